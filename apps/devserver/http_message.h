@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Brask::DevServer {
+
+/// Header lines in wire order; a name may repeat.
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+/// One HTTP request as the server received it.
+struct Request {
+    std::string Method;
+    /// The path and query exactly as they were on the wire.
+    std::string Target;
+    HeaderList Headers;
+    std::string Body;
+    /// The unescaped values of the matched route's "{name}" segments; what a final "*" matched is under "*".
+    std::map<std::string, std::string> Parameters;
+
+    /// The target without its query, still escaped.
+    std::string_view Path() const;
+    /// The unescaped value of a query parameter; empty when absent.
+    std::string Query(std::string_view name) const;
+    /// Header names are compared without regard to case.
+    bool HasHeader(std::string_view name) const;
+    /// The first value of a header; empty when absent.
+    std::string Header(std::string_view name) const;
+};
+
+/// Ways for the server to misbehave, so that tests can see how a client copes.
+enum class Fault {
+    None,
+    Stall,         ///< never answers, and keeps the connection open
+    Drop,          ///< closes the connection without answering
+    StallMidBody,  ///< announces the whole body, sends half and keeps the connection open
+    DropMidBody,   ///< announces the whole body, sends half and closes
+};
+
+/// The answer to a `Request`.
+struct Response {
+    int Status = 200;
+    HeaderList Headers = {};
+    std::string Body = {};
+    /// How long the answer is held back; other connections are served meanwhile.
+    std::chrono::milliseconds Delay = {};
+    Fault InjectedFault = Fault::None;
+
+    static Response Text(std::string body, int status = 200);
+    static Response Json(std::string body, int status = 200);
+    /// The file's content, or 404.
+    static Response File(const std::filesystem::path& path);
+};
+
+/// Decodes percent escapes; a malformed one stays as it is.
+std::string Unescape(std::string_view text);
+
+}  // namespace Brask::DevServer

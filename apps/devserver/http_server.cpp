@@ -1,0 +1,426 @@
+#include "devserver/http_server.h"
+
+#include <atomic>
+#include <deque>
+#include <future>
+#include <iostream>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "engine/net/transport_stream.h"
+
+namespace Brask::DevServer {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using asio::awaitable;
+using asio::use_awaitable;
+using asio::ip::tcp;
+using Engine::TransportStream;
+using WireRequest = http::request<http::string_body>;
+
+constexpr uint64_t MaxRequestBodyBytes = 16 << 20;
+constexpr uint32_t MaxRequestHeaderBytes = 64 << 10;
+
+/// Runs a handler so that its failure ends neither the connection nor the server.
+template <class Handler, class... Arguments>
+void CallGuarded(const Handler& handler, const Arguments&... arguments) {
+    try {
+        if (handler) {
+            handler(arguments...);
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "devserver: a handler failed: " << error.what() << '\n';
+    }
+}
+
+/// Ends a coroutine. Network errors are how connections normally end; anything else is worth a line.
+void ReportFailure(const std::exception_ptr& failure) {
+    try {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    } catch (const boost::system::system_error&) {
+        return;
+    } catch (const std::exception& error) {
+        std::cerr << "devserver: a connection failed: " << error.what() << '\n';
+    }
+}
+
+Request ToRequest(const WireRequest& wire) {
+    Request request;
+    request.Method = wire.method_string();
+    request.Target = wire.target();
+    request.Body = wire.body();
+    for (const auto& field : wire) {
+        request.Headers.emplace_back(field.name_string(), field.value());
+    }
+    return request;
+}
+
+std::string SerializeHead(const Response& response, bool keepAlive) {
+    http::response<http::empty_body> head;
+    head.result(static_cast<unsigned>(response.Status));
+    for (const auto& [name, value] : response.Headers) {
+        head.insert(name, value);
+    }
+    head.content_length(response.Body.size());
+    head.keep_alive(keepAlive);
+    return (std::ostringstream() << head.base()).str();
+}
+
+/// Something that keeps the server's thread busy until it is cancelled.
+class Activity {
+public:
+    virtual ~Activity() = default;
+    virtual void Cancel() = 0;
+};
+
+/// One accepted TCP connection: a run of HTTP exchanges, of which the last may turn it into a WebSocket.
+class Connection final : public Activity, public std::enable_shared_from_this<Connection> {
+public:
+    Connection(tcp::socket socket, const Router& routes)
+        : m_socket(std::move(socket)), m_delay(m_socket.get_executor()), m_routes(routes) {}
+
+    awaitable<void> Serve(asio::ssl::context* tls);
+
+    void Cancel() override {
+        m_delay.cancel();
+        Stream().Abort();
+    }
+
+    void Send(std::string data, bool isText) {
+        if (!m_closeReason) {
+            m_outbox.push_back({std::move(data), isText});
+            StartWriting();
+        }
+    }
+
+    void Close(uint16_t code, const std::string& reason) {
+        if (!m_closeReason) {
+            m_closeReason.emplace(static_cast<websocket::close_code>(code),
+                                  reason.substr(0, websocket::reason_string::static_capacity));
+            StartWriting();
+        }
+    }
+
+private:
+    struct Outgoing {
+        std::string Data;
+        bool IsText;
+    };
+
+    TransportStream& Stream() { return m_socket.next_layer(); }
+    /// Returns whether the connection may carry another request.
+    awaitable<bool> Write(Response response, bool keepAlive);
+    awaitable<void> WaitForPeerToLeave();
+    awaitable<void> ServeSocket(WireRequest wire, Request request, SocketHandlers handlers);
+    void StartWriting();
+    awaitable<void> WriteOutbox();
+
+    websocket::stream<TransportStream> m_socket;
+    asio::steady_timer m_delay;
+    const Router& m_routes;
+    std::deque<Outgoing> m_outbox;
+    std::optional<websocket::close_reason> m_closeReason;
+    bool m_isWriting = false;
+};
+
+/// The handlers' view of a WebSocket. It may be kept, and called from any thread, beyond the life of the server.
+class Session final : public SocketSession {
+public:
+    Session(std::weak_ptr<Connection> connection, asio::any_io_executor executor, Request request)
+        : m_connection(std::move(connection)), m_executor(std::move(executor)), m_request(std::move(request)) {}
+
+    const Request& UpgradeRequest() const override { return m_request; }
+
+    void SendBinary(std::string data) override {
+        Post([data = std::move(data)](Connection& connection) mutable { connection.Send(std::move(data), false); });
+    }
+
+    void SendText(std::string text) override {
+        Post([text = std::move(text)](Connection& connection) mutable { connection.Send(std::move(text), true); });
+    }
+
+    void Close(uint16_t code, std::string reason) override {
+        Post([code, reason = std::move(reason)](Connection& connection) { connection.Close(code, reason); });
+    }
+
+    void Drop() override { Post(&Connection::Cancel); }
+
+    void Detach() {
+        const std::lock_guard lock(m_mutex);
+        m_executor = nullptr;
+    }
+
+private:
+    void Post(std::function<void(Connection&)> action) {
+        const std::lock_guard lock(m_mutex);
+        if (m_executor) {
+            asio::post(m_executor, [weak = m_connection, action = std::move(action)] {
+                if (const auto connection = weak.lock()) {
+                    action(*connection);
+                }
+            });
+        }
+    }
+
+    std::mutex m_mutex;
+    std::weak_ptr<Connection> m_connection;
+    asio::any_io_executor m_executor;
+    Request m_request;
+};
+
+awaitable<void> Connection::Serve(asio::ssl::context* tls) {
+    Stream().Tcp().set_option(tcp::no_delay(true));
+    if (tls) {
+        Stream().EnableTls(*tls);
+        co_await Stream().Handshake(beast::role_type::server, use_awaitable);
+    }
+
+    beast::flat_buffer buffer;
+    for (bool keepAlive = true; keepAlive;) {
+        http::request_parser<http::string_body> parser;
+        parser.body_limit(MaxRequestBodyBytes);
+        parser.header_limit(MaxRequestHeaderBytes);
+        co_await http::async_read(Stream(), buffer, parser, use_awaitable);
+        Request request = ToRequest(parser.get());
+
+        auto handlers = websocket::is_upgrade(parser.get()) ? m_routes.FindSocket(request) : std::nullopt;
+        if (handlers) {
+            co_await ServeSocket(parser.release(), std::move(request), std::move(*handlers));
+            co_return;
+        }
+        keepAlive = co_await Write(m_routes.Answer(std::move(request)), parser.get().keep_alive());
+    }
+}
+
+awaitable<bool> Connection::Write(Response response, bool keepAlive) {
+    if (response.Delay.count() > 0) {
+        m_delay.expires_after(response.Delay);
+        co_await m_delay.async_wait(use_awaitable);
+    }
+
+    const Fault fault = response.InjectedFault;
+    if (fault != Fault::Stall && fault != Fault::Drop) {
+        std::string bytes = SerializeHead(response, keepAlive);
+        bytes.append(response.Body, 0, fault == Fault::None ? response.Body.size() : response.Body.size() / 2);
+        co_await asio::async_write(Stream(), asio::buffer(bytes), use_awaitable);
+    }
+    if (fault == Fault::Stall || fault == Fault::StallMidBody) {
+        co_await WaitForPeerToLeave();
+    }
+    co_return keepAlive&& fault == Fault::None;
+}
+
+awaitable<void> Connection::WaitForPeerToLeave() {
+    std::array<char, 256> ignored{};
+    for (beast::error_code error; !error;) {
+        co_await Stream().Tcp().async_read_some(asio::buffer(ignored), asio::redirect_error(use_awaitable, error));
+    }
+}
+
+awaitable<void> Connection::ServeSocket(WireRequest wire, Request request, SocketHandlers handlers) {
+    if (std::optional<Response> refusal = m_routes.Refusal(handlers, request)) {
+        co_await Write(std::move(*refusal), false);
+        co_return;
+    }
+
+    websocket::permessage_deflate deflate;
+    deflate.server_enable = true;
+    m_socket.set_option(deflate);
+    co_await m_socket.async_accept(wire, use_awaitable);
+
+    const auto session = std::make_shared<Session>(weak_from_this(), m_socket.get_executor(), std::move(request));
+    CallGuarded(handlers.OnOpen, session);
+    beast::error_code error;
+    while (!error) {
+        beast::flat_buffer message;
+        co_await m_socket.async_read(message, asio::redirect_error(use_awaitable, error));
+        if (!error) {
+            CallGuarded(handlers.OnMessage, session, beast::buffers_to_string(message.data()), m_socket.got_text());
+        }
+    }
+    session->Detach();
+    const uint16_t code = m_socket.reason().code;
+    CallGuarded(handlers.OnClosed, session, code != 0 ? code : uint16_t{websocket::close_code::abnormal});
+}
+
+void Connection::StartWriting() {
+    if (!std::exchange(m_isWriting, true)) {
+        asio::co_spawn(m_socket.get_executor(), WriteOutbox(),
+                       [self = shared_from_this()](const std::exception_ptr& failure) { ReportFailure(failure); });
+    }
+}
+
+awaitable<void> Connection::WriteOutbox() {
+    for (; !m_outbox.empty(); m_outbox.pop_front()) {
+        m_socket.text(m_outbox.front().IsText);
+        co_await m_socket.async_write(asio::buffer(m_outbox.front().Data), use_awaitable);
+    }
+    if (m_closeReason) {
+        co_await m_socket.async_close(*m_closeReason, use_awaitable);
+    }
+    m_isWriting = false;
+}
+
+/// A pending `HttpServer::After`.
+class Alarm final : public Activity {
+public:
+    Alarm(asio::io_context& io, std::chrono::milliseconds delay) : Timer(io, delay) {}
+    void Cancel() override { Timer.cancel(); }
+
+    asio::steady_timer Timer;
+};
+
+}  // namespace
+
+/// The listening socket, the thread and everything that runs on it.
+class HttpServer::Transport {
+public:
+    Transport(const Router& routes, const std::optional<TlsIdentity>& identity) : m_routes(routes) {
+        if (identity) {
+            m_tls.emplace(asio::ssl::context::tls_server);
+            m_tls->use_certificate_chain(asio::buffer(identity->Certificate));
+            m_tls->use_private_key(asio::buffer(identity->PrivateKey), asio::ssl::context::pem);
+        }
+    }
+
+    bool UsesTls() const { return m_tls.has_value(); }
+    bool IsRunning() const { return m_isRunning; }
+
+    uint16_t Start(uint16_t port) {
+        m_acceptor = tcp::acceptor(m_io, {asio::ip::address_v4::loopback(), port});
+        const uint16_t boundPort = m_acceptor.local_endpoint().port();
+        m_io.restart();
+        asio::co_spawn(m_io, Accept(), ReportFailure);
+        m_isRunning = true;
+        m_thread = std::thread([this] { m_io.run(); });
+        return boundPort;
+    }
+
+    void Stop() {
+        asio::post(m_io, [this] {
+            m_acceptor.close();
+            for (const auto& activity : m_activities) {
+                activity->Cancel();
+            }
+        });
+        m_thread.join();
+        m_isRunning = false;
+    }
+
+    void Invoke(const std::function<void()>& action) {
+        if (!m_isRunning || m_io.get_executor().running_in_this_thread()) {
+            action();
+            return;
+        }
+        const auto task = std::make_shared<std::packaged_task<void()>>(action);
+        std::future<void> result = task->get_future();
+        asio::post(m_io, [task] { (*task)(); });
+        result.get();
+    }
+
+    /// Server thread only.
+    void After(std::chrono::milliseconds delay, std::function<void()> action) {
+        if (!m_acceptor.is_open()) {
+            return;
+        }
+        const auto alarm = std::make_shared<Alarm>(m_io, delay);
+        m_activities.insert(alarm);
+        alarm->Timer.async_wait([this, alarm, action = std::move(action)](beast::error_code error) {
+            m_activities.erase(alarm);
+            if (!error) {
+                CallGuarded(action);
+            }
+        });
+    }
+
+private:
+    awaitable<void> Accept() {
+        while (m_acceptor.is_open()) {
+            beast::error_code error;
+            tcp::socket socket = co_await m_acceptor.async_accept(asio::redirect_error(use_awaitable, error));
+            if (!error && m_acceptor.is_open()) {
+                Serve(std::make_shared<Connection>(std::move(socket), m_routes));
+            }
+        }
+    }
+
+    void Serve(const std::shared_ptr<Connection>& connection) {
+        m_activities.insert(connection);
+        asio::co_spawn(m_io, connection->Serve(m_tls ? &*m_tls : nullptr),
+                       [this, connection](const std::exception_ptr& failure) {
+                           connection->Cancel();
+                           m_activities.erase(connection);
+                           ReportFailure(failure);
+                       });
+    }
+
+    const Router& m_routes;
+    std::optional<asio::ssl::context> m_tls;
+    asio::io_context m_io;
+    tcp::acceptor m_acceptor{m_io};
+    std::set<std::shared_ptr<Activity>> m_activities;
+    std::atomic<bool> m_isRunning = false;
+    std::thread m_thread;
+};
+
+HttpServer::HttpServer(const std::optional<TlsIdentity>& identity)
+    : m_transport(std::make_unique<Transport>(m_routes, identity)) {}
+
+HttpServer::~HttpServer() {
+    Stop();
+}
+
+void HttpServer::Start(uint16_t port) {
+    Stop();
+    const uint16_t wanted = port != 0 ? port : m_port;
+    try {
+        m_port = m_transport->Start(wanted);
+    } catch (const boost::system::system_error& error) {
+        throw std::runtime_error("Cannot listen on port " + std::to_string(wanted) + ": " + error.code().message());
+    }
+}
+
+void HttpServer::Stop() {
+    if (IsRunning()) {
+        m_transport->Stop();
+    }
+}
+
+bool HttpServer::IsRunning() const {
+    return m_transport->IsRunning();
+}
+
+std::string HttpServer::Address() const {
+    return "127.0.0.1:" + std::to_string(m_port);
+}
+
+std::string HttpServer::Url(std::string_view path) const {
+    return (m_transport->UsesTls() ? "https://" : "http://") + Address() + std::string(path);
+}
+
+void HttpServer::Invoke(const std::function<void()>& action) {
+    m_transport->Invoke(action);
+}
+
+void HttpServer::After(std::chrono::milliseconds delay, std::function<void()> action) {
+    Invoke([&] { m_transport->After(delay, std::move(action)); });
+}
+
+}  // namespace Brask::DevServer

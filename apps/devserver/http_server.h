@@ -1,0 +1,53 @@
+#pragma once
+
+#include "devserver/router.h"
+
+namespace Brask::DevServer {
+
+/// A certificate chain and its private key, both as PEM text.
+struct TlsIdentity {
+    std::string Certificate;
+    std::string PrivateKey;
+};
+
+/// An HTTP/1.1 and WebSocket server on 127.0.0.1.
+///
+/// One thread of its own runs every handler, so the state behind the routes needs no lock as long as other threads
+/// reach it through `Invoke`. `Start` and `Stop` belong to the owner's thread. Whatever the handlers use must outlive
+/// `Stop`.
+class HttpServer {
+public:
+    /// With an identity, the server speaks TLS only.
+    explicit HttpServer(const std::optional<TlsIdentity>& identity = std::nullopt);
+    ~HttpServer();
+
+    Router& Routes() { return m_routes; }
+
+    /// Listens on `port`. Port 0 is any free port the first time, and the same port again after a `Stop`.
+    /// Throws `std::runtime_error` when the port is taken.
+    void Start(uint16_t port = 0);
+    /// Cuts every connection, cancels the timers and ends the thread. The routes stay.
+    void Stop();
+    bool IsRunning() const;
+
+    uint16_t Port() const { return m_port; }
+    /// "127.0.0.1:" and the port.
+    std::string Address() const;
+    /// The "http://" or "https://" address of a path, which starts with "/".
+    std::string Url(std::string_view path = "/") const;
+
+    /// Runs `action` on the server's thread and waits for it, passing on what it throws. While the server is stopped,
+    /// or when called from a handler, it simply runs `action`.
+    void Invoke(const std::function<void()>& action);
+    /// Runs `action` on the server's thread after `delay`, unless the server stops first.
+    void After(std::chrono::milliseconds delay, std::function<void()> action);
+
+private:
+    class Transport;
+
+    Router m_routes;
+    uint16_t m_port = 0;
+    std::unique_ptr<Transport> m_transport;
+};
+
+}  // namespace Brask::DevServer

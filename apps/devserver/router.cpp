@@ -1,0 +1,112 @@
+#include "devserver/router.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace Brask::DevServer {
+namespace {
+
+std::vector<std::string> SplitPath(std::string_view path) {
+    std::vector<std::string> segments;
+    std::istringstream stream{std::string(path)};
+    for (std::string segment; std::getline(stream, segment, '/');) {
+        if (!segment.empty()) {
+            segments.push_back(Unescape(segment));
+        }
+    }
+    return segments;
+}
+
+/// On a match, stores the pattern's parameters in the request.
+bool Match(const std::vector<std::string>& pattern, Request& request) {
+    const std::vector<std::string> path = SplitPath(request.Path());
+    const bool takesRest = !pattern.empty() && pattern.back() == "*";
+    const size_t fixedCount = pattern.size() - (takesRest ? 1 : 0);
+    if (takesRest ? path.size() < fixedCount : path.size() != fixedCount) {
+        return false;
+    }
+
+    std::map<std::string, std::string> parameters;
+    for (size_t i = 0; i < fixedCount; ++i) {
+        if (pattern[i].starts_with('{') && pattern[i].ends_with('}')) {
+            parameters[pattern[i].substr(1, pattern[i].size() - 2)] = path[i];
+        } else if (pattern[i] != path[i]) {
+            return false;
+        }
+    }
+    if (takesRest) {
+        std::string& rest = parameters["*"];
+        for (size_t i = fixedCount; i < path.size(); ++i) {
+            rest += (i > fixedCount ? "/" : "") + path[i];
+        }
+    }
+    request.Parameters = std::move(parameters);
+    return true;
+}
+
+bool StaysInsideFolder(const std::filesystem::path& relative) {
+    return relative.is_relative() && relative.native().find('\0') == std::string::npos &&
+           std::find(relative.begin(), relative.end(), "..") == relative.end();
+}
+
+}  // namespace
+
+void Router::Add(std::string method, std::string_view pattern, Handler handler) {
+    m_routes.insert(m_routes.begin(), {std::move(method), SplitPath(pattern), std::move(handler)});
+}
+
+void Router::AddFiles(std::string_view prefix, std::filesystem::path folder) {
+    Add("GET", std::string(prefix) + "/*", [folder = std::move(folder)](const Request& request) {
+        const std::filesystem::path relative = request.Parameters.at("*");
+        return StaysInsideFolder(relative) ? Response::File(folder / relative) : Response::Text("No such file", 404);
+    });
+}
+
+void Router::AddSocket(std::string_view pattern, SocketHandlers handlers) {
+    m_sockets.insert(m_sockets.begin(), {SplitPath(pattern), std::move(handlers)});
+}
+
+void Router::AddFilter(Filter filter) {
+    m_filters.push_back(std::move(filter));
+}
+
+Response Router::Answer(Request request) const {
+    Response response = Dispatch(request);
+    return Filtered(request, std::move(response));
+}
+
+std::optional<SocketHandlers> Router::FindSocket(Request& request) const {
+    for (const SocketRoute& route : m_sockets) {
+        if (Match(route.Pattern, request)) {
+            return route.Handlers;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Response> Router::Refusal(const SocketHandlers& handlers, const Request& request) const {
+    std::optional<Response> refusal = handlers.Refuse ? handlers.Refuse(request) : std::nullopt;
+    return refusal ? std::optional(Filtered(request, std::move(*refusal))) : std::nullopt;
+}
+
+Response Router::Dispatch(Request& request) const {
+    for (const Route& route : m_routes) {
+        if ((route.Method == "*" || route.Method == request.Method) && Match(route.Pattern, request)) {
+            try {
+                return Handler(route.Handle)(request);  // a copy, since a handler may add routes
+            } catch (const std::exception& error) {
+                return Response::Text(error.what(), 500);
+            }
+        }
+    }
+    return Response::Text("The dev server has no route for " + request.Method + " " + std::string(request.Path()), 404);
+}
+
+Response Router::Filtered(const Request& request, Response response) const {
+    for (const Filter& filter : m_filters) {
+        filter(request, response);
+    }
+    return response;
+}
+
+}  // namespace Brask::DevServer

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "devserver/http_message.h"
+
+namespace Brask::DevServer {
+
+/// One accepted WebSocket. Its methods may be called from any thread, and do nothing once it has closed.
+class SocketSession {
+public:
+    virtual ~SocketSession() = default;
+
+    virtual const Request& UpgradeRequest() const = 0;
+    virtual void SendBinary(std::string data) = 0;
+    virtual void SendText(std::string text) = 0;
+    /// Sends what is queued, then closes in good order.
+    virtual void Close(uint16_t code = 1000, std::string reason = {}) = 0;
+    /// Cuts the connection without a closing frame.
+    virtual void Drop() = 0;
+};
+
+/// What happens on a WebSocket path. Every member is optional.
+struct SocketHandlers {
+    using Session = std::shared_ptr<SocketSession>;
+
+    /// Returns the answer that refuses an upgrade, or nothing to accept it.
+    std::function<std::optional<Response>(const Request&)> Refuse = {};
+    std::function<void(const Session&)> OnOpen = {};
+    std::function<void(const Session&, const std::string& data, bool isText)> OnMessage = {};
+    /// Runs once for every opened session; `code` is the peer's, or 1006 when the connection was cut.
+    std::function<void(const Session&, uint16_t code)> OnClosed = {};
+};
+
+/// The server's route table.
+///
+/// A pattern is a path whose segments are literal, "{name}" (any one segment) or, at the end, "*" (whatever is left).
+/// Empty segments are ignored on both sides. The route added last wins, so a test can override any of them.
+/// Handlers run on the server's thread; while the server runs, change the table only inside `HttpServer::Invoke`.
+class Router {
+public:
+    using Handler = std::function<Response(const Request&)>;
+    using Filter = std::function<void(const Request&, Response&)>;
+
+    /// `method` is "GET", "POST" and so on, or "*" for all. A handler that throws answers 500 with the message.
+    void Add(std::string method, std::string_view pattern, Handler handler);
+    /// Serves the files below `folder`, and nothing outside it, under the path `prefix`.
+    void AddFiles(std::string_view prefix, std::filesystem::path folder);
+    void AddSocket(std::string_view pattern, SocketHandlers handlers);
+    /// Filters see every answer before it leaves, 404s and 500s included, in the order they were added.
+    void AddFilter(Filter filter);
+
+    Response Answer(Request request) const;
+    /// The handlers of the request's path, if it has any; fills in the request's parameters.
+    std::optional<SocketHandlers> FindSocket(Request& request) const;
+    /// The filtered answer that refuses an upgrade, or nothing when the handlers accept it.
+    std::optional<Response> Refusal(const SocketHandlers& handlers, const Request& request) const;
+
+private:
+    using Segments = std::vector<std::string>;
+
+    struct Route {
+        std::string Method;
+        Segments Pattern;
+        Handler Handle;
+    };
+
+    struct SocketRoute {
+        Segments Pattern;
+        SocketHandlers Handlers;
+    };
+
+    Response Dispatch(Request& request) const;
+    Response Filtered(const Request& request, Response response) const;
+
+    std::vector<Route> m_routes;
+    std::vector<SocketRoute> m_sockets;
+    std::vector<Filter> m_filters;
+};
+
+}  // namespace Brask::DevServer

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Brask::Engine {
+
+/// How the engine's own threads (network, loading) hand results to the main thread.
+class MainThreadQueue {
+public:
+    /// The process's queue. A thread keeps the pointer, so it may go on posting while the process's state is torn down.
+    static const std::shared_ptr<MainThreadQueue>& Instance();
+
+    /// Any thread.
+    void Post(std::function<void()> action);
+    /// Runs, in order, what was posted before this call, and logs what it throws. The frame loop calls it once a frame;
+    /// a test without a frame loop calls it itself.
+    void Dispatch();
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::function<void()>> m_actions;
+};
+
+}  // namespace Brask::Engine
