@@ -1,0 +1,98 @@
+#pragma once
+
+#include <memory>
+
+#include "core/delegate.h"
+#include "core/string.h"
+#include "engine/scene/frame_loop.h"
+
+namespace Brask::Engine {
+
+class IRenderer;
+class Window;
+
+enum class DisplayMode {
+    Window,
+    /// Really draws, but needs no display and shows nothing.
+    Offscreen,
+    /// No window and the null renderer.
+    None,
+};
+
+struct RuntimeOptions {
+    DisplayMode Display = DisplayMode::Window;
+    String Title = "Brask";
+    int Width = 1280;
+    int Height = 720;
+};
+
+/// What `Runtime::Start` calls, in this order. Each may be empty.
+struct StartUpHooks {
+    Action BeforeFirstScene;
+    Action LoadFirstScene;
+    Action AfterFirstScene;
+};
+
+/// What happens to the application as a whole. Components hear of focus, pause and quit first, through their hooks.
+struct ApplicationEvents {
+    Event<bool> FocusChanged;
+    Event<bool> PauseChanged;
+    Event<> LowMemory;
+    Event<> Quitting;
+};
+
+/// The running engine: it owns the window and the renderer and drives the frames. There is one at a time, on the main
+/// thread. After it is gone and the globals are torn down, another may be made.
+class Runtime {
+public:
+    /// Throws when the window cannot be opened.
+    explicit Runtime(const RuntimeOptions& options = {});
+    /// Stops, if that has not been done.
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static bool Exists();
+    /// Throws when there is none.
+    static Runtime& Current();
+    static ApplicationEvents& Events();
+
+    /// An error from loading the first scene reaches the caller; those of the other hooks are logged.
+    void Start(const StartUpHooks& hooks);
+    /// One frame, without waiting. See `FramePhase` for its steps.
+    void RunFrame();
+    /// Runs frames at the target rate, sleeping between them, until `Quit`; then stops.
+    void Run();
+    /// Asks `Run` to end after this frame.
+    void Quit(int exitCode = 0);
+    bool IsQuitting() const { return m_quitting; }
+    int ExitCode() const { return m_exitCode; }
+    /// Runs the quit hooks, then disables and destroys every scene object.
+    void Stop();
+
+    // The window reports through these, and so can tests. Frames go on while paused, but nothing is drawn.
+    void SetFocused(bool focused);
+    void SetPaused(bool paused);
+    void ReportLowMemory();
+    bool IsFocused() const { return m_focused; }
+    bool IsPaused() const { return m_paused; }
+    /// Minimizes the window, which is the desktop's way of leaving the foreground.
+    void SendToBackground();
+
+    IRenderer& Renderer() const;
+    /// Null without a display.
+    Window* GetWindow() const { return m_window.get(); }
+
+private:
+    void Draw();
+
+    std::unique_ptr<Window> m_window;
+    Ref<IRenderer> m_renderer;
+    int m_exitCode = 0;
+    bool m_focused = true;
+    bool m_paused = false;
+    bool m_quitting = false;
+    bool m_stopped = false;
+};
+
+}  // namespace Brask::Engine

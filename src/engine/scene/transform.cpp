@@ -1,0 +1,133 @@
+#include "engine/scene/transform.h"
+
+#include "core/engine_log.h"
+#include "core/fields.h"
+#include "engine/scene/scene_object.h"
+
+namespace Brask::Engine {
+
+void Transform::Describe(Fields<Transform>& fields) {
+    // The angles are for authors. They come before the rotation, so that a copy ends up with the exact quaternion.
+    fields.Base<Component>()
+        .Property("LocalPosition", &Transform::LocalPosition, &Transform::SetLocalPosition)
+        .Property("LocalEulerAngles", &Transform::LocalEulerAngles, &Transform::SetLocalEulerAngles)
+        .Property("LocalRotation", &Transform::LocalRotation, &Transform::SetLocalRotation)
+        .Property("LocalScale", &Transform::LocalScale, &Transform::SetLocalScale);
+}
+
+void Transform::SetLocalPosition(const Vector3& position) {
+    StoreLocalPosition(position);
+    OnLocalPositionSet();
+}
+
+void Transform::StoreLocalPosition(const Vector3& position) {
+    if (position == m_localPosition) return;
+    m_localPosition = position;
+    MarkMoved();
+}
+
+void Transform::SetLocalRotation(const Quaternion& rotation) {
+    if (rotation == m_localRotation) return;
+    const bool isUnit = std::abs(glm::dot(rotation, rotation) - 1) < 1e-6f;
+    m_localRotation = isUnit ? rotation : Normalized(rotation);
+    MarkMoved();
+}
+
+void Transform::SetLocalScale(const Vector3& scale) {
+    if (scale == m_localScale) return;
+    m_localScale = scale;
+    MarkMoved();
+}
+
+void Transform::SetPosition(const Vector3& position) {
+    const Ref<Transform> parent = Parent();
+    SetLocalPosition(parent ? parent->InverseTransformPoint(position) : position);
+}
+
+Quaternion Transform::Rotation() const {
+    UpdateWorld();
+    return m_worldRotation;
+}
+
+void Transform::SetRotation(const Quaternion& rotation) {
+    const Ref<Transform> parent = Parent();
+    SetLocalRotation(parent ? Inverse(parent->Rotation()) * rotation : rotation);
+}
+
+Vector3 Transform::WorldScale() const {
+    const glm::mat3 unrotated = glm::mat3_cast(Inverse(Rotation())) * glm::mat3(LocalToWorld());
+    return {unrotated[0][0], unrotated[1][1], unrotated[2][2]};
+}
+
+void Transform::SetWorldScale(const Vector3& scale) {
+    SetLocalScale(Vector3(1));
+    SetLocalScale(scale * SafeReciprocal(WorldScale()));
+}
+
+void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
+    const Vector3 direction = Normalized(worldPoint - Position());
+    if (direction != Vector3(0)) SetRotation(LookRotation(direction, worldUp));
+}
+
+void Transform::Rotate(const Vector3& eulerDegrees) {
+    SetLocalRotation(m_localRotation * FromEuler(eulerDegrees));
+}
+
+void Transform::RotateAround(const Vector3& worldPoint, const Vector3& worldAxis, float degrees) {
+    const Quaternion turn = AngleAxis(degrees, worldAxis);
+    SetPosition(worldPoint + turn * (Position() - worldPoint));
+    SetRotation(turn * Rotation());
+}
+
+const Matrix4& Transform::LocalToWorld() const {
+    UpdateWorld();
+    return m_localToWorld;
+}
+
+Matrix4 Transform::WorldToLocal() const {
+    const Matrix4 own = ComposeInverseMatrix(m_localPosition, m_localRotation, m_localScale);
+    const Ref<Transform> parent = Parent();
+    return parent ? own * parent->WorldToLocal() : own;
+}
+
+Ref<Transform> Transform::Parent() const {
+    const Ref<SceneObject> parent = GetSceneObject() ? GetSceneObject()->Parent() : nullptr;
+    return parent ? parent->GetTransform() : nullptr;
+}
+
+void Transform::SetParent(const Ref<Transform>& parent, Keep keep) {
+    GetSceneObject()->SetParent(parent.Get() ? parent->GetSceneObject() : nullptr, keep);
+}
+
+int Transform::ChildCount() const {
+    return GetSceneObject()->ChildCount();
+}
+
+Ref<Transform> Transform::GetChild(int index) const {
+    return GetSceneObject()->GetChild(index)->GetTransform();
+}
+
+void Transform::TearDown() {
+    if (!GetSceneObject() || GetTransform() != this) return Component::TearDown();
+    EngineLog::Error(fmt::format("The transform of {} cannot be destroyed on its own", GetSceneObject()->Path()));
+}
+
+void Transform::MarkMoved() {
+    m_worldIsStale = true;
+    m_hasChanged = true;
+    if (!GetSceneObject()) return;
+    for (const auto& child : GetSceneObject()->Children()) child->GetTransform()->MarkMoved();
+    OnMoved();
+}
+
+void Transform::UpdateWorld() const {
+    if (!std::exchange(m_worldIsStale, false)) return;
+    m_localToWorld = ComposeMatrix(m_localPosition, m_localRotation, m_localScale);
+    m_worldRotation = m_localRotation;
+    if (const Ref<Transform> parent = Parent()) {
+        m_localToWorld = parent->LocalToWorld() * m_localToWorld;
+        m_worldRotation = parent->m_worldRotation * m_worldRotation;
+    }
+}
+
+}  // namespace Brask::Engine

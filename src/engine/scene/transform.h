@@ -1,0 +1,96 @@
+#pragma once
+
+#include "engine/math/matrix.h"
+#include "engine/math/rotation.h"
+#include "engine/scene/component.h"
+
+namespace Brask::Engine {
+
+/// Whether a move to another parent keeps an object where it is in the world or keeps its local pose.
+enum class Keep { World, Local };
+
+/// Where a scene object is. Every object has exactly one, as its first component; adding a subclass replaces it and
+/// takes over its pose. World values are worked out when read and then cached.
+class Transform : public Component {
+public:
+    static void Describe(Fields<Transform>& fields);
+
+    const Vector3& LocalPosition() const { return m_localPosition; }
+    void SetLocalPosition(const Vector3& position);
+    const Quaternion& LocalRotation() const { return m_localRotation; }
+    void SetLocalRotation(const Quaternion& rotation);
+    Vector3 LocalEulerAngles() const { return ToEuler(m_localRotation); }
+    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(FromEuler(degrees)); }
+    const Vector3& LocalScale() const { return m_localScale; }
+    void SetLocalScale(const Vector3& scale);
+
+    Vector3 Position() const { return Vector3(LocalToWorld()[3]); }
+    void SetPosition(const Vector3& position);
+    Quaternion Rotation() const;
+    void SetRotation(const Quaternion& rotation);
+    Vector3 EulerAngles() const { return ToEuler(Rotation()); }
+    void SetEulerAngles(const Vector3& degrees) { SetRotation(FromEuler(degrees)); }
+    /// Exact unless an ancestor that is scaled unevenly skews this object.
+    Vector3 WorldScale() const;
+
+    Vector3 Forward() const { return Rotation() * Axis::Forward; }
+    Vector3 Right() const { return Rotation() * Axis::Right; }
+    Vector3 Up() const { return Rotation() * Axis::Up; }
+    /// Does nothing when the point is the object's own position.
+    void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Axis::Up);
+    /// Turns about the object's own axes.
+    void Rotate(const Vector3& eulerDegrees);
+    void RotateAround(const Vector3& worldPoint, const Vector3& worldAxis, float degrees);
+
+    const Matrix4& LocalToWorld() const;
+    Matrix4 WorldToLocal() const;
+    Vector3 TransformPoint(const Vector3& local) const { return MultiplyPoint(LocalToWorld(), local); }
+    Vector3 InverseTransformPoint(const Vector3& world) const { return MultiplyPoint(WorldToLocal(), world); }
+    Vector3 TransformVector(const Vector3& local) const { return MultiplyVector(LocalToWorld(), local); }
+    Vector3 InverseTransformVector(const Vector3& world) const { return MultiplyVector(WorldToLocal(), world); }
+    /// Directions ignore scale.
+    Vector3 TransformDirection(const Vector3& local) const { return Rotation() * local; }
+    Vector3 InverseTransformDirection(const Vector3& world) const { return Inverse(Rotation()) * world; }
+
+    /// Set whenever this or an ancestor moves, turns, scales or is re-parented; only callers clear it.
+    bool HasChanged() const { return m_hasChanged; }
+    void SetHasChanged(bool changed) { m_hasChanged = changed; }
+
+    // The hierarchy belongs to the scene objects; these are short cuts.
+    Ref<Transform> Parent() const;
+    void SetParent(const Ref<Transform>& parent, Keep keep = Keep::World);
+    int ChildCount() const;
+    Ref<Transform> GetChild(int index) const;
+
+protected:
+    // Hooks for subclasses. Unlike a component's, they run on inactive objects and templates too.
+
+    /// The local position was set through `SetLocalPosition` or `SetPosition`.
+    virtual void OnLocalPositionSet() {}
+    /// The world pose changed, by this transform's doing or an ancestor's. Must not change the hierarchy.
+    virtual void OnMoved() {}
+    /// The object is in its place: it was re-parented (with `Keep::World` the local pose has been adjusted already),
+    /// or this transform was added, loaded or copied (`Keep::Local`; parents come first).
+    virtual void OnPlaced(Keep /*keep*/) {}
+
+    /// Changes the local position without calling `OnLocalPositionSet`.
+    void StoreLocalPosition(const Vector3& position);
+
+private:
+    friend class SceneObject;
+
+    void TearDown() final;
+    void MarkMoved();
+    void UpdateWorld() const;
+    void SetWorldScale(const Vector3& scale);
+
+    Vector3 m_localPosition{0};
+    Quaternion m_localRotation = IdentityRotation;
+    Vector3 m_localScale{1};
+    mutable Matrix4 m_localToWorld{1};
+    mutable Quaternion m_worldRotation = IdentityRotation;
+    mutable bool m_worldIsStale = true;
+    bool m_hasChanged = true;
+};
+
+}  // namespace Brask::Engine
