@@ -82,7 +82,7 @@ Ref<SceneOperation> World::Enqueue(Delegate<Ref<Scene>()> work) {
 void World::RunOperations() {
     if (m_operations.empty()) return;
     std::vector<Ref<SceneOperation>> pending = m_operations;
-    std::ranges::stable_sort(pending, std::greater(), [](const auto& operation) { return operation->Priority; });
+    StableSort(pending, [](const auto& a, const auto& b) { return Compare(b->Priority, a->Priority); });
     for (const auto& operation : pending) {
         operation->m_progress = 0.9f;
         if (!operation->AllowActivation) continue;
