@@ -23,6 +23,7 @@ _FIELD = re.compile(
     r"(?P<doc>(?:[ ]*///.*\n)*)\s*(?P<name>\w+):\s*(?P<vector>\[)?(?P<type>\w+)\]?(?:\s*=\s*[^\s;(]+)?\s*"
     r"(?:\((?P<attributes>[^)]*)\))?;"
 )
+_INCLUDE = re.compile(r'^include "(.*)";', re.MULTILINE)
 _ATTRIBUTE = re.compile(r'(\w+)(?::\s*(?:"([^"]*)"|(-?\d+)))?')
 _PLAIN_COMMENT = re.compile(r"(?<!/)//(?!/).*")
 
@@ -124,6 +125,7 @@ class Table:
 class Schema:
     enums: dict[str, Enum] = field(default_factory=dict)
     tables: dict[str, Table] = field(default_factory=dict)
+    includes: dict[Path, list[Path]] = field(default_factory=dict)
 
     @property
     def definitions(self) -> list[Table]:
@@ -136,7 +138,9 @@ def load(directory: Path = SCHEMA_DIR) -> Schema:
     """Reads every .fbs file under `directory`."""
     schema = Schema()
     for path in sorted(directory.rglob("*.fbs")):
-        for match in _DECLARATION.finditer(path.read_text(encoding="utf-8")):
+        text = path.read_text(encoding="utf-8")
+        schema.includes[path] = [directory / name for name in _INCLUDE.findall(text)]
+        for match in _DECLARATION.finditer(text):
             name, attributes, doc = match["name"], _attributes(match), _doc(match)
             if name in schema.enums or name in schema.tables:
                 raise ValueError(f"{path}: {name} is declared twice")
