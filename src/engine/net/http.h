@@ -73,11 +73,11 @@ public:
     explicit HttpRequest(String url, HttpMethod method = HttpMethod::Get, Callback onFinished = nullptr);
 
     const String& Url() const { return m_url; }
-    /// The address after redirects. Only a GET or HEAD follows them; it takes its headers to the same origin only.
+    /// The address after redirects. Only a GET or HEAD follows them, and never takes "Authorization" elsewhere.
     const String& CurrentUrl() const { return m_currentUrl; }
     HttpMethod Method() const { return m_method; }
     HttpRequestState State() const { return m_state; }
-    /// Null until the answer is whole or, when streaming, has begun; null again after a failure.
+    /// Null until the answer has begun to arrive, and again after a failure.
     const Ref<HttpResponse>& Response() const { return m_response; }
     /// Why no answer arrived.
     const String& ErrorMessage() const { return m_errorMessage; }
@@ -111,9 +111,11 @@ private:
     Ref<HttpResponse> m_response;
     String m_errorMessage;
     uint64_t m_transferId = 0;
+    Bytes m_partialFragment;
 };
 
 class CurlWorker;
+class MainThreadQueue;
 struct TransferNews;
 
 /// Owns the requests under way and the thread that carries them.
@@ -135,8 +137,10 @@ private:
     void Send(HttpRequest& request);
     void Abort(HttpRequest& request);
     void DropAll();
+    static void PostCollect(MainThreadQueue& queue, uint64_t transferId);
     void Collect(uint64_t transferId);
     void Deliver(const Ref<HttpRequest>& request, TransferNews news);
+    static void AppendBody(HttpRequest& request, ByteSpan data);
     void End(const Ref<HttpRequest>& request);
 
     Map<uint64_t, Ref<HttpRequest>> m_requests;

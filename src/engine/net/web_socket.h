@@ -11,7 +11,7 @@ struct WebSocketCompression {
     size_t MinimumSize = 5;
 };
 
-class WebSocketLink;
+class IWebSocketLink;
 struct WebSocketNews;
 
 /// One WebSocket connection, from `Open` to its end; make a new one to connect again.
@@ -62,7 +62,8 @@ private:
 
     String m_url;
     Ref<HttpResponse> m_upgradeResponse;
-    std::shared_ptr<WebSocketLink> m_link;
+    std::unique_ptr<IWebSocketLink> m_link;
+    std::vector<int> m_roundTrips;
     bool m_isOpen = false;
     bool m_isClosing = false;
 };

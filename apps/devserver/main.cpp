@@ -1,0 +1,59 @@
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <iostream>
+
+#include "core/files.h"
+#include "devserver/http_server.h"
+#include "engine/assets/resources.h"
+
+namespace {
+
+using namespace Brask;
+
+struct Options {
+    uint16_t Port = 8642;
+    Path DataDir = DataFolder() / "devserver";
+    Path ContentDir = Engine::Resources::Folder().parent_path() / "server";
+};
+
+/// Holds back the signals that stop the server, in this thread and those it starts, so that they can be waited for.
+sigset_t BlockStopSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return signals;
+}
+
+void Serve(const Options& options) {
+    const sigset_t stopSignals = BlockStopSignals();
+    CreateDirectories(options.DataDir);
+    SetDataFolder(options.DataDir);
+
+    DevServer::HttpServer server;
+    server.Routes().AddFiles("/content", options.ContentDir);
+    server.Start(options.Port);
+    std::cout << "brask-devserver is listening on " << server.Url() << std::endl;
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    CLI::App app("A local stand-in for Brask's game and content servers. It listens on loopback only.");
+    app.add_option("--port", options.Port, "The port to listen on; 0 picks a free one")->capture_default_str();
+    app.add_option("--data-dir", options.DataDir, "Where accounts are kept")->capture_default_str();
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        Serve(options);
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "brask-devserver: " << error.what() << '\n';
+        return 1;
+    }
+}

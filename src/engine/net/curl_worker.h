@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "engine/net/http.h"
+
+namespace Brask::Engine {
+
+/// A copy of everything that a transfer needs, so that its thread shares nothing with the game.
+struct TransferOrder {
+    String Url;
+    HttpMethod Method = HttpMethod::Get;
+    HttpHeaders Headers;
+    std::optional<Bytes> Body;
+    TimeSpan ConnectTimeout;
+    TimeSpan Timeout;
+    std::optional<HttpProxy> Proxy;
+    String TrustedCertificates;
+    bool AcceptsCompression = true;
+};
+
+/// The start of the final answer, after any redirects.
+struct ResponseHead {
+    String Url;
+    int StatusCode = 0;
+    String Message;
+    HttpHeaders Headers;
+};
+
+/// What happened to a transfer since it was last asked.
+struct TransferNews {
+    std::optional<ResponseHead> Head;
+    Bytes Data;
+    /// Negative when the server announced none.
+    int64_t AnnouncedLength = -1;
+    std::optional<HttpRequestState> End;
+    String ErrorMessage;
+};
+
+/// The thread that runs libcurl's multi interface. Its methods may be called from any thread.
+class CurlWorker {
+public:
+    /// `onNews` is called on the worker's thread when a transfer that had no untaken news gets some.
+    explicit CurlWorker(std::function<void(uint64_t transferId)> onNews);
+    ~CurlWorker();
+
+    void Start(uint64_t transferId, TransferOrder order);
+    void Cancel(uint64_t transferId);
+    TransferNews TakeNews(uint64_t transferId);
+
+private:
+    class Transfer;
+
+    void Run();
+    void RunCommands();
+    void EndFinishedTransfers();
+    void Post(std::function<void()> command);
+    void Report(uint64_t transferId, const std::function<void(TransferNews&)>& update);
+
+    std::function<void(uint64_t)> m_onNews;
+    void* m_multi;
+
+    // The worker's thread only.
+    std::map<uint64_t, std::unique_ptr<Transfer>> m_transfers;
+    bool m_isStopping = false;
+
+    std::mutex m_mutex;
+    std::vector<std::function<void()>> m_commands;
+    std::map<uint64_t, TransferNews> m_news;
+
+    std::thread m_thread;
+};
+
+}  // namespace Brask::Engine
