@@ -3,6 +3,7 @@
 #include "core/crypto.h"
 #include "core/engine_log.h"
 #include "core/global.h"
+#include "core/json.h"
 #include "core/type_registry.h"
 #include "core/zip.h"
 #include "engine/assets/image_asset.h"

@@ -10,7 +10,8 @@ namespace Brask::Engine {
 /// How the engine's own threads (network, loading) hand results to the main thread.
 class MainThreadQueue {
 public:
-    /// The process's queue. A thread keeps the pointer, so it may go on posting while the process's state is torn down.
+    /// The process's queue; ask for it on the main thread. Another thread keeps the pointer, so it may go on posting
+    /// while the process's state is torn down.
     static const std::shared_ptr<MainThreadQueue>& Instance();
 
     /// Any thread.
