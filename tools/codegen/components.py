@@ -38,7 +38,7 @@ class DataClass:
 
 
 def generate(schema: Schema) -> dict[str, str]:
-    classes = [*_records(schema), *_definition_components(schema)]
+    classes = [*_records(schema), *_definition_components(schema), *_instance_components(schema)]
     files = {"components/forward.h": _forward_header(classes)}
     paths = sorted(SCHEMA_DIR.rglob("*.fbs"))
     for path in paths:
@@ -56,7 +56,7 @@ def _records(schema: Schema) -> list[DataClass]:
     return [
         _class_of(table, "Object", table.members)
         for table in schema.tables.values()
-        if table.name not in definitions and "value_type" not in table.attributes
+        if table.name not in definitions and not {"value_type", "message"} & table.attributes.keys()
     ]
 
 
@@ -72,6 +72,20 @@ def _definition_components(schema: Schema) -> list[DataClass]:
             data.members = data.members | {member.name: member for member in members} | data.members
             if data.path != table.path:
                 data.path = SHARED_DEFINITIONS
+    return list(classes.values())
+
+
+def _instance_components(schema: Schema) -> list[DataClass]:
+    classes: dict[str, DataClass] = {}
+    for table in schema.messages:
+        if {"composite", "special"} & table.attributes.keys():
+            continue
+        own = table.name + "Data"
+        for name, members in (table.components or {own: []}).items():
+            data = _class_of(table, f"InstanceData<{name}>", members)
+            if name != own:
+                data.name, data.doc, data.table = name, [], None
+            classes.setdefault(name, data)
     return list(classes.values())
 
 

@@ -111,12 +111,12 @@ class Table:
 
     @cached_property
     def components(self) -> dict[str, list[Member]]:
-        """Of a definition: the components that it adds, in order, each with the members that fill it."""
+        """Of a definition or message: the components that it adds, in order, each with the members that fill it."""
         own = self.name + "Data"
         order = self.attributes.get("component_order", own).split()
         components: dict[str, list[Member]] = {name: [] for name in order}
         for member in self.members:
-            if member.schema_name != "entity_template":
+            if member.schema_name not in ("entity_template", "message_template"):
                 components.setdefault(member.attributes.get("component", own), []).append(member)
         return {name: members for name, members in components.items() if members}
 
@@ -132,6 +132,12 @@ class Schema:
         """The resource types of the definition packages, in load order."""
         tables = [table for table in self.tables.values() if "definition" in table.attributes]
         return sorted(tables, key=lambda table: int(table.attributes["definition"]))
+
+    @property
+    def messages(self) -> list[Table]:
+        """The roots of pushed messages, by type number."""
+        tables = [table for table in self.tables.values() if "message" in table.attributes]
+        return sorted(tables, key=lambda table: int(table.attributes["message"]))
 
 
 def load(directory: Path = SCHEMA_DIR) -> Schema:
