@@ -20,9 +20,16 @@ public:
         for (const auto& [key, value] : map) AddLine(label, TextOf(key), TextOf(value));
     }
 
+    /// A secret only shows whether it is there.
+    void AddMasked(std::string_view label, const String& secret) { AddLine(label, Masked(secret)); }
+    void AddMasked(std::string_view label, const Map<String, String>& map, std::string_view secretKey) {
+        for (const auto& [key, value] : map) AddLine(label, key, key == secretKey ? Masked(value) : value.View());
+    }
+
     String Finish() { return std::move(m_text); }
 
 private:
+    static std::string_view Masked(const String& secret) { return secret.IsNullOrEmpty() ? "" : "***"; }
     /// Nested records and entity references print as their type, not their content.
     template <class T>
     static String TextOf(const T& value) {

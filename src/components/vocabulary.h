@@ -32,4 +32,13 @@ struct EnumComparer {
     static constexpr int32_t GetHashCode(Enum value) { return static_cast<int32_t>(value); }
 };
 
+/// Describes a list or map that travels as JSON null while it is empty.
+template <class Record, class Container>
+void AddNullWhenEmpty(Fields<Record>& fields, std::string_view name, Container Record::* member) {
+    fields.Property(
+        name,
+        [member](Record& record) { return (record.*member).empty() ? std::nullopt : std::optional(record.*member); },
+        [member](Record& record, std::optional<Container> value) { record.*member = value.value_or(Container()); });
+}
+
 }  // namespace Generated::DataComponents

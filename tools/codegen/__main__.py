@@ -1,4 +1,4 @@
-"""Generates the table accessors, data components and template loaders from src/schema.
+"""Generates the table accessors, data components, message parsers and template loaders from src/schema.
 
 Run as `python3 -m codegen OUTPUT` from tools/. A file whose text is unchanged keeps its time stamp, so a change to the
 schema rebuilds only what it touches.
@@ -9,9 +9,9 @@ import subprocess
 import tempfile
 from pathlib import Path
 
-from . import components, cpp, schema, template_loaders
+from . import components, cpp, message_parsers, schema, template_loaders
 
-GENERATORS = [components, template_loaders]
+GENERATORS = [components, message_parsers, template_loaders]
 FLATC = ["flatc", "--cpp", "--scoped-enums", "--cpp-std", "c++17", "--keep-prefix", "--include-prefix", "schema/"]
 
 

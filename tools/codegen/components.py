@@ -78,10 +78,10 @@ def _definition_components(schema: Schema) -> list[DataClass]:
 def _instance_components(schema: Schema) -> list[DataClass]:
     classes: dict[str, DataClass] = {}
     for table in schema.messages:
-        if {"composite", "special"} & table.attributes.keys():
+        if not table.is_entity_message:
             continue
         own = table.name + "Data"
-        for name, members in (table.components or {own: []}).items():
+        for name, members in table.components.items():
             data = _class_of(table, f"InstanceData<{name}>", members)
             if name != own:
                 data.name, data.doc, data.table = name, [], None
@@ -111,7 +111,10 @@ def _header(schema: Schema, path: Path, classes: list[DataClass]) -> str:
             body += [f"BRASK_ENUM({name}, {', '.join(cpp.enum_members(enum))});"]
             body += [f"using {name}Comparer = EnumComparer<{name}>;", ""]
     for data in classes:
-        body += _declaration(schema, data)
+        if "hand_declared" in data.attributes:
+            included.append(f"components/instances/{cpp.snake_case(data.name)}.h")
+        else:
+            body += _declaration(schema, data)
     return cpp.header(
         ["components/vocabulary.h", *included],
         [*cpp.in_namespace("Generated::FlatBufferData", [*tables, ""]), "", *cpp.in_namespace(NAMESPACE, body)],
@@ -157,18 +160,23 @@ def _from_table(data: DataClass) -> list[str]:
 
 
 def _describe(data: DataClass) -> list[str]:
-    names = [*data.members, *data.attributes.get("client_flag", "").split()]
-    return [
-        f"void {data.name}::Describe([[maybe_unused]] Fields<{data.name}>& fields) {{",
-        *(f'    fields.Add("{name}", &{data.name}::{name});' for name in names),
-        "}",
-        "",
-    ]
+    lines = [f"void {data.name}::Describe([[maybe_unused]] Fields<{data.name}>& fields) {{"]
+    for name in [*data.members, *data.attributes.get("client_flag", "").split()]:
+        is_nullable = name in data.members and "null_when_empty" in data.members[name].attributes
+        call = "AddNullWhenEmpty(fields, " if is_nullable else "fields.Add("
+        lines.append(f'    {call}"{name}", &{data.name}::{name});')
+    return [*lines, "}", ""]
 
 
 def _write_to_string(data: DataClass) -> list[str]:
     lines = [f"String {data.name}::WriteToString() const {{", "    DebugText text;"]
     for name, member in data.members.items():
         is_exact = "exact_label" in member.attributes or "exact_label" in data.attributes
-        lines.append(f'    text.Add("{name if is_exact else name[0].lower() + name[1:]}", {name});')
+        label = name if is_exact else name[0].lower() + name[1:]
+        if "masked" not in member.attributes:
+            lines.append(f'    text.Add("{label}", {name});')
+        elif member.is_map:
+            lines.append(f'    text.AddMasked("{label}", {name}, "{member.attributes["masked"]}");')
+        else:
+            lines.append(f'    text.AddMasked("{label}", {name});')
     return [*lines, "    return text.Finish();", "}", ""]

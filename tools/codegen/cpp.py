@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+import re
 from pathlib import Path
 
 from .schema import SCHEMA_DIR, Enum, Field, Member, Schema, pascal_case
@@ -14,6 +15,10 @@ _SCALARS = {"bool": "bool", "int": "int32_t", "long": "int64_t", "float": "float
 def stem(path: Path) -> str:
     """src/schema/definitions/items.fbs gives "definitions/items"."""
     return path.relative_to(SCHEMA_DIR).with_suffix("").as_posix()
+
+
+def snake_case(name: str) -> str:
+    return re.sub(r"(?<=[a-z0-9])(?=[A-Z])", "_", name).lower()
 
 
 def enum_name(enum: Enum) -> str:

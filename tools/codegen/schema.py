@@ -107,7 +107,11 @@ class Table:
                     continue
             if "deprecated" not in slot.attributes:
                 members.append(Member(slot))
-        return sorted(members, key=lambda member: (member.is_map, member.is_list))
+        return sorted(members, key=lambda member: ("declared_last" in member.attributes, member.is_map, member.is_list))
+
+    @property
+    def is_entity_message(self) -> bool:
+        return "message" in self.attributes and not {"composite", "special"} & self.attributes.keys()
 
     @cached_property
     def components(self) -> dict[str, list[Member]]:

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "components/enums.h"
+#include "core/containers.h"
+#include "foundation/entity/data.h"
+
+namespace Brask {
+
+/// The changes that one frame carries for one entity.
+class RuntimeEntityUpdate final : public Object {
+public:
+    RuntimeEntityUpdate(String identifier, String templateName)
+        : EntityId(std::move(identifier)), Template(std::move(templateName)) {}
+
+    String EntityId;
+    /// As the first record about the entity named it; empty when that was a deletion or a removal.
+    String Template;
+    bool MarkForDelete = false;
+    /// In the order of the records. A component type may occur more than once.
+    std::vector<Ref<IData>> UpdatedData;
+    /// Data type ids.
+    std::vector<int> DataTypesToRemove;
+};
+
+/// Everything that one pushed frame says.
+class UpdateMessage final : public Object {
+public:
+    bool IsError() const { return !ErrorDetails.empty(); }
+
+    /// By entity id, in the order in which the frame first names them.
+    Map<String, Ref<RuntimeEntityUpdate>> EntityUpdates;
+    /// One entry for each error record. The type and the code are those of the last.
+    std::vector<String> ErrorDetails;
+    ExceptionType ErrorType = ExceptionType::General;
+    int ErrorOperationCode = -1;
+};
+
+}  // namespace Brask
