@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/delegate.h"
-#include "core/string.h"
+#include "core/files.h"
 #include "engine/scene/frame_loop.h"
 
 namespace Brask::Engine {
@@ -55,6 +55,8 @@ public:
     static bool Exists();
     /// Throws when there is none.
     static Runtime& Current();
+    /// Null when there is no runtime, or it has no display.
+    static Window* CurrentWindow();
     static ApplicationEvents& Events();
 
     /// An error from loading the first scene reaches the caller; those of the other hooks are logged.
@@ -80,8 +82,8 @@ public:
     void SendToBackground();
 
     IRenderer& Renderer() const;
-    /// Null without a display.
-    Window* GetWindow() const { return m_window.get(); }
+    /// Writes the last frame as a PNG file.
+    void SaveScreenshot(const Path& file) const;
 
 private:
     void Draw();

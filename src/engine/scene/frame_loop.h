@@ -16,9 +16,9 @@ enum class FramePhase {
     Animation,
     /// After the starts of components made during the frame, and the late hooks.
     LateUpdate,
-    /// The canvas lays out and builds its meshes here.
+    /// After the visibility queries. The canvas lays out and builds its meshes here.
     Layout,
-    /// After visibility queries and every camera's drawing, with the renderer's view set to screen pixels.
+    /// After every camera's drawing, with the renderer's view set to screen pixels.
     Draw,
     /// After the frame was shown and the deferred destroys ran.
     End,

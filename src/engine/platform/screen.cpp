@@ -1,0 +1,76 @@
+#include "engine/platform/screen.h"
+
+#include "core/engine_log.h"
+#include "core/global.h"
+#include "engine/platform/window.h"
+#include "engine/runtime.h"
+
+namespace Brask::Engine {
+namespace {
+
+struct ScreenState {
+    int Width = RuntimeOptions().Width;
+    int Height = RuntimeOptions().Height;
+    float Dpi = 0;
+    int SleepTimeout = Screen::SystemSleepTimeout;
+    bool AutoRotation = true;
+    Event<> Resized;
+};
+
+ScreenState& State() {
+    return Global<ScreenState>::Get();
+}
+
+}  // namespace
+
+int Screen::Width() {
+    return State().Width;
+}
+
+int Screen::Height() {
+    return State().Height;
+}
+
+float Screen::Dpi() {
+    return State().Dpi;
+}
+
+Event<>& Screen::Resized() {
+    return State().Resized;
+}
+
+void Screen::SetResolution(int width, int height) {
+    Window* window = Runtime::CurrentWindow();
+    window ? window->Resize(width, height) : ReportSize(width, height);
+}
+
+void Screen::ReportSize(int width, int height) {
+    ScreenState& state = State();
+    if (width <= 0 || height <= 0 || (width == state.Width && height == state.Height)) return;
+    state.Width = width;
+    state.Height = height;
+    CatchAndLog("the screen's resized event", [&] { state.Resized.Raise(); });
+}
+
+void Screen::ReportDpi(float dpi) {
+    State().Dpi = dpi;
+}
+
+int Screen::SleepTimeout() {
+    return State().SleepTimeout;
+}
+
+void Screen::SetSleepTimeout(int timeout) {
+    State().SleepTimeout = timeout;
+    if (Window* window = Runtime::CurrentWindow()) window->SetKeepAwake(timeout == NeverSleep);
+}
+
+bool Screen::AutoRotation() {
+    return State().AutoRotation;
+}
+
+void Screen::SetAutoRotation(bool allowed) {
+    State().AutoRotation = allowed;
+}
+
+}  // namespace Brask::Engine

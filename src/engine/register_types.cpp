@@ -1,0 +1,16 @@
+#include "engine/register_types.h"
+
+#include "core/type_registry.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/transform.h"
+
+namespace Brask::Engine {
+
+void RegisterTypes(TypeRegistry& types) {
+    types.Add<Transform>();
+    types.Add<Camera, Material, Mesh, MeshRenderer, Shader, Sprite, SpriteRenderer>();
+}
+
+}  // namespace Brask::Engine

@@ -1,0 +1,61 @@
+#include "engine/render/drawable.h"
+
+#include "engine/render/camera.h"
+#include "engine/render/render_world.h"
+#include "engine/scene/scene_object.h"
+
+namespace Brask::Engine {
+namespace {
+
+constexpr std::string_view SortingLayerNames[] = {"Background", "Default", "UI_3D_Sprites", "UI_3D_Text", "UI"};
+constexpr int FirstSortingLayer = -1;
+
+}  // namespace
+
+int SortingLayers::IdOf(std::string_view name) {
+    const auto found = std::ranges::find(SortingLayerNames, name);
+    return found == std::end(SortingLayerNames) ? 0 : FirstSortingLayer + static_cast<int>(found - SortingLayerNames);
+}
+
+String SortingLayers::NameOf(int id) {
+    const bool known = id >= FirstSortingLayer && id < FirstSortingLayer + CountOf(SortingLayerNames);
+    return SortingLayerNames[(known ? id : 0) - FirstSortingLayer];
+}
+
+void Drawable::Describe(Fields<Drawable>& fields) {
+    fields.Base<Component>()
+        .Property("Material", &Drawable::SharedMaterial, &Drawable::SetSharedMaterial)
+        .Property("SortingLayer", &Drawable::SortingLayerName, &Drawable::SetSortingLayerName)
+        .Add("SortingOrder", &Drawable::m_sortingOrder);
+}
+
+void Drawable::SetSharedMaterial(Ref<Material> material) {
+    if (material != m_material) m_ownsMaterial = false;
+    m_material = std::move(material);
+}
+
+const Ref<Material>& Drawable::OwnMaterial() {
+    if (!m_ownsMaterial || !m_material) m_material = (m_material ? m_material : Material::Default())->Copy();
+    m_ownsMaterial = true;
+    return m_material;
+}
+
+bool Drawable::IsSeenBy(const Camera& camera, const Frustum& frustum) const {
+    return camera.SeesLayer(GetSceneObject()->Layer()) && frustum.Intersects(WorldBounds());
+}
+
+void Drawable::OnEnable() {
+    RenderWorld::Get().Add(*this);
+}
+
+void Drawable::OnDisable() {
+    RenderWorld::Get().Remove(*this);
+    SetVisible(false);
+}
+
+void Drawable::SetVisible(bool visible) {
+    if (std::exchange(m_isVisible, visible) == visible) return;
+    GetSceneObject()->Notify(visible ? Notification::BecameVisible : Notification::BecameInvisible);
+}
+
+}  // namespace Brask::Engine

@@ -1,0 +1,15 @@
+#include "engine/render/i_renderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace Brask::Engine {
+
+RenderView RenderView::ForScreen(int width, int height) {
+    constexpr float depth = 1e6f;  // Room for turned and displaced widgets.
+    const Vector2 size(width, height);
+    return {.Viewport = {0, 0, width, height},
+            .Projection = glm::ortho(0.0f, size.x, 0.0f, size.y, -depth, depth),
+            .DepthTest = false};
+}
+
+}  // namespace Brask::Engine

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "engine/math/matrix.h"
+#include "engine/render/material.h"
+
+namespace Brask::Engine {
+
+class Mesh;
+struct SceneLighting;
+
+/// A corner of a sprite, a glyph or a canvas triangle.
+struct Vertex {
+    Vector3 Position;
+    Vector2 Uv;
+    Color32 Tint = Color::White;
+};
+
+/// Where the following draws go, and from where they are seen.
+struct RenderView {
+    /// World units are screen pixels from the bottom left, and depth is not tested.
+    static RenderView ForScreen(int width, int height);
+
+    PixelRect Viewport;
+    Matrix4 WorldToView{1};
+    Matrix4 Projection{1};
+    std::optional<Color> ClearColor;
+    bool ClearDepth = false;
+    bool DepthTest = true;
+};
+
+/// How one batch is drawn.
+struct DrawState {
+    /// Null stands for `Material::Default()`.
+    Ref<Material> Surface;
+    /// Takes the place of the material's main texture, if set.
+    Ref<Texture> MainTexture;
+    /// Multiplies the vertex colours.
+    Color Tint = Color::White;
+    Matrix4 LocalToWorld{1};
+    /// In screen pixels.
+    std::optional<PixelRect> Scissor;
+    /// False draws over whatever is there, whatever the shader says.
+    bool DepthTest = true;
+};
+
+/// What was drawn since the frame began.
+struct RenderStatistics {
+    int DrawCalls = 0;
+    int Triangles = 0;
+};
+
+/// Everything the engine asks of a graphics device. Textures, meshes and shaders are plain assets: a renderer uploads
+/// one when it is first drawn or has changed, and frees its copy once the asset is gone. Draw only inside the frame's
+/// draw phase or `Drawable::Draw`; reach the renderer through `Runtime::Current().Renderer()`.
+class IRenderer : public virtual Object {
+public:
+    /// Starts a black frame of this size.
+    virtual void BeginFrame(int width, int height) = 0;
+    virtual void SetLighting(const SceneLighting& lighting) = 0;
+    virtual void SetView(const RenderView& view) = 0;
+    virtual void DrawMesh(const Ref<Mesh>& mesh, const DrawState& state) = 0;
+    /// One batch of triangles, copied during the call. Every index must name one of the vertices.
+    virtual void DrawTriangles(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
+                               const DrawState& state) = 0;
+    virtual void EndFrame() = 0;
+
+    /// The last frame that was drawn.
+    virtual Ref<Texture> Capture() = 0;
+    virtual RenderStatistics Statistics() const = 0;
+    /// The graphics device, for diagnostics.
+    virtual String DeviceName() const = 0;
+};
+
+/// Counts what it is asked to draw, and draws nothing.
+Ref<IRenderer> MakeNullRenderer();
+/// Draws with the OpenGL ES 3 context that is current, which must outlive it.
+Ref<IRenderer> MakeGlRenderer();
+
+}  // namespace Brask::Engine

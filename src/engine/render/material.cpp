@@ -1,0 +1,85 @@
+#include "engine/render/material.h"
+
+#include "core/global.h"
+
+namespace Brask::Engine {
+
+Material::Material() : Material(nullptr) {}
+
+Material::Material(Ref<Shader> shader) {
+    SetShader(std::move(shader));
+}
+
+void Material::Describe(Fields<Material>& fields) {
+    fields.Base<ShaderProperties>()
+        .Add("Name", &Material::m_name)
+        .Property("ShaderName", &Material::ShaderName, &Material::SetShaderName)
+        .Property("Shader", &Material::GetShader, &Material::SetShader)
+        .Add("Keywords", &Material::m_keywords)
+        .Add("RenderQueue", &Material::m_renderQueue);
+}
+
+const Ref<Material>& Material::Default() {
+    struct DefaultMaterial {
+        Ref<Material> Shared = Make<Material>();
+    };
+    return Global<DefaultMaterial>::Get().Shared;
+}
+
+Ref<Material> Material::Copy() const {
+    auto copy = Make<Material>(m_shader);
+    static_cast<ShaderProperties&>(*copy) = *this;
+    copy->m_name = m_name;
+    copy->m_keywords = m_keywords;
+    copy->m_renderQueue = m_renderQueue;
+    return copy;
+}
+
+void Material::SetShader(Ref<Shader> shader) {
+    m_shader = shader ? std::move(shader) : Shader::Find("Brask/Sprite");
+}
+
+void Material::SetShaderName(const String& name) {
+    const Ref<Shader> shader = Shader::Find(name);
+    if (!shader) throw ArgumentError(fmt::format("There is no shader \"{}\"", name));
+    m_shader = shader;
+}
+
+bool Material::HasProperty(std::string_view name) const {
+    const auto has = [&](const ShaderProperties& set) {
+        return set.FindFloat(name) || set.FindColor(name) || set.FindTexture(name);
+    };
+    return name == MainColorName || name == MainTextureName || has(*this) || has(m_shader->Defaults);
+}
+
+float Material::GetFloat(std::string_view name) const {
+    const float* value = FindFloat(name) ? FindFloat(name) : m_shader->Defaults.FindFloat(name);
+    return value ? *value : 0;
+}
+
+Color Material::GetColor(std::string_view name) const {
+    const Color* value = FindColor(name) ? FindColor(name) : m_shader->Defaults.FindColor(name);
+    return value ? *value : Color::White;
+}
+
+Vector4 Material::GetVector(std::string_view name) const {
+    return HasProperty(name) ? GetColor(name).ToVector() : Vector4(0);
+}
+
+Ref<Texture> Material::GetTexture(std::string_view name) const {
+    const Ref<Texture>* value = FindTexture(name) ? FindTexture(name) : m_shader->Defaults.FindTexture(name);
+    return value ? *value : nullptr;
+}
+
+void Material::SetMainTextureTiling(const Vector2& scale, const Vector2& offset) {
+    SetVector("_MainTexTiling", Vector4(scale, offset));
+}
+
+void Material::SetKeyword(std::string_view keyword, bool enabled) {
+    std::erase(m_keywords, keyword);
+    // Sorted, so that materials with the same keywords share a compiled program.
+    if (enabled) m_keywords.emplace_back(keyword);
+    std::ranges::sort(m_keywords);
+}
+
+}  // namespace Brask::Engine
