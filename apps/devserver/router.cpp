@@ -1,7 +1,8 @@
 #include "devserver/router.h"
 
-#include <algorithm>
 #include <sstream>
+
+#include "core/files.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -44,11 +45,6 @@ bool Match(const std::vector<std::string>& pattern, Request& request) {
     return true;
 }
 
-bool StaysInsideFolder(const std::filesystem::path& relative) {
-    return relative.is_relative() && relative.native().find('\0') == std::string::npos &&
-           std::find(relative.begin(), relative.end(), "..") == relative.end();
-}
-
 }  // namespace
 
 void Router::Add(std::string method, std::string_view pattern, Handler handler) {
@@ -57,8 +53,8 @@ void Router::Add(std::string method, std::string_view pattern, Handler handler) 
 
 void Router::AddFiles(std::string_view prefix, std::filesystem::path folder) {
     Add("GET", std::string(prefix) + "/*", [folder = std::move(folder)](const Request& request) {
-        const std::filesystem::path relative = request.Parameters.at("*");
-        return StaysInsideFolder(relative) ? Response::File(folder / relative) : Response::Text("No such file", 404);
+        const std::string& relative = request.Parameters.at("*");
+        return StaysInside(relative) ? Response::File(folder / relative) : Response::Text("No such file", 404);
     });
 }
 

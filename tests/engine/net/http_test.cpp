@@ -1,0 +1,202 @@
+#include "engine/net/http.h"
+
+#include <gmock/gmock.h>
+
+#include "support/pump.h"
+#include "test_identity.h"
+
+namespace Brask::Engine {
+namespace {
+
+using DevServer::Fault;
+using DevServer::Request;
+using DevServer::Response;
+using enum HttpRequestState;
+using namespace std::chrono_literals;
+
+class HttpTest : public testing::Test {
+protected:
+    HttpTest() { m_server.Start(); }
+
+    /// Gives every request this answer from now on.
+    void Answer(Response response, std::string_view pattern = "*") {
+        m_server.Invoke([&] {
+            m_server.Routes().Add("*", pattern, [this, response](const Request& request) {
+                m_received.push_back(request);
+                return response;
+            });
+        });
+    }
+
+    Request LastReceived() {
+        Request request;
+        m_server.Invoke([&] { request = At(m_received, CountOf(m_received) - 1); });
+        return request;
+    }
+
+    Ref<HttpRequest> NewRequest(std::string_view path = "/", HttpMethod method = HttpMethod::Get) {
+        return Make<HttpRequest>(m_server.Url(path), method);
+    }
+
+    static Ref<HttpRequest> Complete(const Ref<HttpRequest>& request) {
+        request->Send();
+        WaitForAll();
+        return request;
+    }
+
+    static void WaitForAll() {
+        EXPECT_TRUE(PumpUntil([] { return HttpClient::Instance().PendingCount() == 0; }));
+    }
+
+    std::vector<Request> m_received;
+    DevServer::HttpServer m_server;
+};
+
+TEST_F(HttpTest, SendsPathHeadersAndBodyExactlyAsGiven) {
+    Answer({});
+    const std::string target = "/a//./b/../C%2Fd%c3%A9?x=1+2&y=%3D";
+    for (const HttpMethod method : {HttpMethod::Get, HttpMethod::Post, HttpMethod::Put}) {
+        const auto request = NewRequest(target, method);
+        request->AddHeader("data-version", "");
+        request->AddHeader("xagent", "model=A B\r\nInjected: yes");
+        request->RawData = Bytes{'{', 0, '}'};
+        Complete(request);
+
+        const Request received = LastReceived();
+        EXPECT_EQ(received.Method, HttpMethodName(method));
+        EXPECT_EQ(received.Target, target);
+        EXPECT_EQ(received.Body, std::string("{\0}", 3));
+        EXPECT_TRUE(received.HasHeader("data-version"));
+        EXPECT_EQ(received.Header("data-version"), "");
+        EXPECT_FALSE(received.HasHeader("Injected"));
+        EXPECT_FALSE(received.HasHeader("Content-Type"));
+    }
+    Complete(NewRequest("/", HttpMethod::Post));
+    EXPECT_EQ(LastReceived().Header("Content-Length"), "0");
+}
+
+TEST_F(HttpTest, CallsBackOnceOnTheMainThreadAndKeepsNoCookies) {
+    Answer({.Status = 404, .Headers = {{"Set-Cookie", "a=b"}, {"Tag", "1"}, {"tag", "2"}}, .Body = "none"});
+    std::vector<Ref<HttpResponse>> responses;
+    const auto mainThread = std::this_thread::get_id();
+    Make<HttpRequest>(m_server.Url(), HttpMethod::Get, [&](const auto&, const auto& response) {
+        EXPECT_EQ(std::this_thread::get_id(), mainThread);
+        responses.push_back(response);
+    })->Send();
+    WaitForAll();
+
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_FALSE(responses[0]->IsSuccess());
+    EXPECT_EQ(responses[0]->Message, "Not Found");
+    EXPECT_EQ(responses[0]->DataAsText(), "none");
+    EXPECT_THAT(responses[0]->GetHeaderValues("TAG"), testing::ElementsAre("1", "2"));
+    Complete(NewRequest());
+    EXPECT_FALSE(LastReceived().HasHeader("Cookie"));
+}
+
+TEST_F(HttpTest, FollowsRedirectsToHttpOnly) {
+    Answer(Response::Text("here"));
+    Answer({.Status = 302, .Headers = {{"Location", "/new"}}, .Body = "moved"}, "/old");
+    Answer({.Status = 302, .Headers = {{"Location", "file:///etc/passwd"}}}, "/local");
+
+    const auto request = Complete(NewRequest("/old"));
+    EXPECT_EQ(request->Response()->DataAsText(), "here");
+    EXPECT_FALSE(request->Response()->HasHeader("Location"));
+    EXPECT_EQ(request->CurrentUrl(), m_server.Url("/new"));
+    EXPECT_EQ(Complete(NewRequest("/local"))->State(), HttpRequestState::Error);
+}
+
+TEST_F(HttpTest, AFaultyServerGivesNoResponseAndNeverBlocksTheCaller) {
+    const std::pair<Fault, HttpRequestState> cases[] = {{Fault::Stall, TimedOut},
+                                                        {Fault::StallMidBody, TimedOut},
+                                                        {Fault::Drop, HttpRequestState::Error},
+                                                        {Fault::DropMidBody, HttpRequestState::Error}};
+    for (const auto& [fault, state] : cases) {
+        Answer({.Body = "0123456789", .InjectedFault = fault});
+        const auto request = NewRequest();
+        request->Timeout = TimeSpan::FromSeconds(state == TimedOut ? 0.5 : 20);
+        request->Send();
+        int polls = 0;
+        ASSERT_TRUE(PumpUntil([&] { return ++polls, HttpClient::Instance().PendingCount() == 0; }));
+        EXPECT_EQ(request->State(), state);
+        EXPECT_FALSE(request->Response());
+        if (state == TimedOut) EXPECT_GT(polls, 10);
+    }
+}
+
+TEST_F(HttpTest, AHandshakeThatStallsIsAConnectTimeOut) {
+    // While its thread is busy the server accepts nothing, though the kernel completes the TCP handshake.
+    m_server.After(0ms, [] { std::this_thread::sleep_for(700ms); });
+    const auto request = Make<HttpRequest>("https://" + m_server.Address());
+    request->ConnectTimeout = TimeSpan::FromMilliseconds(100);
+    EXPECT_EQ(Complete(request)->State(), ConnectionTimedOut);
+}
+
+TEST_F(HttpTest, StreamsInFragmentsWithProgress) {
+    std::string body;
+    while (body.size() < 1'000'000) body += std::to_string(body.size());
+    Answer({.Body = body});
+
+    const auto request = NewRequest();
+    request->StreamFragmentSize = 300'000;
+    std::string streamed;
+    std::vector<size_t> sizes;
+    std::pair<int64_t, int64_t> progress;
+    request->OnProgress = [&](const auto&, int64_t received, int64_t total) { progress = {received, total}; };
+    request->Callbacks += [&](const auto&, const Ref<HttpResponse>& response) {
+        for (const Bytes& fragment : response->TakeStreamedFragments()) {
+            streamed += AsText(fragment);
+            sizes.push_back(fragment.size());
+        }
+        EXPECT_EQ(response->IsStreamingFinished, streamed.size() == body.size());
+    };
+    Complete(request);
+
+    EXPECT_TRUE(streamed == body);
+    EXPECT_THAT(sizes, testing::ElementsAre(300'000, 300'000, 300'000, body.size() - 900'000));
+    EXPECT_THAT(progress, testing::Pair(body.size(), body.size()));
+    EXPECT_TRUE(request->Response()->Data.empty());
+}
+
+TEST_F(HttpTest, AbortFromInsideProgressEndsWithOneCallback) {
+    Answer({.Body = "0123456789", .InjectedFault = Fault::StallMidBody});
+    const auto request = NewRequest();
+    int callbacks = 0;
+    request->OnProgress = [](const Ref<HttpRequest>& self, int64_t, int64_t) { self->Abort(); };
+    request->Callbacks += [&](const auto&, const auto& response) { callbacks += response ? 100 : 1; };
+    EXPECT_EQ(Complete(request)->State(), Aborted);
+    EXPECT_EQ(callbacks, 1);
+}
+
+TEST_F(HttpTest, GoesThroughTheProxy) {
+    Answer({});
+    HttpSettings::Instance().Proxy = HttpProxy{"127.0.0.1", m_server.Port()};
+    Complete(Make<HttpRequest>("http://game.invalid/health"));
+    EXPECT_EQ(LastReceived().Target, "http://game.invalid/health");
+}
+
+TEST_F(HttpTest, VerifiesTheCertificateAndTheHostName) {
+    for (const TrustCase& trust : TrustCases) {
+        const auto identity = MakeTestIdentity(trust.CertificateFor);
+        DevServer::HttpServer server(identity);
+        server.Start();
+        HttpSettings::Instance().TrustedCertificates = trust.IsTrusted ? identity.Certificate : "";
+        const auto request = Complete(Make<HttpRequest>(fmt::format("https://{}:{}/", trust.Host, server.Port())));
+        EXPECT_EQ(request->State(), trust.Connects ? Finished : HttpRequestState::Error)
+            << trust.CertificateFor << " at " << trust.Host << ": " << request->ErrorMessage();
+    }
+}
+
+TEST_F(HttpTest, TheServerComesBackOnTheSamePort) {
+    Answer({});
+    const String url = m_server.Url();
+    EXPECT_EQ(Complete(Make<HttpRequest>(url))->State(), Finished);
+    EXPECT_THROW(DevServer::HttpServer().Start(m_server.Port()), std::runtime_error);
+    m_server.Stop();
+    EXPECT_EQ(Complete(Make<HttpRequest>(url))->State(), HttpRequestState::Error);
+    m_server.Start();
+    EXPECT_EQ(Complete(Make<HttpRequest>(url))->State(), Finished);
+}
+
+}  // namespace
+}  // namespace Brask::Engine
