@@ -1,6 +1,8 @@
 #include "engine/register_types.h"
 
 #include "core/type_registry.h"
+#include "engine/assets/shader_variant_collection.h"
+#include "engine/audio/switch_trigger.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -10,6 +12,7 @@ namespace Brask::Engine {
 
 void RegisterTypes(TypeRegistry& types) {
     types.Add<Transform>();
+    types.Add<ShaderVariantCollection, SwitchTrigger>();
     types.Add<Camera, Material, Mesh, MeshRenderer, Shader, Sprite, SpriteRenderer>();
 }
 

@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/engine_log.h"
 #include "core/global.h"
+#include "engine/net/http.h"
 #include "engine/platform/input.h"
 #include "engine/platform/main_thread_queue.h"
 #include "engine/platform/screen.h"
@@ -131,6 +132,7 @@ void Runtime::Stop() {
     if (std::exchange(m_stopped, true)) return;
     World::Get().BroadcastQuit();
     CatchAndLog("the quitting event", [] { Events().Quitting.Raise(); });
+    CatchAndLog("shutting the network down", HttpClient::Quit);
     World::Get().DestroyAll();
 }
 

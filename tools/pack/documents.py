@@ -12,6 +12,7 @@ from source import ContentError, Mapping, Problems, Text, as_list, as_mapping, a
 
 _OBJECT_KEYS = {"name": "text", "id": "text", "tag": "text", "layer": "int", "active": "bool", "children": None}
 _SCALARS = {"bool": "true or false", "int": "a whole number", "long": "a whole number"}
+_CLASS_OF_KIND = {"Image": "Sprite", "Text": "TextAsset"}
 _ANY = {"kind": "other"}
 _TEXT_ID_PREFIX = "txt_"
 
@@ -208,8 +209,8 @@ class DocumentBuilder:
             raise unknown(name, "asset", self._assets)
         if self._asset.bundle.is_built_in and not target.bundle.is_built_in:
             raise ContentError(name, f'a built-in resource cannot use "{name}" of the bundle "{target.bundle.name}"')
-        actual = target.source.get("type") if target.kind == "Object" else None
-        if actual and self._is_creatable(actual) and self._is_creatable(wanted) and not self._is_a(actual, wanted):
+        actual = target.source.get("type") if target.kind == "Object" else _CLASS_OF_KIND.get(target.kind)
+        if actual and self._is_creatable(wanted) and not self._is_a(actual, wanted):
             raise ContentError(name, f'"{name}" is a {actual}, not a {wanted}')
         self._asset.references.append(target)
         return name

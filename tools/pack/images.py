@@ -10,7 +10,7 @@ from output import Cache
 from source import ContentError, as_list, as_mapping
 
 _SETTINGS = ("border", "pivot", "scale", "pixels_per_unit", "wrap", "filter")
-_CHOICES = {"wrap": ("Clamp", "Repeat"), "filter": ("Bilinear", "Point")}
+_CHOICES = {"wrap": ("Clamp", "Repeat"), "filter": ("Bilinear", "Point", "Mipmapped")}
 _SVG_SCALE = 2  # drawn at twice its size, art stays sharp on a dense screen
 _PIXELS_PER_UNIT = 100
 

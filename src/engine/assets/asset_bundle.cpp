@@ -6,14 +6,31 @@
 #include "core/json.h"
 #include "core/type_registry.h"
 #include "core/zip.h"
-#include "engine/assets/image_asset.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/text_asset.h"
+#include "engine/render/sprite.h"
 
 namespace Brask::Engine {
 namespace {
 
 BRASK_ENUM(AssetKind, Text, Image, Template, Scene, Object);
+
+/// How an image file becomes a sprite over a texture of its own.
+struct ImageSettings {
+    static void Describe(Fields<ImageSettings>& fields) {
+        fields.Add("Border", &ImageSettings::Border)
+            .Add("Pivot", &ImageSettings::Pivot)
+            .Add("PixelsPerUnit", &ImageSettings::PixelsPerUnit)
+            .Add("Wrap", &ImageSettings::Wrap)
+            .Add("Filter", &ImageSettings::Filter);
+    }
+
+    Vector4 Border;
+    Vector2 Pivot{0.5f};
+    float PixelsPerUnit = Sprite::DefaultPixelsPerUnit;
+    TextureWrap Wrap = TextureWrap::Clamp;
+    TextureFilter Filter = TextureFilter::Bilinear;
+};
 
 /// One asset's line in "index.json".
 struct IndexEntry {
@@ -28,7 +45,7 @@ struct IndexEntry {
     String File;
     /// The registered class of an `Object`.
     String Type;
-    Json Settings = Json::object();
+    ImageSettings Settings;
 };
 
 struct BundleIndex {
@@ -41,6 +58,16 @@ struct BundleIndex {
 };
 
 using OpenBundles = Global<std::vector<Ref<AssetBundle>>>;
+
+Ref<Sprite> BuildSprite(const String& name, ByteSpan file, const ImageSettings& settings) {
+    const Ref<Texture> texture = Texture::Decode(file);
+    texture->SetName(name);
+    texture->Wrap = settings.Wrap;
+    texture->Filter = settings.Filter;
+    auto sprite = Make<Sprite>(texture, Rect(), settings.Pivot, settings.PixelsPerUnit, settings.Border);
+    sprite->SetName(name);
+    return sprite;
+}
 
 }  // namespace
 
@@ -144,7 +171,7 @@ Ref<Object> AssetBundle::Find(std::string_view name, const ReferenceType& type) 
 
     const Ref<Object> asset = Obtain(*entry);
     std::vector<Ref<Object>> candidates{asset};
-    if (entry->Index.Kind == AssetKind::Image) candidates.push_back(TextureOfImageAsset(asset));
+    if (const auto sprite = asset.As<Sprite>()) candidates.push_back(sprite->GetTexture());
     if (const auto root = asset.As<SceneObject>()) {
         candidates.insert(candidates.end(), root->Components().begin(), root->Components().end());
     }
@@ -172,7 +199,7 @@ Ref<Object> AssetBundle::Obtain(Entry& entry) {
 Ref<Object> AssetBundle::Build(Entry& entry) {
     switch (entry.Index.Kind) {
         case AssetKind::Text: return Make<TextAsset>(entry.Name, entry.File);
-        case AssetKind::Image: return BuildImageAsset(entry.Name, entry.File, entry.Index.Settings);
+        case AssetKind::Image: return BuildSprite(entry.Name, entry.File, entry.Index.Settings);
         case AssetKind::Template: return LoadTemplate(Document(entry));
         case AssetKind::Object: {
             const Ref<Object> object = ContentTypes().Create(entry.Index.Type);

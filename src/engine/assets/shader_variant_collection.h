@@ -1,20 +1,22 @@
 #pragma once
 
-#include "core/fields.h"
-#include "engine/scene/engine_object.h"
+#include "engine/render/material.h"
 
 namespace Brask::Engine {
 
-/// Stands for the shader variants that a group of scenes needs. The renderer builds all of its few programs when it
-/// starts, so there is no work left for warming up.
+/// Materials whose shader programs are built ahead of need, so that their first use does not stall a frame.
 class ShaderVariantCollection final : public Asset {
 public:
-    static void Describe(Fields<ShaderVariantCollection>&) {}
+    static void Describe(Fields<ShaderVariantCollection>& fields);
 
     bool IsWarmedUp() const { return m_isWarmedUp; }
-    void WarmUp() { m_isWarmedUp = true; }
+    /// The programs are built in the next frame that is drawn.
+    void WarmUp();
 
 private:
+    void DrawEachOnce();
+
+    std::vector<Ref<Material>> m_materials;
     bool m_isWarmedUp = false;
 };
 

@@ -2,16 +2,11 @@
 
 #include "core/engine_log.h"
 #include "core/global.h"
-#include "engine/scene/frame_loop.h"
 
 namespace Brask::Engine {
 
 const std::shared_ptr<MainThreadQueue>& MainThreadQueue::Instance() {
     struct Holder {
-        Holder() {
-            FrameLoop::Attach(FramePhase::Poll, [queue = Queue] { queue->Dispatch(); });
-        }
-
         std::shared_ptr<MainThreadQueue> Queue = std::make_shared<MainThreadQueue>();
     };
     return Global<Holder>::Get().Queue;
