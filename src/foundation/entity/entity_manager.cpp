@@ -1,0 +1,397 @@
+#include "foundation/entity/entity_manager.h"
+
+#include "core/engine_log.h"
+
+namespace Brask {
+namespace {
+
+using Flags = RuntimeEntityFlags;
+
+bool HasTemplate(const RuntimeEntity& entity, std::string_view name) {
+    return entity.Template() && entity.Template()->Name() == name;
+}
+
+void CallListener(const Ref<IEntityListener>& listener, void (IEntityListener::*hook)(const Ref<RuntimeEntity>&),
+                  const Ref<RuntimeEntity>& entity) {
+    CatchAndLog("entity listener", [&] { ((*listener).*hook)(entity); });
+}
+
+/// Raises a flag for the length of a scope.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = false; }
+
+private:
+    bool& m_flag;
+};
+
+}  // namespace
+
+EntityManager::EntityManager(Ref<IEntityTemplateProvider> templateProvider)
+    : m_templateProvider(std::move(templateProvider)) {}
+
+Ref<RuntimeEntity> EntityManager::CreateEntity(const EntityId& id, const Ref<IEntityTemplate>& entityTemplate,
+                                               const DataList& datas) {
+    CheckCanAdd(id);
+    auto entity = AddEntity(id, entityTemplate, datas);
+    OfferToProcessors(entity);
+    return entity;
+}
+
+Ref<RuntimeEntity> EntityManager::CreateEntity(const DataList& datas) {
+    return CreateEntity(EntityId::NewEntityId(), nullptr, datas);
+}
+
+Ref<RuntimeEntity> EntityManager::CreateEntity(const Ref<IEntityTemplate>& entityTemplate, const DataList& datas) {
+    return CreateEntity(EntityId::NewEntityId(), entityTemplate, datas);
+}
+
+Ref<RuntimeEntity> EntityManager::CreateEntity(const String& templateName, const DataList& datas) {
+    return CreateEntity(FindTemplate(templateName), datas);
+}
+
+EntityList EntityManager::CreateEntitiesFromData(const std::vector<RuntimeEntityData>& datas) {
+    Map<EntityId, Ref<IEntityTemplate>> templates;
+    for (const auto& record : datas) {
+        CheckCanAdd(record.EntityId);
+        const bool isNamed = record.Template && !record.Template->IsEmpty();
+        auto found = isNamed ? record.Template->Value(*m_templateProvider) : nullptr;
+        if (isNamed && !found) throw Error("Could not find template named " + record.Template->Name().Str());
+        if (!templates.TryAdd(record.EntityId, found)) throw Error("Entity with Existing Id being added");
+    }
+
+    EntityList created;
+    for (const auto& record : datas) {
+        created.push_back(AddEntity(record.EntityId, templates.At(record.EntityId), record.Data));
+    }
+    for (const auto& entity : created) OfferToProcessors(entity);
+    return created;
+}
+
+Ref<RuntimeEntity> EntityManager::GetOrCreateEntity(const EntityId& id, const String& templateName,
+                                                    const DataList& datas) {
+    auto entity = GetEntity(id);
+    return entity && !entity->IsQueuedForDestroy() ? entity : CreateEntity(id, FindTemplate(templateName), datas);
+}
+
+void EntityManager::UpdateEntityData(const EntityId& id, const String& templateName, const DataList& replaceData,
+                                     const std::vector<int>& removeData) {
+    RuntimeEntity* entity = m_entities.Find(id).Get();
+    // Taking components from a dying entity is no reason to bring it back.
+    const bool onlyRemoves = replaceData.empty() && !removeData.empty();
+    if (!entity || (entity->IsQueuedForDestroy() && !onlyRemoves)) {
+        CreateEntity(id, FindTemplate(templateName), replaceData);
+        return;
+    }
+    StoreData(*entity, replaceData);
+    if (!removeData.empty()) entity->RemoveData(removeData);
+}
+
+void EntityManager::QueueDestroy(const EntityId& id) {
+    if (auto entity = GetEntity(id)) QueueDestroy(entity);
+}
+
+void EntityManager::QueueDestroy(const Ref<RuntimeEntity>& entity) {
+    Enqueue(*entity, Flags::IsInDestroyedQueue);
+}
+
+Ref<RuntimeEntity> EntityManager::GetEntity(std::string_view templateName) const {
+    for (const auto& entity : m_entities) {
+        if (HasTemplate(*entity, templateName)) return entity;
+    }
+    return nullptr;
+}
+
+bool EntityManager::TryGetEntity(const EntityId& id, Ref<RuntimeEntity>& entity) const {
+    entity = GetEntity(id);
+    return entity != nullptr;
+}
+
+bool EntityManager::TryGetEntity(const RuntimeEntityRef& reference, Ref<RuntimeEntity>& entity) const {
+    return TryGetEntity(reference.EntityId(), entity);
+}
+
+EntityList EntityManager::GetEntitiesWithTemplate(std::string_view templateName) const {
+    EntityList found;
+    for (const auto& entity : m_entities) {
+        if (HasTemplate(*entity, templateName)) found.push_back(entity);
+    }
+    return found;
+}
+
+Ref<RuntimeEntity> EntityManager::GetEntityWithData(int typeId) const {
+    for (const auto& entity : m_entities) {
+        if (entity->FindData(typeId)) return entity;
+    }
+    return nullptr;
+}
+
+EntityList EntityManager::GetEntitiesWithData(int typeId) const {
+    EntityList found;
+    for (const auto& entity : m_entities) {
+        if (entity->FindData(typeId)) found.push_back(entity);
+    }
+    return found;
+}
+
+void EntityManager::WatchEntity(const EntityId& id, WeakRef<IEntityListener> listener) {
+    if (id.IsEmpty()) throw ArgumentError("Trying to watch Entity with an empty EntityId");
+    auto& listeners = m_entityListeners.GetOrAdd(id);
+    if (!listeners) listeners = std::make_shared<ListenerList>();
+    listeners->Add(std::move(listener));
+}
+
+void EntityManager::UnwatchEntity(const EntityId& id, const WeakRef<IEntityListener>& listener) {
+    if (id.IsEmpty()) throw ArgumentError("Trying to unwatch Entity Data Modified with an empty EntityId");
+    const auto listeners = m_entityListeners.GetOrDefault(id);
+    if (listeners && listeners->Remove(listener) && listeners->IsEmpty()) m_entityListeners.Remove(id);
+}
+
+void EntityManager::UnwatchAllEntities(const WeakRef<IEntityListener>& listener) {
+    for (const auto& [id, listeners] : m_entityListeners) {
+        if (listeners->Remove(listener) && listeners->IsEmpty()) m_entityListeners.Remove(id);
+    }
+}
+
+void EntityManager::AddProcessor(const Ref<DataProcessor>& processor) {
+    const auto added = processor;
+    if (!added->IsInitialized()) throw Error("Adding processor that is not initialized");
+    m_processors.Add(added);
+    if (added.Is<IDataModifiedProcessor>()) m_dataModifiedProcessors.Add(added);
+    if (added.Is<IUpdatedProcessor>()) m_updatedProcessors.Add(added);
+    m_justAddedProcessors.push_back(added);
+
+    for (const auto& entity : m_entities.Entities()) {
+        if (!added->IsInitialized()) return;  // One of its own hooks removed it.
+        if (entity->m_stage == RuntimeEntity::Stage::Live) added->EntityAdded(entity);
+    }
+}
+
+void EntityManager::RemoveProcessor(const Ref<DataProcessor>& processor) {
+    const auto removed = processor;
+    // Off the lists first, so that it is not offered an entity that its own clean-up creates.
+    m_processors.Remove(removed);
+    m_dataModifiedProcessors.Remove(removed);
+    m_updatedProcessors.Remove(removed);
+    RemoveFirst(m_justAddedProcessors, removed);
+    removed->CleanUp();
+}
+
+void EntityManager::TemplatesModified(const std::vector<Ref<IEntityTemplate>>& templates) {
+    // One walk of the store, however many templates were reloaded.
+    Map<Ref<IEntityTemplate>, EntityList> entitiesByTemplate;
+    for (const auto& modified : templates) entitiesByTemplate.TryAdd(modified, {});
+    for (const auto& entity : m_entities) {
+        if (auto* entities = entitiesByTemplate.Find(entity->Template())) entities->push_back(entity);
+    }
+
+    for (const auto& [modified, entities] : entitiesByTemplate) {
+        for (const auto& data : modified->Data()) {
+            data->ModifiedFlagsImpl |= IData::IsModifiedNextFrameMask;
+            m_modifiedTemplateData.Add(data);
+        }
+        for (const auto& entity : entities) OnEntityDataModified(*entity);
+    }
+}
+
+void EntityManager::Update() {
+    if (m_isUpdating) return;  // Called from a hook: the running update serves whatever was queued.
+    const Ref self(this);
+    const FlagScope updating(m_isUpdating);
+    int passes = 0;
+    do {
+        RunPass();
+    } while (++passes < MaxPassesPerUpdate && HasPendingWork());
+}
+
+void EntityManager::CleanUp() {
+    Update();
+    for (const auto& entity : m_entities) QueueDestroy(entity);
+    Update();
+}
+
+void EntityManager::OnEntityDataAddedOrRemoved(RuntimeEntity& entity) {
+    Enqueue(entity, Flags::IsInDataChangedQueue);
+}
+
+void EntityManager::OnEntityDataModified(RuntimeEntity& entity) {
+    Enqueue(entity, Flags::IsInModifiedQueue);
+}
+
+Ref<IEntityTemplate> EntityManager::FindTemplate(const String& name) const {
+    return m_templateProvider ? m_templateProvider->GetTemplate(name) : nullptr;
+}
+
+void EntityManager::CheckCanAdd(const EntityId& id) const {
+    if (m_isPostInitializingEntity) {
+        throw Error("Trying to add a RuntimeEntity during PostInitialize. This is not allowed");
+    }
+    if (id.IsEmpty()) throw ArgumentError("Trying to add a RuntimeEntity with an empty EntityId");
+    const auto& existing = m_entities.Find(id);
+    if (existing && !existing->IsQueuedForDestroy()) throw Error("Entity with Existing Id being added");
+}
+
+Ref<RuntimeEntity> EntityManager::AddEntity(const EntityId& id, const Ref<IEntityTemplate>& entityTemplate,
+                                            const DataList& datas) {
+    auto entity = Make<RuntimeEntity>(id, this);
+    if (const auto dying = GetEntity(id)) {
+        m_entities.Remove(dying);
+        entity->m_stage = RuntimeEntity::Stage::Waiting;
+        m_successors.Set(entity->UniqueId(), entity);
+    } else {
+        m_justAddedEntities.push_back(entity);
+    }
+    m_entities.Add(entity);
+
+    entity->SetTemplate(entityTemplate);
+    if (entityTemplate) StoreData(*entity, entityTemplate->Data());
+    StoreData(*entity, datas);
+    return entity;
+}
+
+void EntityManager::OfferToProcessors(const Ref<RuntimeEntity>& entity) {
+    if (entity->m_stage != RuntimeEntity::Stage::Live) return;
+    m_processors.Walk([&](Ref<DataProcessor> processor) { processor->EntityAdded(entity); });
+}
+
+// `AddOrOverride`, without the detour through the entity's weak reference to this manager.
+void EntityManager::StoreData(RuntimeEntity& entity, const DataList& datas) {
+    for (const auto& data : datas) {
+        if (entity.Store(data) == RuntimeEntity::Change::Types) OnEntityDataAddedOrRemoved(entity);
+        OnEntityDataModified(entity);
+    }
+}
+
+void EntityManager::Enqueue(RuntimeEntity& entity, int flag) {
+    if (entity.IsQueuedForDestroy()) return;
+    if (entity.m_flags == Flags::NotInQueue && entity.m_stage == RuntimeEntity::Stage::Live) {
+        m_queueToProcess.emplace_back(&entity);
+    }
+    entity.m_flags |= flag;
+}
+
+bool EntityManager::HasPendingWork() const {
+    return !m_queueToProcess.empty() || !m_justAddedEntities.empty() || !m_justAddedProcessors.empty();
+}
+
+// Keeps the first error for the end of the pass, so that one processor cannot cost the others their calls.
+template <class... Args>
+void EntityManager::CallProcessor(Ref<DataProcessor> processor, void (DataProcessor::*hook)(const Args&...),
+                                  const Args&... args) {
+    try {
+        ((*processor).*hook)(args...);
+    } catch (const std::exception& error) {
+        if (m_passError) {
+            EngineLog::Exception(error, processor->ToString());
+        } else {
+            m_passError = std::current_exception();
+        }
+    }
+}
+
+void EntityManager::RunPass() {
+    PostInitializeEntities();
+    PostInitializeProcessors();
+    m_updatedProcessors.Walk([&](const auto& processor) { CallProcessor(processor, &DataProcessor::Update); });
+
+    m_bufferedEntityList.swap(m_queueToProcess);
+    AgeTemplateData();
+    for (const auto& entity : m_bufferedEntityList) Dispatch(entity);
+    m_bufferedEntityList.clear();
+    RemoveDestroyedEntities();
+
+    if (m_passError) std::rethrow_exception(std::exchange(m_passError, nullptr));
+}
+
+void EntityManager::PostInitializeEntities() {
+    const FlagScope postInitializing(m_isPostInitializingEntity);
+    for (const auto& entity : m_justAddedEntities) {
+        CallHolders(m_processors, &DataProcessor::PostInitializeEntity, entity);
+    }
+    m_justAddedEntities.clear();
+}
+
+void EntityManager::PostInitializeProcessors() {
+    for (const auto& processor : std::exchange(m_justAddedProcessors, {})) {
+        CallProcessor(processor, &DataProcessor::PostInitializeAllEntities);
+    }
+}
+
+void EntityManager::AgeTemplateData() {
+    if (m_modifiedTemplateData.IsEmpty()) return;
+    for (const auto& data : std::exchange(m_modifiedTemplateData, {})) {
+        data->ModifiedFlagsImpl >>= 1;
+        if (data->ModifiedFlagsImpl != 0) m_modifiedTemplateData.Add(data);
+    }
+}
+
+void EntityManager::Dispatch(const Ref<RuntimeEntity>& entity) {
+    entity->AgeComponents();
+    const int flags = entity->m_flags;
+    entity->m_flags &= Flags::IsInDestroyedQueue;
+
+    if (flags & Flags::IsInDataChangedQueue) {
+        m_processors.Walk(
+            [&](const auto& processor) { CallProcessor(processor, &DataProcessor::DataChanged, entity); });
+    }
+    if (flags & Flags::IsInModifiedQueue) {
+        CallHolders(m_dataModifiedProcessors, &DataProcessor::DataModified, entity);
+        NotifyModified(entity);
+    }
+    if (flags & Flags::IsInDestroyedQueue) {
+        entity->m_stage = RuntimeEntity::Stage::Gone;
+        NotifyDestroyed(entity);
+        CallHolders(m_processors, &DataProcessor::EntityDestroyed, entity);
+        m_removedEntities.push_back(entity);
+    }
+}
+
+void EntityManager::CallHolders(ProcessorList& processors, EntityHook hook, const Ref<RuntimeEntity>& entity) {
+    processors.Walk([&](const Ref<DataProcessor>& processor) {
+        if (processor->ContainsEntity(*entity)) CallProcessor(processor, hook, entity);
+    });
+}
+
+void EntityManager::NotifyModified(const Ref<RuntimeEntity>& entity) {
+    const auto listeners = m_entityListeners.GetOrDefault(entity->UniqueId());
+    if (!listeners) return;
+    auto notify = [&](WeakRef<IEntityListener> weak) {
+        if (const auto listener = weak.Lock()) {
+            CallListener(listener, &IEntityListener::WatchedEntityModified, entity);
+        } else {
+            UnwatchEntity(entity->UniqueId(), weak);
+        }
+    };
+    listeners->Walk(notify, ListenerList::Added::Visit);
+}
+
+void EntityManager::NotifyDestroyed(const Ref<RuntimeEntity>& entity) {
+    const auto listeners = m_entityListeners.GetOrDefault(entity->UniqueId());
+    if (!listeners) return;
+    for (const auto& weak : std::vector(listeners->Items())) {
+        if (const auto listener = weak.Lock()) {
+            CallListener(listener, &IEntityListener::WatchedEntityDestroyed, entity);
+        } else {
+            UnwatchEntity(entity->UniqueId(), weak);
+        }
+    }
+}
+
+void EntityManager::RemoveDestroyedEntities() {
+    for (const auto& entity : m_removedEntities) m_entities.Remove(entity);
+    for (const auto& entity : m_removedEntities) AdmitSuccessor(entity->UniqueId());
+    m_removedEntities.clear();
+}
+
+void EntityManager::AdmitSuccessor(const EntityId& id) {
+    const auto entity = m_successors.GetOrDefault(id);
+    if (!entity) return;
+    m_successors.Remove(id);
+    entity->m_stage = RuntimeEntity::Stage::Live;
+    m_justAddedEntities.push_back(entity);
+    if (entity->m_flags != Flags::NotInQueue) m_queueToProcess.push_back(entity);
+    m_processors.Walk([&](const auto& processor) { CallProcessor(processor, &DataProcessor::EntityAdded, entity); });
+}
+
+}  // namespace Brask

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "foundation/entity/runtime_entity.h"
+
+namespace Brask {
+
+/// Hears about the entities whose ids it watches; see `EntityManager::WatchEntity`.
+class IEntityListener : public virtual Object {
+public:
+    virtual void WatchedEntityDestroyed(const Ref<RuntimeEntity>& entity) = 0;
+    virtual void WatchedEntityModified(const Ref<RuntimeEntity>& entity) = 0;
+};
+
+/// The entity store, as the network layer and the entities themselves see it.
+class IEntityManager : public virtual Object {
+public:
+    /// Replaces, then removes, components of an entity. An id that is unknown, or whose entity is queued for
+    /// destruction, gets a new entity from the template and `replaceData`.
+    virtual void UpdateEntityData(const EntityId& id, const String& templateName, const DataList& replaceData,
+                                  const std::vector<int>& removeData = {}) = 0;
+    /// Null for an unknown or empty id.
+    virtual Ref<RuntimeEntity> GetEntity(const EntityId& id) const = 0;
+    /// An unknown id is ignored.
+    virtual void QueueDestroy(const EntityId& id) = 0;
+    virtual void OnEntityDataAddedOrRemoved(RuntimeEntity& entity) = 0;
+    virtual void OnEntityDataModified(RuntimeEntity& entity) = 0;
+    virtual const Ref<IEntityTemplateProvider>& EntityTemplateProvider() const = 0;
+    virtual Ref<RuntimeEntity> GetOrCreateEntity(const EntityId& id, const String& templateName = {},
+                                                 const DataList& datas = {}) = 0;
+    /// In id order.
+    virtual EntityList GetEntitiesWithTemplate(std::string_view templateName) const = 0;
+};
+
+}  // namespace Brask
