@@ -6,12 +6,11 @@ set(BRASK_PYTHON /usr/bin/python3)  # Debian's, which has the packages of tools/
 set_source_files_properties(tests/support/packed_content.cpp PROPERTIES COMPILE_DEFINITIONS
     "BRASK_PYTHON=\"${BRASK_PYTHON}\";BRASK_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\"")
 
-if(NOT EXISTS ${PROJECT_SOURCE_DIR}/apps/types/main.cpp)
+brask_program(brask-types BRASK_PCH EXCLUDE_FROM_ALL apps/types/main.cpp)
+target_link_libraries(brask-types PRIVATE brask_game)
+if(NOT EXISTS ${PROJECT_SOURCE_DIR}/src/app/register_types.cpp)
     return()
 endif()
-
-brask_program(brask-types BRASK_PCH apps/types/main.cpp)
-target_link_libraries(brask-types PRIVATE brask_game)
 
 # The packer keeps a cache and rewrites only what changed, so it simply runs in every build. That way it also notices
 # files that were added or deleted.

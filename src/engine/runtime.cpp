@@ -7,6 +7,7 @@
 #include "core/engine_log.h"
 #include "core/global.h"
 #include "engine/net/http.h"
+#include "engine/platform/device.h"
 #include "engine/platform/input.h"
 #include "engine/platform/main_thread_queue.h"
 #include "engine/platform/screen.h"
@@ -39,6 +40,10 @@ Runtime::Runtime(const RuntimeOptions& options) {
     Screen::ReportSize(options.Width, options.Height);
     if (options.Display != DisplayMode::None) m_window = std::make_unique<Window>(options);
     m_renderer = m_window ? MakeGlRenderer() : MakeNullRenderer();
+    if (m_window) {
+        Device::Description().GraphicsDeviceName = m_renderer->DeviceName();
+        Device::Description().GraphicsDeviceType = "OpenGLES3";
+    }
     RegisterTypes(ContentTypes());
     Time::Restart();
     s_current = this;

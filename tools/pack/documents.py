@@ -11,7 +11,14 @@ from sounds import sound_id
 from source import ContentError, Mapping, Problems, Text, as_list, as_mapping, as_text, unknown
 
 _OBJECT_KEYS = {"name": "text", "id": "text", "tag": "text", "layer": "int", "active": "bool", "children": None}
-_SCALARS = {"bool": "true or false", "int": "a whole number", "long": "a whole number"}
+_EXPECTED = {
+    "bool": "true or false",
+    "int": "a whole number",
+    "long": "a whole number",
+    "enum": "a member's name",
+    "struct": "a mapping",
+    "map": "a mapping",
+}
 _CLASS_OF_KIND = {"Image": "Sprite", "Text": "TextAsset"}
 _ANY = {"kind": "other"}
 _TEXT_ID_PREFIX = "txt_"
@@ -40,7 +47,9 @@ class _Part:
 class DocumentBuilder:
     """Builds the document of one asset, and notes which other assets it names."""
 
-    def __init__(self, asset: Asset, types: dict, assets: dict[str, Asset], text_ids: Collection[str], problems: Problems):
+    def __init__(
+        self, asset: Asset, types: dict, assets: dict[str, Asset], text_ids: Collection[str], problems: Problems
+    ):
         self._asset = asset
         self._types = types
         self._assets = assets
@@ -169,7 +178,7 @@ class DocumentBuilder:
                 return self._each(_ANY, value, where)
             case "other", _:
                 return self._text(value) if isinstance(value, Text) else value
-        expected = _SCALARS.get(codec["kind"], "a mapping" if codec["kind"] in ("struct", "map") else f"a {codec['kind']}")
+        expected = _EXPECTED.get(codec["kind"], f"a {codec['kind']}")
         raise ContentError(where, f"expected {expected}, not {json.dumps(value)}")
 
     def _each(self, codec: dict, values: list | Mapping, where):

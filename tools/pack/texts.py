@@ -52,7 +52,8 @@ def _read_locale(folder: Path, problems: Problems) -> tuple[dict, dict]:
     for path in sorted(folder.glob("*.yaml")):
         table = bootstrap if path.name.startswith(_BOOTSTRAP_PREFIX) else rest
         with problems:
-            for text_id, text in (item for document in read_documents(path, all_text=True) for item in document.items()):
+            documents = read_documents(path, all_text=True)
+            for text_id, text in (item for document in documents for item in document.items()):
                 with problems:
                     if (first := seen.setdefault(text_id, text_id)) is not text_id:
                         raise ContentError(text_id, f'"{text_id}" is already defined at {first.place}')

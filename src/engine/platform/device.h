@@ -52,7 +52,7 @@ struct DeviceDescription {
     int ProcessorCount = 0;
     int ProcessorFrequencyMHz = 0;
     int SystemMemoryMB = 0;
-    // The renderer fills these in when it starts.
+    // The `Runtime` fills in the name and type when it opens a window. OpenGL ES does not tell the memory.
     String GraphicsDeviceName = "Null Device";
     String GraphicsDeviceType = "Null";
     String GraphicsDeviceVendor = "";
