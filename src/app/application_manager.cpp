@@ -1,0 +1,153 @@
+#include "app/application_manager.h"
+
+#include "app/crash_sentinal.h"
+#include "core/engine_log.h"
+#include "core/global.h"
+#include "core/routine.h"
+#include "devtools/scenarios/taf_brask.h"
+#include "engine/runtime.h"
+#include "engine/scene/component.h"
+#include "engine/scene/scene_object.h"
+
+namespace Brask {
+
+/// Turns the engine's hooks into events.
+class ApplicationBehaviour final : public Engine::Component {
+public:
+    Event<> OnQuit;
+    Event<> OnUpdate;
+    Event<> OnLateUpdate;
+    Event<> OnDestroyCallback;
+    Event<bool> OnFocus;
+    Event<bool> OnPause;
+
+private:
+    void OnFrame() override { OnUpdate.Raise(); }
+    void OnLateFrame() override { OnLateUpdate.Raise(); }
+    void OnDisable() override { OnQuit.Raise(); }
+    void OnQuitting() override { OnQuit.Raise(); }
+    void OnDestroy() override { OnDestroyCallback.Raise(); }
+    void OnFocusChanged(bool focused) override { OnFocus.Raise(focused); }
+    void OnPauseChanged(bool paused) override { OnPause.Raise(paused); }
+};
+
+struct FrameCallbacks::List : ReentrantList<Action> {};
+
+FrameCallbacks::FrameCallbacks() : m_list(std::make_shared<List>()) {}
+
+void FrameCallbacks::Add(Listener callback) {
+    m_list->Add(std::move(callback));
+}
+
+void FrameCallbacks::Remove(const Listener& callback) {
+    m_list->Remove(callback);
+}
+
+Action FrameCallbacks::Subscribe(Listener callback) {
+    Add(callback);
+    return [weak = std::weak_ptr(m_list), callback] {
+        if (auto list = weak.lock()) list->Remove(callback);
+    };
+}
+
+int FrameCallbacks::Count() const {
+    return CountOf(m_list->Items());
+}
+
+void FrameCallbacks::Run() {
+    m_list->Walk([this](Action callback) {
+        if (callback.IsExpired()) return Remove(callback);
+        CatchAndLog("a frame callback", callback);
+    });
+}
+
+void ApplicationManager::InitializeOnLoadBeforeScene() {
+    EngineLog::Info("Initializing ApplicationManager");
+    auto manager = Make<ApplicationManager>();
+    Global<Ref<ApplicationManager>>::Get() = manager;
+}
+
+Ref<ApplicationManager> ApplicationManager::Instance() {
+    auto* instance = Global<Ref<ApplicationManager>>::TryGet();
+    return instance ? *instance : nullptr;
+}
+
+ApplicationManager::ApplicationManager() {
+    CrashSentinal::CheckIfCrashDetected();
+    auto object = Engine::SceneObject::Create("ApplicationBehaviour");
+    object->KeepAcrossSceneLoads();
+    m_applicationBehaviour = object->AddComponent<ApplicationBehaviour>();
+    m_applicationBehaviour->OnUpdate.Add(Bind(this, &ApplicationManager::FirstUpdateCallback));
+    TAFBrask::IsLoadingInProgress.Add(Bind(this, &ApplicationManager::IsRunningTasks));
+}
+
+ApplicationManager::~ApplicationManager() = default;
+
+void ApplicationManager::AddExecutable(const Ref<IExecutable>& executable) {
+    m_executables.Add(executable);
+}
+
+void ApplicationManager::RemoveExecutable(const Ref<IExecutable>& executable) {
+    m_executables.Remove(executable);
+}
+
+Ref<Engine::RoutineHandle> ApplicationManager::StartSteppedTask(Routine routine) {
+    return m_applicationBehaviour->StartRoutine(std::move(routine));
+}
+
+void ApplicationManager::SendToBackground(std::string_view) {
+    Engine::Runtime::Current().SendToBackground();
+}
+
+void ApplicationManager::FirstUpdateCallback() {
+    ApplicationBehaviour& behaviour = *m_applicationBehaviour;
+    behaviour.OnUpdate.Remove(Bind(this, &ApplicationManager::FirstUpdateCallback));
+    m_untilQuit.Add(behaviour.OnQuit, Bind(this, &ApplicationManager::OnQuitCallback));
+    m_untilQuit.Add(behaviour.OnUpdate, Bind(this, &ApplicationManager::OnUpdateCallback));
+    m_untilQuit.Add(behaviour.OnLateUpdate, Bind(this, &ApplicationManager::OnLateUpdateCallback));
+    behaviour.OnDestroyCallback.Add(Bind(this, &ApplicationManager::OnDestroyCallback));
+    behaviour.OnFocus.Add(Bind(this, &ApplicationManager::OnFocusCallback));
+    behaviour.OnPause.Add(Bind(this, &ApplicationManager::OnPauseCallback));
+}
+
+void ApplicationManager::OnUpdateCallback() {
+    OnUpdate.Run();
+    m_executables.Walk([this](WeakRef<IExecutable> executable) {
+        if (executable) {
+            CatchAndLog("an executable", [&] { executable->Execute(); });
+        } else {
+            m_executables.Remove(executable);
+        }
+    });
+}
+
+void ApplicationManager::OnLateUpdateCallback() {
+    OnLateUpdate.Run();
+}
+
+void ApplicationManager::OnQuitCallback() {
+    m_untilQuit.Clear();
+    CatchAndLog("a quit handler", [this] { OnQuit.Raise(); });
+    for (const auto& executable : std::vector(m_executables.Items())) m_executables.Remove(executable);
+    CrashSentinal::ClearSentinal();
+}
+
+void ApplicationManager::OnDestroyCallback() {
+    OnDestroy.Raise();
+}
+
+void ApplicationManager::OnFocusCallback(bool focus) {
+    OnFocus.Raise(focus);
+    focus ? CrashSentinal::MarkSentinal() : CrashSentinal::ClearSentinal();
+}
+
+void ApplicationManager::OnPauseCallback(bool paused) {
+    OnPause.Raise(paused);
+    paused ? CrashSentinal::ClearSentinal() : CrashSentinal::MarkSentinal();
+}
+
+bool ApplicationManager::IsRunningTasks() const {
+    return m_applicationBehaviour->RoutineCount() > 0;
+}
+
+}  // namespace Brask

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/i_application_manager.h"
+#include "foundation/reentrant_list.h"
+
+namespace Brask {
+
+class ApplicationBehaviour;
+
+/// The first object of the process; see `IApplicationManager`. Its callbacks run from the second frame on.
+class ApplicationManager final : public IApplicationManager {
+public:
+    /// The start-up hook that makes the instance. The engine must be running.
+    static void InitializeOnLoadBeforeScene();
+    /// Null until then.
+    static Ref<ApplicationManager> Instance();
+    static bool IsInitialized() { return Instance() != nullptr; }
+
+    ApplicationManager();
+    ~ApplicationManager() override;
+
+    void AddExecutable(const Ref<IExecutable>& executable) override;
+    void RemoveExecutable(const Ref<IExecutable>& executable) override;
+    using IApplicationManager::StartSteppedTask;
+    Ref<Engine::RoutineHandle> StartSteppedTask(Routine routine) override;
+    void SendToBackground(std::string_view reason) override;
+
+    Event<> OnDestroy;
+    /// True when focus was gained.
+    Event<bool> OnFocus;
+    /// True when paused.
+    Event<bool> OnPause;
+
+private:
+    void FirstUpdateCallback();
+    void OnUpdateCallback();
+    void OnLateUpdateCallback();
+    void OnQuitCallback();
+    void OnDestroyCallback();
+    void OnFocusCallback(bool focus);
+    void OnPauseCallback(bool paused);
+    bool IsRunningTasks() const;
+
+    ReentrantList<WeakRef<IExecutable>> m_executables;
+    Ref<ApplicationBehaviour> m_applicationBehaviour;
+    Subscriptions m_untilQuit;
+};
+
+}  // namespace Brask

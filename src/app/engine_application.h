@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/platform/device.h"
+
+namespace Brask {
+
+/// Tells which platform the game runs as.
+class IEngineApplication : public virtual Object {
+public:
+    virtual Engine::RuntimePlatform Platform() const = 0;
+};
+
+class EngineApplication final : public IEngineApplication {
+public:
+    Engine::RuntimePlatform Platform() const override { return Engine::Device::Description().Platform; }
+};
+
+}  // namespace Brask
