@@ -3,8 +3,8 @@
 set(BRASK_PYTHON /usr/bin/python3)  # Debian's, which has the packages of tools/install-deps
 
 # Tests pack content of their own.
-set_source_files_properties(tests/support/packed_content.cpp PROPERTIES COMPILE_DEFINITIONS
-    "BRASK_PYTHON=\"${BRASK_PYTHON}\";BRASK_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\"")
+set_source_files_properties(tests/support/packed_content.cpp tests/support/game/definition_packages.cpp
+    PROPERTIES COMPILE_DEFINITIONS "BRASK_PYTHON=\"${BRASK_PYTHON}\";BRASK_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\"")
 
 brask_program(brask-types BRASK_PCH EXCLUDE_FROM_ALL apps/types/main.cpp)
 target_link_libraries(brask-types PRIVATE brask_game)

@@ -9,7 +9,7 @@
 #include "core/fields.h"
 #include "core/numbers.h"
 #include "foundation/entity/data.h"
-#include "foundation/entity/entity_id.h"
+#include "foundation/entity/runtime_entity_ref.h"
 
 namespace Generated::DataComponents {
 

@@ -49,9 +49,14 @@ def _element_type(schema: Schema, field: Field) -> str:
     return _SCALARS[field.type]
 
 
+def accessor(field: Field) -> str:
+    """flatc appends "_" to a name that C++ reserves."""
+    return field.name + "_" if field.name == "template" else field.name
+
+
 def read_statement(member: Member, target: str, table: str) -> str:
     """Fills the member of the object behind the pointer `target` from the one behind the pointer `table`."""
-    sources = ", ".join(f"{table}->{field.name}()" for field in (member.key, member.value) if field)
+    sources = ", ".join(f"{table}->{accessor(field)}()" for field in (member.key, member.value) if field)
     return f"ReadField({target}->{member.name}, {sources});"
 
 

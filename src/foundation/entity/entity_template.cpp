@@ -15,6 +15,10 @@ void EntityTemplate::AddData(Ref<IData> data) {
     m_data.push_back(std::move(data));
 }
 
+void EntityTemplate::RemoveData(const IData& data) {
+    std::erase_if(m_data, [&](const Ref<IData>& held) { return held.Get() == &data; });
+}
+
 Ref<IEntityTemplate> EntityTemplateRef::Value(const IEntityTemplateProvider& provider) const {
     if (!m_entityTemplate) m_entityTemplate = provider.GetTemplate(m_name);
     return m_entityTemplate;

@@ -47,6 +47,8 @@ public:
         auto existing = Current<T>();
         return existing ? existing : AddData<T>();
     }
+    /// Entities that were made from the template keep the component.
+    void RemoveData(const IData& data);
 
 private:
     String m_name;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "components/definitions/items.h"
+
+namespace Brask {
+
+/// How the ship classes stand to each other. Frigates and flagships have no strength, weakness or name: asking for
+/// one throws.
+namespace UnitDataExtension {
+
+bool IsCapitalShip(const UnitData& data);
+/// The class that `type` beats; miners and cargo ships beat only their own kind.
+ShipClass GetStrongAgainst(ShipClass type);
+/// The class that beats `type`.
+ShipClass GetWeakAgainst(ShipClass type);
+/// The text id of the class's name.
+String GetNameId(ShipClass type, bool plural);
+// TODO(ILocalizationService): GetName(locService, type, plural), the translation of GetNameId.
+
+}  // namespace UnitDataExtension
+}  // namespace Brask
