@@ -40,6 +40,7 @@ class DataClass:
 def generate(schema: Schema) -> dict[str, str]:
     classes = [*_records(schema), *_definition_components(schema), *_instance_components(schema)]
     files = {"components/forward.h": _forward_header(classes)}
+    files["components/message_records.h"] = _record_list(classes, SCHEMA_DIR / "messages")
     paths = sorted(SCHEMA_DIR.rglob("*.fbs"))
     for path in paths:
         own = [data for data in classes if data.path == path]
@@ -98,6 +99,14 @@ def _forward_header(classes: list[DataClass]) -> str:
     declarations = [f"class {name};" for name in sorted(data.name for data in classes)]
     body = cpp.in_namespace(NAMESPACE, [*declarations, ""])
     return cpp.header([], [*body, "", *cpp.in_namespace("Brask", [f"using namespace {NAMESPACE};", ""])])
+
+
+def _record_list(classes: list[DataClass], folder: Path) -> str:
+    records = [data for data in classes if data.is_record and data.path.parent == folder]
+    accessors = sorted({f"schema/{cpp.stem(data.path)}_generated.h" for data in records})
+    rows = " \\\n".join(f"    X({data.table.name})" for data in records)
+    body = ["/// Calls `X` with the table of each record.", f"#define BRASK_MESSAGE_RECORDS(X) \\\n{rows}"]
+    return cpp.header([f"components/{cpp.stem(folder)}.h", *accessors], body)
 
 
 def _header(schema: Schema, path: Path, classes: list[DataClass]) -> str:

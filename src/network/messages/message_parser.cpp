@@ -1,0 +1,92 @@
+#include "network/messages/message_parser.h"
+
+#include "network/messages/message_parsers.h"
+#include "network/messages/message_parsing.h"
+
+namespace Brask {
+
+namespace Tables = Generated::FlatBufferData;
+
+namespace {
+
+constexpr size_t LengthSize = 4;
+constexpr size_t TypeSize = 2;
+constexpr size_t HeaderSize = LengthSize + TypeSize;
+
+uint32_t ReadBigEndian(ByteSpan bytes) {
+    uint32_t value = 0;
+    for (uint8_t byte : bytes) value = value << 8 | byte;
+    return value;
+}
+
+void AppendBigEndian(Bytes& stream, uint32_t value, size_t size) {
+    while (size-- > 0) stream.push_back(static_cast<uint8_t>(value >> (8 * size)));
+}
+
+const MessageParserEntry* FindParser(MessageTypes type) {
+    const auto table = MessageParserTable();
+    const auto index = static_cast<size_t>(type);
+    return index < table.size() ? &table[index] : nullptr;
+}
+
+Ref<RuntimeEntityUpdate> FindOrAddUpdate(const flatbuffers::String* id, String templateName, UpdateMessage& updates) {
+    if (!id) throw ArgumentError("A message does not name its entity");
+    String identifier = FromTableValue<String>(id);
+    auto& update = updates.EntityUpdates.GetOrAdd(identifier);
+    if (!update) update = Make<RuntimeEntityUpdate>(std::move(identifier), std::move(templateName));
+    return update;
+}
+
+}  // namespace
+
+Ref<UpdateMessage> MessageParser::ParseMessage(ByteSpan message, MessageTypes& msgType) {
+    auto updates = Make<UpdateMessage>();
+    msgType = MessageTypes::Invalid;
+    Bytes payload;  // Records lie unaligned in the frame, so each is read from a copy.
+    while (!message.empty()) {
+        if (message.size() < HeaderSize) throw OutOfRangeError("The frame ends inside a record's header");
+        const size_t length = ReadBigEndian(message.first(LengthSize));
+        msgType = static_cast<MessageTypes>(static_cast<int16_t>(ReadBigEndian(message.subspan(LengthSize, TypeSize))));
+        if (!FindParser(msgType)) throw OutOfRangeError("");
+
+        message = message.subspan(HeaderSize);
+        if (length > message.size()) throw OutOfRangeError("A record is longer than the rest of its frame");
+        payload.assign(message.data(), message.data() + length);
+        ParseSingleMessage(payload, msgType, *updates);
+        message = message.subspan(length);
+    }
+    return updates;
+}
+
+void MessageParser::ParseSingleMessage(ByteSpan bytes, MessageTypes msgType, UpdateMessage& updates) {
+    if (const auto* parser = FindParser(msgType)) parser->Parse(bytes, updates);
+}
+
+void AppendRecord(Bytes& stream, MessageTypes type, ByteSpan payload) {
+    AppendBigEndian(stream, static_cast<uint32_t>(payload.size()), LengthSize);
+    AppendBigEndian(stream, static_cast<uint32_t>(type), TypeSize);
+    stream.insert(stream.end(), payload.begin(), payload.end());
+}
+
+Ref<RuntimeEntityUpdate> UpdateOfEntity(const Tables::MessageTemplate* envelope, UpdateMessage& updates) {
+    if (!envelope) throw InvalidOperationError("A message has no MessageTemplate");
+    return FindOrAddUpdate(envelope->identifier(), FromTableValue<String>(envelope->template_()), updates);
+}
+
+void DeleteMessageParser::Parse(const Tables::DeleteMessage* table, UpdateMessage& updates) {
+    FindOrAddUpdate(table->entity_to_delete(), "", updates)->MarkForDelete = true;
+}
+
+void RemoveUpdateMessageParser::Parse(const Tables::RemoveUpdateMessage* table, UpdateMessage& updates) {
+    auto update = FindOrAddUpdate(table->entity_to_remove_from(), "", updates);
+    const auto* parser = FindParser(static_cast<MessageTypes>(table->message_type_to_delete()));
+    if (parser && parser->AddDataTypesToDelete) parser->AddDataTypesToDelete(*update);
+}
+
+void ErrorMessageParser::Parse(const Tables::ErrorMessage* table, UpdateMessage& updates) {
+    updates.ErrorDetails.push_back(FromTableValue<String>(table->error_details()));
+    ReadField(updates.ErrorType, table->error_type());
+    ReadField(updates.ErrorOperationCode, table->error_operation_code());
+}
+
+}  // namespace Brask

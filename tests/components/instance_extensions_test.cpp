@@ -1,0 +1,104 @@
+#include "components/instances/mining_extensions.h"
+#include "components/instances/skill_extensions.h"
+#include "components/instances/unit_stack_extensions.h"
+#include "components/messages/coalitions.h"
+#include "components/messages/fleets.h"
+
+namespace Brask {
+namespace {
+
+Ref<SectorPositionData> Position(const char* sector, float x, float y, const char* node = "node") {
+    auto position = Make<SectorPositionData>();
+    position->Sector = RuntimeEntityRef(EntityId(sector));
+    position->Position = {x, y};
+    position->Node = RuntimeEntityRef(EntityId(node));
+    return position;
+}
+
+TEST(SectorPositionDataTest, NearbyPositionsOfOneSectorAreEqualAndHashAlike) {
+    const auto origin = Position("a", 0, 0);
+    for (const auto& near : {Position("a", 0.0009f, -0.0009f), Position("a", 0, 0, "other node")}) {
+        EXPECT_TRUE(origin->Equals(*near));
+        EXPECT_EQ(origin->GetHashCode(), near->GetHashCode());
+    }
+    for (const auto& far : {Position("a", 0.001f, 0), Position("a", 0, -0.001f), Position("b", 0, 0)}) {
+        EXPECT_FALSE(SectorPositionData::AreEqual(origin, far));
+    }
+    EXPECT_FALSE(origin->Equals(*Make<PositionKeyData>()));
+    EXPECT_FALSE(SectorPositionData::AreEqual(origin, nullptr));
+    EXPECT_TRUE(SectorPositionData::AreEqual(nullptr, nullptr));
+    EXPECT_EQ(Position("a", 3, 7)->ToVector3(), Vector3(3, 0, 7));
+}
+
+TEST(CoalitionTreeNodeDataTest, LinkingSetsEveryPatronAndRefusesACycle) {
+    const auto root = Make<CoalitionTreeNodeData>(), middle = Make<CoalitionTreeNodeData>(),
+               leaf = Make<CoalitionTreeNodeData>();
+    root->Vassals = {middle};
+    middle->Vassals = {leaf};
+    root->LinkPatrons();
+    EXPECT_FALSE(root->Patron);
+    EXPECT_EQ(middle->Patron.Lock(), root);
+    EXPECT_EQ(leaf->Patron.Lock(), middle);
+
+    leaf->Vassals = {root};
+    EXPECT_THROW(root->LinkPatrons(), FormatError);
+    EXPECT_FALSE(root->Patron);
+    leaf->Vassals.clear();
+}
+
+TEST(UnitStackExtensionsTest, ShipsAreSplitByTheShareOfHullLost) {
+    struct Case {
+        int Original, Active;
+        double Max, Current;
+        std::array<int64_t, 3> Counts;  // Healthy, damaged, destroyed.
+    };
+    const Case cases[] = {
+        {10, 10, 1000, 1000, {10, 0, 0}}, {10, 5, 1000, 500, {5, 0, 5}},  {10, 10, 1000, 750, {6, 4, 0}},
+        {10, 10, 1000, 668, {4, 6, 0}},   {10, 10, 1000, 667, {3, 7, 0}}, {10, 8, 1000, 500, {2, 6, 2}},
+        {10, 10, 1000, 250, {0, 10, 0}},  {10, 4, 1000, 250, {1, 3, 6}},  {10, 7, 0, 0, {7, 0, 3}},
+        {0, 0, 1000, 500, {0, 0, 0}},
+    };
+    for (const Case& row : cases) {
+        UnitStackData stack;
+        UnitStatusData status;
+        stack.OriginalCount = status.TotalOriginalCount = row.Original;
+        stack.ActiveCount = status.TotalActiveCount = row.Active;
+        stack.MaxHealth = status.TotalMaxHealth = row.Max;
+        stack.CurrentHealth = status.TotalCurrentHealth = row.Current;
+
+        std::array<int64_t, 3> ofStack{}, ofStatus{};
+        UnitStackDataExtension::ComputeVisualCounts(stack, ofStack[0], ofStack[1], ofStack[2]);
+        const auto clone = UnitStatusDataExtension::Clone(status);
+        UnitStatusDataExtension::ComputeVisualCounts(*clone, ofStatus[0], ofStatus[1], ofStatus[2]);
+        EXPECT_EQ(ofStack, row.Counts) << row.Active << " ships with " << row.Current;
+        EXPECT_EQ(ofStatus, ofStack);
+    }
+}
+
+TEST(MiningExtensionsTest, TheAmountMovesLinearlyAndRoundsHalvesToEven) {
+    struct Case {
+        int64_t From, EndTime, To, Time, Amount;
+    };
+    const Case cases[] = {
+        {0, 3000, 5, 0, 0},      {0, 3000, 5, 2000, 2}, {0, 3000, 5, 3000, 5}, {10, 2000, 13, 1500, 12},
+        {13, 2000, 3, 1200, 11}, {1, 1000, 9, 999, 1},  {1, 1000, 9, 1000, 9}, {0, 3000, 1LL << 40, 2000, INT32_MAX},
+    };
+    for (const Case& row : cases) {
+        MiningActivityDetailData mining;
+        mining.UpdatedTime = 1000;
+        mining.UpdatedAmount = row.From;
+        mining.EndTime = row.EndTime;
+        mining.EndAmount = row.To;
+        EXPECT_EQ(MiningActivityDetailDataExtension::ComputeAmountAtTime(mining, row.Time), row.Amount);
+    }
+}
+
+TEST(SkillExtensionsTest, ANodeWithoutAnEntryIsAtLevelZero) {
+    SkillTreeInstanceData tree;
+    tree.Nodes = {{"hulls", 3}};
+    EXPECT_EQ(SkillTreeInstanceDataExtension::GetNodeLevel(tree, "hulls"), 3);
+    EXPECT_EQ(SkillTreeInstanceDataExtension::GetNodeLevel(tree, "drives"), 0);
+}
+
+}  // namespace
+}  // namespace Brask

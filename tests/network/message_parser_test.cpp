@@ -1,0 +1,202 @@
+#include "network/messages/message_parser.h"
+
+#include "components/messages.h"
+#include "core/json.h"
+#include "schema/messages/envelope_generated.h"
+#include "schema/messages/fleets_generated.h"
+#include "schema/messages/inventory_generated.h"
+#include "schema/messages/sectors_generated.h"
+#include "support/game/definition_packages.h"
+#include "support/temp_folder.h"
+
+namespace Brask {
+namespace {
+
+namespace Tables = Generated::FlatBufferData;
+using flatbuffers::FlatBufferBuilder;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+/// One framed record, whose root table `build` writes.
+template <class Build>
+Bytes Record(MessageTypes type, Build build) {
+    FlatBufferBuilder builder;
+    builder.Finish(build(builder));
+    Bytes stream;
+    AppendRecord(stream, type, {builder.GetBufferPointer(), builder.GetSize()});
+    return stream;
+}
+
+Bytes Cargo(const char* id, const char* templateName = "fleet", int64_t current = 0) {
+    return Record(MessageTypes::Cargo, [&](auto& builder) {
+        return Tables::CreateCargo(builder, Tables::CreateMessageTemplateDirect(builder, id, templateName), 9, current);
+    });
+}
+
+Bytes Deletion(const char* id) {
+    return Record(MessageTypes::DeleteMessage,
+                  [&](auto& builder) { return Tables::CreateDeleteMessageDirect(builder, id); });
+}
+
+Bytes Removal(const char* id, int type) {
+    return Record(MessageTypes::RemoveUpdateMessage,
+                  [&](auto& builder) { return Tables::CreateRemoveUpdateMessageDirect(builder, id, type); });
+}
+
+Bytes ServerError(const char* details, Tables::ExceptionTypeFB type, int code) {
+    return Record(MessageTypes::ErrorMessage,
+                  [&](auto& builder) { return Tables::CreateErrorMessageDirect(builder, details, type, code); });
+}
+
+Bytes LeasedItems(const std::vector<std::string>& keys, const std::optional<std::vector<int64_t>>& values) {
+    return Record(MessageTypes::LeasedItemStack, [&](FlatBufferBuilder& builder) {
+        const auto envelope = Tables::CreateMessageTemplateDirect(builder, "lease");
+        const auto keyVector = builder.CreateVectorOfStrings(keys);
+        return Tables::CreateLeasedItemStack(builder, envelope, 0, keyVector,
+                                             values ? builder.CreateVector(*values) : 0);
+    });
+}
+
+class MessageParserTest : public testing::Test {
+protected:
+    Ref<UpdateMessage> Parse(const std::vector<Bytes>& records) {
+        Bytes frame;
+        for (const Bytes& record : records) frame.insert(frame.end(), record.begin(), record.end());
+        return MessageParser::ParseMessage(frame, m_type);
+    }
+
+    MessageTypes m_type = MessageTypes::Mail;
+};
+
+Json Describe(const UpdateMessage& message) {
+    Json updates = Json::array();
+    for (const auto& [id, update] : message.EntityUpdates) {
+        Json components = Json::object();
+        for (const auto& data : update->UpdatedData) components[data->DescribedType()->Name.Str()] = ToJson(data);
+        updates.push_back({{"id", id}, {"template", update->Template}, {"components", components}});
+    }
+    return updates;
+}
+
+TEST_F(MessageParserTest, EveryEntityAndCompositeMessageParsesFullAndEmpty) {
+    const TempFolder folder;
+    RunPythonScript("tests/support/sample_messages.py", {folder.Root().string(), "frames"});
+    const Json expected = ParseJson(ReadTextFile(folder / "expected.json"));
+    ASSERT_EQ(expected.size(), 2 * 120);  // The three special messages have tests of their own.
+
+    for (const auto& [name, updates] : expected.items()) {
+        SCOPED_TRACE(name);
+        const auto message = Parse({ReadFile(folder / "frames" / name)});
+        const MessageTypes type = m_type;
+        EXPECT_TRUE(name.starts_with(EnumName(type).Str() + "."));
+        EXPECT_EQ(Describe(*message), updates);
+
+        // A removal takes away what the type itself builds, and nothing for a composite.
+        std::vector<int> built;
+        for (const auto& update : message->EntityUpdates.Values()) {
+            if (update->Template != EnumName(type)) continue;
+            for (const auto& data : update->UpdatedData) built.push_back(data->TypeId());
+        }
+        EXPECT_EQ(Parse({Removal("e", static_cast<int>(type))})->EntityUpdates.At("e")->DataTypesToRemove, built);
+    }
+}
+
+TEST_F(MessageParserTest, AnEmptyFrameSaysNothing) {
+    const auto message = Parse({});
+    EXPECT_THAT(message->EntityUpdates, IsEmpty());
+    EXPECT_FALSE(message->IsError());
+    EXPECT_EQ(message->ErrorOperationCode, -1);
+    EXPECT_EQ(m_type, MessageTypes::Invalid);
+}
+
+TEST_F(MessageParserTest, RecordsOfOneEntityMeetInOneUpdateUnderTheFirstTemplate) {
+    const auto message = Parse(
+        {Cargo("b", "first", 1), Removal("a", 20), Deletion("b"), Cargo("a"), Cargo("b", "second", 2), Deletion("c")});
+    EXPECT_THAT(message->EntityUpdates.Keys(), ElementsAre("b", "a", "c"));
+    EXPECT_EQ(m_type, MessageTypes::DeleteMessage);
+
+    const auto b = message->EntityUpdates.At("b");
+    EXPECT_EQ(b->Template, "first");
+    EXPECT_TRUE(b->MarkForDelete);
+    ASSERT_EQ(b->UpdatedData.size(), 2);
+    EXPECT_EQ(b->UpdatedData[0].CastTo<CargoData>()->Current, 1);
+    EXPECT_EQ(b->UpdatedData[1].CastTo<CargoData>()->Current, 2);
+
+    const auto a = message->EntityUpdates.At("a");
+    EXPECT_TRUE(a->Template.IsIdentical(""));
+    EXPECT_FALSE(a->MarkForDelete);
+    EXPECT_THAT(a->DataTypesToRemove, ElementsAre(a->UpdatedData.at(0)->TypeId()));
+}
+
+template <class... Component>
+std::vector<int> TypeIds() {
+    return {DataTypeMap<Component>::TypeId()...};
+}
+
+TEST_F(MessageParserTest, ARemovalNamesTheComponentsOfAMessageTypeInBuildOrder) {
+    const Map<int, std::vector<int>> cases = {
+        {7, TypeIds<BuildingInstanceData, BuildingUpgradeInProgressData>()},
+        {69, TypeIds<FactionData, SectorSummaryData, PositionData>()},
+        {73, TypeIds<FactionData, SpaceNodeSummaryData, PositionData>()},
+        {89, TypeIds<PositionData, AsteroidFieldSummaryData>()},
+        {0, {}},
+        {2, {}},
+        {123, {}},
+        {-1, {}},
+        {UnsetInt, {}},
+    };
+    for (const auto& [type, ids] : cases) {
+        EXPECT_EQ(Parse({Removal("e", type)})->EntityUpdates.At("e")->DataTypesToRemove, ids) << type;
+    }
+}
+
+TEST_F(MessageParserTest, ErrorsAccumulateAndTheLastGivesTypeAndCode) {
+    const auto message = Parse({ServerError("first", Tables::ExceptionTypeFB::Unauthorized, 2),
+                                ServerError(nullptr, Tables::ExceptionTypeFB::SystemCapacityReached, UnsetInt)});
+    ASSERT_THAT(message->ErrorDetails, ElementsAre("first", ""));
+    EXPECT_TRUE(message->ErrorDetails[1].IsNull());
+    EXPECT_EQ(message->ErrorType, ExceptionType::SystemCapacityReached);
+    EXPECT_EQ(message->ErrorOperationCode, UnsetInt);
+    EXPECT_THAT(message->EntityUpdates, IsEmpty());
+}
+
+TEST_F(MessageParserTest, AMapWithoutValuesGivesZeros) {
+    const auto update = Parse({LeasedItems({"b", "a"}, std::nullopt)})->EntityUpdates.At("lease");
+    EXPECT_EQ(PrintJson(ToJson(update->UpdatedData.at(0).CastTo<LeasedItemStackData>()->Items)), R"({"b":0,"a":0})");
+}
+
+TEST_F(MessageParserTest, ABadRecordFailsTheFrameAndIsNamed) {
+    struct Case {
+        const char* Name;
+        Bytes Record;
+        int Type;
+    };
+    const auto withoutEnvelope = [](auto& builder) { return Tables::CreateCargo(builder); };
+    const auto withoutPosition = [](auto& builder) {
+        return Tables::CreateSectorSummary(builder, Tables::CreateMessageTemplateDirect(builder, "sector"));
+    };
+    const Case cases[] = {
+        {"invalid type", {0, 0, 0, 0, 0xFF, 0xFF}, -1},
+        {"negative type", {0, 0, 0, 0, 0xFF, 0xFE}, -2},
+        {"type past the table", {0, 0, 0, 0, 0, 123}, 123},
+        {"spare bytes", {0, 0, 0, 0, 0}, 0},
+        {"empty payload", {0, 0, 0, 0, 0, 15}, 15},
+        {"huge length", {0x7F, 0xFF, 0xFF, 0xFF, 0, 15, 1}, 15},
+        {"negative length", {0xFF, 0xFF, 0xFF, 0xFA, 0, 15, 1}, 15},
+        {"root outside the payload", {0, 0, 0, 8, 0, 15, 200, 0, 0, 0, 0, 0, 0, 0}, 15},
+        {"no envelope", Record(MessageTypes::Cargo, withoutEnvelope), 20},
+        {"no identifier", Cargo(nullptr), 20},
+        {"nothing to delete", Deletion(nullptr), 0},
+        {"nothing to remove from", Removal(nullptr, 20), 1},
+        {"no position", Record(MessageTypes::SectorSummary, withoutPosition), 69},
+        {"repeated key", LeasedItems({"a", "a"}, {{1, 2}}), 119},
+        {"too few values", LeasedItems({"a", "b"}, {{1}}), 119},
+    };
+    for (const Case& bad : cases) {
+        EXPECT_THROW(Parse({Deletion("sound"), bad.Record}), Error) << bad.Name;
+        EXPECT_EQ(static_cast<int>(m_type), bad.Type) << bad.Name;
+    }
+}
+
+}  // namespace
+}  // namespace Brask
