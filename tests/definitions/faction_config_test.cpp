@@ -1,0 +1,106 @@
+#include "components/definitions.h"
+#include "definitions/definition_database.h"
+#include "definitions/faction.h"
+#include "definitions/faction_config_provider_service.h"
+#include "foundation/service_context.h"
+#include "support/game/definition_packages.h"
+#include "support/log_capture.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+std::vector<String> NamesOf(const std::vector<Ref<BuildingDefinition>>& buildings) {
+    std::vector<String> names;
+    for (const auto& building : buildings) names.push_back(building->Name);
+    return names;
+}
+
+class FactionConfigTest : public testing::Test {
+protected:
+    void Initialize(Bytes package) {
+        LoadPackage(*m_database, std::move(package));
+        m_factions->Initialize();
+    }
+
+    Ref<DefinitionDatabase> m_database = Make<DefinitionDatabase>();
+    Ref<ServiceContext> m_services = Make<ServiceContext>();
+    Ref<FactionConfigProviderService> m_factions = Make<FactionConfigProviderService>(*m_services, m_database);
+};
+
+TEST_F(FactionConfigTest, FindsFactionsByIdInAnyCase) {
+    EXPECT_EQ(m_factions->GetFactionConfig("dominion"), m_factions->Dominion());
+    EXPECT_EQ(m_factions->GetFactionConfig("INSURGENCY"), m_factions->Commonwealth());
+    EXPECT_EQ(m_factions->GetFactionConfig("none"), m_factions->None());
+    EXPECT_THAT([&] { m_factions->GetFactionConfig("Commonwealth"); },
+                testing::ThrowsMessage<Error>(testing::StrEq("Unknown Faction: Commonwealth")));
+    EXPECT_EQ(Faction::GetOpposingFaction("insurgency"), "Dominion");
+    EXPECT_EQ(Faction::GetOpposingFaction(String()), "None");
+}
+
+TEST_F(FactionConfigTest, ResolvesMenuAndSlotsAndLeavesOutIncompleteBuildings) {
+    const LogCapture log;
+    Initialize(PackDefinitions(R"(
+BuildingLevelTable:
+  levels: {levels: [{cost: {levels: 10}, upgrade_points: 7}]}
+BuildingDefinition:
+  hq: {prefab_name: hq, level_table: levels, building_type: Headquarters}
+  yard: {prefab_name: yard, level_table: levels, building_type: Shipyard}
+  no_prefab: {level_table: levels}
+  no_levels: {prefab_name: shed}
+FactionConfiguration:
+  factionconfig_Dominion:
+    build_menu: {buildings: [no_prefab, hq, no_levels, levels, ""]}
+    trainable_units: {units: [{unit: hq}]}
+    titles: {FactionLeader: {ui_display_fields: {display_name: txt_regent}}, SectorGovernor: {}}
+BuildingSlotConfiguration:
+  BuildingSlotConfig: {building_slots: {building_slots: [{id: 4, dominion_buildings: [yard, no_prefab, hq]}]}}
+)"));
+    auto dominion = m_factions->Dominion();
+    EXPECT_THAT(NamesOf(dominion->Buildings()), ElementsAre("hq", "yard", "hq"));
+    EXPECT_THAT(NamesOf(dominion->GetBuildingSlotData(4)->Buildings), ElementsAre("yard", "hq"));
+    EXPECT_THAT(m_factions->Commonwealth()->GetBuildingSlotData(4)->Buildings, IsEmpty());
+    EXPECT_THAT(m_factions->None()->BuildingSlots(), IsEmpty());
+    EXPECT_TRUE(log.Contains("no_prefab is left out: it has no prefab"));
+    EXPECT_TRUE(log.Contains("no_levels is left out: it has no level table"));
+    EXPECT_TRUE(log.Contains("levels is left out: it has no building definition"));
+
+    auto headquarters = dominion->GetBuildingDefinitionByType(BuildingType::Headquarters);
+    EXPECT_EQ(headquarters, dominion->Buildings().front());
+    EXPECT_EQ(headquarters->PurchaseCost().at(0)->Amount, 10);
+    EXPECT_EQ(headquarters->PurchaseBuildPoints(), 7);
+    EXPECT_THAT(headquarters->CostOfLevel(1), IsEmpty());
+    EXPECT_EQ(dominion->GetPlayerTitleDisplayName(PlayerTitleType::SectorGovernor), "");
+    EXPECT_TRUE(dominion->GetTrainableUnit("hq"));
+
+    m_factions->CleanUp();
+    EXPECT_FALSE(dominion->GetTrainableUnit("hq"));
+    EXPECT_FALSE(dominion->GetBuildingDefinition("hq"));
+    EXPECT_EQ(dominion->GetPlayerTitleDisplayName(PlayerTitleType::FactionLeader), "txt_regent");
+}
+
+TEST_F(FactionConfigTest, TheStarterContentGivesEachFactionAHomeAndABase) {
+    const LogCapture log;
+    Initialize(PackStarterDefinitions());
+    EXPECT_FALSE(log.Contains("left out"));
+    EXPECT_EQ(m_database->TryGetDefinition("shared_constants")->Data().size(), 17);
+
+    for (const char* faction : {Faction::Dominion, Faction::Commonwealth}) {
+        SCOPED_TRACE(faction);
+        auto config = m_factions->GetFactionConfig(faction);
+        auto capital = m_database->FindData<SectorDefinitionData>(config->CapitalSector());
+        EXPECT_EQ(capital->Faction, faction);
+        EXPECT_TRUE(m_database->FindData<SceneData>(capital->CapitalSpaceNode));
+
+        auto start = m_database->FindData<FactionConfigurationData>(String("factionconfig_") + faction)->NewPlayerState;
+        for (const auto& placed : start->Buildings) {
+            EXPECT_THAT(NamesOf(config->GetBuildingSlotData(placed->SlotId)->Buildings),
+                        testing::Contains(placed->Building));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Brask
