@@ -1,6 +1,8 @@
 #include "engine/register_types.h"
 
 #include "core/type_registry.h"
+#include "engine/animation/animation_clip.h"
+#include "engine/animation/animator.h"
 #include "engine/assets/shader_variant_collection.h"
 #include "engine/audio/switch_trigger.h"
 #include "engine/render/camera.h"
@@ -12,6 +14,7 @@ namespace Brask::Engine {
 
 void RegisterTypes(TypeRegistry& types) {
     types.Add<Transform>();
+    types.Add<AnimationClip, AnimationGraph, Animator>();
     types.Add<ShaderVariantCollection, SwitchTrigger>();
     types.Add<Camera, Material, Mesh, MeshRenderer, Shader, Sprite, SpriteRenderer>();
 }

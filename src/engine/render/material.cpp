@@ -72,7 +72,7 @@ Ref<Texture> Material::GetTexture(std::string_view name) const {
 }
 
 void Material::SetMainTextureTiling(const Vector2& scale, const Vector2& offset) {
-    SetVector("_MainTexTiling", Vector4(scale, offset));
+    SetVector(TilingName, Vector4(scale, offset));
 }
 
 void Material::SetKeyword(std::string_view keyword, bool enabled) {

@@ -11,6 +11,7 @@ class Material final : public Asset, public ShaderProperties {
 public:
     static constexpr const char* MainColorName = "_Color";
     static constexpr const char* MainTextureName = "_MainTex";
+    static constexpr const char* TilingName = "_MainTexTiling";
 
     /// With "Brask/Sprite".
     Material();

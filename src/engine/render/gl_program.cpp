@@ -1,0 +1,131 @@
+#include "engine/render/gl_program.h"
+
+#include "core/engine_log.h"
+
+namespace Brask::Engine {
+namespace {
+
+// What both stages of every shader can use.
+constexpr const char* CommonSource = R"(
+precision highp float;
+uniform mat4 u_localToWorld, u_worldToClip;
+uniform vec3 u_cameraPosition;
+uniform float u_time;
+)";
+
+constexpr const char* VertexHead = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec3 a_normal;
+layout(location = 4) in vec2 a_secondUv;
+uniform vec4 u_tint, _MainTexTiling;
+out vec2 v_uv, v_secondUv;
+out vec3 v_position, v_normal;
+out vec4 v_color;
+)";
+
+constexpr const char* NoDisplacement = "vec3 Displace(vec3 position) { return position; }";
+
+constexpr const char* VertexMain = R"(
+void main() {
+    vec4 world = u_localToWorld * vec4(Displace(a_position), 1.0);
+    mat3 m = mat3(u_localToWorld);
+    mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    v_position = world.xyz;
+    v_normal = cofactors * a_normal * sign(determinant(m));
+    v_uv = a_uv * _MainTexTiling.xy + _MainTexTiling.zw;
+    v_secondUv = a_secondUv;
+    v_color = a_color * u_tint;
+    gl_Position = u_worldToClip * world;
+})";
+
+// The position and the normal are in world space; the normal is not of unit length.
+constexpr const char* FragmentHead = R"(
+in vec2 v_uv, v_secondUv;
+in vec3 v_position, v_normal;
+in vec4 v_color;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec3 u_ambient, u_sunColor, u_sunDirection;
+uniform vec4 u_fogColor;
+uniform vec2 u_fogRange;
+out vec4 o_color;
+
+vec4 BaseColor() { return texture(_MainTex, v_uv) * _Color * v_color; }
+vec3 Light(vec3 normal) { return u_ambient + u_sunColor * max(dot(normal, -u_sunDirection), 0.0); }
+vec4 Fogged(vec4 color) {
+    float depth = (distance(v_position, u_cameraPosition) - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 1e-4);
+    return vec4(mix(color.rgb, u_fogColor.rgb, clamp(depth, 0.0, 1.0) * u_fogColor.a), color.a);
+}
+)";
+
+constexpr const char* FragmentMain = "\nvoid main() { o_color = Shade(); }";
+constexpr const char* Magenta = "vec4 Shade() { return vec4(1.0, 0.0, 1.0, 1.0); }";
+
+void AttachStage(GLuint program, GLenum kind, const std::string& source, std::string& problems) {
+    const GLuint stage = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(stage, 1, &text, nullptr);
+    glCompileShader(stage);
+    char log[2048] = "";
+    glGetShaderInfoLog(stage, sizeof log, nullptr, log);
+    problems += log;
+    glAttachShader(program, stage);
+    glDeleteShader(stage);
+}
+
+/// 0 when it fails.
+GLuint Link(const std::string& macros, const std::string& vertex, const std::string& fragment, std::string& problems) {
+    const std::string head = "#version 300 es\n" + macros + CommonSource;
+    const GLuint program = glCreateProgram();
+    AttachStage(program, GL_VERTEX_SHADER, head + VertexHead + vertex + VertexMain, problems);
+    AttachStage(program, GL_FRAGMENT_SHADER, head + FragmentHead + fragment + FragmentMain, problems);
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked) return program;
+
+    char log[2048] = "";
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    problems += log;
+    glDeleteProgram(program);
+    return 0;
+}
+
+}  // namespace
+
+GlProgram::GlProgram(const Shader& shader, const std::vector<String>& keywords) {
+    std::string macros, problems;
+    for (const String& keyword : keywords) macros += fmt::format("#define {} 1\n", keyword);
+    const std::string vertex = shader.Vertex.IsNullOrEmpty() ? NoDisplacement : shader.Vertex.Str();
+    m_handle = Link(macros, vertex, shader.Fragment.Str(), problems);
+    if (!m_handle) {
+        EngineLog::Error(fmt::format("The shader \"{}\" does not compile: {}", shader.Name(), problems));
+        m_handle = Link("", NoDisplacement, Magenta, problems);
+    }
+    FindUniforms();
+}
+
+GlProgram::~GlProgram() {
+    glDeleteProgram(m_handle);
+}
+
+void GlProgram::FindUniforms() {
+    const auto at = [&](const char* name) { return glGetUniformLocation(m_handle, name); };
+    m_builtins = {at("u_localToWorld"), at("u_worldToClip"), at("u_tint"),     at("u_cameraPosition"),
+                  at("u_time"),         at("u_ambient"),     at("u_sunColor"), at("u_sunDirection"),
+                  at("u_fogColor"),     at("u_fogRange")};
+
+    GLint count = 0;
+    glGetProgramiv(m_handle, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint index = 0; index < count; ++index) {
+        char name[128] = "";
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(m_handle, index, sizeof name, nullptr, &size, &type, name);
+        if (!std::string_view(name).starts_with("u_")) m_properties.push_back({name, at(name), type});
+    }
+}
+
+}  // namespace Brask::Engine

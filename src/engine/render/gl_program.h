@@ -1,0 +1,47 @@
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <vector>
+
+#include "engine/render/material.h"
+
+namespace Brask::Engine {
+
+/// Where the vertex shader finds each part of a vertex.
+enum VertexAttribute : GLuint { PositionAttribute, UvAttribute, ColorAttribute, NormalAttribute, SecondUvAttribute };
+
+/// A shader compiled for one set of keywords. One that does not compile is logged and draws in magenta.
+class GlProgram {
+public:
+    /// A uniform that is filled from the property of its name.
+    struct Property {
+        String Name;
+        GLint Location;
+        GLenum Type;
+    };
+
+    /// Uniforms that the renderer fills; -1 where the program does not use one.
+    struct Locations {
+        GLint LocalToWorld, WorldToClip, Tint, CameraPosition, Time, Ambient, SunColor, SunDirection, FogColor,
+            FogRange;
+    };
+
+    GlProgram(const Shader& shader, const std::vector<String>& keywords);
+    ~GlProgram();
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+
+    GLuint Handle() const { return m_handle; }
+    const Locations& Builtins() const { return m_builtins; }
+    const std::vector<Property>& Properties() const { return m_properties; }
+
+private:
+    void FindUniforms();
+
+    GLuint m_handle = 0;
+    Locations m_builtins{};
+    std::vector<Property> m_properties;
+};
+
+}  // namespace Brask::Engine

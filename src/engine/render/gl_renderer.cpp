@@ -1,0 +1,221 @@
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/gl_resources.h"
+#include "engine/render/i_renderer.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/time.h"
+
+namespace Brask::Engine {
+namespace {
+
+void SetCapability(GLenum capability, bool enabled) {
+    enabled ? glEnable(capability) : glDisable(capability);
+}
+
+void SetScissor(const std::optional<PixelRect>& area) {
+    SetCapability(GL_SCISSOR_TEST, area.has_value());
+    if (area) glScissor(area->X, area->Y, std::max(area->Width, 0), std::max(area->Height, 0));
+}
+
+void SetBlending(BlendMode mode) {
+    SetCapability(GL_BLEND, mode != BlendMode::Opaque);
+    switch (mode) {
+        case BlendMode::Premultiplied: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+        case BlendMode::Additive: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
+        case BlendMode::Multiply: glBlendFunc(GL_DST_COLOR, GL_ZERO); break;
+        default: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+}
+
+/// A property as a draw sees it: the material's, else the global one, else the shader's default.
+template <class T>
+const T* Lookup(const Material& material, std::string_view name,
+                const T* (ShaderProperties::*find)(std::string_view) const) {
+    if (const T* own = (material.*find)(name)) return own;
+    if (const T* global = (ShaderProperties::Globals().*find)(name)) return global;
+    return (material.GetShader()->Defaults.*find)(name);
+}
+
+Vector4 VectorProperty(const Material& material, std::string_view name) {
+    if (const Color* value = Lookup(material, name, &ShaderProperties::FindColor)) return value->ToVector();
+    if (name == Material::TilingName) return {1, 1, 0, 0};
+    return Vector4(name == Material::MainColorName ? 1.0f : 0.0f);
+}
+
+/// The frame is drawn here and then copied to the window, so it can be read back at any time and has any size
+/// offscreen.
+class FrameBuffer {
+public:
+    FrameBuffer() {
+        glGenFramebuffers(1, &m_handle);
+        glGenRenderbuffers(2, m_planes);
+    }
+    ~FrameBuffer() {
+        glDeleteRenderbuffers(2, m_planes);
+        glDeleteFramebuffers(1, &m_handle);
+    }
+    FrameBuffer(const FrameBuffer&) = delete;
+
+    void Bind(int width, int height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_handle);
+        if (width == m_width && height == m_height) return;
+        m_width = width;
+        m_height = height;
+        Allocate(m_planes[0], GL_RGBA8, GL_COLOR_ATTACHMENT0);
+        Allocate(m_planes[1], GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+    }
+
+    void CopyToWindow() const {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+
+    Ref<Texture> Read() const {
+        if (m_width == 0) throw InvalidOperationError("No frame has been drawn yet");
+        auto image = Make<Texture>(m_width, m_height);
+        Bytes pixels(image->RawPixels().size());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_handle);
+        glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        image->SetRawPixels({0, 0, m_width, m_height}, pixels);
+        return image;
+    }
+
+private:
+    void Allocate(GLuint plane, GLenum format, GLenum attachment) const {
+        glBindRenderbuffer(GL_RENDERBUFFER, plane);
+        glRenderbufferStorage(GL_RENDERBUFFER, format, m_width, m_height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, plane);
+    }
+
+    GLuint m_handle = 0;
+    GLuint m_planes[2] = {};
+    int m_width = 0;
+    int m_height = 0;
+};
+
+class GlRenderer final : public IRenderer {
+public:
+    void BeginFrame(int width, int height) override {
+        m_statistics = {};
+        m_resources.FreeUnused();
+        m_frame.Bind(width, height);
+        // The frame's alpha is set once and stays opaque, whatever is blended onto it.
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        SetView({.Viewport = {0, 0, width, height}, .ClearColor = Color::Black, .ClearDepth = true});
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    }
+
+    void SetLighting(const SceneLighting& lighting) override { m_lighting = lighting; }
+
+    void SetView(const RenderView& view) override {
+        m_view = view;
+        m_worldToClip = view.Projection * view.WorldToView;
+        m_cameraPosition = Vector3(glm::inverse(view.WorldToView)[3]);
+        glViewport(view.Viewport.X, view.Viewport.Y, view.Viewport.Width, view.Viewport.Height);
+        SetScissor(view.Viewport);
+        glDepthMask(GL_TRUE);
+        if (const auto& color = view.ClearColor) glClearColor(color->R, color->G, color->B, 1);
+        glClear((view.ClearColor ? GL_COLOR_BUFFER_BIT : 0) | (view.ClearDepth ? GL_DEPTH_BUFFER_BIT : 0));
+    }
+
+    void DrawMesh(const Ref<Mesh>& mesh, const DrawState& state) override { Draw(m_resources.GeometryOf(mesh), state); }
+
+    void DrawTriangles(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
+                       const DrawState& state) override {
+        if (indices.empty()) return;
+        if (std::ranges::max(indices) >= vertices.size()) throw OutOfRangeError("A triangle names a missing vertex");
+        m_stream.Upload(vertices, indices);
+        Draw(m_stream, state);
+    }
+
+    void EndFrame() override {
+        SetScissor(std::nullopt);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        m_frame.CopyToWindow();
+    }
+
+    Ref<Texture> Capture() override { return m_frame.Read(); }
+    RenderStatistics Statistics() const override { return m_statistics; }
+    String DeviceName() const override { return reinterpret_cast<const char*>(glGetString(GL_RENDERER)); }
+
+private:
+    void Draw(const GlGeometry& geometry, const DrawState& state) {
+        if (geometry.TriangleCount() == 0) return;
+        const Material& material = state.Surface ? *state.Surface : *Material::Default();
+        const GlProgram& program = m_resources.ProgramOf(material);
+        glUseProgram(program.Handle());
+        SetPipeline(*material.GetShader(), state);
+        SetBuiltins(program.Builtins(), state);
+        SetProperties(program, material, state);
+        geometry.Draw();
+        ++m_statistics.DrawCalls;
+        m_statistics.Triangles += geometry.TriangleCount();
+    }
+
+    void SetPipeline(const Shader& shader, const DrawState& state) const {
+        SetScissor(state.Scissor);
+        SetBlending(shader.Blend);
+        SetCapability(GL_DEPTH_TEST, m_view.DepthTest && state.DepthTest);
+        glDepthFunc(shader.DepthTest ? GL_LEQUAL : GL_ALWAYS);
+        glDepthMask(shader.DepthWrite);
+        SetCapability(GL_CULL_FACE, shader.Cull != CullMode::Off);
+        glCullFace(shader.Cull == CullMode::Front ? GL_FRONT : GL_BACK);
+        const bool mirrored = glm::determinant(glm::mat3(state.LocalToWorld)) < 0;
+        glFrontFace(mirrored ? GL_CCW : GL_CW);
+    }
+
+    void SetBuiltins(const GlProgram::Locations& at, const DrawState& state) const {
+        const auto setColor = [](GLint location, const Color& color) {
+            glUniform3f(location, color.R, color.G, color.B);
+        };
+        const Color& fog = m_lighting.FogColor;
+        glUniformMatrix4fv(at.LocalToWorld, 1, GL_FALSE, glm::value_ptr(state.LocalToWorld));
+        glUniformMatrix4fv(at.WorldToClip, 1, GL_FALSE, glm::value_ptr(m_worldToClip));
+        glUniform4f(at.Tint, state.Tint.R, state.Tint.G, state.Tint.B, state.Tint.A);
+        glUniform3fv(at.CameraPosition, 1, glm::value_ptr(m_cameraPosition));
+        glUniform1f(at.Time, Time::Now());
+        setColor(at.Ambient, m_lighting.AmbientColor);
+        setColor(at.SunColor, m_lighting.SunColor);
+        glUniform3fv(at.SunDirection, 1, glm::value_ptr(Normalized(m_lighting.SunDirection)));
+        glUniform4f(at.FogColor, fog.R, fog.G, fog.B, m_lighting.Fog && m_view.DepthTest ? 1 : 0);
+        glUniform2f(at.FogRange, m_lighting.FogStart, m_lighting.FogEnd);
+    }
+
+    void SetProperties(const GlProgram& program, const Material& material, const DrawState& state) {
+        GLint unit = 0;
+        for (const auto& [name, location, type] : program.Properties()) {
+            if (type == GL_SAMPLER_2D) {
+                const bool isReplaced = state.MainTexture && name == Material::MainTextureName;
+                const auto* texture = isReplaced ? &state.MainTexture : Lookup(material, name, &Material::FindTexture);
+                glActiveTexture(GL_TEXTURE0 + unit);
+                m_resources.BindTexture(texture && *texture ? *texture : Texture::White());
+                glUniform1i(location, unit++);
+            } else if (type == GL_FLOAT) {
+                const float* value = Lookup(material, name, &Material::FindFloat);
+                glUniform1f(location, value ? *value : 0);
+            } else {
+                const Vector4 value = VectorProperty(material, name);
+                if (type == GL_FLOAT_VEC2) glUniform2fv(location, 1, glm::value_ptr(value));
+                if (type == GL_FLOAT_VEC3) glUniform3fv(location, 1, glm::value_ptr(value));
+                if (type == GL_FLOAT_VEC4) glUniform4fv(location, 1, glm::value_ptr(value));
+            }
+        }
+    }
+
+    FrameBuffer m_frame;
+    GlResources m_resources;
+    GlGeometry m_stream;
+    RenderView m_view;
+    Matrix4 m_worldToClip;
+    Vector3 m_cameraPosition;
+    SceneLighting m_lighting;
+    RenderStatistics m_statistics;
+};
+
+}  // namespace
+
+Ref<IRenderer> MakeGlRenderer() {
+    return Make<GlRenderer>();
+}
+
+}  // namespace Brask::Engine

@@ -1,0 +1,137 @@
+#include "engine/render/gl_resources.h"
+
+namespace Brask::Engine {
+namespace {
+
+struct MeshVertex {
+    Vector3 Position;
+    Vector2 Uv;
+    Color Tint;
+    Vector3 Normal;
+    Vector2 SecondUv;
+};
+
+template <class T>
+T ItemOr(const std::vector<T>& list, size_t index, const T& fallback) {
+    return index < list.size() ? list[index] : fallback;
+}
+
+template <class V>
+void PointAt(VertexAttribute attribute, GLint count, GLenum type, size_t offset) {
+    glEnableVertexAttribArray(attribute);
+    glVertexAttribPointer(attribute, count, type, type != GL_FLOAT, sizeof(V), reinterpret_cast<const void*>(offset));
+}
+
+void UploadPixels(const Texture& texture) {
+    const bool alphaOnly = texture.Format() == TextureFormat::Alpha8;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, alphaOnly ? GL_R8 : GL_RGBA8, texture.Width(), texture.Height(), 0,
+                 alphaOnly ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texture.RawPixels().data());
+    if (!alphaOnly) return;
+    for (const GLenum channel : {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B}) {
+        glTexParameteri(GL_TEXTURE_2D, channel, GL_ONE);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+}
+
+void ApplySampling(const Texture& texture) {
+    const bool mipmapped = texture.Filter == TextureFilter::Mipmapped;
+    const GLint filter = texture.Filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
+    const GLint wrap = texture.Wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+template <class Copy, class Source>
+Copy& CopyOf(std::unordered_map<int, Copy>& copies, const Ref<Source>& source) {
+    const auto [entry, isNew] = copies.try_emplace(source->InstanceId());
+    if (isNew) entry->second.Source = source;
+    return entry->second;
+}
+
+}  // namespace
+
+GlGeometry::GlGeometry() {
+    glGenVertexArrays(1, &m_array);
+    glGenBuffers(2, m_buffers);
+}
+
+GlGeometry::~GlGeometry() {
+    glDeleteBuffers(2, m_buffers);
+    glDeleteVertexArrays(1, &m_array);
+}
+
+void GlGeometry::Upload(const Mesh& mesh) {
+    std::vector<MeshVertex> vertices(mesh.Vertices().size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        vertices[i] = {mesh.Vertices()[i], ItemOr(mesh.Uvs(), i, {}), ItemOr(mesh.Colors(), i, Color::White),
+                       ItemOr(mesh.Normals(), i, Axis::Back), ItemOr(mesh.SecondUvs(), i, {})};
+    }
+    Fill(std::as_bytes(std::span(vertices)), mesh.ValidIndices(), GL_STATIC_DRAW);
+    PointAt<MeshVertex>(PositionAttribute, 3, GL_FLOAT, offsetof(MeshVertex, Position));
+    PointAt<MeshVertex>(UvAttribute, 2, GL_FLOAT, offsetof(MeshVertex, Uv));
+    PointAt<MeshVertex>(ColorAttribute, 4, GL_FLOAT, offsetof(MeshVertex, Tint));
+    PointAt<MeshVertex>(NormalAttribute, 3, GL_FLOAT, offsetof(MeshVertex, Normal));
+    PointAt<MeshVertex>(SecondUvAttribute, 2, GL_FLOAT, offsetof(MeshVertex, SecondUv));
+}
+
+void GlGeometry::Upload(std::span<const Vertex> vertices, std::span<const uint32_t> indices) {
+    Fill(std::as_bytes(vertices), indices, GL_STREAM_DRAW);
+    PointAt<Vertex>(PositionAttribute, 3, GL_FLOAT, offsetof(Vertex, Position));
+    PointAt<Vertex>(UvAttribute, 2, GL_FLOAT, offsetof(Vertex, Uv));
+    PointAt<Vertex>(ColorAttribute, 4, GL_UNSIGNED_BYTE, offsetof(Vertex, Tint));
+    glVertexAttrib3f(NormalAttribute, 0, 0, -1);
+    glVertexAttrib2f(SecondUvAttribute, 0, 0);
+}
+
+void GlGeometry::Fill(std::span<const std::byte> vertices, std::span<const uint32_t> indices, GLenum usage) {
+    glBindVertexArray(m_array);
+    glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, vertices.size_bytes(), vertices.data(), usage);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size_bytes(), indices.data(), usage);
+    m_indexCount = static_cast<GLsizei>(indices.size());
+}
+
+void GlGeometry::Draw() const {
+    glBindVertexArray(m_array);
+    glDrawElements(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlResources::BindTexture(const Ref<Texture>& texture) {
+    TextureCopy& copy = CopyOf(m_textures, texture);
+    glBindTexture(GL_TEXTURE_2D, copy.Handle);
+    const bool pixelsChanged = std::exchange(copy.Version, texture->Version()) != texture->Version();
+    if (pixelsChanged) UploadPixels(*texture);
+    if (!pixelsChanged && copy.Filter == texture->Filter && copy.Wrap == texture->Wrap) return;
+    copy.Filter = texture->Filter;
+    copy.Wrap = texture->Wrap;
+    ApplySampling(*texture);
+}
+
+const GlGeometry& GlResources::GeometryOf(const Ref<Mesh>& mesh) {
+    MeshCopy& copy = CopyOf(m_meshes, mesh);
+    if (std::exchange(copy.Version, mesh->Version()) != mesh->Version()) copy.Geometry.Upload(*mesh);
+    return copy.Geometry;
+}
+
+const GlProgram& GlResources::ProgramOf(const Material& material) {
+    auto& programs = CopyOf(m_shaders, material.GetShader()).ByKeywords;
+    for (const auto& [keywords, program] : programs) {
+        if (keywords == material.Keywords()) return *program;
+    }
+    auto program = std::make_unique<GlProgram>(*material.GetShader(), material.Keywords());
+    return *programs.emplace_back(material.Keywords(), std::move(program)).second;
+}
+
+void GlResources::FreeUnused() {
+    const auto isGone = [](const auto& entry) { return !entry.second.Source; };
+    std::erase_if(m_textures, isGone);
+    std::erase_if(m_meshes, isGone);
+    std::erase_if(m_shaders, isGone);
+}
+
+}  // namespace Brask::Engine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+
+#include "engine/render/gl_program.h"
+#include "engine/render/i_renderer.h"
+#include "engine/render/mesh.h"
+
+namespace Brask::Engine {
+
+/// A vertex array with its vertex and index buffers.
+class GlGeometry {
+public:
+    GlGeometry();
+    ~GlGeometry();
+    GlGeometry(const GlGeometry&) = delete;
+    GlGeometry& operator=(const GlGeometry&) = delete;
+
+    void Upload(const Mesh& mesh);
+    void Upload(std::span<const Vertex> vertices, std::span<const uint32_t> indices);
+    void Draw() const;
+    int TriangleCount() const { return m_indexCount / 3; }
+
+private:
+    void Fill(std::span<const std::byte> vertices, std::span<const uint32_t> indices, GLenum usage);
+
+    GLuint m_array = 0;
+    GLuint m_buffers[2] = {};
+    GLsizei m_indexCount = 0;
+};
+
+/// The device's copies of textures, meshes and shaders, each kept for as long as its asset lives.
+class GlResources {
+public:
+    /// Binds to the active texture unit.
+    void BindTexture(const Ref<Texture>& texture);
+    const GlGeometry& GeometryOf(const Ref<Mesh>& mesh);
+    const GlProgram& ProgramOf(const Material& material);
+    void FreeUnused();
+
+private:
+    struct TextureCopy {
+        TextureCopy() { glGenTextures(1, &Handle); }
+        ~TextureCopy() { glDeleteTextures(1, &Handle); }
+        TextureCopy(const TextureCopy&) = delete;
+
+        WeakRef<Asset> Source;
+        GLuint Handle = 0;
+        uint32_t Version = 0;
+        TextureFilter Filter{};
+        TextureWrap Wrap{};
+    };
+
+    struct MeshCopy {
+        WeakRef<Asset> Source;
+        GlGeometry Geometry;
+        uint32_t Version = 0;
+    };
+
+    struct ShaderCopy {
+        WeakRef<Asset> Source;
+        std::vector<std::pair<std::vector<String>, std::unique_ptr<GlProgram>>> ByKeywords;
+    };
+
+    // By instance id.
+    std::unordered_map<int, TextureCopy> m_textures;
+    std::unordered_map<int, MeshCopy> m_meshes;
+    std::unordered_map<int, ShaderCopy> m_shaders;
+};
+
+}  // namespace Brask::Engine
