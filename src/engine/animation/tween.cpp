@@ -1,5 +1,6 @@
 #include "engine/animation/tween.h"
 
+#include "core/containers.h"
 #include "core/engine_log.h"
 #include "core/global.h"
 #include "core/numbers.h"
