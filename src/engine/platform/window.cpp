@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "core/containers.h"
+#include "engine/platform/driver_leak_guard.h"
 #include "engine/platform/input.h"
 #include "engine/platform/screen.h"
 #include "engine/runtime.h"
@@ -64,12 +65,19 @@ void AskForOpenGlEs3() {
 }  // namespace
 
 Window::Window(const RuntimeOptions& options) : m_offscreen(options.Display == DisplayMode::Offscreen) {
+    const DriverLeakGuard guard;
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (m_offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw NotSupportedError(fmt::format("Cannot open the display: {}", SDL_GetError()));
+    }
+
+    // Without a display SDL falls back to drawing offscreen, which would look to the player like a hang.
+    if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen") {
+        Close();
+        throw NotSupportedError("There is no display. Set SDL_VIDEODRIVER=offscreen to run without one.");
     }
 
     AskForOpenGlEs3();

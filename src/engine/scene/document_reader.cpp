@@ -71,7 +71,8 @@ public:
 
     std::optional<Ref<Object>> Resolve(const Json& json, const ReferenceType& wanted) override {
         if (!json.is_string()) {
-            if (wanted.Type == typeid(SceneObject)) throw JsonError("expected a reference");
+            if (wanted.Type == typeid(SceneObject) || NamesComponent(json, wanted))
+                throw JsonError("expected a reference");
             return std::nullopt;
         }
         const std::string_view name = json.get_ref<const std::string&>();
@@ -82,6 +83,12 @@ public:
     }
 
 private:
+    /// Whether reading the JSON in place would make a component, which cannot exist without an object.
+    bool NamesComponent(const Json& json, const ReferenceType& wanted) const {
+        const TypeInfo* type = Types->Find(Member(json, "$type", TypeName(wanted.Type)));
+        return wanted.Type == typeid(Component) || (type && Contains(type->Bases, &TypeOf<Component>()));
+    }
+
     void ReadObject(const Json& json, const Ref<SceneObject>& parent, HierarchyBuilder& builder) {
         String name = "Object";
         Ref<SceneObject> object;

@@ -11,33 +11,39 @@
 namespace Brask::Engine {
 namespace {
 
-/// For each object and component of a subtree, how many references to it the subtree's own make-up explains.
-void CountStructuralReferences(const SceneObject& object, Map<const EngineObject*, int>& counts) {
-    counts.Add(&object, 1 + CountOf(object.Components()));
+/// How many references there are to one object or component of a template, and how many the template itself holds.
+struct Tally {
+    int Total;
+    int Own;
+};
+using Tallies = Map<const EngineObject*, Tally>;
+
+void CountStructuralReferences(const SceneObject& object, Tallies& tallies) {
+    tallies.Add(&object, {object.RefCount(), 1 + CountOf(object.Components())});
     for (const auto& component : object.Components()) {
-        counts.Add(component.Get(), component == object.GetTransform() ? 2 : 1);
+        tallies.Add(component.Get(), {component->RefCount(), component == object.GetTransform() ? 2 : 1});
     }
-    for (const auto& child : object.Children()) CountStructuralReferences(*child, counts);
+    for (const auto& child : object.Children()) CountStructuralReferences(*child, tallies);
 }
 
-void CountFieldReferences(const SceneObject& object, Map<const EngineObject*, int>& counts) {
+void CountFieldReferences(const SceneObject& object, Tallies& tallies) {
     for (const auto& component : object.Components()) {
         VisitReferences(*component, [&](const EngineObject& target) {
-            if (int* count = counts.Find(&target)) ++*count;
+            // The walk holds one reference of its own, and a second for a weak member or a property. Neither of those
+            // is known to own its target, so they do not count: in doubt, the template is kept.
+            Tally* tally = tallies.Find(&target);
+            if (tally && target.RefCount() == tally->Total + 1) ++tally->Own;
             return true;
         });
     }
-    for (const auto& child : object.Children()) CountFieldReferences(*child, counts);
+    for (const auto& child : object.Children()) CountFieldReferences(*child, tallies);
 }
 
 bool IsHeldFromOutside(const SceneObject& root) {
-    Map<const EngineObject*, int> explained;
-    CountStructuralReferences(root, explained);
-    CountFieldReferences(root, explained);
-    for (const auto& [target, count] : explained) {
-        if (target->RefCount() > count) return true;
-    }
-    return false;
+    Tallies tallies;
+    CountStructuralReferences(root, tallies);
+    CountFieldReferences(root, tallies);
+    return std::ranges::any_of(tallies.Values(), [](const Tally& tally) { return tally.Total > tally.Own; });
 }
 
 }  // namespace

@@ -1,0 +1,134 @@
+#include <SDL2/SDL.h>
+
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/i_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "support/engine_fixture.h"
+
+namespace Brask::Engine {
+namespace {
+
+/// Draws offscreen at 200x100, through a camera that shows one world unit as ten pixels.
+class GlRendererTest : public EngineFixture {
+protected:
+    GlRendererTest() : EngineFixture({.Display = DisplayMode::Offscreen, .Width = 200, .Height = 100}) {
+        m_camera->Orthographic = true;
+        m_camera->BackgroundColor = Color::Blue;
+    }
+
+    template <class T>
+    static Ref<T> Place(const Vector3& position) {
+        const auto object = SceneObject::Create("thing");
+        object->GetTransform()->SetPosition(position);
+        return object->AddComponent<T>();
+    }
+
+    static Ref<Material> PlaceQuad(const Vector3& position, const Ref<Shader>& shader, const Color& color) {
+        const auto quad = Place<MeshRenderer>(position);
+        quad->SetMesh(Mesh::CreateQuad());
+        quad->SetSharedMaterial(Make<Material>(shader));
+        quad->SharedMaterial()->SetMainColor(color);
+        return quad->SharedMaterial();
+    }
+
+    /// Draws a frame and returns a pixel as "RRGGBB".
+    std::string Pixel(int x, int y) {
+        StepFrames();
+        return GetRuntime().Renderer().Capture()->GetPixel(x, y).ToColor().ToHex(false);
+    }
+
+    Ref<Camera> m_camera = Place<Camera>({0, 0, -10});
+};
+
+TEST_F(GlRendererTest, DepthCullingAndSortingDecideWhatShows) {
+    const auto unlit = Shader::Find("Brask/Unlit");
+    PlaceQuad({3, 2, 0}, unlit, Color::Red);
+    PlaceQuad({3, 2, 1}, unlit, Color::Green);
+    PlaceQuad({3, 2, 2}, nullptr, Color::White);
+    EXPECT_EQ(Pixel(130, 70), "FF0000");
+    EXPECT_EQ(Pixel(70, 70), "0000FF");
+
+    const auto turnedAway = Place<MeshRenderer>({});
+    turnedAway->SetMesh(Mesh::CreateQuad());
+    turnedAway->SetSharedMaterial(Make<Material>(unlit));
+    turnedAway->GetTransform()->SetEulerAngles({0, 180, 0});
+    EXPECT_EQ(Pixel(100, 50), "0000FF");
+
+    const auto white = Make<Sprite>(Texture::White(), Rect(), Vector2(0.5f), 1);
+    const auto near = Place<SpriteRenderer>({-3, 0, 0});
+    const auto far = Place<SpriteRenderer>({-3, 0, 5});
+    near->SetSprite(white);
+    far->SetSprite(white);
+    far->SetColor(Color::Black.WithAlpha(0.4f));
+    EXPECT_EQ(Pixel(70, 50), "FFFFFF");
+    far->SetSortingOrder(1);
+    EXPECT_EQ(Pixel(70, 50), "999999");
+}
+
+TEST_F(GlRendererTest, ScreenTrianglesAreTexturedClippedAndFollowChanges) {
+    const auto texture = Make<Texture>(1, 2, TextureFormat::Alpha8);
+    texture->Filter = TextureFilter::Point;
+    texture->SetPixel(0, 0, Color::White);
+    FrameLoop::Attach(FramePhase::Draw, [&] {
+        const Vertex corners[] = {
+            {{0, 0, 0}, {0, 0}}, {{0, 40, 0}, {0, 1}}, {{40, 40, 0}, {1, 1}}, {{40, 0, 0}, {1, 0}}};
+        const uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+        GetRuntime().Renderer().DrawTriangles(
+            corners, indices, {.MainTexture = texture, .Tint = Color::Yellow, .Scissor = PixelRect{0, 0, 20, 100}});
+    });
+    EXPECT_EQ(Pixel(19, 5), "FFFF00");
+    EXPECT_EQ(Pixel(20, 5), "0000FF");
+    EXPECT_EQ(Pixel(5, 35), "0000FF");
+    texture->SetPixel(0, 1, Color::White);
+    Screen::SetResolution(400, 300);
+    EXPECT_EQ(Pixel(5, 35), "FFFF00");
+    EXPECT_EQ(GetRuntime().Renderer().Capture()->Size(), Vector2(400, 300));
+}
+
+TEST_F(GlRendererTest, ShadersGetPropertiesGlobalsAndKeywords) {
+    const LogCapture log;
+    for (const char* name : {"Brask/SpriteGradient", "Brask/Additive", "Unlit/Transparent", "Brask/Lit"}) {
+        PlaceQuad({5, 0, 0}, Shader::Find(name), Color::White);
+    }
+    const auto shader = Make<Shader>();
+    shader->Fragment = R"(
+        uniform float _Red, _Green;
+        vec4 Shade() {
+        #ifdef BLUE
+            return vec4(0, 0, 0.2, 1);
+        #endif
+            return vec4(_Red, _Green, 0, 1);
+        })";
+    const auto material = PlaceQuad({}, shader, Color::White);
+    ShaderProperties::Globals().SetFloat("_Red", 1);
+    ShaderProperties::Globals().SetFloat("_Green", 1);
+    material->SetFloat("_Green", 0.2f);
+    EXPECT_EQ(Pixel(100, 50), "FF3300");
+    material->SetKeyword("BLUE", true);
+    EXPECT_EQ(Pixel(100, 50), "000033");
+    EXPECT_TRUE(log.Errors().empty());
+
+    material->SetShader(Make<Shader>());
+    EXPECT_EQ(Pixel(100, 50), "FF00FF");
+    EXPECT_EQ(log.Count("does not compile"), 1);
+}
+
+TEST_F(GlRendererTest, TheWindowPassesOnItsEventsAndOpensAgain) {
+    RestartEngine();
+    SDL_Event click{.button = {.type = SDL_MOUSEBUTTONDOWN, .button = SDL_BUTTON_LEFT, .x = 30, .y = 0}};
+    SDL_Event back{.key = {.type = SDL_KEYDOWN, .keysym = {.sym = SDLK_AC_BACK}}};
+    SDL_Event finger{.tfinger = {.type = SDL_FINGERDOWN, .fingerId = 987654321012, .x = 0.5f, .y = 0.25f}};
+    SDL_Event quit{.type = SDL_QUIT};
+    for (SDL_Event* event : {&click, &back, &finger, &quit}) SDL_PushEvent(event);
+    StepFrames();
+    EXPECT_EQ(Input::MousePosition(), Vector2(30, 99));
+    EXPECT_TRUE(Input::WasPressed(Key::Escape));
+    EXPECT_EQ(Input::Touches().at(0).FingerId, 0);
+    EXPECT_EQ(Input::Touches().at(0).Position, Vector2(100, 75));
+    EXPECT_TRUE(GetRuntime().IsQuitting());
+}
+
+}  // namespace
+}  // namespace Brask::Engine
