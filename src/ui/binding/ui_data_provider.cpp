@@ -1,0 +1,193 @@
+#include "ui/binding/ui_data_provider.h"
+
+#include "core/engine_log.h"
+#include "core/global.h"
+#include "ui/binding/models/model_base.h"
+
+namespace Brask {
+
+Ref<ModelBase> UIDataProviderBase::TryGetNamedModel(std::string_view modelName) const {
+    auto found =
+        std::ranges::find_if(m_namedModels, [&](const Ref<ModelBase>& each) { return each->Name() == modelName; });
+    return found == m_namedModels.end() ? nullptr : *found;
+}
+
+Ref<ModelBase> UIDataProviderBase::GetModel(std::string_view modelName) {
+    auto model = TryGetNamedModel(modelName);
+    if (model || !m_extras || !m_extras->LazyInstantiators.Contains(modelName)) return model;
+    m_extras->LazyInstantiators.At(modelName)(modelName);
+    return TryGetNamedModel(modelName);
+}
+
+Ref<ModelBase> UIDataProviderBase::FindModel(const UIDataKey& key, const ModelQuery& query) {
+    const auto model = key.Index ? nullptr : GetModel(key.Name);
+    return model ? model->FindBelow(key, query) : nullptr;
+}
+
+bool UIDataProviderBase::HandleDataAction(const UIDataKey& key, std::string_view actionName,
+                                          const Values& actionParams) {
+    Ref self(this);
+    const auto model = TryGetModel(key);
+    if (!model) return false;
+    const bool isHandled = HandleOwnModelDataAction(key, model, actionName, actionParams);
+    model->NotifyActionListeners(actionName, actionParams);
+    return isHandled;
+}
+
+bool UIDataProviderBase::HandleOwnModelDataAction(const UIDataKey&, const Ref<ModelBase>& model,
+                                                  std::string_view actionName, const Values& actionParams) {
+    return RunActionHandler(actionName, actionParams) || model->TryDefaultActionHandling(actionName, actionParams);
+}
+
+Ref<ActionContext> UIDataProviderBase::TryGetActionContext(const UIDataKey& key, std::string_view actionName) {
+    const auto model = TryGetModel(key);
+    return model ? model->TryGetOwnActionContext(actionName) : nullptr;
+}
+
+ModelList UIDataProviderBase::GetAllModels(bool includeLazyInstantiations) {
+    if (includeLazyInstantiations) InstantiateAllLazyModels();
+    return m_namedModels;
+}
+
+void UIDataProviderBase::AddNamedModel(const Ref<ModelBase>& model) {
+    if (!ContainsModel(model->Name())) m_namedModels.push_back(model);
+}
+
+bool UIDataProviderBase::RemoveModel(const Ref<ModelBase>& model, bool dispose) {
+    const Ref<ModelBase> held = model;
+    if (!RemoveFirst(m_namedModels, held)) {
+        throw ArgumentError(
+            fmt::format("Trying to remove model named \"{}\", but could not find it in provider", held->Name()));
+    }
+    if (dispose) held->Dispose();
+    return true;
+}
+
+bool UIDataProviderBase::RemoveModel(std::string_view modelName, bool dispose) {
+    if (auto model = TryGetNamedModel(modelName)) return RemoveModel(model, dispose);
+    throw ArgumentError(
+        fmt::format("Trying to remove model by name ({}), but could not find it in provider", modelName));
+}
+
+void UIDataProviderBase::RemoveAllModels() {
+    for (const auto& model : std::exchange(m_namedModels, {})) model->Dispose();
+}
+
+UIDataProviderBase::Extras& UIDataProviderBase::GetExtras() {
+    if (!m_extras) m_extras = std::make_unique<Extras>();
+    return *m_extras;
+}
+
+void UIDataProviderBase::AddLazyInstantiator(String modelName, LazyInstantiatorDelegate instantiator) {
+    GetExtras().LazyInstantiators.Set(std::move(modelName), std::move(instantiator));
+}
+
+void UIDataProviderBase::InstantiateAllLazyModels() {
+    if (!m_extras) return;
+    for (const String& name : m_extras->LazyInstantiators.Keys()) UIDataProviderBase::GetModel(name);
+    m_extras->LazyInstantiators.Clear();
+}
+
+void UIDataProviderBase::HandleAction(String actionName, Delegate<void(const Values&)> handler) {
+    GetExtras().ActionHandlers.Set(std::move(actionName), std::move(handler));
+}
+
+void UIDataProviderBase::HandleAction(String actionName, Action handler) {
+    HandleAction(std::move(actionName), [handler](const Values&) { handler(); });
+}
+
+bool UIDataProviderBase::RunActionHandler(std::string_view actionName, const Values& actionParams) {
+    if (!m_extras || !m_extras->ActionHandlers.Contains(actionName)) return false;
+    m_extras->ActionHandlers.At(actionName)(actionParams);
+    return true;
+}
+
+void UIDataProviderBase::Dispose() {
+    if (std::exchange(m_isDisposed, true)) return;
+    Ref self(this);
+    m_subscriptions.Clear();
+    OnDispose();
+    if (m_extras) m_extras->ActionHandlers.Clear();
+}
+
+void UIDataProviderBase::ResetForReuse() {
+    m_subscriptions.Clear();
+    m_namedModels.clear();
+    m_extras = nullptr;
+    m_isDisposed = false;
+}
+
+void UIDataProvidingService::AddDataProvider(const Ref<IUIDataProvider>& provider) {
+    m_dataProviders.push_back(provider);
+    DataProviderAdded.Raise(provider);
+}
+
+void UIDataProvidingService::RemoveDataProvider(const Ref<IUIDataProvider>& provider) {
+    const Ref<IUIDataProvider> held = provider;
+    RemoveFirst(m_dataProviders, held);
+    DataProviderRemoved.Raise(held);
+}
+
+template <class Question>
+auto UIDataProvidingService::Ask(Question question) {
+    decltype(question(*m_dataProviders.front())) answer{};
+    // A handler may remove providers.
+    for (size_t i = m_dataProviders.size(); !answer && i > 0; i = std::min(i - 1, m_dataProviders.size())) {
+        answer = question(*Ref(m_dataProviders[i - 1]));
+    }
+    return answer;
+}
+
+Ref<ModelBase> UIDataProvidingService::FindModel(const UIDataKey& key, const ModelQuery& query) {
+    return Ask([&](IUIDataProvider& provider) { return provider.FindModel(key, query); });
+}
+
+bool UIDataProvidingService::HandleDataAction(const UIDataKey& key, std::string_view actionName,
+                                              const Values& actionParams) {
+    return Ask([&](IUIDataProvider& provider) { return provider.HandleDataAction(key, actionName, actionParams); });
+}
+
+Ref<ActionContext> UIDataProvidingService::TryGetActionContext(const UIDataKey& key, std::string_view actionName) {
+    return Ask([&](IUIDataProvider& provider) { return provider.TryGetActionContext(key, actionName); });
+}
+
+ModelList UIDataProvidingService::GetAllModels(bool includeLazyInstantiations) {
+    ModelList models;
+    for (const auto& provider : std::vector(m_dataProviders)) {
+        std::ranges::move(provider->GetAllModels(includeLazyInstantiations), std::back_inserter(models));
+    }
+    return models;
+}
+
+void UIDataProvidingService::Update() {
+    UIDataProviderDispatcher::Update();
+}
+
+namespace {
+
+struct DispatcherState {
+    ChangeSafeEvent<> UpdateListeners;
+    ModelList Waiting;
+    ModelList Spare;  // Keeps its capacity for the next frame.
+};
+
+}  // namespace
+
+ChangeSafeEvent<>& UIDataProviderDispatcher::UpdateEvent() {
+    return Global<DispatcherState>::Get().UpdateListeners;
+}
+
+void UIDataProviderDispatcher::QueuePostUpdate(Ref<ModelBase> model) {
+    Global<DispatcherState>::Get().Waiting.push_back(std::move(model));
+}
+
+void UIDataProviderDispatcher::Update() {
+    auto& state = Global<DispatcherState>::Get();
+    CatchAndLog("a model's update", [&] { state.UpdateListeners.Raise(); });
+    ModelList batch = std::exchange(state.Waiting, std::move(state.Spare));
+    for (const auto& model : batch) CatchAndLog(model->Name(), [&] { model->DispatchDeferredChangeEvents(); });
+    batch.clear();
+    state.Spare = std::move(batch);
+}
+
+}  // namespace Brask
