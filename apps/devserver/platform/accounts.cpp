@@ -1,0 +1,106 @@
+#include "devserver/platform/accounts.h"
+
+#include "core/clock.h"
+
+namespace Brask::DevServer::Platform {
+namespace {
+
+constexpr size_t TOKEN_LENGTH = 64;
+constexpr size_t MAX_EMAIL_LENGTH = 254;
+constexpr int CODE_LIFETIME_SECONDS = 600;
+constexpr int MAX_WRONG_ATTEMPTS = 5;
+
+std::string DigestOf(std::string_view token) {
+    return ToHex(Sha256(AsBytes(token))).Str();
+}
+
+/// Control characters are refused too, since the address is printed.
+std::string ReadEmail(const Call& call) {
+    const std::string email = ToLower(Trim(call.Text("email"))).Str();
+    const size_t at = email.find('@');
+    const bool isPrintable = std::ranges::all_of(email, [](unsigned char each) { return each > ' ' && each != 0x7F; });
+    if (!isPrintable || email.size() > MAX_EMAIL_LENGTH || at == 0 || at == email.npos || at + 1 == email.size()) {
+        throw Refusal(AccountError::InvalidEmailFormat, "That is not an e-mail address.");
+    }
+    return email;
+}
+
+String NewCode() {
+    uint64_t number = 0;
+    for (const uint8_t byte : RandomBytes(sizeof(number))) number = number << 8 | byte;
+    return fmt::format("{:06}", number % 1'000'000);
+}
+
+}  // namespace
+
+Accounts::Accounts(const Path& file, PlatformBackend::CodeSender sendCode)
+    : m_state(file,
+              {{"personaByEmail", Json::object()}, {"personaByToken", Json::object()}, {"names", Json::object()}}),
+      m_sendCode(std::move(sendCode)) {}
+
+String Accounts::PersonaOf(std::string_view token) const {
+    if (token.size() != TOKEN_LENGTH || !FromHex(token)) return {};
+    return m_state["personaByToken"].value(DigestOf(token), PersonaIdOfToken(token).Str());
+}
+
+std::string Accounts::DisplayName(const std::string& personaId) const {
+    return m_state["names"].value(personaId, "");
+}
+
+void Accounts::SetDisplayName(const std::string& personaId, const std::string& name) {
+    m_state["names"][personaId] = name;
+    m_state.Save();
+}
+
+Json Accounts::RequestCode(const Call& call) {
+    const std::string email = ReadEmail(call);
+    const auto birthdate = DateTime::TryParse(call.Text("birthdate"));
+    if (!birthdate) throw Refusal(AccountError::InvalidDateFormat, "The birth date is not a date.");
+    if (*birthdate > Clock::LocalNow().AddYears(-MINIMUM_AGE)) {
+        throw Refusal(AccountError::UserUnderage, "The player is too young for an account.");
+    }
+    const IssuedCode issued{NewCode(), Clock::UtcNow().AddSeconds(CODE_LIFETIME_SECONDS)};
+    m_codes[email] = issued;
+    m_sendCode(email, issued.Code);
+    return Json::object();
+}
+
+Json Accounts::SignIn(const Call& call) {
+    const std::string email = ReadEmail(call);
+    RedeemCode(email, Trim(call.Text("code")));
+
+    const String token = NewToken();
+    Json& personaByEmail = m_state["personaByEmail"];
+    if (!personaByEmail.contains(email)) {
+        // A persona belongs to one address; a second address on the same device starts afresh.
+        const std::string adopted = HasAccount(call.Caller) ? PersonaIdOfToken(token).Str() : call.Caller;
+        personaByEmail[email] = adopted;
+    }
+    const Json& personaId = personaByEmail.at(email);
+    m_state["personaByToken"][DigestOf(token)] = personaId;
+    m_state.Save();
+    return {{"personaId", personaId}, {"token", token}};
+}
+
+void Accounts::RedeemCode(const std::string& email, std::string_view code) {
+    const auto found = m_codes.find(email);
+    if (found == m_codes.end() || Clock::UtcNow() > found->second.Expiry) {
+        throw Refusal(AccountError::AccessDenied, "No code is waiting for that address.");
+    }
+    IssuedCode& issued = found->second;
+    if (issued.WrongAttempts >= MAX_WRONG_ATTEMPTS) {
+        throw Refusal(AccountError::TooManyAttempts, "Too many wrong codes. Ask for a new one.");
+    }
+    if (!SecretsEqual(issued.Code, code)) {
+        ++issued.WrongAttempts;
+        throw Refusal(AccountError::AccessDenied, "The code is wrong.");
+    }
+    m_codes.erase(found);
+}
+
+bool Accounts::HasAccount(const std::string& personaId) const {
+    const Json& personaByEmail = m_state["personaByEmail"];
+    return std::find(personaByEmail.begin(), personaByEmail.end(), personaId) != personaByEmail.end();
+}
+
+}  // namespace Brask::DevServer::Platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <map>
+
+#include "core/date_time.h"
+#include "devserver/platform/call.h"
+#include "devserver/platform_backend.h"
+
+namespace Brask::DevServer::Platform {
+
+/// Personas, their names and their e-mail accounts.
+///
+/// An address's first sign-in binds it to the caller's persona; a later one, from any device, gets a token for that
+/// persona. Only the digests of tokens are stored.
+class Accounts {
+public:
+    Accounts(const Path& file, PlatformBackend::CodeSender sendCode);
+
+    String PersonaOf(std::string_view token) const;
+    /// Empty until the game server has set one.
+    std::string DisplayName(const std::string& personaId) const;
+    void SetDisplayName(const std::string& personaId, const std::string& name);
+
+    Json RequestCode(const Call& call);
+    Json SignIn(const Call& call);
+
+private:
+    struct IssuedCode {
+        String Code;
+        DateTime Expiry;
+        int WrongAttempts = 0;
+    };
+
+    /// A code works once.
+    void RedeemCode(const std::string& email, std::string_view code);
+    bool HasAccount(const std::string& personaId) const;
+
+    Document m_state;
+    PlatformBackend::CodeSender m_sendCode;
+    std::map<std::string, IssuedCode> m_codes;
+};
+
+}  // namespace Brask::DevServer::Platform

@@ -1,0 +1,114 @@
+#include "devserver/platform/chat_rooms.h"
+
+#include "core/clock.h"
+
+namespace Brask::DevServer::Platform {
+namespace {
+
+constexpr const char* TOPIC = "chat";
+constexpr size_t MAX_KEPT_MESSAGES = 200;
+constexpr size_t MAX_TEXT_BYTES = 4096;
+
+Personas MembersOf(const Json& channel) {
+    return channel.at("members").get<Personas>();
+}
+
+Json Summary(const Json& channel) {
+    return {{"id", channel.at("id")}, {"name", channel.at("name")}, {"type", channel.at("type")}};
+}
+
+std::string ReadText(const Call& call, const char* name) {
+    std::string text = call.Text(name);
+    if (text.empty() || text.size() > MAX_TEXT_BYTES)
+        throw Refusal(400, fmt::format("The {} is empty or too long.", name));
+    return text;
+}
+
+}  // namespace
+
+ChatRooms::ChatRooms(const Path& file, const Accounts& accounts, EventLog& events)
+    : m_state(file, {{"channels", Json::object()}}), m_accounts(accounts), m_events(events) {}
+
+Json ChatRooms::Channels(const Call& call) const {
+    Json channels = Json::array();
+    for (const Json& channel : m_state["channels"]) {
+        if (MembersOf(channel).contains(call.Caller)) channels.push_back(Summary(channel));
+    }
+    return {{"channels", std::move(channels)}, {"position", m_events.Position()}};
+}
+
+Json ChatRooms::JoinWorld(const Call& call) {
+    const std::string name = ReadText(call, "name");
+    Json& channel = Open("world:" + name, name, ChannelType::World);
+    if (!MembersOf(channel).contains(call.Caller)) {
+        channel.at("members").push_back(call.Caller);
+        m_state.Save();
+    }
+    return {{"channel", Summary(channel)}};
+}
+
+Json ChatRooms::Invite(const Call& call) {
+    auto members = call.Arguments.at("members").get<Personas>();
+    members.insert(call.Caller);
+    if (members.size() < 2) throw Refusal(400, "A chat needs somebody else.");
+    const String digest = ToHex(Sha256(AsBytes(PrintJson(members))));
+    SetChannel("invite:" + digest.Substring(0, 24).Str(), "", ChannelType::Invite, members, call.Caller);
+    return Json::object();
+}
+
+Json ChatRooms::History(const Call& call) {
+    const Json& channel = ChannelOfCaller(call);
+    const Json& kept = channel.at("messages");
+    Json page = Json::array();
+    std::copy_n(kept.rbegin(), std::min(call.Size("count"), kept.size()), std::back_inserter(page));
+    return {{"messages", std::move(page)}, {"newest", channel.at("newest")}};
+}
+
+Json ChatRooms::Send(const Call& call) {
+    Json& channel = ChannelOfCaller(call);
+    const Json message{{"number", channel.at("newest").get<int64_t>() + 1},
+                       {"author", call.Caller},
+                       {"authorName", m_accounts.DisplayName(call.Caller)},
+                       {"time", Clock::UtcNow().ToUnixSeconds()},
+                       {"text", ReadText(call, "text")}};
+    channel.at("newest") = message.at("number");
+    Json& kept = channel.at("messages");
+    kept.push_back(message);
+    if (kept.size() > MAX_KEPT_MESSAGES) kept.erase(kept.begin());
+    m_state.Save();
+    m_events.Add(TOPIC, MembersOf(channel), {{"channel", channel.at("id")}, {"message", message}});
+    return {{"message", message}};
+}
+
+void ChatRooms::SetChannel(const std::string& id, const std::string& name, ChannelType type, const Personas& members,
+                           const std::string& inviter) {
+    Json& channel = Open(id, name, type);
+    Personas newcomers;
+    std::ranges::set_difference(members, MembersOf(channel), std::inserter(newcomers, newcomers.end()));
+    channel.at("name") = name;
+    channel.at("members") = members;
+    m_state.Save();
+    m_events.Add(TOPIC, std::move(newcomers),
+                 {{"invitation", Summary(channel)}, {"from", inviter}, {"members", members}});
+}
+
+Json& ChatRooms::Open(const std::string& id, const std::string& name, ChannelType type) {
+    Json& channel = m_state["channels"][id];
+    if (channel.is_null()) {
+        channel = {{"id", id},     {"name", name},
+                   {"type", type}, {"members", Json::array()},
+                   {"newest", 0},  {"messages", Json::array()}};
+    }
+    return channel;
+}
+
+Json& ChatRooms::ChannelOfCaller(const Call& call) {
+    Json& channels = m_state["channels"];
+    const auto channel = channels.find(call.Text("channel"));
+    if (channel == channels.end() || !MembersOf(*channel).contains(call.Caller)) {
+        throw Refusal(403, "The player is not in that channel.");
+    }
+    return *channel;
+}
+
+}  // namespace Brask::DevServer::Platform

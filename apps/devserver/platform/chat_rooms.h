@@ -1,0 +1,36 @@
+#pragma once
+
+#include "devserver/platform/accounts.h"
+#include "devserver/platform/event_log.h"
+
+namespace Brask::DevServer::Platform {
+
+/// Chat channels with their members and latest messages. Only members read and write; anybody may join a world room.
+/// A channel numbers its messages from 1.
+class ChatRooms {
+public:
+    ChatRooms(const Path& file, const Accounts& accounts, EventLog& events);
+
+    /// The caller's channels, and the position from which to poll for what happens next.
+    Json Channels(const Call& call) const;
+    Json JoinWorld(const Call& call);
+    /// Opens the channel of the caller and the given personas; the same people always get the same one.
+    Json Invite(const Call& call);
+    /// Newest first, with the number of the channel's newest message.
+    Json History(const Call& call);
+    Json Send(const Call& call);
+
+    /// Tells those who are new in the channel that `inviter` brought them in.
+    void SetChannel(const std::string& id, const std::string& name, ChannelType type, const Personas& members,
+                    const std::string& inviter);
+
+private:
+    Json& Open(const std::string& id, const std::string& name, ChannelType type);
+    Json& ChannelOfCaller(const Call& call);
+
+    Document m_state;
+    const Accounts& m_accounts;
+    EventLog& m_events;
+};
+
+}  // namespace Brask::DevServer::Platform

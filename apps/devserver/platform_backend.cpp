@@ -1,0 +1,82 @@
+#include "devserver/platform_backend.h"
+
+#include "devserver/platform/accounts.h"
+#include "devserver/platform/chat_rooms.h"
+#include "devserver/platform/friendships.h"
+#include "devserver/router.h"
+
+namespace Brask::DevServer {
+
+using namespace Platform;
+
+struct PlatformBackend::Services {
+    Services(const Path& folder, CodeSender sendCode)
+        : Players(folder / "accounts.json", std::move(sendCode)),
+          Chat(folder / "chat.json", Players, Events),
+          Friends(folder / "friends.json", Players, Events) {}
+
+    Json Serve(std::string_view operation, const Call& call) {
+        if (operation == "position") return {{"position", Events.Position()}};
+        if (operation == "events") return Events.Since(call.Arguments.at("position"), call.Text("topic"), call.Caller);
+        if (operation == "account/requestCode") return Players.RequestCode(call);
+        if (operation == "account/signIn") return Players.SignIn(call);
+        if (operation == "chat/channels") return Chat.Channels(call);
+        if (operation == "chat/joinWorld") return Chat.JoinWorld(call);
+        if (operation == "chat/invite") return Chat.Invite(call);
+        if (operation == "chat/history") return Chat.History(call);
+        if (operation == "chat/send") return Chat.Send(call);
+        if (operation == "friends/list") return Friends.List(call);
+        if (operation == "friends/change") return Friends.Change(call);
+        throw Refusal(404, "There is no such operation.");
+    }
+
+    EventLog Events;
+    Accounts Players;
+    ChatRooms Chat;
+    Friendships Friends;
+};
+
+PlatformBackend::PlatformBackend(const Path& folder, CodeSender sendCode)
+    : m_services(std::make_unique<Services>(folder, std::move(sendCode))) {}
+
+PlatformBackend::~PlatformBackend() = default;
+
+void PlatformBackend::Mount(Router& router) {
+    router.Add("*", std::string(PATH_PREFIX) + "*", [this](const Request& request) {
+        Answer answer = Handle(request.Method, request.Path(), request.Body);
+        return Response::Json(std::move(answer.Body), answer.Status);
+    });
+}
+
+PlatformBackend::Answer PlatformBackend::Handle(std::string_view method, std::string_view path, std::string_view body) {
+    try {
+        if (!path.starts_with(PATH_PREFIX)) throw Refusal(404, "There is no such operation.");
+        if (method != "POST") throw Refusal(405, "Every operation is a POST.");
+        const Json arguments = TryParseJson(body).value_or(Json());
+        const String caller = PersonaOf(arguments.value("token", ""));
+        if (caller.IsNull()) throw Refusal(401, "The access token is not valid.");
+        return {200, PrintJson(m_services->Serve(path.substr(PATH_PREFIX.size()), {caller.Str(), arguments})).Str()};
+    } catch (const Refusal& refusal) {
+        Json answer{{"reason", refusal.Message()}};
+        if (refusal.Code) answer["code"] = *refusal.Code;
+        return {refusal.Status, PrintJson(answer).Str()};
+    } catch (const Json::exception&) {
+        return {400, R"({"reason":"The request is malformed."})"};
+    }
+}
+
+String PlatformBackend::PersonaOf(std::string_view accessToken) const {
+    return m_services->Players.PersonaOf(accessToken);
+}
+
+void PlatformBackend::SetDisplayName(const String& personaId, const String& name) {
+    m_services->Players.SetDisplayName(personaId.Str(), name.Str());
+}
+
+void PlatformBackend::SetChannel(const String& channelId, const String& name, const std::vector<String>& personaIds) {
+    Personas members;
+    for (const String& personaId : personaIds) members.insert(personaId.Str());
+    m_services->Chat.SetChannel(channelId.Str(), name.Str(), ChannelType::Group, members, "");
+}
+
+}  // namespace Brask::DevServer

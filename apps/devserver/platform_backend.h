@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "core/files.h"
+
+namespace Brask::DevServer {
+
+class Router;
+
+/// The server side of the SDK's desktop stand-in: e-mail sign-in, chat and friends. tessel/platform_protocol.h has the
+/// protocol. It takes no locks: use it on the server's thread.
+class PlatformBackend {
+public:
+    struct Answer {
+        int Status = 200;
+        std::string Body;  ///< A JSON object.
+    };
+
+    /// Stands in for the e-mail that would carry a sign-in code.
+    using CodeSender = std::function<void(const String& email, const String& code)>;
+
+    /// Keeps its state in `folder`, and throws when what is there cannot be read.
+    PlatformBackend(const Path& folder, CodeSender sendCode);
+    ~PlatformBackend();
+
+    /// Serves "/platform/" on `router`, which must not be used once this is gone.
+    void Mount(Router& router);
+    Answer Handle(std::string_view method, std::string_view path, std::string_view body);
+
+    // For the game server.
+
+    /// The persona that an SDK access token proves; null for a text that cannot be a token.
+    String PersonaOf(std::string_view accessToken) const;
+    /// The name that a persona has in friend lists and on messages.
+    void SetDisplayName(const String& personaId, const String& name);
+    /// Makes a chat channel for an alliance or a pair of players, or sets the name and members of the one with this
+    /// id. Those who are new in it hear of it as an invitation.
+    void SetChannel(const String& channelId, const String& name, const std::vector<String>& personaIds);
+
+private:
+    struct Services;
+
+    std::unique_ptr<Services> m_services;
+};
+
+}  // namespace Brask::DevServer

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/files.h"
+
+namespace Brask::Tessel {
+
+/// What the desktop stand-in needs to know of its surroundings. The application sets it before it first calls the SDK.
+struct Settings {
+    /// Scheme, host and port of the dev server, through which e-mail sign-in, chat and friends go. While it is empty
+    /// they fail with a connection error.
+    String DevServerUrl;
+    /// Holds "store_catalog.json" and "promotions.json".
+    Path ContentFolder = "content/tessel";
+    /// Makes the test store answer every purchase as if the player had backed out.
+    bool CancelPurchases = false;
+
+    String BundleId = "com.stoneleaf.brask";
+    String ApplicationName = "Brask";
+    String ApplicationVersion = "0.1.0";
+
+    /// Any thread. A change holds from the next operation on.
+    static Settings Current();
+    static void Set(Settings settings);
+};
+
+}  // namespace Brask::Tessel
