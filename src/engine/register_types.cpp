@@ -5,6 +5,7 @@
 #include "engine/animation/animator.h"
 #include "engine/assets/shader_variant_collection.h"
 #include "engine/audio/switch_trigger.h"
+#include "engine/canvas/canvas_types.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -17,6 +18,7 @@ void RegisterTypes(TypeRegistry& types) {
     types.Add<AnimationClip, AnimationGraph, Animator>();
     types.Add<ShaderVariantCollection, SwitchTrigger>();
     types.Add<Camera, Material, Mesh, MeshRenderer, Shader, Sprite, SpriteRenderer>();
+    RegisterCanvasTypes(types);
 }
 
 }  // namespace Brask::Engine

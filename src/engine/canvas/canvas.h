@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/canvas/rect_transform.h"
+#include "engine/render/drawable.h"
 
 namespace Brask::Engine {
 
@@ -14,8 +15,9 @@ BRASK_ENUM(CanvasMode,
 
 /// Draws the graphics below it, depth first, and lets the event system hit them. A canvas inside another is drawn as
 /// part of the outer one unless it overrides the sorting; disabling it hides its subtree. The outermost one, the root,
-/// decides the mode, the camera and the scale, and keeps its own rectangle on the screen.
-class Canvas final : public UIComponent {
+/// decides the mode, the camera and the scale, and keeps its own rectangle on the screen. Higher sorting orders are
+/// drawn later and hit first.
+class Canvas final : public Drawable {
 public:
     /// Does all pending layout and meshing now, instead of before the frame is drawn.
     static void UpdateAll();
@@ -26,6 +28,7 @@ public:
     Canvas();
     ~Canvas() override;
 
+    Ref<RectTransform> GetRectTransform() const { return RectTransform::Ensure(GetSceneObject()); }
     Ref<Canvas> RootCanvas() const;
     bool IsRoot() const { return RootCanvas() == this; }
 
@@ -45,16 +48,17 @@ public:
 
     float PlaneDistance() const { return m_planeDistance; }
     void SetPlaneDistance(float distance) { m_planeDistance = distance; }
-    /// Higher orders are drawn later and hit first.
-    int SortingOrder() const { return m_sortingOrder; }
-    void SetSortingOrder(int order) { m_sortingOrder = order; }
     bool OverridesSorting() const { return m_overridesSorting; }
     void SetOverridesSorting(bool overrides);
 
     /// The draw calls that this canvas makes of its own.
     int BatchCount() const;
+    Bounds WorldBounds() const override;
+    bool IsSeenBy(const Camera& camera, const Frustum& frustum) const override;
+    void Draw(IRenderer& renderer, const Camera& camera) override;
 
 protected:
+    void OnWake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnParentChanged() override;
@@ -78,8 +82,8 @@ private:
     float m_planeDistance = 100;
     float m_scaleFactor = 1;
     float m_referencePixelsPerUnit = 100;
-    int m_sortingOrder = 0;
     bool m_overridesSorting = false;
+    bool m_isFittedToScreen = false;
     /// Only while this draws on its own.
     Ref<CanvasBatcher> m_batcher;
 };

@@ -23,7 +23,6 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void OnFieldsAnimated() override;
 
 private:
     void RefreshSelectables();

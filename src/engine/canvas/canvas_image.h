@@ -57,7 +57,7 @@ private:
     }
 
     Vector2 PreferredSize() const;
-    float UnitsPerSpritePixel() const;
+    float UnitsPerPixelOf(const Sprite& sprite) const;
 
     Ref<Sprite> m_sprite;
     Ref<Sprite> m_overrideSprite;

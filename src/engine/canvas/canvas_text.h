@@ -45,7 +45,6 @@ protected:
     Ref<Texture> MainTexture() const override;
     bool SnapsToPixels() const override { return true; }
     void OnTextChanged() override;
-    void OnFieldsAnimated() override;
 
 private:
     const TextLayout& Arranged() const;

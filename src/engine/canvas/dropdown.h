@@ -60,7 +60,7 @@ private:
     void RefreshCaption();
     void FillList(const Ref<RectTransform>& list, const Ref<Toggle>& item);
     void KeepOnCanvas(RectTransform& list, const RectTransform& canvas) const;
-    void AddBlocker(const Ref<RectTransform>& canvas);
+    void AddBlocker(const Ref<Canvas>& root);
 
     WeakRef<RectTransform> m_template;
     WeakRef<CanvasText> m_captionText;

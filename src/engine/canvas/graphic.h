@@ -66,7 +66,7 @@ private:
     friend class RectTransform;
 
     /// Has every graphic on or below the object copied into its batch again.
-    static void InvalidatePlacements(const SceneObject& root);
+    static void InvalidatePlacements(const Ref<SceneObject>& root);
 
     void InvalidatePlacement();
     void RebuildMesh();

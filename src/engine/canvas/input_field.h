@@ -6,6 +6,7 @@
 namespace Brask::Engine {
 
 class CanvasText;
+struct Keystroke;
 
 /// Which characters an input field takes. `Password` takes all and shows them as dots.
 BRASK_ENUM(InputContentType, Standard, IntegerNumber, DecimalNumber, Alphanumeric, Password);
@@ -66,9 +67,9 @@ protected:
     void OnLateFrame() override;
 
 private:
-    struct KeyStroke;
-
-    void HandleKey(const KeyStroke& stroke);
+    void HandleKey(const Keystroke& stroke);
+    void HandleShortcut(const Keystroke& stroke);
+    void Erase(int direction);
     void MoveCaret(int position, bool extend);
     void ReplaceSelection(std::string_view typed);
     /// Inserts what validation lets through, and returns the position after it.

@@ -83,8 +83,6 @@ protected:
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnParentChanged() override;
-    void OnRectSizeChanged() override;
     void OnFieldsAnimated() override;
 };
 

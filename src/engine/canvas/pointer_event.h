@@ -23,6 +23,7 @@ struct PointerEvent {
     /// The movement since the last frame.
     Vector2 Delta{0};
     Vector2 PressPosition{0};
+    /// In canvas units; positive towards the top left of what is scrolled.
     Vector2 WheelDelta{0};
     /// The object of the graphic under the pointer.
     Ref<SceneObject> Hit;

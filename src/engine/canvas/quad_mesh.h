@@ -18,6 +18,9 @@ struct QuadVertex {
 /// Four corners in order around a convex shape, usually from the bottom left, clockwise. A triangle repeats one.
 using Quad = std::array<QuadVertex, 4>;
 
+/// The corners of a quad's two triangles.
+inline constexpr std::array<uint32_t, 6> QuadTriangles{0, 1, 2, 2, 3, 0};
+
 /// The flat geometry of a graphic or a text.
 struct QuadMesh {
     void Clear() { Quads.clear(); }

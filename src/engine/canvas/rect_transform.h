@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/enum.h"
 #include "engine/math/rect.h"
 #include "engine/scene/scene_object.h"
 
@@ -18,6 +19,8 @@ class RectTransform final : public Transform {
 public:
     /// The object's transform if it is a rect transform, otherwise null.
     static Ref<RectTransform> Of(const Ref<SceneObject>& object);
+    /// The same, replacing a plain transform. Null for a destroyed object.
+    static Ref<RectTransform> Ensure(const Ref<SceneObject>& object);
     /// A new object with a rect transform, on its parent's layer.
     static Ref<RectTransform> Create(String name, const Ref<SceneObject>& parent = nullptr);
     static void Describe(Fields<RectTransform>& fields);
@@ -72,6 +75,7 @@ protected:
 
 private:
     friend class Canvas;
+    friend class CanvasBatcher;
     friend class Graphic;
     friend struct LayoutParts;
 
@@ -86,7 +90,7 @@ private:
     Vector2 m_anchoredPosition{0};
     Vector2 m_sizeDelta{100};
     Rect m_rect{-50, -50, 100, 100};
-    // What is enabled on the object, so that the canvas need not search for it.
+    // What is on the object, so that the canvas need not search for it.
     WeakRef<Graphic> m_graphic;
     WeakRef<Canvas> m_canvas;
     std::unique_ptr<LayoutParts> m_layoutParts;
@@ -96,7 +100,7 @@ private:
 class UIComponent : public Component {
 public:
     /// Null once the object is destroyed.
-    Ref<RectTransform> GetRectTransform() const;
+    Ref<RectTransform> GetRectTransform() const { return RectTransform::Ensure(GetSceneObject()); }
     /// Whether it takes part in layout and input.
     virtual bool IsActive() const { return IsActiveAndEnabled(); }
 

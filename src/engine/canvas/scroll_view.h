@@ -49,7 +49,7 @@ public:
     /// The fraction of the velocity that is left after a second.
     float DecelerationRate() const { return m_decelerationRate; }
     void SetDecelerationRate(float rate) { m_decelerationRate = rate; }
-    /// Units for one notch of the wheel.
+    /// Multiplies the wheel's delta.
     float ScrollSensitivity() const { return m_scrollSensitivity; }
     void SetScrollSensitivity(float sensitivity) { m_scrollSensitivity = sensitivity; }
 
@@ -120,7 +120,6 @@ protected:
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnRectSizeChanged() override;
     void OnLateFrame() override;
 
     Bounds m_contentBounds;

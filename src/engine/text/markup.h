@@ -12,7 +12,7 @@ namespace Brask::Engine {
 struct TextSpan {
     int Start = 0;
     FontStyle Style = FontStyle::Normal;
-    std::optional<Color32> Tint;
+    std::optional<Color32> Tint = std::nullopt;
     /// Indices into the lists of the `StyledText`, or -1.
     int Link = -1;
     int Picture = -1;

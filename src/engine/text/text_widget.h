@@ -66,7 +66,6 @@ protected:
 
     /// The layout, shaped for the current text and format.
     TextLayout& Shaped() const;
-    void InvalidateShape() { m_isShaped = false; }
     /// Adds the arranged text to a mesh, with glyphs drawn for this many pixels a unit.
     void AddGlyphs(QuadMesh& mesh, const Color& color, float pixelsPerUnit, bool snapToPixels) const;
 

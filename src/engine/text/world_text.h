@@ -36,7 +36,6 @@ protected:
     void OnWake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
     void OnRectSizeChanged() override;
     void OnFieldsAnimated() override;
     void OnTextChanged() override;

@@ -1,0 +1,279 @@
+#include "engine/canvas/canvas_batcher.h"
+
+#include "core/engine_log.h"
+#include "engine/canvas/canvas_group.h"
+#include "engine/canvas/graphic.h"
+#include "engine/render/camera.h"
+#include "engine/text/glyph_atlas.h"
+
+namespace Brask::Engine {
+namespace {
+
+/// The quads that a text may grow by before the canvas is batched anew.
+constexpr int SpareQuads = 3;
+/// Rounds to the nearest pixel; the excess keeps a centred text from flickering between two.
+constexpr float SnapBias = 0.52f;
+
+bool IsTransparent(const Quad& quad) {
+    return (quad[0].Tint.A | quad[1].Tint.A | quad[2].Tint.A | quad[3].Tint.A) == 0;
+}
+
+float Cross(const Vector2& left, const Vector2& right) {
+    return left.x * right.y - left.y * right.x;
+}
+
+}  // namespace
+
+CanvasBatcher::CanvasBatcher(const Ref<Canvas>& owner) : m_owner(owner) {}
+
+CanvasBatcher::~CanvasBatcher() = default;
+
+void CanvasBatcher::Update() {
+    ++m_updateCount;
+    RefreshView();
+    if (!m_view.IsShown) return;
+    bool fits = !m_isListDirty;
+    if (m_isListDirty) CollectAll();
+    for (size_t i = 0; fits && i < m_queue.size(); ++i) fits = Refill(m_slots[m_queue[i]]);
+    m_queue.clear();
+    if (!fits) Rebatch();
+}
+
+void CanvasBatcher::RefreshView() {
+    const Ref<Canvas> owner = Owner();
+    const Ref<Canvas> root = owner->RootCanvas();
+    const Ref<Camera> camera = root->EventCamera();
+    const bool isOverlay = root->m_mode != CanvasMode::World && !camera;
+    View view{.Mode = isOverlay ? CanvasMode::Overlay : root->m_mode,
+              .ScaleFactor = root->m_scaleFactor,
+              .ReferencePixelsPerUnit = root->m_referencePixelsPerUnit,
+              .IsShown = root->IsActiveAndEnabled(),
+              .AtlasGeneration = GlyphAtlas::Get().Generation()};
+    for (auto above = owner->GetSceneObject()->Parent(); above; above = above->Parent()) {
+        const auto group = above->GetComponent<CanvasGroup>();
+        if (!group || !group->IsActiveAndEnabled()) continue;
+        view.OuterAlpha *= group->Alpha();
+        view.OuterBlocksRaycasts &= group->BlocksRaycasts();
+        if (group->IgnoresParentGroups()) break;
+    }
+    if (view.ScaleFactor != m_view.ScaleFactor || view.ReferencePixelsPerUnit != m_view.ReferencePixelsPerUnit ||
+        view.AtlasGeneration != m_view.AtlasGeneration) {
+        for (const Slot& slot : m_slots) slot.Source->m_isMeshDirty = true;
+    }
+    if (std::exchange(m_view, view) != view) m_isListDirty = true;
+
+    const float depth = camera && !std::isnan(camera->Depth) ? camera->Depth : 0;
+    m_order = {isOverlay, depth, isOverlay ? 0 : owner->SortingLayer(), owner->SortingOrder(), owner->InstanceId()};
+    if (isOverlay) {
+        m_worldToPixels = m_pixelsToWorld = Matrix4(1);
+        return;
+    }
+    const Vector3 center = view.Mode == CanvasMode::Camera ? Vector3(camera->ScreenRect().Center(), 0) : Vector3(0);
+    const Vector3 scale(view.ScaleFactor);
+    m_worldToPixels = ComposeMatrix(center, IdentityRotation, scale) * root->GetTransform()->WorldToLocal();
+    m_pixelsToWorld = root->GetTransform()->LocalToWorld() * ComposeInverseMatrix(center, IdentityRotation, scale);
+}
+
+void CanvasBatcher::CollectAll() {
+    m_isListDirty = false;
+    const std::vector<Slot> previous = std::exchange(m_slots, {});
+    m_slots.reserve(previous.size());
+    m_groups.clear();
+    m_clips.clear();
+    Collect(Owner()->GetSceneObject(), {});
+    for (const Slot& slot : previous) {
+        Graphic& graphic = *slot.Source;
+        const bool isListed = graphic.m_slot < CountOf(m_slots) && m_slots[graphic.m_slot].Source == slot.Source;
+        if (!isListed && graphic.m_batcher.Lock() == this) graphic.m_batcher = nullptr;
+    }
+}
+
+void CanvasBatcher::Collect(const Ref<SceneObject>& object, Scope scope) {
+    const Ref<RectTransform> rect = RectTransform::Of(object);
+    const Ref<Canvas> canvas = rect ? rect->m_canvas.Lock() : nullptr;
+    if (canvas && canvas->m_batcher != this && (canvas->m_batcher || !canvas->IsActiveAndEnabled())) return;
+
+    if (const auto group = object->GetComponent<CanvasGroup>(); group && group->IsActiveAndEnabled()) {
+        m_groups.push_back({group, std::exchange(scope.Group, CountOf(m_groups))});
+    }
+    if (const auto clip = object->GetComponent<ClipRect>(); rect && clip && clip->IsActiveAndEnabled()) {
+        m_clips.push_back({rect, std::exchange(scope.Clip, CountOf(m_clips))});
+    }
+    if (const Ref<Graphic> graphic = rect ? rect->m_graphic.Lock() : nullptr;
+        graphic && graphic->IsActiveAndEnabled()) {
+        // A newcomer may have been meshed for another atlas or scale.
+        if (graphic->m_batcher.Lock() != this) graphic->m_isMeshDirty = true;
+        graphic->m_batcher = this;
+        graphic->m_slot = CountOf(m_slots);
+        m_slots.push_back({graphic, scope});
+    }
+    for (const auto& child : object->Children()) {
+        if (child->ActiveInHierarchy()) Collect(child, scope);
+    }
+}
+
+void CanvasBatcher::Rebatch() {
+    ++CanvasStatistics::Get().BatchRebuilds;
+    m_batches.clear();
+    m_vertices.clear();
+    for (Slot& slot : m_slots) {
+        const Ref<Texture> texture = Place(slot);
+        const Graphic& graphic = *slot.Source;
+        const int quads = std::max(CountOf(graphic.m_mesh.Quads), CountOf(m_placed.Quads));
+        slot.First = CountOf(m_vertices) / 4;
+        slot.Capacity = quads > 0 && graphic.SnapsToPixels() ? quads + SpareQuads : quads;
+        slot.Used = 0;
+        slot.Batch = -1;
+        if (slot.Capacity == 0) continue;
+        if (m_batches.empty() || m_batches.back().MainTexture != texture ||
+            m_batches.back().Surface != graphic.m_material) {
+            m_batches.push_back({graphic.m_material, texture, slot.First});
+        }
+        slot.Batch = CountOf(m_batches) - 1;
+        m_batches.back().Capacity += slot.Capacity;
+        m_vertices.resize(m_vertices.size() + 4 * static_cast<size_t>(slot.Capacity));
+        Write(slot);
+    }
+    for (auto quad = static_cast<uint32_t>(m_indices.size() / 6); quad < m_vertices.size() / 4; ++quad) {
+        for (const uint32_t corner : QuadTriangles) m_indices.push_back(4 * quad + corner);
+    }
+}
+
+bool CanvasBatcher::Refill(Slot& slot) {
+    const Ref<Texture> texture = Place(slot);
+    if (slot.Batch < 0) return m_placed.Quads.empty();
+    const Batch& batch = m_batches[slot.Batch];
+    if (CountOf(m_placed.Quads) > slot.Capacity || batch.MainTexture != texture ||
+        batch.Surface != slot.Source->m_material) {
+        return false;
+    }
+    Write(slot);
+    return true;
+}
+
+Ref<Texture> CanvasBatcher::Place(Slot& slot) {
+    ++CanvasStatistics::Get().Placements;
+    m_placed.Clear();
+    Graphic& graphic = *slot.Source;
+    const Ref<RectTransform> rect = graphic.GetRectTransform();
+    if (!rect) return nullptr;
+    graphic.m_pixelsPerUnit = m_view.ScaleFactor;
+    if (graphic.m_isMeshDirty) CatchAndLog("meshing", [&] { graphic.RebuildMesh(); });
+    graphic.m_isQueued = false;
+
+    slot.LocalRect = rect->GetRect();
+    slot.ToPixels = AffineOf(*rect);
+    if (graphic.SnapsToPixels() && m_view.Mode != CanvasMode::World) {
+        slot.ToPixels.Origin = glm::floor(slot.ToPixels.Origin + SnapBias);
+    }
+    // Plain shapes are drawn from the glyph atlas, so that they share batches with texts.
+    Ref<Texture> texture = graphic.MainTexture();
+    const bool isPlain = !texture && !graphic.m_material;
+    const Vector2 plainUv = isPlain ? GlyphAtlas::Get().SolidUv().Min() : Vector2(0);
+    if (isPlain) texture = GlyphAtlas::Get().GetTexture();
+
+    const Color32 tint = graphic.m_tint.WithAlpha(graphic.m_tint.A * GroupEffect(slot.Around.Group).first);
+    if (tint.A == 0) return texture;
+    const bool isTinted = tint != Color32(Color::White);
+    for (Quad quad : graphic.m_mesh.Quads) {
+        for (QuadVertex& corner : quad) {
+            corner.Position = slot.ToPixels.Apply(corner.Position);
+            if (isPlain) corner.Uv = plainUv;
+            if (isTinted) corner.Tint = Multiply(corner.Tint, tint);
+        }
+        if (IsTransparent(quad)) continue;
+        slot.Around.Clip < 0 ? m_placed.Quads.push_back(quad) : m_placed.AddClipped(quad, ClipArea(slot.Around.Clip));
+    }
+    return texture;
+}
+
+void CanvasBatcher::Write(Slot& slot) {
+    const auto first = m_vertices.begin() + 4 * static_cast<ptrdiff_t>(slot.First);
+    auto out = first;
+    for (const Quad& quad : m_placed.Quads) {
+        for (const QuadVertex& corner : quad) *out++ = {Vector3(corner.Position, 0), corner.Uv, corner.Tint};
+    }
+    // Quads that are no longer used shrink to a point.
+    const int used = CountOf(m_placed.Quads);
+    if (used < slot.Used) std::fill(out, first + 4 * static_cast<ptrdiff_t>(slot.Used), Vertex());
+    m_batches[slot.Batch].Used += used - std::exchange(slot.Used, used);
+}
+
+CanvasBatcher::Affine CanvasBatcher::AffineOf(const RectTransform& rect) const {
+    auto flatten = [](const Matrix4& matrix) {
+        return Affine{Vector2(matrix[3]), Vector2(matrix[0]), Vector2(matrix[1])};
+    };
+    return IsOverlay() ? flatten(rect.LocalToWorld()) : flatten(m_worldToPixels * rect.LocalToWorld());
+}
+
+const Rect& CanvasBatcher::ClipArea(int clip) {
+    ClipNode& node = m_clips[clip];
+    if (std::exchange(node.MeasuredInUpdate, m_updateCount) == m_updateCount) return node.Area;
+    const Affine toPixels = AffineOf(*node.Source);
+    const Rect& local = node.Source->GetRect();
+    const Vector2 center = toPixels.Apply(local.Center());
+    const Vector2 extents = (glm::abs(toPixels.AxisX) * local.Width + glm::abs(toPixels.AxisY) * local.Height) * 0.5f;
+    node.Area = Rect::FromMinMax(center - extents, center + extents);
+    if (node.Parent >= 0) node.Area = node.Area.Intersection(ClipArea(node.Parent));
+    return node.Area;
+}
+
+std::pair<float, bool> CanvasBatcher::GroupEffect(int group) const {
+    float alpha = 1;
+    bool blocks = true;
+    for (; group >= 0; group = m_groups[group].Parent) {
+        const CanvasGroup& each = *m_groups[group].Group;
+        alpha *= each.Alpha();
+        blocks &= each.BlocksRaycasts();
+        if (each.IgnoresParentGroups()) return {alpha, blocks};
+    }
+    return {alpha * m_view.OuterAlpha, blocks && m_view.OuterBlocksRaycasts};
+}
+
+void CanvasBatcher::Draw(IRenderer& renderer) const {
+    if (!m_view.IsShown) return;
+    for (const Batch& batch : m_batches) {
+        if (batch.Used == 0) continue;
+        const auto first = static_cast<size_t>(batch.First), count = static_cast<size_t>(batch.Capacity);
+        renderer.DrawTriangles(std::span(m_vertices).subspan(4 * first, 4 * count),
+                               std::span(m_indices).first(6 * count),
+                               {.Surface = batch.Surface,
+                                .MainTexture = batch.MainTexture,
+                                .LocalToWorld = m_pixelsToWorld,
+                                .Scissor = std::nullopt,
+                                .DepthTest = !IsOverlay()});
+    }
+}
+
+Ref<Graphic> CanvasBatcher::Raycast(const Vector2& screenPoint) {
+    if (!m_view.IsShown) return nullptr;
+    Vector2 point = screenPoint;
+    if (!IsOverlay()) {
+        const Ref<Canvas> root = Owner()->RootCanvas();
+        const Ref<Camera> camera = root->EventCamera();
+        if (!camera || !camera->IsActiveAndEnabled()) return nullptr;
+        if (m_view.Mode == CanvasMode::World) {
+            const auto local = ScreenToLocalPoint(*root->GetRectTransform(), screenPoint, camera);
+            if (!local) return nullptr;
+            point = *local * m_view.ScaleFactor;
+        }
+    }
+    const auto hit =
+        std::find_if(m_slots.rbegin(), m_slots.rend(), [&](const Slot& slot) { return IsHit(slot, point); });
+    return hit == m_slots.rend() ? nullptr : hit->Source;
+}
+
+bool CanvasBatcher::IsHit(const Slot& slot, const Vector2& point) {
+    const Affine& toPixels = slot.ToPixels;
+    const Vector2 offset = point - toPixels.Origin;
+    const float area = Cross(toPixels.AxisX, toPixels.AxisY);
+    if (area == 0 ||
+        !slot.LocalRect.Contains(Vector2(Cross(offset, toPixels.AxisY), Cross(toPixels.AxisX, offset)) / area)) {
+        return false;
+    }
+    return slot.Source->IsRaycastTarget() && slot.Source->IsActiveAndEnabled() &&
+           GroupEffect(slot.Around.Group).second &&
+           (slot.Around.Clip < 0 || ClipArea(slot.Around.Clip).Contains(point));
+}
+
+}  // namespace Brask::Engine

@@ -1,0 +1,124 @@
+#include "engine/text/world_text.h"
+
+#include "core/fields.h"
+#include "engine/canvas/canvas_updater.h"
+#include "engine/canvas/quad_mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/text/glyph_atlas.h"
+
+namespace Brask::Engine {
+namespace {
+
+/// The size that glyphs are drawn at, however large the text turns out on the screen.
+constexpr float GlyphPixelSize = 40;
+
+void CopyQuads(const QuadMesh& quads, float scale, Mesh& mesh) {
+    std::vector<Vector3> positions;
+    std::vector<Vector2> uvs;
+    std::vector<Color> colors;
+    std::vector<int> triangles;
+    for (const Quad& quad : quads.Quads) {
+        for (const uint32_t corner : QuadTriangles) triangles.push_back(CountOf(positions) + static_cast<int>(corner));
+        for (const QuadVertex& corner : quad) {
+            positions.emplace_back(corner.Position * scale, 0);
+            uvs.push_back(corner.Uv);
+            colors.push_back(corner.Tint.ToColor());
+        }
+    }
+    mesh.SetVertices(std::move(positions));
+    mesh.SetUvs(std::move(uvs));
+    mesh.SetColors(std::move(colors));
+    mesh.SetTriangles(std::move(triangles));
+}
+
+}  // namespace
+
+WorldText::WorldText() {
+    m_format.WordWrap = false;
+}
+
+WorldText::~WorldText() = default;
+
+void WorldText::Describe(Fields<WorldText>& fields) {
+    fields.Base<Component>()
+        .Base<TextWidget>()
+        .Add("Color", &WorldText::m_color)
+        .Add("CharacterSize", &WorldText::m_characterSize);
+}
+
+void WorldText::SetTextColor(const Color& color) {
+    if (std::exchange(m_color, color) != color) OnTextChanged();
+}
+
+void WorldText::SetCharacterSize(float size) {
+    if (std::exchange(m_characterSize, size) != size) OnTextChanged();
+}
+
+Ref<MeshRenderer> WorldText::GetRenderer() const {
+    return GetSceneObject() ? GetSceneObject()->GetOrAddComponent<MeshRenderer>() : nullptr;
+}
+
+float WorldText::PreferredWidth() const {
+    return Shaped().SizeWithin(Infinity, m_format).x * LayoutScale();
+}
+
+float WorldText::PreferredHeight() const {
+    return Shaped().SizeWithin(MaxWidth() / LayoutScale(), m_format).y * LayoutScale();
+}
+
+float WorldText::MaxWidth() const {
+    const Ref<RectTransform> rect = RectTransform::Of(GetSceneObject());
+    return rect ? rect->Size().x : std::numeric_limits<float>::max();
+}
+
+void WorldText::OnWake() {
+    m_mesh = Make<Mesh>();
+    const Ref<MeshRenderer> renderer = GetRenderer();
+    renderer->SetMesh(m_mesh);
+    if (!renderer->SharedMaterial()) renderer->SetSharedMaterial(GetFont()->GetMaterial());
+    GlyphAtlas::Get().Cleared += Bind(this, &WorldText::OnTextChanged);
+}
+
+void WorldText::OnEnable() {
+    OnTextChanged();
+}
+
+void WorldText::OnDisable() {
+    m_mesh->Clear();
+}
+
+void WorldText::OnRectSizeChanged() {
+    OnTextChanged();
+}
+
+void WorldText::OnFieldsAnimated() {
+    OnTextChanged();
+}
+
+void WorldText::OnTextChanged() {
+    if (IsActiveAndEnabled() && !std::exchange(m_isQueued, true)) CanvasUpdater::Get().QueueWorldText(this);
+}
+
+void WorldText::RebuildMesh() {
+    m_isQueued = false;
+    if (!IsActiveAndEnabled()) return;
+    ++CanvasStatistics::Get().MeshRebuilds;
+    if (const Ref<RectTransform> rect = RectTransform::Of(GetSceneObject())) {
+        const Rect& box = rect->GetRect();
+        Shaped().Arrange(Rect::FromMinMax(box.Min() / LayoutScale(), box.Max() / LayoutScale()), m_format);
+    } else {
+        const TextFormat aroundOrigin{
+            .Typeface = nullptr, .Align = m_format.Align, .LineSpacing = m_format.LineSpacing, .WordWrap = false};
+        Shaped().Arrange({}, aroundOrigin);
+    }
+    QuadMesh quads;
+    AddGlyphs(quads, m_color, GlyphPixelSize / FontSize(), false);
+    CopyQuads(quads, LayoutScale(), *m_mesh);
+}
+
+RichWorldText::RichWorldText() {
+    m_format.Markup = true;
+    m_format.WordWrap = true;
+}
+
+}  // namespace Brask::Engine

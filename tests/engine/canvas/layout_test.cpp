@@ -1,0 +1,100 @@
+#include "canvas_fixture.h"
+#include "engine/canvas/canvas_text.h"
+#include "engine/canvas/layout_groups.h"
+
+namespace Brask::Engine {
+namespace {
+
+class LayoutTest : public CanvasFixture {
+protected:
+    /// Left, top, width and height inside the parent.
+    static Vector4 PlaceOf(const Ref<UIComponent>& element) {
+        const Ref<RectTransform> rect = element->GetRectTransform();
+        const Vector3 corner = rect->WorldCorners()[1] - rect->ParentRect()->WorldCorners()[1];
+        return {corner.x, -corner.y, rect->Size()};
+    }
+};
+
+TEST_F(LayoutTest, RectFollowsItsAnchorsAlsoWhenInactiveOrCopied) {
+    const auto parent = Add<RectTransform>("Parent", {400, 200});
+    const auto child = Add<RectTransform>("Child", {}, parent);
+    child->Stretch();
+    child->SetOffsetMin({10, 20});
+    child->SetOffsetMax({-30, -40});
+    parent->GetSceneObject()->SetActive(false);
+    parent->SetSizeDelta({600, 300});
+    const std::array<Vector3, 4> corners{{{350, 230, 0}, {350, 470, 0}, {910, 470, 0}, {910, 230, 0}}};
+    EXPECT_EQ(child->WorldCorners(), corners);
+    EXPECT_EQ(Instantiate(child, parent->GetSceneObject())->WorldCorners(), corners);
+
+    const Vector2 anchored = child->AnchoredPosition();
+    child->SetPosition(child->Position() + Vector3(5, 7, 0));
+    EXPECT_EQ(child->AnchoredPosition(), anchored + Vector2(5, 7));
+}
+
+TEST_F(LayoutTest, RowHandsOutMinimumThenPreferredThenFlexible) {
+    const auto row = Add<HorizontalLayoutGroup>("Row");
+    row->SetPadding({.Left = 5, .Right = 5});
+    row->SetSpacing(10);
+    const auto first = Add<LayoutElement>("First", {}, row);
+    Add<LayoutElement>("Ignored", {}, row)->SetIgnoreLayout(true);
+    const auto second = Add<LayoutElement>("Second", {}, row);
+    first->SetMinWidth(20);
+    first->SetPreferredWidth(100);
+    first->SetFlexibleWidth(1);
+    second->SetMinWidth(60);
+    second->SetFlexibleWidth(3);
+
+    for (const auto& [room, firstWidth, secondWidth] :
+         {std::array{50.f, 20.f, 60.f}, {140.f, 60.f, 60.f}, {180.f, 100.f, 60.f}, {260.f, 120.f, 120.f}}) {
+        row->GetRectTransform()->SetSizeAlong(0, room);
+        StepFrames();
+        EXPECT_EQ(PlaceOf(first), Vector4(5, 0, firstWidth, 0)) << room;
+        EXPECT_EQ(PlaceOf(second), Vector4(15 + firstWidth, 0, secondWidth, 0)) << room;
+    }
+    first->GetSceneObject()->SetActive(false);
+    StepFrames();
+    EXPECT_EQ(PlaceOf(second), Vector4(5, 0, 250, 0));
+}
+
+TEST_F(LayoutTest, HeightFollowsWrappedTextInOneFrameAndOnlyWhenItChanges) {
+    const auto column = Add<VerticalLayoutGroup>("Column", {100, 0});
+    Attach<ContentSizeFitter>(column)->SetVerticalFit(FitMode::PreferredSize);
+    const auto text = Add<CanvasText>("Text", {}, column);
+    text->SetFontSize(20);
+    text->SetText("wrapping needs 100 more");
+    StepFrames();
+    EXPECT_EQ(column->GetRectTransform()->Size().y, 3 * 25);
+
+    const int64_t rebuilds = CanvasStatistics::Get().LayoutRebuilds;
+    text->SetText("wrapping needs 200 more");
+    StepFrames();
+    EXPECT_EQ(CanvasStatistics::Get().LayoutRebuilds, rebuilds);
+    text->SetText("short");
+    StepFrames();
+    EXPECT_EQ(CanvasStatistics::Get().LayoutRebuilds, rebuilds + 1);
+    EXPECT_EQ(column->GetRectTransform()->Size().y, 25);
+
+    Attach<LayoutElement>(text)->SetPreferredHeight(10);
+    Layout::RebuildNow(column->GetRectTransform());
+    EXPECT_EQ(column->GetRectTransform()->Size().y, 10) << "the higher priority wins, though it is smaller";
+}
+
+TEST_F(LayoutTest, GridFillsFromItsCornerAlongItsAxis) {
+    const auto grid = Add<GridLayoutGroup>("Grid", {320, 320});
+    grid->SetSpacing({10, 10});
+    Ref<LayoutElement> last;
+    for (int i = 0; i < 5; ++i) last = Add<LayoutElement>("Cell", {}, grid);
+    StepFrames();
+    EXPECT_EQ(PlaceOf(last), Vector4(110, 110, 100, 100));
+    EXPECT_EQ(grid->PreferredHeight(), 210);
+
+    grid->SetConstraint(GridConstraint::FixedRowCount);
+    grid->SetStartAxis(GridAxis::Vertical);
+    grid->SetStartCorner(GridCorner::LowerLeft);
+    StepFrames();
+    EXPECT_EQ(PlaceOf(last), Vector4(220, 110, 100, 100));
+}
+
+}  // namespace
+}  // namespace Brask::Engine

@@ -1,0 +1,175 @@
+#include <gmock/gmock.h>
+
+#include "canvas_fixture.h"
+#include "engine/canvas/button.h"
+#include "engine/canvas/canvas_image.h"
+#include "engine/canvas/canvas_text.h"
+#include "engine/canvas/input_field.h"
+#include "engine/canvas/scroll_view.h"
+#include "engine/canvas/slider.h"
+#include "engine/render/sprite.h"
+
+namespace Brask::Engine {
+namespace {
+
+using testing::ElementsAre;
+
+class WidgetsTest : public CanvasFixture {
+protected:
+    Ref<InputField> AddField() {
+        const auto field = Attach<InputField>(Add<Graphic>("Field", {300, 40}));
+        field->SetTextComponent(Add<CanvasText>("Text", {300, 40}, field));
+        return field;
+    }
+
+    /// A view of 500 over content of 2000, at its top.
+    Ref<ScrollView> AddList() {
+        const auto view = Attach<ScrollView>(Add<Graphic>("List", Vector2(500)));
+        const auto content = Add<RectTransform>("Content", Vector2(500), view);
+        content->SetPivot({0.5f, 1});
+        content->SetInsetAndSize(1, 0, 2000);
+        view->SetContent(content);
+        view->SetHorizontal(false);
+        StepFrames();
+        return view;
+    }
+};
+
+TEST_F(WidgetsTest, ButtonShowsItsStateAndClicksOnlyWhenReleasedOnIt) {
+    const auto image = Add<CanvasImage>("Button");
+    const auto button = Attach<Button>(image);
+    int clicks = 0;
+    button->Clicked += [&] { ++clicks; };
+    StepFrames();
+
+    PressMouse({640, 360});
+    EXPECT_TRUE(m_events->IsPointerOverUI());
+    EXPECT_EQ(m_events->SelectedObject(), button->GetSceneObject());
+    StepSeconds(0.2);
+    EXPECT_EQ(image->Tint(), button->Colors().Pressed);
+    MoveMouse({10, 10});
+    ReleaseMouse();
+    EXPECT_FALSE(m_events->IsPointerOverUI());
+    EXPECT_EQ(clicks, 0);
+
+    PressMouse({640, 360});
+    m_events->SetEnabled(false);
+    EXPECT_EQ(button->State(), SelectableState::Normal);
+    m_events->SetEnabled(true);
+    ReleaseMouse();
+    EXPECT_EQ(clicks, 0);
+
+    const auto grey = Make<Sprite>();
+    button->SetTransition(SelectableTransition::SpriteSwap);
+    button->SetSprites({nullptr, nullptr, grey});
+    button->SetInteractable(false);
+    m_ui.Tap("Button");
+    EXPECT_EQ(image->ShownSprite(), grey);
+    EXPECT_EQ(clicks, 0);
+
+    button->SetInteractable(true);
+    button->Clicked += [&] {
+        m_events->SetEnabled(false);
+        DestroyNow(button->GetSceneObject());
+    };
+    m_ui.Tap("Button");
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WidgetsTest, ValuesSetFromCodeRaiseAtOnceAndReentrantly) {
+    const auto slider = Add<Slider>("Slider");
+    slider->SetMaxValue(10);
+    std::vector<float> seen;
+    slider->ValueChanged += [&](float value) {
+        seen.push_back(value);
+        if (value > 6) slider->SetValue(6);
+    };
+    slider->SetValue(50);
+    slider->SetValue(6);
+    slider->SetMaxValue(4);
+    EXPECT_THAT(seen, ElementsAre(10, 6, 4));
+}
+
+TEST_F(WidgetsTest, InputFieldEditsWholeCharacters) {
+    const auto field = AddField();
+    std::vector<String> ended;
+    field->EditEnded += [&](const String& text) { ended.push_back(text); };
+    m_ui.Type("Field", "añb𝄞c");
+    m_ui.Press(Key::Left);
+    m_ui.Press(Key::Backspace);
+    m_ui.Press(Key::Left, Key::LeftShift);
+    m_ui.Press(Key::Left, Key::LeftShift);
+    TypeText("-\n");
+    EXPECT_EQ(field->Text(), "a-c");
+    m_ui.Tap("Field", {0.001f, 0.8f});
+    m_ui.Press(Key::Delete);
+    m_ui.TapAt({1, 1});
+    TypeText("lost");
+
+    m_ui.Type("Field", "regretted");
+    m_ui.Press(Key::Escape);
+    m_ui.Type("Field", "cut short");
+    field->GetSceneObject()->SetActive(false);
+    EXPECT_THAT(ended, ElementsAre("-c", "-c", "cut short"));
+}
+
+TEST_F(WidgetsTest, InputFieldValidatesTypedAndAssignedText) {
+    const auto field = AddField();
+    field->ContentType = InputContentType::IntegerNumber;
+    field->CharacterLimit = 5;
+    m_ui.Type("Field", "-1x2.3-456");
+    EXPECT_EQ(field->Text(), "-1234");
+    field->SetText("1.2K");
+    EXPECT_EQ(field->Text(), "12");
+    field->Validate = [](const String&, int, char32_t character) { return character; };
+    field->SetText("1.2K");
+    EXPECT_EQ(field->Text(), "1.2K");
+
+    field->ContentType = InputContentType::Password;
+    field->SetText("abc");
+    EXPECT_EQ(field->TextComponent()->Text(), "•••");
+}
+
+TEST_F(WidgetsTest, ScrollViewStretchesPastItsEdgeAndComesBack) {
+    const auto view = AddList();
+    auto position = [&] { return view->Content()->AnchoredPosition().y; };
+    auto pullDown = [&] {
+        PressMouse({640, 400});
+        MoveMouse({640, 380});
+        MoveMouse({640, 280});
+    };
+    pullDown();
+    EXPECT_NEAR(position(), -49.5f, 0.1f);
+    ReleaseMouse();
+    EXPECT_LT(position(), -10);
+    StepSeconds(2);
+    EXPECT_NEAR(position(), 0, 0.01f);
+
+    view->SetElasticity(0);
+    pullDown();
+    ReleaseMouse();
+    EXPECT_NEAR(position(), 0, 0.001f);
+    EXPECT_EQ(view->Velocity(), Vector2(0));
+
+    view->SetMovementType(MovementType::Clamped);
+    pullDown();
+    EXPECT_NEAR(position(), 0, 0.001f);
+}
+
+TEST_F(WidgetsTest, ScrollViewReportsItsNormalizedPosition) {
+    const auto view = AddList();
+    std::vector<float> seen;
+    view->ValueChanged += [&](Vector2 position) { seen.push_back(position.y); };
+    view->SetVerticalNormalizedPosition(0.5f);
+    StepFrames(3);
+    EXPECT_THAT(seen, ElementsAre(0.5f));
+    EXPECT_EQ(view->Content()->AnchoredPosition().y, 750);
+
+    PointerEvent wheel;
+    wheel.WheelDelta = {3, 1};
+    view->OnWheel(wheel);
+    EXPECT_EQ(view->Content()->AnchoredPosition(), Vector2(0, 753));
+}
+
+}  // namespace
+}  // namespace Brask::Engine

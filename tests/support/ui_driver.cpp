@@ -1,0 +1,99 @@
+#include "support/ui_driver.h"
+
+#include "engine/canvas/canvas.h"
+#include "engine/canvas/event_system.h"
+#include "engine/canvas/graphic.h"
+#include "engine/render/camera.h"
+
+namespace Brask {
+
+using namespace Engine;
+
+namespace {
+
+constexpr int Finger = 0;
+constexpr int DragFrames = 20;
+/// Enough for a scroll view to lose its speed under a resting finger.
+constexpr int RestFrames = 50;
+
+}  // namespace
+
+Ref<SceneObject> UiDriver::Find(std::string_view path) {
+    if (Ref<SceneObject> object = SceneObject::Find(path)) return object;
+    throw InvalidOperationError(fmt::format("There is no active object {}", path));
+}
+
+Vector2 UiDriver::PointOn(std::string_view path, const Vector2& fraction) {
+    const auto rect = Find<RectTransform>(path);
+    const auto canvas = rect->GetComponentInParent<Canvas>();
+    const Vector3 world = rect->TransformPoint({rect->GetRect().Min() + rect->Size() * fraction, 0});
+    return WorldToScreenPoint(world, canvas ? canvas->EventCamera() : nullptr);
+}
+
+bool UiDriver::CanReach(std::string_view path, const Vector2& fraction) {
+    const Ref<SceneObject> object = SceneObject::Find(path);
+    const Ref<Graphic> hit = object ? EventSystem::Raycast(PointOn(path, fraction)) : nullptr;
+    return hit && hit->GetSceneObject()->IsDescendantOf(*object);
+}
+
+Vector2 UiDriver::Aim(std::string_view path, const Vector2& fraction) {
+    Canvas::UpdateAll();
+    const Vector2 point = PointOn(path, fraction);
+    if (CanReach(path, fraction)) return point;
+    const Ref<Graphic> hit = EventSystem::Raycast(point);
+    throw InvalidOperationError(
+        fmt::format("A touch on {} hits {}", path, hit ? hit->GetSceneObject()->Path() : "nothing"));
+}
+
+void UiDriver::Post(InputEvent event) {
+    Input::Post(std::move(event));
+    m_stepFrame();
+}
+
+void UiDriver::Tap(std::string_view path, const Vector2& fraction) {
+    TapAt(Aim(path, fraction));
+}
+
+void UiDriver::TapAt(const Vector2& screenPoint) {
+    Post(TouchEvent{Finger, TouchPhase::Began, screenPoint});
+    Post(TouchEvent{Finger, TouchPhase::Ended, screenPoint});
+}
+
+void UiDriver::Drag(std::string_view path, const Vector2& pixels, bool fling) {
+    const Vector2 start = Aim(path);
+    Post(TouchEvent{Finger, TouchPhase::Began, start});
+    for (int frame = 1; frame <= DragFrames; ++frame) {
+        Post(TouchEvent{Finger, TouchPhase::Moved, start + pixels * (static_cast<float>(frame) / DragFrames)});
+    }
+    for (int frame = 0; !fling && frame < RestFrames; ++frame) m_stepFrame();
+    Post(TouchEvent{Finger, TouchPhase::Ended, start + pixels});
+}
+
+void UiDriver::Wheel(std::string_view path, float notches) {
+    Post(MouseMoveEvent{Aim(path)});
+    Post(WheelEvent{{0, notches}});
+}
+
+void UiDriver::Type(std::string_view path, String text) {
+    Tap(path);
+    Press(Key::A, Key::LeftControl);
+    text.IsNullOrEmpty() ? Press(Key::Backspace) : Post(TextEvent{std::move(text)});
+}
+
+void UiDriver::Press(Key key, Key modifier) {
+    for (const bool isDown : {true, false}) {
+        if (modifier != Key::None) Input::Post(KeyEvent{modifier, isDown});
+        Post(KeyEvent{key, isDown});
+    }
+}
+
+void UiDriver::Choose(std::string_view path, int option) {
+    Tap(path);
+    const auto item = Find(fmt::format("{}/List", path))->GetComponentsInChildren<RectTransform>();
+    const auto found =
+        std::ranges::find(item, String(fmt::format("Item {}", option)), [](const auto& each) { return each->Name(); });
+    if (found == item.end()) throw InvalidOperationError(fmt::format("{} has no option {}", path, option));
+    Tap((*found)->GetSceneObject()->Path());
+}
+
+}  // namespace Brask

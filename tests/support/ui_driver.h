@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/canvas/rect_transform.h"
+#include "engine/platform/input.h"
+
+namespace Brask {
+
+/// Operates the UI as a player would: it finds widgets by name or path ("Dialog/Ok", see `SceneObject::Find`) and posts
+/// input at the place where they are on the screen, running the frames that this takes.
+///
+/// It throws when there is no such active widget, or when something else covers it.
+///
+///     UiDriver ui([this] { StepFrames(); });
+///     ui.Type("Login/Name", "Ada");
+///     ui.Tap("Login/Ok");
+class UiDriver {
+public:
+    explicit UiDriver(std::function<void()> stepFrame) : m_stepFrame(std::move(stepFrame)) {}
+
+    static Ref<Engine::SceneObject> Find(std::string_view path);
+    template <class T>
+    static Ref<T> Find(std::string_view path) {
+        if (Ref<T> component = Find(path)->GetComponent<T>()) return component;
+        throw InvalidOperationError(fmt::format("{} has no {}", path, TypeName<T>()));
+    }
+    /// The screen point at these fractions of a widget's rectangle, from its bottom left.
+    static Vector2 PointOn(std::string_view path, const Vector2& fraction = Vector2(0.5f));
+    /// Whether the widget is active and a touch there would land on it or inside it.
+    static bool CanReach(std::string_view path, const Vector2& fraction = Vector2(0.5f));
+
+    void Tap(std::string_view path, const Vector2& fraction = Vector2(0.5f));
+    /// Wherever the point is.
+    void TapAt(const Vector2& screenPoint);
+    /// Moves a finger from the widget's middle by this many pixels. With `fling` it is lifted while it still moves.
+    void Drag(std::string_view path, const Vector2& pixels, bool fling = false);
+    /// Positive notches scroll up.
+    void Wheel(std::string_view path, float notches);
+    /// Taps an input field and types over its text. It keeps the focus.
+    void Type(std::string_view path, String text);
+    void Press(Engine::Key key, Engine::Key modifier = Engine::Key::None);
+    /// Opens a dropdown and taps one of its options.
+    void Choose(std::string_view path, int option);
+
+private:
+    Vector2 Aim(std::string_view path, const Vector2& fraction = Vector2(0.5f));
+    void Post(Engine::InputEvent event);
+
+    std::function<void()> m_stepFrame;
+};
+
+}  // namespace Brask
