@@ -8,6 +8,8 @@
 #include "engine/runtime.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/threading/main_thread_dispatcher.h"
+#include "foundation/threading/threader.h"
 
 namespace Brask {
 
@@ -78,6 +80,8 @@ ApplicationManager::ApplicationManager() {
     object->KeepAcrossSceneLoads();
     m_applicationBehaviour = object->AddComponent<ApplicationBehaviour>();
     m_applicationBehaviour->OnUpdate.Add(Bind(this, &ApplicationManager::FirstUpdateCallback));
+    MainThreadDispatcher::AttachTo(*this);
+    OnQuit.Add(&Threader::CleanUp);
     TAFBrask::IsLoadingInProgress.Add(Bind(this, &ApplicationManager::IsRunningTasks));
 }
 

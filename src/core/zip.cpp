@@ -63,8 +63,13 @@ bool ZipArchive::Contains(std::string_view name) const {
 }
 
 Bytes ZipArchive::Read(std::string_view name) const {
-    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
-        zip_fopen_index(m_state->Handle.get(), m_state->Indices.At(name), 0), zip_fclose);
+    return ReadAt(m_state->Indices.At(name));
+}
+
+Bytes ZipArchive::ReadAt(size_t index) const {
+    const String& name = At(m_state->Names, index);
+    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(m_state->Handle.get(), index, 0),
+                                                                  zip_fclose);
     return ReadToEnd(name, [&](void* chunk, size_t size) { return file ? zip_fread(file.get(), chunk, size) : -1; });
 }
 

@@ -19,6 +19,8 @@ public:
     bool Contains(std::string_view name) const;
     /// Throws `KeyNotFoundError` for a missing entry.
     Bytes Read(std::string_view name) const;
+    /// By its place in `Names`, which also reaches the later of two entries of one name.
+    Bytes ReadAt(size_t index) const;
 
     static Bytes Create(const Map<String, Bytes>& entries);
 

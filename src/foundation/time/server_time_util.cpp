@@ -1,0 +1,36 @@
+#include "foundation/time/server_time_util.h"
+
+#include "components/messages/session.h"
+#include "core/clock.h"
+#include "core/global.h"
+#include "core/numbers.h"
+
+namespace Brask {
+
+ServerTimeUtil& ServerTimeUtil::Instance() {
+    return Global<ServerTimeUtil>::Get();
+}
+
+ServerTimeUtil::ServerTimeUtil() {
+    UpdateServerTime(Clock::UtcNow().ToUnixMilliseconds());
+}
+
+void ServerTimeUtil::UpdateServerTime(int64_t serverTime) {
+    m_isInitialized = true;
+    m_lastSecondsSinceStartup = Clock::Monotonic();
+    m_serverTime = serverTime;
+}
+
+void ServerTimeUtil::UpdateServerTimeFromPingResponse(const Ref<PingResponseV2Data>& pingResponseData) {
+    if (!pingResponseData) return;
+    m_isOffsetOk = pingResponseData->TimeOffsetOK;
+    UpdateServerTime(pingResponseData->ServerUTCTime);
+    m_isOffsetOk ? OnSuccess.Raise() : OnFailure.Raise(pingResponseData);
+}
+
+int64_t ServerTimeUtil::ServerTimeMillis() const {
+    const auto elapsedMicros = std::llround((Clock::Monotonic() - m_lastSecondsSinceStartup) * 1e6);
+    return WrappingAdd(m_serverTime, elapsedMicros / 1000);
+}
+
+}  // namespace Brask
