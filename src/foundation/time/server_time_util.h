@@ -1,11 +1,10 @@
 #pragma once
 
+#include "components/forward.h"
 #include "core/date_time.h"
 #include "core/delegate.h"
 
 namespace Brask {
-
-class PingResponseV2Data;
 
 /// The server's clock. Each ping answer sets it; between answers it runs on real time, and before the first on the
 /// device's date. Main thread only.
