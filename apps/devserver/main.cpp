@@ -4,6 +4,7 @@
 
 #include "core/files.h"
 #include "devserver/http_server.h"
+#include "devserver/platform_backend.h"
 #include "engine/assets/resources.h"
 
 namespace {
@@ -26,12 +27,19 @@ sigset_t BlockStopSignals() {
     return signals;
 }
 
+/// The dev server sends no e-mail: the player reads the code here.
+void PrintSignInCode(const String& email, const String& code) {
+    std::cout << "The sign-in code for " << email << " is " << code << std::endl;
+}
+
 void Serve(const Options& options) {
     const sigset_t stopSignals = BlockStopSignals();
     CreateDirectories(options.DataDir);
     SetDataFolder(options.DataDir);
 
+    DevServer::PlatformBackend platform(options.DataDir / "platform", PrintSignInCode);
     DevServer::HttpServer server;
+    platform.Mount(server.Routes());
     server.Routes().AddFiles("/content", options.ContentDir);
     server.Start(options.Port);
     std::cout << "brask-devserver is listening on " << server.Url() << std::endl;

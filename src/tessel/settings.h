@@ -1,16 +1,16 @@
 #pragma once
 
 #include "core/files.h"
+#include "engine/assets/resources.h"
 
 namespace Brask::Tessel {
 
 /// What the desktop stand-in needs to know of its surroundings. The application sets it before it first calls the SDK.
 struct Settings {
-    /// Scheme, host and port of the dev server, through which e-mail sign-in, chat and friends go. While it is empty
-    /// they fail with a connection error.
-    String DevServerUrl;
+    /// Scheme, host and port of the dev server, through which e-mail sign-in, chat and friends go.
+    String DevServerUrl = "http://127.0.0.1:8642";
     /// Holds "store_catalog.json" and "promotions.json".
-    Path ContentFolder = "content/tessel";
+    Path ContentFolder = Engine::Resources::PackagedAssetsFolder() / "tessel";
     /// Makes the test store answer every purchase as if the player had backed out.
     bool CancelPurchases = false;
 

@@ -1,0 +1,144 @@
+#include <gmock/gmock.h>
+
+#include "sdk_bridge/groups/tessel_bridge_group_search_request.h"
+#include "sdk_bridge/identity/tessel_bridge_keymark_service.h"
+#include "sdk_bridge/messaging/tessel_bridge_messaging_channel.h"
+#include "sdk_bridge/native_call.h"
+#include "sdk_bridge/promotions/tessel_bridge_pennant_service.h"
+#include "sdk_bridge/tessel_bridge_callback_helper.h"
+#include "support/engine_fixture.h"
+#include "tessel/native_objects.h"
+
+namespace Brask {
+namespace {
+
+using namespace Tessel;
+using namespace Tessel::Entries;
+using testing::ElementsAre;
+using Helper = TesselBridge_CallbackHelper;
+using Code = TesselBridge_Error::Code;
+
+/// The bridge against entries that a test scripts. The leak checker watches what crosses.
+class BridgeTest : public EngineFixture {
+protected:
+    ~BridgeTest() override {
+        for (const EntryName* entry : m_replaced) NativeLibrary::Replace(*entry, nullptr);
+    }
+
+    template <class Signature>
+    void Script(const Entry<Signature>& entry, typename Entry<Signature>::Function function) {
+        NativeLibrary::Replace(entry, reinterpret_cast<void*>(function));
+        m_replaced.push_back(&entry);
+    }
+
+private:
+    std::vector<const EntryName*> m_replaced;
+};
+
+TEST_F(BridgeTest, ABatchSurvivesAThrowAndSkipsWhatIsNoLongerValid) {
+    const auto newData = [] { return Helper::Get()->MakeCallbackData(Make<Object>()); };
+    const CallbackData live = newData(), invalidated = newData(), released = newData();
+    String order;
+    Helper::RunOnMainThread(live, [] { throw Error("boom"); });
+    Helper::RunOnMainThread(invalidated, [&] { order += 'x'; });
+    Helper::InvalidateCallback(invalidated);
+    Helper::RunOnMainThread(released, [&] { order += 'a'; });
+    Helper::DisposeCallbackOnMainThread(released);
+    Helper::RunOnMainThread(released, [&] { order += 'x'; });
+    Helper::RunOnMainThread(live, [&] { Helper::RunOnMainThread(live, [&] { order += 'b'; }); });
+
+    StepFrames();
+    EXPECT_EQ(order, "a");
+    EXPECT_FALSE(Helper::GetData(released));
+    StepFrames();
+    EXPECT_EQ(order, "ab");
+}
+
+TEST_F(BridgeTest, ErrorsPrintTheirCausesAndAreReleasedOnce) {
+    const int before = LiveHandleCount();
+    const auto empty = Make<TesselBridge_Error>();
+    EXPECT_FALSE(TesselBridge_Error::IsFailure(empty));
+    EXPECT_EQ(empty->GetCode(), Code::NOT_A_ERROR);
+
+    const auto error = Make<TesselBridge_Error>(Code::NOT_READY, "outer",
+                                                Make<TesselBridge_Error>(Code{20003}, "inner", empty, "B"), "A");
+    EXPECT_EQ(error->ToString(), "A(NOT_READY): outer Cause: B(20003): inner Cause: null");
+    {
+        const NativeHandle::Lease inFlight(*error);
+        error->Dispose();
+        EXPECT_EQ(LiveHandleCount(), before + 1);
+    }
+    EXPECT_EQ(LiveHandleCount(), before);
+    EXPECT_THROW(error->GetCode(), ObjectDisposedError);
+}
+
+TEST_F(BridgeTest, ARefusedCallPinsAndLeaksNothing) {
+    const auto ignore = [](const auto&...) {};
+    EXPECT_THAT([&] { TesselBridge_KeymarkService::RequestPersonaForPersonaIds({"a"}, ignore); },
+                testing::ThrowsMessage<NotSupportedError>(testing::HasSubstr("requestPersonaForPersonaIds")));
+    EXPECT_THROW(TesselBridge_PennantService::RequestTriggers({"a", String()}, {{"k", "v"}}, {}, ignore),
+                 ArgumentError);
+    EXPECT_THROW(Make<TesselBridge_MessagingChannel>(nullptr)->SendMessage(nullptr, ignore), ArgumentError);
+    EXPECT_EQ(Helper::PinnedCount(), 0);
+}
+
+TEST_F(BridgeTest, AnAnswerThatCannotBeConvertedIsDroppedWithAllItsHandles) {
+    Script(TesselBridge_MessagingMessage_getType, [](Handle) { return 6; });
+    Script(TesselBridge_MessagingChannel_fetchMessageHistory, [](Handle, int32_t, MessagesFn done, CallbackData data) {
+        const auto any = Make<Object>();
+        done(Publish(any), PublishAll({any, any}), Publish(any), data);
+    });
+    const int before = LiveHandleCount();
+    const LogCapture log;
+    Make<TesselBridge_MessagingChannel>(nullptr)->FetchMessageHistory(2, [](const auto&...) { ADD_FAILURE(); });
+    StepFrames();
+    EXPECT_TRUE(log.Contains("Got unknown message type: 6"));
+    EXPECT_EQ(LiveHandleCount(), before);
+}
+
+TEST_F(BridgeTest, APersonaMapKeepsTheLastRecordOfAKey) {
+    Script(TesselBridge_KeymarkService_requestPersonaForPersonaIds,
+           [](TextArray ids, PersonaMapFn done, CallbackData data) {
+               EXPECT_THAT(TakeTexts(ids), ElementsAre("a"));
+               const std::vector<String> keys{"a", "a"};
+               auto* records = static_cast<UnmanagedKeymarkPersona*>(std::calloc(2, sizeof(UnmanagedKeymarkPersona)));
+               records[0] = {.name = "first", .personaProperties = CopyText("")};
+               records[1] = {.name = "second", .isVisible = 2, .personaProperties = CopyText(R"({"x":1})")};
+               done({2, LendTexts(keys), records}, nullptr, data);
+           });
+    TesselBridge_KeymarkService::Personas personas;
+    TesselBridge_KeymarkService::RequestPersonaForPersonaIds(
+        {"a"}, [&](const auto& answer, const auto&) { personas = answer; });
+    StepFrames();
+    ASSERT_EQ(personas.Count(), 1);
+    EXPECT_EQ(personas.At("a").name, "second");
+    EXPECT_TRUE(personas.At("a").isVisible);
+    EXPECT_TRUE(personas.At("a").ToString().EndsWith(R"(Persona Properties: {"x":1})"));
+}
+
+TEST(MarshalUtilityTest, JsonBecomesTextsListsAndDictionaries) {
+    const auto read = MarshalUtility::ConvertJsonToDictionary(ParseJson(R"({"a":[1,true,"x",{"c":0.5}],"b":null})"));
+    EXPECT_EQ(PrintJson(MarshalUtility::ConvertDictionaryToJson(read)),
+              R"({"a":["1","True","x",{"c":"0.5"}],"b":null})");
+    EXPECT_THROW(MarshalUtility::ConvertJsonToDictionary(ParseJson("[1]")), InvalidCastError);
+    EXPECT_THROW(MarshalUtility::ConvertObjectToJson(int64_t{1}), ArgumentError);
+}
+
+TEST(MarshalUtilityTest, TimeStampsRoundDown) {
+    EXPECT_EQ(MarshalUtility::DateTimeToUnixTimeStamp(MarshalUtility::UnixTimeStampToDateTime(1.9)), 1);
+    EXPECT_EQ(MarshalUtility::DateTimeToUnixTimeStamp(MarshalUtility::UnixTimeStampToDateTime(-0.5)), -1);
+}
+
+TEST(GroupSearchRequestTest, FiltersAreWrittenOrRefused) {
+    TesselBridge_GroupSearchRequest::AttributeFilters filters;
+    filters.AddFilter("level", 5);
+    filters.AddFilter("level", 0.5, 10.0);
+    filters.AddFilter("level", false, 0, true, 10);
+    EXPECT_FALSE(filters.AddFilter("level", 3, 3));
+    EXPECT_FALSE(filters.AddFilter("level", false, 1, false, 2));
+    EXPECT_FALSE(filters.AddFilter("", 1));
+    EXPECT_THAT(filters.QueryParamValues(), ElementsAre("level=5", "level=0.5:10", "level=:10"));
+}
+
+}  // namespace
+}  // namespace Brask
