@@ -2,14 +2,6 @@
 
 #include "components/messages/skills.h"
 
-namespace Generated::DataComponents {
-
-/// The states of a research item. No table carries one.
-BRASK_ENUM(ResearchItemStatusState, Locked, Unlocked, InProgress, WaitingToCollectReward, Complete);
-using ResearchItemStatusStateComparer = EnumComparer<ResearchItemStatusState>;
-
-}  // namespace Generated::DataComponents
-
 namespace Brask::SkillTreeInstanceDataExtension {
 
 /// The level that a node has reached; 0 when the tree has no entry for it.
