@@ -59,6 +59,7 @@ public:
     int64_t Receive(ByteSpan frame) {
         MessageTypes type{};
         const auto message = MessageParser::ParseMessage(frame, type);
+        // TODO(EntityUpdateParser): apply the updates through it, so that its subscription counts are timed too.
         for (const auto& [id, update] : message->EntityUpdates) {
             m_store->UpdateEntityData(EntityId::FromString(id), update->Template, update->UpdatedData);
         }
