@@ -1,15 +1,19 @@
 #include "components/definitions.h"
 #include "components/definitions/commander_extensions.h"
+#include "components/definitions/localized_ui_string_data_extension.h"
 #include "components/definitions/reward_extensions.h"
 #include "components/definitions/ui_custom_tags_data_extension.h"
 #include "components/definitions/ui_display_data_extension.h"
 #include "components/definitions/unit_data_extension.h"
+#include "core/format.h"
 #include "core/json.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "support/game/definition_packages.h"
+#include "ui/binding/models/primitive_models.h"
+#include "ui/binding/ui_data_provider.h"
 
 namespace Brask {
 namespace {
@@ -49,6 +53,33 @@ TEST(DisplayDataTest, ImagesDoNotFallBackToAnotherSize) {
     fields->ImageSet = nullptr;
     EXPECT_FALSE(TryGetImageName(*fields, UIImageType::Default, name));
     EXPECT_TRUE(name.IsIdentical(""));
+}
+
+/// Has one model, a text id at "Mails[2].Sector.Name".
+class MailModels final : public virtual IUIDataProvider {
+public:
+    Ref<ModelBase> FindModel(const UIDataKey& key, const ModelQuery&) override {
+        if (key.ToString() != "Mails[2].Sector.Name") return nullptr;
+        return Make<StringModel>("Name", "txt_velmora", true);
+    }
+    bool HandleDataAction(const UIDataKey&, std::string_view, const Values&) override { return false; }
+    Ref<ActionContext> TryGetActionContext(const UIDataKey&, std::string_view) override { return nullptr; }
+    ModelList GetAllModels(bool) override { return {}; }
+};
+
+TEST(LocalizedStringTest, TakesItsParametersFromTheModelsBelowTheRoot) {
+    const Map<String, String> texts = {{"txt_velmora", "Velmora"}, {"txt_won", "{0} won in {1}"}};
+    auto translate = [&](std::string_view json) {
+        return LocalizedUIStringDataExtension::Translate(
+            *Parse<LocalizedUIStringData>(json),
+            [&](const String& id, const Values& parameters) { return FormatList(texts.At(id), parameters); },
+            *Make<MailModels>(), *UIDataKey::CreateDataKey("Mails[2]"));
+    };
+    EXPECT_EQ(translate(R"({"Key": "txt_velmora"})"), "Velmora");
+    EXPECT_EQ(translate(R"({"Key": "txt_won", "BoundParameters": ["We", "Sector.Name"]})"), "We won in Velmora");
+    EXPECT_EQ(translate(R"({"Key": "To {0}", "BoundParameters": ["Sector.Name"], "IsTranslated": true})"),
+              "To Velmora");
+    EXPECT_EQ(translate(R"({"BoundParameters": ["Sector.Name", "unused"]})"), "Velmora");
 }
 
 TEST(CustomTagsTest, MatchesKeysExactlyAndNullHasNoTags) {
