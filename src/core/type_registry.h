@@ -21,6 +21,7 @@ public:
     void Add(String name, const TypeInfo& type);
 
     const TypeInfo* Find(std::string_view name) const { return m_types.GetOrDefault(name); }
+    const Map<String, const TypeInfo*>& All() const { return m_types; }
     /// Throws `ArgumentError` for a name that is unknown, or of a class that cannot be made.
     Ref<Object> Create(std::string_view name) const;
 

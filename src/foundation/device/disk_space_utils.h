@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+/// The free-space rules that apply before content is written to the device. All sizes are bytes.
+namespace Brask::DiskSpaceUtils {
+
+// These hold until the client configuration is loaded.
+inline constexpr int64_t IntialSize = 100 << 20;
+inline constexpr int64_t InitialBufferSize = 25 << 20;
+
+/// The buffer included.
+int64_t MinimumRequiredSpace();
+int64_t MinimumRequiredBuffer();
+/// Whether more than the size and the buffer is free.
+bool HasRequiredSpace(int64_t size);
+/// For a download of that total size; one whose size is not known yet needs the minimum.
+bool HasSpaceForDownload(int64_t bytesTotal, int64_t buffer);
+bool HasMinimumRequiredSpace();
+
+}  // namespace Brask::DiskSpaceUtils
