@@ -1,5 +1,6 @@
 #include "foundation/input/input_manager.h"
 
+#include "core/containers.h"
 #include "core/engine_log.h"
 #include "core/global.h"
 #include "engine/canvas/event_system.h"

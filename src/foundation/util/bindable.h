@@ -1,19 +1,18 @@
 #pragma once
 
-#include "foundation/collections/worry_free_list.h"
-#include "ui/binding/property_changed.h"
+#include "ui/binding/models/model_base.h"
 
 namespace Brask {
 
-/// Watches one model at a time. `T` is an `INotifyPropertyChanged`.
+/// Watches one model at a time. `T` has a `PropertyChanged` event.
 template <class T>
 class Bindable : public virtual IDisposable {
 public:
     const Ref<T>& DataContext() const { return m_dataContext; }
     void SetDataContext(Ref<T> model) {
         if (model == m_dataContext) return;
-        if (m_dataContext.Get()) m_dataContext->RemovePropertyChanged(Bind(this, &Bindable::ItemPropertyChanged));
-        if (model) model->AddPropertyChanged(Bind(this, &Bindable::ItemPropertyChanged));
+        if (m_dataContext.Get()) m_dataContext->PropertyChanged.Remove(Bind(this, &Bindable::ItemPropertyChanged));
+        if (model) model->PropertyChanged.Add(Bind(this, &Bindable::ItemPropertyChanged));
         m_dataContext = std::move(model);
     }
     virtual void SetDataSource(Ref<T> dataSource) { SetDataContext(std::move(dataSource)); }
@@ -27,17 +26,16 @@ private:
     Ref<T> m_dataContext;
 };
 
-/// The base of plain UI models. Listeners may come and go while they are told; removing one may reorder the rest.
-class PropertyChangeBase : public virtual INotifyPropertyChanged {
+/// The base of plain UI models. Listeners may come and go while they are told.
+class PropertyChangeBase : public virtual Object {
 public:
-    void AddPropertyChanged(PropertyChangedHandler handler) override;
-    void RemovePropertyChanged(const PropertyChangedHandler& handler) override;
+    ChangeSafeEvent<const PropertyChangedEventArgs&> PropertyChanged;
 
 protected:
-    virtual void OnPropertyChanged(std::string_view propertyName);
-
-private:
-    WorryFreeList<PropertyChangedHandler> m_propertyChanged;
+    virtual void OnPropertyChanged(std::string_view propertyName) {
+        const Ref self(this);
+        PropertyChanged.Raise({propertyName});
+    }
 };
 
 namespace DefaultValueHelper {
