@@ -155,11 +155,11 @@ Ref<Texture> CanvasBatcher::Place(Slot& slot) {
     ++CanvasStatistics::Get().Placements;
     m_placed.Clear();
     Graphic& graphic = *slot.Source;
-    const Ref<RectTransform> rect = graphic.GetRectTransform();
-    if (!rect) return nullptr;
     graphic.m_pixelsPerUnit = m_view.ScaleFactor;
-    if (graphic.m_isMeshDirty) CatchAndLog("meshing", [&] { graphic.RebuildMesh(); });
+    if (graphic.m_isMeshDirty && !graphic.IsDestroyed()) CatchAndLog("meshing", [&] { graphic.RebuildMesh(); });
     graphic.m_isQueued = false;
+    const RectTransform* rect = graphic.PeekRect();
+    if (!rect) return nullptr;
 
     slot.LocalRect = rect->GetRect();
     slot.ToPixels = AffineOf(*rect);
@@ -175,14 +175,19 @@ Ref<Texture> CanvasBatcher::Place(Slot& slot) {
     const Color32 tint = graphic.m_tint.WithAlpha(graphic.m_tint.A * GroupEffect(slot.Around.Group).first);
     if (tint.A == 0) return texture;
     const bool isTinted = tint != Color32(Color::White);
-    for (Quad quad : graphic.m_mesh.Quads) {
+    const Affine toPixels = slot.ToPixels;
+    for (const Quad& source : graphic.m_mesh.Quads) {
+        if (IsTransparent(source)) continue;
+        Quad& quad = m_placed.Quads.emplace_back(source);
         for (QuadVertex& corner : quad) {
-            corner.Position = slot.ToPixels.Apply(corner.Position);
+            corner.Position = toPixels.Apply(corner.Position);
             if (isPlain) corner.Uv = plainUv;
             if (isTinted) corner.Tint = Multiply(corner.Tint, tint);
         }
-        if (IsTransparent(quad)) continue;
-        slot.Around.Clip < 0 ? m_placed.Quads.push_back(quad) : m_placed.AddClipped(quad, ClipArea(slot.Around.Clip));
+        if (slot.Around.Clip < 0) continue;
+        const Quad whole = quad;
+        m_placed.Quads.pop_back();
+        m_placed.AddClipped(whole, ClipArea(slot.Around.Clip));
     }
     return texture;
 }

@@ -16,14 +16,13 @@ float CanvasText::PreferredWidth() const {
 }
 
 float CanvasText::PreferredHeight() const {
-    const Ref<RectTransform> rect = GetRectTransform();
-    return m_reportedSize.y = Shaped().SizeWithin(rect ? rect->Size().x : Infinity, m_format).y;
+    return m_reportedSize.y = Shaped().SizeWithin(LocalRect().Width, m_format).y;
 }
 
 void CanvasText::OnTextChanged() {
     SetMeshDirty();
     const Vector2 before = m_reportedSize;
-    if ((before.x < 0 && before.y < 0) || !IsActiveAndEnabled() || !Layout::IsControlled(GetRectTransform())) return;
+    if (!IsActiveAndEnabled()) return;
     if ((before.x >= 0 && PreferredWidth() != before.x) || (before.y >= 0 && PreferredHeight() != before.y)) {
         SetLayoutDirty();
     }
@@ -31,7 +30,7 @@ void CanvasText::OnTextChanged() {
 
 const TextLayout& CanvasText::Arranged() const {
     TextLayout& layout = Shaped();
-    layout.Arrange(GetRectTransform()->GetRect(), m_format);
+    layout.Arrange(LocalRect(), m_format);
     return layout;
 }
 
@@ -94,12 +93,12 @@ void CanvasText::BuildEditedMesh(QuadMesh& mesh) {
 
     for (Quad& quad : whole.Quads) {
         for (QuadVertex& corner : quad) corner.Position += m_scroll;
-        mesh.AddClipped(quad, GetRectTransform()->GetRect());
+        mesh.AddClipped(quad, LocalRect());
     }
 }
 
 void CanvasText::ScrollToCaret(const Rect& caret) {
-    const Rect& box = GetRectTransform()->GetRect();
+    const Rect box = LocalRect();
     const Vector2 overflow = Shaped().SizeWithin(box.Width, m_format) + Vector2(caret.Width, 0) - box.Size();
     for (int axis = 0; axis < 2; ++axis) {
         // Never further than the text needs, so that it comes back as it gets shorter.

@@ -95,9 +95,7 @@ void CanvasUpdater::DrainLayoutQueue() {
         std::ranges::sort(m_rootsByDepth, {},
                           [](const auto& entry) { return std::pair(entry.first, entry.second->InstanceId()); });
         for (const auto& [depth, root] : m_rootsByDepth) {
-            if (!root) continue;
-            LayoutParts::Of(*root).IsQueued = false;
-            CatchAndLog("layout", [&] { Layout::RebuildNow(root); });
+            if (root && LayoutParts::Of(*root).IsQueued) CatchAndLog("layout", [&] { LayoutParts::Rebuild(*root); });
         }
         m_rootsByDepth.clear();
     }

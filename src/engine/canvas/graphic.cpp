@@ -61,12 +61,21 @@ void Graphic::SetLayoutDirty() {
 }
 
 void Graphic::BuildMesh(QuadMesh& mesh) {
-    const Rect& rect = GetRectTransform()->GetRect();
+    const Rect rect = LocalRect();
     if (!rect.IsEmpty()) mesh.AddRect(rect, {0, 0, 1, 1}, m_color);
 }
 
 Ref<Texture> Graphic::MainTexture() const {
     return nullptr;
+}
+
+const RectTransform* Graphic::PeekRect() const {
+    return RectTransform::Peek(GetSceneObject());
+}
+
+Rect Graphic::LocalRect() const {
+    const RectTransform* rect = PeekRect();
+    return rect ? rect->GetRect() : Rect();
 }
 
 float Graphic::ReferencePixelsPerUnit() const {

@@ -48,6 +48,8 @@ protected:
     /// Whether the mesh is made for whole screen pixels, so that the canvas moves it by whole pixels only.
     virtual bool SnapsToPixels() const { return false; }
 
+    /// Its rectangle; empty once the object is destroyed. Cheaper than going through `GetRectTransform`.
+    Rect LocalRect() const;
     /// While the mesh is built: the screen pixels for one local unit, and the canvas's reference pixels per unit.
     float PixelsPerUnit() const { return m_pixelsPerUnit; }
     float ReferencePixelsPerUnit() const;
@@ -68,6 +70,8 @@ private:
     /// Has every graphic on or below the object copied into its batch again.
     static void InvalidatePlacements(const Ref<SceneObject>& root);
 
+    /// Without the cost of a reference, for the paths that run for every change. May be null.
+    const RectTransform* PeekRect() const;
     void InvalidatePlacement();
     void RebuildMesh();
     void SetTint(const Color& tint);

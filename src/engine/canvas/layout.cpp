@@ -66,6 +66,14 @@ void HandOut(RectTransform& rect, int axis) {
     if (parts.HasActiveGroup()) ForEachActiveChild(rect, [axis](RectTransform& child) { HandOut(child, axis); });
 }
 
+/// The passes stop at an object without a group. This reaches the layouts that lie beyond one.
+void RebuildMarkedBelow(const RectTransform& rect) {
+    ForEachActiveChild(rect, [](RectTransform& child) {
+        if (LayoutParts::Of(child).IsQueued) LayoutParts::Rebuild(child);
+        RebuildMarkedBelow(child);
+    });
+}
+
 /// Flags a subtree as being rebuilt for the length of a scope.
 class RebuildScope {
 public:
@@ -121,19 +129,22 @@ void Layout::MarkResized(const Ref<RectTransform>& rect) {
     if (root && !LayoutParts::Of(*root).IsRebuilding) CanvasUpdater::Get().QueueLayout(root);
 }
 
-void Layout::RebuildNow(const Ref<RectTransform>& rect) {
-    const Ref<RectTransform> root = rect;
-    if (!root) return;
+void LayoutParts::Rebuild(RectTransform& root) {
     ++CanvasStatistics::Get().LayoutRebuilds;
-    const RebuildScope scope(LayoutParts::Of(*root));
+    LayoutParts& parts = Of(root);
+    parts.IsQueued = false;
+    const RebuildScope scope(parts);
     for (int axis = 0; axis < 2; ++axis) {
-        Gather(*root, axis);
-        HandOut(*root, axis);
+        Gather(root, axis);
+        HandOut(root, axis);
     }
 }
 
-bool Layout::IsControlled(const Ref<RectTransform>& rect) {
-    return static_cast<bool>(FindLayoutRoot(rect));
+void Layout::RebuildNow(const Ref<RectTransform>& rect) {
+    const Ref<RectTransform> root = rect;
+    if (!root) return;
+    LayoutParts::Rebuild(*root);
+    RebuildMarkedBelow(*root);
 }
 
 void Layout::RequestRebuild(const Ref<IRebuildListener>& listener) {

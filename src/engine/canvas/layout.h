@@ -55,8 +55,6 @@ public:
     static void MarkResized(const Ref<RectTransform>& rect);
     /// Lays out the subtree at once.
     static void RebuildNow(const Ref<RectTransform>& rect);
-    /// Whether any controller sizes or places the element.
-    static bool IsControlled(const Ref<RectTransform>& rect);
 
     /// Calls the listener once for each stage, in the next update of the canvases.
     static void RequestRebuild(const Ref<IRebuildListener>& listener);

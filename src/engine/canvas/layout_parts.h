@@ -21,6 +21,8 @@ struct LayoutParts {
 
     /// The lists are rebuilt in place, so walk them by index while calling out.
     static LayoutParts& Of(RectTransform& rect);
+    /// Runs the four passes over an object and the chains of groups below it.
+    static void Rebuild(RectTransform& root);
 
     bool HasActiveGroup() const;
     bool HasActiveController() const;

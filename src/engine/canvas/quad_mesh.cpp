@@ -37,10 +37,11 @@ Polygon Cut(const Polygon& polygon, int axis, float limit, float side) {
 }  // namespace
 
 void QuadMesh::AddRect(const Rect& rect, const Rect& uv, Color32 color) {
-    Quads.push_back({{{rect.Min(), uv.Min(), color},
-                      {{rect.X, rect.YMax()}, {uv.X, uv.YMax()}, color},
-                      {rect.Max(), uv.Max(), color},
-                      {{rect.XMax(), rect.Y}, {uv.XMax(), uv.Y}, color}}});
+    Quad& quad = Quads.emplace_back();
+    quad[0] = {rect.Min(), uv.Min(), color};
+    quad[1] = {{rect.X, rect.YMax()}, {uv.X, uv.YMax()}, color};
+    quad[2] = {rect.Max(), uv.Max(), color};
+    quad[3] = {{rect.XMax(), rect.Y}, {uv.XMax(), uv.Y}, color};
 }
 
 void QuadMesh::AddClipped(const Quad& quad, const Rect& clip) {

@@ -6,22 +6,19 @@
 #include "engine/canvas/layout_parts.h"
 
 namespace Brask::Engine {
-namespace {
 
-RectTransform* AsRect(const Ref<Transform>& transform) {
+RectTransform* RectTransform::Peek(const Ref<SceneObject>& object) {
     // The class is final, and comparing types is much cheaper than a cast that searches the bases.
-    Transform* pointer = transform.Get();
-    return pointer && typeid(*pointer) == typeid(RectTransform) ? static_cast<RectTransform*>(pointer) : nullptr;
+    Transform* transform = object.Get() ? object->GetTransform().Get() : nullptr;
+    return transform && typeid(*transform) == typeid(RectTransform) ? static_cast<RectTransform*>(transform) : nullptr;
 }
 
-}  // namespace
-
 Ref<RectTransform> RectTransform::Of(const Ref<SceneObject>& object) {
-    return object.Get() ? AsRect(object->GetTransform()) : nullptr;
+    return Peek(object);
 }
 
 Ref<RectTransform> RectTransform::Ensure(const Ref<SceneObject>& object) {
-    if (Ref<RectTransform> rect = Of(object); rect.Get()) return rect;
+    if (RectTransform* rect = Peek(object)) return rect;
     return object ? object->AddComponent<RectTransform>() : nullptr;
 }
 

@@ -79,6 +79,8 @@ private:
     friend class Graphic;
     friend struct LayoutParts;
 
+    static RectTransform* Peek(const Ref<SceneObject>& object);
+
     void Change(Vector2& member, const Vector2& value);
     void Refresh();
     Vector2 AnchorPoint(const Rect& parent) const;

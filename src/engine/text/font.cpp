@@ -7,8 +7,10 @@
 
 namespace Brask::Engine {
 
-Ref<Font> Font::Default() {
-    return &Global<Font>::Get();
+const Ref<Font>& Font::Default() {
+    Ref<Font>& font = Global<Ref<Font>, Font>::Get();
+    if (!font) font = Make<Font>();
+    return font;
 }
 
 void Font::Describe(Fields<Font>& fields) {

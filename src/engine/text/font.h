@@ -37,7 +37,7 @@ public:
     static constexpr float AscentPerSize = 0.98f;
 
     /// What a text without a font uses.
-    static Ref<Font> Default();
+    static const Ref<Font>& Default();
     static void Describe(Fields<Font>& fields);
 
     explicit Font(String family = "NotoSans") : m_family(std::move(family)) {}

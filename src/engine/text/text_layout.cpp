@@ -42,11 +42,11 @@ void TextLayout::Shape(std::string_view text, const TextFormat& format) {
     m_glyphs.clear();
     m_placed.clear();
     m_lines.clear();
-    const Ref<Font> font = format.Typeface ? format.Typeface : Font::Default();
-    ShapeText(m_text, *font, m_size, m_glyphs);
+    const Font& font = format.Typeface ? *format.Typeface : *Font::Default();
+    ShapeText(m_text, font, m_size, m_glyphs);
     m_glyphCount = CountOf(m_glyphs);
     m_hasRightToLeft = std::ranges::any_of(m_glyphs, [](const ShapedGlyph& glyph) { return glyph.Level > 0; });
-    if (format.Overflow == TextOverflow::Ellipsis) m_glyphs.push_back(EllipsisFor(*font, format.Style, m_size));
+    if (format.Overflow == TextOverflow::Ellipsis) m_glyphs.push_back(EllipsisFor(font, format.Style, m_size));
 }
 
 Vector2 TextLayout::SizeWithin(float maxWidth, const TextFormat& format) const {
@@ -111,7 +111,7 @@ void TextLayout::AddLine(int begin, LineFit fit, bool isCut, const Rect& box, co
 
     TextLine line{
         .Begin = CountOf(m_placed), .FirstCharacter = CharacterAt(begin), .EndCharacter = CharacterAt(fit.End)};
-    for (int i = begin; i < fit.End; ++i) m_placed.push_back({i});
+    for (int i = begin; i < fit.End; ++i) m_placed.emplace_back().Glyph = i;
     if (endsInEllipsis) {
         m_glyphs.back().Character = line.EndCharacter;
         m_placed.push_back({m_glyphCount});

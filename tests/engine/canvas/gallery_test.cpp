@@ -14,6 +14,7 @@
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/i_renderer.h"
+#include "engine/text/world_text.h"
 #include "support/engine_fixture.h"
 #include "support/packed_content.h"
 #include "support/ui_driver.h"
@@ -132,6 +133,9 @@ TEST_F(GalleryTest, AFrameWithoutChangesDoesNoWork) {
     const CanvasStatistics before = CanvasStatistics::Get();
     EXPECT_EQ(CountAllocations([&] { StepFrames(10); }), 0);
     EXPECT_EQ(CanvasStatistics::Get(), before);
+#if __has_feature(address_sanitizer)
+    EXPECT_GT(CountAllocations([&] { m_ui.Tap("Stance"); }), 0) << "the counting works";
+#endif
 }
 
 class GalleryPixelsTest : public GalleryFixture {
@@ -186,6 +190,26 @@ TEST_F(GalleryPixelsTest, IsDrawnAndClippedAtEachResolutionAndThroughACamera) {
     EXPECT_EQ(ColorAt(*Capture("dropdown"), UiDriver::PointOn("Item 1")), "34476B");
     m_ui.Tap("Item 1");
     EXPECT_EQ(UiDriver::Find<Dropdown>("Stance")->GetValue(), 1);
+}
+
+TEST_F(GalleryPixelsTest, StandsInTheWorldBesideWorldText) {
+    const auto camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+    camera->GetSceneObject()->SetTag(Camera::MainTag);
+    const auto canvas = UiDriver::Find<Canvas>("Gallery");
+    canvas->SetMode(CanvasMode::World);
+    canvas->GetTransform()->SetPosition({0, -100, 990});
+    canvas->GetTransform()->SetEulerAngles({0, 20, 0});
+    camera->FarClipPlane = 2000;
+    const auto text = SceneObject::Create("Sector")->AddComponent<RichWorldText>();
+    text->GetTransform()->SetPosition({0, 10, 20});
+    text->SetAlignment(Alignment::MiddleCenter);
+    text->SetText("Outer rim <color=#00ff00>\u25a0</color> Outer rim");
+
+    m_ui.Tap("Shields/Box");
+    StepSeconds(0.2);
+    const Ref<Texture> picture = Capture("world");
+    EXPECT_EQ(ColorAt(*picture, UiDriver::PointOn("Mark")), "FFB030");
+    EXPECT_EQ(ColorAt(*picture, WorldToScreenPoint(text->GetTransform()->Position(), camera)), "00FF00");
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(LayoutTest, HeightFollowsWrappedTextInOneFrameAndOnlyWhenItChanges) {
     EXPECT_EQ(column->GetRectTransform()->Size().y, 25);
 
     Attach<LayoutElement>(text)->SetPreferredHeight(10);
-    Layout::RebuildNow(column->GetRectTransform());
+    Layout::RebuildNow(m_canvas->GetRectTransform());
     EXPECT_EQ(column->GetRectTransform()->Size().y, 10) << "the higher priority wins, though it is smaller";
 }
 

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "canvas_fixture.h"
+#include "engine/animation/animation_clip.h"
+#include "engine/animation/animator.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
@@ -23,8 +25,9 @@ protected:
     }
 
     /// A view of 500 over content of 2000, at its top.
-    Ref<ScrollView> AddList() {
-        const auto view = Attach<ScrollView>(Add<Graphic>("List", Vector2(500)));
+    template <class View = ScrollView>
+    Ref<View> AddList() {
+        const auto view = Attach<View>(Add<Graphic>("List", Vector2(500)));
         const auto content = Add<RectTransform>("Content", Vector2(500), view);
         content->SetPivot({0.5f, 1});
         content->SetInsetAndSize(1, 0, 2000);
@@ -74,6 +77,27 @@ TEST_F(WidgetsTest, ButtonShowsItsStateAndClicksOnlyWhenReleasedOnIt) {
     };
     m_ui.Tap("Button");
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WidgetsTest, AnimatedButtonFiresOnlyItsLatestState) {
+    const auto graph = Make<AnimationGraph>();
+    for (const char* name : {"Normal", "Highlighted", "Pressed", "Disabled"}) {
+        graph->Parameters.emplace_back().Name = name;
+        graph->States.emplace_back().Name = name;
+        AnimatorTransition& transition = graph->AnyStateTransitions.emplace_back();
+        transition.To = name;
+        transition.Conditions.emplace_back().Parameter = name;
+    }
+    const auto animator = Attach<Animator>(Add<Graphic>("Button"));
+    animator->SetGraph(graph);
+    const auto button = Attach<Button>(animator);
+    button->SetTransition(SelectableTransition::Animation);
+    StepFrames();
+    PressMouse({640, 360});
+    EXPECT_EQ(animator->CurrentState().Name, "Pressed");
+    button->SetInteractable(false);
+    StepFrames(3);
+    EXPECT_EQ(animator->CurrentState().Name, "Disabled");
 }
 
 TEST_F(WidgetsTest, ValuesSetFromCodeRaiseAtOnceAndReentrantly) {
@@ -154,6 +178,25 @@ TEST_F(WidgetsTest, ScrollViewStretchesPastItsEdgeAndComesBack) {
     view->SetMovementType(MovementType::Clamped);
     pullDown();
     EXPECT_NEAR(position(), 0, 0.001f);
+}
+
+/// Grows at its top whenever less than 100 of it lies above the view, as a list that makes its items on demand does.
+class EndlessList : public ScrollView {
+protected:
+    void OnBoundsUpdated(const Bounds& view, const Bounds& content) override {
+        if (IsRebuilding() || content.Max().y > view.Max().y + 100) return;
+        Content()->SetSizeAlong(1, Content()->Size().y + 200);
+        ShiftContent({0, 200});
+        m_contentBounds = GetBounds();
+    }
+};
+
+TEST_F(WidgetsTest, ContentThatGrowsDuringADragStaysUnderTheFinger) {
+    const auto view = AddList<EndlessList>();
+    const float bottom = view->Content()->WorldCorners()[0].y;
+    m_ui.Drag("List", {0, -300});
+    EXPECT_GT(view->Content()->Size().y, 2200);
+    EXPECT_NEAR(view->Content()->WorldCorners()[0].y, bottom - 285, 0.5f) << "the drag begins after its first step";
 }
 
 TEST_F(WidgetsTest, ScrollViewReportsItsNormalizedPosition) {
