@@ -8,9 +8,6 @@ set_source_files_properties(tests/support/packed_content.cpp tests/support/game/
 
 brask_program(brask-types BRASK_PCH EXCLUDE_FROM_ALL apps/types/main.cpp)
 target_link_libraries(brask-types PRIVATE brask_game)
-if(NOT EXISTS ${PROJECT_SOURCE_DIR}/src/app/register_types.cpp)
-    return()
-endif()
 
 # The packer keeps a cache and rewrites only what changed, so it simply runs in every build. That way it also notices
 # files that were added or deleted.

@@ -16,8 +16,6 @@ class ApplicationState final : public State, public virtual IDisposable {
 public:
     static constexpr int TARGET_GAMEPLAY_FRAMERATE = 30;
     static constexpr int TARGET_LOADING_FRAMERATE = 15;
-    static constexpr int NeverSleep = -1;
-    static constexpr int SleepAsDeviceSays = -2;
 
     // For code with no registry at hand. Null outside a run; tests that build no application state set them.
     static Ref<IServiceContext>& ServiceInstance();

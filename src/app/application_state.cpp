@@ -1,0 +1,126 @@
+#include "app/application_state.h"
+
+#include <ranges>
+
+#include "app/navigation/i_navigation_service.h"
+#include "app/service_setup.h"
+#include "app/states/navigation_container_state.h"
+#include "core/engine_log.h"
+#include "core/global.h"
+#include "core/object.h"
+#include "devtools/scenarios/taf_brask.h"
+#include "engine/platform/device.h"
+#include "engine/platform/screen.h"
+#include "engine/runtime.h"
+#include "engine/scene/time.h"
+#include "foundation/device/memory_utils.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/logging/game_state_logger.h"
+#include "foundation/service_context.h"
+#include "services/game/settings/brask_server_settings.h"
+
+namespace Brask {
+
+Ref<IServiceContext>& ApplicationState::ServiceInstance() {
+    return Global<Ref<IServiceContext>, ApplicationState>::Get();
+}
+
+Ref<NetworkController>& ApplicationState::NetworkController() {
+    return Global<Ref<Brask::NetworkController>, ApplicationState>::Get();
+}
+
+Ref<TesselWrapperBase>& ApplicationState::TesselWrapper() {
+    return Global<Ref<TesselWrapperBase>, ApplicationState>::Get();
+}
+
+void ApplicationState::SetTargetFrameRate(int value) {
+    Engine::Time::SetTargetFrameRate(value);
+}
+
+void ApplicationState::SetSleepTimeout(int value) {
+    Engine::Screen::SetSleepTimeout(value);
+}
+
+ApplicationState::ApplicationState() : State(Make<ServiceContext>()) {
+    ServiceInstance() = &Services();
+    // TODO(NetworkController): make the application's one, and store it in NetworkController().
+    SetUpServices(*this);
+    CreateDataProcessors();
+    CreateStateMachine();
+    SetTargetFrameRate(TARGET_GAMEPLAY_FRAMERATE);
+    m_subscriptions.Add(TAFBrask::OnGetServiceContext, [] { return true; });
+    m_subscriptions.Add(MemoryUtils::Subscribe(Bind(this, &ApplicationState::OnLowMemory)));
+
+    // TODO(TesselWrapperBase): when usage sharing is not disabled and TesselWrapper()->IsCoppaCompliant(), start
+    // Engine::Device::CrashReporter().
+    const auto& server = BraskServerSettings::Instance();
+    GameStateLogger::SetKeyValue(GameStateLoggerKeys::CURRENT_SERVER_ADDRESS, server.CurrentServerAddress());
+    GameStateLogger::SetKeyValue(GameStateLoggerKeys::CURRENT_GALAXY, server.CurrentGalaxyId());
+    GameStateLogger::LogMessage("ApplicationState: Initialized.");
+}
+
+ApplicationState::~ApplicationState() = default;
+
+void ApplicationState::CreateDataProcessors() {
+    m_processors = CreateApplicationProcessors(Services());
+    m_processors->InitializeProcessors();
+    m_processors->AddProcessors(*Services().EntityManager());
+}
+
+void ApplicationState::CreateStateMachine() {
+    // TODO(BootflowState): add it under "enter_bootflow", and take that transition.
+    AddTransition("enter_navigation_container", Make<NavigationContainerState>(*this));
+}
+
+bool ApplicationState::OnEvent(const Ref<StateEvent>& stateEvent) {
+    if (!stateEvent.Is<Restart>()) return false;
+    DoTransition("enter_bootflow");
+    Update(0);
+    ActiveState()->TriggerEvent(stateEvent);
+    return true;
+}
+
+void ApplicationState::OnLowMemory() {
+    GameStateLogger::LogMessage("Low memory warning.");
+    GameStateLogger::SetKeyValue(GameStateLoggerKeys::LOW_MEMORY_WARNING, MemoryUtils::NumberOfLowMemoryWarnings());
+}
+
+void ApplicationState::Dispose() {
+    if (std::exchange(m_isDisposed, true)) return;
+    m_subscriptions.Clear();
+
+    // The screens go first, while the services that they let go of are still there.
+    if (auto navigation = Services().TryGetServiceProvider<INavigationService>().As<IDisposable>())
+        navigation->Dispose();
+    CatchAndLog("leaving the states", [this] { Leave(); });
+    CatchAndLog("removing the processors", [this] {
+        m_processors->RemoveProcessors(*Services().EntityManager());
+        m_processors->ClearProcessors();
+    });
+    const auto providers = dynamic_cast<ServiceContext&>(Services()).RegisteredProviders().Values();
+    for (const auto& provider : providers | std::views::reverse) {
+        if (auto service = provider.As<IDisposable>()) CatchAndLog(provider->ToString(), [&] { service->Dispose(); });
+    }
+    GameStateLogger::LogMessage("ApplicationState: Disposed.");
+
+    Services().ClearServiceProviders();
+    ServiceInstance() = nullptr;
+    NetworkController() = nullptr;
+    TesselWrapper() = nullptr;
+}
+
+void ApplicationStateBehaviour::OnStart() {
+    if (!CatchAndLog("starting the game", [this] { m_applicationState = Make<Brask::ApplicationState>(); })) {
+        Engine::Runtime::Current().Quit(1);
+    }
+}
+
+void ApplicationStateBehaviour::OnFrame() {
+    if (m_applicationState) m_applicationState->Update(Engine::Time::DeltaTime());
+}
+
+void ApplicationStateBehaviour::OnDestroy() {
+    if (const auto state = std::exchange(m_applicationState, nullptr)) state->Dispose();
+}
+
+}  // namespace Brask

@@ -1,0 +1,33 @@
+#include "app/crash_sentinal.h"
+
+#include "core/clock.h"
+#include "core/engine_log.h"
+#include "core/global.h"
+#include "foundation/persistence/persistent_data.h"
+
+namespace Brask {
+
+using CrashDetected = Global<bool, CrashSentinal>;
+
+void CrashSentinal::CheckIfCrashDetected() {
+    EngineLog::Info("Checking crash status");
+    if (PersistentData::Exists(SENTINAL_CONFIG_FILE)) {
+        EngineLog::Info("Crash sentinal found");
+        CrashDetected::Get() = true;
+    }
+    MarkSentinal();
+}
+
+bool CrashSentinal::HasCrashed() {
+    return CrashDetected::Get();
+}
+
+void CrashSentinal::MarkSentinal() {
+    PersistentData::Write(SENTINAL_CONFIG_FILE, Clock::UtcNow().ToFileTime());
+}
+
+void CrashSentinal::ClearSentinal() {
+    PersistentData::Delete(SENTINAL_CONFIG_FILE);
+}
+
+}  // namespace Brask

@@ -1,0 +1,96 @@
+#include "app/flow/scene_steps.h"
+
+#include "components/definitions/buildings.h"
+#include "components/messages/player_base.h"
+#include "core/numbers.h"
+#include "definitions/i_definition_database.h"
+#include "engine/animation/animation_graph.h"
+#include "engine/animation/animator.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/entity/framework_data.h"
+#include "foundation/entity/runtime_entity.h"
+#include "foundation/service_context.h"
+
+namespace Brask {
+
+SetAnimatorParameterStep::SetAnimatorParameterStep(IServiceContext& services, Ref<Engine::Animator> animator,
+                                                   String paramName, int value)
+    : BaseStep(services), m_animator(std::move(animator)), m_paramName(std::move(paramName)), m_value(value) {}
+
+void SetAnimatorParameterStep::OnStart() {
+    if (!m_animator) return Fail();
+    m_animator->SetInteger(m_paramName.View(), m_value);
+    Succeed();
+}
+
+SetAnimatorControllerStep::SetAnimatorControllerStep(IServiceContext& services, Ref<Engine::Animator> animator,
+                                                     Ref<Engine::AnimationGraph> controller)
+    : BaseStep(services), m_animator(std::move(animator)), m_controller(std::move(controller)) {}
+
+void SetAnimatorControllerStep::OnStart() {
+    if (!m_animator || !m_controller) return Fail();
+    m_animator->SetGraph(m_controller);
+    Succeed();
+}
+
+MoveToPositionStep::MoveToPositionStep(IServiceContext& services, Vector3 position, EntityId entityId,
+                                       bool moveIfEntityLoaded)
+    : BaseStep(services),
+      Position(position),
+      m_entityId(std::move(entityId)),
+      m_moveIfEntityLoaded(moveIfEntityLoaded) {}
+
+void MoveToPositionStep::OnStart() {
+    if (!m_moveIfEntityLoaded && Services().EntityManager()->GetEntity(m_entityId)) return Succeed();
+    // TODO(TouchCamera): pan the active game camera to Position's x and z, and succeed only when the pan is done.
+    Succeed();
+}
+
+WaitForSceneObjectStep::WaitForSceneObjectStep(IServiceContext& services, EntityId entityId, float timeout)
+    : BaseStep(services), m_entityId(std::move(entityId)), m_timeout(timeout) {}
+
+void WaitForSceneObjectStep::OnStart() {
+    m_timeRemaining = m_timeout;
+    if (Services().EntityManager()->GetEntity(m_entityId)) Succeed();
+}
+
+void WaitForSceneObjectStep::Update(float deltaTime) {
+    m_timeRemaining -= deltaTime;
+    const auto entity = Services().EntityManager()->GetEntity(m_entityId);
+    if (entity && entity->ContainsData<SceneObjectData>()) return Succeed();
+    if (!Approximately(m_timeout, 0) && m_timeRemaining <= 0) Fail();
+}
+
+void SelectEntityStep::OnStart() {
+    const auto entity = Choose();
+    if (!entity) return Fail();
+    // TODO(IEntitySelectionService): select the entity.
+    Succeed();
+}
+
+Ref<RuntimeEntity> SelectEntityByIdStep::Choose() const {
+    return Services().EntityManager()->GetEntity(m_id);
+}
+
+Ref<RuntimeEntity> SelectBuildingByTypeStep::Choose() const {
+    const auto definitions = Services().GetProvider<IDefinitionDatabase>();
+    for (const auto& building : Services().EntityManager()->GetEntitiesWithData<BuildingInstanceData>()) {
+        const auto definition = definitions->FindData<BuildingDefinitionData>(building->TemplateName());
+        if (definition && definition->BuildingType == m_type) return building;
+    }
+    return nullptr;
+}
+
+Ref<RuntimeEntity> SelectBuildingSlotByTypeStep::Choose() const {
+    // TODO(IPlayerBaseUtilityService): of the slots that are not filled or disabled and support m_type, the first,
+    // replaced by any later one whose IRequirementsService distance is at least 0 and smaller.
+    std::ignore = m_type;
+    return nullptr;
+}
+
+void UnselectAllEntitiesStep::OnStart() {
+    // TODO(IEntitySelectionService): select nothing.
+    Succeed();
+}
+
+}  // namespace Brask

@@ -1,0 +1,36 @@
+#include "app/register_types.h"
+
+#include "app/application_state.h"
+#include "app/navigation/brask_navigation_manager.h"
+#include "app/navigation/data_processor_holder_nav_state.h"
+#include "app/navigation/hierarchical_navigation_state.h"
+#include "app/navigation/i_navigation_service.h"
+#include "app/stately/stately_behaviours.h"
+#include "app/stately/stately_state.h"
+#include "app/states/server_notice_states.h"
+#include "core/type_registry.h"
+#include "foundation/register_types.h"
+#include "sdk_bridge/register_types.h"
+#include "services/game/settings/brask_build_settings.h"
+#include "services/game/settings/brask_server_settings.h"
+
+namespace Brask {
+namespace {
+
+void RegisterAppTypes(TypeRegistry& types) {
+    types.Add<ApplicationStateBehaviour, BraskNavigationBehaviour, NavigationRequest>();
+    types.Add<StatelyState, StatelyStateMachine, StateMachineReference, StateMachineRunner>();
+    types.Add<StatelyAutoTransition, StatelyDelayedLoader, StatelyNamePrinter>();
+    types.Add<WaitNavState, DataProcessorHolderNavState, ForcedUpdateState, MaintenanceModeState>();
+    types.Add<BraskServerSettings, BraskBuildSettings, BraskDlcSettings, BraskLogSettings>();
+}
+
+}  // namespace
+
+void RegisterTypes(TypeRegistry& types) {
+    RegisterFoundationTypes(types);
+    SdkBridge::RegisterTypes(types);
+    RegisterAppTypes(types);
+}
+
+}  // namespace Brask

@@ -1,0 +1,197 @@
+#include "app/service_setup.h"
+
+#include "app/application_manager.h"
+#include "app/application_state.h"
+#include "app/engine_application.h"
+#include "app/flow/flow.h"
+#include "app/i_application_manager.h"
+#include "app/links/i_navigation_flow_service.h"
+#include "app/links/navigation_flow_service.h"
+#include "definitions/definition_database.h"
+#include "definitions/entity_template_provider.h"
+#include "definitions/faction_config_provider_service.h"
+#include "definitions/i_definition_database.h"
+#include "definitions/i_faction_config.h"
+#include "foundation/entity/data_processor.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/event_dispatcher.h"
+#include "foundation/logging/game_state_logger.h"
+#include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
+#include "foundation/time/universe_time_provider.h"
+#include "services/game/inventory/capacity_service.h"
+#include "services/game/inventory/i_inventory_service.h"
+#include "services/game/inventory/inventory_service.h"
+#include "services/game/platform/application_state_service.h"
+#include "services/game/platform/event_system_service.h"
+#include "services/game/platform/name_validation_service.h"
+#include "services/game/platform/scheduling_service.h"
+#include "services/game/platform/system_status_service.h"
+#include "services/game/platform/url_manager_service.h"
+#include "services/game/player/i_local_player_service.h"
+#include "services/game/player/local_player_service.h"
+#include "services/game/settings/shared_constants_service.h"
+#include "ui/binding/ui_action_registry.h"
+#include "ui/binding/ui_data_provider.h"
+
+// The order matters: a constructor may fetch whatever was registered before it, and the frame callbacks that
+// constructors add run in this order.
+
+namespace Brask {
+namespace {
+
+void RegisterBaseServices(IServiceContext& services, const Ref<ApplicationManager>& application) {
+    const auto definitions = Make<DefinitionDatabase>();
+    // TODO(UserAgentService): register UserAgentService() under IUserAgentService.
+    services.Register<ISystemStatusService>(Make<SystemStatusService>());
+    // TODO(HttpManagerService): register HttpManagerService() under IHttpManagerService.
+    // TODO(JsonHttpRequestSerializer): register JsonHttpRequestSerializer() under IHttpRequestSerializer.
+    // TODO(ClientConfigService): register ClientConfigService(services) under IClientConfigService.
+    // TODO(QualitySettingsService): register QualitySettingsService(services) under IQualitySettingsService.
+    services.Register<IApplicationManager>(application);
+    services.Register<IEventDispatcherService>(Make<EventDispatcherService>());
+    services.Register<IEntityManagerService>(Make<EntityManagerService>(Make<EntityTemplateProvider>(definitions)));
+    services.Register<IDefinitionDatabase>(definitions);
+    services.Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(definitions));
+    // TODO(SpaceNodeDataService): register SpaceNodeDataService(definitions) under ISpaceNodeDataService.
+    // TODO(SharedProcessorService): register SharedProcessorService(services) under ISharedProcessorService.
+    services.Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(services, definitions));
+    services.Register<ITimeProvider, IUniverseTimeProvider>(Make<UniverseTimeProvider>(*application));
+    // TODO(Downloader): register Downloader() under IDownloader.
+    // TODO(DataPackagesService): register DataPackagesService(services) under IDataPackagesService.
+    // TODO(AssetBundleManager): register AssetBundleManager() under IAssetBundleManager.
+    // TODO(StreamedAssetsPool): register StreamedAssetsPool(services) under IStreamedAssetsPool.
+    services.Register<ILocalPlayerService>(Make<LocalPlayerService>(services));
+    // TODO(CameraService): register CameraService() under ICameraService.
+    // TODO(CameraWipeService): register CameraWipeService() under ICameraWipeService.
+}
+
+void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>& application) {
+    // TODO(BraskBinderUtils): SetUiServiceContext(services), and give the UI log proxy a UiLogProxy.
+    // TODO(BraskLocalizationManager): register BraskLocalizationManager(services, application) under
+    // ILocalizationService.
+    // TODO(BraskStyleManager): register BraskStyleManager(services) under IStyleManager.
+    const auto dataProviding = Make<UIDataProvidingService>();
+    application->OnUpdate.Add(Bind(dataProviding, &UIDataProvidingService::Update));
+    // TODO(UILayerService): register UILayerService() under IUILayerService.
+    // TODO(PanelService): register PanelService(layers) under IUIPanelService.
+    // TODO(PopupService): register PopupService(layers, localization, dataProviding, application) under
+    // IUIPopupService.
+    services.Register<IUIDataProvidingService, IUIDataProvider>(dataProviding);
+    const auto actions = services.Register<IUIActionRegistry>(Make<UIActionRegistry>());
+    application->OnUpdate.Add(Bind(actions, &UIActionRegistry::Update));
+    // TODO(TooltipService): register TooltipService(services, layers) under ITooltipService.
+    // TODO(TransitionCoordinatorService): add its Update to OnUpdate; register under ITransitionCoordinatorService.
+    // TODO(CrossLayerAnchorManager): register CrossLayerAnchorManager(layers) under ICrossLayerAnchorManager.
+    // TODO(EntityStoreService): register EntityStoreService() under IEntityStoreService.
+    // TODO(GameVersionManagerWrapper): register GameVersionManagerWrapper() under IGameVersionManager.
+    services.Register<IEngineApplication>(Make<EngineApplication>());
+    // TODO(UserPreferenceService): register under IUserPreferenceService, then enact the language preference.
+    // TODO(InputService): register InputService(application, layers, panels, popups) under IInputService.
+    // TODO(NetworkStatusOverlay): register NetworkStatusOverlay(services) under INetworkStatusOverlay.
+}
+
+void RegisterSessionServices(IServiceContext& services, ApplicationState& state) {
+    // TODO(VisibilityService): register VisibilityService() under IVisibilityService.
+    services.Register<IApplicationStateService>(Make<ApplicationStateService>(&state));
+    // TODO(ErrorHandlerService): register ErrorHandlerService(state, popups, services) under IErrorHandlerService.
+    // TODO(WebsocketErrorHandlerService): register WebsocketErrorHandlerService(services) under
+    // IWebsocketErrorHandlerService.
+    // TODO(ClientLoggerService): register ClientLoggerService(state, services) under IClientLoggerService.
+    services.Register<IURLManagerService>(Make<URLManagerService>(services));
+    // TODO(PersistentDataService): register PersistentDataService() under IPersistentDataService.
+    // TODO(UnitLoader): register UnitLoader(definitions, asset bundle manager) under IUnitLoader.
+    // TODO(PlayerEventHistoryService): register PlayerEventHistoryService(services) under IPlayerHistoryService.
+    // TODO(CinematicService): register CinematicService() under ICinematicService.
+    // TODO(AuthService): set ApplicationState::TesselWrapper() to TesselUtil::Instance(), then register
+    // AuthService(services, tessel, server address, the TesselSecret of BraskBuildSettings) under IAuthService.
+    // TODO(HTTPRequestService): register HTTPRequestService(services) under IHTTPRequestService.
+    // TODO(ViewService): register ViewService(EntityUpdateParser, services) under IViewService and IViewServiceBasic.
+    // TODO(LoginService): register LoginService(services, PlayerRequests) under ILoginService.
+}
+
+void RegisterGameServices(IServiceContext& services) {
+    // TODO(GetMoreService): register GetMoreService(services) under IGetMoreService.
+    // TODO(DebugRequestCreator): register CreateDebugRequests(services) under IDebugRequests.
+    services.Register<ICapacityService>(Make<CapacityService>());
+    services.Register<IInventoryService>(Make<InventoryService>(services));
+    // TODO(SendFleetInformationService): register SendFleetInformationService() under ISendFleetInformationService.
+    const auto constants = services.Register<ISharedConstantsService>(Make<SharedConstantsService>(services));
+    services.Register<INameValidationService>(Make<NameValidationService>(constants));
+    // TODO(CommanderService): register CommanderService() under ICommanderService.
+    // TODO(LocalIntelligenceService): register LocalIntelligenceService(services) under ILocalIntelligenceService.
+    // TODO(AudioService): register AudioService(services) under IAudioService.
+    services.Register<IFlowService>(Make<FlowService>());
+    services.Register<INavigationFlowService>(Make<NavigationFlowService>(services));
+    // TODO(EntitySpecificUiDataProviderService): register EntitySpecificUiDataProviderService(services) under its
+    // interface.
+    // TODO(EntitySelectionService): register EntitySelectionService(services) under IEntitySelectionService.
+    // TODO(ActiveSectorService): register ActiveSectorService(services) under IActiveSectorService.
+    // TODO(OverviewService): register OverviewService(services) under IOverviewService.
+    // TODO(GovernanceMenuInfoService): register GovernanceMenuInfoService() under IGovernanceMenuInfoService.
+    // TODO(BasicExpressionParserService): register BasicExpressionParserService() under its interface.
+    services.Register<IEventSystemService>(Make<EventSystemService>());
+    // TODO(LocalPushNotificationService): register LocalPushNotificationService(services) under its interface.
+    // TODO(VipService): register VipService(services) under IVipService.
+    // TODO(MTXService): register MTXService(services) under its class.
+    // TODO(FTUEAccountService): register FTUEAccountService(services, server address) under IFTUEAccountService.
+    // TODO(OfferService): register OfferService(services) under its class.
+    // TODO(StoreService): register StoreService(services) under its class.
+    // TODO(PennantService): register PennantService(services) under its class.
+    // TODO(InterstitialService): register InterstitialService(services) under its class.
+    // TODO(LocalMailService): register LocalMailService(services) under its class.
+    services.Register<SchedulingService>(Make<SchedulingService>(services));
+    // TODO(AppRatingService): register AppRatingService(services) under its class.
+    // TODO(TutorialService): register TutorialService(services) under ITutorialService.
+    // TODO(TriggerableMessageService): register TriggerableMessageService(services) under its interface.
+    // TODO(ProgressPointsService): register ProgressPointsService() under IProgressPointsService.
+    // TODO(LumioDeskService): register LumioDeskService(services) under ILumioDeskService.
+    // TODO(ConsumableRequestsService): register ConsumableRequestsService(services) under
+    // IDeferredConsumableRequestService.
+    // TODO(RarityService): register RarityService(services) under IRarityService.
+    // TODO(BackgroundDLCService): register BackgroundDLCService(services) under IBackgroundDLCService.
+}
+
+void ConnectToServices(IServiceContext& services) {
+    // TODO(NetworkController): ApplicationState::NetworkController()->InitializeDependencies(services).
+    // TODO(BraskTelemetryController): SetServices(services) on its instance.
+    // TODO(TesselWrapperBase): ApplicationState::TesselWrapper()->LateInit().
+    // TODO(AuthDataProvider): make one, initialize it and add it to the data providing service.
+}
+
+}  // namespace
+
+void SetUpServices(ApplicationState& state) {
+    IServiceContext& services = state.Services();
+    const auto application = ApplicationManager::Instance();
+    RegisterBaseServices(services, application);
+    RegisterUiServices(services, application);
+    RegisterSessionServices(services, state);
+    RegisterGameServices(services);
+    ConnectToServices(services);
+    GameStateLogger::LogMessage("ApplicationState: Services initialized.");
+}
+
+Ref<DataProcessorCollection> CreateApplicationProcessors(IServiceContext& services) {
+    auto processors = Make<DataProcessorCollection>();
+    // TODO(PlayerCapacityProcessor): processors->Add(Make<PlayerCapacityProcessor>(services)).
+    // TODO(PlayerProcessor): processors->Add(Make<PlayerProcessor>(services)).
+    // TODO(ItemInventoryProcessor): processors->Add(Make<ItemInventoryProcessor>(services)).
+    // TODO(LeasedItemProcessor): processors->Add(Make<LeasedItemProcessor>(services)).
+    // TODO(MetaInfoDataProcessor): processors->Add(Make<MetaInfoDataProcessor>(services)).
+    // TODO(PlayerCommandersProcessor): processors->Add(Make<PlayerCommandersProcessor>(services)).
+    // TODO(SpaceNodeSubscriptionProcessor): processors->Add(Make<SpaceNodeSubscriptionProcessor>(services)).
+    // TODO(PlayerSpecialProjectsProcessor): processors->Add(Make<PlayerSpecialProjectsProcessor>(services)).
+    // TODO(SpecialProjectsProcessor): processors->Add(Make<SpecialProjectsProcessor>(services)).
+    // TODO(TelemetryDataProcessor): processors->Add(Make<TelemetryDataProcessor>(services)).
+    // TODO(LocalPlayerBuildingSlotProcessor): processors->Add(Make<LocalPlayerBuildingSlotProcessor>(services)).
+    // TODO(RallyListProcessor): processors->Add(Make<RallyListProcessor>(services)).
+    // TODO(PlayerSoloContributionProcessor): processors->Add(Make<PlayerSoloContributionProcessor>(services)).
+    // TODO(PlayerSummaryProcessor): processors->Add(Make<PlayerSummaryProcessor>(services)).
+    // TODO(ProgressPointsRateProgressor): processors->Add(Make<ProgressPointsRateProgressor>(services)).
+    // TODO(PlayerAchievementProcessor): processors->Add(Make<PlayerAchievementProcessor>(services)).
+    // TODO(PlayerChangeProcessor): processors->Add(Make<PlayerChangeProcessor>(services)).
+    return processors;
+}
+
+}  // namespace Brask

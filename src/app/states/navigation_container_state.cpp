@@ -1,0 +1,41 @@
+#include "app/states/navigation_container_state.h"
+
+#include "app/navigation/i_navigation_service.h"
+#include "app/states/server_notice_states.h"
+#include "core/global.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/service_context.h"
+
+namespace Brask {
+
+using BlackoutCamera = Global<WeakRef<Engine::SceneObject>, NavigationContainerState>;
+
+UserFacingServerError NavigationContainerState::IsUserFacingServerError(const Ref<StateEvent>& stateEvent) {
+    // TODO(ErrorInfo): for an ErrorEvent with a WebsocketErrorInfo or RestErrorInfo, whether its type is
+    // MaintenanceMode or MinimumVersionNotMet.
+    return {};
+}
+
+void NavigationContainerState::SetBlackout(bool isActive) {
+    if (const auto camera = BlackoutCamera::Get().Lock()) camera->SetActive(isActive);
+}
+
+void NavigationContainerState::OnEnter() {
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("advance");
+    BlackoutCamera::Get() = Engine::SceneObject::Find("BlackoutCamera");
+}
+
+bool NavigationContainerState::OnEvent(const Ref<StateEvent>& stateEvent) {
+    const UserFacingServerError error = IsUserFacingServerError(stateEvent);
+    if (!error) return false;
+    const auto navigation = Services().GetProvider<INavigationService>();
+    const auto current = navigation->GetCurrentState(BraskNavigationConstants::BASE_NAVSPACE_ID);
+    if (current && current->GetBehaviour<ForcedUpdateState>()) return true;
+    if (error.GotoForceUpdate) navigation->HandleNavigationRequest("forced_update");
+    if (error.GoToMaintenance && !(current && current->GetBehaviour<MaintenanceModeState>())) {
+        navigation->HandleNavigationRequest("maintenance_mode");
+    }
+    return true;
+}
+
+}  // namespace Brask

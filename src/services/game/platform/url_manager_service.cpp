@@ -1,0 +1,71 @@
+#include "services/game/platform/url_manager_service.h"
+
+#include "engine/platform/device.h"
+#include "foundation/service_context.h"
+#include "services/game/settings/brask_client_config.h"
+#include "ui/binding/ui_action_registry.h"
+
+namespace Brask {
+
+URLManagerService::URLManagerService(IServiceContext& services) : m_services(&services) {
+    m_subscriptions.Add(services.GetProvider<IUIActionRegistry>()->Subscribe(
+        "OpenURL", Bind(this, &URLManagerService::HandleOpenURIAction)));
+    m_subscriptions.Add(BraskClientConfig::Instance().OnConfigUpdate,
+                        Bind(this, &URLManagerService::OnClientConfigUpdated));
+
+    for (const char* alias : {"URLHelp", "URLForum", "URLFeedback", "URLSupport", "URLService"}) {
+        m_aliases.Add(alias, {Uri::Parse("https://help.brask.example/")});
+    }
+    m_aliases.Add("URLApache", {Uri::Parse("https://www.apache.org/licenses/LICENSE-2.0")});
+    m_aliases.Add("URLPrivacy", {Uri::Parse("https://brask.example/privacy"), "txt_privacy_title", "txt_privacy_body",
+                                 "txt_btn_viewpolicy"});
+}
+
+void URLManagerService::UpdateOrAddURIForAlias(const String& urlAlias, const std::optional<Uri>& urlAddress) {
+    if (urlAddress) m_aliases.GetOrAdd(urlAlias).URI = *urlAddress;
+}
+
+void URLManagerService::OnClientConfigUpdated() {
+    const auto& config = BraskClientConfig::Instance();
+    UpdateOrAddURIForAlias("URLHelp", config.UrlHelp());
+    UpdateOrAddURIForAlias("URLForum", config.UrlForum());
+    UpdateOrAddURIForAlias("URLLoginMoreInfo", config.UrlLoginMoreInfo());
+    UpdateOrAddURIForAlias("URLFeedback", config.UrlFeedback());
+    UpdateOrAddURIForAlias("URLSupport", config.UrlSupport());
+    UpdateOrAddURIForAlias("URLService", config.UrlService());
+    UpdateOrAddURIForAlias("URLApache", config.UrlApache());
+    UpdateOrAddURIForAlias("URLPrivacy", config.UrlPrivacy());
+    for (const auto& [alias, address] : config.CustomURLs()) UpdateOrAddURIForAlias(alias, Uri::TryParse(address));
+}
+
+std::optional<URLManagerService::URIContainer> URLManagerService::TryGetURIContainerForAlias(
+    std::string_view urlAlias) const {
+    if (const auto* known = m_aliases.Find(urlAlias)) return *known;
+    if (const auto uri = Uri::TryParse(urlAlias)) return URIContainer{*uri};
+    return std::nullopt;
+}
+
+void URLManagerService::OpenURIAlias(std::string_view urlAlias) {
+    if (const auto container = TryGetURIContainerForAlias(urlAlias)) OpenURIContainer(*container);
+}
+
+void URLManagerService::OpenURI(const Uri& uri, bool confirm) {
+    confirm ? OpenURIContainerWithConfirmation({uri}) : OpenURIContainer({uri});
+}
+
+void URLManagerService::HandleOpenURIAction(std::string_view, const Values& actionParams) {
+    if (actionParams.empty() || !actionParams[0].Is<String>()) return;
+    if (const auto container = TryGetURIContainerForAlias(actionParams[0].As<String>()))
+        OpenURIContainerWithConfirmation(*container);
+}
+
+void URLManagerService::OpenURIContainer(const URIContainer& container) {
+    Engine::Device::UrlOpener().Open(container.URI.ToString());
+}
+
+void URLManagerService::OpenURIContainerWithConfirmation(const URIContainer& container) {
+    // TODO(IUIPopupService): a message box on the local layer with the container's texts and no close button, offering
+    // "txt_btn_actionbuttons_cancel" (the default) and the confirm text, which calls OpenURIContainer.
+}
+
+}  // namespace Brask

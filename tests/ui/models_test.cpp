@@ -1,0 +1,211 @@
+#include <gmock/gmock.h>
+
+#include "support/engine_fixture.h"
+#include "ui/binding/models/bounded_number_model.h"
+#include "ui/binding/models/consumable_model_collection.h"
+#include "ui/binding/models/proxy_model.h"
+#include "ui/binding/models/tree_model_collection.h"
+#include "ui/binding/ui_action_registry.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+
+class ModelsTest : public EngineFixture {
+protected:
+    void Deliver() {
+        StepFrames();
+        service->Update();
+    }
+    Ref<UIDataProviderBase> AddProvider() {
+        auto provider = Make<UIDataProviderBase>();
+        service->AddDataProvider(provider);
+        return provider;
+    }
+    static UIDataKey Key(std::string_view text) { return UIDataKeyRoot::GetDataKeyFromString(text)->GetFullKey(); }
+    static Ref<ModelBase> Named(String name) { return NamedModelCollection::Create(std::move(name)); }
+    static String Rows(const IIndexedModelCollection& list) {
+        String names = "";
+        for (int i = 0; i < list.Count(); ++i) names += list.Item(i)->Name();
+        return names;
+    }
+
+    Ref<UIDataProvidingService> service = Make<UIDataProvidingService>();
+};
+
+TEST(UIDataKey, ParsesAndPrints) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.b[3].c", "a.b[3].c"}, {"*.Name", "Name"}, {"list[]", "list[0]"}, {"x[12]y", "x[12]"}, {"a..b", "a..b"}};
+    for (const auto& [text, printed] : cases) EXPECT_EQ(UIDataKeyRoot::GetDataKeyFromString(text)->ToString(), printed);
+    EXPECT_FALSE(UIDataKeyRoot::GetDataKeyFromString("*"));
+    EXPECT_FALSE(UIDataKeyRoot::GetDataKeyFromString("a[99999999999]"));
+    EXPECT_FALSE(UIDataKey::CreateDataKey("a[x]"));
+
+    auto relative = *UIDataKeyRoot::GetDataKeyFromString("*.name");
+    relative.SetRelativeKeyPrefix(UIDataKeyRoot::GetDataKeyFromString("p[4]"));
+    EXPECT_TRUE(relative.UpdateSegmentIndex(1, 7));
+    EXPECT_EQ(relative.ToString(), "p[7].name");
+}
+
+TEST_F(ModelsTest, ManyChangesInAFrameAreDeliveredOnce) {
+    auto model = IntModel::Create("Level", 5);
+    int immediate = 0, deferred = 0;
+    model->PropertyChangedImmediate.Add([&](auto&) { ++immediate; });
+    model->PropertyChanged.Add([&](auto&) { ++deferred; });
+    for (int value : {5, 6, 7, 7}) model->Set(value);
+    Deliver();
+    Deliver();
+    EXPECT_EQ(immediate, 2);
+    EXPECT_EQ(deferred, 1);
+}
+
+TEST_F(ModelsTest, ValuesConvertByTheModelsKind) {
+    const std::tuple<Ref<PrimitiveModel>, Value, const char*> cases[] = {
+        {Make<IntModel>(), -0.5f, "-1"},       {Make<IntModel>(), 1e20f, "2147483647"},
+        {Make<IntModel>(), "12.5", "0"},       {Make<IntModel>(), (int64_t{1} << 32) + 1, "1"},
+        {Make<IntModel>(), 2.0, "0"},          {Make<LongModel>(), 3e9f, "3000000000"},
+        {Make<FloatModel>(), int64_t{7}, "0"}, {Make<FloatModel>(), std::nanf(""), ""},
+        {Make<BoolModel>(), 0.5f, "True"},     {Make<BoolModel>(), "true", "False"},
+        {Make<StringModel>(), true, "1"},      {Make<EnumModel<LogType>>(), "Warning", "LogType.Warning"},
+    };
+    for (const auto& [model, value, text] : cases) {
+        model->Set(value);
+        EXPECT_EQ(model->AsString(), text) << model->ToString() << " set to " << value.ToString();
+    }
+}
+
+TEST_F(ModelsTest, APooledModelComesBackOnlyUnheldAndCleared) {
+    auto held = IntModel::Create("a");
+    held->Dispose();
+    EXPECT_NE(IntModel::Create("b"), held);
+
+    auto dropped = IntModel::Create("c");
+    const int id = dropped->UniqueId();
+    dropped->PropertyChangedImmediate.Add([](auto&) { ADD_FAILURE() << "a listener of its last life"; });
+    std::exchange(dropped, nullptr)->Dispose();
+    auto reused = IntModel::Create("d");
+    EXPECT_EQ(reused->UniqueId(), id);
+    EXPECT_FALSE(reused->IsDisposed());
+    reused->Set(1);
+}
+
+TEST_F(ModelsTest, LookupsAndActionsFallThroughToOlderProviders) {
+    auto older = AddProvider()->Add<BoolModel>("Thing");
+    auto newer = AddProvider()->Add<StringModel>("Thing");
+    EXPECT_EQ(service->TryGetModel("Thing"), newer);
+    EXPECT_EQ(service->TryGetModel<BoolModel>("Thing"), older);
+    EXPECT_TRUE(service->HandleDataAction(Key("Thing"), "Toggle"));
+    EXPECT_TRUE(older->AsBool());
+    EXPECT_FALSE(service->HandleDataAction(Key("Thing"), "Unknown"));
+}
+
+TEST_F(ModelsTest, AProxyFollowsItsReferentAndOutlivesItsDisposal) {
+    auto proxy = AddProvider()->Add<ProxyOf<NamedModelCollection>>("Fleet");
+    auto first = NamedModelCollection::Create("first"), second = NamedModelCollection::Create("second");
+    second->Add<StringModel>("Name", "Second");
+    proxy->Set(first);
+    first->Dispose();
+    EXPECT_TRUE(proxy->IsDisposed());
+    EXPECT_EQ(first->ProxyCount(), 0);
+
+    proxy->Set(second);
+    RebindTriggers triggers;
+    EXPECT_EQ(service->TryGetModel<StringModel>(Key("Fleet.Name"), &triggers)->AsString(), "Second");
+    EXPECT_EQ(triggers.at(0), proxy);
+
+    ProxyModel::Create("dropped", second);
+    Deliver();
+    EXPECT_EQ(second->ProxyCount(), 1);
+}
+
+TEST_F(ModelsTest, AListDisposesWhatLeftInALaterFrameAndSparesWhatStayed) {
+    auto list = AddProvider()->Add<ListModelCollection>("List");
+    auto gone = Named("a"), kept = Named("b");
+    list->SetRange({gone, kept}, 100);
+    list->SetRange({kept, Named("c")});
+    service->Update();
+    EXPECT_FALSE(gone->IsDisposed());
+    list->InsertRangeAtBeginning({Named("z")});
+    Deliver();
+    EXPECT_TRUE(gone->IsDisposed());
+    EXPECT_FALSE(kept->IsDisposed());
+    EXPECT_EQ(service->TryGetModel(Key("List[100]")), kept);
+    EXPECT_FALSE(service->TryGetModel(Key("List[102]")));
+    EXPECT_EQ(service->TryGetModel<IntModel>(Key("List.Count"))->Get(), 3);
+}
+
+TEST_F(ModelsTest, SyncKeepsRowsInPlace) {
+    auto list = Make<ListModelCollection>();
+    list->Sync<IntModel>(std::vector{1, 2, 3}, &IntModel::SetValue);
+    const auto first = list->Item(0);
+    list->Sync<IntModel>(std::vector{7}, &IntModel::SetValue);
+    EXPECT_THAT(list->GetIndexedModels(), ElementsAre(first));
+    EXPECT_EQ(first->Cast<IntModel>()->Get(), 7);
+}
+
+TEST_F(ModelsTest, ATreeShowsTheRowsOfExpandedNodesInOrder) {
+    auto tree = Make<TreeModelCollection>();
+    tree->GetRoot()->Comparer = [](auto& left, auto& right) {
+        return Compare(left->Model()->Name(), right->Model()->Name());
+    };
+    auto c = tree->GetRoot()->AddChild(Named("C"));
+    c->AddChild(Named("d"))->AddChild(Named("e"));
+    auto a = tree->GetRoot()->AddChild(Named("A"));
+    a->SetIsExpanded(false);
+    a->AddChild(Named("b"));
+    EXPECT_EQ(Rows(*tree), "ACde");
+    a->SetIsExpanded(true);
+    c->SetIsExpanded(false);
+    EXPECT_EQ(Rows(*tree), "AbC");
+    c->SetIsExpanded(true);
+    tree->GetRoot()->RemoveChild(0);
+    EXPECT_EQ(Rows(*tree), "Cde");
+    EXPECT_TRUE(a->Model()->IsDisposed());
+}
+
+TEST_F(ModelsTest, BoundsClampOnlyWhenTheValueChanges) {
+    auto model = Make<SoftBoundedNumberModel>("n", int64_t{0}, int64_t{10'000'000'000}, 5);
+    model->SetSoftMaxValue(3);
+    EXPECT_EQ(model->AsInt(), 5);
+    model->TryDefaultActionHandling("Set", {"7.9"});
+    EXPECT_EQ(model->AsInt(), 3);
+    model->SetSoftMaxValue(int64_t{20'000'000'001});
+    Deliver();
+    EXPECT_EQ(model->SoftMax->AsLong(), 10'000'000'000);
+}
+
+TEST_F(ModelsTest, ConsumedModelsExpireAreBuriedAndComeBack) {
+    auto queue = Make<ConsumableModelCollection>("Toasts", true, 1);
+    auto first = Named(""), second = Named(""), late = Named("");
+    queue->AddRange({first, second});
+    queue->Add(late, 1);
+    StepSeconds(1.1);
+    EXPECT_EQ(queue->QueuedModelCount(), 2);
+    while (auto model = queue->BeginConsumingNextModel())
+        EXPECT_TRUE(queue->HandleDataAction(Key(model->Name()), "Consume"));
+    Deliver();
+    EXPECT_TRUE(first->IsDisposed() && late->IsDisposed());
+    EXPECT_EQ(queue->ResurrectLatestModelFromGraveyard(), second);
+    EXPECT_EQ(second->Name(), "2");
+}
+
+TEST_F(ModelsTest, AnActionSpinsWhileItsRequestRuns) {
+    auto registry = Make<UIActionRegistry>();
+    registry->AddActionListener("Buy", [](auto, auto&) { throw Error("must not stop the others"); });
+    Action answer;
+    auto manager = Make<AsyncActionContextManager>(
+        registry, "Buy", [&](auto& started) { answer = started->Completion(); },
+        [](bool isWaiting) { return isWaiting ? ActionContextValue::Spinning : ActionContextValue::Valid; });
+    std::vector<ActionContextValue> shown;
+    auto button = Make<ActionDispatcher>(registry, "Buy", [&](auto& context) { shown.push_back(context->Context()); });
+    button->FetchContext();
+    button->TriggerAction();
+    registry->Update();
+    answer();
+    registry->Update();
+    EXPECT_THAT(shown, ElementsAre(ActionContextValue::Valid, ActionContextValue::Spinning, ActionContextValue::Valid));
+}
+
+}  // namespace
+}  // namespace Brask
