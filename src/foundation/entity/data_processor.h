@@ -1,7 +1,5 @@
 #pragma once
 
-#include <algorithm>
-
 #include "foundation/entity/runtime_entity_list.h"
 #include "foundation/service_context.h"
 
@@ -38,7 +36,10 @@ public:
     void CleanUp();
 
     bool ContainsEntity(const RuntimeEntity& entity) const {
-        return std::ranges::find(entity.m_holders, m_serial) != entity.m_holders.end();
+        for (int holder : entity.m_holders) {
+            if (holder == m_serial) return true;
+        }
+        return false;
     }
     int TAF_GetEntitiesCount() const { return m_entities.Count(); }
 

@@ -1,5 +1,6 @@
 #include "foundation/entity/entity_component.h"
 
+#include "core/fields.h"
 #include "engine/scene/scene_object.h"
 
 namespace Brask {

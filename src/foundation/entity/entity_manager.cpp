@@ -175,6 +175,7 @@ void EntityManager::RemoveProcessor(const Ref<DataProcessor>& processor) {
     m_dataModifiedProcessors.Remove(removed);
     m_updatedProcessors.Remove(removed);
     RemoveFirst(m_justAddedProcessors, removed);
+    if (m_isUpdating) m_removedProcessors.push_back(removed);
     removed->CleanUp();
 }
 
@@ -277,13 +278,13 @@ bool EntityManager::HasPendingWork() const {
 
 // Keeps the first error for the end of the pass, so that one processor cannot cost the others their calls.
 template <class... Args>
-void EntityManager::CallProcessor(Ref<DataProcessor> processor, void (DataProcessor::*hook)(const Args&...),
+void EntityManager::CallProcessor(DataProcessor& processor, void (DataProcessor::*hook)(const Args&...),
                                   const Args&... args) {
     try {
-        ((*processor).*hook)(args...);
+        (processor.*hook)(args...);
     } catch (const std::exception& error) {
         if (m_passError) {
-            EngineLog::Exception(error, processor->ToString());
+            EngineLog::Exception(error, processor.ToString());
         } else {
             m_passError = std::current_exception();
         }
@@ -293,13 +294,13 @@ void EntityManager::CallProcessor(Ref<DataProcessor> processor, void (DataProces
 void EntityManager::RunPass() {
     PostInitializeEntities();
     PostInitializeProcessors();
-    m_updatedProcessors.Walk([&](const auto& processor) { CallProcessor(processor, &DataProcessor::Update); });
+    m_updatedProcessors.Walk([&](const auto& processor) { CallProcessor(*processor, &DataProcessor::Update); });
 
     m_bufferedEntityList.swap(m_queueToProcess);
     AgeTemplateData();
-    for (const auto& entity : m_bufferedEntityList) Dispatch(entity);
-    m_bufferedEntityList.clear();
+    DispatchBufferedEntities();
     RemoveDestroyedEntities();
+    m_removedProcessors.clear();
 
     if (m_passError) std::rethrow_exception(std::exchange(m_passError, nullptr));
 }
@@ -314,7 +315,7 @@ void EntityManager::PostInitializeEntities() {
 
 void EntityManager::PostInitializeProcessors() {
     for (const auto& processor : std::exchange(m_justAddedProcessors, {})) {
-        CallProcessor(processor, &DataProcessor::PostInitializeAllEntities);
+        CallProcessor(*processor, &DataProcessor::PostInitializeAllEntities);
     }
 }
 
@@ -326,6 +327,23 @@ void EntityManager::AgeTemplateData() {
     }
 }
 
+// A long queue is bound by cache misses, so what its next entities need is fetched ahead, one pointer at a time.
+void EntityManager::DispatchBufferedEntities() {
+    constexpr size_t Lead = 4;
+    auto ahead = [&](size_t index) {
+        return m_bufferedEntityList[std::min(index, m_bufferedEntityList.size() - 1)].Get();
+    };
+    for (size_t i = 0; i < m_bufferedEntityList.size(); ++i) {
+        __builtin_prefetch(&ahead(i + 3 * Lead)->m_data);
+        __builtin_prefetch(&ahead(i + 3 * Lead)->m_manager);
+        __builtin_prefetch(ahead(i + 2 * Lead)->m_data.data());
+        __builtin_prefetch(ahead(i + 2 * Lead)->m_holders.data());
+        for (const auto& slot : ahead(i + Lead)->m_data) __builtin_prefetch(slot.Data.Get());
+        Dispatch(Ref(std::move(m_bufferedEntityList[i])));
+    }
+    m_bufferedEntityList.clear();
+}
+
 void EntityManager::Dispatch(const Ref<RuntimeEntity>& entity) {
     entity->AgeComponents();
     const int flags = entity->m_flags;
@@ -333,7 +351,7 @@ void EntityManager::Dispatch(const Ref<RuntimeEntity>& entity) {
 
     if (flags & Flags::IsInDataChangedQueue) {
         m_processors.Walk(
-            [&](const auto& processor) { CallProcessor(processor, &DataProcessor::DataChanged, entity); });
+            [&](const auto& processor) { CallProcessor(*processor, &DataProcessor::DataChanged, entity); });
     }
     if (flags & Flags::IsInModifiedQueue) {
         CallHolders(m_dataModifiedProcessors, &DataProcessor::DataModified, entity);
@@ -349,7 +367,7 @@ void EntityManager::Dispatch(const Ref<RuntimeEntity>& entity) {
 
 void EntityManager::CallHolders(ProcessorList& processors, EntityHook hook, const Ref<RuntimeEntity>& entity) {
     processors.Walk([&](const Ref<DataProcessor>& processor) {
-        if (processor->ContainsEntity(*entity)) CallProcessor(processor, hook, entity);
+        if (processor->ContainsEntity(*entity)) CallProcessor(*processor, hook, entity);
     });
 }
 
@@ -391,7 +409,7 @@ void EntityManager::AdmitSuccessor(const EntityId& id) {
     entity->m_stage = RuntimeEntity::Stage::Live;
     m_justAddedEntities.push_back(entity);
     if (entity->m_flags != Flags::NotInQueue) m_queueToProcess.push_back(entity);
-    m_processors.Walk([&](const auto& processor) { CallProcessor(processor, &DataProcessor::EntityAdded, entity); });
+    m_processors.Walk([&](const auto& processor) { CallProcessor(*processor, &DataProcessor::EntityAdded, entity); });
 }
 
 }  // namespace Brask

@@ -124,6 +124,7 @@ private:
     void PostInitializeEntities();
     void PostInitializeProcessors();
     void AgeTemplateData();
+    void DispatchBufferedEntities();
     void Dispatch(const Ref<RuntimeEntity>& entity);
     void CallHolders(ProcessorList& processors, EntityHook hook, const Ref<RuntimeEntity>& entity);
     void NotifyModified(const Ref<RuntimeEntity>& entity);
@@ -131,7 +132,7 @@ private:
     void RemoveDestroyedEntities();
     void AdmitSuccessor(const EntityId& id);
     template <class... Args>
-    void CallProcessor(Ref<DataProcessor> processor, void (DataProcessor::*hook)(const Args&...), const Args&... args);
+    void CallProcessor(DataProcessor& processor, void (DataProcessor::*hook)(const Args&...), const Args&... args);
 
     Ref<IEntityTemplateProvider> m_templateProvider;
     RuntimeEntityList m_entities;
@@ -143,6 +144,7 @@ private:
     ProcessorList m_dataModifiedProcessors;
     ProcessorList m_updatedProcessors;
     std::vector<Ref<DataProcessor>> m_justAddedProcessors;
+    std::vector<Ref<DataProcessor>> m_removedProcessors;  // Held until the pass ends: one may be in a hook.
 
     EntityList m_justAddedEntities;
     EntityList m_queueToProcess;

@@ -102,7 +102,7 @@ void RuntimeEntity::Report(Change change) {
 
 void RuntimeEntity::AgeComponents() {
     for (const Slot& slot : m_data) {
-        if (!slot.Data->IsTemplate()) slot.Data->ModifiedFlagsImpl >>= 1;
+        if (slot.Data->ModifiedFlagsImpl != 0 && !slot.Data->IsTemplate()) slot.Data->ModifiedFlagsImpl >>= 1;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/containers.h"
 #include "core/engine_log.h"
+#include "core/fields.h"
 #include "core/global.h"
 #include "engine/canvas/event_system.h"
 #include "engine/platform/screen.h"

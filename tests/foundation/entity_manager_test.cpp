@@ -1,0 +1,303 @@
+#include "foundation/entity/entity_manager.h"
+
+#include <gmock/gmock.h>
+
+#include "core/json.h"
+#include "foundation/entity/framework_data.h"
+#include "support/log_capture.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Calls = std::vector<std::string>;
+using EntityRef = Ref<RuntimeEntity>;
+
+struct Hull : InstanceData<Hull> {
+    explicit Hull(int points = 0) : Points(points) {}
+    int Points;
+};
+struct Cargo : InstanceData<Cargo> {};
+struct Blueprint : DefinitionData<Blueprint> {};
+
+/// Writes down each call as "who.hook entity", and then runs what a test attached to that text.
+struct Journal : Object {
+    void Note(const std::string& who, const char* hook, const EntityRef& entity) {
+        const std::string call = fmt::format("{}.{} {}", who, hook, entity->UniqueId().Id());
+        Entries.push_back(call);
+        const Action reaction = Reactions.GetOrDefault(call);
+        Reactions.Remove(call);
+        reaction();
+    }
+    Calls Take() { return std::exchange(Entries, {}); }
+
+    Calls Entries;
+    Map<String, Action> Reactions;
+};
+
+/// Holds the entities that have a hull.
+class HullProcessor : public DataProcessor, public IDataModifiedProcessor {
+public:
+    HullProcessor(IServiceContext& services, std::string name, Ref<Journal> journal)
+        : DataProcessor(services), m_name(std::move(name)), m_journal(std::move(journal)) {}
+
+protected:
+    bool OnIsInterestedIn(const EntityRef& entity) override { return entity->ContainsData<Hull>(); }
+    void OnInitialize(const EntityRef& entity) override { m_journal->Note(m_name, "init", entity); }
+    void OnPostInitialize(const EntityRef& entity) override { m_journal->Note(m_name, "post", entity); }
+    void OnUpdate(const EntityRef& entity) override { m_journal->Note(m_name, "update", entity); }
+    void OnDataModified(const EntityRef& entity) override { m_journal->Note(m_name, "modified", entity); }
+    void OnEntityRemoved(const EntityRef& entity) override { m_journal->Note(m_name, "removed", entity); }
+    void OnEntityDestroyed(const EntityRef& entity) override { m_journal->Note(m_name, "destroyed", entity); }
+
+    std::string m_name;
+    Ref<Journal> m_journal;
+};
+
+struct UpdatedProcessor : HullProcessor, IUpdatedProcessor {
+    using HullProcessor::HullProcessor;
+};
+
+struct Listener : IEntityListener {
+    Listener(std::string name, Ref<Journal> journal) : Name(std::move(name)), Notes(std::move(journal)) {}
+    void WatchedEntityDestroyed(const EntityRef& entity) override { Notes->Note(Name, "destroyed", entity); }
+    void WatchedEntityModified(const EntityRef& entity) override { Notes->Note(Name, "modified", entity); }
+
+    std::string Name;
+    Ref<Journal> Notes;
+};
+
+class EntityManagerTest : public testing::Test {
+protected:
+    template <class T = HullProcessor>
+    Ref<T> AddProcessor(const char* name) {
+        auto processor = Make<T>(*services, name, journal);
+        processor->Initialize();
+        manager->AddProcessor(processor);
+        return processor;
+    }
+    Ref<Listener> Watch(const char* name, const char* id) {
+        auto listener = Make<Listener>(name, journal);
+        manager->WatchEntity(EntityId(id), listener);
+        return listener;
+    }
+    EntityRef Create(const char* id) { return manager->CreateEntity(EntityId(id), nullptr, {Make<Hull>()}); }
+    void Once(const char* call, Action reaction) { journal->Reactions.Add(call, std::move(reaction)); }
+    Calls Update() {
+        manager->Update();
+        return journal->Take();
+    }
+
+    Ref<ServiceContext> services = Make<ServiceContext>();
+    Ref<EntityManager> manager = Make<EntityManager>();
+    Ref<Journal> journal = Make<Journal>();
+};
+
+TEST_F(EntityManagerTest, HooksComeInOrderThroughModifyLoseInterestAndDestroy) {
+    AddProcessor("A");
+    AddProcessor("B");
+    const auto listener = Watch("L", "x");
+    Update();
+
+    const auto x = Create("x");
+    EXPECT_THAT(journal->Take(), ElementsAre("A.init x", "B.init x"));
+    EXPECT_THAT(Update(), ElementsAre("A.post x", "B.post x", "A.modified x", "B.modified x", "L.modified x"));
+
+    x->Modify<Hull>();
+    x->Modify<Hull>();
+    EXPECT_THAT(journal->Take(), IsEmpty());
+    EXPECT_THAT(Update(), ElementsAre("A.modified x", "B.modified x", "L.modified x"));
+
+    x->RemoveData<Hull>();
+    EXPECT_THAT(Update(), ElementsAre("A.removed x", "B.removed x", "L.modified x"));
+
+    x->AddData<Hull>();
+    manager->QueueDestroy(x);
+    EXPECT_THAT(Update(), ElementsAre("A.init x", "B.init x", "A.modified x", "B.modified x", "L.modified x",
+                                      "L.destroyed x", "A.removed x", "A.destroyed x", "B.removed x", "B.destroyed x"));
+    EXPECT_FALSE(RuntimeEntityRef(x).Value(*manager));
+    x->Modify<Hull>();
+    EXPECT_THAT(Update(), IsEmpty());
+}
+
+TEST_F(EntityManagerTest, CreatingInsideAHookCostsNobodyTheirCall) {
+    AddProcessor("A");
+    AddProcessor("B");
+    Update();
+    Once("A.init x", [&] { Create("y"); });
+    const auto x = Create("x");
+    EXPECT_THAT(journal->Take(), ElementsAre("A.init x", "A.init y", "B.init y", "B.init x"));
+    Update();
+
+    Once("A.removed x", [&] { Create("z"); });
+    manager->QueueDestroy(x);
+    EXPECT_THAT(Update(), ElementsAre("A.removed x", "A.init z", "B.init z", "A.destroyed x", "B.removed x",
+                                      "B.destroyed x", "A.post z", "B.post z", "A.modified z", "B.modified z"));
+}
+
+TEST_F(EntityManagerTest, RemovingInsideAHookSkipsNobodyElse) {
+    AddProcessor("A");
+    AddProcessor("B");
+    const auto first = Watch("L", "x"), second = Watch("M", "x");
+    const auto x = Create("x");
+    Update();
+
+    // The manager holds the only reference to A.
+    Once("A.modified x", [&] { manager->RemoveProcessor(manager->Processors()[0]); });
+    Once("L.modified x", [&] { manager->UnwatchEntity(x->UniqueId(), first); });
+    x->Modify<Hull>();
+    EXPECT_THAT(Update(), ElementsAre("A.modified x", "A.removed x", "A.removed x", "B.modified x", "L.modified x",
+                                      "M.modified x"));
+}
+
+TEST_F(EntityManagerTest, ARemovalDuringAProcessorsUpdateSkipsNoOtherEntity) {
+    const auto processor = AddProcessor<UpdatedProcessor>("U");
+    const auto x = Create("x");
+    Create("y");
+    Update();
+    Once("U.update x", [&] { processor->RemoveEntity(x); });
+    EXPECT_THAT(Update(), ElementsAre("U.update x", "U.removed x", "U.update y"));
+}
+
+TEST_F(EntityManagerTest, AnIdThatIsDeletedAndSentAgainLeavesTheNewEntity) {
+    AddProcessor("A");
+    const auto listener = Watch("L", "x");
+    const EntityId id("x");
+    const auto old = Create("x");
+    old->AddData<Cargo>();
+    Update();
+
+    for (int points : {1, 2}) {
+        manager->QueueDestroy(id);
+        manager->UpdateEntityData(id, nullptr, {Make<Hull>(points)});
+    }
+    EXPECT_EQ(manager->GetEntity(id)->Current<Hull>()->Points, 2);
+    EXPECT_THAT(Update(), ElementsAre("L.destroyed x", "A.removed x", "A.destroyed x", "A.init x", "A.post x",
+                                      "A.modified x", "L.modified x"));
+    EXPECT_EQ(manager->GetEntity(id)->Current<Hull>()->Points, 2);
+    EXPECT_FALSE(manager->GetEntity(id)->ContainsData<Cargo>());
+    EXPECT_EQ(old->Current<Hull>()->Points, 0);
+
+    Once("L.destroyed x", [&] { manager->GetOrCreateEntity(id, nullptr, {Make<Hull>(3)}); });
+    manager->QueueDestroy(id);
+    EXPECT_THAT(Update(), ElementsAre("L.destroyed x", "A.removed x", "A.destroyed x", "A.init x", "A.post x",
+                                      "A.modified x", "L.modified x"));
+    EXPECT_EQ(manager->GetEntity(id)->Current<Hull>()->Points, 3);
+}
+
+TEST_F(EntityManagerTest, ARefusedEntityLeavesNoTrace) {
+    AddProcessor("A");
+    Update();
+    Once("A.post x", [&] { EXPECT_THROW(Create("late"), Error); });
+    Create("x");
+    Update();
+
+    EXPECT_THROW(Create("x"), Error);
+    EXPECT_THROW(Create(""), ArgumentError);
+    EXPECT_THROW(manager->CreateEntitiesFromData({{EntityId("y"), {}, {Make<Hull>()}}, {EntityId("y")}}), Error);
+    EXPECT_THAT(Update(), IsEmpty());
+    EXPECT_EQ(manager->Entities().Count(), 1);
+}
+
+TEST_F(EntityManagerTest, AProcessorAddedDuringPostInitialisationGetsItsOwnInTheNextPass) {
+    Create("x");
+    Update();
+    Once("A.post x", [&] { AddProcessor("B"); });
+    AddProcessor("A");
+    EXPECT_THAT(Update(), ElementsAre("A.init x", "A.post x", "B.init x", "B.post x"));
+}
+
+TEST_F(EntityManagerTest, AThrowLosesNothingOfThePass) {
+    const LogCapture log;
+    AddProcessor("A");
+    const auto first = Watch("L", "y"), second = Watch("M", "y");
+    const auto x = Create("x"), y = Create("y");
+    Update();
+
+    Once("A.modified x", [] { throw IoError("processor"); });
+    Once("L.modified y", [] { throw Error("bad listener"); });
+    x->Modify<Hull>();
+    y->Modify<Hull>();
+    manager->QueueDestroy(x);
+    EXPECT_THROW(manager->Update(), IoError);
+    EXPECT_THAT(Update(), ElementsAre("A.modified x", "A.removed x", "A.destroyed x", "A.modified y", "L.modified y",
+                                      "M.modified y"));
+    EXPECT_TRUE(log.Contains("bad listener"));
+    EXPECT_FALSE(manager->GetEntity(x->UniqueId()));
+}
+
+TEST_F(EntityManagerTest, AnUpdateStopsAfterTwentyPasses) {
+    struct Restless : HullProcessor {
+        using HullProcessor::HullProcessor;
+        void OnDataModified(const EntityRef& entity) override { ++entity->Modify<Hull>()->Points; }
+    };
+    AddProcessor<Restless>("R");
+    const auto x = Create("x");
+    Update();
+    EXPECT_EQ(x->Current<Hull>()->Points, 20);
+    Update();
+    EXPECT_EQ(x->Current<Hull>()->Points, 40);
+}
+
+TEST_F(EntityManagerTest, OnlyTheComponentsOfTheLastBatchReadAsModified) {
+    const auto x = Create("x");
+    EXPECT_EQ(x->FormatModifiedData(), " <10>Hull");
+    Update();
+    EXPECT_TRUE(x->CurrentAndModified<Hull>());
+    x->AddData<Cargo>();
+    Update();
+    EXPECT_FALSE(x->CurrentAndModified<Hull>());
+    EXPECT_TRUE(x->CurrentAndModified<Cargo>());
+
+    x->AddOrOverrideIfNotEqual(x->Current<Hull>());
+    x->RemoveData<SelectedInstanceData>();
+    EXPECT_EQ(x->Flags(), RuntimeEntityFlags::NotInQueue);
+    EXPECT_THROW(x->AddData<Hull>(), ArgumentError);
+    EXPECT_THROW(x->Modify<SelectedInstanceData>(), Error);
+}
+
+TEST_F(EntityManagerTest, ATemplateListedTwiceReadsAsModifiedForOnePass) {
+    const auto ship = Make<EntityTemplate>("ship");
+    const auto blueprint = ship->AddOrModify<Blueprint>();
+    const auto x = manager->CreateEntity(EntityId("x"), ship);
+    const auto listener = Watch("L", "x");
+    Update();
+    EXPECT_EQ(x->Current<Blueprint>(), blueprint);
+    EXPECT_FALSE(blueprint->IsModified());
+    EXPECT_THROW(x->AddOrModify<Blueprint>(), Error);
+
+    manager->TemplatesModified({ship, ship});
+    EXPECT_THAT(Update(), ElementsAre("L.modified x"));
+    EXPECT_TRUE(blueprint->IsModified());
+    Update();
+    EXPECT_FALSE(blueprint->IsModified());
+}
+
+TEST_F(EntityManagerTest, CleanUpDestroysEverythingInIdOrder) {
+    AddProcessor("A");
+    Create("y");
+    Create("x");
+    Update();
+    manager->CleanUp();
+    EXPECT_THAT(journal->Take(), ElementsAre("A.removed x", "A.destroyed x", "A.removed y", "A.destroyed y"));
+    EXPECT_EQ(manager->Entities().Count(), 0);
+}
+
+TEST(EntityIdTest, HashesOrdersAndTellsNoTextFromEmptyText) {
+    EXPECT_EQ(EntityId("abc").GetHashCode(), 96354);
+    EXPECT_EQ(EntityId("\U0001F680").GetHashCode(), 0xD83D * 31 + 0xDE80);
+    EXPECT_EQ(EntityId("Aa").GetHashCode(), EntityId("BB").GetHashCode());
+    EXPECT_LT(EntityId("Aa"), EntityId("BB"));
+    EXPECT_LT(EntityId("zzzzzz"), EntityId("a"));  // Its hash is negative.
+
+    EXPECT_EQ(EntityId::FromString(""), EntityId::Empty);
+    EXPECT_NE(EntityId(""), EntityId::Empty);
+    EXPECT_EQ(EntityId::Empty.ToString(), "empty-id");
+    EXPECT_FALSE(FromJson<RuntimeEntityRef>("").IsEmpty());
+    EXPECT_EQ(ToJson(RuntimeEntityRef(EntityId("fleet"))), "fleet");
+    EXPECT_THROW(FromJson<RuntimeEntityRef>(5), JsonError);
+}
+
+}  // namespace
+}  // namespace Brask

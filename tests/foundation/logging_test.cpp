@@ -1,0 +1,76 @@
+#include <gmock/gmock.h>
+
+#include "core/clock.h"
+#include "engine/platform/device.h"
+#include "foundation/logging/game_state_logger.h"
+#include "foundation/logging/persistent_logger.h"
+#include "foundation/persistence/player_prefs_util.h"
+#include "support/log_capture.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(LogTest, RecordsPassTheGroupAndTheFilters) {
+    std::vector<String> records;
+    Log::DidReceiveLogEvent().Add([&](const LogEvent& record) {
+        records.push_back(
+            Format("{0}/{1}{2}: {3}", record.LogGroup, record.LogLevel, record.StackTrace ? "+" : "", record.Message));
+    });
+    Log::ShouldProcessLogEvent().Add([](const LogEvent& record) { return record.LogLevel != LogLevel::Verbose; });
+
+    Log::Warning(LogGroups::Network, "Closed with {0}  \n", 1006);
+    Log::Info(LogGroups::UI, "{braces} stand without arguments");
+    Log::Verbose(LogGroups::UI, "filtered");
+    Log::Error(Make<LogGroup>("Quiet", false), "disabled");
+    Log::Exception(LogGroups::DLC, IoError("full"), "Saving");
+    Log::Exception(LogGroups::DLC, IoError("full"), "Saving {0}", 2);
+    EngineLog::Error("from the engine");
+    EXPECT_THAT(records,
+                ElementsAre("Network/Warning: Closed with 1006", "UI/Info: {braces} stand without arguments",
+                            "DLC/Exception+: Saving - Exception: IoError: full",
+                            "DLC/Error: Saving 2 - Exception: IoError: full", "Engine/Exception: from the engine"));
+    EXPECT_THROW(Make<LogGroup>(" network "), ArgumentError);
+}
+
+TEST(PersistentLoggerTest, KeepsTheNewestFilesAndWholeLinesFromManyThreads) {
+    Clock::UseStepped(DateTime(2019, 3, 5, 14, 3, 9));
+    const Path folder = DataFolder() / PersistentLogger::LOGS_FOLDER;
+    for (int day : {12, 15, 11, 14, 13}) WriteFile(folder / fmt::format("2019_02_{}-00_00_00.log", day), "old");
+
+    const auto logger = Make<PersistentLogger>(LogLevel::Warning);
+    ASSERT_EQ(ListFiles(folder).size(), 3);
+    EXPECT_EQ(logger->LatestLogFile()->TimeStamp, DateTime(2019, 2, 15));
+    EXPECT_EQ(logger->GetLog(1)->TimeStamp, DateTime(2019, 2, 14));
+
+    std::vector<std::jthread> writers;
+    for (int thread = 0; thread < 4; ++thread) {
+        writers.emplace_back([] {
+            for (int i = 0; i < 50; ++i) Log::Warning(LogGroups::Network, "Socket closed");
+        });
+    }
+    writers.clear();
+    Log::Info(LogGroups::Network, "too verbose");
+    logger->Dispose();
+    Log::Error(LogGroups::Network, "too late");
+
+    const String line = Format("[{0:yyyy/MM/dd HH:mm:ss}] [W/Network] Socket closed\n\n", Clock::LocalNow());
+    EXPECT_EQ(ReadTextFile(ListFiles(folder).back()), Join("", std::vector(200, line)));
+}
+
+TEST(GameStateLoggerTest, SaysNothingWhileUsageSharingIsOff) {
+    auto& reporter = Engine::Device::CrashReporter();
+    reporter.Start();
+    GameStateLogger::SetKeyValue("flag", true);
+    GameStateLogger::SetKeyValue("half", 0.5f);
+    GameStateLogger::SetKeyValue("text", "orion");
+    PlayerPrefsUtil::SetValue(PlayerPrefsUtil::DisableUsageSharingSetting, true);
+    GameStateLogger::SetKeyValue("private", 1);
+    GameStateLogger::LogMessage("private");
+    EXPECT_THAT(reporter.Keys().Values(), ElementsAre("True", "0.50000000", "orion"));
+    EXPECT_THAT(reporter.Breadcrumbs(), testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,123 @@
+#include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/global.h"
+#include "core/zip.h"
+#include "foundation/device/game_version_manager.h"
+#include "foundation/persistence/file_utils.h"
+#include "foundation/persistence/md5_checksum.h"
+#include "foundation/persistence/persistent_data.h"
+#include "foundation/persistence/settings.h"
+#include "foundation/persistence/unzipper.h"
+#include "foundation/threading/main_thread_dispatcher.h"
+
+namespace Brask {
+namespace {
+
+using namespace std::string_view_literals;
+
+TEST(PersistentDataTest, AKillDuringWriteLeavesTheOldFileOrTheNewOne) {
+    const std::string contents[] = {std::string(2 << 20, 'a'), std::string(3 << 20, 'b')};
+    PersistentData::Write("save", contents[0]);
+    const Path temporary = PersistentData::GetFullPath("save_tmp");
+
+    int killsMidWrite = 0;
+    for (int round = 0; round < 25; ++round) {
+        DeleteFile(temporary);
+        const pid_t writer = fork();
+        ASSERT_NE(writer, -1);
+        if (writer == 0) {
+            for (int i = 1;; ++i) PersistentData::Write("save", contents[i % 2]);
+        }
+
+        for (int wait = 0; wait < 50'000 && !FileExists(temporary); ++wait) usleep(100);
+        usleep(round * 400);
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+        killsMidWrite += FileExists(temporary);
+        const String found = PersistentData::Load("save");
+        ASSERT_TRUE(found == contents[0] || found == contents[1]) << found.Size() << " bytes in round " << round;
+    }
+    EXPECT_GT(killsMidWrite, 0);
+    PersistentData::Write("save", "whole");
+    EXPECT_EQ(PersistentData::GetFileList("").size(), 1);
+}
+
+TEST(PersistentDataTest, ATypedLoadTellsAMissingFileFromBadContent) {
+    std::optional<std::vector<int>> list;
+    EXPECT_FALSE(PersistentData::Load("deep/er/list", list));
+    PersistentData::Write("deep/er/list", std::vector{1, 2});
+    EXPECT_EQ(PersistentData::Load("deep/er/list"), "[1,2]");
+    EXPECT_TRUE(PersistentData::Load("deep/er/list", list) && list == (std::vector{1, 2}));
+    PersistentData::Append("deep/er/list", "junk");
+    EXPECT_TRUE(PersistentData::Load("deep/er/list", list) && !list);
+
+    for (auto marked : {"\xEF\xBB\xBFhi"sv, "\xFF\xFEh\0i\0"sv, "\xFE\xFF\0h\0i"sv}) {
+        PersistentData::Write("marked", marked);
+        EXPECT_EQ(PersistentData::Load("marked"), "hi");
+    }
+}
+
+TEST(PersistentDataTest, StaysInsideItsRoot) {
+    EXPECT_THROW(PersistentData::Write("../outside", "x"), ArgumentError);
+    EXPECT_THROW(PersistentData::Delete("/etc/hostname"), ArgumentError);
+    PersistentData::Write("mail/1", "x");
+    PersistentData::Delete(PersistentData::GetFileList("mail").at(0).string());
+    EXPECT_FALSE(PersistentData::Exists("mail/1"));
+}
+
+TEST(SettingsFileTest, ChangesAreSavedAtTheNextUpdateEvenIfNobodyHoldsIt) {
+    const Path file = DataFolder() / "settings.json";
+    {
+        const auto settings = SettingsFile::Create(file);
+        settings->Set("volume", 0.5f);
+        settings->Set("name", "Kara");
+    }
+    EXPECT_FALSE(FileExists(file));
+    MainThreadDispatcher::Update(0);
+    const auto settings = SettingsFile::Create(file);
+    EXPECT_EQ(settings->Get("volume", 1.0f), 0.5f);
+    EXPECT_EQ(settings->Get<String>("name", ""), "Kara");
+    EXPECT_EQ(settings->Get("missing", 3), 3);
+}
+
+TEST(UnzipperTest, ExtractsEntriesButNoneThatClimbsOut) {
+    const Path zip = DataFolder() / "package.zip", folder = DataFolder() / "out";
+    WriteFile(zip, ZipArchive::Create({{"lists/ships", {1, 2}}, {"empty", {}}, {"../evil", {3}}}));
+    EXPECT_EQ(Unzipper::UnzipToMemory(zip).At("lists/ships"), (Bytes{1, 2}));
+    EXPECT_THROW(Unzipper::Unzip(zip, folder), ArgumentError);
+    EXPECT_FALSE(FileExists(DataFolder() / "evil"));
+    EXPECT_TRUE(MD5Checksum::CheckMD5(folder / "empty", "d41d8cd98f00b204e9800998ecf8427e"));
+
+    FileUtils::DirectoryCopy(folder, DataFolder() / "copy", true, false);
+    EXPECT_EQ(ReadFile(DataFolder() / "copy/lists/ships"), (Bytes{1, 2}));
+}
+
+TEST(VersionNumberTest, ParsesWhatFitsAVersionCode) {
+    EXPECT_EQ(VersionNumber("1").ToString(), "1.0.0");
+    EXPECT_EQ(VersionNumber("1.2.3.x"), VersionNumber(1, 2, 3));
+    EXPECT_EQ(VersionNumber("1.-1.0").ToInt(), 9'990'000);
+    EXPECT_EQ(VersionNumber("214.748.3647").ToInt(), INT32_MAX);
+    EXPECT_GT(VersionNumber("2.0.0"), VersionNumber("1.99.9999"));
+    for (const char* bad : {"", "1.x", "1.1000.0", "1.0.10000", "215.0.0", "-1"}) {
+        EXPECT_THROW(VersionNumber{bad}, OutOfRangeError) << bad;
+    }
+}
+
+TEST(GameVersionManagerTest, TellsAnInstallFromAnUpdate) {
+    auto restartWith = [](const char* file) {
+        if (file) PersistentData::Write(GameVersionManager::kVersionFile, file);
+        TearDownGlobals();
+        return std::pair(GameVersionManager::IsFreshInstall(), GameVersionManager::DidVersionChange());
+    };
+    EXPECT_EQ(restartWith(nullptr), std::pair(true, false));
+    EXPECT_EQ(restartWith(nullptr), std::pair(false, false));
+    EXPECT_EQ(restartWith(R"({"Major":0,"Minor":0,"Point":1})"), std::pair(false, true));
+    EXPECT_EQ(restartWith(R"({"Major":9999,"Minor":0,"Point":1})"), std::pair(true, false));
+    EXPECT_EQ(restartWith("{"), std::pair(true, false));
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,154 @@
+#include <gmock/gmock.h>
+
+#include "core/fields.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/event_dispatcher.h"
+#include "foundation/injector.h"
+#include "foundation/operation.h"
+
+namespace Brask {
+namespace {
+
+struct IRadar : virtual Object {};
+struct Radar : IRadar {};
+
+TEST(ServiceContextTest, KeepsOneProviderForEachInterface) {
+    const auto services = Make<ServiceContext>();
+    EXPECT_THROW(services->GetProvider<IRadar>(), Error);
+    EXPECT_FALSE(services->TryGetServiceProvider<IRadar>());
+    EXPECT_THROW(services->RegisterServiceProvider<IRadar>(Make<Object>()), ArgumentError);
+
+    const auto first = services->Register<IRadar>(Make<Radar>()), second = services->Register<IRadar>(Make<Radar>());
+    services->UnregisterServiceProvider<IRadar>(first);
+    EXPECT_EQ(services->GetProvider<IRadar>(), second);
+    EXPECT_FALSE(services->TryGetServiceProvider<Radar>());
+
+    services->Register<IEntityManagerService>(Make<EntityManagerService>(nullptr));
+    const auto manager = services->EntityManager();
+    services->ClearServiceProviders();
+    EXPECT_EQ(services->EntityManager(), manager);
+    EXPECT_THROW(services->EventDispatcher(), Error);
+}
+
+struct Alarm : IEvent {};
+struct LoudAlarm : Alarm {};
+struct Guard : Object {
+    void OnAlarm(const Alarm&) { ++Heard; }
+    int Heard = 0;
+};
+
+TEST(EventDispatcherTest, CallsASnapshotOfTheExactClasssListeners) {
+    const auto dispatcher = Make<EventDispatcher>();
+    const auto guard = Make<Guard>();
+    dispatcher->AddListenerOnce<Alarm>(
+        [&](const Alarm&) { dispatcher->AddListener<Alarm>(Bind(guard, &Guard::OnAlarm)); });
+    dispatcher->TriggerEvent(Make<Alarm>());
+    dispatcher->TriggerEvent(Make<LoudAlarm>());
+    EXPECT_EQ(guard->Heard, 0);
+    EXPECT_THROW(dispatcher->AddListener<Alarm>(Bind(guard, &Guard::OnAlarm)), Error);
+
+    EXPECT_FALSE(dispatcher->QueueEvent(Make<LoudAlarm>()));
+    EXPECT_TRUE(dispatcher->QueueEvent(Make<Alarm>()));
+    dispatcher->ProcessEvents();
+    EXPECT_EQ(guard->Heard, 1);
+
+    dispatcher->RemoveListener<Alarm>(Bind(guard, &Guard::OnAlarm));
+    EXPECT_FALSE(dispatcher->QueueEvent(Make<Alarm>()));
+}
+
+struct Load : Operation<Load> {
+    using Operation::KeepUnhandledFailure;
+    void OnCleanUp() override { ++CleanUps; }
+    int CleanUps = 0;
+};
+
+TEST(OperationTest, TheFirstEndIsFinal) {
+    std::string calls;
+    auto watch = [&](const Ref<Load>& load) {
+        return load->OnSuccess([&](auto&) { calls += "S"; })->OnFailure([&](auto&, auto& error) {
+            calls += error ? "F" : "C";
+        });
+    };
+
+    const auto failed = watch(Make<Load>());
+    failed->Failure(OperationErrorCode::Network, "down");
+    failed->Success();
+    EXPECT_FALSE(watch(failed)->Succeeded());
+    EXPECT_EQ(failed->CleanUps, 1);
+
+    const auto succeeded = watch(Make<Load>());
+    succeeded->Success();
+    succeeded->Failure(OperationErrorCode::Fatal, "late");
+    succeeded->Cancel();
+    EXPECT_TRUE(watch(succeeded)->IsFinishedSuccessfully());
+
+    const auto cancelled = watch(Make<Load>());
+    cancelled->Cancel();
+    cancelled->Success();
+    EXPECT_FALSE(watch(cancelled)->Update());
+    EXPECT_EQ(calls, "FFSSC");
+}
+
+TEST(OperationTest, AFailureWithoutAHandlerIsThrownUnlessItIsKept) {
+    EXPECT_THROW(Make<Load>()->Failure(OperationErrorCode::Fatal, "lost"), OperationException);
+
+    const auto load = Make<Load>();
+    load->KeepUnhandledFailure();
+    load->Failure(OperationErrorCode::FileRead, "kept");
+    auto code = OperationErrorCode::Success;
+    load->OnFailure([&](auto&, auto& error) { code = error->OperationErrorCode; });
+    EXPECT_EQ(code, OperationErrorCode::FileRead);
+}
+
+struct SectorScreen : Object {
+    static void Describe(Fields<SectorScreen>& fields) {
+        fields.Inject("Sector", &SectorScreen::Sector, Injection::Required)
+            .Inject("Tab", &SectorScreen::Tab)
+            .Inject("Title", &SectorScreen::Title)
+            .Inject("Zoomed", &SectorScreen::Zoomed);
+    }
+
+    Injector Members{this};
+    EntityId Sector;
+    int Tab = 7;
+    String Title;
+    bool Zoomed = false;
+};
+
+TEST(InjectorTest, TheMembersTypeDecidesWhatItTakes) {
+    const auto screen = Make<SectorScreen>();
+    PropertyBlock block;
+    EXPECT_THROW(screen->Members.Inject(block), KeyNotFoundError);
+
+    block.SetProperty("Sector", EntityId("orion"));
+    block.SetProperty("Zoomed", 0.5f);
+    screen->Members.Inject(block);
+    EXPECT_EQ(screen->Sector, EntityId("orion"));
+    EXPECT_TRUE(screen->Zoomed);
+    EXPECT_EQ(screen->Tab, 7);
+    EXPECT_TRUE(screen->Members.IsPropertyDifferent(block));  // A number is never absent.
+
+    block.SetProperty("Tab", -2.9f);
+    screen->Members.Inject(block);
+    EXPECT_EQ(screen->Tab, -2);
+    EXPECT_FALSE(screen->Members.IsPropertyDifferent(block));
+    block.SetProperty("Sector", EntityId("lyra"));
+    EXPECT_TRUE(screen->Members.IsPropertyDifferent(block));
+}
+
+TEST(PropertyBlockTest, APropertyKeepsItsTypeAndStoresNumbersAsFloats) {
+    PropertyBlock block, other;
+    block.SetProperty("Name", "old");
+    block.SetProperty("Name", 3);
+    EXPECT_EQ(block.GetProperty("Name")->AsObject(), Value("old"));
+    EXPECT_EQ(block.GetProperty("Name")->AsInt(), 3);
+
+    other.SetProperty("Name", 4);
+    other.SetProperty("Big", (1 << 24) + 1);
+    block.Apply(other);
+    EXPECT_TRUE(block.GetProperty("Name")->AsString().IsNull());
+    EXPECT_EQ(block.GetProperty("Big")->AsObject(), Value(16777216.0f));
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,104 @@
+#include <gmock/gmock.h>
+
+#include <future>
+#include <latch>
+
+#include "foundation/threading/action_utils.h"
+#include "foundation/threading/change_coalescer.h"
+#include "foundation/threading/main_thread_dispatcher.h"
+#include "foundation/threading/notifier.h"
+#include "foundation/threading/threader.h"
+#include "support/log_capture.h"
+
+namespace Brask {
+namespace {
+
+TEST(MainThreadDispatcherTest, RunsActionsInOrderWhenTheyAreDue) {
+    const LogCapture log;
+    std::string ran;
+    MainThreadDispatcher::QueueOnMainThread([&] { ran += "late "; }, 0.25f);
+    MainThreadDispatcher::QueueOnMainThread([] { throw Error("bad action"); });
+    MainThreadDispatcher::QueueOnMainThread([&] {
+        ran += "now ";
+        MainThreadDispatcher::QueueOnMainThread([&] { ran += "next "; });
+    });
+    for (int frame = 0; frame < 4; ++frame, ran += "| ") MainThreadDispatcher::Update(0.1f);
+    EXPECT_EQ(ran, "now | next | late | | ");
+    EXPECT_TRUE(log.Contains("bad action"));
+}
+
+TEST(QueudActionTest, RunsOnceForEachBurst) {
+    int runs = 0;
+    const auto action = Make<QueudAction>([&] { ++runs; });
+    for (int burst = 1; burst <= 2; ++burst) {
+        std::jthread([&] {
+            for (int i = 0; i < 5; ++i) action->Queue();
+        }).join();
+        MainThreadDispatcher::Update(0);
+        EXPECT_EQ(runs, burst);
+    }
+}
+
+TEST(ThreaderTest, AJobThatThrowsOrEndsFreesItsSlot) {
+    const LogCapture log;
+    Threader::Initialize(1);
+    std::string ran;
+    std::latch done(1);
+    Threader::RunAsync([] { throw Error("bad job"); });
+    Threader::RunTask([&] { return (ran += "t").size() < 3; });
+    Threader::RunAsync([&] {
+        ran += "a";
+        done.count_down();
+    });
+    done.wait();
+    Threader::CleanUp();
+    EXPECT_EQ(ran, "ttta");
+    EXPECT_TRUE(log.Contains("bad job"));
+}
+
+TEST(ThreaderTest, RunsEightAtOnceAndJoinsThemAtQuit) {
+    std::latch started(Threader::DefaultMaxThreads);
+    for (int i = 0; i < Threader::DefaultMaxThreads; ++i) {
+        Threader::RunTask([&, isFirstCall = true]() mutable {
+            if (std::exchange(isFirstCall, false)) started.count_down();
+            std::this_thread::yield();
+            return true;
+        });
+    }
+    std::atomic<bool> ninthRan = false;
+    Threader::RunAsync([&] { ninthRan = true; });
+    started.wait();
+    Threader::CleanUp();
+    EXPECT_FALSE(ninthRan);
+}
+
+TEST(ActionUtilsTest, AFailingListenerIsLoggedAndStopsNoOther) {
+    const LogCapture log;
+    int sum = 0;
+    ActionUtils::SafeVisit(std::vector{1, 2, 4}, [&](int each) { sum += each == 2 ? throw Error("second") : each; });
+    EXPECT_EQ(sum, 5);
+    EXPECT_TRUE(log.Contains("second"));
+}
+
+TEST(NotifierTest, ReachesLateListenersAndFiresOnceUntilReset) {
+    Notifier<int> notifier(7);
+    int heard = 0;
+    notifier.Notify();
+    notifier.Add([&](int value) { heard += value; });
+    notifier.Notify();
+    EXPECT_EQ(heard, 7);
+    notifier.Reset();
+    notifier.Notify();
+    EXPECT_EQ(heard, 14);
+}
+
+TEST(ChangeCoalescerTest, ABurstGivesOneNotificationWithTheLastValue) {
+    std::promise<int> first;
+    ChangeCoalescer<int> coalescer(0.2);
+    coalescer.ChangeDidOccur.Add([&](auto&, int value) { first.set_value(value); });
+    for (int value = 1; value <= 10; ++value) coalescer.ChangeValue(value);
+    EXPECT_EQ(first.get_future().get(), 10);
+}
+
+}  // namespace
+}  // namespace Brask

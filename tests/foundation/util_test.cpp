@@ -1,0 +1,108 @@
+#include <gmock/gmock.h>
+
+#include "engine/math/rotation.h"
+#include "foundation/math/bezier_2d.h"
+#include "foundation/math/float_utils.h"
+#include "foundation/math/lin_alg_utils.h"
+#include "foundation/math/random_util.h"
+#include "foundation/math/smooth_damper.h"
+#include "foundation/math/tween_utils.h"
+#include "foundation/scene/texture_utilities.h"
+#include "foundation/util/bindable.h"
+#include "foundation/util/email_verifier.h"
+#include "foundation/util/ui_utils.h"
+#include "foundation/util/url_util.h"
+
+namespace Brask {
+namespace {
+
+TEST(UrlUtilTest, StartsOrContinuesTheQuery) {
+    const UrlParameters parameters{{"name", "a b&é"}, {"id", "1"}, {"id", "2"}};
+    const std::string query = "name=a+b%26%c3%a9&id=1%2c2";
+    EXPECT_EQ(UrlUtil::AttachParameters("http://h/p", parameters), "http://h/p?" + query);
+    EXPECT_EQ(UrlUtil::AttachParameters("http://h/p?x=1#top", parameters), "http://h/p?x=1&" + query + "#top");
+    EXPECT_EQ(UrlUtil::AttachParameters("http://h/p", {}), "http://h/p");
+}
+
+TEST(EmailVerifierTest, AcceptsOnlyWholeAddresses) {
+    for (const char* good : {"a@b.co", "First.Last+tag@EXAMPLE.org", "a@bücher.example"}) {
+        EXPECT_TRUE(EmailVerifier::IsValidEmail(good)) << good;
+    }
+    for (const char* bad :
+         {"", "a@", ".a@b.co", "a..b@c.co", "a@host", "a@-b.co", "a b@c.co", "a@b.co\n", "a@b@c.co"}) {
+        EXPECT_FALSE(EmailVerifier::IsValidEmail(bad)) << bad;
+    }
+}
+
+TEST(UiUtilsTest, ReadsActionParametersAsInts) {
+    const std::pair<Value, int> cases[] = {
+        {-2.7f, -2}, {int64_t{1} << 40, INT32_MAX}, {"12", 12}, {"12ab", 0}, {true, 0}, {nullptr, 0}};
+    for (const auto& [value, expected] : cases) EXPECT_EQ(UiUtils::ConvertToInt(value), expected);
+}
+
+TEST(SeededRandomTest, ASeedFixesTheSequence) {
+    RandomNET4 random(42);
+    EXPECT_THAT((std::vector{random.Next(), random.Next(), random.Next()}),
+                testing::ElementsAre(1434747710, 302596119, 269548474));
+    EXPECT_EQ(RandomNET4(INT32_MIN).Next(), RandomNET4(INT32_MAX).Next());
+    EXPECT_THAT(RandomUtil::Shuffled(std::vector{1, 2, 3, 4}, *RandomFactory::Create(1)),
+                testing::UnorderedElementsAre(1, 2, 3, 4));
+}
+
+TEST(SeededRandomTest, APersistentGeneratorGoesOnWhereItWasSaved) {
+    RandomNET4 raw(7);
+    raw.Next();
+    const auto saved = Make<PersistantRandomSaveData>();
+    saved->Seed = 7;
+    const auto first = Make<PersistantRandom>(saved);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(first->Next(), raw.Next());
+    EXPECT_EQ(Make<PersistantRandom>(saved)->Next(), raw.Next());
+}
+
+TEST(CurvesTest, KeepTheirShapes) {
+    using TweenUtils::TweenTypes;
+    for (auto tween : {TweenTypes::Linear, TweenTypes::EaseOut, TweenTypes::EaseInOut}) {
+        EXPECT_FLOAT_EQ(TweenUtils::GetValue(tween, 0.25f), 0.15625f);
+    }
+    EXPECT_FLOAT_EQ(TweenUtils::GetValue(TweenTypes::EaseIn, 0.5f, 0.0f, 8.0f), 7);
+    EXPECT_NEAR(Bezier2D().GetYatX(0.37f), 0.37f, 1e-6);
+    EXPECT_EQ(Bezier2D().GetYatX(1.5f), 0);
+    EXPECT_EQ(FloatExtensions::Round(-2.5f, 0), -2);
+    EXPECT_FLOAT_EQ(FloatExtensions::Round(1.2345f, 2), 1.23f);
+    EXPECT_TRUE(
+        Engine::NearlyEqual(LinAlgUtils::QuatPow(Engine::FromEuler(0, 60, 0)).Calc(0.5f), Engine::FromEuler(0, 30, 0)));
+
+    SmoothDamper damper{.SmoothSpeed = 0.1f, .Destination = 9, .MaxValue = 2};
+    for (int step = 0; step < 100; ++step) damper.Update(0.02f);
+    EXPECT_NEAR(damper.Value, 2, 1e-3);
+}
+
+TEST(TextureUtilitiesTest, ASheetRepeatsItsTexturesAndFlipsThem) {
+    TextureUtilities::TextureList textures;
+    for (uint8_t red : {1, 2, 3}) textures.emplace_back(Make<Engine::Texture>(2, 2))->SetPixel(0, 0, {red, 0, 0});
+    const auto sheet = TextureUtilities::GetParticleSheet(textures, true, 2, 2).Texture;
+    std::vector<int> corners;
+    for (int cell = 0; cell < 4; ++cell) corners.push_back(sheet->GetPixel(cell % 2 * 2, cell / 2 * 2 + 1).R);
+    EXPECT_THAT(corners, testing::ElementsAre(1, 2, 3, 1));
+}
+
+TEST(BindableTest, WatchesOneModelOnce) {
+    struct Model : PropertyChangeBase {
+        using PropertyChangeBase::OnPropertyChanged;
+    };
+    struct Watcher : Bindable<Model> {
+        void ItemPropertyChanged(const PropertyChangedEventArgs& change) override { Heard += change.PropertyName; }
+        String Heard;
+    };
+    const auto first = Make<Model>(), second = Make<Model>();
+    const auto watcher = Make<Watcher>();
+    for (const auto& model : {first, second, second}) watcher->SetDataSource(model);
+    first->OnPropertyChanged("a");
+    second->OnPropertyChanged("b");
+    watcher->Dispose();
+    second->OnPropertyChanged("c");
+    EXPECT_EQ(watcher->Heard, "b");
+}
+
+}  // namespace
+}  // namespace Brask
