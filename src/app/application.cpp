@@ -7,8 +7,6 @@
 #include "engine/platform/device.h"
 #include "engine/scene/scene.h"
 #include "foundation/input/input_manager.h"
-#include "foundation/logging/log.h"
-#include "foundation/threading/main_thread_dispatcher.h"
 #include "services/game/settings/brask_server_settings.h"
 #include "services/game/settings/client_settings_override.h"
 #include "tessel/settings.h"
@@ -39,8 +37,6 @@ void ChooseServer(const String& server) {
 
 void BeforeFirstScene() {
     ApplicationManager::InitializeOnLoadBeforeScene();
-    MainThreadDispatcher::AttachTo(*ApplicationManager::Instance());
-    Log::InitializeLog();
     InputManager::InitializeInputManager();
 }
 

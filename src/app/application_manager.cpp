@@ -2,6 +2,7 @@
 
 #include "app/crash_sentinal.h"
 #include "core/engine_log.h"
+#include "core/fields.h"
 #include "core/global.h"
 #include "core/routine.h"
 #include "devtools/scenarios/taf_brask.h"

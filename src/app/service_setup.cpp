@@ -12,6 +12,7 @@
 #include "definitions/faction_config_provider_service.h"
 #include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
+#include "foundation/device/game_version_manager.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/event_dispatcher.h"
@@ -84,7 +85,7 @@ void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>
     // TODO(TransitionCoordinatorService): add its Update to OnUpdate; register under ITransitionCoordinatorService.
     // TODO(CrossLayerAnchorManager): register CrossLayerAnchorManager(layers) under ICrossLayerAnchorManager.
     // TODO(EntityStoreService): register EntityStoreService() under IEntityStoreService.
-    // TODO(GameVersionManagerWrapper): register GameVersionManagerWrapper() under IGameVersionManager.
+    services.Register<IGameVersionManager>(Make<GameVersionManagerWrapper>());
     services.Register<IEngineApplication>(Make<EngineApplication>());
     // TODO(UserPreferenceService): register under IUserPreferenceService, then enact the language preference.
     // TODO(InputService): register InputService(application, layers, panels, popups) under IInputService.

@@ -14,7 +14,10 @@ BraskBuildSettings& BraskBuildSettings::Instance() {
 }
 
 void BraskBuildSettings::Describe(Fields<BraskBuildSettings>& fields) {
-    fields.Add("CommitHash", &BraskBuildSettings::CommitHash).Add("TesselSecret", &BraskBuildSettings::TesselSecret);
+    fields.Add("CommitHash", &BraskBuildSettings::CommitHash)
+        .Add("TesselSecret", &BraskBuildSettings::TesselSecret)
+        .Add("SupportTicketSecret", &BraskBuildSettings::SupportTicketSecret)
+        .Add("SupportTicketSalt", &BraskBuildSettings::SupportTicketSalt);
 }
 
 void DlcVariantSpecifiers::Describe(Fields<DlcVariantSpecifiers>& fields) {

@@ -15,6 +15,9 @@ public:
     String CommitHash = DEFAULT_COMMIT_HASH;
     /// The SDK's client secret for anonymous access. Never log it.
     String TesselSecret;
+    /// The pass phrase and the salt (8 bytes, in hexadecimal) shared with the support-ticket page. Never log them.
+    String SupportTicketSecret;
+    String SupportTicketSalt;
 };
 
 /// Which variant of the content to download.

@@ -1,0 +1,181 @@
+#include <gmock/gmock.h>
+
+#include "app/application_manager.h"
+#include "core/clock.h"
+#include "foundation/device/memory_utils.h"
+#include "foundation/input/input_manager.h"
+#include "foundation/pooling/archetype_object_pool.h"
+#include "foundation/pooling/instantiator_components.h"
+#include "foundation/pooling/object_pool.h"
+#include "foundation/scene/pose_followers.h"
+#include "foundation/scene/rotator.h"
+#include "support/engine_fixture.h"
+
+namespace Brask {
+namespace {
+
+using Engine::SceneObject;
+using Engine::TouchPhase;
+
+class InputManagerTest : public EngineFixture {
+protected:
+    InputManagerTest() {
+        InputManager::InitializeInputManager();
+        input = InputManager::Instance();
+        first = input->Pointers[0];
+    }
+    void Touch(TouchPhase phase, float x) {
+        Engine::Input::Post(Engine::TouchEvent{4, phase, {x, 100}});
+        StepFrames();
+    }
+
+    Ref<InputManager> input;
+    Ref<PointerData> first;
+};
+
+TEST_F(InputManagerTest, AFingerGoesFromBeganToFreeAndItsDeltaSpansTwoUpdates) {
+    Touch(TouchPhase::Began, 100);
+    EXPECT_EQ(first->State, PointerState::Began);
+    Touch(TouchPhase::Moved, 105);
+    Touch(TouchPhase::Moved, 108);
+    EXPECT_EQ(first->State, PointerState::Dragging);
+    EXPECT_EQ(first->DeltaPosition.x, 8);
+    Touch(TouchPhase::Ended, 108);
+    EXPECT_TRUE(first->IsReleasedTap());
+    StepFrames();
+    EXPECT_TRUE(first->Free() && first->State == PointerState::Up);
+}
+
+TEST_F(InputManagerTest, AFingerLiftedWhileInputIsOffIsNeitherStuckNorATap) {
+    Touch(TouchPhase::Began, 100);
+    input->DisableInput();
+    input->DisableInput();
+    Touch(TouchPhase::Ended, 100);
+    input->EnableInput();
+    StepFrames();
+    EXPECT_EQ(first->State, PointerState::Began);
+    input->EnableInput();
+    StepFrames();
+    EXPECT_FALSE(first->IsReleasedTap());
+    StepFrames();
+    EXPECT_TRUE(first->Free());
+}
+
+TEST_F(InputManagerTest, TheMouseWithAltPinchesAroundTheCentre) {
+    Engine::Input::Post(Engine::KeyEvent{Engine::Key::LeftAlt, true});
+    PressMouse({600, 300});
+    MoveMouse({500, 300});
+    EXPECT_EQ(input->NumTouches, 2);
+    EXPECT_EQ(input->Pointers[1]->Position(), Vector2(780, 420));
+    ReleaseMouse();
+    StepFrames(2);
+    EXPECT_EQ(input->NumTouches, 0);
+    EXPECT_EQ(input->Pointers[1]->State, PointerState::Up);
+}
+
+TEST_F(InputManagerTest, TheMouseDoesNotDisturbAScriptedDrag) {
+    struct Drag : IAutomationTouch {
+        Engine::TouchPhase TouchPhase() const override {
+            return At(std::array{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended}, Step);
+        }
+        Vector2 Position() const override { return {100 * (Step + 1), 0}; }
+        int FingerId() const override { return 0; }
+        void Update() override { ++Step; }
+        int Step = 0;
+    };
+    input->AddAutomationTouch(Make<Drag>());
+    StepFrames(3);
+    EXPECT_EQ(first->State, PointerState::Released);
+    EXPECT_EQ(first->StartPosition.x, 100);
+    StepFrames();
+    EXPECT_TRUE(first->Free());
+}
+
+class FoundationSceneTest : public EngineFixture {
+protected:
+    FoundationSceneTest() {
+        ApplicationManager::InitializeOnLoadBeforeScene();
+        StepFrames();
+    }
+    Ref<PooledArchetypeInstantiator> AddPooledOwner() {
+        const auto owner = SceneObject::Create("Owner", root);
+        owner->SetActive(false);
+        const auto instantiator = owner->AddComponent<PooledArchetypeInstantiator>();
+        instantiator->Archetype = archetype;
+        owner->SetActive(true);
+        return instantiator;
+    }
+
+    Ref<SceneObject> root = SceneObject::Create("Root");
+    Ref<SceneObject> archetype = SceneObject::Create("Asteroid");
+};
+
+TEST_F(FoundationSceneTest, AComponentPoolReusesItsCopiesAndDestroysThemAll) {
+    const auto pool = ComponentObjectPool<CopyRotation>::Create(archetype->AddComponent<CopyRotation>(), 10, 10, root);
+    EXPECT_EQ(root->ChildCount(), 0);
+    const auto copy = pool->Fetch();
+    EXPECT_TRUE(pool->Release(copy));
+    EXPECT_FALSE(pool->Release(copy));
+    EXPECT_FALSE(copy->GetSceneObject()->ActiveSelf());
+    EXPECT_EQ(pool->Fetch(), copy);
+    Engine::DestroyNow(pool->Fetch()->GetSceneObject());
+    pool->Dispose();
+    StepFrames();
+    EXPECT_EQ(root->ChildCount(), 0);
+}
+
+TEST_F(FoundationSceneTest, APooledCopyPassesFromOwnerToOwnerUntilItIsPurged) {
+    const auto first = AddPooledOwner();
+    const auto copy = first->Instance();
+    first->GetSceneObject()->SetActive(false);
+    const auto second = AddPooledOwner();
+    EXPECT_EQ(second->Instance(), copy);
+    EXPECT_TRUE(copy->ActiveInHierarchy());
+
+    second->GetSceneObject()->SetActive(false);
+    ArchetypeObjectPool::PurgePool();
+    second->GetSceneObject()->SetActive(true);
+    StepFrames();
+    EXPECT_FALSE(copy);
+    EXPECT_TRUE(second->Instance());
+}
+
+TEST_F(FoundationSceneTest, ALoadOverTheBudgetWaitsForTheNextFrame) {
+    const auto waiting = Make<BundledAssetInstantiator>(archetype), removed = Make<BundledAssetInstantiator>(archetype);
+    InstantiationBudget::TrySpend([] { Clock::Step(0.2); });
+    waiting->LoadObject(root);
+    removed->LoadObject(root);
+    removed->RemoveObject(root);
+    EXPECT_EQ(root->ChildCount(), 0);
+    StepFrames(2);
+    EXPECT_THAT(root->Children(), testing::ElementsAre(waiting->Instance()));
+}
+
+TEST_F(FoundationSceneTest, ARotatorTurnsOnlyWhileEnabledAndAFollowerMatchesIt) {
+    const auto rotator = root->AddComponent<Rotator>();
+    rotator->SetEnabled(false);
+    rotator->RotationSpeed = {0, 30, 0};
+    rotator->Init();
+    rotator->SetEnabled(true);
+    const auto follower = archetype->AddComponent<MatchTransforms>();
+    follower->Target = root->GetTransform();
+    follower->MatchRotY = true;
+    StepFrames(10, 0.1);
+    rotator->SetEnabled(false);
+    StepFrames(10, 0.1);
+    EXPECT_NEAR(archetype->GetTransform()->EulerAngles().y, 30, 0.01);
+}
+
+TEST_F(FoundationSceneTest, LowMemoryIsPassedOnOnceForEachBurst) {
+    int calls = 0;
+    MemoryUtils::RegisterLowMemoryCallback([&] { ++calls; });
+    for (int pause : {0, 10, 10, 20}) {
+        Clock::Step(pause);
+        GetRuntime().ReportLowMemory();
+    }
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(MemoryUtils::NumberOfLowMemoryWarnings(), 4);
+}
+
+}  // namespace
+}  // namespace Brask

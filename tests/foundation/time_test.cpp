@@ -1,0 +1,99 @@
+#include <gmock/gmock.h>
+
+#include "app/application_manager.h"
+#include "foundation/logging/log.h"
+#include "foundation/time/time_util.h"
+#include "foundation/time/universe_time_provider.h"
+#include "network/stomp/stomp_message.h"
+#include "support/engine_fixture.h"
+
+namespace Brask {
+namespace {
+
+TEST(TimeUtilTest, WritesTheLargestUnitsThatAreNotZero) {
+    const std::tuple<int, int, const char*> cases[] = {
+        {0, 2, "00s"},           {45, 2, "45s"},        {90, 2, "01m30s"},     {3601, 2, "01h01s"},
+        {86461, 2, "01d01m"},    {694800, 2, "01w01d"}, {60480000, 2, "100w"}, {3725, 1, "01h"},
+        {90061, 3, "01d01h01m"}, {-5, 2, ""},           {-60, 2, "00s"},       {INT32_MAX, 2, "3550w05d"}};
+    GarbageFreeString buffer(1);
+    for (const auto& [seconds, units, text] : cases) {
+        EXPECT_EQ(TimeUtil::TimeString(seconds, units), text);
+        TimeUtil::TimeString(buffer, seconds, units);
+        EXPECT_EQ(buffer.View(), text);
+    }
+    EXPECT_EQ(TimeUtil::ToTimeStamp(DateTime(1969, 12, 31, 23, 59, 59, 500)), -1);
+}
+
+class UniverseTimeTest : public EngineFixture {
+protected:
+    UniverseTimeTest() {
+        ApplicationManager::InitializeOnLoadBeforeScene();
+        universe = Make<UniverseTimeProvider>(*ApplicationManager::Instance());
+        StepFrames(2, 0.1);
+    }
+
+    /// The server says that its clock, and the universe's, are this far ahead of the device's.
+    void Announce(int64_t offset) { universe->SetUniverseTime(0, 0, UniverseTimeProvider::TimeSinceEpoch() + offset); }
+    int64_t Offset() const { return universe->NowMillis() - UniverseTimeProvider::TimeSinceEpoch(); }
+
+    Ref<UniverseTimeProvider> universe;
+};
+
+TEST_F(UniverseTimeTest, SmallCorrectionsAreSmoothedAndLargeOnesJump) {
+    constexpr int64_t Years = 100'000'000'000;  // Far beyond what a float holds to the millisecond.
+    Announce(Years);
+    EXPECT_EQ(Offset(), Years);
+
+    Announce(Years + 4000);
+    StepFrames(40, 0.1);
+    EXPECT_EQ(Offset(), Years + 2000);
+    StepFrames(50, 0.1);
+    EXPECT_EQ(Offset(), Years + 4000);
+
+    Announce(Years - 6000);
+    const int64_t before = universe->NowMillis();
+    StepFrames(100, 0.1);
+    EXPECT_EQ(universe->NowMillis(), before);
+    EXPECT_EQ(Offset(), Years - 6000);
+
+    Announce(Years + 4001);
+    EXPECT_EQ(Offset(), Years + 4001);
+}
+
+TEST_F(UniverseTimeTest, TakesAMessagesTimeOnlyWithAllThreeHeaders) {
+    StompMessage message;
+    message.Headers = {{"universeTime", "5000"}, {"timeUpdateTimestamp", "100"}};
+    universe->UpdateUniverseTimeFromServer(message);
+    message.Headers.Set("serverTime", "soon");
+    EXPECT_THROW(universe->UpdateUniverseTimeFromServer(message), FormatError);
+    EXPECT_EQ(Offset(), 0);
+
+    message.Headers.Set("serverTime", "350");
+    universe->UpdateUniverseTimeFromServer(message);
+    EXPECT_EQ(universe->NowMillis(), 5250);
+    EXPECT_EQ(universe->TimeRemainingString(universe->Now() + 1999), "01s");
+
+    const auto timer = universe->CreateTimerInstance(2);
+    StepFrames(15, 0.1);
+    EXPECT_FLOAT_EQ(universe->GetTimeLeft(*timer), 0.5f);
+    timer->Rush = true;
+    EXPECT_TRUE(universe->HasTimerElapsed(*timer));
+}
+
+using LogOutputTest = EngineFixture;
+
+TEST_F(LogOutputTest, ARecordReachesTheEngineLogWithTheNextFrameAndDoesNotComeBack) {
+    ApplicationManager::InitializeOnLoadBeforeScene();
+    StepFrames();
+    const LogCapture log;
+    int records = 0;
+    Log::DidReceiveLogEvent().Add([&](const LogEvent& record) { records += record.Message == "hello"; });
+    Log::Info(LogGroups::Chat, "hello");
+    EXPECT_FALSE(log.Contains("hello"));
+    StepFrames();
+    EXPECT_EQ(log.Count("hello\n"), 1);
+    EXPECT_EQ(records, 1);
+}
+
+}  // namespace
+}  // namespace Brask
