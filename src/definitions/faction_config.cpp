@@ -3,6 +3,7 @@
 #include "core/engine_log.h"
 #include "definitions/faction.h"
 #include "foundation/service_context.h"
+#include "screens/profile/models/faction_model.h"
 
 namespace Brask {
 namespace {
@@ -29,8 +30,8 @@ void FactionConfig::Initialize(const EntityTemplate& entityTemplate, const Strin
 
     // The model reads this configuration, so it comes last. Its failure must not stop the other factions.
     m_model = nullptr;
-    // TODO(FactionModel): under CatchAndLog, Make<FactionModel>(modelName, id, this, id == Faction::None, services).
-    std::ignore = std::tie(modelName, id);
+    CatchAndLog("FactionConfig",
+                [&] { m_model = Make<FactionModel>(modelName, id, this, id == Faction::None, *m_services.Lock()); });
 }
 
 void FactionConfig::InitializeBuildingSlots(const EntityTemplate& entityTemplate, bool isDominion,
