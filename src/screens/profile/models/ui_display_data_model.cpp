@@ -73,7 +73,7 @@ String UIDisplayDataModel::PlayerFaction() const {
 
 void UIDisplayDataModel::Refresh() {
     const auto fields = m_displayFields;
-    m_name->SetValue(GetFactionSpecificDisplayName(fields, PlayerFaction()));
+    m_name->SetValue(UIDisplayDataExtension::GetFactionSpecificDisplayName(fields, PlayerFaction()));
     RefreshDescription();
     m_shortDescription->SetValue(fields ? fields->ShortDescription : "");
     m_image->SetValues(fields);
@@ -82,7 +82,7 @@ void UIDisplayDataModel::Refresh() {
 }
 
 void UIDisplayDataModel::RefreshDescription() {
-    String text = GetFactionSpecificDescription(m_displayFields, PlayerFaction());
+    String text = UIDisplayDataExtension::GetFactionSpecificDescription(m_displayFields, PlayerFaction());
     const bool translates = m_descriptionLocParams && m_serviceContext && m_displayFields;
     if (translates)
         text = m_serviceContext->GetProvider<ILocalizationService>()->Translate(text, *m_descriptionLocParams);

@@ -57,7 +57,7 @@ String LocalizedTextTable::Translate(std::string_view id, const Values& paramete
     if (id.empty()) return "";
     if (const String* text = m_textTable.Find(id)) return *text;
     auto expression = m_expressionTable.GetOrDefault(id);
-    return expression ? expression->Evaluate(ExpressionContext(id, parameters)).AsString() : id;
+    return expression ? expression->Evaluate(ExpressionContext(id, parameters)).AsString() : String(id);
 }
 
 std::optional<String> EditorLocalization::TryGetString(std::string_view key) {
