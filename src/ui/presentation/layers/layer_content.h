@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/value.h"
+#include "ui/presentation/layers/hidable_ui_element.h"
+
+namespace Brask {
+
+class UILayer;
+
+/// Whatever sits on a UI layer. It counts as active content of that layer while it is not hidden.
+class LayerContent : public HidableUIElement {
+public:
+    /// The nearest content on the object or above it, or null.
+    static Ref<LayerContent> TryGetLayerContent(const Ref<Engine::SceneObject>& uiContent);
+
+    Ref<UILayer> ContainingLayer() const { return m_containingLayer.Lock(); }
+    void SetContainingLayer(const Ref<UILayer>& layer);
+
+    virtual bool CanHandleLayerEvent() const;
+    virtual bool HandleLayerEvent(int /*eventId*/, const Values& /*eventParameters*/) { return false; }
+
+    void OnHideComplete() override;
+
+protected:
+    void PreAnimateIn() override;
+
+private:
+    void RegisterWithLayer(const Ref<UILayer>& layer);
+    void UnregisterWithLayer(const Ref<UILayer>& layer);
+
+    WeakRef<UILayer> m_containingLayer;
+    bool m_isRegisteredWithLayer = false;
+};
+
+}  // namespace Brask

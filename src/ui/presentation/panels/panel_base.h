@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ui/presentation/layers/layer_content.h"
+
+namespace Brask {
+
+namespace Engine {
+class CanvasGroup;
+}
+
+/// The base of panels and popups. It takes no input while it leaves, and ignores late reports of an animation's end.
+class PanelBase : public LayerContent {
+public:
+    Event<const Ref<PanelBase>&> AnimateInComplete;
+    Event<const Ref<PanelBase>&> AnimateOutComplete;
+    Event<const Ref<PanelBase>&> ReadyForDisplay;
+
+    static void Describe(Fields<PanelBase>& fields);
+
+    /// The id under which managers and caches know it.
+    virtual String GetStringId() const { return Name(); }
+
+    /// How long an outro may run before the panel manager ends it.
+    virtual float HideTimeoutSeconds() const = 0;
+
+    /// Must lead to `OnPreparedForDisplay`, at once or later.
+    virtual void PrepareForDisplay() = 0;
+
+    bool CanHandleLayerEvent() const override;
+    void OnShowComplete() override;
+    void OnHideComplete() override;
+
+    Ref<Engine::Animator> TransitionAnimator;
+    Ref<Engine::CanvasGroup> CanvasGroup;
+
+    /// Destroyed when released, instead of cached.
+    bool DisableCache = false;
+
+    /// It covers the world, which need not be drawn meanwhile.
+    bool FullScreen = false;
+
+protected:
+    void OnPreparedForDisplay() { ReadyForDisplay.Raise(this); }
+
+    void PreAnimateIn() override;
+    void AnimateIn() override;
+    void PreAnimateOut() override;
+    void AnimateOut() override;
+    bool CompleteAnimation() override;
+};
+
+}  // namespace Brask
