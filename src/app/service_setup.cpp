@@ -32,6 +32,7 @@
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "services/game/world/space_node_data_service.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/binding/ui_data_provider.h"
 
@@ -54,7 +55,7 @@ void RegisterBaseServices(IServiceContext& services, const Ref<ApplicationManage
     services.Register<IEntityManagerService>(Make<EntityManagerService>(Make<EntityTemplateProvider>(definitions)));
     services.Register<IDefinitionDatabase>(definitions);
     services.Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(definitions));
-    // TODO(SpaceNodeDataService): register SpaceNodeDataService(definitions) under ISpaceNodeDataService.
+    services.Register<ISpaceNodeDataService>(Make<SpaceNodeDataService>(definitions));
     // TODO(SharedProcessorService): register SharedProcessorService(services) under ISharedProcessorService.
     services.Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(services, definitions));
     services.Register<ITimeProvider, IUniverseTimeProvider>(Make<UniverseTimeProvider>(*application));
