@@ -13,6 +13,7 @@
 #include "sdk_bridge/register_types.h"
 #include "services/game/settings/brask_build_settings.h"
 #include "services/game/settings/brask_server_settings.h"
+#include "ui/presentation/styles/register_types.h"
 
 namespace Brask {
 namespace {
@@ -30,6 +31,7 @@ void RegisterAppTypes(TypeRegistry& types) {
 void RegisterTypes(TypeRegistry& types) {
     RegisterFoundationTypes(types);
     SdkBridge::RegisterTypes(types);
+    RegisterStyleTypes(types);
     RegisterAppTypes(types);
 }
 

@@ -20,6 +20,7 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "foundation/time/universe_time_provider.h"
+#include "services/game/expressions/basic_expression_parser.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/inventory/inventory_service.h"
@@ -35,6 +36,8 @@
 #include "services/game/world/space_node_data_service.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/binding/ui_data_provider.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+#include "ui/presentation/styles/style_manager.h"
 
 // The order matters: a constructor may fetch whatever was registered before it, and the frame callbacks that
 // constructors add run in this order.
@@ -70,9 +73,8 @@ void RegisterBaseServices(IServiceContext& services, const Ref<ApplicationManage
 
 void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>& application) {
     // TODO(BraskBinderUtils): SetUiServiceContext(services), and give the UI log proxy a UiLogProxy.
-    // TODO(BraskLocalizationManager): register BraskLocalizationManager(services, application) under
-    // ILocalizationService.
-    // TODO(BraskStyleManager): register BraskStyleManager(services) under IStyleManager.
+    services.Register<ILocalizationService, ILocalizationManager>(Make<BraskLocalizationManager>(services));
+    services.Register<IStyleManager>(Make<BraskStyleManager>(services));
     const auto dataProviding = Make<UIDataProvidingService>();
     application->OnUpdate.Add(Bind(dataProviding, &UIDataProvidingService::Update));
     // TODO(UILayerService): register UILayerService() under IUILayerService.
@@ -131,7 +133,7 @@ void RegisterGameServices(IServiceContext& services) {
     // TODO(ActiveSectorService): register ActiveSectorService(services) under IActiveSectorService.
     // TODO(OverviewService): register OverviewService(services) under IOverviewService.
     // TODO(GovernanceMenuInfoService): register GovernanceMenuInfoService() under IGovernanceMenuInfoService.
-    // TODO(BasicExpressionParserService): register BasicExpressionParserService() under its interface.
+    services.Register<IBasicExpressionParserService>(Make<BasicExpressionParserService>());
     services.Register<IEventSystemService>(Make<EventSystemService>());
     // TODO(LocalPushNotificationService): register LocalPushNotificationService(services) under its interface.
     // TODO(VipService): register VipService(services) under IVipService.

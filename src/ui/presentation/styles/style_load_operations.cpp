@@ -1,0 +1,82 @@
+#include "ui/presentation/styles/style_load_operations.h"
+
+#include "app/application_manager.h"
+#include "ui/presentation/styles/style_assets.h"
+
+namespace Brask {
+
+Ref<LoadStyleDefinitionsOperation> LoadStyleDefinitionsOperation::Create(
+    const Ref<IAssetBundleManager>& assetBundleManager, const Ref<IStyleManager>& styleManager,
+    const String& assetBundleTag) {
+    return Make<LoadStyleDefinitionsOperation>(assetBundleManager, styleManager, assetBundleTag);
+}
+
+LoadStyleDefinitionsOperation::LoadStyleDefinitionsOperation(Ref<IAssetBundleManager> assetBundleManager,
+                                                             Ref<IStyleManager> styleManager,
+                                                             const String& assetBundleTag)
+    : m_assetBundleManager(std::move(assetBundleManager)),
+      m_styleManager(std::move(styleManager)),
+      m_assetHandles(m_assetBundleManager->LoadAllAssetsFromBundlesWithTags({assetBundleTag})) {
+    m_subscriptions.Add(ApplicationManager::Instance()->OnUpdate,
+                        BindStrong(this, &LoadStyleDefinitionsOperation::TakeLoadedAssets));
+}
+
+void LoadStyleDefinitionsOperation::TakeLoadedAssets() {
+    for (size_t i = 0; i < m_assetHandles.size();) {
+        const Ref<IAssetHandle> handle = m_assetHandles[i];
+        const AssetStatus status = handle->Status();
+        if (status == AssetStatus::Error) {
+            return Failure(OperationErrorCode::FollowUp,
+                           "Unable to load style definition: " + handle->AssetName().Str());
+        }
+        if (status == AssetStatus::Loading) {
+            ++i;
+            continue;
+        }
+        if (status == AssetStatus::Loaded) m_styleManager->AddStyleDefinition(handle->Asset(), handle->AssetName());
+        m_assetHandles[i] = m_assetHandles.back();
+        m_assetHandles.pop_back();
+        m_assetBundleManager->ReleaseAssetHandle(handle);
+    }
+    if (m_assetHandles.empty()) Success();
+}
+
+void LoadStyleDefinitionsOperation::OnCleanUp() {
+    for (const auto& handle : std::exchange(m_assetHandles, {})) m_assetBundleManager->ReleaseAssetHandle(handle);
+    m_subscriptions.Clear();
+}
+
+Ref<LoadStylesheetsOperation> LoadStylesheetsOperation::Create(const Ref<IAssetBundleManager>& assetBundleManager,
+                                                               const std::vector<String>& assetNames) {
+    auto operation = Make<LoadStylesheetsOperation>(assetBundleManager, assetNames.size());
+    for (const String& name : assetNames) {
+        if (operation->IsFinished()) break;
+        auto handle = assetBundleManager->RequestAsset<StyleSheet>(name);
+        operation->m_assetHandles.push_back(handle);
+        handle->AddOnStatusChange(BindStrong(operation.Get(), &LoadStylesheetsOperation::OnStatusChanged));
+    }
+    if (assetNames.empty()) operation->Success();
+    return operation;
+}
+
+LoadStylesheetsOperation::LoadStylesheetsOperation(Ref<IAssetBundleManager> assetBundleManager, size_t sheetCount)
+    : m_assetBundleManager(std::move(assetBundleManager)), m_sheetCount(sheetCount) {
+    KeepUnhandledFailure();
+}
+
+void LoadStylesheetsOperation::OnStatusChanged(const Ref<IAssetHandle>& handle) {
+    if (IsFinished()) return;
+    if (handle->Status() == AssetStatus::Error) {
+        Failure(OperationErrorCode::FollowUp, "Unable to load style sheet: " + handle->AssetName().Str());
+    } else if (handle->Status() == AssetStatus::Loaded) {
+        LoadedAssets.push_back(handle->Asset().As<StyleSheet>());
+        handle->RemoveOnStatusChange(BindStrong(this, &LoadStylesheetsOperation::OnStatusChanged));
+        if (LoadedAssets.size() == m_sheetCount) Success();
+    }
+}
+
+void LoadStylesheetsOperation::OnCleanUp() {
+    for (const auto& handle : std::exchange(m_assetHandles, {})) m_assetBundleManager->ReleaseAssetHandle(handle);
+}
+
+}  // namespace Brask
