@@ -1,6 +1,7 @@
 #include "ui/presentation/styles/graphic_styles.h"
 
 #include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_object.h"
