@@ -30,13 +30,22 @@
 #include "services/game/platform/scheduling_service.h"
 #include "services/game/platform/system_status_service.h"
 #include "services/game/platform/url_manager_service.h"
+#include "services/game/player/commander_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/player/local_player_service.h"
+#include "services/game/player/player_history_service.h"
+#include "services/game/progress/progress_points_service.h"
+#include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "services/game/ui/screen_selections.h"
+#include "services/game/world/entity_selection_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/binding/ui_data_provider.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
+#include "ui/presentation/localization/i_localization_manager.h"
+#include "ui/presentation/localization/i_localization_service.h"
+#include "ui/presentation/styles/i_style_manager.h"
 #include "ui/presentation/styles/style_manager.h"
 
 // The order matters: a constructor may fetch whatever was registered before it, and the frame callbacks that
@@ -87,7 +96,7 @@ void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>
     // TODO(TooltipService): register TooltipService(services, layers) under ITooltipService.
     // TODO(TransitionCoordinatorService): add its Update to OnUpdate; register under ITransitionCoordinatorService.
     // TODO(CrossLayerAnchorManager): register CrossLayerAnchorManager(layers) under ICrossLayerAnchorManager.
-    // TODO(EntityStoreService): register EntityStoreService() under IEntityStoreService.
+    services.Register<IEntityStoreService>(Make<EntityStoreService>());
     services.Register<IGameVersionManager>(Make<GameVersionManagerWrapper>());
     services.Register<IEngineApplication>(Make<EngineApplication>());
     // TODO(UserPreferenceService): register under IUserPreferenceService, then enact the language preference.
@@ -105,7 +114,7 @@ void RegisterSessionServices(IServiceContext& services, ApplicationState& state)
     services.Register<IURLManagerService>(Make<URLManagerService>(services));
     // TODO(PersistentDataService): register PersistentDataService() under IPersistentDataService.
     // TODO(UnitLoader): register UnitLoader(definitions, asset bundle manager) under IUnitLoader.
-    // TODO(PlayerEventHistoryService): register PlayerEventHistoryService(services) under IPlayerHistoryService.
+    services.Register<IPlayerHistoryService>(Make<PlayerEventHistoryService>(services));
     // TODO(CinematicService): register CinematicService() under ICinematicService.
     // TODO(AuthService): set ApplicationState::TesselWrapper() to TesselUtil::Instance(), then register
     // AuthService(services, tessel, server address, the TesselSecret of BraskBuildSettings) under IAuthService.
@@ -115,28 +124,28 @@ void RegisterSessionServices(IServiceContext& services, ApplicationState& state)
 }
 
 void RegisterGameServices(IServiceContext& services) {
-    // TODO(GetMoreService): register GetMoreService(services) under IGetMoreService.
+    services.Register<IGetMoreService>(Make<GetMoreService>(services));
     // TODO(DebugRequestCreator): register CreateDebugRequests(services) under IDebugRequests.
     services.Register<ICapacityService>(Make<CapacityService>());
     services.Register<IInventoryService>(Make<InventoryService>(services));
     // TODO(SendFleetInformationService): register SendFleetInformationService() under ISendFleetInformationService.
     const auto constants = services.Register<ISharedConstantsService>(Make<SharedConstantsService>(services));
     services.Register<INameValidationService>(Make<NameValidationService>(constants));
-    // TODO(CommanderService): register CommanderService() under ICommanderService.
+    services.Register<ICommanderService>(Make<CommanderService>());
     // TODO(LocalIntelligenceService): register LocalIntelligenceService(services) under ILocalIntelligenceService.
     // TODO(AudioService): register AudioService(services) under IAudioService.
     services.Register<IFlowService>(Make<FlowService>());
     services.Register<INavigationFlowService>(Make<NavigationFlowService>(services));
     // TODO(EntitySpecificUiDataProviderService): register EntitySpecificUiDataProviderService(services) under its
     // interface.
-    // TODO(EntitySelectionService): register EntitySelectionService(services) under IEntitySelectionService.
+    services.Register<IEntitySelectionService>(Make<EntitySelectionService>(services));
     // TODO(ActiveSectorService): register ActiveSectorService(services) under IActiveSectorService.
     // TODO(OverviewService): register OverviewService(services) under IOverviewService.
-    // TODO(GovernanceMenuInfoService): register GovernanceMenuInfoService() under IGovernanceMenuInfoService.
+    services.Register<IGovernanceMenuInfoService>(Make<GovernanceMenuInfoService>());
     services.Register<IBasicExpressionParserService>(Make<BasicExpressionParserService>());
     services.Register<IEventSystemService>(Make<EventSystemService>());
     // TODO(LocalPushNotificationService): register LocalPushNotificationService(services) under its interface.
-    // TODO(VipService): register VipService(services) under IVipService.
+    services.Register<IVipService>(Make<VipService>(services));
     // TODO(MTXService): register MTXService(services) under its class.
     // TODO(FTUEAccountService): register FTUEAccountService(services, server address) under IFTUEAccountService.
     // TODO(OfferService): register OfferService(services) under its class.
@@ -148,7 +157,7 @@ void RegisterGameServices(IServiceContext& services) {
     // TODO(AppRatingService): register AppRatingService(services) under its class.
     // TODO(TutorialService): register TutorialService(services) under ITutorialService.
     // TODO(TriggerableMessageService): register TriggerableMessageService(services) under its interface.
-    // TODO(ProgressPointsService): register ProgressPointsService() under IProgressPointsService.
+    services.Register<IProgressPointsService>(Make<ProgressPointsService>());
     // TODO(LumioDeskService): register LumioDeskService(services) under ILumioDeskService.
     // TODO(ConsumableRequestsService): register ConsumableRequestsService(services) under
     // IDeferredConsumableRequestService.

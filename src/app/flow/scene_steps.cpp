@@ -10,6 +10,7 @@
 #include "foundation/entity/framework_data.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
+#include "services/game/world/entity_selection_service.h"
 
 namespace Brask {
 
@@ -64,7 +65,7 @@ void WaitForSceneObjectStep::Update(float deltaTime) {
 void SelectEntityStep::OnStart() {
     const auto entity = Choose();
     if (!entity) return Fail();
-    // TODO(IEntitySelectionService): select the entity.
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(entity);
     Succeed();
 }
 
@@ -89,7 +90,7 @@ Ref<RuntimeEntity> SelectBuildingSlotByTypeStep::Choose() const {
 }
 
 void UnselectAllEntitiesStep::OnStart() {
-    // TODO(IEntitySelectionService): select nothing.
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(nullptr);
     Succeed();
 }
 
