@@ -20,6 +20,8 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "foundation/time/universe_time_provider.h"
+#include "server_api/requests/consumable_requests_service.h"
+#include "server_api/requests/dummy_debug_requests.h"
 #include "services/game/expressions/basic_expression_parser.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/i_inventory_service.h"
@@ -125,7 +127,7 @@ void RegisterSessionServices(IServiceContext& services, ApplicationState& state)
 
 void RegisterGameServices(IServiceContext& services) {
     services.Register<IGetMoreService>(Make<GetMoreService>(services));
-    // TODO(DebugRequestCreator): register CreateDebugRequests(services) under IDebugRequests.
+    services.Register<IDebugRequests>(DebugRequestCreator::CreateDebugRequests(services));
     services.Register<ICapacityService>(Make<CapacityService>());
     services.Register<IInventoryService>(Make<InventoryService>(services));
     // TODO(SendFleetInformationService): register SendFleetInformationService() under ISendFleetInformationService.
@@ -159,8 +161,7 @@ void RegisterGameServices(IServiceContext& services) {
     // TODO(TriggerableMessageService): register TriggerableMessageService(services) under its interface.
     services.Register<IProgressPointsService>(Make<ProgressPointsService>());
     // TODO(LumioDeskService): register LumioDeskService(services) under ILumioDeskService.
-    // TODO(ConsumableRequestsService): register ConsumableRequestsService(services) under
-    // IDeferredConsumableRequestService.
+    services.Register<IDeferredConsumableRequestService>(Make<ConsumableRequestsService>(services));
     // TODO(RarityService): register RarityService(services) under IRarityService.
     // TODO(BackgroundDLCService): register BackgroundDLCService(services) under IBackgroundDLCService.
 }

@@ -4,6 +4,7 @@
 #include "components/messages/players.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
+#include "processors/data/player_data.h"
 #include "server_api/endpoints/player_endpoint.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
@@ -16,7 +17,9 @@ namespace {
 bool HasCleanSlate(IServiceContext&, const Ref<RuntimeEntity>& player) {
     const auto summary = player ? player->Current<PlayerSummaryData>() : nullptr;
     if (!summary || !summary->Contents || !summary->Contents->AllianceId.IsNullOrEmpty()) return false;
-    // TODO(OperationsProcessor): also false with a deployed commander or any operation.
+    const auto commanders = player->Current<LocalPlayerCommandersData>();
+    if (commanders && !commanders->DeployedCommanders.empty()) return false;
+    // TODO(OperationsProcessor): also false unless its InProgress and Count are both 0.
     return true;
 }
 

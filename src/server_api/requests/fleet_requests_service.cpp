@@ -1,5 +1,9 @@
 #include "server_api/requests/fleet_requests_service.h"
 
+#include "foundation/entity/entity_manager.h"
+#include "foundation/entity/runtime_entity.h"
+#include "foundation/time/i_time_provider.h"
+#include "processors/active_requests.h"
 #include "server_api/endpoints/fleet_endpoint.h"
 
 namespace Brask {
@@ -8,8 +12,13 @@ namespace {
 constexpr int OrderTimeOutSeconds = 10;
 constexpr int RedirectTimeOutSeconds = 70;
 
-void AddSendFleetActiveRequestData(IServiceContext&, const EntityId&, const String&, int) {
-    // TODO(ActiveRequestsData): append a SendFleetActiveRequestHandler to the fleet's active requests.
+void AddSendFleetActiveRequestData(IServiceContext& services, const EntityId& fleetId, const String& activityId,
+                                   int timeOutInSeconds) {
+    const auto fleet = services.EntityManager()->GetEntity(fleetId);
+    if (!fleet) return;
+    const auto handler =
+        Make<SendFleetActiveRequestHandler>(*services.GetProvider<ITimeProvider>(), activityId, timeOutInSeconds);
+    fleet->AddOrModify<ActiveRequestsData>()->ActiveRequestHandlers.push_back(handler);
 }
 
 }  // namespace

@@ -1,17 +1,29 @@
 #include "server_api/requests/player_request_service.h"
 
+#include "foundation/entity/entity_manager.h"
+#include "foundation/entity/runtime_entity.h"
+#include "foundation/time/i_time_provider.h"
+#include "processors/active_requests.h"
 #include "server_api/endpoints/player_endpoint.h"
 #include "services/game/player/i_local_player_service.h"
 
 namespace Brask {
 namespace {
 
-void AddOperationActiveRequest(IServiceContext&, const EntityId&, const String&) {
-    // TODO(ActiveRequestsData): append an OperationActiveRequestHandler to the operation's active requests.
+void AddPlayerRelatedActiveRequestData(IServiceContext& services, const EntityId& entityId,
+                                       const Ref<IActiveRequestHandler>& handler) {
+    const auto entity = services.EntityManager()->GetEntity(entityId);
+    if (entity) entity->AddOrModify<ActiveRequestsData>()->ActiveRequestHandlers.push_back(handler);
+}
+
+void AddOperationActiveRequest(IServiceContext& services, const EntityId& operationId, const String& activityId) {
+    const auto handler = Make<OperationActiveRequestHandler>(*services.GetProvider<ITimeProvider>(), activityId);
+    AddPlayerRelatedActiveRequestData(services, operationId, handler);
 }
 
 void AddTaskActiveRequest(IServiceContext&, const String&) {
-    // TODO(ActiveRequestsData): append a TaskCompleteActiveRequestHandler to the local player's active requests.
+    // TODO(TaskCompleteActiveRequestHandler): append a TaskCompleteActiveRequestHandler to the local player's active
+    // requests.
 }
 
 }  // namespace
@@ -39,21 +51,21 @@ void PlayerRequestService::CompleteOperation(const EntityId& operationId) {
     const auto request = Make<CompleteOperationRequestData>();
     request->OperationId = operationId.Id();
     PlayerEndpoint::CompleteOperation(*m_services.Lock(), request);
-    AddOperationActiveRequest(*m_services.Lock(), operationId, "Complete");
+    AddOperationActiveRequest(*m_services.Lock(), operationId, OperationActiveRequestHandler::COMPLETE_OPERATION);
 }
 
 void PlayerRequestService::RushOperation(const EntityId& operationId) {
     const auto request = Make<RushOperationRequestData>();
     request->OperationId = operationId.Id();
     PlayerEndpoint::RushOperation(*m_services.Lock(), request);
-    AddOperationActiveRequest(*m_services.Lock(), operationId, "Rush");
+    AddOperationActiveRequest(*m_services.Lock(), operationId, OperationActiveRequestHandler::RUSH_OPERATION);
 }
 
 void PlayerRequestService::StartOperation(const EntityId& operationId) {
     const auto request = Make<StartOperationRequestData>();
     request->OperationId = operationId.Id();
     PlayerEndpoint::StartOperation(*m_services.Lock(), request);
-    AddOperationActiveRequest(*m_services.Lock(), operationId, "Start");
+    AddOperationActiveRequest(*m_services.Lock(), operationId, OperationActiveRequestHandler::START_OPERATION);
 }
 
 void PlayerRequestService::CollectTask(const String& taskTemplate) {

@@ -12,6 +12,7 @@
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
+#include "server_api/requests/i_player_request_service.h"
 
 namespace Brask {
 namespace {
@@ -308,7 +309,7 @@ void InventoryService::SetInventoryItemAsViewed(const Ref<RuntimeEntity>& itemEn
     record->Properties.Add(seen->PropertyType, seen);
     auto summary = Make<ItemMetaInfoSummaryData>();
     summary->MetaInfo.Add(record->ItemId, record);
-    // TODO(IPlayerRequestService): UpdateInventoryMetaInfo(summary), without callbacks.
+    m_services->GetProvider<IPlayerRequestService>()->UpdateInventoryMetaInfo(summary);
 }
 
 }  // namespace Brask

@@ -1,0 +1,78 @@
+#include "app/endpoint_services_utils.h"
+
+#include "app/application_state.h"
+#include "network/connectivity/network_controller.h"
+#include "network/stomp/i_websocket_service.h"
+#include "network/view/subscriptions_service.h"
+#include "server_api/requests/alliance_requests_service.h"
+#include "server_api/requests/building_request_service.h"
+#include "server_api/requests/consumable_requests_service.h"
+#include "server_api/requests/faction_leadership_requests_service.h"
+#include "server_api/requests/faction_switch_requests_service.h"
+#include "server_api/requests/fleet_requests_service.h"
+#include "server_api/requests/governance_requests.h"
+#include "server_api/requests/governorship_requests_service.h"
+#include "server_api/requests/mail_requests.h"
+#include "server_api/requests/player_request_service.h"
+#include "server_api/requests/rally_requests_service.h"
+#include "server_api/requests/sector_requests_service.h"
+#include "server_api/requests/space_node_requests_service.h"
+#include "server_api/requests/special_project_service.h"
+
+namespace Brask::EndpointServicesUtils {
+
+void SetupAsNormal(IServiceContext& services) {
+    services.Register<IAllianceRequestsService>(Make<AllianceRequestsService>(services));
+    services.Register<IBuildingRequestService>(Make<BuildingRequestService>(services));
+    // TODO(TesselChatService): register TesselChatService(services) under IChatService.
+    services.Register<IConsumableRequestsService>(Make<ConsumableRequestsService>(services));
+    services.Register<IFactionLeadershipRequestsService>(Make<FactionLeadershipRequestsService>(services));
+    services.Register<IFactionSwitchRequestsService>(Make<FactionSwitchRequestsService>(services));
+    services.Register<IFleetRequestsService>(Make<FleetRequestsService>());
+    services.Register<IGovernanceRequests>(Make<GovernanceRequests>());
+    services.Register<IGovernorshipRequestsService>(Make<GovernorshipRequestsService>(services));
+    services.Register<IMailRequests>(Make<MailRequests>());
+    // TODO(TesselFriendService): dispose the last session's IFriendService; register TesselFriendService(services).
+    services.Register<IPlayerRequestService>(Make<PlayerRequestService>(services));
+    services.Register<IRallyRequestsService>(Make<RallyRequestsService>(services));
+    // TODO(RemotePlayerInfoService): register RemotePlayerInfoService(services) under IRemotePlayerInfoService.
+    services.Register<ISectorRequestsService>(Make<SectorRequestsService>(services));
+    services.Register<ISpaceNodeRequestsService>(Make<SpaceNodeRequestsService>(services));
+    services.Register<ISpecialProjectService>(Make<SpecialProjectService>(services));
+    services.Register<ISubscriptionsService>(Make<SubscriptionsService>(services));
+    // TODO(WebsocketService): register WebsocketService(services) under IWebsocketService.
+    // TODO(HudElementConfigService): Initialize(services) a new one, and register it under IHudElementConfigService.
+    ApplicationState::NetworkController()->WebsocketServiceAdded(services.GetProvider<IWebsocketService>());
+}
+
+void SetupAsFTUE(IServiceContext&) {
+    // TODO(IFTUEService): register the first session's counterpart of each service of SetupAsNormal.
+    throw NotSupportedError("The offline first session is not available");
+}
+
+void RemoveServices(IServiceContext& services) {
+    const auto websocket = services.GetProvider<IWebsocketService>();
+    ApplicationState::NetworkController()->WebsocketServiceRemoved(websocket);
+    websocket->Disconnect();
+
+    UnregisterService<IAllianceRequestsService>(services);
+    UnregisterService<IBuildingRequestService>(services);
+    // TODO(TesselChatService): UnregisterService<IChatService>.
+    UnregisterService<IConsumableRequestsService>(services);
+    UnregisterService<IFactionLeadershipRequestsService>(services);
+    UnregisterService<IFactionSwitchRequestsService>(services);
+    UnregisterService<IFleetRequestsService>(services);
+    UnregisterService<IGovernanceRequests>(services);
+    UnregisterService<IGovernorshipRequestsService>(services);
+    UnregisterService<IMailRequests>(services);
+    UnregisterService<IPlayerRequestService>(services);
+    UnregisterService<IRallyRequestsService>(services);
+    // TODO(RemotePlayerInfoService): UnregisterService<IRemotePlayerInfoService>.
+    UnregisterService<ISectorRequestsService>(services);
+    UnregisterService<ISpaceNodeRequestsService>(services);
+    UnregisterService<ISpecialProjectService>(services);
+    UnregisterService<ISubscriptionsService>(services);
+    UnregisterService<IWebsocketService>(services);
+}
+
+}  // namespace Brask::EndpointServicesUtils
