@@ -1,10 +1,8 @@
 #include "ui/presentation/styles/register_types.h"
 
 #include "core/type_registry.h"
-#include "ui/presentation/styles/graphic_styles.h"
+#include "ui/presentation/styles/style_appliers.h"
 #include "ui/presentation/styles/style_assets.h"
-#include "ui/presentation/styles/transition_styles.h"
-#include "ui/presentation/styles/widget_styles.h"
 
 namespace Brask {
 namespace {
@@ -15,6 +13,25 @@ void AddDefinitions(TypeRegistry& types) {
     (types.Add<StyleDefinitionBase<Kind>>(TypeName<Kind>() + "Definition"), ...);
 }
 
+void AddAppliers(TypeRegistry& types) {
+    types.Add<SpriteStyleApplier, ButtonStyleApplier>();
+    types.Add<LabelStyleApplier>("LabelStyleApplier");
+    types.Add<WorldTextStyleApplier>("WorldTextStyleApplier");
+    types.Add<RichTextStyleApplier>("RichTextStyleApplier");
+    types.Add<RichTextCanvasStyleApplier>("RichTextCanvasStyleApplier");
+    types.Add<GradientStyleApplier>("GradientStyleApplier");
+    types.Add<ColorTransitionStyleApplier>("ColorTransitionStyleApplier");
+    types.Add<AnimationTransitionStyleApplier>("AnimationTransitionStyleApplier");
+    types.Add<ImageStyleApplier>("ImageStyleApplier");
+    types.Add<DropdownStyleApplier>("DropdownStyleApplier");
+    types.Add<InputFieldStyleApplier>("InputFieldStyleApplier");
+    types.Add<ScrollbarStyleApplier>("ScrollbarStyleApplier");
+    types.Add<SliderStyleApplier>("SliderStyleApplier");
+    types.Add<ToggleStyleApplier>("ToggleStyleApplier");
+    types.Add<TransitionStyleApplier>("TransitionStyleApplier");
+    types.Add<SpriteSwapTransitionStyleApplier>("SpriteSwapTransitionStyleApplier");
+}
+
 }  // namespace
 
 void RegisterStyleTypes(TypeRegistry& types) {
@@ -22,6 +39,7 @@ void RegisterStyleTypes(TypeRegistry& types) {
     AddDefinitions<TransitionStyle, ColorTransitionStyle, AnimationTransitionStyle, SpriteSwapTransitionStyle>(types);
     AddDefinitions<ButtonStyle, DropdownStyle, InputFieldStyle, ScrollbarStyle, SliderStyle, ToggleStyle>(types);
     types.Add<StyleSheet, StyleSet, ImageTransition>();
+    AddAppliers(types);
 }
 
 }  // namespace Brask

@@ -1,0 +1,96 @@
+#include "components/definitions/shared.h"
+#include "definitions/definition_database.h"
+#include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
+#include "screens/profile/models/amount_models.h"
+#include "screens/profile/models/timer_models.h"
+#include "screens/profile/models/ui_custom_data_model.h"
+#include "services/game/player/local_player_service.h"
+#include "support/engine_fixture.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+
+namespace Brask {
+namespace {
+
+class SharedModels : public EngineFixture {
+protected:
+    Ref<ServiceContext> m_services = Make<ServiceContext>();
+};
+
+TEST_F(SharedModels, DisplayDataStartsLateAndFollowsFactionAndParameters) {
+    m_services->Register<ILocalPlayerService>(Make<LocalPlayerServiceDummy>(*m_services))
+        ->SetPlayerFaction("Insurgency");
+    auto localization = m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services));
+    localization->LocalizedTextTable().AddTable({{"txt_desc_cmw", "Gives {0}"}});
+    auto fields = Make<UIDisplayFieldsData>();
+    fields->DisplayName = "txt_name:2";
+    fields->Description = "txt_desc";
+    fields->FactionSpecific = true;
+    fields->ImageSet = Make<UIImageSetData>();
+    fields->ImageSet->Images = {{UIImageType::Default, "icon"}, {UIImageType::Small, "tiny"}};
+
+    auto model = Make<UIDisplayDataModel>("DisplayData", nullptr, *m_services);
+    model->SetData(fields);
+    EXPECT_FALSE(model->HasBeenLazilyInitialized());
+    EXPECT_EQ(model->TryGetModel<IImageModel>("Image")->GetImageName(UIImageType::Large), "icon");
+    EXPECT_EQ(model->DisplayName(), "txt_name_cmw:2");
+    model->SetDescriptionParameters(*m_services, Values{1});
+    model->SetDescriptionParameters(*m_services, Values{2});
+    EXPECT_EQ(model->Description(), "Gives 2");
+    EXPECT_FALSE(model->TryGetModel<StringModel>("Description")->DoesStringRequireLocalization());
+    model->SetEmpty();
+    EXPECT_EQ(model->DisplayName() + model->ImageData()->GetImageName(UIImageType::Small), "");
+}
+
+TEST_F(SharedModels, CustomKeysBecomeTypedModels) {
+    auto data = Make<UICustomModelsData>();
+    using enum UIModelType;
+    for (auto [key, text, type] : {std::tuple{"Off", "false", BoolModel},
+                                   {"On", "yes", BoolModel},
+                                   {"Big", "5000000000", LongModel},
+                                   {"Big", "1", LongModel},
+                                   {"Bad", "x", FloatModel}}) {
+        auto custom = data->CustomKeys.emplace_back(Make<UICustomModelData>());
+        std::tie(custom->Key, custom->Value, custom->Type) = std::tuple(key, text, type);
+    }
+    auto model = Make<UICustomDataModel>("Custom", data);
+    EXPECT_FALSE(model->TryGetModel<PrimitiveModel>("Off")->AsBool());
+    EXPECT_TRUE(model->TryGetModel<PrimitiveModel>("On")->AsBool());
+    EXPECT_EQ(model->TryGetModel<PrimitiveModel>("Big")->AsLong(), 5'000'000'000);
+    EXPECT_EQ(model->Count(), 4);
+}
+
+TEST_F(SharedModels, ATimerReportsOnlyRealChanges) {
+    auto timer = Make<BoundedTimerModel>("Timer");
+    int changes = 0;
+    timer->PropertyChangedImmediate.Add([&](const PropertyChangedEventArgs&) { ++changes; });
+    timer->Clear();
+    timer->SetByStartAndEndTime(1000, 4000);
+    timer->SetByEndTimeAndDuration(4000, 3000);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(timer->StartTimestamp(), 1000);
+}
+
+TEST_F(SharedModels, GrowthFollowsTheClockBeyond32Bits) {
+    struct FixedClock final : ITimeProvider {
+        int64_t NowMillis() const override { return 11'500; }
+    };
+    m_services->Register<ITimeProvider>(Make<FixedClock>());
+    auto growth = Make<LinearGrowthNumberModel>("Amount", 10'000, 9.5f, 2.0f, *m_services);
+    EXPECT_EQ(growth->AsString(), "12.5");
+    EXPECT_EQ(growth->AsInt(), 12);
+    growth->SetData(0, 1e10f, 0);
+    EXPECT_EQ(growth->AsLong(), 10'000'000'000);
+}
+
+TEST_F(SharedModels, AnUnknownItemFailsOnlyWhenItIsShown) {
+    auto item = Make<ItemWithAmountData>();
+    item->Item = "nothing";
+    auto list = Make<ItemWithAmountsModel>("Items", std::vector{item}, Make<DefinitionDatabase>());
+    list->Item(0).CastTo<ItemWithAmountModel>()->SetAmount(7);
+    EXPECT_EQ(item->Amount, 7);
+    EXPECT_THROW(list->Item(0)->GetModel("Name"), KeyNotFoundError);
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,152 @@
+#include "core/crypto.h"
+#include "engine/assets/text_asset.h"
+#include "engine/platform/device.h"
+#include "foundation/service_context.h"
+#include "scripted_bundles.h"
+#include "support/engine_fixture.h"
+#include "support/packed_content.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+#include "ui/presentation/localization/number_util.h"
+
+namespace Brask {
+namespace {
+
+using namespace BinaryLocFileSerializer;
+using State = LocalizationManagerState;
+
+TEST(LanguageFile, GroupsIdsByTextAndRefusesWhatDoesNotFit) {
+    const Bytes bytes = SerializeDictionary({{"txt_ok", "OK"}, {"txt_no", "No"}, {"txt_yes", "OK"}});
+    EXPECT_EQ(ToHex(bytes), "02004f4b020006007478745f6f6b07007478745f79657302004e6f010006007478745f6e6f");
+    EXPECT_EQ(DeserializeDictionary(bytes).At("txt_yes"), "OK");
+    for (size_t size = 1; size < bytes.size(); ++size) {
+        if (size == 23) continue;  // The end of the first group.
+        EXPECT_THROW(DeserializeDictionary(ByteSpan(bytes).first(size)), FormatError) << size;
+    }
+    EXPECT_EQ(DeserializeDictionary(*FromHex("ffff0100010061")).At("a"), "");
+    EXPECT_THROW(DeserializeDictionary(*FromHex("00000100ffff")), FormatError);
+    EXPECT_THROW(SerializeDictionary({{"a", std::string(32768, 'x')}}), ArgumentError);
+}
+
+TEST(LocalizedTextTable, TheLaterFileWinsWhicheverHasTheExpression) {
+    LocalizedTextTable table;
+    table.AddTable({{"a", "plain"}, {"b", "${1 + 1}"}});
+    table.AddTable({{"a", "${[0] * 2}"}, {"b", "plain"}});
+    EXPECT_EQ(table.Translate("a", {4}), "8");
+    EXPECT_EQ(table.Translate("b"), "plain");
+}
+
+TEST(EditorLocalization, KeepsQuotedCommas) {
+    const auto texts = EditorLocalization::ParseSheet("id,text\r\na,\"x, y\",note\r\n,lost\nb\n");
+    EXPECT_EQ(texts.Count(), 1);
+    EXPECT_EQ(texts.At("a"), "\"x, y\"");
+}
+
+TEST(SystemLanguage, FollowsTheDeviceLocale) {
+    using enum Language;
+    for (auto [locale, language] : {std::pair{"pt_BR", BrazilianPortuguese},
+                                    {"zh_TW", TraditionalChinese},
+                                    {"es_AR", English},
+                                    {"in_ID", Indonesian},
+                                    {"de_AT@euro", German},
+                                    {"C", English}}) {
+        Engine::Device::Description().Locale = locale;
+        EXPECT_EQ(SystemLanguageQuerier::GetSystemLanguage(), language) << locale;
+    }
+}
+
+class Localization : public EngineFixture {
+protected:
+    Localization() {
+        m_manager->SetCurrentLanguage(Language::English);
+        EXPECT_EQ(m_manager->Translate("txt_a"), "");
+        EXPECT_TRUE(StepUntil([&] { return m_manager->IsReady(); }));
+    }
+
+    static Ref<Engine::TextAsset> File(const TextsById& texts) {
+        return Make<Engine::TextAsset>("file", SerializeDictionary(texts));
+    }
+
+    std::unique_ptr<PackedContent> m_content = PackedContent::FromFiles({{"texts/en-US/bootstrap.yaml", R"(
+txt_a: "{0}|{1}|{2}"
+txt_b: "Bee"
+txt_ships: "{0} ${[0] == 1 ? ship : ships}"
+txt_count_thousand: "K"
+txt_count_million: "M"
+txt_count_billion: "B"
+)"}});
+    Ref<ServiceContext> m_services = Make<ServiceContext>();
+    Ref<ScriptedBundles> m_bundles = m_services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
+    Ref<BraskLocalizationManager> m_manager = Make<BraskLocalizationManager>(*m_services);
+};
+
+TEST_F(Localization, TranslatesAndFormats) {
+    const auto& loc = *m_manager;
+    EXPECT_EQ(loc.Translate(R"(txt_a:5000,"x,y",txt_b)"), "5,000|x,y|Bee");
+    EXPECT_EQ(loc.Translate(R"(txt_a:0.5,"\u00e9\n",a\,b)"), ".5|é\n|a,b");
+    EXPECT_EQ(loc.Translate("txt_a", {1}), "{0}|{1}|{2}");
+    EXPECT_EQ(loc.Translate("txt_a:1", {1}), "txt_a:1");
+    EXPECT_EQ(loc.Translate("txt_ships:1") + loc.Translate("txt_ships", {2}), "1 ship2 ships");
+    EXPECT_EQ(loc.TranslateStringAndParams("txt_a", {1234, "txt_b", int64_t{1234}}), "1,234|Bee|1234");
+    EXPECT_EQ(loc.Translate(std::string(100'000, ':')), "");
+    EXPECT_EQ(loc.LocalizeInteger("{1}", 1) + loc.LocalizeDouble(0), "");
+    EXPECT_EQ(loc.LocalizeTime(TimeSpan::FromSeconds(97509)), "27:05:09");
+    m_manager->SetCurrentLanguage(Language::German);
+    EXPECT_EQ(loc.LocalizeInteger(1234567), "1.234.567");
+    m_manager->SetCurrentLanguage(Language::Arabic);
+    EXPECT_EQ(loc.LocalizeInteger(1234567), "1,234,567");
+}
+
+TEST_F(Localization, AbbreviatesWithoutRoundingUp) {
+    using namespace NumberUtil;
+    for (auto [value, text] : {std::pair{-5.0, "0"},
+                               {9999.0, "9,999"},
+                               {12346.0, "12.35K"},
+                               {123456.0, "123.4K"},
+                               {1e6, "1.00M"},
+                               {1.01e6, "1.01M"},
+                               {999999999999.0, "999.9B"},
+                               {1e13, "999.9B"}}) {
+        EXPECT_EQ(TruncateTo4Digits(value, *m_manager), text);
+    }
+    EXPECT_EQ(TruncateTo7Digits(1234599, *m_manager), "1,234.5K");
+    EXPECT_EQ(TruncateTo9Digits(1999999999, *m_manager), "1,999M");
+    EXPECT_EQ(TruncateTo9Digits(1001000000, *m_manager), "1,001M");
+    EXPECT_EQ(ToKNotation(-1500, *m_manager), "-1.5K");
+}
+
+TEST_F(Localization, AFailedContentFileStaysAnErrorUntilItIsRetried) {
+    const Ref<Object> badFiles[] = {nullptr, Make<Engine::TextAsset>("cut", Bytes{9})};
+    for (const auto& bad : badFiles) {
+        m_bundles->List("en-US_A");
+        m_bundles->List("en-US_B");
+        m_manager->SetIsDlcAvailable(true);
+        EXPECT_EQ(m_manager->CurrentManagerState(), State::Loading);
+        m_bundles->Finish("en-US_A", bad);
+        m_bundles->Finish("en-US_B", File({{"txt_b", "New"}}));
+        EXPECT_EQ(m_manager->CurrentManagerState(), State::Error);
+    }
+
+    int changes = 0;
+    m_manager->LocalizationChanged.Add([&](const String& locale) { changes += locale == "en-US"; });
+    m_bundles->Finish("en-US_A", File({}));
+    m_manager->SetIsDlcAvailable(true);
+    EXPECT_TRUE(m_manager->IsReady());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(m_manager->Translate("txt_b"), "New");
+    EXPECT_EQ(m_bundles->OpenHandles(), 0);
+}
+
+TEST_F(Localization, NeverLoadsForEverOrMixesLanguages) {
+    m_manager->SetIsDlcAvailable(true);
+    EXPECT_TRUE(m_manager->IsReady()) << "The bundles hold no language file";
+
+    m_bundles->List("en-US_A");
+    m_manager->SetIsDlcAvailable(true);
+    m_manager->SetCurrentLanguage(Language::French);
+    m_bundles->Finish("en-US_A", File({{"txt_b", "Late"}}));
+    EXPECT_FALSE(m_manager->HasStringsAvailable());
+    EXPECT_TRUE(StepUntil([&] { return m_manager->CurrentManagerState() == State::Error; })) << "No French bootstrap";
+}
+
+}  // namespace
+}  // namespace Brask

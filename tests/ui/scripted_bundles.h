@@ -1,0 +1,85 @@
+#pragma once
+
+#include "boot/content/i_asset_bundle_manager.h"
+
+namespace Brask {
+
+/// Content bundles whose loads end when, and how, a test says.
+class ScriptedBundles final : public IAssetBundleManager {
+public:
+    /// Lists an asset, still loading.
+    void List(const String& name) { m_listings.Set(name, {}); }
+    /// Ends its load; with an error for a null asset.
+    void Finish(const String& name, const Ref<Object>& asset) {
+        m_listings.Set(name, {asset ? AssetStatus::Loaded : AssetStatus::Error, asset});
+        for (const auto& handle : std::vector(m_handles)) {
+            if (handle->Name != name) continue;
+            handle->State = m_listings.At(name);
+            handle->Changed.Raise(handle);
+        }
+    }
+    int OpenHandles() const { return CountOf(m_handles); }
+
+    bool IsAssetAccessible(std::string_view name) const override { return m_listings.Contains(name); }
+    std::vector<String> FindAssets(std::string_view prefix) const override {
+        auto names = m_listings.Keys();
+        std::erase_if(names, [&](const String& name) { return !name.StartsWith(prefix); });
+        return names;
+    }
+    Ref<IAssetHandle> RequestAssetOfType(const String& name, const ReferenceType&, int) override {
+        return m_handles.emplace_back(Make<Handle>(name, m_listings.At(name)));
+    }
+    AssetHandles LoadAllAssetsFromBundlesWithTags(const std::vector<String>&) override {
+        AssetHandles handles;
+        for (const String& name : m_listings.Keys()) handles.push_back(RequestAsset(name));
+        return handles;
+    }
+    void ReleaseAssetHandle(const Ref<IAssetHandle>& handle) override {
+        handle.CastTo<Handle>()->Changed.Clear();
+        if (!RemoveFirst(m_handles, handle)) throw InvalidOperationError("Released twice.");
+    }
+
+private:
+    struct Listing {
+        AssetStatus Status = AssetStatus::Loading;
+        Ref<Object> Asset;
+    };
+
+    struct Handle final : IAssetHandle {
+        Handle(String name, Listing state) : Name(std::move(name)), State(std::move(state)) {}
+        const String& AssetName() const override { return Name; }
+        Ref<Object> Asset() const override { return State.Asset; }
+        Ref<Object> Placeholder() const override { return nullptr; }
+        AssetStatus Status() const override { return State.Status; }
+        void UpdatePriority(int, bool) override {}
+        void AddOnStatusChange(OnAssetStatusChangeDelegate callback) override {
+            Changed.Add(callback);
+            callback(this);
+        }
+        void RemoveOnStatusChange(const OnAssetStatusChangeDelegate& callback) override { Changed.Remove(callback); }
+
+        String Name;
+        Listing State;
+        Event<const Ref<IAssetHandle>&> Changed;
+    };
+
+    void Initialize(const Ref<IApplicationManager>&, const Ref<IDownloader>&, const String&,
+                    const Ref<Brask::AssetManifestInstance>&, const Ref<IErrorHandlerService>&) override {}
+    Ref<Brask::AssetManifestInstance> AssetManifestInstance() const override { return nullptr; }
+    std::vector<Ref<IAssetBundleInstance>> DownloadBundlesWithTags(const std::vector<String>&,
+                                                                   DownloadPriority) override {
+        return {};
+    }
+    AssetHandles LoadAllAssetsFromBundlesWithBundleName(const std::vector<String>&) override { return {}; }
+    void LoadAllPlaceholderAssets() override {}
+    Ref<LoadSceneOperation> LoadScene(const String&, const LoadSceneParams&, int) override { return nullptr; }
+    void UnloadScene(const String&) override {}
+    void UnloadSceneDelayed(const String&) override {}
+    bool AreTemporaryResourcesAllocated() const override { return !m_handles.empty(); }
+    void InitiateUnloadUnusedAssets() override {}
+
+    Map<String, Listing> m_listings;
+    std::vector<Ref<Handle>> m_handles;
+};
+
+}  // namespace Brask
