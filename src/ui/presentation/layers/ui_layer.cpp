@@ -3,6 +3,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/service_context.h"
+#include "ui/binding/binders/brask_binder_utils.h"
 #include "ui/presentation/layers/layer_content.h"
 #include "ui/presentation/layers/scrim_base.h"
 
@@ -66,8 +67,9 @@ void UILayer::OnScrimAnimateOutComplete(const Ref<ScrimBase>& scrim) {
 }
 
 Ref<IServiceContext> BraskUILayer::Services() const {
-    // TODO(BraskBinderUtils): without a registry, look one up from the parent object.
-    return m_services.Lock();
+    if (m_services) return m_services.Lock();
+    const auto parent = GetSceneObject()->Parent();
+    return parent ? BraskBinderUtils::FetchServices(parent) : BraskBinderUtils::Services();
 }
 
 void BraskUILayer::SetServices(IServiceContext& services) {

@@ -13,7 +13,7 @@ void PanelAndDataProviderGroup::Show() {
 
 void PanelAndDataProviderGroup::Hide(bool immediate) {
     if (!IsActive()) return;
-    if (immediate || PanelPlacements().empty()) {
+    if (immediate || AreAllPanelsHidden()) {
         PanelGroup::Hide(immediate);
         DestroyDataProviders();
         CallAnimateOutComplete();

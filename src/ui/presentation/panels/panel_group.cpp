@@ -112,6 +112,10 @@ void PanelGroup::OnPanelAnimatedIn(const String&) {
 
 void PanelGroup::OnPanelAnimatedOut(const String&) {
     if (!m_isWaitingForAnimateOut || !AnimateOutComplete.HasListeners() || !AreAllPanelsHidden()) return;
+    CallAnimateOutComplete();
+}
+
+void PanelGroup::CallAnimateOutComplete() {
     m_panelEvents.Clear();
     m_isWaitingForAnimateOut = false;
     AnimateOutComplete.Raise();

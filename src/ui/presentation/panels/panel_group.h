@@ -35,7 +35,7 @@ protected:
     virtual void ActivatePanels();
     virtual void OnPanelAnimatedIn(const String& panelId);
     virtual void OnPanelAnimatedOut(const String& panelId);
-    void CallAnimateOutComplete() { AnimateOutComplete.Raise(); }
+    void CallAnimateOutComplete();
 
 private:
     void DeactivatePanels(bool immediate);

@@ -1,0 +1,25 @@
+#include "ui/presentation/panels/back_button.h"
+
+#include "app/navigation/i_navigation_service.h"
+#include "foundation/service_context.h"
+#include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/popups/i_ui_popup_service.h"
+
+namespace Brask {
+
+bool RespondToBackButton(IServiceContext& services, AndroidBackButtonPanelResponse response, const String& actionName,
+                         const String& quitReason) {
+    using Response = AndroidBackButtonPanelResponse;
+    // TODO(HudElementControlModel): while IsPostFTUE() is false, the response is Suspend.
+    if (response == Response::NavigationAction) {
+        const Value request = Make<NavigationRequest>(actionName);
+        services.GetProvider<IUIActionRegistry>()->TriggerAction(NAVIGATION_ACTION, {request});
+    } else if (response == Response::Action) {
+        services.GetProvider<IUIActionRegistry>()->TriggerAction(actionName);
+    } else if (response == Response::Suspend) {
+        services.GetProvider<IUIPopupService>()->ActivateQuitConfirmationPopup(quitReason);
+    }
+    return response != Response::None;
+}
+
+}  // namespace Brask
