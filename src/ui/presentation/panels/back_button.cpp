@@ -13,7 +13,8 @@ bool RespondToBackButton(IServiceContext& services, AndroidBackButtonPanelRespon
     // TODO(HudElementControlModel): while IsPostFTUE() is false, the response is Suspend.
     if (response == Response::NavigationAction) {
         const Value request = Make<NavigationRequest>(actionName);
-        services.GetProvider<IUIActionRegistry>()->TriggerAction(NAVIGATION_ACTION, {request});
+        services.GetProvider<IUIActionRegistry>()->TriggerAction(BraskNavigationConstants::NAVIGATION_ACTION,
+                                                                 {request});
     } else if (response == Response::Action) {
         services.GetProvider<IUIActionRegistry>()->TriggerAction(actionName);
     } else if (response == Response::Suspend) {
