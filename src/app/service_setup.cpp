@@ -20,6 +20,13 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "foundation/time/universe_time_provider.h"
+#include "processors/alliance/rally_list_processor.h"
+#include "processors/player/item_processors.h"
+#include "processors/player/player_capacity_processor.h"
+#include "processors/player/player_processors.h"
+#include "processors/player_base/local_player_building_processors.h"
+#include "processors/sectors/sector_processors.h"
+#include "processors/tasks/special_project_processors.h"
 #include "server_api/requests/consumable_requests_service.h"
 #include "server_api/requests/dummy_debug_requests.h"
 #include "services/game/expressions/basic_expression_parser.h"
@@ -188,23 +195,23 @@ void SetUpServices(ApplicationState& state) {
 
 Ref<DataProcessorCollection> CreateApplicationProcessors(IServiceContext& services) {
     auto processors = Make<DataProcessorCollection>();
-    // TODO(PlayerCapacityProcessor): processors->Add(Make<PlayerCapacityProcessor>(services)).
-    // TODO(PlayerProcessor): processors->Add(Make<PlayerProcessor>(services)).
-    // TODO(ItemInventoryProcessor): processors->Add(Make<ItemInventoryProcessor>(services)).
-    // TODO(LeasedItemProcessor): processors->Add(Make<LeasedItemProcessor>(services)).
-    // TODO(MetaInfoDataProcessor): processors->Add(Make<MetaInfoDataProcessor>(services)).
+    processors->Add(Make<PlayerCapacityProcessor>(services));
+    processors->Add(Make<PlayerProcessor>(services));
+    processors->Add(Make<ItemInventoryProcessor>(services));
+    processors->Add(Make<LeasedItemProcessor>(services));
+    processors->Add(Make<MetaInfoDataProcessor>(services));
     // TODO(PlayerCommandersProcessor): processors->Add(Make<PlayerCommandersProcessor>(services)).
-    // TODO(SpaceNodeSubscriptionProcessor): processors->Add(Make<SpaceNodeSubscriptionProcessor>(services)).
-    // TODO(PlayerSpecialProjectsProcessor): processors->Add(Make<PlayerSpecialProjectsProcessor>(services)).
-    // TODO(SpecialProjectsProcessor): processors->Add(Make<SpecialProjectsProcessor>(services)).
+    processors->Add(Make<SpaceNodeSubscriptionProcessor>(services));
+    processors->Add(Make<PlayerSpecialProjectsProcessor>(services));
+    processors->Add(Make<SpecialProjectsProcessor>(services));
     // TODO(TelemetryDataProcessor): processors->Add(Make<TelemetryDataProcessor>(services)).
-    // TODO(LocalPlayerBuildingSlotProcessor): processors->Add(Make<LocalPlayerBuildingSlotProcessor>(services)).
-    // TODO(RallyListProcessor): processors->Add(Make<RallyListProcessor>(services)).
-    // TODO(PlayerSoloContributionProcessor): processors->Add(Make<PlayerSoloContributionProcessor>(services)).
+    processors->Add(Make<LocalPlayerBuildingSlotProcessor>(services));
+    processors->Add(Make<RallyListProcessor>(services));
+    processors->Add(Make<PlayerSoloContributionProcessor>(services));
     // TODO(PlayerSummaryProcessor): processors->Add(Make<PlayerSummaryProcessor>(services)).
     // TODO(ProgressPointsRateProgressor): processors->Add(Make<ProgressPointsRateProgressor>(services)).
     // TODO(PlayerAchievementProcessor): processors->Add(Make<PlayerAchievementProcessor>(services)).
-    // TODO(PlayerChangeProcessor): processors->Add(Make<PlayerChangeProcessor>(services)).
+    processors->Add(Make<PlayerChangeProcessor>(services));
     return processors;
 }
 

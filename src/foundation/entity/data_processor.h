@@ -57,6 +57,9 @@ public:
     void Update();
 
 protected:
+    /// For a processor that has to wait for something: its owner does not add it until this is true.
+    void SetIsInitialized(bool isInitialized) { m_isInitialized = isInitialized; }
+
     virtual void OnInitialize() {}
     virtual void OnCleanUp() {}
     virtual void OnClear() {}

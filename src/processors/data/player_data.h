@@ -19,6 +19,8 @@ public:
 /// Whose side a fleet is on.
 class PlayerOwnershipData final : public RuntimeOnlyData<PlayerOwnershipData> {
 public:
+    bool IsFriendly() const { return BelongsToLocalPlayer || BelongsToLocalPlayerAlliance; }
+
     bool BelongsToLocalPlayer = false;
     bool BelongsToLocalPlayerAlliance = false;
 };

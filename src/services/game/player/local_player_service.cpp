@@ -13,6 +13,7 @@
 #include "foundation/entity/runtime_entity_ref.h"
 #include "foundation/logging/game_state_logger.h"
 #include "foundation/service_context.h"
+#include "processors/data/player_data.h"
 #include "services/game/settings/shared_constants_service.h"
 
 namespace Brask {
@@ -130,8 +131,8 @@ EntityId LocalPlayerService::PlayerAllianceId() const {
 }
 
 bool LocalPlayerService::IsLocalPlayerAllianceLeader() const {
-    // TODO(PlayerAlliancePermissionsData): the IsLeader of the player's entity.
-    return false;
+    const auto permissions = Current<PlayerAlliancePermissionsData>();
+    return permissions && permissions->IsLeader;
 }
 
 std::vector<RuntimeEntityRef> LocalPlayerService::AllianceApplicationRefs() const {

@@ -1,0 +1,120 @@
+#include "processors/alliance/local_player_alliance_processor.h"
+
+#include "components/messages/alliances.h"
+#include "foundation/entity/entity_id.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/entity/framework_data.h"
+#include "foundation/entity/runtime_entity.h"
+#include "foundation/entity/runtime_entity_ref.h"
+#include "foundation/service_context.h"
+#include "network/view/i_view_service.h"
+#include "processors/data/player_data.h"
+#include "screens/alliance/player_alliance_change_listener.h"
+#include "services/game/player/i_local_player_service.h"
+
+namespace Brask {
+
+namespace {
+
+Ref<AllianceSummaryData> SummaryOf(const Ref<RuntimeEntity>& alliance) {
+    const auto data = alliance ? alliance->Current<AllianceSubscriptionData>() : nullptr;
+    return data ? data->Summary : nullptr;
+}
+
+}  // namespace
+
+void LocalPlayerAllianceProcessor::OnInitialize() {
+    m_localPlayerEntity = Services()->GetProvider<ILocalPlayerService>()->LocalPlayerEntity();
+    m_allianceChangeListener = Make<PlayerAllianceChangeListener>();
+    m_allianceChangeListener->Initialize(*Services());
+    m_subscriptions.Add(m_allianceChangeListener->AllianceChangedEvent,
+                        Bind(this, &LocalPlayerAllianceProcessor::OnAllianceChanged));
+    m_subscriptions.Add(m_allianceChangeListener->AllianceApplicationsChangedEvent,
+                        Bind(this, &LocalPlayerAllianceProcessor::OnApplicationsChanged));
+    OnAllianceChanged(m_allianceChangeListener->AllianceId);
+}
+
+void LocalPlayerAllianceProcessor::OnCleanUp() {
+    m_subscriptions.Clear();
+    if (m_allianceChangeListener) m_allianceChangeListener->CleanUp();
+    SetSubscribedSector({});
+}
+
+bool LocalPlayerAllianceProcessor::OnIsInterestedIn(const Ref<RuntimeEntity>& entity) {
+    return entity->ContainsData<AllianceSubscriptionData>();
+}
+
+void LocalPlayerAllianceProcessor::OnPostInitialize(const Ref<RuntimeEntity>& entity) {
+    OnDataModified(entity);
+}
+
+void LocalPlayerAllianceProcessor::OnDataModified(const Ref<RuntimeEntity>& entity) {
+    if (entity->UniqueId() != m_subscribedAllianceId) return;
+    UpdatePermissions();
+    UpdateCoalitionDetails();
+    SetSubscribedSector(FindGovernedSectorId());
+}
+
+void LocalPlayerAllianceProcessor::OnAllianceChanged(const String& allianceId) {
+    const auto views = Services()->GetProvider<IViewService>();
+    if (!m_subscribedAllianceId.IsEmpty()) views->UnsubscribeToAlliance(m_subscribedAllianceId.Id());
+    m_subscribedAllianceId = EntityId::FromString(allianceId);
+    if (!m_subscribedAllianceId.IsEmpty()) views->SubscribeToAlliance(allianceId);
+    UpdatePermissions();
+    SetSubscribedSector(FindGovernedSectorId());
+}
+
+void LocalPlayerAllianceProcessor::OnApplicationsChanged(const std::vector<RuntimeEntityRef>& /*alliances*/) {
+    // TODO(AllianceModel): UpdateWithLocalPlayerAllianceApplications() on the shared model of each alliance.
+}
+
+bool LocalPlayerAllianceProcessor::IsLeaderOf(const Ref<RuntimeEntity>& alliance) const {
+    const auto summary = SummaryOf(alliance);
+    return summary && summary->LeaderId.EntityId() == m_localPlayerEntity->UniqueId();
+}
+
+void LocalPlayerAllianceProcessor::UpdatePermissions() {
+    if (const auto alliance = Services()->EntityManager()->GetEntity(m_subscribedAllianceId)) {
+        m_localPlayerEntity->AddOrModify<PlayerAlliancePermissionsData>()->IsLeader = IsLeaderOf(alliance);
+    } else {
+        m_localPlayerEntity->RemoveData<PlayerAlliancePermissionsData>();
+    }
+}
+
+void LocalPlayerAllianceProcessor::UpdateCoalitionDetails() {
+    // TODO(AllianceModel): when the player has a summary, FetchCoalitionDetailsIfNeeded(true) on the shared model of
+    // its Contents->AllianceId.
+}
+
+String LocalPlayerAllianceProcessor::FindGovernedSectorId() const {
+    const auto alliance = Services()->EntityManager()->GetEntity(m_subscribedAllianceId);
+    if (!IsLeaderOf(alliance)) return {};
+    for (const auto& governorship : SummaryOf(alliance)->Governorships) {
+        if (governorship->GovernorshipType == GovernorshipTypeEnum::Sector)
+            return governorship->GovernedEntityId.EntityId().Id();
+    }
+    return {};
+}
+
+void LocalPlayerAllianceProcessor::SetSubscribedSector(const String& sectorId) {
+    if (sectorId == m_subscribedSectorId) return;
+    const auto views = Services()->GetProvider<IViewService>();
+    if (!m_subscribedSectorId.IsNullOrEmpty()) views->UnsubscribeToSectorGovernanceSummary(m_subscribedSectorId);
+    m_subscribedSectorId = sectorId;
+    if (!sectorId.IsNullOrEmpty()) views->SubscribeToSectorGovernanceSummary(sectorId);
+}
+
+bool AllianceModelsProcessor::OnIsInterestedIn(const Ref<RuntimeEntity>& entity) {
+    return entity->ContainsData<AllianceSubscriptionData>();
+}
+
+void AllianceModelsProcessor::OnPostInitialize(const Ref<RuntimeEntity>& entity) {
+    OnDataModified(entity);
+}
+
+void AllianceModelsProcessor::OnDataModified(const Ref<RuntimeEntity>& entity) {
+    if (!entity->ContainsData<SubscriptionViewData>()) return;
+    // TODO(AllianceModel): give the entity's shared model the Summary and Details of its AllianceSubscriptionData.
+}
+
+}  // namespace Brask

@@ -1,0 +1,23 @@
+#include "processors/sectors/space_node_queries.h"
+
+#include "components/definitions/space_nodes.h"
+#include "components/messages/sectors.h"
+#include "foundation/entity/runtime_entity.h"
+#include "foundation/service_context.h"
+#include "processors/data/space_node_data.h"
+#include "services/game/world/space_node_data_service.h"
+
+namespace Brask {
+
+Ref<SpaceNodeData> FindSpaceNodeData(IServiceContext& services, const Ref<RuntimeEntity>& entity) {
+    const auto definition = entity->Current<SpaceNodeDefinitionData>();
+    return definition ? services.GetProvider<ISpaceNodeDataService>()->GetSpaceNodeData(definition) : nullptr;
+}
+
+bool IsPlanetSpaceNode(IServiceContext& services, const Ref<RuntimeEntity>& entity) {
+    if (!entity->ContainsData<SpaceNodeSummaryData>() || !entity->ContainsData<PositionData>()) return false;
+    const auto node = FindSpaceNodeData(services, entity);
+    return node && node->IsPlanet();
+}
+
+}  // namespace Brask
