@@ -29,10 +29,16 @@
 #include "processors/tasks/special_project_processors.h"
 #include "server_api/requests/consumable_requests_service.h"
 #include "server_api/requests/dummy_debug_requests.h"
+#include "server_api/requests/i_consumable_requests_service.h"
+#include "server_api/requests/i_debug_requests.h"
 #include "services/game/expressions/basic_expression_parser.h"
+#include "services/game/guidance/i_tutorial_service.h"
+#include "services/game/guidance/triggerable_message_service.h"
+#include "services/game/guidance/tutorial_service.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/inventory/inventory_service.h"
+#include "services/game/inventory/rarity_service.h"
 #include "services/game/platform/application_state_service.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/platform/name_validation_service.h"
@@ -48,6 +54,7 @@
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/ui/screen_selections.h"
 #include "services/game/world/entity_selection_service.h"
+#include "services/game/world/local_intelligence_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/binding/ui_data_provider.h"
@@ -141,7 +148,7 @@ void RegisterGameServices(IServiceContext& services) {
     const auto constants = services.Register<ISharedConstantsService>(Make<SharedConstantsService>(services));
     services.Register<INameValidationService>(Make<NameValidationService>(constants));
     services.Register<ICommanderService>(Make<CommanderService>());
-    // TODO(LocalIntelligenceService): register LocalIntelligenceService(services) under ILocalIntelligenceService.
+    services.Register<ILocalIntelligenceService>(Make<LocalIntelligenceService>());
     // TODO(AudioService): register AudioService(services) under IAudioService.
     services.Register<IFlowService>(Make<FlowService>());
     services.Register<INavigationFlowService>(Make<NavigationFlowService>(services));
@@ -164,12 +171,12 @@ void RegisterGameServices(IServiceContext& services) {
     // TODO(LocalMailService): register LocalMailService(services) under its class.
     services.Register<SchedulingService>(Make<SchedulingService>(services));
     // TODO(AppRatingService): register AppRatingService(services) under its class.
-    // TODO(TutorialService): register TutorialService(services) under ITutorialService.
-    // TODO(TriggerableMessageService): register TriggerableMessageService(services) under its interface.
+    services.Register<ITutorialService>(Make<TutorialService>(services));
+    services.Register<ITriggerableMessageService>(Make<TriggerableMessageService>(services));
     services.Register<IProgressPointsService>(Make<ProgressPointsService>());
     // TODO(LumioDeskService): register LumioDeskService(services) under ILumioDeskService.
     services.Register<IDeferredConsumableRequestService>(Make<ConsumableRequestsService>(services));
-    // TODO(RarityService): register RarityService(services) under IRarityService.
+    services.Register<IRarityService>(Make<RarityService>(services));
     // TODO(BackgroundDLCService): register BackgroundDLCService(services) under IBackgroundDLCService.
 }
 

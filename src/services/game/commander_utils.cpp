@@ -1,8 +1,16 @@
 #include "services/game/commander_utils.h"
 
 #include "components/definitions/research.h"
+#include "components/definitions/units.h"
+#include "components/messages/commanders.h"
+#include "definitions/entity_template_provider.h"
+#include "definitions/i_definition_database.h"
+#include "foundation/entity/entity_id.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
+#include "services/game/player/commander_service.h"
+#include "services/game/player/i_local_player_service.h"
 
 namespace Brask::CommanderUtils {
 namespace {
@@ -27,6 +35,34 @@ int GetFleetCapacityForLevelIndex(IServiceContext& services, const Ref<IEntityTe
     if (!boundsExceptionEnabled) return -1;
     throw ArgumentError(fmt::format(
         "CommanderLevelTableData only has {} entries but you asked for an entry at index {}", count, levelIndex));
+}
+
+float ComputeLevelProgress(int64_t xpForNextLevel, int64_t xpForCurrentLevel, int64_t currentXp) {
+    if (xpForCurrentLevel >= xpForNextLevel) return 1;
+    return static_cast<float>(WrappingSubtract(currentXp, xpForCurrentLevel)) /
+           static_cast<float>(WrappingSubtract(xpForNextLevel, xpForCurrentLevel));
+}
+
+std::optional<EntityList> GetCommanderEntities(IServiceContext& services) {
+    return services.GetProvider<ICommanderService>()->GetCommanders(
+        services.GetProvider<ILocalPlayerService>()->LocalPlayerId());
+}
+
+bool IsCommanderAssignedToAFleet(const RuntimeEntity& commander) {
+    return !GetCommandersFleetId(commander).IsEmpty();
+}
+
+EntityId GetCommandersFleetId(const RuntimeEntity& commander) {
+    return commander.Current<CommanderSummaryData>()->CommanderProperties->FleetId.EntityId();
+}
+
+Ref<RuntimeEntity> GetCommandersFleet(const RuntimeEntity& commander, IServiceContext& services) {
+    const EntityId fleetId = GetCommandersFleetId(commander);
+    return fleetId.IsEmpty() ? nullptr : services.EntityManager()->GetEntity(fleetId);
+}
+
+Ref<FlagshipDefinitionData> GetFlagshipDefinitionData(IServiceContext& services, const String& flagshipTemplateName) {
+    return services.GetProvider<IDefinitionDatabase>()->FindData<FlagshipDefinitionData>(flagshipTemplateName);
 }
 
 }  // namespace Brask::CommanderUtils

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "foundation/entity/entity_template.h"
+#include "components/forward.h"
+#include "foundation/entity/runtime_entity.h"
 
 namespace Brask {
 
 class IServiceContext;
 
-/// Look-ups in a commander's level table, which counts levels from 0. A template that does not lead to a level table
+/// Questions about commanders. A level table counts levels from 0. A template that does not lead to a level table
 /// throws `NullReferenceError`.
 namespace CommanderUtils {
 
@@ -16,7 +17,15 @@ int64_t GetXpForLevel(IServiceContext& services, const Ref<IEntityTemplate>& com
 int GetFleetCapacityForLevelIndex(IServiceContext& services, const Ref<IEntityTemplate>& commanderTemplate,
                                   int levelIndex, bool boundsExceptionEnabled);
 
-// TODO(CommanderUtils): the operations on commander entities, level progress and flagships.
+/// Not clamped; 1 at the last level.
+float ComputeLevelProgress(int64_t xpForNextLevel, int64_t xpForCurrentLevel, int64_t currentXp);
+
+/// Those of the local player.
+std::optional<EntityList> GetCommanderEntities(IServiceContext& services);
+bool IsCommanderAssignedToAFleet(const RuntimeEntity& commander);
+EntityId GetCommandersFleetId(const RuntimeEntity& commander);
+Ref<RuntimeEntity> GetCommandersFleet(const RuntimeEntity& commander, IServiceContext& services);
+Ref<FlagshipDefinitionData> GetFlagshipDefinitionData(IServiceContext& services, const String& flagshipTemplateName);
 
 }  // namespace CommanderUtils
 }  // namespace Brask

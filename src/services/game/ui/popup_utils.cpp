@@ -1,0 +1,120 @@
+#include "services/game/ui/popup_utils.h"
+
+#include "app/links/brask_goto_link_utils.h"
+#include "app/links/i_navigation_flow_service.h"
+#include "app/navigation/i_navigation_service.h"
+#include "components/common.h"
+#include "components/definitions/items.h"
+#include "components/enums.h"
+#include "definitions/i_definition_database.h"
+#include "ui/presentation/layers/ui_layer_id.h"
+#include "ui/presentation/localization/i_localization_service.h"
+#include "ui/presentation/popups/i_ui_popup_service.h"
+#include "ui/presentation/popups/message_box_options.h"
+#include "ui/presentation/popups/popup_details.h"
+
+namespace Brask {
+namespace {
+
+constexpr const char* ErrorTitle = "txt_general_error_title";
+
+void DoNothing() {}
+
+std::vector<GenericMessageBoxOption> YesAndNo(Action yesAction, Action noAction = DoNothing) {
+    return {{"txt_btn_yes", std::move(yesAction)}, {"txt_btn_no", std::move(noAction)}};
+}
+
+void Show(IServiceContext& services, MessageBoxOptions box) {
+    services.GetProvider<IUIPopupService>()->ActivateGenericMessageBox(std::move(box));
+}
+
+PopupText Translated(IServiceContext& services, const String& textId, const Values& parameters) {
+    return PopupText::Plain(services.GetProvider<ILocalizationService>()->Translate(textId, parameters));
+}
+
+void CloseMenuAndFollow(IServiceContext& services, const String& link) {
+    services.GetProvider<INavigationService>()->HandleNavigationRequest("global_menu_close");
+    services.GetProvider<INavigationFlowService>()->Goto(link);
+}
+
+}  // namespace
+
+namespace GoToUtils {
+
+void GoToSector(IServiceContext& services, const String& sectorId) {
+    CloseMenuAndFollow(services, BraskGotoLinkUtils::GetGotoSectorLink(sectorId));
+}
+
+void GoToSpaceNode(IServiceContext& services, const String& sectorId, const String& spaceNodeId) {
+    CloseMenuAndFollow(services, BraskGotoLinkUtils::GetGotoSpaceNodeLink(sectorId, spaceNodeId));
+}
+
+void GoToSectorWithConfirmation(IServiceContext& services, const String& sectorId, const String& title,
+                                const String& body) {
+    ShowGoToConfirmation(services, title, body,
+                         [weak = WeakRef(&services), sectorId] { GoToSector(*weak.Lock(), sectorId); });
+}
+
+void GoToSpaceNodeWithConfirmation(IServiceContext& services, const String& sectorId, const String& spaceNodeId,
+                                   const String& title, const String& body) {
+    ShowGoToConfirmation(services, title, body, [weak = WeakRef(&services), sectorId, spaceNodeId] {
+        GoToSpaceNode(*weak.Lock(), sectorId, spaceNodeId);
+    });
+}
+
+void ShowGoToConfirmation(IServiceContext& services, const String& title, const String& message, Action gotoAction) {
+    Show(services, {.Title = PopupText::Plain(title),
+                    .Message = PopupText::Plain(message),
+                    .Options = YesAndNo(std::move(gotoAction))});
+}
+
+}  // namespace GoToUtils
+
+namespace PopupUtils {
+
+void ShowRushPopupWithConfirm(IServiceContext& services, const Ref<ItemWithAmountData>& rushCost, Action yesAction,
+                              const String& messageBody, const String& messageTitle) {
+    // TODO(IUserPreferenceService): with DisablePromptOnPremiumCurrencySpend set, run yesAction and show nothing.
+    const auto isTicked = std::make_shared<bool>(false);
+    const auto confirm = [isTicked, yesAction] {
+        // TODO(IUserPreferenceService): store *isTicked as DisablePromptOnPremiumCurrencySpend.
+        yesAction();
+    };
+    services.GetProvider<IUIPopupService>()->ActivateRememberPrefMessageBox(
+        {.Title = messageTitle,
+         .Message = Translated(services, messageBody, {rushCost->Amount}),
+         .Options = YesAndNo(confirm),
+         .Position = PopupPosition::NextInLine},
+        {.Message = "txt_rememberpref_donotask",
+         .StateChangedCallback = [isTicked](bool ticked) { *isTicked = ticked; }});
+}
+
+void ShowConfirmPopup(IServiceContext& services, Action yesAction, const String& messageBody,
+                      const String& messageTitle, const Values& parameters) {
+    ShowConfirmPopup(services, std::move(yesAction), DoNothing, messageBody, messageTitle, parameters);
+}
+
+void ShowConfirmPopup(IServiceContext& services, Action yesAction, Action noAction, const String& messageBody,
+                      const String& messageTitle, const Values& parameters) {
+    Show(services, {.Layer = UILayerId::LocalPopupLayer,
+                    .Title = messageTitle,
+                    .Message = Translated(services, messageBody, parameters),
+                    .Options = YesAndNo(std::move(yesAction), std::move(noAction))});
+}
+
+bool CostContainsPremiumCurrency(IServiceContext& services, const Ref<ItemWithAmountData>& cost) {
+    const auto item = services.GetProvider<IDefinitionDatabase>()->FindData<ItemDefinitionData>(cost->Item);
+    return item && item->ItemType == ItemType::PremiumCurrency;
+}
+
+}  // namespace PopupUtils
+
+void ErrorPopup::ShowErrorPopup(const String& message, bool localize, IServiceContext& services) {
+    Show(services, {.Title = ErrorTitle, .Message = {message, localize}, .ShowCloseButton = true});
+}
+
+void ErrorPopup::ShowAllianceErrorMessage(const String& messageId, IServiceContext& services) {
+    Show(services, {.Title = ErrorTitle, .Message = messageId, .Options = {{"txt_btn_ok", DoNothing}}});
+}
+
+}  // namespace Brask

@@ -1,0 +1,22 @@
+#include "services/game/world/local_intelligence_service.h"
+
+#include "cinematics/combat/fleet_strength.h"
+#include "components/definitions/unit_data_extension.h"
+#include "components/messages/fleets.h"
+
+namespace Brask {
+
+ShipClass LocalIntelligenceService::GetCombatRecommendation(const RuntimeEntity& location,
+                                                            std::string_view faction) const {
+    const auto opposition = Make<FleetStrength>();
+    if (const auto activity = location.Current<FleetActivityDetailData>()) {
+        for (const auto& status : activity->FactionUnitStatus) {
+            if (status->Faction == faction) continue;
+            if (status->FleetStrength) opposition->Add(*status->FleetStrength);
+            break;
+        }
+    }
+    return UnitDataExtension::GetWeakAgainst(opposition->GetHighestShipClassStrength());
+}
+
+}  // namespace Brask
