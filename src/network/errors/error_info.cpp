@@ -61,7 +61,7 @@ String RestInfo::ToString() const {
 }
 
 RestErrorInfo::RestErrorInfo(RestInfoErrorType errorType, const Ref<Engine::HttpRequest>& request)
-    : RestErrorInfo(errorType, "Request returned an error response", request) {}
+    : RestErrorInfo(errorType, DefaultDescription, request) {}
 
 RestErrorInfo::RestErrorInfo(RestInfoErrorType errorType, String description, const Ref<Engine::HttpRequest>& request,
                              Brask::ErrorPriority priority, Ref<Object> extraData, bool logToServer)

@@ -98,6 +98,8 @@ public:
 /// A REST request that failed or was refused.
 class RestErrorInfo final : public ErrorInfo {
 public:
+    static constexpr const char* DefaultDescription = "Request returned an error response";
+
     RestErrorInfo(RestInfoErrorType errorType, const Ref<Engine::HttpRequest>& request);
     RestErrorInfo(RestInfoErrorType errorType, String description, const Ref<Engine::HttpRequest>& request,
                   Brask::ErrorPriority priority = Brask::ErrorPriority::Rest, Ref<Object> extraData = nullptr,

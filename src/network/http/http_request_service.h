@@ -8,9 +8,7 @@
 
 namespace Brask {
 
-class IAuthService;
 class IServiceContext;
-class IUserAgentService;
 
 /// Writes request bodies as indented JSON.
 class JsonHttpRequestSerializer final : public IHttpRequestSerializer {
@@ -67,7 +65,7 @@ private:
                            const NameValueCollection& headers, OnRequestFinishedDelegate finishedCallback,
                            OnRequestErrorDelegate errorCallback, OnRequestFailedDelegate failedCallback);
     void SendOrQueueRequest(PendingRequest pending);
-    void SendRequestInternal(Engine::HttpRequest& request);
+    void SendRequestInternal(const PendingRequest& pending);
     void DropPendingRequests();
     void OnUpdate();
     void OnPause(bool paused);

@@ -1,0 +1,197 @@
+#include "network/connectivity/network_controller.h"
+
+#include "app/application_manager.h"
+#include "app/application_state.h"
+#include "app/navigation/i_navigation_service.h"
+#include "components/messages/session.h"
+#include "engine/net/http.h"
+#include "foundation/device/native_calls.h"
+#include "foundation/logging/game_state_logger.h"
+#include "foundation/service_context.h"
+#include "network/connectivity/network_user_messaging_handler.h"
+#include "network/errors/error_info.h"
+#include "network/http/network_heartbeat.h"
+#include "network/stomp/i_websocket_service.h"
+#include "services/game/platform/application_state_service.h"
+#include "services/game/settings/brask_client_config.h"
+#include "services/game/transitions/i_transition_coordinator_service.h"
+#include "ui/presentation/localization/i_localization_service.h"
+
+namespace Brask {
+
+namespace {
+
+enum AndroidNetworkReachability { NotReachable = 0, Mobile = 1, Wifi = 2, AirplaneMode = 4 };
+
+/// `info` with the device's present reachability and airplane mode.
+NetworkInfo DetermineNetworkInfo(NetworkInfo info) {
+    const int flags = NativeCalls::Instance().Utils->GetNetworkAvailability();
+    info.Reachability =
+        Engine::Connectivity{.Mobile = (flags & Mobile) != 0, .Wifi = (flags & Wifi) != 0}.Reachability();
+    info.AirplaneMode = (flags & AirplaneMode) != 0;
+    return info;
+}
+
+void SetPermission(bool& permission, bool allowed, const Event<bool>& changed) {
+    if (std::exchange(permission, allowed) != allowed) changed.Raise(allowed);
+}
+
+}  // namespace
+
+NetworkController::NetworkController()
+    : m_networkUserMessagingHandler(Make<NetworkUserMessagingHandler>()), m_networkInfo(DetermineNetworkInfo({})) {
+    const auto application = ApplicationManager::Instance();
+    m_subscriptions.Add(application->OnLateUpdate, Bind(this, &NetworkController::UpdateNetworkInfo));
+    m_subscriptions.Add(application->OnPause, Bind(this, &NetworkController::OnPause));
+    m_subscriptions.Add(BraskClientConfig::Instance().OnConfigUpdate,
+                        Bind(this, &NetworkController::OnClientConfigUpdate));
+}
+
+NetworkController::~NetworkController() = default;
+
+void NetworkController::InitializeDependencies(IServiceContext& context) {
+    m_services = &context;
+    // TODO(ILoginService): subscribe LoggedInStatusChanged to its OnLoggedInChanged, in m_subscriptions.
+    m_networkUserMessagingHandler->Initialize(context);
+    m_networkInfo.ServerReachable = m_networkInfo.IsWifiOrMobile();
+    m_forceRetry = true;
+
+    m_networkHeartbeat = Make<NetworkHeartbeat>(context);
+    m_networkHeartbeat->OnSuccess += Bind(this, &NetworkController::OnNetworkHeartbeatSuccess);
+    m_networkHeartbeat->OnFailure += Bind(this, &NetworkController::OnNetworkHeartbeatFailure);
+    m_networkHeartbeat->Start();
+}
+
+void NetworkController::OnDispose() {
+    m_subscriptions.Clear();
+    m_currentDownloader = nullptr;
+    if (m_networkHeartbeat) m_networkHeartbeat->Dispose();
+}
+
+bool NetworkController::AreNetworkPermissionsEnabled() const {
+    return BraskClientConfig::Instance().IsFeatureEnabled(BraskClientConfig::FeatureNetworkPermissions, false);
+}
+
+bool NetworkController::RequestAllowed(const Download* request) const {
+    return (request || !AreNetworkPermissionsEnabled()) && DownloadsAllowed();
+}
+
+bool NetworkController::SendHttpRequest(const Ref<Engine::HttpRequest>& request) const {
+    if (!DataAllowed()) return false;
+    request->Send();
+    return true;
+}
+
+void NetworkController::RequestMobileDownloadPermission(const Ref<IDownloader>& downloader) {
+    using namespace NetworkControllerMessagingConstants;
+    m_currentDownloader = downloader;
+    if (m_isHandlingMobileDownloadPermissions) return;
+    // While the question cannot be shown it does not count as asked, so the downloader asks again.
+    m_isHandlingMobileDownloadPermissions = m_networkUserMessagingHandler->HandleApprovalPopup(
+        CONNECTION_MESSAGE_TITLE, CONNECTION_MESSAGE_MOBILE_DATA, Bind(this, &NetworkController::ApproveMobileData),
+        Bind(this, &NetworkController::DeclineMobileData));
+}
+
+void NetworkController::ApproveMobileData() {
+    m_networkInfo.DeclinedMobileUsage = false;
+    m_networkInfo.MobileAuthorised = true;
+    m_forceRetry = true;
+    m_isHandlingMobileDownloadPermissions = false;
+}
+
+void NetworkController::DeclineMobileData() {
+    ClearDownloaderQueue();
+    m_isHandlingMobileDownloadPermissions = false;
+    if (const auto navigation = m_services->TryGetServiceProvider<INavigationService>()) {
+        m_services->GetProvider<ITransitionCoordinatorService>()->Reset(true);
+        navigation->HandleNavigationRequest("quit_game");
+    } else {
+        m_services->GetProvider<IApplicationStateService>()->ApplicationState()->ActiveState()->DoTransition(
+            "boot_reset");
+    }
+}
+
+void NetworkController::ClearDownloaderQueue() {
+    // TODO(IDownloader): if there is a current downloader, cancel all its downloads, with the argument true.
+    m_currentDownloader = nullptr;
+}
+
+void NetworkController::ResetMobileDataPermissions() {
+    m_networkInfo.DeclinedMobileUsage = false;
+    m_networkInfo.MobileAuthorised = false;
+}
+
+void NetworkController::WebsocketServiceAdded(const Ref<IWebsocketService>& service) {
+    if (m_networkHeartbeat) m_networkHeartbeat->AddWebsocketListeners(*service);
+    OnWebsocketServiceAdded.Raise(service);
+}
+
+void NetworkController::WebsocketServiceRemoved(const Ref<IWebsocketService>& service) {
+    if (m_networkHeartbeat) m_networkHeartbeat->RemoveWebsocketListeners();
+    OnWebsocketServiceRemoved.Raise(service);
+}
+
+void NetworkController::LoggedInStatusChanged(bool loggedIn) {
+    m_tesselAuthenticated = loggedIn;
+    UpdateWebsocketPermission();
+    UpdateGameServerRequestPermission();
+}
+
+void NetworkController::UpdateNetworkInfo() {
+    const NetworkInfo info = DetermineNetworkInfo(m_networkInfo);
+    const bool changed =
+        info.Reachability != m_networkInfo.Reachability || info.AirplaneMode != m_networkInfo.AirplaneMode;
+    if (!std::exchange(m_forceRetry, false) && !changed) return;
+    m_networkInfo = info;
+    if (info.IsWifi()) HandleChangeToLocalAreaNetwork();
+    OnNetworkInfoChangedInternal();
+}
+
+void NetworkController::HandleChangeToLocalAreaNetwork() {
+    m_networkUserMessagingHandler->DeactivateCurrentPopup();
+    m_isHandlingMobileDownloadPermissions = false;
+}
+
+void NetworkController::OnNetworkInfoChangedInternal() {
+    GameStateLogger::LogNetworkState();
+    UpdateWebsocketPermission();
+    UpdateGameServerRequestPermission();
+    OnNetworkInfoChanged.Raise(m_networkInfo);
+}
+
+void NetworkController::UpdateWebsocketPermission() {
+    SetPermission(m_isWebsocketConnectionPermitted, !m_backgrounded && m_tesselAuthenticated && DataAllowed(),
+                  OnWebsocketPermissionsChanged);
+}
+
+void NetworkController::UpdateGameServerRequestPermission() {
+    SetPermission(m_isGameServerRequestPermitted, !m_backgrounded && DataAllowed(),
+                  OnGameServerRequestPermissionsChanged);
+}
+
+void NetworkController::OnPause(bool pause) {
+    m_backgrounded = pause;
+    GameStateLogger::LogPauseState(pause);
+    UpdateWebsocketPermission();
+    UpdateGameServerRequestPermission();
+}
+
+void NetworkController::OnClientConfigUpdate() {
+    GameStateLogger::LogNetworkState();
+    if (m_networkHeartbeat) m_networkHeartbeat->UpdateTimeout();
+}
+
+void NetworkController::OnNetworkHeartbeatSuccess() {
+    if (!std::exchange(m_networkInfo.ServerReachable, true)) m_forceRetry = true;
+}
+
+void NetworkController::OnNetworkHeartbeatFailure(NetworkHeartbeat& heartbeat) {
+    if (std::exchange(m_networkInfo.ServerReachable, false)) m_forceRetry = true;
+    if (!m_networkUserMessagingHandler->IsInitialized()) return;
+    const String description =
+        m_services->GetProvider<ILocalizationService>()->Translate(m_networkInfo.NetworkConnectionError());
+    m_networkUserMessagingHandler->HandleError(Make<GenericErrorInfo>(
+        ErrorPriority::Fatal, description, heartbeat.LastResponse(), heartbeat.LastRequestSuccedded()));
+}
+
+}  // namespace Brask

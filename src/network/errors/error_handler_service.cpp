@@ -1,0 +1,173 @@
+#include "network/errors/error_handler_service.h"
+
+#include "app/application_state.h"
+#include "app/navigation/i_navigation_service.h"
+#include "app/states/state_event.h"
+#include "foundation/service_context.h"
+#include "foundation/threading/main_thread_dispatcher.h"
+#include "network/connectivity/network_controller.h"
+#include "services/account/i_auth_service.h"
+#include "services/game/transitions/i_transition_coordinator_service.h"
+
+namespace Brask {
+
+namespace {
+
+/// The server marks so the errors that are for the log alone.
+bool IsSilentServerError(const Ref<ErrorInfo>& info) {
+    const auto error = info.As<WebsocketErrorInfo>();
+    return error && error->WebSocketInfo->ErrorExceptionType == ExceptionType::General &&
+           error->WebSocketInfo->ErrorOperationCode == 1;
+}
+
+bool IsCapacityNotice(ExceptionType type) {
+    return type == ExceptionType::SystemCapacityNearing || type == ExceptionType::SystemCapacityReached;
+}
+
+String Shorten(const String& description) {
+    constexpr size_t Limit = ErrorHandlerService::MAX_DESCRIPTION_LENGTH;
+    return Utf16Length(description) > Limit ? TruncateUtf16(description, Limit) + "..." : description;
+}
+
+}  // namespace
+
+void ErrorHandlerService::GenerateTelemetryForErrorInfo(const ErrorInfo& info) {
+    // TODO(TallyErrorEvent): log the event "error": type "connection_failure", "server_type" "game_server", "sid" the
+    // telemetry session's id or else EnumName(info.ErrorPriority), and "server_name" if the controller has that key.
+}
+
+ErrorHandlerService::ErrorHandlerService(State& applicationState, Ref<IUIPopupService> popupService,
+                                         IServiceContext& services)
+    : m_applicationState(&applicationState), m_popupService(std::move(popupService)), m_services(&services) {
+    if (!m_popupService) throw ArgumentError("ErrorHandler must be constructed with a PopupService");
+}
+
+void ErrorHandlerService::HandleError(ClientLoggerRequestData::LogLevelEnum level, const Ref<ErrorInfo>& info) {
+    // TODO(IClientLoggerService): if info->LogToServer() and one is registered, call its Log(level, info).
+    if (IsSilentServerError(info) || Offer(info) || info->ErrorPriority == ErrorPriority::FollowUp) return;
+    MainThreadDispatcher::QueueOnMainThread([self = Ref(this), info] { self->ShowDialog(info); });
+}
+
+bool ErrorHandlerService::BootflowRestart() {
+    return m_applicationState->ActiveState()->TriggerEvent(Make<Restart>());
+}
+
+void ErrorHandlerService::HandleSystemCapacity(const Ref<ErrorInfo>& info) {
+    const auto capacity = info.As<SystemCapacityInfo>();
+    if (!capacity) return;
+    GenerateSystemCapacityPopup(capacity->CapacityType, capacity->GetMsgtitle(), capacity->GetMsgBody(),
+                                capacity->CapacityStatus == SystemCapacityStatus::SystemCapacityReached);
+}
+
+bool ErrorHandlerService::Offer(const Ref<ErrorInfo>& info) {
+    const auto activeState = m_applicationState->ActiveState();
+    const auto navigation = m_services->TryGetServiceProvider<INavigationService>();
+    return (navigation && navigation->OnError(info)) ||
+           (activeState && activeState->TriggerEvent(Make<ErrorEvent>(info)));
+}
+
+void ErrorHandlerService::ShowDialog(const Ref<ErrorInfo>& info) {
+    if (!m_applicationState || m_currentDialogLevel >= info->ErrorPriority) return;
+    CloseDialog();
+    // TODO(DlcUtility): PerformCrcChecksForDefaultInterval().
+    GenerateErrorPopup(info);
+    // A dialog that could not be shown can never be dismissed, so it must not outrank those to come.
+    if (m_currentDialogId != NoDialog) m_currentDialogLevel = info->ErrorPriority;
+    GenerateTelemetryForErrorInfo(*info);
+}
+
+void ErrorHandlerService::GenerateErrorPopup(const Ref<ErrorInfo>& info) {
+    String title = ErrorHandlerConstants::GENERAL_ERROR_TITLE;
+    if (const auto error = info.As<WebsocketErrorInfo>(); error && error->ErrorPriority == ErrorPriority::Websocket) {
+        const WebSocketInfo& details = *error->WebSocketInfo;
+        if (IsCapacityNotice(details.ErrorExceptionType)) {
+            const String subject = details.MessageContents.empty() ? "" : details.MessageContents.front();
+            return GenerateSystemCapacityStompError(
+                *Make<SystemCapacityStompInfo>(details.ErrorExceptionType, subject));
+        }
+        title = EnumName(details.ErrorExceptionType);
+    }
+    ShowMessageBox(title, PopupText::Plain(Shorten(info->Description)),
+                   Bind(this, &ErrorHandlerService::ErrorDialogDismissed), true);
+}
+
+void ErrorHandlerService::GenerateSystemCapacityStompError(const SystemCapacityStompInfo& info) {
+    GenerateSystemCapacityPopup(info.CapacityType, info.GetMsgtitle(), info.GetMsgBody(),
+                                info.ExceptionTypeFb == ExceptionType::SystemCapacityReached);
+}
+
+void ErrorHandlerService::GenerateSystemCapacityPopup(SystemCapacityType capacityType, const String& title,
+                                                      const String& body, bool reached) {
+    Action onOk;
+    if (!reached) {
+        onOk = [self = WeakRef(this), number = m_dialogNumber + 1] { self->OnNoticeClosed(number); };
+    } else if (capacityType == SystemCapacityType::Galaxy) {
+        onOk = Bind(this, &ErrorHandlerService::ErrorDialogDismissed);
+    } else {
+        onOk = Bind(this, &ErrorHandlerService::ErrorDialogDismissedReturnToGalaxyMap);
+    }
+    ShowMessageBox(title, body, onOk, reached);
+}
+
+void ErrorHandlerService::ShowMessageBox(PopupText title, PopupText message, Action onOk, bool offerLogout) {
+    MessageBoxOptions box{.Title = std::move(title),
+                          .Message = std::move(message),
+                          .Options = {{BUTTON_OK, std::move(onOk), true}},
+                          .Position = PopupPosition::NextInLine};
+    if (offerLogout && CanLogOut()) box.Options.push_back({BUTTON_LOG_OUT, Bind(this, &ErrorHandlerService::LogOut)});
+    ++m_dialogNumber;
+    m_currentDialogId = m_popupService->ActivateGenericMessageBox(std::move(box));
+}
+
+bool ErrorHandlerService::CanLogOut() const {
+    // The auth service is ready exactly while the SDK's identity status is `READY`.
+    const auto auth = m_services->GetProvider<IAuthService>();
+    return auth->IsLoggedIntoHubline() && auth->IsReady() &&
+           ApplicationState::NetworkController()->CurrentNetworkInfo().IsWifiOrMobile();
+}
+
+void ErrorHandlerService::LogOut() {
+    m_services->GetProvider<IAuthService>()->Logout();
+    ErrorDialogDismissed();
+}
+
+void ErrorHandlerService::CloseDialog() {
+    m_currentDialogLevel = ErrorPriority::FollowUp;
+    const int dialogId = std::exchange(m_currentDialogId, NoDialog);
+    if (dialogId != NoDialog) m_popupService->DeactivatePopup(UILayerId::GlobalPopupLayer, dialogId);
+}
+
+void ErrorHandlerService::OnNoticeClosed(int dialogNumber) {
+    if (dialogNumber != m_dialogNumber) return;
+    m_currentDialogLevel = ErrorPriority::FollowUp;
+    m_currentDialogId = NoDialog;
+}
+
+void ErrorHandlerService::ErrorDialogDismissed() {
+    CloseDialog();
+    // TODO(ILoginService): if the player is logged into the game, send the game-logout telemetry with "error" and "".
+    if (!Navigate("refresh_data")) BootflowRestart();
+}
+
+void ErrorHandlerService::ErrorDialogDismissedReturnToGalaxyMap() {
+    CloseDialog();
+    Navigate("enter_galaxy_map");
+}
+
+bool ErrorHandlerService::Navigate(const String& request) {
+    const auto navigation = m_services->TryGetServiceProvider<INavigationService>();
+    if (!navigation) return false;
+    m_services->GetProvider<ITransitionCoordinatorService>()->Reset(false);
+    navigation->HandleNavigationRequest(request);
+    return true;
+}
+
+WebsocketErrorHandlerService::WebsocketErrorHandlerService(IServiceContext& services) : m_services(&services) {}
+
+void WebsocketErrorHandlerService::OnNotConnected(const String& identifier, const String& operationType, Action) {
+    m_services->GetProvider<IErrorHandlerService>()->HandleError(Make<WebsocketErrorInfo>(
+        WebSocketErrorType::FailedToConnect,
+        fmt::format("Tried to {} when websocket was not connected. Identifier: {}", operationType, identifier)));
+}
+
+}  // namespace Brask

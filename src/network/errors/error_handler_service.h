@@ -1,0 +1,71 @@
+#pragma once
+
+#include "network/errors/i_error_handler_service.h"
+#include "ui/presentation/popups/i_ui_popup_service.h"
+
+namespace Brask {
+
+class IServiceContext;
+class State;
+
+/// See `IErrorHandlerService`. Dismissing the dialog reloads the game's data, or restarts the boot flow before there is
+/// a game.
+class ErrorHandlerService final : public IErrorHandlerService {
+public:
+    static constexpr const char* MINIMUM_VERSION_POPUP_MESSAGE_TITLE = "txt_title_minimum_version_not_met";
+    static constexpr const char* MINIMUM_VERSION_POPUP_MESSAGE = "txt_message_minimum_version_not_met";
+    static constexpr const char* BUTTON_OK = "txt_btn_ok";
+    static constexpr const char* BUTTON_LOG_OUT = "txt_btn_logout";
+    static constexpr size_t MAX_DESCRIPTION_LENGTH = 600;
+
+    static void GenerateTelemetryForErrorInfo(const ErrorInfo& info);
+
+    /// `applicationState` is the root state, and is held weakly.
+    ErrorHandlerService(State& applicationState, Ref<IUIPopupService> popupService, IServiceContext& services);
+
+    void GenerateErrorTelemetry(const Ref<ErrorInfo>& info) override { GenerateTelemetryForErrorInfo(*info); }
+    using IErrorHandlerService::HandleError;
+    void HandleError(ClientLoggerRequestData::LogLevelEnum level, const Ref<ErrorInfo>& info) override;
+    bool BootflowRestart() override;
+    void HandleSystemCapacity(const Ref<ErrorInfo>& info) override;
+
+private:
+    static constexpr int NoDialog = IPopupManager::INVALID_ID;
+
+    bool Offer(const Ref<ErrorInfo>& info);
+    void ShowDialog(const Ref<ErrorInfo>& info);
+    void GenerateErrorPopup(const Ref<ErrorInfo>& info);
+    void GenerateSystemCapacityStompError(const SystemCapacityStompInfo& info);
+    void GenerateSystemCapacityPopup(SystemCapacityType capacityType, const String& title, const String& body,
+                                     bool reached);
+    void ShowMessageBox(PopupText title, PopupText message, Action onOk, bool offerLogout);
+    bool CanLogOut() const;
+    void LogOut();
+
+    void CloseDialog();
+    void OnNoticeClosed(int dialogNumber);
+    void ErrorDialogDismissed();
+    void ErrorDialogDismissedReturnToGalaxyMap();
+    /// False while there is no navigation yet.
+    bool Navigate(const String& request);
+
+    WeakRef<State> m_applicationState;
+    Ref<IUIPopupService> m_popupService;
+    WeakRef<IServiceContext> m_services;
+    ErrorPriority m_currentDialogLevel = ErrorPriority::FollowUp;
+    int m_currentDialogId = NoDialog;
+    /// Counts the boxes shown, so that a notice can tell whether it is still the latest.
+    int m_dialogNumber = 0;
+};
+
+/// Raises each such attempt as an error. It does not retry.
+class WebsocketErrorHandlerService final : public IWebsocketErrorHandlerService {
+public:
+    explicit WebsocketErrorHandlerService(IServiceContext& services);
+    void OnNotConnected(const String& identifier, const String& operationType, Action retryCallback) override;
+
+private:
+    WeakRef<IServiceContext> m_services;
+};
+
+}  // namespace Brask

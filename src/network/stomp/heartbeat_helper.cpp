@@ -1,0 +1,79 @@
+#include "network/stomp/heartbeat_helper.h"
+
+#include "app/application_manager.h"
+#include "core/clock.h"
+#include "engine/platform/input.h"
+#include "foundation/service_context.h"
+#include "network/stomp/web_socket_connection.h"
+#include "server_api/endpoints/player_endpoint.h"
+#include "services/game/transitions/i_transition_coordinator_service.h"
+#include "ui/presentation/popups/i_ui_popup_service.h"
+
+namespace Brask {
+
+namespace {
+
+bool IsPlayerActive() {
+    using Engine::Input;
+    static const auto keys = EnumValues<Engine::Key>();
+    return !Input::Touches().empty() || Input::IsHeld(Engine::MouseButton::Left) || !Input::Keystrokes().empty() ||
+           std::ranges::any_of(keys, [](Engine::Key key) { return Input::IsHeld(key); });
+}
+
+}  // namespace
+
+HeartbeatHelper::HeartbeatHelper(IServiceContext& services, WebSocketConnection& connection, TimeSpan timeout)
+    : m_services(&services), m_connection(&connection), m_timeout(timeout) {
+    ResetTimeout();
+    const auto application = ApplicationManager::Instance();
+    m_subscriptions.Add(application->OnUpdate, Bind(this, &HeartbeatHelper::OnUpdate));
+    m_subscriptions.Add(application->OnPause, Bind(this, &HeartbeatHelper::OnPauseCallback));
+}
+
+void HeartbeatHelper::ResetTimeout() {
+    m_pingTime = m_timeout > TimeSpan() ? Clock::UtcNow() + m_timeout : DateTime::MaxValue();
+}
+
+void HeartbeatHelper::OnUpdate() {
+    const DateTime now = Clock::UtcNow();
+    if (IsPlayerActive()) m_lastUserInteractionTime = now;
+    if (now < m_pingTime) return;
+    if (m_lastUserInteractionTime + m_timeout >= now) {
+        SendPing();
+    } else if (!IsLoading()) {
+        ShowDialog();
+    }
+}
+
+void HeartbeatHelper::OnPauseCallback(bool) {
+    ResetTimeout();
+    if (m_activePopupId)
+        m_services->GetProvider<IUIPopupService>()->DeactivatePopup(UILayerId::GlobalPopupLayer, *m_activePopupId);
+}
+
+bool HeartbeatHelper::IsLoading() const {
+    return m_services->GetProvider<ITransitionCoordinatorService>()->IsAnyLoadingScreenActive();
+}
+
+void HeartbeatHelper::SendPing() {
+    if (!m_connection || !m_connection->IsConnected()) return;
+    Generated::Endpoint::PlayerEndpoint::PingSession(*m_services.Lock());
+    ResetTimeout();
+}
+
+void HeartbeatHelper::ShowDialog() {
+    if (!m_connection->IsConnected()) return;
+    m_pingTime = DateTime::MaxValue();
+    m_activePopupId = m_services->GetProvider<IUIPopupService>()->ActivateGenericMessageBox({
+        .Title = "txt_dlg_session_is_about_to_expire_header",
+        .Message = "txt_dlg_session_is_about_to_expire_message",
+        .Options = {{"txt_btn_yes", BindStrong(this, &HeartbeatHelper::ConfirmDialogAction)}},
+    });
+}
+
+void HeartbeatHelper::ConfirmDialogAction() {
+    m_activePopupId.reset();
+    SendPing();
+}
+
+}  // namespace Brask

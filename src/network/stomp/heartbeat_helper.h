@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include "core/date_time.h"
+
+#include "core/delegate.h"
+
+namespace Brask {
+
+class IServiceContext;
+class WebSocketConnection;
+
+/// Keeps the game session alive while the player is active, and asks an idle player whether to stay.
+class HeartbeatHelper final : public Disposable {
+public:
+    /// A `timeout` of zero never pings and never asks.
+    HeartbeatHelper(IServiceContext& services, WebSocketConnection& connection, TimeSpan timeout);
+
+    /// Any frame that is sent does a ping's work.
+    void ResetTimeout();
+
+private:
+    void OnDispose() override { m_subscriptions.Clear(); }
+    void OnUpdate();
+    void OnPauseCallback(bool paused);
+    bool IsLoading() const;
+    void SendPing();
+    void ShowDialog();
+    void ConfirmDialogAction();
+
+    WeakRef<IServiceContext> m_services;
+    WeakRef<WebSocketConnection> m_connection;
+    TimeSpan m_timeout;
+    DateTime m_pingTime;
+    DateTime m_lastUserInteractionTime;
+    std::optional<int> m_activePopupId;
+    Subscriptions m_subscriptions;
+};
+
+}  // namespace Brask

@@ -1,0 +1,206 @@
+#include "network/stomp/websocket_service.h"
+
+#include "app/application_manager.h"
+#include "app/application_state.h"
+#include "components/messages/alliances.h"
+#include "components/messages/fleets.h"
+#include "core/clock.h"
+#include "foundation/device/game_version_manager.h"
+#include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
+#include "network/connectivity/network_controller.h"
+#include "network/errors/i_error_handler_service.h"
+#include "network/http/response_handlers.h"
+#include "network/messages/message_parser.h"
+#include "network/stomp/stomp_utils.h"
+#include "services/account/i_auth_service.h"
+#include "services/game/settings/brask_client_config.h"
+#include "services/game/transitions/i_transition_coordinator_service.h"
+#include "ui/presentation/localization/i_localization_service.h"
+
+namespace Brask {
+
+namespace {
+
+constexpr double DefaultNetworkTimeoutSeconds = 15;
+
+double NetworkTimeoutSeconds() {
+    return BraskClientConfig::IsLoaded() ? BraskClientConfig::Instance().NetworkConnectivityTimeout().TotalSeconds()
+                                         : DefaultNetworkTimeoutSeconds;
+}
+
+}  // namespace
+
+WebsocketService::WebsocketService(IServiceContext& services)
+    : m_services(&services), m_websocketConnection(Make<WebSocketConnection>(services, *this)) {
+    m_websocketConnection->OnSocketStatusChanged += Bind(this, &WebsocketService::DispatchOnSocketStatusChanged);
+    m_subscriptions.Add(ApplicationState::NetworkController()->OnWebsocketPermissionsChanged,
+                        Bind(this, &WebsocketService::OnWebsocketPermissionsChanged));
+    m_subscriptions.Add(ApplicationManager::Instance()->OnUpdate, Bind(this, &WebsocketService::CheckNetworkTimeout));
+    UpdateWebsocketWithCurrentPermissions();
+}
+
+void WebsocketService::OnDispose() {
+    m_websocketActivated = false;
+    m_subscriptions.Clear();
+    m_websocketConnection->Dispose();
+}
+
+void WebsocketService::RequestConnection() {
+    m_websocketActivated = true;
+    if (!HasWebsocketConnection()) UpdateWebsocketWithCurrentPermissions();
+}
+
+void WebsocketService::Disconnect() {
+    m_websocketActivated = false;
+    m_networkTimeoutAt.reset();
+    ClearMessageOrderTrackers();
+    m_websocketConnection->Disconnect();
+}
+
+void WebsocketService::StompSubscribe(const String& subscriptionId, const String& path) {
+    m_websocketConnection->GetSubscriptionManager().Subscribe(subscriptionId, path, CurrentSession());
+}
+
+void WebsocketService::StompUnsubscribe(const String& subscriptionId) {
+    m_websocketConnection->GetSubscriptionManager().Unsubscribe(subscriptionId, CurrentSession());
+}
+
+void WebsocketService::StompSend(Map<String, String> headers, const String& body) {
+    m_websocketConnection->StompSend(std::move(headers), body);
+}
+
+const SubscriptionCounts& WebsocketService::Subscriptions() const {
+    return m_websocketConnection->GetSubscriptionManager().GetSubscriptions();
+}
+
+Ref<SessionData> WebsocketService::CurrentSession() const {
+    return m_services->GetProvider<IAuthService>()->CurrentSession();
+}
+
+void WebsocketService::ClearMessageOrderTrackers() {
+    m_lastFleetActivitySummaryMessageIdSeen.Clear();
+    m_lastAllianceSubscriptionMessageIdSeen.Clear();
+}
+
+void WebsocketService::UpdateWebsocketWithCurrentPermissions() {
+    OnWebsocketPermissionsChanged(ApplicationState::NetworkController()->IsWebsocketConnectionPermitted());
+}
+
+void WebsocketService::OnWebsocketPermissionsChanged(bool allowed) {
+    m_websocketConnectionAllowed = allowed;
+    CheckNetworkTimeout();  // No frames run in the background, so the time may have passed unseen.
+    m_networkTimeoutAt.reset();
+    if (!m_websocketActivated) return;
+    if (!allowed) {
+        PerformDisconnect();
+        ClearMessageOrderTrackers();
+    } else if (!HasWebsocketConnection()) {
+        PerformConnect();
+    }
+}
+
+void WebsocketService::PerformConnect() {
+    m_websocketConnection->Connect();
+    TriggerOnAuthenticated();
+}
+
+void WebsocketService::PerformDisconnect() {
+    m_networkTimeoutAt = Clock::Monotonic() + NetworkTimeoutSeconds();
+    if (m_websocketConnection->SocketStatus().Mode == WebSocketMode::Closed) return;
+    const bool wasConnected = HasWebsocketConnection();
+    m_websocketConnection->Disconnect();
+    if (wasConnected) OnWebsocketDisconnected.Raise();
+}
+
+void WebsocketService::CheckNetworkTimeout() {
+    if (!m_networkTimeoutAt || Clock::Monotonic() < *m_networkTimeoutAt) return;
+    m_networkTimeoutAt.reset();
+    m_services->GetProvider<ITransitionCoordinatorService>()->RegisterLoadingScreenRequest(
+        TransitionId::VIEW_SERVICE_LOADING);
+}
+
+void WebsocketService::OnOpen(WebSocketConnection& connection) {
+    // The server expects the SUBSCRIBE frames that these listeners send ahead of the CONNECT frame.
+    OnWebsocketOpened.Raise();
+    if (connection.IsConnected()) connection.SendConnectFrame(CurrentSession());
+    m_services->GetProvider<ITransitionCoordinatorService>()->UnregisterLoadingScreenRequest(
+        TransitionId::VIEW_SERVICE_LOADING);
+}
+
+void WebsocketService::OnClosed(uint16_t, const String&) {
+    OnWebsocketDisconnected.Raise();
+    UpdateWebsocketWithCurrentPermissions();
+}
+
+template <class Component>
+void WebsocketService::DropOutOfOrderData(UpdateMessage& message, OrderTracker& tracker) {
+    for (const auto& [entityId, update] : message.EntityUpdates) {
+        std::erase_if(update->UpdatedData, [&](const Ref<IData>& data) {
+            const auto component = data.As<Component>();
+            if (!component) return false;
+            if (component->MessageId >= tracker.GetOrDefault(entityId)) {
+                tracker.Set(entityId, component->MessageId);
+                return false;
+            }
+            // TODO(IClientLoggerService): log TypeName<Component>() + " recieved out of order" at ERROR, with the code
+            // Network.
+            return true;
+        });
+    }
+}
+
+void WebsocketService::OnMessageReceived(const Bytes& bytes) {
+    const auto frame = AcceptFrame(bytes);
+    if (!frame) return;
+    MessageTypes type = MessageTypes::Invalid;
+    try {
+        const auto update = MessageParser::ParseMessage(*frame->ContentAsBytes, type);
+        DropOutOfOrderData<FleetActivitySummaryData>(*update, m_lastFleetActivitySummaryMessageIdSeen);
+        DropOutOfOrderData<AllianceSubscriptionData>(*update, m_lastAllianceSubscriptionMessageIdSeen);
+        OnStompWebsocketMessageReceived.Raise(frame, update, type);
+    } catch (const std::exception& error) {
+        m_services->GetProvider<IErrorHandlerService>()->HandleError(Make<WebsocketErrorInfo>(
+            WebSocketErrorType::FailedToParseMessage,
+            String("An exception was thrown while parsing websocket message: ") + EnumName(type),
+            Make<CaughtException>(error)));
+    }
+}
+
+Ref<StompMessage> WebsocketService::AcceptFrame(const Bytes& bytes) {
+    try {
+        auto frame = StompUtils::ParseMessage(bytes);
+        if (!frame->IsBinary() || !CheckMaintenanceMode(*frame) || !CheckMinimumVersion(*frame)) return nullptr;
+        m_services->GetProvider<IUniverseTimeProvider>()->UpdateUniverseTimeFromServer(*frame);
+        return frame;
+    } catch (const FormatError&) {
+        return nullptr;  // This is also the fate of the answer to CONNECT, so it is no error.
+    } catch (const OutOfRangeError&) {
+        return nullptr;  // A version or time that is too large.
+    }
+}
+
+bool WebsocketService::CheckMaintenanceMode(const StompMessage& frame) {
+    if (frame.GetHeader("server.maintenance") != "true") return true;
+    RaiseError(WebSocketErrorType::MaintenanceMode, MaintenanceModeHandler::MAINTENANCE_MESSAGE, false);
+    return false;
+}
+
+bool WebsocketService::CheckMinimumVersion(const StompMessage& frame) {
+    const String* minimum = frame.Headers.Find(VersionHeaderHandler::MinimumVersionHeader(*m_services.Lock()));
+    if (!minimum) {
+        RaiseError(WebSocketErrorType::ErrorMessage, "txt_unable_to_read_minimum_version", true);
+        return false;
+    }
+    if (GameVersionManager::CurrentVersion() >= VersionNumber(*minimum)) return true;
+    RaiseError(WebSocketErrorType::MinimumVersionNotMet, "txt_minimum_version_not_met", true);
+    return false;
+}
+
+void WebsocketService::RaiseError(WebSocketErrorType type, std::string_view textId, bool logToServer) {
+    const String description = m_services->GetProvider<ILocalizationService>()->Translate(textId);
+    m_services->GetProvider<IErrorHandlerService>()->HandleError(
+        Make<WebsocketErrorInfo>(type, description, nullptr, logToServer));
+}
+
+}  // namespace Brask

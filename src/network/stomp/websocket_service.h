@@ -1,0 +1,67 @@
+#pragma once
+
+#include "network/stomp/web_socket_connection.h"
+
+namespace Brask {
+
+enum class WebSocketErrorType : int32_t;
+
+/// The live push channel. It connects whenever it is wanted and permitted, again at once after every close, and turns
+/// each pushed frame that passes the maintenance and version checks into an `UpdateMessage`.
+class WebsocketService final : public IWebsocketService, public IWebsocketCallbackHandler, public Disposable {
+public:
+    explicit WebsocketService(IServiceContext& services);
+
+    bool HasWebsocketConnection() const override { return m_websocketConnection->IsConnected(); }
+    bool SupportsLogging() const override { return true; }
+    int Latency() const override { return m_websocketConnection->Latency(); }
+    void RequestConnection() override;
+    void Disconnect() override;
+    void StompSubscribe(const String& subscriptionId, const String& path) override;
+    void StompUnsubscribe(const String& subscriptionId) override;
+    void StompSend(Map<String, String> headers, const String& body) override;
+    const SubscriptionCounts& Subscriptions() const override;
+
+    bool IsReady() const override { return m_websocketConnectionAllowed; }
+    bool IsInitialized() const override { return m_websocketActivated; }
+    void OnOpen(WebSocketConnection& connection) override;
+    void OnMessageReceived(const Bytes& bytes) override;
+    void OnTextMessageReceived(const String& text) override { OnTextWebsocketMessageReceived.Raise(text); }
+    void OnClosed(uint16_t code, const String& message) override;
+
+    void TriggerOnAuthenticated() { OnAuthenticated.Raise(); }
+    void ClearMessageOrderTrackers();
+
+private:
+    /// The highest message id that was seen, by entity id.
+    using OrderTracker = Map<String, int64_t>;
+
+    void OnDispose() override;
+    Ref<SessionData> CurrentSession() const;
+    void DispatchOnSocketStatusChanged(WebSocketStatus status) { OnSocketStatusChanged.Raise(status); }
+    void UpdateWebsocketWithCurrentPermissions();
+    void OnWebsocketPermissionsChanged(bool allowed);
+    void PerformConnect();
+    void PerformDisconnect();
+    void CheckNetworkTimeout();
+
+    /// Null for a frame that is to be ignored.
+    Ref<StompMessage> AcceptFrame(const Bytes& bytes);
+    bool CheckMaintenanceMode(const StompMessage& frame);
+    bool CheckMinimumVersion(const StompMessage& frame);
+    template <class Component>
+    void DropOutOfOrderData(UpdateMessage& message, OrderTracker& tracker);
+    void RaiseError(WebSocketErrorType type, std::string_view textId, bool logToServer);
+
+    WeakRef<IServiceContext> m_services;
+    Ref<WebSocketConnection> m_websocketConnection;
+    bool m_websocketConnectionAllowed = false;
+    bool m_websocketActivated = false;
+    /// When a loading screen covers the game if the permission has not come back, on the monotonic clock.
+    std::optional<double> m_networkTimeoutAt;
+    OrderTracker m_lastFleetActivitySummaryMessageIdSeen;
+    OrderTracker m_lastAllianceSubscriptionMessageIdSeen;
+    Brask::Subscriptions m_subscriptions;
+};
+
+}  // namespace Brask

@@ -1,0 +1,71 @@
+#include "network/view/entity_update_parser.h"
+
+#include "foundation/entity/i_entity_manager.h"
+#include "network/view/subscription_count_data.h"
+#include "network/view/subscription_details.h"
+
+namespace Brask {
+
+namespace {
+
+void AddDataSubscriptions(const RuntimeEntityUpdate& update, Set<int>& subscribed, Map<int, int>& counts) {
+    for (const auto& data : update.UpdatedData) {
+        if (subscribed.Add(data->TypeId())) ++counts.GetOrAdd(data->TypeId());
+    }
+}
+
+std::vector<int> RemoveDataSubscriptions(const RuntimeEntityUpdate& update, Set<int>& subscribed,
+                                         Map<int, int>& counts) {
+    std::vector<int> undelivered;
+    for (const int dataType : update.DataTypesToRemove) {
+        int* count = subscribed.Remove(dataType) ? counts.Find(dataType) : nullptr;
+        if (!count || --*count != 0) continue;
+        counts.Remove(dataType);
+        undelivered.push_back(dataType);
+    }
+    return undelivered;
+}
+
+}  // namespace
+
+void EntityUpdateParser::ApplyUpdates(SubscriptionDetails& subscriptions, SubscriptionEntry& subscriptionEntry,
+                                      const Map<String, Ref<RuntimeEntityUpdate>>& updates) {
+    for (const auto& [id, update] : updates) {
+        if (update->MarkForDelete) {
+            ApplyDelete(subscriptions, *update);
+        } else {
+            ApplySingleUpdate(subscriptionEntry, *update);
+        }
+    }
+}
+
+void EntityUpdateParser::ApplyDelete(SubscriptionDetails& subscriptions, const RuntimeEntityUpdate& update) {
+    const EntityId id = EntityId::FromString(update.EntityId);
+    m_entityMan->QueueDestroy(id);
+    subscriptions.RemoveEntity(id);
+}
+
+void EntityUpdateParser::ApplySingleUpdate(SubscriptionEntry& subscriptionEntry, const RuntimeEntityUpdate& update) {
+    const EntityId id = EntityId::FromString(update.EntityId);
+    const auto existing = m_entityMan->GetEntity(id);
+    // A removal names no template, so the entity that it would make could never get one.
+    const bool isBareRemoval = update.UpdatedData.empty() && update.Template.IsNullOrEmpty();
+    if (isBareRemoval && (!existing || existing->IsQueuedForDestroy())) return;
+
+    const std::vector<int> undelivered = UpdateDataSubscriptions(subscriptionEntry, update, id);
+    m_entityMan->UpdateEntityData(id, update.Template, update.UpdatedData, undelivered);
+}
+
+std::vector<int> EntityUpdateParser::UpdateDataSubscriptions(SubscriptionEntry& subscriptionEntry,
+                                                             const RuntimeEntityUpdate& update,
+                                                             const EntityId& entityId) {
+    const auto entity = m_entityMan->GetOrCreateEntity(entityId, update.Template, update.UpdatedData);
+    const auto counts = entity->CurrentOrAdd<SubscriptionCountData>();
+    Set<int>& subscribed = subscriptionEntry.SubscribedEntityData.GetOrAdd(entityId);
+    AddDataSubscriptions(update, subscribed, counts->SubscriptionCounts);
+    std::vector<int> undelivered = RemoveDataSubscriptions(update, subscribed, counts->SubscriptionCounts);
+    if (subscribed.IsEmpty()) subscriptionEntry.SubscribedEntityData.Remove(entityId);
+    return undelivered;
+}
+
+}  // namespace Brask

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "network/messages/update_message.h"
+
+namespace Brask {
+
+class EntityId;
+class IEntityManager;
+class SubscriptionDetails;
+class SubscriptionEntry;
+
+/// Applies pushed updates to the entity store, and keeps the counts by which a component stays on its entity for as
+/// long as any view delivers it.
+class EntityUpdateParser final : public Object {
+public:
+    explicit EntityUpdateParser(Ref<IEntityManager> entityManager) : m_entityMan(std::move(entityManager)) {}
+
+    /// `subscriptionEntry` is the view on which they came.
+    void ApplyUpdates(SubscriptionDetails& subscriptions, SubscriptionEntry& subscriptionEntry,
+                      const Map<String, Ref<RuntimeEntityUpdate>>& updates);
+
+private:
+    void ApplyDelete(SubscriptionDetails& subscriptions, const RuntimeEntityUpdate& update);
+    void ApplySingleUpdate(SubscriptionEntry& subscriptionEntry, const RuntimeEntityUpdate& update);
+    /// Gives the data types that no view delivers any more.
+    std::vector<int> UpdateDataSubscriptions(SubscriptionEntry& subscriptionEntry, const RuntimeEntityUpdate& update,
+                                             const EntityId& entityId);
+
+    Ref<IEntityManager> m_entityMan;
+};
+
+}  // namespace Brask

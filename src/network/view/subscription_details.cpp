@@ -1,0 +1,115 @@
+#include "network/view/subscription_details.h"
+
+#include "foundation/entity/entity_manager.h"
+#include "foundation/service_context.h"
+#include "network/view/subscription_count_data.h"
+
+namespace Brask {
+
+SubscriptionDetails::SubscriptionDetails(IServiceContext& services, IViewService::OperationFailedEvent& operationFailed)
+    : m_services(&services), m_operationFailed(operationFailed) {}
+
+bool SubscriptionDetails::IsSubscriptionReady(std::string_view id) const {
+    const auto entry = GetEntry(id);
+    return entry && entry->IsReady;
+}
+
+bool SubscriptionDetails::AllSubscriptionsReady() const {
+    return std::all_of(m_subscriptionDetails.begin(), m_subscriptionDetails.end(),
+                       [](const auto& each) { return each.second->IsReady; });
+}
+
+bool SubscriptionDetails::Subscribe(const String& descriptor, const String& id, SubscriptionActions actions) {
+    if (IsSubscribed(id)) return false;
+    const auto entry = Make<SubscriptionEntry>();
+    entry->SubscriptionId = id;
+    entry->Descriptor = descriptor;
+    entry->Actions = std::move(actions);
+    m_subscriptionDetails.Add(id, entry);
+    try {
+        Subscribe(*entry);
+    } catch (const ArgumentError&) {
+        // No frame can carry it, so it would fail every reconnect as well.
+        m_subscriptionDetails.Remove(id);
+        throw;
+    }
+    return true;
+}
+
+void SubscriptionDetails::Reconnect() {
+    for (const auto& entry : m_subscriptionDetails.Values()) Subscribe(*entry);
+}
+
+void SubscriptionDetails::Unsubscribe(const String& id) {
+    const auto entry = GetEntry(id);
+    if (!entry) return;
+    Unsubscribe(*entry);
+    m_subscriptionDetails.Remove(id);
+}
+
+void SubscriptionDetails::UnsubscribeAll(bool removeSubscriptions) {
+    for (const auto& entry : m_subscriptionDetails.Values()) Unsubscribe(*entry);
+    if (removeSubscriptions) ClearAll();
+}
+
+std::vector<String> SubscriptionDetails::RemoveSubscriptionsOfType(std::string_view descriptor) {
+    std::vector<String> ids;
+    for (const auto& [id, entry] : m_subscriptionDetails) {
+        if (entry->Descriptor == descriptor) ids.push_back(id);
+    }
+    for (const String& id : ids) m_subscriptionDetails.Remove(id);
+    return ids;
+}
+
+void SubscriptionDetails::OnMessageReceived(std::string_view id) {
+    if (const auto entry = GetEntry(id)) entry->IsReady = true;
+    OnConfirmationMessageReceived(id);
+}
+
+void SubscriptionDetails::OnConfirmationMessageReceived(std::string_view id) {
+    const auto entry = GetEntry(id);
+    if (entry && !std::exchange(entry->InitialSubscriptionCallbackCalled, true))
+        entry->Actions.OnSubscriptionEstablished();
+}
+
+void SubscriptionDetails::RemoveEntity(const EntityId& entityId) {
+    for (const auto& [id, entry] : m_subscriptionDetails) entry->SubscribedEntityData.Remove(entityId);
+}
+
+void SubscriptionDetails::Subscribe(SubscriptionEntry& entry) {
+    entry.IsReady = false;
+    CallWithFailedCallback(entry, entry.Actions.Subscribe);
+}
+
+void SubscriptionDetails::Unsubscribe(SubscriptionEntry& entry) {
+    CallWithFailedCallback(entry, entry.Actions.Unsubscribe);
+    ReleaseCounts(entry);
+    entry.IsReady = true;
+}
+
+void SubscriptionDetails::CallWithFailedCallback(const SubscriptionEntry& entry,
+                                                 const Delegate<void(const String&)>& operation) {
+    const Action unregister = m_operationFailed.Subscribe(entry.Actions.OnSubscriptionOperationFailed);
+    try {
+        operation(entry.SubscriptionId);
+    } catch (...) {
+        unregister();
+        throw;
+    }
+    unregister();
+}
+
+void SubscriptionDetails::ReleaseCounts(SubscriptionEntry& entry) {
+    const auto entities = m_services->EntityManager();
+    for (const auto& [entityId, dataTypes] : entry.SubscribedEntityData) {
+        const auto entity = entities->GetEntity(entityId);
+        if (!entity || !entity->ContainsData<SubscriptionCountData>()) continue;
+        const auto counts = entity->Modify<SubscriptionCountData>();
+        for (const int dataType : dataTypes) {
+            if (int* count = counts->SubscriptionCounts.Find(dataType)) --*count;
+        }
+    }
+    entry.SubscribedEntityData.Clear();
+}
+
+}  // namespace Brask
