@@ -17,6 +17,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/logging/game_state_logger.h"
 #include "foundation/service_context.h"
+#include "network/connectivity/network_controller.h"
 #include "services/game/settings/brask_server_settings.h"
 
 namespace Brask {
@@ -43,7 +44,7 @@ void ApplicationState::SetSleepTimeout(int value) {
 
 ApplicationState::ApplicationState() : State(Make<ServiceContext>()) {
     ServiceInstance() = &Services();
-    // TODO(NetworkController): make the application's one, and store it in NetworkController().
+    NetworkController() = Make<Brask::NetworkController>();
     SetUpServices(*this);
     CreateDataProcessors();
     CreateStateMachine();
@@ -101,6 +102,7 @@ void ApplicationState::Dispose() {
     for (const auto& provider : providers | std::views::reverse) {
         if (auto service = provider.As<IDisposable>()) CatchAndLog(provider->ToString(), [&] { service->Dispose(); });
     }
+    NetworkController()->Dispose();
     GameStateLogger::LogMessage("ApplicationState: Disposed.");
 
     Services().ClearServiceProviders();

@@ -3,6 +3,7 @@
 #include "app/application_state.h"
 #include "network/connectivity/network_controller.h"
 #include "network/stomp/i_websocket_service.h"
+#include "network/stomp/websocket_service.h"
 #include "network/view/subscriptions_service.h"
 #include "server_api/requests/alliance_requests_service.h"
 #include "server_api/requests/building_request_service.h"
@@ -40,7 +41,7 @@ void SetupAsNormal(IServiceContext& services) {
     services.Register<ISpaceNodeRequestsService>(Make<SpaceNodeRequestsService>(services));
     services.Register<ISpecialProjectService>(Make<SpecialProjectService>(services));
     services.Register<ISubscriptionsService>(Make<SubscriptionsService>(services));
-    // TODO(WebsocketService): register WebsocketService(services) under IWebsocketService.
+    services.Register<IWebsocketService>(Make<WebsocketService>(services));
     // TODO(HudElementConfigService): Initialize(services) a new one, and register it under IHudElementConfigService.
     ApplicationState::NetworkController()->WebsocketServiceAdded(services.GetProvider<IWebsocketService>());
 }

@@ -20,6 +20,14 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "foundation/time/universe_time_provider.h"
+#include "network/connectivity/network_controller.h"
+#include "network/errors/error_handler_service.h"
+#include "network/http/http_client_settings_service.h"
+#include "network/http/http_request_service.h"
+#include "network/http/user_agent_service.h"
+#include "network/view/entity_update_parser.h"
+#include "network/view/view_service.h"
+#include "network/view/visibility_service.h"
 #include "processors/alliance/rally_list_processor.h"
 #include "processors/player/item_processors.h"
 #include "processors/player/player_capacity_processor.h"
@@ -72,10 +80,10 @@ namespace {
 
 void RegisterBaseServices(IServiceContext& services, const Ref<ApplicationManager>& application) {
     const auto definitions = Make<DefinitionDatabase>();
-    // TODO(UserAgentService): register UserAgentService() under IUserAgentService.
+    services.Register<IUserAgentService>(Make<UserAgentService>());
     services.Register<ISystemStatusService>(Make<SystemStatusService>());
-    // TODO(HttpManagerService): register HttpManagerService() under IHttpManagerService.
-    // TODO(JsonHttpRequestSerializer): register JsonHttpRequestSerializer() under IHttpRequestSerializer.
+    services.Register<IHttpManagerService>(Make<HttpClientSettingsService>());
+    services.Register<IHttpRequestSerializer>(Make<JsonHttpRequestSerializer>());
     // TODO(ClientConfigService): register ClientConfigService(services) under IClientConfigService.
     // TODO(QualitySettingsService): register QualitySettingsService(services) under IQualitySettingsService.
     services.Register<IApplicationManager>(application);
@@ -121,11 +129,10 @@ void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>
 }
 
 void RegisterSessionServices(IServiceContext& services, ApplicationState& state) {
-    // TODO(VisibilityService): register VisibilityService() under IVisibilityService.
+    services.Register<IVisibilityService>(Make<VisibilityService>());
     services.Register<IApplicationStateService>(Make<ApplicationStateService>(&state));
-    // TODO(ErrorHandlerService): register ErrorHandlerService(state, popups, services) under IErrorHandlerService.
-    // TODO(WebsocketErrorHandlerService): register WebsocketErrorHandlerService(services) under
-    // IWebsocketErrorHandlerService.
+    services.Register<IErrorHandlerService>(Make<ErrorHandlerService>(state, services));
+    services.Register<IWebsocketErrorHandlerService>(Make<WebsocketErrorHandlerService>(services));
     // TODO(ClientLoggerService): register ClientLoggerService(state, services) under IClientLoggerService.
     services.Register<IURLManagerService>(Make<URLManagerService>(services));
     // TODO(PersistentDataService): register PersistentDataService() under IPersistentDataService.
@@ -134,8 +141,9 @@ void RegisterSessionServices(IServiceContext& services, ApplicationState& state)
     // TODO(CinematicService): register CinematicService() under ICinematicService.
     // TODO(AuthService): set ApplicationState::TesselWrapper() to TesselUtil::Instance(), then register
     // AuthService(services, tessel, server address, the TesselSecret of BraskBuildSettings) under IAuthService.
-    // TODO(HTTPRequestService): register HTTPRequestService(services) under IHTTPRequestService.
-    // TODO(ViewService): register ViewService(EntityUpdateParser, services) under IViewService and IViewServiceBasic.
+    services.Register<IHTTPRequestService>(Make<HTTPRequestService>(services));
+    services.Register<IViewService, IViewServiceBasic>(
+        Make<ViewService>(Make<EntityUpdateParser>(services.EntityManager()), services));
     // TODO(LoginService): register LoginService(services, PlayerRequests) under ILoginService.
 }
 
@@ -181,7 +189,7 @@ void RegisterGameServices(IServiceContext& services) {
 }
 
 void ConnectToServices(IServiceContext& services) {
-    // TODO(NetworkController): ApplicationState::NetworkController()->InitializeDependencies(services).
+    ApplicationState::NetworkController()->InitializeDependencies(services);
     // TODO(BraskTelemetryController): SetServices(services) on its instance.
     // TODO(TesselWrapperBase): ApplicationState::TesselWrapper()->LateInit().
     // TODO(AuthDataProvider): make one, initialize it and add it to the data providing service.

@@ -36,11 +36,8 @@ void ErrorHandlerService::GenerateTelemetryForErrorInfo(const ErrorInfo& info) {
     // telemetry session's id or else EnumName(info.ErrorPriority), and "server_name" if the controller has that key.
 }
 
-ErrorHandlerService::ErrorHandlerService(State& applicationState, Ref<IUIPopupService> popupService,
-                                         IServiceContext& services)
-    : m_applicationState(&applicationState), m_popupService(std::move(popupService)), m_services(&services) {
-    if (!m_popupService) throw ArgumentError("ErrorHandler must be constructed with a PopupService");
-}
+ErrorHandlerService::ErrorHandlerService(State& applicationState, IServiceContext& services)
+    : m_applicationState(&applicationState), m_services(&services) {}
 
 void ErrorHandlerService::HandleError(ClientLoggerRequestData::LogLevelEnum level, const Ref<ErrorInfo>& info) {
     // TODO(IClientLoggerService): if info->LogToServer() and one is registered, call its Log(level, info).
@@ -116,7 +113,7 @@ void ErrorHandlerService::ShowMessageBox(PopupText title, PopupText message, Act
                           .Position = PopupPosition::NextInLine};
     if (offerLogout && CanLogOut()) box.Options.push_back({BUTTON_LOG_OUT, Bind(this, &ErrorHandlerService::LogOut)});
     ++m_dialogNumber;
-    m_currentDialogId = m_popupService->ActivateGenericMessageBox(std::move(box));
+    m_currentDialogId = m_services->GetProvider<IUIPopupService>()->ActivateGenericMessageBox(std::move(box));
 }
 
 bool ErrorHandlerService::CanLogOut() const {
@@ -134,7 +131,8 @@ void ErrorHandlerService::LogOut() {
 void ErrorHandlerService::CloseDialog() {
     m_currentDialogLevel = ErrorPriority::FollowUp;
     const int dialogId = std::exchange(m_currentDialogId, NoDialog);
-    if (dialogId != NoDialog) m_popupService->DeactivatePopup(UILayerId::GlobalPopupLayer, dialogId);
+    if (dialogId != NoDialog)
+        m_services->GetProvider<IUIPopupService>()->DeactivatePopup(UILayerId::GlobalPopupLayer, dialogId);
 }
 
 void ErrorHandlerService::OnNoticeClosed(int dialogNumber) {

@@ -21,7 +21,7 @@ public:
     static void GenerateTelemetryForErrorInfo(const ErrorInfo& info);
 
     /// `applicationState` is the root state, and is held weakly.
-    ErrorHandlerService(State& applicationState, Ref<IUIPopupService> popupService, IServiceContext& services);
+    ErrorHandlerService(State& applicationState, IServiceContext& services);
 
     void GenerateErrorTelemetry(const Ref<ErrorInfo>& info) override { GenerateTelemetryForErrorInfo(*info); }
     using IErrorHandlerService::HandleError;
@@ -50,7 +50,6 @@ private:
     bool Navigate(const String& request);
 
     WeakRef<State> m_applicationState;
-    Ref<IUIPopupService> m_popupService;
     WeakRef<IServiceContext> m_services;
     ErrorPriority m_currentDialogLevel = ErrorPriority::FollowUp;
     int m_currentDialogId = NoDialog;
