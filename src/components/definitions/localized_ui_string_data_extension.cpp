@@ -1,8 +1,10 @@
 #include "components/definitions/localized_ui_string_data_extension.h"
 
 #include "core/format.h"
+#include "foundation/service_context.h"
 #include "ui/binding/models/primitive_models.h"
 #include "ui/binding/ui_data_provider.h"
+#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask::LocalizedUIStringDataExtension {
 namespace {
@@ -32,6 +34,12 @@ String Translate(const LocalizedUIStringData& data, const Localizer& localize, I
         arguments.push_back(ArgumentFor(parameter, localize, models, root));
     }
     return data.IsTranslated ? FormatList(data.Key, arguments) : localize(data.Key, arguments);
+}
+
+String Translate(const LocalizedUIStringData& data, IServiceContext& services, const UIDataKey& root) {
+    const auto localization = services.GetProvider<ILocalizationService>();
+    auto localize = [&](const String& id, const Values& parameters) { return localization->Translate(id, parameters); };
+    return Translate(data, localize, *services.GetProvider<IUIDataProvidingService>(), root);
 }
 
 }  // namespace Brask::LocalizedUIStringDataExtension

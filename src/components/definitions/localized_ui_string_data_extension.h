@@ -4,6 +4,7 @@
 
 namespace Brask {
 
+class IServiceContext;
 class IUIDataProvider;
 struct UIDataKey;
 
@@ -16,9 +17,8 @@ using Localizer = std::function<String(const String& id, const Values& parameter
 /// itself. Without a key the text is the first parameter.
 String Translate(const LocalizedUIStringData& data, const Localizer& localize, IUIDataProvider& models,
                  const UIDataKey& root);
-
-// TODO(ILocalizationService): Translate(data, services, root), which takes it and IUIDataProvidingService from
-// services.
+/// The same, with the game's texts and the models of the open screens.
+String Translate(const LocalizedUIStringData& data, IServiceContext& services, const UIDataKey& root);
 
 }  // namespace LocalizedUIStringDataExtension
 }  // namespace Brask

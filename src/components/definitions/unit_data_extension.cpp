@@ -1,5 +1,7 @@
 #include "components/definitions/unit_data_extension.h"
 
+#include "ui/presentation/localization/i_localization_manager.h"
+
 namespace Brask::UnitDataExtension {
 namespace {
 
@@ -40,6 +42,10 @@ ShipClass GetWeakAgainst(ShipClass type) {
 
 String GetNameId(ShipClass type, bool plural) {
     return String(TraitsOf(type).NameId) + (plural ? "_plural" : "");
+}
+
+String GetName(const ILocalizationManager& locService, ShipClass type, bool plural) {
+    return locService.Translate(GetNameId(type, plural));
 }
 
 }  // namespace Brask::UnitDataExtension

@@ -4,6 +4,8 @@
 
 namespace Brask {
 
+class ILocalizationManager;
+
 /// How the ship classes stand to each other. Frigates and flagships have no strength, weakness or name: asking for
 /// one throws.
 namespace UnitDataExtension {
@@ -15,7 +17,7 @@ ShipClass GetStrongAgainst(ShipClass type);
 ShipClass GetWeakAgainst(ShipClass type);
 /// The text id of the class's name.
 String GetNameId(ShipClass type, bool plural);
-// TODO(ILocalizationService): GetName(locService, type, plural), the translation of GetNameId.
+String GetName(const ILocalizationManager& locService, ShipClass type, bool plural);
 
 }  // namespace UnitDataExtension
 }  // namespace Brask
