@@ -8,6 +8,7 @@
 #include "app/stately/stately_behaviours.h"
 #include "app/stately/stately_state.h"
 #include "app/states/server_notice_states.h"
+#include "boot/register_types.h"
 #include "core/type_registry.h"
 #include "foundation/register_types.h"
 #include "sdk_bridge/register_types.h"
@@ -33,6 +34,7 @@ void RegisterTypes(TypeRegistry& types) {
     SdkBridge::RegisterTypes(types);
     RegisterStyleTypes(types);
     RegisterAppTypes(types);
+    RegisterBootTypes(types);
 }
 
 }  // namespace Brask

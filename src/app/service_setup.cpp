@@ -7,6 +7,12 @@
 #include "app/i_application_manager.h"
 #include "app/links/i_navigation_flow_service.h"
 #include "app/links/navigation_flow_service.h"
+#include "boot/content/asset_bundle_manager.h"
+#include "boot/content/background_dlc_service.h"
+#include "boot/content/download/download_network.h"
+#include "boot/content/download/downloader.h"
+#include "boot/content/packages/data_packages_service.h"
+#include "boot/content/streamed_assets_pool.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
 #include "definitions/faction_config_provider_service.h"
@@ -95,10 +101,10 @@ void RegisterBaseServices(IServiceContext& services, const Ref<ApplicationManage
     // TODO(SharedProcessorService): register SharedProcessorService(services) under ISharedProcessorService.
     services.Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(services, definitions));
     services.Register<ITimeProvider, IUniverseTimeProvider>(Make<UniverseTimeProvider>(*application));
-    // TODO(Downloader): register Downloader() under IDownloader.
-    // TODO(DataPackagesService): register DataPackagesService(services) under IDataPackagesService.
-    // TODO(AssetBundleManager): register AssetBundleManager() under IAssetBundleManager.
-    // TODO(StreamedAssetsPool): register StreamedAssetsPool(services) under IStreamedAssetsPool.
+    services.Register<IDownloader>(Make<Downloader>(*application, Make<ControlledDownloadNetwork>()));
+    services.Register<IDataPackagesService>(Make<DataPackagesService>(services));
+    services.Register<IAssetBundleManager>(Make<AssetBundleManager>());
+    services.Register<IStreamedAssetsPool>(Make<StreamedAssetsPool>(services));
     services.Register<ILocalPlayerService>(Make<LocalPlayerService>(services));
     // TODO(CameraService): register CameraService() under ICameraService.
     // TODO(CameraWipeService): register CameraWipeService() under ICameraWipeService.
@@ -185,7 +191,7 @@ void RegisterGameServices(IServiceContext& services) {
     // TODO(LumioDeskService): register LumioDeskService(services) under ILumioDeskService.
     services.Register<IDeferredConsumableRequestService>(Make<ConsumableRequestsService>(services));
     services.Register<IRarityService>(Make<RarityService>(services));
-    // TODO(BackgroundDLCService): register BackgroundDLCService(services) under IBackgroundDLCService.
+    services.Register<IBackgroundDLCService>(Make<BackgroundDLCService>(services));
 }
 
 void ConnectToServices(IServiceContext& services) {

@@ -6,7 +6,6 @@
 namespace Brask {
 namespace {
 
-// TODO(AssetBundleManager): PurgePool must run whenever it announces the unloading of cached assets.
 ArchetypeObjectPool::IdleObjects& Idle() {
     return Global<ArchetypeObjectPool::IdleObjects, ArchetypeObjectPool>::Get();
 }

@@ -1,0 +1,27 @@
+#include "boot/content/download/download_network.h"
+
+#include "app/application_state.h"
+#include "network/connectivity/network_controller.h"
+#include "network/http/net_stats.h"
+
+namespace Brask {
+
+bool ControlledDownloadNetwork::DownloadsAllowed() const {
+    return ApplicationState::NetworkController()->DownloadsAllowed();
+}
+
+bool ControlledDownloadNetwork::RequestAllowed(const Ref<Download>& download) const {
+    return ApplicationState::NetworkController()->RequestAllowed(download.Get());
+}
+
+void ControlledDownloadNetwork::AskForPermission(const Ref<IDownloader>& downloader) {
+    const auto controller = ApplicationState::NetworkController();
+    if (!controller->IsAskingForMobilePermission()) controller->RequestMobileDownloadPermission(downloader);
+}
+
+void ControlledDownloadNetwork::Send(const Ref<Engine::HttpRequest>& request) {
+    NetStats::RegisterDlcTrafficMonitor(*request);
+    ApplicationState::NetworkController()->SendHttpRequest(request);
+}
+
+}  // namespace Brask

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "boot/content/download/i_downloader.h"
+
+namespace Brask {
+
+/// See `IDownloadRequest`.
+class DownloadRequest final : public IDownloadRequest {
+public:
+    static Ref<DownloadRequest> CreateRequest(IDownloader& downloader, String remoteUrl, Path localFile,
+                                              DownloadPriority priority);
+    DownloadRequest(IDownloader& downloader, String remoteUrl, Path localFile, DownloadPriority priority);
+
+    bool StartDownload();
+
+    DownloadStatus Status() const override { return m_status; }
+    const DownloadSettings& Settings() const override { return m_settings; }
+    void SetPriority(DownloadPriority priority) override;
+    Brask::DownloadStatistics DownloadStatistics() const override { return m_stats; }
+    void SetBytesReceived(int64_t bytes) override { m_stats.BytesReceived = bytes; }
+    void SetTotalBytes(int64_t bytes) override;
+    void Cancel() override;
+    void RetryDownload() override;
+    bool CanBeRequeued() const override;
+    void UpdateState(DownloadState state) override;
+
+private:
+    DownloadSettings m_settings;
+    DownloadStatus m_status;
+    Brask::DownloadStatistics m_stats;
+    WeakRef<IDownloader> m_downloader;
+};
+
+}  // namespace Brask

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace Brask {
+
+class TypeRegistry;
+
+void RegisterBootTypes(TypeRegistry& types);
+
+}  // namespace Brask
