@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "core/files.h"
+#include "devserver/game_backend.h"
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
 #include "engine/assets/resources.h"
@@ -38,9 +39,10 @@ void Serve(const Options& options) {
     SetDataFolder(options.DataDir);
 
     DevServer::PlatformBackend platform(options.DataDir / "platform", PrintSignInCode);
+    DevServer::GameBackend game(options.DataDir / "game", options.ContentDir, platform);
     DevServer::HttpServer server;
+    game.Mount(server.Routes());
     platform.Mount(server.Routes());
-    server.Routes().AddFiles("/content", options.ContentDir);
     server.Start(options.Port);
     std::cout << "brask-devserver is listening on " << server.Url() << std::endl;
 

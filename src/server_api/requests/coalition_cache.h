@@ -16,7 +16,7 @@ class CoalitionCache final : public Object {
 public:
     static constexpr int FETCHED_DATA_VALIDITY_SECONDS = 30;
 
-    explicit CoalitionCache(Ref<RequestWatch> watch) : m_watch(std::move(watch)) {}
+    explicit CoalitionCache(WeakRef<RequestWatch> watch) : m_watch(std::move(watch)) {}
 
     void GetTree(const String& key, AnswerCallback<CoalitionTreeNodeData> callback, Action errorCallback,
                  bool forceFetch);
@@ -66,7 +66,7 @@ private:
     void AddCoalitionTreeNodeToCache(const CoalitionTreeNodeData& node, const Ref<CoalitionTreeNodeData>& root);
     void OnLeaderBoardAnswer(const LeaderboardKey& key, const Ref<CoalitionLeaderBoardViewData>& data);
 
-    Ref<RequestWatch> m_watch;
+    WeakRef<RequestWatch> m_watch;
     // Entries are never removed or moved, so one stays valid while its callers ask for more.
     std::map<String, TreeEntry> m_trees;
     std::map<LeaderboardKey, Entry<CoalitionLeaderBoardViewData>> m_leaderboards;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "devserver/platform/call.h"
+
+namespace Brask::DevServer {
+
+/// One game account.
+struct Player {
+    std::string Id;
+    std::string Name;
+    std::string Faction;
+    std::string Avatar;
+    std::string Locale;
+    std::string PersonaId;
+    /// The client's bit field of preferences.
+    int64_t Settings = 0;
+    bool ReceivedLoginReward = false;
+};
+
+/// The game accounts and their sessions, kept across restarts. Of secrets and session ids it keeps only digests.
+class Players {
+public:
+    explicit Players(const Path& file);
+
+    std::optional<Player> Find(const std::string& id) const;
+    std::optional<Player> FindBySecret(std::string_view secret) const;
+    std::optional<Player> FindBySession(std::string_view sessionId) const;
+    std::optional<Player> FindByPersona(const std::string& personaId) const;
+    bool IsNameTaken(std::string_view name) const;
+    int Count() const { return CountOf(m_state["players"]); }
+
+    /// Gives the player an id.
+    void Add(Player& player, std::string_view secret);
+    /// The player's persona then signs in as this player and no other.
+    void Update(const Player& player);
+    /// Returns the id of the new session. The player's earlier sessions stay open.
+    std::string OpenSession(const Player& player);
+
+private:
+    std::optional<Player> FindIn(const char* index, const std::string& key) const;
+
+    Platform::Document m_state;
+};
+
+}  // namespace Brask::DevServer

@@ -1,0 +1,122 @@
+#include "devserver/game/push_broker.h"
+
+namespace Brask::DevServer {
+namespace {
+
+constexpr const char* ConfirmationChannel = "confirmation";
+constexpr const char* ErrorChannel = "errors";
+constexpr uint16_t PolicyViolation = 1008;
+
+/// Destinations, by their start, that only tell the server something.
+constexpr std::string_view Notices[] = {"/brask/player/ping", "/brask/clientlogger/", "/brask/player/eventHistory/",
+                                        "/brask/player/specialproject/", "/brask/chat/saw/"};
+
+/// Takes the first line off `text`.
+std::string_view TakeLine(std::string_view& text) {
+    const std::string_view line = text.substr(0, text.find('\n'));
+    text.remove_prefix(std::min(line.size() + 1, text.size()));
+    return line;
+}
+
+}  // namespace
+
+Frame Frame::Parse(std::string_view bytes) {
+    Frame frame;
+    frame.Command = TakeLine(bytes);
+    for (auto line = TakeLine(bytes); !line.empty(); line = TakeLine(bytes)) {
+        const size_t colon = line.find(':');
+        if (colon != line.npos) frame.Headers.emplace(line.substr(0, colon), line.substr(colon + 1));
+    }
+    frame.Body = bytes.substr(0, bytes.rfind('\0'));
+    return frame;
+}
+
+std::string Frame::Header(const std::string& name) const {
+    const auto found = Headers.find(name);
+    return found == Headers.end() ? "" : found->second;
+}
+
+int64_t NowMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+SocketHandlers PushBroker::Handlers() {
+    return {
+        .Refuse = [this](const Request& request) -> std::optional<Response> {
+            if (m_players.FindBySession(request.Header("Authorization"))) return std::nullopt;
+            return Response::Text("The session is not valid.", 401);
+        },
+        .OnMessage = [this](const Session& session, const std::string& data,
+                            bool) { OnMessage(session, Frame::Parse(data)); },
+        .OnClosed = [this](const Session& session, uint16_t) { m_subscriptionIds.erase(session); },
+    };
+}
+
+void PushBroker::OnMessage(const Session& session, const Frame& frame) {
+    if (OnFrame && OnFrame(frame)) return;
+    const auto player = m_players.FindBySession(frame.Header("Authorization"));
+    if (!player) return session->Close(PolicyViolation, "The session is not valid.");
+
+    // CONNECT gets no answer: clients read nothing but MESSAGE frames, and subscribe before they connect.
+    if (frame.Command == "SUBSCRIBE") {
+        OnSubscribe(session, *player, frame);
+    } else if (frame.Command == "UNSUBSCRIBE") {
+        m_subscriptionIds[session].erase(frame.Header("id"));
+    } else if (frame.Command == "SEND") {
+        OnSend(session, frame.Header("destination"));
+    }
+}
+
+void PushBroker::OnSubscribe(const Session& session, const Player& player, const Frame& frame) {
+    const std::string id = frame.Header("id");
+    m_subscriptionIds[session].insert(id);
+    Send(session, ConfirmationChannel, "", {{"subscription-confirmation", id}});
+    if (id == ConfirmationChannel || id == ErrorChannel) return;
+    Send(session, id, m_schema.EncodeRecords(Snapshot(player, frame.Header("destination"))));
+}
+
+std::vector<Record> PushBroker::Snapshot(const Player& player, const std::string& destination) const {
+    if (destination == "/brask/galaxy") return {m_world.GalaxyView()};
+    if (destination == "/brask/player/" + player.Id) return {m_world.PlayerView(player, NowMillis())};
+    return {};
+}
+
+void PushBroker::OnSend(const Session& session, const std::string& destination) {
+    if (std::ranges::any_of(Notices, [&](std::string_view start) { return destination.starts_with(start); })) return;
+    const Json error{{"error_details", "The dev server does not implement " + destination},
+                     {"error_type", "General"},
+                     {"error_operation_code", 0}};
+    Send(session, ErrorChannel, m_schema.EncodeRecords({{"ErrorMessage", error}}));
+}
+
+void PushBroker::Push(const std::string& subscriptionId, const std::vector<Record>& records) {
+    PushBytes(subscriptionId, m_schema.EncodeRecords(records));
+}
+
+void PushBroker::PushBytes(const std::string& subscriptionId, const std::string& body) {
+    for (const auto& [session, ids] : m_subscriptionIds) {
+        if (ids.contains(subscriptionId)) Send(session, subscriptionId, body);
+    }
+}
+
+void PushBroker::DropConnections() {
+    for (const auto& [session, ids] : std::exchange(m_subscriptionIds, {})) session->Drop();
+}
+
+void PushBroker::Send(const Session& session, const std::string& subscriptionId, const std::string& body,
+                      HeaderList headers) const {
+    const std::string now = std::to_string(NowMillis());
+    headers.insert(headers.end(), {{"subscription", subscriptionId},
+                                   {"content-type", "application/octet-stream"},
+                                   {"content-length", std::to_string(body.size())},
+                                   {MinimumVersionHeader, MinimumVersion},
+                                   {"universeTime", now},
+                                   {"timeUpdateTimestamp", now},
+                                   {"serverTime", now}});
+    std::string frame = "MESSAGE\n";
+    for (const auto& [name, value] : headers) frame += name + ':' + value + '\n';
+    session->SendBinary(frame + '\n' + body + '\0');
+}
+
+}  // namespace Brask::DevServer

@@ -1,0 +1,238 @@
+#include "devserver/game_backend.h"
+
+#include "devserver/platform_backend.h"
+
+namespace Brask::DevServer {
+namespace {
+
+constexpr const char* DefaultClientConfig = R"({
+    "UserSessionHeartbeatIntervalSec": 60,
+    "WebSocketHeartbeatIntervalSec": 30,
+    "ViewServiceTimeoutSec": 30,
+    "NetworkAvailabilityTimeoutSec": 15,
+    "ClientConfigDownloadIntervalSec": 300,
+    "FileTrackerDownloadMaxRetries": 3,
+    "MinimumDownloadSpeed": 10000,
+    "MinimumRequiredDiskSpaceBytes": 52428800,
+    "MinimumRequiredDiskSpaceBufferBytes": 10485760,
+    "NorlandSenderTimeoutSec": 30,
+    "NorlandPersistentBufferSize": 100,
+    "ClientLoggerSenderTimeoutSec": 30,
+    "ClientLoggerPersistentBufferSize": 100,
+    "ServerCommit": "devserver",
+    "DeviceConfig": {"AssetTier": "", "QualitySetting": ""},
+    "CustomURLs": {},
+    "FeatureSwitches": {},
+    "FeatureConfigInt": {},
+    "FeatureConfigFloat": {},
+    "FeatureConfigString": {}
+})";
+
+constexpr const char* NameStems[] = {"Vanguard", "Corsair", "Meridian", "Halcyon", "Kestrel", "Solace"};
+
+Response Answer(const Json& body) {
+    return Response::Json(PrintJson(body).Str());
+}
+
+/// A client writes null for a text that it does not have.
+std::string TextOf(const Json& object, const char* name) {
+    const Json value = object.value(name, Json());
+    return value.is_null() ? "" : value.get<std::string>();
+}
+
+}  // namespace
+
+GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& platform)
+    : ClientConfig(ParseJson(DefaultClientConfig)),
+      m_content(std::move(content)),
+      m_platform(platform),
+      m_world(m_schema, m_content),
+      m_players(folder / "players.json"),
+      m_broker(m_schema, m_world, m_players) {}
+
+void GameBackend::Mount(Router& router) {
+    router.AddFilter([this](const Request&, Response& response) {
+        response.Headers.emplace_back(PushBroker::MinimumVersionHeader, m_broker.MinimumVersion);
+    });
+    Add(router, "*", "/*", [](const Request& request) {
+        return Response::Text(fmt::format("The dev server does not implement {} {}", request.Method, request.Path()),
+                              501);
+    });
+    MountBoot(router);
+    MountAccounts(router);
+    MountPlayer(router);
+    router.AddFiles("/content", m_content);
+    router.AddSocket("/websocket", m_broker.Handlers());
+}
+
+void GameBackend::Add(Router& router, std::string method, std::string_view pattern, Router::Handler handler) {
+    router.Add(std::move(method), pattern, [this, handler](const Request& request) {
+        if (IsInMaintenance) return Response::Text("The server is in maintenance.", 503);
+        try {
+            return handler(request);
+        } catch (const JsonError& error) {
+            return Response::Text(error.what(), 400);
+        } catch (const Json::exception& error) {
+            return Response::Text(error.what(), 400);
+        }
+    });
+}
+
+void GameBackend::AddForPlayer(Router& router, std::string method, std::string_view pattern, PlayerHandler handler) {
+    Add(router, std::move(method), pattern, [this, handler](const Request& request) {
+        auto player = m_players.FindBySession(request.Header("Authorization"));
+        return player ? Answer(handler(*player, request)) : Response::Text("The session is not valid.", 401);
+    });
+}
+
+void GameBackend::MountBoot(Router& router) {
+    const auto accept = [](const Request&) { return Answer(Json::object()); };
+    // These two stay up in maintenance, or the client would take it for a lost connection.
+    router.Add("GET", "/health", accept);
+    router.Add("POST", "/ping/sessionV2", [](const Request& request) {
+        return Answer({{"Available", true},
+                       {"ClientUTCTime", ParseJson(request.Body).at("ClientUTCTime")},
+                       {"ServerUTCTime", NowMillis()},
+                       {"TimeOffsetOK", true}});
+    });
+    Add(router, "GET", "/config/client", [this](const Request& request) {
+        Json config = ClientConfig;
+        config.emplace("DlcServer", "http://" + request.Header("Host") + "/content/");
+        return Answer(config);
+    });
+    Add(router, "GET", "/config/generatedCodeVersion",
+        [](const Request&) { return Answer({{"major", 0}, {"minor", 6}}); });
+    Add(router, "GET", "/clientdatalocation/getclientdatalocation",
+        [this](const Request&) { return Response::File(m_content / "client_data_location.json"); });
+    Add(router, "GET", "/assetmanifest/getassetmanifest/{version}/{platform}/{secret}",
+        [this](const Request&) { return Response::File(m_content / "asset_manifest.json"); });
+    Add(router, "POST", "/telemetry/*", accept);
+    Add(router, "POST", "/clientlogger/logmessagerest", accept);
+}
+
+void GameBackend::MountAccounts(Router& router) {
+    Add(router, "POST", "/player/login/kivo", [this](const Request& request) { return Login(request); });
+    Add(router, "POST", "/player/kivo",
+        [this](const Request& request) { return CreatePlayer(ParseJson(request.Body)); });
+    Add(router, "GET", "/player/{identifier}/validate", [](const Request& request) {
+        return Answer({{"Identifier", request.Parameters.at("identifier")}, {"Allowed", true}});
+    });
+    Add(router, "GET", "/player/suggestedNames/*",
+        [this](const Request&) { return Answer({{"PlayerNames", SuggestNames()}}); });
+    Add(router, "GET", "/universe/getGalaxies", [this](const Request&) {
+        const Json galaxy{{"GalaxyId", World::GalaxyId}, {"GalaxyName", "Local"}, {"PlayerCount", m_players.Count()}};
+        return Answer({{"Galaxies", Json::array({galaxy})}});
+    });
+}
+
+void GameBackend::MountPlayer(Router& router) {
+    AddForPlayer(router, "POST", "/player/settings", [this](Player& player, const Request& request) {
+        player.Settings = ParseJson(request.Body).get<int64_t>();
+        m_players.Update(player);
+        return Json::object();
+    });
+    AddForPlayer(router, "POST", "/player/onPlayerLoggedIn", [this](Player& player, const Request&) {
+        player.ReceivedLoginReward = true;
+        m_players.Update(player);
+        return Json::object();
+    });
+    AddForPlayer(router, "POST", "/player/summariesV2", [this](Player&, const Request& request) {
+        return Json{{"PlayerSummaries", Summaries(ParseJson(request.Body).at("PlayerIds"))}};
+    });
+    AddForPlayer(router, "POST", "/player/idsFromPersonaIds",
+                 [this](Player&, const Request& request) { return Json{{"PlayerIds", PlayersOf(request)}}; });
+    AddForPlayer(router, "POST", "/player/getPlayersFromPersonaIds",
+                 [this](Player&, const Request& request) { return Json{{"Players", PlayersOf(request)}}; });
+    AddForPlayer(router, "GET", "/player/personaId/{playerId}", [this](Player&, const Request& request) {
+        return Json{{"PersonaId", m_players.Find(request.Parameters.at("playerId")).value_or(Player()).PersonaId}};
+    });
+}
+
+Response GameBackend::Login(const Request& request) {
+    const auto player = m_players.FindByPersona(m_platform.PersonaOf(request.Header("tessel_token")).Str());
+    if (!player) return Response::Text("There is no such player.", 404);
+    return Answer({{"Session", OpenSession(*player)},
+                   {"DisplayName", player->Name},
+                   {"PlayerTOSState", {{"IsLoginAllowed", true}, {"Status", "Active"}}}});
+}
+
+Response GameBackend::CreatePlayer(const Json& request) {
+    const std::string secret = TextOf(request, "BraskSecret");
+    if (secret.empty()) return Response::Text("A player needs a secret.", 400);
+
+    auto player = m_players.FindBySecret(secret);
+    const bool isNew = !player;
+    if (isNew) {
+        player.emplace();
+        player->Name = Trim(TextOf(request, "DisplayName")).Str();
+        player->Faction = TextOf(request, "Faction");
+        player->Avatar = TextOf(request, "Avatar");
+        player->Locale = TextOf(request, "Locale");
+        if (!m_world.HasFaction(player->Faction)) return Response::Text("There is no such faction.", 400);
+        if (player->Name.empty()) return Answer({{"SessionCreationOutcome", "InvalidPlayerName"}});
+        if (m_players.IsNameTaken(player->Name)) return Answer({{"SessionCreationOutcome", "DuplicatePlayerName"}});
+        m_players.Add(*player, secret);
+    }
+    // The persona is the one that the token proves, whichever the request names.
+    if (const String persona = m_platform.PersonaOf(TextOf(request, "TesselToken")); !persona.IsNull()) {
+        player->PersonaId = persona.Str();
+        m_players.Update(*player);
+        m_platform.SetDisplayName(persona, player->Name);
+    }
+    return Answer({{"SessionCreationOutcome", "Success"}, {"Session", OpenSession(*player)}, {"NewAccount", isNew}});
+}
+
+Json GameBackend::OpenSession(const Player& player) {
+    return {{"Id", m_players.OpenSession(player)},
+            {"PlayerId", player.Id},
+            {"Locale", player.Locale},
+            {"GalaxyId", World::GalaxyId}};
+}
+
+Json GameBackend::SuggestNames() const {
+    Json names = Json::array();
+    for (const std::string stem : NameStems) {
+        std::string name = stem;
+        for (int number = 2; m_players.IsNameTaken(name); ++number) name = stem + std::to_string(number);
+        names.push_back(name);
+    }
+    return names;
+}
+
+Json GameBackend::Summaries(const Json& playerIds) const {
+    // The client matches summaries to ids by position, so an unknown player gets an empty one.
+    Json summaries = Json::array();
+    for (const Json& id : playerIds) {
+        const auto player = m_players.Find(id);
+        Json& answer = summaries.emplace_back(Json::object());
+        if (!player) continue;
+        const Json summary = m_world.Summary(*player);
+        answer = {{"DisplayName", player->Name},
+                  {"Faction", player->Faction},
+                  {"HomeSpaceNodeTemplate", summary.at("home_space_node_template")},
+                  {"HomeSectorTemplate", summary.at("home_sector_template")},
+                  {"Locale", player->Locale},
+                  {"Avatar", player->Avatar},
+                  {"HqLevel", summary.at("hq_level")}};
+    }
+    return summaries;
+}
+
+/// The players of the request's "PersonaIds", as far as they exist.
+Json GameBackend::PlayersOf(const Request& request) const {
+    const Json body = ParseJson(request.Body);
+    Json found = Json::array();
+    for (const Json& personaId : body.at("PersonaIds")) {
+        const auto player = m_players.FindByPersona(personaId);
+        if (!player) continue;
+        found.push_back({{"PlayerId", player->Id},
+                         {"Name", player->Name},
+                         {"GalaxyId", World::GalaxyId},
+                         {"Avatar", player->Avatar},
+                         {"Faction", player->Faction},
+                         {"PersonaId", personaId}});
+    }
+    return found;
+}
+
+}  // namespace Brask::DevServer

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "devserver/game/push_broker.h"
+
+namespace Brask::DevServer {
+
+class PlatformBackend;
+
+/// Stands in for the game and content servers: it answers what a client asks on its way into the game, keeps accounts
+/// and checks sessions. It plays no game, and answers any other operation with 501.
+///
+/// It takes no locks: use it on the server's thread, and stop the server before it goes.
+class GameBackend {
+public:
+    /// Keeps its state in `folder`. `content` is the "server" folder of the packed content.
+    GameBackend(const Path& folder, Path content, PlatformBackend& platform);
+
+    /// Mount it first: it claims every path that no later route takes.
+    void Mount(Router& router);
+
+    PushBroker& Broker() { return m_broker; }
+
+    /// The answer to "/config/client/". "DlcServer" is filled in, unless it is set here.
+    Json ClientConfig;
+    /// Makes the game's operations answer 503.
+    bool IsInMaintenance = false;
+
+private:
+    using PlayerHandler = std::function<Json(Player&, const Request&)>;
+
+    void MountBoot(Router& router);
+    void MountAccounts(Router& router);
+    void MountPlayer(Router& router);
+    /// Adds an operation that answers 503 in maintenance, and 400 to a body that it cannot read.
+    void Add(Router& router, std::string method, std::string_view pattern, Router::Handler handler);
+    /// The same for one that needs a session.
+    void AddForPlayer(Router& router, std::string method, std::string_view pattern, PlayerHandler handler);
+
+    Response Login(const Request& request);
+    Response CreatePlayer(const Json& request);
+    Json OpenSession(const Player& player);
+    Json SuggestNames() const;
+    Json Summaries(const Json& playerIds) const;
+    Json PlayersOf(const Request& request) const;
+
+    Path m_content;
+    PlatformBackend& m_platform;
+    Schema m_schema;
+    World m_world;
+    Players m_players;
+    PushBroker m_broker;
+};
+
+}  // namespace Brask::DevServer

@@ -1,0 +1,134 @@
+#include "devserver/game_backend.h"
+
+#include <gtest/gtest.h>
+
+#include "components/messages.h"
+#include "devserver/http_server.h"
+#include "devserver/platform_backend.h"
+#include "engine/net/web_socket.h"
+#include "foundation/persistence/serializer.h"
+#include "network/messages/message_parser.h"
+#include "support/game/definition_packages.h"
+#include "support/pump.h"
+#include "support/temp_folder.h"
+
+namespace Brask::DevServer {
+namespace {
+
+const std::string Token(64, 'a');
+
+class GameBackendTest : public testing::Test {
+protected:
+    void SetUp() override {
+        static const Bytes package = PackStarterDefinitions();
+        WriteFile(m_folder / "content/Data/definitions.zip", package);
+        WriteFile(m_folder / "content/client_data_location.json",
+                  R"({"DataLocation": "Data/", "Packages": [{"FileName": "definitions.zip"}]})");
+        Restart();
+    }
+
+    void Restart() {
+        m_server.emplace();
+        m_game.emplace(m_folder / "game", m_folder / "content", m_platform);
+        m_game->Mount(m_server->Routes());
+    }
+    Response Ask(std::string method, std::string target, HeaderList headers = {}, std::string body = {}) {
+        return m_server->Routes().Answer({method, target, headers, body, {}});
+    }
+    Ref<CreateSessionResultData> Create(const char* name, const char* secret, const char* faction = "Dominion") {
+        const auto request = Make<CreateAccountRequestData>();
+        request->DisplayName = name;
+        request->BraskSecret = secret;
+        request->Faction = faction;
+        request->TesselToken = Token;
+        const Response response = Ask("POST", "/player/kivo", {}, Serializer::Serialize(request).Str());
+        return Serializer::Deserialize<Ref<CreateSessionResultData>>(response.Body);
+    }
+
+    TempFolder m_folder;
+    PlatformBackend m_platform{m_folder / "platform", nullptr};
+    std::optional<GameBackend> m_game;
+    std::optional<HttpServer> m_server;
+};
+
+TEST_F(GameBackendTest, AccountsAndSessionsOutliveARestart) {
+    using Outcome = CreateSessionResultData::SessionCreationOutcomeEnum;
+    EXPECT_EQ(Ask("POST", "/player/login/kivo", {{"tessel_token", Token}}).Status, 404);
+    const auto session = Create("Kestrel", "one")->Session;
+    Restart();
+
+    const auto login = Serializer::Deserialize<Ref<LoginResponseData>>(
+        Ask("POST", "/player/login/kivo", {{"tessel_token", Token}}).Body);
+    EXPECT_EQ(login->Session->PlayerId, session->PlayerId);
+    EXPECT_TRUE(login->PlayerTOSState->IsLoginAllowed);
+    EXPECT_EQ(Create("Other", "one")->Session->PlayerId, session->PlayerId);
+    EXPECT_EQ(Create("kestrel", "two")->SessionCreationOutcome, Outcome::DuplicatePlayerName);
+    EXPECT_TRUE(Ask("GET", "/player/suggestedNames/a").Body.find("Kestrel2") != std::string::npos);
+
+    const std::string ids = fmt::format(R"({{"PlayerIds": ["nobody", "{}"]}})", session->PlayerId);
+    EXPECT_EQ(Ask("POST", "/player/summariesV2", {{"Authorization", "guess"}}, ids).Status, 401);
+    const auto list = Serializer::Deserialize<Ref<PlayerSummaryListData>>(
+        Ask("POST", "/player/summariesV2", {{"Authorization", session->Id.Str()}}, ids).Body);
+    EXPECT_EQ(list->PlayerSummaries.at(1)->HomeSpaceNodeTemplate, "pln_castellan");
+}
+
+TEST_F(GameBackendTest, EveryAnswerCarriesTheMinimumVersion) {
+    const std::tuple<const char*, const char*, int> cases[] = {
+        {"GET", "/health", 200},
+        {"GET", "/config/client/", 200},
+        {"GET", "/content/client_data_location.json", 200},
+        {"GET", "/content/missing", 404},
+        {"POST", "/player/kivo", 400},
+        {"PUT", "/fleet/rush/f1", 501},
+    };
+    for (const auto& [method, path, status] : cases) {
+        const Response response = Ask(method, path);
+        EXPECT_EQ(response.Status, status) << path;
+        EXPECT_TRUE(Contains(response.Headers, HeaderList::value_type{PushBroker::MinimumVersionHeader, "0.0.0"}))
+            << path;
+    }
+    m_game->IsInMaintenance = true;
+    EXPECT_EQ(Ask("GET", "/config/client/").Status, 503);
+}
+
+TEST_F(GameBackendTest, ViewsOpenWithSnapshotsThatTheClientCanRead) {
+    const auto session = Create("Kestrel", "one", "Insurgency")->Session;
+    EXPECT_THROW(m_game->Broker().Push("galaxy", {{"SectorSummary", {{"no_such_field", 1}}}}), FormatError);
+    m_server->Start();
+
+    Map<String, Ref<UpdateMessage>> updates;
+    std::vector<String> confirmed;
+    const auto socket = Make<Engine::WebSocket>("ws://" + m_server->Address() + "/websocket");
+    socket->UpgradeHeaders.AddHeader("Authorization", session->Id);
+    socket->OnBinary.Add([&](const Bytes& bytes) {
+        const Frame frame = Frame::Parse(AsText(bytes));
+        MessageTypes type{};
+        updates.GetOrAdd(frame.Header("subscription")) = MessageParser::ParseMessage(AsBytes(frame.Body), type);
+        if (frame.Header("subscription") == "confirmation")
+            confirmed.push_back(frame.Header("subscription-confirmation"));
+    });
+    socket->Open();
+    ASSERT_TRUE(PumpUntil([&] { return socket->IsOpen(); }));
+    const auto send = [&](const char* command, const char* id, const String& destination) {
+        socket->Send(AsBytes(fmt::format("{}\nAuthorization:{}\nid:{}\ndestination:{}\n\n{}", command, session->Id, id,
+                                         destination, '\0')));
+    };
+    send("SUBSCRIBE", "confirmation", "/user/queue/subscriptions");
+    send("SUBSCRIBE", "me", String("/brask/player/") + session->PlayerId);
+    send("SUBSCRIBE", "galaxy", "/brask/galaxy");
+    send("SUBSCRIBE", "faction", "/brask/faction/Insurgency");
+    send("SEND", "", "/brask/player/unit/train");
+    ASSERT_TRUE(PumpUntil([&] { return updates.Contains("errors"); }));
+
+    EXPECT_EQ(Join(" ", confirmed), "confirmation me galaxy faction");
+    EXPECT_EQ(updates.At("galaxy")->EntityUpdates.Count(), 4);
+    EXPECT_TRUE(updates.At("faction")->EntityUpdates.IsEmpty());
+    EXPECT_TRUE(updates.At("errors")->IsError());
+    const auto& entities = updates.At("me")->EntityUpdates;
+    EXPECT_EQ(entities.At(session->PlayerId)->UpdatedData.at(0).CastTo<PlayerSummaryData>()->Contents->DisplayName,
+              "Kestrel");
+    EXPECT_EQ(entities.At(session->PlayerId + "-building-0")->Template, "bld_insurgent_headquarters");
+}
+
+}  // namespace
+}  // namespace Brask::DevServer
