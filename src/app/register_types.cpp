@@ -5,6 +5,7 @@
 #include "app/navigation/data_processor_holder_nav_state.h"
 #include "app/navigation/hierarchical_navigation_state.h"
 #include "app/navigation/i_navigation_service.h"
+#include "app/navigation/ui_navigation_state.h"
 #include "app/stately/stately_behaviours.h"
 #include "app/stately/stately_state.h"
 #include "app/states/server_notice_states.h"
@@ -14,7 +15,9 @@
 #include "sdk_bridge/register_types.h"
 #include "services/game/settings/brask_build_settings.h"
 #include "services/game/settings/brask_server_settings.h"
+#include "ui/presentation/register_types.h"
 #include "ui/presentation/styles/register_types.h"
+#include "world/cameras/full_screen_panel_component_manager.h"
 
 namespace Brask {
 namespace {
@@ -23,6 +26,7 @@ void RegisterAppTypes(TypeRegistry& types) {
     types.Add<ApplicationStateBehaviour, BraskNavigationBehaviour, NavigationRequest>();
     types.Add<StatelyState, StatelyStateMachine, StateMachineReference, StateMachineRunner>();
     types.Add<StatelyAutoTransition, StatelyDelayedLoader, StatelyNamePrinter>();
+    types.Add<UINavigationState, FullScreenPanelComponentManager>();
     types.Add<WaitNavState, DataProcessorHolderNavState, ForcedUpdateState, MaintenanceModeState>();
     types.Add<BraskServerSettings, BraskBuildSettings, BraskDlcSettings, BraskLogSettings>();
 }
@@ -33,6 +37,7 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterFoundationTypes(types);
     SdkBridge::RegisterTypes(types);
     RegisterStyleTypes(types);
+    RegisterPresentationTypes(types);
     RegisterAppTypes(types);
     RegisterBootTypes(types);
 }

@@ -66,15 +66,20 @@
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "services/game/transitions/transition_coordinator_service.h"
 #include "services/game/ui/screen_selections.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/local_intelligence_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/binding/ui_data_provider.h"
+#include "ui/presentation/layers/ui_layer_manager.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/presentation/localization/i_localization_manager.h"
 #include "ui/presentation/localization/i_localization_service.h"
+#include "ui/presentation/log_proxy.h"
+#include "ui/presentation/panels/panel_service.h"
+#include "ui/presentation/popups/popup_service.h"
 #include "ui/presentation/styles/i_style_manager.h"
 #include "ui/presentation/styles/style_manager.h"
 
@@ -111,20 +116,22 @@ void RegisterBaseServices(IServiceContext& services, const Ref<ApplicationManage
 }
 
 void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>& application) {
-    // TODO(BraskBinderUtils): SetUiServiceContext(services), and give the UI log proxy a UiLogProxy.
+    // TODO(BraskBinderUtils): SetUiServiceContext(services).
+    LogProxy::Initialize(Make<UiLogProxy>());
     services.Register<ILocalizationService, ILocalizationManager>(Make<BraskLocalizationManager>(services));
     services.Register<IStyleManager>(Make<BraskStyleManager>(services));
     const auto dataProviding = Make<UIDataProvidingService>();
     application->OnUpdate.Add(Bind(dataProviding, &UIDataProvidingService::Update));
-    // TODO(UILayerService): register UILayerService() under IUILayerService.
-    // TODO(PanelService): register PanelService(layers) under IUIPanelService.
-    // TODO(PopupService): register PopupService(layers, localization, dataProviding, application) under
-    // IUIPopupService.
+    const auto layers = services.Register<IUILayerService>(Make<UILayerService>());
+    services.Register<IUIPanelService>(Make<PanelService>(layers, *application));
+    services.Register<IUIPopupService>(Make<PopupService>(layers, dataProviding, *application));
     services.Register<IUIDataProvidingService, IUIDataProvider>(dataProviding);
     const auto actions = services.Register<IUIActionRegistry>(Make<UIActionRegistry>());
     application->OnUpdate.Add(Bind(actions, &UIActionRegistry::Update));
     // TODO(TooltipService): register TooltipService(services, layers) under ITooltipService.
-    // TODO(TransitionCoordinatorService): add its Update to OnUpdate; register under ITransitionCoordinatorService.
+    const auto transitions =
+        services.Register<ITransitionCoordinatorService>(Make<TransitionCoordinatorService>(services));
+    application->OnUpdate.Add(Bind(transitions, &TransitionCoordinatorService::Update));
     // TODO(CrossLayerAnchorManager): register CrossLayerAnchorManager(layers) under ICrossLayerAnchorManager.
     services.Register<IEntityStoreService>(Make<EntityStoreService>());
     services.Register<IGameVersionManager>(Make<GameVersionManagerWrapper>());

@@ -4,12 +4,13 @@
 #include "engine/platform/device.h"
 #include "foundation/service_context.h"
 #include "services/game/settings/brask_client_config.h"
+#include "services/game/transitions/i_transition_coordinator_service.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
 
 void ServerNoticeState::OnEnter() {
-    // TODO(ITransitionCoordinatorService): Reset(true).
+    Services().GetProvider<ITransitionCoordinatorService>()->Reset(true);
     m_subscriptions.Add(
         Services().GetProvider<IUIActionRegistry>()->Subscribe("Retry", Bind(this, &ServerNoticeState::HandleRetry)));
 }

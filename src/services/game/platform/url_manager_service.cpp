@@ -4,6 +4,7 @@
 #include "foundation/service_context.h"
 #include "services/game/settings/brask_client_config.h"
 #include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 
@@ -64,8 +65,13 @@ void URLManagerService::OpenURIContainer(const URIContainer& container) {
 }
 
 void URLManagerService::OpenURIContainerWithConfirmation(const URIContainer& container) {
-    // TODO(IUIPopupService): a message box on the local layer with the container's texts and no close button, offering
-    // "txt_btn_actionbuttons_cancel" (the default) and the confirm text, which calls OpenURIContainer.
+    const Action open = [self = Ref(this), container] { self->OpenURIContainer(container); };
+    m_services->GetProvider<IUIPopupService>()->ActivateGenericMessageBox({
+        .Layer = UILayerId::LocalPopupLayer,
+        .Title = container.TitleText,
+        .Message = container.BodyText,
+        .Options = {{"txt_btn_actionbuttons_cancel", nullptr, true}, {container.ConfirmButtonText, open}},
+    });
 }
 
 }  // namespace Brask

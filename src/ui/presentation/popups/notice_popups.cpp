@@ -4,6 +4,7 @@
 #include "core/fields.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_text.h"
+#include "ui/binding/binders/smart_binder.h"
 
 namespace Brask {
 namespace {
@@ -20,6 +21,20 @@ const char* TitleOf(PlayerTOSStatus status) {
 }
 
 }  // namespace
+
+void RewardsListBox::Describe(Fields<RewardsListBox>& fields) {
+    fields.Base<BraskPopup>()
+        .Add("TargetBinder", &RewardsListBox::TargetBinder)
+        .Add("TitleText", &RewardsListBox::TitleText);
+}
+
+bool RewardsListBox::Initialize(const Ref<PopupInitializationDetails>& details) {
+    BraskPopup::Initialize(details);
+    const auto data = details.CastTo<RewardsListBoxInitializationData>();
+    TargetBinder->DataKey = data->DataKey;
+    TitleText->SetText(data->Title);
+    return true;
+}
 
 bool CustomMailMessagePopup::Initialize(const Ref<PopupInitializationDetails>& details) {
     BraskPopup::Initialize(details);

@@ -8,6 +8,27 @@ class PlayerTOSStateData;
 
 namespace Brask {
 
+class SmartBinderBase;
+
+class RewardsListBoxInitializationData final : public BraskPopupInitializationDetails {
+public:
+    UIDataKeyRoot DataKey;
+
+    /// Already translated.
+    String Title;
+};
+
+/// Lists the reward models under a key.
+class RewardsListBox final : public BraskPopup {
+public:
+    static void Describe(Fields<RewardsListBox>& fields);
+
+    bool Initialize(const Ref<PopupInitializationDetails>& details) override;
+
+    Ref<SmartBinderBase> TargetBinder;
+    Ref<Engine::CanvasText> TitleText;
+};
+
 class CustomMailPopupInitializationData final : public BraskPopupInitializationDetails {
 public:
     String MessageId;
