@@ -3,6 +3,7 @@
 #include "app/application_manager.h"
 #include "app/application_state.h"
 #include "app/navigation/i_navigation_service.h"
+#include "boot/content/download/i_downloader.h"
 #include "components/messages/session.h"
 #include "engine/net/http.h"
 #include "foundation/device/native_calls.h"
@@ -112,8 +113,7 @@ void NetworkController::DeclineMobileData() {
 }
 
 void NetworkController::ClearDownloaderQueue() {
-    // TODO(IDownloader): if there is a current downloader, cancel all its downloads, with the argument true.
-    m_currentDownloader = nullptr;
+    if (const auto downloader = std::exchange(m_currentDownloader, nullptr)) downloader->CancelAllDownloads(true);
 }
 
 void NetworkController::ResetMobileDataPermissions() {

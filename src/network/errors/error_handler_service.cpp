@@ -3,6 +3,7 @@
 #include "app/application_state.h"
 #include "app/navigation/i_navigation_service.h"
 #include "app/states/state_event.h"
+#include "boot/content/dlc_utility.h"
 #include "foundation/service_context.h"
 #include "foundation/threading/main_thread_dispatcher.h"
 #include "network/connectivity/network_controller.h"
@@ -66,7 +67,7 @@ bool ErrorHandlerService::Offer(const Ref<ErrorInfo>& info) {
 void ErrorHandlerService::ShowDialog(const Ref<ErrorInfo>& info) {
     if (!m_applicationState || m_currentDialogLevel >= info->ErrorPriority) return;
     CloseDialog();
-    // TODO(DlcUtility): PerformCrcChecksForDefaultInterval().
+    BundleUtility::PerformCrcChecksForDefaultInterval();
     GenerateErrorPopup(info);
     // A dialog that could not be shown can never be dismissed, so it must not outrank those to come.
     if (m_currentDialogId != NoDialog) m_currentDialogLevel = info->ErrorPriority;

@@ -11,6 +11,7 @@
 #include "network/view/entity_update_parser.h"
 #include "network/view/i_subscriptions_service.h"
 #include "network/view/subscription_count_data.h"
+#include "processors/tasks/special_project_processors.h"
 #include "services/account/i_auth_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/settings/brask_client_config.h"
@@ -136,7 +137,9 @@ void ViewService::Resubscribe() {
         for (const String& id : m_subscriptionDetails.RemoveSubscriptionsOfType(descriptor))
             m_entitySubscriptions.Unsubscribe(EntityId::FromString(id));
     }
-    // TODO(PlayerSpecialProjectsProcessor): if the entity store has one, call its ClearSpecialProjectSubscriptions().
+    if (const auto projects = m_services->EntityManager()->GetProcessor<PlayerSpecialProjectsProcessor>()) {
+        projects->ClearSpecialProjectSubscriptions();
+    }
     m_subscriptionDetails.Reconnect();
 }
 

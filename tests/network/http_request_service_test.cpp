@@ -1,0 +1,186 @@
+#include "network/http/game_server_request.h"
+#include "network/http/net_stats.h"
+#include "network_fixture.h"
+
+namespace Brask {
+
+namespace {
+
+using DevServer::Response;
+using Engine::HttpMethod;
+
+class HttpRequestServiceTest : public NetworkFixture {
+protected:
+    HttpRequestServiceTest() {
+        Route("/echo/*", [this](const DevServer::Request& request) {
+            m_received = request;
+            return Response::Text("hello");
+        });
+    }
+
+    void Send(const String& path, const NameValueCollection& headers = {}) {
+        const auto note = [this](const char* outcome) {
+            return [this, outcome](const auto&...) { m_outcome += outcome; };
+        };
+        m_http->SendRequest(path, HttpMethod::Get, {}, headers, note("finished"), note("error"), note("failed"));
+    }
+    /// Which callback ran; "" when the handlers kept the answer.
+    std::string OutcomeOf(const String& path) {
+        m_outcome.clear();
+        m_state->Errors.clear();
+        Send(path);
+        EXPECT_TRUE(Await([&] { return m_network->DataAllowed() && (!m_outcome.empty() || !Errors().empty()); }));
+        return m_outcome;
+    }
+    void AwaitIdle() {
+        ASSERT_TRUE(Await([&] {
+            return m_network->IsGameServerRequestPermitted() && Engine::HttpClient::Instance().PendingCount() == 0;
+        }));
+    }
+    void Answer(const char* path, int status) {
+        Route(path, [status](const auto&) { return Response::Text("", status); });
+    }
+
+    DevServer::Request m_received;
+    std::string m_outcome;
+};
+
+TEST_F(HttpRequestServiceTest, AQueuedRequestLeavesWithTheSessionOfThatMoment) {
+    m_http->SendRequestWithRawBody(
+        "/echo//a%2fb/./c/", HttpMethod::Put, {{"q", "x y"}}, {{"false", "true"}},
+        [&](const auto&, const auto& response) { m_outcome = response->DataAsText().Str(); }, nullptr, nullptr, "{}");
+    m_auth->SetCurrentSession(Session("newer"));
+    ASSERT_TRUE(Await([&] { return m_outcome == "hello"; }));
+
+    EXPECT_EQ(m_received.Method, "PUT");
+    EXPECT_EQ(m_received.Target, "/echo/a%2fb/c/?q=x+y");
+    EXPECT_EQ(m_received.Body, "{}");
+    const std::pair<const char*, const char*> headers[] = {
+        {"Authorization", "newer"},           {"playerId", "p1"},
+        {"Accept-Language", "en_US"},         {"device-platform", "android"},
+        {"Content-Type", "application/json"}, {"false", "true"}};
+    for (const auto& [name, value] : headers) EXPECT_EQ(m_received.Header(name), value) << name;
+    EXPECT_EQ(m_received.Header("client-request-id").size(), 36u);
+    EXPECT_THAT(m_received.Header("xagent"), testing::StartsWith("model="));
+    EXPECT_GE(NetStats::GetWifiStats()[NetStats::Http].Downloaded, 5u);
+}
+
+TEST_F(HttpRequestServiceTest, TheHandlersDecideWhoHearsOfAnAnswer) {
+    using enum RestInfoErrorType;
+    const struct {
+        const char* Path;
+        int Status;
+        const char* Minimum;
+        const char* Outcome;
+        std::optional<RestInfoErrorType> Error = {};
+        bool IsLogged = false;
+    } cases[] = {
+        {"/game", 304, "0.0.0", "finished"},
+        {"/game", 404, "0.0.0", "error"},
+        {"/game", 503, "0.0.0", "", MaintenanceMode},
+        {"/game", 401, "0.0.0", "", FailedToConnect, true},
+        {"/game", 200, "", "", ServerError, true},
+        {"/game", 200, "junk", "", ServerError, true},
+        {"/game", 200, "99.0", "", MinimumVersionNotMet},
+        {"/config/client", 200, "99.0", "finished", MinimumVersionNotMet},
+        {"/assetmanifest", 200, "99.0", "finished"},
+        {"/clientlogger/log", 200, "", "", ServerError},
+        {"/clientlogger/log", 401, "0.0.0", "", FailedToConnect},
+    };
+    AwaitIdle();
+    for (const auto& each : cases) {
+        SCOPED_TRACE(fmt::format("{} {} {}", each.Path, each.Status, each.Minimum));
+        Answer(each.Path, each.Status);
+        m_server.Invoke([&] { m_minimumVersion = each.Minimum; });
+        EXPECT_EQ(OutcomeOf(each.Path), each.Outcome);
+        ASSERT_EQ(Errors().size(), each.Error ? 1u : 0u);
+        if (!each.Error) continue;
+        EXPECT_EQ(Errors()[0].As<RestErrorInfo>()->RestInfo->ErrorType, each.Error);
+        EXPECT_EQ(Errors()[0]->LogToServer(), each.IsLogged);
+    }
+    GameServerRequest::AddCustomErrorHandlerResult("/game", HandlerResult::Continue);
+    m_server.Invoke([&] { m_minimumVersion = "99.0"; });
+    EXPECT_EQ(OutcomeOf("/game"), "finished");
+}
+
+TEST_F(HttpRequestServiceTest, ErrorTextsHideTheManifestSecret) {
+    Answer("/assetmanifest/*", 401);
+    OutcomeOf("/assetmanifest/getassetmanifest/1.0/Android/openSesame");
+    EXPECT_THAT(At(Errors(), 0)->Description.Str(), testing::EndsWith("/1.0/Android/***"));
+}
+
+TEST_F(HttpRequestServiceTest, AHeaderWithALineBreakIsNeverSent) {
+    EXPECT_THROW(Send("/echo/x", {{"tessel_token", "a\r\nplayerId: other"}}), ArgumentError);
+    m_auth->SetCurrentSession(Session("a\nb"));
+    EXPECT_EQ(OutcomeOf("/echo/x"), "failed");
+    EXPECT_EQ(m_received.Target, "");
+}
+
+TEST_F(HttpRequestServiceTest, NoAnswerMeansThatTheNetworkIsDown) {
+    Route("/lost", [](const auto&) { return Response{.InjectedFault = DevServer::Fault::Drop}; });
+    m_http->SendRequest("/lost", HttpMethod::Get, {}, {}, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(Await([&] { return !Errors().empty(); }));
+    EXPECT_EQ(Errors()[0]->ErrorPriority, ErrorPriority::NetworkDown);
+    EXPECT_EQ(Errors()[0].As<RestErrorInfo>()->RestInfo->Status, -1);
+}
+
+TEST_F(HttpRequestServiceTest, RequestsAreGivenUpAfterFiveSecondsOffline) {
+    AwaitIdle();
+    Engine::Device::Status().SetNetwork({.Wifi = false});
+    StepFrames();
+    Ref<Engine::HttpRequest> givenUp;
+    m_http->SendRequest("/echo/x", HttpMethod::Get, {}, {}, nullptr, nullptr,
+                        [&](const auto& request) { givenUp = request; });
+    StepSeconds(4.8, 0.1);
+    EXPECT_FALSE(givenUp);
+    StepSeconds(0.5, 0.1);
+    ASSERT_TRUE(givenUp);
+    GameServerRequestTracker::ExpireAllActiveRequests();
+    EXPECT_FALSE(GameServerRequestTracker::IsRequestExpired(givenUp));
+}
+
+TEST_F(HttpRequestServiceTest, A401ForASessionReplacedDuringAPauseIsIgnored) {
+    Answer("/game", 401);
+    AwaitIdle();
+    Send("/game");
+    ApplicationManager::Instance()->OnPause.Raise(true);
+    EXPECT_FALSE(m_network->IsGameServerRequestPermitted());
+    m_auth->SetCurrentSession(Session("newer"));
+    ApplicationManager::Instance()->OnPause.Raise(false);
+    AwaitIdle();
+    EXPECT_EQ(m_outcome, "");
+    EXPECT_THAT(Errors(), testing::IsEmpty());
+}
+
+TEST_F(HttpRequestServiceTest, TheHeartbeatLosesAndFindsTheServer) {
+    AwaitIdle();
+    m_network->LoggedInStatusChanged(true);
+    EXPECT_TRUE(m_network->IsWebsocketConnectionPermitted());
+    m_server.Stop();
+    StepFrames(1, 30);
+    ASSERT_TRUE(Await([&] { return !m_network->IsGameServerRequestPermitted(); }));
+    EXPECT_FALSE(m_network->IsWebsocketConnectionPermitted());
+    EXPECT_EQ(m_network->CurrentNetworkInfo().NetworkConnectionError(), NetworkInfo::ServerUnreachableErrorStr);
+
+    m_server.Start();
+    StepFrames(1, 2);
+    EXPECT_TRUE(Await([&] { return m_network->IsWebsocketConnectionPermitted(); }));
+}
+
+TEST_F(HttpRequestServiceTest, MobileDataCarriesDownloadsOnlyOnceApproved) {
+    Engine::Device::Status().SetNetwork({.Mobile = true, .Wifi = false});
+    AwaitIdle();
+    EXPECT_FALSE(m_network->DownloadsAllowed());
+    m_network->RequestMobileDownloadPermission(nullptr);
+    EXPECT_FALSE(m_network->IsAskingForMobilePermission()) << "there is no UI to ask with";
+    m_network->ApproveMobileData();
+    EXPECT_TRUE(m_network->DownloadsAllowed());
+
+    Engine::Device::Status().SetNetwork({.Mobile = true, .Wifi = false, .AirplaneMode = true});
+    StepFrames();
+    EXPECT_FALSE(m_network->IsGameServerRequestPermitted());
+}
+
+}  // namespace
+
+}  // namespace Brask

@@ -1,0 +1,316 @@
+#include <atomic>
+
+#include "components/messages/fleets.h"
+#include "foundation/entity/framework_data.h"
+#include "network/messages/message_parser.h"
+#include "network/stomp/stomp_utils.h"
+#include "network/stomp/websocket_service.h"
+#include "network/view/entity_update_parser.h"
+#include "network/view/init_view_service_operation.h"
+#include "network/view/subscriptions_service.h"
+#include "network/view/view_service.h"
+#include "network_fixture.h"
+#include "schema/messages/envelope_generated.h"
+#include "schema/messages/fleets_generated.h"
+
+namespace Brask {
+
+namespace {
+
+namespace Tables = Generated::FlatBufferData;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+template <class Build>
+std::string Record(MessageTypes type, Build build) {
+    flatbuffers::FlatBufferBuilder builder;
+    builder.Finish(build(builder));
+    Bytes stream;
+    AppendRecord(stream, type, {builder.GetBufferPointer(), builder.GetSize()});
+    return std::string(AsText(stream));
+}
+
+std::string Cargo(const char* id) {
+    return Record(MessageTypes::Cargo, [&](auto& builder) {
+        return Tables::CreateCargo(builder, Tables::CreateMessageTemplateDirect(builder, id, "fleet"), 9, 1);
+    });
+}
+
+std::string Activity(const char* id, int64_t messageId) {
+    return Record(MessageTypes::FleetActivitySummary, [&](auto& builder) {
+        return Tables::CreateFleetActivitySummary(builder, Tables::CreateMessageTemplateDirect(builder, id, "fleet"),
+                                                  {}, {}, messageId);
+    });
+}
+
+std::string CargoRemoval(const char* id) {
+    return Record(MessageTypes::RemoveUpdateMessage, [&](auto& builder) {
+        return Tables::CreateRemoveUpdateMessageDirect(builder, id, static_cast<int>(MessageTypes::Cargo));
+    });
+}
+
+/// The whole push channel over a real socket, whose far end the test plays.
+class ViewServiceTest : public NetworkFixture {
+protected:
+    ViewServiceTest() {
+        m_server.Invoke([this] { m_server.Routes().AddSocket("/websocket", SocketHandlers()); });
+        m_services->Register<ISubscriptionsService>(Make<SubscriptionsService>(*m_services));
+        m_services->Register<IViewService, IViewServiceBasic>(m_views);
+        m_network->WebsocketServiceAdded(m_services->Register<IWebsocketService>(m_socket));
+        m_network->LoggedInStatusChanged(true);
+    }
+    ~ViewServiceTest() override { m_server.Stop(); }
+
+    void Connect() {
+        const auto operation = Make<InitViewServiceOperation>(*m_views);
+        ASSERT_TRUE(Await([&] { return operation->Succeeded(); }));
+        EXPECT_THAT(TakeFrames(), ElementsAre("CONNECT"));
+    }
+    void GoOffline() {
+        m_refusal = 500;
+        m_server.Invoke([&] { m_session->Drop(); });
+        ASSERT_TRUE(Await([&] { return !m_socket->HasWebsocketConnection(); }));
+    }
+    void GoOnline() {
+        m_refusal = 0;
+        ASSERT_TRUE(Await([&] { return m_socket->HasWebsocketConnection(); }));
+    }
+
+    /// The command and id or destination of everything that the client has sent since the last call.
+    std::vector<std::string> TakeFrames() {
+        StepFrames(2, 0);
+        m_socket->StompSend({{"destination", "mark"}}, "");
+        std::vector<std::string> frames;
+        EXPECT_TRUE(Await([&] {
+            m_server.Invoke([&] {
+                if (Contains(m_frames, "SEND mark")) frames.swap(m_frames);
+            });
+            return !frames.empty();
+        }));
+        std::erase(frames, "SEND mark");
+        return frames;
+    }
+
+    /// Sends a frame, and waits until the client has received it, without running a frame.
+    void Deliver(const char* subscription, const std::string& body, const std::string& headers = "") {
+        bool arrived = false;
+        const Action stop = m_socket->OnTextWebsocketMessageReceived.Subscribe([&](const String&) { arrived = true; });
+        m_server.Invoke([&] {
+            m_session->SendBinary(fmt::format("MESSAGE\n{}subscription:{}\n{}:0.0.0\ncontent-length:{}\n\n{}", headers,
+                                              subscription, VersionHeader, body.size(), body));
+            m_session->SendText("mark");
+        });
+        EXPECT_TRUE(PumpUntil([&] { return arrived; }));
+        stop();
+    }
+    void Push(const char* subscription, const std::string& body, const std::string& headers = "") {
+        Deliver(subscription, body, headers);
+        StepFrames(2, 0);
+        m_services->EntityManager()->Update();
+    }
+
+    Ref<RuntimeEntity> Entity(const char* id) const { return m_services->EntityManager()->GetEntity(EntityId(id)); }
+    std::vector<WebSocketErrorType> ErrorTypes() const {
+        std::vector<WebSocketErrorType> types;
+        for (const auto& error : Errors()) types.push_back(error.As<WebsocketErrorInfo>()->WebSocketInfo->ErrorType);
+        return types;
+    }
+
+    Ref<ViewService> m_views = Make<ViewService>(Make<EntityUpdateParser>(m_services->EntityManager()), *m_services);
+    Ref<WebsocketService> m_socket = Make<WebsocketService>(*m_services);
+    /// The status with which upgrades are refused, or 0.
+    std::atomic<int> m_refusal = 0;
+
+private:
+    DevServer::SocketHandlers SocketHandlers() {
+        return {
+            .Refuse =
+                [this](const auto&) {
+                    const int status = m_refusal;
+                    return status ? std::optional(DevServer::Response::Text("", status)) : std::nullopt;
+                },
+            .OnOpen = [this](const auto& session) { m_session = session; },
+            .OnMessage =
+                [this](const auto&, const std::string& data, bool) {
+                    String command;
+                    StompUtils::Headers headers;
+                    StompUtils::ParseHeaders(AsBytes(data), StompUtils::ParseOperationType(AsBytes(data), 0, command),
+                                             headers);
+                    m_frames.push_back(
+                        Trim(command + " " + headers.GetOrDefault("id", headers.GetOrDefault("destination"))).Str());
+                },
+        };
+    }
+
+    DevServer::SocketHandlers::Session m_session;
+    std::vector<std::string> m_frames;
+};
+
+TEST_F(ViewServiceTest, TheFirstSubscriptionPrecedesConnectAndIsEstablishedOnce) {
+    int established = 0;
+    m_views->Init([&] { m_views->SubscribeToConfirmationChannel("p1", [&] { ++established; }); });
+    GoOnline();
+    EXPECT_THAT(TakeFrames(), ElementsAre("SUBSCRIBE confirmation", "CONNECT"));
+    Push("confirmation", "", "subscription-confirmation:confirmation\n");
+    Push("confirmation", "", "subscription-confirmation:confirmation\n");
+    EXPECT_EQ(established, 1);
+}
+
+TEST_F(ViewServiceTest, DataStaysWhileAnyViewDeliversIt) {
+    Connect();
+    m_views->SubscribeToGalaxy();
+    m_views->EnterSectorView("s1");
+    Push("galaxy", Cargo("shared"));
+    Push("s1", Cargo("shared") + Activity("shared", 1) + Cargo("local"));
+    Push("nobody", Cargo("stray"));
+    Push("s1", CargoRemoval("shared") + CargoRemoval("unknown"));
+    EXPECT_TRUE(Entity("shared")->ContainsData<CargoData>());
+    EXPECT_FALSE(Entity("stray") || Entity("unknown"));
+
+    m_views->UnsubscribeSector();
+    Push("galaxy", "");
+    EXPECT_FALSE(Entity("local"));
+    EXPECT_FALSE(Entity("shared")->ContainsData<FleetActivitySummaryData>());
+    Push("galaxy", CargoRemoval("shared"));
+    EXPECT_FALSE(Entity("shared")->ContainsData<CargoData>());
+    EXPECT_THAT(Errors(), IsEmpty());
+}
+
+TEST_F(ViewServiceTest, AReconnectResubscribesSweepsAndSendsWhatWasHeld) {
+    Connect();
+    m_views->EnterSectorView("s1");
+    m_views->SubscribeToSpaceNode("node");
+    Push("s1", Cargo("kept") + Cargo("deleted"));
+    Push("node", Cargo("node"));
+    EXPECT_TRUE(Entity("node")->ContainsData<SubscriptionViewData>());
+    TakeFrames();
+
+    GoOffline();
+    m_views->StompSend("/held", "{}", "Held");
+    EXPECT_TRUE(m_transitions->Open.Contains(TransitionId::RECONNECT_WEBSOCKET));
+    GoOnline();
+    EXPECT_THAT(TakeFrames(),
+                ElementsAre("UNSUBSCRIBE s1", "UNSUBSCRIBE node", "SUBSCRIBE s1", "CONNECT", "SEND /held"));
+    EXPECT_FALSE(m_views->IsEntitySubscriptionReady(EntityId("node")));
+    EXPECT_TRUE(m_views->IsClosingSubscriptions());
+
+    Push("s1", Cargo("kept"));
+    EXPECT_TRUE(Entity("kept"));
+    EXPECT_FALSE(Entity("deleted") || Entity("node"));
+    EXPECT_THAT(m_transitions->Open.ToVector(), IsEmpty());
+    EXPECT_THAT(Errors(), IsEmpty());
+}
+
+TEST_F(ViewServiceTest, ASectorLeftWhileOfflineCanBeEnteredAgain) {
+    Connect();
+    m_views->EnterSectorView("s1");
+    TakeFrames();
+    GoOffline();
+    m_views->UnsubscribeSector();
+    GoOnline();
+    m_views->EnterSectorView("s1");
+    EXPECT_THAT(TakeFrames(), ElementsAre("CONNECT", "SUBSCRIBE s1"));
+    Push("s1", "");
+    EXPECT_TRUE(m_views->IsSectorViewReady("s1"));
+}
+
+TEST_F(ViewServiceTest, NothingOfASessionRunsInTheNext) {
+    Connect();
+    m_views->SubscribeToGalaxy();
+    Push("galaxy", Activity("fleet", 7));
+    Push("galaxy", Activity("fleet", 5));
+    EXPECT_EQ(Entity("fleet")->Current<FleetActivitySummaryData>()->MessageId, 7);
+    Deliver("galaxy", Cargo("stale"));
+    m_socket->Disconnect();
+    m_views->StompSend("/held", "{}", "Held");
+    m_views->ExitAllViews();
+
+    m_views->Init([&] { m_views->SubscribeToGalaxy(); });
+    GoOnline();
+    EXPECT_THAT(TakeFrames(), ElementsAre("SUBSCRIBE galaxy", "SUBSCRIBE galaxy", "CONNECT"));
+    Push("galaxy", Activity("fleet", 1));
+    EXPECT_EQ(Entity("fleet")->Current<FleetActivitySummaryData>()->MessageId, 1);
+    EXPECT_FALSE(Entity("stale"));
+}
+
+TEST_F(ViewServiceTest, EachBadFrameGivesItsOwnErrorAndTheNextApplies) {
+    using enum WebSocketErrorType;
+    Connect();
+    m_views->SubscribeToGalaxy();
+    Push("galaxy", Cargo("lost"), "server.maintenance:true\n");
+    Push("galaxy", Cargo("lost"), fmt::format("{}:99.0\n", VersionHeader));
+    Push("galaxy", Cargo("lost"), fmt::format("{}:junk\n", VersionHeader));
+    Push("galaxy", Cargo("lost"), "content-length:99999\n");
+    Push("galaxy", Cargo("lost") + Cargo("cut").substr(0, 20));
+    Push("galaxy", Cargo("lost") + Record(MessageTypes::ErrorMessage, [](auto& builder) {
+                       return Tables::CreateErrorMessageDirect(builder, "no");
+                   }));
+    Push("galaxy", Cargo("fleet"));
+    EXPECT_THAT(ErrorTypes(), ElementsAre(MaintenanceMode, MinimumVersionNotMet, FailedToParseMessage, ErrorMessage));
+    EXPECT_FALSE(Entity("lost"));
+    EXPECT_TRUE(Entity("fleet"));
+}
+
+TEST_F(ViewServiceTest, AViewThatNeverDeliversEndsTheSweepWithAnError) {
+    BraskClientConfig::Instance().GetConfigData()->ViewServiceTimeoutSec = 5;
+    Connect();
+    ASSERT_TRUE(Await([] { return Engine::HttpClient::Instance().PendingCount() == 0; }));
+    StepFrames(2);
+    m_views->EnterSectorView("s1");
+    m_views->EnterSectorView("s2");
+    StepSeconds(6, 0.1);
+    EXPECT_FALSE(m_views->IsClosingSubscriptions());
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0]->ErrorPriority, ErrorPriority::ViewService);
+}
+
+TEST_F(ViewServiceTest, AnUpgradeRefusedWith401IsReported) {
+    m_refusal = 401;
+    m_views->Init(nullptr);
+    ASSERT_TRUE(Await([&] { return !Errors().empty(); }));
+    EXPECT_THAT(ErrorTypes(), ElementsAre(WebSocketErrorType::FailedToConnect));
+}
+
+TEST_F(ViewServiceTest, ALongWithdrawalOfPermissionCoversTheGameUntilTheSocketIsBack) {
+    Connect();
+    m_network->LoggedInStatusChanged(false);
+    EXPECT_EQ(m_socket->Latency(), -1);
+    StepFrames(1, 14);
+    EXPECT_THAT(m_transitions->Open.ToVector(), IsEmpty());
+    StepFrames(1, 2);
+    EXPECT_THAT(m_transitions->Open.ToVector(), ElementsAre(TransitionId::VIEW_SERVICE_LOADING));
+    m_network->LoggedInStatusChanged(true);
+    GoOnline();
+    EXPECT_THAT(m_transitions->Open.ToVector(), IsEmpty());
+}
+
+TEST_F(ViewServiceTest, APushDoesNotShortenAPendingPingsDeadline) {
+    Connect();
+    ASSERT_TRUE(Await([] { return Engine::HttpClient::Instance().PendingCount() == 0; }));
+    Route("/ping/sessionV2", [](const auto&) { return DevServer::Response{.InjectedFault = DevServer::Fault::Stall}; });
+    StepFrames(1, 30);
+    Push("galaxy", "");
+    StepFrames(1, 29);
+    EXPECT_TRUE(m_network->DataAllowed());
+    StepFrames(1, 1);
+    EXPECT_FALSE(m_network->DataAllowed());
+}
+
+TEST_F(ViewServiceTest, AnIdlePlayerIsAskedBeforeTheSessionIsPinged) {
+    BraskClientConfig::Instance().GetConfigData()->UserSessionHeartbeatIntervalSec = 10;
+    Connect();
+    StepFrames(1, 10);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_dlg_session_is_about_to_expire_header");
+    m_popups->Press(0);
+    EXPECT_THAT(TakeFrames(), ElementsAre("SEND /brask/player/ping"));
+
+    StepFrames(1, 5);
+    Click({1, 1});
+    StepFrames(1, 5);
+    EXPECT_THAT(TakeFrames(), ElementsAre("SEND /brask/player/ping"));
+    EXPECT_FALSE(m_popups->IsAnyPopupActive());
+}
+
+}  // namespace
+
+}  // namespace Brask

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "components/messages/session.h"
+#include "services/account/i_auth_service.h"
+#include "services/game/transitions/i_transition_coordinator_service.h"
+#include "ui/presentation/popups/i_ui_popup_service.h"
+
+namespace Brask {
+
+/// Holds a session, and knows nothing else about the player.
+class SessionOnlyAuthService final : public IAuthService {
+public:
+    Ref<SessionData> CurrentSession() const override { return m_session; }
+    void SetCurrentSession(Ref<SessionData> session) override { m_session = std::move(session); }
+
+    bool IsReady() const override { return {}; }
+    Ref<IPlatformLogin> PlatformLogin() const override { return {}; }
+    Ref<TesselWrapperBase> TesselWrapper() const override { return {}; }
+    String EmailAddress() const override { return {}; }
+    void SetEmailAddress(String) override {}
+    bool AutoResolveConflict() const override { return {}; }
+    void SetAutoResolveConflict(bool) override {}
+    bool HasAuthConflict() const override { return {}; }
+    std::vector<Ref<BraskAccount>> Accounts() const override { return {}; }
+    Ref<BraskAccount> CreateBraskAccountLocally(const String&, const String&) override { return {}; }
+    Ref<BraskAccount> CreateFTUEAccountLocally(const String&) override { return {}; }
+    void SaveAccountCacheToDisk() override {}
+    void ClearAccountCache() override {}
+    void Logout() override {}
+    String GetActivePersonaId() const override { return {}; }
+    void UpdateAccountCacheWithSession(const Ref<BraskAccount>&, const Ref<SessionData>&) override {}
+    void UpdateAccountAvatar(const Ref<BraskAccount>&, const String&) override {}
+    Ref<BraskAccount> GetAccountWithUsername(const String&) const override { return {}; }
+    Ref<BraskAccount> GetCurrentFTUEAccount() const override { return {}; }
+    bool IsLoggedIntoHubline() const override { return {}; }
+    Ref<StatusUpdateListener> AddKeymarkStatusUpdateListener(
+        const TesselBridge_KeymarkService::StatusUpdateCallback&) override {
+        return {};
+    }
+    void RemoveKeymarkStatusUpdateListener(const Ref<StatusUpdateListener>&) override {}
+    void AddRefAuthConflictAuthenticateCallback(const ConflictCallback&) override {}
+    void RemoveRefAuthConflictAuthenticateCallback(const ConflictCallback&) override {}
+    void AddRefAuthConflictIgnoreCallback(const ConflictCallback&) override {}
+    void RemoveRefAuthConflictIgnoreCallback(const ConflictCallback&) override {}
+    void LoginWithKivoAccount(LoginCallback, Action, LoginCallback, LoginErrorCallback) override {}
+    String Identifier() const override { return {}; }
+    void SetIdentifier(String) override {}
+    void ClearIdentifier() override {}
+    bool HasAccountData() const override { return {}; }
+    void Reauthenticate(Action, Action) override {}
+    bool IsCurrentUserInFTUE() override { return {}; }
+    bool IsFTUEEnabled() const override { return {}; }
+    void RemoveFTUEAccount() override {}
+    void CheckPlayerLoginReward() override {}
+    void ClearAuthConflict() override {}
+    void ResolveTesselConflict(const Ref<TesselBridge_KeymarkRefAuthResolver>&) override {}
+    bool HasAttemptedAutoPlatformLogin() const override { return {}; }
+    void AttemptAutoPlatformLogin() override {}
+
+private:
+    Ref<SessionData> m_session;
+};
+
+/// Keeps the open loading-screen requests, and shows nothing.
+class RecordingTransitions final : public ITransitionCoordinatorService {
+public:
+    void RegisterLoadingScreenRequest(TransitionId id, Action) override { Open.Add(id); }
+    void UnregisterLoadingScreenRequest(TransitionId id) override { Open.Remove(id); }
+    void Reset(bool) override { Open.Clear(); }
+    bool IsLoadingScreenActive() const override { return !Open.IsEmpty(); }
+    bool IsAnyLoadingScreenActive() const override { return !Open.IsEmpty(); }
+    bool IsGameSceneInvisible() const override { return !Open.IsEmpty(); }
+
+    Set<TransitionId> Open;
+};
+
+/// Keeps the open message boxes, and shows nothing.
+class RecordingPopups final : public IUIPopupService {
+public:
+    /// The box that has been open for longest.
+    const MessageBoxOptions& Front() const { return Open.At(At(Open.Keys(), 0)); }
+    /// Presses one of its buttons, which closes it.
+    void Press(int button) {
+        const int id = At(Open.Keys(), 0);
+        At(Front().Options, button).ButtonCallback();
+        Open.Remove(id);
+    }
+
+    int ActivateGenericMessageBox(MessageBoxOptions options) override {
+        Open.Add(++m_lastId, std::move(options));
+        return m_lastId;
+    }
+    bool DeactivatePopup(UILayerId, int id) override { return Open.Remove(id); }
+    void DeactivateAllPopups() override { Open.Clear(); }
+    void Reset() override { Open.Clear(); }
+    bool IsPopupActive(int id) const override { return Open.Contains(id); }
+    bool IsPopupDisplayed(int id) const override { return Open.Contains(id); }
+    bool IsAnyPopupActive() const override { return !Open.IsEmpty(); }
+
+    int ActivateRememberPrefMessageBox(MessageBoxOptions, RememberPrefOptions) override { return INVALID_ID; }
+    int ActivateGenericTextInputDialog(TextInputDialogOptions) override { return INVALID_ID; }
+    int ActivateQuitConfirmationPopup(String) override { return INVALID_ID; }
+    int ActivateBannedPlayerPopup(UILayerId, Ref<PlayerTOSStateData>, Action, Action) override { return INVALID_ID; }
+    int ActivatePopup(const String&, UILayerId, Ref<BraskPopupInitializationDetails>, PopupPosition) override {
+        return INVALID_ID;
+    }
+    bool AreAnyPopupsInTransition() const override { return false; }
+    void RegisterPopupProvider(const Ref<IPopupProvider>&) override {}
+
+    Map<int, MessageBoxOptions> Open;
+
+private:
+    int m_lastId = 0;
+};
+
+}  // namespace Brask
