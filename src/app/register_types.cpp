@@ -15,6 +15,7 @@
 #include "sdk_bridge/register_types.h"
 #include "services/game/settings/brask_build_settings.h"
 #include "services/game/settings/brask_server_settings.h"
+#include "ui/binding/register_types.h"
 #include "ui/presentation/register_types.h"
 #include "ui/presentation/styles/register_types.h"
 #include "world/cameras/full_screen_panel_component_manager.h"
@@ -37,6 +38,7 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterFoundationTypes(types);
     SdkBridge::RegisterTypes(types);
     RegisterStyleTypes(types);
+    RegisterBindingTypes(types);
     RegisterPresentationTypes(types);
     RegisterAppTypes(types);
     RegisterBootTypes(types);

@@ -47,7 +47,7 @@ bool SmartBinderBase::IsBound() const {
 bool SmartBinderBase::Bind() {
     if (IsBound()) return true;
     if (!DataProvider || m_bindables.empty()) return false;
-    if (!m_isOriented) Orient();
+    EnsureOriented();
     m_rebindTriggerSubscriptions.Clear();
 
     RebindTriggers triggers;
@@ -108,8 +108,8 @@ std::span<UIDataKeyRoot> SmartBinderBase::Keys() {
     return UseMultipleDataKeys ? std::span(DataKeyList) : std::span(&DataKey, 1);
 }
 
-void SmartBinderBase::Orient() {
-    UnsubscribeFromContainer();
+void SmartBinderBase::EnsureOriented() {
+    if (m_isOriented) return;
     if (const auto owner = GetComponentInParent<IBindingContainer>()) {
         const auto container = owner->GetBindingContainerImplementation();
         m_parentBindingContainer = container;
@@ -144,7 +144,7 @@ bool SmartBinderBase::ApplyKeyPrefix() {
 
 bool SmartBinderBase::MayBind() {
     if (!m_isBindingEnabled) return false;
-    if (!m_isOriented) Orient();
+    EnsureOriented();
     return IsBindingPermitted();
 }
 
@@ -205,11 +205,13 @@ Routine SmartBinderBase::RebindAfterModelDisposed() {
 }
 
 bool SmartControlBase::Bind() {
-    const bool result = SmartBinderBase::Bind();
-    for (const auto& dispatcher : std::vector(m_actionDispatchers)) {
-        if (const auto data = dispatcher.As<DataActionDispatcher>()) data->DataKey = DataKey;  // With today's prefix.
-        dispatcher->FetchContext();
+    if (!DataProvider) return false;
+    EnsureOriented();
+    for (const auto& dispatcher : m_actionDispatchers) {
+        if (const auto data = dispatcher.As<DataActionDispatcher>()) data->DataKey = DataKey;  // With its new prefix.
     }
+    const bool result = SmartBinderBase::Bind();
+    for (const auto& dispatcher : std::vector(m_actionDispatchers)) dispatcher->FetchContext();
     m_isReadyForInput = true;
     return result;
 }
@@ -227,6 +229,12 @@ void SmartControlBase::AddActionDispatcher(Ref<IActionDispatcher> dispatcher) {
 void SmartControlBase::RemoveActionDispatcher(const Ref<IActionDispatcher>& dispatcher) {
     dispatcher->ReleaseContext();
     RemoveFirst(m_actionDispatchers, dispatcher);
+}
+
+Ref<IActionDispatcher> SmartControlBase::AddDataAction(String actionName, ActionContextChangeDelegate contextChanged) {
+    AddActionDispatcher(Make<DataActionDispatcher>(BraskBinderUtils::GetUIDataProvidingService(GetSceneObject()),
+                                                   std::move(actionName), DataKey, std::move(contextChanged)));
+    return m_actionDispatchers.back();
 }
 
 void SmartControlBase::OnDestroy() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/util/bindable.h"
+#include "ui/binding/action_context.h"
 #include "ui/binding/binders/binding_container.h"
 #include "ui/binding/binders/brask_binder_utils.h"
 #include "ui/binding/models/model_base.h"
@@ -66,6 +67,8 @@ protected:
     /// Recomputes the binder's whole effect. With several keys, some may have no model.
     virtual void Refresh() {}
 
+    /// Finds the container and gives the relative keys its prefix, once.
+    void EnsureOriented();
     int BindableCount() const { return CountOf(m_bindables); }
     /// Null when that key is not bound.
     ModelBase* ModelAt(int index) const {
@@ -81,7 +84,6 @@ private:
     class BindableImpl;
 
     std::span<UIDataKeyRoot> Keys();
-    void Orient();
     void UnsubscribeFromContainer();
     bool ApplyKeyPrefix();
     bool MayBind();
@@ -114,6 +116,8 @@ public:
     void RemoveActionDispatcher(const Ref<IActionDispatcher>& dispatcher);
 
 protected:
+    /// Makes and adds a dispatcher for an action on the model at the control's key.
+    Ref<IActionDispatcher> AddDataAction(String actionName, ActionContextChangeDelegate contextChanged = nullptr);
     void OnDestroy() override;
 
 private:

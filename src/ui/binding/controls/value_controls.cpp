@@ -1,0 +1,206 @@
+#include "ui/binding/controls/value_controls.h"
+
+#include "core/fields.h"
+#include "core/numbers.h"
+#include "engine/canvas/dropdown.h"
+#include "engine/canvas/input_field.h"
+#include "engine/canvas/scroll_view.h"
+#include "engine/canvas/slider.h"
+#include "engine/canvas/toggle.h"
+#include "engine/scene/scene_object.h"
+#include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/localization/i_localization_service.h"
+
+namespace Brask {
+namespace {
+
+/// Keeps a flag set while a control writes to its own widget.
+class Modifying {
+public:
+    explicit Modifying(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~Modifying() { m_flag = false; }
+
+private:
+    bool& m_flag;
+};
+
+bool IsValid(const Ref<ActionContext>& context) {
+    return context->Context() == ActionContextValue::Valid;
+}
+
+int RoundHalfUp(float value) {
+    return FloorToInt(value + 0.5);
+}
+
+}  // namespace
+
+void CheckboxControl::OnWake() {
+    SmartBinderBase::OnWake();
+    m_dispatcher = AddDataAction("Toggle");
+    m_toggle = GetComponent<Engine::Toggle>();
+    m_toggle->ValueChanged.Add(Brask::Bind(this, &CheckboxControl::OnToggleChanged));
+}
+
+void CheckboxControl::Refresh() {
+    m_dataValue = DataContext()->AsBool();
+    m_toggle->SetIsOn(m_dataValue);
+}
+
+void CheckboxControl::OnToggleChanged(bool isOn) {
+    if (isOn != m_dataValue) m_dispatcher->TriggerAction();
+}
+
+void DropdownControl::OnWake() {
+    SmartBinderBase::OnWake();
+    m_dispatcher = AddDataAction("Set", Brask::Bind(this, &DropdownControl::OnActionContextChangedDeferred));
+    m_dropdown = GetComponent<Engine::Dropdown>();
+    m_dropdown->ValueChanged.Add(Brask::Bind(this, &DropdownControl::OnOptionChosen));
+}
+
+void DropdownControl::PropertyChanged(std::string_view /*propertyName*/) {
+    const Modifying modifying(m_amModifyingDropdown);
+    ShowOptions();
+}
+
+void DropdownControl::ShowOptions() {
+    const auto model = DataContext();
+    std::vector<Engine::DropdownOption> options(model->Count());
+    for (int i = 0; i < model->Count(); ++i) {
+        const auto item = model->Item(i).As<PrimitiveModel>();
+        if (!item) throw InvalidOperationError("DropdownControl requires a list of primitive models");
+        options[i].Text = item->DoesStringRequireLocalization()
+                              ? BraskBinderUtils::GetLocalizationService(GetSceneObject())->Translate(item->AsString())
+                              : item->AsString();
+    }
+    m_dropdown->SetOptions(std::move(options));
+    m_dropdown->SetValue(model->SelectedIndex());
+}
+
+void DropdownControl::OnOptionChosen(int index) {
+    if (!m_amModifyingDropdown) m_dispatcher->TriggerAction({index});
+}
+
+void DropdownControl::OnActionContextChangedDeferred(const Ref<ActionContext>& context) {
+    m_dropdown->SetInteractable(IsValid(context));
+}
+
+void InputFieldControl::Describe(Fields<InputFieldControl>& fields) {
+    fields.Base<SmartBinderBase>()
+        .Add("ActionName", &InputFieldControl::ActionName)
+        .Add("TriggerModifyAction", &InputFieldControl::TriggerModifyAction)
+        .Add("ActionContextEffect", &InputFieldControl::ActionContextEffect);
+}
+
+void InputFieldControl::OnWake() {
+    SmartBinderBase::OnWake();
+    const auto callback = Brask::Bind(this, &InputFieldControl::OnActionContextChangedDeferred);
+    m_endEditDispatcher = AddDataAction(ActionName, callback);
+    m_modifyDispatcher = AddDataAction("Modify", callback);
+    m_inputField = GetComponent<Engine::InputField>();
+    m_inputField->EditEnded.Add(Brask::Bind(this, &InputFieldControl::OnEditEnded));
+    m_inputField->ValueChanged.Add(Brask::Bind(this, &InputFieldControl::OnTextChanged));
+}
+
+void InputFieldControl::Refresh() {
+    // TODO(FormattedInputField): give such a field its text through SetTextAndFormat.
+    m_inputField->SetText(DataContext().CastTo<IPrimitiveDataModel>()->AsString());
+}
+
+void InputFieldControl::OnEditEnded(const String& text) {
+    m_inputField->SetText(Trim(text));
+    m_endEditDispatcher->TriggerAction({m_inputField->Text()});
+}
+
+void InputFieldControl::OnTextChanged(const String& text) {
+    if (TriggerModifyAction) m_modifyDispatcher->TriggerAction({text});
+}
+
+void InputFieldControl::OnActionContextChangedDeferred(const Ref<ActionContext>& context) {
+    if (m_inputField && ActionContextEffect == ButtonActionContextEffect::SetInteractable) {
+        m_inputField->SetInteractable(IsValid(context));
+    }
+}
+
+template <class T>
+void SliderControlBase<T>::Describe(Fields<SliderControlBase>& fields) {
+    fields.template Base<SmartBinderBase>().Add("IsInt", &SliderControlBase::m_isInt);
+}
+
+template <class T>
+void SliderControlBase<T>::OnPointerUp(const Engine::PointerEvent&) {
+    m_isSelected = false;
+    if (!m_isInt || !m_slider->IsInteractable()) return;
+    const int value = RoundHalfUp(m_slider->GetValue());
+    m_slider->SetValue(static_cast<float>(value));
+    m_dispatcher->TriggerAction({value});
+}
+
+template <class T>
+void SliderControlBase<T>::OnSliderValueChanged(float value) {
+    if (!m_isInt) return m_dispatcher->TriggerAction({value});
+    const int whole = RoundHalfUp(value);
+    if (std::exchange(m_lastValue, whole) != whole) m_dispatcher->TriggerAction({whole});
+}
+
+template <class T>
+void SliderControlBase<T>::OnWake() {
+    SmartBinderBase::OnWake();
+    m_dispatcher = this->AddDataAction("Set", Brask::Bind(this, &SliderControlBase::OnActionContextChangedDeferred));
+    m_slider = this->template GetComponent<Engine::Slider>();
+    m_slider->ValueChanged.Add(Brask::Bind(this, &SliderControlBase::OnSliderEvent));
+}
+
+template <class T>
+void SliderControlBase<T>::Refresh() {
+    const Modifying modifying(m_amModifyingSlider);
+    const auto model = this->DataContext();
+    m_slider->SetMinValue(model->Min->AsFloat());
+    m_slider->SetMaxValue(model->Max->AsFloat());
+    if (!m_isSelected) m_slider->SetValue(model->AsFloat());
+}
+
+template <class T>
+void SliderControlBase<T>::OnSliderEvent(float value) {
+    if (!m_amModifyingSlider && this->IsBound()) OnSliderValueChanged(value);
+}
+
+template <class T>
+void SliderControlBase<T>::OnActionContextChangedDeferred(const Ref<ActionContext>& context) {
+    m_slider->SetInteractable(IsValid(context));
+}
+
+template class SliderControlBase<BoundedNumberModel>;
+template class SliderControlBase<SoftBoundedNumberModel>;
+
+void SoftBoundedSliderControl::OnSliderValueChanged(float value) {
+    const auto model = DataContext();
+    const float bounded = std::min(std::max(value, model->SoftMin->AsFloat()), model->SoftMax->AsFloat());
+    if (bounded == value) {
+        SliderControlBase::OnSliderValueChanged(value);
+    } else {
+        m_slider->SetValue(bounded);  // Comes back here.
+    }
+}
+
+void ScrollRectControl::OnWake() {
+    SmartBinderBase::OnWake();
+    m_dispatcher = AddDataAction("Set");
+    GetComponent<Engine::ScrollView>()->ValueChanged.Add(Brask::Bind(this, &ScrollRectControl::OnScrolled));
+}
+
+void ScrollRectControl::OnLateFrame() {
+    if (std::exchange(m_initialCheckDone, true)) return;
+    const auto view = GetComponent<Engine::ScrollView>();
+    const auto scrollbar = view->VerticalScrollbar();
+    if (scrollbar && view->VerticalScrollbarVisibility() == Engine::ScrollbarVisibility::AutoHide &&
+        !scrollbar->IsActive()) {
+        m_dispatcher->TriggerAction({true});
+    }
+}
+
+void ScrollRectControl::OnScrolled(Vector2 position) {
+    constexpr float Bottom = 0.00001f;
+    if (position.y <= Bottom) m_dispatcher->TriggerAction({true});
+}
+
+}  // namespace Brask

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "engine/canvas/pointer_event.h"
+#include "ui/binding/controls/button_controls.h"
+#include "ui/binding/models/bounded_number_model.h"
+#include "ui/binding/models/list_model_collection.h"
+
+// Each of these shows a model in the widget on its object, and sends what the player does as actions on that model.
+
+namespace Brask {
+
+namespace Engine {
+class Dropdown;
+class InputField;
+class Slider;
+class Toggle;
+}  // namespace Engine
+
+/// Sends "Toggle".
+class CheckboxControl final : public BraskControlBase<PrimitiveModel> {
+protected:
+    void OnWake() override;
+    void Refresh() override;
+
+private:
+    void OnToggleChanged(bool isOn);
+
+    Ref<Engine::Toggle> m_toggle;
+    Ref<IActionDispatcher> m_dispatcher;
+    bool m_dataValue = false;
+};
+
+/// Sends "Set" with the chosen position.
+class DropdownControl final : public BraskControlBase<SelectionListModel> {
+protected:
+    void OnWake() override;
+    void OnDataContextSet() override { ShowOptions(); }
+    void PropertyChanged(std::string_view propertyName) override;
+
+private:
+    void ShowOptions();
+    void OnOptionChosen(int index);
+    void OnActionContextChangedDeferred(const Ref<ActionContext>& context);
+
+    Ref<Engine::Dropdown> m_dropdown;
+    Ref<IActionDispatcher> m_dispatcher;
+    bool m_amModifyingDropdown = false;
+};
+
+/// Sends `ActionName` with the trimmed text when editing ends.
+class InputFieldControl final : public BraskControlBase<IPrimitiveModel> {
+public:
+    static void Describe(Fields<InputFieldControl>& fields);
+
+    String ActionName = "";
+    /// Also sends "Modify" with the text at each change.
+    bool TriggerModifyAction = false;
+    ButtonActionContextEffect ActionContextEffect = ButtonActionContextEffect::SetInteractable;
+
+protected:
+    void OnWake() override;
+    void Refresh() override;
+
+private:
+    void OnEditEnded(const String& text);
+    void OnTextChanged(const String& text);
+    void OnActionContextChangedDeferred(const Ref<ActionContext>& context);
+
+    Ref<Engine::InputField> m_inputField;
+    Ref<IActionDispatcher> m_endEditDispatcher;
+    Ref<IActionDispatcher> m_modifyDispatcher;
+};
+
+/// Sends "Set" with the slider's value. `T` is a bounded number model.
+template <class T>
+class SliderControlBase : public BraskControlBase<T>, public Engine::IPressHandler {
+public:
+    static void Describe(Fields<SliderControlBase>& fields);
+
+    void OnPointerDown(const Engine::PointerEvent&) override { m_isSelected = true; }
+    void OnPointerUp(const Engine::PointerEvent&) override;
+
+protected:
+    /// The player moved the slider.
+    virtual void OnSliderValueChanged(float value);
+    void OnWake() override;
+    void Refresh() override;
+
+    Ref<Engine::Slider> m_slider;
+
+private:
+    void OnSliderEvent(float value);
+    void OnActionContextChangedDeferred(const Ref<ActionContext>& context);
+
+    Ref<IActionDispatcher> m_dispatcher;
+    /// Values are whole numbers.
+    bool m_isInt = true;
+    bool m_isSelected = false;
+    bool m_amModifyingSlider = false;
+    int m_lastValue = -1;
+};
+
+extern template class SliderControlBase<BoundedNumberModel>;
+extern template class SliderControlBase<SoftBoundedNumberModel>;
+
+class SliderControl final : public SliderControlBase<BoundedNumberModel> {};
+
+/// Shows the whole range, but springs back to the soft limits.
+class SoftBoundedSliderControl final : public SliderControlBase<SoftBoundedNumberModel> {
+protected:
+    void OnSliderValueChanged(float value) override;
+};
+
+/// Sends "Set" with true when the bottom is reached, or when there is nothing to scroll.
+class ScrollRectControl final : public BraskControlBase<PrimitiveModel> {
+protected:
+    void OnWake() override;
+
+private:
+    void OnLateFrame() override;
+    void OnScrolled(Vector2 position);
+
+    Ref<IActionDispatcher> m_dispatcher;
+    bool m_initialCheckDone = false;
+};
+
+}  // namespace Brask
