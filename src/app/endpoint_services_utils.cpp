@@ -19,6 +19,7 @@
 #include "server_api/requests/sector_requests_service.h"
 #include "server_api/requests/space_node_requests_service.h"
 #include "server_api/requests/special_project_service.h"
+#include "services/game/ui/hud_element_config_service.h"
 
 namespace Brask::EndpointServicesUtils {
 
@@ -42,7 +43,7 @@ void SetupAsNormal(IServiceContext& services) {
     services.Register<ISpecialProjectService>(Make<SpecialProjectService>(services));
     services.Register<ISubscriptionsService>(Make<SubscriptionsService>(services));
     services.Register<IWebsocketService>(Make<WebsocketService>(services));
-    // TODO(HudElementConfigService): Initialize(services) a new one, and register it under IHudElementConfigService.
+    services.Register<IHudElementConfigService>(Make<HudElementConfigService>())->Initialize(services);
     ApplicationState::NetworkController()->WebsocketServiceAdded(services.GetProvider<IWebsocketService>());
 }
 

@@ -21,9 +21,7 @@ class GameBackendTest : public testing::Test {
 protected:
     void SetUp() override {
         static const Bytes package = PackStarterDefinitions();
-        WriteFile(m_folder / "content/Data/definitions.zip", package);
-        WriteFile(m_folder / "content/client_data_location.json",
-                  R"({"DataLocation": "Data/", "Packages": [{"FileName": "definitions.zip"}]})");
+        WriteDefinitionsForServer(m_folder / "content", package);
         Restart();
     }
 

@@ -1,4 +1,5 @@
 #include "core/error.h"
+#include "network/network_fixture.h"
 #include "server_api/endpoints/alliance_endpoint.h"
 #include "server_api/endpoints/asset_manifest_endpoint.h"
 #include "server_api/endpoints/chat_endpoint.h"
@@ -29,17 +30,30 @@ using namespace Generated::Endpoint;
 
 /// Calls operations with sample arguments, and compares what leaves with a line of the form
 /// "VERB path + body -> answer". Texts are "a", "b" and "c" by position.
-class EndpointTest : public ServerApiFixture {
+///
+/// Requests go through the real request service to a server on loopback; frames are taken from the view service.
+class EndpointTest : public NetworkFixture {
 protected:
+    EndpointTest() {
+        Route("/*", [this](const DevServer::Request& request) {
+            const bool isHeartbeat = !request.HasHeader("Authorization");
+            if (isHeartbeat) return DevServer::Response::Json(R"({"Available": true})");
+            m_requests.push_back(Describe(request));
+            return DevServer::Response::Json(m_answer);
+        });
+    }
+    ~EndpointTest() override { m_server.Stop(); }
+
     template <class Answer, class... Args>
     void Check(const Rest<Answer(Args...)>& operation, std::string_view expected) {
-        String answer = " never answered";
-        const auto callback = [&](const auto&... value) { answer = (String("") + ... + Name(value)); };
+        m_server.Invoke([&] {
+            m_answer = std::is_same_v<Answer, RuntimeEntityRef> ? R"("f1")" : std::is_void_v<Answer> ? "no JSON" : "{}";
+        });
+        const auto answer = std::make_shared<String>();
+        const auto callback = [answer](const auto&... value) { *answer = (String("") + ... + Name(value)); };
         CallWithSamples<Args...>([&](const auto&... args) { operation(*m_services, args..., callback); });
-        m_net->Answer(0, std::is_same_v<Answer, RuntimeEntityRef> ? R"("f1")"
-                         : std::is_void_v<Answer>                 ? "no JSON"
-                                                                  : "{}");
-        EXPECT_EQ(TakeSent() + answer, expected);
+        ASSERT_TRUE(Await([&] { return !answer->IsNull(); })) << expected;
+        EXPECT_EQ(TakeSent() + *answer, expected);
     }
     template <class... Args>
     void Check(const Send<Args...>& operation, std::string_view expected) {
@@ -58,14 +72,31 @@ protected:
 
     /// The one request or frame since the last call. A body that is the sample record shows as its class.
     String TakeSent() {
-        const auto log = std::exchange(m_net->Log, {});
+        auto log = std::exchange(m_net->Log, {});
+        EXPECT_TRUE(Await([&] {
+            m_server.Invoke([&] {
+                if (log.empty()) log.swap(m_requests);
+            });
+            return !log.empty();
+        }));
         if (log.size() != 1) return fmt::format("{} were sent", log.size());
         if (log[0].Body.IsNull()) return log[0].Line;
         const bool isSample = log[0].Body == m_recordJson;
         return log[0].Line + " + " + (isSample ? m_recordName : log[0].Body);
     }
 
+    const Ref<RecordingTransport> m_net = m_services->Register<IViewServiceBasic>(Make<RecordingTransport>());
+
 private:
+    static RecordingTransport::Sent Describe(const DevServer::Request& request) {
+        String line = request.Method + " " + request.Target;
+        for (const auto& [name, value] : request.Headers) {
+            if (name == "tessel_token" || name == "false") line += fmt::format(" {}:{}", name, value);
+        }
+        const bool isJson = request.Header("Content-Type") == "application/json";
+        return {line, isJson ? PrintJson(ParseJson(request.Body)) : String()};
+    }
+
     template <class T>
     static String Name(const Ref<T>& record) {
         return record ? String(" -> ") + TypeName<T>() : " -> null";
@@ -95,6 +126,10 @@ private:
             return T(int64_t{5'000'000'000});
         }
     }
+
+    // These two belong to the server's thread.
+    std::vector<RecordingTransport::Sent> m_requests;
+    std::string m_answer = "{}";
 
     int m_position = 0;
     String m_recordName;
@@ -401,7 +436,9 @@ TEST_F(EndpointTest, AnArgumentCannotChooseThePath) {
     EXPECT_TRUE(m_net->Log.empty());
 }
 
-TEST_F(EndpointTest, EachEndingReachesItsOwnCallback) {
+using EndpointCallbackTest = ServerApiFixture;
+
+TEST_F(EndpointCallbackTest, EachEndingReachesItsOwnCallback) {
     String heard = "";
     for (int i = 0; i < 3; ++i) {
         PingEndpoint::Ping(

@@ -5,6 +5,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "processors/data/player_data.h"
+#include "processors/tasks/operations_processor.h"
 #include "server_api/endpoints/player_endpoint.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
@@ -14,13 +15,13 @@ namespace Brask {
 namespace {
 
 /// False also while the player's summary has not arrived.
-bool HasCleanSlate(IServiceContext&, const Ref<RuntimeEntity>& player) {
+bool HasCleanSlate(IServiceContext& services, const Ref<RuntimeEntity>& player) {
     const auto summary = player ? player->Current<PlayerSummaryData>() : nullptr;
     if (!summary || !summary->Contents || !summary->Contents->AllianceId.IsNullOrEmpty()) return false;
     const auto commanders = player->Current<LocalPlayerCommandersData>();
     if (commanders && !commanders->DeployedCommanders.empty()) return false;
-    // TODO(OperationsProcessor): also false unless its InProgress and Count are both 0.
-    return true;
+    const auto operations = services.EntityManager()->GetProcessor<OperationsProcessor>();
+    return operations->InProgress() == 0 && operations->Count() == 0;
 }
 
 }  // namespace

@@ -41,6 +41,12 @@ Bytes PackStarterDefinitions() {
     return ReadFile(folder / "package.zip");
 }
 
+void WriteDefinitionsForServer(const Path& folder, ByteSpan package) {
+    WriteFile(folder / "Data/definitions.zip", package);
+    WriteFile(folder / "client_data_location.json",
+              R"({"DataLocation": "Data/", "Packages": [{"FileName": "definitions.zip"}]})");
+}
+
 void LoadPackage(IDefinitionDatabase& database, Bytes package) {
     if (!DefinitionDataLoader::LoadDefinitions(ZipArchive(std::move(package)), database, nullptr)) {
         throw Error("The package did not load; BRASK_TEST_LOG=1 shows why");

@@ -15,6 +15,9 @@ void RunPythonScript(const Path& script, const std::vector<String>& arguments);
 Bytes PackDefinitions(std::string_view yaml);
 /// The package of content/definitions, checked against its texts.
 Bytes PackStarterDefinitions();
+/// Lays a package out in `folder` as the packer does for the content server.
+void WriteDefinitionsForServer(const Path& folder, ByteSpan package);
+
 /// Loads a package into the database; throws when it does not load.
 void LoadPackage(IDefinitionDatabase& database, Bytes package);
 
