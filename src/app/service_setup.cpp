@@ -27,6 +27,7 @@
 #include "foundation/time/i_time_provider.h"
 #include "foundation/time/universe_time_provider.h"
 #include "network/connectivity/network_controller.h"
+#include "network/connectivity/network_status_overlay.h"
 #include "network/errors/error_handler_service.h"
 #include "network/http/http_client_settings_service.h"
 #include "network/http/http_request_service.h"
@@ -138,7 +139,7 @@ void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>
     services.Register<IEngineApplication>(Make<EngineApplication>());
     // TODO(UserPreferenceService): register under IUserPreferenceService, then enact the language preference.
     // TODO(InputService): register InputService(application, layers, panels, popups) under IInputService.
-    // TODO(NetworkStatusOverlay): register NetworkStatusOverlay(services) under INetworkStatusOverlay.
+    services.Register<INetworkStatusOverlay>(Make<NetworkStatusOverlay>(services));
 }
 
 void RegisterSessionServices(IServiceContext& services, ApplicationState& state) {
