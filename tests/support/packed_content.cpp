@@ -46,6 +46,10 @@ std::unique_ptr<PackedContent> PackedContent::FromFiles(const Map<String, String
     return packed;
 }
 
+String PackedContent::GameFile(std::string_view path) {
+    return ReadTextFile(Checkout / "content" / path);
+}
+
 PackedContent::~PackedContent() {
     Engine::Resources::SetFolder({});
 }

@@ -15,6 +15,9 @@ public:
     static std::unique_ptr<PackedContent> FromFolder(const Path& folder);
     /// The files of a content folder, by path: `{{"bundles/ui/panel.yaml", "object: Panel"}}`.
     static std::unique_ptr<PackedContent> FromFiles(const Map<String, String>& files);
+    /// The text of one of the game's own content files, to pack along: "bundles/popups/popups.yaml".
+    static String GameFile(std::string_view path);
+
     ~PackedContent();
 
     /// What a content server serves.

@@ -1,0 +1,407 @@
+#include <gmock/gmock.h>
+
+#include "app/application_manager.h"
+#include "app/navigation/brask_navigation_manager.h"
+#include "app/register_types.h"
+#include "boot/content/asset_bundle_manager.h"
+#include "boot/content/asset_manifest_instance.h"
+#include "boot/content/dlc_utility.h"
+#include "boot/content/operations/load_scene_operation.h"
+#include "components/messages/session.h"
+#include "core/files.h"
+#include "core/json.h"
+#include "engine/assets/asset_bundle.h"
+#include "engine/canvas/canvas_text.h"
+#include "engine/render/i_renderer.h"
+#include "engine/render/texture.h"
+#include "engine/scene/scene_document.h"
+#include "engine/scene/time.h"
+#include "foundation/service_context.h"
+#include "screens/profile/brask_ui_data_provider_base.h"
+#include "services/game/platform/event_system_service.h"
+#include "services/game/settings/brask_client_config.h"
+#include "services/game/transitions/transition_coordinator_service.h"
+#include "support/engine_fixture.h"
+#include "support/log_capture.h"
+#include "support/packed_content.h"
+#include "support/ui_driver.h"
+#include "ui/binding/binders/brask_binder_utils.h"
+#include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/layers/scrims.h"
+#include "ui/presentation/layers/ui_layer.h"
+#include "ui/presentation/layers/ui_layer_manager.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+#include "ui/presentation/panels/brask_panel_cache_manager.h"
+#include "ui/presentation/panels/brask_panel_group.h"
+#include "ui/presentation/panels/panel_providers.h"
+#include "ui/presentation/panels/panel_service.h"
+#include "ui/presentation/popups/popup_providers.h"
+#include "ui/presentation/popups/popup_service.h"
+#include "world/cameras/full_screen_panel_component_manager.h"
+
+namespace Brask {
+namespace {
+
+using namespace Engine;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr const char* TestScenes = R"(
+scene: Root
+objects:
+  - {name: Events, EventSystem: {}}
+  - {name: World, CanvasGroup: {}, FullScreenPanelComponentManager: {ManagedBehaviours: ["@.:CanvasGroup"]}}
+  - use: ui_canvas
+    name: Canvas
+    children:
+      - {use: ui_fill, name: Sky, CanvasImage: {Color: "#4a6a90"}}
+      - {use: ui_layer, name: MainLayer}
+      - {use: ui_layer, name: GlobalPopupLayer}
+      - use: ui_scrim_provider
+      - {name: Popups, BraskPopupProvider: {PoolContainer: "@."}}
+  - name: Navigation
+    BraskNavigationBehaviour: {BaseStateMachine: "@Base", GloballyAccessibleStateMachine: "@Global", WipesStateMachine: "@Wipes"}
+    children:
+      - name: Base
+        StatelyStateMachine:
+          DefaultState: "@Idle"
+          Transitions: [{TransitionName: open, Target: "@Screen"}, {TransitionName: close, Target: "@Idle"}]
+        children:
+          - {name: Idle, StatelyState: {}}
+          - name: Screen
+            StatelyState: {}
+            UINavigationState:
+              Panels: [Fleet]
+              DataProviders: [CountedProvider]
+              AndroidBackButtonResponse: NavigationAction
+              BackButtonAction: close
+      - {name: Global, StatelyStateMachine: {DefaultState: "@None"}, children: [{name: None, StatelyState: {}}]}
+      - {name: Wipes, StatelyStateMachine: {DefaultState: "@None"}, children: [{name: None, StatelyState: {}}]}
+---
+scene: Fleet
+objects:
+  - name: Fleet
+    RectTransform: {SizeDelta: [900, 500]}
+    CanvasImage: {Color: $ui_field}
+    CanvasGroup: {}
+    BraskPanel: {ScrimType: SemiTransparentScrim, ScrimIntroDuration: 0.1, ScrimOutroDuration: 0.1, FullScreen: true}
+---
+scene: Stuck
+objects:
+  - {name: Stuck, Animator: {}, BraskPanel: {TransitionAnimator: "@.", FullScreen: true}}
+---
+scene: GeneralLoading
+objects:
+  - {name: GeneralLoading, BraskPanel: {}}
+---
+scene: LoginDownloadingMenu
+objects:
+  - {name: LoginDownloadingMenu, BraskPanel: {}}
+)";
+
+class CountedProvider final : public BraskUIDataProviderBase {};
+
+/// The UI services over the real bundle manager, with the game's own popups.
+class Presentation : public EngineFixture {
+protected:
+    explicit Presentation(RuntimeOptions options = {.Display = DisplayMode::None}) : EngineFixture(options) {
+        RegisterTypes(ContentTypes());
+        DataProviderFactories::Add<CountedProvider>();
+        Map<String, String> files{{"bundles/test/scenes.yaml", TestScenes}};
+        for (const char* file : {"bundles/popups/popups.yaml", "texts/en-US/bootstrap_popups.yaml"}) {
+            files.Add(file, PackedContent::GameFile(file));
+        }
+        m_content = PackedContent::FromFiles(files);
+        RegisterServices();
+        SetUpRootScene();
+    }
+
+    ~Presentation() override {
+        m_popups->Dispose();
+        m_panels->Dispose();
+        m_bundles->Dispose();
+        EXPECT_THAT(m_log.Errors(), IsEmpty());
+    }
+
+    void RegisterServices() {
+        ApplicationManager::InitializeOnLoadBeforeScene();
+        const auto application = m_services->Register<IApplicationManager>(ApplicationManager::Instance());
+        for (const char* bundle : {"test", "popups"}) {
+            const Path file = m_content->BundleFile(bundle);
+            std::filesystem::copy_file(file, DlcUtility::DlcFolder() / file.filename());
+        }
+        const auto manifest =
+            Make<AssetManifestInstance>(FromJson<AssetManifest>(m_content->Manifest()), std::vector<String>(), "");
+        manifest->ResolveDependencies();
+        m_bundles->Initialize(application, nullptr, "", manifest, nullptr);
+
+        BraskBinderUtils::SetUiServiceContext(m_services);
+        m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+        m_services->Register<IEventSystemService>(Make<EventSystemService>());
+        m_panels = m_services->Register<IUIPanelService>(Make<PanelService>(m_layers, *application));
+        m_popups = m_services->Register<IUIPopupService>(Make<PopupService>(m_layers, m_data, *application));
+        const auto texts = m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services));
+        texts->SetCurrentLanguage(Language::English);
+        EXPECT_TRUE(StepUntil([&] { return texts->IsReady(); }));
+    }
+
+    void SetUpRootScene() {
+        m_bundles->LoadScene("Root", {});
+        EXPECT_TRUE(StepUntil([] { return Scenes::Find("Root") != nullptr; }));
+        m_layers->SetScrimProvider(Scenes::FindComponent<ScrimProvider>());
+        for (const auto& layer : Scenes::FindComponents<UILayer>()) m_layers->RegisterLayer(layer);
+        Scenes::FindComponent<BraskPopupProvider>()->RegisterWithServices(*m_services);
+        m_panels->RegisterPanelProvider(Make<BraskPanelProvider>(*m_services, UiDriver::Find("MainLayer")));
+        Scenes::FindComponent<BraskNavigationBehaviour>()->RegisterWithServices(*m_services);
+        Scenes::SceneLoaded() += [loads = m_sceneLoads](const Ref<Scene>&, LoadSceneMode) { ++*loads; };
+    }
+
+    void Settle() {
+        StepFrames(6);
+        ASSERT_TRUE(
+            StepUntil([&] { return !m_panels->AreAnyPanelsInTransition() && !m_popups->AreAnyPopupsInTransition(); }));
+        StepSeconds(0.3, 0.05);
+    }
+
+    int ShowBox(const char* title, PopupPosition position = PopupPosition::Active, Action onOk = nullptr) {
+        return m_popups->ActivateGenericMessageBox(
+            {.Title = PopupText::Plain(title), .Options = {GenericMessageBoxOption::Ok(onOk)}, .Position = position});
+    }
+
+    /// The title of the popup on screen, or "".
+    String PopupTitle() {
+        Settle();
+        const auto layer = UiDriver::Find("GlobalPopupLayer");
+        const auto title = layer->GetComponentInChildren<CanvasText>();
+        return title ? title->Text() : "";
+    }
+
+    bool PressBack() { return m_layers->DispatchLayerEvent(static_cast<int>(UILayerEventId::BackButtonPressed)); }
+    static int ScrimCount() { return CountOf(Scenes::FindComponents<ImageScrim>()); }
+    static bool IsWorldOn() { return UiDriver::Find("World")->Components().at(1)->Enabled(); }
+
+    LogCapture m_log;
+    std::unique_ptr<PackedContent> m_content;
+    Ref<ServiceContext> m_services = Make<ServiceContext>();
+    Ref<AssetBundleManager> m_bundles = m_services->Register<IAssetBundleManager>(Make<AssetBundleManager>());
+    Ref<UILayerService> m_layers = m_services->Register<IUILayerService>(Make<UILayerService>());
+    Ref<UIDataProvidingService> m_data = m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    Ref<PanelService> m_panels;
+    Ref<PopupService> m_popups;
+    std::shared_ptr<int> m_sceneLoads = std::make_shared<int>(0);
+    UiDriver m_ui{[this] { StepFrames(); }};
+};
+
+TEST_F(Presentation, AStateShowsItsPanelAndLeavesNothingBehind) {
+    const auto navigation = m_services->GetProvider<INavigationService>();
+    size_t objectCount = 0;
+    for (int round = 0; round < 100; ++round) {
+        navigation->HandleNavigationRequest(String("open"));
+        Settle();
+        ASSERT_TRUE(m_panels->IsPanelDisplayedAndNotAnimating("Fleet"));
+        ASSERT_EQ(ScrimCount(), 1);
+        ASSERT_FALSE(IsWorldOn());
+        const WeakRef provider = m_data->GetDataProvider<CountedProvider>();
+        ASSERT_TRUE(provider);
+
+        ASSERT_FALSE(PressBack());
+        ASSERT_TRUE(navigation->DispatchStateEvent(static_cast<int>(NavigationStateEventId::BackButtonPressed)));
+        Settle();
+        ASSERT_FALSE(provider);
+        ASSERT_EQ(ScrimCount(), 0);
+        ASSERT_TRUE(IsWorldOn());
+        if (round == 0) objectCount = Scenes::FindComponents<Component>(Include::Inactive).size();
+    }
+    EXPECT_EQ(Scenes::FindComponents<Component>(Include::Inactive).size(), objectCount);
+    EXPECT_EQ(UiDriver::Find<UILayer>("MainLayer")->ActiveContentCount, 0);
+    EXPECT_EQ(*m_sceneLoads, 1);
+}
+
+TEST_F(Presentation, TheLastRequesterDecidesAndReopeningSharesTheRunningLoad) {
+    m_panels->ActivatePanel({"Fleet"});
+    m_panels->DeactivatePanel("Fleet");
+    m_panels->RequestPanelActivation(1, "Fleet");
+    Settle();
+    EXPECT_TRUE(m_panels->IsPanelDisplayed("Fleet"));
+
+    m_panels->RequestPanelSuspension(2, "Fleet", false);
+    m_panels->RequestPanelActivation(1, "Fleet");
+    m_panels->ActivatePanel({"Fleet"});
+    Settle();
+    EXPECT_FALSE(m_panels->IsPanelDisplayed("Fleet"));
+
+    m_panels->UnregisterPanelRequest(2, "Fleet", true);
+    EXPECT_TRUE(m_panels->IsPanelDisplayedOrPreparingForDisplay("Fleet"));
+    EXPECT_EQ(*m_sceneLoads, 1);
+}
+
+TEST_F(Presentation, AnOutroThatNeverEndsIsForcedOnceAndLeavesTheFullScreenCountAlone) {
+    std::vector<String> deactivated;
+    m_panels->ActivatePanel({"Fleet"});
+    m_panels->ActivatePanel({"Stuck"});
+    ASSERT_TRUE(StepUntil([&] { return m_panels->IsPanelDisplayed("Stuck") && !IsWorldOn(); }));
+    const Action unsubscribe =
+        m_panels->PanelDeactivationComplete.Subscribe([&](const String& id) { deactivated.push_back(id); });
+
+    m_panels->DeactivatePanel("Stuck");
+    StepSeconds(3.5, 0.25);
+    EXPECT_THAT(deactivated, IsEmpty());
+    StepSeconds(1, 0.25);
+    EXPECT_THAT(deactivated, ElementsAre("Stuck"));
+    EXPECT_FALSE(IsWorldOn());
+    unsubscribe();
+}
+
+TEST_F(Presentation, MissingPanelsAndPopupsBlockNothing) {
+    const auto group = BraskPanelGroup::Create(*m_services, {"Nowhere"});
+    group->AddDataProviders({"CountedProvider"});
+    group->Show();
+    m_popups->ActivatePopup("Nothing", UILayerId::GlobalPopupLayer, Make<BraskPopupInitializationDetails>());
+    ShowBox("Next", PopupPosition::NextInLine);
+    EXPECT_EQ(PopupTitle(), "Next");
+    EXPECT_TRUE(m_log.Contains("Nowhere") && m_log.Contains("Nothing"));
+    group->Hide();
+    EXPECT_THAT(m_data->AllProviders(), IsEmpty());
+}
+
+TEST_F(Presentation, PopupsComeBackInOrder) {
+    ShowBox("A");
+    Settle();
+    ShowBox("B");
+    Settle();
+    ShowBox("Last", PopupPosition::LastInLine);
+    ShowBox("Next", PopupPosition::NextInLine);
+    EXPECT_TRUE(m_popups->DeactivatePopup(UILayerId::GlobalPopupLayer, ShowBox("Withdrawn")));
+    for (const char* title : {"B", "Next", "A", "Last"}) {
+        EXPECT_EQ(PopupTitle(), title);
+        EXPECT_EQ(ScrimCount(), 1);
+        EXPECT_TRUE(PressBack());
+    }
+    EXPECT_EQ(PopupTitle(), "");
+    EXPECT_EQ(ScrimCount(), 0);
+}
+
+TEST_F(Presentation, ABoxWhoseButtonOpensAnotherDoesNotComeBack) {
+    ShowBox("First", PopupPosition::Active, [&] { ShowBox("Second"); });
+    for (const char* title : {"First", "Second"}) {
+        ASSERT_EQ(PopupTitle(), title);
+        m_ui.Tap("Option0");
+    }
+    EXPECT_EQ(PopupTitle(), "");
+}
+
+TEST_F(Presentation, APopupClosedDuringItsFetchGoesBackToThePool) {
+    m_popups->DeactivatePopup(UILayerId::GlobalPopupLayer, ShowBox("Gone"));
+    EXPECT_EQ(PopupTitle(), "");
+    EXPECT_EQ(UiDriver::Find("Popups")->GetComponentInChildren<CanvasText>(), nullptr);
+}
+
+TEST_F(Presentation, TheTextDialogRefusesAndThenAccepts) {
+    String result;
+    m_popups->ActivateGenericTextInputDialog({
+        .Title = PopupText::Plain("Name"),
+        .MinNumCharacters = 3,
+        .ValidationMethod = [](const String& text) { return text != "bad"; },
+        .ValidationFailTitle = PopupText::Plain("Refused"),
+        .CompleteCallback = [&](const String& text) { result = text; },
+    });
+    const auto submit = [&](const char* text) {
+        Settle();
+        m_ui.Type("Input", text);
+        m_ui.Tap("Complete");
+        return PopupTitle();
+    };
+    EXPECT_EQ(submit("ab"), "Name");
+    EXPECT_EQ(submit("bad"), "Refused");
+    m_ui.Tap("Option0");
+    EXPECT_EQ(submit("good"), "");
+    EXPECT_EQ(result, "good");
+}
+
+TEST_F(Presentation, TheBannedNoticeFollowsTheStatus) {
+    using Generated::DataComponents::PlayerTOSStatus;
+    String outcome;
+    for (const auto& [status, title, expected] : {std::tuple{PlayerTOSStatus::Suspended, "Account suspended", "out"},
+                                                  {PlayerTOSStatus::Warned, "Account warning", "warned"},
+                                                  {PlayerTOSStatus::Active, "Account notice", ""}}) {
+        const auto state = Make<Generated::DataComponents::PlayerTOSStateData>();
+        state->Status = status;
+        outcome = "";
+        m_popups->ActivateBannedPlayerPopup(
+            UILayerId::GlobalPopupLayer, state, [&] { outcome = "out"; }, [&] { outcome = "warned"; });
+        EXPECT_EQ(PopupTitle(), title);
+        m_ui.Tap("Confirm");
+        EXPECT_EQ(outcome, expected);
+    }
+}
+
+TEST_F(Presentation, LoadingScreensFollowTheOpenRequests) {
+    const auto transitions = Make<TransitionCoordinatorService>(*m_services);
+    const auto update = [&] {
+        transitions->Update();
+        Settle();
+        return std::tuple(m_panels->IsPanelDisplayed("GeneralLoading"),
+                          m_panels->IsPanelDisplayed("LoginDownloadingMenu"), Time::TargetFrameRate());
+    };
+    int callbacks = 0;
+    transitions->RegisterLoadingScreenRequest(TransitionId::LOAD_TO_BASE, [&] { ++callbacks; });
+    EXPECT_EQ(update(), std::tuple(true, false, 15));
+    transitions->RegisterLoadingScreenRequest(TransitionId::DLC_LOADING);
+    EXPECT_EQ(update(), std::tuple(false, true, 15));
+    transitions->UnregisterLoadingScreenRequest(TransitionId::DLC_LOADING);
+    EXPECT_EQ(update(), std::tuple(false, true, 15));
+    transitions->Reset(false);
+    EXPECT_EQ(update(), std::tuple(false, false, 30));
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_TRUE(m_services->GetProvider<IEventSystemService>()->IsActive());
+}
+
+class DrawnPresentation : public Presentation {
+protected:
+    DrawnPresentation() : Presentation({.Display = DisplayMode::Offscreen}) {}
+};
+
+TEST_F(DrawnPresentation, TheQuitConfirmationDimsThePanelBehindIt) {
+    m_panels->ActivatePanel({"Fleet"});
+    Settle();
+    const auto before = GetRuntime().Renderer().Capture()->GetPixel(250, 360);
+    m_popups->ActivateQuitConfirmationPopup("test");
+    EXPECT_EQ(PopupTitle(), "Leave the game?");
+    const auto picture = GetRuntime().Renderer().Capture();
+    if (const char* folder = std::getenv("BRASK_SCREENSHOTS")) {
+        WriteFile(Path(folder) / "quit_confirmation.png", picture->EncodePng());
+    }
+    EXPECT_LT(picture->GetPixel(250, 360).B, before.B * 6 / 10);
+    m_ui.Tap("Option0");
+    EXPECT_EQ(PopupTitle(), "");
+}
+
+using PanelCache = EngineFixture;
+
+TEST_F(PanelCache, EvictsByTierAndKeepsNothingInATierOfSizeZero) {
+    const auto cache = Make<BraskPanelCacheManager>();
+    std::vector<String> expired;
+    cache->OnCacheEntryExpired += [&](const Ref<BraskPanel>& panel) { expired.push_back(panel->PanelId); };
+    const auto add = [&](const char* id, CacheStrategy strategy) {
+        const auto panel = SceneObject::Create(id)->AddComponent<BraskPanel>();
+        panel->PanelId = id;
+        panel->CachingStrategy = strategy;
+        return cache->AddEntry(panel);
+    };
+    const auto config = Make<ClientConfigData>();
+    config->FeatureConfigInt = {
+        {"PanelCacheSizeLow", 2}, {"PanelCacheSizeMedium", 0}, {"PanelCacheSizeAlwaysPersist", 1}};
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+
+    EXPECT_TRUE(add("High", CacheStrategy::HighPriority));
+    for (const char* id : {"A", "B", "C"}) EXPECT_TRUE(add(id, CacheStrategy::LowPriority));
+    EXPECT_FALSE(add("Medium", CacheStrategy::MediumPriority));
+    EXPECT_TRUE(add("Kept", CacheStrategy::AlwaysPersist));
+    EXPECT_FALSE(add("Refused", CacheStrategy::AlwaysPersist));
+    EXPECT_THAT(expired, ElementsAre("A"));
+    cache->PurgeCache();
+    EXPECT_THAT(expired, ElementsAre("A", "High", "B", "C", "Kept"));
+}
+
+}  // namespace
+}  // namespace Brask
