@@ -12,6 +12,7 @@
 #include "boot/register_types.h"
 #include "core/type_registry.h"
 #include "foundation/register_types.h"
+#include "processors/register_types.h"
 #include "sdk_bridge/register_types.h"
 #include "services/game/settings/brask_build_settings.h"
 #include "services/game/settings/brask_server_settings.h"
@@ -41,6 +42,7 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterBindingTypes(types);
     RegisterPresentationTypes(types);
     RegisterAppTypes(types);
+    RegisterProcessorTypes();
     RegisterBootTypes(types);
 }
 

@@ -39,8 +39,10 @@
 #include "processors/player/item_processors.h"
 #include "processors/player/player_capacity_processor.h"
 #include "processors/player/player_processors.h"
+#include "processors/player/player_service_processors.h"
 #include "processors/player_base/local_player_building_processors.h"
 #include "processors/sectors/sector_processors.h"
+#include "processors/shared_processor_service.h"
 #include "processors/tasks/special_project_processors.h"
 #include "server_api/requests/consumable_requests_service.h"
 #include "server_api/requests/dummy_debug_requests.h"
@@ -104,7 +106,7 @@ void RegisterBaseServices(IServiceContext& services, const Ref<ApplicationManage
     services.Register<IDefinitionDatabase>(definitions);
     services.Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(definitions));
     services.Register<ISpaceNodeDataService>(Make<SpaceNodeDataService>(definitions));
-    // TODO(SharedProcessorService): register SharedProcessorService(services) under ISharedProcessorService.
+    services.Register<ISharedProcessorService>(Make<SharedProcessorService>(services));
     services.Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(services, definitions));
     services.Register<ITimeProvider, IUniverseTimeProvider>(Make<UniverseTimeProvider>(*application));
     services.Register<IDownloader>(Make<Downloader>(*application, Make<ControlledDownloadNetwork>()));
@@ -229,7 +231,7 @@ Ref<DataProcessorCollection> CreateApplicationProcessors(IServiceContext& servic
     processors->Add(Make<ItemInventoryProcessor>(services));
     processors->Add(Make<LeasedItemProcessor>(services));
     processors->Add(Make<MetaInfoDataProcessor>(services));
-    // TODO(PlayerCommandersProcessor): processors->Add(Make<PlayerCommandersProcessor>(services)).
+    processors->Add(Make<PlayerCommandersProcessor>(services));
     processors->Add(Make<SpaceNodeSubscriptionProcessor>(services));
     processors->Add(Make<PlayerSpecialProjectsProcessor>(services));
     processors->Add(Make<SpecialProjectsProcessor>(services));
@@ -238,8 +240,8 @@ Ref<DataProcessorCollection> CreateApplicationProcessors(IServiceContext& servic
     processors->Add(Make<RallyListProcessor>(services));
     processors->Add(Make<PlayerSoloContributionProcessor>(services));
     // TODO(PlayerSummaryProcessor): processors->Add(Make<PlayerSummaryProcessor>(services)).
-    // TODO(ProgressPointsRateProgressor): processors->Add(Make<ProgressPointsRateProgressor>(services)).
-    // TODO(PlayerAchievementProcessor): processors->Add(Make<PlayerAchievementProcessor>(services)).
+    processors->Add(Make<ProgressPointsRateProgressor>(services));
+    processors->Add(Make<PlayerAchievementProcessor>(services));
     processors->Add(Make<PlayerChangeProcessor>(services));
     return processors;
 }

@@ -16,6 +16,7 @@
 #include "processors/data/sector_data.h"
 #include "processors/fleets/fleet_utility.h"
 #include "processors/sectors/space_node_queries.h"
+#include "services/game/entity_util.h"
 
 namespace Brask {
 
@@ -83,7 +84,7 @@ void SectorSpaceNodeProcessor::AddToSector(const Ref<RuntimeEntity>& node) {
     if (!sector) return;
     const auto nodes = sector->AddOrModify<SectorSpaceNodeData>();
     nodes->SpaceNodes.Add(node);
-    if (!IsPlanetSpaceNode(*Services(), node)) return;
+    if (!EntityUtil::IsPlanetSpaceNode(node, *Services())) return;
     nodes->Planets.Add(node);
     const auto definition = sector->Current<SectorDefinitionData>();
     if (definition && definition->CapitalSpaceNode == node->TemplateName()) nodes->Capital = node;

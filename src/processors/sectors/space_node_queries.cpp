@@ -14,10 +14,4 @@ Ref<SpaceNodeData> FindSpaceNodeData(IServiceContext& services, const Ref<Runtim
     return definition ? services.GetProvider<ISpaceNodeDataService>()->GetSpaceNodeData(definition) : nullptr;
 }
 
-bool IsPlanetSpaceNode(IServiceContext& services, const Ref<RuntimeEntity>& entity) {
-    if (!entity->ContainsData<SpaceNodeSummaryData>() || !entity->ContainsData<PositionData>()) return false;
-    const auto node = FindSpaceNodeData(services, entity);
-    return node && node->IsPlanet();
-}
-
 }  // namespace Brask

@@ -9,7 +9,5 @@ class IServiceContext;
 
 /// The merged definition of a space node entity; null for any other entity and for an unknown template.
 Ref<SpaceNodeData> FindSpaceNodeData(IServiceContext& services, const Ref<RuntimeEntity>& entity);
-/// Whether it is a planet whose summary and position have arrived.
-bool IsPlanetSpaceNode(IServiceContext& services, const Ref<RuntimeEntity>& entity);
 
 }  // namespace Brask

@@ -4,6 +4,7 @@
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/time/i_time_provider.h"
 #include "processors/active_requests.h"
+#include "processors/tasks/tasks_processor.h"
 #include "server_api/endpoints/player_endpoint.h"
 #include "services/game/player/i_local_player_service.h"
 
@@ -21,9 +22,11 @@ void AddOperationActiveRequest(IServiceContext& services, const EntityId& operat
     AddPlayerRelatedActiveRequestData(services, operationId, handler);
 }
 
-void AddTaskActiveRequest(IServiceContext&, const String&) {
-    // TODO(TaskCompleteActiveRequestHandler): append a TaskCompleteActiveRequestHandler to the local player's active
-    // requests.
+void AddTaskActiveRequest(IServiceContext& services, const String& taskName) {
+    const auto tasks = services.EntityManager()->GetProcessor<TasksProcessor>();
+    const auto handler =
+        Make<TaskCompleteActiveRequestHandler>(*services.GetProvider<ITimeProvider>(), tasks, taskName);
+    AddPlayerRelatedActiveRequestData(services, services.GetProvider<ILocalPlayerService>()->LocalPlayerId(), handler);
 }
 
 }  // namespace
