@@ -3,11 +3,21 @@
 #include "core/type_registry.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
+#include "ui/binding/binders/animation_binders.h"
+#include "ui/binding/binders/asset_binders.h"
 #include "ui/binding/binders/color_binders.h"
+#include "ui/binding/binders/entity_binding_containers.h"
+#include "ui/binding/binders/flexible_list_binder.h"
+#include "ui/binding/binders/image_binders.h"
+#include "ui/binding/binders/layout_binders.h"
+#include "ui/binding/binders/list_binders.h"
+#include "ui/binding/binders/notification_list_binder.h"
 #include "ui/binding/binders/text_binders.h"
 #include "ui/binding/binders/timer_binders.h"
 #include "ui/binding/binders/visibility_binders.h"
 #include "ui/binding/controls/value_controls.h"
+#include "ui/presentation/widgets/flexible_scroll_list.h"
+#include "ui/presentation/widgets/non_uniform_grid_layout_group.h"
 
 namespace Brask {
 namespace {
@@ -32,6 +42,20 @@ void RegisterStateBinders(TypeRegistry& types) {
     types.Add<DirectColorBinderSprite>("DirectColorBinderSprite");
 }
 
+void RegisterAppearanceBinders(TypeRegistry& types) {
+    types.Add<ImageBinder, SpriteBinder, ImageFillBinder, LocalImageBinder>();
+    types.Add<AssetBinder, PortraitBinder, MultiKeysAssetBinder, MultiKeysAdvancedAssetBinder>();
+    types.Add<LayoutElementPropertyBinder, LayoutElementAnimationBinder, OverviewScaleBinder>();
+    types.Add<IntegerAnimationMapBinder, FactionAnimationOverrider, LifecycleEventUIActionDispatcher>();
+}
+
+void RegisterLists(TypeRegistry& types) {
+    types.Add<StoneleafScrollRect, FlexibleVerticalScrollList, FlexibleHorizontalScrollList>();
+    types.Add<FlexibleScrollListItem, FlexibleScrollRectAutoScroller, NonUniformGridLayoutGroup>();
+    types.Add<FlexibleListBinder, BoundFlexibleScrollListItem, RelativeListBinder, NotificationListBinder>();
+    types.Add<WidgetsBinder, WidgetsList>();
+}
+
 void RegisterControls(TypeRegistry& types) {
     types.Add<ButtonControl, CanvaslessButtonControl, CheckboxControl, DropdownControl, InputFieldControl>();
     types.Add<SliderControl, SoftBoundedSliderControl, ScrollRectControl>();
@@ -41,8 +65,11 @@ void RegisterControls(TypeRegistry& types) {
 
 void RegisterBindingTypes(TypeRegistry& types) {
     types.Add<RelativeBindingContainer, PooledRelativeBindingContainer>();
+    types.Add<EntityComponentRelativeBindingComponent, EntityIdRelativeBindingComponent>();
     RegisterTextBinders(types);
     RegisterStateBinders(types);
+    RegisterAppearanceBinders(types);
+    RegisterLists(types);
     RegisterControls(types);
 }
 

@@ -1,0 +1,75 @@
+#include "ui/binding/binders/layout_binders.h"
+
+#include "core/fields.h"
+#include "engine/canvas/layout.h"
+#include "engine/scene/scene_object.h"
+
+namespace Brask {
+
+void LayoutElementPropertyBinder::Describe(Fields<LayoutElementPropertyBinder>& fields) {
+    fields.Base<SmartBinderBase>()
+        .Add("PropertyToSet", &LayoutElementPropertyBinder::PropertyToSet)
+        .Add("InvertBoolValue", &LayoutElementPropertyBinder::InvertBoolValue);
+}
+
+void LayoutElementPropertyBinder::Refresh() {
+    const auto element = GetComponent<Engine::LayoutElement>();
+    if (!element) return;
+    const auto model = DataContext();
+    const float share = FLEXIBLE_MULTIPLIER * std::max(0.0f, model->AsFloat());
+    switch (PropertyToSet) {
+        case Property::FlexibleWidth:
+            element->SetPreferredWidth(0);
+            element->SetFlexibleWidth(share);
+            break;
+        case Property::FlexibleHeight:
+            element->SetPreferredHeight(0);
+            element->SetFlexibleHeight(share);
+            break;
+        case Property::PreferredWidth: element->SetPreferredWidth(model->AsFloat()); break;
+        case Property::PreferredHeight: element->SetPreferredHeight(model->AsFloat()); break;
+        case Property::IgnoreLayout: element->SetIgnoreLayout(model->AsBool() != InvertBoolValue); break;
+    }
+}
+
+void LayoutElementAnimationBinder::Describe(Fields<LayoutElementAnimationBinder>& fields) {
+    using Self = LayoutElementAnimationBinder;
+    fields.Base<SmartBinderBase>()
+        .Add("PropertyToAnimate", &Self::PropertyToAnimate)
+        .Add("TrueValue", &Self::TrueValue)
+        .Add("FalseValue", &Self::FalseValue)
+        .Add("AnimationDuration", &Self::AnimationDuration)
+        .Add("Target", &Self::Target)
+        .Add("HideWhenZero", &Self::HideWhenZero);
+}
+
+void LayoutElementAnimationBinder::MoveToValue(float duration) {
+    if (!Target) return;
+    if (!m_layoutElementAnimator) m_layoutElementAnimator = Make<LayoutElementAnimator>(Target, HideWhenZero);
+    const bool value = DataContext()->AsBool();
+    const float target = value ? TrueValue : FalseValue;
+    if (duration > 0) {
+        m_layoutElementAnimator->AnimateProperty(PropertyToAnimate, target, value ? FalseValue : TrueValue, duration);
+    } else {
+        m_layoutElementAnimator->SetProperty(PropertyToAnimate, target);
+    }
+}
+
+void OverviewScaleBinder::Describe(Fields<OverviewScaleBinder>& fields) {
+    fields.Base<SmartBinderBase>()
+        .Add("Target", &OverviewScaleBinder::Target)
+        .Add("ScaleMultiplier", &OverviewScaleBinder::ScaleMultiplier)
+        .Add("Inverse", &OverviewScaleBinder::Inverse);
+}
+
+void OverviewScaleBinder::Refresh() {
+    if (!Target) return;
+    float scale = 1;
+    if (DataContext()->AsBool() != Inverse) {
+        // TODO(TouchCameraSettings): scale = the active game camera's maximum distance from its target / SCALE_RATIO.
+        if (ScaleMultiplier > 0) scale *= ScaleMultiplier;
+    }
+    Target->GetTransform()->SetLocalScale(Vector3(scale));
+}
+
+}  // namespace Brask

@@ -1,0 +1,81 @@
+#include "ui/binding/binders/list_binders.h"
+
+#include "engine/scene/scene_object.h"
+#include "ui/binding/models/primitive_models.h"
+
+namespace Brask {
+
+using namespace RelativeListBinderUtils;
+
+void RelativeListBinder::Describe(Fields<RelativeListBinder>& fields) {
+    fields.Base<SmartBinderBase>()
+        .Add("Template", &RelativeListBinder::Template)
+        .Add("TemplateMap", &RelativeListBinder::TemplateMap)
+        .Add("InitialPoolSize", &RelativeListBinder::InitialPoolSize)
+        .Add("PoolGrowthIncrement", &RelativeListBinder::PoolGrowthIncrement)
+        .Add("PooledItemContainer", &RelativeListBinder::PooledItemContainer)
+        .Add("Content", &RelativeListBinder::Content);
+}
+
+void RelativeListBinder::ClearAndPopulate() {
+    for (const auto& container : std::exchange(m_activeItems, {})) container->SetIsBindingEnabled(false);
+    m_itemPooler->ReleaseAll();
+
+    const auto collection = DataContext();
+    for (int i = 0; collection && i < collection->Count(); ++i) {
+        const auto item = m_itemPooler->TryFetch(GetItemKey(collection->Item(i)));
+        if (!item) continue;
+        PlaceItem(*item, Content, KeyOfItem(DataKey, collection->FirstItemDataIndex() + i));
+        m_activeItems.push_back(item->GetBindingContainerImplementation());
+    }
+}
+
+void RelativeListBinder::OnWake() {
+    SmartBinderBase::OnWake();
+    PooledItemContainer = PreparePoolContainer(*this, PooledItemContainer);
+    m_itemPooler = CreatePooler(PooledItemContainer, Template, TemplateMap, InitialPoolSize, PoolGrowthIncrement);
+}
+
+void RelativeListBinder::OnDestroy() {
+    SmartBinderBase::OnDestroy();
+    if (m_itemPooler) m_itemPooler->Dispose();
+    m_activeItems.clear();
+}
+
+void WidgetsList::Widget::Describe(Fields<Widget>& fields) {
+    fields.Add("Name", &Widget::Name).Add("WidgetTemplate", &Widget::WidgetTemplate);
+}
+
+void WidgetsList::Describe(Fields<WidgetsList>& fields) {
+    fields.Base<Component>().Add("Widgets", &WidgetsList::Widgets);
+}
+
+Ref<Engine::SceneObject> WidgetsList::GetWidgetTemplate(std::string_view name) const {
+    const auto found = std::ranges::find_if(Widgets, [&](const Widget& widget) { return widget.Name == name; });
+    return found == Widgets.end() ? nullptr : found->WidgetTemplate;
+}
+
+void WidgetsBinder::Describe(Fields<WidgetsBinder>& fields) {
+    fields.Base<SmartBinderBase>().Add("WidgetsList", &WidgetsBinder::WidgetsList);
+}
+
+void WidgetsBinder::Unbind() {
+    for (const auto& item : std::exchange(m_activeItems, {})) Engine::Destroy(item.Lock());
+    SmartBinderBase::Unbind();
+}
+
+void WidgetsBinder::OnDataContextSet() {
+    const auto collection = DataContext();
+    for (int i = 0; i < collection->Count(); ++i) {
+        const auto type = collection->Item(i)->TryGetModel<StringModel>("WidgetType");
+        const auto widget = type ? WidgetsList->GetWidgetTemplate(type->AsString()) : nullptr;
+        if (!widget) continue;
+        const auto instance = Engine::Instantiate(widget, GetSceneObject());
+        m_activeItems.emplace_back(instance);
+        instance->GetOrAddComponent<RelativeBindingContainer>()
+            ->GetBindingContainerImplementation()
+            ->SetRelativeKeyPrefix(KeyOfItem(DataKey, collection->FirstItemDataIndex() + i));
+    }
+}
+
+}  // namespace Brask
