@@ -10,6 +10,8 @@
 #include "foundation/entity/framework_data.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
+#include "navigation/player_base/player_base_utility_service.h"
+#include "services/game/requirements/i_requirements_service.h"
 #include "services/game/world/entity_selection_service.h"
 
 namespace Brask {
@@ -83,10 +85,20 @@ Ref<RuntimeEntity> SelectBuildingByTypeStep::Choose() const {
 }
 
 Ref<RuntimeEntity> SelectBuildingSlotByTypeStep::Choose() const {
-    // TODO(IPlayerBaseUtilityService): of the slots that are not filled or disabled and support m_type, the first,
-    // replaced by any later one whose IRequirementsService distance is at least 0 and smaller.
-    std::ignore = m_type;
-    return nullptr;
+    const auto playerBase = Services().GetProvider<IPlayerBaseUtilityService>();
+    const auto requirements = Services().GetProvider<IRequirementsService>();
+    Ref<RuntimeEntity> nearest;
+    int nearestDistance = 0;
+    for (const auto& entity : playerBase->GetAllBuildingSlots()) {
+        const auto slot = entity->Current<BuildingSlotDefinitionData>()->SlotData;
+        if (playerBase->IsBuildingSlotFilled(slot->Id) || playerBase->IsBuildingSlotDisabled(slot->Id)) continue;
+        if (!playerBase->DoesSlotSupportBuildingType(slot->Id, m_type)) continue;
+        const int distance = requirements->Distance(slot->Requirements);
+        if (nearest && (distance < 0 || distance >= nearestDistance)) continue;
+        nearest = entity;
+        nearestDistance = distance;
+    }
+    return nearest;
 }
 
 void UnselectAllEntitiesStep::OnStart() {
