@@ -20,6 +20,7 @@
 #include "ui/presentation/register_types.h"
 #include "ui/presentation/styles/register_types.h"
 #include "world/cameras/full_screen_panel_component_manager.h"
+#include "world/unit_visual_settings.h"
 
 namespace Brask {
 namespace {
@@ -31,6 +32,7 @@ void RegisterAppTypes(TypeRegistry& types) {
     types.Add<UINavigationState, FullScreenPanelComponentManager>();
     types.Add<WaitNavState, DataProcessorHolderNavState, ForcedUpdateState, MaintenanceModeState>();
     types.Add<BraskServerSettings, BraskBuildSettings, BraskDlcSettings, BraskLogSettings>();
+    types.Add<UnitVisualSettings>();
 }
 
 }  // namespace

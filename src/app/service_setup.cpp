@@ -11,7 +11,10 @@
 #include "boot/content/background_dlc_service.h"
 #include "boot/content/download/download_network.h"
 #include "boot/content/download/downloader.h"
+#include "boot/content/download/i_downloader.h"
+#include "boot/content/i_asset_bundle_manager.h"
 #include "boot/content/packages/data_packages_service.h"
+#include "boot/content/packages/i_data_packages_service.h"
 #include "boot/content/streamed_assets_pool.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
@@ -29,10 +32,15 @@
 #include "network/connectivity/network_controller.h"
 #include "network/connectivity/network_status_overlay.h"
 #include "network/errors/error_handler_service.h"
+#include "network/errors/i_error_handler_service.h"
 #include "network/http/http_client_settings_service.h"
 #include "network/http/http_request_service.h"
+#include "network/http/i_http_request_serializer.h"
+#include "network/http/i_http_request_service.h"
 #include "network/http/user_agent_service.h"
 #include "network/view/entity_update_parser.h"
+#include "network/view/i_view_service.h"
+#include "network/view/i_view_service_basic.h"
 #include "network/view/view_service.h"
 #include "network/view/visibility_service.h"
 #include "processors/alliance/rally_list_processor.h"
@@ -69,19 +77,26 @@
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "services/game/transitions/i_transition_coordinator_service.h"
 #include "services/game/transitions/transition_coordinator_service.h"
+#include "services/game/ui/entity_specific_ui_service.h"
 #include "services/game/ui/screen_selections.h"
 #include "services/game/world/entity_selection_service.h"
+#include "services/game/world/i_overview_service.h"
 #include "services/game/world/local_intelligence_service.h"
+#include "services/game/world/overview_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/binding/ui_data_provider.h"
+#include "ui/presentation/layers/i_ui_layer_service.h"
 #include "ui/presentation/layers/ui_layer_manager.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/presentation/localization/i_localization_manager.h"
 #include "ui/presentation/localization/i_localization_service.h"
 #include "ui/presentation/log_proxy.h"
+#include "ui/presentation/panels/i_ui_panel_service.h"
 #include "ui/presentation/panels/panel_service.h"
+#include "ui/presentation/popups/i_ui_popup_service.h"
 #include "ui/presentation/popups/popup_service.h"
 #include "ui/presentation/styles/i_style_manager.h"
 #include "ui/presentation/styles/style_manager.h"
@@ -176,11 +191,10 @@ void RegisterGameServices(IServiceContext& services) {
     // TODO(AudioService): register AudioService(services) under IAudioService.
     services.Register<IFlowService>(Make<FlowService>());
     services.Register<INavigationFlowService>(Make<NavigationFlowService>(services));
-    // TODO(EntitySpecificUiDataProviderService): register EntitySpecificUiDataProviderService(services) under its
-    // interface.
+    services.Register<IEntitySpecificUiDataProviderService>(Make<EntitySpecificUiDataProviderService>(services));
     services.Register<IEntitySelectionService>(Make<EntitySelectionService>(services));
     // TODO(ActiveSectorService): register ActiveSectorService(services) under IActiveSectorService.
-    // TODO(OverviewService): register OverviewService(services) under IOverviewService.
+    services.Register<IOverviewService>(Make<OverviewService>(services));
     services.Register<IGovernanceMenuInfoService>(Make<GovernanceMenuInfoService>());
     services.Register<IBasicExpressionParserService>(Make<BasicExpressionParserService>());
     services.Register<IEventSystemService>(Make<EventSystemService>());

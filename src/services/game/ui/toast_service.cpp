@@ -1,0 +1,130 @@
+#include "services/game/ui/toast_service.h"
+
+#include "app/i_application_manager.h"
+#include "components/definitions/constants.h"
+#include "engine/scene/time.h"
+#include "screens/social/toast_message_model.h"
+#include "services/game/settings/shared_constants_service.h"
+#include "services/game/transitions/i_transition_coordinator_service.h"
+#include "services/game/ui/shared_model_service.h"
+#include "ui/binding/models/model_base.h"
+#include "ui/binding/ui_data_key.h"
+#include "ui/presentation/panels/brask_panel_group.h"
+
+namespace Brask {
+
+ToastService::ToastService(IServiceContext& services)
+    : m_services(&services),
+      m_toastPanelGroup(BraskPanelGroup::Create(services, {"ToastMenu"})),
+      m_currentToastModel(Add<ToastMessageModel>("ActiveToast")) {
+    HandleAction("Complete", Bind(this, &ToastService::OnComplete));
+    services.GetProvider<IUIDataProvidingService>()->AddDataProvider(this);
+}
+
+void ToastService::OnDispose() {
+    m_frameStep.Clear();
+    m_services->GetProvider<IUIDataProvidingService>()->RemoveDataProvider(this);
+    UIDataProviderBase::OnDispose();
+}
+
+const char* ToastService::GetToastPrioritySound(int priority) {
+    switch (priority) {
+        case 1: return "Play_UI_Toast_Priority_low";
+        case 2: return "Play_UI_Toast_Priority_medium";
+        case 3: return "Play_UI_Toast_Priority_high";
+        default: return "Play_UI_Toast_Priority_default";
+    }
+}
+
+Ref<ModelBase> ToastService::MailModel() {
+    if (!m_toastMailEntity) {
+        m_toastMailEntity = AddModel(ModelFactories<UIDataKey>::Create("MailEntityModel", *m_services.Lock(),
+                                                                       "MailToast", UIDataKey(String("MailToast"))));
+    }
+    return m_toastMailEntity;
+}
+
+void ToastService::QueueToast(const Ref<MailEntityUIWrapper>& mailWrapper) {
+    const Ref<IToastDataObject> toast =
+        MailToastFactories::Create("MailToastDataObject", *m_services.Lock(), mailWrapper, MailModel());
+    QueueToast(toast);
+    Report(toast, "received");
+}
+
+void ToastService::QueueToast(String title, String message, String image, int priority, bool emphasized) {
+    const Ref<IToastDataObject> toast =
+        Make<SimpleToastDataObject>(std::move(title), std::move(message), std::move(image), priority, emphasized);
+    QueueToast(toast);
+}
+
+void ToastService::QueueToast(const Ref<IToastDataObject>& toast) {
+    const auto later = std::ranges::find_if(m_queuedToasts,
+                                            [&](const auto& queued) { return queued->Priority() > toast->Priority(); });
+    m_queuedToasts.insert(later, toast);
+    if (m_frameStep.IsEmpty())
+        m_frameStep.Add(m_services->GetProvider<IApplicationManager>()->OnUpdate, Bind(this, &ToastService::OnUpdate));
+    if (!m_currentToast) ShowNextToast();
+}
+
+void ToastService::RemoveToast(const Ref<MailEntityUIWrapper>& mailWrapper) {
+    const auto found = std::ranges::find_if(m_queuedToasts, [&](const Ref<IToastDataObject>& queued) {
+        const auto mail = queued.As<IMailToast>();
+        return mail && mail->MailWrapper() == mailWrapper;
+    });
+    if (found != m_queuedToasts.end()) m_queuedToasts.erase(found);
+}
+
+bool ToastService::ShowNextToast() {
+    if (m_queuedToasts.empty()) {
+        if (m_toastPanelGroup->IsActive()) m_toastPanelGroup->Hide();
+        m_frameStep.Clear();
+        return true;
+    }
+    if (m_services->GetProvider<ITransitionCoordinatorService>()->IsLoadingScreenActive()) return false;
+    const auto toast = m_currentToast = m_queuedToasts.front();
+    toast->OnStartDisplaying();
+    // TODO(IAudioService): play the UI event GetToastPrioritySound(toast->Priority()).
+    Report(toast, "impression");
+    m_currentToastModel->SetCurrentToast(*toast);
+    m_toastTimeRemaining = m_services->GetProvider<ISharedConstantsService>()->ToastSettings()->ToastDisplayTimeSeconds;
+    if (!m_toastPanelGroup->IsActive()) m_toastPanelGroup->Show();
+    return true;
+}
+
+void ToastService::OnUpdate() {
+    if (m_currentToast) {
+        m_toastTimeRemaining -= Engine::Time::DeltaTime();
+        if (m_toastTimeRemaining > 0) return;
+        ClearCurrentToast();
+    }
+    ShowNextToast();
+}
+
+void ToastService::OnComplete() {
+    Report(m_currentToast, "click");
+    ClearCurrentToast();
+    ShowNextToast();
+}
+
+void ToastService::ClearCurrentToast() {
+    const auto toast = std::exchange(m_currentToast, nullptr);
+    if (!toast) return;
+    RemoveFirst(m_queuedToasts, toast);
+    toast->OnDoneDisplaying();
+}
+
+void ToastService::Clear() {
+    m_queuedToasts.clear();
+    m_currentToast = nullptr;
+    m_frameStep.Clear();
+    if (m_toastPanelGroup->IsActive()) m_toastPanelGroup->Hide(true);
+}
+
+void ToastService::Report(const Ref<IToastDataObject>& toast, std::string_view status) {
+    if (!toast.Is<IMailToast>()) return;
+    // TODO(MailEntityUIWrapper): send the TelemetryEvent "message_toast" with a TallyMessageEvent: type "in_game",
+    // service "toast", this status, content type "engagement", client state "foreground", the mail's MailType and its
+    // id.
+}
+
+}  // namespace Brask
