@@ -7,6 +7,7 @@
 #include "engine/platform/device.h"
 #include "engine/scene/scene.h"
 #include "foundation/input/input_manager.h"
+#include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/game/settings/brask_server_settings.h"
 #include "services/game/settings/client_settings_override.h"
 #include "tessel/settings.h"
@@ -46,7 +47,7 @@ void LoadFirstScene() {
 
 void AfterFirstScene() {
     EngineLog::Info("Initializing Tessel / Telemetry");
-    // TODO(BraskTelemetryController): Initialize() on its instance.
+    BraskTelemetryController::Instance().Initialize();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "foundation/logging/game_state_logger.h"
 #include "foundation/service_context.h"
 #include "network/connectivity/network_controller.h"
+#include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/game/settings/brask_server_settings.h"
 
 namespace Brask {
@@ -52,8 +53,7 @@ ApplicationState::ApplicationState() : State(Make<ServiceContext>()) {
     m_subscriptions.Add(TAFBrask::OnGetServiceContext, [] { return true; });
     m_subscriptions.Add(MemoryUtils::Subscribe(Bind(this, &ApplicationState::OnLowMemory)));
 
-    // TODO(TesselWrapperBase): when usage sharing is not disabled and TesselWrapper()->IsCoppaCompliant(), start
-    // Engine::Device::CrashReporter().
+    if (HasUsageSharingConsent()) Engine::Device::CrashReporter().Start();
     const auto& server = BraskServerSettings::Instance();
     GameStateLogger::SetKeyValue(GameStateLoggerKeys::CURRENT_SERVER_ADDRESS, server.CurrentServerAddress());
     GameStateLogger::SetKeyValue(GameStateLoggerKeys::CURRENT_GALAXY, server.CurrentGalaxyId());

@@ -19,6 +19,7 @@
 #include "server_api/requests/sector_requests_service.h"
 #include "server_api/requests/space_node_requests_service.h"
 #include "server_api/requests/special_project_service.h"
+#include "services/account/remote_player_info_service.h"
 #include "services/game/ui/hud_element_config_service.h"
 
 namespace Brask::EndpointServicesUtils {
@@ -37,7 +38,7 @@ void SetupAsNormal(IServiceContext& services) {
     // TODO(TesselFriendService): dispose the last session's IFriendService; register TesselFriendService(services).
     services.Register<IPlayerRequestService>(Make<PlayerRequestService>(services));
     services.Register<IRallyRequestsService>(Make<RallyRequestsService>(services));
-    // TODO(RemotePlayerInfoService): register RemotePlayerInfoService(services) under IRemotePlayerInfoService.
+    services.Register<IRemotePlayerInfoService>(Make<RemotePlayerInfoService>(services));
     services.Register<ISectorRequestsService>(Make<SectorRequestsService>(services));
     services.Register<ISpaceNodeRequestsService>(Make<SpaceNodeRequestsService>(services));
     services.Register<ISpecialProjectService>(Make<SpecialProjectService>(services));
@@ -69,7 +70,7 @@ void RemoveServices(IServiceContext& services) {
     UnregisterService<IMailRequests>(services);
     UnregisterService<IPlayerRequestService>(services);
     UnregisterService<IRallyRequestsService>(services);
-    // TODO(RemotePlayerInfoService): UnregisterService<IRemotePlayerInfoService>.
+    UnregisterService<IRemotePlayerInfoService>(services);
     UnregisterService<ISectorRequestsService>(services);
     UnregisterService<ISpaceNodeRequestsService>(services);
     UnregisterService<ISpecialProjectService>(services);

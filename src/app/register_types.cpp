@@ -14,6 +14,7 @@
 #include "foundation/register_types.h"
 #include "processors/register_types.h"
 #include "sdk_bridge/register_types.h"
+#include "services/account/telemetry/telemetry_menu_tracker.h"
 #include "services/game/settings/brask_build_settings.h"
 #include "services/game/settings/brask_server_settings.h"
 #include "ui/binding/register_types.h"
@@ -29,7 +30,7 @@ void RegisterAppTypes(TypeRegistry& types) {
     types.Add<ApplicationStateBehaviour, BraskNavigationBehaviour, NavigationRequest>();
     types.Add<StatelyState, StatelyStateMachine, StateMachineReference, StateMachineRunner>();
     types.Add<StatelyAutoTransition, StatelyDelayedLoader, StatelyNamePrinter>();
-    types.Add<UINavigationState, FullScreenPanelComponentManager>();
+    types.Add<UINavigationState, TelemetryMenuTracker, FullScreenPanelComponentManager>();
     types.Add<WaitNavState, DataProcessorHolderNavState, ForcedUpdateState, MaintenanceModeState>();
     types.Add<BraskServerSettings, BraskBuildSettings, BraskDlcSettings, BraskLogSettings>();
     types.Add<UnitVisualSettings>();

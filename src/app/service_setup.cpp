@@ -56,6 +56,13 @@
 #include "server_api/requests/dummy_debug_requests.h"
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "server_api/requests/i_debug_requests.h"
+#include "services/account/auth/auth_service.h"
+#include "services/account/auth/login_service.h"
+#include "services/account/logging/client_logger_service.h"
+#include "services/account/lumio_desk_service.h"
+#include "services/account/sdk/tessel_wrapper_base.h"
+#include "services/account/telemetry/brask_telemetry_controller.h"
+#include "services/account/telemetry/telemetry_data_processor.h"
 #include "services/game/expressions/basic_expression_parser.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/guidance/triggerable_message_service.h"
@@ -74,8 +81,12 @@
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/player/player_history_service.h"
+#include "services/game/preferences/persistent_data_service.h"
+#include "services/game/preferences/user_preference_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
+#include "services/game/settings/brask_build_settings.h"
+#include "services/game/settings/brask_server_settings.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "services/game/transitions/transition_coordinator_service.h"
@@ -154,7 +165,8 @@ void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>
     services.Register<IEntityStoreService>(Make<EntityStoreService>());
     services.Register<IGameVersionManager>(Make<GameVersionManagerWrapper>());
     services.Register<IEngineApplication>(Make<EngineApplication>());
-    // TODO(UserPreferenceService): register under IUserPreferenceService, then enact the language preference.
+    services.Register<IUserPreferenceService>(Make<UserPreferenceService>(services))
+        ->EnactUserPreferences(UserPreferenceType::PreferenceType_Language);
     // TODO(InputService): register InputService(application, layers, panels, popups) under IInputService.
     services.Register<INetworkStatusOverlay>(Make<NetworkStatusOverlay>(services));
 }
@@ -164,18 +176,20 @@ void RegisterSessionServices(IServiceContext& services, ApplicationState& state)
     services.Register<IApplicationStateService>(Make<ApplicationStateService>(&state));
     services.Register<IErrorHandlerService>(Make<ErrorHandlerService>(state, services));
     services.Register<IWebsocketErrorHandlerService>(Make<WebsocketErrorHandlerService>(services));
-    // TODO(ClientLoggerService): register ClientLoggerService(state, services) under IClientLoggerService.
+    services.Register<IClientLoggerService>(Make<ClientLoggerService>(services));
     services.Register<IURLManagerService>(Make<URLManagerService>(services));
-    // TODO(PersistentDataService): register PersistentDataService() under IPersistentDataService.
+    services.Register<IPersistentDataService>(Make<PersistentDataService>());
     // TODO(UnitLoader): register UnitLoader(definitions, asset bundle manager) under IUnitLoader.
     services.Register<IPlayerHistoryService>(Make<PlayerEventHistoryService>(services));
     // TODO(CinematicService): register CinematicService() under ICinematicService.
-    // TODO(AuthService): set ApplicationState::TesselWrapper() to TesselUtil::Instance(), then register
-    // AuthService(services, tessel, server address, the TesselSecret of BraskBuildSettings) under IAuthService.
+    ApplicationState::TesselWrapper() = &TesselUtil::Instance();
+    services.Register<IAuthService>(Make<AuthService>(services, ApplicationState::TesselWrapper(),
+                                                      BraskServerSettings::Instance().CurrentServerAddress(),
+                                                      BraskBuildSettings::Instance().TesselSecret));
     services.Register<IHTTPRequestService>(Make<HTTPRequestService>(services));
     services.Register<IViewService, IViewServiceBasic>(
         Make<ViewService>(Make<EntityUpdateParser>(services.EntityManager()), services));
-    // TODO(LoginService): register LoginService(services, PlayerRequests) under ILoginService.
+    services.Register<ILoginService>(Make<LoginService>(services, PlayerRequests::getInstance()));
 }
 
 void RegisterGameServices(IServiceContext& services) {
@@ -212,7 +226,7 @@ void RegisterGameServices(IServiceContext& services) {
     services.Register<ITutorialService>(Make<TutorialService>(services));
     services.Register<ITriggerableMessageService>(Make<TriggerableMessageService>(services));
     services.Register<IProgressPointsService>(Make<ProgressPointsService>());
-    // TODO(LumioDeskService): register LumioDeskService(services) under ILumioDeskService.
+    services.Register<ILumioDeskService>(Make<LumioDeskService>(services));
     services.Register<IDeferredConsumableRequestService>(Make<ConsumableRequestsService>(services));
     services.Register<IRarityService>(Make<RarityService>(services));
     services.Register<IBackgroundDLCService>(Make<BackgroundDLCService>(services));
@@ -220,8 +234,8 @@ void RegisterGameServices(IServiceContext& services) {
 
 void ConnectToServices(IServiceContext& services) {
     ApplicationState::NetworkController()->InitializeDependencies(services);
-    // TODO(BraskTelemetryController): SetServices(services) on its instance.
-    // TODO(TesselWrapperBase): ApplicationState::TesselWrapper()->LateInit().
+    BraskTelemetryController::Instance().SetServices(services);
+    ApplicationState::TesselWrapper()->LateInit();
     // TODO(AuthDataProvider): make one, initialize it and add it to the data providing service.
 }
 
@@ -249,7 +263,7 @@ Ref<DataProcessorCollection> CreateApplicationProcessors(IServiceContext& servic
     processors->Add(Make<SpaceNodeSubscriptionProcessor>(services));
     processors->Add(Make<PlayerSpecialProjectsProcessor>(services));
     processors->Add(Make<SpecialProjectsProcessor>(services));
-    // TODO(TelemetryDataProcessor): processors->Add(Make<TelemetryDataProcessor>(services)).
+    processors->Add(Make<TelemetryDataProcessor>(services));
     processors->Add(Make<LocalPlayerBuildingSlotProcessor>(services));
     processors->Add(Make<RallyListProcessor>(services));
     processors->Add(Make<PlayerSoloContributionProcessor>(services));

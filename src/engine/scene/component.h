@@ -3,13 +3,9 @@
 #include <vector>
 
 #include "core/delegate.h"
+#include "core/fields.h"
 #include "core/routine.h"
 #include "engine/scene/engine_object.h"
-
-namespace Brask {
-template <class T>
-class Fields;
-}
 
 namespace Brask::Engine {
 

@@ -2,10 +2,10 @@
 
 #include "app/application_state.h"
 #include "engine/platform/device.h"
-#include "foundation/persistence/player_prefs_util.h"
 #include "foundation/time/time_util.h"
 #include "network/connectivity/network_controller.h"
 #include "network/http/net_stats.h"
+#include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/game/settings/brask_client_config.h"
 
 namespace Brask {
@@ -13,14 +13,9 @@ namespace {
 
 using namespace GameStateLoggerKeys;
 
-bool MayShare() {
-    // TODO(TesselUtil): also false when TesselUtil::Instance().IsCoppaCompliant() is false.
-    return !PlayerPrefsUtil::DisableUsageSharing();
-}
-
 template <class Call>
 void Report(Call&& call) {
-    if (!MayShare()) return;
+    if (!HasUsageSharingConsent()) return;
     try {
         call(Engine::Device::CrashReporter());
     } catch (const std::exception&) {

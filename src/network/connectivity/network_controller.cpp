@@ -13,6 +13,7 @@
 #include "network/errors/error_info.h"
 #include "network/http/network_heartbeat.h"
 #include "network/stomp/i_websocket_service.h"
+#include "services/account/auth/i_login_service.h"
 #include "services/game/platform/application_state_service.h"
 #include "services/game/settings/brask_client_config.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
@@ -52,7 +53,9 @@ NetworkController::~NetworkController() = default;
 
 void NetworkController::InitializeDependencies(IServiceContext& context) {
     m_services = &context;
-    // TODO(ILoginService): subscribe LoggedInStatusChanged to its OnLoggedInChanged, in m_subscriptions.
+    if (const auto login = context.TryGetServiceProvider<ILoginService>()) {
+        m_subscriptions.Add(login->OnLoggedInChanged, Bind(this, &NetworkController::LoggedInStatusChanged));
+    }
     m_networkUserMessagingHandler->Initialize(context);
     m_networkInfo.ServerReachable = m_networkInfo.IsWifiOrMobile();
     m_forceRetry = true;

@@ -7,7 +7,12 @@
 #include "foundation/service_context.h"
 #include "foundation/threading/main_thread_dispatcher.h"
 #include "network/connectivity/network_controller.h"
+#include "services/account/auth/i_login_service.h"
 #include "services/account/i_auth_service.h"
+#include "services/account/logging/i_client_logger_service.h"
+#include "services/account/telemetry/brask_telemetry_controller.h"
+#include "services/account/telemetry/tally_events.h"
+#include "services/account/telemetry/telemetry_constants.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 
 namespace Brask {
@@ -33,15 +38,21 @@ String Shorten(const String& description) {
 }  // namespace
 
 void ErrorHandlerService::GenerateTelemetryForErrorInfo(const ErrorInfo& info) {
-    // TODO(TallyErrorEvent): log the event "error": type "connection_failure", "server_type" "game_server", "sid" the
-    // telemetry session's id or else EnumName(info.ErrorPriority), and "server_name" if the controller has that key.
+    auto& telemetry = BraskTelemetryController::Instance();
+    const String sessionId = telemetry.GetSessionId();
+    const auto event = Make<TallyErrorEvent>(TallyErrorEvent::Type::CONNECTION_FAILURE,
+                                             sessionId.IsNullOrEmpty() ? EnumName(info.ErrorPriority) : sessionId);
+    event->setServerType(TelemetryConstants::GAME_SERVER);
+    event->setServerName(telemetry.CustomKeys().GetOrDefault(TelemetryConstants::SERVER_NAME));
+    telemetry.LogEvent(TallyEventNames::ERROR, event);
 }
 
 ErrorHandlerService::ErrorHandlerService(State& applicationState, IServiceContext& services)
     : m_applicationState(&applicationState), m_services(&services) {}
 
 void ErrorHandlerService::HandleError(ClientLoggerRequestData::LogLevelEnum level, const Ref<ErrorInfo>& info) {
-    // TODO(IClientLoggerService): if info->LogToServer() and one is registered, call its Log(level, info).
+    const auto logger = m_services->TryGetServiceProvider<IClientLoggerService>();
+    if (logger && info->LogToServer()) logger->Log(level, info);
     if (IsSilentServerError(info) || Offer(info) || info->ErrorPriority == ErrorPriority::FollowUp) return;
     MainThreadDispatcher::QueueOnMainThread([self = Ref(this), info] { self->ShowDialog(info); });
 }
@@ -144,7 +155,8 @@ void ErrorHandlerService::OnNoticeClosed(int dialogNumber) {
 
 void ErrorHandlerService::ErrorDialogDismissed() {
     CloseDialog();
-    // TODO(ILoginService): if the player is logged into the game, send the game-logout telemetry with "error" and "".
+    const auto login = m_services->TryGetServiceProvider<ILoginService>();
+    if (login && login->IsLoggedIntoGame()) login->GenerateGameLogoutTelemetry(TelemetryConstants::ERROR, "");
     if (!Navigate("refresh_data")) BootflowRestart();
 }
 

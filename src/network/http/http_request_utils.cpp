@@ -6,6 +6,7 @@
 #include "foundation/device/game_version_manager.h"
 #include "network/http/user_agent_service.h"
 #include "network/stomp/stomp_utils.h"
+#include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/game/settings/brask_client_config.h"
 
 namespace Brask {
@@ -60,8 +61,7 @@ void HTTPRequestUtils::CheckHeaderValue(std::string_view name, std::string_view 
 }
 
 String HTTPRequestUtils::CoppaCompliance() {
-    // TODO(TesselUtil): the decimal text of TesselUtil::Instance()->IsCoppaCompliantAsInt().
-    return "0";
+    return std::to_string(TesselUtil::Instance().IsCoppaCompliantAsInt());
 }
 
 String HTTPRequestUtils::NormalizeUrl(std::string_view url) {

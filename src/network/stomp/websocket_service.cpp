@@ -14,6 +14,7 @@
 #include "network/messages/message_parser.h"
 #include "network/stomp/stomp_utils.h"
 #include "services/account/i_auth_service.h"
+#include "services/account/logging/i_client_logger_service.h"
 #include "services/game/settings/brask_client_config.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "ui/presentation/localization/i_localization_service.h"
@@ -143,8 +144,10 @@ void WebsocketService::DropOutOfOrderData(UpdateMessage& message, OrderTracker& 
                 tracker.Set(entityId, component->MessageId);
                 return false;
             }
-            // TODO(IClientLoggerService): log TypeName<Component>() + " recieved out of order" at ERROR, with the code
-            // Network.
+            if (const auto logger = m_services->TryGetServiceProvider<IClientLoggerService>()) {
+                logger->Log(IClientLoggerService::LogLevel::ERROR, OperationErrorCode::Network,
+                            String(TypeName<Component>()) + " recieved out of order");
+            }
             return true;
         });
     }

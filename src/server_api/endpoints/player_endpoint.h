@@ -42,6 +42,7 @@ struct PlayerEndpoint {
     static constexpr Send<> PingSession{"PingSession", "/brask/player/ping"};
     /// The body is the bit field of the player's preferences.
     static constexpr Rest<void(Body<int64_t>)> UpdatePlayerSettings{Post, "/player/settings"};
+    static constexpr Rest<void(String)> SetLocale{Put, "/player/locale/{locale}"};
     static constexpr Rest<PlayerNameSuggestionsData(String)> GetSuggestedDisplayNames{
         Get, "/player/suggestedNames/{avatarId}"};
 

@@ -14,6 +14,7 @@
 #include "foundation/logging/game_state_logger.h"
 #include "foundation/service_context.h"
 #include "processors/data/player_data.h"
+#include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/game/settings/shared_constants_service.h"
 
 namespace Brask {
@@ -65,7 +66,7 @@ Ref<PlayerSummaryContentsData> LocalPlayerService::Summary() const {
 
 void LocalPlayerService::SetLocalPlayerId(const EntityId& id) {
     m_localPlayerId = id;
-    // TODO(BraskTelemetryController): SetGamePlayerID with the id's text.
+    BraskTelemetryController::Instance().SetGamePlayerID(id.ToString());
     GameStateLogger::SetKeyValue("player_id", id.ToString());
 }
 

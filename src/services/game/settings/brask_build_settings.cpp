@@ -16,6 +16,7 @@ BraskBuildSettings& BraskBuildSettings::Instance() {
 void BraskBuildSettings::Describe(Fields<BraskBuildSettings>& fields) {
     fields.Add("CommitHash", &BraskBuildSettings::CommitHash)
         .Add("TesselSecret", &BraskBuildSettings::TesselSecret)
+        .Add("EditorAccessToken", &BraskBuildSettings::EditorAccessToken)
         .Add("SupportTicketSecret", &BraskBuildSettings::SupportTicketSecret)
         .Add("SupportTicketSalt", &BraskBuildSettings::SupportTicketSalt);
 }

@@ -15,6 +15,8 @@ public:
     String CommitHash = DEFAULT_COMMIT_HASH;
     /// The SDK's client secret for anonymous access. Never log it.
     String TesselSecret;
+    /// The access token of the canned identity of a run without the SDK.
+    String EditorAccessToken;
     /// The pass phrase and the salt (8 bytes, in hexadecimal) shared with the support-ticket page. Never log them.
     String SupportTicketSecret;
     String SupportTicketSalt;

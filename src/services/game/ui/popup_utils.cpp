@@ -7,6 +7,7 @@
 #include "components/definitions/items.h"
 #include "components/enums.h"
 #include "definitions/i_definition_database.h"
+#include "services/game/preferences/i_user_preference_service.h"
 #include "ui/presentation/layers/ui_layer_id.h"
 #include "ui/presentation/localization/i_localization_service.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
@@ -74,10 +75,11 @@ namespace PopupUtils {
 
 void ShowRushPopupWithConfirm(IServiceContext& services, const Ref<ItemWithAmountData>& rushCost, Action yesAction,
                               const String& messageBody, const String& messageTitle) {
-    // TODO(IUserPreferenceService): with DisablePromptOnPremiumCurrencySpend set, run yesAction and show nothing.
+    const auto preferences = services.GetProvider<IUserPreferenceService>();
+    if (preferences->DisablePromptOnPremiumCurrencySpend()) return yesAction();
     const auto isTicked = std::make_shared<bool>(false);
-    const auto confirm = [isTicked, yesAction] {
-        // TODO(IUserPreferenceService): store *isTicked as DisablePromptOnPremiumCurrencySpend.
+    const auto confirm = [isTicked, preferences, yesAction] {
+        preferences->SetDisablePromptOnPremiumCurrencySpend(*isTicked);
         yesAction();
     };
     services.GetProvider<IUIPopupService>()->ActivateRememberPrefMessageBox(

@@ -11,6 +11,9 @@
 #include "engine/scene/time.h"
 #include "foundation/logging/game_state_logger.h"
 #include "foundation/scene/scene_object_utils.h"
+#include "services/account/telemetry/brask_telemetry_controller.h"
+#include "services/account/telemetry/telemetry_constants.h"
+#include "services/account/telemetry/telemetry_menu_tracker.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/panels/i_ui_panel_service.h"
 
@@ -83,7 +86,11 @@ void ButtonControlBase::OnActionContextChangedDeferred(const Ref<ActionContext>&
 void ButtonControlBase::ReportPress() {
     GameStateLogger::SetKeyValue("last_button_pressed_action_name", ActionName.View());
     GameStateLogger::SetKeyValue("last_button_pressed_transition_name", TransitionName.View());
-    // TODO(BraskTallyEventUIInteraction): log "ui_interaction" for the action's name, or else the parent object's.
+    const auto parent = GetSceneObject()->Parent();
+    const String objectId = ActionName.IsNullOrEmpty() && parent ? parent->Name() : ActionName;
+    BraskTelemetryController::Instance().LogEvent(
+        TallyEventNames::UI_INTERACTION,
+        BraskTallyEventUIInteraction::GenerateButtonTelemetryEvent(*GetSceneObject(), objectId));
 }
 
 void ButtonControlBase::TriggerAction() {

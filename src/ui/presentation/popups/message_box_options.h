@@ -55,6 +55,8 @@ struct MessageBoxOptions {
     /// With none, a single "OK" closes the box.
     std::vector<GenericMessageBoxOption> Options = {};
     PopupPosition Position = PopupPosition::Active;
+    /// Runs however the box is closed.
+    Action CloseAction = nullptr;
 };
 
 /// The toggle of a message box that lets the player keep the choice.

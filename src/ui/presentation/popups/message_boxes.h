@@ -13,7 +13,7 @@ class Tween;
 /// The details of a message box.
 class GenericMessageBoxInitData : public BraskPopupInitializationDetails {
 public:
-    explicit GenericMessageBoxInitData(MessageBoxOptions box) : Box(std::move(box)) {}
+    explicit GenericMessageBoxInitData(MessageBoxOptions box) : Box(std::move(box)) { CloseAction = Box.CloseAction; }
 
     String ToString() const override;
 

@@ -1,0 +1,63 @@
+#include "services/account/sdk/editor_tessel_wrapper.h"
+
+#include "core/crypto.h"
+#include "core/fields.h"
+#include "foundation/persistence/persistent_data.h"
+#include "services/game/settings/brask_build_settings.h"
+
+namespace Brask {
+namespace {
+
+struct TesselValueData {
+    static void Describe(Fields<TesselValueData>& fields) { fields.Add("BirthDate", &TesselValueData::BirthDate); }
+
+    std::optional<DateTime> BirthDate;
+};
+
+}  // namespace
+
+EditorTesselWrapper::EditorTesselWrapper() {
+    TesselValueData stored;
+    PersistentData::Load(TesselUtil::TesselDataFileName, stored);
+    m_birthDate = stored.BirthDate;
+}
+
+void EditorTesselWrapper::OnFocus(bool focus) {
+    StatusInfo info = GetKeymarkStatus();
+    if (!focus && GoOfflineWhenFocusLost) info.status = StatusInfo::Status::OFFLINE;
+    for (const auto& listener : m_delegates.Keys()) m_delegates.GetOrDefault(listener)(info);
+}
+
+auto EditorTesselWrapper::AddStatusUpdateListener(const Keymark::StatusUpdateCallback& callback)
+    -> Ref<StatusUpdateListener> {
+    auto listener = Make<StatusUpdateListener>();
+    m_delegates.Add(listener, callback);
+    return listener;
+}
+
+TesselBridge_KeymarkPersona EditorTesselWrapper::GetPersona() {
+    TesselBridge_KeymarkPersona persona;
+    persona.personaId = m_fakePersonaId;
+    return persona;
+}
+
+String EditorTesselWrapper::GetAccessToken() {
+    return BraskBuildSettings::Instance().EditorAccessToken;
+}
+
+void EditorTesselWrapper::SetPlayerBirthdate(DateTime birthdate) {
+    m_birthDate = birthdate;
+    PersistentData::Write(TesselUtil::TesselDataFileName, TesselValueData{birthdate});
+    InvokeCoppaStatusUpdatedEvent();
+}
+
+Ref<TesselBridge_Error> EditorTesselWrapper::NoStore() {
+    return Make<TesselBridge_Error>(TesselBridge_Error::Code::NOT_A_ERROR, "Tessel Editor does not support MTX");
+}
+
+void EditorTesselWrapper::LogIn(const String& email, const Accounts::RequestCallback& callback) {
+    m_fakePersonaId = std::to_string(static_cast<int32_t>(Crc32(AsBytes(email))));
+    callback(Json(), nullptr);
+}
+
+}  // namespace Brask

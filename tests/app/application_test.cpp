@@ -1,0 +1,124 @@
+#include <gmock/gmock.h>
+
+#include "app/application_manager.h"
+#include "app/crash_sentinal.h"
+#include "app/flow/flow.h"
+#include "app/flow/scene_steps.h"
+#include "app/i_application_manager.h"
+#include "app/states/state.h"
+#include "core/routine.h"
+#include "devtools/scenarios/taf_brask.h"
+#include "foundation/event_dispatcher.h"
+#include "foundation/persistence/persistent_data.h"
+#include "foundation/service_context.h"
+#include "support/engine_fixture.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+
+using ApplicationManagerTest = EngineFixture;
+
+TEST_F(ApplicationManagerTest, CallbacksStartInTheSecondFrameAndSurviveOneThatThrows) {
+    ApplicationManager::InitializeOnLoadBeforeScene();
+    const auto manager = ApplicationManager::Instance();
+    std::vector<int> calls;
+    const Action removed = [&] { calls.push_back(-1); };
+    manager->OnLateUpdate.Add([&] { calls.push_back(2); });
+    manager->OnUpdate.Add([&] {
+        manager->OnUpdate.Remove(removed);
+        throw Error("a faulty callback");
+    });
+    manager->OnUpdate.Add(removed);
+    manager->OnUpdate.Add([&] { calls.push_back(1); });
+    StepFrames();
+    EXPECT_THAT(calls, testing::Not(testing::Contains(1)));
+    calls.clear();
+    StepFrames();
+    EXPECT_THAT(calls, ElementsAre(1, 2));
+}
+
+TEST_F(ApplicationManagerTest, OnlyARunThatEndsInTheForegroundCountsAsACrash) {
+    ApplicationManager::InitializeOnLoadBeforeScene();
+    int quits = 0;
+    ApplicationManager::Instance()->OnQuit.Add([&] { ++quits; });
+    StepFrames();
+    GetRuntime().SetFocused(false);
+    EXPECT_FALSE(PersistentData::Exists(CrashSentinal::SENTINAL_CONFIG_FILE));
+    GetRuntime().SetFocused(true);
+    RestartEngine();
+    EXPECT_EQ(quits, 1);
+    ApplicationManager::InitializeOnLoadBeforeScene();
+    EXPECT_FALSE(CrashSentinal::HasCrashed());
+    CrashSentinal::CheckIfCrashDetected();
+    EXPECT_TRUE(CrashSentinal::HasCrashed());
+}
+
+TEST_F(ApplicationManagerTest, ASteppedTaskEndsWithItsResult) {
+    ApplicationManager::InitializeOnLoadBeforeScene();
+    auto task = ApplicationManager::Instance()->StartSteppedTask<int>([](Ref<SteppedTask<int>> self) -> Routine {
+        co_await NextFrame();
+        self->Return(7);
+        co_await NextFrame();
+        throw Error("never reached");
+    });
+    EXPECT_TRUE(TAFBrask::IsLoadingInProgressGame());
+    StepFrames(3);
+    EXPECT_EQ(task->Value(), 7);
+    EXPECT_FALSE(TAFBrask::IsLoadingInProgressGame());
+}
+
+class Step final : public HierarchicalState<State> {
+public:
+    Step(State& parent, String name, std::vector<String>& calls)
+        : HierarchicalState(parent), m_name(name), m_calls(calls) {}
+
+private:
+    void OnEnter() override { m_calls.push_back("+" + m_name); }
+    void OnLeave() override { m_calls.push_back("-" + m_name); }
+    bool OnEvent(const Ref<StateEvent>& event) override { return m_name == "boot" && event.Is<Restart>(); }
+
+    String m_name;
+    std::vector<String>& m_calls;
+};
+
+TEST(State, EntersDefaultsInOnePassAndClimbsForTransitionsAndEvents) {
+    auto services = Make<ServiceContext>();
+    services->Register<IEventDispatcherService>(Make<EventDispatcherService>());
+    std::vector<String> calls;
+    auto root = Make<State>(services);
+    auto boot = Make<Step>(*root, "boot", calls);
+    root->AddTransition("enter_boot", boot);
+    root->AddTransition("enter_game", Make<Step>(*root, "game", calls));
+    boot->SetDefaultTransition("first", Make<Step>(*boot, "first", calls));
+
+    root->DoTransition("ENTER_BOOT");
+    root->Update(0);
+    EXPECT_TRUE(root->ActiveState()->TriggerEvent(Make<Restart>()));
+    EXPECT_FALSE(root->ActiveState()->TriggerEvent(Make<Reset>()));
+    EXPECT_THROW(root->ActiveState()->DoTransition("nowhere"), TransitionNotFoundException);
+    root->ActiveState()->DoTransition("enter_game");
+    root->Update(0);
+    EXPECT_THAT(calls, ElementsAre("+boot", "+first", "-first", "-boot", "+game"));
+}
+
+TEST(Flow, NestedFlowsRunOnceAndAFailureEndsThem) {
+    auto services = Make<ServiceContext>();
+    auto flows = services->Register<IFlowService>(Make<FlowService>());
+    auto outer = Make<Flow>(*services), inner = Make<Flow>(*services);
+    inner->AddDelay(100);
+    outer->AddStep(inner);
+    outer->Add<SetAnimatorBoolParameterStep>(nullptr, "NoAnimator", true);
+    outer->AddDelay(1e9f);
+    std::vector<StepFinishType> ends;
+    outer->Start([&](StepFinishType end) { ends.push_back(end); });
+    flows->Update(0.04f);
+    flows->Update(0.04f);
+    EXPECT_TRUE(ends.empty());
+    flows->Update(0.04f);
+    EXPECT_THAT(ends, ElementsAre(StepFinishType::Failed));
+}
+
+}  // namespace
+}  // namespace Brask

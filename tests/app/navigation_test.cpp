@@ -1,0 +1,159 @@
+#include <gmock/gmock.h>
+
+#include "app/flow/flow.h"
+#include "app/links/i_navigation_flow_service.h"
+#include "app/links/navigation_flow_service.h"
+#include "app/navigation/brask_navigation_manager.h"
+#include "app/navigation/hierarchical_navigation_state.h"
+#include "app/navigation/i_navigation_service.h"
+#include "app/register_types.h"
+#include "app/stately/stately_behaviours.h"
+#include "app/stately/stately_state.h"
+#include "core/global.h"
+#include "engine/assets/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_document.h"
+#include "foundation/property_block.h"
+#include "foundation/service_context.h"
+#include "services/game/platform/event_system_service.h"
+#include "support/engine_fixture.h"
+#include "support/packed_content.h"
+#include "ui/binding/ui_action_registry.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+
+/// Notes what it is asked to do, and takes the property "Sector".
+class ProbeState final : public HierarchicalNavigationState {
+public:
+    static void Describe(Fields<ProbeState>& fields) {
+        fields.Base<HierarchicalNavigationState>().Inject("Sector", &ProbeState::Sector).Add("Back", &ProbeState::Back);
+    }
+    static std::vector<String>& Calls() { return Global<std::vector<String>, ProbeState>::Get(); }
+
+    bool HandleStateEvent(int, const Values&) override {
+        if (!Back.IsNullOrEmpty()) DoTransition(Back);
+        return !Back.IsNullOrEmpty();
+    }
+    void OnEnter() override { Calls().push_back("+" + Name() + Sector); }
+    void OnLeave() override { Calls().push_back("-" + Name()); }
+
+    String Sector;
+    String Back;
+};
+
+constexpr const char* Graphs = R"(
+scene: Graphs
+objects:
+  - name: Navigation
+    BraskNavigationBehaviour: {BaseStateMachine: "@Base", GloballyAccessibleStateMachine: "@Global", WipesStateMachine: "@Wipes"}
+    children:
+      - name: Base
+        StatelyStateMachine: {DefaultState: "@Start", Transitions: [{TransitionName: enter_map, Target: "@Map"}]}
+        children:
+          - {name: Start, StatelyState: {}}
+          - name: Map
+            StatelyStateMachine: {DefaultState: "@Overview"}
+            ProbeState: {}
+            children:
+              - {name: Overview, StatelyState: {Transitions: [{TransitionName: inspect, Target: "@Planet"}]}}
+              - name: Planet
+                StatelyState: {Transitions: [{TransitionName: back, Target: "@Overview"}]}
+                StatelyDelayedLoader: {TimeToLoad: 1}
+                ProbeState: {Back: back}
+      - name: Global
+        StatelyStateMachine: {DefaultState: "@Idle", Transitions: [{TransitionName: open_store, Target: "@Store"}]}
+        children:
+          - {name: Idle, StatelyState: {}}
+          - {name: Store, StatelyState: {Transitions: [{TransitionName: browse, Target: "@Shelf"}]}}
+          - {name: Shelf, StatelyState: {Transitions: [{TransitionName: pick, Target: "@Item"}, {TransitionName: up, Target: "@Store"}]}}
+          - {name: Item, StatelyState: {}}
+      - name: Wipes
+        StatelyStateMachine: {DefaultState: "@Still"}
+        children: [{name: Still, StatelyState: {}}]
+)";
+
+class NavigationTest : public EngineFixture {
+protected:
+    NavigationTest() {
+        RegisterTypes(Engine::ContentTypes());
+        Engine::ContentTypes().Add<ProbeState>();
+        content = PackedContent::FromFiles({{"resources/graphs.yaml", Graphs}});
+        scene = Engine::Scenes::Load(Engine::Resources::FindScene("Graphs"), Engine::LoadSceneMode::Additive);
+        services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+        Engine::Scenes::FindComponent<BraskNavigationBehaviour>()->RegisterWithServices(*services);
+        navigation = services->GetProvider<INavigationService>();
+    }
+
+    String Where(std::string_view navspace = "base") const { return navigation->GetCurrentState(navspace)->Path(); }
+    void Go(String transition, double seconds = 0.1) {
+        navigation->HandleNavigationRequest(std::move(transition));
+        StepSeconds(seconds);
+    }
+
+    std::unique_ptr<PackedContent> content;
+    Ref<ServiceContext> services = Make<ServiceContext>();
+    Ref<Engine::Scene> scene;
+    Ref<INavigationService> navigation;
+};
+
+TEST_F(NavigationTest, RequestsAreTakenOneAFrameAndWaitForAMovingGraph) {
+    for (const char* request : {"enter_map", "nobody_knows_this", "inspect", "open_store"})
+        navigation->HandleNavigationRequest(request);
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Base/Map/Overview");
+    StepSeconds(0.9);
+    EXPECT_EQ(navigation->GetCurrentState("base")->Mode(), StatelyStateMode::Loading);
+    EXPECT_EQ(Where("global"), "Global/Idle");
+    StepSeconds(0.3);
+    EXPECT_EQ(Where(), "Base/Map/Planet");
+    EXPECT_EQ(Where("global"), "Global/Store");
+}
+
+TEST_F(NavigationTest, AChangedPropertyEntersTheEnclosingMachineAgain) {
+    navigation->PropertyBlock()->SetProperty("Sector", "1");
+    Go("enter_map");
+    Go("inspect", 1.2);
+    navigation->PropertyBlock()->SetProperty("Sector", "2");
+    EXPECT_TRUE(navigation->DispatchStateEvent(static_cast<int>(NavigationStateEventId::BackButtonPressed)));
+    StepFrames(3);
+    EXPECT_THAT(ProbeState::Calls(), ElementsAre("+Map1", "+Planet1", "-Planet", "-Map", "+Map2"));
+    EXPECT_FALSE(navigation->DispatchStateEvent(static_cast<int>(NavigationStateEventId::BackButtonPressed)));
+}
+
+TEST_F(NavigationTest, UnloadingTheSceneLeavesTheStatesAndUnregistersTheService) {
+    Go("enter_map");
+    Go("inspect");  // Still loading, so never entered.
+    Engine::Scenes::Unload(scene);
+    EXPECT_THAT(ProbeState::Calls(), ElementsAre("+Map", "-Map"));
+    EXPECT_FALSE(services->TryGetServiceProvider<INavigationService>());
+}
+
+TEST_F(NavigationTest, AGotoLinkWalksTheShortestChainWithInputBlocked) {
+    const auto flows = services->Register<IFlowService>(Make<FlowService>());
+    const auto input = services->Register<IEventSystemService>(Make<EventSystemService>());
+    const auto links = services->Register<INavigationFlowService>(Make<NavigationFlowService>(*services));
+    auto follow = [&](const char* link) {
+        links->Goto(link);
+        return StepUntil([&] {
+            EXPECT_EQ(input->IsActive(), !links->IsInFlow());
+            flows->Update(0.05f);
+            return !links->IsInFlow();
+        });
+    };
+    ASSERT_TRUE(follow("goto://global/transition=open_store/delay=100/Nowhere/Item/unused=1/tab_model=Lonely"));
+    EXPECT_EQ(Where("global"), "Global/Item");
+    ASSERT_TRUE(follow("goto://global/transition=unknown/Itemgoto://global/transition=open_store"));
+    EXPECT_EQ(Where("global"), "Global/Store");
+    EXPECT_THROW(links->Goto("goto://global/Item"), Error);
+
+    links->Goto("goto://global/transition=open_store/delay=5000");
+    links->Goto("goto://global/transition=open_store/delay=5000");
+    links->CancelFlows(true);
+    EXPECT_TRUE(input->IsActive());
+}
+
+}  // namespace
+}  // namespace Brask
