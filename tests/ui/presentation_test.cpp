@@ -7,21 +7,31 @@
 #include "boot/content/asset_manifest_instance.h"
 #include "boot/content/dlc_utility.h"
 #include "boot/content/operations/load_scene_operation.h"
+#include "components/definitions/constants.h"
+#include "components/definitions/loot.h"
+#include "components/definitions/shared.h"
+#include "components/definitions/ui_display_data_extension.h"
 #include "components/messages/session.h"
 #include "core/files.h"
 #include "core/json.h"
+#include "definitions/definition_database.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_document.h"
 #include "engine/scene/time.h"
+#include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
 #include "screens/profile/brask_ui_data_provider_base.h"
 #include "services/game/platform/event_system_service.h"
+#include "services/game/platform/scheduling_service.h"
+#include "services/game/player/local_player_service.h"
 #include "services/game/settings/brask_client_config.h"
+#include "services/game/settings/shared_constants_service.h"
 #include "services/game/transitions/transition_coordinator_service.h"
 #include "support/engine_fixture.h"
+#include "support/game/service_stand_ins.h"
 #include "support/log_capture.h"
 #include "support/packed_content.h"
 #include "support/ui_driver.h"
@@ -35,6 +45,7 @@
 #include "ui/presentation/panels/brask_panel_group.h"
 #include "ui/presentation/panels/panel_providers.h"
 #include "ui/presentation/panels/panel_service.h"
+#include "ui/presentation/popups/login_reminder_popup.h"
 #include "ui/presentation/popups/popup_providers.h"
 #include "ui/presentation/popups/popup_service.h"
 #include "world/cameras/full_screen_panel_component_manager.h"
@@ -85,6 +96,9 @@ objects:
     CanvasImage: {Color: $ui_field}
     CanvasGroup: {}
     BraskPanel: {ScrimType: SemiTransparentScrim, ScrimIntroDuration: 0.1, ScrimOutroDuration: 0.1, FullScreen: true}
+---
+image: crystal
+svg: <svg xmlns="http://www.w3.org/2000/svg" width="32" height="32"><circle cx="16" cy="16" r="15" fill="gold"/></svg>
 ---
 scene: Stuck
 objects:
@@ -252,6 +266,29 @@ TEST_F(Presentation, AnOutroThatNeverEndsIsForcedOnceAndLeavesTheFullScreenCount
     unsubscribe();
 }
 
+TEST_F(Presentation, ALateScrimProviderServesOnlyTheRequestsThatAreStillOpen) {
+    m_layers->SetScrimProvider(nullptr);
+    const int wanted = static_cast<int>(ScrimTypeId::DefaultScrim);
+    const int withdrawn = static_cast<int>(ScrimTypeId::TransparentScrim);
+    for (const int type : {wanted, wanted, withdrawn}) m_layers->RegisterForScrim("MainLayer", type, 0);
+    for (const int type : {wanted, withdrawn}) m_layers->UnregisterForScrim("MainLayer", type, 0);
+    m_layers->SetScrimProvider(Scenes::FindComponent<ScrimProvider>());
+    ASSERT_EQ(ScrimCount(), 1);
+    EXPECT_EQ(Scenes::FindComponent<ImageScrim>()->GetIntId(), wanted);
+}
+
+TEST_F(Presentation, TheRememberToggleReportsOnlyThePlayersChangesToTheCurrentBox) {
+    std::vector<bool> changes;
+    for (int showing = 0; showing < 2; ++showing) {
+        m_popups->ActivateRememberPrefMessageBox(
+            {}, {.DefaultState = true, .StateChangedCallback = [&](bool isOn) { changes.push_back(isOn); }});
+        Settle();
+        m_ui.Tap("Remember");
+        m_ui.Tap("Option0");
+    }
+    EXPECT_THAT(changes, ElementsAre(false, false));
+}
+
 TEST_F(Presentation, MissingPanelsAndPopupsBlockNothing) {
     const auto group = BraskPanelGroup::Create(*m_services, {"Nowhere"});
     group->AddDataProviders({"CountedProvider"});
@@ -359,6 +396,15 @@ TEST_F(Presentation, LoadingScreensFollowTheOpenRequests) {
 class DrawnPresentation : public Presentation {
 protected:
     DrawnPresentation() : Presentation({.Display = DisplayMode::Offscreen}) {}
+
+    /// Set BRASK_SCREENSHOTS to a folder to keep the pictures.
+    Ref<Texture> Capture(std::string_view name) {
+        auto picture = GetRuntime().Renderer().Capture();
+        if (const char* folder = std::getenv("BRASK_SCREENSHOTS")) {
+            WriteFile(Path(folder) / fmt::format("{}.png", name), picture->EncodePng());
+        }
+        return picture;
+    }
 };
 
 TEST_F(DrawnPresentation, TheQuitConfirmationDimsThePanelBehindIt) {
@@ -367,13 +413,53 @@ TEST_F(DrawnPresentation, TheQuitConfirmationDimsThePanelBehindIt) {
     const auto before = GetRuntime().Renderer().Capture()->GetPixel(250, 360);
     m_popups->ActivateQuitConfirmationPopup("test");
     EXPECT_EQ(PopupTitle(), "Leave the game?");
-    const auto picture = GetRuntime().Renderer().Capture();
-    if (const char* folder = std::getenv("BRASK_SCREENSHOTS")) {
-        WriteFile(Path(folder) / "quit_confirmation.png", picture->EncodePng());
-    }
+    const auto picture = Capture("quit_confirmation");
     EXPECT_LT(picture->GetPixel(250, 360).B, before.B * 6 / 10);
     m_ui.Tap("Option0");
     EXPECT_EQ(PopupTitle(), "");
+}
+
+TEST_F(DrawnPresentation, TheLoginReminderComesBackUntilThePlayerStopsIt) {
+    using namespace Generated::DataComponents;
+    const auto definitions = m_services->Register<IDefinitionDatabase>(Make<DefinitionDatabase>());
+    const auto define = [&](const char* name) {
+        auto definition = Make<EntityTemplate>(name);
+        definitions->AddDefinition(name, definition);
+        return definition;
+    };
+    const auto constants = define("shared_constants")->AddData<ConstantsData>();
+    constants->LoginReward = "reward";
+    constants->LoginReminderDelaySeconds = 60;
+    const auto item =
+        define("reward")->AddData<RewardDefinitionData>()->Rewards.emplace_back(Make<ItemWithAmountData>());
+    item->Item = "crystal";
+    item->Amount = 250;
+    const auto display = define("crystal")->AddData<UIDisplayData>()->UIDisplayFields = Make<UIDisplayFieldsData>();
+    display->ImageSet = Make<UIImageSetData>();
+    display->ImageSet->Images.Add(UIImageType::Default, "crystal");
+    m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
+    m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services));
+    m_services->Register<IAuthService>(Make<SessionOnlyAuthService>());
+
+    const auto restartAfter = [&](double seconds) {
+        StepFrames(1, seconds);
+        m_services->Register<SchedulingService>(Make<SchedulingService>(*m_services));
+        LoginReminderPopup::CheckReminderScheduled(*m_services);
+        return PopupTitle();
+    };
+    EXPECT_EQ(restartAfter(0), "");
+    EXPECT_EQ(restartAfter(30), "");
+    EXPECT_EQ(restartAfter(31), "Protect your progress");
+    m_ui.Tap("NotNow");
+    EXPECT_EQ(PopupTitle(), "");
+    EXPECT_EQ(restartAfter(61), "Protect your progress");
+    EXPECT_EQ(UiDriver::Find<CanvasText>("Amount")->Text(), "250");
+    m_ui.Tap("NeverAgain");
+    Settle();
+    Capture("login_reminder");
+    m_ui.Tap("Close");
+    EXPECT_EQ(PopupTitle(), "");
+    EXPECT_EQ(restartAfter(1000), "");
 }
 
 using PanelCache = EngineFixture;

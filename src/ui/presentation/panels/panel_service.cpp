@@ -1,6 +1,7 @@
 #include "ui/presentation/panels/panel_service.h"
 
 #include "app/i_application_manager.h"
+#include "devtools/scenarios/taf_brask.h"
 #include "ui/presentation/panels/brask_panel.h"
 
 namespace Brask {
@@ -85,6 +86,7 @@ std::optional<PanelPlacement> StatefulPanelManager::DesiredPlacement(const Strin
 
 PanelService::PanelService(Ref<IUILayerService> layerManager, IApplicationManager& application)
     : StatefulPanelManager(std::move(layerManager)) {
+    m_subscriptions.Add(TAFBrask::OnQueryIsPanelRequestActive, [](const String&) { return true; });
     m_subscriptions.Add(application.OnLateUpdate, Bind(this, &PanelService::LateUpdate));
     m_subscriptions.Add(application.OnQuit, Bind(this, &PanelService::Dispose));
 }
