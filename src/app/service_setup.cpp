@@ -92,6 +92,7 @@
 #include "services/game/transitions/transition_coordinator_service.h"
 #include "services/game/ui/entity_specific_ui_service.h"
 #include "services/game/ui/screen_selections.h"
+#include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
 #include "services/game/world/local_intelligence_service.h"
@@ -207,7 +208,7 @@ void RegisterGameServices(IServiceContext& services) {
     services.Register<INavigationFlowService>(Make<NavigationFlowService>(services));
     services.Register<IEntitySpecificUiDataProviderService>(Make<EntitySpecificUiDataProviderService>(services));
     services.Register<IEntitySelectionService>(Make<EntitySelectionService>(services));
-    // TODO(ActiveSectorService): register ActiveSectorService(services) under IActiveSectorService.
+    services.Register<IActiveSectorService>(Make<ActiveSectorService>(services));
     services.Register<IOverviewService>(Make<OverviewService>(services));
     services.Register<IGovernanceMenuInfoService>(Make<GovernanceMenuInfoService>());
     services.Register<IBasicExpressionParserService>(Make<BasicExpressionParserService>());

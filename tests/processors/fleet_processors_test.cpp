@@ -1,0 +1,220 @@
+
+#include "cinematics/combat/fleet_strength.h"
+#include "components/definitions/shared.h"
+#include "components/instances/sector_position_data.h"
+#include "components/messages/fleets.h"
+#include "components/messages/players.h"
+#include "components/messages/sectors.h"
+#include "components/messages/unit_stacks.h"
+#include "engine/platform/input.h"
+#include "foundation/entity/entity_id.h"
+#include "foundation/entity/runtime_entity.h"
+#include "network/view/visibility_service.h"
+#include "processors/active_requests.h"
+#include "processors/data/fleet_data.h"
+#include "processors/data/player_data.h"
+#include "processors/data/scene_data.h"
+#include "processors/data/sector_data.h"
+#include "processors/fleets/fleet_interpreters.h"
+#include "processors/fleets/fleet_summary_processors.h"
+#include "processors/fleets/fleet_utility.h"
+#include "processors/fleets/fleet_visibility_processors.h"
+#include "processors/fleets/stationed_fleet_processors.h"
+#include "processors/processor_fixture.h"
+#include "processors/sectors/sector_processors.h"
+#include "services/game/world/visible_fleets_service.h"
+
+namespace Brask {
+
+namespace {
+
+Ref<PositionKeyData> Key(int64_t time, std::string_view sector, float x, bool hyperspace = false) {
+    return With<PositionKeyData>([&](auto& key) {
+        key.Time = time;
+        key.Hyperspace = hyperspace;
+        key.Position = Make<SectorPositionData>();
+        key.Position->Sector = RefTo(sector);
+        key.Position->Position = {x, 0};
+    });
+}
+
+Ref<FleetTravelData> Path(FleetUtility::PositionKeys keys) {
+    return With<FleetTravelData>([&](auto& d) { d.PositionKeys = keys; });
+}
+
+Ref<FleetStrengthData> Blasters(double value) {
+    return With<FleetStrengthData>([&](auto& d) { d.DamageStrengths.Add(DamageType::Blaster, value); });
+}
+
+Ref<FleetSummaryData> OwnedBy(std::string_view owner) {
+    return With<FleetSummaryData>([&](auto& d) {
+        d.Owner = RefTo(owner);
+        d.Strength = Blasters(10);
+    });
+}
+
+Ref<FleetStationedData> StationedAt(std::string_view node) {
+    return With<FleetStationedData>([&](auto& d) { d.Node = RefTo(node); });
+}
+
+class FleetProcessorsTest : public ProcessorFixture {
+protected:
+    FleetProcessorsTest() {
+        Services->Register<IVisibleFleetsService, IVisibleFleetsUpdaterService>(Visible);
+        const auto visibility = Services->Register<IVisibilityService>(Make<VisibilityService>());
+        visibility->AddVisibleSector(EntityId("A"));
+        visibility->AddVisibleSector(EntityId("B"));
+    }
+
+    float PositionOf(const Ref<FleetTravelData>& travel) {
+        Vector3 position;
+        Quaternion rotation;
+        float distance = 0;
+        bool isFinalLeg = false;
+        FleetUtility::CalculateFleetTransform(*Services, travel, position, rotation, distance, isFinalLeg);
+        return position.x;
+    }
+
+    static int FleetCountOf(const Ref<RuntimeEntity>& sector) {
+        const auto counts = sector->Current<SectorPlayerFleetsAggregateData>();
+        return counts ? counts->FleetCount : 0;
+    }
+
+    Ref<VisibleFleetsService> Visible = Make<VisibleFleetsService>();
+};
+
+TEST_F(FleetProcessorsTest, AFleetCrossesASectorHyperspaceAndAnotherSector) {
+    Start<PositionProcessor>();
+    Start<FleetsProcessor>();
+    Start<SectorFleetVisibilityProcessor>();
+    const auto a = Push("A", {With<PositionData>([](auto& d) { d.Position = {1000, 0}; })});
+    const auto b = Push("B", {With<PositionData>([](auto& d) { d.Position = {5000, 0}; })});
+    const auto travel = Path({Key(0, "A", 0), Key(10'000, "A", 100), Key(20'000, "", 2000, true), Key(30'000, "B", 200),
+                              Key(40'000, "B", 400)});
+    const auto fleet = Push("fleet", {OwnedBy("me"), travel});
+    Push("foreign", {OwnedBy("other"), Path(travel->PositionKeys)});
+
+    struct Moment {
+        int64_t Time;
+        float X;
+        const char* Sector;
+        bool IsInHyperspace;
+        int InA, InB;
+        bool IsDrawn;
+    };
+    for (const Moment& moment : {
+             Moment{5'000, 50, "A", false, 1, 0, true},
+             Moment{11'000, 1100, "", false, 0, 0, true},  // Still drawn, for its jump.
+             Moment{17'000, 1700, "", false, 0, 0, false},
+             Moment{25'000, 3500, "", true, 0, 0, false},
+             Moment{35'000, 300, "B", false, 0, 1, true},
+         }) {
+        SCOPED_TRACE(moment.Time);
+        AdvanceTo(moment.Time);
+        const auto phase = fleet->Current<FleetTravelPhaseData>();
+        EXPECT_FLOAT_EQ(PositionOf(travel), moment.X);
+        EXPECT_EQ(phase->SectorId, EntityId::FromString(moment.Sector));
+        EXPECT_EQ(phase->IsInHyperSpace, moment.IsInHyperspace);
+        EXPECT_EQ(FleetCountOf(a), moment.InA);
+        EXPECT_EQ(FleetCountOf(b), moment.InB);
+        EXPECT_EQ(fleet->ContainsData<VisibilityData>(), moment.IsDrawn);
+        EXPECT_EQ(Visible->VisibleFleets().Count(), moment.IsDrawn ? 1 : 0);
+    }
+    EXPECT_EQ(fleet->Current<FleetSectorVisualData>()->Stage, VisualStage::ExitingHyperspace);
+    EXPECT_EQ(FleetUtility::GetPositionsInGalaxy(*Services, travel).size(), 3u);
+
+    Remove<FleetTravelData>(fleet);
+    EXPECT_FALSE(fleet->ContainsData<StreamedPrefabData>());
+    EXPECT_TRUE(Visible->VisibleFleets().IsEmpty());
+}
+
+TEST_F(FleetProcessorsTest, CountsSurviveLeavingAndReentering) {
+    const auto sector = Push("A", {});
+    const auto processor = Start<FleetsProcessor>();
+    Push("fleet", {OwnedBy("me"), Path({Key(0, "A", 0), Key(10, "A", 1)})});
+    Store()->RemoveProcessor(processor);
+    EXPECT_EQ(FleetCountOf(sector), 0);
+    processor->Initialize();
+    Store()->AddProcessor(processor);
+    Store()->Update();
+    EXPECT_EQ(FleetCountOf(sector), 1);
+}
+
+TEST_F(FleetProcessorsTest, KeysOfOneTimeGiveTheEndOfTheLeg) {
+    Time->Millis = 100;
+    EXPECT_EQ(PositionOf(Path({Key(100, "A", 1), Key(100, "A", 7)})), 7);
+}
+
+TEST_F(FleetProcessorsTest, AnAllianceFleetCountsOnceWhenItsNodeArrivesLater) {
+    Start<SpaceNodeFleetsProcessor>();
+    const auto node = Push("node", {});
+    const auto fleet =
+        Push("fleet", {OwnedBy("ally"), StationedAt("node"),
+                       With<PlayerOwnershipData>([](auto& d) { d.BelongsToLocalPlayerAlliance = true; })});
+    Push("node", {Make<SpaceNodeSummaryData>()});
+    EXPECT_EQ(node->Current<SpaceNodeFleetsListData>()->StationedLocalPlayerAllianceFleetsCount, 1);
+    Push("fleet", {StationedAt("elsewhere")});
+    EXPECT_EQ(node->Current<SpaceNodeFleetsListData>()->StationedLocalPlayerAllianceFleetsCount, 0);
+}
+
+TEST_F(FleetProcessorsTest, AGroupLosesTheFleetsThatAreDrawnAlone) {
+    Start<FleetGroupDisplayedSummaryProcessor>();
+    const auto group = Push("group", {With<FleetGroupSummaryData>([](auto& d) {
+                                d.FleetCount = d.UniquePlayers = 2;
+                                d.MainPlayers = {RefTo("me"), RefTo("ally")};
+                                d.Strength = Blasters(25);
+                            })});
+    const auto show = [&](const char* id, const char* owner) {
+        Push(id, {OwnedBy(owner), With<FleetTravelData>([](auto& d) { d.TravelGroup = RefTo("group"); })});
+        Visible->AddFleet(RefTo(id));
+    };
+    show("first", "me");
+    EXPECT_EQ(group->Current<FleetGroupDisplayedSummaryData>()->Strength->TotalStrength(), 15);
+    EXPECT_EQ(group->Current<FleetGroupDisplayedSummaryData>()->UniquePlayers, 1);
+    show("second", "ally");
+    EXPECT_FALSE(group->ContainsData<FleetGroupDisplayedSummaryData>());
+}
+
+TEST_F(FleetProcessorsTest, ALoggedDepartureIsSubtractedFromTheSummaryThatCoversIt) {
+    Push("me", {With<PlayerSummaryData>([](auto& d) {
+             d.Contents = With<PlayerSummaryContentsData>([](auto& c) { c.Faction = "Dominion"; });
+         })});
+    Start<FleetDepartureDisplayedSummaryProcessor>();
+    const auto node = Push("node", {With<SpaceNodeFleetDepartureLogData>([](auto& d) {
+                               d.Departures = {{Make<FleetStrength>(*Blasters(10)), 150, 0}};
+                           })});
+    const auto sent = With<FleetDepartureSummaryData>([](auto& d) {
+        d.FleetCount = 2;
+        d.TotalStrength = Blasters(30);
+    });
+    const auto displayedAfter = [&](int64_t end) {
+        Push("node", {With<FleetDeparturesData>([&](auto& d) {
+                 d.TimeRangeEnd = end;
+                 d.DominionDepartures = {sent};
+             })});
+        return FleetStrength::GetTotalStrength(
+            *At(node->Current<FleetDeparturesDisplayedSummaryData>()->DominionDepartures, 0)->TotalStrength);
+    };
+    EXPECT_EQ(displayedAfter(100), 30);
+    EXPECT_EQ(displayedAfter(200), 20);
+    EXPECT_EQ(displayedAfter(300), 30);
+}
+
+TEST_F(FleetProcessorsTest, ARequestEndsWithItsOutcomeOrItsTimeOut) {
+    Start<ActiveRequestsProcessor>();
+    const auto moving = Push("moving", {}), idle = Push("idle", {});
+    for (const auto& fleet : {moving, idle}) {
+        fleet->AddOrModify<ActiveRequestsData>()->ActiveRequestHandlers.push_back(
+            Make<SendFleetActiveRequestHandler>(*Time, "send"));
+    }
+    Push("moving", {With<FleetActivitySummaryData>([](auto& d) { d.CurrentActivity = FleetActivity::Moving; })});
+    AdvanceTo(9'000);
+    EXPECT_FALSE(moving->ContainsData<ActiveRequestsData>());
+    EXPECT_TRUE(idle->Current<ActiveRequestsData>()->HasActiveRequest("send"));
+    AdvanceTo(10'000);
+    EXPECT_FALSE(idle->ContainsData<ActiveRequestsData>());
+}
+
+}  // namespace
+
+}  // namespace Brask

@@ -1,0 +1,164 @@
+
+#include "app/i_application_manager.h"
+#include "boot/content/asset_bundle_instance.h"
+#include "boot/content/asset_manifest_instance.h"
+#include "boot/content/download/i_downloader.h"
+#include "boot/content/i_asset_bundle_manager.h"
+#include "boot/content/i_asset_handle.h"
+#include "boot/content/operations/load_scene_operation.h"
+#include "components/definitions/galaxy.h"
+#include "components/definitions/shared.h"
+#include "devtools/scenarios/taf_brask.h"
+#include "engine/scene/engine_object.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/entity/entity_component.h"
+#include "foundation/entity/framework_data.h"
+#include "foundation/entity/runtime_entity.h"
+#include "network/errors/i_error_handler_service.h"
+#include "processors/data/scene_data.h"
+#include "processors/data/sector_data.h"
+#include "processors/processor_fixture.h"
+#include "processors/scene/pooled_streamed_prefab_processor.h"
+#include "processors/scene/streamed_prefab_processor.h"
+#include "processors/sectors/galaxy_processors.h"
+
+namespace Brask {
+
+namespace {
+
+/// A request that the test completes.
+class ManualHandle final : public IAssetHandle {
+public:
+    const String& AssetName() const override { return m_name; }
+    Ref<Object> Asset() const override { return m_asset; }
+    Ref<Object> Placeholder() const override { return m_placeholder; }
+    AssetStatus Status() const override { return m_asset ? AssetStatus::Loaded : AssetStatus::Loading; }
+    void UpdatePriority(int priority, bool) override { Priority = priority; }
+    void AddOnStatusChange(OnAssetStatusChangeDelegate callback) override {
+        m_changed.Add(callback);
+        callback(this);
+    }
+    void RemoveOnStatusChange(const OnAssetStatusChangeDelegate& callback) override { m_changed.Remove(callback); }
+
+    void Load() {
+        m_asset = Engine::SceneObject::Create("real");
+        m_asset->SetTag("real");
+        m_changed.Raise(this);
+    }
+
+    int Priority = 0;
+
+private:
+    String m_name;
+    Ref<Engine::SceneObject> m_asset;
+    Ref<Engine::SceneObject> m_placeholder = Engine::SceneObject::Create("placeholder");
+    Event<const Ref<IAssetHandle>&> m_changed;
+};
+
+/// Answers every request with one handle.
+class OneAssetBundles final : public IAssetBundleManager {
+public:
+    Ref<IAssetHandle> RequestAssetOfType(const String&, const ReferenceType&, int) override {
+        ++OpenRequests;
+        return Handle;
+    }
+    void ReleaseAssetHandle(const Ref<IAssetHandle>&) override { --OpenRequests; }
+
+    void Initialize(const Ref<IApplicationManager>&, const Ref<IDownloader>&, const String&,
+                    const Ref<Brask::AssetManifestInstance>&, const Ref<IErrorHandlerService>&) override {}
+    Ref<Brask::AssetManifestInstance> AssetManifestInstance() const override { return {}; }
+    std::vector<Ref<IAssetBundleInstance>> DownloadBundlesWithTags(const std::vector<String>&,
+                                                                   DownloadPriority) override {
+        return {};
+    }
+    bool IsAssetAccessible(std::string_view) const override { return true; }
+    std::vector<String> FindAssets(std::string_view) const override { return {}; }
+    AssetHandles LoadAllAssetsFromBundlesWithBundleName(const std::vector<String>&) override { return {}; }
+    AssetHandles LoadAllAssetsFromBundlesWithTags(const std::vector<String>&) override { return {}; }
+    void LoadAllPlaceholderAssets() override {}
+    Ref<LoadSceneOperation> LoadScene(const String&, const LoadSceneParams&, int) override { return {}; }
+    void UnloadScene(const String&) override {}
+    void UnloadSceneDelayed(const String&) override {}
+    bool AreTemporaryResourcesAllocated() const override { return false; }
+    void InitiateUnloadUnusedAssets() override {}
+
+    Ref<ManualHandle> Handle = Make<ManualHandle>();
+    int OpenRequests = 0;
+};
+
+class SceneProcessorsTest : public ProcessorFixture {
+protected:
+    Ref<RuntimeEntity> PushShown(const String& id) {
+        return Push(id, {Make<StreamedPrefabData>(), Make<VisibilityData>()});
+    }
+
+    static Ref<Engine::SceneObject> ObjectOf(const Ref<RuntimeEntity>& entity) {
+        const auto data = entity->Current<SceneObjectData>();
+        return data ? data->SceneObject : nullptr;
+    }
+
+    Ref<OneAssetBundles> Bundles = Services->Register<IAssetBundleManager>(Make<OneAssetBundles>());
+};
+
+TEST_F(SceneProcessorsTest, PooledObjectsReplacePlaceholdersAndAreLentAgain) {
+    Start<StreamedPrefabProcessor>();
+    const auto pooled = Start<PooledStreamedPrefabProcessor>();
+    const auto first = PushShown("first");
+    const auto placeholder = ObjectOf(first);
+    EXPECT_EQ(first->Current<PooledAssetData>()->State, PooledAssetState::Placeholder);
+    EXPECT_EQ(Bundles->Handle->Priority, 1000);
+    EXPECT_TRUE(TAFBrask::IsLoadingInProgressGame());
+
+    Bundles->Handle->Load();
+    StepFrames();
+    const auto real = ObjectOf(first);
+    EXPECT_EQ(real->Tag(), "real");
+    EXPECT_FALSE(placeholder);
+    EXPECT_FALSE(TAFBrask::IsLoadingInProgressGame());
+
+    Push("first", {Make<CullingData>()});
+    EXPECT_FALSE(real->ActiveSelf());
+    const auto second = PushShown("second");
+    EXPECT_EQ(ObjectOf(second), real);
+    EXPECT_EQ(real->GetComponent<EntityComponent>()->Entity, second);
+    EXPECT_EQ(pooled->TAFGetTotalVisibleObjects(), 1);
+
+    Store()->RemoveProcessor(pooled);
+    StepFrames();
+    EXPECT_FALSE(real);
+    EXPECT_EQ(Bundles->OpenRequests, 0);
+}
+
+TEST_F(SceneProcessorsTest, StreamedEntitiesGiveTheirHandlesBack) {
+    StreamedPrefabProcessor::PrefabShouldBePooledFilter() = Pattern("pooled");
+    Start<StreamedPrefabProcessor>();
+    const auto staying = PushShown("staying"), leaving = PushShown("leaving");
+    Remove<VisibilityData>(leaving);
+    Bundles->Handle->Load();
+    Store()->Update();
+    EXPECT_EQ(ObjectOf(staying)->Tag(), "real");
+    EXPECT_FALSE(ObjectOf(leaving));
+    EXPECT_EQ(Bundles->OpenRequests, 0);
+}
+
+TEST_F(SceneProcessorsTest, SectorsAreRatedAgainstTheRichestSeen) {
+    const auto galaxy = Make<GalaxySectorProcessor>(*Services);
+    galaxy->InitializeWithRootSceneObject(Engine::SceneObject::Create("map"));
+    Store()->AddProcessor(galaxy);
+    const auto sectorWith = [&](const String& name, float amount) {
+        Define(name, {With<SectorDefinitionData>([&](auto& d) {
+                   d.SectorResources =
+                       With<SectorResourceData>([&](auto& r) { r.ResourceCounts.Add("chromium", amount); });
+               })});
+        return Push(name, {}, name);
+    };
+    const auto poor = sectorWith("poor", 60), middling = sectorWith("middling", 150);
+    Destroy(sectorWith("rich", 300));
+    EXPECT_EQ(poor->Current<SectorResourceInstanceData>()->ResourceLevel.At("chromium"), SectorResourceLevels::Low);
+    EXPECT_EQ(middling->Current<SectorResourceInstanceData>()->ResourceLevel.At("chromium"),
+              SectorResourceLevels::Medium);
+}
+
+}  // namespace
+
+}  // namespace Brask
