@@ -56,9 +56,13 @@
 #include "server_api/requests/dummy_debug_requests.h"
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "server_api/requests/i_debug_requests.h"
+#include "server_api/requests/player_requests.h"
 #include "services/account/auth/auth_service.h"
+#include "services/account/auth/i_login_service.h"
 #include "services/account/auth/login_service.h"
+#include "services/account/i_auth_service.h"
 #include "services/account/logging/client_logger_service.h"
+#include "services/account/logging/i_client_logger_service.h"
 #include "services/account/lumio_desk_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
@@ -81,6 +85,7 @@
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/player/player_history_service.h"
+#include "services/game/preferences/i_user_preference_service.h"
 #include "services/game/preferences/persistent_data_service.h"
 #include "services/game/preferences/user_preference_service.h"
 #include "services/game/progress/progress_points_service.h"
@@ -98,6 +103,7 @@
 #include "services/game/world/local_intelligence_service.h"
 #include "services/game/world/overview_service.h"
 #include "services/game/world/space_node_data_service.h"
+#include "services/game/world/unit_loader.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/binding/ui_data_provider.h"
 #include "ui/presentation/layers/i_ui_layer_service.h"
@@ -180,7 +186,8 @@ void RegisterSessionServices(IServiceContext& services, ApplicationState& state)
     services.Register<IClientLoggerService>(Make<ClientLoggerService>(services));
     services.Register<IURLManagerService>(Make<URLManagerService>(services));
     services.Register<IPersistentDataService>(Make<PersistentDataService>());
-    // TODO(UnitLoader): register UnitLoader(definitions, asset bundle manager) under IUnitLoader.
+    services.Register<IUnitLoader>(
+        Make<UnitLoader>(services.GetProvider<IDefinitionDatabase>(), services.GetProvider<IAssetBundleManager>()));
     services.Register<IPlayerHistoryService>(Make<PlayerEventHistoryService>(services));
     // TODO(CinematicService): register CinematicService() under ICinematicService.
     ApplicationState::TesselWrapper() = &TesselUtil::Instance();

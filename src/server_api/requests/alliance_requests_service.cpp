@@ -1,12 +1,22 @@
 #include "server_api/requests/alliance_requests_service.h"
 
 #include "app/application_manager.h"
+#include "components/common.h"
+#include "components/enums.h"
+#include "components/instances/coalition_tree_node_data.h"
+#include "components/messages/alliance_requests.h"
+#include "components/messages/alliances.h"
+#include "components/messages/coalitions.h"
+#include "components/messages/inventory.h"
+#include "components/messages/leaderboards.h"
+#include "foundation/entity/entity_id.h"
 #include "foundation/threading/action_utils.h"
 #include "foundation/threading/main_thread_dispatcher.h"
 #include "server_api/endpoints/alliance_endpoint.h"
 #include "server_api/endpoints/coalition_endpoint.h"
 #include "server_api/requests/coalition_cache.h"
 #include "services/game/settings/brask_client_config.h"
+#include "tessel/entries.h"
 
 namespace Brask {
 namespace {
@@ -297,7 +307,7 @@ void AllianceRequestsService::DeclineMembershipApplication(const String& targetP
 void AllianceRequestsService::OnReceivedAllianceViewData(
     const std::vector<Ref<AllianceSummaryData>>& allianceSummaries,
     const std::vector<Ref<CoalitionTreeResponseData>>& coalitionTrees) {
-    // TODO(ISharedModelService): GetAllianceModelProxy("Alliance", summary) for each summary, to refresh its model.
+    // TODO(AllianceModel): the shared model service's GetAllianceModelProxy("Alliance", summary) refreshes each model.
     for (const auto& summary : allianceSummaries) {
         if (summary->CoalitionId.EntityId().IsEmpty())
             m_coalitions->AddAllianceWithoutCoalition(summary->Id.EntityId().Id());

@@ -5,7 +5,7 @@
 
 namespace Brask {
 
-/// Gives UI that floats next to world entities a data root for each: "EntitySpecificDataProvider", then the entity's
+/// Gives UI that floats next to world entities a data root for each. Its keys are the entity's
 /// id, then a model of each provider that was interested in the entity when its id was first added.
 class IEntitySpecificUiDataProviderService : public virtual Object {
 public:

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "components/common.h"
+#include "components/definitions/loot.h"
+#include "components/definitions/store.h"
+#include "components/definitions/units.h"
+#include "components/enums.h"
+#include "components/messages/progress.h"
+#include "foundation/operation.h"
+#include "screens/base/rarity.h"
+#include "services/game/game_services_fixture.h"
+#include "services/game/inventory/loot_util.h"
+#include "services/game/inventory/rarity_service.h"
+#include "services/game/progress/progress_points_service.h"
+#include "services/game/progress/rush.h"
+
+namespace Brask {
+namespace {
+
+template <class Entry>
+std::vector<Ref<Entry>> Timeline(int64_t Entry::* field, std::vector<std::pair<int64_t, int64_t>> points) {
+    std::vector<Ref<Entry>> timeline;
+    for (const auto& [time, value] : points) {
+        Entry& entry = *timeline.emplace_back(Make<Entry>());
+        entry.UniverseTime = time;
+        entry.*field = value;
+    }
+    return timeline;
+}
+
+Ref<ItemWithAmountData> Item(String name, int64_t amount) {
+    const auto item = Make<ItemWithAmountData>();
+    item->Item = std::move(name);
+    item->Amount = amount;
+    return item;
+}
+
+TEST(ProgressPoints, EstimatesAcrossChangesOfRate) {
+    const auto service = Make<ProgressPointsService>();
+    EXPECT_EQ(service->GetEstimatedDuration(900, ProgressType::Research, 30'000), 0);
+    const auto rates = Make<ProgressPointsRateStateData>();
+    rates->ProgressType = ProgressType::Research;
+    rates->Timeline = Timeline(&ProgressPointsRateTimelineData::Rate, {{0, 10}, {60'000, 20}});
+    service->UpdateProgressPointsRate(rates);
+    EXPECT_EQ(service->GetEstimatedDuration(900, ProgressType::Research, 30'000), 60'000);
+    EXPECT_EQ(service->GetEstimatedDuration(25, ProgressType::Research, 0), 2'000);
+    rates->Timeline[0]->Rate = 0;
+    EXPECT_EQ(service->GetEstimatedDuration(20, ProgressType::Research, 0), 61'000);
+}
+
+TEST(ProgressPoints, PlacesTheItemsOfABatch) {
+    const auto service = Make<ProgressPointsService>();
+    const auto state = Make<ProgressPointsStateData>();
+    state->ProgressTimeline = Timeline(&ProgressTimelineData::CompletedValue, {{1000, 250}, {1150, 400}});
+    state->ItemCompletionTimeLine = Timeline(&ProgressTimelineData::CompletedValue, {{1050, 3}, {1150, 4}});
+    EXPECT_EQ(service->GetExtrapolatedDuration(state), 400);
+    EXPECT_EQ(service->GetEstimatedItemStartTime(state, 3), 950);
+    EXPECT_EQ(service->GetEstimatedItemStartTime(state, 4), 1050);
+    EXPECT_EQ(service->GetCompletedItemAmount(state, 1149), 3);
+    EXPECT_EQ(service->GetEstimatedItemCompletionTime(state, 9), 1150);
+}
+
+using EstimatesTest = GameServicesFixture;
+
+TEST_F(EstimatesTest, ARushIsFreeOnlyBelowTheThreshold) {
+    Services->Register<IVipService>(Make<VipService>(*Services));
+    const auto vip = Define<VIPSettingsDefinitionData>(VipService::VIP_SETTINGS_DEFINITION);
+    vip->RushTypesEligibleForFreeRush = {RushType::Operation};
+    vip->FreeRushThreshold.Add(0, 300);
+    const auto custom = Item("ore", 1001);
+    EXPECT_EQ(RushUtils::GetRushCost(*Services, 299.9f, RushType::Operation, custom, 0.25f), 0);
+    EXPECT_EQ(RushUtils::GetRushCost(*Services, 300, RushType::Operation, custom, 0.25f), 251);
+    EXPECT_EQ(RushUtils::GetRushCost(*Services, 10, RushType::ShipRepair, custom, 0.25f), 251);
+}
+
+TEST_F(EstimatesTest, LootMultipliesChancesAndFallsBackToTheLowestRarity) {
+    const auto rarities = Services->Register<IRarityService>(Make<RarityService>(*Services));
+    Define<OrderedRaritySetDefinitionData>(OrderedRaritySets::ORDERED_RARITY_SET_MATERIALS)->Rarities = {"common",
+                                                                                                         "rare"};
+    const auto& loot = Define<LootPackData>("pack")->Loot.emplace_back(Make<LootPackEntryData>());
+    loot->Chance = 0.2f;
+    loot->LootItem = {Item("undefined", 10)};
+    const auto entry = Make<LootTableEntryData>();
+    entry->Chance = 0.5f;
+    entry->LootPack = {"missing", "pack"};
+    const auto entries =
+        LootUtil::GetLootTableDisplayInfo(*Services, std::vector{entry}).LootTableDisplayInfoEntries().value();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_FLOAT_EQ(entries[0].ItemChance, 0.1f);
+    EXPECT_EQ(entries[0].ItemRarity, "common");
+
+    rarities->Initialize();
+    const auto rare = rarities->GetRarityModel("ORDERED_RARITY_SET_MATERIALS", "rare");
+    EXPECT_EQ(rare->TryGetModel<IntModel>("Index")->AsString(), "1");
+    EXPECT_FALSE(rarities->GetRarityModel("ordered_rarity_set_materials", "RARE"));
+    rarities->CleanUp();
+    EXPECT_TRUE(rare->IsDisposed());
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "app/links/brask_goto_link_utils.h"
+#include "components/common.h"
+#include "components/definitions/buildings.h"
+#include "components/definitions/events.h"
+#include "components/definitions/loot.h"
+#include "components/enums.h"
+#include "components/messages/commanders.h"
+#include "components/messages/player_base.h"
+#include "foundation/entity/entity_id.h"
+#include "foundation/event_dispatcher.h"
+#include "navigation/player_base/player_base_utility_service.h"
+#include "services/game/game_services_fixture.h"
+#include "services/game/inventory/capacity_service.h"
+#include "services/game/inventory/i_inventory_service.h"
+#include "services/game/inventory/inventory_service.h"
+#include "services/game/player/cantina_service.h"
+#include "services/game/player/commander_service.h"
+#include "services/game/player/i_local_player_service.h"
+#include "services/game/player/local_player_service.h"
+#include "services/game/requirements/dynamic_amount_service.h"
+#include "services/game/requirements/i_requirements_service.h"
+#include "services/game/requirements/requirement_service.h"
+
+namespace Brask {
+namespace {
+
+using RuleType = PlayerRequirementRuleData::RuleTypeEnum;
+
+class RequirementsTest : public GameServicesFixture {
+protected:
+    RequirementsTest() {
+        Services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*Services));
+        Services->Register<ICapacityService>(Make<CapacityService>());
+        Services->Register<IInventoryService>(Make<InventoryService>(*Services));
+        Define<BuildingDefinitionData>("vault")->BuildingType = BuildingType::Vault;
+        Services->EventDispatcher()->AddListener<RequirementStatusChangeEvent>(
+            [this](const RequirementStatusChangeEvent& event) {
+                Changes.push_back(fmt::format("{} {}", event.RequirementName, event.Status));
+            });
+        EnterGame();
+    }
+
+    void EnterGame() {
+        PlayerBase = Services->Register<IPlayerBaseUtilityService>(Make<PlayerBaseUtilityService>(*Services));
+        Requirements = Make<RequirementService>(*Services);
+    }
+    Ref<PlayerRequirementRuleData> RequireVault(const String& name, RuleType type, int figure) {
+        const auto rule = Make<PlayerRequirementRuleData>();
+        rule->RuleType = type;
+        rule->BuildingType = BuildingType::Vault;
+        rule->Level = rule->Amount = figure;
+        Define<PlayerRequirementDefinitionData>(name)->Rules.push_back(rule);
+        return rule;
+    }
+    void PushVault(const String& id, int level) {
+        const auto instance = Make<BuildingInstanceData>();
+        instance->Level = level;
+        Entities()->UpdateEntityData(EntityId(id), "vault", {instance});
+        Entities()->Update();
+    }
+
+    Ref<PlayerBaseUtilityService> PlayerBase;
+    Ref<RequirementService> Requirements;
+    std::vector<std::string> Changes;
+};
+
+TEST_F(RequirementsTest, AnUpgradeRaisesOneEventEvenAfterReenteringTheGame) {
+    RequireVault("level", RuleType::BuildingLevelRule, 2);
+    Define<PlayerRequirementDefinitionData>("nested")->Requirements = {"level", "undefined"};
+    PushVault("a", 1);
+    Requirements->ProcessRequirement("nested");
+    Requirements->Dispose();
+    PlayerBase->Dispose();
+    EnterGame();
+
+    EXPECT_FALSE(Requirements->ProcessRequirement("nested"));
+    PushVault("a", 2);
+    PushVault("a", 3);
+    EXPECT_EQ(Changes, std::vector<std::string>{"nested true"});
+}
+
+TEST_F(RequirementsTest, ANegatedCountFollowsBuildingsWhileWatched) {
+    RequireVault("none", RuleType::BuildingAmountRule, 1)->Negate = true;
+    EXPECT_TRUE(Requirements->ProcessRequirements({"none", "none"}));
+    Requirements->RemoveProcessRequirement("none");
+    PushVault("a", 1);
+    Entities()->QueueDestroy(EntityId("a"));
+    Entities()->Update();
+    Requirements->RemoveProcessRequirement("none");
+    PushVault("b", 1);
+    EXPECT_EQ(Changes, (std::vector<std::string>{"none false", "none true"}));
+}
+
+TEST_F(RequirementsTest, GivesDistancesAndLinks) {
+    RequireVault("level", RuleType::BuildingLevelRule, 3);
+    RequireVault("unknown kind", RuleType::PlayerLevelRule, 3);
+    EXPECT_EQ(Requirements->GetGotoLink("level"), BraskGotoLinkUtils::GetSlotRedirectLink(BuildingType::Vault));
+    PushVault("a", 1);
+    EXPECT_EQ(Requirements->GetGotoLink("level"), BraskGotoLinkUtils::GetUpgradeBuildingLink(BuildingType::Vault));
+    EXPECT_EQ(Requirements->Distance(std::vector<String>{"level", "level", "undefined"}), 4);
+    EXPECT_EQ(Requirements->Distance(std::vector<String>{"level", "unknown kind"}), -1);
+    EXPECT_TRUE(Requirements->EvaluateRequirement("unknown kind"));
+
+    Define<PlayerRequirementDefinitionData>("circle")->Requirements = {"circle"};
+    EXPECT_THROW(Requirements->EvaluateRequirement("circle"), InvalidOperationError);
+}
+
+TEST_F(RequirementsTest, DynamicAmountsAndRewardsFollowTheBase) {
+    const auto rule = Define<DynamicRuleData>("growth");
+    rule->BuildingType = BuildingType::Vault;
+    rule->MaxValue = 4;
+    PushVault("a", 2);
+    const auto service = Make<DynamicAmountService>(*Services);
+    const auto amount = Make<DynamicAmountData>();
+    amount->Rule = "growth";
+    amount->StartValue = 100;
+    amount->EndValue = 200;
+    EXPECT_EQ(service->GetAmount(*amount), 150);
+    EXPECT_EQ(service->GetAmount(*amount, {{"growth", 0.25f}}), 125);
+    amount->MinLerpValue = 0.6f;
+    EXPECT_EQ(service->GetAmount(*amount), 0);
+
+    const auto rewards = Make<DynamicRuleRewardsData>();
+    rewards->Rule = "growth";
+    rewards->RewardsPerValue.Add(2, Make<ItemWithAmountListData>())->Items = {Make<ItemWithAmountData>()};
+    EXPECT_EQ(service->GetRewards({rewards}, {{"growth", 0.625f}}).size(), 1u);
+    EXPECT_TRUE(service->GetRewards({rewards}, {{"growth", 0.875f}}).empty());
+}
+
+TEST_F(RequirementsTest, ACantinaCountsFreeSlotsAndSkillPoints) {
+    Define<BuildingDefinitionData>("vault")->ItemCapacity = "table";
+    const auto& entry =
+        Define<BuildingItemCapacityTableData>("table")->Levels.emplace_back(Make<BuildingItemCapacityEntryData>());
+    const auto& capacity = entry->Capacities.emplace_back(Make<CapacityData>());
+    capacity->ItemCategory = "commanders";
+    capacity->Amount = 5;
+    PushVault("a", 7);
+    const auto commanders = Services->Register<ICommanderService>(Make<CommanderService>());
+    for (int points : {0, 2, 0}) {
+        const auto commander = Entities()->CreateEntity();
+        commander->AddData<CommanderExpertiseData>()->AvailableSkillPoints = points;
+        commanders->Add(Services->GetProvider<ILocalPlayerService>()->LocalPlayerId(), commander);
+    }
+    const auto cantina = Make<CantinaService>(*Services, Entities()->GetEntity(EntityId("a")));
+    EXPECT_EQ(cantina->GetNumActionableCommanders(), 3);
+    EXPECT_TRUE(cantina->IsCommanderRecruitable());
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include "components/definitions/constants.h"
+#include "components/definitions/tasks.h"
+#include "components/messages/sectors.h"
+#include "engine/platform/input.h"
+#include "foundation/entity/entity_id.h"
+#include "foundation/entity/framework_data.h"
+#include "foundation/service_context.h"
+#include "screens/world/entity_model.h"
+#include "services/game/game_services_fixture.h"
+#include "services/game/guidance/guidance_providers.h"
+#include "services/game/guidance/triggerable_message_service.h"
+#include "services/game/guidance/tutorial_service.h"
+#include "services/game/transitions/i_transition_coordinator_service.h"
+#include "services/game/ui/entity_specific_ui_service.h"
+#include "services/game/ui/i_shared_model_service.h"
+#include "services/game/ui/shared_model_service.h"
+#include "services/game/ui/toast_service.h"
+#include "services/game/world/entity_selection_service.h"
+#include "support/game/service_stand_ins.h"
+#include "ui/binding/models/primitive_models.h"
+#include "ui/binding/ui_data_key.h"
+#include "ui/presentation/panels/brask_panel_group.h"
+#include "ui/presentation/panels/i_ui_panel_service.h"
+
+namespace Brask {
+namespace {
+
+/// Keeps the requested panels, and shows nothing.
+class RecordingPanels final : public IUIPanelService {
+public:
+    void RequestPanelActivation(int, const PanelPlacement& placement) override { Open.Add(placement.PanelId); }
+    void UnregisterPanelRequest(int, const String& id, bool) override { Open.Remove(id); }
+    bool IsPanelDisplayed(std::string_view id) const override { return Open.Contains(id); }
+    bool IsPanelDisplayedOrPreparingForDisplay(std::string_view id) const override { return Open.Contains(id); }
+    bool IsPanelDisplayedAndNotAnimatingOut(std::string_view id) const override { return Open.Contains(id); }
+    bool IsPanelDisplayedAndNotAnimating(std::string_view id) const override { return Open.Contains(id); }
+    bool IsPanelRequestedAndNotAnimatingOut(std::string_view id) const override { return Open.Contains(id); }
+
+    void RequestPanelSuspension(int, const String&, bool) override {}
+    void ActivatePanel(const PanelPlacement&, bool, PanelInitializer) override {}
+    void DeactivatePanel(const String&, bool) override {}
+    bool AreAnyPanelsInTransition() const override { return false; }
+    void RegisterPanelProvider(const Ref<IPanelProvider>&) override {}
+    void Reset(bool) override {}
+    void SoftReset() override {}
+    Ref<IPanelProvider> GetPanelProvider() const override { return nullptr; }
+
+    Set<String> Open;
+};
+
+class TutorialDataProvider final : public TutorialDataProviderBase {
+    void PlayTutorial(const Ref<TutorialDefinitionData>&) override {}
+    bool ShowPinnedTask() const override { return false; }
+};
+
+class TriggerableMessageDataProvider final : public TriggerableMessageDataProviderBase {
+    void TriggerMessage(const Ref<TriggerableMessageData>& message, const Values&) override {
+        Services().GetProvider<ITriggerableMessageService>()->ShowPanel(message->Panel);
+    }
+};
+
+class UiServicesTest : public GameServicesFixture {
+protected:
+    UiServicesTest() {
+        DataProviderFactories::Add<TutorialDataProvider, TriggerableMessageDataProvider>();
+        StepFrames();  // The application manager starts updating after its first frame.
+    }
+
+    static UIDataKey Key(std::string_view path) { return UIDataKey::CreateDataKey(path).value(); }
+
+    Ref<RecordingPanels> Panels = Services->Register<IUIPanelService>(Make<RecordingPanels>());
+    Ref<RecordingTransitions> Transitions =
+        Services->Register<ITransitionCoordinatorService>(Make<RecordingTransitions>());
+};
+
+TEST_F(UiServicesTest, TutorialsAskedForInOneFramePlayInTurn) {
+    const auto tutorials = Make<TutorialService>(*Services);
+    for (const char* name : {"a", "b", "c"}) Define<TutorialDefinitionData>(name)->HistoryEvent = name;
+    for (const char* name : {"a", "b", "c", "c"}) Actions->TriggerAction("TriggerTutorial", {name});
+    tutorials->CancelTutorialWithName("a");
+    EXPECT_FALSE(tutorials->IsShowingTutorial());
+    for (const char* name : {"b", "c"}) {
+        StepFrames();
+        EXPECT_TRUE(tutorials->IsShowingTutorial(name));
+        tutorials->ShowPanels({name});
+        EXPECT_TRUE(Panels->Open.Contains(name));
+        tutorials->EndTutorial();
+    }
+    StepFrames();
+    EXPECT_FALSE(tutorials->IsShowingTutorial());
+    EXPECT_TRUE(Panels->Open.IsEmpty());
+    EXPECT_TRUE(Providers->AllProviders().empty());
+}
+
+TEST_F(UiServicesTest, AMessageEndsWithItsTimeOrOnLeavingTheSector) {
+    const auto messages = Services->Register<ITriggerableMessageService>(Make<TriggerableMessageService>(*Services));
+    const auto message = Define<TriggerableMessageData>("warning");
+    message->Panel = "Warning";
+    message->Duration = 1;
+    messages->ShowMessage("warning", {});
+    StepSeconds(0.9);
+    EXPECT_TRUE(Panels->Open.Contains("Warning"));
+    StepSeconds(0.2);
+    EXPECT_TRUE(Panels->Open.IsEmpty());
+
+    messages->ShowMessage("warning", {});
+    messages->OnSectorLeft();
+    StepFrames(2);
+    EXPECT_TRUE(Panels->Open.IsEmpty());
+}
+
+TEST_F(UiServicesTest, ToastsWaitOutLoadingScreensAndShowByPriority) {
+    const auto settings = Define<ToastConstantsData>("shared_constants")->ToastSettings = Make<ToastSettingsData>();
+    settings->ToastDisplayTimeSeconds = 1;
+    const auto toasts = Make<ToastService>(*Services);
+    const auto title = [&] { return Providers->TryGetModel<StringModel>(Key("ActiveToast.Title"))->AsString(); };
+    Transitions->Open.Add(TransitionId::BOOTFLOW);
+    for (int priority : {2, 0, 1}) toasts->QueueToast(fmt::format("{}", priority), "", "", priority, false);
+    StepFrames();
+    EXPECT_TRUE(Panels->Open.IsEmpty());
+
+    Transitions->Open.Clear();
+    StepFrames();
+    EXPECT_EQ(title(), "0");
+    EXPECT_TRUE(Providers->HandleDataAction(Key("ActiveToast"), "Complete"));
+    EXPECT_EQ(title(), "1");
+
+    Transitions->Open.Add(TransitionId::BOOTFLOW);
+    StepSeconds(3);
+    Transitions->Open.Clear();
+    StepSeconds(0.5);
+    EXPECT_EQ(title(), "2");
+    EXPECT_TRUE(Panels->Open.Contains("ToastMenu"));
+    StepSeconds(0.6);
+    EXPECT_TRUE(Panels->Open.IsEmpty());
+    toasts->Dispose();
+}
+
+TEST_F(UiServicesTest, SharedModelsOutliveTheirLastProxyByTheGracePeriod) {
+    const auto shared = Make<SharedModelService>(nullptr, *Services);
+    const EntityId id = Entities()->CreateEntity()->UniqueId();
+    const auto first = shared->GetEntityModelProxy<EntityModel>("First", id);
+    const auto second = shared->GetEntityModelProxy<EntityModel>("Second", id);
+    const auto model = first->ReferencedModel();
+    EXPECT_EQ(model, second->ReferencedModel());
+    EXPECT_EQ(model->Name(), "Shared_First");
+
+    first->Dispose();
+    shared->GetEntityModelProxy<EntityModel>(EntityId::Empty, second);
+    EXPECT_EQ(second->ReferencedModel()->Name(), "Shared_EmptyEntityModel");
+    shared->CleanUpUnreferencedModels(shared->GetFrameCount() + 1800);
+    EXPECT_FALSE(model->IsDisposed());
+    shared->CleanUpUnreferencedModels(shared->GetFrameCount() + 1801);
+    EXPECT_TRUE(model->IsDisposed());
+
+    EXPECT_THROW(shared->GetEntityModelProxy("PlayerBuffModel", EntityId::Empty, second), KeyNotFoundError);
+    shared->Reset();
+}
+
+TEST_F(UiServicesTest, AnEntityHasItsModelsWhileAnyWidgetRefersToIt) {
+    ModelFactories<>::Add("SectorModel",
+                          [](IServiceContext& services, String name) { return Make<EntityModel>(services, name); });
+    const auto shared = Services->Register<ISharedModelService>(Make<SharedModelService>(nullptr, *Services));
+    const auto service = Make<EntitySpecificUiDataProviderService>(*Services);
+    const EntityId id("home");
+    Entities()->CreateEntity(id)->AddData<SectorSummaryData>();
+    const UIDataKey key = Key("home.Sector");
+    service->AddEntityId(id);
+    service->AddEntityId(id);
+    service->RemoveEntityId(id);
+    EXPECT_TRUE(Providers->TryGetModel<EntityModel>(key));
+    service->RemoveEntityId(id);
+    EXPECT_FALSE(Providers->TryGetModel<EntityModel>(key));
+    EXPECT_THROW(service->RemoveEntityId(id), InvalidOperationError);
+    shared->Reset();
+}
+
+TEST_F(UiServicesTest, OnlyTheSelectedEntityIsMarked) {
+    const auto selection = Make<EntitySelectionService>(*Services);
+    int changes = 0;
+    selection->EntitySelectionChanged.Add([&](const auto&, const auto&) { ++changes; });
+    const auto entity = Entities()->CreateEntity();
+    selection->SetSelectedEntity(entity);
+    selection->SetSelectedEntity(entity);
+    EXPECT_TRUE(entity->ContainsData<SelectedInstanceData>());
+    Actions->TriggerAction("DeselectEntity");
+    EXPECT_FALSE(entity->ContainsData<SelectedInstanceData>());
+    EXPECT_EQ(changes, 2);
+}
+
+}  // namespace
+}  // namespace Brask
