@@ -9,6 +9,7 @@
 #include "components/definitions/galaxy.h"
 #include "components/definitions/shared.h"
 #include "devtools/scenarios/taf_brask.h"
+#include "engine/render/camera.h"
 #include "engine/scene/engine_object.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_component.h"
@@ -18,9 +19,11 @@
 #include "processors/data/scene_data.h"
 #include "processors/data/sector_data.h"
 #include "processors/processor_fixture.h"
+#include "processors/scene/culling_processors.h"
 #include "processors/scene/pooled_streamed_prefab_processor.h"
 #include "processors/scene/streamed_prefab_processor.h"
 #include "processors/sectors/galaxy_processors.h"
+#include "services/game/world/i_overview_service.h"
 
 namespace Brask {
 
@@ -157,6 +160,53 @@ TEST_F(SceneProcessorsTest, SectorsAreRatedAgainstTheRichestSeen) {
     EXPECT_EQ(poor->Current<SectorResourceInstanceData>()->ResourceLevel.At("chromium"), SectorResourceLevels::Low);
     EXPECT_EQ(middling->Current<SectorResourceInstanceData>()->ResourceLevel.At("chromium"),
               SectorResourceLevels::Medium);
+}
+
+/// Frames every sector from one distance.
+class FixedOverview final : public IOverviewService {
+public:
+    bool OverviewActive() const override { return false; }
+    void SetOverviewType(OverviewTypes) override {}
+    float GetOverviewDistance() const override { return 10'000; }
+    void OnUpdate() override {}
+};
+
+TEST_F(SceneProcessorsTest, AFleetGroupIsCulledAsItTravelsIntoView) {
+    Services->Register<IOverviewService>(Make<FixedOverview>());
+    Start<FleetCullingProcessor>();
+    const auto group = Push("group", {With<FleetGroupSummaryData>([](auto& d) {
+                                d.Destination = With<SectorPositionData>([](auto& at) { at.Position = {0, 500}; });
+                                d.ArrivalTime = 10'000;
+                                d.Speed = 500;
+                            })});
+    const auto camera = Engine::SceneObject::Create("camera");
+    camera->SetTag(Engine::Camera::MainTag);
+    camera->AddComponent<Engine::Camera>();
+    for (int64_t time : {0, 10'000}) {
+        AdvanceTo(time);
+        StepFrames();
+        EXPECT_EQ(group->Current<CullingData>()->IsVisible, time > 0);
+    }
+}
+
+TEST_F(SceneProcessorsTest, ParkedFleetsShareAPedestalWhileTheirSectorIsLoaded) {
+    Start<GalaxyStationedFleetProcessor>();
+    const auto parked = With<FleetStationedData>([](auto& d) { d.Sector = RefTo("sector"); });
+    const auto first = Push("first", {parked}), second = Push("second", {Make<FleetStationedData>(*parked)});
+    const auto shape = Engine::SceneObject::Create("shape");
+    shape->SetActive(false);
+    const auto container = Engine::SceneObject::Create("poi_container", shape);
+    container->GetTransform()->SetLocalScale(Vector3(2));
+    const auto sector =
+        Push("sector", {Make<SectorSummaryData>(), With<SceneObjectData>([&](auto& d) { d.SceneObject = shape; })});
+
+    Destroy(first);
+    StepFrames();
+    ASSERT_EQ(container->ChildCount(), 1);
+    EXPECT_EQ(container->GetChild(0)->GetTransform()->LocalScale(), Vector3(0.5f));
+    Remove<SceneObjectData>(sector);
+    StepFrames();
+    EXPECT_EQ(container->ChildCount(), 0);
 }
 
 }  // namespace
