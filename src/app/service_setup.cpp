@@ -104,6 +104,7 @@
 #include "services/game/world/overview_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "services/game/world/unit_loader.h"
+#include "ui/binding/binders/brask_binder_utils.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/binding/ui_data_provider.h"
 #include "ui/presentation/layers/i_ui_layer_service.h"
@@ -152,7 +153,7 @@ void RegisterBaseServices(IServiceContext& services, const Ref<ApplicationManage
 }
 
 void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>& application) {
-    // TODO(BraskBinderUtils): SetUiServiceContext(services).
+    BraskBinderUtils::SetUiServiceContext(&services);
     LogProxy::Initialize(Make<UiLogProxy>());
     services.Register<ILocalizationService, ILocalizationManager>(Make<BraskLocalizationManager>(services));
     services.Register<IStyleManager>(Make<BraskStyleManager>(services));
