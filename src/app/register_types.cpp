@@ -14,6 +14,7 @@
 #include "foundation/register_types.h"
 #include "processors/register_types.h"
 #include "sdk_bridge/register_types.h"
+#include "services/account/register_types.h"
 #include "services/account/telemetry/telemetry_menu_tracker.h"
 #include "services/game/settings/brask_build_settings.h"
 #include "services/game/settings/brask_server_settings.h"
@@ -46,6 +47,7 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterPresentationTypes(types);
     RegisterAppTypes(types);
     RegisterProcessorTypes();
+    RegisterAccountTypes();
     RegisterBootTypes(types);
 }
 

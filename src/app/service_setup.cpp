@@ -57,10 +57,12 @@
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "server_api/requests/i_debug_requests.h"
 #include "server_api/requests/player_requests.h"
+#include "services/account/app_rating_service.h"
 #include "services/account/auth/auth_service.h"
 #include "services/account/auth/i_login_service.h"
 #include "services/account/auth/login_service.h"
 #include "services/account/i_auth_service.h"
+#include "services/account/local_push_notification_service.h"
 #include "services/account/logging/client_logger_service.h"
 #include "services/account/logging/i_client_logger_service.h"
 #include "services/account/lumio_desk_service.h"
@@ -221,7 +223,7 @@ void RegisterGameServices(IServiceContext& services) {
     services.Register<IGovernanceMenuInfoService>(Make<GovernanceMenuInfoService>());
     services.Register<IBasicExpressionParserService>(Make<BasicExpressionParserService>());
     services.Register<IEventSystemService>(Make<EventSystemService>());
-    // TODO(LocalPushNotificationService): register LocalPushNotificationService(services) under its interface.
+    services.Register<ILocalPushNotificationService>(Make<LocalPushNotificationService>());
     services.Register<IVipService>(Make<VipService>(services));
     // TODO(MTXService): register MTXService(services) under its class.
     // TODO(FTUEAccountService): register FTUEAccountService(services, server address) under IFTUEAccountService.
@@ -231,7 +233,7 @@ void RegisterGameServices(IServiceContext& services) {
     // TODO(InterstitialService): register InterstitialService(services) under its class.
     // TODO(LocalMailService): register LocalMailService(services) under its class.
     services.Register<SchedulingService>(Make<SchedulingService>(services));
-    // TODO(AppRatingService): register AppRatingService(services) under its class.
+    services.Register<AppRatingService>(Make<AppRatingService>(services));
     services.Register<ITutorialService>(Make<TutorialService>(services));
     services.Register<ITriggerableMessageService>(Make<TriggerableMessageService>(services));
     services.Register<IProgressPointsService>(Make<ProgressPointsService>());

@@ -101,13 +101,16 @@ public:
     int ActivateGenericTextInputDialog(TextInputDialogOptions) override { return INVALID_ID; }
     int ActivateQuitConfirmationPopup(String) override { return INVALID_ID; }
     int ActivateBannedPlayerPopup(UILayerId, Ref<PlayerTOSStateData>, Action, Action) override { return INVALID_ID; }
-    int ActivatePopup(const String&, UILayerId, Ref<BraskPopupInitializationDetails>, PopupPosition) override {
-        return INVALID_ID;
+    int ActivatePopup(const String&, UILayerId, Ref<BraskPopupInitializationDetails> details, PopupPosition) override {
+        Activated.push_back(std::move(details));
+        return ++m_lastId;
     }
     bool AreAnyPopupsInTransition() const override { return false; }
     void RegisterPopupProvider(const Ref<IPopupProvider>&) override {}
 
     Map<int, MessageBoxOptions> Open;
+    /// The details of every popup that was asked for by its id.
+    std::vector<Ref<BraskPopupInitializationDetails>> Activated;
 
 private:
     int m_lastId = 0;

@@ -1,7 +1,9 @@
 #include "services/game/preferences/user_preference_service.h"
 
 #include "components/messages/players.h"
+#include "foundation/service_context.h"
 #include "server_api/endpoints/player_endpoint.h"
+#include "services/account/i_local_push_notification_service.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
@@ -98,7 +100,7 @@ void UserPreferenceService::StoreAndUpload(const char* key, int pref, bool value
 }
 
 void UserPreferenceService::ApplyNotificationSetting() {
-    // TODO(LocalPushNotificationService): enable local notifications unless DisablePlayerPushNotifications().
+    m_services->GetProvider<ILocalPushNotificationService>()->SetLocalPNsEnabled(!DisablePlayerPushNotifications());
 }
 
 }  // namespace Brask

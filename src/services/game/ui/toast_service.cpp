@@ -3,7 +3,9 @@
 #include "app/i_application_manager.h"
 #include "components/definitions/constants.h"
 #include "engine/scene/time.h"
+#include "screens/social/mail_entity_ui_wrapper.h"
 #include "screens/social/toast_message_model.h"
+#include "services/account/mail/mail_utils.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "services/game/ui/shared_model_service.h"
@@ -45,6 +47,8 @@ Ref<ModelBase> ToastService::MailModel() {
 }
 
 void ToastService::QueueToast(const Ref<MailEntityUIWrapper>& mailWrapper) {
+    // TODO(MailEntityModel): register that model, an IMailModel, and drop this test. Until then mail gets no toast.
+    if (!ModelFactories<UIDataKey>::Contains("MailEntityModel")) return;
     const Ref<IToastDataObject> toast =
         MailToastFactories::Create("MailToastDataObject", *m_services.Lock(), mailWrapper, MailModel());
     QueueToast(toast);
@@ -121,10 +125,8 @@ void ToastService::Clear() {
 }
 
 void ToastService::Report(const Ref<IToastDataObject>& toast, std::string_view status) {
-    if (!toast.Is<IMailToast>()) return;
-    // TODO(MailEntityUIWrapper): send the TelemetryEvent "message_toast" with a TallyMessageEvent: type "in_game",
-    // service "toast", this status, content type "engagement", client state "foreground", the mail's MailType and its
-    // id.
+    if (const auto mail = toast.As<IMailToast>())
+        MailUtils::LogMailEvent(*mail->MailWrapper()->MailEntity(), "toast", String(status));
 }
 
 }  // namespace Brask

@@ -1,0 +1,113 @@
+#include "screens/social/mail_entity_ui_wrapper.h"
+
+#include "components/definitions/constants.h"
+#include "components/definitions/localized_ui_string_data_extension.h"
+#include "components/messages/mail.h"
+#include "foundation/entity/entity_manager.h"
+#include "screens/profile/models/image_models.h"
+#include "services/game/settings/shared_constants_service.h"
+#include "ui/binding/ui_data_provider.h"
+
+namespace Brask {
+
+Ref<MailLayoutSettingsData> MailEntityUIWrapper::GetLayoutSettingsForType(IServiceContext& services,
+                                                                          const String& mailType) {
+    const auto settings = services.GetProvider<ISharedConstantsService>()->MailSettings();
+    if (!settings) return nullptr;
+    const auto ofType = settings->MailLayout.GetOrDefault(mailType);
+    return ofType ? ofType : settings->MailLayout.GetOrDefault(DEFAULT_MAIL_LAYOUT);
+}
+
+Ref<MailLayoutData> MailEntityUIWrapper::GetLayoutDataForSettings(IServiceContext& services,
+                                                                  const Ref<MailLayoutSettingsData>& settings) {
+    if (!settings) return nullptr;
+    return services.EntityManager()->EntityTemplateProvider()->FindData<MailLayoutData>(settings->Layout);
+}
+
+MailEntityUIWrapper::MailEntityUIWrapper(IServiceContext& services, Ref<RuntimeEntity> mailEntity,
+                                         Ref<IMailRequests> requestHandler)
+    : m_services(&services),
+      m_timeProvider(services.GetProvider<ITimeProvider>()),
+      m_mailEntity(std::move(mailEntity)),
+      m_requestHandler(std::move(requestHandler)),
+      m_layout(m_mailEntity->Current<MailLayoutData>()) {
+    const String type = m_mailEntity->Current<MailData>()->MailType;
+    const auto settings = GetLayoutSettingsForType(services, type.IsNullOrEmpty() ? DEFAULT_MAIL_LAYOUT : type);
+    if (!settings) return;
+    if (!m_layout) m_layout = GetLayoutDataForSettings(services, settings);
+    m_tab = settings->Tab;
+}
+
+MailEntityUIWrapper::~MailEntityUIWrapper() = default;
+
+Ref<MailLayoutData> MailEntityUIWrapper::MailLayout() const {
+    return m_layout;
+}
+
+Ref<ToastLayoutData> MailEntityUIWrapper::ToastLayout() const {
+    return m_layout ? m_layout->ToastLayout : nullptr;
+}
+
+bool MailEntityUIWrapper::IsPendingOfferExpired() const {
+    const auto mail = m_mailEntity->Current<MailData>();
+    return !mail || mail->ExpiresAt < m_timeProvider->NowMillis();
+}
+
+bool MailEntityUIWrapper::ShowInMailList() const {
+    return !IsPendingOfferExpired() && m_layout && (!m_layout->ToastLayout || m_layout->ToastLayout->ShowAsMail);
+}
+
+bool MailEntityUIWrapper::ShouldShowToast() const {
+    const auto toast = ToastLayout();
+    return toast && !toast->DisableToast;
+}
+
+bool MailEntityUIWrapper::IsUndeletable() const {
+    return m_layout && m_layout->Undeletable;
+}
+
+bool MailEntityUIWrapper::HasCustomImage() const {
+    return m_layout && !m_layout->CustomImage.IsNull();
+}
+
+String MailEntityUIWrapper::CustomImage() const {
+    return HasCustomImage() ? m_layout->CustomImage : "";
+}
+
+String MailEntityUIWrapper::MailTitle(const UIDataKey& root) const {
+    return Translate(m_layout ? m_layout->Title : nullptr, root, "No Title Set");
+}
+
+String MailEntityUIWrapper::MailSubject(const UIDataKey& root) const {
+    return Translate(m_layout ? m_layout->Subject : nullptr, root, "No Subject Set");
+}
+
+String MailEntityUIWrapper::ToolTip(const UIDataKey& root) const {
+    return Translate(m_layout ? m_layout->Tooltip : nullptr, root, "No Tooltip Set");
+}
+
+String MailEntityUIWrapper::ToastTitle(const UIDataKey& root) const {
+    const auto toast = ToastLayout();
+    return Translate(toast ? toast->Title : nullptr, root, "No Title Set");
+}
+
+String MailEntityUIWrapper::ToastMessage(const UIDataKey& root) const {
+    const auto toast = ToastLayout();
+    return Translate(toast ? toast->Message : nullptr, root, "No Message Set");
+}
+
+String MailEntityUIWrapper::ToastImage(const UIDataKey& root) const {
+    const auto toast = ToastLayout();
+    if (!toast) return "";
+    const auto key = UIDataKey::CreateDataKey(root.ToString() + "." + toast->ImageDataKey);
+    const auto image =
+        key ? m_services->GetProvider<IUIDataProvidingService>()->TryGetModel<IImageModel>(*key) : nullptr;
+    return image ? image->GetImageName(UIImageType::Default) : "";
+}
+
+String MailEntityUIWrapper::Translate(const Ref<LocalizedUIStringData>& text, const UIDataKey& root,
+                                      const char* placeholder) const {
+    return text ? LocalizedUIStringDataExtension::Translate(*text, *m_services.Lock(), root) : placeholder;
+}
+
+}  // namespace Brask
