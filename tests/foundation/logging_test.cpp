@@ -5,6 +5,7 @@
 #include "foundation/logging/game_state_logger.h"
 #include "foundation/logging/persistent_logger.h"
 #include "foundation/persistence/player_prefs_util.h"
+#include "services/account/sdk/editor_tessel_wrapper.h"
 #include "support/log_capture.h"
 
 namespace Brask {
@@ -59,9 +60,12 @@ TEST(PersistentLoggerTest, KeepsTheNewestFilesAndWholeLinesFromManyThreads) {
     EXPECT_EQ(ReadTextFile(ListFiles(folder).back()), Join("", std::vector(200, line)));
 }
 
-TEST(GameStateLoggerTest, SaysNothingWhileUsageSharingIsOff) {
+TEST(GameStateLoggerTest, SaysNothingWithoutAnAgeOrWhileUsageSharingIsOff) {
     auto& reporter = Engine::Device::CrashReporter();
     reporter.Start();
+    TesselUtil::SetInstance(Make<EditorTesselWrapper>());
+    GameStateLogger::SetKeyValue("ageless", 1);
+    TesselUtil::Instance().SetPlayerAge(30);
     GameStateLogger::SetKeyValue("flag", true);
     GameStateLogger::SetKeyValue("half", 0.5f);
     GameStateLogger::SetKeyValue("text", "orion");

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "network/network_fixture.h"
+#include "services/account/auth/auth_service.h"
+#include "services/account/auth/login_service.h"
+#include "services/account/logging/client_logger_service.h"
+#include "services/account/sdk/editor_tessel_wrapper.h"
+#include "services/game/player/local_player_service.h"
+#include "services/game/preferences/persistent_data_service.h"
+#include "services/game/preferences/user_preference_service.h"
+
+namespace Brask {
+
+/// The canned identity, which a test can sign in.
+class SignInTessel final : public EditorTesselWrapper {
+public:
+    Set<String> GetLoggedInAuthenticators() override { return Authenticators; }
+
+    Set<String> Authenticators;
+};
+
+/// The real account services for an adult player, on top of the network layer and a scripted server.
+class AccountFixture : public NetworkFixture {
+protected:
+    AccountFixture() {
+        TesselUtil::SetInstance(m_tessel);
+        m_tessel->SetPlayerAge(30);
+        m_services->Register<IPersistentDataService>(Make<PersistentDataService>());
+        m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services));
+        m_services->Register<IUserPreferenceService>(Make<UserPreferenceService>(*m_services));
+        m_services->Register<IClientLoggerService>(Make<ClientLoggerService>(*m_services));
+        StartAccounts("alpha");
+    }
+
+    /// As at a start of the game.
+    void StartAccounts(const char* server) {
+        if (m_accounts) m_accounts->Dispose();
+        m_accounts = m_services->Register<IAuthService>(Make<AuthService>(*m_services, m_tessel, server, "secret"));
+        m_login = m_services->Register<ILoginService>(Make<LoginService>(*m_services, PlayerRequests::getInstance()));
+        m_tessel->LateInit();
+    }
+
+    /// Makes the server note the requests for a path, and answer them with `Answer`.
+    void Listen(const char* pattern) {
+        Route(pattern, [this](const DevServer::Request& request) {
+            m_requests.push_back(request);
+            return m_answer;
+        });
+    }
+    void Answer(int status, const std::string& json = "{}") {
+        m_server.Invoke([&] {
+            m_answer = DevServer::Response::Json(json);
+            m_answer.Status = status;
+        });
+    }
+    std::vector<DevServer::Request> Requests() {
+        std::vector<DevServer::Request> requests;
+        m_server.Invoke([&] { requests = m_requests; });
+        return requests;
+    }
+    [[nodiscard]] bool AwaitAnswers() {
+        StepFrames(3, 0);
+        return Await([] { return Engine::HttpClient::Instance().PendingCount() == 0; });
+    }
+    void TearDown() override { m_server.Stop(); }
+
+    const Ref<SignInTessel> m_tessel = Make<SignInTessel>();
+    Ref<AuthService> m_accounts;
+    Ref<LoginService> m_login;
+
+private:
+    std::vector<DevServer::Request> m_requests;
+    DevServer::Response m_answer = DevServer::Response::Json("{}");
+};
+
+}  // namespace Brask

@@ -1,0 +1,170 @@
+#include <gmock/gmock.h>
+
+#include "account/account_fixture.h"
+#include "components/messages/players.h"
+#include "core/clock.h"
+#include "services/account/remote_player_info_service.h"
+
+namespace Brask {
+namespace {
+
+using AuthTest = AccountFixture;
+using testing::ElementsAre;
+
+const std::string NewSession = R"("Session": {"Id": "session-token", "PlayerId": "p7", "Locale": "en_US"})";
+
+TEST_F(AuthTest, APlayerIsOldEnoughFromTheThirteenthBirthday) {
+    const DateTime birthday = Clock::LocalNow().AddYears(-13);
+    m_tessel->SetPlayerBirthdate(birthday);
+    EXPECT_TRUE(m_tessel->IsCoppaCompliant());
+    m_tessel->SetPlayerBirthdate(birthday.AddSeconds(1));
+    EXPECT_FALSE(m_tessel->IsCoppaCompliant());
+    m_tessel->SetPlayerAge(20);
+    EXPECT_EQ(Make<EditorTesselWrapper>()->GetPlayerAge(), 20);
+}
+
+TEST_F(AuthTest, AccountsOutliveTheRunForEachServerAndTheirSecretsStayHidden) {
+    const auto account = m_accounts->CreateBraskAccountLocally("Kestrel", "Dominion");
+    m_accounts->UpdateAccountCacheWithSession(account, Session("session-token"));
+    for (const String& text : {PersistentData::Load(AuthService::AccountCacheFile), account->ToString()}) {
+        EXPECT_FALSE(text.Contains(account->BraskSecret.Key));
+        EXPECT_FALSE(text.Contains("session-token"));
+    }
+
+    StartAccounts("beta");
+    EXPECT_FALSE(m_accounts->HasAccountData());
+    m_accounts->CreateFTUEAccountLocally("Dominion");
+    StartAccounts("alpha");
+    ASSERT_EQ(m_accounts->Accounts().size(), 1u);
+    EXPECT_EQ(m_accounts->GetAccountWithUsername("Kestrel")->BraskSecret, account->BraskSecret);
+    EXPECT_EQ(m_accounts->GetAccountWithUsername("Kestrel")->BraskToken, "session-token");
+
+    PersistentData::Write(AuthService::AccountCacheFile, "garbage");
+    StartAccounts("alpha");
+    EXPECT_FALSE(m_accounts->HasAccountData());
+}
+
+TEST_F(AuthTest, EachAnswerToALoginHasItsOwnOutcome) {
+    const auto withTerms = [](const char* status) {
+        return fmt::format(R"({{{}, "PlayerTOSState": {{"Status": "{}"}}}})", NewSession, status);
+    };
+    const struct {
+        int Status;
+        std::string Body;
+        const char* Calls;
+    } cases[] = {
+        {404, "{}", "missing "},
+        {500, "{}", "txt_err_session_creation "},
+        {200, "{}", "txt_err_session_creation "},
+        {200, withTerms("Banned"), "terms "},
+        {200, withTerms("Warned"), "terms success "},
+        {200, withTerms("Active"), "success "},
+    };
+    Listen("/player/login/kivo");
+    for (const auto& each : cases) {
+        Answer(each.Status, each.Body);
+        String calls;
+        m_accounts->LoginWithKivoAccount([&](const auto&) { calls += "success "; }, [&] { calls += "missing "; },
+                                         [&](const auto&) { calls += "terms "; },
+                                         [&](const String&, const String& message) { calls += message + " "; });
+        ASSERT_TRUE(AwaitAnswers());
+        EXPECT_EQ(calls, each.Calls) << each.Body;
+        EXPECT_EQ(m_accounts->CurrentSession() != nullptr, calls.Contains("success"));
+        EXPECT_EQ(m_login->IsLoggedIntoGame(), calls.Contains("success"));
+    }
+
+    Answer(200, withTerms("Warned"));
+    m_tessel->Authenticators.Add("HUBLINE");
+    int successes = 0;
+    m_accounts->Reauthenticate([&] { ++successes; }, [] { FAIL(); });
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_EQ(successes, 1);
+}
+
+TEST_F(AuthTest, ASessionIsOnlyCreatedByASuccessThatCarriesOne) {
+    const struct {
+        int Status;
+        std::string Body;
+        const char* Message;
+    } cases[] = {
+        {500, "{}", "txt_err_create_maintenance_mode"},
+        {200, R"({"SessionCreationOutcome": "DuplicatePlayerName"})", "txt_err_create_duplicate_name"},
+        {200, R"({"SessionCreationOutcome": "Success"})", "txt_err_session_creation"},
+        {200, R"({"SessionCreationOutcome": 99, )" + NewSession + "}", "txt_err_session_creation"},
+        {200, R"({"SessionCreationOutcome": "CloneLinkedToClient", )" + NewSession + "}", ""},
+    };
+    Listen("/player/kivo");
+    const auto account = m_accounts->CreateBraskAccountLocally("Kestrel", "Dominion");
+    for (const auto& each : cases) {
+        Answer(each.Status, each.Body);
+        String result = "no callback";
+        m_login->CreateGameSession(account, [&](const String&, const String& message) { result = message; });
+        ASSERT_TRUE(AwaitAnswers());
+        EXPECT_EQ(result, each.Message) << each.Body;
+        EXPECT_EQ(m_login->IsLoggedIntoGame(), result.IsNull());
+    }
+    EXPECT_EQ(account->BraskId, "p7");
+    EXPECT_EQ(m_services->GetProvider<ILocalPlayerService>()->LocalPlayerId(), EntityId("p7"));
+
+    // The background logs the player out, and the return logs in again behind a loading screen.
+    ApplicationManager::Instance()->OnPause.Raise(true);
+    EXPECT_FALSE(m_login->IsLoggedIntoGame());
+    ApplicationManager::Instance()->OnPause.Raise(false);
+    EXPECT_TRUE(m_transitions->IsLoadingScreenActive());
+    EXPECT_TRUE(Await([&] { return m_login->IsLoggedIntoGame(); }));
+    EXPECT_FALSE(m_transitions->IsLoadingScreenActive());
+}
+
+TEST_F(AuthTest, ClosingTheConflictQuestionMeansNoAndLetsTheNextOneShow) {
+    const auto handler = Make<AuthServiceMessageHandler>(*m_accounts, *m_services);
+    int refusals = 0;
+    handler->OnRefAuthConflictIgnored += [&](const auto&) { ++refusals; };
+    for (const bool pressesYes : {false, true, false}) {
+        handler->OnRefAuthConflict(nullptr);
+        handler->OnRefAuthConflict(nullptr);
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        const Action onClosed = m_popups->Front().CloseAction;
+        if (pressesYes) m_popups->Press(1);
+        onClosed();
+    }
+    EXPECT_EQ(refusals, 2);
+}
+
+TEST_F(AuthTest, SummariesAreAskedForInOneRequestAndAShortAnswerLeavesNobodyWaiting) {
+    Listen("/player/summariesV2");
+    Answer(200, R"({"PlayerSummaries": [{}]})");
+    const auto players = Make<RemotePlayerInfoService>(*m_services);
+    std::vector<String> calls;
+    const IRemotePlayerInfoService::SummaryCallback note = [&](const String& id, const auto& summary) {
+        calls.push_back(id + (summary ? "+" : "-"));
+    };
+    players->RequestSummaries({"a", "b", "a"}, note);
+    ASSERT_TRUE(Await([&] { return !calls.empty(); }));
+    EXPECT_THAT(calls, ElementsAre("a+", "a+", "b-"));
+    EXPECT_EQ(Requests().size(), 1u);
+
+    Answer(500);
+    players->RequestSummary("c", note);
+    EXPECT_TRUE(Await([&] { return calls.back() == "c-"; }));
+}
+
+TEST_F(AuthTest, TheServersCopyOfTheSettingsWinsAndLaterChangesReachIt) {
+    Listen("/player/settings");
+    const auto preferences = m_services->GetProvider<IUserPreferenceService>();
+    preferences->SetDisablePromptOnPremiumCurrencySpend(true);
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_TRUE(Requests().empty());
+
+    const auto stored = Make<StoredPlayerSettingsData>();
+    stored->Settings = 5;
+    preferences->InitializeStoredPlayerSettings(stored);
+    EXPECT_TRUE(preferences->DisableUsageSharing());
+    EXPECT_FALSE(preferences->DisablePromptOnPremiumCurrencySpend());
+    ASSERT_TRUE(AwaitAnswers());
+    preferences->SetDisableUsageSharing(false);
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_EQ(Requests().back().Body, "4");
+}
+
+}  // namespace
+}  // namespace Brask

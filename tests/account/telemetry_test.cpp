@@ -1,0 +1,141 @@
+#include <gmock/gmock.h>
+
+#include "account/account_fixture.h"
+#include "sdk_bridge/tracking/tessel_bridge_tracking_service.h"
+#include "services/account/telemetry/brask_telemetry_controller.h"
+#include "services/account/telemetry/norland.h"
+#include "services/account/telemetry/tally_catalogue.h"
+#include "services/account/telemetry/tally_events.h"
+
+namespace Brask {
+namespace {
+
+class TelemetryTest : public AccountFixture {
+protected:
+    TelemetryTest() {
+        m_telemetry.Initialize();
+        m_telemetry.SetServices(*m_services);
+        Listen("/telemetry/{session}");
+        Listen("/clientlogger/logmessagerest");
+        EXPECT_TRUE(AwaitAnswers());
+    }
+
+    static void Configure() {
+        const auto config = Make<ClientConfigData>();
+        config->NorlandSenderEnabled = config->NorlandFowarderEnabled = true;
+        config->ClientLoggerEnabled = config->ClientLoggerPersistenceEnabled = true;
+        config->NorlandSenderTimeoutSec = config->ClientLoggerSenderTimeoutSec = 5;
+        config->NorlandPersistentBufferSize = config->ClientLoggerPersistentBufferSize = 50000;
+        BraskClientConfig::Instance().SetConfigFromServer(config);
+    }
+    void ViewPage(const char* page) { m_telemetry.LogEvent("page_view", Make<TallyPageViewEvent>("menu", page)); }
+    static std::vector<Path> StoredFiles(const char* queue) {
+        std::vector<Path> files;
+        for (const Path& folder : ListDirectories(PersistentData::GetFullPath(queue))) {
+            for (const Path& file : ListFiles(folder)) files.push_back(file);
+        }
+        return files;
+    }
+
+    BraskTelemetryController& m_telemetry = BraskTelemetryController::Instance();
+};
+
+TEST_F(TelemetryTest, AnEventKeepsItsValidParametersAndNamesTheOthers) {
+    const auto login = Make<TallyLoginEvent>("game", "");
+    login->setSource("");
+    login->addParameterAsUInt("", 1);
+    login->addParameterAsLong("zero", 0);
+    login->addParameterAsUInt("count", 16'777'217);
+    EXPECT_EQ(login->getJsonString(), R"({"core":{"en":"login"},"type":"game","count":16777216})");
+    EXPECT_EQ(login->getError()->GetReason(), "Null/empty value for key status\nNull/empty key\n");
+
+    const auto match = Make<TallyMultiplayerMatchInfoEvent>("join", "in_game", StringMap(), StringMap{{"a", "b"}});
+    EXPECT_EQ(match->getJson()["team_stats"], Json::object());
+    EXPECT_EQ(match->getJson()["player_stats"]["a"], "b");
+    EXPECT_TRUE(match->getError()->IsNull());
+}
+
+TEST_F(TelemetryTest, FilesBegunInOneMillisecondStayApartAndAreFoundAgain) {
+    const auto framing = Make<NorlandSessionLoggerDelegate>();
+    const auto queue = Make<SessionLogger>();
+    queue->InitializeWithRootFolder("queue/");
+    queue->SetMaxLogSize(17);  // The header and one row.
+    for (const char* row : {"1", "2", "3"}) queue->AppendLogForSession("a", row, *framing);
+    queue->AppendLogForSession("b", "4", *framing);
+    EXPECT_THROW(queue->AppendLogForSession("../b", "5", *framing), ArgumentError);
+
+    const auto restarted = Make<SessionLogger>();
+    restarted->InitializeWithRootFolder("queue/");
+    std::vector<std::string> rows;
+    while (const auto session = restarted->GetStoredSession()) {
+        rows.emplace_back(AsText(ReadFile(session->GetFullPath())).substr(16));
+        restarted->DeleteSession(session);
+    }
+    EXPECT_THAT(rows, testing::ElementsAre("1,\r\n2", "3", "4"));
+}
+
+TEST_F(TelemetryTest, AFileIsPostedUntilTheServerSaysOkAndABrokenOneIsDropped) {
+    ViewPage("too early");
+    Configure();
+    ViewPage("store");
+    ViewPage("map");
+    for (const int status : {500, 200}) {
+        EXPECT_EQ(StoredFiles("norland").size(), 1u);
+        Answer(status);
+        StepSeconds(5.1);
+        ASSERT_TRUE(AwaitAnswers());
+    }
+    EXPECT_TRUE(StoredFiles("norland").empty());
+    const Json events = ParseJson(Requests().back().Body)[0]["contexts"][0]["events"];
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1]["pgid"], "map");
+    EXPECT_EQ(events[1]["core"]["s"], 1);
+    EXPECT_EQ(events[1]["core"]["custom"]["faction"], "unknown");
+
+    ViewPage("cut short");
+    std::filesystem::resize_file(At(StoredFiles("norland"), 0), 20);
+    StepSeconds(5.1);
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_TRUE(StoredFiles("norland").empty());
+    EXPECT_EQ(Requests().size(), 2u);
+}
+
+TEST_F(TelemetryTest, NothingIsStoredOrSentWithoutConsent) {
+    Configure();
+    ViewPage("stored while it was allowed");
+    const Bytes stored = ReadFile(At(StoredFiles("norland"), 0));
+    for (const bool isChild : {true, false}) {
+        m_tessel->SetPlayerAge(isChild ? 9 : 30);
+        m_services->GetProvider<IUserPreferenceService>()->SetDisableUsageSharing(!isChild);
+        Configure();
+        ViewPage("private");
+        TesselBridge_TrackingService::LogEvent(R"({"core": {"en": "login"}, "type": "hubline"})");
+        m_services->GetProvider<IClientLoggerService>()->Log(Make<DlcErrorInfo>(OperationErrorCode::Fatal, "private"));
+        StepSeconds(6);
+        ASSERT_TRUE(AwaitAnswers());
+    }
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_TRUE(StoredFiles("clientlogger").empty());
+    ASSERT_EQ(StoredFiles("norland").size(), 1u);
+    EXPECT_EQ(ReadFile(StoredFiles("norland")[0]), stored);
+}
+
+TEST_F(TelemetryTest, ALogRecordNeverHoldsTheSessionTokenAndSurvivesARefusal) {
+    Configure();
+    m_accounts->SetCurrentSession(Session("session-token"));
+    m_services->GetProvider<IClientLoggerService>()->Log(Make<DlcErrorInfo>(OperationErrorCode::Fatal, "no bundle"));
+    for (const int status : {500, 200}) {
+        ASSERT_EQ(StoredFiles("clientlogger").size(), 1u);
+        EXPECT_FALSE(ReadTextFile(StoredFiles("clientlogger")[0]).Contains("session-token"));
+        Answer(status);
+        StepSeconds(5.1);
+        ASSERT_TRUE(AwaitAnswers());
+    }
+    EXPECT_TRUE(StoredFiles("clientlogger").empty());
+    ASSERT_EQ(Requests().size(), 2u);
+    EXPECT_EQ(Requests()[1].Body, Requests()[0].Body);
+    EXPECT_EQ(ParseJson(Requests()[0].Body)["LogEntries"]["playerId"], "p1");
+}
+
+}  // namespace
+}  // namespace Brask
