@@ -109,6 +109,7 @@
 #include "ui/binding/binders/brask_binder_utils.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/binding/ui_data_provider.h"
+#include "ui/presentation/anchors/cross_layer_anchor_manager.h"
 #include "ui/presentation/layers/i_ui_layer_service.h"
 #include "ui/presentation/layers/ui_layer_manager.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -121,6 +122,7 @@
 #include "ui/presentation/popups/popup_service.h"
 #include "ui/presentation/styles/i_style_manager.h"
 #include "ui/presentation/styles/style_manager.h"
+#include "ui/presentation/tooltips/tooltip_service.h"
 
 // The order matters: a constructor may fetch whatever was registered before it, and the frame callbacks that
 // constructors add run in this order.
@@ -167,11 +169,11 @@ void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>
     services.Register<IUIDataProvidingService, IUIDataProvider>(dataProviding);
     const auto actions = services.Register<IUIActionRegistry>(Make<UIActionRegistry>());
     application->OnUpdate.Add(Bind(actions, &UIActionRegistry::Update));
-    // TODO(TooltipService): register TooltipService(services, layers) under ITooltipService.
+    services.Register<ITooltipService>(Make<TooltipService>(services, layers));
     const auto transitions =
         services.Register<ITransitionCoordinatorService>(Make<TransitionCoordinatorService>(services));
     application->OnUpdate.Add(Bind(transitions, &TransitionCoordinatorService::Update));
-    // TODO(CrossLayerAnchorManager): register CrossLayerAnchorManager(layers) under ICrossLayerAnchorManager.
+    services.Register<ICrossLayerAnchorManager>(Make<CrossLayerAnchorManager>(layers));
     services.Register<IEntityStoreService>(Make<EntityStoreService>());
     services.Register<IGameVersionManager>(Make<GameVersionManagerWrapper>());
     services.Register<IEngineApplication>(Make<EngineApplication>());

@@ -7,6 +7,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_object.h"
+#include "ui/presentation/canvasless/canvasless_controllers.h"
 
 namespace Brask {
 namespace {
@@ -95,7 +96,8 @@ void SpriteBinder::SetImageEnabled(bool isEnabled) {
 
 void SpriteBinder::SetImage(const Ref<Engine::Sprite>& sprite) {
     GetComponent<Engine::SpriteRenderer>()->SetSprite(sprite);
-    // TODO(CanvaslessUISpriteController): call UpdateScale of an enabled controller on the same object.
+    const auto controller = GetComponent<CanvaslessUISpriteController>();
+    if (controller && controller->Enabled()) controller->UpdateScale();
 }
 
 void ImageFillBinder::Describe(Fields<ImageFillBinder>& fields) {

@@ -8,6 +8,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "foundation/time/i_time_provider.h"
+#include "ui/presentation/canvasless/canvasless_controllers.h"
 #include "ui/presentation/localization/i_localization_service.h"
 #include "ui/presentation/localization/number_util.h"
 
@@ -145,13 +146,15 @@ std::optional<String> TextBinderBase::AbbreviateNumber() {
 }
 
 void WorldTextBinder::Describe(Fields<WorldTextBinder>& fields) {
-    fields.Base<TextBinderBase>().Add("MaxWidth", &WorldTextBinder::MaxWidth);
+    fields.Base<TextBinderBase>()
+        .Add("MaxWidth", &WorldTextBinder::MaxWidth)
+        .Add("TextController", &WorldTextBinder::m_textController);
 }
 
 void WorldTextBinder::SetText(const String& text) {
     if (text == m_label->Text()) return;
     m_label->SetText(text);
-    // TODO(CanvaslessTextController): call OnTextChanged of the configured controller.
+    if (m_textController) m_textController->OnTextChanged();
 }
 
 void RichTextCanvasBinder::Describe(Fields<RichTextCanvasBinder>& fields) {

@@ -5,6 +5,7 @@
 #include "screens/profile/models/timer_models.h"
 #include "ui/binding/binders/smart_binder.h"
 #include "ui/binding/models/primitive_models.h"
+#include "ui/presentation/canvasless/canvasless_controllers.h"
 #include "ui/presentation/localization/text_localizers.h"
 
 namespace Brask {
@@ -79,6 +80,10 @@ public:
 protected:
     void SetText(const String& text) override;
     float GetMaxWidth() const override { return MaxWidth; }
+
+private:
+    /// Is told of each new text, if it is set.
+    Ref<CanvaslessUITextController> m_textController;
 };
 
 class RichTextBinder final : public TextBinderBase {

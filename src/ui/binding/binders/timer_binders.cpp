@@ -10,6 +10,7 @@
 #include "foundation/time/i_time_provider.h"
 #include "foundation/time/server_time_util.h"
 #include "foundation/time/time_util.h"
+#include "ui/presentation/canvasless/canvasless_controllers.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
@@ -19,7 +20,7 @@ void ShowText(const Engine::Component& binder, const String& text) {
     const auto label = binder.GetComponent<Engine::TextWidget>();
     if (!label || label->Text() == text) return;
     label->SetText(text);
-    // TODO(CanvaslessTextController): call OnTextChanged of the controller on the same object.
+    if (const auto controller = binder.GetComponent<CanvaslessUITextController>()) controller->OnTextChanged();
 }
 
 int64_t MillisUntil(int64_t utcTimeStamp) {

@@ -15,6 +15,7 @@
 #include "services/account/telemetry/telemetry_constants.h"
 #include "services/account/telemetry/telemetry_menu_tracker.h"
 #include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/framelet/framelet_button.h"
 #include "ui/presentation/panels/i_ui_panel_service.h"
 
 namespace Brask {
@@ -115,6 +116,13 @@ void ButtonControl::Describe(Fields<ButtonControl>& fields) {
     fields.Base<ButtonControlBase>().Add("AlwaysAllowButtonProcessing", &ButtonControl::AlwaysAllowButtonProcessing);
 }
 
+void ButtonControl::InitializeButtonHandler(const Ref<FrameletButtonSettings>& settings) {
+    if (GetComponent<Engine::Button>()) {
+        throw Error("Button Control has a Engine Button but is trying to initialize a Framelet Button");
+    }
+    m_frameletSettings = settings;
+}
+
 bool ButtonControl::CanProcessButton() const {
     if (AlwaysAllowButtonProcessing) return true;
     const auto panels = FetchService<IUIPanelService>();
@@ -122,8 +130,12 @@ bool ButtonControl::CanProcessButton() const {
 }
 
 void ButtonControl::ShowActionContext(ActionContextValue context) {
-    // TODO(FrameletButtonSettings): be an IFrameletButtonHandler; without a canvas button, apply this to the settings.
-    if (m_button) m_button->SetInteractable(context == ActionContextValue::Valid);
+    if (m_button) {
+        m_button->SetInteractable(context == ActionContextValue::Valid);
+    } else if (const auto settings = m_frameletSettings.Lock()) {
+        settings->Interactable = context == ActionContextValue::Valid;
+        settings->Apply();
+    }
     if (SpinningContextObject) {
         SceneObjectUtils::SetActiveFast(SpinningContextObject, context == ActionContextValue::Spinning);
     }

@@ -2,6 +2,7 @@
 
 #include "ui/binding/action_context.h"
 #include "ui/binding/binders/smart_binder.h"
+#include "ui/presentation/framelet/i_framelet_button_handler.h"
 
 namespace Brask {
 
@@ -57,10 +58,14 @@ private:
     Ref<IActionDispatcher> m_buttonActionDispatcher;
 };
 
-/// The control of a canvas button.
-class ButtonControl final : public ButtonControlBase {
+/// The control of a canvas button, or of a framelet button.
+class ButtonControl final : public ButtonControlBase, public IFrameletButtonHandler {
 public:
     static void Describe(Fields<ButtonControl>& fields);
+
+    /// Throws if its object has a canvas button.
+    void InitializeButtonHandler(const Ref<FrameletButtonSettings>& settings) override;
+    void OnButtonPressed() override { ButtonControlBase::OnButtonPressed(); }
 
     /// Accepts every press, also while panels come and go.
     bool AlwaysAllowButtonProcessing = false;
@@ -72,6 +77,7 @@ protected:
 
 private:
     Ref<Engine::Button> m_button;
+    WeakRef<FrameletButtonSettings> m_frameletSettings;
 };
 
 /// The control of a button drawn in the world, which the world's touch selection presses.

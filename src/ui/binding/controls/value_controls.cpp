@@ -10,6 +10,7 @@
 #include "engine/scene/scene_object.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/i_localization_service.h"
+#include "ui/presentation/widgets/formatted_input_field.h"
 
 namespace Brask {
 namespace {
@@ -102,8 +103,9 @@ void InputFieldControl::OnWake() {
 }
 
 void InputFieldControl::Refresh() {
-    // TODO(FormattedInputField): give such a field its text through SetTextAndFormat.
-    m_inputField->SetText(DataContext().CastTo<IPrimitiveDataModel>()->AsString());
+    const String text = DataContext().CastTo<IPrimitiveDataModel>()->AsString();
+    if (const auto formatted = m_inputField.As<FormattedInputField>()) return formatted->SetTextAndFormat(text);
+    m_inputField->SetText(text);
 }
 
 void InputFieldControl::OnEditEnded(const String& text) {

@@ -46,7 +46,6 @@ protected:
     /// Ends the running animation. True when that has also run the completion step.
     virtual bool CompleteAnimation() { return false; }
 
-private:
     UIAnimationStateBasic m_currentAnimationState = UIAnimationStateBasic::Hidden;
 };
 

@@ -5,7 +5,9 @@
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_image.h"
 #include "foundation/pooling/object_pool.h"
+#include "ui/binding/binders/brask_binder_utils.h"
 #include "ui/presentation/layers/ui_layer_id.h"
+#include "ui/presentation/tooltips/i_tooltip_service.h"
 
 namespace Brask {
 
@@ -66,7 +68,9 @@ void TooltipScrim::Hide(bool skipAnimation) {
 }
 
 void TooltipScrim::OnScrimPressed() {
-    // TODO(ITooltipService): deactivate all tooltips.
+    if (const auto tooltips = BraskBinderUtils::FetchService<ITooltipService>(GetSceneObject())) {
+        tooltips->DeactivateAllTooltips();
+    }
 }
 
 void ScrimProvider::Describe(Fields<ScrimProvider>& fields) {

@@ -8,6 +8,7 @@
 #include "foundation/service_context.h"
 #include "ui/presentation/popups/brask_popup.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
+#include "ui/presentation/tooltips/i_tooltip_service.h"
 #include "ui/presentation/ui_scene_load.h"
 
 namespace Brask {
@@ -26,7 +27,7 @@ void BraskPopupProvider::Describe(Fields<BraskPopupProvider>& fields) {
 void BraskPopupProvider::RegisterWithServices(IServiceContext& services) {
     m_services = &services;
     services.GetProvider<IUIPopupService>()->RegisterPopupProvider(this);
-    // TODO(ITooltipService): become its popup provider too.
+    if (const auto tooltips = services.TryGetServiceProvider<ITooltipService>()) tooltips->RegisterPopupProvider(this);
 }
 
 void BraskPopupProvider::FetchPopup(const String& popupId, FetchCallback callback) {

@@ -1,12 +1,13 @@
 #include "ui/presentation/styles/style_appliers.h"
 
 #include "engine/animation/animator.h"
+#include "ui/presentation/canvasless/canvasless_controllers.h"
 
 namespace Brask {
 
 void SpriteStyleApplier::ApplyStyle(const IStyleManager& manager, const String& styleName) {
     FadingStyleApplierOf::ApplyStyle(manager, styleName);
-    // TODO(CanvaslessUISpriteController): if this object has one, have it update its scale.
+    if (const auto controller = GetComponent<CanvaslessUISpriteController>()) controller->UpdateScale();
 }
 
 void ButtonStyleApplier::Describe(Fields<ButtonStyleApplier>& fields) {

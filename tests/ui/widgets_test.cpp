@@ -1,0 +1,263 @@
+#include <gmock/gmock.h>
+
+#include "app/register_types.h"
+#include "engine/scene/scene_document.h"
+#include "support/engine_fixture.h"
+#include "ui/binding/binders/brask_binder_utils.h"
+#include "ui/binding/models/widget_kit_models.h"
+#include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/anchors/cross_layer_anchor_manager.h"
+#include "ui/presentation/anchors/managed_anchors.h"
+#include "ui/presentation/canvasless/canvasless_controllers.h"
+#include "ui/presentation/canvasless/canvasless_ui_container.h"
+#include "ui/presentation/framelet/framelet_frame.h"
+#include "ui/presentation/layers/ui_layer.h"
+#include "ui/presentation/layers/ui_layer_manager.h"
+#include "ui/presentation/tooltips/brask_tooltip.h"
+#include "ui/presentation/tooltips/tooltip_service.h"
+#include "ui/presentation/widgets/custom_components.h"
+#include "ui/presentation/widgets/element_animators.h"
+#include "ui/presentation/widgets/tabs.h"
+
+namespace Brask {
+namespace {
+
+using namespace Engine;
+
+Ref<SceneObject> MakeRect(String name, const Ref<SceneObject>& parent, const Vector2& size = Vector2(10)) {
+    const auto rect = RectTransform::Create(std::move(name), parent);
+    rect->SetSizeDelta(size);
+    return rect->GetSceneObject();
+}
+
+/// Makes a new tooltip, with a body of 100 by 40, for each fetch.
+struct TooltipMaker final : IPopupProvider {
+    void FetchPopup(const String& popupId, FetchCallback callback) override {
+        const auto object = MakeRect(popupId, nullptr);
+        Last = object->AddComponent<BraskTooltip>();
+        Last->TooltipAnchor = MakeRect("Anchor", object)->AddComponent<CrossLayerAnchor>();
+        Last->TooltipAnchor->ChildContent = MakeRect("Body", Last->TooltipAnchor->GetSceneObject(), {100, 40});
+        callback(popupId, Last);
+    }
+    void ReleasePopup(const Ref<PopupBase>& popup) override { Destroy(popup->GetSceneObject()); }
+    bool IsPopupReady(const String&) const override { return true; }
+
+    Ref<BraskTooltip> Last;
+};
+
+/// Leaves it to the test to answer a request.
+struct SlowAnchorProvider final : ICrossLayerAnchorProvider {
+    void FetchDynamicAnchor(const DynamicAnchorRequest& request, FetchCallback callback) override {
+        Answer = [id = request.RequestId, callback] {
+            const auto object = MakeRect("Follower", nullptr);
+            const auto anchor = object->AddComponent<CrossLayerAnchor>();
+            callback(Make<DynamicAnchorInstance>(id, object->AddComponent<LayerContent>(), anchor));
+            return anchor;
+        };
+    }
+    void ReleaseDynamicAnchor(const Ref<DynamicAnchorInstance>&) override { ++Released; }
+
+    Delegate<Ref<CrossLayerAnchor>()> Answer;
+    int Released = 0;
+};
+
+class WidgetsTest : public EngineFixture {
+protected:
+    WidgetsTest() {
+        BraskBinderUtils::SetUiServiceContext(m_services);
+        AddLayer("MainLayer", {400, 300});
+        AddLayer("TooltipLayer", {200, 100});
+    }
+
+    void AddLayer(String name, const Vector2& size) {
+        m_layers->RegisterLayer(MakeRect(std::move(name), m_root, size)->AddComponent<UILayer>());
+    }
+
+    /// An inactive element inside new content of the layer.
+    Ref<SceneObject> ElementOn(std::string_view layerId) {
+        const auto content = MakeRect("Content", nullptr);
+        m_layers->SetContentLayer(content->AddComponent<LayerContent>(), layerId);
+        const auto element = MakeRect("Element", content);
+        element->SetActive(false);
+        return element;
+    }
+
+    template <class T>
+    Ref<T> NamedOn(std::string_view layerId, const Vector3& position = Vector3(0)) {
+        const auto named = ElementOn(layerId)->AddComponent<T>();
+        named->AnchorPointName = "Slot";
+        named->GetTransform()->SetPosition(position);
+        named->GetSceneObject()->SetActive(true);
+        return named;
+    }
+
+    Ref<SceneObject> m_root = SceneObject::Create("Root");
+    Ref<ServiceContext> m_services = Make<ServiceContext>();
+    Ref<UILayerManager> m_layers = Make<UILayerManager>();
+    Ref<CrossLayerAnchorManager> m_anchors =
+        m_services->Register<ICrossLayerAnchorManager>(Make<CrossLayerAnchorManager>(m_layers));
+    Ref<UIActionRegistry> m_actions = m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+    Ref<UIDataProvidingService> m_data =
+        m_services->Register<IUIDataProvidingService, IUIDataProvider>(Make<UIDataProvidingService>());
+};
+
+TEST_F(WidgetsTest, NamedAnchorFollowsTheLatestPointInProportionToItsLayer) {
+    const auto first = NamedOn<NamedCrossLayerAnchorPoint>("MainLayer", {100, 75, 0});
+    const auto second = NamedOn<NamedCrossLayerAnchorPoint>("MainLayer", {-200, 0, 0});
+    const auto anchor = NamedOn<NamedCrossLayerAnchor>("TooltipLayer");
+    StepFrames(2);
+    EXPECT_EQ(anchor->GetTransform()->Position(), Vector3(-100, 0, 0));
+
+    second->GetSceneObject()->SetActive(false);
+    StepFrames();
+    EXPECT_EQ(anchor->GetTransform()->Position(), Vector3(50, 25, 0));
+
+    first->GetSceneObject()->SetActive(false);
+    EXPECT_FALSE(anchor->HasAnchorPoint());
+}
+
+TEST_F(WidgetsTest, DynamicContentThatArrivesAfterItsReleaseIsGivenBack) {
+    const auto provider = Make<SlowAnchorProvider>();
+    m_anchors->RegisterDynamicAnchorProvider(provider);
+    const auto object = ElementOn("MainLayer");
+    const auto point = object->AddComponent<DynamicAnchorPoint>();
+    point->TemplateName = "Badge";
+    point->ContentLayer = UILayerId::TooltipLayer;
+
+    object->SetActive(true);
+    object->SetActive(false);
+    EXPECT_FALSE(provider->Answer()->HasAnchorPoint());
+    EXPECT_EQ(provider->Released, 1);
+
+    object->SetActive(true);
+    EXPECT_TRUE(std::exchange(provider->Answer, nullptr)()->HasAnchorPoint());
+    EXPECT_EQ(provider->Released, 1);
+}
+
+TEST_F(WidgetsTest, TooltipsStayInsideTheirLayerAndOneActionClosesThemAll) {
+    const auto tooltips = Make<TooltipService>(*m_services, m_layers);
+    const auto maker = Make<TooltipMaker>();
+    tooltips->RegisterPopupProvider(maker);
+    TooltipInitializeData request;
+    request.TooltipAssetName = "Tip";
+    request.AnchorPoint = NamedOn<NamedCrossLayerAnchorPoint>("MainLayer", {200, -150, 0});
+    tooltips->ActivateTooltip(request);
+    tooltips->ActivateTooltip(request);
+    StepSeconds(1);
+
+    EXPECT_TRUE(tooltips->IsPopupActive(0));
+    EXPECT_TRUE(tooltips->IsPopupDisplayed(1));
+    const auto bottomRight = RectTransform::Of(maker->Last->TooltipAnchor->ChildContent)->WorldCorners()[3];
+    EXPECT_EQ(bottomRight, Vector3(100, -50, 0));
+
+    m_actions->TriggerAction("CloseTooltip");
+    StepSeconds(1);
+    EXPECT_FALSE(tooltips->IsAnyPopupActive());
+}
+
+TEST_F(WidgetsTest, TabGroupStartsOnItsFirstTabAndFollowsPresses) {
+    const auto provider = Make<UIDataProviderBase>();
+    const auto model = provider->Add<TabGroupModel>("Tabs", "");
+    m_data->AddDataProvider(provider);
+    const auto object = ElementOn("MainLayer");
+    const auto group = object->AddComponent<BraskTabGroup>();
+    group->DataKey = UIDataKeyRoot::FromNames({"Tabs"});
+    const auto addTab = [&](const char* identifier) {
+        const auto tab = MakeRect(identifier, object)->AddComponent<BraskTab>();
+        tab->TabGroup = group;
+        tab->Identifier = identifier;
+        tab->TabContents = MakeRect("Page", object);
+        return tab;
+    };
+    const auto ships = addTab("Ships");
+    const auto crew = addTab("Crew");
+    object->SetActive(true);
+    StepFrames();
+    m_data->Update();
+    EXPECT_EQ(model->AsString(), "Ships");
+    EXPECT_FALSE(crew->TabContents->ActiveSelf());
+
+    crew->OnPressed();
+    m_data->Update();
+    EXPECT_TRUE(crew->TabContents->ActiveSelf());
+    EXPECT_FALSE(ships->TabContents->ActiveSelf());
+    provider->Dispose();
+}
+
+TEST_F(WidgetsTest, ReversedFadeGoesOnFromWhereItIs) {
+    const auto object = ElementOn("MainLayer");
+    const auto element = object->AddComponent<FadingHidableUIElement>();
+    element->CanvasGroup = object->AddComponent<CanvasGroup>();
+    element->StartVisibile = true;
+    object->SetActive(true);
+    element->Hide();
+    StepSeconds(0.1);
+    const float alpha = element->CanvasGroup->Alpha();
+    EXPECT_GT(alpha, 0);
+    EXPECT_LT(alpha, 1);
+
+    element->Show();
+    EXPECT_EQ(element->CanvasGroup->Alpha(), alpha);
+    element->Show(true);
+    StepSeconds(1);
+    EXPECT_EQ(element->CurrentAnimationState(), UIAnimationStateBasic::Shown);
+    EXPECT_EQ(element->CanvasGroup->Alpha(), 1);
+}
+
+TEST_F(WidgetsTest, CanvaslessSpriteSortsRelativeToItsContainersDistance) {
+    const auto object = ElementOn("MainLayer");
+    const auto container = object->AddComponent<BraskCanvaslessUIContainer>();
+    container->Camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+    object->GetTransform()->SetPosition({0, 0, 42.5f});
+    const auto renderer = object->AddComponent<SpriteRenderer>();
+    renderer->SetSortingOrder(3);
+    object->AddComponent<CanvaslessUISpriteController>();
+    object->SetActive(true);
+    container->OnRelativePositionToCameraChanged();
+    EXPECT_EQ(renderer->SortingOrder(), -39);
+    EXPECT_EQ(renderer->SortingLayerName(), "UI_3D_Sprites");
+}
+
+TEST_F(WidgetsTest, BoundedScalerKeepsTheFlexDimensionWithinItsBounds) {
+    const auto scaler = m_root->AddComponent<BoundedCanvasScaler>();
+    scaler->ReferenceResolution = {1920, 1080};
+    scaler->MatchDimension = MatchDimensionSelection::MatchHeight;
+    scaler->SetMinFlexSize(1440);
+    scaler->SetMaxFlexSize(2560);
+    EXPECT_FLOAT_EQ(scaler->ScaleForScreen({2960, 1440}), 1440.0f / 1080);
+    EXPECT_FLOAT_EQ(scaler->ScaleForScreen({1200, 1000}), 1200.0f / 1440);
+    EXPECT_FLOAT_EQ(scaler->ScaleForScreen({3000, 1000}), 3000.0f / 2560);
+}
+
+TEST_F(WidgetsTest, FrameletButtonTakesItsSettingsOnlyWhenTheyAreApplied) {
+    RegisterTypes(ContentTypes());
+    LoadScene(R"({"objects": [
+        {"name": "Look", "id": "look", "components": [
+            {"type": "Button"}, {"type": "FrameletButtonTemplate", "fields": {"Button": "@look"}}]},
+        {"name": "Ok", "id": "ok", "components": [
+            {"type": "FrameletButton", "fields": {"Template": "@look", "Settings": "@ok"}},
+            {"type": "FrameletButtonSettings", "fields": {"Label": {"IsSet": false}}}]}]})");
+    const auto button = SceneObject::Find("Ok")->GetComponent<FrameletButton>();
+    const auto settings = button->GetComponent<FrameletButtonSettings>();
+    int clicks = 0;
+    settings->OnClick.Add([&] { ++clicks; });
+    button->Instance()->Button()->Clicked.Raise();
+    EXPECT_EQ(clicks, 1);
+
+    settings->Interactable = false;
+    EXPECT_TRUE(button->IsInteractable());
+    settings->Apply();
+    EXPECT_FALSE(button->IsInteractable());
+    EXPECT_EQ(Instantiate(button)->GetSceneObject()->ChildCount(), 1);
+}
+
+TEST(WidgetKitModelsTest, ProgressIsCutWhenWrittenButNotWhenTheMaximumShrinks) {
+    const auto model = Make<WidgetKit::ProgressButtonModel>();
+    model->SetMaxValue(10);
+    model->SetCurrentValue(15);
+    model->SetMaxValue(5);
+    EXPECT_EQ(model->CurrentValue(), 10);
+}
+
+}  // namespace
+}  // namespace Brask
