@@ -5,6 +5,7 @@
 #include "app/navigation/i_navigation_service.h"
 #include "app/service_setup.h"
 #include "app/states/navigation_container_state.h"
+#include "boot/flow/bootflow_state.h"
 #include "core/engine_log.h"
 #include "core/global.h"
 #include "core/object.h"
@@ -69,8 +70,9 @@ void ApplicationState::CreateDataProcessors() {
 }
 
 void ApplicationState::CreateStateMachine() {
-    // TODO(BootflowState): add it under "enter_bootflow", and take that transition.
+    AddTransition("enter_bootflow", Make<BootflowState>(*this));
     AddTransition("enter_navigation_container", Make<NavigationContainerState>(*this));
+    DoTransition("enter_bootflow");
 }
 
 bool ApplicationState::OnEvent(const Ref<StateEvent>& stateEvent) {

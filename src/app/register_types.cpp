@@ -10,6 +10,7 @@
 #include "app/stately/stately_state.h"
 #include "app/states/server_notice_states.h"
 #include "boot/register_types.h"
+#include "cinematics/register_types.h"
 #include "core/type_registry.h"
 #include "foundation/register_types.h"
 #include "processors/register_types.h"
@@ -49,6 +50,7 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterProcessorTypes();
     RegisterAccountTypes();
     RegisterBootTypes(types);
+    RegisterCinematicsTypes(types);
 }
 
 }  // namespace Brask

@@ -69,6 +69,7 @@
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/telemetry_data_processor.h"
+#include "services/game/audio/audio_service.h"
 #include "services/game/expressions/basic_expression_parser.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/guidance/triggerable_message_service.h"
@@ -94,6 +95,7 @@
 #include "services/game/progress/rush.h"
 #include "services/game/settings/brask_build_settings.h"
 #include "services/game/settings/brask_server_settings.h"
+#include "services/game/settings/client_config_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "services/game/transitions/transition_coordinator_service.h"
@@ -136,7 +138,7 @@ void RegisterBaseServices(IServiceContext& services, const Ref<ApplicationManage
     services.Register<ISystemStatusService>(Make<SystemStatusService>());
     services.Register<IHttpManagerService>(Make<HttpClientSettingsService>());
     services.Register<IHttpRequestSerializer>(Make<JsonHttpRequestSerializer>());
-    // TODO(ClientConfigService): register ClientConfigService(services) under IClientConfigService.
+    services.Register<IClientConfigService>(Make<ClientConfigService>(services));
     // TODO(QualitySettingsService): register QualitySettingsService(services) under IQualitySettingsService.
     services.Register<IApplicationManager>(application);
     services.Register<IEventDispatcherService>(Make<EventDispatcherService>());
@@ -215,7 +217,7 @@ void RegisterGameServices(IServiceContext& services) {
     services.Register<INameValidationService>(Make<NameValidationService>(constants));
     services.Register<ICommanderService>(Make<CommanderService>());
     services.Register<ILocalIntelligenceService>(Make<LocalIntelligenceService>());
-    // TODO(AudioService): register AudioService(services) under IAudioService.
+    services.Register<IAudioService>(Make<AudioService>(services));
     services.Register<IFlowService>(Make<FlowService>());
     services.Register<INavigationFlowService>(Make<NavigationFlowService>(services));
     services.Register<IEntitySpecificUiDataProviderService>(Make<EntitySpecificUiDataProviderService>(services));

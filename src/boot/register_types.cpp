@@ -1,12 +1,23 @@
 #include "boot/register_types.h"
 
 #include "boot/content/asset_instantiator.h"
+#include "boot/frontend/account_states.h"
+#include "boot/frontend/data_states.h"
+#include "boot/frontend/faction_select_states.h"
+#include "boot/frontend/login_check_state.h"
 #include "core/type_registry.h"
+#include "screens/profile/boot_screen_providers.h"
+#include "ui/presentation/panels/brask_panel_group.h"
 
 namespace Brask {
 
 void RegisterBootTypes(TypeRegistry& types) {
-    types.Add<AssetInstantiator>();
+    DataProviderFactories::Add<CoppaSetupDataProvider, LoginTermsOfServiceDataProvider>();
+    types.Add<AssetInstantiator, TaggedDLCDownloader>();
+    types.Add<LoginCheckState, DefinitionDataLoadState, RefreshDataState, ClientRestartState>();
+    types.Add<FactionSelectNavState, FactionSelectLoadingState, FactionSelectActiveNavState,
+              FactionSelectSceneBehaviour>();
+    types.Add<FTUEAccountCheckState, FTUEEndAccountCheckState, LoginLoadingRemoverState, LoginPageState>();
 }
 
 }  // namespace Brask

@@ -2,18 +2,20 @@
 
 #include "app/application_manager.h"
 #include "boot/content/i_asset_bundle_manager.h"
+#include "boot/content/i_asset_handle.h"
 #include "core/clock.h"
 #include "core/engine_log.h"
 #include "core/fields.h"
 #include "core/global.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
+#include "foundation/pooling/instantiators.h"
 #include "foundation/service_context_source.h"
 
 namespace Brask {
 namespace {
 
-struct InstantiationBudget {
+struct SharedBudget {
     int PrevInstantiationFrameCount = -1;
     double CostThisFrame = 0;
 };
@@ -53,7 +55,7 @@ void AssetInstantiator::OnStatusChange(const Ref<IAssetHandle>& handle) {
 }
 
 void AssetInstantiator::TryToInstantiate() {
-    auto& budget = Global<InstantiationBudget>::Get();
+    auto& budget = Global<SharedBudget>::Get();
     if (const int frame = Engine::Time::FrameNumber(); frame != budget.PrevInstantiationFrameCount) budget = {frame, 0};
     if (budget.CostThisFrame >= MAX_COST_PER_FRAME) {
         if (m_deferral.IsEmpty()) {

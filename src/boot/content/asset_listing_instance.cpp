@@ -1,7 +1,11 @@
 #include "boot/content/asset_listing_instance.h"
 
+#include "boot/content/asset_manifest.h"
 #include "boot/content/content_errors.h"
 #include "boot/content/i_asset_bundle_manager.h"
+#include "boot/content/i_asset_handle.h"
+#include "foundation/operation.h"
+#include "network/errors/i_error_handler_service.h"
 
 namespace Brask {
 

@@ -1,5 +1,8 @@
 #include "boot/content/asset_manifest_instance.h"
 
+#include "boot/content/asset_bundle_instance.h"
+#include "boot/content/asset_manifest.h"
+
 namespace Brask {
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "core/engine_log.h"
 #include "foundation/service_context.h"
+#include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
 #include "ui/presentation/localization/i_localization_service.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/engine_log.h"
 #include "core/zip.h"
+#include "definitions/i_definition_database.h"
 
 namespace Brask::DefinitionDataLoader {
 

@@ -2,6 +2,7 @@
 
 #include "boot/content/dlc_utility.h"
 #include "boot/content/download/download_request.h"
+#include "foundation/operation.h"
 
 namespace Brask {
 

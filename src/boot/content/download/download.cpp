@@ -1,6 +1,8 @@
 #include "boot/content/download/download.h"
 
+#include "core/date_time.h"
 #include "core/engine_log.h"
+#include "server_api/endpoints/operation.h"
 #include "services/game/settings/brask_client_config.h"
 
 namespace Brask {

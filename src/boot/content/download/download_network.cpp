@@ -1,8 +1,11 @@
 #include "boot/content/download/download_network.h"
 
 #include "app/application_state.h"
+#include "boot/content/download/i_downloader.h"
+#include "engine/net/http.h"
 #include "network/connectivity/network_controller.h"
 #include "network/http/net_stats.h"
+#include "server_api/endpoints/operation.h"
 
 namespace Brask {
 

@@ -1,6 +1,7 @@
 #include "boot/content/download/file_tracker.h"
 
 #include "boot/content/dlc_utility.h"
+#include "boot/content/download/download.h"
 #include "boot/content/download/download_request.h"
 #include "core/engine_log.h"
 #include "foundation/persistence/md5_checksum.h"

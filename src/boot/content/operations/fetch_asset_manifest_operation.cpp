@@ -1,10 +1,16 @@
 #include "boot/content/operations/fetch_asset_manifest_operation.h"
 
+#include "boot/content/asset_manifest.h"
 #include "boot/content/dlc_utility.h"
 #include "boot/content/download/dlc_download_operation.h"
+#include "boot/content/download/i_downloader.h"
+#include "components/messages/content.h"
 #include "core/engine_log.h"
 #include "core/json.h"
+#include "engine/net/http.h"
 #include "foundation/device/game_version_manager.h"
+#include "foundation/operation.h"
+#include "foundation/service_context.h"
 #include "server_api/endpoints/asset_manifest_endpoint.h"
 #include "services/game/settings/brask_build_settings.h"
 

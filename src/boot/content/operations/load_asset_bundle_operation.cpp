@@ -2,6 +2,11 @@
 
 #include "boot/content/asset_bundle_manager.h"
 #include "boot/content/dlc_utility.h"
+#include "boot/content/download/file_tracker.h"
+#include "boot/content/download/i_downloader.h"
+#include "boot/content/i_asset_handle.h"
+#include "engine/assets/asset_bundle.h"
+#include "foundation/operation.h"
 
 namespace Brask {
 namespace {

@@ -1,8 +1,13 @@
 #include "boot/content/operations/request_content_operations.h"
 
+#include "boot/content/asset_manifest.h"
 #include "boot/content/dlc_utility.h"
+#include "boot/content/download/download.h"
+#include "boot/content/download/file_tracker.h"
+#include "boot/content/download/i_downloader.h"
 #include "boot/content/i_asset_bundle_manager.h"
 #include "core/engine_log.h"
+#include "foundation/operation.h"
 
 namespace Brask {
 namespace {

@@ -1,7 +1,11 @@
 #include "boot/content/packages/data_package.h"
 
 #include "boot/content/definition_data_loader.h"
+#include "boot/content/download/download.h"
+#include "boot/content/download/i_downloader.h"
+#include "components/messages/content.h"
 #include "core/engine_log.h"
+#include "definitions/i_definition_database.h"
 #include "services/game/data_utility.h"
 #include "services/game/settings/brask_client_config.h"
 

@@ -4,6 +4,7 @@
 #include "boot/content/packages/i_data_packages_service.h"
 #include "components/messages/content.h"
 #include "foundation/entity/runtime_entity.h"
+#include "foundation/service_context.h"
 
 namespace Brask {
 

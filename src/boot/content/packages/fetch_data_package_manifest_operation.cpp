@@ -1,5 +1,8 @@
 #include "boot/content/packages/fetch_data_package_manifest_operation.h"
 
+#include "components/messages/content.h"
+#include "engine/net/http.h"
+#include "foundation/service_context.h"
 #include "server_api/endpoints/client_data_location_endpoint.h"
 #include "services/game/settings/brask_client_config.h"
 

@@ -6,6 +6,7 @@
 #include "screens/social/mail_entity_ui_wrapper.h"
 #include "screens/social/toast_message_model.h"
 #include "services/account/mail/mail_utils.h"
+#include "services/game/audio/i_audio_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "services/game/ui/shared_model_service.h"
@@ -87,7 +88,9 @@ bool ToastService::ShowNextToast() {
     if (m_services->GetProvider<ITransitionCoordinatorService>()->IsLoadingScreenActive()) return false;
     const auto toast = m_currentToast = m_queuedToasts.front();
     toast->OnStartDisplaying();
-    // TODO(IAudioService): play the UI event GetToastPrioritySound(toast->Priority()).
+    if (const auto audio = m_services->TryGetServiceProvider<IAudioService>()) {
+        audio->PostEventForUI(audio->GetBraskSound(GetToastPrioritySound(toast->Priority())));
+    }
     Report(toast, "impression");
     m_currentToastModel->SetCurrentToast(*toast);
     m_toastTimeRemaining = m_services->GetProvider<ISharedConstantsService>()->ToastSettings()->ToastDisplayTimeSeconds;

@@ -14,6 +14,7 @@
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/telemetry_constants.h"
 #include "services/account/telemetry/telemetry_menu_tracker.h"
+#include "services/game/audio/i_audio_service.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/framelet/framelet_button.h"
 #include "ui/presentation/panels/i_ui_panel_service.h"
@@ -44,6 +45,7 @@ void ButtonControlBase::Describe(Fields<ButtonControlBase>& fields) {
         .Add("TutorialName", &Self::TutorialName)
         .Add("TransitionIntentData", &Self::TransitionIntentData)
         .Add("SpinningContextObject", &Self::SpinningContextObject)
+        .Add("BraskSound", &Self::BraskSound)
         .Method("OnButtonPressed", &Self::OnButtonPressed);
 }
 
@@ -53,7 +55,8 @@ void ButtonControlBase::OnButtonPressed() {
     Global<LastPress>::Get().Frame = Engine::Time::FrameNumber();
     if (const auto flows = FetchService<INavigationFlowService>()) flows->CancelFlows(true);
     ReportPress();
-    // TODO(IAudioService): post the button's BraskSound on its object.
+    if (const auto audio = BraskSound ? FetchService<IAudioService>() : nullptr)
+        audio->PostEvent(BraskSound, GetSceneObject());
     TriggerAction();
 }
 

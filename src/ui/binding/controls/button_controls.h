@@ -11,6 +11,8 @@ class Button;
 class SpriteRenderer;
 }  // namespace Engine
 
+class BraskSound;
+
 /// What a press raises: a global action, an action on the model at the key, a navigation transition, a global action
 /// with the key and its model, an outside address, or a tutorial.
 BRASK_ENUM(ButtonResult, Action, DataAction, Navigation, ActionWithKey, OpenURL, TriggerTutorial);
@@ -43,6 +45,7 @@ public:
     std::vector<TransitionIntentEntry> TransitionIntentData;
     /// Shown while the action is spinning.
     Ref<Engine::SceneObject> SpinningContextObject;
+    Ref<Brask::BraskSound> BraskSound;
 
 protected:
     virtual bool CanProcessButton() const;

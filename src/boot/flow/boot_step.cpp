@@ -1,0 +1,48 @@
+#include "boot/flow/boot_step.h"
+
+#include "app/states/state_event.h"
+#include "boot/content/content_errors.h"
+#include "network/errors/error_info.h"
+#include "server_api/endpoints/operation.h"
+#include "services/game/platform/system_status_service.h"
+#include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/panels/brask_panel_group.h"
+
+namespace Brask {
+
+void BootStep::SetActivity(String text) {
+    Get<ISystemStatusService>()->SetActivityState(std::move(text));
+}
+
+void BootStep::RaiseError(std::string_view textId) {
+    RaiseBootError(Services(), textId);
+}
+
+bool BootStep::ReportQuietly(const Ref<StateEvent>& stateEvent) {
+    const auto error = stateEvent.As<ErrorEvent>();
+    if (error) Parent()->Report(error->ErrorInfo);
+    return error != nullptr;
+}
+
+void BootStep::ShowLoadingScreen(TransitionId id) {
+    const auto transitions = Get<ITransitionCoordinatorService>();
+    transitions->RegisterLoadingScreenRequest(id);
+    m_whileEntered.Add([transitions, id] { transitions->UnregisterLoadingScreenRequest(id); });
+}
+
+void BootStep::ShowPanel(const String& panelId, const String& providerClass) {
+    const auto group = BraskPanelGroup::Create(Services(), {panelId});
+    if (!providerClass.IsNullOrEmpty()) group->AddDataProviders({providerClass});
+    group->Show();
+    m_whileEntered.Add([group] { group->Hide(); });
+}
+
+void BootStep::ListenTo(const String& uiAction, Action listener) {
+    m_whileEntered.Add(Get<IUIActionRegistry>()->Subscribe(uiAction, std::move(listener)));
+}
+
+void BootStep::CancelOnLeave(const Ref<OperationBase>& operation) {
+    m_whileEntered.Add([operation] { operation->Cancel(); });
+}
+
+}  // namespace Brask

@@ -1,0 +1,43 @@
+#include "boot/flow/side_steps.h"
+
+#include "app/i_application_manager.h"
+#include "app/states/navigation_container_state.h"
+#include "app/states/server_notice_states.h"
+#include "boot/flow/bootflow_state.h"
+#include "boot/flow/ui_steps.h"
+#include "core/routine.h"
+#include "services/game/transitions/i_transition_coordinator_service.h"
+
+namespace Brask {
+
+void ForcedUpdateBootState::OnEnter() {
+    Get<ITransitionCoordinatorService>()->Reset(true);
+    ShowPanel("ForcedUpdateMenu");
+    ListenTo("Retry", Bind(this, &ForcedUpdateBootState::HandleGotoToStore));
+}
+
+void ForcedUpdateBootState::HandleGotoToStore() {
+    ForcedUpdateState::HandleForcedUpdate(Services());
+}
+
+void MaintenanceModeBootState::OnEnter() {
+    Get<ITransitionCoordinatorService>()->Reset(true);
+    ListenTo("Retry", Bind(this, &MaintenanceModeBootState::HandleRetry));
+    ShowPanel("MaintenanceModeMenu");
+}
+
+void BootResetState::OnEnter() {
+    Get<IApplicationManager>()->StartSteppedTask(RestartImpl(Parent()));
+}
+
+Routine BootResetState::RestartImpl(Ref<BootflowState> bootflow) {
+    co_await FinalUiSetupState::Destroy(bootflow);
+    co_await NextFrame();
+    bootflow->DoTransition("enter_load_bootflow_ui");
+}
+
+bool BootResetState::OnEvent(const Ref<StateEvent>& stateEvent) {
+    return !NavigationContainerState::IsUserFacingServerError(stateEvent).GotoForceUpdate && ReportQuietly(stateEvent);
+}
+
+}  // namespace Brask

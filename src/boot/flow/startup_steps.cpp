@@ -1,0 +1,146 @@
+#include "boot/flow/startup_steps.h"
+
+#include "app/application_state.h"
+#include "app/states/navigation_container_state.h"
+#include "boot/flow/bootflow_state.h"
+#include "engine/assets/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/device/disk_space_utils.h"
+#include "foundation/device/game_version_manager.h"
+#include "network/connectivity/network_controller.h"
+#include "sdk_bridge/tessel_bridge_network.h"
+#include "services/account/auth/i_platform_login.h"
+#include "services/account/i_auth_service.h"
+#include "services/account/sdk/tessel_wrapper_base.h"
+#include "services/game/preferences/i_user_preference_service.h"
+#include "services/game/settings/brask_client_config.h"
+#include "services/game/settings/brask_server_settings.h"
+#include "services/game/transitions/i_transition_coordinator_service.h"
+#include "ui/presentation/layers/i_ui_layer_service.h"
+#include "ui/presentation/layers/ui_layer.h"
+#include "ui/presentation/layers/ui_layer_id.h"
+#include "ui/presentation/localization/i_localization_service.h"
+#include "ui/presentation/panels/i_ui_panel_service.h"
+#include "ui/presentation/panels/panel_providers.h"
+#include "ui/presentation/popups/i_ui_popup_service.h"
+#include "ui/presentation/popups/message_box_options.h"
+#include "ui/presentation/popups/message_boxes.h"
+#include "ui/presentation/popups/popup_details.h"
+#include "ui/presentation/popups/popup_providers.h"
+
+namespace Brask {
+
+void LoadBootflowUiState::OnEnter() {
+    m_bootflowUnloadOperation = nullptr;
+    m_bootflowLoadOperation = nullptr;
+    m_isDone = false;
+}
+
+void LoadBootflowUiState::OnUpdate(float /*deltaTime*/) {
+    if (m_isDone) return;
+    if (!m_bootflowLoadOperation) {
+        // The scene may be left over from an earlier pass.
+        if (!m_bootflowUnloadOperation) m_bootflowUnloadOperation = BootflowStateUtils::UnloadBootflowUIScene();
+        if (m_bootflowUnloadOperation && !m_bootflowUnloadOperation->IsDone()) return;
+        m_bootflowLoadOperation = Engine::Scenes::LoadAsync(
+            Engine::Resources::FindScene(BootflowStateConstants::BOOT_UI_SCENE), Engine::LoadSceneMode::Additive);
+    }
+    if (!m_bootflowLoadOperation->Succeeded()) return;
+
+    m_isDone = true;
+    InitializeBootflowUI();
+    Advance("enter_client_requirement_check");
+    Get<ITransitionCoordinatorService>()->RegisterLoadingScreenRequest(TransitionId::BOOTFLOW);
+}
+
+void LoadBootflowUiState::InitializeBootflowUI() {
+    const auto root = Engine::SceneObject::Find("BootflowUIRoot");
+    BootflowState::BootflowUIRoot() = root;
+    if (!root) return;
+    for (const auto& layer : root->GetComponentsInChildren<UILayer>()) Get<IUILayerService>()->RegisterLayer(layer);
+    if (const auto panels = root->GetComponent<PanelManifest>()) {
+        panels->Services = &Services();
+        Get<IUIPanelService>()->RegisterPanelProvider(panels);
+    }
+    if (const auto popups = root->GetComponent<PopupManifest>()) {
+        popups->Services = &Services();
+        Get<IUIPopupService>()->RegisterPopupProvider(popups);
+    }
+}
+
+bool LoadBootflowUiState::OnEvent(const Ref<StateEvent>& stateEvent) {
+    return !NavigationContainerState::IsUserFacingServerError(stateEvent) && ReportQuietly(stateEvent);
+}
+
+void ClientRequirementState::OnEnter() {
+    m_awareOfError = false;
+    m_hasMinimumRequiredSpace = DiskSpaceUtils::HasMinimumRequiredSpace();
+    CheckNetworkConnectivity();
+}
+
+void ClientRequirementState::CheckNetworkConnectivity() {
+    m_checkingForNetworkConnectivity = true;
+    TesselBridge_Network::SendGetRequest(BraskServerSettings::Instance().RestServerAddress() + HEALTH_URL,
+                                         Bind(this, &ClientRequirementState::NetworkConnectivityCallback));
+}
+
+void ClientRequirementState::NetworkConnectivityCallback(const Ref<TesselBridge_NetworkConnectionHandle>& connection) {
+    const auto response = connection ? connection->GetResponse() : nullptr;
+    m_hasNetworkConnectivity = response && response->GetStatusCode() == 200;
+    m_checkingForNetworkConnectivity = false;
+}
+
+void ClientRequirementState::OnUpdate(float /*deltaTime*/) {
+    if (m_awareOfError || !Get<ILocalizationService>()->HasStringsAvailable()) return;
+    if (!m_hasMinimumRequiredSpace) return TriggerError(DISK_SPACE_ERROR_MSG);
+    if (!ApplicationState::NetworkController()->NetworkAvailable()) return TriggerError(NETWORK_ERROR_MSG);
+    if (m_hasNetworkConnectivity) return Advance("initial_user_messaging");
+    if (!m_checkingForNetworkConnectivity) TriggerError(NETWORK_FAILURE_MSG);
+}
+
+void ClientRequirementState::TriggerError(std::string_view messageKey) {
+    m_awareOfError = true;
+    RaiseError(messageKey);
+}
+
+void InitalUserMessagingState::OnEnter() {
+    if (m_seenThisSession || !GameVersionManager::IsFreshInstall()) return Continue();
+    const auto notice = Make<GenericMessageBoxInitData>(MessageBoxOptions{
+        .Title = TXT_WIP_HEADER,
+        .Message = TXT_WIP_BODY,
+        .Options = {{TXT_WIP_ACCEPT, Bind(this, &InitalUserMessagingState::Continue)}},
+    });
+    notice->OverrideAndroidBackButtonHandling = true;
+    notice->AndroidBackButtonHandling = AndroidBackButtonPopupResponse::Suspend;
+    Get<IUIPopupService>()->ActivatePopup("GenericMessageBox", UILayerId::GlobalPopupLayer, notice,
+                                          PopupPosition::NextInLine);
+}
+
+void InitalUserMessagingState::Continue() {
+    m_seenThisSession = true;
+    Advance("enter_client_config");
+}
+
+void LegalMenuState::OnEnter() {
+    if (Get<IUserPreferenceService>()->AcceptedTOS()) return AdvanceToNextState();
+    ListenTo("AcceptTOS", Bind(this, &LegalMenuState::OnTermsOfServiceAccepted));
+    ShowPanel("LoginLegalMenu", "LoginTermsOfServiceDataProvider");
+}
+
+void LegalMenuState::OnTermsOfServiceAccepted() {
+    Get<IUserPreferenceService>()->SetAcceptedTOS(true);
+    AdvanceToNextState();
+}
+
+void LegalMenuState::AdvanceToNextState() {
+    const auto auth = Get<IAuthService>();
+    if (auth->TesselWrapper()->IsCoppaCompliant() && !auth->PlatformLogin()->IsLoggedIn() &&
+        !auth->HasAttemptedAutoPlatformLogin()) {
+        auth->AttemptAutoPlatformLogin();
+    }
+    const bool mustSignIn = BraskClientConfig::Instance().ForceHublineAuthentication();
+    DoTransition(mustSignIn ? "enter_check_authentication" : "enter_dlc_setup");
+}
+
+}  // namespace Brask

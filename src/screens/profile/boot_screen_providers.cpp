@@ -1,0 +1,40 @@
+#include "screens/profile/boot_screen_providers.h"
+
+#include "app/navigation/i_navigation_service.h"
+#include "boot/flow/authentication_steps.h"
+#include "services/account/sdk/tessel_wrapper_base.h"
+#include "services/game/platform/application_state_service.h"
+#include "ui/binding/ui_action_registry.h"
+
+namespace Brask {
+namespace {
+
+constexpr const char* SubmitAction = "CoppaSubmitAge";
+constexpr const char* NextStep = "enter_client_config";
+
+}  // namespace
+
+void CoppaSetupDataProvider::Initialize(IServiceContext& services) {
+    BraskUIDataProviderBase::Initialize(services);
+    for (auto* changed : {&m_age->SetActionHandled, &m_age->IncrementActionHandled, &m_age->DecrementActionHandled}) {
+        m_subscriptions.Add(*changed, Bind(this, &CoppaSetupDataProvider::OnAgeChanged));
+    }
+    const auto actions = services.GetProvider<IUIActionRegistry>();
+    actions->SetActionContext(SubmitAction, ActionContextValue::Invalid);
+    m_subscriptions.Add(actions->Subscribe(SubmitAction, Action(Bind(this, &CoppaSetupDataProvider::OnSubmit))));
+}
+
+void CoppaSetupDataProvider::OnAgeChanged(const Ref<BoundedNumberModel>&) {
+    m_isModified->Set(true);
+    Services().GetProvider<IUIActionRegistry>()->SetActionContext(SubmitAction, ActionContextValue::Valid);
+}
+
+void CoppaSetupDataProvider::OnSubmit() {
+    if (m_age->AsInt() <= 0) return;
+    TesselUtil::Instance().SetPlayerAge(m_age->AsInt());
+    const auto active = Services().GetProvider<IApplicationStateService>()->ApplicationState()->ActiveState();
+    if (active.Is<CoppaSetupBootState>()) return active->DoTransition(NextStep);
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String(NextStep));
+}
+
+}  // namespace Brask

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "screens/profile/brask_ui_data_provider_base.h"
+#include "ui/binding/models/bounded_number_model.h"
+
+namespace Brask {
+
+/// Backs the age entry of the boot flow. Its button stays off until the age was changed.
+class CoppaSetupDataProvider final : public BraskUIDataProviderBase {
+public:
+    static constexpr int MIN_AGE = 1;
+    static constexpr int MAX_AGE = 99;
+
+    void Initialize(IServiceContext& services) override;
+
+private:
+    void OnAgeChanged(const Ref<BoundedNumberModel>&);
+    void OnSubmit();
+
+    Ref<BoundedNumberModel> m_age = Add<BoundedNumberModel>("CoppaAge", MIN_AGE, MAX_AGE, MIN_AGE);
+    Ref<BoolModel> m_isModified = Add<BoolModel>("CoppaAgeHasBeenModified");
+};
+
+/// Backs the terms of service. The panel changes the model by itself.
+class LoginTermsOfServiceDataProvider final : public BraskUIDataProviderBase {
+private:
+    Ref<BoolModel> m_tosScrolledModel = Add<BoolModel>("TOSScrolledToEnd");
+};
+
+}  // namespace Brask

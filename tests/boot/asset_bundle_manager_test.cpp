@@ -1,0 +1,172 @@
+#include "boot/content/asset_instantiator.h"
+#include "boot/content/background_dlc_service.h"
+#include "boot/content/dlc_utility.h"
+#include "boot/content/operations/load_scene_operation.h"
+#include "boot/content/streamed_assets_pool.h"
+#include "content_fixture.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/service_context_source.h"
+
+namespace Brask {
+namespace {
+
+using Engine::SceneObject;
+
+class AssetBundleManagerTest : public ContentFixture {
+protected:
+    void SetUp() override {
+        Publish({
+            {"bundles/art/bundle.yaml", "tags: [stay_in_memory]"},
+            {"bundles/art/hull.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2"/>)"},
+            {"bundles/ships/bundle.yaml", "tags: [starter_dlc]"},
+            {"bundles/ships/ships.yaml",
+             "object: Frigate\nSpriteRenderer: {Sprite: hull}\nlisting: {placeholder: Crate}\n---\n"
+             "object: Crate\n---\nscene: Dock\nobjects: [{name: Crane}]"},
+        });
+        SetUpBundles();
+    }
+
+    Ref<IAssetBundleInstance> Bundle(const char* name) {
+        return m_bundles->AssetManifestInstance()->AssetBundles.At(name);
+    }
+    std::string RemotePath(const char* bundle) { return "Android/" + Bundle(bundle)->File()->FileName().Str(); }
+    void Settle() {
+        ASSERT_TRUE(Await([&] { return !m_bundles->IsLoadingInProgress(); }));
+    }
+    AssetStatus LoadAndRelease(const char* name) {
+        const auto handle = m_bundles->RequestAsset<SceneObject>(name);
+        Settle();
+        const AssetStatus status = handle->Status();
+        m_bundles->ReleaseAssetHandle(handle);
+        return status;
+    }
+};
+
+TEST_F(AssetBundleManagerTest, HandlesShareOneLoadAndAreReleasedOnce) {
+    const auto first = m_bundles->RequestAsset<SceneObject>("Frigate");
+    const auto second = m_bundles->RequestAsset<SceneObject>("Frigate");
+    std::vector<AssetStatus> seen;
+    second->AddOnStatusChange([&](const auto& handle) { seen.push_back(handle->Status()); });
+    Settle();
+
+    m_bundles->ReleaseAssetHandle(first);
+    EXPECT_TRUE(second->Asset().Is<SceneObject>());
+    m_bundles->ReleaseAssetHandle(second);
+    EXPECT_EQ(seen, (std::vector{AssetStatus::Loading, AssetStatus::Loaded}));
+    EXPECT_EQ(second->Status(), AssetStatus::NotLoaded);
+    EXPECT_THROW(m_bundles->ReleaseAssetHandle(second), InvalidOperationError);
+
+    EXPECT_EQ(LoadAndRelease("Unknown"), AssetStatus::Error);
+    EXPECT_EQ(At(Errors(), 0)->ErrorPriority, ErrorPriority::AssetDbCorrupted);
+}
+
+TEST_F(AssetBundleManagerTest, ALaterStartFetchesOnlyWhatIsDamaged) {
+    ASSERT_EQ(LoadAndRelease("Frigate"), AssetStatus::Loaded);
+    ASSERT_EQ(Requests().size(), 3u);
+    SetUpBundles();
+    EXPECT_EQ(LoadAndRelease("Frigate"), AssetStatus::Loaded);
+    EXPECT_EQ(Requests().size(), 3u);
+
+    SetUpBundles();
+    WriteFile(Bundle("art")->File()->LocalPath(), "noise");
+    EXPECT_EQ(LoadAndRelease("Frigate"), AssetStatus::Loaded);
+    EXPECT_EQ(Requests().size(), 4u);
+    EXPECT_TRUE(BundleUtility::ShouldPerformCrcCheck());
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(AssetBundleManagerTest, AFailedDependencyFailsTheAssetAndHoldsNothing) {
+    Serve(RemotePath("art"), "noise");
+    EXPECT_EQ(LoadAndRelease("Frigate"), AssetStatus::Error);
+    EXPECT_EQ(RequestsFor(RemotePath("art")), 4);
+    EXPECT_EQ(At(Errors(), 0)->ErrorPriority, ErrorPriority::AssetDbCorrupted);
+    EXPECT_FALSE(m_bundles->AreTemporaryResourcesAllocated());
+
+    Serve(RemotePath("art"), AsText(ReadFile(m_content->BundleFile("art"))));
+    EXPECT_EQ(LoadAndRelease("Frigate"), AssetStatus::Loaded);
+}
+
+TEST_F(AssetBundleManagerTest, SweepsOnlyWhenNothingIsHeldAndKeepsPlaceholders) {
+    m_bundles->LoadAllPlaceholderAssets();
+    const auto handle = m_bundles->RequestAsset("Frigate");
+    m_bundles->InitiateUnloadUnusedAssets();
+    Settle();
+    StepFrames(3, 0);
+    EXPECT_EQ(Bundle("ships")->Status(), AssetStatus::Loaded);
+
+    m_bundles->ReleaseAssetHandle(handle);
+    StepFrames(3, 0);
+    EXPECT_EQ(Bundle("ships")->Status(), AssetStatus::NotLoaded);
+    EXPECT_EQ(Bundle("art")->Status(), AssetStatus::Loaded);
+    EXPECT_EQ(handle->Placeholder().As<SceneObject>()->Name(), "Crate");
+}
+
+TEST_F(AssetBundleManagerTest, ASceneWaitsForItsActivation) {
+    const auto load = m_bundles->LoadScene("Dock", {Engine::LoadSceneMode::Additive, false});
+    ASSERT_TRUE(Await([&] { return Bundle("ships")->Status() == AssetStatus::Loaded; }));
+    StepFrames(5, 0);
+    EXPECT_FALSE(load->IsFinished());
+
+    load->SetAllowSceneActivation(true);
+    EXPECT_TRUE(Finish(load)->Succeeded());
+    EXPECT_TRUE(SceneObject::Find("Crane"));
+    m_bundles->UnloadSceneDelayed("Dock");
+    Settle();
+    EXPECT_FALSE(SceneObject::Find("Crane"));
+    EXPECT_THROW(m_bundles->LoadScene("Nowhere", {}), AssetNotFoundException);
+}
+
+TEST_F(AssetBundleManagerTest, AHandleFromBeforeARestartCanStillBeGivenBack) {
+    const auto handle = m_bundles->RequestAsset("Frigate");
+    SetUpBundles();
+    EXPECT_NO_THROW(m_bundles->ReleaseAssetHandle(handle));
+}
+
+TEST_F(AssetBundleManagerTest, AFailedBackgroundDownloadRaisesOneBootError) {
+    Serve(RemotePath("ships"), {DevServer::Response::Text("", 500)});
+    Make<BackgroundDLCService>(*m_services)->Start();
+    ASSERT_TRUE(Await([&] { return !m_downloader->HasDownloads(); }));
+    StepFrames(3, 0);
+
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0]->ErrorPriority, ErrorPriority::Boot);
+    EXPECT_EQ(Bundle("art")->File()->Status(), FileStatus::Downloaded);
+}
+
+TEST_F(AssetBundleManagerTest, PoolsServeWaitingFetchesAndReuseCopies) {
+    const auto pool = Make<StreamedAssetsPool>(*m_services);
+    std::vector<Ref<SceneObject>> copies;
+    const auto fetch = [&] { pool->Fetch("Crate", [&](const auto& copy) { copies.push_back(copy); }); };
+    fetch();
+    fetch();
+    Settle();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_NE(copies[0], copies[1]);
+
+    pool->Release("Crate", copies[0]);
+    fetch();
+    EXPECT_EQ(At(copies, 2), copies[0]);
+    EXPECT_EQ(pool->TAFGetTotalActiveObjects(), 2);
+    EXPECT_FALSE(m_bundles->AreTemporaryResourcesAllocated());
+    pool->Dispose();
+}
+
+TEST_F(AssetBundleManagerTest, AnInstantiatorShowsTheTemplateThatWasNamedLast) {
+    const auto holder = SceneObject::Create("Holder");
+    holder->AddComponent<SceneObjectServiceContextComponent>()->SetServices(*m_services);
+    const auto instantiator = holder->AddComponent<AssetInstantiator>();
+    instantiator->SetPrefabName("Frigate");
+    StepFrames(1, 0);
+    instantiator->SetPrefabName("Crate");
+    Settle();
+
+    ASSERT_EQ(holder->ChildCount(), 1);
+    EXPECT_TRUE(holder->Children()[0]->Name().StartsWith("Crate"));
+    instantiator->SetPrefabName("");
+    StepFrames(2, 0);
+    EXPECT_EQ(holder->ChildCount(), 0);
+    EXPECT_FALSE(m_bundles->AreTemporaryResourcesAllocated());
+}
+
+}  // namespace
+}  // namespace Brask

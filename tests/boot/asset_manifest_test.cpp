@@ -1,0 +1,98 @@
+#include "boot/content/dlc_utility.h"
+#include "boot/content/operations/request_content_operations.h"
+#include "content_fixture.h"
+#include "core/crypto.h"
+
+namespace Brask {
+namespace {
+
+using AssetManifestTest = ContentFixture;
+using Names = std::vector<String>;
+
+String ChosenVariant(const std::vector<Names>& variants) {
+    AssetManifest manifest;
+    auto& bundle = manifest.AssetBundles.emplace_back();
+    bundle.Name = "ui";
+    for (const Names& specifiers : variants) {
+        auto& variant = bundle.Variants.emplace_back();
+        variant.Name = String("ui.") + Join(".", specifiers);
+        variant.Specifiers = specifiers;
+    }
+    return Make<AssetManifestInstance>(manifest, Names{"high", "fr"}, "")->AssetBundles.At("ui")->Variant().Name;
+}
+
+TEST_F(AssetManifestTest, ChoosesTheBestMatchingAndLeastSpecifiedVariant) {
+    EXPECT_EQ(ChosenVariant({{"high", "en"}, {"high", "fr"}, {"low", "fr"}}), "ui.high.fr");
+    EXPECT_EQ(ChosenVariant({{"low"}, {}}), "ui.");
+    EXPECT_THROW(ChosenVariant({{"high"}, {"fr"}}), ConflictingVariantsException);
+    EXPECT_THROW(ChosenVariant({}), MissingVariantsException);
+}
+
+TEST_F(AssetManifestTest, ResolvesCyclesDepthFirstAndClearsStaleFiles) {
+    Serve("Android/manifest.json", R"({"AssetBundles": [
+        {"Name": "a", "Variants": [{"Name": "a1", "Dependencies": ["b", "d"]}]},
+        {"Name": "b", "Variants": [{"Name": "b1", "Dependencies": ["a", "c"]}]},
+        {"Name": "c", "Variants": [{"Name": "c1"}]}, {"Name": "d", "Variants": [{"Name": "d1"}]}],
+        "AudioAssetListings": [{"AssetName": "ui.bnk"}]})");
+    const Names kept = {"a1", "Audio/ui.bnk"}, stale = {"a0", "a1.tmp", "Audio/old.bnk"};
+    for (const auto& names : {kept, stale}) {
+        for (const String& name : names) WriteFile(DlcUtility::LocalFilePath(name), "x");
+    }
+    const auto exists = [](const String& name) { return FileExists(DlcUtility::LocalFilePath(name)); };
+
+    const auto manifest = FetchManifest()->ManifestInstance;
+
+    Names order;
+    for (const auto& each : manifest->AssetBundles.At("a")->AllDependencies()) order.push_back(each->Variant().Name);
+    EXPECT_EQ(order, (Names{"b1", "c1", "d1"}));
+    EXPECT_TRUE(Await([&] { return std::ranges::none_of(stale, exists); }));
+    EXPECT_TRUE(std::ranges::all_of(kept, exists));
+    EXPECT_TRUE(exists("manifest.json"));
+}
+
+TEST_F(AssetManifestTest, RefusesUnsoundManifestsAndNamesThatLeaveTheFolder) {
+    const Path victim = DlcUtility::DlcFolder().parent_path().parent_path() / "victim";
+    WriteFile(victim, "mine");
+    for (const char* manifest : {
+             R"({"AssetBundles": [{"Name": "a", "Variants": [{"Name": "../victim"}]}]})",
+             R"({"AudioAssetListings": [{"AssetName": "../../victim"}]})",
+             R"({"VideoAssetListings": [{"AssetName": "/victim"}]})",
+             R"({"AssetListings": [{"AssetName": "x", "AssetBundleName": "unknown"}]})",
+             "<html>",
+         }) {
+        Serve("Android/manifest.json", manifest);
+        EXPECT_FALSE(FetchManifest()->Succeeded()) << manifest;
+    }
+    EXPECT_EQ(RequestsFor("Android/manifest.json"), 5) << "a refused manifest is not kept";
+
+    NameManifest("../victim");
+    EXPECT_FALSE(FetchManifest()->Succeeded());
+    EXPECT_EQ(ReadTextFile(victim), "mine");
+}
+
+TEST_F(AssetManifestTest, GivesUpOnAMissingManifestAfterFiveAttempts) {
+    EXPECT_EQ(FetchManifest()->Exception()->Message(),
+              "FetchAssetManifestOperation failed: DlcDownloadOperation failed to download files");
+    EXPECT_EQ(Requests().size(), 5u);
+}
+
+TEST_F(AssetManifestTest, FetchesOnlyTheLooseFilesThatAreMissingOrDamaged) {
+    AssetManifest listed;
+    for (const char* name : {"sound", "damaged", "missing"}) {
+        listed.AudioAssetListings.push_back({name, ToHex(Md5(AsBytes(name)))});
+        Serve(std::string("Android/Audio/") + name, name);
+    }
+    listed.VideoAssetListings.push_back({"gone", "00"});
+    WriteFile(DlcUtility::LocalFilePath("Audio/sound"), "sound");
+    WriteFile(DlcUtility::LocalFilePath("Audio/damaged"), "noise");
+    const auto manifest = Make<AssetManifestInstance>(listed, Names{}, "");
+
+    EXPECT_TRUE(Finish(RequestAudioAssetsOperation::Create(*m_downloader, Location(), *manifest))->Succeeded());
+    EXPECT_EQ(Requests().size(), 2u);
+    EXPECT_EQ(ReadTextFile(DlcUtility::LocalFilePath("Audio/damaged")), "damaged");
+    EXPECT_EQ(Finish(RequestVideoAssetsOperation::Create(*m_downloader, Location(), *manifest))->Exception()->Message(),
+              "Requesting Video Asset failed: Failed to download file: gone");
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,104 @@
+#include "boot/content/dlc_utility.h"
+#include "boot/content/download/download_request.h"
+#include "content_fixture.h"
+#include "core/crypto.h"
+
+namespace Brask {
+namespace {
+
+using DevServer::Fault;
+using DevServer::Response;
+
+class DownloaderTest : public ContentFixture {
+protected:
+    Ref<DownloadRequest> Queue(const String& name, DownloadPriority priority = DownloadPriority::Normal) {
+        auto request = DownloadRequest::CreateRequest(*m_downloader, m_server.Url("/content/") + name.Str(),
+                                                      DlcUtility::LocalFilePath(name), priority);
+        request->StartDownload();
+        return request;
+    }
+    Ref<FileTracker> Track(const String& name, std::optional<String> md5 = std::nullopt) {
+        auto file = Make<FileTracker>(DlcUtility::LocalFilePath(name), name, 0, md5);
+        file->Download(*m_downloader, m_server.Url("/content/"), DownloadPriority::Normal);
+        return file;
+    }
+    std::vector<Ref<DownloadRequest>> FillEverySlot() {
+        Serve("stalled", {Response{.InjectedFault = Fault::Stall}});
+        return {Queue("stalled"), Queue("stalled"), Queue("stalled"), Queue("stalled"), Queue("stalled")};
+    }
+    void Drain() {
+        ASSERT_TRUE(Await([&] { return !m_downloader->HasDownloads(); }));
+    }
+};
+
+TEST_F(DownloaderTest, AFileAppearsWholeOrNotAtAll) {
+    const std::string large(3 * Download::BUFFER_STREAM_SIZE + 7, 'x');
+    Serve("large", large);
+    Serve("cut", {Response{.Body = large, .InjectedFault = Fault::DropMidBody}});
+    std::vector<int> counts;
+    m_downloader->OnStatusUpdate += [&](const DownloaderStatus& status) { counts.push_back(status.Count); };
+
+    const auto whole = Queue("large"), cut = Queue("cut"), missing = Queue("missing");
+    Drain();
+    StepFrames(5, 0);
+
+    EXPECT_EQ(whole->State(), DownloadState::Success);
+    EXPECT_EQ(cut->State(), DownloadState::NetworkError);
+    EXPECT_EQ(missing->State(), DownloadState::Failed);
+    EXPECT_EQ(ListFiles(DlcUtility::DlcFolder()).size(), 1u);
+    EXPECT_TRUE(ReadTextFile(whole->LocalFile()) == large);
+    EXPECT_EQ(std::ranges::count(counts, 0), 1) << "one report after the last download";
+}
+
+TEST_F(DownloaderTest, NormalWorkGoesBeforeBackgroundWork) {
+    const auto running = FillEverySlot();
+    Queue("last", DownloadPriority::Background);
+    const auto promoted = Queue("second", DownloadPriority::Background);
+    EXPECT_EQ(Queue("first")->State(), DownloadState::Queued);
+    promoted->SetPriority(DownloadPriority::Normal);
+    Queue("dropped")->Cancel();
+
+    running[0]->Cancel();
+    ASSERT_TRUE(Await([&] { return RequestsFor("last") == 1; }));
+
+    auto order = Requests();
+    std::erase(order, "stalled");
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "last"}));
+    m_downloader->CancelAllDownloads(true);
+    EXPECT_EQ(running[1]->State(), DownloadState::CancelledSilent);
+}
+
+TEST_F(DownloaderTest, ARetryKeepsItsPlaceInTheQueue) {
+    Serve("flaky", {Response::Text("busy", 500), Response{.InjectedFault = Fault::Stall}});
+    const auto file = Track("flaky");
+    ASSERT_TRUE(Await([&] { return RequestsFor("flaky") == 2; }));
+
+    EXPECT_EQ(m_downloader->GetCurrentStatus().Count, 1);
+    m_downloader->CancelAllDownloads();
+    EXPECT_EQ(file->Status(), FileStatus::DownloadFailed);
+    EXPECT_EQ(file->DownloadStatus().State, DownloadState::Cancelled);
+}
+
+TEST_F(DownloaderTest, AWrongDigestIsAFailedAttempt) {
+    const String md5 = ToHex(Md5(AsBytes("right")));
+    Serve("recovers", {Body("wrong"), Body("right")});
+    Serve("never", "wrong");
+    const auto recovers = Track("recovers", md5), never = Track("never", md5);
+    Drain();
+
+    EXPECT_EQ(recovers->Status(), FileStatus::Downloaded);
+    EXPECT_EQ(ReadTextFile(recovers->LocalPath()), "right");
+    EXPECT_EQ(never->Status(), FileStatus::DownloadFailed);
+    EXPECT_EQ(RequestsFor("never"), 3);
+    EXPECT_FALSE(FileExists(never->LocalPath()));
+}
+
+TEST_F(DownloaderTest, AFileCancelledWhileWaitingCanBeFetchedAgain) {
+    FillEverySlot();
+    const auto file = Track("waiting");
+    file->CancelDownload();
+    EXPECT_EQ(file->Status(), FileStatus::NotDownloaded);
+}
+
+}  // namespace
+}  // namespace Brask
