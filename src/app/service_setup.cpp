@@ -48,6 +48,7 @@
 #include "processors/player/player_capacity_processor.h"
 #include "processors/player/player_processors.h"
 #include "processors/player/player_service_processors.h"
+#include "processors/player/player_summary_processor.h"
 #include "processors/player_base/local_player_building_processors.h"
 #include "processors/sectors/sector_processors.h"
 #include "processors/shared_processor_service.h"
@@ -282,7 +283,7 @@ Ref<DataProcessorCollection> CreateApplicationProcessors(IServiceContext& servic
     processors->Add(Make<LocalPlayerBuildingSlotProcessor>(services));
     processors->Add(Make<RallyListProcessor>(services));
     processors->Add(Make<PlayerSoloContributionProcessor>(services));
-    // TODO(PlayerSummaryProcessor): processors->Add(Make<PlayerSummaryProcessor>(services)).
+    processors->Add(Make<PlayerSummaryProcessor>(services));
     processors->Add(Make<ProgressPointsRateProgressor>(services));
     processors->Add(Make<PlayerAchievementProcessor>(services));
     processors->Add(Make<PlayerChangeProcessor>(services));
