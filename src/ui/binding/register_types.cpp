@@ -12,6 +12,7 @@
 #include "ui/binding/binders/layout_binders.h"
 #include "ui/binding/binders/list_binders.h"
 #include "ui/binding/binders/notification_list_binder.h"
+#include "ui/binding/binders/tab_list_binder.h"
 #include "ui/binding/binders/text_binders.h"
 #include "ui/binding/binders/timer_binders.h"
 #include "ui/binding/binders/visibility_binders.h"
@@ -53,7 +54,7 @@ void RegisterLists(TypeRegistry& types) {
     types.Add<StoneleafScrollRect, FlexibleVerticalScrollList, FlexibleHorizontalScrollList>();
     types.Add<FlexibleScrollListItem, FlexibleScrollRectAutoScroller, NonUniformGridLayoutGroup>();
     types.Add<FlexibleListBinder, BoundFlexibleScrollListItem, RelativeListBinder, NotificationListBinder>();
-    types.Add<WidgetsBinder, WidgetsList>();
+    types.Add<WidgetsBinder, WidgetsList, TabListBinder>();
 }
 
 void RegisterControls(TypeRegistry& types) {

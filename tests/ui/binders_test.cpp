@@ -1,0 +1,517 @@
+#include "app/register_types.h"
+#include "core/files.h"
+#include "engine/canvas/canvas_image.h"
+#include "engine/canvas/canvas_text.h"
+#include "engine/canvas/input_field.h"
+#include "engine/canvas/slider.h"
+#include "engine/canvas/toggle.h"
+#include "engine/render/i_renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/scene/scene_document.h"
+#include "foundation/time/server_time_util.h"
+#include "foundation/time/time_provider.h"
+#include "services/game/expressions/basic_expression_parser.h"
+#include "support/engine_fixture.h"
+#include "support/packed_content.h"
+#include "support/ui_driver.h"
+#include "ui/binding/binders/flexible_list_binder.h"
+#include "ui/binding/binders/image_binders.h"
+#include "ui/binding/binders/text_binders.h"
+#include "ui/binding/binders/timer_binders.h"
+#include "ui/binding/binders/visibility_binders.h"
+#include "ui/binding/models/bounded_number_model.h"
+#include "ui/binding/models/consumable_model_collection.h"
+#include "ui/binding/models/proxy_model.h"
+#include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/widgets/flexible_scroll_list.h"
+#include "ui/presentation/widgets/non_uniform_grid_layout_group.h"
+#include "ui/scripted_bundles.h"
+
+namespace Brask {
+namespace {
+
+using namespace Engine;
+using Texts = std::vector<String>;
+
+UIDataKeyRoot KeyOf(std::string_view text) {
+    return UIDataKeyRoot::GetDataKeyFromString(text).value();
+}
+
+/// The binding services around one provider.
+class BindersTest : public EngineFixture {
+protected:
+    explicit BindersTest(DisplayMode display = DisplayMode::None) : EngineFixture({.Display = display}) {
+        RegisterTypes(ContentTypes());
+        m_services->Register<IUIDataProvidingService>(m_data);
+        m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+        m_services->Register<IBasicExpressionParserService>(Make<BasicExpressionParserService>());
+        m_services->Register<ITimeProvider>(Make<LocalTimeProvider>());
+        BraskBinderUtils::SetUiServiceContext(m_services);
+        m_data->AddDataProvider(m_provider);
+    }
+    ~BindersTest() override { m_provider->Dispose(); }
+
+    void Step(int frames = 1, double secondsEach = FrameSeconds) {
+        for (int i = 0; i < frames; ++i) {
+            m_data->Update();
+            StepFrames(1, secondsEach);
+        }
+    }
+
+    /// A binder on a new canvas text.
+    template <class T = LabelBinder>
+    static Ref<T> AddLabel(std::string_view key, const Ref<SceneObject>& parent = nullptr) {
+        const auto object = SceneObject::Create("Label", parent);
+        object->AddComponent<CanvasText>();
+        const auto binder = object->AddComponent<T>();
+        binder->DataKey = KeyOf(key);
+        return binder;
+    }
+
+    static String TextOf(const Ref<Component>& binder) { return binder->GetComponent<CanvasText>()->Text(); }
+
+    Ref<ServiceContext> m_services = Make<ServiceContext>();
+    Ref<UIDataProvidingService> m_data = Make<UIDataProvidingService>();
+    Ref<UIDataProviderBase> m_provider = Make<UIDataProviderBase>();
+};
+
+TEST_F(BindersTest, ContainersHandDownKeysAndPermission) {
+    const auto first = m_provider->Add<ModelBase>("A")->Add<ModelBase>("Ship")->Add<IntModel>("Hull", 1);
+    m_provider->Add<ModelBase>("B")->Add<ModelBase>("Ship")->Add<IntModel>("Hull", 2);
+    const auto outer = SceneObject::Create("Outer")->AddComponent<RelativeBindingContainer>();
+    const auto inner = SceneObject::Create("Inner", outer->GetSceneObject())->AddComponent<RelativeBindingContainer>();
+    const auto root = outer->GetBindingContainerImplementation();
+    root->SetRelativeKeyPrefix(KeyOf("A"));
+    inner->GetBindingContainerImplementation()->SetRelativeKeyPrefix(KeyOf("*.Ship"));
+    const auto label = AddLabel("*.Hull", inner->GetSceneObject());
+    Step();
+    EXPECT_EQ(TextOf(label), "1");
+    EXPECT_EQ(root->NumRegisteredBinders(), 1);
+
+    root->SetRelativeKeyPrefix(KeyOf("B"));
+    EXPECT_EQ(TextOf(label), "2");
+    EXPECT_EQ(first->BinderCount(), 0);
+
+    root->SetIsBindingEnabled(false);
+    root->SetRelativeKeyPrefix(KeyOf("A"));
+    EXPECT_FALSE(label->IsBound());
+    root->SetIsBindingEnabled(true);
+    EXPECT_EQ(TextOf(label), "1");
+
+    DestroyNow(outer->GetSceneObject());
+    EXPECT_EQ(first->BinderCount(), 0);
+}
+
+TEST_F(BindersTest, FollowsAReplacedModelAndARepointedProxy) {
+    m_provider->Add<IntModel>("Score", 1);
+    const auto left = m_provider->Add<ModelBase>("Left");
+    const auto right = m_provider->Add<ModelBase>("Right");
+    left->Add<IntModel>("Hull", 10);
+    right->Add<IntModel>("Hull", 20);
+    const auto proxy = m_provider->Add<ProxyModel>("Chosen", left);
+    const auto score = AddLabel("Score");
+    const auto chosen = AddLabel("Chosen.Hull");
+    Step();
+
+    m_provider->RemoveModel("Score");
+    m_provider->Add<IntModel>("Score", 2);
+    proxy->ChangeReferencedModel(right);
+    EXPECT_FALSE(score->IsBound());
+    Step(2);
+    EXPECT_EQ(TextOf(score), "2");
+    EXPECT_EQ(TextOf(chosen), "20");
+}
+
+TEST_F(BindersTest, RetriesOfAPartlyBoundBinderCountItsModelsOnce) {
+    const auto docked = m_provider->Add<BoolModel>("Docked", true);
+    const auto object = SceneObject::Create("Binder");
+    object->SetActive(false);
+    const auto binder = object->AddComponent<MultiKeysVisibilityBinder>();
+    binder->DataKeyList = {KeyOf("Docked"), KeyOf("Damaged")};
+    binder->InvertKeys = {false, true};
+    binder->Target = SceneObject::Create("Target");
+    binder->Target->SetActive(false);
+    object->SetActive(true);
+    Step();
+    EXPECT_FALSE(binder->Bind());
+    EXPECT_EQ(docked->BinderCount(), 1);
+
+    m_provider->Add<BoolModel>("Damaged", false);
+    EXPECT_TRUE(binder->Bind());
+    EXPECT_TRUE(binder->Target->ActiveSelf());
+    binder->Unbind();
+    EXPECT_EQ(docked->BinderCount(), 0);
+}
+
+TEST_F(BindersTest, ChainedConditionsShowOnlyTheFirstThatHolds) {
+    const auto hull = m_provider->Add<IntModel>("Hull", 100);
+    m_provider->Add<BoolModel>("Docked", true);
+    const auto object = SceneObject::Create("Binder");
+    object->SetActive(false);
+    const auto repair = SceneObject::Create("Repair");
+    const auto launch = SceneObject::Create("Launch");
+    ConditionInfo isDamaged;
+    isDamaged.ConditionType = ConditionInfo::Type::Expression;
+    isDamaged.Expression.Expression = "[0] < 50";
+    isDamaged.Expression.DataKeys.emplace_back().DataKey = KeyOf("Hull");
+    ConditionInfo isDocked;
+    isDocked.DataKey.DataKey = KeyOf("Docked");
+    object->AddComponent<AdvancedVisibilityBinder>()->BinderInfoList = {{{{{isDamaged}}}, {{repair}}, 1},
+                                                                        {{{{isDocked}}}, {{launch}}}};
+    object->SetActive(true);
+    Step();
+    EXPECT_FALSE(repair->ActiveSelf());
+    EXPECT_TRUE(launch->ActiveSelf());
+
+    hull->SetValue(10);
+    Step();
+    EXPECT_TRUE(repair->ActiveSelf());
+    EXPECT_FALSE(launch->ActiveSelf());
+}
+
+TEST_F(BindersTest, TruncationKeepsWholeCharactersAndWords) {
+    const struct {
+        TruncateTypeEnum Type;
+        const char* Text;
+        const char* Fitting;
+        const char* Shown;
+    } cases[] = {{TruncateTypeEnum::Character, "ЖЖЖЖЖЖЖЖ", "ЖЖЖ...", "ЖЖЖ..."},
+                 {TruncateTypeEnum::Character, "Fleet", "i", "..."},
+                 {TruncateTypeEnum::Word, "Third home fleet", "Third ho...", "Third..."},
+                 {TruncateTypeEnum::Word, "Dreadnought", "Dread", "Dreadnought"}};
+    const auto name = m_provider->Add<StringModel>("Name");
+    const auto binder = AddLabel("Name");
+    const auto label = binder->GetComponent<CanvasText>();
+    for (const auto& each : cases) {
+        binder->TruncateType = each.Type;
+        label->GetRectTransform()->SetSizeAlong(0, label->MeasureWidth(each.Fitting) + 0.5f);
+        name->SetValue(each.Text);
+        Step();
+        EXPECT_EQ(label->Text(), each.Shown);
+    }
+}
+
+TEST_F(BindersTest, CountdownsRunDownToZeroAndStayThere) {
+    m_provider->Add<LongModel>("End", ServerTimeUtil::Instance().ServerTimeMillis() + 65'500);
+    const auto timer = AddLabel<TimerLabelBinder>("End");
+    timer->BoundTimeType = TimeType::UTC;
+    Step();
+    EXPECT_EQ(TextOf(timer), "01m05s");
+    Step(300, 0.25);
+    EXPECT_EQ(TextOf(timer), "00s");
+}
+
+TEST_F(BindersTest, AnImageShowsOnlyItsNewestRequestAndNeverHoldsThePanelUp) {
+    const auto bundles = m_services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
+    for (const char* name : {"old", "new", "broken"}) bundles->List(name);
+    const auto icon = m_provider->Add<SimpleImageModel>("Icon", "old");
+    const auto image = SceneObject::Create("Image")->AddComponent<CanvasImage>();
+    const auto binder = image->GetSceneObject()->AddComponent<ImageBinder>();
+    binder->DataKey = KeyOf("Icon");
+    Step();
+    icon->SetValue("new");
+    Step();
+    bundles->Finish("old", Make<Sprite>());
+    EXPECT_TRUE(binder->IsPreparingForDisplay());
+    EXPECT_FALSE(image->Enabled());
+
+    const auto sprite = Make<Sprite>();
+    bundles->Finish("new", sprite);
+    EXPECT_TRUE(image->Enabled());
+    icon->SetValue("broken");
+    Step();
+    bundles->Finish("broken", nullptr);
+    EXPECT_FALSE(binder->IsPreparingForDisplay());
+    EXPECT_EQ(image->GetSprite(), sprite);
+
+    icon->SetValue("");
+    Step();
+    EXPECT_FALSE(image->Enabled());
+    EXPECT_EQ(bundles->OpenHandles(), 0);
+}
+
+TEST_F(BindersTest, LocalImagesComeFromTheDataFolderOnly) {
+    const TempFolder elsewhere;
+    WriteFile(elsewhere / "secret.png", Make<Texture>(2, 2)->EncodePng());
+    WriteFile(DataFolder() / "avatar.png", Make<Texture>(4, 4)->EncodePng());
+    std::filesystem::create_symlink(elsewhere / "secret.png", DataFolder() / "link.png");
+    const auto path = m_provider->Add<StringModel>("Path");
+    const auto image = SceneObject::Create("Image")->AddComponent<CanvasImage>();
+    image->GetSceneObject()->AddComponent<LocalImageBinder>()->DataKey = KeyOf("Path");
+    for (const Path& refused : {elsewhere / "secret.png", Path("link.png"), Path("missing.png")}) {
+        path->SetValue(refused.string());
+        Step();
+        EXPECT_FALSE(image->GetSprite()) << refused;
+    }
+
+    path->SetValue((DataFolder() / "avatar.png").string());
+    Step();
+    const WeakRef texture = image->GetSprite()->GetTexture();
+    EXPECT_EQ(texture->Width(), 4);
+    path->SetValue("avatar.png");
+    Step();
+    EXPECT_FALSE(texture);
+}
+
+/// A packed screen with one of each control and list.
+class ShipyardTest : public BindersTest {
+protected:
+    static constexpr float RowStep = 60;
+
+    explicit ShipyardTest(DisplayMode display = DisplayMode::None) : BindersTest(display) {}
+
+    void Open(const std::function<void()>& configure = [] {}) {
+        m_content = PackedContent::FromFolder("tests/ui/binders_content");
+        Scenes::Load(*m_content->OpenBundle("binders")->FindScene("Shipyard"), LoadSceneMode::Additive);
+        m_list = UiDriver::Find<FlexibleScrollRect>("Ships");
+        configure();
+        Step(4);
+    }
+
+    static Ref<StringModel> Ship(int index) { return Make<StringModel>("", fmt::format("Ship {}", index)); }
+
+    void SetShips(int count, int first = 0) {
+        ModelList ships;
+        for (int i = first; i < first + count; ++i) ships.push_back(Ship(i));
+        m_ships->SetRange(std::move(ships), first);
+    }
+
+    static Texts TextsUnder(std::string_view name) {
+        Texts texts;
+        for (const auto& label : UiDriver::Find(name)->GetComponentsInChildren<CanvasText>()) {
+            texts.push_back(label->Text());
+        }
+        return texts;
+    }
+
+    /// From the top of the view down to the top of a placed row.
+    float DepthOf(int index) const {
+        const auto row = RectTransform::Of(UiDriver::Find("Rows")->GetChild(index - m_list->FirstItemDataIndex()));
+        return m_list->ViewRect()->WorldCorners()[1].y - row->WorldCorners()[1].y;
+    }
+
+    void ExpectRowsShowTheirOwnData() const {
+        Texts expected;
+        for (int i = m_list->FirstItemDataIndex(); i <= m_list->LastItemDataIndex(); ++i) {
+            expected.push_back(fmt::format("Ship {}", i));
+        }
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(TextsUnder("Rows"), expected);
+    }
+
+    Ref<ModelBase> m_yard = m_provider->Add<ModelBase>("Yard");
+    Ref<IntModel> m_level = m_yard->Add<IntModel>("Level", 1);
+    Ref<BoolModel> m_shields = m_yard->Add<BoolModel>("Shields");
+    Ref<SoftBoundedNumberModel> m_power = m_yard->Add<SoftBoundedNumberModel>("Power", 0, 10, 2);
+    Ref<StringModel> m_name = m_yard->Add<StringModel>("Name");
+    Ref<TabGroupModel> m_tab = m_yard->Add<TabGroupModel>("Tab", "");
+    Ref<ListModelCollection> m_ships = m_yard->Add<ListModelCollection>("Ships");
+    Ref<ListModelCollection> m_docks = m_yard->Add<ListModelCollection>("Docks");
+    Ref<ConsumableModelCollection> m_toasts = m_yard->Add<ConsumableModelCollection>("Toasts", true);
+    std::unique_ptr<PackedContent> m_content;
+    Ref<FlexibleScrollRect> m_list;
+    UiDriver m_ui{[this] { Step(); }};
+};
+
+TEST_F(ShipyardTest, AClickReachesTheProviderAndTheButtonSpinsUntilTheAnswer) {
+    int requests = 0;
+    m_provider->HandleAction("Upgrade", Action([&] {
+                                 ++requests;
+                                 m_yard->SetActionContextValue("Upgrade", ActionContextValue::Spinning);
+                             }));
+    Open();
+    m_ui.Tap("Upgrade");
+    Step();
+    EXPECT_TRUE(SceneObject::Find("Spinner"));
+    m_ui.Tap("Upgrade");
+    EXPECT_EQ(requests, 1);
+
+    m_level->SetValue(2);
+    m_yard->SetActionContextValue("Upgrade", ActionContextValue::Valid);
+    EXPECT_EQ(TextsUnder("Level"), Texts{"1"});
+    Step();
+    EXPECT_EQ(TextsUnder("Level"), Texts{"2"});
+    EXPECT_FALSE(SceneObject::Find("Spinner"));
+    m_ui.Tap("Upgrade");
+    EXPECT_EQ(requests, 2);
+}
+
+TEST_F(ShipyardTest, ValueControlsReadAndWriteTheirModels) {
+    m_power->SetSoftMaxValue(7);
+    Open();
+    m_ui.Tap("Shields");
+    EXPECT_TRUE(m_shields->AsBool());
+    m_shields->SetValue(false);
+    Step(2);
+    EXPECT_FALSE(UiDriver::Find<Toggle>("Shields")->IsOn());
+    EXPECT_FALSE(m_shields->AsBool());
+
+    m_ui.Tap("Power", {0.46f, 0.5f});
+    EXPECT_EQ(m_power->AsInt(), 5);
+    m_ui.Tap("Power", {0.99f, 0.5f});
+    EXPECT_EQ(m_power->AsInt(), 7);
+    EXPECT_EQ(UiDriver::Find<Slider>("Power")->GetValue(), 7);
+
+    m_ui.Type("Name", "  Vesta ");
+    m_ui.Press(Key::Return);
+    EXPECT_EQ(m_name->AsString(), "Vesta");
+}
+
+TEST_F(ShipyardTest, TenThousandRowsScrollWithAScreenfulOfItems) {
+    constexpr int RowCount = 10'000;
+    SetShips(RowCount);
+    Open();
+    EXPECT_NEAR(DepthOf(0), 0, 0.01);
+
+    float scrolled = 0;
+    for (const float step : {37.0f, 290.0f, 1000.0f, -410.0f, -3.0f}) {
+        for (int i = 0; i < 20; ++i, scrolled += step) {
+            m_list->OffsetView(step);
+            Step(2);
+            ExpectRowsShowTheirOwnData();
+        }
+        const int first = m_list->FirstItemDataIndex();
+        EXPECT_NEAR(DepthOf(first), first * RowStep - scrolled, 0.5);
+    }
+    EXPECT_LE(UiDriver::Find("Rows")->ChildCount(), 16);
+    EXPECT_LE(m_list->GetComponentsInChildren<BoundFlexibleScrollListItem>(Include::Inactive).size(), 45u);
+    EXPECT_EQ(m_ships->Item(0)->BinderCount(), 0);
+    EXPECT_EQ(m_ships->GetActivelyViewedRanges().at(0).IndexLow, m_list->FirstItemDataIndex());
+
+    m_list->Repopulate(ListPosition::End);
+    Step(3);
+    EXPECT_TRUE(m_list->AtEnd());
+    EXPECT_NEAR(DepthOf(RowCount - 1), 550, 0.5);
+    m_ui.Drag("Ships", {0, -280}, true);
+    Step(120);
+    EXPECT_LT(m_list->LastItemDataIndex(), RowCount - 1);
+    ExpectRowsShowTheirOwnData();
+
+    DestroyNow(UiDriver::Find("Shipyard"));
+    EXPECT_TRUE(m_ships->GetActivelyViewedRanges().empty());
+}
+
+TEST_F(ShipyardTest, APagedListBindsItsRowsAndFollowsChanges) {
+    SetShips(5, 100);
+    Open();
+    EXPECT_EQ(m_list->FirstItemDataIndex(), 100);
+    ExpectRowsShowTheirOwnData();
+
+    const auto tall = Make<StringModel>("", "Flagship");
+    tall->Add<StringModel>("TemplateType", "Tall");
+    m_ships->Insert(1, tall);
+    Step(3);
+    EXPECT_EQ(TextsUnder("Rows"), (Texts{"Ship 100", "Flagship", "Ship 101", "Ship 102", "Ship 103", "Ship 104"}));
+    EXPECT_NEAR(DepthOf(102), 3 * RowStep, 0.01);
+
+    m_ships->Clear();
+    Step(2);
+    EXPECT_EQ(TextsUnder("Rows"), Texts());
+    m_ships->AddRange({Ship(100), Ship(101)});
+    m_ships->Item(0)->Add<StringModel>("TemplateType", "Tall");
+    Step(5);
+    ExpectRowsShowTheirOwnData();
+    EXPECT_NEAR(DepthOf(101), 2 * RowStep, 0.01);
+}
+
+TEST_F(ShipyardTest, AChatFollowsNewRowsOnlyFromItsEnd) {
+    SetShips(30);
+    Open([&] {
+        m_list->InitialPosition = ListPosition::End;
+        m_list->GetComponent<FlexibleListBinder>()->ChatStyleAutoScroll = true;
+    });
+    m_ships->Add(Ship(30));
+    Step(3);
+    EXPECT_NEAR(DepthOf(30), 550, 0.5);
+
+    m_list->OffsetView(-RowStep);
+    Step();
+    m_ships->Add(Ship(31));
+    Step(3);
+    EXPECT_NEAR(DepthOf(29), 550, 0.5);
+}
+
+TEST_F(ShipyardTest, ANonUniformGridKeepsItsCellsWhileItScrolls) {
+    SetShips(300, 100);
+    for (int i = 0; i < 300; i += 5) m_ships->Item(i)->Add<StringModel>("TemplateType", "Tall");
+    Open([&] {
+        const auto rows = UiDriver::Find("Rows");
+        DestroyNow(rows->GetComponent<VerticalLayoutGroup>());
+        const auto grid = rows->AddComponent<NonUniformGridLayoutGroup>();
+        grid->SetConstraint(GridConstraint::FixedColumnCount);
+        grid->SetConstraintCount(3);
+        RectTransform::Ensure(UiDriver::Find("Shipyard")->FindChild("Templates/TallRow"))->SetSizeDelta({100, 200});
+        // A list reads its layout when it wakes.
+        const auto original = m_list->GetSceneObject();
+        const auto copy = Instantiate(original, original->Parent());
+        DestroyNow(original);
+        m_list = copy->GetComponent<FlexibleScrollRect>();
+    });
+    float scrolled = 0;
+    for (const float step : {170.0f, -90.0f}) {
+        for (int i = 0; i < 15; ++i, scrolled += step) {
+            m_list->OffsetView(step);
+            Step(2);
+        }
+        const int first = m_list->FirstItemDataIndex();
+        EXPECT_EQ(first % 5, 0);
+        EXPECT_NEAR(DepthOf(first), (first - 100) / 5 * 200 - scrolled, 0.5);
+        ExpectRowsShowTheirOwnData();
+    }
+}
+
+TEST_F(ShipyardTest, ShortListsAndTabsShowEveryItem) {
+    m_docks->SetRange({Make<StringModel>("north", "North"), Make<StringModel>("south", "South")}, 100);
+    Open();
+    EXPECT_EQ(TextsUnder("Docks"), (Texts{"North", "South"}));
+    EXPECT_EQ(TextsUnder("Pages"), Texts{"North"});
+    m_ui.Tap("Off");
+    Step(2);
+    EXPECT_EQ(m_tab->AsString(), "south");
+    EXPECT_EQ(TextsUnder("Pages"), Texts{"South"});
+
+    m_docks->Insert(0, Make<StringModel>("east", "East"));
+    Step(4);
+    EXPECT_EQ(TextsUnder("Docks"), (Texts{"East", "North", "South"}));
+    EXPECT_EQ(TextsUnder("Pages"), Texts{"East"});
+}
+
+TEST_F(ShipyardTest, ANotificationMakesWayEarlyOnlyForAWaitingOne) {
+    m_toasts->AddRange({Make<StringModel>("", "Built"), Make<StringModel>("", "Arrived")});
+    Open();
+    Step(7, 0.25);
+    EXPECT_EQ(TextsUnder("Toasts"), Texts{"Built"});
+    Step(3, 0.25);
+    EXPECT_EQ(TextsUnder("Toasts"), Texts{"Arrived"});
+    Step(20, 0.25);
+    EXPECT_EQ(TextsUnder("Toasts"), Texts{"Arrived"});
+    Step(4, 0.25);
+    EXPECT_EQ(TextsUnder("Toasts"), Texts());
+}
+
+class DrawnShipyardTest : public ShipyardTest {
+protected:
+    DrawnShipyardTest() : ShipyardTest(DisplayMode::Offscreen) {}
+};
+
+/// Set BRASK_SCREENSHOTS to a folder to keep the picture.
+TEST_F(DrawnShipyardTest, PreloadedRowsAreClippedAway) {
+    SetShips(10'000);
+    m_docks->SetRange({Make<StringModel>("north", "North"), Make<StringModel>("south", "South")});
+    Open();
+    m_list->OffsetView(325);
+    Step(3);
+    const auto picture = GetRuntime().Renderer().Capture();
+    if (const char* folder = std::getenv("BRASK_SCREENSHOTS")) {
+        WriteFile(Path(folder) / "shipyard.png", picture->EncodePng());
+    }
+    const auto textPixelsBetween = [&](int bottom, int top) {
+        return std::ranges::count_if(picture->GetPixels({540, bottom, 200, top - bottom}),
+                                     [](Color32 pixel) { return pixel.R > 200; });
+    };
+    EXPECT_GT(textPixelsBetween(60, 660), 0);
+    EXPECT_EQ(textPixelsBetween(0, 60) + textPixelsBetween(660, 720), 0);
+}
+
+}  // namespace
+}  // namespace Brask
