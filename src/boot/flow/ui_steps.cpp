@@ -17,6 +17,7 @@
 #include "services/game/audio/i_audio_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "services/game/ui/toast_service.h"
+#include "ui/presentation/anchors/brask_cross_layer_anchor_provider.h"
 #include "ui/presentation/layers/i_ui_layer_service.h"
 #include "ui/presentation/layers/scrim_base.h"
 #include "ui/presentation/layers/ui_layer.h"
@@ -26,6 +27,7 @@
 #include "ui/presentation/popups/popup_providers.h"
 #include "ui/presentation/styles/i_style_manager.h"
 #include "ui/presentation/styles/style_load_operations.h"
+#include "ui/presentation/tooltips/i_tooltip_service.h"
 
 namespace Brask {
 namespace {
@@ -93,7 +95,7 @@ Routine FinalUiSetupState::Destroy(Ref<BootflowState> bootflow) {
     panels->RegisterPanelProvider(nullptr);
     services.GetProvider<IUILayerService>()->Reset();
     services.GetProvider<IUIPopupService>()->Reset();
-    // TODO(ITooltipService): Reset().
+    services.GetProvider<ITooltipService>()->Reset();
     services.GetProvider<ITransitionCoordinatorService>()->Reset(true);
     bootflow->ActiveState()->TriggerEvent(Make<Reset>());
 
@@ -143,7 +145,10 @@ bool FinalUiSetupState::InitializeNavigationManager(Engine::SceneObject& root) {
 
 void FinalUiSetupState::InitializeProviders(Engine::SceneObject& root) {
     if (const auto popups = root.GetComponentInChildren<BraskPopupProvider>()) popups->RegisterWithServices(Services());
-    // TODO(ICrossLayerAnchorManager): give a BraskCrossLayerAnchorProvider the services, and register it as dynamic.
+    if (const auto anchors = root.GetComponentInChildren<BraskCrossLayerAnchorProvider>()) {
+        anchors->SetServiceContext(Services());
+        Get<ICrossLayerAnchorManager>()->RegisterDynamicAnchorProvider(anchors);
+    }
 }
 
 void FinalUiSetupState::UiSetupDone() {

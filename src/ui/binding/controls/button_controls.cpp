@@ -55,9 +55,13 @@ void ButtonControlBase::OnButtonPressed() {
     Global<LastPress>::Get().Frame = Engine::Time::FrameNumber();
     if (const auto flows = FetchService<INavigationFlowService>()) flows->CancelFlows(true);
     ReportPress();
-    if (const auto audio = BraskSound ? FetchService<IAudioService>() : nullptr)
-        audio->PostEvent(BraskSound, GetSceneObject());
+    const auto sound = TryGetButtonSound();
+    if (const auto audio = sound ? FetchService<IAudioService>() : nullptr) audio->PostEvent(sound, GetSceneObject());
     TriggerAction();
+}
+
+Ref<BraskSound> ButtonControlBase::TryGetButtonSound() const {
+    return BraskSound;
 }
 
 bool ButtonControlBase::CanProcessButton() const {
@@ -124,6 +128,11 @@ void ButtonControl::InitializeButtonHandler(const Ref<FrameletButtonSettings>& s
         throw Error("Button Control has a Engine Button but is trying to initialize a Framelet Button");
     }
     m_frameletSettings = settings;
+}
+
+Ref<BraskSound> ButtonControl::TryGetButtonSound() const {
+    const auto frameletSound = m_frameletSettings ? m_frameletSettings->TryGetButtonSound() : nullptr;
+    return frameletSound ? frameletSound : BraskSound;
 }
 
 bool ButtonControl::CanProcessButton() const {

@@ -49,6 +49,8 @@ public:
 
 protected:
     virtual bool CanProcessButton() const;
+    /// Null for a silent button.
+    virtual Ref<Brask::BraskSound> TryGetButtonSound() const;
     /// Only with the effect `SetInteractable`.
     virtual void ShowActionContext(ActionContextValue /*context*/) {}
     void OnWake() override;
@@ -75,6 +77,7 @@ public:
 
 protected:
     bool CanProcessButton() const override;
+    Ref<Brask::BraskSound> TryGetButtonSound() const override;
     void ShowActionContext(ActionContextValue context) override;
     void OnWake() override;
 
