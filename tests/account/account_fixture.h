@@ -3,6 +3,7 @@
 #include "network/network_fixture.h"
 #include "services/account/auth/auth_service.h"
 #include "services/account/auth/login_service.h"
+#include "services/account/local_push_notification_service.h"
 #include "services/account/logging/client_logger_service.h"
 #include "services/account/sdk/editor_tessel_wrapper.h"
 #include "services/game/player/local_player_service.h"
@@ -27,6 +28,7 @@ protected:
         m_tessel->SetPlayerAge(30);
         m_services->Register<IPersistentDataService>(Make<PersistentDataService>());
         m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services));
+        m_services->Register<ILocalPushNotificationService>(Make<LocalPushNotificationService>());
         m_services->Register<IUserPreferenceService>(Make<UserPreferenceService>(*m_services));
         m_services->Register<IClientLoggerService>(Make<ClientLoggerService>(*m_services));
         StartAccounts("alpha");

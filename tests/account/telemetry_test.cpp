@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "account/account_fixture.h"
+#include "sdk_bridge/tracking/i_tessel_tracker.h"
 #include "sdk_bridge/tracking/tessel_bridge_tracking_service.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/norland.h"
@@ -10,6 +11,21 @@
 namespace Brask {
 namespace {
 
+/// Notes that the SDK has reported an event back.
+class EchoTracker final : public ITesselTracker {
+public:
+    void onSetDefaultEnableState(bool, bool) override {}
+    void onSetEnable(bool) override {}
+    void onSetPostEnable(bool) override {}
+    void onSetContextAttribute(const String&, const Json&) override {}
+    String onLogEvent(const Json& event) override {
+        LastEvent = event;
+        return "";
+    }
+
+    Json LastEvent;
+};
+
 class TelemetryTest : public AccountFixture {
 protected:
     TelemetryTest() {
@@ -18,6 +34,18 @@ protected:
         Listen("/telemetry/{session}");
         Listen("/clientlogger/logmessagerest");
         EXPECT_TRUE(AwaitAnswers());
+        // The SDK's own boot event comes from another thread; let it pass while telemetry is still off.
+        TesselBridge_TrackingService::registerTracker(m_echo);
+        LogThroughSdk(R"({"core": {"en": "marker"}})");
+    }
+
+    void LogThroughSdk(const String& event) {
+        m_echo->LastEvent = nullptr;
+        TesselBridge_TrackingService::LogEvent(event);
+        EXPECT_TRUE(Await([&] {
+            return m_echo->LastEvent.contains("core") &&
+                   m_echo->LastEvent["core"]["en"] == ParseJson(event)["core"]["en"];
+        }));
     }
 
     static void Configure() {
@@ -37,6 +65,7 @@ protected:
         return files;
     }
 
+    const Ref<EchoTracker> m_echo = Make<EchoTracker>();
     BraskTelemetryController& m_telemetry = BraskTelemetryController::Instance();
 };
 
@@ -109,7 +138,7 @@ TEST_F(TelemetryTest, NothingIsStoredOrSentWithoutConsent) {
         m_services->GetProvider<IUserPreferenceService>()->SetDisableUsageSharing(!isChild);
         Configure();
         ViewPage("private");
-        TesselBridge_TrackingService::LogEvent(R"({"core": {"en": "login"}, "type": "hubline"})");
+        LogThroughSdk(R"({"core": {"en": "login"}, "type": "hubline"})");
         m_services->GetProvider<IClientLoggerService>()->Log(Make<DlcErrorInfo>(OperationErrorCode::Fatal, "private"));
         StepSeconds(6);
         ASSERT_TRUE(AwaitAnswers());
