@@ -8,6 +8,7 @@
 #include "app/navigation/ui_navigation_state.h"
 #include "app/stately/stately_behaviours.h"
 #include "app/stately/stately_state.h"
+#include "app/states/game_states.h"
 #include "app/states/server_notice_states.h"
 #include "boot/register_types.h"
 #include "cinematics/register_types.h"
@@ -33,6 +34,7 @@ void RegisterAppTypes(TypeRegistry& types) {
     types.Add<StatelyState, StatelyStateMachine, StateMachineReference, StateMachineRunner>();
     types.Add<StatelyAutoTransition, StatelyDelayedLoader, StatelyNamePrinter>();
     types.Add<UINavigationState, TelemetryMenuTracker, FullScreenPanelComponentManager>();
+    types.Add<GameStateLoading, GameState>();
     types.Add<WaitNavState, DataProcessorHolderNavState, ForcedUpdateState, MaintenanceModeState>();
     types.Add<BraskServerSettings, BraskBuildSettings, BraskDlcSettings, BraskLogSettings>();
     types.Add<UnitVisualSettings>();

@@ -2,6 +2,8 @@
 
 #include "app/application.h"
 #include "app/application_state.h"
+#include "app/navigation/i_navigation_service.h"
+#include "app/stately/stately_state.h"
 #include "boot/content/packages/i_data_packages_service.h"
 #include "core/clock.h"
 #include "core/global.h"
@@ -10,7 +12,11 @@
 #include "devserver/platform_backend.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/sound_engine.h"
+#include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "services/account/auth/brask_account.h"
+#include "services/account/auth/i_login_service.h"
+#include "services/game/player/i_local_player_service.h"
 #include "support/log_capture.h"
 #include "support/pump.h"
 #include "support/temp_folder.h"
@@ -113,6 +119,37 @@ TEST_F(BootflowTest, AFailedStepAndMaintenanceBothOfferAFreshStart) {
     Tap("MaintenanceModeMenu/Retry");
     AnswerFirstRunQuestions();
     ExpectToReachTheGame();
+}
+
+TEST_F(BootflowTest, ANewPlayerHoldsALiveSessionAndCanEnterTheGameAgain) {
+    Start();
+    Tap(BoxButton);
+    AnswerFirstRunQuestions();
+    ExpectToReachTheGame();
+    IServiceContext& services = *ApplicationState::ServiceInstance();
+    const auto navigation = services.GetProvider<INavigationService>();
+    const auto reach = [&](const char* state) {
+        return Await([&] { return navigation->GetCurrentState("base")->Name() == state; });
+    };
+    const auto login = services.GetProvider<ILoginService>();
+    login->CreateGameSession(services.GetProvider<IAuthService>()->CreateBraskAccountLocally("Kestrel", "Dominion"),
+                             nullptr);
+    ASSERT_TRUE(Await([&] { return login->IsLoggedIntoGame(); })) << Join("\n", m_log.Errors());
+
+    std::vector<size_t> processors;
+    for (int session = 0; session < 2; ++session) {
+        ASSERT_TRUE(reach("Frontend")) << Join("\n", m_log.Errors());
+        EXPECT_FALSE(services.GetProvider<ILocalPlayerService>()->LocalPlayerEntity());
+        navigation->HandleNavigationRequest("enter_gamestate_loading");
+        ASSERT_TRUE(reach("Game")) << Join("\n", m_log.Errors());
+        for (int frame = 0; frame < 10; ++frame) Step();
+        EXPECT_EQ(services.GetProvider<ILocalPlayerService>()->PlayerName(), "Kestrel");
+        processors.push_back(services.EntityManager()->Processors().size());
+        if (session == 0) navigation->HandleNavigationRequest("refresh_data");
+    }
+    EXPECT_EQ(processors[0], processors[1]);
+    m_application.reset();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 }  // namespace

@@ -1,0 +1,231 @@
+#include "app/states/game_states.h"
+
+#include "app/endpoint_services_utils.h"
+#include "app/flow/flow.h"
+#include "app/i_application_manager.h"
+#include "boot/content/i_asset_bundle_manager.h"
+#include "boot/content/packages/data_package_manifest_processor.h"
+#include "components/common.h"
+#include "components/messages/commanders.h"
+#include "components/messages/player_base.h"
+#include "components/messages/players.h"
+#include "components/messages/session.h"
+#include "definitions/i_definition_database.h"
+#include "definitions/i_faction_config.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/service_context.h"
+#include "navigation/player_base/player_base_utility_service.h"
+#include "network/errors/i_error_handler_service.h"
+#include "network/stomp/i_websocket_service.h"
+#include "network/view/init_view_service_operation.h"
+#include "processors/player_base/local_player_building_processors.h"
+#include "services/account/achievement_services.h"
+#include "services/account/app_rating_service.h"
+#include "services/account/auth/i_login_service.h"
+#include "services/account/i_local_push_notification_service.h"
+#include "services/account/sdk/tessel_wrapper_base.h"
+#include "services/account/telemetry/brask_telemetry_controller.h"
+#include "services/account/telemetry/telemetry_constants.h"
+#include "services/game/guidance/i_tutorial_service.h"
+#include "services/game/inventory/rarity_service.h"
+#include "services/game/platform/scheduling_service.h"
+#include "services/game/platform/system_status_service.h"
+#include "services/game/player/i_local_player_service.h"
+#include "services/game/preferences/i_user_preference_service.h"
+#include "services/game/requirements/dynamic_amount_service.h"
+#include "services/game/requirements/requirement_service.h"
+#include "services/game/transitions/i_transition_coordinator_service.h"
+#include "services/game/ui/i_toast_service.h"
+#include "services/game/ui/shared_model_service.h"
+#include "services/game/world/unit_loader.h"
+#include "services/game/world/visible_fleets_service.h"
+#include "ui/presentation/panels/i_ui_panel_service.h"
+#include "ui/presentation/popups/login_reminder_popup.h"
+#include "ui/presentation/tooltips/i_tooltip_service.h"
+
+namespace Brask {
+
+using EndpointServicesUtils::UnregisterService;
+
+int GameStateLoading::GetHighestCommanderLevel(const EntityManager& entityManager) {
+    int level = 0;
+    for (const auto& commander : entityManager.GetEntitiesWithData<CommanderSummaryData>()) {
+        const auto& properties = commander->Current<CommanderSummaryData>()->CommanderProperties;
+        if (properties) level = std::max(level, properties->Level);
+    }
+    return level;
+}
+
+void GameStateLoading::OnEnter() {
+    m_hasStartedViews = m_isWaitingForPlayer = false;
+    Services().GetProvider<ISystemStatusService>()->SetActivityState("Loading scene");
+    Services().GetProvider<ITransitionCoordinatorService>()->RegisterLoadingScreenRequest(
+        TransitionId::GAME_STATE_LOADING);
+
+    const auto tessel = Services().GetProvider<IAuthService>()->TesselWrapper();
+    if (!tessel->IsCoppaCompliant()) return StartViewService();
+    // The game goes on whether or not the device could be registered for pushes.
+    const auto onAnswer = [self = Ref(this)](int32_t, const String&) { self->StartViewService(); };
+    tessel->PushNoteStart(tessel->GetPersona().personaId, static_cast<double>(tessel->GetPlayerBirthdateAsEpoch()),
+                          !tessel->IsLiveTesselConfiguration(), onAnswer, onAnswer, nullptr, nullptr);
+}
+
+void GameStateLoading::StartViewService() {
+    if (!IsEntered() || std::exchange(m_hasStartedViews, true)) return;
+    m_fLoadingTime = MinimumSeconds;
+    m_isWaitingForPlayer = true;
+    Services().GetProvider<IUnitLoader>()->InitUnitData();
+    // TODO(FTUEController): CheckAndInitializeFTUE decides between this and SetupAsFTUE.
+    EndpointServicesUtils::SetupAsNormal(Services());
+    // TODO(MTXService): ProcessRecoveredTransactions().
+
+    const auto errors = Services().GetProvider<IErrorHandlerService>();
+    Make<InitViewServiceOperation>(*Services().GetProvider<IViewService>())
+        ->OnSuccess([self = Ref(this)](const auto&) { self->SubscribeToViews(); })
+        ->OnFailure([errors](const auto&, const Ref<OperationException>& exception) {
+            if (exception) errors->HandleError(Make<DlcErrorInfo>(exception, "Failed to init view service"));
+        });
+}
+
+void GameStateLoading::SubscribeToViews() {
+    const WeakRef<IViewService> views = Services().GetProvider<IViewService>();
+    const auto pushes = Services().GetProvider<ILocalPushNotificationService>();
+    const String playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id();
+    views->SubscribeToConfirmationChannel(playerId, [=] {
+        views->SubscribeToErrorChannel(playerId, [=] {
+            views->SubscribeToPlayer(playerId);
+            views->SubscribeToGalaxy();
+            pushes->SetCurrentPlayer(playerId);
+        });
+    });
+}
+
+void GameStateLoading::OnUpdate(float deltaTime) {
+    if (!m_isWaitingForPlayer) return;
+    m_fLoadingTime -= deltaTime;
+    if (!IsPlayerReady() || m_fLoadingTime > 0) return;
+    m_isWaitingForPlayer = false;
+    Services().GetProvider<IViewService>()->SubscribeToFaction(
+        Services().GetProvider<ILocalPlayerService>()->PlayerFaction());
+    Services().GetProvider<IAssetBundleManager>()->InitiateUnloadUnusedAssets();
+    LoadingFinished();
+}
+
+bool GameStateLoading::IsPlayerReady() const {
+    const auto localPlayer = Services().GetProvider<ILocalPlayerService>();
+    const auto entity = localPlayer->LocalPlayerEntity();
+    if (!entity || !Services().GetProvider<IViewService>()->IsPlayerReady(localPlayer->LocalPlayerId().Id()))
+        return false;
+
+    const auto preferences = Services().GetProvider<IUserPreferenceService>();
+    if (!preferences->StoredPlayerSettingsInitializing() && !preferences->StoredPlayerSettingsInitialized()) {
+        preferences->InitializeStoredPlayerSettings(entity->Current<StoredPlayerSettingsData>());
+    }
+    return preferences->StoredPlayerSettingsInitialized() && entity->ContainsData<PlayerBaseUpdateData>();
+}
+
+void GameStateLoading::LoadingFinished() {
+    // TODO(FTUEController): in the first session, skip all this and start where the first task in progress says.
+    DescribePlayerToTelemetry();
+    Services().GetProvider<SchedulingService>()->Initialize();
+    // TODO(StoreService): initialize it, then the promotion, interstitial, local mail and offer services.
+    const auto rating = Services().GetProvider<AppRatingService>();
+    rating->Initialize();
+    // TODO(InterstitialService): load it, then the local mail and offer services.
+    rating->Load();
+    Services().GetProvider<IAuthService>()->CheckPlayerLoginReward();
+    LoginReminderPopup::CheckReminderScheduled(Services());
+    // TODO(RecoverableStateUtility): when a screen was recorded for this player, restore that instead.
+    DoTransition("enter_base");
+}
+
+void GameStateLoading::DescribePlayerToTelemetry() const {
+    using namespace TelemetryConstants;
+    auto& telemetry = BraskTelemetryController::Instance();
+    const auto localPlayer = Services().GetProvider<ILocalPlayerService>();
+    telemetry.AddCustomKey(GALAXYID, Services().GetProvider<IAuthService>()->CurrentSession()->GalaxyId);
+    telemetry.AddCustomKey(FACTION, localPlayer->PlayerFaction());
+    const auto summary = localPlayer->LocalPlayerEntity()->Current<PlayerSummaryData>();
+    if (summary && summary->Contents) telemetry.AddCustomKey(HQ_LEVEL, std::to_string(summary->Contents->HqLevel));
+    telemetry.AddCustomKey(MAX_COMMANDER_LEVEL, std::to_string(GetHighestCommanderLevel(*Services().EntityManager())));
+}
+
+void GameStateLoading::OnLeave() {
+    Services().GetProvider<ITransitionCoordinatorService>()->UnregisterLoadingScreenRequest(
+        TransitionId::GAME_STATE_LOADING);
+    Services().GetProvider<ISystemStatusService>()->SetActivityState("");
+}
+
+void GameState::OnEnter() {
+    IServiceContext& services = Services();
+    services.GetProvider<IAuthService>()->SetAutoResolveConflict(true);
+    services.Register<IPlayerBaseUtilityService>(Make<PlayerBaseUtilityService>(services));
+    services.Register<IRequirementsService>(Make<RequirementService>(services));
+    services.Register<IDynamicAmountService>(Make<DynamicAmountService>(services));
+    services.GetProvider<IFactionConfigProviderService>()->Initialize();
+    services.GetProvider<IRarityService>()->Initialize();
+    services
+        .Register<ISharedModelService>(Make<SharedModelService>(services.GetProvider<IApplicationManager>(), services))
+        ->Initialize();
+    services.Register<IVisibleFleetsService, IVisibleFleetsUpdaterService>(Make<VisibleFleetsService>());
+
+    m_processors = {Make<LocalPlayerBuildingConstructionProcessor>(services),
+                    Make<DataPackageManifestProcessor>(services)};
+    for (const auto& processor : m_processors) {
+        processor->Initialize();
+        services.EntityManager()->AddProcessor(processor);
+    }
+    // TODO(StoreRecommendationsService): register it under its class, until this state is left.
+    services.Register<IAchievementService>(Make<AndroidAchievementService>());
+}
+
+void GameState::OnUpdate(float deltaTime) {
+    // TODO(IFTUEService): the entities are also updated while one is registered.
+    if (Services().GetProvider<ILoginService>()->IsLoggedIntoGame()) Services().EntityManager()->Update();
+    Services().GetProvider<IFlowService>()->Update(deltaTime);
+}
+
+void GameState::OnLeave() {
+    ResetScreenServices();
+    EndSession();
+}
+
+void GameState::ResetScreenServices() {
+    IServiceContext& services = Services();
+    // TODO(PennantService): clear it, and reset the interstitial, local mail and offer services.
+    services.GetProvider<AppRatingService>()->Reset();
+    services.GetProvider<IUIPanelService>()->Reset(true);
+    services.GetProvider<ITooltipService>()->DeactivateAllTooltips();
+    UnregisterService<IAchievementService>(services);
+    UnregisterService<IVisibleFleetsService>(services);
+    UnregisterService<IVisibleFleetsUpdaterService>(services);
+    services.GetProvider<ILocalPushNotificationService>()->SetCurrentPlayer(nullptr);
+    services.GetProvider<IAuthService>()->SetAutoResolveConflict(false);
+    services.GetProvider<IToastService>()->Clear();
+    services.GetProvider<IUnitLoader>()->UnloadAllUnits();
+    services.GetProvider<IFactionConfigProviderService>()->CleanUp();
+    services.GetProvider<IRarityService>()->CleanUp();
+    services.GetProvider<ISharedModelService>()->Reset();
+}
+
+void GameState::EndSession() {
+    IServiceContext& services = Services();
+    services.GetProvider<IViewService>()->ExitAllViews();
+    services.GetProvider<IWebsocketService>()->Disconnect();
+    services.GetProvider<ITutorialService>()->Clear();
+
+    const auto entities = services.EntityManager();
+    entities->CleanUp();
+    entities->EntityTemplateProvider()->CleanUp();
+    services.GetProvider<IDefinitionDatabase>()->Clear();
+    for (const auto& processor : std::exchange(m_processors, {})) entities->RemoveProcessor(processor);
+    // Left in place, these would go on listening beside those of the next session.
+    UnregisterService<IDynamicAmountService>(services);
+    UnregisterService<IRequirementsService>(services);
+    UnregisterService<IPlayerBaseUtilityService>(services);
+
+    EndpointServicesUtils::RemoveServices(services);
+    // TODO(FTUEController): StopFTUE(services).
+}
+
+}  // namespace Brask

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/navigation/hierarchical_navigation_state.h"
+
+namespace Brask {
+
+class DataProcessor;
+class EntityManager;
+
+/// Opens the game session behind a loading screen: sets up its services and socket, subscribes the player's views,
+/// waits until the player's data is there, and requests the first screen.
+class GameStateLoading final : public HierarchicalNavigationState {
+public:
+    /// 0 without commanders.
+    static int GetHighestCommanderLevel(const EntityManager& entityManager);
+
+private:
+    static constexpr float MinimumSeconds = 0.5f;
+
+    void OnEnter() override;
+    void OnUpdate(float deltaTime) override;
+    void OnLeave() override;
+
+    void StartViewService();
+    void SubscribeToViews();
+    bool IsPlayerReady() const;
+    void LoadingFinished();
+    void DescribePlayerToTelemetry() const;
+
+    float m_fLoadingTime = MinimumSeconds;
+    /// From the start of the view service until the first screen is requested.
+    bool m_isWaitingForPlayer = false;
+    bool m_hasStartedViews = false;
+};
+
+/// Runs the game while it is entered: it owns the services and processors of one session, updates the entity store and
+/// the flows each frame, and tears the session down when it is left.
+class GameState final : public HierarchicalNavigationState {
+private:
+    void OnEnter() override;
+    void OnUpdate(float deltaTime) override;
+    void OnLeave() override;
+
+    void ResetScreenServices();
+    void EndSession();
+
+    std::vector<Ref<DataProcessor>> m_processors;
+};
+
+}  // namespace Brask
