@@ -3,6 +3,7 @@
 #include "app/application_state.h"
 #include "app/navigation/brask_navigation_manager.h"
 #include "app/navigation/data_processor_holder_nav_state.h"
+#include "app/navigation/guidance_behaviours.h"
 #include "app/navigation/hierarchical_navigation_state.h"
 #include "app/navigation/i_navigation_service.h"
 #include "app/navigation/ui_navigation_state.h"
@@ -34,6 +35,7 @@ void RegisterAppTypes(TypeRegistry& types) {
     types.Add<StatelyState, StatelyStateMachine, StateMachineReference, StateMachineRunner>();
     types.Add<StatelyAutoTransition, StatelyDelayedLoader, StatelyNamePrinter>();
     types.Add<UINavigationState, TelemetryMenuTracker, FullScreenPanelComponentManager>();
+    types.Add<StatelyFilteredTransition, PlayerHistoryRequirement, SectorIsInConflictRequirement, StatelyTutorial>();
     types.Add<GameStateLoading, GameState>();
     types.Add<WaitNavState, DataProcessorHolderNavState, ForcedUpdateState, MaintenanceModeState>();
     types.Add<BraskServerSettings, BraskBuildSettings, BraskDlcSettings, BraskLogSettings>();

@@ -16,7 +16,9 @@
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "services/game/platform/event_system_service.h"
+#include "services/game/player/player_history_service.h"
 #include "support/engine_fixture.h"
+#include "support/game/service_stand_ins.h"
 #include "support/packed_content.h"
 #include "ui/binding/ui_action_registry.h"
 
@@ -66,7 +68,18 @@ objects:
       - name: Global
         StatelyStateMachine: {DefaultState: "@Idle", Transitions: [{TransitionName: open_store, Target: "@Store"}]}
         children:
-          - {name: Idle, StatelyState: {}}
+          - {name: Idle, StatelyState: {Transitions: [{TransitionName: visit, Target: "@Lobby"}]}}
+          - name: Lobby
+            StatelyState: {Transitions: [{TransitionName: first, Target: "@First"}, {TransitionName: second, Target: "@Second"}]}
+            StatelyFilteredTransition:
+              Transitions:
+                - {TransitionName: nowhere, EventName: lobby}
+                - {TransitionName: first, EventName: lobby}
+                - {TransitionName: second, EventName: lobby}
+          - {name: First, StatelyState: {Transitions: [{TransitionName: visit, Target: "@Lobby"}]}, PlayerHistoryRequirement: {}}
+          - name: Second
+            StatelyState: {Transitions: [{TransitionName: visit, Target: "@Lobby"}]}
+            PlayerHistoryRequirement: {EventCountToTriggerScreen: 1}
           - {name: Store, StatelyState: {Transitions: [{TransitionName: browse, Target: "@Shelf"}]}}
           - {name: Shelf, StatelyState: {Transitions: [{TransitionName: pick, Target: "@Item"}, {TransitionName: up, Target: "@Store"}]}}
           - {name: Item, StatelyState: {}}
@@ -129,6 +142,24 @@ TEST_F(NavigationTest, UnloadingTheSceneLeavesTheStatesAndUnregistersTheService)
     Engine::Scenes::Unload(scene);
     EXPECT_THAT(ProbeState::Calls(), ElementsAre("+Map", "-Map"));
     EXPECT_FALSE(services->TryGetServiceProvider<INavigationService>());
+}
+
+TEST_F(NavigationTest, AFilteredTransitionShowsEachOneOffScreenOnItsOwnVisit) {
+    struct History final : IPlayerHistoryService {
+        void RecordPlayerHistoryEvent(PlayerHistoryEvent, const String& key) override { ++Counts.GetOrAdd(key); }
+        int64_t GetPlayerHistoryEventCount(PlayerHistoryEvent, std::string_view key) const override {
+            return Counts.GetOrDefault(key);
+        }
+        Map<String, int> Counts;
+    };
+    const auto history = services->Register<IPlayerHistoryService>(Make<History>());
+    services->Register<IAuthService>(Make<SessionOnlyAuthService>());
+    services->Register<INavigationFlowService>(Make<NavigationFlowService>(*services));
+    for (const char* screen : {"Global/First", "Global/Second", "Global/Lobby"}) {
+        Go("visit", 0.5);
+        EXPECT_EQ(Where("global"), screen);
+    }
+    EXPECT_EQ(history->Counts.At("lobby"), 2);
 }
 
 TEST_F(NavigationTest, AGotoLinkWalksTheShortestChainWithInputBlocked) {

@@ -16,6 +16,7 @@
 #include "foundation/service_context.h"
 #include "services/account/auth/brask_account.h"
 #include "services/account/auth/i_login_service.h"
+#include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/game/player/i_local_player_service.h"
 #include "support/log_capture.h"
 #include "support/pump.h"
@@ -145,7 +146,9 @@ TEST_F(BootflowTest, ANewPlayerHoldsALiveSessionAndCanEnterTheGameAgain) {
         for (int frame = 0; frame < 10; ++frame) Step();
         EXPECT_EQ(services.GetProvider<ILocalPlayerService>()->PlayerName(), "Kestrel");
         processors.push_back(services.EntityManager()->Processors().size());
-        if (session == 0) navigation->HandleNavigationRequest("refresh_data");
+        if (session == 1) break;
+        TesselUtil::Instance().SetPlayerAge(30);  // An adult's loading first waits for the push registration.
+        navigation->HandleNavigationRequest("refresh_data");
     }
     EXPECT_EQ(processors[0], processors[1]);
     m_application.reset();

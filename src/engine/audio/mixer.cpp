@@ -5,6 +5,7 @@
 
 #include "core/engine_log.h"
 #include "core/numbers.h"
+#include "engine/platform/driver_leak_guard.h"
 
 namespace Brask::Engine {
 namespace {
@@ -16,6 +17,7 @@ constexpr int ChannelCount = 32;
 }  // namespace
 
 Mixer::Mixer() {
+    const DriverLeakGuard guard;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         m_hasDevice = Mix_OpenAudio(SampleRate, MIX_DEFAULT_FORMAT, 2, BufferSamples) == 0;
         if (!m_hasDevice) SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -2,8 +2,8 @@
 
 namespace Brask::Engine {
 
-/// Held while the graphics driver is loaded and started, so that the leak checker does not blame us for the tables that
-/// Mesa keeps for good. Does nothing in a build without the address sanitizer.
+/// Held while a graphics or sound driver is loaded and started, so that the leak checker does not blame us for the
+/// tables that Mesa and D-Bus keep for good. Does nothing in a build without the address sanitizer.
 class DriverLeakGuard {
 public:
     DriverLeakGuard();
