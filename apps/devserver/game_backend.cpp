@@ -97,8 +97,16 @@ void GameBackend::MountBoot(Router& router) {
     });
     Add(router, "GET", "/config/client", [this](const Request& request) {
         Json config = ClientConfig;
-        config.emplace("DlcServer", "http://" + request.Header("Host") + "/content/");
+        const std::string server = "http://" + request.Header("Host");
+        config.emplace("DlcServer", server + "/content/");
+        for (const char* store : {"UpgradeUrlCommon", "UpgradeUrlAndroid", "UpgradeUrlIos"}) {
+            config.emplace(store, server + "/update");
+        }
         return Answer(config);
+    });
+    // Stands in for the store page that a client too old for the server is sent to.
+    router.Add("GET", "/update", [](const Request&) {
+        return Response::Text("This is the dev server. Build the client again (make run) to get a newer one.");
     });
     Add(router, "GET", "/config/generatedCodeVersion",
         [](const Request&) { return Answer({{"major", 0}, {"minor", 6}}); });

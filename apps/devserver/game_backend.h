@@ -20,7 +20,7 @@ public:
 
     PushBroker& Broker() { return m_broker; }
 
-    /// The answer to "/config/client/". "DlcServer" is filled in, unless it is set here.
+    /// The answer to "/config/client/". "DlcServer" and the upgrade addresses are filled in, unless they are set here.
     Json ClientConfig;
     /// Makes the game's operations answer 503.
     bool IsInMaintenance = false;

@@ -50,6 +50,11 @@ void GameScenario::Step(int frames) {
     for (int frame = 0; frame < frames; ++frame) Step();
 }
 
+void GameScenario::Pass(double seconds) {
+    Clock::Step(seconds);
+    Step();
+}
+
 bool GameScenario::Await(const std::function<bool()>& condition) {
     return PumpUntil([&] { return Step(), condition(); }, std::chrono::seconds(8));
 }
@@ -74,14 +79,14 @@ IServiceContext& GameScenario::Services() {
 
 String GameScenario::StateOf(std::string_view graph) {
     const auto& services = ApplicationState::ServiceInstance();
-    const auto navigation = services ? services->GetProvider<INavigationService>() : nullptr;
+    const auto navigation = services ? services->TryGetServiceProvider<INavigationService>() : nullptr;
     const auto state = navigation ? navigation->GetCurrentState(graph) : nullptr;
     return state ? state->Name() : String("");
 }
 
 bool GameScenario::HasDefinitions() {
     const auto& services = ApplicationState::ServiceInstance();
-    const auto packages = services ? services->GetProvider<IDataPackagesService>() : nullptr;
+    const auto packages = services ? services->TryGetServiceProvider<IDataPackagesService>() : nullptr;
     return packages && !packages->Packages().empty() && !packages->HasPendingLoad();
 }
 
@@ -104,7 +109,8 @@ std::string GameScenario::Log() const {
 }
 
 Path GameScenario::SaveScreenshot(const String& name) {
-    const Path file = m_folder / (name.Str() + ".png");
+    const char* keep = std::getenv("BRASK_TEST_SCREENSHOTS");
+    const Path file = (keep ? Path(keep) : m_folder.Root()) / (name.Str() + ".png");
     m_application->Runtime().SaveScreenshot(file);
     return file;
 }

@@ -37,6 +37,8 @@ protected:
     /// One frame, 10 ms later.
     void Step();
     void Step(int frames);
+    /// Lets this much time pass on the clock in one go, as when the game hangs a moment, and runs a frame.
+    void Pass(double seconds);
     /// Runs frames until the condition holds; false after 8 s of real time.
     [[nodiscard]] bool Await(const std::function<bool()>& condition);
     /// Waits until the widget can be tapped, lets its panel come to rest, and taps it. A failure says why.
@@ -68,11 +70,14 @@ protected:
 
     /// The errors that were logged, one to a line, for failure messages.
     std::string Log() const;
-    /// Writes the last frame below the test's folder, and returns its path.
+    /// Writes the last frame below the test's folder, or in the folder BRASK_TEST_SCREENSHOTS names, and returns its
+    /// path. Only a client started `Offscreen` draws.
     Path SaveScreenshot(const String& name);
 
-    /// The box that the client shows for most errors.
+    /// The first button of the box that the boot flow shows for its errors and notices.
     static constexpr const char* MessageBoxButton = "GenericMessageBox/Options/Option0";
+    /// The same, once the game's own popups have taken over.
+    static constexpr const char* PopupButton = "GenericMessageBox(Clone)/Options/Option0";
 
     LogCapture m_log;
     TempFolder m_folder;
