@@ -39,6 +39,8 @@ private:
     Response Login(const Request& request);
     Response CreatePlayer(const Json& request);
     Json OpenSession(const Player& player);
+    /// The outcome's name: "Success", "Fail", or "Ignore" for a transaction that was completed before.
+    std::string CompletePurchase(Player& player, const Json& request);
     Json SuggestNames() const;
     Json Summaries(const Json& playerIds) const;
     Json PlayersOf(const Request& request) const;
