@@ -1,4 +1,5 @@
 #include "app/navigation/i_navigation_service.h"
+#include "engine/canvas/canvas_text.h"
 #include "engine/platform/device.h"
 #include "foundation/service_context.h"
 #include "network/stomp/i_websocket_service.h"
@@ -151,6 +152,28 @@ TEST_F(ServerTrouble, DamagedDownload) {
     ASSERT_TRUE(Await(HasDefinitions)) << Log();
     EXPECT_EQ(downloadsOf(bundle), 1);
     EXPECT_EQ(downloadsOf("/content/"), 1) << "nothing else";
+}
+
+}  // namespace
+}  // namespace Brask
+
+namespace Brask {
+namespace {
+
+TEST_F(ServerTrouble, AnUnreachableServerIsSaidSoUntilItAnswers) {
+    m_server.Stop();
+    Start();
+    ASSERT_TRUE(AwaitWidget(MessageBoxButton)) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("GenericMessageBox/Message")->Text(),
+              "The game server could not be reached.");
+    Tap(MessageBoxButton);
+    ASSERT_TRUE(AwaitWidget(MessageBoxButton)) << "asked again; " << Log();
+
+    m_server.Start();
+    Tap(MessageBoxButton);
+    Tap(MessageBoxButton);  // the notice of the first run
+    AnswerFirstRunQuestions();
+    EXPECT_TRUE(Await(HasDefinitions)) << Log();
 }
 
 }  // namespace
