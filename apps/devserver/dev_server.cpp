@@ -25,7 +25,9 @@ Server::Server(const Options& options)
     m_game.Broker().OnFrame = [this](const Frame& frame) {
         if (m_frames.size() >= MaxKept) m_frames.erase(m_frames.begin(), m_frames.begin() + MaxKept / 2);
         m_frames.push_back(frame);
-        return false;
+        return std::ranges::any_of(m_ignoredFrames, [&](const auto& ignored) {
+            return frame.Command == ignored.first && frame.Header("destination").starts_with(ignored.second);
+        });
     };
 }
 
@@ -70,8 +72,15 @@ void Server::InjectFault(std::string method, std::string pathStart, Response ans
     Invoke([&] { m_faults.push_back({std::move(method), std::move(pathStart), std::move(answer), times}); });
 }
 
+void Server::IgnoreFrames(std::string command, std::string destinationStart) {
+    Invoke([&] { m_ignoredFrames.emplace_back(std::move(command), std::move(destinationStart)); });
+}
+
 void Server::ClearFaults() {
-    Invoke([&] { m_faults.clear(); });
+    Invoke([&] {
+        m_faults.clear();
+        m_ignoredFrames.clear();
+    });
 }
 
 std::optional<Response> Server::Intercept(const Request& request) {

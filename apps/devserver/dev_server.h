@@ -65,6 +65,8 @@ public:
     /// place of the routes; `times` answers, or all of them when it is negative.
     void InjectFault(std::string method, std::string pathStart, Response answer, int times = -1);
     void ClearFaults();
+    /// Leaves unanswered the STOMP frames of this command whose destination starts with `destinationStart`.
+    void IgnoreFrames(std::string command, std::string destinationStart);
     /// Cuts every push connection without a closing frame; the clients' sessions stay valid.
     void DropConnections();
     /// The version that every answer and frame says clients need at least.
@@ -90,6 +92,7 @@ private:
     std::vector<ReceivedRequest> m_requests;
     std::vector<Frame> m_frames;
     std::vector<InjectedFault> m_faults;
+    std::vector<std::pair<std::string, std::string>> m_ignoredFrames;
 };
 
 }  // namespace Brask::DevServer

@@ -178,3 +178,43 @@ TEST_F(ServerTrouble, AnUnreachableServerIsSaidSoUntilItAnswers) {
 
 }  // namespace
 }  // namespace Brask
+
+namespace Brask {
+namespace {
+
+TEST_F(ServerTrouble, AStalledLoadingSaysWhatItWaitsFor) {
+    m_server.IgnoreFrames("SUBSCRIBE", "/brask/player/");
+    Start();
+    Tap(MessageBoxButton);
+    AnswerFirstRunQuestions();
+    CreatePlayerInCode("Kestrel", "Dominion");
+    ASSERT_TRUE(Await([] { return IsIn("base", "Frontend"); })) << Log();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("enter_gamestate_loading");
+    ASSERT_TRUE(Await([] { return IsIn("base", "GameLoading"); })) << Log();
+    const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    const auto passSeconds = [&](int seconds) {
+        for (int second = 0; second < seconds; ++second) Pass(1);
+    };
+
+    const auto subscribedToPlayer = [&] {
+        return std::ranges::any_of(m_server.Frames(), [](const DevServer::Frame& frame) {
+            return frame.Header("destination").starts_with("/brask/player/");
+        });
+    };
+    ASSERT_TRUE(Await(subscribedToPlayer)) << Log();
+    Step(50);
+
+    passSeconds(15);
+    const std::string wait =
+        "base Base/GameLoading, global Global/Closed, wipes Wipes/Clear; loading requests: "
+        "GAME_STATE_LOADING; subscriptions without a message: " +
+        playerId + "; push channel open";
+    EXPECT_EQ(m_log.Count(wait), 1) << Log();
+    passSeconds(20);
+    EXPECT_EQ(m_log.Count("Loading has not moved"), 1) << "not again at once";
+    passSeconds(10);
+    EXPECT_EQ(m_log.Count("Loading has not moved"), 2) << "again while it lasts";
+}
+
+}  // namespace
+}  // namespace Brask
