@@ -21,6 +21,7 @@
 #include "definitions/faction_config_provider_service.h"
 #include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
+#include "first_session/ftue_account_service.h"
 #include "foundation/device/game_version_manager.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_manager.h"
@@ -231,7 +232,8 @@ void RegisterGameServices(IServiceContext& services) {
     services.Register<ILocalPushNotificationService>(Make<LocalPushNotificationService>());
     services.Register<IVipService>(Make<VipService>(services));
     // TODO(MTXService): register MTXService(services) under its class.
-    // TODO(FTUEAccountService): register FTUEAccountService(services, server address) under IFTUEAccountService.
+    services.Register<IFTUEAccountService>(
+        Make<FTUEAccountService>(services, BraskServerSettings::Instance().CurrentServerAddress()));
     // TODO(OfferService): register OfferService(services) under its class.
     // TODO(StoreService): register StoreService(services) under its class.
     // TODO(PennantService): register PennantService(services) under its class.
