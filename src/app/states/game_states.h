@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/navigation/hierarchical_navigation_state.h"
+#include "components/definitions/tasks.h"
 
 namespace Brask {
 
@@ -16,15 +17,22 @@ public:
 
 private:
     static constexpr float MinimumSeconds = 0.5f;
+    using StartScreen = TaskDefinitionData::FtueInitialStateEnum;
 
     void OnEnter() override;
     void OnUpdate(float deltaTime) override;
     void OnLeave() override;
 
     void StartViewService();
+    void OnFTUECheckComplete(bool isFTUE);
     void SubscribeToViews();
     bool IsPlayerReady() const;
     void LoadingFinished();
+    /// Where the first task in progress says the first session goes on; the base without one.
+    StartScreen FTUEStartScreen() const;
+    void RequestStartScreen(StartScreen screen);
+    /// The sector of the home space node, or empty.
+    String HomeSectorId() const;
     void DescribePlayerToTelemetry() const;
 
     float m_fLoadingTime = MinimumSeconds;
