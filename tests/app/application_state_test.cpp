@@ -22,8 +22,8 @@ class ApplicationStateTest : public EngineFixture {
 protected:
     ApplicationStateTest() {
         RegisterTypes(Engine::ContentTypes());
-        m_content = PackedContent::FromFiles(
-            {{"resources/settings.yaml", PackedContent::GameFile("resources/settings.yaml")}});
+        m_content =
+            PackedContent::FromFiles({{"resources/settings.yaml", PackedContent::GameFile("resources/settings.yaml")}});
         ApplicationManager::InitializeOnLoadBeforeScene();
     }
 
@@ -31,8 +31,12 @@ protected:
 };
 
 // The registry keys of the purchase and offer services, which are registered under their own classes by name.
-constexpr const char* CommerceKeys[] = {"MTXService",         "OfferService",     "StoreService",
-                                        "PennantService",     "InterstitialService", "LocalMailService",
+constexpr const char* CommerceKeys[] = {"MTXService",
+                                        "OfferService",
+                                        "StoreService",
+                                        "PennantService",
+                                        "InterstitialService",
+                                        "LocalMailService",
                                         "ISendFleetInformationService"};
 
 bool IsRegisteredByName(const ServiceContext& registry, std::string_view name) {
@@ -46,16 +50,15 @@ TEST_F(ApplicationStateTest, BuildsEveryServiceAndProcessorAndLetsGoOfThemAllWhe
     for (int run = 0; run < 2; ++run) {
         auto state = Make<ApplicationState>();
         const auto& registry = dynamic_cast<ServiceContext&>(state->Services());
-        const auto pending = std::ranges::count_if(
-            CommerceKeys, [&](const char* name) { return !IsRegisteredByName(registry, name); });
+        const auto pending =
+            std::ranges::count_if(CommerceKeys, [&](const char* name) { return !IsRegisteredByName(registry, name); });
         EXPECT_EQ(registry.RegisteredProviders().Count() + pending, 92) << "run " << run;
-        for (const auto& provider :
-             {state->Services().GetProvider<IFTUEAccountService>().As<Object>(),
-              state->Services().GetProvider<ICameraService>().As<Object>(),
-              state->Services().GetProvider<ICameraWipeService>().As<Object>(),
-              state->Services().GetProvider<ICinematicService>().As<Object>(),
-              state->Services().GetProvider<IInputService>().As<Object>(),
-              state->Services().GetProvider<IQualitySettingsService>().As<Object>()}) {
+        for (const auto& provider : {state->Services().GetProvider<IFTUEAccountService>().As<Object>(),
+                                     state->Services().GetProvider<ICameraService>().As<Object>(),
+                                     state->Services().GetProvider<ICameraWipeService>().As<Object>(),
+                                     state->Services().GetProvider<ICinematicService>().As<Object>(),
+                                     state->Services().GetProvider<IInputService>().As<Object>(),
+                                     state->Services().GetProvider<IQualitySettingsService>().As<Object>()}) {
             EXPECT_TRUE(provider);
         }
         EXPECT_EQ(state->Services().EntityManager()->Processors().size(), 17u);
