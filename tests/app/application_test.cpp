@@ -6,6 +6,7 @@
 #include "app/flow/scene_steps.h"
 #include "app/i_application_manager.h"
 #include "app/states/state.h"
+#include "core/clock.h"
 #include "core/routine.h"
 #include "devtools/scenarios/taf_brask.h"
 #include "foundation/event_dispatcher.h"
@@ -118,6 +119,43 @@ TEST(Flow, NestedFlowsRunOnceAndAFailureEndsThem) {
     EXPECT_TRUE(ends.empty());
     flows->Update(0.04f);
     EXPECT_THAT(ends, ElementsAre(StepFinishType::Failed));
+}
+
+}  // namespace
+}  // namespace Brask
+
+namespace Brask {
+namespace {
+
+TEST(TAFBrask, WaitingForLoadingNeedsOneWholeQuietPeriod) {
+    Clock::UseStepped(Clock::UtcNow());
+    TAFBrask::Timeout timeout(TimeSpan::FromSeconds(0.5));
+    EXPECT_FALSE(TAFBrask::TAFWaitUntilLoadingCompleted(timeout)) << "the first round starts the period";
+    Clock::Step(0.5);
+    EXPECT_TRUE(TAFBrask::TAFWaitUntilLoadingCompleted(timeout));
+
+    bool loading = true;
+    int laterAsked = 0;
+    const auto first = TAFBrask::IsLoadingInProgress.Subscribe([&] { return loading; });
+    const auto later = TAFBrask::IsLoadingInProgress.Subscribe([&] { return ++laterAsked, false; });
+    EXPECT_FALSE(TAFBrask::TAFWaitUntilLoadingCompleted(timeout));
+    EXPECT_EQ(laterAsked, 0) << "the first that reports loading is the last asked";
+    loading = false;
+    Clock::Step(0.4);
+    EXPECT_FALSE(TAFBrask::TAFWaitUntilLoadingCompleted(timeout)) << "a report restarts the whole period";
+    Clock::Step(0.1);
+    EXPECT_TRUE(TAFBrask::TAFWaitUntilLoadingCompleted(timeout));
+    first();
+    later();
+    EXPECT_FALSE(TAFBrask::IsLoadingInProgressGame());
+}
+
+TEST(TAFBrask, TheEnteredStateIsRecordedOnceAndForgottenBeforeATest) {
+    TAFBrask::RespondNavStateEnter("Base");
+    TAFBrask::RespondNavStateEnter("Base");
+    EXPECT_EQ(TAFBrask::PreviousNavStateName(), "Base");
+    TAFBrask::BeforeTestStarted();
+    EXPECT_EQ(TAFBrask::PreviousNavStateName(), "");
 }
 
 }  // namespace
