@@ -141,7 +141,8 @@ bool GameStateLoading::IsPlayerReady() const {
 }
 
 void GameStateLoading::LoadingFinished() {
-    if (Services().GetProvider<IAuthService>()->IsCurrentUserInFTUE()) return RequestStartScreen(FTUEStartScreen());
+    if (Services().GetProvider<IAuthService>()->IsCurrentUserInFTUE())
+        return RequestStartScreen(FTUEStartScreen(Services()));
     DescribePlayerToTelemetry();
     Services().GetProvider<SchedulingService>()->Initialize();
     // TODO(StoreService): initialize it, then the promotion, interstitial, local mail and offer services.
@@ -155,12 +156,12 @@ void GameStateLoading::LoadingFinished() {
     RequestStartScreen(StartScreen::Base);
 }
 
-GameStateLoading::StartScreen GameStateLoading::FTUEStartScreen() const {
-    const auto entity = Services().GetProvider<ILocalPlayerService>()->LocalPlayerEntity();
+GameStateLoading::StartScreen GameStateLoading::FTUEStartScreen(const IServiceContext& services) {
+    const auto entity = services.GetProvider<ILocalPlayerService>()->LocalPlayerEntity();
     const auto tasks = entity ? entity->Current<PlayerTasksUpdateData>() : nullptr;
     if (!tasks || tasks->InProgress.empty() || !tasks->InProgress.front()) return StartScreen::Base;
     const auto definition =
-        Services().GetProvider<IDefinitionDatabase>()->FindData<TaskDefinitionData>(tasks->InProgress.front()->Task);
+        services.GetProvider<IDefinitionDatabase>()->FindData<TaskDefinitionData>(tasks->InProgress.front()->Task);
     return definition ? definition->FtueInitialState : StartScreen::Base;
 }
 

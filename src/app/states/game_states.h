@@ -12,12 +12,15 @@ class EntityManager;
 /// waits until the player's data is there, and requests the first screen.
 class GameStateLoading final : public HierarchicalNavigationState {
 public:
+    using StartScreen = TaskDefinitionData::FtueInitialStateEnum;
+
     /// 0 without commanders.
     static int GetHighestCommanderLevel(const EntityManager& entityManager);
+    /// Where the first task in progress says the first session goes on; the base without one.
+    static StartScreen FTUEStartScreen(const IServiceContext& services);
 
 private:
     static constexpr float MinimumSeconds = 0.5f;
-    using StartScreen = TaskDefinitionData::FtueInitialStateEnum;
 
     void OnEnter() override;
     void OnUpdate(float deltaTime) override;
@@ -28,8 +31,6 @@ private:
     void SubscribeToViews();
     bool IsPlayerReady() const;
     void LoadingFinished();
-    /// Where the first task in progress says the first session goes on; the base without one.
-    StartScreen FTUEStartScreen() const;
     void RequestStartScreen(StartScreen screen);
     /// The sector of the home space node, or empty.
     String HomeSectorId() const;
