@@ -99,18 +99,24 @@ public:
 
     int ActivateRememberPrefMessageBox(MessageBoxOptions, RememberPrefOptions) override { return INVALID_ID; }
     int ActivateGenericTextInputDialog(TextInputDialogOptions) override { return INVALID_ID; }
-    int ActivateQuitConfirmationPopup(String) override { return INVALID_ID; }
+    int ActivateQuitConfirmationPopup(String reason) override {
+        QuitReasons.push_back(std::move(reason));
+        return ++m_lastId;
+    }
     int ActivateBannedPlayerPopup(UILayerId, Ref<PlayerTOSStateData>, Action, Action) override { return INVALID_ID; }
     int ActivatePopup(const String&, UILayerId, Ref<BraskPopupInitializationDetails> details, PopupPosition) override {
         Activated.push_back(std::move(details));
         return ++m_lastId;
     }
-    bool AreAnyPopupsInTransition() const override { return false; }
+    bool AreAnyPopupsInTransition() const override { return InTransition; }
     void RegisterPopupProvider(const Ref<IPopupProvider>&) override {}
 
     Map<int, MessageBoxOptions> Open;
     /// The details of every popup that was asked for by its id.
     std::vector<Ref<BraskPopupInitializationDetails>> Activated;
+    /// Why the question whether to quit was asked, each time.
+    std::vector<String> QuitReasons;
+    bool InTransition = false;
 
 private:
     int m_lastId = 0;
