@@ -522,6 +522,39 @@ TEST_F(EndpointTest, FramesCarryTheSessionAndVersionsInOrder) {
     EXPECT_EQ(frames, expected);
 }
 
+TEST_F(EndpointTest, ARequestThatTheNetworkLetsGoOfEndsInItsErrorCallback) {
+    Route("/player/journey/maintenance", [](const auto&) { return DevServer::Response::Text("", 503); });
+    Route("/player/journey/refused", [](const auto&) { return DevServer::Response::Text("", 401); });
+    Route("/player/journey/unreadable", [](const auto&) { return DevServer::Response::Text("<html>"); });
+    std::vector<String> answered;
+    std::vector<String> refused;
+    const auto ask = [&](const char* id) {
+        PlayerEndpoint::GetPlayerJourney(
+            *m_services, id, [&, id](const auto&) { answered.push_back(id); },
+            [&, id](const auto& request) {
+                EXPECT_FALSE(request);
+                refused.push_back(id);
+            });
+    };
+    for (const char* id : {"maintenance", "refused", "unreadable"}) ask(id);
+    ASSERT_TRUE(Await([&] { return refused.size() == 3; }));
+
+    // A pause lets go of what waits for the network.
+    Engine::Device::Status().SetNetwork({.Wifi = false});
+    StepFrames();
+    ask("queued");
+    ApplicationManager::Instance()->OnPause.Raise(true);
+    ApplicationManager::Instance()->OnPause.Raise(false);
+    Engine::Device::Status().SetNetwork({});
+    ASSERT_TRUE(Await([&] { return refused.size() == 4; }));
+
+    ask("answered");
+    ASSERT_TRUE(Await([&] { return answered.size() == 1; }));
+    StepFrames(3, 0);
+    EXPECT_THAT(refused, testing::UnorderedElementsAre("maintenance", "refused", "unreadable", "queued"));
+    EXPECT_THAT(answered, testing::ElementsAre("answered"));
+}
+
 using EndpointCallbackTest = ServerApiFixture;
 
 TEST_F(EndpointCallbackTest, EachEndingReachesItsOwnCallback) {
