@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "account/account_fixture.h"
+#include "core/global.h"
 #include "sdk_bridge/tracking/i_tessel_tracker.h"
 #include "sdk_bridge/tracking/tessel_bridge_tracking_service.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
@@ -127,6 +128,28 @@ TEST_F(TelemetryTest, AFileIsPostedUntilTheServerSaysOkAndABrokenOneIsDropped) {
     ASSERT_TRUE(AwaitAnswers());
     EXPECT_TRUE(StoredFiles("norland").empty());
     EXPECT_EQ(Requests().size(), 2u);
+}
+
+TEST_F(TelemetryTest, EventsLoggedWhileTheServerIsDownAreSentInTheNextRun) {
+    Configure();
+    ViewPage("offline");
+    m_server.Stop();
+    StepSeconds(12);
+    ASSERT_TRUE(AwaitAnswers());
+    ASSERT_EQ(StoredFiles("norland").size(), 1u);
+
+    // The next run of the game.
+    Global<Ref<BraskTelemetryController>>::Get() = Make<BraskTelemetryController>();
+    BraskTelemetryController::Instance().Initialize();
+    BraskTelemetryController::Instance().SetServices(*m_services);
+    m_server.Start();
+    Configure();
+    EXPECT_TRUE(Await([&] {
+        StepSeconds(1);
+        return StoredFiles("norland").empty();
+    }));
+    ASSERT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(ParseJson(Requests()[0].Body)[0]["contexts"][0]["events"][0]["pgid"], "offline");
 }
 
 TEST_F(TelemetryTest, NothingIsStoredOrSentWithoutConsent) {
