@@ -5,6 +5,7 @@
 #include "core/engine_log.h"
 #include "engine/net/http.h"
 #include "engine/platform/device.h"
+#include "first_session/i_ftue_account_service.h"
 #include "foundation/entity/runtime_entity.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "server_api/requests/player_requests.h"
@@ -337,7 +338,9 @@ void AuthService::RemoveFTUEAccount() {
     const auto account = GetCurrentFTUEAccount();
     if (!account) return;
     CachedAccounts().Remove(account->BraskSecret.Key);
-    // TODO(IFTUEAccountService): ClearFTUEAccountCache().
+    if (const auto firstSession = m_services->TryGetServiceProvider<IFTUEAccountService>()) {
+        firstSession->ClearFTUEAccountCache();
+    }
     SaveAccountCacheToDisk();
 }
 
