@@ -142,7 +142,7 @@ TEST_F(BootflowTest, APlayerComesBackAsThemselvesAndNoSecretIsLeftInTheClear) {
     const auto login = services->GetProvider<ILoginService>();
     const auto account = auth->CreateBraskAccountLocally("Kestrel", "Dominion");
     login->CreateGameSession(account, nullptr);
-    ASSERT_TRUE(Await([&] { return login->IsLoggedIntoGame(); })) << Join("\n", m_log.Errors());
+    ASSERT_TRUE(Await([&] { return login->IsLoggedIntoGame(); })) << Log();
     const String playerId = auth->CurrentSession()->PlayerId;
     std::vector<String> secrets = {account->BraskSecret.Key, auth->CurrentSession()->Id};
 
@@ -150,7 +150,7 @@ TEST_F(BootflowTest, APlayerComesBackAsThemselvesAndNoSecretIsLeftInTheClear) {
     const auto navigation = services->GetProvider<INavigationService>();
     navigation->HandleNavigationRequest("enter_gamestate_loading");
     ASSERT_TRUE(Await([&] { return navigation->GetCurrentState("base")->Name() == "Game"; }))
-        << Join("\n", m_log.Errors());
+        << Log();
     const auto socket = services->GetProvider<IWebsocketService>();
     ASSERT_TRUE(Await([&] { return socket->HasWebsocketConnection(); }));
     const std::vector<String> views = SubscriptionIds(*services);
@@ -169,11 +169,10 @@ TEST_F(BootflowTest, APlayerComesBackAsThemselvesAndNoSecretIsLeftInTheClear) {
     const auto cached = again->GetProvider<IAuthService>()->GetAccountWithUsername("Kestrel");
     ASSERT_TRUE(cached);
     again->GetProvider<ILoginService>()->CreateGameSession(cached, nullptr);
-    ASSERT_TRUE(Await([&] { return again->GetProvider<ILoginService>()->IsLoggedIntoGame(); }))
-        << Join("\n", m_log.Errors());
+    ASSERT_TRUE(Await([&] { return again->GetProvider<ILoginService>()->IsLoggedIntoGame(); })) << Log();
     EXPECT_EQ(again->GetProvider<IAuthService>()->CurrentSession()->PlayerId, playerId);
     secrets.push_back(again->GetProvider<IAuthService>()->CurrentSession()->Id);
-    m_application.reset();
+    Close();
 
     ASSERT_FALSE(FilesHolding(DataFolder(), "").empty());
     for (const String& secret : secrets) {
