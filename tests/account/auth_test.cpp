@@ -58,6 +58,9 @@ TEST_F(AuthTest, EachAnswerToALoginHasItsOwnOutcome) {
         {404, "{}", "missing "},
         {500, "{}", "txt_err_session_creation "},
         {200, "{}", "txt_err_session_creation "},
+        // Maintenance and a refused session are handled by the network layer, which lets go of the request.
+        {503, "{}", "txt_err_session_creation "},
+        {401, "{}", "txt_err_session_creation "},
         {200, withTerms("Banned"), "terms "},
         {200, withTerms("Warned"), "terms success "},
         {200, withTerms("Active"), "success "},
@@ -70,6 +73,7 @@ TEST_F(AuthTest, EachAnswerToALoginHasItsOwnOutcome) {
                                          [&](const auto&) { calls += "terms "; },
                                          [&](const String&, const String& message) { calls += message + " "; });
         ASSERT_TRUE(AwaitAnswers());
+        EXPECT_TRUE(Await([&] { return !calls.IsNullOrEmpty(); })) << each.Status;
         EXPECT_EQ(calls, each.Calls) << each.Body;
         EXPECT_EQ(m_accounts->CurrentSession() != nullptr, calls.Contains("success"));
         EXPECT_EQ(m_login->IsLoggedIntoGame(), calls.Contains("success"));

@@ -161,7 +161,8 @@ void AuthService::LoginWithKivoAccount(LoginCallback onSuccess, Action onUserNot
         m_services->GetProvider<ILoginService>()->GenerateGameLoginTelemetry(TelemetryConstants::SUCCESS, "");
     };
     const auto onError = [=, this, self = Ref(this)](const Ref<Engine::HttpRequest>& request) {
-        const int status = request->Response() ? request->Response()->StatusCode : 0;
+        // No request: the network layer let go of it (a pause, maintenance), so there is no status.
+        const int status = request && request->Response() ? request->Response()->StatusCode : 0;
         if (status != 404) return ReportLoginError(status, onLoginError);
         m_currentAccountInFTUE = true;
         onUserNotExists();
