@@ -211,16 +211,11 @@ TEST_F(AuthTest, APetitionTravelsInTheQueryAndItsOutcomeIsShown) {
                                                 {.InjectedFault = DevServer::Fault::Drop}};
     Route("/desk/event/petition", [&](const DevServer::Request& request) {
         petitions.push_back(request);
-        return answers.at(petitions.size() - 1);
+        return answers.at(std::min(petitions.size(), answers.size()) - 1);
     });
     const auto desk = Make<LumioDeskService>(*m_services);
-    desk->ReportPlayer({{"complaintType", "Hate & abuse"},
-                        {"contentType", "CHAT"},
-                        {"target1accountId", "42"},
-                        {"target1accountType", "HUBLINE"},
-                        {"contentId", "42|PP"},
-                        {"petitionDetail", "a b"}});
-    desk->ReportAllianceDescription({{"complaintType", "Spam"}});
+    desk->ReportPlayer(ILumioDeskService::PlayerPetition("Hate & abuse", "42", "a b"));
+    desk->ReportAllianceDescription(ILumioDeskService::AllianceDescriptionPetition("Spam", "al1", "Wolves", "Buy"));
     desk->ReportAllianceDescription({{"complaintType", "Spam"}});
     ASSERT_TRUE(Await([&] { return m_popups->Open.Count() == 3; }));
 
@@ -230,7 +225,7 @@ TEST_F(AuthTest, APetitionTravelsInTheQueryAndItsOutcomeIsShown) {
                                       "txt_err txt_ui_reportbehaviour_error_body",
                                       "txt_err txt_ui_reportbehaviour_error_body"));
     m_server.Invoke([] {});
-    ASSERT_EQ(petitions.size(), 3u);
+    ASSERT_GE(petitions.size(), 3u) << "the HTTP client may try a cut connection once more";
     EXPECT_EQ(petitions[0].Method, "POST");
     EXPECT_EQ(petitions[0].Target,
               "/desk/event/petition?complaintType=Hate+%26+abuse&contentType=CHAT&target1accountId=42&"
@@ -239,7 +234,10 @@ TEST_F(AuthTest, APetitionTravelsInTheQueryAndItsOutcomeIsShown) {
               "accountType=HUBLINE&subject=Inappropriate+chat");
     EXPECT_EQ(petitions[0].Header("Desk-RequestorId"), "DeraDaru-Portal");
     EXPECT_FALSE(petitions[0].HasHeader("Authorization")) << "not the game's server";
-    EXPECT_TRUE(petitions[1].Target.ends_with("&subject=Inappropriate+Alliance+Description"));
+    EXPECT_EQ(petitions[1].Target,
+              "/desk/event/petition?complaintType=Spam&petitionDetail=Alliance+Description%3a+Buy+%3b+Alliance+Name%3a+"
+              "Wolves&contentType=NAME&contentId=al1%7cAD&product=vantor-zenk&accountId=" +
+                  m_accounts->GetActivePersonaId() + "&accountType=HUBLINE&subject=Inappropriate+Alliance+Description");
 }
 
 }  // namespace
