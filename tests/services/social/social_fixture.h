@@ -65,7 +65,11 @@ protected:
         EntityId PlayerId = EntityId::Empty;
     };
 
+    /// Set in a second client process: the address of the first one's server, which it then uses.
+    static constexpr const char* PEER_SERVER_VARIABLE = "BRASK_TEST_PEER_SERVER";
+
     void SetUp() override {
+        if (const char* shared = std::getenv(PEER_SERVER_VARIABLE)) return SetUpAsPeer(shared);
         static const Bytes package = PackStarterDefinitions();
         WriteDefinitionsForServer(DataFolder() / "content", package);
         m_game.emplace(DataFolder() / "game", DataFolder() / "content", m_platform);
@@ -77,10 +81,6 @@ protected:
             });
         });
         Tessel::Settings::Set({.DevServerUrl = m_server.Url(""), .ContentFolder = DataFolder() / "tessel"});
-        m_auth.CastTo<SessionOnlyAuthService>()->Wrapper = Make<DefaultTesselWrapper>();
-        m_services->Register<IUserPreferenceService>(Make<UserPreferenceService>(*m_services));
-        m_services->Register<IRemotePlayerInfoService>(Make<RemotePlayerInfoService>(*m_services));
-        m_services->Register<ILocalPlayerService>(m_localPlayer);
 
         Bo = Join("Bo", Tessel::Platform::NewToken().Str());
         Cy.Token = Tessel::Platform::NewToken().Str();
@@ -88,7 +88,23 @@ protected:
         m_server.Invoke([&] { m_platform.SetDisplayName(Cy.PersonaId, "Cy"); });
         Ada = Join("Ada", TesselBridge_KeymarkService::GetAccessToken().Str());
         m_localPlayer->SetLocalPlayerId(Ada.PlayerId);
+        RegisterSocialServices();
+    }
 
+    /// Another client of the first process's server, whose player is "Dee".
+    void SetUpAsPeer(const std::string& address) {
+        BraskServerSettings::Instance().SetCurrentServerAddress(address);
+        Tessel::Settings::Set({.DevServerUrl = "http://" + address, .ContentFolder = DataFolder() / "tessel"});
+        Dee = Join("Dee", TesselBridge_KeymarkService::GetAccessToken().Str());
+        m_localPlayer->SetLocalPlayerId(Dee.PlayerId);
+        RegisterSocialServices();
+    }
+
+    void RegisterSocialServices() {
+        m_auth.CastTo<SessionOnlyAuthService>()->Wrapper = Make<DefaultTesselWrapper>();
+        m_services->Register<IUserPreferenceService>(Make<UserPreferenceService>(*m_services));
+        m_services->Register<IRemotePlayerInfoService>(Make<RemotePlayerInfoService>(*m_services));
+        m_services->Register<ILocalPlayerService>(m_localPlayer);
         Chat = m_services->Register<IChatService>(Make<TesselChatService>(*m_services));
         Friends = m_services->Register<IFriendService>(Make<TesselFriendService>(*m_services));
     }
@@ -159,7 +175,7 @@ protected:
         return lines;
     }
 
-    Person Ada, Bo, Cy;
+    Person Ada, Bo, Cy, Dee;
     DevServer::PlatformBackend m_platform{DataFolder() / "platform", [](const String&, const String&) {}};
     std::optional<DevServer::GameBackend> m_game;
     std::set<std::string, std::less<>> m_failingPaths;  ///< Only on the server's thread.
