@@ -29,7 +29,8 @@ class FriendsError final : public Object {
 public:
     /// With a localization service the text is the translated "txt_err_friends_description" with the error's code
     /// name; without one it is the platform error's text form.
-    explicit FriendsError(const Ref<TesselBridge_Error>& error, const Ref<ILocalizationManager>& localization = nullptr);
+    explicit FriendsError(const Ref<TesselBridge_Error>& error,
+                          const Ref<ILocalizationManager>& localization = nullptr);
 
     String Description;
 };

@@ -68,8 +68,8 @@ void TesselChatService::SetChatLanguage(Language language, bool autoTranslate, A
                                         ErrorCallback errorCallback) {
     const String locale = LocalizationHelpers::GetLocaleForLanguage(language);
     Messaging::SetAutoTranslate(
-        autoTranslate, locale, [services = m_services, language, autoTranslate, successCallback, errorCallback](
-                                   const ErrorRef& error) {
+        autoTranslate, locale,
+        [services = m_services, language, autoTranslate, successCallback, errorCallback](const ErrorRef& error) {
             if (TesselBridge_Error::IsFailure(error)) return errorCallback(Make<ChatError>(error));
             if (const auto context = services.Lock()) {
                 const auto preferences = context->GetProvider<IUserPreferenceService>();
@@ -157,13 +157,13 @@ bool TesselChatService::FindChannelWithId(const String& id, ChatChannel& channel
 
 void TesselChatService::FindWorldChatRoom(const String& roomName, ChannelCallback callback) {
     if (ChatChannel known; FindChannelWithName(roomName, known)) return callback(known, nullptr);
-    Messaging::AssignWorldChat(
-        {.worldChatName = roomName, .shardIndex = -1},
-        [self = Ref(this), roomName, callback](const Messaging::WorldChatAssignResponse& response,
-                                               const ErrorRef& error) {
-            if ((error && !error->IsNull()) || !response.channel) return callback(ChatChannel(), Make<ChatError>(error));
-            callback(self->AddChannel(response.channel, roomName), nullptr);
-        });
+    Messaging::AssignWorldChat({.worldChatName = roomName, .shardIndex = -1},
+                               [self = Ref(this), roomName, callback](
+                                   const Messaging::WorldChatAssignResponse& response, const ErrorRef& error) {
+                                   if ((error && !error->IsNull()) || !response.channel)
+                                       return callback(ChatChannel(), Make<ChatError>(error));
+                                   callback(self->AddChannel(response.channel, roomName), nullptr);
+                               });
 }
 
 void TesselChatService::SubscribeToChannel(const String& channelId, ErrorCallback callback) {
@@ -206,19 +206,19 @@ void TesselChatService::OnUnsubscribe(const String& channelId) {
 
 void TesselChatService::SendMessage(const String& channelId, const String& message) {
     const auto& channel = ChannelOf(channelId);
-    channel->SendMessage(Make<TesselBridge_ChatMessage>(message), [self = Ref(this)](const ChannelRef& sentOn,
-                                                                                      const MessageRef& sent,
-                                                                                      const ErrorRef& error) {
-        const auto chat = sent.As<TesselBridge_ChatMessage>();
-        const String text = chat ? chat->GetText() : String();
-        for (const auto& listener : self->ServiceListeners()) {
-            if (error && !error->IsNull()) {
-                listener->OnMessageSentFailed(sentOn ? sentOn->ChannelId() : String(), text, Make<ChatError>(error));
-            } else {
-                listener->OnMessageSent();
-            }
-        }
-    });
+    channel->SendMessage(Make<TesselBridge_ChatMessage>(message),
+                         [self = Ref(this)](const ChannelRef& sentOn, const MessageRef& sent, const ErrorRef& error) {
+                             const auto chat = sent.As<TesselBridge_ChatMessage>();
+                             const String text = chat ? chat->GetText() : String();
+                             for (const auto& listener : self->ServiceListeners()) {
+                                 if (error && !error->IsNull()) {
+                                     listener->OnMessageSentFailed(sentOn ? sentOn->ChannelId() : String(), text,
+                                                                   Make<ChatError>(error));
+                                 } else {
+                                     listener->OnMessageSent();
+                                 }
+                             }
+                         });
 }
 
 void TesselChatService::FetchMessageHistory(const String& channelId, int count) {
@@ -283,18 +283,18 @@ void TesselChatService::ResolveAuthors(const String& channelId, AuthorMessages a
             }
             if (playerIds.empty()) return self->OnMessagesUpdated(channelId);
             players->RequestSummaries(
-                playerIds, IRemotePlayerInfoService::SummariesCallback(
-                               [self, channelId, shared, personaOf](const std::vector<String>& ids,
-                                                                    const std::vector<Ref<PlayerSummaryContentsData>>&
-                                                                        summaries) {
-                                   for (size_t i = 0; i < ids.size() && i < summaries.size(); ++i) {
-                                       const String* persona = personaOf->Find(ids[i]);
-                                       if (!persona || !summaries[i]) continue;
-                                       for (const auto& line : shared->At(*persona))
-                                           line->UserDisplayName = summaries[i]->DisplayName;
-                                   }
-                                   self->OnMessagesUpdated(channelId);
-                               }));
+                playerIds,
+                IRemotePlayerInfoService::SummariesCallback(
+                    [self, channelId, shared, personaOf](const std::vector<String>& ids,
+                                                         const std::vector<Ref<PlayerSummaryContentsData>>& summaries) {
+                        for (size_t i = 0; i < ids.size() && i < summaries.size(); ++i) {
+                            const String* persona = personaOf->Find(ids[i]);
+                            if (!persona || !summaries[i]) continue;
+                            for (const auto& line : shared->At(*persona))
+                                line->UserDisplayName = summaries[i]->DisplayName;
+                        }
+                        self->OnMessagesUpdated(channelId);
+                    }));
         });
 }
 

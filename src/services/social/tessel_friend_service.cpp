@@ -129,7 +129,8 @@ void TesselFriendService::SendInvitation(const String& personaId, Action success
     m_tesselWrapper->SendInvitation(personaId, Complete(error, [self = Ref(this), personaId, success] {
                                         self->m_outgoingInvites.Put(Make<Friend>(personaId, ""));
                                         const EntityId* known = self->m_playerIdsByPersonaId.Find(personaId);
-                                        const String* back = known ? self->m_personaIdsByPlayerId.Find(*known) : nullptr;
+                                        const String* back =
+                                            known ? self->m_personaIdsByPlayerId.Find(*known) : nullptr;
                                         if (back && *back == personaId) {
                                             self->m_outgoingInvites.Find(personaId)->PlayerId = *known;
                                             return success();
@@ -180,34 +181,34 @@ void TesselFriendService::UnblockUser(const String& personaId, Action success, E
 }
 
 void TesselFriendService::RefreshFriends(Action success, ErrorCallback error) {
-    m_tesselWrapper->FetchFriendList(0, 0, [self = Ref(this), success, error](int32_t, int32_t, int32_t,
-                                                                               const UserList& users,
-                                                                               const ErrorRef& result) {
-        if (IsError(result)) return error(self->MakeError(result, true));
-        self->m_friendsList.Clear();
-        std::vector<String> withoutPlayer, withoutGalaxy;
-        for (const auto& user : users) {
-            const String personaId = user->UserId();
-            const auto entry = Make<Friend>(personaId, user->DisplayName(), self->GetPlayerId(personaId),
-                                            self->GetGalaxyId(personaId));
-            self->m_friendsList.Put(entry);
-            if (entry->PlayerId.IsEmpty()) withoutPlayer.push_back(personaId);
-            if (entry->GalaxyId.IsNullOrEmpty()) withoutGalaxy.push_back(personaId);
-        }
-        const auto done = [self, success] {
-            success();
-            self->Notify(&IFriendServiceListener::OnFriendsListUpdated);
-        };
-        if (!withoutGalaxy.empty()) {
-            // The galaxy look-up tells the players too.
-            for (const String& personaId : withoutPlayer) {
-                if (!Contains(withoutGalaxy, personaId)) withoutGalaxy.push_back(personaId);
+    m_tesselWrapper->FetchFriendList(
+        0, 0,
+        [self = Ref(this), success, error](int32_t, int32_t, int32_t, const UserList& users, const ErrorRef& result) {
+            if (IsError(result)) return error(self->MakeError(result, true));
+            self->m_friendsList.Clear();
+            std::vector<String> withoutPlayer, withoutGalaxy;
+            for (const auto& user : users) {
+                const String personaId = user->UserId();
+                const auto entry = Make<Friend>(personaId, user->DisplayName(), self->GetPlayerId(personaId),
+                                                self->GetGalaxyId(personaId));
+                self->m_friendsList.Put(entry);
+                if (entry->PlayerId.IsEmpty()) withoutPlayer.push_back(personaId);
+                if (entry->GalaxyId.IsNullOrEmpty()) withoutGalaxy.push_back(personaId);
             }
-            return self->GetGalaxyIdsFromPersonaIds(withoutGalaxy, done);
-        }
-        if (!withoutPlayer.empty()) return self->GetPlayerIdsFromPersonaIds(withoutPlayer, done);
-        done();
-    });
+            const auto done = [self, success] {
+                success();
+                self->Notify(&IFriendServiceListener::OnFriendsListUpdated);
+            };
+            if (!withoutGalaxy.empty()) {
+                // The galaxy look-up tells the players too.
+                for (const String& personaId : withoutPlayer) {
+                    if (!Contains(withoutGalaxy, personaId)) withoutGalaxy.push_back(personaId);
+                }
+                return self->GetGalaxyIdsFromPersonaIds(withoutGalaxy, done);
+            }
+            if (!withoutPlayer.empty()) return self->GetPlayerIdsFromPersonaIds(withoutPlayer, done);
+            done();
+        });
 }
 
 void TesselFriendService::RefreshInvites(Action success, ErrorCallback error) {
@@ -247,14 +248,15 @@ void TesselFriendService::RefreshInvitationList(MappedList TesselFriendService::
 }
 
 void TesselFriendService::RefreshBlockedPlayers(Action success, ErrorCallback error) {
-    m_tesselWrapper->FetchBlockedList(0, s_numInvitesToFetch, [self = Ref(this), success, error](
-                                                                  int32_t, int32_t, int32_t, const UserList& users,
-                                                                  const ErrorRef& result) {
-        if (IsError(result)) return error(self->MakeError(result, false));
-        self->m_blockedList.clear();
-        for (const auto& user : users) self->m_blockedList.push_back(Make<Friend>(user->UserId(), user->DisplayName()));
-        success();
-    });
+    m_tesselWrapper->FetchBlockedList(
+        0, s_numInvitesToFetch,
+        [self = Ref(this), success, error](int32_t, int32_t, int32_t, const UserList& users, const ErrorRef& result) {
+            if (IsError(result)) return error(self->MakeError(result, false));
+            self->m_blockedList.clear();
+            for (const auto& user : users)
+                self->m_blockedList.push_back(Make<Friend>(user->UserId(), user->DisplayName()));
+            success();
+        });
 }
 
 void TesselFriendService::GetPlayerIdsFromPersonaIds(const std::vector<String>& personaIds, Action callback) {
@@ -264,7 +266,8 @@ void TesselFriendService::GetPlayerIdsFromPersonaIds(const std::vector<String>& 
             for (const auto& [personaId, player] : players) {
                 if (player.EntityId().IsEmpty()) continue;
                 self->LearnPlayer(personaId, player.EntityId());
-                for (const MappedList* list : {&self->m_friendsList, &self->m_incomingInvites, &self->m_outgoingInvites}) {
+                for (const MappedList* list :
+                     {&self->m_friendsList, &self->m_incomingInvites, &self->m_outgoingInvites}) {
                     if (const auto entry = list->Find(personaId)) entry->PlayerId = player.EntityId();
                 }
             }

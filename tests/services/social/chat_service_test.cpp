@@ -45,7 +45,8 @@ TEST_F(ChatServiceTest, MessagesCarryTheNamesOfTheirOwnAuthors) {
     ASSERT_TRUE(Await([&] { return Contains(Heard->Heard, "updated Dominion"); }));
     Say(Bo, "fourth");
     ASSERT_TRUE(Await([&] { return Heard->Heard.size() == 2; }));
-    EXPECT_THAT(Lines(Chat->GetMessageList(room)->Messages), ElementsAre(": first", "Bo: second", ": third", "Bo: fourth"));
+    EXPECT_THAT(Lines(Chat->GetMessageList(room)->Messages),
+                ElementsAre(": first", "Bo: second", ": third", "Bo: fourth"));
     EXPECT_TRUE(Errors().empty());
 }
 

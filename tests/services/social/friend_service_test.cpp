@@ -98,13 +98,11 @@ TEST_F(FriendServiceTest, InvitationsAndRefusalsReachTheirLists) {
     Befriend(Cy, "invite");
     EXPECT_NE(Run([&](auto success, auto error) { Friends->AcceptInvitation("nobody", success, error); }), "done");
     EXPECT_TRUE(Await([&] { return Friends->IsPendingIncomingInvite(Cy.PersonaId); }));
-    EXPECT_EQ(Run([&](auto success, auto error) { Friends->DeclineInvitation(Cy.PersonaId, success, error); }),
-              "done");
+    EXPECT_EQ(Run([&](auto success, auto error) { Friends->DeclineInvitation(Cy.PersonaId, success, error); }), "done");
 
     Befriend(Bo, "invite");
     EXPECT_EQ(Run([&](auto success, auto error) { Friends->RefreshInvites(success, error); }), "done");
-    EXPECT_EQ(Run([&](auto success, auto error) { Friends->DeclineInvitation(Bo.PersonaId, success, error); }),
-              "done");
+    EXPECT_EQ(Run([&](auto success, auto error) { Friends->DeclineInvitation(Bo.PersonaId, success, error); }), "done");
     EXPECT_TRUE(Friends->GetFriendInvites().empty());
 
     EXPECT_EQ(Run([&](auto success, auto error) { Friends->SendInvitation(Bo.PersonaId, success, error); }), "done");

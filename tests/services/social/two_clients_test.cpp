@@ -14,8 +14,9 @@ protected:
     std::vector<String> AwaitLines(const ChatChannel& room, size_t count) {
         EXPECT_TRUE(Await([&] {
             const auto& messages = Chat->GetMessageList(room)->Messages;
-            return messages.size() >= count &&
-                   std::ranges::none_of(messages, [](const auto& message) { return message->UserDisplayName.IsNullOrEmpty(); });
+            return messages.size() >= count && std::ranges::none_of(messages, [](const auto& message) {
+                       return message->UserDisplayName.IsNullOrEmpty();
+                   });
         }));
         return Lines(Chat->GetMessageList(room)->Messages);
     }
@@ -53,7 +54,8 @@ TEST_F(TwoClientsTest, TwoClientsChatAndBecomeFriends) {
     AwaitLines(room, 2);
 
     const std::string command = fmt::format(
-        "{}={} '{}' --gtest_brief=1 --gtest_also_run_disabled_tests --gtest_filter=TwoClientsTest.DISABLED_SecondClient",
+        "{}={} '{}' --gtest_brief=1 --gtest_also_run_disabled_tests "
+        "--gtest_filter=TwoClientsTest.DISABLED_SecondClient",
         PEER_SERVER_VARIABLE, m_server.Address(), std::filesystem::read_symlink("/proc/self/exe").string());
     auto peer = std::async(std::launch::async, [command] { return std::system(command.c_str()); });
 
