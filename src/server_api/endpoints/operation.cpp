@@ -22,9 +22,13 @@ public:
 
     /// Null when there is no frame loop to watch from.
     Ref<Outcome> Watch(RequestCallback onDropped) {
-        if (!ApplicationManager::IsInitialized()) return nullptr;
-        if (m_outcomes.empty()) {
-            m_subscriptions.Add(ApplicationManager::Instance()->OnUpdate, Bind(this, &DroppedRequestWatch::OnUpdate));
+        const auto application = ApplicationManager::Instance();
+        if (!application) return nullptr;
+        // Also after the application was made anew, which left the old frame loop behind.
+        if (m_application.Lock() != application) {
+            m_subscriptions.Clear();
+            m_subscriptions.Add(application->OnUpdate, Bind(this, &DroppedRequestWatch::OnUpdate));
+            m_application = application;
         }
         return m_outcomes.emplace_back(Make<Outcome>(std::move(onDropped)));
     }
@@ -38,9 +42,12 @@ private:
                 CatchAndLog("a dropped request's error callback", [&] { onDropped(nullptr); });
             }
         }
-        if (m_outcomes.empty()) m_subscriptions.Clear();
+        if (!m_outcomes.empty()) return;
+        m_subscriptions.Clear();
+        m_application = nullptr;
     }
 
+    WeakRef<ApplicationManager> m_application;
     Subscriptions m_subscriptions;
     std::vector<Ref<Outcome>> m_outcomes;
 };
