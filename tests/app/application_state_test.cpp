@@ -3,16 +3,10 @@
 #include "app/application_manager.h"
 #include "app/application_state.h"
 #include "app/register_types.h"
-#include "cinematics/cinematic_service.h"
-#include "first_session/i_ftue_account_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
-#include "services/game/platform/input_service.h"
-#include "services/game/settings/quality_settings_service.h"
-#include "services/game/transitions/i_camera_wipe_service.h"
 #include "support/engine_fixture.h"
 #include "support/packed_content.h"
-#include "world/cameras/camera_service.h"
 
 namespace Brask {
 namespace {
@@ -30,18 +24,113 @@ protected:
     std::unique_ptr<PackedContent> m_content;
 };
 
-// The registry keys of the purchase and offer services, which are registered under their own classes by name.
-constexpr const char* CommerceKeys[] = {"MTXService",
+// Every key that the application state registers.
+constexpr const char* RegistryKeys[] = {"IUserAgentService",
+                                        "ISystemStatusService",
+                                        "IHttpManagerService",
+                                        "IHttpRequestSerializer",
+                                        "IClientConfigService",
+                                        "IQualitySettingsService",
+                                        "IApplicationManager",
+                                        "IEventDispatcherService",
+                                        "IEntityManagerService",
+                                        "IDefinitionDatabase",
+                                        "IDefinitionDatabaseService",
+                                        "ISpaceNodeDataService",
+                                        "ISharedProcessorService",
+                                        "IFactionConfigProviderService",
+                                        "ITimeProvider",
+                                        "IUniverseTimeProvider",
+                                        "IDownloader",
+                                        "IDataPackagesService",
+                                        "IAssetBundleManager",
+                                        "IStreamedAssetsPool",
+                                        "ILocalPlayerService",
+                                        "ICameraService",
+                                        "ICameraWipeService",
+                                        "IVisibilityService",
+                                        "IApplicationStateService",
+                                        "IErrorHandlerService",
+                                        "IWebsocketErrorHandlerService",
+                                        "IClientLoggerService",
+                                        "IURLManagerService",
+                                        "IPersistentDataService",
+                                        "IUnitLoader",
+                                        "IPlayerHistoryService",
+                                        "ICinematicService",
+                                        "IAuthService",
+                                        "IHTTPRequestService",
+                                        "IViewService",
+                                        "IViewServiceBasic",
+                                        "ILoginService",
+                                        "IGetMoreService",
+                                        "IDebugRequests",
+                                        "ICapacityService",
+                                        "IInventoryService",
+                                        "ISendFleetInformationService",
+                                        "ISharedConstantsService",
+                                        "INameValidationService",
+                                        "ICommanderService",
+                                        "ILocalIntelligenceService",
+                                        "IAudioService",
+                                        "IFlowService",
+                                        "INavigationFlowService",
+                                        "IEntitySpecificUiDataProviderService",
+                                        "IEntitySelectionService",
+                                        "IActiveSectorService",
+                                        "IOverviewService",
+                                        "IGovernanceMenuInfoService",
+                                        "IBasicExpressionParserService",
+                                        "IEventSystemService",
+                                        "ILocalPushNotificationService",
+                                        "IVipService",
+                                        "MTXService",
+                                        "IFTUEAccountService",
                                         "OfferService",
                                         "StoreService",
                                         "PennantService",
                                         "InterstitialService",
                                         "LocalMailService",
-                                        "ISendFleetInformationService"};
+                                        "SchedulingService",
+                                        "AppRatingService",
+                                        "ITutorialService",
+                                        "ITriggerableMessageService",
+                                        "IProgressPointsService",
+                                        "ILumioDeskService",
+                                        "IDeferredConsumableRequestService",
+                                        "IRarityService",
+                                        "IBackgroundDLCService",
+                                        "ILocalizationService",
+                                        "IStyleManager",
+                                        "IUILayerService",
+                                        "IUIPanelService",
+                                        "IUIPopupService",
+                                        "IUIDataProvidingService",
+                                        "IUIDataProvider",
+                                        "IUIActionRegistry",
+                                        "ITooltipService",
+                                        "ITransitionCoordinatorService",
+                                        "ICrossLayerAnchorManager",
+                                        "IEntityStoreService",
+                                        "IGameVersionManager",
+                                        "IEngineApplication",
+                                        "IUserPreferenceService",
+                                        "IInputService",
+                                        "INetworkStatusOverlay"};
 
-bool IsRegisteredByName(const ServiceContext& registry, std::string_view name) {
+// The purchase, offer and fleet-information services, which are built elsewhere and may not be registered yet.
+constexpr const char* PendingKeys[] = {"MTXService",
+                                       "OfferService",
+                                       "StoreService",
+                                       "PennantService",
+                                       "InterstitialService",
+                                       "LocalMailService",
+                                       "ISendFleetInformationService"};
+
+bool IsRegistered(const ServiceContext& registry, std::string_view name) {
+    const auto mangled = fmt::format("N5Brask{}{}E", name.size(), name);
     for (const auto& [type, provider] : registry.RegisteredProviders()) {
-        if (std::string_view(type.name()).find(name) != std::string_view::npos) return true;
+        if (type.name() == mangled && provider) return true;
     }
     return false;
 }
@@ -50,16 +139,10 @@ TEST_F(ApplicationStateTest, BuildsEveryServiceAndProcessorAndLetsGoOfThemAllWhe
     for (int run = 0; run < 2; ++run) {
         auto state = Make<ApplicationState>();
         const auto& registry = dynamic_cast<ServiceContext&>(state->Services());
-        const auto pending =
-            std::ranges::count_if(CommerceKeys, [&](const char* name) { return !IsRegisteredByName(registry, name); });
-        EXPECT_EQ(registry.RegisteredProviders().Count() + pending, 92) << "run " << run;
-        for (const auto& provider : {state->Services().GetProvider<IFTUEAccountService>().As<Object>(),
-                                     state->Services().GetProvider<ICameraService>().As<Object>(),
-                                     state->Services().GetProvider<ICameraWipeService>().As<Object>(),
-                                     state->Services().GetProvider<ICinematicService>().As<Object>(),
-                                     state->Services().GetProvider<IInputService>().As<Object>(),
-                                     state->Services().GetProvider<IQualitySettingsService>().As<Object>()}) {
-            EXPECT_TRUE(provider);
+        static_assert(std::size(RegistryKeys) == 92);
+        for (const char* key : RegistryKeys) {
+            const bool pending = std::ranges::find(PendingKeys, std::string_view(key)) != std::end(PendingKeys);
+            if (!pending) EXPECT_TRUE(IsRegistered(registry, key)) << key;
         }
         EXPECT_EQ(state->Services().EntityManager()->Processors().size(), 17u);
 
