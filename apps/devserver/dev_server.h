@@ -12,14 +12,6 @@ namespace Brask::DevServer {
 /// Its methods belong to the owner's thread; they reach the backends on the server's thread.
 class Server {
 public:
-    struct Options {
-        /// Accounts and sessions are kept below it.
-        Path DataDir;
-        /// The "server" folder of the packed content.
-        Path ContentDir;
-        PlatformBackend::CodeSender SendCode = nullptr;
-    };
-
     /// One request as it arrived, with the status of its answer.
     struct ReceivedRequest {
         std::string Method;
@@ -29,6 +21,18 @@ public:
         int Status = 0;
 
         std::string_view Path() const;
+        /// The method, the path and the status, for a log: without the query, and with the client's secret masked.
+        std::string Summary() const;
+    };
+
+    struct Options {
+        /// Accounts and sessions are kept below it.
+        Path DataDir;
+        /// The "server" folder of the packed content.
+        Path ContentDir;
+        PlatformBackend::CodeSender SendCode = nullptr;
+        /// Hears of each answered request, on the server's thread.
+        std::function<void(const ReceivedRequest&)> OnRequest = nullptr;
     };
 
     /// Throws when the data folder or the content cannot be read.
