@@ -185,6 +185,9 @@ namespace {
 TEST_F(ServerTrouble, AStalledLoadingSaysWhatItWaitsFor) {
     m_server.IgnoreFrames("SUBSCRIBE", "/brask/player/");
     Start();
+    ASSERT_TRUE(AwaitWidget(MessageBoxButton));
+    for (int second = 0; second < 15; ++second) Pass(1);
+    EXPECT_FALSE(m_log.Contains("Loading has not moved")) << "a question for the player is no stall";
     Tap(MessageBoxButton);
     AnswerFirstRunQuestions();
     CreatePlayerInCode("Kestrel", "Dominion");

@@ -6,7 +6,12 @@
 #include "app/stately/stately_state.h"
 #include "core/clock.h"
 #include "core/engine_log.h"
+#include "engine/canvas/button.h"
+#include "engine/canvas/canvas.h"
+#include "engine/canvas/event_system.h"
+#include "engine/canvas/graphic.h"
 #include "engine/net/http.h"
+#include "engine/scene/scene.h"
 #include "foundation/service_context.h"
 #include "network/messages/message_types.h"
 #include "network/stomp/i_websocket_service.h"
@@ -25,6 +30,21 @@ String JoinOrNone(const std::vector<String>& parts) {
     return parts.empty() ? String("none") : Join(", ", parts);
 }
 
+/// Whether a touch would reach a button: the client then waits for the player, and nothing has stalled.
+bool OffersATap() {
+    using namespace Engine;
+    for (const auto& button : Scenes::FindComponents<Button>()) {
+        if (!button->IsInteractable()) continue;
+        const auto rect = button->GetRectTransform();
+        const auto canvas = rect->GetComponentInParent<Canvas>();
+        const Vector3 middle = rect->TransformPoint({rect->GetRect().Min() + rect->Size() * 0.5f, 0});
+        const Ref<Graphic> hit =
+            EventSystem::Raycast(WorldToScreenPoint(middle, canvas ? canvas->EventCamera() : nullptr));
+        if (hit && hit->GetSceneObject()->IsDescendantOf(*button->GetSceneObject())) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 LoadingStallReporter::LoadingStallReporter(IServiceContext& services, IApplicationManager& application)
@@ -41,7 +61,7 @@ void LoadingStallReporter::OnDispose() {
 
 String LoadingStallReporter::DescribeWait() {
     const auto transitions = m_services.TryGetServiceProvider<ITransitionCoordinatorService>();
-    if (!transitions || !transitions->IsLoadingScreenActive()) return {};
+    if (!transitions || !transitions->IsLoadingScreenActive() || OffersATap()) return {};
 
     std::vector<String> states;
     if (const auto holder = m_services.TryGetServiceProvider<IApplicationStateService>()) {

@@ -13,10 +13,11 @@ class StompMessage;
 class UpdateMessage;
 enum class MessageTypes : int32_t;
 
-/// Watches the loading screens. When one has stayed up for `StallSeconds` while nothing that it waits for changed, it
-/// logs a warning that says what that is: the states of the boot flow and of the navigation graphs, the open loading
-/// requests, the subscriptions that have had no message yet and the HTTP requests in flight. It repeats the warning
-/// every `RepeatSeconds` for as long as the stall lasts. Main thread only; it lives as long as the services.
+/// Watches the loading screens. When one has stayed up for `StallSeconds` while nothing that it waits for changed and
+/// the player had nothing to tap, it logs a warning that says what that is: the states of the boot flow and of the
+/// navigation graphs, the open loading requests, the subscriptions that have had no message yet and the HTTP requests
+/// in flight. It repeats the warning every `RepeatSeconds` for as long as the stall lasts. Main thread only; it lives
+/// as long as the services.
 class LoadingStallReporter final : public Disposable {
 public:
     static constexpr double StallSeconds = 10;
@@ -24,7 +25,8 @@ public:
 
     LoadingStallReporter(IServiceContext& services, IApplicationManager& application);
 
-    /// What the client waits for now, in one line; empty when no loading screen is up.
+    /// What the client waits for now, in one line; empty when no loading screen is up or the player has a button to
+    /// tap.
     String DescribeWait();
 
 private:
