@@ -574,6 +574,9 @@ TEST_F(EndpointTest, ARequestThatTheNetworkLetsGoOfEndsInItsErrorCallback) {
     Engine::Device::Status().SetNetwork({});
     ASSERT_TRUE(Await([&] { return refused.size() == 4; }));
 
+    EXPECT_THROW(PlayerEndpoint::LoginToKivoAccount(*m_services, "t", "a\nb", "false", nullptr,
+                                                    [&](const auto&) { refused.push_back("refused header"); }),
+                 ArgumentError);
     ask("answered");
     ASSERT_TRUE(Await([&] { return answered.size() == 1; }));
     StepFrames(3, 0);
