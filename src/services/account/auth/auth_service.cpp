@@ -2,10 +2,10 @@
 
 #include "components/messages/players.h"
 #include "components/messages/session.h"
-#include "first_session/i_ftue_account_service.h"
 #include "core/engine_log.h"
 #include "engine/net/http.h"
 #include "engine/platform/device.h"
+#include "first_session/i_ftue_account_service.h"
 #include "foundation/entity/runtime_entity.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "server_api/requests/player_requests.h"
