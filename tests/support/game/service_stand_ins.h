@@ -2,20 +2,23 @@
 
 #include "components/messages/session.h"
 #include "services/account/i_auth_service.h"
+#include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 
-/// Holds a session, and knows nothing else about the player.
+/// Holds a session and, when given one, the SDK facade; it knows nothing else about the player.
 class SessionOnlyAuthService final : public IAuthService {
 public:
+    Ref<TesselWrapperBase> Wrapper;
+
     Ref<SessionData> CurrentSession() const override { return m_session; }
     void SetCurrentSession(Ref<SessionData> session) override { m_session = std::move(session); }
 
     bool IsReady() const override { return {}; }
     Ref<IPlatformLogin> PlatformLogin() const override { return {}; }
-    Ref<TesselWrapperBase> TesselWrapper() const override { return {}; }
+    Ref<TesselWrapperBase> TesselWrapper() const override { return Wrapper; }
     String EmailAddress() const override { return {}; }
     void SetEmailAddress(String) override {}
     bool AutoResolveConflict() const override { return {}; }
