@@ -3,6 +3,7 @@
 #include "app/application_manager.h"
 #include "app/application_state.h"
 #include "app/register_types.h"
+#include "engine/render/quality_settings.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "support/engine_fixture.h"
@@ -145,6 +146,7 @@ TEST_F(ApplicationStateTest, BuildsEveryServiceAndProcessorAndLetsGoOfThemAllWhe
             if (!pending) EXPECT_TRUE(IsRegistered(registry, key)) << key;
         }
         EXPECT_EQ(state->Services().EntityManager()->Processors().size(), 17u);
+        EXPECT_THAT(Engine::QualitySettings::Names(), testing::ElementsAre("MinSpec", "Standard", "High"));
 
         // The application manager is the engine's, and outlives every application state.
         std::vector<WeakRef<Object>> held;
