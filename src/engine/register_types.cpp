@@ -3,11 +3,13 @@
 #include "core/type_registry.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator.h"
+#include "engine/animation/playable_director.h"
 #include "engine/assets/shader_variant_collection.h"
 #include "engine/audio/switch_trigger.h"
 #include "engine/canvas/canvas_types.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/transform.h"
 
@@ -15,9 +17,10 @@ namespace Brask::Engine {
 
 void RegisterTypes(TypeRegistry& types) {
     types.Add<Transform>();
-    types.Add<AnimationClip, AnimationGraph, Animator>();
+    types.Add<AnimationClip, AnimationGraph, Animator, PlayableDirector>();
     types.Add<ShaderVariantCollection, SwitchTrigger>();
     types.Add<Camera, Material, Mesh, MeshRenderer, Shader, Sprite, SpriteRenderer>();
+    types.Add<QualityLevels>();
     RegisterCanvasTypes(types);
 }
 

@@ -19,8 +19,7 @@ void FTUEAccountCheckState::OnEnter() {
 }
 
 void FTUEEndAccountCheckState::OnEnter() {
-    const auto firstSession = Services().TryGetServiceProvider<IFTUEAccountService>();
-    const bool hasAccount = firstSession && firstSession->GetCurrentFTUEAccount();
+    const bool hasAccount = Services().GetProvider<IFTUEAccountService>()->GetCurrentFTUEAccount() != nullptr;
     DoTransition(hasAccount ? "advance" : "enter_profile_creation_flow");
 }
 
