@@ -7,8 +7,8 @@
 
 namespace Brask {
 
-/// Holds a session, and knows nothing else about the player.
-class SessionOnlyAuthService final : public IAuthService {
+/// Holds a session, and knows nothing else about the player. Tests may derive to know a little more.
+class SessionOnlyAuthService : public IAuthService {
 public:
     Ref<SessionData> CurrentSession() const override { return m_session; }
     void SetCurrentSession(Ref<SessionData> session) override { m_session = std::move(session); }

@@ -83,7 +83,11 @@ void AvatarPickerBase::FilterByFaction() {
     }
     m_playerAvatarList->SetRange<PlayerAvatarModel>(
         CountOf(m_factionAvatars),
-        [this](const Ref<PlayerAvatarModel>& element, int i) { element->SetTemplate(At(m_factionAvatars, i)); },
+        [this](const Ref<PlayerAvatarModel>& element, int i) {
+            const auto& avatar = At(m_factionAvatars, i);
+            element->SetName(avatar->Name());
+            element->SetTemplate(avatar);
+        },
         [this](int i) {
             const auto& avatar = At(m_factionAvatars, i);
             auto element = Make<PlayerAvatarModel>(avatar->Name());
