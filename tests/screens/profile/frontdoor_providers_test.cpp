@@ -11,12 +11,17 @@
 #include "engine/net/http.h"
 #include "foundation/service_context.h"
 #include "network/http/http_request_service.h"
+#include "screens/profile/frontend/account_menu_providers.h"
 #include "screens/profile/frontend/ftue_intro_provider.h"
+#include "screens/profile/frontend/sign_in_providers.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+#include "ui/presentation/popups/notice_popups.h"
 #include "screens/profile/frontend/login_providers.h"
 #include "screens/profile/frontend/profile_creation_providers.h"
 #include "screens/profile/models/player_avatar_model.h"
 #include "services/account/auth/brask_account.h"
 #include "services/account/auth/i_login_service.h"
+#include "services/game/platform/application_state_service.h"
 #include "services/game/platform/name_validation_service.h"
 #include "services/game/platform/system_status_service.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -73,6 +78,15 @@ public:
         return found != Cached.end() ? *found : nullptr;
     }
     void RemoveFTUEAccount() override { std::erase_if(Cached, [](const auto& account) { return account->InFTUE; }); }
+    bool IsLoggedIntoHubline() const override { return SignedIn; }
+    String GetActivePersonaId() const override { return "persona-2"; }
+    void SetEmailAddress(String address) override { Email = std::move(address); }
+    void Logout() override { SignedIn = false; }
+    Ref<StatusUpdateListener> AddKeymarkStatusUpdateListener(
+        const TesselBridge_KeymarkService::StatusUpdateCallback& callback) override {
+        StatusChanged = callback;
+        return Make<StatusUpdateListener>();
+    }
     void LoginWithKivoAccount(LoginCallback onSuccess, Action, LoginCallback onNotActive, LoginErrorCallback) override {
         OnSuccess = onSuccess;
         OnNotActive = onNotActive;
@@ -87,6 +101,9 @@ public:
     }
 
     std::vector<Ref<BraskAccount>> Cached;
+    bool SignedIn = false;
+    String Email;
+    TesselBridge_KeymarkService::StatusUpdateCallback StatusChanged;
     LoginCallback OnSuccess;
     LoginCallback OnNotActive;
 };
@@ -168,6 +185,10 @@ protected:
         m_services->Register<ILoginService>(m_login);
         m_services->Register<IBackgroundDLCService>(m_downloads);
         m_services->Register<ISystemStatusService>(Make<SystemStatusService>());
+        m_services->Register<IApplicationStateService>(Make<ApplicationStateService>(nullptr));  // Not in the boot flow.
+        m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services))
+            ->LocalizedTextTable()
+            .AddTable({{AuthDataProvider::ACCOUNT_WARNING_MESSAGE_TEXT, "Level {0}"}});
         m_services->Register<IDefinitionDatabase>(m_definitions);
         m_services->Register<IHTTPRequestService>(m_http);
         m_services->Register<IHttpRequestSerializer>(Make<JsonHttpRequestSerializer>());
@@ -183,6 +204,8 @@ protected:
         // Completions hold their providers, which hold these services.
         m_login->Answer = nullptr;
         m_auth->OnSuccess = m_auth->OnNotActive = nullptr;
+        m_auth->StatusChanged = nullptr;
+        m_popups->Activated.clear();
         m_http->Sent.clear();
         for (const auto& provider : m_providers) provider->Dispose();
     }
@@ -395,6 +418,63 @@ TEST_F(FrontDoorProviders, TheAccountPickerRefusesASecondSessionWhileOneIsMade) 
     m_login->Answer(nullptr, nullptr);
     EXPECT_THAT(m_navigation->Requests, ElementsAre("advance"));
     EXPECT_TRUE(m_transitions->Open.Contains(TransitionId::LOGIN_TO_GALAXY));
+}
+
+TEST_F(FrontDoorProviders, AnAddressCheckThatFailsLeadsToTheRefusalAndUnlocksTheScreen) {
+    const auto signIn = Open<LoginAuthenticationDataProvider>();
+    Raise(signIn, "KivoAccountEmail", "Set", {Value(String("not an address"))});
+    EXPECT_FALSE(Flag(signIn, "IsValidEmailAddress"));
+    EXPECT_EQ(m_auth->Email, "not an address");
+    m_actions->TriggerAction("CheckEmailWhitelist");
+    m_actions->TriggerAction("CheckEmailWhitelist");
+    ASSERT_EQ(m_http->Sent.size(), 1u) << "one check at a time; the address is sent as it is";
+    EXPECT_EQ(m_http->Sent[0].EndPoint, "/player/not+an+address/validate");
+    Raise(signIn, "KivoAccountEmail", "Set", {Value(String("ada@example.com"))});
+    EXPECT_EQ(Text(signIn, "KivoAccountEmail"), "not an address") << "locked while checking";
+
+    m_http->Answer(503, "{}");
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("email_whitelist_failure"));
+    m_actions->TriggerAction("CheckEmailWhitelist");
+    EXPECT_EQ(m_http->Sent.size(), 1u) << "a screen that could not be left can check again";
+}
+
+TEST_F(FrontDoorProviders, AnOldAnswerDoesNotConfirmANewerAddress) {
+    const auto form = Open<KivoLoginEmailInputUIDataProvider>();
+    Raise(form, "KivoAccountEmail", "Set", {Value(String("ada@example.com"))});
+    Raise(form, "KivoAccountEmail", "Set", {Value(String("ada@"))});
+    EXPECT_FALSE(Flag(form, "IsValidEmailAddress"));
+    ASSERT_EQ(m_http->Sent.size(), 1u);
+    m_http->Answer(200, R"({"Allowed": true})");
+    EXPECT_FALSE(Flag(form, "IsServerValidatedEmailAddress"));
+    EXPECT_FALSE(Flag(form, "IsValidEmailAddress"));
+
+    Raise(form, "KivoAccountEmail", "Set", {Value(String("ada@example.com"))});
+    m_http->Answer(200, R"({"Allowed": true})");
+    EXPECT_TRUE(Flag(form, "IsServerValidatedEmailAddress"));
+    Raise(form, "KivoAccountEmail", "Modify", {Value(String("ada@example.co"))});
+    EXPECT_FALSE(Flag(form, "IsServerValidatedEmailAddress"));
+    EXPECT_TRUE(Flag(form, "IsValidEmailAddress"));
+    EXPECT_EQ(Text(form, "KivoAccountEmail"), "ada@example.com");
+}
+
+TEST_F(FrontDoorProviders, AnotherPersonasGameIsOfferedEvenWithoutItsLevel) {
+    const auto auth = Open<AuthDataProvider>();
+    ASSERT_TRUE(m_auth->StatusChanged);
+    m_auth->SignedIn = true;
+    m_auth->StatusChanged({.status = TesselBridge_KeymarkService::StatusInfo::Status::READY, .hasPersonaIdChanged = true});
+    ASSERT_EQ(m_http->Sent.size(), 1u);
+    EXPECT_EQ(m_http->Sent[0].EndPoint, "/player/hqlevel/persona-2");
+    m_http->Answer(500, "{}");
+    ASSERT_EQ(m_popups->Activated.size(), 1u) << "the player decides, so that the boot flow is not held up";
+    const auto warning = m_popups->Activated[0].As<AccountConflictPopupInitializationData>();
+    EXPECT_EQ(warning->Message, "Level 1");
+
+    warning->KeepCurrentAccountAction();
+    EXPECT_FALSE(m_auth->SignedIn);
+    m_auth->StatusChanged({.hasPersonaIdChanged = true});
+    EXPECT_THAT(m_navigation->Requests, IsEmpty()) << "keeping the game's own logout does not restart it";
+    m_auth->StatusChanged({.hasPersonaIdChanged = true});
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("quit_game"));
 }
 
 }  // namespace
