@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <mutex>
+
 #include "app/application.h"
 #include "app/application_state.h"
 #include "app/navigation/i_navigation_service.h"
@@ -13,9 +16,12 @@
 #include "engine/assets/resources.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
+#include "engine/canvas/toggle.h"
+#include "engine/canvas/button.h"
 #include "foundation/service_context.h"
 #include "services/account/auth/brask_account.h"
 #include "services/account/i_auth_service.h"
+#include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/game/player/i_local_player_service.h"
 #include "support/log_capture.h"
 #include "support/pump.h"
@@ -97,16 +103,48 @@ protected:
         TypeName(name);
         Tap("PlayerNameSelectMenu/Card/Steps/NextButtonContainer");
     }
+    String CodeFor(const std::string& email) {
+        std::string code;
+        EXPECT_TRUE(Await([&] {
+            std::scoped_lock lock(m_mutex);
+            return m_codes.contains(email) && !(code = m_codes.at(email)).empty();
+        }));
+        return code;
+    }
+    void Type(const char* path, const String& text) {
+        WaitFor(path);
+        Driver().Type(path, text);
+        Driver().Press(Engine::Key::Return);
+    }
+    void SignIn(const std::string& email) {
+        {
+            std::scoped_lock lock(m_mutex);
+            m_codes.erase(email);  // Only the newest code works.
+        }
+        Tap("PlayerFactionSelectMenu/Card/SignInButton");
+        Type("LoginAuthenticationMenu/Card/Email", String(email));
+        Tap("LoginAuthenticationMenu/Card/Buttons/ContinueButton");
+        Type("LoginKivoVerificationMenu/Card/Code", CodeFor(email));
+        Tap("LoginKivoVerificationMenu/Card/Privacy");
+        Tap(Submit);
+    }
     static String Text(const char* path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); }
 
     // The game's message box, as the screens show it.
     static constexpr const char* BoxMessage = "GenericMessageBox_Styled(Clone)/Message";
     static constexpr const char* BoxOk = "GenericMessageBox_Styled(Clone)/Options/Option0";
+    static constexpr const char* Submit = "LoginKivoVerificationMenu/Card/Buttons/SubmitButton";
     static constexpr const char* NameField = "PlayerNameSelectMenu/Card/Name/InputField";
 
     LogCapture m_log;
     TempFolder m_folder;
-    DevServer::PlatformBackend m_platform{m_folder / "platform", [](const String&, const String&) {}};
+    /// The codes that the server sent, by address; written on the server's thread.
+    std::mutex m_mutex;
+    std::map<std::string, std::string> m_codes;
+    DevServer::PlatformBackend m_platform{m_folder / "platform", [this](const String& email, const String& code) {
+                                              std::scoped_lock lock(m_mutex);
+                                              m_codes[email.Str()] = code.Str();
+                                          }};
     std::optional<DevServer::GameBackend> m_game;
     DevServer::HttpServer m_server;
     std::optional<Application> m_application;
@@ -156,6 +194,40 @@ TEST_F(FrontDoorTest, ATakenNameIsRefusedAndTheNextNameUsesTheSameAccount) {
     Tap("PlayerNameSelectMenu/Card/Steps/NextButtonContainer");
     ExpectInGameAs("Corvid");
     EXPECT_EQ(ApplicationState::ServiceInstance()->GetProvider<IAuthService>()->Accounts().size(), 1u);
+}
+
+TEST_F(FrontDoorTest, AnEmailCodeBringsTheCommanderToAnotherDevice) {
+    for (const char* device : {"first", "second"}) {
+        SCOPED_TRACE(device);
+        Start(device);
+        FirstRun();
+        TesselUtil::Instance().SetPlayerAge(30);  // Old enough for an account of one's own.
+        SignIn("ada@example.com");
+        if (device == std::string("first")) CreateProfile("DominionButton", "Kestrel");
+        ExpectInGameAs("Kestrel");
+    }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(FrontDoorTest, AWrongCodeIsRefusedAndTheRightOneStillWorks) {
+    Start();
+    FirstRun();
+    TesselUtil::Instance().SetPlayerAge(30);
+    Tap("PlayerFactionSelectMenu/Card/SignInButton");
+    Type("LoginAuthenticationMenu/Card/Email", "ada@example.com");
+    Tap("LoginAuthenticationMenu/Card/Buttons/ContinueButton");
+    WaitFor(Submit);
+    EXPECT_FALSE(UiDriver::Find<Engine::Button>(Submit)->Interactable()) << "the privacy policy comes first";
+    Type("LoginKivoVerificationMenu/Card/Code", "000000" + CodeFor("ada@example.com"));
+    Tap("LoginKivoVerificationMenu/Card/Privacy");
+    Tap(Submit);
+    WaitFor(BoxOk);
+    EXPECT_EQ(Text(BoxMessage), "That code is wrong or has expired. Check it and try again, or ask for a new one.");
+    Tap(BoxOk);
+    Type("LoginKivoVerificationMenu/Card/Code", CodeFor("ada@example.com"));
+    Tap(Submit);
+    ASSERT_TRUE(Await([] { return ApplicationState::ServiceInstance()->GetProvider<IAuthService>()->IsLoggedIntoHubline(); }));
+    WaitFor("DominionButton");
 }
 
 }  // namespace
