@@ -17,8 +17,11 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
 #include "engine/canvas/toggle.h"
+#include "engine/scene/scene_object.h"
 #include "engine/canvas/button.h"
+#include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "ui/binding/ui_data_provider.h"
 #include "services/account/auth/brask_account.h"
 #include "services/account/i_auth_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
@@ -228,6 +231,36 @@ TEST_F(FrontDoorTest, AWrongCodeIsRefusedAndTheRightOneStillWorks) {
     Tap(Submit);
     ASSERT_TRUE(Await([] { return ApplicationState::ServiceInstance()->GetProvider<IAuthService>()->IsLoggedIntoHubline(); }));
     WaitFor("DominionButton");
+}
+
+TEST_F(FrontDoorTest, LeavingTheGameAndComingBackDoublesAndLeaksNothing) {
+    Start();
+    FirstRun();
+    CreateProfile("CommonwealthButton", "Corvid");
+    ExpectInGameAs("Corvid");
+    IServiceContext& services = *ApplicationState::ServiceInstance();
+    const auto providers = services.GetProvider<IUIDataProvidingService>();
+    std::vector<size_t> counts;
+    for (int session = 0; session < 2; ++session) {
+        for (int frame = 0; frame < 30; ++frame) Step();
+        counts.push_back(services.EntityManager()->Processors().size() * 1000 + providers->AllProviders().size());
+        // What the account menus' logout leads to.
+        services.GetProvider<INavigationService>()->HandleNavigationRequest("quit_game");
+        Tap("LoginSelectTypeMenu/Card/AnonymousButton");
+        WaitFor("LoginMenu/Card/NewButton");
+        std::vector<Ref<Engine::SceneObject>> rows;
+        std::ranges::copy_if(UiDriver::Find("LoginMenu/Card/Accounts")->Children(), std::back_inserter(rows),
+                             [](const auto& row) { return row->ActiveSelf(); });
+        ASSERT_EQ(rows.size(), 1u) << "one account on this device";
+        EXPECT_EQ(Text(("LoginMenu/Card/Accounts/" + rows[0]->Name() + "/Name").CStr()), "Corvid");
+        Tap(("LoginMenu/Card/Accounts/" + rows[0]->Name() + "/PlayButton").CStr());
+        ExpectInGameAs("Corvid");
+    }
+    for (int frame = 0; frame < 30; ++frame) Step();
+    counts.push_back(services.EntityManager()->Processors().size() * 1000 + providers->AllProviders().size());
+    EXPECT_EQ(counts[1], counts[0]);
+    EXPECT_EQ(counts[2], counts[0]);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 }  // namespace
