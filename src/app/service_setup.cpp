@@ -60,6 +60,7 @@
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "server_api/requests/i_debug_requests.h"
 #include "server_api/requests/player_requests.h"
+#include "screens/profile/frontend/account_menu_providers.h"
 #include "services/account/app_rating_service.h"
 #include "services/account/auth/auth_service.h"
 #include "services/account/auth/i_login_service.h"
@@ -259,7 +260,10 @@ void ConnectToServices(IServiceContext& services) {
     ApplicationState::NetworkController()->InitializeDependencies(services);
     BraskTelemetryController::Instance().SetServices(services);
     ApplicationState::TesselWrapper()->LateInit();
-    // TODO(AuthDataProvider): make one, initialize it and add it to the data providing service.
+    // Follows the maker-account identity for as long as the application runs, and moves the boot flow on after a sign-in.
+    const auto authProvider = Make<AuthDataProvider>();
+    authProvider->Initialize(services);
+    services.GetProvider<IUIDataProvidingService>()->AddDataProvider(authProvider);
 }
 
 }  // namespace

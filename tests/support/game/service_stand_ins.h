@@ -8,8 +8,9 @@
 
 namespace Brask {
 
-/// Holds a session and, when given one, the SDK facade; it knows nothing else about the player.
-class SessionOnlyAuthService final : public IAuthService {
+/// Holds a session and, when given one, the SDK facade; it knows nothing else about the player. Tests may derive to
+/// know a little more.
+class SessionOnlyAuthService : public IAuthService {
 public:
     Ref<TesselWrapperBase> Wrapper;
 
