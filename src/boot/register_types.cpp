@@ -7,12 +7,15 @@
 #include "boot/frontend/login_check_state.h"
 #include "core/type_registry.h"
 #include "screens/profile/boot_screen_providers.h"
+#include "screens/profile/status_providers.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 
 namespace Brask {
 
 void RegisterBootTypes(TypeRegistry& types) {
     DataProviderFactories::Add<CoppaSetupDataProvider, LoginTermsOfServiceDataProvider>();
+    DataProviderFactories::Add<ClientDataProvider, ClientConfigDataProvider, NetworkStatusDataProvider,
+                               SocketStatusDataProvider, TipListDataProvider>();
     types.Add<AssetInstantiator, TaggedDLCDownloader>();
     types.Add<LoginCheckState, DefinitionDataLoadState, RefreshDataState, ClientRestartState>();
     types.Add<FactionSelectNavState, FactionSelectLoadingState, FactionSelectActiveNavState,
