@@ -8,6 +8,7 @@
 #include "core/type_registry.h"
 #include "screens/profile/boot_screen_providers.h"
 #include "screens/profile/status_providers.h"
+#include "screens/profile/watermark_controller.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 
 namespace Brask {
@@ -16,7 +17,7 @@ void RegisterBootTypes(TypeRegistry& types) {
     DataProviderFactories::Add<CoppaSetupDataProvider, LoginTermsOfServiceDataProvider>();
     DataProviderFactories::Add<ClientDataProvider, ClientConfigDataProvider, NetworkStatusDataProvider,
                                SocketStatusDataProvider, TipListDataProvider>();
-    types.Add<AssetInstantiator, TaggedDLCDownloader>();
+    types.Add<AssetInstantiator, TaggedDLCDownloader, WatermarkController>();
     types.Add<LoginCheckState, DefinitionDataLoadState, RefreshDataState, ClientRestartState>();
     types.Add<FactionSelectNavState, FactionSelectLoadingState, FactionSelectActiveNavState,
               FactionSelectSceneBehaviour>();
