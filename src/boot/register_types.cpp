@@ -6,6 +6,7 @@
 #include "boot/frontend/faction_select_states.h"
 #include "boot/frontend/login_check_state.h"
 #include "core/type_registry.h"
+#include "screens/base/base_placeholder_provider.h"
 #include "screens/profile/boot_screen_providers.h"
 #include "screens/profile/status_providers.h"
 #include "screens/profile/watermark_controller.h"
@@ -16,7 +17,7 @@ namespace Brask {
 void RegisterBootTypes(TypeRegistry& types) {
     DataProviderFactories::Add<CoppaSetupDataProvider, LoginTermsOfServiceDataProvider>();
     DataProviderFactories::Add<ClientDataProvider, ClientConfigDataProvider, NetworkStatusDataProvider,
-                               SocketStatusDataProvider, TipListDataProvider>();
+                               SocketStatusDataProvider, TipListDataProvider, BasePlaceholderDataProvider>();
     types.Add<AssetInstantiator, TaggedDLCDownloader, WatermarkController>();
     types.Add<LoginCheckState, DefinitionDataLoadState, RefreshDataState, ClientRestartState>();
     types.Add<FactionSelectNavState, FactionSelectLoadingState, FactionSelectActiveNavState,
