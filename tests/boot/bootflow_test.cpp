@@ -18,6 +18,7 @@
 #include "services/account/auth/i_login_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/game/player/i_local_player_service.h"
+#include "support/game/game_scenario.h"
 #include "support/log_capture.h"
 #include "support/pump.h"
 #include "support/temp_folder.h"
@@ -27,70 +28,15 @@ namespace Brask {
 namespace {
 
 /// The whole application, with the game's own content, against the development server.
-class BootflowTest : public testing::Test {
+class BootflowTest : public GameScenario {
 protected:
-    BootflowTest() {
-        m_game.emplace(m_folder / "game", Engine::Resources::Folder() / "../server", m_platform);
-        m_game->Mount(m_server.Routes());
-        m_platform.Mount(m_server.Routes());
-        m_server.Routes().AddFilter([this](const DevServer::Request& request, DevServer::Response& response) {
-            if (request.Path().starts_with("/content/")) ++m_downloads;
-            if (!request.Path().starts_with("/config/client") || m_configStatus == 200) return;
-            response.Status = m_configStatus;
-            ++m_refusals;
-        });
-        m_server.Start();
-        Clock::UseStepped(Clock::UtcNow());
+    int Downloads() {
+        return std::ranges::count_if(m_server.RequestPaths(),
+                                     [](const auto& path) { return path.starts_with("/content/"); });
     }
-    ~BootflowTest() override {
-        m_application.reset();
-        m_server.Stop();
-        Clock::UseSystem();
-    }
+    void ExpectToReachTheGame() { EXPECT_TRUE(Await(HasDefinitions)) << Log(); }
 
-    void Start() {
-        m_application.reset();
-        TearDownGlobals();
-        m_application.emplace(
-            ApplicationOptions{{.Display = Engine::DisplayMode::None}, m_server.Url(""), DataFolder(), {}});
-    }
-    void Step() {
-        Clock::Step(0.01);
-        m_application->Runtime().RunFrame();
-    }
-    bool Await(const std::function<bool()>& condition) {
-        return PumpUntil([&] { return Step(), condition(); }, std::chrono::seconds(8));
-    }
-    void Tap(const char* path) {
-        ASSERT_TRUE(Await([&] { return UiDriver::CanReach(path); })) << path << ": " << Join("\n", m_log.Errors());
-        for (int frame = 0; frame < 60; ++frame) Step();  // Buttons wait for their panel to come to rest.
-        UiDriver([this] { Step(); }).Tap(path);
-    }
-    void AnswerFirstRunQuestions() {
-        Tap("CoppaInput/Age/Older");
-        Tap("CoppaInput/SubmitAge");
-        Tap("LoginLegalMenu/Accept");
-    }
-    void ExpectToReachTheGame() {
-        const auto hasDefinitions = [] {
-            const auto& services = ApplicationState::ServiceInstance();
-            const auto packages = services ? services->GetProvider<IDataPackagesService>() : nullptr;
-            return packages && !packages->Packages().empty() && !packages->HasPendingLoad();
-        };
-        EXPECT_TRUE(Await(hasDefinitions)) << Join("\n", m_log.Errors());
-    }
-
-    static constexpr const char* BoxButton = "GenericMessageBox/Options/Option0";
-
-    LogCapture m_log;
-    TempFolder m_folder;
-    DevServer::PlatformBackend m_platform{m_folder / "platform", [](const String&, const String&) {}};
-    std::optional<DevServer::GameBackend> m_game;
-    DevServer::HttpServer m_server;
-    std::atomic<int> m_downloads = 0;
-    std::atomic<int> m_refusals = 0;
-    std::atomic<int> m_configStatus = 200;
-    std::optional<Application> m_application;
+    static constexpr const char* BoxButton = MessageBoxButton;
 };
 
 TEST_F(BootflowTest, ASecondStartAsksAndDownloadsNothing) {
@@ -99,24 +45,30 @@ TEST_F(BootflowTest, ASecondStartAsksAndDownloadsNothing) {
     AnswerFirstRunQuestions();
     ExpectToReachTheGame();
     EXPECT_EQ(Engine::AkSoundEngine::PlayingVoices().size(), 1u) << "the music";
-    EXPECT_GT(m_downloads.exchange(0), 0);
+    EXPECT_GT(Downloads(), 0);
 
+    m_server.ForgetReceived();
     Start();
     ExpectToReachTheGame();
-    EXPECT_EQ(m_downloads, 0);
+    EXPECT_EQ(Downloads(), 0);
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 TEST_F(BootflowTest, AFailedStepAndMaintenanceBothOfferAFreshStart) {
-    m_configStatus = 500;
+    m_server.InjectFault("GET", "/config/client", DevServer::Response::Text("", 500));
     Start();
     Tap(BoxButton);
-    ASSERT_TRUE(Await([&] { return m_refusals > 0; }));
+    const auto refused = [&] {
+        return std::ranges::any_of(m_server.RequestPaths(),
+                                   [](const auto& path) { return path.starts_with("/config/client"); });
+    };
+    ASSERT_TRUE(Await(refused));
 
-    m_configStatus = 503;
+    m_server.ClearFaults();
+    m_server.InjectFault("GET", "/config/client", DevServer::Response::Text("", 503));
     Tap(BoxButton);
     ASSERT_TRUE(Await([] { return UiDriver::CanReach("MaintenanceModeMenu/Retry"); }));
-    m_configStatus = 200;
+    m_server.ClearFaults();
     Tap("MaintenanceModeMenu/Retry");
     AnswerFirstRunQuestions();
     ExpectToReachTheGame();
@@ -132,10 +84,7 @@ TEST_F(BootflowTest, ANewPlayerHoldsALiveSessionAndCanEnterTheGameAgain) {
     const auto reach = [&](const char* state) {
         return Await([&] { return navigation->GetCurrentState("base")->Name() == state; });
     };
-    const auto login = services.GetProvider<ILoginService>();
-    login->CreateGameSession(services.GetProvider<IAuthService>()->CreateBraskAccountLocally("Kestrel", "Dominion"),
-                             nullptr);
-    ASSERT_TRUE(Await([&] { return login->IsLoggedIntoGame(); })) << Join("\n", m_log.Errors());
+    CreatePlayerInCode("Kestrel", "Dominion");
 
     std::vector<size_t> processors;
     for (int session = 0; session < 2; ++session) {
@@ -151,7 +100,7 @@ TEST_F(BootflowTest, ANewPlayerHoldsALiveSessionAndCanEnterTheGameAgain) {
         navigation->HandleNavigationRequest("refresh_data");
     }
     EXPECT_EQ(processors[0], processors[1]);
-    m_application.reset();
+    Close();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

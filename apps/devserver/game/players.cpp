@@ -4,7 +4,9 @@
 
 namespace Brask::DevServer {
 
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Player, Id, Name, Faction, Avatar, Locale, PersonaId, Settings, ReceivedLoginReward)
+// With defaults, so that the files of older servers still load.
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Player, Id, Name, Faction, Avatar, Locale, PersonaId, Settings,
+                                                ReceivedLoginReward, Purchases)
 
 namespace {
 
