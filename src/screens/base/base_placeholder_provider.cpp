@@ -1,6 +1,7 @@
 #include "screens/base/base_placeholder_provider.h"
 
 #include "components/definitions/shared.h"
+#include "definitions/faction.h"
 #include "definitions/i_faction_config.h"
 #include "engine/scene/scene.h"
 #include "screens/profile/watermark_controller.h"
@@ -18,6 +19,11 @@ void AccountSummaryModel::UpdateData(IServiceContext& services) {
     const auto display = config ? config->DisplayData() : nullptr;
     m_factionName->SetValue(display && display->UIDisplayFields ? display->UIDisplayFields->DisplayName : String());
     m_homePlanet->SetValue(players->PlayerHomePlanet());
+    const String faction = players->PlayerFaction();
+    m_isDominion->SetValue(Faction::IsDominion(faction));
+    m_theme->SetValue(Faction::IsDominion(faction)       ? Faction::Dominion
+                      : Faction::IsCommonwealth(faction) ? Faction::Commonwealth
+                                                         : Faction::None);
 }
 
 void BasePlaceholderDataProvider::Initialize(IServiceContext& services) {

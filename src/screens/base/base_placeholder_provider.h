@@ -20,6 +20,9 @@ private:
     /// A text id.
     Ref<StringModel> m_factionName = Add<StringModel>("FactionName", "", true);
     Ref<StringModel> m_homePlanet = Add<StringModel>("HomePlanet");
+    Ref<BoolModel> m_isDominion = Add<BoolModel>("IsDominion");
+    /// The name of the side's style theme: "None" until the side is known.
+    Ref<StringModel> m_theme = Add<StringModel>("Theme", "None");
 };
 
 /// Backs the plain panel that stands in for the player's base. Since that panel is the base's view, it also does what
