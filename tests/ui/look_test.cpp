@@ -151,13 +151,12 @@ protected:
                                  "bundles/styles/emblem_dominion.svg", "bundles/styles/emblem_commonwealth.svg"}) {
             files.Add(file, PackedContent::GameFile(file));
         }
-        // Built in here, so that no language bundle needs loading.
-        files.Add("texts/en-US/bootstrap_base.yaml", PackedContent::GameFile("texts/en-US/base.yaml"));
+        files.Add("texts/en-US/base.yaml", PackedContent::GameFile("texts/en-US/base.yaml"));
         m_content = PackedContent::FromFiles(files);
 
         ApplicationManager::InitializeOnLoadBeforeScene();
         const auto application = m_services->Register<IApplicationManager>(ApplicationManager::Instance());
-        for (const char* bundle : {"test", "base", "styles", "popups"}) {
+        for (const char* bundle : {"test", "base", "styles", "popups", "texts_en-US"}) {
             const Path file = m_content->BundleFile(bundle);
             std::filesystem::copy_file(file, DlcUtility::DlcFolder() / file.filename());
         }
@@ -176,6 +175,7 @@ protected:
         m_tooltips = m_services->Register<ITooltipService>(Make<TooltipService>(*m_services, m_layers));
         const auto texts = m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services));
         texts->SetCurrentLanguage(Language::English);
+        texts->SetIsDlcAvailable(true);
         EXPECT_TRUE(StepUntil([&] { return texts->IsReady(); }));
         const auto styles = m_services->Register<IStyleManager>(Make<BraskStyleManager>(*m_services));
         const auto loading = LoadStyleDefinitionsOperation::Create(m_bundles, styles, "styles_dlc");
@@ -243,6 +243,15 @@ TEST_F(Look, TheBasePlaceholderShowsWhoIsPlayingInTheColoursOfTheirSide) {
     const Color dominion = stripe->GetColor();
     EXPECT_GT(dominion.R, dominion.B);
     Capture("base_dominion");
+
+    // Reloading the language, as the downloaded texts arrive, translates the labels on show again.
+    const auto title = UiDriver::Find<CanvasText>("DefaultBase/Card/Title");
+    title->SetText("stale");
+    const auto texts = m_services->GetProvider<ILocalizationService>();
+    texts->SetIsDlcAvailable(true);
+    EXPECT_TRUE(StepUntil([&] { return texts->IsReady(); }));
+    StepFrames(2);
+    EXPECT_EQ(title->Text(), "Your base is on its way");
 
     // The other side, on the next visit.
     group->Hide(true);
