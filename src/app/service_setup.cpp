@@ -16,11 +16,13 @@
 #include "boot/content/packages/data_packages_service.h"
 #include "boot/content/packages/i_data_packages_service.h"
 #include "boot/content/streamed_assets_pool.h"
+#include "cinematics/cinematic_service.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
 #include "definitions/faction_config_provider_service.h"
 #include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
+#include "first_session/ftue_account_service.h"
 #include "foundation/device/game_version_manager.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_manager.h"
@@ -81,6 +83,7 @@
 #include "services/game/inventory/rarity_service.h"
 #include "services/game/platform/application_state_service.h"
 #include "services/game/platform/event_system_service.h"
+#include "services/game/platform/input_service.h"
 #include "services/game/platform/name_validation_service.h"
 #include "services/game/platform/scheduling_service.h"
 #include "services/game/platform/system_status_service.h"
@@ -97,7 +100,9 @@
 #include "services/game/settings/brask_build_settings.h"
 #include "services/game/settings/brask_server_settings.h"
 #include "services/game/settings/client_config_service.h"
+#include "services/game/settings/quality_settings_service.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "services/game/transitions/camera_wipe_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "services/game/transitions/transition_coordinator_service.h"
 #include "services/game/ui/entity_specific_ui_service.h"
@@ -126,6 +131,7 @@
 #include "ui/presentation/styles/i_style_manager.h"
 #include "ui/presentation/styles/style_manager.h"
 #include "ui/presentation/tooltips/tooltip_service.h"
+#include "world/cameras/camera_service.h"
 
 // The order matters: a constructor may fetch whatever was registered before it, and the frame callbacks that
 // constructors add run in this order.
@@ -140,7 +146,7 @@ void RegisterBaseServices(IServiceContext& services, const Ref<ApplicationManage
     services.Register<IHttpManagerService>(Make<HttpClientSettingsService>());
     services.Register<IHttpRequestSerializer>(Make<JsonHttpRequestSerializer>());
     services.Register<IClientConfigService>(Make<ClientConfigService>(services));
-    // TODO(QualitySettingsService): register QualitySettingsService(services) under IQualitySettingsService.
+    services.Register<IQualitySettingsService>(Make<QualitySettingsService>(services));
     services.Register<IApplicationManager>(application);
     services.Register<IEventDispatcherService>(Make<EventDispatcherService>());
     services.Register<IEntityManagerService>(Make<EntityManagerService>(Make<EntityTemplateProvider>(definitions)));
@@ -155,8 +161,8 @@ void RegisterBaseServices(IServiceContext& services, const Ref<ApplicationManage
     services.Register<IAssetBundleManager>(Make<AssetBundleManager>());
     services.Register<IStreamedAssetsPool>(Make<StreamedAssetsPool>(services));
     services.Register<ILocalPlayerService>(Make<LocalPlayerService>(services));
-    // TODO(CameraService): register CameraService() under ICameraService.
-    // TODO(CameraWipeService): register CameraWipeService() under ICameraWipeService.
+    services.Register<ICameraService>(Make<CameraService>());
+    services.Register<ICameraWipeService>(Make<CameraWipeService>());
 }
 
 void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>& application) {
@@ -167,8 +173,8 @@ void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>
     const auto dataProviding = Make<UIDataProvidingService>();
     application->OnUpdate.Add(Bind(dataProviding, &UIDataProvidingService::Update));
     const auto layers = services.Register<IUILayerService>(Make<UILayerService>());
-    services.Register<IUIPanelService>(Make<PanelService>(layers, *application));
-    services.Register<IUIPopupService>(Make<PopupService>(layers, dataProviding, *application));
+    const auto panels = services.Register<IUIPanelService>(Make<PanelService>(layers, *application));
+    const auto popups = services.Register<IUIPopupService>(Make<PopupService>(layers, dataProviding, *application));
     services.Register<IUIDataProvidingService, IUIDataProvider>(dataProviding);
     const auto actions = services.Register<IUIActionRegistry>(Make<UIActionRegistry>());
     application->OnUpdate.Add(Bind(actions, &UIActionRegistry::Update));
@@ -182,7 +188,7 @@ void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>
     services.Register<IEngineApplication>(Make<EngineApplication>());
     services.Register<IUserPreferenceService>(Make<UserPreferenceService>(services))
         ->EnactUserPreferences(UserPreferenceType::PreferenceType_Language);
-    // TODO(InputService): register InputService(application, layers, panels, popups) under IInputService.
+    services.Register<IInputService>(Make<InputService>(*application, layers, panels, popups));
     services.Register<INetworkStatusOverlay>(Make<NetworkStatusOverlay>(services));
 }
 
@@ -197,7 +203,7 @@ void RegisterSessionServices(IServiceContext& services, ApplicationState& state)
     services.Register<IUnitLoader>(
         Make<UnitLoader>(services.GetProvider<IDefinitionDatabase>(), services.GetProvider<IAssetBundleManager>()));
     services.Register<IPlayerHistoryService>(Make<PlayerEventHistoryService>(services));
-    // TODO(CinematicService): register CinematicService() under ICinematicService.
+    services.Register<ICinematicService>(Make<CinematicService>());
     ApplicationState::TesselWrapper() = &TesselUtil::Instance();
     services.Register<IAuthService>(Make<AuthService>(services, ApplicationState::TesselWrapper(),
                                                       BraskServerSettings::Instance().CurrentServerAddress(),
@@ -231,7 +237,8 @@ void RegisterGameServices(IServiceContext& services) {
     services.Register<ILocalPushNotificationService>(Make<LocalPushNotificationService>());
     services.Register<IVipService>(Make<VipService>(services));
     // TODO(MTXService): register MTXService(services) under its class.
-    // TODO(FTUEAccountService): register FTUEAccountService(services, server address) under IFTUEAccountService.
+    services.Register<IFTUEAccountService>(
+        Make<FTUEAccountService>(services, BraskServerSettings::Instance().CurrentServerAddress()));
     // TODO(OfferService): register OfferService(services) under its class.
     // TODO(StoreService): register StoreService(services) under its class.
     // TODO(PennantService): register PennantService(services) under its class.

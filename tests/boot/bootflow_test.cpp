@@ -1,10 +1,13 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "app/application.h"
+#include "app/application_manager.h"
 #include "app/application_state.h"
 #include "app/navigation/i_navigation_service.h"
 #include "app/stately/stately_state.h"
 #include "boot/content/packages/i_data_packages_service.h"
+#include "components/messages/session.h"
 #include "core/clock.h"
 #include "core/global.h"
 #include "devserver/game_backend.h"
@@ -14,6 +17,8 @@
 #include "engine/audio/sound_engine.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "network/stomp/i_websocket_service.h"
+#include "network/view/i_view_service.h"
 #include "services/account/auth/brask_account.h"
 #include "services/account/auth/i_login_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
@@ -101,6 +106,80 @@ TEST_F(BootflowTest, ANewPlayerHoldsALiveSessionAndCanEnterTheGameAgain) {
     }
     EXPECT_EQ(processors[0], processors[1]);
     Close();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+/// The ids of the socket's subscriptions in the current game session, sorted.
+std::vector<String> SubscriptionIds(IServiceContext& services) {
+    const auto session = services.GetProvider<IAuthService>()->CurrentSession();
+    std::vector<String> ids;
+    for (const auto& [subscription, count] : services.GetProvider<IWebsocketService>()->Subscriptions()) {
+        if (count > 0 && subscription.Session == session) ids.push_back(subscription.SubscriptionId);
+    }
+    std::ranges::sort(ids);
+    return ids;
+}
+
+/// The files below `folder` whose bytes hold `text`.
+std::vector<String> FilesHolding(const Path& folder, std::string_view text) {
+    std::vector<String> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        const Bytes bytes = ReadFile(entry.path());
+        const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (content.find(text) != content.npos) found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+TEST_F(BootflowTest, APlayerComesBackAsThemselvesAndNoSecretIsLeftInTheClear) {
+    Start();
+    Tap(BoxButton);
+    AnswerFirstRunQuestions();
+    ExpectToReachTheGame();
+    const auto services = ApplicationState::ServiceInstance();
+    const auto auth = services->GetProvider<IAuthService>();
+    const auto login = services->GetProvider<ILoginService>();
+    const auto account = auth->CreateBraskAccountLocally("Kestrel", "Dominion");
+    login->CreateGameSession(account, nullptr);
+    ASSERT_TRUE(Await([&] { return login->IsLoggedIntoGame(); })) << Log();
+    const String playerId = auth->CurrentSession()->PlayerId;
+    std::vector<String> secrets = {account->BraskSecret.Key, auth->CurrentSession()->Id};
+
+    // Going to the background closes the socket; coming back opens it with the same views.
+    const auto navigation = services->GetProvider<INavigationService>();
+    navigation->HandleNavigationRequest("enter_gamestate_loading");
+    ASSERT_TRUE(Await([&] { return navigation->GetCurrentState("base")->Name() == "Game"; }))
+        << Log();
+    const auto socket = services->GetProvider<IWebsocketService>();
+    ASSERT_TRUE(Await([&] { return socket->HasWebsocketConnection(); }));
+    const std::vector<String> views = SubscriptionIds(*services);
+    EXPECT_THAT(views, testing::Contains("galaxy"));
+    ApplicationManager::Instance()->OnPause.Raise(true);
+    EXPECT_TRUE(Await([&] { return !socket->HasWebsocketConnection(); }));
+    ApplicationManager::Instance()->OnPause.Raise(false);
+    ASSERT_TRUE(Await([&] { return socket->HasWebsocketConnection() && SubscriptionIds(*services) == views; }))
+        << Join("\n", SubscriptionIds(*services));
+    EXPECT_TRUE(Await([&] { return services->GetProvider<IViewService>()->IsGalaxyViewReady(); }));
+    secrets.push_back(auth->CurrentSession()->Id);
+
+    Start();
+    ExpectToReachTheGame();
+    const auto again = ApplicationState::ServiceInstance();
+    const auto cached = again->GetProvider<IAuthService>()->GetAccountWithUsername("Kestrel");
+    ASSERT_TRUE(cached);
+    again->GetProvider<ILoginService>()->CreateGameSession(cached, nullptr);
+    ASSERT_TRUE(Await([&] { return again->GetProvider<ILoginService>()->IsLoggedIntoGame(); })) << Log();
+    EXPECT_EQ(again->GetProvider<IAuthService>()->CurrentSession()->PlayerId, playerId);
+    secrets.push_back(again->GetProvider<IAuthService>()->CurrentSession()->Id);
+    Close();
+
+    ASSERT_FALSE(FilesHolding(DataFolder(), "").empty());
+    for (const String& secret : secrets) {
+        ASSERT_FALSE(secret.IsNullOrEmpty());
+        EXPECT_THAT(FilesHolding(DataFolder(), secret), testing::IsEmpty()) << secret;
+        EXPECT_FALSE(m_log.Contains(secret)) << secret;
+    }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

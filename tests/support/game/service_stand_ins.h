@@ -2,20 +2,23 @@
 
 #include "components/messages/session.h"
 #include "services/account/i_auth_service.h"
+#include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 
-/// Holds a session, and knows nothing else about the player.
+/// Holds a session and, when given one, the SDK facade; it knows nothing else about the player.
 class SessionOnlyAuthService final : public IAuthService {
 public:
+    Ref<TesselWrapperBase> Wrapper;
+
     Ref<SessionData> CurrentSession() const override { return m_session; }
     void SetCurrentSession(Ref<SessionData> session) override { m_session = std::move(session); }
 
     bool IsReady() const override { return {}; }
     Ref<IPlatformLogin> PlatformLogin() const override { return {}; }
-    Ref<TesselWrapperBase> TesselWrapper() const override { return {}; }
+    Ref<TesselWrapperBase> TesselWrapper() const override { return Wrapper; }
     String EmailAddress() const override { return {}; }
     void SetEmailAddress(String) override {}
     bool AutoResolveConflict() const override { return {}; }
@@ -99,18 +102,24 @@ public:
 
     int ActivateRememberPrefMessageBox(MessageBoxOptions, RememberPrefOptions) override { return INVALID_ID; }
     int ActivateGenericTextInputDialog(TextInputDialogOptions) override { return INVALID_ID; }
-    int ActivateQuitConfirmationPopup(String) override { return INVALID_ID; }
+    int ActivateQuitConfirmationPopup(String reason) override {
+        QuitReasons.push_back(std::move(reason));
+        return ++m_lastId;
+    }
     int ActivateBannedPlayerPopup(UILayerId, Ref<PlayerTOSStateData>, Action, Action) override { return INVALID_ID; }
     int ActivatePopup(const String&, UILayerId, Ref<BraskPopupInitializationDetails> details, PopupPosition) override {
         Activated.push_back(std::move(details));
         return ++m_lastId;
     }
-    bool AreAnyPopupsInTransition() const override { return false; }
+    bool AreAnyPopupsInTransition() const override { return InTransition; }
     void RegisterPopupProvider(const Ref<IPopupProvider>&) override {}
 
     Map<int, MessageBoxOptions> Open;
     /// The details of every popup that was asked for by its id.
     std::vector<Ref<BraskPopupInitializationDetails>> Activated;
+    /// Why the question whether to quit was asked, each time.
+    std::vector<String> QuitReasons;
+    bool InTransition = false;
 
 private:
     int m_lastId = 0;

@@ -5,6 +5,7 @@
 #include "core/engine_log.h"
 #include "engine/net/http.h"
 #include "engine/platform/device.h"
+#include "first_session/i_ftue_account_service.h"
 #include "foundation/entity/runtime_entity.h"
 #include "screens/profile/watermark_controller.h"
 #include "server_api/requests/i_player_request_service.h"
@@ -161,7 +162,8 @@ void AuthService::LoginWithKivoAccount(LoginCallback onSuccess, Action onUserNot
         m_services->GetProvider<ILoginService>()->GenerateGameLoginTelemetry(TelemetryConstants::SUCCESS, "");
     };
     const auto onError = [=, this, self = Ref(this)](const Ref<Engine::HttpRequest>& request) {
-        const int status = request->Response() ? request->Response()->StatusCode : 0;
+        // No request: the network layer let go of it (a pause, maintenance), so there is no status.
+        const int status = request && request->Response() ? request->Response()->StatusCode : 0;
         if (status != 404) return ReportLoginError(status, onLoginError);
         m_currentAccountInFTUE = true;
         onUserNotExists();
@@ -338,7 +340,9 @@ void AuthService::RemoveFTUEAccount() {
     const auto account = GetCurrentFTUEAccount();
     if (!account) return;
     CachedAccounts().Remove(account->BraskSecret.Key);
-    // TODO(IFTUEAccountService): ClearFTUEAccountCache().
+    if (const auto firstSession = m_services->TryGetServiceProvider<IFTUEAccountService>()) {
+        firstSession->ClearFTUEAccountCache();
+    }
     SaveAccountCacheToDisk();
 }
 
