@@ -89,7 +89,7 @@ TEST_P(BootScreens, EveryFirstRunScreenFitsAndSitsOnDarkSpace) {
     Capture("after_terms");
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, BootScreens, testing::Values(std::pair(1920, 1080), std::pair(2340, 1080)),
+INSTANTIATE_TEST_SUITE_P(Shapes, BootScreens, testing::Values(std::pair(1920, 1080), std::pair(2340, 1080), std::pair(2520, 1080)),
                          [](const auto& info) { return fmt::format("w{}", info.param.first); });
 
 }  // namespace
