@@ -7,6 +7,7 @@
 #include "engine/platform/device.h"
 #include "first_session/i_ftue_account_service.h"
 #include "foundation/entity/runtime_entity.h"
+#include "screens/profile/watermark_controller.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "server_api/requests/player_requests.h"
 #include "services/account/auth/i_login_service.h"
@@ -294,7 +295,7 @@ Ref<BraskAccount> AuthService::CreateAccount(const String& playerName, const Str
     account->Email = Cache().Identifier;
     account->Faction = faction;
     account->InFTUE = m_currentAccountInFTUE = inFTUE;
-    // TODO(WatermarkController): show playerName as its AuthUsername.
+    WatermarkController::SetAuthUsername(playerName);
     CachedAccounts().Add(account->BraskSecret.Key, account);
     SaveAccountCacheToDisk();
     return account;
