@@ -22,6 +22,7 @@
 #include "definitions/faction_config_provider_service.h"
 #include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
+#include "devtools/diagnostics/loading_stall_reporter.h"
 #include "first_session/ftue_account_service.h"
 #include "foundation/device/game_version_manager.h"
 #include "foundation/entity/data_processor.h"
@@ -183,6 +184,7 @@ void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>
     const auto transitions =
         services.Register<ITransitionCoordinatorService>(Make<TransitionCoordinatorService>(services));
     application->OnUpdate.Add(Bind(transitions, &TransitionCoordinatorService::Update));
+    services.Register<LoadingStallReporter>(Make<LoadingStallReporter>(services, *application));
     services.Register<ICrossLayerAnchorManager>(Make<CrossLayerAnchorManager>(layers));
     services.Register<IEntityStoreService>(Make<EntityStoreService>());
     services.Register<IGameVersionManager>(Make<GameVersionManagerWrapper>());

@@ -74,6 +74,7 @@ public:
     bool IsLoadingScreenActive() const override { return !Open.IsEmpty(); }
     bool IsAnyLoadingScreenActive() const override { return !Open.IsEmpty(); }
     bool IsGameSceneInvisible() const override { return !Open.IsEmpty(); }
+    std::vector<TransitionId> OpenRequests() const override { return Open.ToVector(); }
 
     Set<TransitionId> Open;
 };
