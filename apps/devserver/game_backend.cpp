@@ -1,5 +1,6 @@
 #include "devserver/game_backend.h"
 
+#include "core/crypto.h"
 #include "devserver/platform_backend.h"
 
 namespace Brask::DevServer {
@@ -136,6 +137,9 @@ void GameBackend::MountPlayer(Router& router) {
         m_players.Update(player);
         return Json::object();
     });
+    AddForPlayer(router, "POST", "/mtx/completePurchase", [this](Player& player, const Request& request) {
+        return Json{{"MTXPurchaseResult", CompletePurchase(player, ParseJson(request.Body))}};
+    });
     AddForPlayer(router, "POST", "/player/summariesV2", [this](Player&, const Request& request) {
         return Json{{"PlayerSummaries", Summaries(ParseJson(request.Body).at("PlayerIds"))}};
     });
@@ -146,6 +150,18 @@ void GameBackend::MountPlayer(Router& router) {
     AddForPlayer(router, "GET", "/player/personaId/{playerId}", [this](Player&, const Request& request) {
         return Json{{"PersonaId", m_players.Find(request.Parameters.at("playerId")).value_or(Player()).PersonaId}};
     });
+}
+
+/// The test store signs a purchase with the digest of its purchase data, which proves nothing outside a dev server.
+/// A transaction is completed once; asking again is answered "Ignore", which the client takes as done.
+std::string GameBackend::CompletePurchase(Player& player, const Json& request) {
+    const std::string transactionId = TextOf(request, "TransactionId");
+    const std::string receipt = TextOf(request, "Receipt");
+    if (transactionId.empty() || ToHex(Sha256(AsBytes(receipt))).Str() != TextOf(request, "Signature")) return "Fail";
+    if (std::ranges::find(player.Purchases, transactionId) != player.Purchases.end()) return "Ignore";
+    player.Purchases.push_back(transactionId);
+    m_players.Update(player);
+    return "Success";
 }
 
 Response GameBackend::Login(const Request& request) {

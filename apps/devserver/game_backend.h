@@ -38,6 +38,7 @@ private:
 
     Response Login(const Request& request);
     Response CreatePlayer(const Json& request);
+    std::string CompletePurchase(Player& player, const Json& request);
     Json OpenSession(const Player& player);
     Json SuggestNames() const;
     Json Summaries(const Json& playerIds) const;

@@ -70,6 +70,11 @@
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/telemetry_data_processor.h"
+#include "services/commerce/interstitial_service.h"
+#include "services/commerce/local_mail_service.h"
+#include "services/commerce/mtx_service.h"
+#include "services/commerce/offer_service.h"
+#include "services/commerce/store_service.h"
 #include "services/game/audio/audio_service.h"
 #include "services/game/expressions/basic_expression_parser.h"
 #include "services/game/guidance/i_tutorial_service.h"
@@ -230,13 +235,13 @@ void RegisterGameServices(IServiceContext& services) {
     services.Register<IEventSystemService>(Make<EventSystemService>());
     services.Register<ILocalPushNotificationService>(Make<LocalPushNotificationService>());
     services.Register<IVipService>(Make<VipService>(services));
-    // TODO(MTXService): register MTXService(services) under its class.
+    services.Register<MTXService>(Make<MTXService>(services));
     // TODO(FTUEAccountService): register FTUEAccountService(services, server address) under IFTUEAccountService.
-    // TODO(OfferService): register OfferService(services) under its class.
-    // TODO(StoreService): register StoreService(services) under its class.
-    // TODO(PennantService): register PennantService(services) under its class.
-    // TODO(InterstitialService): register InterstitialService(services) under its class.
-    // TODO(LocalMailService): register LocalMailService(services) under its class.
+    services.Register<OfferService>(Make<OfferService>(services));
+    services.Register<StoreService>(Make<StoreService>(services));
+    services.Register<PennantService>(Make<PennantService>(services));
+    services.Register<InterstitialService>(Make<InterstitialService>(services));
+    services.Register<LocalMailService>(Make<LocalMailService>(services));
     services.Register<SchedulingService>(Make<SchedulingService>(services));
     services.Register<AppRatingService>(Make<AppRatingService>(services));
     services.Register<ITutorialService>(Make<TutorialService>(services));

@@ -4,7 +4,8 @@
 
 namespace Brask::DevServer {
 
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Player, Id, Name, Faction, Avatar, Locale, PersonaId, Settings, ReceivedLoginReward)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Player, Id, Name, Faction, Avatar, Locale, PersonaId, Settings,
+                                                ReceivedLoginReward, Purchases)
 
 namespace {
 

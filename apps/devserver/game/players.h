@@ -15,6 +15,8 @@ struct Player {
     /// The client's bit field of preferences.
     int64_t Settings = 0;
     bool ReceivedLoginReward = false;
+    /// The store transactions whose purchases were completed, so that a second completion grants nothing more.
+    std::vector<std::string> Purchases;
 };
 
 /// The game accounts and their sessions, kept across restarts. Of secrets and session ids it keeps only digests.
