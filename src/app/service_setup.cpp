@@ -102,7 +102,11 @@
 #include "services/game/settings/brask_build_settings.h"
 #include "services/game/settings/brask_server_settings.h"
 #include "services/game/settings/client_config_service.h"
+#include "services/game/settings/quality_settings_service.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "services/game/platform/input_service.h"
+#include "services/game/transitions/camera_wipe_service.h"
+#include "services/game/world/send_fleet_information_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "services/game/transitions/transition_coordinator_service.h"
 #include "services/game/ui/entity_specific_ui_service.h"
@@ -145,7 +149,7 @@ void RegisterBaseServices(IServiceContext& services, const Ref<ApplicationManage
     services.Register<IHttpManagerService>(Make<HttpClientSettingsService>());
     services.Register<IHttpRequestSerializer>(Make<JsonHttpRequestSerializer>());
     services.Register<IClientConfigService>(Make<ClientConfigService>(services));
-    // TODO(QualitySettingsService): register QualitySettingsService(services) under IQualitySettingsService.
+    services.Register<IQualitySettingsService>(Make<QualitySettingsService>(services));
     services.Register<IApplicationManager>(application);
     services.Register<IEventDispatcherService>(Make<EventDispatcherService>());
     services.Register<IEntityManagerService>(Make<EntityManagerService>(Make<EntityTemplateProvider>(definitions)));
@@ -161,7 +165,7 @@ void RegisterBaseServices(IServiceContext& services, const Ref<ApplicationManage
     services.Register<IStreamedAssetsPool>(Make<StreamedAssetsPool>(services));
     services.Register<ILocalPlayerService>(Make<LocalPlayerService>(services));
     // TODO(CameraService): register CameraService() under ICameraService.
-    // TODO(CameraWipeService): register CameraWipeService() under ICameraWipeService.
+    services.Register<ICameraWipeService>(Make<CameraWipeService>());
 }
 
 void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>& application) {
@@ -187,7 +191,8 @@ void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>
     services.Register<IEngineApplication>(Make<EngineApplication>());
     services.Register<IUserPreferenceService>(Make<UserPreferenceService>(services))
         ->EnactUserPreferences(UserPreferenceType::PreferenceType_Language);
-    // TODO(InputService): register InputService(application, layers, panels, popups) under IInputService.
+    services.Register<IInputService>(Make<InputService>(application, layers, services.GetProvider<IUIPanelService>(),
+                                                        services.GetProvider<IUIPopupService>()));
     services.Register<INetworkStatusOverlay>(Make<NetworkStatusOverlay>(services));
 }
 
@@ -218,7 +223,7 @@ void RegisterGameServices(IServiceContext& services) {
     services.Register<IDebugRequests>(DebugRequestCreator::CreateDebugRequests(services));
     services.Register<ICapacityService>(Make<CapacityService>());
     services.Register<IInventoryService>(Make<InventoryService>(services));
-    // TODO(SendFleetInformationService): register SendFleetInformationService() under ISendFleetInformationService.
+    services.Register<ISendFleetInformationService>(Make<SendFleetInformationService>());
     const auto constants = services.Register<ISharedConstantsService>(Make<SharedConstantsService>(services));
     services.Register<INameValidationService>(Make<NameValidationService>(constants));
     services.Register<ICommanderService>(Make<CommanderService>());

@@ -15,6 +15,7 @@
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
 #include "services/game/audio/i_audio_service.h"
+#include "services/game/platform/input_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "services/game/ui/toast_service.h"
 #include "ui/presentation/anchors/brask_cross_layer_anchor_provider.h"
@@ -139,7 +140,9 @@ bool FinalUiSetupState::InitializeNavigationManager(Engine::SceneObject& root) {
     const auto navigation = root.GetComponentInChildren<BraskNavigationBehaviour>();
     if (!navigation) return false;
     navigation->RegisterWithServices(Services());
-    // TODO(IInputService): SetNavigationService with its navigation manager.
+    if (const auto input = Services().TryGetServiceProvider<IInputService>()) {
+        input->SetNavigationService(navigation->NavigationManager);
+    }
     return true;
 }
 

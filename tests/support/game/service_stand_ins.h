@@ -15,7 +15,7 @@ public:
 
     bool IsReady() const override { return {}; }
     Ref<IPlatformLogin> PlatformLogin() const override { return {}; }
-    Ref<TesselWrapperBase> TesselWrapper() const override { return {}; }
+    Ref<TesselWrapperBase> TesselWrapper() const override { return Wrapper; }
     String EmailAddress() const override { return {}; }
     void SetEmailAddress(String) override {}
     bool AutoResolveConflict() const override { return {}; }
@@ -57,6 +57,9 @@ public:
     bool HasAttemptedAutoPlatformLogin() const override { return {}; }
     void AttemptAutoPlatformLogin() override {}
 
+    /// The SDK facade, where a test needs one.
+    Ref<TesselWrapperBase> Wrapper;
+
 private:
     Ref<SessionData> m_session;
 };
@@ -97,7 +100,11 @@ public:
     bool IsPopupDisplayed(int id) const override { return Open.Contains(id); }
     bool IsAnyPopupActive() const override { return !Open.IsEmpty(); }
 
-    int ActivateRememberPrefMessageBox(MessageBoxOptions, RememberPrefOptions) override { return INVALID_ID; }
+    /// Opens it like a message box, and keeps the toggle.
+    int ActivateRememberPrefMessageBox(MessageBoxOptions options, RememberPrefOptions rememberPref) override {
+        Toggles.Add(m_lastId + 1, std::move(rememberPref));
+        return ActivateGenericMessageBox(std::move(options));
+    }
     int ActivateGenericTextInputDialog(TextInputDialogOptions) override { return INVALID_ID; }
     int ActivateQuitConfirmationPopup(String) override { return INVALID_ID; }
     int ActivateBannedPlayerPopup(UILayerId, Ref<PlayerTOSStateData>, Action, Action) override { return INVALID_ID; }
@@ -109,6 +116,7 @@ public:
     void RegisterPopupProvider(const Ref<IPopupProvider>&) override {}
 
     Map<int, MessageBoxOptions> Open;
+    Map<int, RememberPrefOptions> Toggles;
     /// The details of every popup that was asked for by its id.
     std::vector<Ref<BraskPopupInitializationDetails>> Activated;
 
