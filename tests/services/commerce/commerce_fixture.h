@@ -7,6 +7,7 @@
 
 #include "components/definitions/shared.h"
 #include "components/definitions/store.h"
+#include "components/messages/inventory.h"
 #include "components/messages/players.h"
 #include "core/json.h"
 #include "engine/net/http.h"
@@ -153,8 +154,19 @@ protected:
         auto summary = Make<PlayerSummaryData>();
         summary->Contents = Make<PlayerSummaryContentsData>();
         summary->Contents->Faction = faction;
-        const auto player = entities->CreateEntity(DataList{summary});
+        auto internals = Make<PlayerInternalUpdateData>();
+        internals->Inventory = RuntimeEntityRef(EntityId("inventory"));
+        const auto player = entities->CreateEntity(DataList{summary, internals});
         m_localPlayer->SetLocalPlayerId(player->UniqueId());
+    }
+
+    /// Puts that many of an item, defined here, in the local player's inventory.
+    void Hold(const char* item, int64_t count) {
+        if (!m_definitions->TryGetDefinition(item)) Define<UIDisplayData>(item);
+        auto stack = Make<ItemStackData>();
+        stack->InventoryId = RuntimeEntityRef(EntityId("inventory"));
+        stack->Count = count;
+        m_inventory->AddItem(m_services->EntityManager()->CreateEntity(m_definitions->TryGetDefinition(item), {stack}));
     }
 
     /// The completions that the server received, each as JSON.
