@@ -42,11 +42,12 @@ MailMessage::MailMessage(String id, Ref<TesselBridge_PennantAction> action, Stri
     : PennantBaseItem(std::move(id), std::move(action), std::move(source), endDate), m_entity(std::move(entity)) {}
 
 String MailMessage::Entity() const {
-    return m_entity->UniqueId().Id();
+    const auto entity = m_entity.Lock();
+    return entity ? entity->UniqueId().Id() : String("");
 }
 
 void MailMessage::SetRead(bool state) {
-    m_entity->AddOrModify<MailData>()->Read = state;
+    if (const auto entity = m_entity.Lock()) entity->AddOrModify<MailData>()->Read = state;
 }
 
 LocalMailService::LocalMailService(IServiceContext& services) : m_services(&services) {}
@@ -252,7 +253,7 @@ void LocalMailService::StoreStatus(const Ref<MailMessage>& message, const char* 
 void LocalMailService::DeleteMessage(IServiceContext& services, const String& messageId) {
     const auto message = FindMessageByEntity(messageId);
     if (!message) return;
-    services.EntityManager()->QueueDestroy(message->RuntimeEntity());
+    if (const auto entity = message->RuntimeEntity()) services.EntityManager()->QueueDestroy(entity);
     std::erase(m_localMessages, message);
     StoreStatus(message, MAIL_DELETED, true);
 }

@@ -16,13 +16,14 @@ public:
     MailMessage(String id, Ref<TesselBridge_PennantAction> action, String source, std::optional<DateTime> endDate,
                 Ref<Brask::RuntimeEntity> entity);
 
-    /// The entity's id text.
+    /// The entity's id text; empty once the entity is gone.
     String Entity() const;
-    const Ref<Brask::RuntimeEntity>& RuntimeEntity() const { return m_entity; }
+    /// The entity store owns it; null once it is gone.
+    Ref<Brask::RuntimeEntity> RuntimeEntity() const { return m_entity.Lock(); }
     void SetRead(bool state);
 
 private:
-    Ref<Brask::RuntimeEntity> m_entity;
+    WeakRef<Brask::RuntimeEntity> m_entity;
 };
 
 /// Keeps the promotion engine's mail on the device, one JSON file a message in a folder of the local player, and

@@ -10,8 +10,8 @@
 #include "components/messages/inventory.h"
 #include "components/messages/players.h"
 #include "core/json.h"
-#include "engine/net/http.h"
 #include "definitions/definition_database.h"
+#include "engine/net/http.h"
 #include "network/network_fixture.h"
 #include "server_api/requests/player_request_service.h"
 #include "services/account/auth/i_login_service.h"
@@ -112,10 +112,9 @@ protected:
         return m_purchases;
     }
     void Listen(MTXService& purchases) {
-        m_listening.Add(purchases.OnMTXSuccess,
-                        [this](const Ref<TesselBridge_MTXTransaction>& transaction) {
-                            Granted.push_back(transaction->GetItemSku());
-                        });
+        m_listening.Add(purchases.OnMTXSuccess, [this](const Ref<TesselBridge_MTXTransaction>& transaction) {
+            Granted.push_back(transaction->GetItemSku());
+        });
         m_listening.Add(purchases.OnMTXError,
                         [this](const Ref<MTXError>& error) { Errors.push_back(error ? error->Code() : "none"); });
     }

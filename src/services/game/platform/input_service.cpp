@@ -34,8 +34,7 @@ void InputService::OnLateUpdate() {
     const bool simulated = std::exchange(m_TAFBackButtonPressed, false);
     if (!simulated && !Engine::Input::WasPressed(Engine::Key::Escape)) return;
     const bool inTransition = m_popupService->AreAnyPopupsInTransition() || m_panelManager->AreAnyPanelsInTransition();
-    if (!inTransition &&
-        !m_layerService->DispatchLayerEvent(static_cast<int>(UILayerEventId::BackButtonPressed)) &&
+    if (!inTransition && !m_layerService->DispatchLayerEvent(static_cast<int>(UILayerEventId::BackButtonPressed)) &&
         (!m_navigationService ||
          !m_navigationService->DispatchStateEvent(static_cast<int>(NavigationStateEventId::BackButtonPressed)))) {
         m_popupService->ActivateQuitConfirmationPopup("Back Button Press went unhandled");

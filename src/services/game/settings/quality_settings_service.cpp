@@ -6,8 +6,7 @@
 
 namespace Brask {
 
-QualitySettingsService::QualitySettingsService(IServiceContext&)
-    : m_qualityLevels(Engine::QualitySettings::Names()) {
+QualitySettingsService::QualitySettingsService(IServiceContext&) : m_qualityLevels(Engine::QualitySettings::Names()) {
     m_subscriptions.Add(BraskClientConfig::Instance().OnConfigUpdate,
                         Bind(this, &QualitySettingsService::UpdateQualitySettings));
 }
