@@ -98,8 +98,16 @@ void GameBackend::MountBoot(Router& router) {
     });
     Add(router, "GET", "/config/client", [this](const Request& request) {
         Json config = ClientConfig;
-        config.emplace("DlcServer", "http://" + request.Header("Host") + "/content/");
+        const std::string server = "http://" + request.Header("Host");
+        config.emplace("DlcServer", server + "/content/");
+        for (const char* store : {"UpgradeUrlCommon", "UpgradeUrlAndroid", "UpgradeUrlIos"}) {
+            config.emplace(store, server + "/update");
+        }
         return Answer(config);
+    });
+    // Stands in for the store page that a client too old for the server is sent to.
+    router.Add("GET", "/update", [](const Request&) {
+        return Response::Text("This is the dev server. Build the client again (make run) to get a newer one.");
     });
     Add(router, "GET", "/config/generatedCodeVersion",
         [](const Request&) { return Answer({{"major", 0}, {"minor", 6}}); });
@@ -152,18 +160,6 @@ void GameBackend::MountPlayer(Router& router) {
     });
 }
 
-/// The test store signs a purchase with the digest of its purchase data, which proves nothing outside a dev server.
-/// A transaction is completed once; asking again is answered "Ignore", which the client takes as done.
-std::string GameBackend::CompletePurchase(Player& player, const Json& request) {
-    const std::string transactionId = TextOf(request, "TransactionId");
-    const std::string receipt = TextOf(request, "Receipt");
-    if (transactionId.empty() || ToHex(Sha256(AsBytes(receipt))).Str() != TextOf(request, "Signature")) return "Fail";
-    if (std::ranges::find(player.Purchases, transactionId) != player.Purchases.end()) return "Ignore";
-    player.Purchases.push_back(transactionId);
-    m_players.Update(player);
-    return "Success";
-}
-
 Response GameBackend::Login(const Request& request) {
     const auto player = m_players.FindByPersona(m_platform.PersonaOf(request.Header("tessel_token")).Str());
     if (!player) return Response::Text("There is no such player.", 404);
@@ -196,6 +192,21 @@ Response GameBackend::CreatePlayer(const Json& request) {
         m_platform.SetDisplayName(persona, player->Name);
     }
     return Answer({{"SessionCreationOutcome", "Success"}, {"Session", OpenSession(*player)}, {"NewAccount", isNew}});
+}
+
+/// The SDK's test store signs a purchase with the digest of its data. The dev server has no catalogue of what the
+/// products hold, so it records the purchase and grants nothing.
+std::string GameBackend::CompletePurchase(Player& player, const Json& request) {
+    const std::string transaction = TextOf(request, "TransactionId");
+    const std::string receipt = TextOf(request, "Receipt");
+    if (transaction.empty() || receipt.empty() ||
+        TextOf(request, "Signature") != ToHex(Sha256(AsBytes(receipt))).Str()) {
+        return "Fail";
+    }
+    if (std::ranges::find(player.Purchases, transaction) != player.Purchases.end()) return "Ignore";
+    player.Purchases.push_back(transaction);
+    m_players.Update(player);
+    return "Success";
 }
 
 Json GameBackend::OpenSession(const Player& player) {

@@ -20,7 +20,7 @@ public:
 
     PushBroker& Broker() { return m_broker; }
 
-    /// The answer to "/config/client/". "DlcServer" is filled in, unless it is set here.
+    /// The answer to "/config/client/". "DlcServer" and the upgrade addresses are filled in, unless they are set here.
     Json ClientConfig;
     /// Makes the game's operations answer 503.
     bool IsInMaintenance = false;
@@ -38,8 +38,9 @@ private:
 
     Response Login(const Request& request);
     Response CreatePlayer(const Json& request);
-    std::string CompletePurchase(Player& player, const Json& request);
     Json OpenSession(const Player& player);
+    /// The outcome's name: "Success", "Fail", or "Ignore" for a transaction that was completed before.
+    std::string CompletePurchase(Player& player, const Json& request);
     Json SuggestNames() const;
     Json Summaries(const Json& playerIds) const;
     Json PlayersOf(const Request& request) const;

@@ -3,9 +3,7 @@
 #include <iostream>
 
 #include "core/files.h"
-#include "devserver/game_backend.h"
-#include "devserver/http_server.h"
-#include "devserver/platform_backend.h"
+#include "devserver/dev_server.h"
 #include "engine/assets/resources.h"
 
 namespace {
@@ -38,11 +36,7 @@ void Serve(const Options& options) {
     CreateDirectories(options.DataDir);
     SetDataFolder(options.DataDir);
 
-    DevServer::PlatformBackend platform(options.DataDir / "platform", PrintSignInCode);
-    DevServer::GameBackend game(options.DataDir / "game", options.ContentDir, platform);
-    DevServer::HttpServer server;
-    game.Mount(server.Routes());
-    platform.Mount(server.Routes());
+    DevServer::Server server({options.DataDir, options.ContentDir, PrintSignInCode});
     server.Start(options.Port);
     std::cout << "brask-devserver is listening on " << server.Url() << std::endl;
 

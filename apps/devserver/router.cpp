@@ -66,7 +66,16 @@ void Router::AddFilter(Filter filter) {
     m_filters.push_back(std::move(filter));
 }
 
+void Router::AddInterceptor(Interceptor interceptor) {
+    m_interceptors.push_back(std::move(interceptor));
+}
+
 Response Router::Answer(Request request) const {
+    for (const Interceptor& interceptor : m_interceptors) {
+        if (std::optional<Response> answer = Interceptor(interceptor)(request)) {
+            return Filtered(request, std::move(*answer));
+        }
+    }
     Response response = Dispatch(request);
     return Filtered(request, std::move(response));
 }

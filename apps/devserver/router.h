@@ -43,6 +43,8 @@ class Router {
 public:
     using Handler = std::function<Response(const Request&)>;
     using Filter = std::function<void(const Request&, Response&)>;
+    /// Answers in place of the routes when it returns a response.
+    using Interceptor = std::function<std::optional<Response>(const Request&)>;
 
     /// `method` is "GET", "POST" and so on, or "*" for all. A handler that throws answers 500 with the message.
     void Add(std::string method, std::string_view pattern, Handler handler);
@@ -51,6 +53,8 @@ public:
     void AddSocket(std::string_view pattern, SocketHandlers handlers);
     /// Filters see every answer before it leaves, 404s and 500s included, in the order they were added.
     void AddFilter(Filter filter);
+    /// Interceptors see each request before the routes do, in the order they were added; their answers are filtered.
+    void AddInterceptor(Interceptor interceptor);
 
     Response Answer(Request request) const;
     /// The handlers of the request's path, if it has any; fills in the request's parameters.
@@ -78,6 +82,7 @@ private:
     std::vector<Route> m_routes;
     std::vector<SocketRoute> m_sockets;
     std::vector<Filter> m_filters;
+    std::vector<Interceptor> m_interceptors;
 };
 
 }  // namespace Brask::DevServer

@@ -21,13 +21,15 @@
 #include "server_api/requests/special_project_service.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/game/ui/hud_element_config_service.h"
+#include "services/social/tessel_chat_service.h"
+#include "services/social/tessel_friend_service.h"
 
 namespace Brask::EndpointServicesUtils {
 
 void SetupAsNormal(IServiceContext& services) {
     services.Register<IAllianceRequestsService>(Make<AllianceRequestsService>(services));
     services.Register<IBuildingRequestService>(Make<BuildingRequestService>(services));
-    // TODO(TesselChatService): register TesselChatService(services) under IChatService.
+    services.Register<IChatService>(Make<TesselChatService>(services));
     services.Register<IConsumableRequestsService>(Make<ConsumableRequestsService>(services));
     services.Register<IFactionLeadershipRequestsService>(Make<FactionLeadershipRequestsService>(services));
     services.Register<IFactionSwitchRequestsService>(Make<FactionSwitchRequestsService>(services));
@@ -35,7 +37,9 @@ void SetupAsNormal(IServiceContext& services) {
     services.Register<IGovernanceRequests>(Make<GovernanceRequests>());
     services.Register<IGovernorshipRequestsService>(Make<GovernorshipRequestsService>(services));
     services.Register<IMailRequests>(Make<MailRequests>());
-    // TODO(TesselFriendService): dispose the last session's IFriendService; register TesselFriendService(services).
+    // The friend service outlives its session, for the screens outside the game; the next session replaces it.
+    if (services.TryGetServiceProvider<IFriendService>()) UnregisterService<IFriendService>(services);
+    services.Register<IFriendService>(Make<TesselFriendService>(services));
     services.Register<IPlayerRequestService>(Make<PlayerRequestService>(services));
     services.Register<IRallyRequestsService>(Make<RallyRequestsService>(services));
     services.Register<IRemotePlayerInfoService>(Make<RemotePlayerInfoService>(services));
@@ -60,7 +64,7 @@ void RemoveServices(IServiceContext& services) {
 
     UnregisterService<IAllianceRequestsService>(services);
     UnregisterService<IBuildingRequestService>(services);
-    // TODO(TesselChatService): UnregisterService<IChatService>.
+    UnregisterService<IChatService>(services);
     UnregisterService<IConsumableRequestsService>(services);
     UnregisterService<IFactionLeadershipRequestsService>(services);
     UnregisterService<IFactionSwitchRequestsService>(services);

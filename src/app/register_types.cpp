@@ -24,6 +24,7 @@
 #include "ui/binding/register_types.h"
 #include "ui/presentation/register_types.h"
 #include "ui/presentation/styles/register_types.h"
+#include "world/cameras/camera_modes.h"
 #include "world/cameras/full_screen_panel_component_manager.h"
 #include "world/unit_visual_settings.h"
 
@@ -35,6 +36,7 @@ void RegisterAppTypes(TypeRegistry& types) {
     types.Add<StatelyState, StatelyStateMachine, StateMachineReference, StateMachineRunner>();
     types.Add<StatelyAutoTransition, StatelyDelayedLoader, StatelyNamePrinter>();
     types.Add<UINavigationState, TelemetryMenuTracker, FullScreenPanelComponentManager>();
+    types.Add<TouchCameraSettings, TouchCameraProperties>();
     types.Add<StatelyFilteredTransition, PlayerHistoryRequirement, SectorIsInConflictRequirement, StatelyTutorial>();
     types.Add<GameStateLoading, GameState>();
     types.Add<WaitNavState, DataProcessorHolderNavState, ForcedUpdateState, MaintenanceModeState>();

@@ -16,11 +16,13 @@
 #include "boot/content/packages/data_packages_service.h"
 #include "boot/content/packages/i_data_packages_service.h"
 #include "boot/content/streamed_assets_pool.h"
+#include "cinematics/cinematic_service.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
 #include "definitions/faction_config_provider_service.h"
 #include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
+#include "first_session/ftue_account_service.h"
 #include "foundation/device/game_version_manager.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_manager.h"
@@ -135,6 +137,7 @@
 #include "ui/presentation/styles/i_style_manager.h"
 #include "ui/presentation/styles/style_manager.h"
 #include "ui/presentation/tooltips/tooltip_service.h"
+#include "world/cameras/camera_service.h"
 
 // The order matters: a constructor may fetch whatever was registered before it, and the frame callbacks that
 // constructors add run in this order.
@@ -164,7 +167,7 @@ void RegisterBaseServices(IServiceContext& services, const Ref<ApplicationManage
     services.Register<IAssetBundleManager>(Make<AssetBundleManager>());
     services.Register<IStreamedAssetsPool>(Make<StreamedAssetsPool>(services));
     services.Register<ILocalPlayerService>(Make<LocalPlayerService>(services));
-    // TODO(CameraService): register CameraService() under ICameraService.
+    services.Register<ICameraService>(Make<CameraService>());
     services.Register<ICameraWipeService>(Make<CameraWipeService>());
 }
 
@@ -176,8 +179,8 @@ void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>
     const auto dataProviding = Make<UIDataProvidingService>();
     application->OnUpdate.Add(Bind(dataProviding, &UIDataProvidingService::Update));
     const auto layers = services.Register<IUILayerService>(Make<UILayerService>());
-    services.Register<IUIPanelService>(Make<PanelService>(layers, *application));
-    services.Register<IUIPopupService>(Make<PopupService>(layers, dataProviding, *application));
+    const auto panels = services.Register<IUIPanelService>(Make<PanelService>(layers, *application));
+    const auto popups = services.Register<IUIPopupService>(Make<PopupService>(layers, dataProviding, *application));
     services.Register<IUIDataProvidingService, IUIDataProvider>(dataProviding);
     const auto actions = services.Register<IUIActionRegistry>(Make<UIActionRegistry>());
     application->OnUpdate.Add(Bind(actions, &UIActionRegistry::Update));
@@ -191,8 +194,7 @@ void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>
     services.Register<IEngineApplication>(Make<EngineApplication>());
     services.Register<IUserPreferenceService>(Make<UserPreferenceService>(services))
         ->EnactUserPreferences(UserPreferenceType::PreferenceType_Language);
-    services.Register<IInputService>(Make<InputService>(application, layers, services.GetProvider<IUIPanelService>(),
-                                                        services.GetProvider<IUIPopupService>()));
+    services.Register<IInputService>(Make<InputService>(*application, layers, panels, popups));
     services.Register<INetworkStatusOverlay>(Make<NetworkStatusOverlay>(services));
 }
 
@@ -207,7 +209,7 @@ void RegisterSessionServices(IServiceContext& services, ApplicationState& state)
     services.Register<IUnitLoader>(
         Make<UnitLoader>(services.GetProvider<IDefinitionDatabase>(), services.GetProvider<IAssetBundleManager>()));
     services.Register<IPlayerHistoryService>(Make<PlayerEventHistoryService>(services));
-    // TODO(CinematicService): register CinematicService() under ICinematicService.
+    services.Register<ICinematicService>(Make<CinematicService>());
     ApplicationState::TesselWrapper() = &TesselUtil::Instance();
     services.Register<IAuthService>(Make<AuthService>(services, ApplicationState::TesselWrapper(),
                                                       BraskServerSettings::Instance().CurrentServerAddress(),
@@ -241,7 +243,8 @@ void RegisterGameServices(IServiceContext& services) {
     services.Register<ILocalPushNotificationService>(Make<LocalPushNotificationService>());
     services.Register<IVipService>(Make<VipService>(services));
     services.Register<MTXService>(Make<MTXService>(services));
-    // TODO(FTUEAccountService): register FTUEAccountService(services, server address) under IFTUEAccountService.
+    services.Register<IFTUEAccountService>(
+        Make<FTUEAccountService>(services, BraskServerSettings::Instance().CurrentServerAddress()));
     services.Register<OfferService>(Make<OfferService>(services));
     services.Register<StoreService>(Make<StoreService>(services));
     services.Register<PennantService>(Make<PennantService>(services));

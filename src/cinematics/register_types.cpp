@@ -1,5 +1,6 @@
 #include "cinematics/register_types.h"
 
+#include "cinematics/cinematics_manager.h"
 #include "cinematics/sound/audio_components.h"
 #include "cinematics/sound/audio_stately_behaviours.h"
 #include "core/type_registry.h"
@@ -7,6 +8,7 @@
 namespace Brask {
 
 void RegisterCinematicsTypes(TypeRegistry& types) {
+    types.Add<CinematicsManager>();
     types.Add<BraskSound, AudioConfig, AkBankData, AkStateData, AkSwitchData>();
     types.Add<BraskAudioEventSwitches, AudioEventController, BraskAkSwitch>();
     types.Add<BraskAudioStatelyBankLoader, BraskAudioStatelyBankUnloader, BraskAudioStatelyEvent,

@@ -2,6 +2,7 @@
 
 #include "core/engine_log.h"
 #include "definitions/faction.h"
+#include "first_session/i_ftue_service.h"
 #include "foundation/service_context.h"
 #include "screens/profile/models/faction_model.h"
 
@@ -55,8 +56,9 @@ void FactionConfig::CleanUp() {
 }
 
 String FactionConfig::CapitalSector() const {
-    // TODO(IFTUEService): FtueCapitalSector while that service is registered.
-    return m_data->CapitalSector;
+    const auto services = m_services.Lock();
+    const bool inFTUE = services && services->TryGetServiceProvider<IFTUEService>();
+    return inFTUE ? m_data->FtueCapitalSector : m_data->CapitalSector;
 }
 
 Ref<BuildingDefinition> FactionConfig::GetBuildingDefinition(std::string_view buildingTemplate) const {

@@ -3,6 +3,7 @@
 #include "core/type_registry.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator.h"
+#include "engine/animation/playable_director.h"
 #include "engine/assets/shader_variant_collection.h"
 #include "engine/audio/switch_trigger.h"
 #include "engine/canvas/canvas_types.h"
@@ -15,7 +16,7 @@ namespace Brask::Engine {
 
 void RegisterTypes(TypeRegistry& types) {
     types.Add<Transform>();
-    types.Add<AnimationClip, AnimationGraph, Animator>();
+    types.Add<AnimationClip, AnimationGraph, Animator, PlayableDirector>();
     types.Add<ShaderVariantCollection, SwitchTrigger>();
     types.Add<Camera, Material, Mesh, MeshRenderer, Shader, Sprite, SpriteRenderer>();
     RegisterCanvasTypes(types);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/containers.h"
+#include "core/fields.h"
 #include "core/object.h"
 #include "core/string.h"
 
@@ -15,6 +16,8 @@ class FTUEPlayerContent;
 class FTUEAccount final : public Object {
 public:
     static void Describe(Fields<FTUEAccount>& fields);
+    /// As JSON.
+    String ToString() const override;
 
     String Username;
     /// The local player's id: a GUID made when the account is created.

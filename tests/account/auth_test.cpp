@@ -3,6 +3,8 @@
 #include "account/account_fixture.h"
 #include "components/messages/players.h"
 #include "core/clock.h"
+#include "services/account/auth/platform_logins.h"
+#include "services/account/lumio_desk_service.h"
 #include "services/account/remote_player_info_service.h"
 
 namespace Brask {
@@ -56,6 +58,9 @@ TEST_F(AuthTest, EachAnswerToALoginHasItsOwnOutcome) {
         {404, "{}", "missing "},
         {500, "{}", "txt_err_session_creation "},
         {200, "{}", "txt_err_session_creation "},
+        // Maintenance and a refused session are handled by the network layer, which lets go of the request.
+        {503, "{}", "txt_err_session_creation "},
+        {401, "{}", "txt_err_session_creation "},
         {200, withTerms("Banned"), "terms "},
         {200, withTerms("Warned"), "terms success "},
         {200, withTerms("Active"), "success "},
@@ -68,6 +73,7 @@ TEST_F(AuthTest, EachAnswerToALoginHasItsOwnOutcome) {
                                          [&](const auto&) { calls += "terms "; },
                                          [&](const String&, const String& message) { calls += message + " "; });
         ASSERT_TRUE(AwaitAnswers());
+        EXPECT_TRUE(Await([&] { return !calls.IsNullOrEmpty(); })) << each.Status;
         EXPECT_EQ(calls, each.Calls) << each.Body;
         EXPECT_EQ(m_accounts->CurrentSession() != nullptr, calls.Contains("success"));
         EXPECT_EQ(m_login->IsLoggedIntoGame(), calls.Contains("success"));
@@ -164,6 +170,74 @@ TEST_F(AuthTest, TheServersCopyOfTheSettingsWinsAndLaterChangesReachIt) {
     preferences->SetDisableUsageSharing(false);
     ASSERT_TRUE(AwaitAnswers());
     EXPECT_EQ(Requests().back().Body, "4");
+}
+
+TEST_F(AuthTest, EachFailedPlatformSignInIsShownAndAChildIsNeverSignedIn) {
+    const auto google = Make<GooglePlayLogin>(*m_services);
+    m_tessel->SetPlayerAge(9);
+    google->Login();
+    StepFrames(3, 0);
+    EXPECT_TRUE(m_popups->Open.IsEmpty());
+
+    m_tessel->SetPlayerAge(30);
+    google->Login();
+    StepFrames(3, 0);
+    EXPECT_TRUE(m_popups->Open.IsEmpty()) << "the desktop has no platform to sign in to";
+
+    using Code = TesselBridge_Error::Code;
+    const auto failure = [](const char* reason) {
+        return Make<TesselBridge_Error>(Code::INVALID_ARGUMENT, reason,
+                                        Make<TesselBridge_Error>(Code::NETWORK_NO_CONNECTION, "offline"));
+    };
+    google->OnLoginComplete(nullptr, Make<TesselBridge_Error>(Code::NOT_A_ERROR, "",
+                                                              Make<TesselBridge_Error>(Code::NOT_A_ERROR, "")));
+    google->OnLoginComplete(nullptr, failure(""));
+    google->OnLoginComplete(nullptr, failure("Play Games refused"));
+    ASSERT_EQ(m_popups->Open.Count(), 2);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_platform_signin_failed_title");
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_google_signin_failed_msg");
+    m_popups->Press(0);
+    EXPECT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_FALSE(google->IsLoggedIn());
+    EXPECT_FALSE(google->IsLoggedInAndAuthenticated());
+}
+
+TEST_F(AuthTest, APetitionTravelsInTheQueryAndItsOutcomeIsShown) {
+    const auto config = Make<ClientConfigData>();
+    config->LumioDeskServer = m_server.Url("/desk");
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    std::vector<DevServer::Request> petitions;
+    std::vector<DevServer::Response> answers = {DevServer::Response::Text("", 200), DevServer::Response::Text("", 500),
+                                                {.InjectedFault = DevServer::Fault::Drop}};
+    Route("/desk/event/petition", [&](const DevServer::Request& request) {
+        petitions.push_back(request);
+        return answers.at(std::min(petitions.size(), answers.size()) - 1);
+    });
+    const auto desk = Make<LumioDeskService>(*m_services);
+    desk->ReportPlayer(ILumioDeskService::PlayerPetition("Hate & abuse", "42", "a b"));
+    desk->ReportAllianceDescription(ILumioDeskService::AllianceDescriptionPetition("Spam", "al1", "Wolves", "Buy"));
+    desk->ReportAllianceDescription({{"complaintType", "Spam"}});
+    ASSERT_TRUE(Await([&] { return m_popups->Open.Count() == 3; }));
+
+    std::vector<String> outcomes;
+    for (const auto& [id, box] : m_popups->Open) outcomes.push_back(box.Title.Text + " " + box.Message.Text);
+    EXPECT_THAT(outcomes, ElementsAre("txt_ui_reportbehaviour_submitted_title txt_ui_reportbehaviour_submitted_body",
+                                      "txt_err txt_ui_reportbehaviour_error_body",
+                                      "txt_err txt_ui_reportbehaviour_error_body"));
+    m_server.Invoke([] {});
+    ASSERT_GE(petitions.size(), 3u) << "the HTTP client may try a cut connection once more";
+    EXPECT_EQ(petitions[0].Method, "POST");
+    EXPECT_EQ(petitions[0].Target,
+              "/desk/event/petition?complaintType=Hate+%26+abuse&contentType=CHAT&target1accountId=42&"
+              "target1accountType=HUBLINE&contentId=42%7cPP&petitionDetail=a+b&product=vantor-zenk&accountId=" +
+                  m_accounts->GetActivePersonaId() + "&"
+              "accountType=HUBLINE&subject=Inappropriate+chat");
+    EXPECT_EQ(petitions[0].Header("Desk-RequestorId"), "DeraDaru-Portal");
+    EXPECT_FALSE(petitions[0].HasHeader("Authorization")) << "not the game's server";
+    EXPECT_EQ(petitions[1].Target,
+              "/desk/event/petition?complaintType=Spam&petitionDetail=Alliance+Description%3a+Buy+%3b+Alliance+Name%3a+"
+              "Wolves&contentType=NAME&contentId=al1%7cAD&product=vantor-zenk&accountId=" +
+                  m_accounts->GetActivePersonaId() + "&accountType=HUBLINE&subject=Inappropriate+Alliance+Description");
 }
 
 }  // namespace

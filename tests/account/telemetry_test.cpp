@@ -1,12 +1,15 @@
 #include <gmock/gmock.h>
 
 #include "account/account_fixture.h"
+#include "core/global.h"
 #include "sdk_bridge/tracking/i_tessel_tracker.h"
 #include "sdk_bridge/tracking/tessel_bridge_tracking_service.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/norland.h"
 #include "services/account/telemetry/tally_catalogue.h"
 #include "services/account/telemetry/tally_events.h"
+#include "services/account/telemetry/telemetry_menu_tracker.h"
+#include "services/account/telemetry/telemetry_util.h"
 
 namespace Brask {
 namespace {
@@ -129,6 +132,28 @@ TEST_F(TelemetryTest, AFileIsPostedUntilTheServerSaysOkAndABrokenOneIsDropped) {
     EXPECT_EQ(Requests().size(), 2u);
 }
 
+TEST_F(TelemetryTest, EventsLoggedWhileTheServerIsDownAreSentInTheNextRun) {
+    Configure();
+    ViewPage("offline");
+    m_server.Stop();
+    StepSeconds(12);
+    ASSERT_TRUE(AwaitAnswers());
+    ASSERT_EQ(StoredFiles("norland").size(), 1u);
+
+    // The next run of the game.
+    Global<Ref<BraskTelemetryController>>::Get() = Make<BraskTelemetryController>();
+    BraskTelemetryController::Instance().Initialize();
+    BraskTelemetryController::Instance().SetServices(*m_services);
+    m_server.Start();
+    Configure();
+    EXPECT_TRUE(Await([&] {
+        StepSeconds(1);
+        return StoredFiles("norland").empty();
+    }));
+    ASSERT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(ParseJson(Requests()[0].Body)[0]["contexts"][0]["events"][0]["pgid"], "offline");
+}
+
 TEST_F(TelemetryTest, NothingIsStoredOrSentWithoutConsent) {
     Configure();
     ViewPage("stored while it was allowed");
@@ -164,6 +189,115 @@ TEST_F(TelemetryTest, ALogRecordNeverHoldsTheSessionTokenAndSurvivesARefusal) {
     ASSERT_EQ(Requests().size(), 2u);
     EXPECT_EQ(Requests()[1].Body, Requests()[0].Body);
     EXPECT_EQ(ParseJson(Requests()[0].Body)["LogEntries"]["playerId"], "p1");
+}
+
+/// Keeps every event that reaches the gateway while it is on.
+class RecordingForwarder final : public ITelemetryForwarder {
+public:
+    bool IsInterestedInEvent(const TelemetryEvent&) const override { return true; }
+    /// "name {json}" of each.
+    std::vector<String> Events;
+
+private:
+    void Forward(TelemetryEvent& event) override {
+        Json json = event.GetJson();
+        json.erase("core");
+        json.erase("sdur");  // Seconds since the start of the process.
+        Events.push_back(event.EventName + " " + PrintJson(json));
+    }
+};
+
+class PageTelemetryTest : public TelemetryTest {
+protected:
+    PageTelemetryTest() {
+        Configure();
+        m_telemetry.GetTelemetryService().As<TelemetryGateway>()->AddForwarder(m_recorder);
+        m_recorder->SetEnable(true);
+        BraskTallyEventUIInteraction::Referrer() = "";
+    }
+
+    static Ref<TelemetryMenuTracker> Page(const char* id, const char* type,
+                                          const Ref<Engine::SceneObject>& parent = nullptr) {
+        const auto object = Engine::SceneObject::Create(id, parent);
+        object->SetActive(false);
+        const auto tracker = object->AddComponent<TelemetryMenuTracker>();
+        tracker->MenuID = id;
+        tracker->MenuType = type;
+        return tracker;
+    }
+    std::vector<String> TakeEvents() { return std::exchange(m_recorder->Events, {}); }
+
+    const Ref<RecordingForwarder> m_recorder = Make<RecordingForwarder>();
+};
+
+TEST_F(PageTelemetryTest, APageViewNamesThePageItsTimeAndWhereThePlayerCameFrom) {
+    const auto map = Page("map", "view");
+    map->GetSceneObject()->SetActive(true);
+    StepSeconds(2.9, 0.1);
+    map->GetSceneObject()->SetActive(false);
+    map->GetSceneObject()->SetActive(true);
+    StepSeconds(0.5, 0.1);
+    const auto button = Engine::SceneObject::Create("Close", map->GetSceneObject());
+    TelemetryUtil::LogTelemetry("ui_interaction",
+                                BraskTallyEventUIInteraction::GenerateButtonTelemetryEvent(*button, "close"));
+    map->GetSceneObject()->SetActive(false);
+
+    const auto store = Page("store_{0}", "tab_menu");
+    store->GetSceneObject()->SetActive(true);
+    StepSeconds(1.5, 0.1);
+    store->UpdateSubMenu("offers");
+    StepSeconds(1.5, 0.1);
+    store->UpdateSubMenu("crystals");
+    const auto orphan = Engine::SceneObject::Create("Loose");
+    EXPECT_EQ(BraskTallyEventUIInteraction::GetPageIdForGameObject(*orphan), orphan->GetScene()->Name());
+    store->GetSceneObject()->SetActive(false);
+
+    EXPECT_THAT(TakeEvents(),
+                testing::ElementsAre(
+                    R"(page_view {"type":"view","pgid":"map","pgdur":2})",
+                    R"(ui_interaction {"action":"tap","object_type":"button","object_id":"close","pgid":"map"})",
+                    R"(page_view {"type":"view","pgid":"map"})",
+                    R"(page_view {"type":"tab_menu","pgid":"store__offers","fromid":"map","pgdur":1})",
+                    R"(page_view {"type":"tab_menu","pgid":"store__crystals","fromid":"map"})"));
+}
+
+/// What the promotion services hand over.
+struct SampleStoreItem final : Object {
+    String Name() const { return "crystals_100"; }
+};
+struct SampleOffer final : Object {
+    String ID() const { return "spring"; }
+    Ref<SampleStoreItem> StoreItem() const { return Make<SampleStoreItem>(); }
+};
+struct SampleInterstitial final : Object {
+    String ID() const { return "welcome"; }
+    String Source() const { return "login"; }
+};
+
+TEST_F(PageTelemetryTest, PromotionMessagesAndTheInterstitialThatLedToAnOffer) {
+    TelemetryUtil::GenerateOfferPennantMessageTelemetry(SampleOffer(), "foreground", "impression");
+    TelemetryUtil::GenerateInterstitialPennantMessageTelemetry(SampleInterstitial(), "foreground", "click");
+    EXPECT_THAT(TakeEvents(),
+                testing::ElementsAre(R"(message_pennant {"type":"in_game","service":"offer","status":"impression",)"
+                                     R"("campaign_id":"spring","client_state":"foreground","content":"crystals_100",)"
+                                     R"("content_type":"offer","format":"live_tile","media":"image_with_text"})",
+                                     R"(message_pennant {"type":"in_game","service":"interstitial","status":"click",)"
+                                     R"("campaign_id":"welcome","client_state":"foreground","content":"login",)"
+                                     R"("content_type":"interstitial","format":"interstitial","media":"image"})"));
+
+    TelemetryUtil::TrackInterstitialToOfferMapping("crystals_100", Make<SampleInterstitial>());
+    Ref<SampleInterstitial> interstitial;
+    EXPECT_TRUE(TelemetryUtil::TryConsumeInterstitialForOffer("crystals_100", interstitial));
+    EXPECT_EQ(interstitial->ID(), "welcome");
+    EXPECT_FALSE(TelemetryUtil::TryConsumeInterstitialForOffer("crystals_100", interstitial));
+    EXPECT_FALSE(interstitial);
+
+    String session;
+    ASSERT_TRUE(TelemetryUtil::UpdateSessionIdIfChanged("", session));
+    EXPECT_FALSE(session.IsNullOrEmpty());
+    String again = "stale";
+    EXPECT_FALSE(TelemetryUtil::UpdateSessionIdIfChanged(session, again));
+    EXPECT_EQ(again, "");
 }
 
 }  // namespace

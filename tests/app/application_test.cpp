@@ -5,12 +5,17 @@
 #include "app/flow/flow.h"
 #include "app/flow/scene_steps.h"
 #include "app/i_application_manager.h"
+#include "app/states/game_states.h"
 #include "app/states/state.h"
+#include "components/messages/jobs.h"
+#include "core/clock.h"
 #include "core/routine.h"
 #include "devtools/scenarios/taf_brask.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/persistence/persistent_data.h"
 #include "foundation/service_context.h"
+#include "services/game/game_services_fixture.h"
+#include "services/game/player/local_player_service.h"
 #include "support/engine_fixture.h"
 
 namespace Brask {
@@ -118,6 +123,62 @@ TEST(Flow, NestedFlowsRunOnceAndAFailureEndsThem) {
     EXPECT_TRUE(ends.empty());
     flows->Update(0.04f);
     EXPECT_THAT(ends, ElementsAre(StepFinishType::Failed));
+}
+
+TEST(TAFBrask, WaitingForLoadingNeedsOneWholeQuietPeriod) {
+    Clock::UseStepped(Clock::UtcNow());
+    TAFBrask::Timeout timeout(TimeSpan::FromSeconds(0.5));
+    EXPECT_FALSE(TAFBrask::TAFWaitUntilLoadingCompleted(timeout)) << "the first round starts the period";
+    Clock::Step(0.5);
+    EXPECT_TRUE(TAFBrask::TAFWaitUntilLoadingCompleted(timeout));
+
+    bool loading = true;
+    int laterAsked = 0;
+    const auto first = TAFBrask::IsLoadingInProgress.Subscribe([&] { return loading; });
+    const auto later = TAFBrask::IsLoadingInProgress.Subscribe([&] { return ++laterAsked, false; });
+    EXPECT_FALSE(TAFBrask::TAFWaitUntilLoadingCompleted(timeout));
+    EXPECT_EQ(laterAsked, 0) << "the first that reports loading is the last asked";
+    loading = false;
+    Clock::Step(0.4);
+    EXPECT_FALSE(TAFBrask::TAFWaitUntilLoadingCompleted(timeout)) << "a report restarts the whole period";
+    Clock::Step(0.1);
+    EXPECT_TRUE(TAFBrask::TAFWaitUntilLoadingCompleted(timeout));
+    first();
+    later();
+    EXPECT_FALSE(TAFBrask::IsLoadingInProgressGame());
+}
+
+TEST(TAFBrask, TheEnteredStateIsRecordedOnceAndForgottenBeforeATest) {
+    TAFBrask::RespondNavStateEnter("Base");
+    TAFBrask::RespondNavStateEnter("Base");
+    EXPECT_EQ(TAFBrask::PreviousNavStateName(), "Base");
+    TAFBrask::BeforeTestStarted();
+    EXPECT_EQ(TAFBrask::PreviousNavStateName(), "");
+}
+
+using GameStateLoadingTest = GameServicesFixture;
+
+TEST_F(GameStateLoadingTest, AFirstSessionGoesOnWhereItsFirstTaskInProgressSays) {
+    using Screen = GameStateLoading::StartScreen;
+    const auto localPlayer = Services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*Services));
+    const EntityId playerId("local-player");
+    localPlayer->SetLocalPlayerId(playerId);
+    EXPECT_EQ(GameStateLoading::FTUEStartScreen(*Services), Screen::Base) << "no player yet";
+
+    const auto tasks = Entities()->CreateEntity(playerId)->AddOrModify<PlayerTasksUpdateData>();
+    EXPECT_EQ(GameStateLoading::FTUEStartScreen(*Services), Screen::Base) << "no task in progress";
+    Define<TaskDefinitionData>("visit_galaxy")->FtueInitialState = Screen::Galaxy;
+    Define<TaskDefinitionData>("visit_sector")->FtueInitialState = Screen::Sector;
+    for (const char* name : {"visit_galaxy", "visit_sector", "unknown"}) {
+        auto task = Make<TaskJobInfoData>();
+        task->Task = name;
+        tasks->InProgress.push_back(task);
+    }
+    EXPECT_EQ(GameStateLoading::FTUEStartScreen(*Services), Screen::Galaxy);
+    tasks->InProgress.erase(tasks->InProgress.begin());
+    EXPECT_EQ(GameStateLoading::FTUEStartScreen(*Services), Screen::Sector);
+    tasks->InProgress.erase(tasks->InProgress.begin());
+    EXPECT_EQ(GameStateLoading::FTUEStartScreen(*Services), Screen::Base) << "a task without a definition";
 }
 
 }  // namespace

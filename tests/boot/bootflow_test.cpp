@@ -1,10 +1,13 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "app/application.h"
+#include "app/application_manager.h"
 #include "app/application_state.h"
 #include "app/navigation/i_navigation_service.h"
 #include "app/stately/stately_state.h"
 #include "boot/content/packages/i_data_packages_service.h"
+#include "components/messages/session.h"
 #include "core/clock.h"
 #include "core/global.h"
 #include "devserver/game_backend.h"
@@ -14,10 +17,13 @@
 #include "engine/audio/sound_engine.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "network/stomp/i_websocket_service.h"
+#include "network/view/i_view_service.h"
 #include "services/account/auth/brask_account.h"
 #include "services/account/auth/i_login_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/game/player/i_local_player_service.h"
+#include "support/game/game_scenario.h"
 #include "support/log_capture.h"
 #include "support/pump.h"
 #include "support/temp_folder.h"
@@ -27,70 +33,15 @@ namespace Brask {
 namespace {
 
 /// The whole application, with the game's own content, against the development server.
-class BootflowTest : public testing::Test {
+class BootflowTest : public GameScenario {
 protected:
-    BootflowTest() {
-        m_game.emplace(m_folder / "game", Engine::Resources::Folder() / "../server", m_platform);
-        m_game->Mount(m_server.Routes());
-        m_platform.Mount(m_server.Routes());
-        m_server.Routes().AddFilter([this](const DevServer::Request& request, DevServer::Response& response) {
-            if (request.Path().starts_with("/content/")) ++m_downloads;
-            if (!request.Path().starts_with("/config/client") || m_configStatus == 200) return;
-            response.Status = m_configStatus;
-            ++m_refusals;
-        });
-        m_server.Start();
-        Clock::UseStepped(Clock::UtcNow());
+    int Downloads() {
+        return std::ranges::count_if(m_server.RequestPaths(),
+                                     [](const auto& path) { return path.starts_with("/content/"); });
     }
-    ~BootflowTest() override {
-        m_application.reset();
-        m_server.Stop();
-        Clock::UseSystem();
-    }
+    void ExpectToReachTheGame() { EXPECT_TRUE(Await(HasDefinitions)) << Log(); }
 
-    void Start() {
-        m_application.reset();
-        TearDownGlobals();
-        m_application.emplace(
-            ApplicationOptions{{.Display = Engine::DisplayMode::None}, m_server.Url(""), DataFolder(), {}});
-    }
-    void Step() {
-        Clock::Step(0.01);
-        m_application->Runtime().RunFrame();
-    }
-    bool Await(const std::function<bool()>& condition) {
-        return PumpUntil([&] { return Step(), condition(); }, std::chrono::seconds(8));
-    }
-    void Tap(const char* path) {
-        ASSERT_TRUE(Await([&] { return UiDriver::CanReach(path); })) << path << ": " << Join("\n", m_log.Errors());
-        for (int frame = 0; frame < 60; ++frame) Step();  // Buttons wait for their panel to come to rest.
-        UiDriver([this] { Step(); }).Tap(path);
-    }
-    void AnswerFirstRunQuestions() {
-        Tap("CoppaInput/Age/Older");
-        Tap("CoppaInput/SubmitAge");
-        Tap("LoginLegalMenu/Accept");
-    }
-    void ExpectToReachTheGame() {
-        const auto hasDefinitions = [] {
-            const auto& services = ApplicationState::ServiceInstance();
-            const auto packages = services ? services->GetProvider<IDataPackagesService>() : nullptr;
-            return packages && !packages->Packages().empty() && !packages->HasPendingLoad();
-        };
-        EXPECT_TRUE(Await(hasDefinitions)) << Join("\n", m_log.Errors());
-    }
-
-    static constexpr const char* BoxButton = "GenericMessageBox/Options/Option0";
-
-    LogCapture m_log;
-    TempFolder m_folder;
-    DevServer::PlatformBackend m_platform{m_folder / "platform", [](const String&, const String&) {}};
-    std::optional<DevServer::GameBackend> m_game;
-    DevServer::HttpServer m_server;
-    std::atomic<int> m_downloads = 0;
-    std::atomic<int> m_refusals = 0;
-    std::atomic<int> m_configStatus = 200;
-    std::optional<Application> m_application;
+    static constexpr const char* BoxButton = MessageBoxButton;
 };
 
 TEST_F(BootflowTest, ASecondStartAsksAndDownloadsNothing) {
@@ -99,24 +50,30 @@ TEST_F(BootflowTest, ASecondStartAsksAndDownloadsNothing) {
     AnswerFirstRunQuestions();
     ExpectToReachTheGame();
     EXPECT_EQ(Engine::AkSoundEngine::PlayingVoices().size(), 1u) << "the music";
-    EXPECT_GT(m_downloads.exchange(0), 0);
+    EXPECT_GT(Downloads(), 0);
 
+    m_server.ForgetReceived();
     Start();
     ExpectToReachTheGame();
-    EXPECT_EQ(m_downloads, 0);
+    EXPECT_EQ(Downloads(), 0);
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 TEST_F(BootflowTest, AFailedStepAndMaintenanceBothOfferAFreshStart) {
-    m_configStatus = 500;
+    m_server.InjectFault("GET", "/config/client", DevServer::Response::Text("", 500));
     Start();
     Tap(BoxButton);
-    ASSERT_TRUE(Await([&] { return m_refusals > 0; }));
+    const auto refused = [&] {
+        return std::ranges::any_of(m_server.RequestPaths(),
+                                   [](const auto& path) { return path.starts_with("/config/client"); });
+    };
+    ASSERT_TRUE(Await(refused));
 
-    m_configStatus = 503;
+    m_server.ClearFaults();
+    m_server.InjectFault("GET", "/config/client", DevServer::Response::Text("", 503));
     Tap(BoxButton);
     ASSERT_TRUE(Await([] { return UiDriver::CanReach("MaintenanceModeMenu/Retry"); }));
-    m_configStatus = 200;
+    m_server.ClearFaults();
     Tap("MaintenanceModeMenu/Retry");
     AnswerFirstRunQuestions();
     ExpectToReachTheGame();
@@ -132,10 +89,7 @@ TEST_F(BootflowTest, ANewPlayerHoldsALiveSessionAndCanEnterTheGameAgain) {
     const auto reach = [&](const char* state) {
         return Await([&] { return navigation->GetCurrentState("base")->Name() == state; });
     };
-    const auto login = services.GetProvider<ILoginService>();
-    login->CreateGameSession(services.GetProvider<IAuthService>()->CreateBraskAccountLocally("Kestrel", "Dominion"),
-                             nullptr);
-    ASSERT_TRUE(Await([&] { return login->IsLoggedIntoGame(); })) << Join("\n", m_log.Errors());
+    CreatePlayerInCode("Kestrel", "Dominion");
 
     std::vector<size_t> processors;
     for (int session = 0; session < 2; ++session) {
@@ -151,7 +105,81 @@ TEST_F(BootflowTest, ANewPlayerHoldsALiveSessionAndCanEnterTheGameAgain) {
         navigation->HandleNavigationRequest("refresh_data");
     }
     EXPECT_EQ(processors[0], processors[1]);
-    m_application.reset();
+    Close();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+/// The ids of the socket's subscriptions in the current game session, sorted.
+std::vector<String> SubscriptionIds(IServiceContext& services) {
+    const auto session = services.GetProvider<IAuthService>()->CurrentSession();
+    std::vector<String> ids;
+    for (const auto& [subscription, count] : services.GetProvider<IWebsocketService>()->Subscriptions()) {
+        if (count > 0 && subscription.Session == session) ids.push_back(subscription.SubscriptionId);
+    }
+    std::ranges::sort(ids);
+    return ids;
+}
+
+/// The files below `folder` whose bytes hold `text`.
+std::vector<String> FilesHolding(const Path& folder, std::string_view text) {
+    std::vector<String> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        const Bytes bytes = ReadFile(entry.path());
+        const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (content.find(text) != content.npos) found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+TEST_F(BootflowTest, APlayerComesBackAsThemselvesAndNoSecretIsLeftInTheClear) {
+    Start();
+    Tap(BoxButton);
+    AnswerFirstRunQuestions();
+    ExpectToReachTheGame();
+    const auto services = ApplicationState::ServiceInstance();
+    const auto auth = services->GetProvider<IAuthService>();
+    const auto login = services->GetProvider<ILoginService>();
+    const auto account = auth->CreateBraskAccountLocally("Kestrel", "Dominion");
+    login->CreateGameSession(account, nullptr);
+    ASSERT_TRUE(Await([&] { return login->IsLoggedIntoGame(); })) << Log();
+    const String playerId = auth->CurrentSession()->PlayerId;
+    std::vector<String> secrets = {account->BraskSecret.Key, auth->CurrentSession()->Id};
+
+    // Going to the background closes the socket; coming back opens it with the same views.
+    const auto navigation = services->GetProvider<INavigationService>();
+    navigation->HandleNavigationRequest("enter_gamestate_loading");
+    ASSERT_TRUE(Await([&] { return navigation->GetCurrentState("base")->Name() == "Game"; }))
+        << Log();
+    const auto socket = services->GetProvider<IWebsocketService>();
+    ASSERT_TRUE(Await([&] { return socket->HasWebsocketConnection(); }));
+    const std::vector<String> views = SubscriptionIds(*services);
+    EXPECT_THAT(views, testing::Contains("galaxy"));
+    ApplicationManager::Instance()->OnPause.Raise(true);
+    EXPECT_TRUE(Await([&] { return !socket->HasWebsocketConnection(); }));
+    ApplicationManager::Instance()->OnPause.Raise(false);
+    ASSERT_TRUE(Await([&] { return socket->HasWebsocketConnection() && SubscriptionIds(*services) == views; }))
+        << Join("\n", SubscriptionIds(*services));
+    EXPECT_TRUE(Await([&] { return services->GetProvider<IViewService>()->IsGalaxyViewReady(); }));
+    secrets.push_back(auth->CurrentSession()->Id);
+
+    Start();
+    ExpectToReachTheGame();
+    const auto again = ApplicationState::ServiceInstance();
+    const auto cached = again->GetProvider<IAuthService>()->GetAccountWithUsername("Kestrel");
+    ASSERT_TRUE(cached);
+    again->GetProvider<ILoginService>()->CreateGameSession(cached, nullptr);
+    ASSERT_TRUE(Await([&] { return again->GetProvider<ILoginService>()->IsLoggedIntoGame(); })) << Log();
+    EXPECT_EQ(again->GetProvider<IAuthService>()->CurrentSession()->PlayerId, playerId);
+    secrets.push_back(again->GetProvider<IAuthService>()->CurrentSession()->Id);
+    Close();
+
+    ASSERT_FALSE(FilesHolding(DataFolder(), "").empty());
+    for (const String& secret : secrets) {
+        ASSERT_FALSE(secret.IsNullOrEmpty());
+        EXPECT_THAT(FilesHolding(DataFolder(), secret), testing::IsEmpty()) << secret;
+        EXPECT_FALSE(m_log.Contains(secret)) << secret;
+    }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "components/messages.h"
+#include "core/crypto.h"
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
 #include "engine/net/web_socket.h"
@@ -68,6 +69,25 @@ TEST_F(GameBackendTest, AccountsAndSessionsOutliveARestart) {
     const auto list = Serializer::Deserialize<Ref<PlayerSummaryListData>>(
         Ask("POST", "/player/summariesV2", {{"Authorization", session->Id.Str()}}, ids).Body);
     EXPECT_EQ(list->PlayerSummaries.at(1)->HomeSpaceNodeTemplate, "pln_castellan");
+}
+
+TEST_F(GameBackendTest, CompletesATestStorePurchaseOnceAndRefusesAForgedOne) {
+    const std::string session = Create("Kestrel", "one")->Session->Id.Str();
+    const auto complete = [&](const std::string& transaction, const std::string& receipt,
+                              const std::string& signature) {
+        const Json body{{"TransactionId", transaction}, {"Receipt", receipt}, {"Signature", signature}};
+        const Response answer = Ask("POST", "/mtx/completePurchase", {{"Authorization", session}}, body.dump());
+        return ParseJson(answer.Body).value("MTXPurchaseResult", Json()).get<std::string>();
+    };
+    const std::string receipt = R"({"orderId":"t1"})";
+    const std::string signature = ToHex(Sha256(AsBytes(receipt))).Str();
+    EXPECT_EQ(complete("t1", receipt, signature), "Success");
+    EXPECT_EQ(complete("t1", receipt, signature), "Ignore");
+    EXPECT_EQ(complete("t2", receipt, "forged"), "Fail");
+    EXPECT_EQ(complete("", receipt, signature), "Fail");
+    Restart();
+    EXPECT_EQ(complete("t1", receipt, signature), "Ignore") << "kept across restarts";
+    EXPECT_EQ(Ask("POST", "/mtx/completePurchase", {}, "{}").Status, 401);
 }
 
 TEST_F(GameBackendTest, EveryAnswerCarriesTheMinimumVersion) {

@@ -5,6 +5,7 @@
 #include "app/engine_application.h"
 #include "app/states/state_event.h"
 #include "components/messages/client_config.h"
+#include "core/clock.h"
 #include "devserver/http_server.h"
 #include "foundation/device/game_version_manager.h"
 #include "foundation/entity/entity_manager.h"
@@ -103,8 +104,10 @@ protected:
 
 private:
     void StartServer() {
+        // The server's clock is ours, so that an answer arriving late moves no timer.
         Route("/ping/sessionV2", [](const auto&) {
-            return DevServer::Response::Json(R"({"Available": true, "ServerUTCTime": 1700000000000})");
+            return DevServer::Response::Json(fmt::format(R"({{"Available": true, "ServerUTCTime": {}}})",
+                                                         Clock::UtcNow().ToUnixMilliseconds()));
         });
         m_server.Routes().AddFilter([this](const auto&, DevServer::Response& response) {
             if (!m_minimumVersion.empty()) response.Headers.emplace_back(VersionHeader, m_minimumVersion);

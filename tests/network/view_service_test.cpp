@@ -214,6 +214,17 @@ TEST_F(ViewServiceTest, ASectorLeftWhileOfflineCanBeEnteredAgain) {
     EXPECT_TRUE(m_views->IsSectorViewReady("s1"));
 }
 
+TEST_F(ViewServiceTest, AViewThatNoFrameCanCarryIsReportedAndLeavesNoRecord) {
+    Connect();
+    m_views->EnterSectorView("s\n1");
+    m_views->SubscribeToSectorGovernanceSummary("s\r1");
+    EXPECT_THAT(ErrorTypes(), ElementsAre(WebSocketErrorType::FailedToSubscribe, WebSocketErrorType::FailedToSubscribe));
+    EXPECT_EQ(At(Errors(), 0)->Description, "Error while subscribing to /brask/sector");
+    EXPECT_EQ(At(Errors(), 1)->Description, "Error while subscribing to sector governance summary");
+    m_views->EnterSectorView("s1");
+    EXPECT_THAT(TakeFrames(), ElementsAre("SUBSCRIBE s1"));
+}
+
 TEST_F(ViewServiceTest, NothingOfASessionRunsInTheNext) {
     Connect();
     m_views->SubscribeToGalaxy();

@@ -1,5 +1,10 @@
 #include "core/error.h"
+#include "components/messages/jobs.h"
+#include "network/http/http_request_utils.h"
 #include "network/network_fixture.h"
+#include "network/stomp/websocket_service.h"
+#include "network/view/entity_update_parser.h"
+#include "network/view/view_service.h"
 #include "server_api/endpoints/alliance_endpoint.h"
 #include "server_api/endpoints/asset_manifest_endpoint.h"
 #include "server_api/endpoints/chat_endpoint.h"
@@ -29,9 +34,10 @@ namespace {
 using namespace Generated::Endpoint;
 
 /// Calls operations with sample arguments, and compares what leaves with a line of the form
-/// "VERB path + body -> answer". Texts are "a", "b" and "c" by position.
+/// "VERB path + body -> answer" or "COMMAND id destination + body". Texts are "a", "b" and "c" by position.
 ///
-/// Requests go through the real request service to a server on loopback; frames are taken from the view service.
+/// Requests go through the real request service, and frames through the real view service and socket, to a server on
+/// loopback.
 class EndpointTest : public NetworkFixture {
 protected:
     EndpointTest() {
@@ -41,8 +47,33 @@ protected:
             m_requests.push_back(Describe(request));
             return DevServer::Response::Json(m_answer);
         });
+        m_server.Invoke([&] {
+            m_server.Routes().AddSocket("/websocket", {.OnMessage = [this](const auto&, const std::string& data, bool) {
+                                                           m_frames.push_back(data);
+                                                           if (!data.starts_with("CONNECT"))
+                                                               m_requests.push_back(DescribeFrame(data));
+                                                       }});
+        });
+        m_services->Register<IWebsocketService>(m_socket);
+        m_services->Register<IViewService, IViewServiceBasic>(m_views);
+        ApplicationState::NetworkController()->WebsocketServiceAdded(m_socket);
+        m_network->LoggedInStatusChanged(true);
+        bool isOpen = false;
+        m_views->Init([&] { isOpen = true; });
+        EXPECT_TRUE(Await([&] { return isOpen; }));
     }
-    ~EndpointTest() override { m_server.Stop(); }
+    ~EndpointTest() override {
+        m_views->Dispose();
+        m_socket->Disconnect();
+        m_server.Stop();
+    }
+
+    /// The frames that reached the server, as they were sent.
+    std::vector<std::string> TakeFrames() {
+        std::vector<std::string> frames;
+        m_server.Invoke([&] { frames.swap(m_frames); });
+        return frames;
+    }
 
     template <class Answer, class... Args>
     void Check(const Rest<Answer(Args...)>& operation, std::string_view expected) {
@@ -72,7 +103,7 @@ protected:
 
     /// The one request or frame since the last call. A body that is the sample record shows as its class.
     String TakeSent() {
-        auto log = std::exchange(m_net->Log, {});
+        std::vector<RecordingTransport::Sent> log;
         EXPECT_TRUE(Await([&] {
             m_server.Invoke([&] {
                 if (log.empty()) log.swap(m_requests);
@@ -85,7 +116,9 @@ protected:
         return log[0].Line + " + " + (isSample ? m_recordName : log[0].Body);
     }
 
-    const Ref<RecordingTransport> m_net = m_services->Register<IViewServiceBasic>(Make<RecordingTransport>());
+    const Ref<WebsocketService> m_socket = Make<WebsocketService>(*m_services);
+    const Ref<ViewService> m_views =
+        Make<ViewService>(Make<EntityUpdateParser>(m_services->EntityManager()), *m_services);
 
 private:
     static RecordingTransport::Sent Describe(const DevServer::Request& request) {
@@ -95,6 +128,25 @@ private:
         }
         const bool isJson = request.Header("Content-Type") == "application/json";
         return {line, isJson ? PrintJson(ParseJson(request.Body)) : String()};
+    }
+    /// A frame by its command, "id", "destination" and body.
+    static RecordingTransport::Sent DescribeFrame(std::string_view frame) {
+        const size_t headersEnd = frame.find("\n\n");
+        std::string_view headers = frame.substr(0, headersEnd);
+        const auto header = [&](std::string_view name) -> std::string {
+            const std::string line = fmt::format("\n{}:", name);
+            const size_t start = headers.find(line);
+            if (start == headers.npos) return "";
+            const size_t end = headers.find('\n', start + 1);
+            return std::string(headers.substr(start + line.size(), end - start - line.size()));
+        };
+        String line = std::string(headers.substr(0, headers.find('\n')));
+        for (const char* name : {"id", "destination"}) {
+            if (const std::string value = header(name); !value.empty()) line += " " + value;
+        }
+        std::string_view body = frame.substr(std::min(headersEnd + 2, frame.size()));
+        body = body.substr(0, body.rfind('\0'));
+        return {line, body.empty() ? String() : PrintJson(ParseJson(body))};
     }
 
     template <class T>
@@ -127,8 +179,9 @@ private:
         }
     }
 
-    // These two belong to the server's thread.
+    // These belong to the server's thread.
     std::vector<RecordingTransport::Sent> m_requests;
+    std::vector<std::string> m_frames;
     std::string m_answer = "{}";
 
     int m_position = 0;
@@ -137,18 +190,18 @@ private:
 };
 
 TEST_F(EndpointTest, EveryOperationSpeaksTheServersProtocol) {
-    Check(PlayerEndpoint::SubscribeToPlayer, "SUBSCRIBE id /brask/player/a as SubscribeToPlayer");
-    Check(PlayerEndpoint::UnsubscribeFromPlayer, "UNSUBSCRIBE id as UnsubscribeFromPlayer");
-    Check(PlayerEndpoint::SubscribeToCommander, "SUBSCRIBE id /brask/player/commander/a as SubscribeToCommander");
-    Check(PlayerEndpoint::UnsubscribeFromCommander, "UNSUBSCRIBE id as UnsubscribeFromCommander");
+    Check(PlayerEndpoint::SubscribeToPlayer, "SUBSCRIBE id /brask/player/a");
+    Check(PlayerEndpoint::UnsubscribeFromPlayer, "UNSUBSCRIBE id");
+    Check(PlayerEndpoint::SubscribeToCommander, "SUBSCRIBE id /brask/player/commander/a");
+    Check(PlayerEndpoint::UnsubscribeFromCommander, "UNSUBSCRIBE id");
     Check(PlayerEndpoint::SubscribeToFleetPreview,
-          "SUBSCRIBE id /brask/player/commander/a/destination/b as SubscribeToFleetPreview");
-    Check(PlayerEndpoint::UnsubscribeFromFleetPreview, "UNSUBSCRIBE id as UnsubscribeFromFleetPreview");
+          "SUBSCRIBE id /brask/player/commander/a/destination/b");
+    Check(PlayerEndpoint::UnsubscribeFromFleetPreview, "UNSUBSCRIBE id");
     Check(PlayerEndpoint::CreatePlayerFromKivoAccount,
           "POST /player/kivo + CreateAccountRequestData -> CreateSessionResultData");
     Check(PlayerEndpoint::ValidatePlayerIdentifier, "GET /player/a/validate -> PlayerValidationResultData");
     Check(PlayerEndpoint::OnPlayerLoggedIn, "POST /player/onPlayerLoggedIn");
-    Check(PlayerEndpoint::PingSession, "SEND /brask/player/ping as PingSession");
+    Check(PlayerEndpoint::PingSession, "SEND /brask/player/ping");
     Check(PlayerEndpoint::UpdatePlayerSettings, "POST /player/settings + 5000000000");
     Check(PlayerEndpoint::GetSuggestedDisplayNames, "GET /player/suggestedNames/a -> PlayerNameSuggestionsData");
     Check(PlayerEndpoint::GetIdsFromPersonaIds,
@@ -159,7 +212,7 @@ TEST_F(EndpointTest, EveryOperationSpeaksTheServersProtocol) {
     Check(PlayerEndpoint::GetPersonaIdFromPlayerId, "GET /player/personaId/a -> GetPersonaIdFromPlayerIdResponseData");
     Check(PlayerEndpoint::GetHQLevelForPersonaId, "GET /player/hqlevel/a -> GetHQLevelForPersonaIdResponseData");
     Check(PlayerEndpoint::GetPlayerSummaries,
-          "SEND /brask/player/summaries as GetPlayerSummaries + GetPlayerSummariesRequestData");
+          "SEND /brask/player/summaries + GetPlayerSummariesRequestData");
     Check(PlayerEndpoint::GetPlayerSummariesV2,
           "POST /player/summariesV2 + GetPlayerSummariesRequestData -> PlayerSummaryListData");
     Check(PlayerEndpoint::GetPlayerMetricsSummary, "GET /player/playerMetricsSummary/a -> PlayerMetricsSummaryData");
@@ -167,44 +220,44 @@ TEST_F(EndpointTest, EveryOperationSpeaksTheServersProtocol) {
     Check(PlayerEndpoint::GetSLEPrizeTrackContribution,
           "GET /player/a/b/sleprizetrackcontribution -> SLEPrizeTrackContributionData");
     Check(PlayerEndpoint::CreateBuilding,
-          "SEND /brask/player/building/create as CreateBuilding + CreateBuildingRequestData");
+          "SEND /brask/player/building/create + CreateBuildingRequestData");
     Check(PlayerEndpoint::UpgradeBuilding,
-          "SEND /brask/player/building/upgrade as UpgradeBuilding + UpgradeBuildingRequestData");
+          "SEND /brask/player/building/upgrade + UpgradeBuildingRequestData");
     Check(PlayerEndpoint::RushBuildingUpgrade,
-          "SEND /brask/player/building/upgrade/rush as RushBuildingUpgrade + RushUpgradeBuildingRequestData");
+          "SEND /brask/player/building/upgrade/rush + RushUpgradeBuildingRequestData");
     Check(PlayerEndpoint::DeleteBuilding,
-          "SEND /brask/player/building/delete as DeleteBuilding + DeleteBuildingRequestData");
-    Check(PlayerEndpoint::MoveBuilding, "SEND /brask/player/building/move as MoveBuilding + MoveBuildingRequestData");
-    Check(PlayerEndpoint::TrainUnit, "SEND /brask/player/unit/train as TrainUnit + TrainUnitRequestData");
+          "SEND /brask/player/building/delete + DeleteBuildingRequestData");
+    Check(PlayerEndpoint::MoveBuilding, "SEND /brask/player/building/move + MoveBuildingRequestData");
+    Check(PlayerEndpoint::TrainUnit, "SEND /brask/player/unit/train + TrainUnitRequestData");
     Check(PlayerEndpoint::CancelUnitTraining,
-          "SEND /brask/player/unit/cancel as CancelUnitTraining + CancelTrainUnitRequestData");
+          "SEND /brask/player/unit/cancel + CancelTrainUnitRequestData");
     Check(PlayerEndpoint::RushUnitTraining,
-          "SEND /brask/player/unit/rush as RushUnitTraining + RushTrainUnitRequestData");
+          "SEND /brask/player/unit/rush + RushTrainUnitRequestData");
     Check(PlayerEndpoint::DestroyUnits,
           "POST /player/unit/destroy + DestroyUnitsRequestData -> DestroyUnitsResultData");
     Check(PlayerEndpoint::RecruitCommander,
-          "SEND /brask/player/commander/recruit as RecruitCommander + RecruitCommanderRequestData");
+          "SEND /brask/player/commander/recruit + RecruitCommanderRequestData");
     Check(PlayerEndpoint::ApplyCommanderSkillPoint,
-          "SEND /brask/player/commander/a/expertise/b/node/c/applySkillPoint as ApplyCommanderSkillPoint");
+          "SEND /brask/player/commander/a/expertise/b/node/c/applySkillPoint");
     Check(PlayerEndpoint::ResetCommanderExpertise,
-          "SEND /brask/player/commander/a/expertise/b/reset as ResetCommanderExpertise");
+          "SEND /brask/player/commander/a/expertise/b/reset");
     Check(PlayerEndpoint::EquipMod, "POST /player/commander/a/mods/b/equip -> ModEquipResultData");
     Check(PlayerEndpoint::UnequipMod, "POST /player/commander/a/mods/b/unequip -> ModUnequipResultData");
     Check(PlayerEndpoint::StartOperation,
-          "SEND /brask/player/operations/start as StartOperation + StartOperationRequestData");
+          "SEND /brask/player/operations/start + StartOperationRequestData");
     Check(PlayerEndpoint::CompleteOperation,
-          "SEND /brask/player/operations/complete as CompleteOperation + CompleteOperationRequestData");
+          "SEND /brask/player/operations/complete + CompleteOperationRequestData");
     Check(PlayerEndpoint::RushOperation,
-          "SEND /brask/player/operations/rush as RushOperation + RushOperationRequestData");
-    Check(PlayerEndpoint::CompleteTask, "SEND /brask/player/tasks/complete as CompleteTask + CompleteTaskRequestData");
+          "SEND /brask/player/operations/rush + RushOperationRequestData");
+    Check(PlayerEndpoint::CompleteTask, "SEND /brask/player/tasks/complete + CompleteTaskRequestData");
     Check(PlayerEndpoint::StartResearchingItem,
-          "SEND /brask/player/research/start as StartResearchingItem + ResearchRequestData");
+          "SEND /brask/player/research/start + ResearchRequestData");
     Check(PlayerEndpoint::RushBuildingResearchItem,
-          "SEND /brask/player/research/rush as RushBuildingResearchItem + RushResearchRequestData");
+          "SEND /brask/player/research/rush + RushResearchRequestData");
     Check(PlayerEndpoint::RecordEvent,
-          "SEND /brask/player/eventHistory/record/ as RecordEvent + RecordPlayerHistoryEventRequestData");
+          "SEND /brask/player/eventHistory/record/ + RecordPlayerHistoryEventRequestData");
     Check(PlayerEndpoint::SpecialProjectDialogViewed,
-          "SEND /brask/player/specialproject/a/dialogViewed as SpecialProjectDialogViewed");
+          "SEND /brask/player/specialproject/a/dialogViewed");
     Check(PlayerEndpoint::UseConsumable,
           "POST /player/useConsumable + UseConsumableRequestData -> UseConsumableResultData");
     Check(PlayerEndpoint::PurchaseItem, "POST /player/purchaseItem/a/quantity/-7 -> PurchaseItemResultData");
@@ -216,19 +269,19 @@ TEST_F(EndpointTest, EveryOperationSpeaksTheServersProtocol) {
           "POST /player/craft/a + BlueprintIngredientListData -> CraftBlueprintResultData");
     Check(PlayerEndpoint::PreviewCraftRarities,
           "POST /player/craft/preview/a + BlueprintIngredientListData -> PreviewCraftBlueprintResponseData");
-    Check(PlayerEndpoint::SwitchFaction, "SEND /brask/player/switchFaction/a as SwitchFaction");
+    Check(PlayerEndpoint::SwitchFaction, "SEND /brask/player/switchFaction/a");
     Check(PlayerEndpoint::GetRecommendedBaseRelocationTargets,
           "GET /player/baseRelocationTargets -> RecommendedRelocationTargetsResultData");
     Check(PlayerEndpoint::GetRecommendedBaseRelocationTargetsAtTier,
           "GET /player/baseRelocationTargetsAtTier/-7 -> RecommendedRelocationTargetsResultData");
     Check(PlayerEndpoint::RemoveRemoteDeployment, "POST /player/removeRemoteDeployment");
 
-    Check(PlayerMailEndpoint::SubscribeToPlayerMail, "SUBSCRIBE id /brask/mailbox/a as SubscribeToPlayerMail");
-    Check(PlayerMailEndpoint::UnsubscribeFromPlayerMail, "UNSUBSCRIBE id as UnsubscribeFromPlayerMail");
-    Check(PlayerMailEndpoint::DeleteMail, "SEND /brask/mailbox/delete/a as DeleteMail");
-    Check(PlayerMailEndpoint::MarkRead, "SEND /brask/mailbox/read/a/True as MarkRead");
-    Check(PlayerMailEndpoint::MarkSaved, "SEND /brask/mailbox/saved/a/True as MarkSaved");
-    Check(PlayerMailEndpoint::MarkReceived, "SEND /brask/mailbox/received/a/True as MarkReceived");
+    Check(PlayerMailEndpoint::SubscribeToPlayerMail, "SUBSCRIBE id /brask/mailbox/a");
+    Check(PlayerMailEndpoint::UnsubscribeFromPlayerMail, "UNSUBSCRIBE id");
+    Check(PlayerMailEndpoint::DeleteMail, "SEND /brask/mailbox/delete/a");
+    Check(PlayerMailEndpoint::MarkRead, "SEND /brask/mailbox/read/a/True");
+    Check(PlayerMailEndpoint::MarkSaved, "SEND /brask/mailbox/saved/a/True");
+    Check(PlayerMailEndpoint::MarkReceived, "SEND /brask/mailbox/received/a/True");
     Check(PlayerMailEndpoint::ClaimGifts, "POST /mailbox/claimGifts/a");
     Check(PlayerMailEndpoint::DebugSendMessage, "POST /mailbox/a + \"b\"");
 
@@ -239,7 +292,7 @@ TEST_F(EndpointTest, EveryOperationSpeaksTheServersProtocol) {
           "GET /clientdatalocation/getclientdatalocation -> ClientDataLocationResponseData");
 
     Check(ClientLoggerEndpoint::LogMessageSocket,
-          "SEND /brask/clientlogger/logmessagesocket as LogMessageSocket + ClientLoggerRequestData");
+          "SEND /brask/clientlogger/logmessagesocket + ClientLoggerRequestData");
     Check(ClientLoggerEndpoint::LogMessageREST, "POST /clientlogger/logmessagerest + ClientLoggerRequestData");
 
     Check(MTXEndpoint::CompletePurchase,
@@ -250,30 +303,30 @@ TEST_F(EndpointTest, EveryOperationSpeaksTheServersProtocol) {
     Check(PingEndpoint::Ping, "GET /ping/session -> PingResponseData");
     Check(PingEndpoint::PingV2, "POST /ping/sessionV2 + PingRequestData -> PingResponseV2Data");
 
-    Check(GalaxyEndpoint::SubscribeToGalaxy, "SUBSCRIBE id /brask/galaxy as SubscribeToGalaxy");
-    Check(GalaxyEndpoint::UnsubscribeFromGalaxy, "UNSUBSCRIBE id as UnsubscribeFromGalaxy");
+    Check(GalaxyEndpoint::SubscribeToGalaxy, "SUBSCRIBE id /brask/galaxy");
+    Check(GalaxyEndpoint::UnsubscribeFromGalaxy, "UNSUBSCRIBE id");
 
-    Check(FactionEndpoint::SubscribeToFaction, "SUBSCRIBE id /brask/faction/a as SubscribeToFaction");
-    Check(FactionEndpoint::UnsubscribeFromFaction, "UNSUBSCRIBE id as UnsubscribeFromFaction");
+    Check(FactionEndpoint::SubscribeToFaction, "SUBSCRIBE id /brask/faction/a");
+    Check(FactionEndpoint::UnsubscribeFromFaction, "UNSUBSCRIBE id");
 
-    Check(OperationsEndpoint::SubscribeToOperation, "SUBSCRIBE id /brask/operations/a as SubscribeToOperation");
-    Check(OperationsEndpoint::UnsubscribeFromOperation, "UNSUBSCRIBE id as UnsubscribeFromOperation");
+    Check(OperationsEndpoint::SubscribeToOperation, "SUBSCRIBE id /brask/operations/a");
+    Check(OperationsEndpoint::UnsubscribeFromOperation, "UNSUBSCRIBE id");
 
-    Check(AllianceEndpoint::SubscribeToAlliance, "SUBSCRIBE id /brask/alliance/a as SubscribeToAlliance");
-    Check(AllianceEndpoint::UnsubscribeFromAlliance, "UNSUBSCRIBE id as UnsubscribeFromAlliance");
-    Check(AllianceEndpoint::SubscribeToAllianceV2, "SUBSCRIBE id /brask/alliance/v2/a as SubscribeToAllianceV2");
-    Check(AllianceEndpoint::UnsubscribeFromAllianceV2, "UNSUBSCRIBE id as UnsubscribeFromAllianceV2");
+    Check(AllianceEndpoint::SubscribeToAlliance, "SUBSCRIBE id /brask/alliance/a");
+    Check(AllianceEndpoint::UnsubscribeFromAlliance, "UNSUBSCRIBE id");
+    Check(AllianceEndpoint::SubscribeToAllianceV2, "SUBSCRIBE id /brask/alliance/v2/a");
+    Check(AllianceEndpoint::UnsubscribeFromAllianceV2, "UNSUBSCRIBE id");
     Check(AllianceEndpoint::CreateAlliance,
           "PUT /alliance/create + CreateAllianceRequestData -> AllianceCreationResultData");
     Check(AllianceEndpoint::CreateAllianceV2,
           "PUT /alliance/v2/create + CreateAllianceRequestData -> AllianceCreationResultData");
     Check(AllianceEndpoint::JoinAlliance, "PUT /alliance/join/a -> AllianceJoinResultData");
-    Check(AllianceEndpoint::LeaveAlliance, "SEND /brask/alliance/leave as LeaveAlliance");
+    Check(AllianceEndpoint::LeaveAlliance, "SEND /brask/alliance/leave");
     Check(AllianceEndpoint::LeaveAllianceV2, "PUT /alliance/v2/leave -> AllianceLeaveResultData");
-    Check(AllianceEndpoint::KickFromAlliance, "SEND /brask/alliance/kick as KickFromAlliance");
+    Check(AllianceEndpoint::KickFromAlliance, "SEND /brask/alliance/kick");
     Check(AllianceEndpoint::KickFromAllianceV2, "PUT /alliance/v2/kick/a -> AllianceKickResultData");
     Check(AllianceEndpoint::Promote, "PUT /alliance/promote/a -> AlliancePromoteResultData");
-    Check(AllianceEndpoint::DisbandAlliance, "SEND /brask/alliance/disband as DisbandAlliance");
+    Check(AllianceEndpoint::DisbandAlliance, "SEND /brask/alliance/disband");
     Check(AllianceEndpoint::DisbandAllianceV2, "PUT /alliance/v2/disband -> AllianceDisbandResultData");
     Check(AllianceEndpoint::UpdateAlliance,
           "GET /alliance/updateAlliance/a + UpdateAllianceRequestData -> UpdateAllianceResultData");
@@ -326,18 +379,18 @@ TEST_F(EndpointTest, EveryOperationSpeaksTheServersProtocol) {
     Check(CoalitionEndpoint::DebugChangeMembershipStatus,
           "PUT /coalition/debug/playerId/a/membershipStatus/b -> CoalitionChangeMembershipStatusResultData");
 
-    Check(SectorEndpoint::SubscribeToSector, "SUBSCRIBE id /brask/sector/a as SubscribeToSector");
-    Check(SectorEndpoint::UnsubscribeFromSector, "UNSUBSCRIBE id as UnsubscribeFromSector");
+    Check(SectorEndpoint::SubscribeToSector, "SUBSCRIBE id /brask/sector/a");
+    Check(SectorEndpoint::UnsubscribeFromSector, "UNSUBSCRIBE id");
     Check(SectorEndpoint::SubscribeToSectorOverview,
-          "SUBSCRIBE id /brask/sector/a/overview as SubscribeToSectorOverview");
-    Check(SectorEndpoint::UnsubscribeFromSectorOverview, "UNSUBSCRIBE id as UnsubscribeFromSectorOverview");
+          "SUBSCRIBE id /brask/sector/a/overview");
+    Check(SectorEndpoint::UnsubscribeFromSectorOverview, "UNSUBSCRIBE id");
     Check(SectorEndpoint::SubscribeToSectorGovernanceSummary,
-          "SUBSCRIBE id /brask/sector/governanceSummary/a as SubscribeToSectorGovernanceSummary");
+          "SUBSCRIBE id /brask/sector/governanceSummary/a");
     Check(SectorEndpoint::UnsubscribeFromSectorGovernanceSummary,
-          "UNSUBSCRIBE id as UnsubscribeFromSectorGovernanceSummary");
+          "UNSUBSCRIBE id");
     Check(SectorEndpoint::SubscribeToAsteroidField,
-          "SUBSCRIBE id /brask/sector/a/asteroidField/b as SubscribeToAsteroidField");
-    Check(SectorEndpoint::UnsubscribeFromAsteroidField, "UNSUBSCRIBE id as UnsubscribeFromAsteroidField");
+          "SUBSCRIBE id /brask/sector/a/asteroidField/b");
+    Check(SectorEndpoint::UnsubscribeFromAsteroidField, "UNSUBSCRIBE id");
     Check(SectorEndpoint::AppointPlanetaryGovernor,
           "PUT /sector/a/governor/appoint/b/c -> AppointPlanetaryGovernorResultData");
     Check(SectorEndpoint::KickPlanetaryGovernor, "PUT /sector/governor/kick/a -> KickPlanetaryGovernorResultData");
@@ -375,16 +428,16 @@ TEST_F(EndpointTest, EveryOperationSpeaksTheServersProtocol) {
     Check(RallyEndpoint::GetRallyTravelETA, "GET /rally/getEtaToRally/a/b/5000000000 -> ETAToRallyResultData");
 
     Check(SpaceNodeEndpoint::SubscribeToSpaceNodeDetail,
-          "SUBSCRIBE id /brask/spacenode/a as SubscribeToSpaceNodeDetail");
-    Check(SpaceNodeEndpoint::UnsubscribeFromSpaceNodeDetail, "UNSUBSCRIBE id as UnsubscribeFromSpaceNodeDetail");
+          "SUBSCRIBE id /brask/spacenode/a");
+    Check(SpaceNodeEndpoint::UnsubscribeFromSpaceNodeDetail, "UNSUBSCRIBE id");
     Check(SpaceNodeEndpoint::GetFleetPowerLeaderboards,
           "GET /spacenode/a/fleetPowerLeaderboard/-7 -> LeaderBoardFleetPowerViewMapData");
     Check(SpaceNodeEndpoint::GetFleetPowerLeaderboard,
           "GET /spacenode/a/fleetPowerLeaderboard/-7/c -> LeaderBoardFleetPowerViewData");
 
     Check(SpecialProjectEndpoint::SubscribeToSpecialProject,
-          "SUBSCRIBE id /brask/specialproject/a as SubscribeToSpecialProject");
-    Check(SpecialProjectEndpoint::UnsubscribeFromSpecialProject, "UNSUBSCRIBE id as UnsubscribeFromSpecialProject");
+          "SUBSCRIBE id /brask/specialproject/a");
+    Check(SpecialProjectEndpoint::UnsubscribeFromSpecialProject, "UNSUBSCRIBE id");
     Check(SpecialProjectEndpoint::FetchSpecialProjectLeaderboard,
           "GET /specialproject/a/SpecialProjectLeaderboard/-7 -> LeaderboardPlayerViewData");
 
@@ -399,8 +452,8 @@ TEST_F(EndpointTest, EveryOperationSpeaksTheServersProtocol) {
 
     Check(ChatEndpoint::GetChatRooms, "GET /chat/rooms -> GetChatRoomsResultData");
     Check(ChatEndpoint::Create1on1ChatRoom, "GET /chat/customChatRoom/a -> Create1on1ChatResultData");
-    Check(ChatEndpoint::LeaveChatRoom, "SEND /brask/chat/leave/a as LeaveChatRoom");
-    Check(ChatEndpoint::SawChatRoom, "SEND /brask/chat/saw/a as SawChatRoom");
+    Check(ChatEndpoint::LeaveChatRoom, "SEND /brask/chat/leave/a");
+    Check(ChatEndpoint::SawChatRoom, "SEND /brask/chat/saw/a");
     Check(ChatEndpoint::MutePlayer, "PUT /chat/mute/a -> MutePlayerResultData");
     Check(ChatEndpoint::UnmutePlayer, "PUT /chat/unmute/a -> MutePlayerResultData");
 
@@ -433,7 +486,73 @@ TEST_F(EndpointTest, AnArgumentCannotChooseThePath) {
     }
     EXPECT_THROW(PlayerMailEndpoint::DeleteMail(*m_services, nullptr), ArgumentError);
     EXPECT_THROW(PlayerEndpoint::CreateBuilding(*m_services, nullptr), ArgumentError);
-    EXPECT_TRUE(m_net->Log.empty());
+    PlayerEndpoint::PingSession(*m_services);
+    EXPECT_EQ(TakeSent(), "SEND /brask/player/ping") << "and nothing before it";
+}
+
+TEST_F(EndpointTest, FramesCarryTheSessionAndVersionsInOrder) {
+    GalaxyEndpoint::SubscribeToGalaxy(*m_services, "galaxy");
+    GalaxyEndpoint::UnsubscribeFromGalaxy(*m_services, "galaxy");
+    PlayerEndpoint::PingSession(*m_services);
+    PlayerEndpoint::SwitchFaction(*m_services, "Dominion");
+    const auto record = Make<CompleteTaskRequestData>();
+    PlayerEndpoint::CompleteTask(*m_services, record);
+    std::vector<std::string> frames;
+    ASSERT_TRUE(Await([&] {
+        std::ranges::move(TakeFrames(), std::back_inserter(frames));
+        return frames.size() >= 6;
+    }));
+
+    const std::string versions = fmt::format("client-version:{}\ndata-version:{}\n",
+                                             std::string_view(GameVersionManager::CurrentVersion().ToString()),
+                                             std::string_view(BraskClientConfig::Instance().DataHash()));
+    const std::string sendHeaders = versions + "device-platform:android\ncoppa-compliant:" +
+                                    std::string(std::string_view(HTTPRequestUtils::CoppaCompliance())) + "\n";
+    const std::string body(std::string_view(PrintJson(ToJson(record), JsonStyle::Indented)));
+    const std::vector<std::string> expected = {
+        std::string("CONNECT\nAuthorization:token\naccept-version:1.2\ndevice-platform:android\n\n") + '\0',
+        "SUBSCRIBE\nAuthorization:token\nid:galaxy\ndestination:/brask/galaxy\n" + versions + "\n" + '\0',
+        std::string("UNSUBSCRIBE\nAuthorization:token\nid:galaxy\n\n") + '\0',
+        "SEND\ndestination:/brask/player/ping\nAuthorization:token\n" + sendHeaders + "\n" + '\0',
+        "SEND\ndestination:/brask/player/switchFaction/Dominion\nAuthorization:token\n" + sendHeaders + "\n" + '\0',
+        "SEND\ndestination:/brask/player/tasks/complete\nAuthorization:token\n" + sendHeaders +
+            "content-type:application/json;charset=UTF-8\ncontent-length:" + std::to_string(body.size()) + "\n\n" +
+            body + '\0',
+    };
+    EXPECT_EQ(frames, expected);
+}
+
+TEST_F(EndpointTest, ARequestThatTheNetworkLetsGoOfEndsInItsErrorCallback) {
+    Route("/player/journey/maintenance", [](const auto&) { return DevServer::Response::Text("", 503); });
+    Route("/player/journey/refused", [](const auto&) { return DevServer::Response::Text("", 401); });
+    Route("/player/journey/unreadable", [](const auto&) { return DevServer::Response::Text("<html>"); });
+    std::vector<String> answered;
+    std::vector<String> refused;
+    const auto ask = [&](const char* id) {
+        PlayerEndpoint::GetPlayerJourney(
+            *m_services, id, [&, id](const auto&) { answered.push_back(id); },
+            [&, id](const auto& request) {
+                EXPECT_FALSE(request);
+                refused.push_back(id);
+            });
+    };
+    for (const char* id : {"maintenance", "refused", "unreadable"}) ask(id);
+    ASSERT_TRUE(Await([&] { return refused.size() == 3; }));
+
+    // A pause lets go of what waits for the network.
+    Engine::Device::Status().SetNetwork({.Wifi = false});
+    StepFrames();
+    ask("queued");
+    ApplicationManager::Instance()->OnPause.Raise(true);
+    ApplicationManager::Instance()->OnPause.Raise(false);
+    Engine::Device::Status().SetNetwork({});
+    ASSERT_TRUE(Await([&] { return refused.size() == 4; }));
+
+    ask("answered");
+    ASSERT_TRUE(Await([&] { return answered.size() == 1; }));
+    StepFrames(3, 0);
+    EXPECT_THAT(refused, testing::UnorderedElementsAre("maintenance", "refused", "unreadable", "queued"));
+    EXPECT_THAT(answered, testing::ElementsAre("answered"));
 }
 
 using EndpointCallbackTest = ServerApiFixture;

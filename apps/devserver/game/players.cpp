@@ -4,6 +4,7 @@
 
 namespace Brask::DevServer {
 
+// With defaults, so that the files of older servers still load.
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Player, Id, Name, Faction, Avatar, Locale, PersonaId, Settings,
                                                 ReceivedLoginReward, Purchases)
 

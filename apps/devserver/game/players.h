@@ -15,7 +15,7 @@ struct Player {
     /// The client's bit field of preferences.
     int64_t Settings = 0;
     bool ReceivedLoginReward = false;
-    /// The store transactions whose purchases were completed, so that a second completion grants nothing more.
+    /// The store transactions that were completed for the player.
     std::vector<std::string> Purchases;
 };
 

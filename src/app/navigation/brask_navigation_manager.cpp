@@ -5,6 +5,7 @@
 #include "app/stately/stately_state.h"
 #include "devtools/scenarios/taf_brask.h"
 #include "engine/scene/time.h"
+#include "first_session/i_ftue_service.h"
 #include "foundation/logging/game_state_logger.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -54,7 +55,10 @@ void BraskNavigationManager::HandleNavigationAction(std::string_view, const Valu
 void BraskNavigationManager::RegisterHierarchicalState(const Ref<StatelyState>& enteredState) {
     if (auto state = enteredState->GetBehaviour<HierarchicalNavigationState>())
         m_hierarchicalStateStack.push_back(state);
-    // TODO(IFTUEService): when one is registered, OnEnterStatelyState with the state's name.
+    if (const auto services = m_services.Lock()) {
+        if (const auto ftue = services->TryGetServiceProvider<IFTUEService>())
+            ftue->OnEnterStatelyState(enteredState->Name());
+    }
 }
 
 void BraskNavigationManager::UnregisterHierarchicalState(const Ref<StatelyState>& exitedState) {

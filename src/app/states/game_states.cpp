@@ -3,17 +3,26 @@
 #include "app/endpoint_services_utils.h"
 #include "app/flow/flow.h"
 #include "app/i_application_manager.h"
+#include "app/navigation/i_navigation_service.h"
 #include "boot/content/i_asset_bundle_manager.h"
 #include "boot/content/packages/data_package_manifest_processor.h"
 #include "components/common.h"
+#include "components/definitions/tasks.h"
 #include "components/messages/commanders.h"
+#include "components/messages/jobs.h"
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
+#include "components/messages/sectors.h"
 #include "components/messages/session.h"
+#include "core/engine_log.h"
 #include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
+#include "first_session/ftue_controller.h"
+#include "first_session/i_ftue_service.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "navigation/game_view_state_data_util.h"
 #include "navigation/player_base/player_base_utility_service.h"
 #include "network/errors/i_error_handler_service.h"
 #include "network/stomp/i_websocket_service.h"
@@ -80,10 +89,17 @@ void GameStateLoading::StartViewService() {
     m_fLoadingTime = MinimumSeconds;
     m_isWaitingForPlayer = true;
     Services().GetProvider<IUnitLoader>()->InitUnitData();
-    // TODO(FTUEController): CheckAndInitializeFTUE decides between this and SetupAsFTUE.
-    EndpointServicesUtils::SetupAsNormal(Services());
-    Services().GetProvider<MTXService>()->ProcessRecoveredTransactions();
+    FTUEController::CheckAndInitializeFTUE(Services(),
+                                           [self = Ref(this)](bool isFTUE) { self->OnFTUECheckComplete(isFTUE); });
+}
 
+void GameStateLoading::OnFTUECheckComplete(bool isFTUE) {
+    if (isFTUE) {
+        EndpointServicesUtils::SetupAsFTUE(Services());
+    } else {
+        EndpointServicesUtils::SetupAsNormal(Services());
+        Services().GetProvider<MTXService>()->ProcessRecoveredTransactions();
+    }
     const auto errors = Services().GetProvider<IErrorHandlerService>();
     Make<InitViewServiceOperation>(*Services().GetProvider<IViewService>())
         ->OnSuccess([self = Ref(this)](const auto&) { self->SubscribeToViews(); })
@@ -130,7 +146,8 @@ bool GameStateLoading::IsPlayerReady() const {
 }
 
 void GameStateLoading::LoadingFinished() {
-    // TODO(FTUEController): in the first session, skip all this and start where the first task in progress says.
+    if (Services().GetProvider<IAuthService>()->IsCurrentUserInFTUE())
+        return RequestStartScreen(FTUEStartScreen(Services()));
     DescribePlayerToTelemetry();
     Services().GetProvider<SchedulingService>()->Initialize();
     Services().GetProvider<StoreService>()->Initialize();
@@ -150,7 +167,38 @@ void GameStateLoading::LoadingFinished() {
     Services().GetProvider<IAuthService>()->CheckPlayerLoginReward();
     LoginReminderPopup::CheckReminderScheduled(Services());
     // TODO(RecoverableStateUtility): when a screen was recorded for this player, restore that instead.
-    DoTransition("enter_base");
+    RequestStartScreen(StartScreen::Base);
+}
+
+GameStateLoading::StartScreen GameStateLoading::FTUEStartScreen(const IServiceContext& services) {
+    const auto entity = services.GetProvider<ILocalPlayerService>()->LocalPlayerEntity();
+    const auto tasks = entity ? entity->Current<PlayerTasksUpdateData>() : nullptr;
+    if (!tasks || tasks->InProgress.empty() || !tasks->InProgress.front()) return StartScreen::Base;
+    const auto definition =
+        services.GetProvider<IDefinitionDatabase>()->FindData<TaskDefinitionData>(tasks->InProgress.front()->Task);
+    return definition ? definition->FtueInitialState : StartScreen::Base;
+}
+
+void GameStateLoading::RequestStartScreen(StartScreen screen) {
+    switch (screen) {
+        case StartScreen::Base: return DoTransition("enter_base");
+        case StartScreen::Sector: {
+            const auto properties = Services().GetProvider<INavigationService>()->PropertyBlock();
+            properties->SetProperty("Sector", HomeSectorId());
+            properties->SetProperty("SectorFocus", GameViewStateDataUtil::SectorFocus::Overview);
+            return DoTransition("enter_sector_map");
+        }
+        case StartScreen::Galaxy: return DoTransition("enter_galaxy_map");
+        default: EngineLog::Warning(fmt::format("The game has no start screen {}.", EnumName(screen)));
+    }
+}
+
+String GameStateLoading::HomeSectorId() const {
+    const auto entity = Services().GetProvider<ILocalPlayerService>()->LocalPlayerEntity();
+    const auto base = entity ? entity->Current<PlayerBaseUpdateData>() : nullptr;
+    const auto home = base ? Services().EntityManager()->GetEntity(base->HomePOI) : nullptr;
+    const auto summary = home ? home->Current<SpaceNodeSummaryData>() : nullptr;
+    return summary ? summary->Sector.EntityId().Id() : String();
 }
 
 void GameStateLoading::DescribePlayerToTelemetry() const {
@@ -194,8 +242,10 @@ void GameState::OnEnter() {
 }
 
 void GameState::OnUpdate(float deltaTime) {
-    // TODO(IFTUEService): the entities are also updated while one is registered.
-    if (Services().GetProvider<ILoginService>()->IsLoggedIntoGame()) Services().EntityManager()->Update();
+    if (Services().GetProvider<ILoginService>()->IsLoggedIntoGame() ||
+        Services().TryGetServiceProvider<IFTUEService>()) {
+        Services().EntityManager()->Update();
+    }
     Services().GetProvider<IFlowService>()->Update(deltaTime);
 }
 
@@ -243,7 +293,7 @@ void GameState::EndSession() {
     UnregisterService<IPlayerBaseUtilityService>(services);
 
     EndpointServicesUtils::RemoveServices(services);
-    // TODO(FTUEController): StopFTUE(services).
+    FTUEController::StopFTUE(services);
 }
 
 }  // namespace Brask

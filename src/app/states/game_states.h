@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/navigation/hierarchical_navigation_state.h"
+#include "components/definitions/tasks.h"
 
 namespace Brask {
 
@@ -11,8 +12,12 @@ class EntityManager;
 /// waits until the player's data is there, and requests the first screen.
 class GameStateLoading final : public HierarchicalNavigationState {
 public:
+    using StartScreen = TaskDefinitionData::FtueInitialStateEnum;
+
     /// 0 without commanders.
     static int GetHighestCommanderLevel(const EntityManager& entityManager);
+    /// Where the first task in progress says the first session goes on; the base without one.
+    static StartScreen FTUEStartScreen(const IServiceContext& services);
 
 private:
     static constexpr float MinimumSeconds = 0.5f;
@@ -22,9 +27,13 @@ private:
     void OnLeave() override;
 
     void StartViewService();
+    void OnFTUECheckComplete(bool isFTUE);
     void SubscribeToViews();
     bool IsPlayerReady() const;
     void LoadingFinished();
+    void RequestStartScreen(StartScreen screen);
+    /// The sector of the home space node, or empty.
+    String HomeSectorId() const;
     void DescribePlayerToTelemetry() const;
 
     float m_fLoadingTime = MinimumSeconds;

@@ -140,9 +140,7 @@ bool FinalUiSetupState::InitializeNavigationManager(Engine::SceneObject& root) {
     const auto navigation = root.GetComponentInChildren<BraskNavigationBehaviour>();
     if (!navigation) return false;
     navigation->RegisterWithServices(Services());
-    if (const auto input = Services().TryGetServiceProvider<IInputService>()) {
-        input->SetNavigationService(navigation->NavigationManager);
-    }
+    Get<IInputService>()->SetNavigationService(navigation->NavigationManager);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "boot/flow/bootflow_state.h"
 #include "core/fields.h"
 #include "engine/scene/scene_object.h"
+#include "first_session/i_ftue_account_service.h"
 #include "foundation/service_context.h"
 #include "services/account/i_auth_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
@@ -11,14 +12,14 @@
 namespace Brask {
 
 void FTUEAccountCheckState::OnEnter() {
-    if (!Services().GetProvider<IAuthService>()->GetCurrentFTUEAccount()) return DoTransition("advance");
-    // TODO(IFTUEAccountService): SetupFTUEForAccount with that account.
+    const auto account = Services().GetProvider<IAuthService>()->GetCurrentFTUEAccount();
+    if (!account) return DoTransition("advance");
+    Services().GetProvider<IFTUEAccountService>()->SetupFTUEForAccount(account);
     DoTransition("enter_gamestate_loading");
 }
 
 void FTUEEndAccountCheckState::OnEnter() {
-    // TODO(IFTUEAccountService): ask its GetCurrentFTUEAccount instead.
-    const bool hasAccount = Services().GetProvider<IAuthService>()->GetCurrentFTUEAccount() != nullptr;
+    const bool hasAccount = Services().GetProvider<IFTUEAccountService>()->GetCurrentFTUEAccount() != nullptr;
     DoTransition(hasAccount ? "advance" : "enter_profile_creation_flow");
 }
 

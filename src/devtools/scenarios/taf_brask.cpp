@@ -1,5 +1,6 @@
 #include "devtools/scenarios/taf_brask.h"
 
+#include "core/clock.h"
 #include "core/containers.h"
 #include "core/global.h"
 
@@ -8,6 +9,10 @@ namespace {
 
 std::vector<LoadingPredicates::Listener>& Predicates() {
     return Global<std::vector<LoadingPredicates::Listener>, TAFBrask>::Get();
+}
+
+String& PreviousNavState() {
+    return Global<String, TAFBrask::Timeout>::Get();
 }
 
 }  // namespace
@@ -27,6 +32,39 @@ Action LoadingPredicates::Subscribe(Listener predicate) const {
 
 bool TAFBrask::IsLoadingInProgressGame() {
     return std::ranges::any_of(Predicates(), [](const auto& isLoading) { return isLoading(); });
+}
+
+void TAFBrask::Timeout::UpdateTimer() {
+    m_endTime = Clock::UtcNow() + m_duration;
+}
+
+bool TAFBrask::Timeout::IsTimerFinished() {
+    if (m_endTime == DateTime::MinValue()) {
+        UpdateTimer();
+        return false;
+    }
+    return Clock::UtcNow() >= m_endTime;
+}
+
+bool TAFBrask::TAFWaitUntilLoadingCompleted(Timeout& timeout) {
+    if (IsLoadingInProgressGame()) {
+        timeout.UpdateTimer();
+        return false;
+    }
+    return timeout.IsTimerFinished();
+}
+
+void TAFBrask::BeforeTestStarted() {
+    PreviousNavState() = "";
+    OnWaitUntilLoadingCompleted.Add(&TAFWaitUntilLoadingCompleted);
+}
+
+void TAFBrask::RespondNavStateEnter(const String& stateName) {
+    if (PreviousNavState() != stateName) PreviousNavState() = stateName;
+}
+
+const String& TAFBrask::PreviousNavStateName() {
+    return PreviousNavState();
 }
 
 }  // namespace Brask

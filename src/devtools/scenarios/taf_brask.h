@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/date_time.h"
 #include "core/delegate.h"
+#include "core/enum.h"
 
 namespace Brask {
 
@@ -26,11 +28,30 @@ public:
     Action Subscribe(Listener predicate) const;
 };
 
+class IServiceContext;
+
+/// What a test can wait for with the automation.
+BRASK_ENUM(GameEvent, LoginReady, GalaxyView, UnitAdded, BaseView);
+
 /// The game's side of the test automation adapter.
 class TAFBrask {
 public:
-    class Timeout;
     class ScrollData;
+
+    /// A quiet period that a test hands to a game-side wait.
+    class Timeout {
+    public:
+        explicit Timeout(TimeSpan duration) : m_duration(duration) {}
+
+        /// Starts the period again from now.
+        void UpdateTimer();
+        /// The first check starts the period and says no.
+        bool IsTimerFinished();
+
+    private:
+        TimeSpan m_duration;
+        DateTime m_endTime = DateTime::MinValue();  // not started: no real end time is this
+    };
 
     TAFBrask() = delete;
 
@@ -59,8 +80,33 @@ public:
     static constexpr AutomationPoint<> OnWaitUntilSectorIsReady{};
     static constexpr AutomationPoint<> OnConflictMailExists{};
 
-    /// The one report to the test side that this configuration calls; like the points above, it leads nowhere.
+    /// True once no predicate has reported loading for one whole period of the timeout; false to be offered again.
+    static bool TAFWaitUntilLoadingCompleted(Timeout& timeout);
+    /// Before each test that is not self-sufficient.
+    static void BeforeTestStarted();
+
+    // Reports to the test side. Like the points above they lead nowhere in this configuration, and only the back
+    // button's is called; the navigation state's keeps the name for a wiring of the exchange to send.
+    static void RespondGameEvent(GameEvent) {}
+    static void RespondLoginAsOrCreateNewDialog(bool /*userExisted*/) {}
+    static void RespondNavStateEnter(const String& stateName);
+    static void RespondIsPanelRequestActive(bool) {}
+    static void RespondCurrentNavState(const String&) {}
+    static void RespondPanelLoaded(const String& /*panelId*/) {}
+    static void RespondPanelUnloaded(const String& /*panelId*/) {}
+    static void RespondSkipVideo() {}
+    static void RespondGetServiceContext(IServiceContext&) {}
+    static void RespondAllianceExistsInList(bool) {}
+    static void RespondGetAllianceLeaderIdInList(const String&) {}
+    static void RespondGetAllianceListPageCount(int) {}
+    static void RespondWaitUntilAllianceListReady() {}
+    static void RespondWaitUntilFakeFleetArrives() {}
+    static void RespondWaitUntilSectorIsReady() {}
+    static void RespondConflictMailExists(bool) {}
     static void RespondAndroidBackButtonClicked() {}
+
+    /// The navigation state that was entered last, as reported.
+    static const String& PreviousNavStateName();
 };
 
 }  // namespace Brask

@@ -1,27 +1,39 @@
 #include "engine/render/quality_settings.h"
 
+#include "core/error.h"
 #include "core/global.h"
 
 namespace Brask::Engine {
 namespace {
 
-struct CurrentQuality {
-    int Level = 0;
+struct Levels {
+    std::vector<String> Names{"MinSpec", "Standard", "High"};
+    int Current = 0;
 };
+
+Levels& State() {
+    return Global<Levels, QualitySettings>::Get();
+}
 
 }  // namespace
 
 const std::vector<String>& QualitySettings::Names() {
-    static const std::vector<String> names = {"MinSpec", "Standard", "High"};
-    return names;
+    return State().Names;
+}
+
+void QualitySettings::SetNames(std::vector<String> names) {
+    State().Names = std::move(names);
+    State().Current = 0;
 }
 
 int QualitySettings::GetQualityLevel() {
-    return Global<CurrentQuality>::Get().Level;
+    return State().Current;
 }
 
-void QualitySettings::SetQualityLevel(int level) {
-    if (level >= 0 && level < static_cast<int>(Names().size())) Global<CurrentQuality>::Get().Level = level;
+void QualitySettings::SetQualityLevel(int index) {
+    if (index < 0 || index >= static_cast<int>(State().Names.size()))
+        throw OutOfRangeError(fmt::format("There is no quality level {}.", index));
+    State().Current = index;
 }
 
 }  // namespace Brask::Engine

@@ -6,17 +6,19 @@
 
 namespace Brask::Engine {
 
-/// The renderer's quality levels, by name, and the one in use. The desktop renderer draws every level alike.
+/// The rendering quality levels of the project, by name, and the one in force. Levels are project settings: every
+/// level draws alike until the renderer varies with it. Main thread only.
 class QualitySettings {
 public:
     QualitySettings() = delete;
 
-    /// The levels, from the lowest.
+    /// In order, from the least demanding; "MinSpec" is always the first.
     static const std::vector<String>& Names();
-    /// An index into `Names`; the lowest at start.
+    /// Replaces the levels; the current level goes back to the first.
+    static void SetNames(std::vector<String> names);
     static int GetQualityLevel();
-    /// An index outside `Names` changes nothing.
-    static void SetQualityLevel(int level);
+    /// An index outside the levels throws `OutOfRangeError`.
+    static void SetQualityLevel(int index);
 };
 
 }  // namespace Brask::Engine

@@ -120,6 +120,7 @@ protected:
 
 private:
     friend class Animator;
+    friend class PlayableDirector;
     friend class HierarchyBuilder;
     friend class RoutineHandle;
     friend class SceneObject;

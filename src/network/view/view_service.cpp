@@ -196,9 +196,18 @@ void ViewService::UnsubscribeAndSweep(const String& subscriptionId) {
     StartClearUnsubscribedData();
 }
 
+void ViewService::SubscribeOrReport(const String& descriptor, const String& id, SubscriptionActions actions,
+                                    const char* destination) {
+    try {
+        m_subscriptionDetails.Subscribe(descriptor, id, std::move(actions));
+    } catch (const ArgumentError& error) {
+        HandleError(OperationError(StompOperation::SUBSCRIBE, destination, Make<CaughtException>(error)));
+    }
+}
+
 void ViewService::SubscribeToGalaxy() {
-    m_subscriptionDetails.Subscribe("Galaxy", GALAXY_SUBSCRIPTION_ID,
-                                    ActionsFor(&Views::SubscribeToGalaxy, &Views::UnsubscribeFromGalaxy));
+    SubscribeOrReport("Galaxy", GALAXY_SUBSCRIPTION_ID,
+                      ActionsFor(&Views::SubscribeToGalaxy, &Views::UnsubscribeFromGalaxy), "/brask/galaxy");
     ++m_galaxySubscriptionsCount;
 }
 
@@ -208,16 +217,16 @@ void ViewService::UnsubscribeToGalaxy() {
 }
 
 void ViewService::SubscribeToFaction(const String& faction) {
-    m_subscriptionDetails.Subscribe("Faction", faction,
-                                    ActionsFor(&Views::SubscribeToFaction, &Views::UnsubscribeFromFaction));
+    SubscribeOrReport("Faction", faction, ActionsFor(&Views::SubscribeToFaction, &Views::UnsubscribeFromFaction),
+                      "/brask/faction");
 }
 
 void ViewService::EnterSectorView(const String& sectorId) {
     if (m_subscriptionDetails.IsSubscribed(sectorId)) return;
     UnsubscribeSector();
     m_sectorSubscription = sectorId;
-    m_subscriptionDetails.Subscribe("Sector", sectorId,
-                                    ActionsFor(&Views::SubscribeToSector, &Views::UnsubscribeFromSector, sectorId));
+    SubscribeOrReport("Sector", sectorId,
+                      ActionsFor(&Views::SubscribeToSector, &Views::UnsubscribeFromSector, sectorId), "/brask/sector");
 }
 
 void ViewService::UnsubscribeSector() {
@@ -231,9 +240,9 @@ void ViewService::UnsubscribeSector() {
 }
 
 void ViewService::SubscribeToSectorOverview(const String& sectorId) {
-    m_subscriptionDetails.Subscribe(
-        "SectorOverview", OVERVIEW_SUBSCRIPTION_ID,
-        ActionsFor(&Views::SubscribeToSectorOverview, &Views::UnsubscribeFromSectorOverview, sectorId));
+    SubscribeOrReport("SectorOverview", OVERVIEW_SUBSCRIPTION_ID,
+                      ActionsFor(&Views::SubscribeToSectorOverview, &Views::UnsubscribeFromSectorOverview, sectorId),
+                      "/brask/sector");
 }
 
 void ViewService::SubscribeAsteroidField(const String& asteroidFieldId) {
@@ -290,9 +299,10 @@ void ViewService::SubscribeToOperations() {
 }
 
 void ViewService::SubscribeToSectorGovernanceSummary(const String& sectorId) {
-    m_subscriptionDetails.Subscribe("Sector Governance Summary", GetSectorGovernanceSummarySubscriptionId(sectorId),
-                                    ActionsFor(&Views::SubscribeToSectorGovernanceSummary,
-                                               &Views::UnsubscribeFromSectorGovernanceSummary, sectorId));
+    SubscribeOrReport("Sector Governance Summary", GetSectorGovernanceSummarySubscriptionId(sectorId),
+                      ActionsFor(&Views::SubscribeToSectorGovernanceSummary,
+                                 &Views::UnsubscribeFromSectorGovernanceSummary, sectorId),
+                      "sector governance summary");
     ++m_sectorGovernanceSummarySubscriptionsCount.GetOrAdd(sectorId);
 }
 

@@ -98,6 +98,9 @@ private:
     template <class SubscribeMethod, class UnsubscribeMethod, class... Parameters>
     SubscriptionActions ActionsFor(SubscribeMethod subscribe, UnsubscribeMethod unsubscribe, Parameters... parameters);
     void EnterEntityView(const String& descriptor, const String& entityId, SubscriptionActions actions);
+    /// Records and subscribes a view. An id that no frame can carry is reported under `destination`, not thrown.
+    void SubscribeOrReport(const String& descriptor, const String& id, SubscriptionActions actions,
+                           const char* destination);
     void LeaveEntityView(const String& entityId, bool clearData = true);
     void UnsubscribeAndSweep(const String& subscriptionId);
 

@@ -3,6 +3,7 @@
 #include "components/definitions/shared.h"
 #include "components/messages/fleets.h"
 #include "engine/scene/scene_object.h"
+#include "first_session/i_ftue_service.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/entity/runtime_entity.h"
@@ -14,6 +15,7 @@
 #include "processors/data/player_data.h"
 #include "processors/data/scene_data.h"
 #include "processors/fleets/fleet_utility.h"
+#include "services/game/player/i_local_player_service.h"
 #include "services/game/world/visible_fleets_service.h"
 
 namespace Brask {
@@ -154,7 +156,8 @@ void GalaxyFleetVisibilityProcessor::OnEntityRemoved(const Ref<RuntimeEntity>& e
 }
 
 SectorFleetGroupProcessor::SectorFleetGroupProcessor(IServiceContext& services) : DataProcessor(services) {
-    // TODO(IFTUEService): when that service is registered, m_hiddenPlayerId is the LocalPlayerId.
+    if (services.TryGetServiceProvider<IFTUEService>())
+        m_hiddenPlayerId = services.GetProvider<ILocalPlayerService>()->LocalPlayerId();
 }
 
 bool SectorFleetGroupProcessor::OnIsInterestedIn(const Ref<RuntimeEntity>& entity) {

@@ -1,9 +1,58 @@
 #include "server_api/endpoints/operation.h"
 
+#include "app/application_manager.h"
+#include "core/engine_log.h"
 #include "core/error.h"
+#include "core/global.h"
 #include "network/view/i_view_service_basic.h"
 
 namespace Generated::Endpoint {
+namespace {
+
+/// The requests whose ending someone waits for. Once the network layer has let go of a request's handlers and none of
+/// them ran, its error callback runs.
+class DroppedRequestWatch final : public Object {
+public:
+    /// Shared by the handlers of one request; settled by the first of them that runs.
+    struct Outcome final : Object {
+        explicit Outcome(RequestCallback onDropped) : OnDropped(std::move(onDropped)) {}
+        void Settle() { OnDropped = nullptr; }
+        RequestCallback OnDropped;
+    };
+
+    /// Null when there is no frame loop to watch from.
+    Ref<Outcome> Watch(RequestCallback onDropped) {
+        const auto application = ApplicationManager::Instance();
+        if (!application) return nullptr;
+        // Also after the application was made anew, which left the old frame loop behind.
+        if (m_application.Lock() != application) {
+            m_subscriptions.Clear();
+            m_subscriptions.Add(application->OnUpdate, Bind(this, &DroppedRequestWatch::OnUpdate));
+            m_application = application;
+        }
+        return m_outcomes.emplace_back(Make<Outcome>(std::move(onDropped)));
+    }
+
+private:
+    void OnUpdate() {
+        for (const auto& outcome : std::exchange(m_outcomes, {})) {
+            if (outcome->OnDropped && outcome->RefCount() > 1) {
+                m_outcomes.push_back(outcome);
+            } else if (const auto onDropped = std::exchange(outcome->OnDropped, nullptr)) {
+                CatchAndLog("a dropped request's error callback", [&] { onDropped(nullptr); });
+            }
+        }
+        if (!m_outcomes.empty()) return;
+        m_subscriptions.Clear();
+        m_application = nullptr;
+    }
+
+    WeakRef<ApplicationManager> m_application;
+    Subscriptions m_subscriptions;
+    std::vector<Ref<Outcome>> m_outcomes;
+};
+
+}  // namespace
 
 String EscapeArgument(std::string_view text) {
     std::string escaped;
@@ -49,10 +98,34 @@ OnRequestFinishedDelegate Finish(IServiceProvider&, Action callback) {
 void RestCall::Send(IServiceProvider& services, OnRequestFinishedDelegate finished, RequestCallback errorCallback,
                     RequestCallback failureCallback) const {
     const auto http = services.GetProvider<IHTTPRequestService>();
+    using Outcome = DroppedRequestWatch::Outcome;
+    const Ref<Outcome> outcome = errorCallback ? Global<DroppedRequestWatch>::Get().Watch(errorCallback) : nullptr;
+    const auto settle = [](const Ref<Outcome>& outcome) {
+        if (outcome) outcome->Settle();
+    };
+    // Settled only once the answer was read.
+    finished = [finished, outcome, settle](const Ref<Engine::HttpRequest>& request,
+                                           const Ref<Engine::HttpResponse>& response) {
+        finished(request, response);
+        settle(outcome);
+    };
     // Always given, or an error status would be read as an answer.
-    const auto onError = [errorCallback](const Ref<Engine::HttpRequest>& request, const Ref<Engine::HttpResponse>&) {
+    const auto onError = [errorCallback, outcome, settle](const Ref<Engine::HttpRequest>& request,
+                                                          const Ref<Engine::HttpResponse>&) {
+        settle(outcome);
         errorCallback(request);
     };
+    if (failureCallback) {
+        failureCallback = [failureCallback, outcome, settle](const Ref<Engine::HttpRequest>& request) {
+            settle(outcome);
+            failureCallback(request);
+        };
+    } else if (outcome) {
+        failureCallback = [http = WeakRef(http), outcome, settle](const Ref<Engine::HttpRequest>& request) {
+            settle(outcome);
+            if (http) http->DefaultRequestFailedHandler(request);
+        };
+    }
     if (JsonBody) {
         http->SendRequestWithBody(Path, Verb, UrlParams, Headers, finished, onError, failureCallback, *JsonBody);
     } else {

@@ -76,6 +76,10 @@ OnRequestFinishedDelegate Finish(IServiceProvider& services, Delegate<void(const
 OnRequestFinishedDelegate Finish(IServiceProvider& services, Action callback);
 
 /// One REST request, ready to go.
+///
+/// Whoever gives an `errorCallback` hears of every ending: the network layer lets go of some requests without calling
+/// back (at a pause, in maintenance, for a refused session), and an answer that cannot be read reaches no callback.
+/// Such a request ends in `errorCallback`, with no request, on the next frame.
 struct RestCall {
     void Send(IServiceProvider& services, OnRequestFinishedDelegate finished, RequestCallback errorCallback,
               RequestCallback failureCallback) const;
@@ -100,8 +104,9 @@ struct CallbackOf<void> {
 template <class Signature>
 struct Rest;
 
-/// An HTTP request. An error status goes to `errorCallback` or nowhere. A request without an answer goes to
-/// `failureCallback`; without one, the player is told that the network is down.
+/// An HTTP request. An error status goes to `errorCallback` or nowhere, and so does a request that the network layer
+/// dropped. A request without an answer goes to `failureCallback`; without one, the player is told that the network is
+/// down.
 template <class Answer, class... Args>
 struct Rest<Answer(Args...)> {
     using Callback = typename CallbackOf<Answer>::Type;

@@ -1,11 +1,30 @@
 #include "services/account/lumio_desk_service.h"
 
+#include "core/format.h"
 #include "engine/net/http.h"
 #include "services/account/i_auth_service.h"
 #include "services/game/settings/brask_client_config.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
+
+UrlParameters ILumioDeskService::PlayerPetition(const String& complaintType, const String& personaId,
+                                                const String& recentChat) {
+    return {{"complaintType", complaintType},
+            {"contentType", "CHAT"},
+            {"target1accountId", personaId},
+            {"target1accountType", "HUBLINE"},
+            {"contentId", Format(REPORT_PLAYER_CONTENTID_FORMAT, personaId)},
+            {"petitionDetail", recentChat}};
+}
+
+UrlParameters ILumioDeskService::AllianceDescriptionPetition(const String& complaintType, const String& allianceId,
+                                                             const String& allianceName, const String& description) {
+    return {{"complaintType", complaintType},
+            {"petitionDetail", Format("Alliance Description: {0} ; Alliance Name: {1}", description, allianceName)},
+            {"contentType", "NAME"},
+            {"contentId", Format(REPORT_ALLIANCE_DESC_CONTENTID_FORMAT, allianceId)}};
+}
 
 void LumioDeskService::Post(UrlParameters petition, const char* subject) {
     const String server = BraskClientConfig::IsLoaded() ? BraskClientConfig::Instance().LumioDeskServer() : "";

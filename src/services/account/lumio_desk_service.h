@@ -12,6 +12,14 @@ public:
     static constexpr const char* REPORT_ALLIANCE_DESC_CONTENTID_FORMAT = "{0}|AD";
     static constexpr const char* REPORT_PLAYER_CONTENTID_FORMAT = "{0}|PP";
 
+    /// The pairs of a report about a player's chat: `personaId` is the reported player's, `recentChat` their last
+    /// messages.
+    static UrlParameters PlayerPetition(const String& complaintType, const String& personaId,
+                                        const String& recentChat);
+    /// The pairs of a report about an alliance's description.
+    static UrlParameters AllianceDescriptionPetition(const String& complaintType, const String& allianceId,
+                                                     const String& allianceName, const String& description);
+
     virtual void ReportAllianceDescription(UrlParameters petitionParams) = 0;
     virtual void ReportPlayer(UrlParameters petitionParams) = 0;
 };

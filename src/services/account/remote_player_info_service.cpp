@@ -64,33 +64,45 @@ void RemotePlayerInfoService::PerformPendingRequests() {
 
 void RemotePlayerInfoService::GetBraskIdsFromPersonaIds(const std::vector<String>& personaIds,
                                                         PlayersCallback callback) {
-    const auto answerFromCache = [=, self = Ref(this)] {
+    ResolvePersonaIds(personaIds, [=, self = Ref(this)] {
         std::vector<RuntimeEntityRef> players;
         for (const String& id : personaIds) {
             if (const auto* player = self->m_BraskPersonaIdCache.Find(id)) players.push_back(*player);
         }
         callback(players);
-    };
+    });
+}
+
+void RemotePlayerInfoService::GetBraskIdsByPersonaIds(const std::vector<String>& personaIds,
+                                                      PlayersByPersonaCallback callback) {
+    ResolvePersonaIds(personaIds, [=, self = Ref(this)] {
+        Map<String, RuntimeEntityRef> players;
+        for (const String& id : personaIds) {
+            if (const auto* player = self->m_BraskPersonaIdCache.Find(id)) players.Set(id, *player);
+        }
+        callback(players);
+    });
+}
+
+void RemotePlayerInfoService::ResolvePersonaIds(const std::vector<String>& personaIds, Action then) {
     const auto request = Make<GetIdsFromPersonaIdsRequestData>();
     for (const String& id : personaIds) {
-        if (!m_BraskPersonaIdCache.Find(id)) request->PersonaIds.push_back(id);
+        if (!m_BraskPersonaIdCache.Find(id) && !Contains(request->PersonaIds, id)) request->PersonaIds.push_back(id);
     }
-    if (request->PersonaIds.empty()) return answerFromCache();
+    if (request->PersonaIds.empty()) return then();
 
     const auto onAnswer = [=, self = Ref(this)](const Ref<GetIdsFromPersonaIdsResultData>& answer) {
-        if (!answer) return answerFromCache();
-        for (const auto& ids : answer->PlayerIds) {
+        for (const auto& ids : answer ? answer->PlayerIds : decltype(answer->PlayerIds)()) {
             if (ids && !ids->PlayerId.EntityId().IsEmpty())
                 self->m_BraskPersonaIdCache.Set(ids->PersonaId, ids->PlayerId);
         }
-        answerFromCache();
+        then();
     };
     const auto onRefused = [=](const auto&) {
         EngineLog::Error("Error getting ids from persona ids");
-        answerFromCache();
+        then();
     };
-    PlayerEndpoint::GetIdsFromPersonaIds(*m_services.Lock(), request, onAnswer, onRefused,
-                                         OnUnanswered(answerFromCache));
+    PlayerEndpoint::GetIdsFromPersonaIds(*m_services.Lock(), request, onAnswer, onRefused, OnUnanswered(then));
 }
 
 void RemotePlayerInfoService::RequestMetricsSummary(const String& playerId, MetricsCallback callback) {

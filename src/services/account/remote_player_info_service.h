@@ -16,6 +16,7 @@ public:
     using SummaryCallback = Delegate<void(const String& playerId, const Summary&)>;
     using SummariesCallback = Delegate<void(const std::vector<String>& playerIds, const std::vector<Summary>&)>;
     using PlayersCallback = Delegate<void(const std::vector<RuntimeEntityRef>&)>;
+    using PlayersByPersonaCallback = Delegate<void(const Map<String, RuntimeEntityRef>&)>;
     using MetricsCallback = Delegate<void(const String& playerId, const Ref<PlayerMetricsSummaryData>&)>;
 
     /// The requests of a few frames go out as one.
@@ -25,6 +26,8 @@ public:
     void RequestSummaries(const std::vector<String>& playerIds, const SummariesCallback& callback);
     /// In the order asked for, without the personas that have no player.
     virtual void GetBraskIdsFromPersonaIds(const std::vector<String>& personaIds, PlayersCallback callback) = 0;
+    /// The players of those personas that have one, by persona id.
+    virtual void GetBraskIdsByPersonaIds(const std::vector<String>& personaIds, PlayersByPersonaCallback callback) = 0;
     virtual void RequestMetricsSummary(const String& playerId, MetricsCallback callback) = 0;
     virtual void RequestPersonaIdFromPlayerId(const String& playerId, Delegate<void(const String&)> callback) = 0;
 };
@@ -36,12 +39,15 @@ public:
 
     void RequestSummary(const String& playerId, SummaryCallback callback) override;
     void GetBraskIdsFromPersonaIds(const std::vector<String>& personaIds, PlayersCallback callback) override;
+    void GetBraskIdsByPersonaIds(const std::vector<String>& personaIds, PlayersByPersonaCallback callback) override;
     void RequestMetricsSummary(const String& playerId, MetricsCallback callback) override;
     void RequestPersonaIdFromPlayerId(const String& playerId, Delegate<void(const String&)> callback) override;
 
 private:
     void OnUpdate();
     void PerformPendingRequests();
+    /// Asks the server for the personas that are not cached yet, then runs `then`, answered or not.
+    void ResolvePersonaIds(const std::vector<String>& personaIds, Action then);
     // The handlers of a refusal and of a missing answer: each runs `giveUp`, and reports the failure.
     RequestCallback OnRefused(Action giveUp) const;
     RequestCallback OnUnanswered(Action giveUp) const;

@@ -127,7 +127,7 @@ TEST_F(MailProcessorTest, CountsFollowReadingRemovalAndExpiry) {
     const auto read = Deliver("read", {});
     const auto stripped = Deliver("stripped", {});
     const auto toasted = Deliver("toasted", {.ToastPriority = 1});
-    Deliver("offer", {});
+    const auto offer = Deliver("offer", {});
     read->Modify<MailData>()->Read = true;
     stripped->RemoveData<MailData>();
     m_services->EntityManager()->QueueDestroy(toasted);
@@ -136,7 +136,10 @@ TEST_F(MailProcessorTest, CountsFollowReadingRemovalAndExpiry) {
     EXPECT_EQ(m_processor->UnreadToastCount(), 0);
     EXPECT_EQ(m_processor->UnreadMailCount(), 1);
 
-    StepFrames(44, 0.25);
+    // Pings may set the clock back a little, so wait on the clock itself.
+    const auto timeProvider = m_services->GetProvider<ITimeProvider>();
+    const int64_t expiry = offer->Current<MailData>()->ExpiresAt;
+    ASSERT_TRUE(StepUntil([&] { return timeProvider->NowMillis() > expiry; }));
     Update();
     EXPECT_EQ(m_processor->UnreadMailCount(), 0);
 }

@@ -2,14 +2,17 @@
 
 #include "components/messages/session.h"
 #include "services/account/i_auth_service.h"
+#include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 
-/// Holds a session, and knows nothing else about the player.
+/// Holds a session and, when given one, the SDK facade; it knows nothing else about the player.
 class SessionOnlyAuthService final : public IAuthService {
 public:
+    Ref<TesselWrapperBase> Wrapper;
+
     Ref<SessionData> CurrentSession() const override { return m_session; }
     void SetCurrentSession(Ref<SessionData> session) override { m_session = std::move(session); }
 
@@ -57,9 +60,6 @@ public:
     bool HasAttemptedAutoPlatformLogin() const override { return {}; }
     void AttemptAutoPlatformLogin() override {}
 
-    /// The SDK facade, where a test needs one.
-    Ref<TesselWrapperBase> Wrapper;
-
 private:
     Ref<SessionData> m_session;
 };
@@ -106,19 +106,25 @@ public:
         return ActivateGenericMessageBox(std::move(options));
     }
     int ActivateGenericTextInputDialog(TextInputDialogOptions) override { return INVALID_ID; }
-    int ActivateQuitConfirmationPopup(String) override { return INVALID_ID; }
+    int ActivateQuitConfirmationPopup(String reason) override {
+        QuitReasons.push_back(std::move(reason));
+        return ++m_lastId;
+    }
     int ActivateBannedPlayerPopup(UILayerId, Ref<PlayerTOSStateData>, Action, Action) override { return INVALID_ID; }
     int ActivatePopup(const String&, UILayerId, Ref<BraskPopupInitializationDetails> details, PopupPosition) override {
         Activated.push_back(std::move(details));
         return ++m_lastId;
     }
-    bool AreAnyPopupsInTransition() const override { return false; }
+    bool AreAnyPopupsInTransition() const override { return InTransition; }
     void RegisterPopupProvider(const Ref<IPopupProvider>&) override {}
 
     Map<int, MessageBoxOptions> Open;
     Map<int, RememberPrefOptions> Toggles;
     /// The details of every popup that was asked for by its id.
     std::vector<Ref<BraskPopupInitializationDetails>> Activated;
+    /// Why the question whether to quit was asked, each time.
+    std::vector<String> QuitReasons;
+    bool InTransition = false;
 
 private:
     int m_lastId = 0;

@@ -2,6 +2,7 @@
 
 #include "components/messages/players.h"
 #include "components/messages/session.h"
+#include "first_session/i_ftue_account_service.h"
 #include "core/engine_log.h"
 #include "engine/net/http.h"
 #include "engine/platform/device.h"
@@ -337,7 +338,8 @@ void AuthService::RemoveFTUEAccount() {
     const auto account = GetCurrentFTUEAccount();
     if (!account) return;
     CachedAccounts().Remove(account->BraskSecret.Key);
-    // TODO(IFTUEAccountService): ClearFTUEAccountCache().
+    if (const auto ftueAccounts = m_services->TryGetServiceProvider<IFTUEAccountService>())
+        ftueAccounts->ClearFTUEAccountCache();
     SaveAccountCacheToDisk();
 }
 

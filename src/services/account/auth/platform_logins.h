@@ -22,9 +22,10 @@ public:
     String AuthFailedMsg() const override { return AuthServiceConstants::TXT_GOOGLE_AUTH_FAILED_MSG; }
     String SignInFailedMsg() const override { return AuthServiceConstants::TXT_GOOGLE_SIGNIN_FAILED_MSG; }
 
-private:
+    /// The SDK's answer to `Login`. An error without a failing cause means that no sign-in was attempted.
     void OnLoginComplete(const Json& data, const Ref<TesselBridge_Error>& error);
 
+private:
     WeakRef<IServiceContext> m_serviceContext;
 };
 

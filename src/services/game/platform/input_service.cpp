@@ -2,6 +2,7 @@
 
 #include "app/i_application_manager.h"
 #include "app/navigation/i_navigation_service.h"
+#include "devtools/scenarios/taf_brask.h"
 #include "engine/platform/input.h"
 #include "ui/presentation/layers/i_ui_layer_service.h"
 #include "ui/presentation/layers/ui_layer_id.h"
@@ -10,38 +11,44 @@
 
 namespace Brask {
 
-InputService::InputService(Ref<IApplicationManager> applicationManager, Ref<IUILayerService> layerService,
+InputService::InputService(IApplicationManager& applicationManager, Ref<IUILayerService> layerService,
                            Ref<IUIPanelService> panelManager, Ref<IUIPopupService> popupService)
-    : m_applicationManager(applicationManager),
-      m_layerService(std::move(layerService)),
+    : m_layerService(std::move(layerService)),
       m_panelManager(std::move(panelManager)),
       m_popupService(std::move(popupService)) {
-    applicationManager->OnLateUpdate.Add(Bind(this, &InputService::OnLateUpdate));
+    m_unsubscribeLateUpdate = applicationManager.OnLateUpdate.Subscribe(Bind(this, &InputService::LateUpdate));
+    TAFBrask::OnClickAndroidBackButton.Add(Bind(this, &InputService::TAFClickAndroidBackButton));
+}
+
+void InputService::SetNavigationService(const Ref<INavigationService>& navigationService) {
+    m_navigationService = navigationService;
 }
 
 void InputService::Dispose() {
-    if (const auto application = m_applicationManager.Lock()) {
-        application->OnLateUpdate.Remove(Bind(this, &InputService::OnLateUpdate));
-    }
+    if (const auto unsubscribe = std::exchange(m_unsubscribeLateUpdate, nullptr)) unsubscribe();
 }
 
-void InputService::SimulateBackButtonPress(std::function<void()> onProcessed) {
+bool InputService::TAFClickAndroidBackButton() {
     m_TAFBackButtonPressed = true;
-    m_onTAFBackButtonProcessed = std::move(onProcessed);
+    return true;
 }
 
-void InputService::OnLateUpdate() {
-    const bool simulated = std::exchange(m_TAFBackButtonPressed, false);
-    if (!simulated && !Engine::Input::WasPressed(Engine::Key::Escape)) return;
-    const bool inTransition = m_popupService->AreAnyPopupsInTransition() || m_panelManager->AreAnyPanelsInTransition();
-    if (!inTransition && !m_layerService->DispatchLayerEvent(static_cast<int>(UILayerEventId::BackButtonPressed)) &&
-        (!m_navigationService ||
-         !m_navigationService->DispatchStateEvent(static_cast<int>(NavigationStateEventId::BackButtonPressed)))) {
-        m_popupService->ActivateQuitConfirmationPopup("Back Button Press went unhandled");
+void InputService::LateUpdate() {
+    const bool requested = m_TAFBackButtonPressed;
+    if (requested || Engine::Input::WasPressed(Engine::Key::Escape)) HandleBackButton();
+    if (requested) {
+        m_TAFBackButtonPressed = false;
+        TAFBrask::RespondAndroidBackButtonClicked();
     }
-    if (simulated) {
-        if (auto processed = std::exchange(m_onTAFBackButtonProcessed, nullptr)) processed();
-    }
+}
+
+void InputService::HandleBackButton() {
+    if (m_popupService->AreAnyPopupsInTransition() || m_panelManager->AreAnyPanelsInTransition()) return;
+    if (m_layerService->DispatchLayerEvent(static_cast<int>(UILayerEventId::BackButtonPressed))) return;
+    const auto navigation = m_navigationService.Lock();
+    if (navigation && navigation->DispatchStateEvent(static_cast<int>(NavigationStateEventId::BackButtonPressed)))
+        return;
+    m_popupService->ActivateQuitConfirmationPopup("Back Button Press went unhandled");
 }
 
 }  // namespace Brask

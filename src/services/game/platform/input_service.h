@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/object.h"
+#include "core/delegate.h"
 
 namespace Brask {
 
@@ -10,38 +10,35 @@ class IUILayerService;
 class IUIPanelService;
 class IUIPopupService;
 
-/// The device's back button. A press goes to the UI layers, then to the navigation states, and when neither takes it
-/// the player is asked whether to quit. A press while a popup or panel is moving in or out is dropped.
+/// Turns the device's back key into a back event: for the UI layers first, then for the navigation states, and else
+/// into the question whether to quit. A press while a popup or panel moves is dropped.
 class IInputService : public virtual Object {
 public:
-    virtual void SetNavigationService(Ref<INavigationService> navigationService) = 0;
+    /// The states that a back press is offered to once no layer takes it.
+    virtual void SetNavigationService(const Ref<INavigationService>& navigationService) = 0;
     virtual void Dispose() = 0;
 };
 
-class InputService final : public IInputService {
+class InputService final : public IInputService, public virtual IDisposable {
 public:
-    InputService(Ref<IApplicationManager> applicationManager, Ref<IUILayerService> layerService,
+    InputService(IApplicationManager& applicationManager, Ref<IUILayerService> layerService,
                  Ref<IUIPanelService> panelManager, Ref<IUIPopupService> popupService);
 
-    void SetNavigationService(Ref<INavigationService> navigationService) override {
-        m_navigationService = std::move(navigationService);
-    }
+    void SetNavigationService(const Ref<INavigationService>& navigationService) override;
     void Dispose() override;
 
-    /// The test automation's back press, handled in the next late frame; `onProcessed` then runs whether or not
-    /// anything took it.
-    void SimulateBackButtonPress(std::function<void()> onProcessed);
-
 private:
-    void OnLateUpdate();
+    void LateUpdate();
+    void HandleBackButton();
+    bool TAFClickAndroidBackButton();
 
-    WeakRef<IApplicationManager> m_applicationManager;
     Ref<IUILayerService> m_layerService;
     Ref<IUIPanelService> m_panelManager;
     Ref<IUIPopupService> m_popupService;
-    Ref<INavigationService> m_navigationService;
+    WeakRef<INavigationService> m_navigationService;
+    Action m_unsubscribeLateUpdate;
+    /// A back press that the test automation asked for.
     bool m_TAFBackButtonPressed = false;
-    std::function<void()> m_onTAFBackButtonProcessed;
 };
 
 }  // namespace Brask

@@ -6,24 +6,27 @@ namespace Brask {
 
 class IServiceContext;
 
-/// Keeps the engine at the quality level that the server's client configuration names for this device.
+/// Puts the engine at the quality level that the server names for this device in the client configuration, and at
+/// "MinSpec" while it names none.
 class IQualitySettingsService : public virtual Object {
 public:
+    /// Runs again on every update of the client configuration.
     virtual void UpdateQualitySettings() = 0;
 };
 
-class QualitySettingsService final : public IQualitySettingsService {
+class QualitySettingsService final : public IQualitySettingsService, public Disposable {
 public:
-    static constexpr const char* DEFAULT_QUALITY = "MinSpec";
+    static constexpr const char* DefaultQualityLevel = "MinSpec";
 
-    /// Follows every new client configuration.
     explicit QualitySettingsService(IServiceContext& services);
 
-    /// The configuration's "QualitySetting", or "MinSpec"; a name that the engine lacks changes nothing.
     void UpdateQualitySettings() override;
 
 private:
-    std::vector<String> m_qualityLevels;
+    void OnDispose() override { m_subscriptions.Clear(); }
+
+    /// The engine's levels, as they were at construction.
+    std::vector<String> m_qualityNames;
     Subscriptions m_subscriptions;
 };
 

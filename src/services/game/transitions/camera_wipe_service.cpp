@@ -1,38 +1,40 @@
 #include "services/game/transitions/camera_wipe_service.h"
 
+#include "world/cameras/i_camera_wipe_manager.h"
+
 namespace Brask {
 
-bool CameraWipeService::FindWipeManager() const {
-    // TODO(CameraWipeManager): find the scene's one wipe manager, and keep it once found.
-    return false;
+Ref<ICameraWipeManager> CameraWipeService::Manager() const {
+    auto manager = m_manager.Lock();
+    if (!manager) m_manager = manager = ICameraWipeManager::Instance();
+    return manager;
 }
 
 bool CameraWipeService::IsWipePlaying() const {
-    // TODO(CameraWipeManager): whether its wipe is playing.
-    return FindWipeManager() && false;
+    const auto manager = Manager();
+    return manager && manager->IsPlaying();
 }
 
-bool CameraWipeService::SetStyle(const String&) {
-    if (!FindWipeManager()) return false;
-    // TODO(CameraWipeManager): set the wipe's style template by that name.
-    return true;
+bool CameraWipeService::SetStyle(const String& styleString) {
+    const auto manager = Manager();
+    if (manager) manager->SetStyleTemplate(styleString);
+    return manager != nullptr;
 }
 
-bool CameraWipeService::PlayIn(Action) {
-    if (!FindWipeManager()) return false;
-    // TODO(CameraWipeManager): wipe towards covered, and call the callback when done.
-    return true;
+bool CameraWipeService::PlayIn(Action completeCallback) {
+    const auto manager = Manager();
+    if (manager) manager->PlayIn(std::move(completeCallback));
+    return manager != nullptr;
 }
 
-bool CameraWipeService::PlayOut(Action) {
-    if (!FindWipeManager()) return false;
-    // TODO(CameraWipeManager): wipe towards uncovered, and call the callback when done.
-    return true;
+bool CameraWipeService::PlayOut(Action completeCallback) {
+    const auto manager = Manager();
+    if (manager) manager->PlayOut(std::move(completeCallback));
+    return manager != nullptr;
 }
 
 void CameraWipeService::Hide() {
-    if (!FindWipeManager()) return;
-    // TODO(CameraWipeManager): hide the wipe.
+    if (const auto manager = Manager()) manager->Hide();
 }
 
 }  // namespace Brask

@@ -4,7 +4,9 @@
 
 namespace Brask {
 
-/// Plays the scene's camera wipe, found when first needed.
+class ICameraWipeManager;
+
+/// Forwards to the scene's wipe manager, which it looks up when first needed and keeps while it lives.
 class CameraWipeService final : public ICameraWipeService {
 public:
     bool IsWipePlaying() const override;
@@ -14,8 +16,9 @@ public:
     void Hide() override;
 
 private:
-    /// Whether the scene has a wipe manager.
-    bool FindWipeManager() const;
+    Ref<ICameraWipeManager> Manager() const;
+
+    mutable WeakRef<ICameraWipeManager> m_manager;
 };
 
 }  // namespace Brask

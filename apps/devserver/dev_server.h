@@ -1,0 +1,95 @@
+#pragma once
+
+#include "devserver/game_backend.h"
+#include "devserver/http_server.h"
+#include "devserver/platform_backend.h"
+
+namespace Brask::DevServer {
+
+/// The whole dev server: the game and content servers and the SDK's platform, on one HTTP server on loopback. The
+/// program runs one, and so do tests, which can also read what it received and make it misbehave.
+///
+/// Its methods belong to the owner's thread; they reach the backends on the server's thread.
+class Server {
+public:
+    struct Options {
+        /// Accounts and sessions are kept below it.
+        Path DataDir;
+        /// The "server" folder of the packed content.
+        Path ContentDir;
+        PlatformBackend::CodeSender SendCode = nullptr;
+    };
+
+    /// One request as it arrived, with the status of its answer.
+    struct ReceivedRequest {
+        std::string Method;
+        std::string Target;
+        HeaderList Headers;
+        std::string Body;
+        int Status = 0;
+
+        std::string_view Path() const;
+    };
+
+    /// Throws when the data folder or the content cannot be read.
+    explicit Server(const Options& options);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    /// Port 0 is a free port the first time, and the same one after a `Stop`.
+    void Start(uint16_t port = 0);
+    /// Cuts every connection; what it keeps stays.
+    void Stop();
+    bool IsRunning() const { return m_http.IsRunning(); }
+    uint16_t Port() const { return m_http.Port(); }
+    std::string Url(std::string_view path = "/") const { return m_http.Url(path); }
+
+    /// Runs `action` on the server's thread, where the backends may be used.
+    void Invoke(const std::function<void()>& action) { m_http.Invoke(action); }
+    GameBackend& Game() { return m_game; }
+    PlatformBackend& Platform() { return m_platform; }
+
+    // What it received, oldest first.
+
+    std::vector<ReceivedRequest> Requests();
+    /// The paths of the requests, without their queries.
+    std::vector<std::string> RequestPaths();
+    /// The STOMP frames from clients.
+    std::vector<Frame> Frames();
+    void ForgetReceived();
+
+    // Faults.
+
+    /// Answers requests whose method matches ("*" for any) and whose path starts with `pathStart` with `answer`, in
+    /// place of the routes; `times` answers, or all of them when it is negative.
+    void InjectFault(std::string method, std::string pathStart, Response answer, int times = -1);
+    void ClearFaults();
+    /// Cuts every push connection without a closing frame; the clients' sessions stay valid.
+    void DropConnections();
+    /// The version that every answer and frame says clients need at least.
+    void SetMinimumVersion(std::string version);
+    void SetMaintenance(bool isInMaintenance);
+
+    /// Sends the records, built from JSON through the schema, to every client subscribed under this id.
+    void Push(const std::string& subscriptionId, const std::vector<Record>& records);
+
+private:
+    struct InjectedFault {
+        std::string Method;
+        std::string PathStart;
+        Response Answer;
+        int Remaining = -1;
+    };
+
+    std::optional<Response> Intercept(const Request& request);
+
+    PlatformBackend m_platform;
+    GameBackend m_game;
+    HttpServer m_http;
+    std::vector<ReceivedRequest> m_requests;
+    std::vector<Frame> m_frames;
+    std::vector<InjectedFault> m_faults;
+};
+
+}  // namespace Brask::DevServer

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "core/enum.h"
+#include "core/object.h"
+
+namespace Brask {
+
+namespace Engine {
+class PlayableDirector;
+class Scene;
+}  // namespace Engine
+
+BRASK_ENUM(CinematicLoadStatus, NotStarted, Loading, Success, Failed);
+
+/// Loads part of a cinematic, such as its scene or the models that it shows.
+class ICinematicLoader : public virtual Object {};
+
+/// What a cinematic player plays: the timeline directors of a cinematic scene, and how to load, set up and tear down.
+class ICinematicParams : public virtual Object {
+public:
+    using LoadCallback = std::function<void(const Ref<ICinematicParams>&)>;
+
+    /// Entries may be null.
+    virtual const std::vector<Ref<Engine::PlayableDirector>>& Directors() const = 0;
+    virtual CinematicLoadStatus LoadStatus() const = 0;
+    virtual String CinematicName() const = 0;
+    /// The scene that holds the cinematic, or null.
+    virtual Ref<Engine::Scene> Scene() const = 0;
+    virtual void AddLoader(const Ref<ICinematicLoader>& loader) = 0;
+    /// Calls back once loading has ended, whatever the outcome; `LoadStatus` tells which.
+    virtual void Load(LoadCallback callback) = 0;
+    virtual void Setup() = 0;
+    virtual void Teardown() = 0;
+};
+
+}  // namespace Brask

@@ -1,0 +1,29 @@
+#include "first_session/ftue_controller.h"
+
+#include "first_session/i_ftue_service.h"
+#include "foundation/service_context.h"
+#include "services/account/i_auth_service.h"
+
+namespace Brask {
+
+void FTUEController::CheckAndInitializeFTUE(IServiceContext& services, CheckCallback callback) {
+    CheckIsFTUE(services, [callback = std::move(callback)](bool isFTUE) {
+        if (!isFTUE) return callback(false);
+        // TODO(FTUEService): register FTUEService(services) under IFTUEService and StartFTUE it, calling back from
+        // its completion.
+        callback(true);
+    });
+}
+
+void FTUEController::CheckIsFTUE(IServiceContext& services, const CheckCallback& callback) {
+    callback(services.GetProvider<IAuthService>()->IsCurrentUserInFTUE());
+}
+
+void FTUEController::StopFTUE(IServiceContext& services) {
+    const auto service = services.TryGetServiceProvider<IFTUEService>();
+    if (!service) return;
+    service->StopFTUE();
+    services.UnregisterServiceProvider<IFTUEService>(service);
+}
+
+}  // namespace Brask

@@ -1,0 +1,156 @@
+#include <gmock/gmock.h>
+
+#include "app/application_manager.h"
+#include "app/application_state.h"
+#include "app/register_types.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/service_context.h"
+#include "support/engine_fixture.h"
+#include "support/packed_content.h"
+
+namespace Brask {
+namespace {
+
+/// The real application state over the game's own settings, without a scene or a server.
+class ApplicationStateTest : public EngineFixture {
+protected:
+    ApplicationStateTest() {
+        RegisterTypes(Engine::ContentTypes());
+        m_content =
+            PackedContent::FromFiles({{"resources/settings.yaml", PackedContent::GameFile("resources/settings.yaml")}});
+        ApplicationManager::InitializeOnLoadBeforeScene();
+    }
+
+    std::unique_ptr<PackedContent> m_content;
+};
+
+// Every key that the application state registers.
+constexpr const char* RegistryKeys[] = {"IUserAgentService",
+                                        "ISystemStatusService",
+                                        "IHttpManagerService",
+                                        "IHttpRequestSerializer",
+                                        "IClientConfigService",
+                                        "IQualitySettingsService",
+                                        "IApplicationManager",
+                                        "IEventDispatcherService",
+                                        "IEntityManagerService",
+                                        "IDefinitionDatabase",
+                                        "IDefinitionDatabaseService",
+                                        "ISpaceNodeDataService",
+                                        "ISharedProcessorService",
+                                        "IFactionConfigProviderService",
+                                        "ITimeProvider",
+                                        "IUniverseTimeProvider",
+                                        "IDownloader",
+                                        "IDataPackagesService",
+                                        "IAssetBundleManager",
+                                        "IStreamedAssetsPool",
+                                        "ILocalPlayerService",
+                                        "ICameraService",
+                                        "ICameraWipeService",
+                                        "IVisibilityService",
+                                        "IApplicationStateService",
+                                        "IErrorHandlerService",
+                                        "IWebsocketErrorHandlerService",
+                                        "IClientLoggerService",
+                                        "IURLManagerService",
+                                        "IPersistentDataService",
+                                        "IUnitLoader",
+                                        "IPlayerHistoryService",
+                                        "ICinematicService",
+                                        "IAuthService",
+                                        "IHTTPRequestService",
+                                        "IViewService",
+                                        "IViewServiceBasic",
+                                        "ILoginService",
+                                        "IGetMoreService",
+                                        "IDebugRequests",
+                                        "ICapacityService",
+                                        "IInventoryService",
+                                        "ISendFleetInformationService",
+                                        "ISharedConstantsService",
+                                        "INameValidationService",
+                                        "ICommanderService",
+                                        "ILocalIntelligenceService",
+                                        "IAudioService",
+                                        "IFlowService",
+                                        "INavigationFlowService",
+                                        "IEntitySpecificUiDataProviderService",
+                                        "IEntitySelectionService",
+                                        "IActiveSectorService",
+                                        "IOverviewService",
+                                        "IGovernanceMenuInfoService",
+                                        "IBasicExpressionParserService",
+                                        "IEventSystemService",
+                                        "ILocalPushNotificationService",
+                                        "IVipService",
+                                        "MTXService",
+                                        "IFTUEAccountService",
+                                        "OfferService",
+                                        "StoreService",
+                                        "PennantService",
+                                        "InterstitialService",
+                                        "LocalMailService",
+                                        "SchedulingService",
+                                        "AppRatingService",
+                                        "ITutorialService",
+                                        "ITriggerableMessageService",
+                                        "IProgressPointsService",
+                                        "ILumioDeskService",
+                                        "IDeferredConsumableRequestService",
+                                        "IRarityService",
+                                        "IBackgroundDLCService",
+                                        "ILocalizationService",
+                                        "IStyleManager",
+                                        "IUILayerService",
+                                        "IUIPanelService",
+                                        "IUIPopupService",
+                                        "IUIDataProvidingService",
+                                        "IUIDataProvider",
+                                        "IUIActionRegistry",
+                                        "ITooltipService",
+                                        "ITransitionCoordinatorService",
+                                        "ICrossLayerAnchorManager",
+                                        "IEntityStoreService",
+                                        "IGameVersionManager",
+                                        "IEngineApplication",
+                                        "IUserPreferenceService",
+                                        "IInputService",
+                                        "INetworkStatusOverlay"};
+
+bool IsRegistered(const ServiceContext& registry, std::string_view name) {
+    const auto mangled = fmt::format("N5Brask{}{}E", name.size(), name);
+    for (const auto& [type, provider] : registry.RegisteredProviders()) {
+        if (type.name() == mangled && provider) return true;
+    }
+    return false;
+}
+
+TEST_F(ApplicationStateTest, BuildsEveryServiceAndProcessorAndLetsGoOfThemAllWhenDisposed) {
+    for (int run = 0; run < 2; ++run) {
+        auto state = Make<ApplicationState>();
+        const auto& registry = dynamic_cast<ServiceContext&>(state->Services());
+        static_assert(std::size(RegistryKeys) == 92);
+        for (const char* key : RegistryKeys) EXPECT_TRUE(IsRegistered(registry, key)) << key;
+        EXPECT_EQ(state->Services().EntityManager()->Processors().size(), 17u);
+
+        // The application manager is the engine's, and outlives every application state.
+        std::vector<WeakRef<Object>> held;
+        for (const auto& [type, provider] : registry.RegisteredProviders()) {
+            if (provider != ApplicationManager::Instance()) held.emplace_back(provider);
+        }
+        for (const auto& processor : state->Services().EntityManager()->Processors()) held.emplace_back(processor);
+        StepFrames(2);
+        state->Dispose();
+        state = nullptr;
+        StepFrames(2);
+        for (const auto& object : held) {
+            const auto alive = object.Lock();
+            EXPECT_FALSE(alive) << "run " << run << ": " << (alive ? alive->ToString() : String());
+        }
+        EXPECT_FALSE(ApplicationState::ServiceInstance());
+    }
+}
+
+}  // namespace
+}  // namespace Brask

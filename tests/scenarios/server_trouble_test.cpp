@@ -1,0 +1,157 @@
+#include "app/navigation/i_navigation_service.h"
+#include "engine/platform/device.h"
+#include "foundation/service_context.h"
+#include "network/stomp/i_websocket_service.h"
+#include "services/game/player/i_local_player_service.h"
+#include "support/game/game_scenario.h"
+
+namespace Brask {
+namespace {
+
+/// The server is down for maintenance, turns the client away, or sends what it should not; the player gets a way on.
+class ServerTrouble : public GameScenario {};
+
+TEST_F(ServerTrouble, Maintenance) {
+    m_server.SetMaintenance(true);
+    Start();
+    Tap(MessageBoxButton);
+    ASSERT_TRUE(AwaitWidget("MaintenanceModeMenu/Retry")) << Log();
+
+    Tap("MaintenanceModeMenu/Retry");
+    ASSERT_TRUE(AwaitWidget("MaintenanceModeMenu/Retry")) << "still in maintenance; " << Log();
+
+    m_server.SetMaintenance(false);
+    Tap("MaintenanceModeMenu/Retry");
+    AnswerFirstRunQuestions();
+    EXPECT_TRUE(Await(HasDefinitions)) << Log();
+}
+
+}  // namespace
+}  // namespace Brask
+
+namespace Brask {
+namespace {
+
+TEST_F(ServerTrouble, Reconnect) {
+    Start();
+    Tap(MessageBoxButton);
+    AnswerFirstRunQuestions();
+    CreatePlayerInCode("Kestrel", "Dominion");
+    ASSERT_TRUE(Await([] { return IsIn("base", "Frontend"); })) << Log();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("enter_gamestate_loading");
+    ASSERT_TRUE(Await([] { return IsIn("base", "Game"); })) << Log();
+    const auto socket = Services().GetProvider<IWebsocketService>();
+    const auto player = Services().GetProvider<ILocalPlayerService>();
+    ASSERT_TRUE(Await([&] { return socket->HasWebsocketConnection(); }));
+    EXPECT_FALSE(CanSee("NetworkWarning"));
+
+    m_server.Stop();
+    m_server.ForgetReceived();
+    Pass(31);  // the next heartbeat
+    ASSERT_TRUE(Await([&] { return CanSee("NetworkWarning"); })) << Log();
+    for (int second = 0; second < 20; ++second) Pass(1);
+    EXPECT_TRUE(CanSee("NetworkWarning"));
+
+    m_server.Start();
+    ASSERT_TRUE(Await([&] { return socket->HasWebsocketConnection() && !CanSee("NetworkWarning"); })) << Log();
+    const std::string playerId = player->LocalPlayerId().Id().Str();
+    const auto subscribed = [&](const std::string& destination) {
+        return std::ranges::any_of(m_server.Frames(), [&](const DevServer::Frame& frame) {
+            return frame.Command == "SUBSCRIBE" && frame.Header("destination") == destination;
+        });
+    };
+    ASSERT_TRUE(Await([&] { return subscribed("/brask/player/" + playerId) && subscribed("/brask/galaxy"); })) << Log();
+
+    // The views are live again: a change that the server pushes now arrives.
+    Step(10);
+    Json summary = {{"message_template", {{"identifier", playerId}}},
+                    {"contents", {{"display_name", "Kestrel of Vega"}, {"faction", "Dominion"}}}};
+    m_server.Push(playerId, {{"PlayerSummary", summary}});
+    EXPECT_TRUE(Await([&] { return player->PlayerName() == "Kestrel of Vega"; })) << Log();
+    EXPECT_TRUE(IsIn("base", "Game"));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+}  // namespace
+}  // namespace Brask
+
+namespace Brask {
+namespace {
+
+/// Keeps the pages that the game asks to open.
+class RecordingUrlOpener final : public Engine::IUrlOpener {
+public:
+    bool Open(std::string_view url) override {
+        Opened.emplace_back(url);
+        return true;
+    }
+
+    std::vector<String> Opened;
+};
+
+TEST_F(ServerTrouble, ForcedUpdate) {
+    m_server.SetMinimumVersion("99.0.0");
+    Start();
+    const auto opener = Make<RecordingUrlOpener>();
+    Engine::Device::Install<Engine::IUrlOpener>(opener);
+    Tap(MessageBoxButton);
+    Tap("ForcedUpdateMenu/Update");
+    ASSERT_TRUE(Await([&] { return !opener->Opened.empty(); })) << Log();
+    EXPECT_EQ(opener->Opened.front(), m_server.Url("/update"));
+    Step(100);
+    EXPECT_TRUE(CanSee("ForcedUpdateMenu/Update")) << "an old client goes no further";
+    EXPECT_FALSE(HasDefinitions());
+}
+
+}  // namespace
+}  // namespace Brask
+
+namespace Brask {
+namespace {
+
+/// A download that arrives damaged is refused and offered again; so is one that was damaged on the disk later.
+/// This scenario draws with the real renderer.
+TEST_F(ServerTrouble, DamagedDownload) {
+    const auto downloadsOf = [&](std::string_view start) {
+        return std::ranges::count_if(m_server.RequestPaths(),
+                                     [&](const auto& path) { return path.starts_with(start); });
+    };
+    constexpr std::string_view bundle = "/content/Android/ui_root_";
+    constexpr std::string_view package = "/content/Data/definitions_";
+    m_server.InjectFault("GET", std::string(bundle), DevServer::Response::Text("not a bundle"));
+    Start(Engine::DisplayMode::Offscreen);
+    Tap(MessageBoxButton);
+    AnswerFirstRunQuestions();
+    ASSERT_TRUE(Await([&] { return downloadsOf(bundle) > 1 && CanSee(MessageBoxButton); })) << Log();
+    Step(60);
+    EXPECT_GT(std::filesystem::file_size(SaveScreenshot("damaged_download")), 10'000u) << "a box on the space theme";
+
+    m_server.ClearFaults();
+    m_server.InjectFault("GET", std::string(package), DevServer::Response::Text("not a package"));
+    Tap(MessageBoxButton);
+    ASSERT_TRUE(Await([&] { return downloadsOf(package) > 0 && CanSee(PopupButton); })) << Log();
+    EXPECT_FALSE(HasDefinitions());
+
+    m_server.ClearFaults();
+    Tap(PopupButton);
+    ASSERT_TRUE(Await(HasDefinitions)) << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+
+    Close();
+    int damaged = 0;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(m_folder / "client")) {
+        if (file.path().filename().string().starts_with("ui_root_")) {
+            WriteFile(file.path(), AsBytes("worn out"));
+            ++damaged;
+        }
+    }
+    ASSERT_EQ(damaged, 1);
+    m_server.ForgetReceived();
+    Start();
+    ASSERT_TRUE(Await(HasDefinitions)) << Log();
+    EXPECT_EQ(downloadsOf(bundle), 1);
+    EXPECT_EQ(downloadsOf("/content/"), 1) << "nothing else";
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,111 @@
+#include <gmock/gmock.h>
+
+#include "app/application_manager.h"
+#include "app/navigation/brask_navigation_manager.h"
+#include "components/messages/client_config.h"
+#include "engine/render/quality_settings.h"
+#include "foundation/service_context.h"
+#include "services/game/platform/input_service.h"
+#include "services/game/settings/brask_client_config.h"
+#include "services/game/settings/quality_settings_service.h"
+#include "services/game/transitions/camera_wipe_service.h"
+#include "support/engine_fixture.h"
+#include "support/game/service_stand_ins.h"
+#include "ui/presentation/layers/ui_layer_manager.h"
+#include "ui/presentation/panels/panel_service.h"
+#include "world/cameras/i_camera_wipe_manager.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class InputServiceTest : public EngineFixture {
+protected:
+    InputServiceTest() {
+        ApplicationManager::InitializeOnLoadBeforeScene();
+        const auto application = ApplicationManager::Instance();
+        const auto layers = Make<UILayerService>();
+        m_input = Make<InputService>(*application, layers, Make<PanelService>(layers, *application), m_popups);
+        m_input->SetNavigationService(m_navigation);
+        StepFrames();
+    }
+
+    const Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
+    const Ref<BraskNavigationManager> m_navigation = Make<BraskNavigationManager>();
+    Ref<InputService> m_input;
+};
+
+TEST_F(InputServiceTest, ABackPressThatNobodyTakesAsksWhetherToQuitUnlessAPopupIsMoving) {
+    PressKey(Engine::Key::Escape);
+    EXPECT_THAT(m_popups->QuitReasons, ElementsAre("Back Button Press went unhandled"));
+
+    m_popups->QuitReasons.clear();
+    m_popups->InTransition = true;
+    PressKey(Engine::Key::Escape);
+    m_popups->InTransition = false;
+    StepFrames(2);
+    EXPECT_THAT(m_popups->QuitReasons, IsEmpty());
+
+    m_input->Dispose();
+    PressKey(Engine::Key::Escape);
+    EXPECT_THAT(m_popups->QuitReasons, IsEmpty());
+}
+
+/// Notes what the wipe service hands on.
+class NotingWipe final : public ICameraWipeManager {
+public:
+    bool IsPlaying() const override { return Playing; }
+    void SetStyleTemplate(const String& name) override { Calls.push_back("style " + name); }
+    void PlayIn(Action done) override { Calls.push_back("in"), done(); }
+    void PlayOut(Action done) override { Calls.push_back("out"), done(); }
+    void Hide() override { Calls.push_back("hide"); }
+
+    bool Playing = false;
+    std::vector<String> Calls;
+};
+
+TEST(CameraWipeService, ForwardsToTheScenesWipeWhileThereIsOneAndFailsQuietlyWithout) {
+    const auto service = Make<CameraWipeService>();
+    int completed = 0;
+    const Action done = [&] { ++completed; };
+    EXPECT_FALSE(service->SetStyle("ToSector") || service->PlayIn(done) || service->PlayOut(done));
+    EXPECT_FALSE(service->IsWipePlaying());
+    service->Hide();
+    EXPECT_EQ(completed, 0);
+
+    auto wipe = Make<NotingWipe>();
+    ICameraWipeManager::SetInstance(wipe);
+    wipe->Playing = true;
+    EXPECT_TRUE(service->SetStyle("ToSector") && service->PlayIn(done) && service->PlayOut(done));
+    EXPECT_TRUE(service->IsWipePlaying());
+    service->Hide();
+    EXPECT_THAT(wipe->Calls, ElementsAre("style ToSector", "in", "out", "hide"));
+    EXPECT_EQ(completed, 2);
+
+    wipe = nullptr;  // its scene went away
+    EXPECT_FALSE(service->PlayIn(done));
+}
+
+TEST(QualitySettingsService, TakesTheLevelThatTheServerNamesForTheDevice) {
+    Engine::QualitySettings::SetNames({"MinSpec", "Standard", "High"});
+    const auto service = Make<QualitySettingsService>(*Make<ServiceContext>());
+    const auto configure = [](const char* quality) {
+        auto config = Make<ClientConfigData>();
+        if (quality) {
+            config->DeviceConfig = Make<DeviceConfigData>();
+            config->DeviceConfig->QualitySetting = quality;
+        }
+        BraskClientConfig::Instance().SetConfigFromServer(config);
+        return Engine::QualitySettings::GetQualityLevel();
+    };
+    EXPECT_EQ(configure("High"), 2);
+    EXPECT_EQ(configure("Ultra"), 2) << "an unknown level changes nothing";
+    EXPECT_EQ(configure(""), 0);
+    EXPECT_EQ(configure("Standard"), 1);
+    EXPECT_EQ(configure(nullptr), 0);
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,133 @@
+#include "core/clock.h"
+#include "social_fixture.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+
+class ChatServiceTest : public SocialFixture {
+protected:
+    /// Gives the local player a mute list, and has the server answer mute requests as told.
+    void PrepareMutes() {
+        m_services->EntityManager()->GetOrCreateEntity(Ada.PlayerId)->AddData<MuteListData>();
+        for (const char* verb : {"mute", "unmute"}) {
+            Route(fmt::format("/chat/{}/{{player}}", verb).c_str(), [this](const DevServer::Request&) {
+                return DevServer::Response::Json(fmt::format(R"({{"MutePlayerResultStatus": "{}"}})", m_muteAnswer));
+            });
+        }
+        Chat->AddMuteListChangedListener([this](const EntityId& player, const Ref<MuteListData>&) {
+            Heard->Heard.push_back("mute list " + player.Id());
+        });
+    }
+    std::vector<RuntimeEntityRef> MutedList() const {
+        return m_services->EntityManager()->GetEntity(Ada.PlayerId)->Current<MuteListData>()->MutedList;
+    }
+
+    std::string m_muteAnswer = "Success";  ///< Read on the server's thread, while the test waits.
+};
+
+TEST_F(ChatServiceTest, MessagesCarryTheNamesOfTheirOwnAuthors) {
+    // Cy has no player, and is asked about first: an answer matched by position would give Cy the name of Bo.
+    Say(Cy, "first");
+    Say(Bo, "second");
+    const ChatChannel room = JoinWorld();
+    const auto history = History(room);
+    EXPECT_THAT(Lines(history), ElementsAre(": first", "Bo: second"));
+    EXPECT_EQ(history[1]->PlayerId, Bo.PlayerId.Id());
+    EXPECT_EQ(history[1]->PersonaId, Bo.PersonaId);
+    EXPECT_EQ(history[0]->PlayerId, "");
+    EXPECT_NEAR(static_cast<double>(history[1]->TimeStamp), Clock::UtcNow().ToUnixSeconds() * 1000.0, 60'000);
+    EXPECT_EQ(history[1]->TimeStamp % 1000, 0);
+
+    // Live messages come after the page, each told once its author is known, or known to be nobody.
+    Say(Cy, "third");
+    ASSERT_TRUE(Await([&] { return Contains(Heard->Heard, "updated Dominion"); }));
+    Say(Bo, "fourth");
+    ASSERT_TRUE(Await([&] { return Heard->Heard.size() == 2; }));
+    EXPECT_THAT(Lines(Chat->GetMessageList(room)->Messages),
+                ElementsAre(": first", "Bo: second", ": third", "Bo: fourth"));
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ChatServiceTest, SentMessagesComeBackWithTheSendersName) {
+    const ChatChannel room = JoinWorld();
+    Chat->SendMessage(room.Id, "hello");
+    ASSERT_TRUE(Await([&] { return Heard->Heard.size() == 2; }));
+    EXPECT_THAT(Heard->Take(), testing::UnorderedElementsAre("sent", "updated Dominion"));
+    EXPECT_THAT(Lines(Chat->GetMessageList(room)->Messages), ElementsAre("Ada: hello"));
+    EXPECT_THROW(Chat->SendMessage("nowhere", "hello"), KeyNotFoundError);
+    EXPECT_THROW(Chat->FetchMessageHistory("nowhere", 1), KeyNotFoundError);
+}
+
+TEST_F(ChatServiceTest, AFailedHistoryKeepsWhatIsShown) {
+    Say(Bo, "kept");
+    const ChatChannel room = JoinWorld();
+    History(room);
+    const auto shown = Chat->GetMessageList(room);
+    SetFailing("/platform/chat/history");
+    Chat->FetchMessageHistory(room.Id, 100);
+    ASSERT_TRUE(Await([&] { return Contains(Heard->Heard, "updated Dominion"); }));
+    EXPECT_EQ(Chat->GetMessageList(room), shown);
+    EXPECT_THAT(Lines(shown->Messages), ElementsAre("Bo: kept"));
+}
+
+TEST_F(ChatServiceTest, ReconnectingDoublesNothing) {
+    ChatChannel room = JoinWorld();
+    int invitations = 0;
+    Chat->OnChatRoomAdded = [&](const ChatChannel&) { ++invitations; };
+    Chat->Connect();  // A second connect while connected, as when the game's socket opens again.
+    ASSERT_TRUE(Await([&] { return Contains(Heard->Heard, "connected"); }));
+    m_server.Invoke([&] { m_platform.SetChannel("alliance", "Alliance", {Ada.PersonaId, Bo.PersonaId}); });
+    ASSERT_TRUE(Await([&] { return invitations > 0; }));
+    StepFrames(20, 0);
+    EXPECT_EQ(invitations, 1);
+
+    Chat->Disconnect();
+    ASSERT_TRUE(Await([&] { return !Chat->IsConnected(); }));
+    EXPECT_TRUE(Chat->Channels().empty());
+    Heard->Take();
+    room = JoinWorld();
+    Chat->SubscribeToChannel(room.Id, nullptr);  // And subscribed twice.
+    Say(Bo, "once");
+    ASSERT_TRUE(Await([&] { return Contains(Heard->Heard, "updated Dominion"); }));
+    StepFrames(20, 0);
+    std::vector<String> names;
+    for (const ChatChannel& channel : Chat->Channels()) names.push_back(channel.Name);
+    EXPECT_THAT(names, testing::UnorderedElementsAre("Dominion", "Alliance"));
+    EXPECT_THAT(Lines(Chat->GetMessageList(room)->Messages), ElementsAre("Bo: once"));
+    EXPECT_THAT(Lines(History(room)), ElementsAre("Bo: once"));
+}
+
+TEST_F(ChatServiceTest, AMuteHoldsOnlyWhileTheServerAgrees) {
+    PrepareMutes();
+    const RuntimeEntityRef bo(Bo.PlayerId);
+    Chat->MutePlayer(Bo.PersonaId, bo);
+    EXPECT_THAT(MutedList(), ElementsAre(bo));  // At once, before the server answers.
+    ASSERT_TRUE(Await([&] {
+        Friends->RefreshBlockedPlayers(nullptr, nullptr);
+        return !Friends->GetBlockedList().empty();
+    }));
+    EXPECT_EQ(Friends->GetBlockedList()[0]->PersonaId, Bo.PersonaId);
+    EXPECT_THAT(Heard->Take(), ElementsAre("mute list " + Bo.PlayerId.Id()));
+
+    m_server.Invoke([&] { m_muteAnswer = "Error"; });
+    Chat->UnmutePlayer(bo);
+    EXPECT_TRUE(MutedList().empty());
+    ASSERT_TRUE(Await([&] { return !MutedList().empty(); }));
+    EXPECT_THAT(Heard->Take(), ElementsAre("mute list " + Bo.PlayerId.Id(), "mute list " + Bo.PlayerId.Id()));
+
+    SetFailing(("/chat/unmute/" + Bo.PlayerId.Id()).CStr());
+    Chat->UnmutePlayer(bo);
+    ASSERT_TRUE(Await([&] { return Heard->Heard.size() == 2; }));
+    EXPECT_THAT(MutedList(), ElementsAre(bo));
+
+    // A refused mute of somebody muted already takes nobody off the list.
+    m_server.Invoke([&] { m_muteAnswer = "Error"; });
+    Chat->MutePlayer(Bo.PersonaId, bo);
+    StepFrames(20, 0);
+    EXPECT_THAT(MutedList(), ElementsAre(bo));
+}
+
+}  // namespace
+}  // namespace Brask

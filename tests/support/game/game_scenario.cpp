@@ -1,0 +1,118 @@
+#include "support/game/game_scenario.h"
+
+#include "app/application_state.h"
+#include "app/navigation/i_navigation_service.h"
+#include "app/stately/stately_state.h"
+#include "boot/content/packages/i_data_packages_service.h"
+#include "core/clock.h"
+#include "core/global.h"
+#include "engine/assets/resources.h"
+#include "foundation/service_context.h"
+#include "services/account/auth/brask_account.h"
+#include "services/account/auth/i_login_service.h"
+#include "services/account/i_auth_service.h"
+#include "support/pump.h"
+
+namespace Brask {
+
+GameScenario::GameScenario()
+    : m_server({m_folder / "server", Engine::Resources::Folder() / "../server", [](const String&, const String&) {}}) {
+    m_server.Start();
+    Clock::UseStepped(Clock::UtcNow());
+}
+
+GameScenario::~GameScenario() {
+    Close();
+    m_server.Stop();
+    Clock::UseSystem();
+}
+
+void GameScenario::Start(Engine::DisplayMode display) {
+    Close();
+    TearDownGlobals();
+    ApplicationOptions options;
+    options.Runtime.Display = display;
+    options.Server = m_server.Url("");
+    options.DataDir = m_folder / "client";
+    m_application.emplace(options);
+}
+
+void GameScenario::Close() {
+    m_application.reset();
+}
+
+void GameScenario::Step() {
+    Clock::Step(0.01);
+    m_application->Runtime().RunFrame();
+}
+
+void GameScenario::Step(int frames) {
+    for (int frame = 0; frame < frames; ++frame) Step();
+}
+
+void GameScenario::Pass(double seconds) {
+    Clock::Step(seconds);
+    Step();
+}
+
+bool GameScenario::Await(const std::function<bool()>& condition) {
+    return PumpUntil([&] { return Step(), condition(); }, std::chrono::seconds(8));
+}
+
+void GameScenario::Tap(std::string_view path) {
+    ASSERT_TRUE(AwaitWidget(path)) << path << " never showed; " << Log();
+    Step(60);  // Buttons wait for their panel to come to rest.
+    Ui().Tap(path);
+}
+
+void GameScenario::Type(std::string_view path, String text) {
+    ASSERT_TRUE(AwaitWidget(path)) << path << " never showed; " << Log();
+    Step(60);
+    Ui().Type(path, std::move(text));
+}
+
+IServiceContext& GameScenario::Services() {
+    const auto& services = ApplicationState::ServiceInstance();
+    if (!services) throw InvalidOperationError("The application has no services");
+    return *services;
+}
+
+String GameScenario::StateOf(std::string_view graph) {
+    const auto& services = ApplicationState::ServiceInstance();
+    const auto navigation = services ? services->TryGetServiceProvider<INavigationService>() : nullptr;
+    const auto state = navigation ? navigation->GetCurrentState(graph) : nullptr;
+    return state ? state->Name() : String("");
+}
+
+bool GameScenario::HasDefinitions() {
+    const auto& services = ApplicationState::ServiceInstance();
+    const auto packages = services ? services->TryGetServiceProvider<IDataPackagesService>() : nullptr;
+    return packages && !packages->Packages().empty() && !packages->HasPendingLoad();
+}
+
+void GameScenario::AnswerFirstRunQuestions() {
+    Tap("CoppaInput/Age/Older");
+    Tap("CoppaInput/SubmitAge");
+    Tap("LoginLegalMenu/Accept");
+}
+
+void GameScenario::CreatePlayerInCode(const String& name, const String& faction) {
+    ASSERT_TRUE(Await(HasDefinitions)) << Log();
+    const auto login = Services().GetProvider<ILoginService>();
+    const auto account = Services().GetProvider<IAuthService>()->CreateBraskAccountLocally(name, faction);
+    login->CreateGameSession(account, nullptr);
+    ASSERT_TRUE(Await([&] { return login->IsLoggedIntoGame(); })) << Log();
+}
+
+std::string GameScenario::Log() const {
+    return "errors:\n" + Join("\n", m_log.Errors()).Str();
+}
+
+Path GameScenario::SaveScreenshot(const String& name) {
+    const char* keep = std::getenv("BRASK_TEST_SCREENSHOTS");
+    const Path file = (keep ? Path(keep) : m_folder.Root()) / (name.Str() + ".png");
+    m_application->Runtime().SaveScreenshot(file);
+    return file;
+}
+
+}  // namespace Brask

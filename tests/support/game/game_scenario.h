@@ -1,0 +1,90 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "app/application.h"
+#include "devserver/dev_server.h"
+#include "support/log_capture.h"
+#include "support/temp_folder.h"
+#include "support/ui_driver.h"
+
+namespace Brask {
+
+class IServiceContext;
+
+/// The whole application, with the game's own content, against the dev server on loopback, on a stepped clock. Tests
+/// play it as a player would, tapping widgets by name, and watch or upset the server meanwhile.
+///
+///     Start();
+///     Tap("GenericMessageBox/Options/Option0");
+///     ASSERT_TRUE(Await([&] { return IsIn("base", "Frontend"); })) << Log();
+///
+/// Set BRASK_TEST_LOG=1 to see the application's log.
+class GameScenario : public testing::Test {
+protected:
+    GameScenario();
+    ~GameScenario() override;
+
+    /// Starts the client, or starts it again as a player would after closing it: same data folder, fresh process
+    /// state. `display` is `Offscreen` for a scenario that really draws.
+    void Start(Engine::DisplayMode display = Engine::DisplayMode::None);
+    /// Closes the client.
+    void Close();
+    bool IsRunning() const { return m_application.has_value(); }
+
+    /// One frame, 10 ms later.
+    void Step();
+    void Step(int frames);
+    /// Lets this much time pass on the clock in one go, as when the game hangs a moment, and runs a frame.
+    void Pass(double seconds);
+    /// Runs frames until the condition holds; false after 8 s of real time.
+    [[nodiscard]] bool Await(const std::function<bool()>& condition);
+    /// Waits until the widget can be tapped, lets its panel come to rest, and taps it. A failure says why.
+    void Tap(std::string_view path);
+    /// The same, then types over the field's text.
+    void Type(std::string_view path, String text);
+    /// Whether the widget is active and a touch would land on it.
+    static bool CanSee(std::string_view path) { return UiDriver::CanReach(path); }
+    [[nodiscard]] bool AwaitWidget(std::string_view path) {
+        return Await([&] { return CanSee(path); });
+    }
+    UiDriver Ui() {
+        return UiDriver([this] { Step(); });
+    }
+
+    /// The running application's services; throws when there are none.
+    static IServiceContext& Services();
+    /// The name of the current state of a navigation graph, such as "base"; empty when there is none.
+    static String StateOf(std::string_view graph);
+    static bool IsIn(std::string_view graph, std::string_view state) { return StateOf(graph) == state; }
+    /// The definitions are loaded and none are on their way.
+    static bool HasDefinitions();
+
+    /// The first-run questions of a new install: the notice, the age and the terms.
+    void AnswerFirstRunQuestions();
+    /// Asks the server for a new player with this name and faction, as the profile screens do, and waits for the
+    /// session.
+    void CreatePlayerInCode(const String& name, const String& faction);
+
+    /// The errors that were logged, one to a line, for failure messages.
+    std::string Log() const;
+    /// Writes the last frame below the test's folder, or in the folder BRASK_TEST_SCREENSHOTS names, and returns its
+    /// path. Only a client started `Offscreen` draws.
+    Path SaveScreenshot(const String& name);
+
+    /// The first button of the box that the boot flow shows for its errors and notices.
+    static constexpr const char* MessageBoxButton = "GenericMessageBox/Options/Option0";
+    /// The same, once the game's own popups have taken over.
+    static constexpr const char* PopupButton = "GenericMessageBox(Clone)/Options/Option0";
+
+    LogCapture m_log;
+    TempFolder m_folder;
+    DevServer::Server m_server;
+
+private:
+    std::optional<Application> m_application;
+};
+
+}  // namespace Brask
