@@ -104,10 +104,13 @@ void LocalMailService::Load() {
 
 void LocalMailService::RequestTrigger() {
     m_services.Lock()->GetProvider<PennantService>()->RequestTrigger(
-        DEFAULT_TRIGGER, [weak = WeakRef(this)](const Ref<TesselBridge_PennantTrigger>& trigger, const auto&) {
-            if (!weak.Lock() || !trigger) return;
-            for (const auto& action : trigger->getActions()) action->Load([](const auto&, const auto&) {});
-        });
+        DEFAULT_TRIGGER, Bind(this, &LocalMailService::ReceiveLocalMailTriggers));
+}
+
+void LocalMailService::ReceiveLocalMailTriggers(const Ref<TesselBridge_PennantTrigger>& trigger,
+                                                const Ref<TesselBridge_Error>&) {
+    if (!trigger) return;
+    for (const auto& action : trigger->getActions()) action->Load([](const auto&, const auto&) {});
 }
 
 void LocalMailService::OnPennantUpdateState(PennantStates state, const String&) {

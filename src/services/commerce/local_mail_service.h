@@ -78,6 +78,8 @@ private:
     void StoreNode(const Path& path, const Json& node);
     void StoreStatus(const Ref<MailMessage>& message, const char* key, bool value);
     void RequestTrigger();
+    void ReceiveLocalMailTriggers(const Ref<TesselBridge_PennantTrigger>& trigger,
+                                  const Ref<TesselBridge_Error>& error);
     void OnPennantUpdateState(PennantStates state, const String& parameter);
 
     std::vector<Ref<MailMessage>> m_localMessages;
