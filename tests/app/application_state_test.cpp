@@ -119,15 +119,6 @@ constexpr const char* RegistryKeys[] = {"IUserAgentService",
                                         "IInputService",
                                         "INetworkStatusOverlay"};
 
-// The purchase, offer and fleet-information services, which are built elsewhere and may not be registered yet.
-constexpr const char* PendingKeys[] = {"MTXService",
-                                       "OfferService",
-                                       "StoreService",
-                                       "PennantService",
-                                       "InterstitialService",
-                                       "LocalMailService",
-                                       "ISendFleetInformationService"};
-
 bool IsRegistered(const ServiceContext& registry, std::string_view name) {
     const auto mangled = fmt::format("N5Brask{}{}E", name.size(), name);
     for (const auto& [type, provider] : registry.RegisteredProviders()) {
@@ -141,10 +132,7 @@ TEST_F(ApplicationStateTest, BuildsEveryServiceAndProcessorAndLetsGoOfThemAllWhe
         auto state = Make<ApplicationState>();
         const auto& registry = dynamic_cast<ServiceContext&>(state->Services());
         static_assert(std::size(RegistryKeys) == 92);
-        for (const char* key : RegistryKeys) {
-            const bool pending = std::ranges::find(PendingKeys, std::string_view(key)) != std::end(PendingKeys);
-            if (!pending) EXPECT_TRUE(IsRegistered(registry, key)) << key;
-        }
+        for (const char* key : RegistryKeys) EXPECT_TRUE(IsRegistered(registry, key)) << key;
         EXPECT_EQ(state->Services().EntityManager()->Processors().size(), 17u);
         EXPECT_THAT(Engine::QualitySettings::Names(), testing::ElementsAre("MinSpec", "Standard", "High"));
 
