@@ -61,6 +61,7 @@
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "server_api/requests/i_debug_requests.h"
 #include "server_api/requests/player_requests.h"
+#include "screens/profile/frontend/account_menu_providers.h"
 #include "services/account/app_rating_service.h"
 #include "services/account/auth/auth_service.h"
 #include "services/account/auth/i_login_service.h"
@@ -73,6 +74,11 @@
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/telemetry_data_processor.h"
+#include "services/commerce/interstitial_service.h"
+#include "services/commerce/local_mail_service.h"
+#include "services/commerce/mtx_service.h"
+#include "services/commerce/offer_service.h"
+#include "services/commerce/store_service.h"
 #include "services/game/audio/audio_service.h"
 #include "services/game/expressions/basic_expression_parser.h"
 #include "services/game/guidance/i_tutorial_service.h"
@@ -113,6 +119,7 @@
 #include "services/game/world/i_overview_service.h"
 #include "services/game/world/local_intelligence_service.h"
 #include "services/game/world/overview_service.h"
+#include "services/game/world/send_fleet_information_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "services/game/world/unit_loader.h"
 #include "ui/binding/binders/brask_binder_utils.h"
@@ -221,7 +228,7 @@ void RegisterGameServices(IServiceContext& services) {
     services.Register<IDebugRequests>(DebugRequestCreator::CreateDebugRequests(services));
     services.Register<ICapacityService>(Make<CapacityService>());
     services.Register<IInventoryService>(Make<InventoryService>(services));
-    // TODO(SendFleetInformationService): register SendFleetInformationService() under ISendFleetInformationService.
+    services.Register<ISendFleetInformationService>(Make<SendFleetInformationService>());
     const auto constants = services.Register<ISharedConstantsService>(Make<SharedConstantsService>(services));
     services.Register<INameValidationService>(Make<NameValidationService>(constants));
     services.Register<ICommanderService>(Make<CommanderService>());
@@ -238,14 +245,14 @@ void RegisterGameServices(IServiceContext& services) {
     services.Register<IEventSystemService>(Make<EventSystemService>());
     services.Register<ILocalPushNotificationService>(Make<LocalPushNotificationService>());
     services.Register<IVipService>(Make<VipService>(services));
-    // TODO(MTXService): register MTXService(services) under its class.
+    services.Register<MTXService>(Make<MTXService>(services));
     services.Register<IFTUEAccountService>(
         Make<FTUEAccountService>(services, BraskServerSettings::Instance().CurrentServerAddress()));
-    // TODO(OfferService): register OfferService(services) under its class.
-    // TODO(StoreService): register StoreService(services) under its class.
-    // TODO(PennantService): register PennantService(services) under its class.
-    // TODO(InterstitialService): register InterstitialService(services) under its class.
-    // TODO(LocalMailService): register LocalMailService(services) under its class.
+    services.Register<OfferService>(Make<OfferService>(services));
+    services.Register<StoreService>(Make<StoreService>(services));
+    services.Register<PennantService>(Make<PennantService>(services));
+    services.Register<InterstitialService>(Make<InterstitialService>(services));
+    services.Register<LocalMailService>(Make<LocalMailService>(services));
     services.Register<SchedulingService>(Make<SchedulingService>(services));
     services.Register<AppRatingService>(Make<AppRatingService>(services));
     services.Register<ITutorialService>(Make<TutorialService>(services));
@@ -261,7 +268,10 @@ void ConnectToServices(IServiceContext& services) {
     ApplicationState::NetworkController()->InitializeDependencies(services);
     BraskTelemetryController::Instance().SetServices(services);
     ApplicationState::TesselWrapper()->LateInit();
-    // TODO(AuthDataProvider): make one, initialize it and add it to the data providing service.
+    // Follows the maker-account identity for as long as the application runs, and moves the boot flow on after a sign-in.
+    const auto authProvider = Make<AuthDataProvider>();
+    authProvider->Initialize(services);
+    services.GetProvider<IUIDataProvidingService>()->AddDataProvider(authProvider);
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 
 namespace Brask {
 
-/// Holds a session and, when given one, the SDK facade; it knows nothing else about the player.
-class SessionOnlyAuthService final : public IAuthService {
+/// Holds a session and, when given one, the SDK facade; it knows nothing else about the player. Tests may derive to
+/// know a little more.
+class SessionOnlyAuthService : public IAuthService {
 public:
     Ref<TesselWrapperBase> Wrapper;
 
@@ -101,7 +102,11 @@ public:
     bool IsPopupDisplayed(int id) const override { return Open.Contains(id); }
     bool IsAnyPopupActive() const override { return !Open.IsEmpty(); }
 
-    int ActivateRememberPrefMessageBox(MessageBoxOptions, RememberPrefOptions) override { return INVALID_ID; }
+    /// Opens it like a message box, and keeps the toggle.
+    int ActivateRememberPrefMessageBox(MessageBoxOptions options, RememberPrefOptions rememberPref) override {
+        Toggles.Add(m_lastId + 1, std::move(rememberPref));
+        return ActivateGenericMessageBox(std::move(options));
+    }
     int ActivateGenericTextInputDialog(TextInputDialogOptions) override { return INVALID_ID; }
     int ActivateQuitConfirmationPopup(String reason) override {
         QuitReasons.push_back(std::move(reason));
@@ -116,6 +121,7 @@ public:
     void RegisterPopupProvider(const Ref<IPopupProvider>&) override {}
 
     Map<int, MessageBoxOptions> Open;
+    Map<int, RememberPrefOptions> Toggles;
     /// The details of every popup that was asked for by its id.
     std::vector<Ref<BraskPopupInitializationDetails>> Activated;
     /// Why the question whether to quit was asked, each time.
