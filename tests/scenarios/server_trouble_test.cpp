@@ -16,6 +16,10 @@ protected:
     void SignUp(const String& name) {
         Tap(MessageBoxButton);
         AnswerFirstRunQuestions();
+        CreateCommander(name);
+    }
+    /// The profile screens: the Dominion, the first portrait and this name.
+    void CreateCommander(const String& name) {
         Tap("DominionButton");
         Tap("NextButton");
         Type("Name/InputField", name);
@@ -39,7 +43,24 @@ TEST_F(ServerTrouble, Maintenance) {
     m_server.SetMaintenance(false);
     Tap("MaintenanceModeMenu/Retry");
     AnswerFirstRunQuestions();
-    EXPECT_TRUE(Await(HasDefinitions)) << Log();
+    CreateCommander("Kestrel");
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// Pending: a login that the server refuses for maintenance also raises "The game server could not be reached." over
+// the maintenance screen, and each OK brings it back, so its Retry cannot be reached.
+TEST_F(ServerTrouble, DISABLED_MaintenanceAtTheLoginCheck) {
+    Start();
+    SignUpAndEnter("Kestrel");
+    Close();
+    m_server.InjectFault("POST", "/player/login", DevServer::Response::Text("The server is in maintenance.", 503));
+    Start();
+    Tap("NavMaintenanceMenu/Retry");
+    ASSERT_TRUE(AwaitWidget("NavMaintenanceMenu/Retry")) << "still in maintenance; " << Log();
+    m_server.ClearFaults();
+    Tap("NavMaintenanceMenu/Retry");
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
 }
 
 }  // namespace
