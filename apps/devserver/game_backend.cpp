@@ -126,6 +126,11 @@ void GameBackend::MountAccounts(Router& router) {
     Add(router, "GET", "/player/{identifier}/validate", [](const Request& request) {
         return Answer({{"Identifier", request.Parameters.at("identifier")}, {"Allowed", true}});
     });
+    // Every player starts, and in this server stays, at headquarters level 1; 0 says that the persona has none.
+    Add(router, "GET", "/player/hqlevel/{personaId}", [this](const Request& request) {
+        const bool hasPlayer = m_players.FindByPersona(request.Parameters.at("personaId")).has_value();
+        return Answer({{"HqLevel", hasPlayer ? 1 : 0}});
+    });
     Add(router, "GET", "/player/suggestedNames/*",
         [this](const Request&) { return Answer({{"PlayerNames", SuggestNames()}}); });
     Add(router, "GET", "/universe/getGalaxies", [this](const Request&) {

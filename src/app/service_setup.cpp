@@ -22,6 +22,7 @@
 #include "definitions/faction_config_provider_service.h"
 #include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
+#include "devtools/diagnostics/loading_stall_reporter.h"
 #include "first_session/ftue_account_service.h"
 #include "foundation/device/game_version_manager.h"
 #include "foundation/entity/data_processor.h"
@@ -60,6 +61,7 @@
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "server_api/requests/i_debug_requests.h"
 #include "server_api/requests/player_requests.h"
+#include "screens/profile/frontend/account_menu_providers.h"
 #include "services/account/app_rating_service.h"
 #include "services/account/auth/auth_service.h"
 #include "services/account/auth/i_login_service.h"
@@ -188,6 +190,7 @@ void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>
     const auto transitions =
         services.Register<ITransitionCoordinatorService>(Make<TransitionCoordinatorService>(services));
     application->OnUpdate.Add(Bind(transitions, &TransitionCoordinatorService::Update));
+    services.Register<LoadingStallReporter>(Make<LoadingStallReporter>(services, *application));
     services.Register<ICrossLayerAnchorManager>(Make<CrossLayerAnchorManager>(layers));
     services.Register<IEntityStoreService>(Make<EntityStoreService>());
     services.Register<IGameVersionManager>(Make<GameVersionManagerWrapper>());
@@ -265,7 +268,10 @@ void ConnectToServices(IServiceContext& services) {
     ApplicationState::NetworkController()->InitializeDependencies(services);
     BraskTelemetryController::Instance().SetServices(services);
     ApplicationState::TesselWrapper()->LateInit();
-    // TODO(AuthDataProvider): make one, initialize it and add it to the data providing service.
+    // Follows the maker-account identity for as long as the application runs, and moves the boot flow on after a sign-in.
+    const auto authProvider = Make<AuthDataProvider>();
+    authProvider->Initialize(services);
+    services.GetProvider<IUIDataProvidingService>()->AddDataProvider(authProvider);
 }
 
 }  // namespace

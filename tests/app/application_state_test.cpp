@@ -3,6 +3,7 @@
 #include "app/application_manager.h"
 #include "app/application_state.h"
 #include "app/register_types.h"
+#include "engine/render/quality_settings.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "support/engine_fixture.h"
@@ -133,6 +134,7 @@ TEST_F(ApplicationStateTest, BuildsEveryServiceAndProcessorAndLetsGoOfThemAllWhe
         static_assert(std::size(RegistryKeys) == 92);
         for (const char* key : RegistryKeys) EXPECT_TRUE(IsRegistered(registry, key)) << key;
         EXPECT_EQ(state->Services().EntityManager()->Processors().size(), 17u);
+        EXPECT_THAT(Engine::QualitySettings::Names(), testing::ElementsAre("MinSpec", "Standard", "High"));
 
         // The application manager is the engine's, and outlives every application state.
         std::vector<WeakRef<Object>> held;

@@ -92,17 +92,19 @@ TEST_F(BootflowTest, ANewPlayerHoldsALiveSessionAndCanEnterTheGameAgain) {
     CreatePlayerInCode("Kestrel", "Dominion");
 
     std::vector<size_t> processors;
+    // The login check may have asked before the player existed, and then offers profile creation.
+    const auto state = [&] { return navigation->GetCurrentState("base")->Name(); };
+    ASSERT_TRUE(Await([&] { return state() == "Faction Select" || state() == "DefaultBase"; })) << state();
+    if (state() == "Faction Select") navigation->HandleNavigationRequest("enter_gamestate_loading");
     for (int session = 0; session < 2; ++session) {
-        ASSERT_TRUE(reach("Frontend")) << Join("\n", m_log.Errors());
-        EXPECT_FALSE(services.GetProvider<ILocalPlayerService>()->LocalPlayerEntity());
-        navigation->HandleNavigationRequest("enter_gamestate_loading");
-        ASSERT_TRUE(reach("Game")) << Join("\n", m_log.Errors());
+        ASSERT_TRUE(reach("DefaultBase")) << Join("\n", m_log.Errors());
         for (int frame = 0; frame < 10; ++frame) Step();
         EXPECT_EQ(services.GetProvider<ILocalPlayerService>()->PlayerName(), "Kestrel");
         processors.push_back(services.EntityManager()->Processors().size());
         if (session == 1) break;
         TesselUtil::Instance().SetPlayerAge(30);  // An adult's loading first waits for the push registration.
-        navigation->HandleNavigationRequest("refresh_data");
+        navigation->HandleNavigationRequest("refresh_data");  // The login check finds the player this time.
+        ASSERT_TRUE(Await([&] { return state() != "DefaultBase"; }));
     }
     EXPECT_EQ(processors[0], processors[1]);
     Close();
@@ -149,7 +151,7 @@ TEST_F(BootflowTest, APlayerComesBackAsThemselvesAndNoSecretIsLeftInTheClear) {
     // Going to the background closes the socket; coming back opens it with the same views.
     const auto navigation = services->GetProvider<INavigationService>();
     navigation->HandleNavigationRequest("enter_gamestate_loading");
-    ASSERT_TRUE(Await([&] { return navigation->GetCurrentState("base")->Name() == "Game"; }))
+    ASSERT_TRUE(Await([&] { return navigation->GetCurrentState("base")->Name() == "DefaultBase"; }))
         << Log();
     const auto socket = services->GetProvider<IWebsocketService>();
     ASSERT_TRUE(Await([&] { return socket->HasWebsocketConnection(); }));

@@ -213,8 +213,10 @@ void GameStateLoading::DescribePlayerToTelemetry() const {
 }
 
 void GameStateLoading::OnLeave() {
-    Services().GetProvider<ITransitionCoordinatorService>()->UnregisterLoadingScreenRequest(
-        TransitionId::GAME_STATE_LOADING);
+    const auto transitions = Services().GetProvider<ITransitionCoordinatorService>();
+    transitions->UnregisterLoadingScreenRequest(TransitionId::GAME_STATE_LOADING);
+    // The account picker's request, which it leaves to the loading that it led to.
+    transitions->UnregisterLoadingScreenRequest(TransitionId::LOGIN_TO_GALAXY);
     Services().GetProvider<ISystemStatusService>()->SetActivityState("");
 }
 

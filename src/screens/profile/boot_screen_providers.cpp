@@ -16,22 +16,22 @@ constexpr const char* NextStep = "enter_client_config";
 
 void CoppaSetupDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
-    for (auto* changed : {&m_age->SetActionHandled, &m_age->IncrementActionHandled, &m_age->DecrementActionHandled}) {
-        m_subscriptions.Add(*changed, Bind(this, &CoppaSetupDataProvider::OnAgeChanged));
+    for (auto* changed : {&m_Age->SetActionHandled, &m_Age->IncrementActionHandled, &m_Age->DecrementActionHandled}) {
+        m_subscriptions.Add(*changed, Bind(this, &CoppaSetupDataProvider::OnAgeModified));
     }
     const auto actions = services.GetProvider<IUIActionRegistry>();
     actions->SetActionContext(SubmitAction, ActionContextValue::Invalid);
     m_subscriptions.Add(actions->Subscribe(SubmitAction, Action(Bind(this, &CoppaSetupDataProvider::OnSubmit))));
 }
 
-void CoppaSetupDataProvider::OnAgeChanged(const Ref<BoundedNumberModel>&) {
-    m_isModified->Set(true);
+void CoppaSetupDataProvider::OnAgeModified(const Ref<BoundedNumberModel>&) {
+    m_hasAgeBeenModified->Set(true);
     Services().GetProvider<IUIActionRegistry>()->SetActionContext(SubmitAction, ActionContextValue::Valid);
 }
 
 void CoppaSetupDataProvider::OnSubmit() {
-    if (m_age->AsInt() <= 0) return;
-    TesselUtil::Instance().SetPlayerAge(m_age->AsInt());
+    if (m_Age->AsInt() <= 0) return;
+    TesselUtil::Instance().SetPlayerAge(m_Age->AsInt());
     const auto active = Services().GetProvider<IApplicationStateService>()->ApplicationState()->ActiveState();
     if (active.Is<CoppaSetupBootState>()) return active->DoTransition(NextStep);
     Services().GetProvider<INavigationService>()->HandleNavigationRequest(String(NextStep));

@@ -14,11 +14,11 @@ public:
     void Initialize(IServiceContext& services) override;
 
 private:
-    void OnAgeChanged(const Ref<BoundedNumberModel>&);
+    void OnAgeModified(const Ref<BoundedNumberModel>&);
     void OnSubmit();
 
-    Ref<BoundedNumberModel> m_age = Add<BoundedNumberModel>("CoppaAge", MIN_AGE, MAX_AGE, MIN_AGE);
-    Ref<BoolModel> m_isModified = Add<BoolModel>("CoppaAgeHasBeenModified");
+    Ref<BoundedNumberModel> m_Age = Add<BoundedNumberModel>("CoppaAge", MIN_AGE, MAX_AGE, MIN_AGE);
+    Ref<BoolModel> m_hasAgeBeenModified = Add<BoolModel>("CoppaAgeHasBeenModified");
 };
 
 /// Backs the terms of service. The panel changes the model by itself.

@@ -8,8 +8,9 @@
 
 namespace Brask {
 
-/// Holds a session and, when given one, the SDK facade; it knows nothing else about the player.
-class SessionOnlyAuthService final : public IAuthService {
+/// Holds a session and, when given one, the SDK facade; it knows nothing else about the player. Tests may derive to
+/// know a little more.
+class SessionOnlyAuthService : public IAuthService {
 public:
     Ref<TesselWrapperBase> Wrapper;
 
@@ -73,6 +74,7 @@ public:
     bool IsLoadingScreenActive() const override { return !Open.IsEmpty(); }
     bool IsAnyLoadingScreenActive() const override { return !Open.IsEmpty(); }
     bool IsGameSceneInvisible() const override { return !Open.IsEmpty(); }
+    std::vector<TransitionId> OpenRequests() const override { return Open.ToVector(); }
 
     Set<TransitionId> Open;
 };

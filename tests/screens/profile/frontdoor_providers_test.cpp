@@ -1,0 +1,481 @@
+#include <gmock/gmock.h>
+
+#include "app/application_manager.h"
+#include "app/navigation/i_navigation_service.h"
+#include "boot/content/background_dlc_service.h"
+#include "components/definitions/constants.h"
+#include "components/definitions/factions.h"
+#include "components/definitions/shared.h"
+#include "definitions/definition_database.h"
+#include "foundation/entity/entity_template.h"
+#include "engine/net/http.h"
+#include "foundation/service_context.h"
+#include "network/http/http_request_service.h"
+#include "screens/profile/frontend/account_menu_providers.h"
+#include "screens/profile/frontend/ftue_intro_provider.h"
+#include "screens/profile/frontend/sign_in_providers.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+#include "ui/presentation/popups/notice_popups.h"
+#include "screens/profile/frontend/login_providers.h"
+#include "screens/profile/frontend/profile_creation_providers.h"
+#include "screens/profile/models/player_avatar_model.h"
+#include "services/account/auth/brask_account.h"
+#include "services/account/auth/i_login_service.h"
+#include "services/game/platform/application_state_service.h"
+#include "services/game/platform/name_validation_service.h"
+#include "services/game/platform/system_status_service.h"
+#include "services/game/settings/shared_constants_service.h"
+#include "support/engine_fixture.h"
+#include "support/game/service_stand_ins.h"
+#include "ui/binding/ui_action_registry.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using StepType = FTUEIntroStepData::StepTypeEnum;
+
+/// Keeps the requests, and moves no graph.
+class RecordingNavigation final : public INavigationService {
+public:
+    bool HandleNavigationRequest(String transitionName) override {
+        Requests.push_back(std::move(transitionName));
+        return true;
+    }
+    bool HandleNavigationRequest(const Ref<NavigationRequest>&) override { return false; }
+    bool DispatchStateEvent(int, const Values&) override { return false; }
+    Ref<Navspace> GetNavspace(std::string_view) const override { return nullptr; }
+    Ref<StatelyState> GetCurrentState(std::string_view) const override { return nullptr; }
+    Ref<StatelyState> GetDefaultBaseState() const override { return nullptr; }
+    Ref<StatelyState> GetDefaultSectorState() const override { return nullptr; }
+    Ref<StatelyState> GetDefaultGalaxyState() const override { return nullptr; }
+    void RegisterWithServices(IServiceContext&) override {}
+    bool OnError(const Ref<ErrorInfo>&) override { return false; }
+    bool TriggerHierarchicalStateEvent(const Ref<Navigation::StateEvent>&) override { return false; }
+    const std::vector<Ref<HierarchicalNavigationState>>& HierarchichalStateStack() const override { return m_stack; }
+    const Ref<Brask::PropertyBlock>& PropertyBlock() const override { return m_block; }
+
+    std::vector<String> Requests;
+
+private:
+    std::vector<Ref<HierarchicalNavigationState>> m_stack;
+    Ref<Brask::PropertyBlock> m_block;
+};
+
+/// An account cache in memory, with the first session switched on, and a login that the test answers.
+class DeviceAccounts final : public SessionOnlyAuthService {
+public:
+    bool IsReady() const override { return true; }
+    bool IsFTUEEnabled() const override { return true; }
+    std::vector<Ref<BraskAccount>> Accounts() const override { return Cached; }
+    Ref<BraskAccount> CreateBraskAccountLocally(const String& name, const String& faction) override {
+        return Add(name, faction, false);
+    }
+    Ref<BraskAccount> CreateFTUEAccountLocally(const String& faction) override { return Add("FTUE", faction, true); }
+    Ref<BraskAccount> GetCurrentFTUEAccount() const override {
+        const auto found = std::ranges::find_if(Cached, [](const auto& account) { return account->InFTUE; });
+        return found != Cached.end() ? *found : nullptr;
+    }
+    void RemoveFTUEAccount() override { std::erase_if(Cached, [](const auto& account) { return account->InFTUE; }); }
+    bool IsLoggedIntoHubline() const override { return SignedIn; }
+    String GetActivePersonaId() const override { return "persona-2"; }
+    void SetEmailAddress(String address) override { Email = std::move(address); }
+    void Logout() override { SignedIn = false; }
+    Ref<StatusUpdateListener> AddKeymarkStatusUpdateListener(
+        const TesselBridge_KeymarkService::StatusUpdateCallback& callback) override {
+        StatusChanged = callback;
+        return Make<StatusUpdateListener>();
+    }
+    void LoginWithKivoAccount(LoginCallback onSuccess, Action, LoginCallback onNotActive, LoginErrorCallback) override {
+        OnSuccess = onSuccess;
+        OnNotActive = onNotActive;
+    }
+
+    Ref<BraskAccount> Add(const String& name, const String& faction, bool inFTUE) {
+        auto account = Cached.emplace_back(Make<BraskAccount>());
+        account->Username = name;
+        account->Faction = faction;
+        account->InFTUE = inFTUE;
+        return account;
+    }
+
+    std::vector<Ref<BraskAccount>> Cached;
+    bool SignedIn = false;
+    String Email;
+    TesselBridge_KeymarkService::StatusUpdateCallback StatusChanged;
+    LoginCallback OnSuccess;
+    LoginCallback OnNotActive;
+};
+
+/// Session requests that the test answers.
+class PendingLogins final : public ILoginService {
+public:
+    void CreateAccountLocally(const String&, const String&) override {}
+    void CreateGameSession(const Ref<BraskAccount>& account, ResultCallback callback) override {
+        Sent.push_back(account);
+        Answer = std::move(callback);
+    }
+    bool IsLoggedIntoGame() const override { return false; }
+    void GenerateGameLoginTelemetry(const String&, const String&) override {}
+    void GenerateGameLogoutTelemetry(const String&, const String&) override {}
+
+    std::vector<Ref<BraskAccount>> Sent;
+    ResultCallback Answer;
+};
+
+/// Keeps each request, for the test to answer.
+class PendingRequests final : public IHTTPRequestService {
+public:
+    struct Request {
+        String EndPoint;
+        OnRequestFinishedDelegate Finished;
+        OnRequestErrorDelegate Error;
+    };
+
+    void SendRequest(const String& endPoint, Engine::HttpMethod, const NameValueCollection&,
+                     const NameValueCollection&, OnRequestFinishedDelegate finished, OnRequestErrorDelegate error,
+                     OnRequestFailedDelegate) override {
+        Sent.push_back({endPoint, std::move(finished), std::move(error)});
+    }
+    void SendRequestWithBody(const String& endPoint, Engine::HttpMethod method, const NameValueCollection& parameters,
+                             const NameValueCollection& headers, OnRequestFinishedDelegate finished,
+                             OnRequestErrorDelegate error, OnRequestFailedDelegate failed,
+                             const nlohmann::ordered_json&) override {
+        SendRequest(endPoint, method, parameters, headers, std::move(finished), std::move(error), std::move(failed));
+    }
+    void SendRequestWithRawBody(const String& endPoint, Engine::HttpMethod method,
+                                const NameValueCollection& parameters, const NameValueCollection& headers,
+                                OnRequestFinishedDelegate finished, OnRequestErrorDelegate error,
+                                OnRequestFailedDelegate failed, const String&) override {
+        SendRequest(endPoint, method, parameters, headers, std::move(finished), std::move(error), std::move(failed));
+    }
+    void DefaultRequestFailedHandler(const Ref<Engine::HttpRequest>&) override {}
+
+    /// Answers the oldest request.
+    void Answer(int status, std::string_view json) {
+        const Request request = Sent.front();
+        Sent.erase(Sent.begin());
+        const auto response = Make<Engine::HttpResponse>(status, json);
+        (status == 200 ? request.Finished : request.Error)(Make<Engine::HttpRequest>(request.EndPoint), response);
+    }
+
+    std::vector<Request> Sent;
+};
+
+class NoDownloads final : public IBackgroundDLCService {
+public:
+    void Start() override {}
+    void StartTags(const std::vector<String>&) override {}
+    void PickFTUEFaction(std::string_view faction) override { Picked = faction; }
+
+    String Picked;
+};
+
+/// The front-door providers over the real action registry, definitions and constants, with the rest recorded.
+class FrontDoorProviders : public EngineFixture {
+protected:
+    FrontDoorProviders() {
+        if (!ApplicationManager::Instance()) ApplicationManager::InitializeOnLoadBeforeScene();
+        m_services->Register<IUIActionRegistry>(m_actions);
+        m_services->Register<ITransitionCoordinatorService>(m_transitions);
+        m_services->Register<IUIPopupService>(m_popups);
+        m_services->Register<INavigationService>(m_navigation);
+        m_services->Register<IAuthService>(m_auth);
+        m_services->Register<ILoginService>(m_login);
+        m_services->Register<IBackgroundDLCService>(m_downloads);
+        m_services->Register<ISystemStatusService>(Make<SystemStatusService>());
+        m_services->Register<IApplicationStateService>(Make<ApplicationStateService>(nullptr));  // Not in the boot flow.
+        m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services))
+            ->LocalizedTextTable()
+            .AddTable({{AuthDataProvider::ACCOUNT_WARNING_MESSAGE_TEXT, "Level {0}"}});
+        m_services->Register<IDefinitionDatabase>(m_definitions);
+        m_services->Register<IHTTPRequestService>(m_http);
+        m_services->Register<IHttpRequestSerializer>(Make<JsonHttpRequestSerializer>());
+        m_services->Register<INameValidationService>(Make<NameValidationService>(
+            m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services))));
+        for (const auto& [name, faction] : {std::pair{"dom_a", "Dominion"}, {"ins_a", "Insurgency"}, {"dom_b", "Dominion"}}) {
+            auto avatar = Make<EntityTemplate>(name);
+            avatar->AddData<PlayerAvatarDefinitionData>()->Faction = faction;
+            m_definitions->AddDefinition(name, avatar);
+        }
+    }
+    ~FrontDoorProviders() override {
+        // Completions hold their providers, which hold these services.
+        m_login->Answer = nullptr;
+        m_auth->OnSuccess = m_auth->OnNotActive = nullptr;
+        m_auth->StatusChanged = nullptr;
+        m_popups->Activated.clear();
+        m_http->Sent.clear();
+        for (const auto& provider : m_providers) provider->Dispose();
+    }
+
+    template <class T>
+    Ref<T> Open() {
+        auto provider = Make<T>();
+        provider->Initialize(*m_services);
+        m_providers.push_back(provider);
+        return provider;
+    }
+    void SetIntro(std::vector<std::tuple<StepType, float, const char*>> steps) {
+        auto constants = Make<EntityTemplate>("shared_constants");
+        auto settings = constants->AddData<ConstantsData>()->FtueSettings = Make<FTUESettingsData>();
+        settings->DominionFactionSelectAvatar = "dom_pick";
+        settings->CommonwealthFactionSelectAvatar = "ins_pick";
+        for (const auto& [type, time, body] : steps) {
+            auto step = settings->IntroFlow.emplace_back(Make<FTUEIntroStepData>());
+            std::tie(step->StepType, step->Time, step->Body, step->Avatar) = std::tuple(type, time, body, body);
+        }
+        m_definitions->AddDefinition("shared_constants", constants);
+    }
+    static String Text(const Ref<BraskUIDataProviderBase>& provider, std::string_view key) {
+        return provider->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey(key))->AsString();
+    }
+    static bool Flag(const Ref<BraskUIDataProviderBase>& provider, std::string_view key) {
+        return provider->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey(key))->AsBool();
+    }
+    static void Raise(const Ref<BraskUIDataProviderBase>& provider, std::string_view key, std::string_view action,
+                      const Values& parameters = {}) {
+        ASSERT_TRUE(provider->HandleDataAction(*UIDataKey::CreateDataKey(key), action, parameters)) << key << " " << action;
+    }
+
+    Ref<ServiceContext> m_services = Make<ServiceContext>();
+    Ref<UIActionRegistry> m_actions = Make<UIActionRegistry>();
+    Ref<RecordingTransitions> m_transitions = Make<RecordingTransitions>();
+    Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
+    Ref<RecordingNavigation> m_navigation = Make<RecordingNavigation>();
+    Ref<DeviceAccounts> m_auth = Make<DeviceAccounts>();
+    Ref<PendingLogins> m_login = Make<PendingLogins>();
+    Ref<NoDownloads> m_downloads = Make<NoDownloads>();
+    Ref<DefinitionDatabase> m_definitions = Make<DefinitionDatabase>();
+    Ref<PendingRequests> m_http = Make<PendingRequests>();
+    std::vector<Ref<BraskUIDataProviderBase>> m_providers;
+};
+
+TEST_F(FrontDoorProviders, TheIntroPlaysByTimeAndByTapWithoutSkippingALine) {
+    SetIntro({{StepType::Header, 1, "header"},
+              {StepType::DialogueLeft, 0, "left"},
+              {StepType::Delay, 2, ""},
+              {StepType::DialogueRight, 0, "right"}});
+    const auto intro = Open<FTUEIntroDataProvider>();
+    EXPECT_TRUE(Flag(intro, "Tutorial.ShowHeader"));
+    StepSeconds(0.5);
+    Raise(intro, "Tutorial", "AdvanceTutorial");  // Before the header's second is up.
+    EXPECT_EQ(Text(intro, "Tutorial.Dialogue"), "left");
+    EXPECT_EQ(Text(intro, "Tutorial.RightAvatar"), "left") << "a left line shows its speaker on the right";
+    StepSeconds(1.5);
+    EXPECT_EQ(Text(intro, "Tutorial.Dialogue"), "left") << "the header's time ran out after the tap";
+
+    Raise(intro, "Tutorial", "AdvanceTutorial");
+    EXPECT_FALSE(Flag(intro, "Tutorial.ShowLeftDialogue"));
+    StepSeconds(2.1);
+    EXPECT_TRUE(Flag(intro, "Tutorial.ShowRightDialogue"));
+    EXPECT_EQ(Text(intro, "Tutorial.LeftAvatar"), "right");
+
+    Raise(intro, "Tutorial", "AdvanceTutorial");
+    EXPECT_TRUE(Flag(intro, "Tutorial.ShowFactionSelect"));
+    EXPECT_EQ(Text(intro, "Tutorial.LeftAvatar") + Text(intro, "Tutorial.RightAvatar"), "dom_pickins_pick");
+
+    Raise(intro, "Tutorial", "PlayCommonwealth");
+    EXPECT_EQ(Text(intro, "Tutorial.Faction"), "Insurgency");
+    EXPECT_EQ(m_downloads->Picked, "Insurgency");
+    ASSERT_TRUE(m_auth->GetCurrentFTUEAccount());
+    EXPECT_EQ(m_auth->GetCurrentFTUEAccount()->Faction, "Insurgency");
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("advance"));
+    EXPECT_TRUE(m_transitions->Open.IsEmpty());
+}
+
+TEST_F(FrontDoorProviders, AnEmptyIntroOffersTheFactionsAtOnce) {
+    SetIntro({});
+    EXPECT_TRUE(Flag(Open<FTUEIntroDataProvider>(), "Tutorial.ShowFactionSelect"));
+}
+
+TEST_F(FrontDoorProviders, AFactionListsItsAvatarsAndChoosesTheFirst) {
+    const auto profile = Open<ProfileCreationDataProvider>();
+    EXPECT_EQ(Text(profile, "ProfileCreation.Faction"), "");
+    EXPECT_EQ(Text(profile, "LocalPlayer.Faction.Id"), "Insurgency") << "there is no first-session account";
+    Raise(profile, "ProfileCreation.Faction", "PlayDominion");
+    const auto list = profile->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("ProfileCreation.PlayerAvatarList"));
+    ASSERT_EQ(list->Count(), 2);
+    const auto second = list->Item(1).CastTo<PlayerAvatarModel>();
+    EXPECT_EQ(second->Name(), "dom_b");
+    EXPECT_TRUE(list->Item(0).CastTo<PlayerAvatarModel>()->Selected());
+    m_actions->TriggerAction("PickAvatar", {Value(String("ProfileCreation.PlayerAvatarList.1")), Value(second)});
+    EXPECT_TRUE(second->Selected());
+    EXPECT_FALSE(list->Item(0).CastTo<PlayerAvatarModel>()->Selected());
+
+    Raise(profile, "ProfileCreation.Faction", "PlayCommonwealth");
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Item(0)->Name(), "ins_a");
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("advance", "advance"));
+}
+
+TEST_F(FrontDoorProviders, SuggestedNamesComeAheadOfNeedAndAFailedBatchIsAskedForAgain) {
+    const auto profile = Open<ProfileCreationDataProvider>();
+    ASSERT_EQ(m_http->Sent.size(), 1u);
+    EXPECT_EQ(m_http->Sent[0].EndPoint, "/player/suggestedNames/None");
+    m_http->Answer(500, "{}");
+    m_actions->TriggerAction("Refresh");
+    ASSERT_EQ(m_http->Sent.size(), 1u) << "the queue asks again after a failure";
+
+    m_http->Answer(200, R"({"PlayerNames": ["Longer_than_12", "Bo", "Cyra"]})");
+    EXPECT_EQ(Text(profile, "ProfileCreation.Name"), "Longer_than_12");
+    EXPECT_FALSE(Flag(profile, "ProfileCreation.IsDisplayNameValid"));
+    ASSERT_EQ(m_http->Sent.size(), 1u) << "two names left: the next batch is asked for at once";
+    m_actions->TriggerAction("Refresh");
+    EXPECT_EQ(Text(profile, "ProfileCreation.Name"), "Bo");
+    m_http->Answer(200, R"({"PlayerNames": ["Dara"]})");
+    m_actions->TriggerAction("Refresh");
+    EXPECT_EQ(Text(profile, "ProfileCreation.Name"), "Cyra");
+    EXPECT_TRUE(Flag(profile, "ProfileCreation.IsDisplayNameValid"));
+    m_actions->TriggerAction("Refresh");
+    EXPECT_EQ(Text(profile, "ProfileCreation.Name"), "Dara") << "a new batch queues behind the old one";
+}
+
+TEST_F(FrontDoorProviders, AConfirmedNameIsCheckedButSentEitherWay) {
+    const auto profile = Open<ProfileCreationDataProvider>();
+    for (const auto& [name, valid] : {std::pair{"Kestrel", true}, {"ab", false}, {"Thirteen_char", false}, {"a b c", false}}) {
+        Raise(profile, "ProfileCreation.Name", "Set", {Value(String(name))});
+        EXPECT_EQ(Flag(profile, "ProfileCreation.IsDisplayNameValid"), valid) << name;
+        EXPECT_EQ(Text(profile, "ProfileCreation.Name"), name);
+    }
+    Raise(profile, "ProfileCreation", "Confirm");
+    ASSERT_EQ(m_login->Sent.size(), 1u);
+    EXPECT_EQ(m_login->Sent[0]->Username, "a b c");
+}
+
+TEST_F(FrontDoorProviders, ARefusedProfileKeepsTheFirstSessionAndReusesItsAccount) {
+    m_auth->Add("FTUE", "Dominion", true);
+    const auto profile = Open<ProfileCreationDataProvider>();
+    EXPECT_EQ(Text(profile, "ProfileCreation.Faction"), "") << "without a first-session store nothing is preset";
+    Raise(profile, "ProfileCreation.Faction", "PlayDominion");
+    Raise(profile, "ProfileCreation.Name", "Set", {Value(String("Taken"))});
+    Raise(profile, "ProfileCreation", "Confirm");
+    Raise(profile, "ProfileCreation", "Confirm");  // Pressed twice: one request.
+    ASSERT_EQ(m_login->Sent.size(), 1u);
+    EXPECT_TRUE(m_transitions->Open.Contains(TransitionId::LOGIN_CREATE_SESSION));
+
+    m_login->Answer("txt_general_error_title", "txt_err_create_duplicate_name");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_err_create_duplicate_name");
+    EXPECT_TRUE(m_auth->GetCurrentFTUEAccount()) << "the first session is kept until the server accepts";
+    m_popups->Front().CloseAction();
+    EXPECT_TRUE(m_transitions->Open.IsEmpty());
+
+    Raise(profile, "ProfileCreation.Name", "Set", {Value(String("Free"))});
+    Raise(profile, "ProfileCreation", "Confirm");
+    ASSERT_EQ(m_login->Sent.size(), 2u);
+    EXPECT_EQ(m_login->Sent[1], m_login->Sent[0]) << "the refused account is renamed, not left behind";
+    EXPECT_EQ(m_login->Sent[1]->Username, "Free");
+    EXPECT_EQ(m_login->Sent[1]->Avatar, "dom_a");
+    m_login->Answer(nullptr, nullptr);
+    EXPECT_FALSE(m_auth->GetCurrentFTUEAccount());
+    EXPECT_EQ(m_auth->Cached.size(), 1u);
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("advance", "advance"));
+}
+
+TEST_F(FrontDoorProviders, AWarnedPlayerEntersTheGameOnce) {
+    const auto splash = Open<SplashScreenUIDataProvider>();
+    m_actions->TriggerAction("Play");
+    ASSERT_TRUE(m_auth->OnNotActive);
+    m_auth->OnNotActive(Make<LoginResponseData>());
+    m_auth->OnSuccess(Make<LoginResponseData>());
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("enter_gamestate_loading"));
+    EXPECT_TRUE(m_transitions->Open.IsEmpty());
+}
+
+TEST_F(FrontDoorProviders, TheAccountPickerPlaysByNameThenByPrefixElseStartsAnew) {
+    for (const char* name : {"tester_1", "tester_2", "alice"}) m_auth->Add(name, "Dominion", false);
+    const struct {
+        const char* UserName;
+        const char* Prefix;
+        const char* Played;
+    } cases[] = {{"bob", "tester_", "tester_2"}, {"alice", "tester_", "alice"}, {"bob", "nobody_", nullptr}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.UserName + std::string(" ") + each.Prefix);
+        m_login->Sent.clear();
+        m_navigation->Requests.clear();
+        const auto picker = Open<LoginMenuDataProvider>();
+        EXPECT_TRUE(picker->TAFLoginAsOrCreateNewDialog(each.UserName, each.Prefix));
+        if (each.Played) {
+            ASSERT_EQ(m_login->Sent.size(), 1u);
+            EXPECT_EQ(m_login->Sent[0]->Username, each.Played);
+        } else {
+            EXPECT_THAT(m_login->Sent, IsEmpty());
+            EXPECT_THAT(m_navigation->Requests, ElementsAre("enter_ftue_flow"));
+        }
+    }
+}
+
+TEST_F(FrontDoorProviders, TheAccountPickerRefusesASecondSessionWhileOneIsMade) {
+    m_auth->Add("ada", "Dominion", false);
+    const auto picker = Open<LoginMenuDataProvider>();
+    Raise(picker, "UserAccounts[0]", "Play");
+    Raise(picker, "UserAccounts[0]", "Play");
+    ASSERT_EQ(m_login->Sent.size(), 1u);
+    EXPECT_EQ(m_popups->Front().Title.Text, "Busy");
+    m_popups->Open.Clear();
+    m_login->Answer(nullptr, nullptr);
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("advance"));
+    EXPECT_TRUE(m_transitions->Open.Contains(TransitionId::LOGIN_TO_GALAXY));
+}
+
+TEST_F(FrontDoorProviders, AnAddressCheckThatFailsLeadsToTheRefusalAndUnlocksTheScreen) {
+    const auto signIn = Open<LoginAuthenticationDataProvider>();
+    Raise(signIn, "KivoAccountEmail", "Set", {Value(String("not an address"))});
+    EXPECT_FALSE(Flag(signIn, "IsValidEmailAddress"));
+    EXPECT_EQ(m_auth->Email, "not an address");
+    m_actions->TriggerAction("CheckEmailWhitelist");
+    m_actions->TriggerAction("CheckEmailWhitelist");
+    ASSERT_EQ(m_http->Sent.size(), 1u) << "one check at a time; the address is sent as it is";
+    EXPECT_EQ(m_http->Sent[0].EndPoint, "/player/not+an+address/validate");
+    Raise(signIn, "KivoAccountEmail", "Set", {Value(String("ada@example.com"))});
+    EXPECT_EQ(Text(signIn, "KivoAccountEmail"), "not an address") << "locked while checking";
+
+    m_http->Answer(503, "{}");
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("email_whitelist_failure"));
+    m_actions->TriggerAction("CheckEmailWhitelist");
+    EXPECT_EQ(m_http->Sent.size(), 1u) << "a screen that could not be left can check again";
+}
+
+TEST_F(FrontDoorProviders, AnOldAnswerDoesNotConfirmANewerAddress) {
+    const auto form = Open<KivoLoginEmailInputUIDataProvider>();
+    Raise(form, "KivoAccountEmail", "Set", {Value(String("ada@example.com"))});
+    Raise(form, "KivoAccountEmail", "Set", {Value(String("ada@"))});
+    EXPECT_FALSE(Flag(form, "IsValidEmailAddress"));
+    ASSERT_EQ(m_http->Sent.size(), 1u);
+    m_http->Answer(200, R"({"Allowed": true})");
+    EXPECT_FALSE(Flag(form, "IsServerValidatedEmailAddress"));
+    EXPECT_FALSE(Flag(form, "IsValidEmailAddress"));
+
+    Raise(form, "KivoAccountEmail", "Set", {Value(String("ada@example.com"))});
+    m_http->Answer(200, R"({"Allowed": true})");
+    EXPECT_TRUE(Flag(form, "IsServerValidatedEmailAddress"));
+    Raise(form, "KivoAccountEmail", "Modify", {Value(String("ada@example.co"))});
+    EXPECT_FALSE(Flag(form, "IsServerValidatedEmailAddress"));
+    EXPECT_TRUE(Flag(form, "IsValidEmailAddress"));
+    EXPECT_EQ(Text(form, "KivoAccountEmail"), "ada@example.com");
+}
+
+TEST_F(FrontDoorProviders, AnotherPersonasGameIsOfferedEvenWithoutItsLevel) {
+    const auto auth = Open<AuthDataProvider>();
+    ASSERT_TRUE(m_auth->StatusChanged);
+    m_auth->SignedIn = true;
+    m_auth->StatusChanged({.status = TesselBridge_KeymarkService::StatusInfo::Status::READY, .hasPersonaIdChanged = true});
+    ASSERT_EQ(m_http->Sent.size(), 1u);
+    EXPECT_EQ(m_http->Sent[0].EndPoint, "/player/hqlevel/persona-2");
+    m_http->Answer(500, "{}");
+    ASSERT_EQ(m_popups->Activated.size(), 1u) << "the player decides, so that the boot flow is not held up";
+    const auto warning = m_popups->Activated[0].As<AccountConflictPopupInitializationData>();
+    EXPECT_EQ(warning->Message, "Level 1");
+
+    warning->KeepCurrentAccountAction();
+    EXPECT_FALSE(m_auth->SignedIn);
+    m_auth->StatusChanged({.hasPersonaIdChanged = true});
+    EXPECT_THAT(m_navigation->Requests, IsEmpty()) << "keeping the game's own logout does not restart it";
+    m_auth->StatusChanged({.hasPersonaIdChanged = true});
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("quit_game"));
+}
+
+}  // namespace
+}  // namespace Brask
