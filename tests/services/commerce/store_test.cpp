@@ -1,5 +1,6 @@
 #include "app/navigation/brask_navigation_manager.h"
 #include "components/common.h"
+#include "components/messages/purchases.h"
 #include "foundation/property_block.h"
 #include "services/commerce/commerce_fixture.h"
 #include "services/commerce/offer_service.h"
@@ -205,6 +206,16 @@ TEST_F(StoreTest, VisibilityFollowsTheTagsRequirementsAndAge) {
     }
     m_tessel->SetPlayerAge(9);
     EXPECT_FALSE(m_store->MeetsVisibilityRequirements(*m_definitions->TryGetDefinition("adults")));
+}
+
+TEST_F(StoreTest, RecommendationsAreThoseTheServerSentThePlayer) {
+    StoreRecommendationsService recommendations(*m_services);
+    EXPECT_FALSE(recommendations.GetActiveRecommendations());
+    auto sent = Make<ActiveRecommendationsData>();
+    sent->Recommendations = {"bundle", "pack_small"};
+    m_localPlayer->LocalPlayerEntity()->AddOrOverrideIfNotEqual(sent);
+    EXPECT_THAT(recommendations.GetActiveRecommendations().value_or(std::vector<String>()),
+                ElementsAre("bundle", "pack_small"));
 }
 
 TEST(StoreItemContainerTest, RewardsAreMergedByItemInOrderWithoutChangingTheList) {
