@@ -5,6 +5,7 @@
 #include "services/commerce/commerce_fixture.h"
 #include "services/commerce/offer_service.h"
 #include "services/commerce/pennant_service.h"
+#include "support/game/definition_packages.h"
 
 namespace Brask {
 namespace {
@@ -206,6 +207,21 @@ TEST_F(StoreTest, VisibilityFollowsTheTagsRequirementsAndAge) {
     }
     m_tessel->SetPlayerAge(9);
     EXPECT_FALSE(m_store->MeetsVisibilityRequirements(*m_definitions->TryGetDefinition("adults")));
+}
+
+TEST_F(StoreTest, TheStarterContentSellsEachProductOfTheTestStore) {
+    LoadPackage(*m_definitions, PackStarterDefinitions());
+    WriteFile(m_content / "store_catalog.json", ReadTextFile(SourcePath("content/packaged/tessel/store_catalog.json")));
+    KillClient();
+    StartPurchases();
+    m_store = m_services->Register<StoreService>(Make<StoreService>(*m_services));
+    m_store->Initialize();
+    std::vector<String> sold;
+    for (const auto& item : m_store->AllItems()) {
+        if (item->MTXCatalogItem) sold.push_back(item->MTXCatalogItem->GetSku());
+    }
+    EXPECT_THAT(sold, ElementsAre("100001", "100002", "100003"));
+    EXPECT_EQ(m_purchases->GetActiveMtxItems().size(), 3u);
 }
 
 TEST_F(StoreTest, RecommendationsAreThoseTheServerSentThePlayer) {
