@@ -15,6 +15,7 @@
 #include "foundation/entity/runtime_entity_ref.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "services/account/telemetry/telemetry_util.h"
 #include "services/commerce/interstitial_service.h"
 #include "services/commerce/offer_service.h"
 #include "services/commerce/store_service.h"
@@ -245,8 +246,9 @@ public:
             properties = Make<PropertyBlock>();
             properties->SetProperty("StoreItemContainer", Ref<Object>(container));
             const auto interstitials = Services().GetProvider<InterstitialService>();
-            if (!interstitialId.IsNullOrEmpty() && interstitials->GetInterstitialById(interstitialId)) {
-                // TODO(TelemetryUtil): TrackInterstitialToOfferMapping(container, that interstitial).
+            if (const auto source =
+                    interstitialId.IsNullOrEmpty() ? nullptr : interstitials->GetInterstitialById(interstitialId)) {
+                TelemetryUtil::TrackInterstitialToOfferMapping(storeItem, source);
             }
         }
         flow->Add<NavigationStep>("open_offers", "Offers Menu", m_navspaceId, properties);

@@ -77,7 +77,7 @@ protected:
     }
     std::vector<String> ActiveOfferItems() const {
         std::vector<String> names;
-        for (const auto& offer : m_offers->ActiveOffers()) names.push_back(offer->StoreItem->Name());
+        for (const auto& offer : m_offers->ActiveOffers()) names.push_back(offer->StoreItem()->Name());
         return names;
     }
     DateTime Now() const { return m_services->GetProvider<ITimeProvider>()->NowTime(); }
@@ -174,7 +174,7 @@ TEST_F(PromotionsTest, AStoreItemHasAtMostOneOfferAndOnlyOneThatCanBeBought) {
     std::vector<Ref<Brask::Offer>> displayable;
     m_offers->GetDisplayableOffers(displayable);
     ASSERT_EQ(displayable.size(), 1u) << "the later bundle offer has ended";
-    EXPECT_EQ(displayable[0]->StoreItem->Name(), "gift");
+    EXPECT_EQ(displayable[0]->StoreItem()->Name(), "gift");
 
     KillClient();
     m_purchases = m_services->Register<MTXService>(Make<MTXService>(*m_services));
