@@ -155,8 +155,9 @@ TEST_F(FrontDoor, SignInByEmailRefusesAWrongCode) {
     EXPECT_TRUE(AwaitWidget("PlayerFactionSelectMenu/Card/Factions/Dominion/DominionButton")) << Log();
 }
 
+// Drawn with the real renderer, so that the splash screen and the account picker are seen to draw.
 TEST_F(FrontDoor, LogoutAndBack) {
-    Start();
+    Start(Engine::DisplayMode::Offscreen);
     FirstRun();
     CreateProfile("CommonwealthButton", "Corvid");
     ExpectInGameAs("Corvid");
@@ -171,9 +172,13 @@ TEST_F(FrontDoor, LogoutAndBack) {
         SCOPED_TRACE(session);
         // Where the account menus' logout leads.
         services.GetProvider<INavigationService>()->HandleNavigationRequest("quit_game");
+        ASSERT_TRUE(AwaitWidget("LoginSelectTypeMenu/Card/AnonymousButton")) << Log();
+        Step(60);
+        if (session == 0) SaveScreenshot("splash_screen");
         Tap("LoginSelectTypeMenu/Card/AnonymousButton");
         ASSERT_TRUE(AwaitWidget("LoginMenu/Card/NewButton")) << Log();
         Step(60);
+        if (session == 0) SaveScreenshot("account_picker");
         std::vector<Ref<Engine::SceneObject>> rows;
         std::ranges::copy_if(UiDriver::Find("LoginMenu/Card/Accounts")->Children(), std::back_inserter(rows),
                              [](const auto& row) { return row->ActiveSelf(); });
