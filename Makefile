@@ -1,13 +1,14 @@
 # The front door. Each target installs what is missing and builds what it needs.
 
 FUZZ_SECONDS ?= 60
+BRASK_PORT ?= 8642
 
 .PHONY: run test bench fuzz format clean deps
 
 # Options go to the game: make run ARGS="--size 2340x1080"
 run: build/release/build.ninja
 	@cmake --build --preset release --target brask brask-devserver content
-	@tools/run build/release/bin $(ARGS)
+	@BRASK_PORT=$(BRASK_PORT) tools/run build/release/bin $(ARGS)
 
 test: build/dev/build.ninja
 	cmake --build --preset dev

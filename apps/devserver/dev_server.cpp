@@ -12,20 +12,30 @@ std::string_view Server::ReceivedRequest::Path() const {
     return std::string_view(Target).substr(0, Target.find('?'));
 }
 
+std::string Server::ReceivedRequest::Summary() const {
+    std::string path(Path());
+    // The asset manifest is asked for with the content secret as the last segment.
+    if (path.starts_with("/assetmanifest/")) path = path.substr(0, path.rfind('/') + 1) + "***";
+    return fmt::format("{} {} {}", Method, path, Status);
+}
+
 Server::Server(const Options& options)
     : m_platform(options.DataDir / "platform", options.SendCode),
       m_game(options.DataDir / "game", options.ContentDir, m_platform) {
     m_game.Mount(m_http.Routes());
     m_platform.Mount(m_http.Routes());
     m_http.Routes().AddInterceptor([this](const Request& request) { return Intercept(request); });
-    m_http.Routes().AddFilter([this](const Request& request, Response& response) {
+    m_http.Routes().AddFilter([this, onRequest = options.OnRequest](const Request& request, Response& response) {
         if (m_requests.size() >= MaxKept) m_requests.erase(m_requests.begin(), m_requests.begin() + MaxKept / 2);
         m_requests.push_back({request.Method, request.Target, request.Headers, request.Body, response.Status});
+        if (onRequest) onRequest(m_requests.back());
     });
     m_game.Broker().OnFrame = [this](const Frame& frame) {
         if (m_frames.size() >= MaxKept) m_frames.erase(m_frames.begin(), m_frames.begin() + MaxKept / 2);
         m_frames.push_back(frame);
-        return false;
+        return std::ranges::any_of(m_ignoredFrames, [&](const auto& ignored) {
+            return frame.Command == ignored.first && frame.Header("destination").starts_with(ignored.second);
+        });
     };
 }
 
@@ -70,8 +80,15 @@ void Server::InjectFault(std::string method, std::string pathStart, Response ans
     Invoke([&] { m_faults.push_back({std::move(method), std::move(pathStart), std::move(answer), times}); });
 }
 
+void Server::IgnoreFrames(std::string command, std::string destinationStart) {
+    Invoke([&] { m_ignoredFrames.emplace_back(std::move(command), std::move(destinationStart)); });
+}
+
 void Server::ClearFaults() {
-    Invoke([&] { m_faults.clear(); });
+    Invoke([&] {
+        m_faults.clear();
+        m_ignoredFrames.clear();
+    });
 }
 
 std::optional<Response> Server::Intercept(const Request& request) {

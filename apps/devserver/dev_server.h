@@ -12,14 +12,6 @@ namespace Brask::DevServer {
 /// Its methods belong to the owner's thread; they reach the backends on the server's thread.
 class Server {
 public:
-    struct Options {
-        /// Accounts and sessions are kept below it.
-        Path DataDir;
-        /// The "server" folder of the packed content.
-        Path ContentDir;
-        PlatformBackend::CodeSender SendCode = nullptr;
-    };
-
     /// One request as it arrived, with the status of its answer.
     struct ReceivedRequest {
         std::string Method;
@@ -29,6 +21,18 @@ public:
         int Status = 0;
 
         std::string_view Path() const;
+        /// The method, the path and the status, for a log: without the query, and with the client's secret masked.
+        std::string Summary() const;
+    };
+
+    struct Options {
+        /// Accounts and sessions are kept below it.
+        Path DataDir;
+        /// The "server" folder of the packed content.
+        Path ContentDir;
+        PlatformBackend::CodeSender SendCode = nullptr;
+        /// Hears of each answered request, on the server's thread.
+        std::function<void(const ReceivedRequest&)> OnRequest = nullptr;
     };
 
     /// Throws when the data folder or the content cannot be read.
@@ -65,6 +69,8 @@ public:
     /// place of the routes; `times` answers, or all of them when it is negative.
     void InjectFault(std::string method, std::string pathStart, Response answer, int times = -1);
     void ClearFaults();
+    /// Leaves unanswered the STOMP frames of this command whose destination starts with `destinationStart`.
+    void IgnoreFrames(std::string command, std::string destinationStart);
     /// Cuts every push connection without a closing frame; the clients' sessions stay valid.
     void DropConnections();
     /// The version that every answer and frame says clients need at least.
@@ -90,6 +96,7 @@ private:
     std::vector<ReceivedRequest> m_requests;
     std::vector<Frame> m_frames;
     std::vector<InjectedFault> m_faults;
+    std::vector<std::pair<std::string, std::string>> m_ignoredFrames;
 };
 
 }  // namespace Brask::DevServer

@@ -36,7 +36,10 @@ void Serve(const Options& options) {
     CreateDirectories(options.DataDir);
     SetDataFolder(options.DataDir);
 
-    DevServer::Server server({options.DataDir, options.ContentDir, PrintSignInCode});
+    const auto printRequest = [](const DevServer::Server::ReceivedRequest& request) {
+        std::cout << request.Summary() << std::endl;
+    };
+    DevServer::Server server({options.DataDir, options.ContentDir, PrintSignInCode, printRequest});
     server.Start(options.Port);
     std::cout << "brask-devserver is listening on " << server.Url() << std::endl;
 

@@ -53,7 +53,8 @@ void SetupAsNormal(IServiceContext& services) {
 }
 
 void SetupAsFTUE(IServiceContext&) {
-    // TODO(IFTUEService): register the first session's counterpart of each service of SetupAsNormal.
+    // TODO(FTUEWebsocketService): register the first session's counterpart of each service of SetupAsNormal, from
+    // FTUEAllianceRequestsService to FTUEWebsocketService, which feed on IFTUEService.
     throw NotSupportedError("The offline first session is not available");
 }
 

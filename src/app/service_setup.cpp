@@ -22,6 +22,7 @@
 #include "definitions/faction_config_provider_service.h"
 #include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
+#include "devtools/diagnostics/loading_stall_reporter.h"
 #include "first_session/ftue_account_service.h"
 #include "foundation/device/game_version_manager.h"
 #include "foundation/entity/data_processor.h"
@@ -73,6 +74,11 @@
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/telemetry_data_processor.h"
+#include "services/commerce/interstitial_service.h"
+#include "services/commerce/local_mail_service.h"
+#include "services/commerce/mtx_service.h"
+#include "services/commerce/offer_service.h"
+#include "services/commerce/store_service.h"
 #include "services/game/audio/audio_service.h"
 #include "services/game/expressions/basic_expression_parser.h"
 #include "services/game/guidance/i_tutorial_service.h"
@@ -113,6 +119,7 @@
 #include "services/game/world/i_overview_service.h"
 #include "services/game/world/local_intelligence_service.h"
 #include "services/game/world/overview_service.h"
+#include "services/game/world/send_fleet_information_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "services/game/world/unit_loader.h"
 #include "ui/binding/binders/brask_binder_utils.h"
@@ -183,6 +190,7 @@ void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>
     const auto transitions =
         services.Register<ITransitionCoordinatorService>(Make<TransitionCoordinatorService>(services));
     application->OnUpdate.Add(Bind(transitions, &TransitionCoordinatorService::Update));
+    services.Register<LoadingStallReporter>(Make<LoadingStallReporter>(services, *application));
     services.Register<ICrossLayerAnchorManager>(Make<CrossLayerAnchorManager>(layers));
     services.Register<IEntityStoreService>(Make<EntityStoreService>());
     services.Register<IGameVersionManager>(Make<GameVersionManagerWrapper>());
@@ -220,7 +228,7 @@ void RegisterGameServices(IServiceContext& services) {
     services.Register<IDebugRequests>(DebugRequestCreator::CreateDebugRequests(services));
     services.Register<ICapacityService>(Make<CapacityService>());
     services.Register<IInventoryService>(Make<InventoryService>(services));
-    // TODO(SendFleetInformationService): register SendFleetInformationService() under ISendFleetInformationService.
+    services.Register<ISendFleetInformationService>(Make<SendFleetInformationService>());
     const auto constants = services.Register<ISharedConstantsService>(Make<SharedConstantsService>(services));
     services.Register<INameValidationService>(Make<NameValidationService>(constants));
     services.Register<ICommanderService>(Make<CommanderService>());
@@ -237,14 +245,14 @@ void RegisterGameServices(IServiceContext& services) {
     services.Register<IEventSystemService>(Make<EventSystemService>());
     services.Register<ILocalPushNotificationService>(Make<LocalPushNotificationService>());
     services.Register<IVipService>(Make<VipService>(services));
-    // TODO(MTXService): register MTXService(services) under its class.
+    services.Register<MTXService>(Make<MTXService>(services));
     services.Register<IFTUEAccountService>(
         Make<FTUEAccountService>(services, BraskServerSettings::Instance().CurrentServerAddress()));
-    // TODO(OfferService): register OfferService(services) under its class.
-    // TODO(StoreService): register StoreService(services) under its class.
-    // TODO(PennantService): register PennantService(services) under its class.
-    // TODO(InterstitialService): register InterstitialService(services) under its class.
-    // TODO(LocalMailService): register LocalMailService(services) under its class.
+    services.Register<OfferService>(Make<OfferService>(services));
+    services.Register<StoreService>(Make<StoreService>(services));
+    services.Register<PennantService>(Make<PennantService>(services));
+    services.Register<InterstitialService>(Make<InterstitialService>(services));
+    services.Register<LocalMailService>(Make<LocalMailService>(services));
     services.Register<SchedulingService>(Make<SchedulingService>(services));
     services.Register<AppRatingService>(Make<AppRatingService>(services));
     services.Register<ITutorialService>(Make<TutorialService>(services));

@@ -9,6 +9,7 @@
 #include "engine/canvas/canvas_types.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/transform.h"
 
@@ -19,6 +20,7 @@ void RegisterTypes(TypeRegistry& types) {
     types.Add<AnimationClip, AnimationGraph, Animator, PlayableDirector>();
     types.Add<ShaderVariantCollection, SwitchTrigger>();
     types.Add<Camera, Material, Mesh, MeshRenderer, Shader, Sprite, SpriteRenderer>();
+    types.Add<QualityLevels>();
     RegisterCanvasTypes(types);
 }
 

@@ -3,6 +3,7 @@
 #include "app/application_manager.h"
 #include "app/application_state.h"
 #include "app/register_types.h"
+#include "engine/render/quality_settings.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "support/engine_fixture.h"
@@ -118,15 +119,6 @@ constexpr const char* RegistryKeys[] = {"IUserAgentService",
                                         "IInputService",
                                         "INetworkStatusOverlay"};
 
-// The purchase, offer and fleet-information services, which are built elsewhere and may not be registered yet.
-constexpr const char* PendingKeys[] = {"MTXService",
-                                       "OfferService",
-                                       "StoreService",
-                                       "PennantService",
-                                       "InterstitialService",
-                                       "LocalMailService",
-                                       "ISendFleetInformationService"};
-
 bool IsRegistered(const ServiceContext& registry, std::string_view name) {
     const auto mangled = fmt::format("N5Brask{}{}E", name.size(), name);
     for (const auto& [type, provider] : registry.RegisteredProviders()) {
@@ -140,11 +132,9 @@ TEST_F(ApplicationStateTest, BuildsEveryServiceAndProcessorAndLetsGoOfThemAllWhe
         auto state = Make<ApplicationState>();
         const auto& registry = dynamic_cast<ServiceContext&>(state->Services());
         static_assert(std::size(RegistryKeys) == 92);
-        for (const char* key : RegistryKeys) {
-            const bool pending = std::ranges::find(PendingKeys, std::string_view(key)) != std::end(PendingKeys);
-            if (!pending) EXPECT_TRUE(IsRegistered(registry, key)) << key;
-        }
+        for (const char* key : RegistryKeys) EXPECT_TRUE(IsRegistered(registry, key)) << key;
         EXPECT_EQ(state->Services().EntityManager()->Processors().size(), 17u);
+        EXPECT_THAT(Engine::QualitySettings::Names(), testing::ElementsAre("MinSpec", "Standard", "High"));
 
         // The application manager is the engine's, and outlives every application state.
         std::vector<WeakRef<Object>> held;

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "app/application_manager.h"
 #include "app/flow/flow.h"
 #include "app/links/i_navigation_flow_service.h"
 #include "app/links/navigation_flow_service.h"
@@ -16,16 +17,20 @@
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "services/game/platform/event_system_service.h"
+#include "services/game/platform/input_service.h"
 #include "services/game/player/player_history_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
 #include "support/packed_content.h"
 #include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/layers/ui_layer_manager.h"
+#include "ui/presentation/panels/panel_service.h"
 
 namespace Brask {
 namespace {
 
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 /// Notes what it is asked to do, and takes the property "Sector".
 class ProbeState final : public HierarchicalNavigationState {
@@ -125,15 +130,24 @@ TEST_F(NavigationTest, RequestsAreTakenOneAFrameAndWaitForAMovingGraph) {
     EXPECT_EQ(Where("global"), "Global/Store");
 }
 
-TEST_F(NavigationTest, AChangedPropertyEntersTheEnclosingMachineAgain) {
+TEST_F(NavigationTest, TheBackKeyGoesBackAndAChangedPropertyEntersTheEnclosingMachineAgain) {
+    ApplicationManager::InitializeOnLoadBeforeScene();
+    const auto application = ApplicationManager::Instance();
+    const auto layers = Make<UILayerService>();
+    const auto popups = Make<RecordingPopups>();
+    const auto input = Make<InputService>(*application, layers, Make<PanelService>(layers, *application), popups);
+    input->SetNavigationService(navigation);
     navigation->PropertyBlock()->SetProperty("Sector", "1");
     Go("enter_map");
     Go("inspect", 1.2);
     navigation->PropertyBlock()->SetProperty("Sector", "2");
-    EXPECT_TRUE(navigation->DispatchStateEvent(static_cast<int>(NavigationStateEventId::BackButtonPressed)));
+    PressKey(Engine::Key::Escape);
     StepFrames(3);
     EXPECT_THAT(ProbeState::Calls(), ElementsAre("+Map1", "+Planet1", "-Planet", "-Map", "+Map2"));
-    EXPECT_FALSE(navigation->DispatchStateEvent(static_cast<int>(NavigationStateEventId::BackButtonPressed)));
+    EXPECT_THAT(popups->QuitReasons, IsEmpty());
+    PressKey(Engine::Key::Escape);
+    EXPECT_THAT(popups->QuitReasons, ElementsAre("Back Button Press went unhandled"));
+    input->Dispose();
 }
 
 TEST_F(NavigationTest, UnloadingTheSceneLeavesTheStatesAndUnregistersTheService) {

@@ -49,6 +49,9 @@ TEST_F(DevServerTest, RecordsWhatItReceivedAndAnswersWithInjectedFaultsAsOftenAs
     m_server.ForgetReceived();
     EXPECT_EQ(Get("/health")->StatusCode, 200);
     EXPECT_EQ(m_server.RequestPaths(), std::vector<std::string>{"/health"});
+
+    Get("/assetmanifest/getassetmanifest/0.1.0/Android/the-secret?x=1");
+    EXPECT_EQ(m_server.Requests().back().Summary(), "GET /assetmanifest/getassetmanifest/0.1.0/Android/*** 200");
 }
 
 }  // namespace

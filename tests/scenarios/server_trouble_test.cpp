@@ -1,4 +1,5 @@
 #include "app/navigation/i_navigation_service.h"
+#include "engine/canvas/canvas_text.h"
 #include "engine/platform/device.h"
 #include "foundation/service_context.h"
 #include "network/stomp/i_websocket_service.h"
@@ -152,6 +153,71 @@ TEST_F(ServerTrouble, DamagedDownload) {
     ASSERT_TRUE(Await(HasDefinitions)) << Log();
     EXPECT_EQ(downloadsOf(bundle), 1);
     EXPECT_EQ(downloadsOf("/content/"), 1) << "nothing else";
+}
+
+}  // namespace
+}  // namespace Brask
+
+namespace Brask {
+namespace {
+
+TEST_F(ServerTrouble, AnUnreachableServerIsSaidSoUntilItAnswers) {
+    m_server.Stop();
+    Start();
+    ASSERT_TRUE(AwaitWidget(MessageBoxButton)) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("GenericMessageBox/Message")->Text(),
+              "The game server could not be reached.");
+    Tap(MessageBoxButton);
+    ASSERT_TRUE(AwaitWidget(MessageBoxButton)) << "asked again; " << Log();
+
+    m_server.Start();
+    Tap(MessageBoxButton);
+    Tap(MessageBoxButton);  // the notice of the first run
+    AnswerFirstRunQuestions();
+    EXPECT_TRUE(Await(HasDefinitions)) << Log();
+}
+
+}  // namespace
+}  // namespace Brask
+
+namespace Brask {
+namespace {
+
+TEST_F(ServerTrouble, AStalledLoadingSaysWhatItWaitsFor) {
+    m_server.IgnoreFrames("SUBSCRIBE", "/brask/player/");
+    Start();
+    ASSERT_TRUE(AwaitWidget(MessageBoxButton));
+    for (int second = 0; second < 15; ++second) Pass(1);
+    EXPECT_FALSE(m_log.Contains("Loading has not moved")) << "a question for the player is no stall";
+    Tap(MessageBoxButton);
+    AnswerFirstRunQuestions();
+    CreatePlayerInCode("Kestrel", "Dominion");
+    ASSERT_TRUE(Await([] { return IsIn("base", "Frontend"); })) << Log();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("enter_gamestate_loading");
+    ASSERT_TRUE(Await([] { return IsIn("base", "GameLoading"); })) << Log();
+    const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    const auto passSeconds = [&](int seconds) {
+        for (int second = 0; second < seconds; ++second) Pass(1);
+    };
+
+    const auto subscribedToPlayer = [&] {
+        return std::ranges::any_of(m_server.Frames(), [](const DevServer::Frame& frame) {
+            return frame.Header("destination").starts_with("/brask/player/");
+        });
+    };
+    ASSERT_TRUE(Await(subscribedToPlayer)) << Log();
+    Step(50);
+
+    passSeconds(15);
+    const std::string wait =
+        "base Base/GameLoading, global Global/Closed, wipes Wipes/Clear; loading requests: "
+        "GAME_STATE_LOADING; subscriptions without a message: " +
+        playerId + "; push channel open";
+    EXPECT_EQ(m_log.Count(wait), 1) << Log();
+    passSeconds(20);
+    EXPECT_EQ(m_log.Count("Loading has not moved"), 1) << "not again at once";
+    passSeconds(10);
+    EXPECT_EQ(m_log.Count("Loading has not moved"), 2) << "again while it lasts";
 }
 
 }  // namespace

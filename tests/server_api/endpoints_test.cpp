@@ -1,4 +1,7 @@
+#include "components/messages/session.h"
 #include "core/error.h"
+#include "devserver/game_backend.h"
+#include "devserver/platform_backend.h"
 #include "components/messages/jobs.h"
 #include "network/http/http_request_utils.h"
 #include "network/network_fixture.h"
@@ -26,7 +29,9 @@
 #include "server_api/endpoints/space_node_endpoint.h"
 #include "server_api/endpoints/special_project_endpoint.h"
 #include "server_api/endpoints/universe_endpoint.h"
+#include "server_api/requests/player_requests.h"
 #include "server_api_fixture.h"
+#include "support/game/definition_packages.h"
 
 namespace Brask {
 namespace {
@@ -36,11 +41,21 @@ using namespace Generated::Endpoint;
 /// Calls operations with sample arguments, and compares what leaves with a line of the form
 /// "VERB path + body -> answer" or "COMMAND id destination + body". Texts are "a", "b" and "c" by position.
 ///
-/// Requests go through the real request service, and frames through the real view service and socket, to a server on
-/// loopback.
+/// Requests go through the real request service, and frames through the real view service and socket, to the dev
+/// server on loopback, whose push broker checks the session of the socket and of every frame.
 class EndpointTest : public NetworkFixture {
 protected:
     EndpointTest() {
+        static const Bytes package = PackStarterDefinitions();
+        WriteDefinitionsForServer(DataFolder() / "content", package);
+        m_game.emplace(DataFolder() / "game", DataFolder() / "content", m_platform);
+        m_server.Invoke([&] { m_game->Mount(m_server.Routes()); });
+        Ref<SessionData> session;
+        PlayerRequests::getInstance()->CreatePlayer(*m_services, "Kestrel", "", "secret", "", "en_US", "", "",
+                                                    "Dominion", [&](const auto& result) { session = result->Session; });
+        EXPECT_TRUE(Await([&] { return session != nullptr; }));
+        m_auth->SetCurrentSession(session);
+
         Route("/*", [this](const DevServer::Request& request) {
             const bool isHeartbeat = !request.HasHeader("Authorization");
             if (isHeartbeat) return DevServer::Response::Json(R"({"Available": true})");
@@ -48,11 +63,14 @@ protected:
             return DevServer::Response::Json(m_answer);
         });
         m_server.Invoke([&] {
-            m_server.Routes().AddSocket("/websocket", {.OnMessage = [this](const auto&, const std::string& data, bool) {
-                                                           m_frames.push_back(data);
-                                                           if (!data.starts_with("CONNECT"))
-                                                               m_requests.push_back(DescribeFrame(data));
-                                                       }});
+            auto broker = m_game->Broker().Handlers();
+            broker.OnMessage = [this, next = broker.OnMessage](const auto& socket, const std::string& data,
+                                                               bool isText) {
+                m_frames.push_back(data);
+                if (!data.starts_with("CONNECT")) m_requests.push_back(DescribeFrame(data));
+                next(socket, data, isText);
+            };
+            m_server.Routes().AddSocket("/websocket", broker);
         });
         m_services->Register<IWebsocketService>(m_socket);
         m_services->Register<IViewService, IViewServiceBasic>(m_views);
@@ -67,6 +85,9 @@ protected:
         m_socket->Disconnect();
         m_server.Stop();
     }
+
+    /// The session's id, as every frame carries it.
+    std::string SessionId() const { return std::string(std::string_view(m_auth->CurrentSession()->Id)); }
 
     /// The frames that reached the server, as they were sent.
     std::vector<std::string> TakeFrames() {
@@ -116,6 +137,8 @@ protected:
         return log[0].Line + " + " + (isSample ? m_recordName : log[0].Body);
     }
 
+    DevServer::PlatformBackend m_platform{DataFolder() / "platform", nullptr};
+    std::optional<DevServer::GameBackend> m_game;
     const Ref<WebsocketService> m_socket = Make<WebsocketService>(*m_services);
     const Ref<ViewService> m_views =
         Make<ViewService>(Make<EntityUpdateParser>(m_services->EntityManager()), *m_services);
@@ -509,17 +532,20 @@ TEST_F(EndpointTest, FramesCarryTheSessionAndVersionsInOrder) {
     const std::string sendHeaders = versions + "device-platform:android\ncoppa-compliant:" +
                                     std::string(std::string_view(HTTPRequestUtils::CoppaCompliance())) + "\n";
     const std::string body(std::string_view(PrintJson(ToJson(record), JsonStyle::Indented)));
+    const std::string session = SessionId();
     const std::vector<std::string> expected = {
-        std::string("CONNECT\nAuthorization:token\naccept-version:1.2\ndevice-platform:android\n\n") + '\0',
-        "SUBSCRIBE\nAuthorization:token\nid:galaxy\ndestination:/brask/galaxy\n" + versions + "\n" + '\0',
-        std::string("UNSUBSCRIBE\nAuthorization:token\nid:galaxy\n\n") + '\0',
-        "SEND\ndestination:/brask/player/ping\nAuthorization:token\n" + sendHeaders + "\n" + '\0',
-        "SEND\ndestination:/brask/player/switchFaction/Dominion\nAuthorization:token\n" + sendHeaders + "\n" + '\0',
-        "SEND\ndestination:/brask/player/tasks/complete\nAuthorization:token\n" + sendHeaders +
+        "CONNECT\nAuthorization:" + session + "\naccept-version:1.2\ndevice-platform:android\n\n" + '\0',
+        "SUBSCRIBE\nAuthorization:" + session + "\nid:galaxy\ndestination:/brask/galaxy\n" + versions + "\n" + '\0',
+        "UNSUBSCRIBE\nAuthorization:" + session + "\nid:galaxy\n\n" + '\0',
+        "SEND\ndestination:/brask/player/ping\nAuthorization:" + session + "\n" + sendHeaders + "\n" + '\0',
+        "SEND\ndestination:/brask/player/switchFaction/Dominion\nAuthorization:" + session + "\n" + sendHeaders +
+            "\n" + '\0',
+        "SEND\ndestination:/brask/player/tasks/complete\nAuthorization:" + session + "\n" + sendHeaders +
             "content-type:application/json;charset=UTF-8\ncontent-length:" + std::to_string(body.size()) + "\n\n" +
             body + '\0',
     };
     EXPECT_EQ(frames, expected);
+    EXPECT_TRUE(m_socket->HasWebsocketConnection()) << "the server accepted the session of every frame";
 }
 
 TEST_F(EndpointTest, ARequestThatTheNetworkLetsGoOfEndsInItsErrorCallback) {
@@ -548,6 +574,9 @@ TEST_F(EndpointTest, ARequestThatTheNetworkLetsGoOfEndsInItsErrorCallback) {
     Engine::Device::Status().SetNetwork({});
     ASSERT_TRUE(Await([&] { return refused.size() == 4; }));
 
+    EXPECT_THROW(PlayerEndpoint::LoginToKivoAccount(*m_services, "t", "a\nb", "false", nullptr,
+                                                    [&](const auto&) { refused.push_back("refused header"); }),
+                 ArgumentError);
     ask("answered");
     ASSERT_TRUE(Await([&] { return answered.size() == 1; }));
     StepFrames(3, 0);

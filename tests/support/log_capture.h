@@ -12,6 +12,12 @@ public:
     LogCapture() { EngineLog::AddListener(m_listener); }
     ~LogCapture() { EngineLog::RemoveListener(m_listener); }
 
+    /// Listens again after `TearDownGlobals`, which forgets every listener. What was collected stays.
+    void Reattach() {
+        EngineLog::RemoveListener(m_listener);
+        EngineLog::AddListener(m_listener);
+    }
+
     /// How many messages hold the text.
     int Count(std::string_view part) const {
         std::scoped_lock lock(m_lines->Mutex);

@@ -42,6 +42,12 @@ std::unique_ptr<PackedContent> PackedContent::FromFiles(const Map<String, String
     std::unique_ptr<PackedContent> packed(new PackedContent);
     const Path content = packed->m_folder / "content";
     for (const auto& [name, text] : files) WriteFile(JoinInside(content, name), text.View());
+    // The game's templates draw with its built-in art.
+    const Path art = Checkout / "content/resources/art";
+    for (const auto& entry : std::filesystem::directory_iterator(art)) {
+        const Path copy = content / "resources/art" / entry.path().filename();
+        if (!std::filesystem::exists(copy)) WriteFile(copy, ReadFile(entry.path()));
+    }
     packed->Pack(content);
     return packed;
 }

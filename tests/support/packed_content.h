@@ -13,7 +13,8 @@ class PackedContent {
 public:
     /// A content folder, given from the root of the checkout: "tests/engine/canvas/content".
     static std::unique_ptr<PackedContent> FromFolder(const Path& folder);
-    /// The files of a content folder, by path: `{{"bundles/ui/panel.yaml", "object: Panel"}}`.
+    /// The files of a content folder, by path: `{{"bundles/ui/panel.yaml", "object: Panel"}}`. The game's built-in art
+    /// comes along, for its templates.
     static std::unique_ptr<PackedContent> FromFiles(const Map<String, String>& files);
     /// The text of one of the game's own content files, to pack along: "bundles/popups/popups.yaml".
     static String GameFile(std::string_view path);

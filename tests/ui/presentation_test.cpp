@@ -419,6 +419,20 @@ TEST_F(DrawnPresentation, TheQuitConfirmationDimsThePanelBehindIt) {
     EXPECT_EQ(PopupTitle(), "");
 }
 
+TEST_F(DrawnPresentation, APopupOverAPopupHidesTheOneBelowUntilBackClosesIt) {
+    ShowBox("Fleet recalled");
+    Settle();
+    ShowBox("Hangar full");
+    EXPECT_EQ(PopupTitle(), "Hangar full");
+    EXPECT_EQ(ScrimCount(), 1);
+    Capture("popup_over_popup");
+    EXPECT_TRUE(PressBack());
+    EXPECT_EQ(PopupTitle(), "Fleet recalled");
+    Capture("popup_after_back");
+    EXPECT_TRUE(PressBack());
+    EXPECT_EQ(PopupTitle(), "");
+}
+
 TEST_F(DrawnPresentation, TheLoginReminderComesBackUntilThePlayerStopsIt) {
     using namespace Generated::DataComponents;
     const auto definitions = m_services->Register<IDefinitionDatabase>(Make<DefinitionDatabase>());

@@ -35,6 +35,11 @@
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/telemetry_constants.h"
+#include "services/commerce/interstitial_service.h"
+#include "services/commerce/local_mail_service.h"
+#include "services/commerce/mtx_service.h"
+#include "services/commerce/offer_service.h"
+#include "services/commerce/store_service.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/inventory/rarity_service.h"
 #include "services/game/platform/scheduling_service.h"
@@ -93,7 +98,7 @@ void GameStateLoading::OnFTUECheckComplete(bool isFTUE) {
         EndpointServicesUtils::SetupAsFTUE(Services());
     } else {
         EndpointServicesUtils::SetupAsNormal(Services());
-        // TODO(MTXService): ProcessRecoveredTransactions().
+        Services().GetProvider<MTXService>()->ProcessRecoveredTransactions();
     }
     const auto errors = Services().GetProvider<IErrorHandlerService>();
     Make<InitViewServiceOperation>(*Services().GetProvider<IViewService>())
@@ -145,10 +150,19 @@ void GameStateLoading::LoadingFinished() {
         return RequestStartScreen(FTUEStartScreen(Services()));
     DescribePlayerToTelemetry();
     Services().GetProvider<SchedulingService>()->Initialize();
-    // TODO(StoreService): initialize it, then the promotion, interstitial, local mail and offer services.
+    Services().GetProvider<StoreService>()->Initialize();
+    Services().GetProvider<PennantService>()->Initialize();
+    const auto interstitials = Services().GetProvider<InterstitialService>();
+    const auto mail = Services().GetProvider<LocalMailService>();
+    const auto offers = Services().GetProvider<OfferService>();
+    interstitials->Initialize();
+    mail->Initialize();
+    offers->Initialize();
     const auto rating = Services().GetProvider<AppRatingService>();
     rating->Initialize();
-    // TODO(InterstitialService): load it, then the local mail and offer services.
+    interstitials->Load();
+    mail->Load();
+    offers->Load();
     rating->Load();
     Services().GetProvider<IAuthService>()->CheckPlayerLoginReward();
     LoginReminderPopup::CheckReminderScheduled(Services());
@@ -225,7 +239,7 @@ void GameState::OnEnter() {
         processor->Initialize();
         services.EntityManager()->AddProcessor(processor);
     }
-    // TODO(StoreRecommendationsService): register it under its class, until this state is left.
+    services.Register<StoreRecommendationsService>(Make<StoreRecommendationsService>(services));
     services.Register<IAchievementService>(Make<AndroidAchievementService>());
 }
 
@@ -244,11 +258,15 @@ void GameState::OnLeave() {
 
 void GameState::ResetScreenServices() {
     IServiceContext& services = Services();
-    // TODO(PennantService): clear it, and reset the interstitial, local mail and offer services.
+    services.GetProvider<PennantService>()->Clear();
+    services.GetProvider<InterstitialService>()->Reset();
+    services.GetProvider<LocalMailService>()->Reset();
+    services.GetProvider<OfferService>()->Reset();
     services.GetProvider<AppRatingService>()->Reset();
     services.GetProvider<IUIPanelService>()->Reset(true);
     services.GetProvider<ITooltipService>()->DeactivateAllTooltips();
     UnregisterService<IAchievementService>(services);
+    UnregisterService<StoreRecommendationsService>(services);
     UnregisterService<IVisibleFleetsService>(services);
     UnregisterService<IVisibleFleetsUpdaterService>(services);
     services.GetProvider<ILocalPushNotificationService>()->SetCurrentPlayer(nullptr);

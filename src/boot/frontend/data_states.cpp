@@ -8,7 +8,9 @@
 #include "definitions/templates_load_operation.h"
 #include "foundation/operation.h"
 #include "foundation/service_context.h"
+#include "engine/scene/scene.h"
 #include "network/errors/i_error_handler_service.h"
+#include "screens/profile/watermark_controller.h"
 #include "services/game/platform/system_status_service.h"
 #include "services/game/settings/brask_client_config.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
@@ -24,7 +26,7 @@ void DefinitionDataLoadState::OnEnter() {
     packages->Reset();
     packages->UpdatePackages(BraskClientConfig::Instance().DataPackagesInfo);
     Services().GetProvider<ITransitionCoordinatorService>()->RegisterLoadingScreenRequest(TransitionId::DATA_LOADING);
-    // TODO(Watermark): uninitialize the scene's watermark, if there is one.
+    if (const auto watermark = Engine::Scenes::FindComponent<WatermarkController>()) watermark->Uninitialize();
 }
 
 void DefinitionDataLoadState::OnUpdate(float /*deltaTime*/) {

@@ -2,12 +2,13 @@
 
 #include "core/error.h"
 #include "core/global.h"
+#include "engine/assets/resources.h"
 
 namespace Brask::Engine {
 namespace {
 
 struct Levels {
-    std::vector<String> Names{"MinSpec", "Standard", "High"};
+    std::vector<String> Names = Resources::LoadSettings<QualityLevels>("quality_settings")->Names;
     int Current = 0;
 };
 
@@ -16,6 +17,10 @@ Levels& State() {
 }
 
 }  // namespace
+
+void QualityLevels::Describe(Fields<QualityLevels>& fields) {
+    fields.Add("Names", &QualityLevels::Names);
+}
 
 const std::vector<String>& QualitySettings::Names() {
     return State().Names;

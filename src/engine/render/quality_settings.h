@@ -2,17 +2,27 @@
 
 #include <vector>
 
-#include "core/string.h"
+#include "core/fields.h"
+#include "core/object.h"
 
 namespace Brask::Engine {
 
-/// The rendering quality levels of the project, by name, and the one in force. Levels are project settings: every
-/// level draws alike until the renderer varies with it. Main thread only.
+/// The project's quality levels, as the settings asset "quality_settings" lists them.
+class QualityLevels final : public Object {
+public:
+    static void Describe(Fields<QualityLevels>& fields);
+
+    /// From the least demanding.
+    std::vector<String> Names{"MinSpec"};
+};
+
+/// The rendering quality levels of the project, by name, and the one in force, which starts as the first. Every level
+/// draws alike until the renderer varies with it. Main thread only.
 class QualitySettings {
 public:
     QualitySettings() = delete;
 
-    /// In order, from the least demanding; "MinSpec" is always the first.
+    /// In order, from the least demanding.
     static const std::vector<String>& Names();
     /// Replaces the levels; the current level goes back to the first.
     static void SetNames(std::vector<String> names);

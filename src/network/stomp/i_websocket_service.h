@@ -45,6 +45,9 @@ public:
     Event<WebSocketStatus> OnSocketStatusChanged;
 
     virtual bool HasWebsocketConnection() const = 0;
+    virtual WebSocketStatus SocketStatus() const {
+        return {HasWebsocketConnection() ? WebSocketMode::Connected : WebSocketMode::Closed};
+    }
     virtual bool SupportsLogging() const = 0;
     /// In milliseconds; -1 without a connection.
     virtual int Latency() const = 0;

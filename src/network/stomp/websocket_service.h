@@ -13,6 +13,7 @@ public:
     explicit WebsocketService(IServiceContext& services);
 
     bool HasWebsocketConnection() const override { return m_websocketConnection->IsConnected(); }
+    WebSocketStatus SocketStatus() const override { return m_websocketConnection->SocketStatus(); }
     bool SupportsLogging() const override { return true; }
     int Latency() const override { return m_websocketConnection->Latency(); }
     void RequestConnection() override;

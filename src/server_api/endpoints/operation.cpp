@@ -126,10 +126,15 @@ void RestCall::Send(IServiceProvider& services, OnRequestFinishedDelegate finish
             if (http) http->DefaultRequestFailedHandler(request);
         };
     }
-    if (JsonBody) {
-        http->SendRequestWithBody(Path, Verb, UrlParams, Headers, finished, onError, failureCallback, *JsonBody);
-    } else {
-        http->SendRequest(Path, Verb, UrlParams, Headers, finished, onError, failureCallback);
+    try {
+        if (JsonBody) {
+            http->SendRequestWithBody(Path, Verb, UrlParams, Headers, finished, onError, failureCallback, *JsonBody);
+        } else {
+            http->SendRequest(Path, Verb, UrlParams, Headers, finished, onError, failureCallback);
+        }
+    } catch (...) {
+        settle(outcome);  // The caller hears of this one by the exception.
+        throw;
     }
 }
 

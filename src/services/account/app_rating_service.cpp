@@ -4,6 +4,7 @@
 
 #include "foundation/device/native_calls.h"
 #include "foundation/service_context.h"
+#include "services/commerce/pennant_service.h"
 #include "services/game/settings/brask_client_config.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 #include "ui/presentation/popups/notice_popups.h"
@@ -18,11 +19,18 @@ void AppRatingService::Initialize() {
                                                      : SchedulingService::ParseDateTimeFromConfig(cooldown);
     m_scheduler = m_services->GetProvider<SchedulingService>();
     GetAppRatingTimer();
-    // TODO(PennantService): in m_promotionHandlers, subscribe GetRateAppRequestsFromPennantJSON to the free-form items.
+    const auto free = m_services->GetProvider<PennantService>()->FreeFormProvider();
+    m_promotionHandlers.Add(free->ItemHandlers, [weak = WeakRef(this)](const Json& item, const auto&, const auto&) {
+        if (const auto self = weak.Lock()) self->GetRateAppRequestsFromPennantJSON(item);
+    });
 }
 
 void AppRatingService::Load() {
-    // TODO(PennantService): request DEFAULT_TRIGGER, and load each action of the answer.
+    const auto answer = [](const Ref<TesselBridge_PennantTrigger>& trigger, const Ref<TesselBridge_Error>&) {
+        if (!trigger) return;
+        for (const auto& action : trigger->getActions()) action->Load([](const auto&, const auto&) {});
+    };
+    m_services->GetProvider<PennantService>()->RequestTrigger(DEFAULT_TRIGGER, answer);
 }
 
 void AppRatingService::GetRateAppRequestsFromPennantJSON(const Json& json) {

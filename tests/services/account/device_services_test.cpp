@@ -8,6 +8,7 @@
 #include "services/account/achievement_services.h"
 #include "services/account/app_rating_service.h"
 #include "services/account/local_push_notification_service.h"
+#include "services/commerce/pennant_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/presentation/popups/notice_popups.h"
@@ -94,6 +95,7 @@ protected:
         ApplicationManager::InitializeOnLoadBeforeScene();
         m_services->Register<IApplicationManager>(ApplicationManager::Instance());
         m_services->Register<IUIPopupService>(m_popups);
+        m_services->Register<PennantService>(Make<PennantService>(*m_services));
         StartServices();
     }
 

@@ -34,6 +34,7 @@ GameScenario::~GameScenario() {
 void GameScenario::Start(Engine::DisplayMode display) {
     Close();
     TearDownGlobals();
+    m_log.Reattach();
     ApplicationOptions options;
     options.Runtime.Display = display;
     options.Server = m_server.Url("");

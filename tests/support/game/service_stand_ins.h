@@ -74,6 +74,7 @@ public:
     bool IsLoadingScreenActive() const override { return !Open.IsEmpty(); }
     bool IsAnyLoadingScreenActive() const override { return !Open.IsEmpty(); }
     bool IsGameSceneInvisible() const override { return !Open.IsEmpty(); }
+    std::vector<TransitionId> OpenRequests() const override { return Open.ToVector(); }
 
     Set<TransitionId> Open;
 };
@@ -101,7 +102,11 @@ public:
     bool IsPopupDisplayed(int id) const override { return Open.Contains(id); }
     bool IsAnyPopupActive() const override { return !Open.IsEmpty(); }
 
-    int ActivateRememberPrefMessageBox(MessageBoxOptions, RememberPrefOptions) override { return INVALID_ID; }
+    /// Opens it like a message box, and keeps the toggle.
+    int ActivateRememberPrefMessageBox(MessageBoxOptions options, RememberPrefOptions rememberPref) override {
+        Toggles.Add(m_lastId + 1, std::move(rememberPref));
+        return ActivateGenericMessageBox(std::move(options));
+    }
     int ActivateGenericTextInputDialog(TextInputDialogOptions) override { return INVALID_ID; }
     int ActivateQuitConfirmationPopup(String reason) override {
         QuitReasons.push_back(std::move(reason));
@@ -116,6 +121,7 @@ public:
     void RegisterPopupProvider(const Ref<IPopupProvider>&) override {}
 
     Map<int, MessageBoxOptions> Open;
+    Map<int, RememberPrefOptions> Toggles;
     /// The details of every popup that was asked for by its id.
     std::vector<Ref<BraskPopupInitializationDetails>> Activated;
     /// Why the question whether to quit was asked, each time.

@@ -2,11 +2,12 @@
 
 #include "components/messages/players.h"
 #include "components/messages/session.h"
-#include "first_session/i_ftue_account_service.h"
 #include "core/engine_log.h"
 #include "engine/net/http.h"
 #include "engine/platform/device.h"
+#include "first_session/i_ftue_account_service.h"
 #include "foundation/entity/runtime_entity.h"
+#include "screens/profile/watermark_controller.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "server_api/requests/player_requests.h"
 #include "services/account/auth/i_login_service.h"
@@ -161,7 +162,8 @@ void AuthService::LoginWithKivoAccount(LoginCallback onSuccess, Action onUserNot
         m_services->GetProvider<ILoginService>()->GenerateGameLoginTelemetry(TelemetryConstants::SUCCESS, "");
     };
     const auto onError = [=, this, self = Ref(this)](const Ref<Engine::HttpRequest>& request) {
-        const int status = request->Response() ? request->Response()->StatusCode : 0;
+        // No request: the network layer let go of it (a pause, maintenance), so there is no status.
+        const int status = request && request->Response() ? request->Response()->StatusCode : 0;
         if (status != 404) return ReportLoginError(status, onLoginError);
         m_currentAccountInFTUE = true;
         onUserNotExists();
@@ -293,7 +295,7 @@ Ref<BraskAccount> AuthService::CreateAccount(const String& playerName, const Str
     account->Email = Cache().Identifier;
     account->Faction = faction;
     account->InFTUE = m_currentAccountInFTUE = inFTUE;
-    // TODO(WatermarkController): show playerName as its AuthUsername.
+    WatermarkController::SetAuthUsername(playerName);
     CachedAccounts().Add(account->BraskSecret.Key, account);
     SaveAccountCacheToDisk();
     return account;
@@ -338,8 +340,9 @@ void AuthService::RemoveFTUEAccount() {
     const auto account = GetCurrentFTUEAccount();
     if (!account) return;
     CachedAccounts().Remove(account->BraskSecret.Key);
-    if (const auto ftueAccounts = m_services->TryGetServiceProvider<IFTUEAccountService>())
-        ftueAccounts->ClearFTUEAccountCache();
+    if (const auto firstSession = m_services->TryGetServiceProvider<IFTUEAccountService>()) {
+        firstSession->ClearFTUEAccountCache();
+    }
     SaveAccountCacheToDisk();
 }
 

@@ -99,6 +99,10 @@ void UserPreferenceService::StoreAndUpload(const char* key, int pref, bool value
     PlayerEndpoint::UpdatePlayerSettings(*m_services.Lock(), bits);
 }
 
+void UserPreferenceService::SaveStoredPlayerSettings() {
+    PlayerEndpoint::UpdatePlayerSettings(*m_services.Lock(), GetStoredPlayerPrefs());
+}
+
 void UserPreferenceService::ApplyNotificationSetting() {
     m_services->GetProvider<ILocalPushNotificationService>()->SetLocalPNsEnabled(!DisablePlayerPushNotifications());
 }

@@ -29,6 +29,10 @@ public:
     bool StoredPlayerSettingsInitialized() const override { return m_isInitialized; }
     int GetStoredPlayerPrefs() const override { return m_storedPlayerSettings.value_or(StoredPlayerPrefs::None); }
     bool HasStoredPlayerSetting(int pref) const { return (GetStoredPlayerPrefs() & pref) != 0; }
+    // These change the server's copy only here; `SaveStoredPlayerSettings` sends it.
+    void SetStoredPlayerPref(int pref) { m_storedPlayerSettings = GetStoredPlayerPrefs() | pref; }
+    void RemoveStoredPlayerPref(int pref) { m_storedPlayerSettings = GetStoredPlayerPrefs() & ~pref; }
+    void SaveStoredPlayerSettings();
 
     void EnactUserPreferences(UserPreferenceType preferenceType) override;
     void ResetToDefault(UserPreferenceType) override { ClearPreferredLanguage(); }

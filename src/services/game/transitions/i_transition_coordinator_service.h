@@ -30,6 +30,9 @@ public:
 
     /// A request is open or either loading screen shows.
     virtual bool IsGameSceneInvisible() const = 0;
+
+    /// The requests that are open, in the order they were opened; for the log.
+    virtual std::vector<TransitionId> OpenRequests() const = 0;
 };
 
 }  // namespace Brask

@@ -23,6 +23,7 @@ public:
     bool IsLoadingScreenActive() const override;
     bool IsAnyLoadingScreenActive() const override { return IsGameSceneInvisible() || IsWipePlaying(); }
     bool IsGameSceneInvisible() const override;
+    std::vector<TransitionId> OpenRequests() const override;
 
     void Update();
 
@@ -31,7 +32,6 @@ private:
 
     /// In the first frame, when the services that come after this one exist.
     void LateInit();
-    std::vector<TransitionId> OpenRequests() const;
     bool IsWipePlaying() const;
     void ShowFullLoadingScreen();
     void StartWipeIn();

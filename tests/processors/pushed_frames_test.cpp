@@ -1,0 +1,155 @@
+#include <gmock/gmock.h>
+
+#include "devserver/game/schema.h"
+#include "foundation/event_dispatcher.h"
+#include "navigation/player_base/player_base_utility_service.h"
+#include "network/messages/message_parser.h"
+#include "network/view/entity_update_parser.h"
+#include "network/view/i_view_service.h"
+#include "network/view/subscription_details.h"
+#include "processors/player/player_capacity_processor.h"
+#include "processors/player_base/local_player_building_processors.h"
+#include "processors/player_base/player_base_building_processor.h"
+#include "processors/processor_fixture.h"
+#include "services/account/i_local_push_notification_service.h"
+#include "services/game/progress/progress_points_service.h"
+#include "services/game/requirements/requirement_service.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+#include "ui/presentation/localization/i_localization_service.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+/// Keeps the delay of each pending note.
+class NoteBook final : public ILocalPushNotificationService {
+public:
+    void SetLocalPNsEnabled(bool) override {}
+    void SetCurrentPlayer(const String&) override {}
+    void SchedulePush(const String& identifier, const LocalPushNotification& pn) override {
+        Delays.Set(identifier, pn.ScheduleInSeconds);
+    }
+    void CancelPush(const String& identifier) override { Delays.Remove(identifier); }
+
+    Map<String, int64_t> Delays;
+};
+
+/// The entity store as the view service fills it: each push is the body of a STOMP frame, encoded from the schema,
+/// read by the message parser and applied by the entity update parser.
+class PushedFramesTest : public ProcessorFixture {
+protected:
+    PushedFramesTest() {
+        Services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*Services));
+        Services->Register<IProgressPointsService>(Make<ProgressPointsService>());
+        Services->Register<ILocalPushNotificationService>(Notes);
+        Services->Register<IPlayerBaseUtilityService>(Make<PlayerBaseUtilityService>(*Services));
+        m_view->SubscriptionId = "player";
+        Services->EventDispatcher()->AddListener<RequirementStatusChangeEvent>(
+            [this](const RequirementStatusChangeEvent& event) {
+                Changes.push_back(fmt::format("{} {}", event.RequirementName, event.Status));
+            });
+        DefineVault();
+    }
+
+    /// It holds 100 ore for each level; a level 2 vault meets "req_vault_2".
+    void DefineVault() {
+        const auto levels = Make<BuildingLevelTableData>();
+        const auto capacities = Make<BuildingItemCapacityTableData>();
+        for (int level = 0; level < 4; ++level) {
+            levels->Levels.push_back(Make<BuildingLevelEntryData>());
+            capacities->Levels.push_back(Make<BuildingItemCapacityEntryData>());
+            capacities->Levels.back()->Capacities = {With<CapacityData>([&](auto& d) {
+                d.ItemCategory = "ore_capacity";
+                d.Amount = 100 * level;
+            })};
+        }
+        Define("tables", {levels, capacities});
+        Define("vault", {With<BuildingDefinitionData>([](auto& d) {
+                   d.LevelTable = d.ItemCapacity = "tables";
+                   d.BuildingType = BuildingType::Vault;
+               })});
+        const auto rule = With<PlayerRequirementRuleData>([](auto& d) {
+            d.RuleType = PlayerRequirementRuleData::RuleTypeEnum::BuildingLevelRule;
+            d.BuildingType = BuildingType::Vault;
+            d.Level = 2;
+        });
+        Define("req_vault_2", {With<PlayerRequirementDefinitionData>([&](auto& d) { d.Rules = {rule}; })});
+    }
+
+    /// As the game state does with the requirements.
+    void EnterGame() {
+        m_requirements = Services->Register<IRequirementsService>(Make<RequirementService>(*Services));
+    }
+    void LeaveGame() {
+        m_requirements.CastTo<RequirementService>()->Dispose();
+        Services->UnregisterServiceProvider<IRequirementsService>(m_requirements);
+    }
+
+    void PushFrame(const std::vector<DevServer::Record>& records) {
+        const std::string body = m_schema.EncodeRecords(records);
+        MessageTypes type{};
+        const auto updates = MessageParser::ParseMessage(AsBytes(body), type);
+        m_parser->ApplyUpdates(m_details, *m_view, updates->EntityUpdates);
+        Store()->Update();
+    }
+    static DevServer::Record Vault(int level, std::optional<int64_t> upgradeEnd = std::nullopt) {
+        Json content = {{"message_template", {{"identifier", "b"}, {"template", "vault"}}},
+                        {"owner", "me"},
+                        {"slot_id", 1},
+                        {"level", level}};
+        if (upgradeEnd) {
+            content["progress_state"] = {
+                {"progress_timeline",
+                 Json::array({{{"universe_time", 0}, {"completed_value", 0}},
+                              {{"universe_time", *upgradeEnd}, {"completed_value", 100}}})}};
+        }
+        return {"BuildingUpdate", content};
+    }
+
+    Ref<NoteBook> Notes = Make<NoteBook>();
+    std::vector<std::string> Changes;
+    Ref<IRequirementsService> m_requirements;
+
+private:
+    DevServer::Schema m_schema;
+    IViewService::OperationFailedEvent m_failures;
+    SubscriptionDetails m_details{*Services, m_failures};
+    Ref<SubscriptionEntry> m_view = Make<SubscriptionEntry>();
+    Ref<EntityUpdateParser> m_parser = Make<EntityUpdateParser>(Store());
+};
+
+TEST_F(PushedFramesTest, AnUpgradeChangesTheListCapacityRequirementAndNoteUntilItCompletes) {
+    Start<PlayerCapacityProcessor>();
+    Start<PlayerBaseBuildingProcessor>();
+    const auto construction = Start<LocalPlayerBuildingConstructionProcessor>();
+    EnterGame();
+    PushFrame({Vault(1)});
+    EXPECT_FALSE(m_requirements->ProcessRequirement("req_vault_2"));
+    EXPECT_EQ(Capacity->GetTotalCapacity(EntityId("inv"), "ore_capacity"), 100);
+
+    AdvanceTo(20'000);
+    PushFrame({Vault(1, 80'000)});
+    const auto vault = Store()->GetEntity(EntityId("b"));
+    EXPECT_EQ(construction->BuildingsUnderConstruction(), EntityList{vault});
+    EXPECT_EQ(Notes->Delays.GetOrDefault("upgrade_b_1"), 60) << "the time already spent is deducted";
+    EXPECT_THAT(Changes, IsEmpty());
+
+    AdvanceTo(80'000);
+    PushFrame({Vault(2)});
+    EXPECT_TRUE(construction->BuildingsUnderConstruction().empty());
+    EXPECT_TRUE(Notes->Delays.IsEmpty());
+    EXPECT_EQ(Capacity->GetTotalCapacity(EntityId("inv"), "ore_capacity"), 200);
+    EXPECT_THAT(Changes, ElementsAre("req_vault_2 true"));
+
+    LeaveGame();
+    EnterGame();
+    EXPECT_TRUE(m_requirements->ProcessRequirement("req_vault_2"));
+    PushFrame({Vault(1)});
+    EXPECT_THAT(Changes, ElementsAre("req_vault_2 true", "req_vault_2 false")) << "one event, not one a session";
+    EXPECT_EQ(Capacity->GetTotalCapacity(EntityId("inv"), "ore_capacity"), 100);
+}
+
+}  // namespace
+}  // namespace Brask

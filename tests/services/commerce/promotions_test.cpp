@@ -1,0 +1,323 @@
+#include "app/navigation/brask_navigation_manager.h"
+#include "components/definitions/constants.h"
+#include "components/definitions/presentation.h"
+#include "components/messages/mail.h"
+#include "foundation/time/i_time_provider.h"
+#include "services/commerce/commerce_fixture.h"
+#include "services/commerce/interstitial_service.h"
+#include "services/commerce/local_mail_data.h"
+#include "services/commerce/local_mail_service.h"
+#include "services/commerce/offer_service.h"
+#include "services/commerce/pennant_service.h"
+#include "services/game/platform/scheduling_service.h"
+#include "services/game/settings/shared_constants_service.h"
+#include "tessel/runtime.h"
+#include "ui/presentation/localization/i_localization_service.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr const char* Gate = "req_promotions";
+
+/// The promotion services on the SDK's promotion engine, which answers from "promotions.json".
+class PromotionsTest : public CommerceFixture {
+protected:
+    PromotionsTest() {
+        Define<ConstantsData>("shared_constants")->PennantServiceRequirements = Gate;
+        m_requirements->Met = {Gate};
+        IServiceContext& services = *m_services;
+        services.Register<ISharedConstantsService>(Make<SharedConstantsService>(services));
+        services.Register<SchedulingService>(Make<SchedulingService>(services));
+        services.Register<INavigationService>(Make<BraskNavigationManager>());
+        StartServices();
+    }
+
+    /// The services of a new run.
+    void StartServices() {
+        IServiceContext& services = *m_services;
+        m_pennant = services.Register<PennantService>(Make<PennantService>(services));
+        m_offers = services.Register<OfferService>(Make<OfferService>(services));
+        m_interstitials = services.Register<InterstitialService>(Make<InterstitialService>(services));
+        StartPurchases();
+        m_store = services.Register<StoreService>(Make<StoreService>(services));
+        m_listening.Add(m_pennant->StateNotifications,
+                        [this](PennantStates state, const String&) { Notifications.push_back(state); });
+    }
+
+    void WritePromotions(const Json& triggers) {
+        WriteFile(m_content / "promotions.json", PrintJson(Json{{"triggers", triggers}}));
+    }
+    static Json FreeForm(const char* actionId, Json items) {
+        return {{"actionid", actionId}, {"type", "message"}, {"subtype", "FREEFORM"}, {"braskItems", std::move(items)}};
+    }
+    /// A store item with an offer for both factions.
+    void DefineOffered(const char* name) {
+        Define<StoreItemDefinitionData>(name)->Offers = {Make<OfferItemData>()};
+        m_definitions->TryGetDefinition(name)->Current<StoreItemDefinitionData>()->Offers[0]->Offer =
+            "offer_" + String(name);
+        Define<OfferDefinitionData>("offer_" + String(name));
+    }
+    /// What the game does once loading has finished, with a new mail service as in a new run.
+    void StartPromotions() {
+        m_store->Initialize();
+        m_pennant->Initialize();
+        m_mail = Make<LocalMailService>(*m_services);
+        m_interstitials->Initialize();
+        m_mail->Initialize();
+        m_offers->Initialize();
+        m_interstitials->Load();
+        m_mail->Load();
+        m_offers->Load();
+    }
+    void Offer(const Json& offerItem, const char* source = "offerWall") {
+        m_pennant->FreeFormProvider()->ProcessJSON(Json{{"braskItems", {{{"offerItem", offerItem}}}}}, nullptr, source);
+    }
+    std::vector<String> ActiveOfferItems() const {
+        std::vector<String> names;
+        for (const auto& offer : m_offers->ActiveOffers()) names.push_back(offer->StoreItem->Name());
+        return names;
+    }
+    DateTime Now() const { return m_services->GetProvider<ITimeProvider>()->NowTime(); }
+    Ref<MailData> MailOf(const char* id) const {
+        for (const auto& message : m_mail->Messages()) {
+            if (message->ID() == id) return message->RuntimeEntity()->Current<MailData>();
+        }
+        return nullptr;
+    }
+
+    Ref<PennantService> m_pennant;
+    Ref<OfferService> m_offers;
+    Ref<InterstitialService> m_interstitials;
+    Ref<LocalMailService> m_mail;
+    Ref<StoreService> m_store;
+    std::vector<PennantStates> Notifications;
+};
+
+TEST_F(PromotionsTest, ACampaignBringsAnOfferAndMailWhoseReadAndDeletedMarksSurviveARestart) {
+    DefineOffered("bundle");
+    const Json mail = {{"mailItem",
+                        {{"messages",
+                          {{{"id", "hello"}, {"title", "txt_mail_hello"}, {"subject", "News"}, {"body", "Welcome"}},
+                           {{"id", "sale"}, {"title", "Sale"}, {"faction", "dominion"}},
+                           {{"id", "theirs"}, {"title", "Not for us"}, {"faction", "Insurgency"}}}}}}};
+    WritePromotions({{"offerWall", {FreeForm("spring", {{{"offerItem", {{"items", {{{"item", "bundle"}}}}}}}})}},
+                     {"localMail", {FreeForm("letters", Json::array({mail}))}}});
+    StartPromotions();
+    ASSERT_TRUE(Await([&] { return m_offers->ActiveOfferCount() == 1 && m_mail->Messages().size() == 2; }))
+        << m_offers->ActiveOfferCount() << " " << m_mail->Messages().size();
+    EXPECT_EQ(m_offers->ActiveOffers()[0]->ID(), "spring") << "the campaign's id is the action's";
+    EXPECT_TRUE(m_offers->IsStoreItemActive("bundle"));
+
+    const auto hello = m_mail->Messages()[0]->RuntimeEntity();
+    const auto localization = m_services->GetProvider<ILocalizationService>();
+    EXPECT_EQ(hello->Current<SimpleMailData>()->Title, localization->Translate("txt_mail_hello"));
+    EXPECT_EQ(hello->Current<SimpleMailData>()->Subject, "News");
+    EXPECT_FALSE(hello->Current<MailLayoutData>()->Title->IsTranslated);
+    EXPECT_TRUE(hello->Current<MailLayoutData>()->Subject->IsTranslated);
+    EXPECT_EQ(hello->Current<MailData>()->MailType, "localMail");
+    EXPECT_EQ(hello->Current<LocalMailData>()->Handler, Ref<IMailRequests>(m_mail));
+    const auto sale = m_mail->Messages()[1]->Entity();
+    m_mail->SetReadMessage(*m_services, hello->UniqueId().Id(), true);
+    m_mail->DeleteMessage(*m_services, sale);
+    EXPECT_TRUE(MailOf("hello")->Read);
+
+    m_pennant->Clear();
+    m_interstitials->Reset();
+    m_mail->Reset();
+    m_offers->Reset();
+    KillClient();
+    StartServices();
+    StartPromotions();
+    ASSERT_TRUE(Await([&] { return m_offers->ActiveOfferCount() == 1; }));
+    StepFrames(10, 0);
+    ASSERT_EQ(m_mail->Messages().size(), 1u) << "the deleted one does not come back";
+    EXPECT_TRUE(MailOf("hello")->Read);
+    EXPECT_TRUE(FileExists(m_mail->GetPathForMessage("sale"))) << "kept, so that it stays deleted";
+}
+
+TEST_F(PromotionsTest, NothingIsAskedForWhileTheGateIsShutAndOneReloadFollowsItsOpening) {
+    m_requirements->Met.Clear();
+    m_pennant->Initialize();
+    m_offers->Initialize();
+    m_offers->Load();
+    m_interstitials->Load();
+    StepFrames(3, 0);
+    EXPECT_THAT(Notifications, IsEmpty());
+
+    m_requirements->Met = {Gate};
+    StepFrames(3, 0);
+    EXPECT_THAT(Notifications, ElementsAre(PennantStates::Reload, PennantStates::TriggerRequested));
+}
+
+TEST_F(PromotionsTest, AStoreItemHasAtMostOneOfferAndOnlyOneThatCanBeBought) {
+    DefineOffered("bundle");
+    DefineOffered("starter");
+    DefineOffered("gift");
+    DefineMtxItem("gift", "100001");
+    Define<StoreItemDefinitionData>("plain");
+    m_store->Initialize();
+    m_pennant->Initialize();
+    m_offers->Initialize();
+    m_offers->Initialize();
+    int updates = 0;
+    m_listening.Add(m_offers->OnOffersUpdated, [&] { ++updates; });
+
+    Offer({{"id", "a"},
+           {"items", {{{"item", "bundle"}}, {{"item", "plain"}}, {{"item", "starter"}, {"faction", "Insurgency"}}}}});
+    Offer({{"id", "b"}, {"items", {{{"item", "bundle"}, {"endDate", "2000-01-01T00:00:00Z"}}, {{"item", "gift"}}}}});
+    EXPECT_EQ(updates, 2) << "one subscription, however often initialized";
+    EXPECT_THAT(ActiveOfferItems(), ElementsAre("bundle", "gift"));
+    EXPECT_EQ(m_offers->FindActiveOfferByStoreName("bundle")->ID(), "b");
+    std::vector<Ref<Brask::Offer>> displayable;
+    m_offers->GetDisplayableOffers(displayable);
+    ASSERT_EQ(displayable.size(), 1u) << "the later bundle offer has ended";
+    EXPECT_EQ(displayable[0]->StoreItem->Name(), "gift");
+
+    KillClient();
+    m_purchases = m_services->Register<MTXService>(Make<MTXService>(*m_services));
+    m_offers->ClearOffers(false);
+    Offer({{"id", "c"}, {"items", {{{"item", "bundle"}}, {{"item", "gift"}}}}});
+    EXPECT_THAT(ActiveOfferItems(), ElementsAre("bundle")) << "no real-money offer while purchases are unavailable";
+}
+
+TEST_F(PromotionsTest, ABoughtOfferTakesItsCampaignAlongUnlessItMayBeBoughtAgain) {
+    for (const char* name : {"bundle", "starter", "again"}) DefineOffered(name);
+    Define<UITagData>("again")->UICustomTags = Make<UICustomTagsData>();
+    auto tag = Make<UITagElementData>();
+    tag->Key = "multiPurchase";
+    m_definitions->TryGetDefinition("again")->Current<UITagData>()->UICustomTags->TagElements = {tag};
+    m_store->Initialize();
+    m_pennant->Initialize();
+    m_offers->Initialize();
+    Offer({{"id", "a"}, {"items", {{{"item", "bundle"}}, {{"item", "starter"}}}}});
+    Offer({{"id", "b"}, {"items", {{{"item", "again"}}}}});
+
+    m_offers->ConvertedOffer(m_offers->FindActiveOfferByStoreName("again"));
+    EXPECT_THAT(ActiveOfferItems(), ElementsAre("bundle", "starter", "again"));
+    m_offers->ConvertedOffer(m_offers->FindActiveOfferByStoreName("bundle"));
+    EXPECT_THAT(ActiveOfferItems(), ElementsAre("again"));
+    const auto timer = m_services->GetProvider<SchedulingService>()->GetTimerByKey(OfferService::TIMER_KEY);
+    ASSERT_TRUE(timer);
+    EXPECT_LE(timer->ExpiryTime - SchedulingService::Now(), 10'000) << "the offers are asked for soon after a purchase";
+}
+
+TEST_F(PromotionsTest, ItemNodesGetAnIdAndAnEndDateWhereTheyHaveNone) {
+    Json given = {{"id", "kept"}, {"endDate", "2030-01-01 00:00:00Z"}};
+    EXPECT_EQ(m_pennant->AddValidIDOnNode(given, nullptr), "kept");
+    EXPECT_EQ(m_pennant->AddDefaultExpiryOnItemNode(given, "2040-01-01"), "2030-01-01 00:00:00Z");
+
+    Json bare = Json::object();
+    const String id = m_pennant->AddValidIDOnNode(bare, nullptr);
+    EXPECT_EQ(id, Now().ToString("yyyyMMddHHmmss"));
+    EXPECT_EQ(bare.at("id"), id.Str());
+    m_pennant->AddDefaultExpiryOnItemNode(bare, "");
+    EXPECT_EQ(PennantService::DateTimeFromNode(bare, ""), DateTime::TryParse(Now().AddDays(30).ToString("u")));
+    EXPECT_EQ(PennantService::DateTimeFromNode(Json::object(), "2030-05-01T10:00:00+02:00"),
+              DateTime(2030, 5, 1, 8, 0, 0))
+        << "as UTC, the server's time";
+
+    struct Case {
+        const char* faction;
+        bool valid;
+    };
+    for (const auto& [faction, valid] : {Case{"", true}, Case{"dominion", true}, Case{"Insurgency", false}}) {
+        EXPECT_EQ(m_pennant->IsValidForFaction(faction), valid) << faction;
+    }
+}
+
+TEST_F(PromotionsTest, InterstitialsStayFindableOnceViewedAndLeaveWithTheirTrigger) {
+    m_pennant->Initialize();
+    m_interstitials->Initialize();
+    EXPECT_FALSE(m_interstitials->ShouldShowInterstitial());
+    EXPECT_FALSE(m_interstitials->GetActiveInterstitial());
+    const Json items = {{{"url", "https://example.com/a"}, {"title", "A"}},
+                        {{"url", "b"}, {"faction", "Insurgency"}},
+                        {{"url", "c"}, {"endDate", "2031-01-01"}}};
+    m_pennant->FreeFormProvider()->ProcessJSON(
+        Json{{"braskItems", {{{"interstitialItem", {{"id", "promo"}, {"items", items}}}}}}}, nullptr, "interstitials");
+    ASSERT_EQ(m_interstitials->ActiveItems().size(), 2u);
+    const auto first = m_interstitials->GetActiveInterstitial();
+    EXPECT_EQ(first->DisplayData()->Title, "A");
+    EXPECT_EQ(first->EndDate(), DateTime::TryParse(Now().AddDays(30).ToString("u")));
+    EXPECT_EQ(m_interstitials->ActiveItems()[1]->EndDate(), DateTime(2031, 1, 1));
+
+    m_interstitials->ViewedInterstitial(first);
+    EXPECT_EQ(m_interstitials->GetInterstitialById("promo"), m_interstitials->ActiveItems()[0]);
+    m_pennant->TriggerRequested("interstitials");
+    EXPECT_FALSE(m_interstitials->ShouldShowInterstitial());
+    EXPECT_EQ(m_interstitials->GetInterstitialById("promo"), first) << "a viewed one stays";
+}
+
+TEST_F(PromotionsTest, MailExpiresAtItsEndUnlessSavedAndAfterThirtyOneDaysInAnyCase) {
+    m_pennant->Initialize();
+    m_mail = Make<LocalMailService>(*m_services);
+    m_mail->Initialize();
+    const auto stored = [&](const char* id, double daysOld, const char* endDate, bool saved) {
+        const Json status = {{"read", false},
+                             {"deleted", false},
+                             {"saved", saved},
+                             {"created", Now().AddDays(-daysOld).ToString("u").Str()}};
+        WriteFile(m_mail->GetPathForMessage(id),
+                  PrintJson(Json{{"id", id}, {"title", id}, {"endDate", endDate}, {"mailStatus", status}}));
+    };
+    const std::string past = Now().AddDays(-1).ToString("u").Str(), future = Now().AddDays(5).ToString("u").Str();
+    stored("old_saved", 31, future.c_str(), true);
+    stored("ended", 2, past.c_str(), false);
+    stored("ended_saved", 2, past.c_str(), true);
+    stored("current", 30, future.c_str(), false);
+    WriteFile(m_mail->GetUserMailDirectory() / "stray", "{\"id\": \"other\"}");
+    m_mail->Load();
+
+    std::vector<String> kept;
+    for (const auto& message : m_mail->Messages()) kept.push_back(message->ID());
+    std::ranges::sort(kept);
+    EXPECT_THAT(kept, ElementsAre("current", "ended_saved"));
+    EXPECT_FALSE(FileExists(m_mail->GetPathForMessage("old_saved")));
+    EXPECT_FALSE(FileExists(m_mail->GetPathForMessage("ended")));
+    EXPECT_FALSE(FileExists(m_mail->GetUserMailDirectory() / "stray"));
+}
+
+TEST_F(PromotionsTest, AMailIdCannotLeadOutOfThePlayersFolder) {
+    m_pennant->Initialize();
+    m_mail = Make<LocalMailService>(*m_services);
+    m_mail->Initialize();
+    const Path outside = DataFolder() / "localMail" / "planted";
+    WriteFile(outside, "keep me");
+    const Json messages = {{{"id", "../planted"}, {"title", "x"}}, {{"id", "..\\planted"}}, {{"id", "fine"}}};
+    m_pennant->FreeFormProvider()->ProcessJSON(Json{{"braskItems", {{{"mailItem", {{"messages", messages}}}}}}},
+                                               nullptr, "localMail");
+    ASSERT_EQ(m_mail->Messages().size(), 1u);
+    EXPECT_EQ(m_mail->Messages()[0]->ID(), "fine");
+    EXPECT_EQ(ReadTextFile(outside), "keep me");
+    EXPECT_EQ(ListFiles(m_mail->GetUserMailDirectory()).size(), 1u);
+
+    MakeLocalPlayer("Dominion");
+    EXPECT_NE(m_mail->GetUserMailDirectory(), outside.parent_path()) << "each player has a folder";
+}
+
+TEST_F(PromotionsTest, AStandardMessageWhoseImagesAreOnDiskIsAvailableAtOnce) {
+    m_pennant->Initialize();
+    m_interstitials->Initialize();
+    const Json render = {{"asset", "https://example.com/a.png"},
+                         {"landscape", "https://example.com/l.png"},
+                         {"portrait", "https://example.com/a.png"},
+                         {"data", {{"title", "Standard"}}}};
+    const Json json = {
+        {"actionid", "std"}, {"render", render}, {"action", {{"data", {{"url", "https://example.com"}}}}}};
+    for (const char* url : {"https://example.com/a.png", "https://example.com/l.png"}) {
+        WriteFile(PennantUtility::LocalFilePathForUrl(url), "image");
+    }
+    const auto message = Make<MobileStandardMessage>(json, nullptr, "interstitials");
+    EXPECT_EQ(message->RequiredAssets().Count(), 2);
+    EXPECT_EQ(message->AssetFile().extension(), ".png");
+    m_pennant->MobileStandardProvider()->Queue(message);
+    ASSERT_EQ(m_interstitials->ActiveItems().size(), 1u);
+    EXPECT_EQ(m_interstitials->GetActiveInterstitial()->URL(), "https://example.com");
+    EXPECT_EQ(m_interstitials->GetActiveInterstitial()->DisplayData()->Title, "Standard");
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,227 @@
+#include "app/navigation/brask_navigation_manager.h"
+#include "components/common.h"
+#include "foundation/property_block.h"
+#include "services/commerce/commerce_fixture.h"
+#include "services/commerce/offer_service.h"
+#include "services/commerce/pennant_service.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+Ref<UITagElementData> Tag(const char* key, UITagType type) {
+    auto tag = Make<UITagElementData>();
+    tag->Key = key;
+    tag->Type = type;
+    return tag;
+}
+
+Ref<UICustomTagsData> Tags(std::vector<Ref<UITagElementData>> elements) {
+    auto tags = Make<UICustomTagsData>();
+    tags->TagElements = std::move(elements);
+    return tags;
+}
+
+class StoreTest : public CommerceFixture {
+protected:
+    StoreTest() {
+        m_services->Register<INavigationService>(m_navigation);
+        m_services->Register<OfferService>(Make<OfferService>(*m_services));
+        m_services->Register<PennantService>(Make<PennantService>(*m_services));
+        StartPurchases();
+        m_store = m_services->Register<StoreService>(Make<StoreService>(*m_services));
+        m_listening.Add(m_store->OnPurchaseSuccess, [this] { Outcomes.push_back("success"); });
+        m_listening.Add(m_store->OnPurchaseFailure, [this] { Outcomes.push_back("failure"); });
+        m_listening.Add(m_store->OnPurchaseCancelled, [this] { Outcomes.push_back("cancelled"); });
+    }
+
+    /// A store item that costs that much of "crystals" each.
+    Ref<StoreItemDefinitionData> DefineCurrencyItem(const char* name, int64_t price) {
+        const auto item = Define<StoreItemDefinitionData>(name);
+        auto cost = Make<ItemWithAmountData>();
+        cost->Item = "crystals";
+        cost->Amount = price;
+        item->Cost = {cost};
+        return item;
+    }
+    String BoxText() const { return m_popups->Front().Message.Text; }
+    bool AwaitStorePurchases(size_t count) {
+        return Await([&] { return StorePurchases().size() == count; }) &&
+               Await([] { return Engine::HttpClient::Instance().PendingCount() == 0; });
+    }
+
+    Ref<BraskNavigationManager> m_navigation = Make<BraskNavigationManager>();
+    Ref<StoreService> m_store;
+    std::vector<String> Outcomes;
+};
+
+TEST_F(StoreTest, ItemsAreBoundToTheirPurchaseSkuCatalogItemAndThePlayersOffer) {
+    DefineMtxItem("pack_small", "100001");
+    const auto second = Make<SKUStoreEntryData>();
+    second->StoreItem = "pack_small";
+    second->Active = true;
+    second->Sku = {"100002_android"};
+    Define<MTXItemData>("mtx_pack_small_later")->Item = second;
+    const auto sku = Define<SKUDefinitionData>("100002_android");
+    sku->Sku = "100002";
+    sku->Platform = MTXPlatform::Android;
+    const auto offered = DefineCurrencyItem("bundle", 10);
+    for (const char* offer : {"offer_insurgency", "offer_both", "offer_dominion"}) Define<OfferDefinitionData>(offer);
+    const auto entry = [](const char* offer, std::vector<Ref<UITagElementData>> tags) {
+        auto item = Make<OfferItemData>();
+        item->Offer = offer;
+        item->UICustomTags = Tags(std::move(tags));
+        return item;
+    };
+    offered->Offers = {entry("offer_insurgency", {Tag("Insurgency", UITagType::Faction)}),
+                       entry("offer_both", {Tag("sale", UITagType::Flag)}),
+                       entry("offer_dominion", {Tag("Dominion", UITagType::Faction)})};
+
+    m_store->Initialize();
+    const auto pack = m_store->FindByStoreItemName("pack_small");
+    ASSERT_TRUE(pack);
+    EXPECT_EQ(pack->MTXItemTemplate->Name(), "mtx_pack_small_later") << "the last active purchase wins";
+    EXPECT_EQ(pack->MTXCatalogItem->GetSku(), "100002");
+    EXPECT_EQ(m_store->FindBySKU("100002"), pack);
+    const auto bundle = m_store->FindByStoreItemName("bundle");
+    EXPECT_FALSE(bundle->IsMTXItem());
+    EXPECT_TRUE(bundle->IsOffer());
+    EXPECT_EQ(bundle->OfferTemplate->Name(), "offer_both");
+}
+
+TEST_F(StoreTest, ACurrencyPurchaseIsConfirmedOnceAndThenSentAtOnce) {
+    DefineCurrencyItem("bundle", 250);
+    Hold("crystals", 600);
+    m_store->Initialize();
+    const auto bundle = m_store->FindByStoreItemName("bundle");
+
+    m_store->PurchaseStoreItem(bundle, nullptr, 2);
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    m_popups->Press(1);
+    EXPECT_THAT(Outcomes, ElementsAre("cancelled"));
+
+    m_store->PurchaseStoreItem(bundle, nullptr, 2);
+    m_popups->Toggles.Values().back().StateChangedCallback(true);
+    m_popups->Press(0);
+    ASSERT_TRUE(AwaitStorePurchases(1));
+    EXPECT_THAT(StorePurchases(), ElementsAre("/player/purchaseItem/bundle/quantity/2"));
+    EXPECT_TRUE(m_services->GetProvider<IUserPreferenceService>()->DisablePromptOnPremiumCurrencySpend());
+
+    m_store->PurchaseStoreItem(bundle, nullptr, 1);
+    EXPECT_TRUE(m_popups->Open.IsEmpty()) << "no question once the player asked not to be asked";
+    ASSERT_TRUE(AwaitStorePurchases(2));
+    EXPECT_THAT(Outcomes, ElementsAre("cancelled", "success", "success"));
+    EXPECT_EQ(m_store->LastPurchasedItem(), bundle);
+}
+
+TEST_F(StoreTest, WhatCannotBeBoughtShowsWhyAndNothingIsSent) {
+    DefineCurrencyItem("bundle", 250);
+    Define<StoreItemDefinitionData>("free_gift");
+    Hold("crystals", 100);
+    m_store->Initialize();
+
+    m_store->PurchaseStoreItem(m_store->FindByStoreItemName("bundle"), nullptr, 1);
+    EXPECT_EQ(BoxText(), "txt_store_cant_afford_item_body");
+    m_popups->Press(0);
+    m_store->PurchaseStoreItem(m_store->FindByStoreItemName("free_gift"), nullptr, 1);
+    EXPECT_EQ(BoxText(), "txt_store_purchase_unknown_error_body");
+    m_popups->Press(0);
+    StepFrames(5, 0);
+    EXPECT_THAT(StorePurchases(), IsEmpty());
+    EXPECT_THAT(Outcomes, ElementsAre("failure", "failure"));
+}
+
+TEST_F(StoreTest, ARealMoneyItemIsBoughtThroughThePurchaseServiceEvenWhenBuiltBeforeTheCatalog) {
+    DefineMtxItem("pack_small", "100001");
+    DefineCurrencyItem("pack_small", 5);
+    Hold("crystals", 100);
+    KillClient();
+    DeleteFile(m_content / "store_catalog.json");
+    m_purchases = m_services->Register<MTXService>(Make<MTXService>(*m_services));
+    m_store = m_services->Register<StoreService>(Make<StoreService>(*m_services));
+    m_listening.Add(m_store->OnPurchaseSuccess, [this] { Outcomes.push_back("success"); });
+    m_store->Initialize();
+    const auto pack = m_store->FindByStoreItemName("pack_small");
+    ASSERT_FALSE(pack->MTXCatalogItem) << "the catalog had not arrived";
+    ASSERT_TRUE(Await([&] { return m_popups->Open.Count() == 1; }));
+    EXPECT_THAT(BoxText().Str(), testing::StartsWith("20000: ")) << "the failed refresh is reported";
+    m_popups->Open.Clear();
+
+    WriteCatalog(R"([{"sku": "100001", "price": 4.99}])");
+    m_tessel->RefreshAvailableCatalogItems();
+    ASSERT_TRUE(Await([&] { return m_purchases->IsMtxAvailable(); }));
+    m_store->PurchaseStoreItem(pack, nullptr, 1);
+    EXPECT_TRUE(Await([&] { return !Completions().empty(); }));
+    EXPECT_TRUE(Await([&] { return m_popups->Open.Count() == 1; }));
+    EXPECT_EQ(m_popups->Front().Title.Text, "MTX Purchase Success");
+    m_popups->Press(0);
+    EXPECT_THAT(Outcomes, ElementsAre("success"));
+    EXPECT_THAT(StorePurchases(), IsEmpty()) << "the cost is ignored";
+}
+
+TEST_F(StoreTest, FailedRealMoneyPurchasesShowTheErrorText) {
+    DefineMtxItem("pack_small", "100001");
+    m_store->Initialize();
+    AnswerCompletions("Fail");
+    m_store->PurchaseStoreItem(m_store->FindByStoreItemName("pack_small"), nullptr, 1);
+    EXPECT_TRUE(Await([&] { return m_popups->Open.Count() == 1; }));
+    EXPECT_EQ(m_popups->Front().Title.Text, "MTX Purchase Failed");
+    EXPECT_EQ(BoxText(), "Fail: Server Error Granting Item To Player");
+    m_popups->Press(0);
+
+    // Purchases switched off come without an error object.
+    KillClient();
+    m_purchases = m_services->Register<MTXService>(Make<MTXService>(*m_services));
+    m_store = m_services->Register<StoreService>(Make<StoreService>(*m_services));
+    m_purchases->PurchaseItem("100001");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "MTX Purchase Failed");
+}
+
+TEST_F(StoreTest, VisibilityFollowsTheTagsRequirementsAndAge) {
+    struct Case {
+        const char* name;
+        std::vector<Ref<UITagElementData>> tags;
+        bool visible;
+    };
+    m_requirements->Met = {"req_met"};
+    m_tessel->SetPlayerAge(30);
+    const std::vector<Case> cases = {
+        {"untagged", {}, true},
+        {"shown", {Tag("req_met", UITagType::VisibilityRequirement)}, true},
+        {"hidden", {Tag("req_unmet", UITagType::VisibilityRequirement)}, false},
+        {"expired", {Tag("req_met", UITagType::ExpiryRequirement)}, false},
+        {"running", {Tag("req_unmet", UITagType::ExpiryRequirement)}, true},
+        {"adults", {Tag("mustBeCoppaCompliant", UITagType::Flag)}, true},
+    };
+    for (const auto& [name, tags, visible] : cases) {
+        Define<StoreItemDefinitionData>(name);
+        if (!tags.empty()) Define<UITagData>(name)->UICustomTags = Tags(tags);
+        const auto& definition = *m_definitions->TryGetDefinition(name);
+        EXPECT_EQ(m_store->MeetsVisibilityRequirements(definition), visible) << name;
+        EXPECT_EQ(m_store->HasVisibilityRequirements(definition), !tags.empty()) << name;
+    }
+    m_tessel->SetPlayerAge(9);
+    EXPECT_FALSE(m_store->MeetsVisibilityRequirements(*m_definitions->TryGetDefinition("adults")));
+}
+
+TEST(StoreItemContainerTest, RewardsAreMergedByItemInOrderWithoutChangingTheList) {
+    const auto reward = [](const char* item, int64_t amount) {
+        auto entry = Make<ItemWithAmountData>();
+        entry->Item = item;
+        entry->Amount = amount;
+        return entry;
+    };
+    const std::vector<Ref<ItemWithAmountData>> list = {reward("a", 1), reward("b", 2), reward("a", 3)};
+    const auto merged = StoreItemContainer::AggregateRewardList(list);
+    ASSERT_EQ(merged.size(), 2u);
+    EXPECT_EQ(merged[0]->Item, "a");
+    EXPECT_EQ(merged[0]->Amount, 4);
+    EXPECT_EQ(list[0]->Amount, 1);
+    EXPECT_EQ(StoreItemContainer::GetRewardAmountForItemType(list, "a"), 4);
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,198 @@
+#include <gmock/gmock.h>
+
+#include "components/common.h"
+#include "components/definitions/constants.h"
+#include "components/definitions/items.h"
+#include "components/messages/inventory.h"
+#include "core/files.h"
+#include "services/game/game_services_fixture.h"
+#include "services/game/inventory/capacity_service.h"
+#include "services/game/inventory/inventory_service.h"
+#include "services/game/platform/name_validation_service.h"
+#include "services/game/platform/scheduling_service.h"
+#include "services/game/player/local_player_service.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+
+Ref<ItemWithAmountData> Amount(const char* item, int64_t amount) {
+    auto entry = Make<ItemWithAmountData>();
+    entry->Item = item;
+    entry->Amount = amount;
+    return entry;
+}
+
+class InventoryTest : public GameServicesFixture {
+protected:
+    /// A stack of `count` of the item in the inventory, as the item processor hands it over.
+    Ref<RuntimeEntity> Stack(const char* item, int64_t count, const char* inventory = "inv") {
+        if (!Definitions->TryGetDefinition(item)) Define<ItemDefinitionData>(item)->ItemType = ItemType::Resource;
+        auto stack = Make<ItemStackData>();
+        stack->InventoryId = RuntimeEntityRef(EntityId(inventory));
+        stack->Count = count;
+        const auto entity = Entities()->CreateEntity(String(item), {stack});
+        m_inventory->AddItem(entity);
+        return entity;
+    }
+
+    const EntityId Inv{"inv"};
+    Ref<InventoryService> m_inventory = Make<InventoryService>(*Services);
+};
+
+TEST_F(InventoryTest, CostsAreCheckedAgainstTheStacks) {
+    const EntityId unknown("nobody");
+    EXPECT_TRUE(m_inventory->HasItem(unknown, nullptr));
+    EXPECT_TRUE(m_inventory->HasItems(unknown, {}));
+    EXPECT_FALSE(m_inventory->HasItems(unknown, {Amount("ore", 0)}));
+    Stack("ore", 10);
+    Stack("gas", 4);
+    EXPECT_TRUE(m_inventory->HasItem(Inv, Amount("crystal", 0))) << "nothing of it is needed";
+
+    struct Case {
+        ItemAmounts cost;
+        int64_t multiples;
+    };
+    const std::vector<Case> cases = {
+        {{Amount("ore", 3)}, 3}, {{Amount("ore", 3), Amount("gas", 5)}, 0}, {{Amount("ore", 0)}, INT64_MAX}, {{}, 0}};
+    for (const auto& [cost, multiples] : cases) {
+        EXPECT_EQ(m_inventory->GetNumMultiplesOfItems(Inv, cost), multiples);
+        EXPECT_EQ(m_inventory->HasItems(Inv, cost), multiples > 0 || cost.empty());
+    }
+    EXPECT_EQ(m_inventory->GetCommandPointCostFromItemCost(
+                  {Amount("command_points", 2), Amount("ore", 9), Amount("command_points", 5)}),
+              7);
+}
+
+TEST_F(InventoryTest, ARemovedStackIsGoneBeforeItsSubscribersHear) {
+    const auto ore = Stack("ore", 10);
+    std::vector<int64_t> heard;
+    m_inventory->SubscribeToItemAddOrRemove(Inv, "ore", [&](const Ref<RuntimeEntity>& stack) {
+        heard.push_back(stack ? 1000 : m_inventory->GetItemCount(Inv, "ore"));
+    });
+    ore->Modify<ItemStackData>()->Count = 12;
+    m_inventory->ItemModified(ore);
+    m_inventory->RemoveItem(ore);
+    EXPECT_THAT(heard, ElementsAre(1000, 0));
+    EXPECT_TRUE(m_inventory->GetItemsInInventory(Inv).empty());
+
+    const auto gas = Stack("gas", 1, "other");
+    m_inventory->RemoveItem(gas);
+    EXPECT_TRUE(m_inventory->GetItemsInInventory(EntityId("other")).empty());
+    EXPECT_FALSE(m_inventory->HasItems(EntityId("other"), {Amount("gas", 0)})) << "no entry is left for it";
+}
+
+TEST(CapacityServiceTest, TotalsAndUseAreLedgeredAndHeardByType) {
+    CapacityService capacity;
+    const EntityId inv("inv");
+    std::vector<std::pair<int64_t, int64_t>> heard;
+    capacity.AddCapacityListener(inv, "units", [&](int64_t total, int64_t used) { heard.emplace_back(total, used); });
+    EXPECT_TRUE(capacity.HasCapacity(inv, "units", 0));
+    EXPECT_FALSE(capacity.HasCapacity(inv, "units", 1));
+    capacity.ReleaseCapacity(inv, "units", 5);
+    EXPECT_TRUE(heard.empty()) << "nothing was consumed yet";
+
+    capacity.AddCapacity(inv, "units", 50);
+    capacity.ConsumeCapacity(inv, "units", 12);
+    capacity.ConsumeCapacity(inv, "ships", 3);
+    EXPECT_EQ(heard, (std::vector<std::pair<int64_t, int64_t>>{{50, 0}, {50, 12}}));
+    EXPECT_EQ(capacity.GetAvailableCapacity(inv, "units"), 38);
+    EXPECT_EQ(capacity.GetAvailableCapacity(inv, "ships"), -3);
+
+    capacity.RemoveCapacityForInventory(inv);
+    capacity.AddCapacity(inv, "units", 1);
+    EXPECT_EQ(heard.size(), 2u) << "the listeners went with the inventory";
+    EXPECT_EQ(capacity.GetUsedCapacity(inv, "units"), 0);
+}
+
+TEST(SchedulingServiceTest, DurationTextsOfTheConfiguration) {
+    struct Case {
+        const char* text;
+        TimeSpan span;
+    };
+    const std::vector<Case> cases = {{"15m", TimeSpan::FromMinutes(15)},
+                                     {"2h30m", TimeSpan::FromMinutes(150)},
+                                     {"1d,12h", TimeSpan::FromHours(36)},
+                                     {"10s", TimeSpan::FromSeconds(10)},
+                                     {"1D", TimeSpan()},
+                                     {"h", TimeSpan()},
+                                     {"", TimeSpan()}};
+    for (const auto& [text, span] : cases) EXPECT_EQ(SchedulingService::ParseDateTimeFromConfig(text), span) << text;
+}
+
+class SchedulingTest : public GameServicesFixture {
+protected:
+    SchedulingTest() { Services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*Services)); }
+
+    Ref<SchedulingService> m_scheduler = Make<SchedulingService>(*Services);
+};
+
+TEST_F(SchedulingTest, TimersFireOnceDueAndAPastOneAtOnce) {
+    std::vector<String> fired;
+    const auto timer = [&](const char* key, int64_t afterMs) {
+        auto made = Make<SchedulingTimer>(key, SchedulingService::GetExpiryTime(afterMs));
+        made->OnExpired.Add([&fired](const Ref<SchedulingTimer>& expired) { fired.push_back(expired->TimerKey); });
+        return made;
+    };
+    m_scheduler->ActivateTimer(timer("past", -5));
+    EXPECT_THAT(fired, ElementsAre("past"));
+    EXPECT_FALSE(m_scheduler->GetTimerByKey("past"));
+
+    m_scheduler->ActivateTimer(timer("a", 2000));
+    m_scheduler->ActivateTimer(timer("b", 2000));
+    StepSeconds(1.5);
+    EXPECT_EQ(fired.size(), 1u);
+    StepSeconds(1.0);
+    EXPECT_THAT(fired, ElementsAre("past", "a", "b"));
+
+    int repeats = 0;
+    m_scheduler->RepeatEvery("never", 0, [&](const auto&) { ++repeats; });
+    m_scheduler->RepeatEvery("often", 1000, [&](const auto&) { ++repeats; });
+    StepSeconds(3.5);
+    EXPECT_EQ(repeats, 3);
+}
+
+TEST_F(SchedulingTest, ASavedTimerComesBackUntilDeleted) {
+    auto saved = Make<SchedulingTimer>("reminder", 123456);
+    saved->Save();
+    const auto loaded = SchedulingTimer::Load("reminder");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->ExpiryTime, 123456);
+    EXPECT_TRUE(loaded->Persisted());
+    loaded->Delete();
+    EXPECT_FALSE(SchedulingTimer::Load("reminder"));
+}
+
+TEST_F(GameServicesFixture, NamesFollowTheDefinitionsOrTheDefaultRules) {
+    NameValidationService names(Services->GetProvider<ISharedConstantsService>());
+    struct Case {
+        const char* name;
+        bool player;
+        bool alliance;
+    };
+    const std::vector<Case> defaults = {
+        {"abc", true, false},  {"ab", false, false}, {"Abc_12", true, false},         {"AB1", true, false},
+        {"ab12", true, false}, {"AB_1", true, true}, {"thirteen_char", false, false}, {"héllo", false, false}};
+    for (const auto& [name, player, alliance] : defaults) {
+        EXPECT_EQ(names.IsPlayerNameValid(name), player) << name;
+        EXPECT_EQ(names.IsAllianceNameValid(name), alliance) << name;
+    }
+
+    auto limits = Make<NameLimitationsSettingsData>();
+    limits->PlayerNameRegexPattern = "^[a-z]+$";
+    limits->PlayerNameMinLength = 2;
+    limits->PlayerNameMaxLength = 4;
+    limits->AllianceNameRegexPattern = "^[A-Z]+$";
+    limits->AllianceNameMinLength = 2;
+    limits->AllianceNameMaxLength = 3;
+    Define<ConstantsData>("shared_constants")->NameLimitationsSettings = limits;
+    EXPECT_TRUE(names.IsPlayerNameValid("ab"));
+    EXPECT_FALSE(names.IsPlayerNameValid("abcde"));
+    EXPECT_FALSE(names.IsPlayerNameValid("Ab"));
+    EXPECT_TRUE(names.IsAllianceNameValid("ABC"));
+    EXPECT_FALSE(names.IsAllianceNameValid("AB1"));
+}
+
+}  // namespace
+}  // namespace Brask
