@@ -38,9 +38,10 @@ TEST_F(ServerTrouble, Reconnect) {
     Tap(MessageBoxButton);
     AnswerFirstRunQuestions();
     CreatePlayerInCode("Kestrel", "Dominion");
-    ASSERT_TRUE(Await([] { return IsIn("base", "Frontend"); })) << Log();
+    // The login check may have asked before the player existed, and then offers profile creation.
+    ASSERT_TRUE(Await([] { return IsIn("base", "Faction Select") || IsIn("base", "DefaultBase"); })) << Log();
     Services().GetProvider<INavigationService>()->HandleNavigationRequest("enter_gamestate_loading");
-    ASSERT_TRUE(Await([] { return IsIn("base", "Game"); })) << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
     const auto socket = Services().GetProvider<IWebsocketService>();
     const auto player = Services().GetProvider<ILocalPlayerService>();
     ASSERT_TRUE(Await([&] { return socket->HasWebsocketConnection(); }));
@@ -69,7 +70,7 @@ TEST_F(ServerTrouble, Reconnect) {
                     {"contents", {{"display_name", "Kestrel of Vega"}, {"faction", "Dominion"}}}};
     m_server.Push(playerId, {{"PlayerSummary", summary}});
     EXPECT_TRUE(Await([&] { return player->PlayerName() == "Kestrel of Vega"; })) << Log();
-    EXPECT_TRUE(IsIn("base", "Game"));
+    EXPECT_TRUE(IsIn("base", "DefaultBase"));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
