@@ -27,6 +27,9 @@ protected:
         m_game.emplace(m_folder / "game", Engine::Resources::Folder() / "../server", m_platform);
         m_game->Mount(m_server.Routes());
         m_platform.Mount(m_server.Routes());
+        m_server.Routes().AddFilter([this](const DevServer::Request& request, DevServer::Response& response) {
+            if (request.Path().starts_with("/config/client") && m_configStatus != 200) response.Status = m_configStatus;
+        });
         m_server.Start();
         Clock::UseStepped(Clock::UtcNow());
         TearDownGlobals();
@@ -75,6 +78,7 @@ protected:
     std::optional<DevServer::GameBackend> m_game;
     DevServer::HttpServer m_server;
     std::optional<Application> m_application;
+    std::atomic<int> m_configStatus = 200;
 };
 
 TEST_P(BootScreens, EveryScreenOfAFirstStartFitsAndSitsOnDarkSpace) {
@@ -122,6 +126,16 @@ TEST_P(BootScreens, EveryScreenOfAFirstStartFitsAndSitsOnDarkSpace) {
             << box[0].x << ", " << box[0].y;
     }
     Capture("base");
+}
+
+TEST_P(BootScreens, TheErrorAndMaintenanceScreensFitToo) {
+    m_configStatus = 500;
+    Show("GenericMessageBox/Options/Option0", "GenericMessageBox", "notice");
+    Tap("GenericMessageBox/Options/Option0");
+    Show("GenericMessageBox/Options/Option0", "GenericMessageBox", "error");
+    m_configStatus = 503;
+    Tap("GenericMessageBox/Options/Option0");
+    Show("MaintenanceModeMenu/Retry", "MaintenanceModeMenu", "maintenance");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BootScreens, testing::Values(std::pair(1920, 1080), std::pair(2340, 1080), std::pair(2520, 1080)),
