@@ -60,6 +60,36 @@ TEST_F(ChatServiceTest, SentMessagesComeBackWithTheSendersName) {
     EXPECT_THROW(Chat->FetchMessageHistory("nowhere", 1), KeyNotFoundError);
 }
 
+TEST_F(ChatServiceTest, ChannelsAreLeftAndListedAgain) {
+    const ChatChannel room = JoinWorld();
+    bool isLeft = false;
+    Chat->UnsubscribeFromChannel(room.Id, [&](const Ref<ChatError>& error) { isLeft = !error; });
+    ASSERT_TRUE(Await([&] { return isLeft; }));
+    Chat->RegisterChatChannelListener({"elsewhere", ""}, Heard);
+    Chat->UnsubscribeFromChannel("elsewhere");
+    EXPECT_THAT(Heard->Take(), ElementsAre("unsubscribed Dominion", "unsubscribed "));
+    Say(Bo, "unheard");
+    StepFrames(30, 0);
+    EXPECT_TRUE(Chat->GetMessageList(room)->Messages.empty());
+
+    bool isListed = false;
+    Chat->FetchChannelList([&] { isListed = true; });
+    ASSERT_TRUE(Await([&] { return isListed; }));
+    ChatChannel found;
+    EXPECT_TRUE(Chat->FindChannelWithId(room.Id, found));
+    EXPECT_EQ(found.Name, "Dominion");
+    EXPECT_FALSE(Chat->FindChannelWithName("Alliance", found));
+    EXPECT_TRUE(found.Id.IsNull());
+    EXPECT_TRUE(Chat->GetMessageList(found)->Messages.empty());
+
+    bool isSet = false;
+    Chat->SetChatLanguage(Language::French, true, [&] { isSet = true; }, nullptr);
+    ASSERT_TRUE(Await([&] { return isSet; }));
+    const auto preferences = m_services->GetProvider<IUserPreferenceService>();
+    EXPECT_EQ(preferences->ChatTranslationLanguage, Language::French);
+    EXPECT_TRUE(preferences->AutoTranslateChat);
+}
+
 TEST_F(ChatServiceTest, AFailedHistoryKeepsWhatIsShown) {
     Say(Bo, "kept");
     const ChatChannel room = JoinWorld();
