@@ -49,7 +49,8 @@ TEST_F(ServerTrouble, Maintenance) {
 }
 
 // Pending: a login that the server refuses for maintenance also raises "The game server could not be reached." over
-// the maintenance screen, and each OK brings it back, so its Retry cannot be reached.
+// the maintenance screen (the dropped request's error comes before the state is left), and each OK brings it back, so
+// its Retry cannot be reached.
 TEST_F(ServerTrouble, DISABLED_MaintenanceAtTheLoginCheck) {
     Start();
     SignUpAndEnter("Kestrel");
