@@ -64,12 +64,6 @@ TEST_F(ServerTrouble, DISABLED_MaintenanceAtTheLoginCheck) {
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
 }
 
-}  // namespace
-}  // namespace Brask
-
-namespace Brask {
-namespace {
-
 TEST_F(ServerTrouble, Reconnect) {
     Start();
     SignUpAndEnter("Kestrel");
@@ -112,12 +106,6 @@ TEST_F(ServerTrouble, Reconnect) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
-}  // namespace
-}  // namespace Brask
-
-namespace Brask {
-namespace {
-
 /// Keeps the pages that the game asks to open.
 class RecordingUrlOpener final : public Engine::IUrlOpener {
 public:
@@ -142,12 +130,6 @@ TEST_F(ServerTrouble, ForcedUpdate) {
     EXPECT_TRUE(CanSee("ForcedUpdateMenu/Update")) << "an old client goes no further";
     EXPECT_FALSE(HasDefinitions());
 }
-
-}  // namespace
-}  // namespace Brask
-
-namespace Brask {
-namespace {
 
 /// A download that arrives damaged is refused and offered again; so is one that was damaged on the disk later.
 /// This scenario draws with the real renderer.
@@ -193,12 +175,6 @@ TEST_F(ServerTrouble, DamagedDownload) {
     EXPECT_EQ(downloadsOf("/content/"), 1) << "nothing else";
 }
 
-}  // namespace
-}  // namespace Brask
-
-namespace Brask {
-namespace {
-
 TEST_F(ServerTrouble, AnUnreachableServerIsSaidSoUntilItAnswers) {
     m_server.Stop();
     Start();
@@ -214,12 +190,6 @@ TEST_F(ServerTrouble, AnUnreachableServerIsSaidSoUntilItAnswers) {
     AnswerFirstRunQuestions();
     EXPECT_TRUE(Await(HasDefinitions)) << Log();
 }
-
-}  // namespace
-}  // namespace Brask
-
-namespace Brask {
-namespace {
 
 TEST_F(ServerTrouble, AStalledLoadingSaysWhatItWaitsFor) {
     m_server.IgnoreFrames("SUBSCRIBE", "/brask/player/");
