@@ -57,10 +57,10 @@ TEST_F(ServerTrouble, DISABLED_MaintenanceAtTheLoginCheck) {
     Close();
     m_server.InjectFault("POST", "/player/login", DevServer::Response::Text("The server is in maintenance.", 503));
     Start();
-    Tap("NavMaintenanceMenu/Retry");
-    ASSERT_TRUE(AwaitWidget("NavMaintenanceMenu/Retry")) << "still in maintenance; " << Log();
+    Tap("Card/Retry");
+    ASSERT_TRUE(AwaitWidget("Card/Retry")) << "still in maintenance; " << Log();
     m_server.ClearFaults();
-    Tap("NavMaintenanceMenu/Retry");
+    Tap("Card/Retry");
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
 }
 
@@ -129,6 +129,20 @@ TEST_F(ServerTrouble, ForcedUpdate) {
     Step(100);
     EXPECT_TRUE(CanSee("ForcedUpdateMenu/Update")) << "an old client goes no further";
     EXPECT_FALSE(HasDefinitions());
+}
+
+TEST_F(ServerTrouble, ForcedUpdateDuringTheGame) {
+    Start();
+    SignUpAndEnter("Kestrel");
+    const auto opener = Make<RecordingUrlOpener>();
+    Engine::Device::Install<Engine::IUrlOpener>(opener);
+    m_server.SetMinimumVersion("99.0.0");
+    Pass(31);  // the next heartbeat
+    ASSERT_TRUE(Await([] { return IsIn("base", "Forced Update"); })) << StateOf("base").Str() << "; " << Log();
+    Tap("Card/Update");
+    ASSERT_TRUE(Await([&] { return !opener->Opened.empty(); })) << Log();
+    EXPECT_EQ(opener->Opened.front(), m_server.Url("/update"));
+    EXPECT_FALSE(Services().GetProvider<ILocalPlayerService>()->LocalPlayerEntity()) << "the session has ended";
 }
 
 /// A download that arrives damaged is refused and offered again; so is one that was damaged on the disk later.
