@@ -192,9 +192,10 @@ TEST_F(ServerTrouble, AStalledLoadingSaysWhatItWaitsFor) {
     Tap(MessageBoxButton);
     AnswerFirstRunQuestions();
     CreatePlayerInCode("Kestrel", "Dominion");
-    ASSERT_TRUE(Await([] { return IsIn("base", "Frontend"); })) << Log();
+    // The login check may have asked before the player existed, and then offers profile creation.
+    ASSERT_TRUE(Await([] { return IsIn("base", "Faction Select") || IsIn("base", "Game State Loading"); })) << Log();
     Services().GetProvider<INavigationService>()->HandleNavigationRequest("enter_gamestate_loading");
-    ASSERT_TRUE(Await([] { return IsIn("base", "GameLoading"); })) << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "Game State Loading"); })) << Log();
     const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
     const auto passSeconds = [&](int seconds) {
         for (int second = 0; second < seconds; ++second) Pass(1);
@@ -210,7 +211,8 @@ TEST_F(ServerTrouble, AStalledLoadingSaysWhatItWaitsFor) {
 
     passSeconds(15);
     const std::string wait =
-        "base Base/GameLoading, global Global/Closed, wipes Wipes/Clear; loading requests: "
+        "base Base Layer/RootNavigationState/Main Game State/Game State Loading, global Globally Accessible Menus/Closed, "
+        "wipes Wipes/Clear; loading requests: "
         "GAME_STATE_LOADING; subscriptions without a message: " +
         playerId + "; push channel open";
     EXPECT_EQ(m_log.Count(wait), 1) << Log();

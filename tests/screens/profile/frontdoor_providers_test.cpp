@@ -422,6 +422,10 @@ TEST_F(FrontDoorProviders, TheAccountPickerRefusesASecondSessionWhileOneIsMade) 
 
 TEST_F(FrontDoorProviders, AnAddressCheckThatFailsLeadsToTheRefusalAndUnlocksTheScreen) {
     const auto signIn = Open<LoginAuthenticationDataProvider>();
+    for (const char* text : {"sam@", "@", "a@b", "sam@x.", ""}) {
+        Raise(signIn, "KivoAccountEmail", "Set", {Value(String(text))});
+        EXPECT_FALSE(Flag(signIn, "IsValidEmailAddress")) << text;
+    }
     Raise(signIn, "KivoAccountEmail", "Set", {Value(String("not an address"))});
     EXPECT_FALSE(Flag(signIn, "IsValidEmailAddress"));
     EXPECT_EQ(m_auth->Email, "not an address");
