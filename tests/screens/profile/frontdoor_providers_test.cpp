@@ -7,6 +7,7 @@
 #include "components/definitions/factions.h"
 #include "components/definitions/shared.h"
 #include "definitions/definition_database.h"
+#include "first_session/i_ftue_account_service.h"
 #include "foundation/entity/entity_template.h"
 #include "engine/net/http.h"
 #include "foundation/service_context.h"
@@ -163,6 +164,30 @@ public:
     std::vector<Request> Sent;
 };
 
+/// First-session accounts in memory; setting one up only makes it current.
+class FirstSessionAccounts final : public IFTUEAccountService {
+public:
+    const Map<String, Ref<FTUEAccount>>& Accounts() const override { return m_accounts; }
+    Ref<FTUEAccount> GetCurrentFTUEAccount() const override { return Current; }
+    void ClearCurrentFTUEAccount() override { Current = nullptr; }
+    void RemoveFTUEAccount(const String&) override {}
+    Ref<FTUEAccount> CreateFTUEAccount(const String&) override { return nullptr; }
+    void SaveFTUEAccountCacheToDisk() override {}
+    void ClearFTUEAccountCache() override {}
+    void SetupFTUEForAccount(const Ref<BraskAccount>& account) override {
+        Current = Make<FTUEAccount>();
+        Current->Username = account->Username;
+        Current->Faction = account->Faction;
+    }
+    void SaveFTUEStateToDisk(const Ref<FTUEPlayerContent>&, const Ref<FTUEGalaxyContent>&) override {}
+    void GetFTUEStateData(Ref<FTUEPlayerContent>&, Ref<FTUEGalaxyContent>&) override {}
+
+    Ref<FTUEAccount> Current;
+
+private:
+    Map<String, Ref<FTUEAccount>> m_accounts;
+};
+
 class NoDownloads final : public IBackgroundDLCService {
 public:
     void Start() override {}
@@ -184,6 +209,7 @@ protected:
         m_services->Register<IAuthService>(m_auth);
         m_services->Register<ILoginService>(m_login);
         m_services->Register<IBackgroundDLCService>(m_downloads);
+        m_services->Register<IFTUEAccountService>(m_firstSession);
         m_services->Register<ISystemStatusService>(Make<SystemStatusService>());
         m_services->Register<IApplicationStateService>(Make<ApplicationStateService>(nullptr));  // Not in the boot flow.
         m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services))
@@ -247,6 +273,7 @@ protected:
     Ref<DeviceAccounts> m_auth = Make<DeviceAccounts>();
     Ref<PendingLogins> m_login = Make<PendingLogins>();
     Ref<NoDownloads> m_downloads = Make<NoDownloads>();
+    Ref<FirstSessionAccounts> m_firstSession = Make<FirstSessionAccounts>();
     Ref<DefinitionDatabase> m_definitions = Make<DefinitionDatabase>();
     Ref<PendingRequests> m_http = Make<PendingRequests>();
     std::vector<Ref<BraskUIDataProviderBase>> m_providers;
@@ -281,6 +308,7 @@ TEST_F(FrontDoorProviders, TheIntroPlaysByTimeAndByTapWithoutSkippingALine) {
     EXPECT_EQ(m_downloads->Picked, "Insurgency");
     ASSERT_TRUE(m_auth->GetCurrentFTUEAccount());
     EXPECT_EQ(m_auth->GetCurrentFTUEAccount()->Faction, "Insurgency");
+    ASSERT_TRUE(m_firstSession->Current) << "the first session is set up for it";
     EXPECT_THAT(m_navigation->Requests, ElementsAre("advance"));
     EXPECT_TRUE(m_transitions->Open.IsEmpty());
 }
@@ -345,10 +373,10 @@ TEST_F(FrontDoorProviders, AConfirmedNameIsCheckedButSentEitherWay) {
 }
 
 TEST_F(FrontDoorProviders, ARefusedProfileKeepsTheFirstSessionAndReusesItsAccount) {
-    m_auth->Add("FTUE", "Dominion", true);
+    m_firstSession->SetupFTUEForAccount(m_auth->Add("FTUE", "Dominion", true));
     const auto profile = Open<ProfileCreationDataProvider>();
-    EXPECT_EQ(Text(profile, "ProfileCreation.Faction"), "") << "without a first-session store nothing is preset";
-    Raise(profile, "ProfileCreation.Faction", "PlayDominion");
+    EXPECT_EQ(Text(profile, "ProfileCreation.Faction"), "Dominion") << "the first session's faction";
+    EXPECT_EQ(Text(profile, "LocalPlayer.Faction.Id"), "Dominion");
     Raise(profile, "ProfileCreation.Name", "Set", {Value(String("Taken"))});
     Raise(profile, "ProfileCreation", "Confirm");
     Raise(profile, "ProfileCreation", "Confirm");  // Pressed twice: one request.
@@ -371,7 +399,7 @@ TEST_F(FrontDoorProviders, ARefusedProfileKeepsTheFirstSessionAndReusesItsAccoun
     m_login->Answer(nullptr, nullptr);
     EXPECT_FALSE(m_auth->GetCurrentFTUEAccount());
     EXPECT_EQ(m_auth->Cached.size(), 1u);
-    EXPECT_THAT(m_navigation->Requests, ElementsAre("advance", "advance"));
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("advance"));
 }
 
 TEST_F(FrontDoorProviders, AWarnedPlayerEntersTheGameOnce) {

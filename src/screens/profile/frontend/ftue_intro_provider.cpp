@@ -118,10 +118,7 @@ void FTUEIntroDataProvider::PickFaction(const char* faction) {
     const auto transitions = services.GetProvider<ITransitionCoordinatorService>();
     transitions->RegisterLoadingScreenRequest(TransitionId::LOGIN_CREATE_SESSION);
     const auto account = services.GetProvider<IAuthService>()->CreateFTUEAccountLocally(faction);
-    // TODO(FTUEAccountService): the first-session account store is registered by the application shell.
-    if (const auto ftueAccounts = services.TryGetServiceProvider<IFTUEAccountService>()) {
-        ftueAccounts->SetupFTUEForAccount(account);
-    }
+    services.GetProvider<IFTUEAccountService>()->SetupFTUEForAccount(account);
     transitions->UnregisterLoadingScreenRequest(TransitionId::LOGIN_CREATE_SESSION);
     services.GetProvider<INavigationService>()->HandleNavigationRequest("advance");
 }

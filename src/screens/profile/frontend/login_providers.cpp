@@ -142,10 +142,7 @@ void LoginMenuDataProvider::StartNewAccount() {
 
 void LoginMenuDataProvider::OnClearCache() {
     m_authService->ClearAccountCache();
-    // TODO(FTUEAccountService): the first-session account store is registered by the application shell.
-    if (const auto ftueAccounts = Services().TryGetServiceProvider<IFTUEAccountService>()) {
-        ftueAccounts->ClearFTUEAccountCache();
-    }
+    Services().GetProvider<IFTUEAccountService>()->ClearFTUEAccountCache();
     FillAccountList();
 }
 
@@ -191,10 +188,7 @@ void LoginMenuDataProvider::CreateGameSession(const Ref<BraskAccount>& account) 
     m_isBusy = true;
     m_transitionCoordinatorService->RegisterLoadingScreenRequest(TransitionId::LOGIN_CREATE_SESSION);
     if (m_authService->IsFTUEEnabled() && account->InFTUE) {
-        // TODO(FTUEAccountService): the first-session account store is registered by the application shell.
-        if (const auto ftueAccounts = Services().TryGetServiceProvider<IFTUEAccountService>()) {
-            ftueAccounts->SetupFTUEForAccount(account);
-        }
+        Services().GetProvider<IFTUEAccountService>()->SetupFTUEForAccount(account);
         return Advance();
     }
     m_loginService->CreateGameSession(account, [self = Ref(this)](const String& title, const String& message) {

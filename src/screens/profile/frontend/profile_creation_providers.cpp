@@ -25,9 +25,7 @@ using Generated::Endpoint::PlayerEndpoint;
 namespace {
 
 Ref<FTUEAccount> CurrentFTUEAccount(IServiceContext& services) {
-    // TODO(FTUEAccountService): the first-session account store is registered by the application shell.
-    const auto accounts = services.TryGetServiceProvider<IFTUEAccountService>();
-    return accounts ? accounts->GetCurrentFTUEAccount() : nullptr;
+    return services.GetProvider<IFTUEAccountService>()->GetCurrentFTUEAccount();
 }
 
 }  // namespace
