@@ -48,10 +48,7 @@ TEST_F(ServerTrouble, Maintenance) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
-// Pending: a login that the server refuses for maintenance also raises "The game server could not be reached." over
-// the maintenance screen (the dropped request's error comes before the state is left), and each OK brings it back, so
-// its Retry cannot be reached.
-TEST_F(ServerTrouble, DISABLED_MaintenanceAtTheLoginCheck) {
+TEST_F(ServerTrouble, MaintenanceAtTheLoginCheck) {
     Start();
     SignUpAndEnter("Kestrel");
     Close();
@@ -62,6 +59,15 @@ TEST_F(ServerTrouble, DISABLED_MaintenanceAtTheLoginCheck) {
     m_server.ClearFaults();
     Tap("Card/Retry");
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+
+    // Any other failure of the login is still told.
+    Close();
+    m_server.InjectFault("POST", "/player/login", DevServer::Response::Text("", 500));
+    Start();
+    ASSERT_TRUE(AwaitWidget(PopupButton)) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("GenericMessageBox(Clone)/Message")->Text(),
+              "The game server could not be reached.");
 }
 
 TEST_F(ServerTrouble, Reconnect) {
