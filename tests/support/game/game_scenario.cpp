@@ -35,6 +35,7 @@ void GameScenario::Start(Engine::DisplayMode display) {
     options.Runtime.Display = display;
     options.Server = m_server.Url("");
     options.DataDir = m_folder / "client";
+    Configure(options);
     m_application.emplace(options);
 }
 

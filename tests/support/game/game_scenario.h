@@ -79,6 +79,9 @@ protected:
     /// The same, once the game's own popups have taken over.
     static constexpr const char* PopupButton = "GenericMessageBox(Clone)/Options/Option0";
 
+    /// Lets a scenario change how the client starts, just before it does.
+    virtual void Configure(ApplicationOptions&) {}
+
     LogCapture m_log;
     TempFolder m_folder;
     DevServer::Server m_server;
