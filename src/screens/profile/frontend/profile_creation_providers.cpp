@@ -145,10 +145,9 @@ void ProfileCreationDataProvider::Initialize(IServiceContext& services) {
 
     AddModel(profile);
     const auto actions = services.GetProvider<IUIActionRegistry>();
-    m_subscriptions.Add(
-        actions->Subscribe("PickAvatar", UIActionDelegate([self = WeakRef(this)](auto, const Values& p) {
-                               if (self) self->OnPickAvatar(p);
-                           })));
+    m_subscriptions.Add(actions->Subscribe("PickAvatar", UIActionDelegate([self = WeakRef(this)](auto, const Values& p) {
+        if (self) self->OnPickAvatar(p);
+    })));
     m_subscriptions.Add(actions->Subscribe("Refresh", Action(Bind(this, &ProfileCreationDataProvider::OnRefresh))));
     Add<FTUEPlayerModel>("LocalPlayer", services, ftueAccount);
 }
