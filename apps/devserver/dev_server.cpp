@@ -30,7 +30,8 @@ Server::Server(const Options& options)
         m_requests.push_back({request.Method, request.Target, request.Headers, request.Body, response.Status});
         if (onRequest) onRequest(m_requests.back());
     });
-    m_game.Broker().OnFrame = [this](const Frame& frame) {
+    m_game.Broker().OnFrame = [this, onFrame = options.OnFrame](const Frame& frame) {
+        if (onFrame) onFrame(frame);
         if (m_frames.size() >= MaxKept) m_frames.erase(m_frames.begin(), m_frames.begin() + MaxKept / 2);
         m_frames.push_back(frame);
         return std::ranges::any_of(m_ignoredFrames, [&](const auto& ignored) {

@@ -33,6 +33,8 @@ public:
         PlatformBackend::CodeSender SendCode = nullptr;
         /// Hears of each answered request, on the server's thread.
         std::function<void(const ReceivedRequest&)> OnRequest = nullptr;
+        /// Hears of each STOMP frame from a client, on the server's thread.
+        std::function<void(const Frame&)> OnFrame = nullptr;
     };
 
     /// Throws when the data folder or the content cannot be read.

@@ -6,6 +6,12 @@
 namespace Brask::DevServer {
 namespace {
 
+/// The rule of the starter content's name limitations: 3 to 12 letters, digits and underscores.
+bool IsValidPlayerName(std::string_view name) {
+    return name.size() >= 3 && name.size() <= 12 &&
+           std::ranges::all_of(name, [](unsigned char each) { return std::isalnum(each) || each == '_'; });
+}
+
 constexpr const char* DefaultClientConfig = R"({
     "UserSessionHeartbeatIntervalSec": 60,
     "WebSocketHeartbeatIntervalSec": 30,
@@ -186,7 +192,7 @@ Response GameBackend::CreatePlayer(const Json& request) {
         player->Avatar = TextOf(request, "Avatar");
         player->Locale = TextOf(request, "Locale");
         if (!m_world.HasFaction(player->Faction)) return Response::Text("There is no such faction.", 400);
-        if (player->Name.empty()) return Answer({{"SessionCreationOutcome", "InvalidPlayerName"}});
+        if (!IsValidPlayerName(player->Name)) return Answer({{"SessionCreationOutcome", "InvalidPlayerName"}});
         if (m_players.IsNameTaken(player->Name)) return Answer({{"SessionCreationOutcome", "DuplicatePlayerName"}});
         m_players.Add(*player, secret);
     }

@@ -39,7 +39,11 @@ void Serve(const Options& options) {
     const auto printRequest = [](const DevServer::Server::ReceivedRequest& request) {
         std::cout << request.Summary() << std::endl;
     };
-    DevServer::Server server({options.DataDir, options.ContentDir, PrintSignInCode, printRequest});
+    // Frames carry the session in a header, so only their command and destination are shown.
+    const auto printFrame = [](const DevServer::Frame& frame) {
+        std::cout << frame.Command << ' ' << frame.Header("destination") << std::endl;
+    };
+    DevServer::Server server({options.DataDir, options.ContentDir, PrintSignInCode, printRequest, printFrame});
     server.Start(options.Port);
     std::cout << "brask-devserver is listening on " << server.Url() << std::endl;
 

@@ -7,6 +7,9 @@
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
 #include "engine/assets/resources.h"
+#include "engine/canvas/canvas_text.h"
+#include "engine/scene/scene.h"
+#include "screens/profile/watermark_controller.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/texture.h"
 #include "support/log_capture.h"
@@ -24,6 +27,9 @@ protected:
         m_game.emplace(m_folder / "game", Engine::Resources::Folder() / "../server", m_platform);
         m_game->Mount(m_server.Routes());
         m_platform.Mount(m_server.Routes());
+        m_server.Routes().AddFilter([this](const DevServer::Request& request, DevServer::Response& response) {
+            if (request.Path().starts_with("/config/client") && m_configStatus != 200) response.Status = m_configStatus;
+        });
         m_server.Start();
         Clock::UseStepped(Clock::UtcNow());
         TearDownGlobals();
@@ -72,9 +78,10 @@ protected:
     std::optional<DevServer::GameBackend> m_game;
     DevServer::HttpServer m_server;
     std::optional<Application> m_application;
+    std::atomic<int> m_configStatus = 200;
 };
 
-TEST_P(BootScreens, EveryFirstRunScreenFitsAndSitsOnDarkSpace) {
+TEST_P(BootScreens, EveryScreenOfAFirstStartFitsAndSitsOnDarkSpace) {
     Show("GenericMessageBox/Options/Option0", "GenericMessageBox", "notice");
     Tap("GenericMessageBox/Options/Option0");
     Show("CoppaInput/SubmitAge", "CoppaInput", "age");
@@ -84,9 +91,51 @@ TEST_P(BootScreens, EveryFirstRunScreenFitsAndSitsOnDarkSpace) {
     Tap("CoppaInput/SubmitAge");
     Show("LoginLegalMenu/Accept", "LoginLegalMenu", "terms");
     Tap("LoginLegalMenu/Accept");
-    ASSERT_TRUE(PumpUntil([&] { return Step(), !UiDriver::CanReach("LoginLegalMenu/Accept"); }));
-    for (int frame = 0; frame < 60; ++frame) Step();
-    Capture("after_terms");
+
+    Show("DominionButton", "PlayerFactionSelectMenu", "faction");
+    Tap("DominionButton");
+    Show("PlayerAvatarSelectMenu/Card/Steps/NextButton", "PlayerAvatarSelectMenu", "avatar");
+    Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
+    const char* name = "PlayerNameSelectMenu/Card/Name/InputField";
+    Show(name, "PlayerNameSelectMenu", "name");
+    UiDriver([this] { Step(); }).Type(name, "Kestrel");
+    UiDriver([this] { Step(); }).Press(Engine::Key::Return);
+    Tap("PlayerNameSelectMenu/Card/Steps/NextButtonContainer");
+
+    // The base shows who signed in, and that the push channel is up.
+    Show("DefaultBase/Card", "DefaultBase/Card", "base_connecting");
+    const auto text = [](const char* path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
+    EXPECT_EQ(text("DefaultBase/Card/Facts/Commander/Value"), "Kestrel");
+    EXPECT_TRUE(PumpUntil([&] { return Step(), text("DefaultBase/Card/Facts/Galaxy/Value") == "Connected"; }));
+    EXPECT_EQ(text("DefaultBase/Card/Facts/Network/Value"), "Online");
+
+    // The watermark names the player, and wherever it moves it stays inside one of its areas.
+    const auto watermark = Engine::Scenes::FindComponent<WatermarkController>();
+    ASSERT_TRUE(watermark && watermark->IsInitialized());
+    EXPECT_EQ(watermark->IdentifierLabel->Text(), "KESTREL");
+    const auto inside = [](const auto& inner, const auto& outer) {
+        return inner[0].x >= outer[0].x - 0.5f && inner[0].y >= outer[0].y - 0.5f && inner[2].x <= outer[2].x + 0.5f &&
+               inner[2].y <= outer[2].y + 0.5f;
+    };
+    for (int move = 0; move < 40; ++move) {
+        watermark->UpdateInternal();
+        Step();
+        const auto box = watermark->Watermark->WorldCorners();
+        EXPECT_TRUE(std::ranges::any_of(watermark->SpawnBoundaries,
+                                        [&](const auto& area) { return inside(box, area->WorldCorners()); }))
+            << box[0].x << ", " << box[0].y;
+    }
+    Capture("base");
+}
+
+TEST_P(BootScreens, TheErrorAndMaintenanceScreensFitToo) {
+    m_configStatus = 500;
+    Show("GenericMessageBox/Options/Option0", "GenericMessageBox", "notice");
+    Tap("GenericMessageBox/Options/Option0");
+    Show("GenericMessageBox/Options/Option0", "GenericMessageBox", "error");
+    m_configStatus = 503;
+    Tap("GenericMessageBox/Options/Option0");
+    Show("MaintenanceModeMenu/Retry", "MaintenanceModeMenu", "maintenance");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BootScreens, testing::Values(std::pair(1920, 1080), std::pair(2340, 1080), std::pair(2520, 1080)),

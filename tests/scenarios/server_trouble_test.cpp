@@ -10,7 +10,22 @@ namespace Brask {
 namespace {
 
 /// The server is down for maintenance, turns the client away, or sends what it should not; the player gets a way on.
-class ServerTrouble : public GameScenario {};
+class ServerTrouble : public GameScenario {
+protected:
+    /// A new player's way in: the first-run questions, then a Dominion commander of this name, on the screens.
+    void SignUp(const String& name) {
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        Tap("DominionButton");
+        Tap("NextButton");
+        Type("Name/InputField", name);
+        Tap("NextButtonContainer");
+    }
+    void SignUpAndEnter(const String& name) {
+        SignUp(name);
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
+    }
+};
 
 TEST_F(ServerTrouble, Maintenance) {
     m_server.SetMaintenance(true);
@@ -35,12 +50,7 @@ namespace {
 
 TEST_F(ServerTrouble, Reconnect) {
     Start();
-    Tap(MessageBoxButton);
-    AnswerFirstRunQuestions();
-    CreatePlayerInCode("Kestrel", "Dominion");
-    ASSERT_TRUE(Await([] { return IsIn("base", "Frontend"); })) << Log();
-    Services().GetProvider<INavigationService>()->HandleNavigationRequest("enter_gamestate_loading");
-    ASSERT_TRUE(Await([] { return IsIn("base", "Game"); })) << Log();
+    SignUpAndEnter("Kestrel");
     const auto socket = Services().GetProvider<IWebsocketService>();
     const auto player = Services().GetProvider<ILocalPlayerService>();
     ASSERT_TRUE(Await([&] { return socket->HasWebsocketConnection(); }));
@@ -69,7 +79,14 @@ TEST_F(ServerTrouble, Reconnect) {
                     {"contents", {{"display_name", "Kestrel of Vega"}, {"faction", "Dominion"}}}};
     m_server.Push(playerId, {{"PlayerSummary", summary}});
     EXPECT_TRUE(Await([&] { return player->PlayerName() == "Kestrel of Vega"; })) << Log();
-    EXPECT_TRUE(IsIn("base", "Game"));
+    EXPECT_TRUE(IsIn("base", "DefaultBase"));
+
+    // The player acknowledges the lost connection, and the game loads afresh.
+    m_server.ForgetReceived();
+    Tap(PopupButton);
+    ASSERT_TRUE(Await([] { return !IsIn("base", "DefaultBase"); })) << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
+    EXPECT_TRUE(Await([&] { return subscribed("/brask/player/" + playerId); })) << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
@@ -188,12 +205,8 @@ TEST_F(ServerTrouble, AStalledLoadingSaysWhatItWaitsFor) {
     ASSERT_TRUE(AwaitWidget(MessageBoxButton));
     for (int second = 0; second < 15; ++second) Pass(1);
     EXPECT_FALSE(m_log.Contains("Loading has not moved")) << "a question for the player is no stall";
-    Tap(MessageBoxButton);
-    AnswerFirstRunQuestions();
-    CreatePlayerInCode("Kestrel", "Dominion");
-    ASSERT_TRUE(Await([] { return IsIn("base", "Frontend"); })) << Log();
-    Services().GetProvider<INavigationService>()->HandleNavigationRequest("enter_gamestate_loading");
-    ASSERT_TRUE(Await([] { return IsIn("base", "GameLoading"); })) << Log();
+    SignUp("Kestrel");
+    ASSERT_TRUE(Await([] { return IsIn("base", "Game State Loading"); })) << StateOf("base").Str() << "; " << Log();
     const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
     const auto passSeconds = [&](int seconds) {
         for (int second = 0; second < seconds; ++second) Pass(1);
@@ -209,8 +222,8 @@ TEST_F(ServerTrouble, AStalledLoadingSaysWhatItWaitsFor) {
 
     passSeconds(15);
     const std::string wait =
-        "base Base/GameLoading, global Global/Closed, wipes Wipes/Clear; loading requests: "
-        "GAME_STATE_LOADING; subscriptions without a message: " +
+        "/Main Game State/Game State Loading, global Globally Accessible Menus/Closed, wipes "
+        "Wipes/Clear; loading requests: GAME_STATE_LOADING; subscriptions without a message: " +
         playerId + "; push channel open";
     EXPECT_EQ(m_log.Count(wait), 1) << Log();
     passSeconds(20);

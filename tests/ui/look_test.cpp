@@ -62,54 +62,54 @@ objects:
 # Most of the shared widgets on one screen.
 scene: Hangar
 objects:
-  - name: Hangar
-    use: ui_fill
-    CanvasImage: {Color: $ui_space}
-    BraskPanel: {Layer: MainLayer}
+  - use: ui_screen
+    name: Hangar
+    title: Hangar
     children:
-      - use: ui_backdrop
-      - use: ui_popup
-        name: Window
-        title: Hangar
-        RectTransform: {SizeDelta: [720, 0]}
+      - name: Body
         children:
-          - use: ui_tab_group
-            key: Tabs
+          - use: ui_popup
+            name: Window
+            title: Fleet orders
+            RectTransform: {SizeDelta: [720, 0]}
             children:
-              - name: Tabs
+              - use: ui_tab_group
+                key: Tabs
                 children:
-                  - {use: ui_tab, id: Ships, caption: Ships, page: "@Pages/ShipsPage"}
-                  - {use: ui_tab, id: Crew, caption: Crew, page: "@Pages/CrewPage"}
-              - name: Pages
-                LayoutElement: {MinHeight: 130}
+                  - name: Tabs
+                    children:
+                      - {use: ui_tab, id: Ships, caption: Ships, page: "@Pages/ShipsPage"}
+                      - {use: ui_tab, id: Crew, caption: Crew, page: "@Pages/CrewPage"}
+                  - name: Pages
+                    LayoutElement: {MinHeight: 130}
+                    children:
+                      - use: ui_tab_page
+                        name: ShipsPage
+                        children:
+                          - use: [ui_card, ui_fill]
+                            children:
+                              - {use: ui_fact, name: Cruisers, caption: Cruisers, value: "4"}
+                              - {use: ui_fact, name: Frigates, caption: Frigates, value: "11"}
+                      - use: ui_tab_page
+                        name: CrewPage
+                        children:
+                          - use: [ui_card, ui_fill]
+                            children:
+                              - {use: ui_fact, name: Pilots, caption: Pilots, value: "32"}
+                              - {use: ui_progress_bar, amount: 0.6}
+              - {use: ui_toggle, name: Escort, caption: Send an escort}
+              - {use: ui_input, name: FleetName, hint: Name the fleet}
+              - use: ui_row
+                name: Actions
                 children:
-                  - use: ui_tab_page
-                    name: ShipsPage
-                    children:
-                      - use: [ui_card, ui_fill]
-                        children:
-                          - {use: ui_fact, name: Cruisers, caption: Cruisers, value: "4"}
-                          - {use: ui_fact, name: Frigates, caption: Frigates, value: "11"}
-                  - use: ui_tab_page
-                    name: CrewPage
-                    children:
-                      - use: [ui_card, ui_fill]
-                        children:
-                          - {use: ui_fact, name: Pilots, caption: Pilots, value: "32"}
-                          - {use: ui_progress_bar, amount: 0.6}
-          - {use: ui_toggle, name: Escort, caption: Send an escort}
-          - {use: ui_input, name: FleetName, hint: Name the fleet}
-          - use: ui_row
-            name: Actions
-            children:
-              - use: ui_icon_button
-                name: Info
-                icon: icon_check
-                CrossLayerAnchorPoint: {}
-                TooltipControl:
-                  {TooltipAssetName: TooltipDescription, DataKey: Hull, AnchorLocation: TopRight, TooltipAnchorPoint: "@."}
-              - {use: ui_button, name: Launch, caption: Launch}
-              - {use: ui_button_secondary, name: Later, caption: Later, Button: {Interactable: false}}
+                  - use: ui_icon_button
+                    name: Info
+                    icon: icon_check
+                    CrossLayerAnchorPoint: {}
+                    TooltipControl:
+                      {TooltipAssetName: TooltipDescription, DataKey: Hull, AnchorLocation: TopRight, TooltipAnchorPoint: "@."}
+                  - {use: ui_button, name: Launch, caption: Launch}
+                  - {use: ui_button_secondary, name: Later, caption: Later, Button: {Interactable: false}}
 )";
 
 /// Backs the hangar.
@@ -272,25 +272,25 @@ TEST_F(Look, TabsSwitchPagesAndATooltipExplainsAButton) {
     group->Show();
     Settle();
     Capture("hangar_ships");
-    const auto pages = UiDriver::Find("Hangar/Window/TabGroup/Pages");
+    const auto pages = UiDriver::Find("Hangar/Body/Window/TabGroup/Pages");
     const auto page = [&](const char* name) { return pages->FindChild(name); };
     EXPECT_TRUE(page("ShipsPage")->ActiveSelf());
     EXPECT_FALSE(page("CrewPage")->ActiveSelf());
 
-    m_ui.Tap("Hangar/Window/TabGroup/Tabs/Crew/Unselected");
+    m_ui.Tap("Hangar/Body/Window/TabGroup/Tabs/Crew/Unselected");
     Settle();
     EXPECT_TRUE(page("CrewPage")->ActiveSelf());
     EXPECT_FALSE(page("ShipsPage")->ActiveSelf());
-    EXPECT_TRUE(UiDriver::Find("Hangar/Window/TabGroup/Tabs/Crew/Selected")->ActiveSelf());
+    EXPECT_TRUE(UiDriver::Find("Hangar/Body/Window/TabGroup/Tabs/Crew/Selected")->ActiveSelf());
 
     // A disabled button is plainly dimmer than one that can be pressed.
     const auto tint = [](const char* name) {
-        return UiDriver::Find<CanvasImage>("Hangar/Window/Actions/" + String(name))->Tint();
+        return UiDriver::Find<CanvasImage>("Hangar/Body/Window/Actions/" + String(name))->Tint();
     };
     EXPECT_LT(tint("Later").A, 0.8f);
     EXPECT_EQ(tint("Launch").A, 1);
 
-    m_ui.Tap("Hangar/Window/Actions/Info");
+    m_ui.Tap("Hangar/Body/Window/Actions/Info");
     Settle();
     const auto tooltip = Scenes::FindComponent<BraskTooltip>();
     ASSERT_TRUE(tooltip);
@@ -298,7 +298,7 @@ TEST_F(Look, TabsSwitchPagesAndATooltipExplainsAButton) {
     EXPECT_EQ(body->FindChild("Title")->GetComponent<CanvasText>()->Text(), "Hull plating");
     // It stands just above the button that opened it, and right of its middle.
     const auto box = RectTransform::Of(body)->WorldCorners();
-    const auto button = RectTransform::Of(UiDriver::Find("Hangar/Window/Actions/Info"))->WorldCorners();
+    const auto button = RectTransform::Of(UiDriver::Find("Hangar/Body/Window/Actions/Info"))->WorldCorners();
     EXPECT_NEAR(box[0].y, button[1].y, 2);
     EXPECT_GT(box[0].x, button[0].x);
     Capture("hangar_crew_tooltip");

@@ -15,6 +15,10 @@
 #include "foundation/entity/runtime_entity_ref.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "services/account/telemetry/telemetry_util.h"
+#include "services/commerce/interstitial_service.h"
+#include "services/commerce/offer_service.h"
+#include "services/commerce/store_service.h"
 #include "services/game/player/i_local_player_service.h"
 
 namespace Brask {
@@ -226,10 +230,29 @@ public:
         : NavigationLocationBase(services, GLOBALLY_ACCESSIBLE_NAVSPACE_ID) {}
 
     Ref<IStep> GetStep(std::span<const GotoData> data) override {
-        if (!data.empty()) TakeRequired(data, "storeItem", "Offers requires storeItem to be set");
-        // TODO(OfferService): with an active offer, a NavigationStep for "open_offers" to "Offers Menu", carrying the
-        // item's "StoreItemContainer" and noting the next entry's "interstitialId" as its source.
-        return Make<Flow>(Services());
+        String storeItem, interstitialId;
+        if (!data.empty()) {
+            storeItem = TakeRequired(data, "storeItem", "Offers requires storeItem to be set");
+            if (!data.empty() && data.front().Data.Contains("interstitialId")) {
+                interstitialId = std::exchange(data, data.subspan(1)).front().Data.At("interstitialId");
+            }
+        }
+        auto flow = Make<Flow>(Services());
+        const auto offers = Services().GetProvider<OfferService>();
+        if (offers->ActiveOfferCount() == 0) return flow;
+        Ref<PropertyBlock> properties;
+        const auto container = Services().GetProvider<StoreService>()->FindByStoreItemName(storeItem);
+        if (container && offers->IsStoreItemActive(storeItem)) {
+            properties = Make<PropertyBlock>();
+            properties->SetProperty("StoreItemContainer", Ref<Object>(container));
+            const auto interstitials = Services().GetProvider<InterstitialService>();
+            if (const auto source =
+                    interstitialId.IsNullOrEmpty() ? nullptr : interstitials->GetInterstitialById(interstitialId)) {
+                TelemetryUtil::TrackInterstitialToOfferMapping(storeItem, source);
+            }
+        }
+        flow->Add<NavigationStep>("open_offers", "Offers Menu", m_navspaceId, properties);
+        return flow;
     }
 };
 

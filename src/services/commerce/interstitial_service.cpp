@@ -1,6 +1,7 @@
 #include "services/commerce/interstitial_service.h"
 
 #include "foundation/service_context.h"
+#include "services/account/telemetry/telemetry_util.h"
 #include "services/game/platform/scheduling_service.h"
 #include "services/game/settings/brask_client_config.h"
 
@@ -140,8 +141,8 @@ void InterstitialService::ConvertedInterstitial(const Ref<BaseInterstitial>& ite
     OnInterstitalsUpdated.Raise();
 }
 
-void InterstitialService::SendTelemetry(const Ref<BaseInterstitial>&, const char*) {
-    // TODO(TelemetryUtil): GenerateInterstitialPennantMessageTelemetry(item, "foreground", status).
+void InterstitialService::SendTelemetry(const Ref<BaseInterstitial>& item, const char* status) {
+    TelemetryUtil::GenerateInterstitialPennantMessageTelemetry(*item, "foreground", status);
 }
 
 }  // namespace Brask

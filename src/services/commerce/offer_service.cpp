@@ -4,7 +4,7 @@
 #include "definitions/i_definition_database.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
-#include "services/account/telemetry/brask_telemetry_controller.h"
+#include "services/account/telemetry/telemetry_util.h"
 #include "services/commerce/mtx_service.h"
 #include "services/commerce/store_service.h"
 #include "services/game/platform/scheduling_service.h"
@@ -14,10 +14,11 @@ namespace Brask {
 
 Offer::Offer(Ref<StoreItemContainer> storeItem, std::optional<DateTime> endDate, Ref<TesselBridge_PennantAction> action,
              String id, String source)
-    : PennantBaseItem(std::move(id), std::move(action), std::move(source), endDate), StoreItem(std::move(storeItem)) {}
+    : PennantBaseItem(std::move(id), std::move(action), std::move(source), endDate),
+      m_storeItem(std::move(storeItem)) {}
 
 bool Offer::IsValidForDisplay(DateTime now) const {
-    return StoreItem->Enabled() && PennantBaseItem::IsValidForDisplay(now);
+    return m_storeItem->Enabled() && PennantBaseItem::IsValidForDisplay(now);
 }
 
 OfferService::OfferService(IServiceContext& services) : m_services(&services) {}
@@ -125,7 +126,7 @@ Ref<Offer> OfferService::GetPromotedOffer() const {
 
 Ref<Offer> OfferService::FindActiveOfferByStoreName(const String& name) const {
     const auto found =
-        std::ranges::find_if(m_activeOffers, [&](const auto& offer) { return offer->StoreItem->Name() == name; });
+        std::ranges::find_if(m_activeOffers, [&](const auto& offer) { return offer->StoreItem()->Name() == name; });
     return found != m_activeOffers.end() ? *found : nullptr;
 }
 
@@ -136,18 +137,18 @@ Ref<IEntityTemplate> OfferService::FindOfferTemplate(const String& key) const {
 }
 
 void OfferService::AddActiveOffer(const Ref<Offer>& offer, bool notify) {
-    if (offer->StoreItem->IsMTXItem() && !m_services.Lock()->GetProvider<MTXService>()->IsMtxAvailable()) return;
-    RemoveActiveOfferByStoreName(offer->StoreItem->Name(), false);
+    if (offer->StoreItem()->IsMTXItem() && !m_services.Lock()->GetProvider<MTXService>()->IsMtxAvailable()) return;
+    RemoveActiveOfferByStoreName(offer->StoreItem()->Name(), false);
     m_activeOffers.push_back(offer);
     if (notify) OnOffersUpdated.Raise();
 }
 
 void OfferService::RemoveActiveOffer(const Ref<Offer>& offer, bool notify) {
-    RemoveActiveOfferByStoreName(offer->StoreItem->Name(), notify);
+    RemoveActiveOfferByStoreName(offer->StoreItem()->Name(), notify);
 }
 
 void OfferService::RemoveActiveOfferByStoreName(const String& name, bool notify) {
-    std::erase_if(m_activeOffers, [&](const auto& offer) { return offer->StoreItem->Name() == name; });
+    std::erase_if(m_activeOffers, [&](const auto& offer) { return offer->StoreItem()->Name() == name; });
     if (notify) OnOffersUpdated.Raise();
 }
 
@@ -189,7 +190,7 @@ void OfferService::InteractedWithOffer(const Ref<Offer>& offer) {
 void OfferService::ConvertedOffer(const Ref<Offer>& offer) {
     const auto services = m_services.Lock();
     if (offer->Action()) services->GetProvider<PennantService>()->FreeFormProvider()->trackConversion(offer->Action());
-    if (!offer->StoreItem->HasTag("multiPurchase")) RemoveActiveOffersForOfferId(offer->ID(), false);
+    if (!offer->StoreItem()->HasTag("multiPurchase")) RemoveActiveOffersForOfferId(offer->ID(), false);
     OnOffersUpdated.Raise();
     SendTelemetry(offer, "conversion");
     const auto& config = BraskClientConfig::Instance();
@@ -208,8 +209,7 @@ void OfferService::OfferPurchaseFailed(const Ref<Offer>& offer) {
 }
 
 void OfferService::OfferReceived(const Ref<Offer>& offer) {
-    const String sessionId = BraskTelemetryController::Instance().GetSessionId();
-    if (sessionId != m_lastSessionId) {
+    if (String sessionId; TelemetryUtil::UpdateSessionIdIfChanged(m_lastSessionId, sessionId)) {
         m_recievedOffers.clear();
         m_lastSessionId = sessionId;
     }
@@ -218,8 +218,8 @@ void OfferService::OfferReceived(const Ref<Offer>& offer) {
     SendTelemetry(offer, "received");
 }
 
-void OfferService::SendTelemetry(const Ref<Offer>&, const char*) {
-    // TODO(TelemetryUtil): GenerateOfferPennantMessageTelemetry(offer, "foreground", status).
+void OfferService::SendTelemetry(const Ref<Offer>& offer, const char* status) {
+    TelemetryUtil::GenerateOfferPennantMessageTelemetry(*offer, "foreground", status);
 }
 
 }  // namespace Brask

@@ -15,10 +15,13 @@ public:
     Offer(Ref<StoreItemContainer> storeItem, std::optional<DateTime> endDate, Ref<TesselBridge_PennantAction> action,
           String id, String source);
 
-    const Ref<StoreItemContainer> StoreItem;
+    const Ref<StoreItemContainer>& StoreItem() const { return m_storeItem; }
 
     /// Never while the store item is disabled.
     bool IsValidForDisplay(DateTime now) const override;
+
+private:
+    Ref<StoreItemContainer> m_storeItem;
 };
 
 /// The offers that the promotion engine currently grants the player, at most one for each store item. They are asked

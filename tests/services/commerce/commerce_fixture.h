@@ -15,14 +15,12 @@
 #include "network/network_fixture.h"
 #include "server_api/requests/player_request_service.h"
 #include "services/account/auth/i_login_service.h"
-#include "services/account/local_push_notification_service.h"
 #include "services/account/sdk/default_tessel_wrapper.h"
 #include "services/commerce/mtx_service.h"
 #include "services/commerce/store_service.h"
 #include "services/game/inventory/inventory_service.h"
 #include "services/game/player/local_player_service.h"
-#include "services/game/preferences/persistent_data_service.h"
-#include "services/game/preferences/user_preference_service.h"
+#include "services/game/preferences/dummy_user_preference_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "support/temp_folder.h"
 #include "tessel/runtime.h"
@@ -82,10 +80,8 @@ protected:
         IServiceContext& services = *m_services;
         services.Register<IDefinitionDatabase>(m_definitions);
         services.Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(m_definitions));
-        services.Register<IPersistentDataService>(Make<PersistentDataService>());
         services.Register<ILocalPlayerService>(m_localPlayer);
-        services.Register<ILocalPushNotificationService>(Make<LocalPushNotificationService>());
-        services.Register<IUserPreferenceService>(Make<UserPreferenceService>(services));
+        services.Register<IUserPreferenceService>(Make<DummyUserPreferenceService>());
         services.Register<ILoginService>(m_login);
         services.Register<IRequirementsService>(m_requirements);
         services.Register<IInventoryService>(m_inventory);

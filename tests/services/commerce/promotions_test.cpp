@@ -1,4 +1,6 @@
 #include "app/navigation/brask_navigation_manager.h"
+#include "boot/content/download/download_network.h"
+#include "boot/content/download/downloader.h"
 #include "components/definitions/constants.h"
 #include "components/definitions/presentation.h"
 #include "components/messages/mail.h"
@@ -77,7 +79,7 @@ protected:
     }
     std::vector<String> ActiveOfferItems() const {
         std::vector<String> names;
-        for (const auto& offer : m_offers->ActiveOffers()) names.push_back(offer->StoreItem->Name());
+        for (const auto& offer : m_offers->ActiveOffers()) names.push_back(offer->StoreItem()->Name());
         return names;
     }
     DateTime Now() const { return m_services->GetProvider<ITimeProvider>()->NowTime(); }
@@ -174,7 +176,7 @@ TEST_F(PromotionsTest, AStoreItemHasAtMostOneOfferAndOnlyOneThatCanBeBought) {
     std::vector<Ref<Brask::Offer>> displayable;
     m_offers->GetDisplayableOffers(displayable);
     ASSERT_EQ(displayable.size(), 1u) << "the later bundle offer has ended";
-    EXPECT_EQ(displayable[0]->StoreItem->Name(), "gift");
+    EXPECT_EQ(displayable[0]->StoreItem()->Name(), "gift");
 
     KillClient();
     m_purchases = m_services->Register<MTXService>(Make<MTXService>(*m_services));
@@ -317,6 +319,29 @@ TEST_F(PromotionsTest, AStandardMessageWhoseImagesAreOnDiskIsAvailableAtOnce) {
     ASSERT_EQ(m_interstitials->ActiveItems().size(), 1u);
     EXPECT_EQ(m_interstitials->GetActiveInterstitial()->URL(), "https://example.com");
     EXPECT_EQ(m_interstitials->GetActiveInterstitial()->DisplayData()->Title, "Standard");
+}
+
+TEST_F(PromotionsTest, StandardMessagesSharingAMissingImageBothArriveWithItsDownload) {
+    const auto downloader = m_services->Register<IDownloader>(
+        Make<Downloader>(*ApplicationManager::Instance(), Make<ControlledDownloadNetwork>()));
+    std::atomic<int> fetched = 0;
+    Route("/images/*", [&](const DevServer::Request&) {
+        ++fetched;
+        return DevServer::Response::Text("image");
+    });
+    m_pennant->Initialize();
+    m_interstitials->Initialize();
+    const String image = m_server.Url("/images/shared.png");
+    const Json render = {{"asset", image.Str()}, {"portrait", image.Str()}};
+    for (const char* id : {"first", "second"}) {
+        m_pennant->MobileStandardProvider()->Queue(
+            Make<MobileStandardMessage>(Json{{"actionid", id}, {"render", render}}, nullptr, "interstitials"));
+    }
+    EXPECT_TRUE(m_interstitials->ActiveItems().empty());
+    ASSERT_TRUE(Await([&] { return m_interstitials->ActiveItems().size() == 2; }));
+    EXPECT_TRUE(m_pennant->MobileStandardProvider()->LoadingMessages().empty());
+    EXPECT_TRUE(FileExists(PennantUtility::LocalFilePathForUrl(image.Str())));
+    EXPECT_GE(fetched, 1);
 }
 
 }  // namespace

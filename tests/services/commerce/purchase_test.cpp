@@ -21,6 +21,10 @@ protected:
         StepFrames(3, 0);
     }
     size_t OpenTransactions() const { return m_purchases->GetPendingMtxTransactions().size(); }
+    /// Finalizing goes through the SDK's own thread, so it is waited for.
+    [[nodiscard]] bool AwaitOpen(size_t count) {
+        return Await([&] { return OpenTransactions() == count; });
+    }
 };
 
 TEST_F(PurchaseTest, APurchaseIsRecordedGrantedAndFinalised) {
@@ -45,7 +49,7 @@ TEST_F(PurchaseTest, APurchaseIsRecordedGrantedAndFinalised) {
 
     EXPECT_THAT(Granted, ElementsAre("100001"));
     EXPECT_THAT(Errors, IsEmpty());
-    EXPECT_EQ(OpenTransactions(), 0u);
+    EXPECT_TRUE(AwaitOpen(0));
 }
 
 TEST_F(PurchaseTest, AClientKilledBeforeTheServerAnswersCompletesThePurchaseOnceInTheNextRun) {
@@ -63,6 +67,7 @@ TEST_F(PurchaseTest, AClientKilledBeforeTheServerAnswersCompletesThePurchaseOnce
     Settle();
     EXPECT_THAT(Granted, ElementsAre("100002"));
     EXPECT_EQ(Completions()[0].at("TransactionId"), Completions()[1].at("TransactionId"));
+    ASSERT_TRUE(AwaitOpen(0));
 
     KillClient();
     StartPurchases();
@@ -121,7 +126,7 @@ TEST_F(PurchaseTest, CancelledAndUnavailablePurchasesAreReportedWithoutACompleti
     EXPECT_TRUE(Await([&] { return !Errors.empty(); }));
     EXPECT_THAT(Errors, ElementsAre("20003"));
     Settle();
-    EXPECT_EQ(OpenTransactions(), 0u) << "a cancelled purchase is finalised";
+    EXPECT_TRUE(AwaitOpen(0)) << "a cancelled purchase is finalised";
     EXPECT_THAT(Completions(), IsEmpty());
 }
 
@@ -138,7 +143,7 @@ TEST_F(PurchaseTest, OnlyTheNewestPurchaseWaitsForTheLogin) {
     Settle();
     EXPECT_EQ(Completions().size(), 1u);
     EXPECT_THAT(Granted, ElementsAre("100002"));
-    EXPECT_EQ(OpenTransactions(), 1u) << "the older one waits for the SDK to recover it";
+    EXPECT_TRUE(AwaitOpen(1)) << "the older one waits for the SDK to recover it";
 }
 
 TEST_F(PurchaseTest, RecoveredTransactionsAreCompletedOneAfterAnother) {
@@ -157,8 +162,8 @@ TEST_F(PurchaseTest, RecoveredTransactionsAreCompletedOneAfterAnother) {
     EXPECT_EQ(m_purchases->GetRecoveredTransactionCount(), 2) << "one at a time";
     EXPECT_TRUE(Await([&] { return Granted.size() == 3; }));
     Settle();
+    EXPECT_TRUE(AwaitOpen(0));
     EXPECT_EQ(m_purchases->GetRecoveredTransactionCount(), 0);
-    EXPECT_EQ(OpenTransactions(), 0u);
 }
 
 TEST_F(PurchaseTest, EachActivePurchasePairsWithTheFirstCatalogItemOfItsAndroidSkus) {

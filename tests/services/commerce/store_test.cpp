@@ -1,9 +1,11 @@
 #include "app/navigation/brask_navigation_manager.h"
 #include "components/common.h"
+#include "components/messages/purchases.h"
 #include "foundation/property_block.h"
 #include "services/commerce/commerce_fixture.h"
 #include "services/commerce/offer_service.h"
 #include "services/commerce/pennant_service.h"
+#include "support/game/definition_packages.h"
 
 namespace Brask {
 namespace {
@@ -205,6 +207,31 @@ TEST_F(StoreTest, VisibilityFollowsTheTagsRequirementsAndAge) {
     }
     m_tessel->SetPlayerAge(9);
     EXPECT_FALSE(m_store->MeetsVisibilityRequirements(*m_definitions->TryGetDefinition("adults")));
+}
+
+TEST_F(StoreTest, TheStarterContentSellsEachProductOfTheTestStore) {
+    LoadPackage(*m_definitions, PackStarterDefinitions());
+    WriteFile(m_content / "store_catalog.json", ReadTextFile(SourcePath("content/packaged/tessel/store_catalog.json")));
+    KillClient();
+    StartPurchases();
+    m_store = m_services->Register<StoreService>(Make<StoreService>(*m_services));
+    m_store->Initialize();
+    std::vector<String> sold;
+    for (const auto& item : m_store->AllItems()) {
+        if (item->MTXCatalogItem) sold.push_back(item->MTXCatalogItem->GetSku());
+    }
+    EXPECT_THAT(sold, ElementsAre("100001", "100002", "100003"));
+    EXPECT_EQ(m_purchases->GetActiveMtxItems().size(), 3u);
+}
+
+TEST_F(StoreTest, RecommendationsAreThoseTheServerSentThePlayer) {
+    StoreRecommendationsService recommendations(*m_services);
+    EXPECT_FALSE(recommendations.GetActiveRecommendations());
+    auto sent = Make<ActiveRecommendationsData>();
+    sent->Recommendations = {"bundle", "pack_small"};
+    m_localPlayer->LocalPlayerEntity()->AddOrOverrideIfNotEqual(sent);
+    EXPECT_THAT(recommendations.GetActiveRecommendations().value_or(std::vector<String>()),
+                ElementsAre("bundle", "pack_small"));
 }
 
 TEST(StoreItemContainerTest, RewardsAreMergedByItemInOrderWithoutChangingTheList) {

@@ -28,14 +28,14 @@ protected:
 };
 
 TEST_F(ChatServiceTest, MessagesCarryTheNamesOfTheirOwnAuthors) {
-    // Cy has no player, and is asked about first: an answer matched by position would give Cy the name of Bo.
+    // Cy has no player, and is asked about first: an answer matched by position would give Cy the name of Bob.
     Say(Cy, "first");
-    Say(Bo, "second");
+    Say(Bob, "second");
     const ChatChannel room = JoinWorld();
     const auto history = History(room);
-    EXPECT_THAT(Lines(history), ElementsAre(": first", "Bo: second"));
-    EXPECT_EQ(history[1]->PlayerId, Bo.PlayerId.Id());
-    EXPECT_EQ(history[1]->PersonaId, Bo.PersonaId);
+    EXPECT_THAT(Lines(history), ElementsAre(": first", "Bob: second"));
+    EXPECT_EQ(history[1]->PlayerId, Bob.PlayerId.Id());
+    EXPECT_EQ(history[1]->PersonaId, Bob.PersonaId);
     EXPECT_EQ(history[0]->PlayerId, "");
     EXPECT_NEAR(static_cast<double>(history[1]->TimeStamp), Clock::UtcNow().ToUnixSeconds() * 1000.0, 60'000);
     EXPECT_EQ(history[1]->TimeStamp % 1000, 0);
@@ -43,10 +43,10 @@ TEST_F(ChatServiceTest, MessagesCarryTheNamesOfTheirOwnAuthors) {
     // Live messages come after the page, each told once its author is known, or known to be nobody.
     Say(Cy, "third");
     ASSERT_TRUE(Await([&] { return Contains(Heard->Heard, "updated Dominion"); }));
-    Say(Bo, "fourth");
+    Say(Bob, "fourth");
     ASSERT_TRUE(Await([&] { return Heard->Heard.size() == 2; }));
     EXPECT_THAT(Lines(Chat->GetMessageList(room)->Messages),
-                ElementsAre(": first", "Bo: second", ": third", "Bo: fourth"));
+                ElementsAre(": first", "Bob: second", ": third", "Bob: fourth"));
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -60,8 +60,38 @@ TEST_F(ChatServiceTest, SentMessagesComeBackWithTheSendersName) {
     EXPECT_THROW(Chat->FetchMessageHistory("nowhere", 1), KeyNotFoundError);
 }
 
+TEST_F(ChatServiceTest, ChannelsAreLeftAndListedAgain) {
+    const ChatChannel room = JoinWorld();
+    bool isLeft = false;
+    Chat->UnsubscribeFromChannel(room.Id, [&](const Ref<ChatError>& error) { isLeft = !error; });
+    ASSERT_TRUE(Await([&] { return isLeft; }));
+    Chat->RegisterChatChannelListener({"elsewhere", ""}, Heard);
+    Chat->UnsubscribeFromChannel("elsewhere");
+    EXPECT_THAT(Heard->Take(), ElementsAre("unsubscribed Dominion", "unsubscribed "));
+    Say(Bob, "unheard");
+    StepFrames(30, 0);
+    EXPECT_TRUE(Chat->GetMessageList(room)->Messages.empty());
+
+    bool isListed = false;
+    Chat->FetchChannelList([&] { isListed = true; });
+    ASSERT_TRUE(Await([&] { return isListed; }));
+    ChatChannel found;
+    EXPECT_TRUE(Chat->FindChannelWithId(room.Id, found));
+    EXPECT_EQ(found.Name, "Dominion");
+    EXPECT_FALSE(Chat->FindChannelWithName("Alliance", found));
+    EXPECT_TRUE(found.Id.IsNull());
+    EXPECT_TRUE(Chat->GetMessageList(found)->Messages.empty());
+
+    bool isSet = false;
+    Chat->SetChatLanguage(Language::French, true, [&] { isSet = true; }, nullptr);
+    ASSERT_TRUE(Await([&] { return isSet; }));
+    const auto preferences = m_services->GetProvider<IUserPreferenceService>();
+    EXPECT_EQ(preferences->ChatTranslationLanguage, Language::French);
+    EXPECT_TRUE(preferences->AutoTranslateChat);
+}
+
 TEST_F(ChatServiceTest, AFailedHistoryKeepsWhatIsShown) {
-    Say(Bo, "kept");
+    Say(Bob, "kept");
     const ChatChannel room = JoinWorld();
     History(room);
     const auto shown = Chat->GetMessageList(room);
@@ -69,7 +99,7 @@ TEST_F(ChatServiceTest, AFailedHistoryKeepsWhatIsShown) {
     Chat->FetchMessageHistory(room.Id, 100);
     ASSERT_TRUE(Await([&] { return Contains(Heard->Heard, "updated Dominion"); }));
     EXPECT_EQ(Chat->GetMessageList(room), shown);
-    EXPECT_THAT(Lines(shown->Messages), ElementsAre("Bo: kept"));
+    EXPECT_THAT(Lines(shown->Messages), ElementsAre("Bob: kept"));
 }
 
 TEST_F(ChatServiceTest, ReconnectingDoublesNothing) {
@@ -78,7 +108,7 @@ TEST_F(ChatServiceTest, ReconnectingDoublesNothing) {
     Chat->OnChatRoomAdded = [&](const ChatChannel&) { ++invitations; };
     Chat->Connect();  // A second connect while connected, as when the game's socket opens again.
     ASSERT_TRUE(Await([&] { return Contains(Heard->Heard, "connected"); }));
-    m_server.Invoke([&] { m_platform.SetChannel("alliance", "Alliance", {Ada.PersonaId, Bo.PersonaId}); });
+    m_server.Invoke([&] { m_platform.SetChannel("alliance", "Alliance", {Ada.PersonaId, Bob.PersonaId}); });
     ASSERT_TRUE(Await([&] { return invitations > 0; }));
     StepFrames(20, 0);
     EXPECT_EQ(invitations, 1);
@@ -89,42 +119,42 @@ TEST_F(ChatServiceTest, ReconnectingDoublesNothing) {
     Heard->Take();
     room = JoinWorld();
     Chat->SubscribeToChannel(room.Id, nullptr);  // And subscribed twice.
-    Say(Bo, "once");
+    Say(Bob, "once");
     ASSERT_TRUE(Await([&] { return Contains(Heard->Heard, "updated Dominion"); }));
     StepFrames(20, 0);
     std::vector<String> names;
     for (const ChatChannel& channel : Chat->Channels()) names.push_back(channel.Name);
     EXPECT_THAT(names, testing::UnorderedElementsAre("Dominion", "Alliance"));
-    EXPECT_THAT(Lines(Chat->GetMessageList(room)->Messages), ElementsAre("Bo: once"));
-    EXPECT_THAT(Lines(History(room)), ElementsAre("Bo: once"));
+    EXPECT_THAT(Lines(Chat->GetMessageList(room)->Messages), ElementsAre("Bob: once"));
+    EXPECT_THAT(Lines(History(room)), ElementsAre("Bob: once"));
 }
 
 TEST_F(ChatServiceTest, AMuteHoldsOnlyWhileTheServerAgrees) {
     PrepareMutes();
-    const RuntimeEntityRef bo(Bo.PlayerId);
-    Chat->MutePlayer(Bo.PersonaId, bo);
+    const RuntimeEntityRef bo(Bob.PlayerId);
+    Chat->MutePlayer(Bob.PersonaId, bo);
     EXPECT_THAT(MutedList(), ElementsAre(bo));  // At once, before the server answers.
     ASSERT_TRUE(Await([&] {
         Friends->RefreshBlockedPlayers(nullptr, nullptr);
         return !Friends->GetBlockedList().empty();
     }));
-    EXPECT_EQ(Friends->GetBlockedList()[0]->PersonaId, Bo.PersonaId);
-    EXPECT_THAT(Heard->Take(), ElementsAre("mute list " + Bo.PlayerId.Id()));
+    EXPECT_EQ(Friends->GetBlockedList()[0]->PersonaId, Bob.PersonaId);
+    EXPECT_THAT(Heard->Take(), ElementsAre("mute list " + Bob.PlayerId.Id()));
 
     m_server.Invoke([&] { m_muteAnswer = "Error"; });
     Chat->UnmutePlayer(bo);
     EXPECT_TRUE(MutedList().empty());
     ASSERT_TRUE(Await([&] { return !MutedList().empty(); }));
-    EXPECT_THAT(Heard->Take(), ElementsAre("mute list " + Bo.PlayerId.Id(), "mute list " + Bo.PlayerId.Id()));
+    EXPECT_THAT(Heard->Take(), ElementsAre("mute list " + Bob.PlayerId.Id(), "mute list " + Bob.PlayerId.Id()));
 
-    SetFailing(("/chat/unmute/" + Bo.PlayerId.Id()).CStr());
+    SetFailing(("/chat/unmute/" + Bob.PlayerId.Id()).CStr());
     Chat->UnmutePlayer(bo);
     ASSERT_TRUE(Await([&] { return Heard->Heard.size() == 2; }));
     EXPECT_THAT(MutedList(), ElementsAre(bo));
 
     // A refused mute of somebody muted already takes nobody off the list.
     m_server.Invoke([&] { m_muteAnswer = "Error"; });
-    Chat->MutePlayer(Bo.PersonaId, bo);
+    Chat->MutePlayer(Bob.PersonaId, bo);
     StepFrames(20, 0);
     EXPECT_THAT(MutedList(), ElementsAre(bo));
 }

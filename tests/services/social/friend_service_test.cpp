@@ -34,63 +34,63 @@ protected:
 };
 
 TEST_F(FriendServiceTest, FriendsGetTheirOwnPlayersAndGalaxies) {
-    // Cy has no player, and is listed first: an answer matched by position would give Cy the player of Bo.
+    // Cy has no player, and is listed first: an answer matched by position would give Cy the player of Bob.
     Befriend(Cy, "invite");
-    Befriend(Bo, "invite");
+    Befriend(Bob, "invite");
     ASSERT_TRUE(Await([&] { return Heard->Heard.size() == 2; }));
     EXPECT_THAT(Heard->Take(), ElementsAre("invited", "invited"));
     EXPECT_EQ(Run([&](auto success, auto error) { Friends->RefreshInvites(success, error); }), "done");
-    EXPECT_THAT(Names(Friends->GetFriendInvites()), ElementsAre("Cy", "Bo"));
+    EXPECT_THAT(Names(Friends->GetFriendInvites()), ElementsAre("Cy", "Bob"));
     EXPECT_EQ(Friends->GetFriendInvites()[0]->PlayerId, EntityId::Empty);
-    EXPECT_TRUE(Friends->IsPendingIncomingInvite(Bo.PlayerId));
+    EXPECT_TRUE(Friends->IsPendingIncomingInvite(Bob.PlayerId));
     EXPECT_FALSE(Friends->IsPendingIncomingInvite(EntityId::Empty));
 
-    for (const Person* other : {&Cy, &Bo}) {
+    for (const Person* other : {&Cy, &Bob}) {
         EXPECT_EQ(Run([&](auto success, auto error) { Friends->AcceptInvitation(other->PersonaId, success, error); }),
                   "done");
     }
     EXPECT_TRUE(Friends->GetFriendInvites().empty());
-    EXPECT_THAT(Names(Friends->GetFriends()), ElementsAre("Cy", "Bo"));
+    EXPECT_THAT(Names(Friends->GetFriends()), ElementsAre("Cy", "Bob"));
     const auto& cy = Friends->GetFriends()[0];
     const auto& bo = Friends->GetFriends()[1];
-    EXPECT_EQ(bo->PlayerId, Bo.PlayerId);
+    EXPECT_EQ(bo->PlayerId, Bob.PlayerId);
     EXPECT_FALSE(bo->GalaxyId.IsNullOrEmpty());
     EXPECT_EQ(cy->PlayerId, EntityId::Empty);
     EXPECT_TRUE(cy->GalaxyId.IsNullOrEmpty());
-    EXPECT_TRUE(Friends->IsFriend(Bo.PlayerId));
+    EXPECT_TRUE(Friends->IsFriend(Bob.PlayerId));
     EXPECT_TRUE(Friends->IsFriend(Cy.PersonaId));
     EXPECT_FALSE(Friends->IsFriend(EntityId::Empty));
 
     Heard->Take();
     Befriend(Cy, "remove");
     EXPECT_EQ(Refresh(), "done");
-    EXPECT_THAT(Names(Friends->GetFriends()), ElementsAre("Bo"));
+    EXPECT_THAT(Names(Friends->GetFriends()), ElementsAre("Bob"));
     EXPECT_THAT(Heard->Take(), testing::Contains("friends updated"));
     EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(FriendServiceTest, AFailedGalaxyLookUpStillEndsTheRefresh) {
-    Befriend(Bo, "invite");
+    Befriend(Bob, "invite");
     EXPECT_EQ(Run([&](auto success, auto error) { Friends->RefreshInvites(success, error); }), "done");
     SetFailing("/player/getPlayersFromPersonaIds");
-    EXPECT_EQ(Run([&](auto success, auto error) { Friends->AcceptInvitation(Bo.PersonaId, success, error); }), "done");
-    EXPECT_THAT(Names(Friends->GetFriends()), ElementsAre("Bo"));
-    EXPECT_EQ(Friends->GetFriends()[0]->PlayerId, Bo.PlayerId);  // Learned with the invitation.
+    EXPECT_EQ(Run([&](auto success, auto error) { Friends->AcceptInvitation(Bob.PersonaId, success, error); }), "done");
+    EXPECT_THAT(Names(Friends->GetFriends()), ElementsAre("Bob"));
+    EXPECT_EQ(Friends->GetFriends()[0]->PlayerId, Bob.PlayerId);  // Learned with the invitation.
     EXPECT_TRUE(Friends->GetFriends()[0]->GalaxyId.IsNullOrEmpty());
 }
 
 TEST_F(FriendServiceTest, ALateAnswerBringsNoDeletedFriendBack) {
-    Befriend(Bo, "invite");
-    EXPECT_EQ(Run([&](auto success, auto error) { Friends->AcceptInvitation(Bo.PersonaId, success, error); }), "done");
-    EXPECT_EQ(Run([&](auto success, auto error) { Friends->DeleteFriend(Bo.PersonaId, success, error); }), "done");
+    Befriend(Bob, "invite");
+    EXPECT_EQ(Run([&](auto success, auto error) { Friends->AcceptInvitation(Bob.PersonaId, success, error); }), "done");
+    EXPECT_EQ(Run([&](auto success, auto error) { Friends->DeleteFriend(Bob.PersonaId, success, error); }), "done");
     EXPECT_TRUE(Friends->GetFriends().empty());
 
-    // The answer of a look-up that was asked while Bo was a friend.
+    // The answer of a look-up that was asked while Bob was a friend.
     bool isDone = false;
-    Friends->GetGalaxyIdsFromPersonaIds({Bo.PersonaId}, [&] { isDone = true; });
+    Friends->GetGalaxyIdsFromPersonaIds({Bob.PersonaId}, [&] { isDone = true; });
     ASSERT_TRUE(Await([&] { return isDone; }));
     EXPECT_TRUE(Friends->GetFriends().empty());
-    EXPECT_FALSE(Friends->IsFriend(Bo.PersonaId));
+    EXPECT_FALSE(Friends->IsFriend(Bob.PersonaId));
 }
 
 TEST_F(FriendServiceTest, InvitationsAndRefusalsReachTheirLists) {
@@ -100,20 +100,20 @@ TEST_F(FriendServiceTest, InvitationsAndRefusalsReachTheirLists) {
     EXPECT_TRUE(Await([&] { return Friends->IsPendingIncomingInvite(Cy.PersonaId); }));
     EXPECT_EQ(Run([&](auto success, auto error) { Friends->DeclineInvitation(Cy.PersonaId, success, error); }), "done");
 
-    Befriend(Bo, "invite");
+    Befriend(Bob, "invite");
     EXPECT_EQ(Run([&](auto success, auto error) { Friends->RefreshInvites(success, error); }), "done");
-    EXPECT_EQ(Run([&](auto success, auto error) { Friends->DeclineInvitation(Bo.PersonaId, success, error); }), "done");
+    EXPECT_EQ(Run([&](auto success, auto error) { Friends->DeclineInvitation(Bob.PersonaId, success, error); }), "done");
     EXPECT_TRUE(Friends->GetFriendInvites().empty());
 
-    EXPECT_EQ(Run([&](auto success, auto error) { Friends->SendInvitation(Bo.PersonaId, success, error); }), "done");
+    EXPECT_EQ(Run([&](auto success, auto error) { Friends->SendInvitation(Bob.PersonaId, success, error); }), "done");
     EXPECT_EQ(Run([&](auto success, auto error) { Friends->SendInvitation(Cy.PersonaId, success, error); }), "done");
-    EXPECT_EQ(Run([&](auto success, auto error) { Friends->SendInvitation(Bo.PersonaId, success, error); }), "done");
+    EXPECT_EQ(Run([&](auto success, auto error) { Friends->SendInvitation(Bob.PersonaId, success, error); }), "done");
     std::vector<String> outgoing;
     for (const auto& entry : Friends->GetOutgoingFriendInvites()) outgoing.push_back(entry->PersonaId);
-    EXPECT_THAT(outgoing, ElementsAre(Cy.PersonaId, Bo.PersonaId));
-    EXPECT_TRUE(Friends->IsPendingOutgoingInvite(Bo.PlayerId));
+    EXPECT_THAT(outgoing, ElementsAre(Cy.PersonaId, Bob.PersonaId));
+    EXPECT_TRUE(Friends->IsPendingOutgoingInvite(Bob.PlayerId));
     EXPECT_EQ(Run([&](auto success, auto error) { Friends->RefreshOutgoingInvites(success, error); }), "done");
-    EXPECT_THAT(Names(Friends->GetOutgoingFriendInvites()), testing::UnorderedElementsAre("Bo", "Cy"));
+    EXPECT_THAT(Names(Friends->GetOutgoingFriendInvites()), testing::UnorderedElementsAre("Bob", "Cy"));
 }
 
 TEST_F(FriendServiceTest, NotificationsComeOnceAfterAReconnect) {
@@ -124,7 +124,7 @@ TEST_F(FriendServiceTest, NotificationsComeOnceAfterAReconnect) {
     Friends->Connect();
     ASSERT_TRUE(Await([&] { return Heard->Heard.size() == 2; }));
     Heard->Take();
-    Befriend(Bo, "invite");
+    Befriend(Bob, "invite");
     ASSERT_TRUE(Await([&] { return !Heard->Heard.empty(); }));
     StepFrames(30, 0);
     EXPECT_THAT(Heard->Take(), ElementsAre("invited"));

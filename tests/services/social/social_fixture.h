@@ -54,7 +54,7 @@ public:
 };
 
 /// The chat and friend services of the player "Ada", on the real SDK stand-in, against one dev server on loopback for
-/// the game and the platform. "Bo" is another player of the game; "Cy" has a platform account and no player. Both act
+/// the game and the platform. "Bob" is another player of the game; "Cy" has a platform account and no player. Both act
 /// straight on the server.
 class SocialFixture : public NetworkFixture {
 protected:
@@ -82,7 +82,7 @@ protected:
         });
         Tessel::Settings::Set({.DevServerUrl = m_server.Url(""), .ContentFolder = DataFolder() / "tessel"});
 
-        Bo = Join("Bo", Tessel::Platform::NewToken().Str());
+        Bob = Join("Bob", Tessel::Platform::NewToken().Str());
         Cy.Token = Tessel::Platform::NewToken().Str();
         Cy.PersonaId = Tessel::Platform::PersonaIdOfToken(Cy.Token);
         m_server.Invoke([&] { m_platform.SetDisplayName(Cy.PersonaId, "Cy"); });
@@ -175,7 +175,7 @@ protected:
         return lines;
     }
 
-    Person Ada, Bo, Cy, Dee;
+    Person Ada, Bob, Cy, Dee;
     DevServer::PlatformBackend m_platform{DataFolder() / "platform", [](const String&, const String&) {}};
     std::optional<DevServer::GameBackend> m_game;
     std::set<std::string, std::less<>> m_failingPaths;  ///< Only on the server's thread.

@@ -16,7 +16,11 @@
 namespace Brask {
 
 GameScenario::GameScenario()
-    : m_server({m_folder / "server", Engine::Resources::Folder() / "../server", [](const String&, const String&) {}}) {
+    : m_server({m_folder / "server", Engine::Resources::Folder() / "../server",
+                [codes = m_codes](const String& email, const String& code) {
+                    std::scoped_lock lock(codes->Mutex);
+                    codes->ByEmail[email.Str()] = code.Str();
+                }}) {
     m_server.Start();
     Clock::UseStepped(Clock::UtcNow());
 }
@@ -34,7 +38,7 @@ void GameScenario::Start(Engine::DisplayMode display) {
     ApplicationOptions options;
     options.Runtime.Display = display;
     options.Server = m_server.Url("");
-    options.DataDir = m_folder / "client";
+    options.DataDir = m_folder / m_device;
     Configure(options);
     m_application.emplace(options);
 }
@@ -104,6 +108,22 @@ void GameScenario::CreatePlayerInCode(const String& name, const String& faction)
     const auto account = Services().GetProvider<IAuthService>()->CreateBraskAccountLocally(name, faction);
     login->CreateGameSession(account, nullptr);
     ASSERT_TRUE(Await([&] { return login->IsLoggedIntoGame(); })) << Log();
+}
+
+String GameScenario::AwaitCodeSentTo(const std::string& email) {
+    std::string code;
+    const bool hasCode = Await([&] {
+        std::scoped_lock lock(m_codes->Mutex);
+        const auto found = m_codes->ByEmail.find(email);
+        if (found != m_codes->ByEmail.end()) code = found->second;
+        return !code.empty();
+    });
+    return hasCode ? String(code) : String("");
+}
+
+void GameScenario::ForgetCodes() {
+    std::scoped_lock lock(m_codes->Mutex);
+    m_codes->ByEmail.clear();
 }
 
 std::string GameScenario::Log() const {

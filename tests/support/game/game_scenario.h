@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 #include "app/application.h"
@@ -19,7 +22,7 @@ class IServiceContext;
 ///
 ///     Start();
 ///     Tap("GenericMessageBox/Options/Option0");
-///     ASSERT_TRUE(Await([&] { return IsIn("base", "Frontend"); })) << Log();
+///     ASSERT_TRUE(Await([&] { return IsIn("base", "Faction Select"); })) << Log();
 ///
 /// Set BRASK_TEST_LOG=1 to see the application's log.
 class GameScenario : public testing::Test {
@@ -32,6 +35,9 @@ protected:
     void Start(Engine::DisplayMode display = Engine::DisplayMode::None);
     /// Closes the client.
     void Close();
+    /// Starts from now on run on another device, with a data folder and so an identity of its own. The first device
+    /// is "client".
+    void UseDevice(std::string name) { m_device = std::move(name); }
     bool IsRunning() const { return m_application.has_value(); }
 
     /// One frame, 10 ms later.
@@ -68,6 +74,10 @@ protected:
     /// session.
     void CreatePlayerInCode(const String& name, const String& faction);
 
+    /// The one-time code that the server sent to the address since the last `ForgetCodes`; empty when none came.
+    String AwaitCodeSentTo(const std::string& email);
+    void ForgetCodes();
+
     /// The errors that were logged, one to a line, for failure messages.
     std::string Log() const;
     /// Writes the last frame below the test's folder, or in the folder BRASK_TEST_SCREENSHOTS names, and returns its
@@ -82,11 +92,19 @@ protected:
     /// Lets a scenario change how the client starts, just before it does.
     virtual void Configure(ApplicationOptions&) {}
 
+    /// The codes that the server sent, by address. It hears of them on its own thread.
+    struct SentCodes {
+        std::mutex Mutex;
+        std::map<std::string, std::string> ByEmail;
+    };
+
     LogCapture m_log;
     TempFolder m_folder;
+    std::shared_ptr<SentCodes> m_codes = std::make_shared<SentCodes>();
     DevServer::Server m_server;
 
 private:
+    std::string m_device = "client";
     std::optional<Application> m_application;
 };
 

@@ -1,0 +1,196 @@
+#include <gmock/gmock.h>
+
+#include "app/application_state.h"
+#include "app/navigation/i_navigation_service.h"
+#include "app/stately/stately_state.h"
+#include "engine/canvas/button.h"
+#include "engine/canvas/canvas_text.h"
+#include "engine/canvas/input_field.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/service_context.h"
+#include "services/account/i_auth_service.h"
+#include "services/account/sdk/tessel_wrapper_base.h"
+#include "services/game/player/i_local_player_service.h"
+#include "support/game/game_scenario.h"
+#include "ui/binding/ui_data_provider.h"
+
+namespace Brask {
+namespace {
+
+/// A player comes in through the front door: first-run questions, profile creation, sign-in by e-mail, and back.
+class FrontDoor : public GameScenario {
+protected:
+    void FirstRun() {
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+    }
+    void TypeAndEnter(std::string_view path, String text) {
+        Type(path, std::move(text));
+        Ui().Press(Engine::Key::Return);
+    }
+    void CreateProfile(const char* factionButton, const String& name) {
+        Tap(factionButton);
+        Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
+        TypeAndEnter(NameField, name);
+        Tap(Confirm);
+    }
+    void SignIn(const std::string& email) {
+        ForgetCodes();  // Only the newest code works.
+        Tap("PlayerFactionSelectMenu/Card/SignInButton");
+        TypeAndEnter("LoginAuthenticationMenu/Card/Email", String(email));
+        Tap("LoginAuthenticationMenu/Card/Buttons/ContinueButton");
+        TypeAndEnter(CodeField, AwaitCodeSentTo(email));
+        Tap("LoginKivoVerificationMenu/Card/Privacy");
+        Tap(Submit);
+    }
+    void ExpectInGameAs(const String& name) {
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+        const auto player = Services().GetProvider<ILocalPlayerService>();
+        EXPECT_TRUE(Await([&] { return player->PlayerName() == name; })) << player->PlayerName();
+    }
+    static String Text(std::string_view path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); }
+
+    static constexpr const char* NameField = "PlayerNameSelectMenu/Card/Name/InputField";
+    static constexpr const char* Confirm = "PlayerNameSelectMenu/Card/Steps/NextButtonContainer";
+    static constexpr const char* CodeField = "LoginKivoVerificationMenu/Card/Code";
+    static constexpr const char* Submit = "LoginKivoVerificationMenu/Card/Buttons/SubmitButton";
+    // The game's message box, styled once the screens know the player's faction.
+    static constexpr const char* BoxMessage = "GenericMessageBox_Styled(Clone)/Message";
+    static constexpr const char* BoxOk = "GenericMessageBox_Styled(Clone)/Options/Option0";
+};
+
+TEST_F(FrontDoor, ColdStart) {
+    const struct {
+        const char* Device;
+        const char* Button;
+        const char* Faction;
+        const char* Name;
+    } cases[] = {{"client", "DominionButton", "Dominion", "Kestrel"},
+                 {"second", "CommonwealthButton", "Insurgency", "Corvid"}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Faction);
+        UseDevice(each.Device);
+        Start();
+        FirstRun();
+        Tap(each.Button);
+        Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
+        ASSERT_TRUE(AwaitWidget(NameField)) << Log();
+        EXPECT_TRUE(Await([] { return !UiDriver::Find<Engine::InputField>(NameField)->Text().IsNullOrEmpty(); }))
+            << "a name suggested by the server";
+        TypeAndEnter(NameField, each.Name);
+        Tap(Confirm);
+        ExpectInGameAs(each.Name);
+        EXPECT_EQ(Services().GetProvider<ILocalPlayerService>()->PlayerFaction(), each.Faction);
+    }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(FrontDoor, ColdStartRefusesATakenName) {
+    Start();
+    FirstRun();
+    CreateProfile("DominionButton", "Kestrel");
+    ExpectInGameAs("Kestrel");
+
+    UseDevice("second");
+    Start();
+    FirstRun();
+    CreateProfile("CommonwealthButton", "kestrel");
+    ASSERT_TRUE(AwaitWidget(BoxOk)) << Log();
+    EXPECT_EQ(Text(BoxMessage), "That name is already taken. Please choose another.");
+    Tap(BoxOk);
+    TypeAndEnter(NameField, "Corvid");
+    Tap(Confirm);
+    ExpectInGameAs("Corvid");
+    EXPECT_EQ(Services().GetProvider<IAuthService>()->Accounts().size(), 1u) << "the refused try left no account";
+}
+
+TEST_F(FrontDoor, WarmStart) {
+    Start();
+    FirstRun();
+    CreateProfile("DominionButton", "Kestrel");
+    ExpectInGameAs("Kestrel");
+    m_server.ForgetReceived();
+
+    Start();
+    ExpectInGameAs("Kestrel");
+    const auto paths = m_server.RequestPaths();
+    EXPECT_THAT(paths, testing::Not(testing::Contains("/player/kivo"))) << "the player was found, not made again";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(FrontDoor, SignInByEmail) {
+    for (const char* device : {"client", "second"}) {
+        SCOPED_TRACE(device);
+        UseDevice(device);
+        Start();
+        FirstRun();
+        TesselUtil::Instance().SetPlayerAge(30);  // Old enough for an account of one's own.
+        SignIn("ada@example.com");
+        if (device == std::string("client")) CreateProfile("DominionButton", "Kestrel");
+        ExpectInGameAs("Kestrel");  // On the second device, the commander that the address made on the first.
+    }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(FrontDoor, SignInByEmailRefusesAWrongCode) {
+    Start();
+    FirstRun();
+    TesselUtil::Instance().SetPlayerAge(30);
+    Tap("PlayerFactionSelectMenu/Card/SignInButton");
+    TypeAndEnter("LoginAuthenticationMenu/Card/Email", "ada@example.com");
+    Tap("LoginAuthenticationMenu/Card/Buttons/ContinueButton");
+    ASSERT_TRUE(AwaitWidget(CodeField)) << Log();
+    Step(60);
+    EXPECT_FALSE(UiDriver::Find<Engine::Button>(Submit)->Interactable()) << "the privacy policy comes first";
+    TypeAndEnter(CodeField, "000000" + AwaitCodeSentTo("ada@example.com"));
+    Tap("LoginKivoVerificationMenu/Card/Privacy");
+    Tap(Submit);
+    ASSERT_TRUE(AwaitWidget(BoxOk)) << Log();
+    EXPECT_EQ(Text(BoxMessage), "That code is wrong or has expired. Check it and try again, or ask for a new one.");
+    Tap(BoxOk);
+    TypeAndEnter(CodeField, AwaitCodeSentTo("ada@example.com"));
+    Tap(Submit);
+    EXPECT_TRUE(Await([] { return Services().GetProvider<IAuthService>()->IsLoggedIntoHubline(); }));
+    EXPECT_TRUE(AwaitWidget("PlayerFactionSelectMenu/Card/Factions/Dominion/DominionButton")) << Log();
+}
+
+// Drawn with the real renderer, so that the splash screen and the account picker are seen to draw.
+TEST_F(FrontDoor, LogoutAndBack) {
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    CreateProfile("CommonwealthButton", "Corvid");
+    ExpectInGameAs("Corvid");
+    IServiceContext& services = Services();
+    const auto providers = services.GetProvider<IUIDataProvidingService>();
+    const auto census = [&] {
+        Step(30);
+        return std::pair(services.EntityManager()->Processors().size(), providers->AllProviders().size());
+    };
+    const auto first = census();
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session);
+        // Where the account menus' logout leads.
+        services.GetProvider<INavigationService>()->HandleNavigationRequest("quit_game");
+        ASSERT_TRUE(AwaitWidget("LoginSelectTypeMenu/Card/AnonymousButton")) << Log();
+        Step(60);
+        if (session == 0) SaveScreenshot("splash_screen");
+        Tap("LoginSelectTypeMenu/Card/AnonymousButton");
+        ASSERT_TRUE(AwaitWidget("LoginMenu/Card/NewButton")) << Log();
+        Step(60);
+        if (session == 0) SaveScreenshot("account_picker");
+        std::vector<Ref<Engine::SceneObject>> rows;
+        std::ranges::copy_if(UiDriver::Find("LoginMenu/Card/Accounts")->Children(), std::back_inserter(rows),
+                             [](const auto& row) { return row->ActiveSelf(); });
+        ASSERT_EQ(rows.size(), 1u) << "one account on this device";
+        const String row = "LoginMenu/Card/Accounts/" + rows[0]->Name();
+        EXPECT_EQ(Text(row + "/Name"), "Corvid");
+        Tap(row + "/PlayButton");
+        ExpectInGameAs("Corvid");
+        EXPECT_EQ(census(), first);
+    }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+}  // namespace
+}  // namespace Brask
