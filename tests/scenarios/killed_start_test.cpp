@@ -237,9 +237,12 @@ TEST_F(KilledStart, KilledWhileThePlayerIsMade) {
 
     Start();
     PlayOnToTheGame("Kestrel");
-    EXPECT_EQ(Services().GetProvider<IAuthService>()->Accounts().size(), 1u) << DescribeAccounts();
     EXPECT_FALSE(Contains(m_server.RequestPaths(), "/player/kivo")) << "the player was found, not made again";
-    EXPECT_EQ(Services().GetProvider<ILocalPlayerService>()->PlayerName(), "Kestrel");
+    const auto player = Services().GetProvider<ILocalPlayerService>();
+    EXPECT_EQ(player->PlayerName(), "Kestrel");
+    const auto accounts = Services().GetProvider<IAuthService>()->Accounts();
+    ASSERT_EQ(accounts.size(), 1u) << DescribeAccounts();
+    EXPECT_EQ(accounts[0]->BraskId, player->LocalPlayerId().Id()) << "the account learnt its player";
 }
 
 }  // namespace
