@@ -3,10 +3,10 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <map>
 #include <random>
 #include <thread>
 
-#include "engine/canvas/input_field.h"
 #include "foundation/service_context.h"
 #include "network/stomp/i_websocket_service.h"
 #include "services/account/auth/brask_account.h"
@@ -91,38 +91,45 @@ protected:
             const auto login = Services().TryGetServiceProvider<ILoginService>();
             return socket && login && socket->HasWebsocketConnection() && login->IsLoggedIntoGame();
         };
-        const std::vector<std::pair<const char*, std::function<void()>>> screens = {
+        struct Screen {
+            const char* Widget;
+            std::function<void()> Answer;
+            /// A screen of the base graph, which its answer leaves; the others, boxes and popups, go.
+            bool IsState = false;
+        };
+        const std::vector<Screen> screens = {
             {MessageBoxButton, [&] { Tap(MessageBoxButton); }},
             {PopupButton, [&] { Tap(PopupButton); }},
             {StyledPopupButton, [&] { Tap(StyledPopupButton); }},
             {"CoppaInput/Age/Older", [&] { Tap("CoppaInput/Age/Older"), Tap("CoppaInput/SubmitAge"); }},
             {"LoginLegalMenu/Accept", [&] { Tap("LoginLegalMenu/Accept"); }},
-            {"DominionButton", [&] { Tap("DominionButton"); }},
-            {AvatarNext, [&] { Tap(AvatarNext); }},
-            {NameField, [&] { ChooseName(name); }},
+            {"DominionButton", [&] { Tap("DominionButton"); }, true},
+            {AvatarNext, [&] { Tap(AvatarNext); }, true},
+            {NameField, [&] { ChooseName(name); }, true},
         };
-        std::vector<String> seen;
+        std::vector<String>& seen = m_answered;
+        seen.clear();
         for (int turn = 0; turn < 40 && !inGame(); ++turn) {
             const bool moved = Await([&] {
                 return inGame() ||
-                       std::ranges::any_of(screens, [](const auto& screen) { return CanSee(screen.first); });
+                       std::ranges::any_of(screens, [](const Screen& screen) { return CanSee(screen.Widget); });
             });
             ASSERT_TRUE(moved) << "stuck in " << StateOf("base") << " after " << Join(", ", seen) << "; " << Log();
             if (inGame()) break;
-            const auto& screen = *std::ranges::find_if(screens, [](const auto& each) { return CanSee(each.first); });
-            seen.emplace_back(screen.first);
+            const Screen& screen =
+                *std::ranges::find_if(screens, [](const Screen& each) { return CanSee(each.Widget); });
+            seen.emplace_back(screen.Widget);
             const String state = StateOf("base");
-            screen.second();
+            screen.Answer();
             if (HasFatalFailure()) return;
-            // Waits for the answer to take before looking again, so that each screen is answered once: a screen of
-            // the base graph is left for another, or a popup asks something; a box of the boot flow goes.
+            // Waits for the answer to take before looking again, so that each screen is answered once. A screen can
+            // hide a moment behind the loading screen, so only leaving its state, or a popup, counts.
             const bool isAnswered = Await([&] {
                 if (inGame()) return true;
-                if (!state.IsNullOrEmpty())
-                    return StateOf("base") != state || CanSee(PopupButton) || CanSee(StyledPopupButton);
-                return !CanSee(screen.first);
+                if (!screen.IsState) return !CanSee(screen.Widget);
+                return StateOf("base") != state || CanSee(PopupButton) || CanSee(StyledPopupButton);
             });
-            ASSERT_TRUE(isAnswered) << screen.first << " stays after an answer; " << Log();
+            ASSERT_TRUE(isAnswered) << screen.Widget << " stays after an answer; " << Log();
         }
         ASSERT_TRUE(inGame()) << "went through " << Join(", ", seen) << "; " << Log();
         const auto player = Services().GetProvider<ILocalPlayerService>();
@@ -153,6 +160,9 @@ protected:
         Tap(NameConfirm);
     }
 
+    /// What the last `PlayOnToTheGame` answered, in order.
+    std::vector<String> m_answered;
+
     static constexpr const char* StyledPopupButton = "GenericMessageBox_Styled(Clone)/Options/Option0";
     static constexpr const char* AvatarNext = "PlayerAvatarSelectMenu/Card/Steps/NextButton";
     static constexpr const char* NameField = "PlayerNameSelectMenu/Card/Name/InputField";
@@ -181,27 +191,35 @@ TEST_F(KilledStart, NextStartReachesTheGame) {
 
     // One start that nobody kills measures how long a cold start takes here, so that the kills spread over all of it.
     const auto begun = std::chrono::steady_clock::now();
-    ASSERT_EQ(EndColdStart(SpawnColdStart("Wren"), Milliseconds(120'000)), 0) << "a cold start with no kill";
+    const pid_t uncut = SpawnColdStart("Wren");
+    ASSERT_GT(uncut, 0);
+    ASSERT_EQ(EndColdStart(uncut, Milliseconds(120'000)), 0) << "a cold start with no kill";
     const auto length = std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - begun);
 
+    std::map<std::string, int> firstAnswers;  // what each next start asked first, to show where the kills landed
     for (long round = 0; round < count; ++round) {
         DeleteDirectory(ClientFolder());
-        const String name = fmt::format("Pilot{}", static_cast<char>('a' + round % 26)) + (round >= 26 ? "x" : "");
+        const String name = fmt::format("Pilot{}", round);
         const Milliseconds moment(std::uniform_int_distribution<int64_t>(0, length.count())(random));
         SCOPED_TRACE(fmt::format("kill {} after {} of {} ms", round, moment.count(), length.count()));
-        const int outcome = EndColdStart(SpawnColdStart(name), moment);
+        const pid_t child = SpawnColdStart(name);
+        ASSERT_GT(child, 0);
+        const int outcome = EndColdStart(child, moment);
         ASSERT_TRUE(outcome == 0 || outcome == -SIGKILL) << "the cold start ended with " << outcome;
 
         const size_t errorsBefore = m_log.Errors().size();
         Start();
         PlayOnToTheGame(name);
         if (HasFatalFailure()) return;
+        ++firstAnswers[m_answered.empty() ? "nothing" : m_answered.front().Str()];
         EXPECT_EQ(Services().GetProvider<IAuthService>()->Accounts().size(), 1u) << DescribeAccounts();
         const auto errors = m_log.Errors();
         EXPECT_EQ(std::vector(errors.begin() + static_cast<ptrdiff_t>(errorsBefore), errors.end()),
                   std::vector<String>());
         Close();
     }
+    for (const auto& [widget, times] : firstAnswers)
+        fmt::print("next starts that first answered {}: {}\n", widget, times);
 }
 
 }  // namespace
