@@ -9,6 +9,8 @@
 #include "components/table_reading.h"
 #include "foundation/entity/entity_manager.h"
 #include "network/messages/message_parser.h"
+#include "network/view/entity_update_parser.h"
+#include "network/view/subscription_details.h"
 #include "schema/messages/fleets_generated.h"
 
 namespace Brask {
@@ -47,22 +49,20 @@ private:
     void OnDataModified(const Ref<RuntimeEntity>&) override { ++Count; }
 };
 
-/// The client's way: parse, apply to the entity store, dispatch.
+/// The client's way: parse, apply to the entity store as the view service does, with the view's counts, and dispatch.
 class Client {
 public:
     Client() {
         m_counter->Initialize();
         m_store->AddProcessor(m_counter);
+        m_view->SubscriptionId = "fleets";
     }
 
     /// Returns the number of fleets that were dispatched.
     int64_t Receive(ByteSpan frame) {
         MessageTypes type{};
         const auto message = MessageParser::ParseMessage(frame, type);
-        // TODO(EntityUpdateParser): apply the updates through it, so that its subscription counts are timed too.
-        for (const auto& [id, update] : message->EntityUpdates) {
-            m_store->UpdateEntityData(EntityId::FromString(id), update->Template, update->UpdatedData);
-        }
+        m_updates->ApplyUpdates(m_views, *m_view, message->EntityUpdates);
         m_store->Update();
         return std::exchange(m_counter->Count, 0);
     }
@@ -71,6 +71,10 @@ private:
     Ref<ServiceContext> m_services = Make<ServiceContext>();
     Ref<EntityManager> m_store = Make<EntityManager>();
     Ref<FleetCounter> m_counter = Make<FleetCounter>(*m_services);
+    Ref<EntityUpdateParser> m_updates = Make<EntityUpdateParser>(m_store);
+    IViewService::OperationFailedEvent m_operationFailed;
+    SubscriptionDetails m_views{*m_services, m_operationFailed};
+    Ref<SubscriptionEntry> m_view = Make<SubscriptionEntry>();
 };
 
 /// Verifies each record and copies its fields into a plain struct in a hash map.

@@ -33,7 +33,7 @@ endforeach()
 brask_sources(sources bench)
 if(sources)
     brask_program(brask-bench BRASK_PCH EXCLUDE_FROM_ALL ${sources})
-    target_link_libraries(brask-bench PRIVATE brask_game benchmark_main benchmark)
+    target_link_libraries(brask-bench PRIVATE brask_game benchmark)
 endif()
 
 # In the dev flavour only the fuzzer's own file guides the search; `make fuzz` instruments everything.

@@ -3,6 +3,7 @@
 
 #include "app/application.h"
 #include "core/numbers.h"
+#include "core/object.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ String CheckServer(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedMemory();
     ApplicationOptions options;
     String server;
     std::vector<std::pair<std::string, std::string>> parameters;

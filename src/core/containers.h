@@ -95,7 +95,8 @@ void StableSort(std::vector<T>& list, Comparer&& compare) {
 
 namespace Detail {
 
-/// Entries in insertion order, with holes where some were removed, under an open-addressed index.
+/// Entries in insertion order, with holes where some were removed, under an open-addressed index. A table of a few
+/// entries has no index and is scanned: most tables are that small, and each saves an allocation.
 template <class K, class Entry, class Hash>
 class OrderedTable {
     struct Slot {
@@ -171,20 +172,24 @@ public:
     }
     void Clear() { OrderedTable().Swap(*this); }
     void Reserve(size_t count) {
-        if (count > m_index.size() / 2) Rebuild(count);
+        if (count > std::max(m_index.size() / 2, m_slots.capacity())) Rebuild(count);
     }
 
 protected:
     static constexpr size_t End = SIZE_MAX;
+    /// Up to this many slots, holes included, a table is scanned.
+    static constexpr size_t ScannedSlots = 8;
 
     Entry* FindEntry(KeyArg key) const {
         const size_t position = PositionOf(key);
         return position == End ? nullptr : const_cast<Entry*>(&*m_slots[position].Item);
     }
     Entry& Append(Entry entry) {
-        if (m_slots.size() >= m_index.size() / 2) Rebuild(2 * m_count);
+        const bool isFull = m_index.empty() ? m_slots.size() >= ScannedSlots : m_slots.size() >= m_index.size() / 2;
+        if (isFull) Rebuild(2 * m_count);
+        if (m_slots.empty()) m_slots.reserve(4);
         m_slots.push_back({CodeOf(KeyOf(entry)), std::move(entry)});
-        Link(m_slots.size() - 1);
+        if (!m_index.empty()) Link(m_slots.size() - 1);
         ++m_count;
         return *m_slots.back().Item;
     }
@@ -203,6 +208,13 @@ private:
     size_t PositionOf(KeyArg key) const {
         if (m_count == 0) return End;
         const uint32_t code = CodeOf(key);
+        if (m_index.empty()) {
+            for (size_t position = 0; position < m_slots.size(); ++position) {
+                const Slot& slot = m_slots[position];
+                if (slot.Code == code && slot.Item && KeyOf(*slot.Item) == key) return position;
+            }
+            return End;
+        }
         const size_t mask = m_index.size() - 1;
         for (size_t i = code & mask; m_index[i] != 0; i = (i + 1) & mask) {
             const Slot& slot = m_slots[m_index[i] - 1];
@@ -221,6 +233,10 @@ private:
         while (capacity < wanted) capacity *= 2;
         std::erase_if(m_slots, [](const Slot& slot) { return !slot.Item; });
         m_slots.reserve(capacity);
+        if (capacity <= ScannedSlots) {
+            m_index.clear();
+            return;
+        }
         m_index.assign(2 * capacity, 0);
         for (size_t position = 0; position < m_slots.size(); ++position) Link(position);
     }

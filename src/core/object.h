@@ -43,6 +43,18 @@ void Retain(WeakCell* cell) noexcept;
 void Release(WeakCell* cell) noexcept;
 /// The object with one more reference, or null once it is being freed.
 Object* TryLock(WeakCell* cell) noexcept;
+/// The memory of objects and other small records that come and go by the thousand, such as a frame's components.
+/// Blocks of up to a few hundred bytes are kept for reuse by the thread that frees them, and never given back; larger
+/// ones go to the heap. Under the address sanitizer everything goes to the heap, so that it sees each block.
+void* AllocateSmall(size_t size);
+void FreeSmall(void* block, size_t size) noexcept;
+}  // namespace Detail
+
+/// Lets the heap keep what a frame frees for the frames that follow, rather than hand it back to the system and fault
+/// it in again on the next burst of messages. Programs call it once, at start-up.
+void KeepFreedMemory();
+
+namespace Detail {
 [[noreturn]] void ThrowNullReference();
 [[noreturn]] void ThrowInvalidCast(const std::type_info& from, const std::type_info& to);
 }  // namespace Detail
@@ -56,6 +68,9 @@ public:
     Object() = default;
     /// A copy is a new object: it shares neither the count nor the weak references.
     Object(const Object&) noexcept {}
+
+    static void* operator new(size_t size) { return Detail::AllocateSmall(size); }
+    static void operator delete(void* block, size_t size) noexcept { Detail::FreeSmall(block, size); }
     Object& operator=(const Object&) noexcept { return *this; }
     virtual ~Object();
 

@@ -206,12 +206,13 @@ TEST_F(AuthTest, APetitionTravelsInTheQueryAndItsOutcomeIsShown) {
     const auto config = Make<ClientConfigData>();
     config->LumioDeskServer = m_server.Url("/desk");
     BraskClientConfig::Instance().SetConfigFromServer(config);
-    std::vector<DevServer::Request> petitions;
-    std::vector<DevServer::Response> answers = {DevServer::Response::Text("", 200), DevServer::Response::Text("", 500),
+    // Shared with the server, which may still take a retried request after the test body has returned.
+    const auto petitions = std::make_shared<std::vector<DevServer::Request>>();
+    const std::vector<DevServer::Response> answers = {DevServer::Response::Text("", 200), DevServer::Response::Text("", 500),
                                                 {.InjectedFault = DevServer::Fault::Drop}};
-    Route("/desk/event/petition", [&](const DevServer::Request& request) {
-        petitions.push_back(request);
-        return answers.at(std::min(petitions.size(), answers.size()) - 1);
+    Route("/desk/event/petition", [petitions, answers](const DevServer::Request& request) {
+        petitions->push_back(request);
+        return answers.at(std::min(petitions->size(), answers.size()) - 1);
     });
     const auto desk = Make<LumioDeskService>(*m_services);
     desk->ReportPlayer(ILumioDeskService::PlayerPetition("Hate & abuse", "42", "a b"));
@@ -225,16 +226,16 @@ TEST_F(AuthTest, APetitionTravelsInTheQueryAndItsOutcomeIsShown) {
                                       "txt_err txt_ui_reportbehaviour_error_body",
                                       "txt_err txt_ui_reportbehaviour_error_body"));
     m_server.Invoke([] {});
-    ASSERT_GE(petitions.size(), 3u) << "the HTTP client may try a cut connection once more";
-    EXPECT_EQ(petitions[0].Method, "POST");
-    EXPECT_EQ(petitions[0].Target,
+    ASSERT_GE(petitions->size(), 3u) << "the HTTP client may try a cut connection once more";
+    EXPECT_EQ((*petitions)[0].Method, "POST");
+    EXPECT_EQ((*petitions)[0].Target,
               "/desk/event/petition?complaintType=Hate+%26+abuse&contentType=CHAT&target1accountId=42&"
               "target1accountType=HUBLINE&contentId=42%7cPP&petitionDetail=a+b&product=vantor-zenk&accountId=" +
                   m_accounts->GetActivePersonaId() + "&"
               "accountType=HUBLINE&subject=Inappropriate+chat");
-    EXPECT_EQ(petitions[0].Header("Desk-RequestorId"), "DeraDaru-Portal");
-    EXPECT_FALSE(petitions[0].HasHeader("Authorization")) << "not the game's server";
-    EXPECT_EQ(petitions[1].Target,
+    EXPECT_EQ((*petitions)[0].Header("Desk-RequestorId"), "DeraDaru-Portal");
+    EXPECT_FALSE((*petitions)[0].HasHeader("Authorization")) << "not the game's server";
+    EXPECT_EQ((*petitions)[1].Target,
               "/desk/event/petition?complaintType=Spam&petitionDetail=Alliance+Description%3a+Buy+%3b+Alliance+Name%3a+"
               "Wolves&contentType=NAME&contentId=al1%7cAD&product=vantor-zenk&accountId=" +
                   m_accounts->GetActivePersonaId() + "&accountType=HUBLINE&subject=Inappropriate+Alliance+Description");

@@ -151,8 +151,7 @@ TEST_F(BootflowTest, APlayerComesBackAsThemselvesAndNoSecretIsLeftInTheClear) {
     // Going to the background closes the socket; coming back opens it with the same views.
     const auto navigation = services->GetProvider<INavigationService>();
     navigation->HandleNavigationRequest("enter_gamestate_loading");
-    ASSERT_TRUE(Await([&] { return navigation->GetCurrentState("base")->Name() == "DefaultBase"; }))
-        << Log();
+    ASSERT_TRUE(Await([&] { return navigation->GetCurrentState("base")->Name() == "DefaultBase"; })) << Log();
     const auto socket = services->GetProvider<IWebsocketService>();
     ASSERT_TRUE(Await([&] { return socket->HasWebsocketConnection(); }));
     const std::vector<String> views = SubscriptionIds(*services);

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+
 #include "core/json.h"
 #include "foundation/entity/framework_data.h"
 #include "support/log_capture.h"
@@ -292,11 +294,78 @@ TEST(EntityIdTest, HashesOrdersAndTellsNoTextFromEmptyText) {
     EXPECT_LT(EntityId("zzzzzz"), EntityId("a"));  // Its hash is negative.
 
     EXPECT_EQ(EntityId::FromString(""), EntityId::Empty);
+    EXPECT_EQ(EntityId(String()), EntityId::Empty);
     EXPECT_NE(EntityId(""), EntityId::Empty);
+    const EntityId copy = EntityId("abc");
+    EXPECT_EQ(copy, EntityId("abc"));
+    EXPECT_EQ(copy.Id(), "abc");
     EXPECT_EQ(EntityId::Empty.ToString(), "empty-id");
     EXPECT_FALSE(FromJson<RuntimeEntityRef>("").IsEmpty());
     EXPECT_EQ(ToJson(RuntimeEntityRef(EntityId("fleet"))), "fleet");
     EXPECT_THROW(FromJson<RuntimeEntityRef>(5), JsonError);
+}
+
+TEST(RuntimeEntityListTest, WalksInIdOrderAfterEachChangeAndFindsByOwnId) {
+    RuntimeEntityList list;
+    std::map<EntityId, Ref<RuntimeEntity>> model;
+    const auto walk = [&] {
+        std::vector<String> ids;
+        for (const auto& entity : list) ids.push_back(entity->UniqueId().Id());
+        return ids;
+    };
+    const auto expected = [&] {
+        std::vector<String> ids;
+        for (const auto& [id, entity] : model) ids.push_back(id.Id());
+        return ids;
+    };
+    // Enough to grow the table several times, with holes left by removals in between.
+    for (int i = 0; i < 40; ++i) {
+        const auto entity = Make<RuntimeEntity>(EntityId(fmt::format("e{}", i)));
+        list.Add(entity);
+        model[entity->UniqueId()] = entity;
+        if (i % 3 == 2) {
+            const auto gone = model.begin()->second;
+            list.Remove(gone);
+            model.erase(model.begin());
+        }
+        ASSERT_EQ(walk(), expected()) << i;
+    }
+    // Churn without a walk in between, and an entity that leaves and comes back.
+    const auto returning = model.begin()->second;
+    list.Remove(returning);
+    for (int i = 0; i < 200; ++i) {
+        const auto passing = Make<RuntimeEntity>(EntityId(fmt::format("p{}", i)));
+        list.Add(passing);
+        if (i % 50 != 0) list.Remove(passing);
+        if (i % 50 == 0) model[passing->UniqueId()] = passing;
+    }
+    list.Add(returning);
+    EXPECT_EQ(walk(), expected());
+    list.Remove(returning);
+    list.Add(returning);
+    EXPECT_EQ(walk(), expected());
+    EXPECT_EQ(list.Count(), static_cast<int>(model.size()));
+    for (const auto& [id, entity] : model) EXPECT_EQ(list.Find(EntityId(id.Id().Str())), entity);
+
+    // Only that very entity is removed; a namesake stays.
+    const auto held = model.begin()->second;
+    list.Remove(Make<RuntimeEntity>(held->UniqueId()));
+    EXPECT_EQ(list.Find(held->UniqueId()), held);
+    EXPECT_THROW(list.Add(Make<RuntimeEntity>(held->UniqueId())), Error);
+
+    // A walk that has begun goes on over what it began with.
+    std::vector<String> walked;
+    for (const auto& entity : list) {
+        if (walked.empty()) {
+            list.Add(Make<RuntimeEntity>(EntityId("late")));
+            list.Remove(model.rbegin()->second);
+        }
+        walked.push_back(entity->UniqueId().Id());
+    }
+    EXPECT_EQ(walked, expected());
+    EXPECT_EQ(list.Count(), static_cast<int>(model.size()));
+    EXPECT_TRUE(list.Find(EntityId("late")));
+    EXPECT_FALSE(list.Find(model.rbegin()->first));
 }
 
 }  // namespace

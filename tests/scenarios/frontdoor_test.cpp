@@ -3,6 +3,7 @@
 #include "app/application_state.h"
 #include "app/navigation/i_navigation_service.h"
 #include "app/stately/stately_state.h"
+#include "devserver/dev_server.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
@@ -153,6 +154,24 @@ TEST_F(FrontDoor, SignInByEmailRefusesAWrongCode) {
     Tap(Submit);
     EXPECT_TRUE(Await([] { return Services().GetProvider<IAuthService>()->IsLoggedIntoHubline(); }));
     EXPECT_TRUE(AwaitWidget("PlayerFactionSelectMenu/Card/Factions/Dominion/DominionButton")) << Log();
+}
+
+TEST_F(FrontDoor, SignInByEmailWhenTheServerAsksForAnAccount) {
+    m_server.Invoke([this] { m_server.Game().ClientConfig["FeatureSwitches"]["ForceHublineAuthentication"] = true; });
+    Start();
+    FirstRun();
+    ASSERT_TRUE(AwaitWidget("LoginAuthenticationMenu/Email")) << "the boot flow's own sign-in; " << Log();
+    Step(60);
+    EXPECT_FALSE(UiDriver::Find<Engine::Button>("LoginAuthenticationMenu/Buttons/SkipButton")->Interactable())
+        << "no way round the account";
+    TesselUtil::Instance().SetPlayerAge(30);
+    TypeAndEnter("LoginAuthenticationMenu/Email", "ada@example.com");
+    Tap("LoginAuthenticationMenu/Buttons/ContinueButton");
+    TypeAndEnter("LoginKivoVerificationMenu/Code", AwaitCodeSentTo("ada@example.com"));
+    Tap("LoginKivoVerificationMenu/Privacy");
+    Tap("LoginKivoVerificationMenu/Buttons/SubmitButton");
+    EXPECT_TRUE(AwaitWidget("PlayerFactionSelectMenu/Card/Factions/Dominion/DominionButton"))
+        << "the boot flow went on once signed in; " << StateOf("base") << Log();
 }
 
 // Drawn with the real renderer, so that the splash screen and the account picker are seen to draw.

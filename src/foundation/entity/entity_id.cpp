@@ -18,15 +18,18 @@ int32_t HashUnits(const Units& units) {
 
 /// The hash is defined over UTF-16 units, which for ASCII are the bytes themselves.
 int32_t HashText(std::string_view text) {
-    const bool isAscii = std::ranges::all_of(text, [](unsigned char byte) { return byte < 0x80; });
-    return isAscii ? HashUnits(text) : HashUnits(ToUtf16(text));
+    unsigned char highBits = 0;
+    for (const char unit : text) highBits |= static_cast<unsigned char>(unit);
+    return highBits < 0x80 ? HashUnits(text) : HashUnits(ToUtf16(text));
 }
 
 }  // namespace
 
+const String EntityId::NoText;
 const EntityId EntityId::Empty;
 
-EntityId::EntityId(String id) : m_id(std::move(id)), m_hash(HashText(m_id)) {}
+EntityId::EntityId(String id)
+    : m_id(id.IsNull() ? nullptr : std::make_shared<const String>(std::move(id))), m_hash(HashText(Id())) {}
 
 EntityId EntityId::FromString(std::string_view id) {
     return id.empty() ? EntityId() : EntityId(id);
@@ -38,12 +41,15 @@ EntityId EntityId::NewEntityId() {
 
 int EntityId::CompareTo(const EntityId& other) const {
     if (m_hash != other.m_hash) return Compare(m_hash, other.m_hash);
-    if (m_id.IsNull() != other.m_id.IsNull()) return m_id.IsNull() ? -1 : 1;
-    return m_id == other.m_id ? 0 : CompareOrdinal(m_id, other.m_id);
+    if (m_id == other.m_id) return 0;
+    const String& text = Id();
+    const String& otherText = other.Id();
+    if (text.IsNull() != otherText.IsNull()) return text.IsNull() ? -1 : 1;
+    return text == otherText ? 0 : CompareOrdinal(text, otherText);
 }
 
 String EntityId::ToString() const {
-    return m_id.IsNull() ? "empty-id" : m_id;
+    return Id().IsNull() ? "empty-id" : Id();
 }
 
 void ReadJson(const Json& json, EntityId& id) {

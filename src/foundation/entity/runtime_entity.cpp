@@ -7,7 +7,9 @@
 namespace Brask {
 
 RuntimeEntity::RuntimeEntity(EntityId id, WeakRef<IEntityManager> manager)
-    : m_uniqueId(std::move(id)), m_manager(std::move(manager)) {}
+    : m_uniqueId(std::move(id)), m_manager(std::move(manager)) {
+    m_data.reserve(4);  // Room for what one view and its counts bring, in one allocation.
+}
 
 Ref<IEntityManager> RuntimeEntity::EntityManager() const {
     return m_manager.Lock();

@@ -1,32 +1,114 @@
 #include "foundation/entity/runtime_entity_list.h"
 
+#include <algorithm>
+#include <iterator>
+#include <ranges>
+
 namespace Brask {
 
-bool RuntimeEntityList::ById::operator()(const Ref<RuntimeEntity>& left, const Ref<RuntimeEntity>& right) const {
-    return left->CompareTo(*right) < 0;
-}
-
 void RuntimeEntityList::Add(const Ref<RuntimeEntity>& entity) {
-    if (!m_entityTable.TryAdd(entity->UniqueId(), entity)) throw Error("Entity with Existing Id being added");
-    m_sorted.insert(entity);
+    const EntityId& id = entity->UniqueId();
+    if (PositionOf(id) != None) throw Error("Entity with Existing Id being added");
+    if (m_slots.size() >= m_index.size() / 2) Rebuild(2 * m_count);
+    m_slots.push_back({CodeOf(id), entity});
+    Link(m_slots.size() - 1);
+    ++m_count;
+    m_isSorted = false;
+    if (m_isSortingAll) return;
+    m_added.push_back(entity);
+    if (m_added.size() > 2 * m_count + 16) {  // A list that is seldom walked, under churn.
+        m_added.clear();
+        m_isSortingAll = true;
+    }
 }
 
 void RuntimeEntityList::Remove(const Ref<RuntimeEntity>& entity) {
-    const auto held = entity;  // The argument may be this list's own reference.
-    if (Find(held->UniqueId()) != held) return;
-    m_sorted.erase(held);
-    m_entityTable.Remove(held->UniqueId());
+    const size_t position = PositionOf(entity->UniqueId());
+    if (position == None || m_slots[position].Entity != entity) return;
+    // The argument may be this list's own reference, so it is released last.
+    const Ref<RuntimeEntity> removed = std::move(m_slots[position].Entity);
+    --m_count;
+    m_isSorted = false;
 }
 
 void RuntimeEntityList::Clear() {
+    m_slots.clear();
+    m_index.clear();
+    m_count = 0;
     m_sorted.clear();
-    m_entityTable.Clear();
+    m_added.clear();
+    m_isSorted = true;
+    m_isSortingAll = false;
 }
 
 const Ref<RuntimeEntity>& RuntimeEntityList::Find(const EntityId& id) const {
     static const Ref<RuntimeEntity> none;
-    const auto* entity = m_entityTable.Find(id);
-    return entity ? *entity : none;
+    const size_t position = PositionOf(id);
+    return position == None ? none : m_slots[position].Entity;
+}
+
+uint32_t RuntimeEntityList::CodeOf(const EntityId& id) {
+    return static_cast<uint32_t>((static_cast<uint64_t>(std::hash<EntityId>()(id)) * 0x9E3779B97F4A7C15u) >> 32);
+}
+
+size_t RuntimeEntityList::PositionOf(const EntityId& id) const {
+    if (m_count == 0) return None;
+    const uint32_t code = CodeOf(id);
+    const size_t mask = m_index.size() - 1;
+    for (size_t i = code & mask; m_index[i] != 0; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[m_index[i] - 1];
+        if (slot.Code == code && slot.Entity && slot.Entity->UniqueId() == id) return m_index[i] - 1;
+    }
+    return None;
+}
+
+void RuntimeEntityList::Link(size_t position) {
+    const size_t mask = m_index.size() - 1;
+    size_t i = m_slots[position].Code & mask;
+    while (m_index[i] != 0) i = (i + 1) & mask;
+    m_index[i] = static_cast<uint32_t>(position + 1);
+}
+
+void RuntimeEntityList::Rebuild(size_t wanted) {
+    size_t capacity = 8;
+    while (capacity < wanted) capacity *= 2;
+    std::erase_if(m_slots, [](const Slot& slot) { return !slot.Entity; });
+    m_slots.reserve(capacity);
+    m_index.assign(2 * capacity, 0);
+    for (size_t position = 0; position < m_slots.size(); ++position) Link(position);
+}
+
+const EntityList& RuntimeEntityList::Sorted() const {
+    if (m_isSorted) return m_sorted;
+    const auto byId = [](const Ref<RuntimeEntity>& left, const Ref<RuntimeEntity>& right) {
+        return left->CompareTo(*right) < 0;
+    };
+    // Only what is still listed, as that very entity: an id may have been removed, or taken by another since.
+    const auto isListed = [&](const Ref<RuntimeEntity>& entity) { return Find(entity->UniqueId()) == entity; };
+    if (m_isSortingAll) {
+        EntityList all;
+        all.reserve(m_count);
+        for (const Slot& slot : m_slots) {
+            if (slot.Entity) all.push_back(slot.Entity);
+        }
+        std::ranges::sort(all, byId);
+        m_sorted.swap(all);
+        m_isSorted = true;
+        m_isSortingAll = false;
+        return m_sorted;
+    }
+    std::erase_if(m_added, [&](const Ref<RuntimeEntity>& entity) { return !isListed(entity); });
+    std::ranges::sort(m_added, byId);
+    EntityList order;
+    order.reserve(m_count);
+    auto kept = m_sorted | std::views::filter(isListed);
+    std::ranges::merge(kept, m_added, std::back_inserter(order), byId);
+    // One that was removed and added again is in both, and next to itself.
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    m_sorted.swap(order);
+    m_added.clear();
+    m_isSorted = true;
+    return m_sorted;
 }
 
 }  // namespace Brask

@@ -7,17 +7,16 @@
 #include "components/definitions/factions.h"
 #include "components/definitions/shared.h"
 #include "definitions/definition_database.h"
-#include "foundation/entity/entity_template.h"
 #include "engine/net/http.h"
+#include "first_session/i_ftue_account_service.h"
+#include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
 #include "network/http/http_request_service.h"
 #include "screens/profile/frontend/account_menu_providers.h"
 #include "screens/profile/frontend/ftue_intro_provider.h"
-#include "screens/profile/frontend/sign_in_providers.h"
-#include "ui/presentation/localization/brask_localization_manager.h"
-#include "ui/presentation/popups/notice_popups.h"
 #include "screens/profile/frontend/login_providers.h"
 #include "screens/profile/frontend/profile_creation_providers.h"
+#include "screens/profile/frontend/sign_in_providers.h"
 #include "screens/profile/models/player_avatar_model.h"
 #include "services/account/auth/brask_account.h"
 #include "services/account/auth/i_login_service.h"
@@ -28,6 +27,8 @@
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+#include "ui/presentation/popups/notice_popups.h"
 
 namespace Brask {
 namespace {
@@ -77,7 +78,9 @@ public:
         const auto found = std::ranges::find_if(Cached, [](const auto& account) { return account->InFTUE; });
         return found != Cached.end() ? *found : nullptr;
     }
-    void RemoveFTUEAccount() override { std::erase_if(Cached, [](const auto& account) { return account->InFTUE; }); }
+    void RemoveFTUEAccount() override {
+        std::erase_if(Cached, [](const auto& account) { return account->InFTUE; });
+    }
     bool IsLoggedIntoHubline() const override { return SignedIn; }
     String GetActivePersonaId() const override { return "persona-2"; }
     void SetEmailAddress(String address) override { Email = std::move(address); }
@@ -133,8 +136,8 @@ public:
         OnRequestErrorDelegate Error;
     };
 
-    void SendRequest(const String& endPoint, Engine::HttpMethod, const NameValueCollection&,
-                     const NameValueCollection&, OnRequestFinishedDelegate finished, OnRequestErrorDelegate error,
+    void SendRequest(const String& endPoint, Engine::HttpMethod, const NameValueCollection&, const NameValueCollection&,
+                     OnRequestFinishedDelegate finished, OnRequestErrorDelegate error,
                      OnRequestFailedDelegate) override {
         Sent.push_back({endPoint, std::move(finished), std::move(error)});
     }
@@ -163,6 +166,30 @@ public:
     std::vector<Request> Sent;
 };
 
+/// First-session accounts in memory; setting one up only makes it current.
+class FirstSessionAccounts final : public IFTUEAccountService {
+public:
+    const Map<String, Ref<FTUEAccount>>& Accounts() const override { return m_accounts; }
+    Ref<FTUEAccount> GetCurrentFTUEAccount() const override { return Current; }
+    void ClearCurrentFTUEAccount() override { Current = nullptr; }
+    void RemoveFTUEAccount(const String&) override {}
+    Ref<FTUEAccount> CreateFTUEAccount(const String&) override { return nullptr; }
+    void SaveFTUEAccountCacheToDisk() override {}
+    void ClearFTUEAccountCache() override {}
+    void SetupFTUEForAccount(const Ref<BraskAccount>& account) override {
+        Current = Make<FTUEAccount>();
+        Current->Username = account->Username;
+        Current->Faction = account->Faction;
+    }
+    void SaveFTUEStateToDisk(const Ref<FTUEPlayerContent>&, const Ref<FTUEGalaxyContent>&) override {}
+    void GetFTUEStateData(Ref<FTUEPlayerContent>&, Ref<FTUEGalaxyContent>&) override {}
+
+    Ref<FTUEAccount> Current;
+
+private:
+    Map<String, Ref<FTUEAccount>> m_accounts;
+};
+
 class NoDownloads final : public IBackgroundDLCService {
 public:
     void Start() override {}
@@ -184,8 +211,10 @@ protected:
         m_services->Register<IAuthService>(m_auth);
         m_services->Register<ILoginService>(m_login);
         m_services->Register<IBackgroundDLCService>(m_downloads);
+        m_services->Register<IFTUEAccountService>(m_firstSession);
         m_services->Register<ISystemStatusService>(Make<SystemStatusService>());
-        m_services->Register<IApplicationStateService>(Make<ApplicationStateService>(nullptr));  // Not in the boot flow.
+        m_services->Register<IApplicationStateService>(
+            Make<ApplicationStateService>(nullptr));  // Not in the boot flow.
         m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services))
             ->LocalizedTextTable()
             .AddTable({{AuthDataProvider::ACCOUNT_WARNING_MESSAGE_TEXT, "Level {0}"}});
@@ -194,7 +223,8 @@ protected:
         m_services->Register<IHttpRequestSerializer>(Make<JsonHttpRequestSerializer>());
         m_services->Register<INameValidationService>(Make<NameValidationService>(
             m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services))));
-        for (const auto& [name, faction] : {std::pair{"dom_a", "Dominion"}, {"ins_a", "Insurgency"}, {"dom_b", "Dominion"}}) {
+        for (const auto& [name, faction] :
+             {std::pair{"dom_a", "Dominion"}, {"ins_a", "Insurgency"}, {"dom_b", "Dominion"}}) {
             auto avatar = Make<EntityTemplate>(name);
             avatar->AddData<PlayerAvatarDefinitionData>()->Faction = faction;
             m_definitions->AddDefinition(name, avatar);
@@ -236,7 +266,8 @@ protected:
     }
     static void Raise(const Ref<BraskUIDataProviderBase>& provider, std::string_view key, std::string_view action,
                       const Values& parameters = {}) {
-        ASSERT_TRUE(provider->HandleDataAction(*UIDataKey::CreateDataKey(key), action, parameters)) << key << " " << action;
+        ASSERT_TRUE(provider->HandleDataAction(*UIDataKey::CreateDataKey(key), action, parameters))
+            << key << " " << action;
     }
 
     Ref<ServiceContext> m_services = Make<ServiceContext>();
@@ -247,6 +278,7 @@ protected:
     Ref<DeviceAccounts> m_auth = Make<DeviceAccounts>();
     Ref<PendingLogins> m_login = Make<PendingLogins>();
     Ref<NoDownloads> m_downloads = Make<NoDownloads>();
+    Ref<FirstSessionAccounts> m_firstSession = Make<FirstSessionAccounts>();
     Ref<DefinitionDatabase> m_definitions = Make<DefinitionDatabase>();
     Ref<PendingRequests> m_http = Make<PendingRequests>();
     std::vector<Ref<BraskUIDataProviderBase>> m_providers;
@@ -281,6 +313,7 @@ TEST_F(FrontDoorProviders, TheIntroPlaysByTimeAndByTapWithoutSkippingALine) {
     EXPECT_EQ(m_downloads->Picked, "Insurgency");
     ASSERT_TRUE(m_auth->GetCurrentFTUEAccount());
     EXPECT_EQ(m_auth->GetCurrentFTUEAccount()->Faction, "Insurgency");
+    ASSERT_TRUE(m_firstSession->Current) << "the first session is set up for it";
     EXPECT_THAT(m_navigation->Requests, ElementsAre("advance"));
     EXPECT_TRUE(m_transitions->Open.IsEmpty());
 }
@@ -295,7 +328,8 @@ TEST_F(FrontDoorProviders, AFactionListsItsAvatarsAndChoosesTheFirst) {
     EXPECT_EQ(Text(profile, "ProfileCreation.Faction"), "");
     EXPECT_EQ(Text(profile, "LocalPlayer.Faction.Id"), "Insurgency") << "there is no first-session account";
     Raise(profile, "ProfileCreation.Faction", "PlayDominion");
-    const auto list = profile->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("ProfileCreation.PlayerAvatarList"));
+    const auto list =
+        profile->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("ProfileCreation.PlayerAvatarList"));
     ASSERT_EQ(list->Count(), 2);
     const auto second = list->Item(1).CastTo<PlayerAvatarModel>();
     EXPECT_EQ(second->Name(), "dom_b");
@@ -334,7 +368,8 @@ TEST_F(FrontDoorProviders, SuggestedNamesComeAheadOfNeedAndAFailedBatchIsAskedFo
 
 TEST_F(FrontDoorProviders, AConfirmedNameIsCheckedButSentEitherWay) {
     const auto profile = Open<ProfileCreationDataProvider>();
-    for (const auto& [name, valid] : {std::pair{"Kestrel", true}, {"ab", false}, {"Thirteen_char", false}, {"a b c", false}}) {
+    for (const auto& [name, valid] :
+         {std::pair{"Kestrel", true}, {"ab", false}, {"Thirteen_char", false}, {"a b c", false}}) {
         Raise(profile, "ProfileCreation.Name", "Set", {Value(String(name))});
         EXPECT_EQ(Flag(profile, "ProfileCreation.IsDisplayNameValid"), valid) << name;
         EXPECT_EQ(Text(profile, "ProfileCreation.Name"), name);
@@ -345,10 +380,10 @@ TEST_F(FrontDoorProviders, AConfirmedNameIsCheckedButSentEitherWay) {
 }
 
 TEST_F(FrontDoorProviders, ARefusedProfileKeepsTheFirstSessionAndReusesItsAccount) {
-    m_auth->Add("FTUE", "Dominion", true);
+    m_firstSession->SetupFTUEForAccount(m_auth->Add("FTUE", "Dominion", true));
     const auto profile = Open<ProfileCreationDataProvider>();
-    EXPECT_EQ(Text(profile, "ProfileCreation.Faction"), "") << "without a first-session store nothing is preset";
-    Raise(profile, "ProfileCreation.Faction", "PlayDominion");
+    EXPECT_EQ(Text(profile, "ProfileCreation.Faction"), "Dominion") << "the first session's faction";
+    EXPECT_EQ(Text(profile, "LocalPlayer.Faction.Id"), "Dominion");
     Raise(profile, "ProfileCreation.Name", "Set", {Value(String("Taken"))});
     Raise(profile, "ProfileCreation", "Confirm");
     Raise(profile, "ProfileCreation", "Confirm");  // Pressed twice: one request.
@@ -371,7 +406,7 @@ TEST_F(FrontDoorProviders, ARefusedProfileKeepsTheFirstSessionAndReusesItsAccoun
     m_login->Answer(nullptr, nullptr);
     EXPECT_FALSE(m_auth->GetCurrentFTUEAccount());
     EXPECT_EQ(m_auth->Cached.size(), 1u);
-    EXPECT_THAT(m_navigation->Requests, ElementsAre("advance", "advance"));
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("advance"));
 }
 
 TEST_F(FrontDoorProviders, AWarnedPlayerEntersTheGameOnce) {
@@ -422,6 +457,10 @@ TEST_F(FrontDoorProviders, TheAccountPickerRefusesASecondSessionWhileOneIsMade) 
 
 TEST_F(FrontDoorProviders, AnAddressCheckThatFailsLeadsToTheRefusalAndUnlocksTheScreen) {
     const auto signIn = Open<LoginAuthenticationDataProvider>();
+    for (const char* text : {"sam@", "@", "a@b", "sam@x.", ""}) {
+        Raise(signIn, "KivoAccountEmail", "Set", {Value(String(text))});
+        EXPECT_FALSE(Flag(signIn, "IsValidEmailAddress")) << text;
+    }
     Raise(signIn, "KivoAccountEmail", "Set", {Value(String("not an address"))});
     EXPECT_FALSE(Flag(signIn, "IsValidEmailAddress"));
     EXPECT_EQ(m_auth->Email, "not an address");
@@ -461,7 +500,8 @@ TEST_F(FrontDoorProviders, AnotherPersonasGameIsOfferedEvenWithoutItsLevel) {
     const auto auth = Open<AuthDataProvider>();
     ASSERT_TRUE(m_auth->StatusChanged);
     m_auth->SignedIn = true;
-    m_auth->StatusChanged({.status = TesselBridge_KeymarkService::StatusInfo::Status::READY, .hasPersonaIdChanged = true});
+    m_auth->StatusChanged(
+        {.status = TesselBridge_KeymarkService::StatusInfo::Status::READY, .hasPersonaIdChanged = true});
     ASSERT_EQ(m_http->Sent.size(), 1u);
     EXPECT_EQ(m_http->Sent[0].EndPoint, "/player/hqlevel/persona-2");
     m_http->Answer(500, "{}");

@@ -324,9 +324,10 @@ TEST_F(PromotionsTest, AStandardMessageWhoseImagesAreOnDiskIsAvailableAtOnce) {
 TEST_F(PromotionsTest, StandardMessagesSharingAMissingImageBothArriveWithItsDownload) {
     const auto downloader = m_services->Register<IDownloader>(
         Make<Downloader>(*ApplicationManager::Instance(), Make<ControlledDownloadNetwork>()));
-    std::atomic<int> fetched = 0;
-    Route("/images/*", [&](const DevServer::Request&) {
-        ++fetched;
+    // The server may still answer a late request after the test body has returned.
+    const auto fetched = std::make_shared<std::atomic<int>>(0);
+    Route("/images/*", [fetched](const DevServer::Request&) {
+        ++*fetched;
         return DevServer::Response::Text("image");
     });
     m_pennant->Initialize();
@@ -341,7 +342,7 @@ TEST_F(PromotionsTest, StandardMessagesSharingAMissingImageBothArriveWithItsDown
     ASSERT_TRUE(Await([&] { return m_interstitials->ActiveItems().size() == 2; }));
     EXPECT_TRUE(m_pennant->MobileStandardProvider()->LoadingMessages().empty());
     EXPECT_TRUE(FileExists(PennantUtility::LocalFilePathForUrl(image.Str())));
-    EXPECT_GE(fetched, 1);
+    EXPECT_GE(*fetched, 1);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "services/game/ui/popup_utils.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/popups/notice_popups.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
+#include "ui/presentation/popups/notice_popups.h"
 
 namespace Brask {
 
@@ -29,8 +29,8 @@ Ref<IAuthService::StatusUpdateListener> ListenToIdentity(IAuthService& auth, Act
 void AccountMenuDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
     m_authService = services.GetProvider<IAuthService>();
-    m_subscriptions.Add(
-        services.GetProvider<IUIActionRegistry>()->Subscribe("Login", Action(Bind(this, &AccountMenuDataProvider::OnLogin))));
+    m_subscriptions.Add(services.GetProvider<IUIActionRegistry>()->Subscribe(
+        "Login", Action(Bind(this, &AccountMenuDataProvider::OnLogin))));
     m_statusListener = ListenToIdentity(*m_authService, [self = WeakRef(this)] {
         if (self) self->m_loggedIntoHubline->SetValue(self->m_authService->IsLoggedIntoHubline());
     });
@@ -50,8 +50,8 @@ void AccountMenuDataProvider::OnDispose() {
 void AuthDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
     m_authService = services.GetProvider<IAuthService>();
-    m_subscriptions.Add(
-        services.GetProvider<IUIActionRegistry>()->Subscribe("Logout", Action(Bind(this, &AuthDataProvider::OnLogout))));
+    m_subscriptions.Add(services.GetProvider<IUIActionRegistry>()->Subscribe(
+        "Logout", Action(Bind(this, &AuthDataProvider::OnLogout))));
     m_statusListener = m_authService->AddKeymarkStatusUpdateListener(
         [self = WeakRef(this)](const TesselBridge_KeymarkService::StatusInfo& info) {
             if (self) self->StatusInfoChanged(info);
@@ -86,8 +86,8 @@ void AuthDataProvider::ShowAccountWarning(int hqLevel) {
     auto details = Make<AccountConflictPopupInitializationData>();
     details->KeepCurrentAccountAction = [self = Ref(this)] { self->KeepCurrentAccount(); };
     details->LoadPreviousAccountAction = [self = Ref(this)] { self->LoadPreviousAccount(); };
-    details->Message = Services().GetProvider<ILocalizationService>()->Translate(ACCOUNT_WARNING_MESSAGE_TEXT,
-                                                                                 {std::max(hqLevel, 1)});
+    details->Message =
+        Services().GetProvider<ILocalizationService>()->Translate(ACCOUNT_WARNING_MESSAGE_TEXT, {std::max(hqLevel, 1)});
     Services().GetProvider<IUIPopupService>()->ActivatePopup("KivoIDLinkingRestore", UILayerId::GlobalPopupLayer,
                                                              details, PopupPosition::Active);
 }

@@ -36,8 +36,8 @@ void FTUEIntroDataProvider::Initialize(IServiceContext& services) {
     m_delay = 0;
     const auto settings = services.GetProvider<ISharedConstantsService>()->FTUESettings();
     m_steps = settings ? settings->IntroFlow : std::vector<Ref<FTUEIntroStepData>>{};
-    m_subscriptions.Add(ApplicationManager::Instance()->OnUpdate.Subscribe(
-        Action(Bind(this, &FTUEIntroDataProvider::OnUpdate))));
+    m_subscriptions.Add(
+        ApplicationManager::Instance()->OnUpdate.Subscribe(Action(Bind(this, &FTUEIntroDataProvider::OnUpdate))));
     PlayNextStep();
 }
 
@@ -94,11 +94,8 @@ void FTUEIntroDataProvider::PlayNextStep() {
                     scene->SetAnimatorParameter(step->TriggerName, step->TriggerValue);
                 }
                 continue;
-            case StepType::Delay:
-                m_delay = step->Time;
-                return ShowOnly(false, false, false);
-            default:
-                return;  // Waits for "AdvanceTutorial".
+            case StepType::Delay: m_delay = step->Time; return ShowOnly(false, false, false);
+            default: return;  // Waits for "AdvanceTutorial".
         }
     }
 }
@@ -118,10 +115,7 @@ void FTUEIntroDataProvider::PickFaction(const char* faction) {
     const auto transitions = services.GetProvider<ITransitionCoordinatorService>();
     transitions->RegisterLoadingScreenRequest(TransitionId::LOGIN_CREATE_SESSION);
     const auto account = services.GetProvider<IAuthService>()->CreateFTUEAccountLocally(faction);
-    // TODO(FTUEAccountService): the first-session account store is registered by the application shell.
-    if (const auto ftueAccounts = services.TryGetServiceProvider<IFTUEAccountService>()) {
-        ftueAccounts->SetupFTUEForAccount(account);
-    }
+    services.GetProvider<IFTUEAccountService>()->SetupFTUEForAccount(account);
     transitions->UnregisterLoadingScreenRequest(TransitionId::LOGIN_CREATE_SESSION);
     services.GetProvider<INavigationService>()->HandleNavigationRequest("advance");
 }

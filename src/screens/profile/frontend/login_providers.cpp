@@ -27,9 +27,8 @@ void SplashScreenUIDataProvider::Initialize(IServiceContext& services) {
     m_loggedIntoHubline = Add<BoolModel>("LoggedIntoHubline");
     m_anonPlayAllowed = Add<BoolModel>("AnonPlayAllowed");
     const auto actions = services.GetProvider<IUIActionRegistry>();
-    m_subscriptions.Add(actions->Subscribe("Logout", Action([auth = services.GetProvider<IAuthService>()] {
-        auth->Logout();
-    })));
+    m_subscriptions.Add(
+        actions->Subscribe("Logout", Action([auth = services.GetProvider<IAuthService>()] { auth->Logout(); })));
     m_subscriptions.Add(actions->Subscribe("Play", Action(Bind(this, &SplashScreenUIDataProvider::OnPlay))));
     m_authService = services.GetProvider<IAuthService>();
     m_transitionService = services.GetProvider<ITransitionCoordinatorService>();
@@ -54,7 +53,9 @@ void SplashScreenUIDataProvider::OnPlay() {
         self->m_navigationService->HandleNavigationRequest("enter_gamestate_loading");
         self->m_transitionService->UnregisterLoadingScreenRequest(CheckingAccount);
     };
-    const auto release = [self = Ref(this)] { self->m_transitionService->UnregisterLoadingScreenRequest(CheckingAccount); };
+    const auto release = [self = Ref(this)] {
+        self->m_transitionService->UnregisterLoadingScreenRequest(CheckingAccount);
+    };
     const auto onSuccess = [enterGame](const Ref<LoginResponseData>&) { enterGame(); };
     const auto onUserNotExists = [self = Ref(this)] {
         const String target = self->m_authService->IsFTUEEnabled() ? "enter_ftue_flow" : "enter_profile_creation_flow";
@@ -95,8 +96,8 @@ void LoginMenuDataProvider::Initialize(IServiceContext& services) {
     FillAccountList();
     Add<BoolModel>("IsDebugEnabled");
 
-    m_subscriptions.Add(m_actionRegistry->Subscribe(
-        "CreateNewAccount", Action(Bind(this, &LoginMenuDataProvider::StartNewAccount))));
+    m_subscriptions.Add(
+        m_actionRegistry->Subscribe("CreateNewAccount", Action(Bind(this, &LoginMenuDataProvider::StartNewAccount))));
     m_subscriptions.Add(m_actionRegistry->Subscribe("DebugLogout", Action([auth = m_authService] { auth->Logout(); })));
     m_subscriptions.Add(
         m_actionRegistry->Subscribe("DebugClearCache", Action(Bind(this, &LoginMenuDataProvider::OnClearCache))));
@@ -135,17 +136,15 @@ void LoginMenuDataProvider::FillAccountList() {
 
 void LoginMenuDataProvider::StartNewAccount() {
     const auto navigation = Services().GetProvider<INavigationService>();
-    if (!m_authService->IsFTUEEnabled()) return void(navigation->HandleNavigationRequest("enter_profile_creation_flow"));
+    if (!m_authService->IsFTUEEnabled())
+        return void(navigation->HandleNavigationRequest("enter_profile_creation_flow"));
     m_authService->RemoveFTUEAccount();
     navigation->HandleNavigationRequest("enter_ftue_flow");
 }
 
 void LoginMenuDataProvider::OnClearCache() {
     m_authService->ClearAccountCache();
-    // TODO(FTUEAccountService): the first-session account store is registered by the application shell.
-    if (const auto ftueAccounts = Services().TryGetServiceProvider<IFTUEAccountService>()) {
-        ftueAccounts->ClearFTUEAccountCache();
-    }
+    Services().GetProvider<IFTUEAccountService>()->ClearFTUEAccountCache();
     FillAccountList();
 }
 
@@ -191,10 +190,7 @@ void LoginMenuDataProvider::CreateGameSession(const Ref<BraskAccount>& account) 
     m_isBusy = true;
     m_transitionCoordinatorService->RegisterLoadingScreenRequest(TransitionId::LOGIN_CREATE_SESSION);
     if (m_authService->IsFTUEEnabled() && account->InFTUE) {
-        // TODO(FTUEAccountService): the first-session account store is registered by the application shell.
-        if (const auto ftueAccounts = Services().TryGetServiceProvider<IFTUEAccountService>()) {
-            ftueAccounts->SetupFTUEForAccount(account);
-        }
+        Services().GetProvider<IFTUEAccountService>()->SetupFTUEForAccount(account);
         return Advance();
     }
     m_loginService->CreateGameSession(account, [self = Ref(this)](const String& title, const String& message) {

@@ -25,9 +25,7 @@ using Generated::Endpoint::PlayerEndpoint;
 namespace {
 
 Ref<FTUEAccount> CurrentFTUEAccount(IServiceContext& services) {
-    // TODO(FTUEAccountService): the first-session account store is registered by the application shell.
-    const auto accounts = services.TryGetServiceProvider<IFTUEAccountService>();
-    return accounts ? accounts->GetCurrentFTUEAccount() : nullptr;
+    return services.GetProvider<IFTUEAccountService>()->GetCurrentFTUEAccount();
 }
 
 }  // namespace
@@ -145,9 +143,10 @@ void ProfileCreationDataProvider::Initialize(IServiceContext& services) {
 
     AddModel(profile);
     const auto actions = services.GetProvider<IUIActionRegistry>();
-    m_subscriptions.Add(actions->Subscribe("PickAvatar", UIActionDelegate([self = WeakRef(this)](auto, const Values& p) {
-        if (self) self->OnPickAvatar(p);
-    })));
+    m_subscriptions.Add(
+        actions->Subscribe("PickAvatar", UIActionDelegate([self = WeakRef(this)](auto, const Values& p) {
+                               if (self) self->OnPickAvatar(p);
+                           })));
     m_subscriptions.Add(actions->Subscribe("Refresh", Action(Bind(this, &ProfileCreationDataProvider::OnRefresh))));
     Add<FTUEPlayerModel>("LocalPlayer", services, ftueAccount);
 }

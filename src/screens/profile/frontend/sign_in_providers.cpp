@@ -78,8 +78,7 @@ bool LoginAuthenticationDataProvider::HandleOwnModelDataAction(const UIDataKey& 
 void LoginAuthenticationDataProvider::OnCheckEmailWhitelist() {
     if (std::exchange(m_bWhitelistCheckInProgress, true)) return;
     PlayerRequests::getInstance()->ValidatePlayerIdentifier(
-        Services(), m_emailAddressModel->AsString(),
-        [self = Ref(this)](const Ref<PlayerValidationResultData>& result) {
+        Services(), m_emailAddressModel->AsString(), [self = Ref(this)](const Ref<PlayerValidationResultData>& result) {
             if (self->IsDisposed()) return;
             // Unlocked again, so that a transition that leads nowhere does not leave the screen dead.
             self->m_bWhitelistCheckInProgress = false;
@@ -124,8 +123,8 @@ void KivoLoginOTPInputUIDataProvider::Initialize(IServiceContext& services) {
     m_hasAcceptedPrivacyPolicyModel = Add<BoolModel>("AcceptedKivoPrivacyPolicy");
     const auto actions = services.GetProvider<IUIActionRegistry>();
     m_subscriptions.Add(actions->Subscribe("RequestNewOTP", Action([self = WeakRef(this)] {
-        if (self) self->SendOTPToEmail(true);
-    })));
+                                               if (self) self->SendOTPToEmail(true);
+                                           })));
     m_subscriptions.Add(
         actions->Subscribe("SubmitOTP", Action(Bind(this, &KivoLoginOTPInputUIDataProvider::OnSubmitOTP))));
     actions->SetActionContext("SubmitOTP", ActionContextValue::Invalid);
@@ -156,8 +155,8 @@ bool KivoLoginOTPInputUIDataProvider::HandleOwnModelDataAction(const UIDataKey& 
         m_isOTPValidModel->SetValue(text && !text->IsNullOrEmpty());
     } else if (actionName == "Toggle" && model == m_hasAcceptedPrivacyPolicyModel) {
         Services().GetProvider<IUIActionRegistry>()->SetActionContext(
-            "SubmitOTP", m_hasAcceptedPrivacyPolicyModel->AsBool() ? ActionContextValue::Invalid
-                                                                   : ActionContextValue::Valid);
+            "SubmitOTP",
+            m_hasAcceptedPrivacyPolicyModel->AsBool() ? ActionContextValue::Invalid : ActionContextValue::Valid);
     }
     return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
 }

@@ -1,0 +1,88 @@
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <thread>
+
+#include "core/containers.h"
+#include "core/small_blocks.h"
+
+namespace Brask {
+namespace {
+
+// Small tables are scanned and larger ones indexed; a run of adds and removals crosses between the two both ways.
+TEST(MapTest, KeepsInsertionOrderAndFindsEveryKeyAsItGrowsAndShrinks) {
+    Map<int, int> map;
+    std::vector<std::pair<int, int>> model;  // In insertion order.
+    const auto check = [&](const std::string& step) {
+        ASSERT_EQ(map.Count(), static_cast<int>(model.size())) << step;
+        ASSERT_EQ(std::vector(map.begin(), map.end()), model) << step;
+        for (const auto& [key, value] : model) ASSERT_EQ(map.GetOrDefault(key, -1), value) << step;
+        ASSERT_FALSE(map.Contains(-5)) << step;
+    };
+    for (int key = 0; key < 40; ++key) {
+        map.Add(key, key * 10);
+        model.emplace_back(key, key * 10);
+        check(fmt::format("add {}", key));
+        EXPECT_THROW(map.Add(key, 0), ArgumentError);
+    }
+    for (int key = 0; key < 40; key += 2) {
+        EXPECT_TRUE(map.Remove(key));
+        EXPECT_FALSE(map.Remove(key));
+        std::erase_if(model, [&](const auto& entry) { return entry.first == key; });
+        check(fmt::format("remove {}", key));
+    }
+    for (int key = 100; key < 140; ++key) {  // Fills the holes' room again, then shrinks to a scanned table.
+        map.Set(key, 1);
+        model.emplace_back(key, 1);
+        if (key % 2) {
+            map.Remove(model.front().first);
+            model.erase(model.begin());
+        }
+        check(fmt::format("refill {}", key));
+    }
+    while (model.size() > 1) {
+        map.Remove(model.back().first);
+        model.pop_back();
+    }
+    map.Add(7, 7);
+    model.emplace_back(7, 7);
+    check("small again");
+
+    Set<String> set{"b", "a"};
+    set.Reserve(100);
+    EXPECT_FALSE(set.Add("a"));
+    EXPECT_TRUE(set.Contains(std::string_view("b")));
+    EXPECT_THAT(set.ToVector(), testing::ElementsAre("b", "a"));
+}
+
+TEST(SmallBlocksTest, ReusesFreedBlocksOfTheirSizeAndNeverHandsOneOutTwice) {
+    std::vector<void*> taken;
+    for (size_t size : {1, 16, 17, 200, 512, 513, 4096}) {
+        void* block = Detail::TakeSmallBlock(size);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignof(std::max_align_t), 0u) << size;
+        std::memset(block, 0xAB, size);
+        Detail::GiveSmallBlock(block, size);
+        if (size <= 512) EXPECT_EQ(Detail::TakeSmallBlock(size), block) << size;
+        taken.push_back(size <= 512 ? block : Detail::TakeSmallBlock(size));
+    }
+
+    // Blocks of one size never overlap, wherever they came from.
+    std::vector<char*> blocks;
+    for (int i = 0; i < 10000; ++i) blocks.push_back(static_cast<char*>(Detail::TakeSmallBlock(48)));
+    std::thread([&] {
+        for (char* block : blocks) Detail::GiveSmallBlock(block, 48);
+    }).join();
+    for (int i = 0; i < 10000; ++i) {
+        blocks[i] = static_cast<char*>(Detail::TakeSmallBlock(48));
+        std::memset(blocks[i], i % 256, 48);
+    }
+    std::ranges::sort(blocks);
+    for (size_t i = 1; i < blocks.size(); ++i) ASSERT_GE(blocks[i] - blocks[i - 1], 48);
+    for (char* block : blocks) Detail::GiveSmallBlock(block, 48);
+
+    const size_t sizes[] = {1, 16, 17, 200, 512, 513, 4096};
+    for (size_t i = 0; i < taken.size(); ++i) Detail::GiveSmallBlock(taken[i], sizes[i]);
+}
+
+}  // namespace
+}  // namespace Brask
