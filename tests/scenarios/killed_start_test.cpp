@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <map>
@@ -39,6 +41,7 @@ protected:
     }
 
     Path ClientFolder() const { return m_folder / "client"; }
+    Path ColdStartLog() const { return m_folder / "cold_start.log"; }
 
     /// Starts the copy on a fresh install. Its own temporary files go below our folder, so a kill leaves none behind.
     pid_t SpawnColdStart(const String& name) {
@@ -62,9 +65,16 @@ protected:
         };
         auto argv = pointers(arguments);
         auto envp = pointers(environment);
+        // Its output goes to a file, read when it fails.
+        posix_spawn_file_actions_t output;
+        posix_spawn_file_actions_init(&output);
+        const std::string log = ColdStartLog().string();
+        posix_spawn_file_actions_addopen(&output, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&output, STDOUT_FILENO, STDERR_FILENO);
         pid_t child = 0;
-        if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-        return child;
+        const int failure = posix_spawn(&child, program.c_str(), &output, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&output);
+        return failure == 0 ? child : -1;
     }
 
     /// Waits for the copy to end, or kills it once `limit` has passed. Returns its exit code, or -SIGKILL.
@@ -193,7 +203,8 @@ TEST_F(KilledStart, NextStartReachesTheGame) {
     const auto begun = std::chrono::steady_clock::now();
     const pid_t uncut = SpawnColdStart("Wren");
     ASSERT_GT(uncut, 0);
-    ASSERT_EQ(EndColdStart(uncut, Milliseconds(120'000)), 0) << "a cold start with no kill";
+    ASSERT_EQ(EndColdStart(uncut, Milliseconds(120'000)), 0) << "a cold start with no kill:\n"
+                                                             << ReadTextFile(ColdStartLog());
     const auto length = std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - begun);
 
     std::map<std::string, int> firstAnswers;  // what each next start asked first, to show where the kills landed
