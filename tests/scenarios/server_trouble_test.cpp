@@ -16,6 +16,10 @@ protected:
     void SignUp(const String& name) {
         Tap(MessageBoxButton);
         AnswerFirstRunQuestions();
+        CreateCommander(name);
+    }
+    /// The profile screens: the Dominion, the first portrait and this name.
+    void CreateCommander(const String& name) {
         Tap("DominionButton");
         Tap("NextButton");
         Type("Name/InputField", name);
@@ -39,14 +43,32 @@ TEST_F(ServerTrouble, Maintenance) {
     m_server.SetMaintenance(false);
     Tap("MaintenanceModeMenu/Retry");
     AnswerFirstRunQuestions();
-    EXPECT_TRUE(Await(HasDefinitions)) << Log();
+    CreateCommander("Kestrel");
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
-}  // namespace
-}  // namespace Brask
+TEST_F(ServerTrouble, MaintenanceAtTheLoginCheck) {
+    Start();
+    SignUpAndEnter("Kestrel");
+    Close();
+    m_server.InjectFault("POST", "/player/login", DevServer::Response::Text("The server is in maintenance.", 503));
+    Start();
+    Tap("Card/Retry");
+    ASSERT_TRUE(AwaitWidget("Card/Retry")) << "still in maintenance; " << Log();
+    m_server.ClearFaults();
+    Tap("Card/Retry");
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 
-namespace Brask {
-namespace {
+    // Any other failure of the login is still told.
+    Close();
+    m_server.InjectFault("POST", "/player/login", DevServer::Response::Text("", 500));
+    Start();
+    ASSERT_TRUE(AwaitWidget(PopupButton)) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("GenericMessageBox(Clone)/Message")->Text(),
+              "The game server could not be reached.");
+}
 
 TEST_F(ServerTrouble, Reconnect) {
     Start();
@@ -90,12 +112,6 @@ TEST_F(ServerTrouble, Reconnect) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
-}  // namespace
-}  // namespace Brask
-
-namespace Brask {
-namespace {
-
 /// Keeps the pages that the game asks to open.
 class RecordingUrlOpener final : public Engine::IUrlOpener {
 public:
@@ -121,11 +137,19 @@ TEST_F(ServerTrouble, ForcedUpdate) {
     EXPECT_FALSE(HasDefinitions());
 }
 
-}  // namespace
-}  // namespace Brask
-
-namespace Brask {
-namespace {
+TEST_F(ServerTrouble, ForcedUpdateDuringTheGame) {
+    Start();
+    SignUpAndEnter("Kestrel");
+    const auto opener = Make<RecordingUrlOpener>();
+    Engine::Device::Install<Engine::IUrlOpener>(opener);
+    m_server.SetMinimumVersion("99.0.0");
+    Pass(31);  // the next heartbeat
+    ASSERT_TRUE(Await([] { return IsIn("base", "Forced Update"); })) << StateOf("base").Str() << "; " << Log();
+    Tap("Card/Update");
+    ASSERT_TRUE(Await([&] { return !opener->Opened.empty(); })) << Log();
+    EXPECT_EQ(opener->Opened.front(), m_server.Url("/update"));
+    EXPECT_FALSE(Services().GetProvider<ILocalPlayerService>()->LocalPlayerEntity()) << "the session has ended";
+}
 
 /// A download that arrives damaged is refused and offered again; so is one that was damaged on the disk later.
 /// This scenario draws with the real renderer.
@@ -171,12 +195,6 @@ TEST_F(ServerTrouble, DamagedDownload) {
     EXPECT_EQ(downloadsOf("/content/"), 1) << "nothing else";
 }
 
-}  // namespace
-}  // namespace Brask
-
-namespace Brask {
-namespace {
-
 TEST_F(ServerTrouble, AnUnreachableServerIsSaidSoUntilItAnswers) {
     m_server.Stop();
     Start();
@@ -192,12 +210,6 @@ TEST_F(ServerTrouble, AnUnreachableServerIsSaidSoUntilItAnswers) {
     AnswerFirstRunQuestions();
     EXPECT_TRUE(Await(HasDefinitions)) << Log();
 }
-
-}  // namespace
-}  // namespace Brask
-
-namespace Brask {
-namespace {
 
 TEST_F(ServerTrouble, AStalledLoadingSaysWhatItWaitsFor) {
     m_server.IgnoreFrames("SUBSCRIBE", "/brask/player/");

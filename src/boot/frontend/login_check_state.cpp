@@ -1,7 +1,9 @@
 #include "boot/frontend/login_check_state.h"
 
+#include "app/i_application_manager.h"
 #include "boot/flow/bootflow_state.h"
 #include "components/messages/session.h"
+#include "core/routine.h"
 #include "foundation/service_context.h"
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
@@ -47,8 +49,9 @@ void LoginCheckState::ResolveWithNoConflict() {
     Services().GetProvider<ISystemStatusService>()->SetActivityState("Checking user status");
     GameServerRequest::AddCustomErrorHandlerResult(PLAYER_ENDPOINT, HandlerResult::Continue);
     m_isUpToPopup = false;
-    const auto onError = [self = WeakRef(this)](const String&, const String&) {
-        if (self) self->OnLoginError();
+    const auto onError = [self = WeakRef(this), application = Services().GetProvider<IApplicationManager>()](
+                             const String&, const String&) {
+        application->StartSteppedTask(ReportErrorUnlessLeft(self));
     };
     Services().GetProvider<IAuthService>()->LoginWithKivoAccount(
         Bind(this, &LoginCheckState::OnAnswer), Bind(this, &LoginCheckState::OnUserNotExists),
@@ -85,6 +88,12 @@ void LoginCheckState::HandleNewAccountStateProgression(const String& stateToTran
             self->DoTransition(isClosed ? "maintenance_mode" : stateToTransitionTo);
             self->HideLoadingScreen();
         });
+}
+
+Routine LoginCheckState::ReportErrorUnlessLeft(WeakRef<LoginCheckState> state) {
+    co_await NextFrame();
+    co_await NextFrame();
+    if (const auto entered = state.Lock(); entered && entered->IsEntered()) entered->OnLoginError();
 }
 
 void LoginCheckState::OnLoginError() {

@@ -2,6 +2,7 @@
 
 #include "app/navigation/hierarchical_navigation_state.h"
 #include "components/forward.h"
+#include "core/routine.h"
 
 namespace Brask {
 
@@ -22,6 +23,9 @@ private:
     void OnTermsNotActive(const Ref<LoginResponseData>& answer);
     void OnLoginSuccess();
     void OnLoginError();
+    /// A login that the network layer dropped for maintenance fails before the graph has moved to the maintenance
+    /// screen; once the graph has had its frames to move, the error of a state that was left says nothing.
+    static Routine ReportErrorUnlessLeft(WeakRef<LoginCheckState> state);
     void HandleNewAccountStateProgression(const String& stateToTransitionTo);
     void HideLoadingScreen();
 
