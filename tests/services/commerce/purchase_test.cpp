@@ -99,6 +99,9 @@ TEST_F(PurchaseTest, WhatTheServerDoesNotConfirmIsReportedAndStaysOpen) {
 
 TEST_F(PurchaseTest, AServerThatCannotBeReachedIsReportedAndThePurchaseStaysOpen) {
     StartPurchases();
+    // A heartbeat still on its way when the server stops fails too, and then the purchase's request would wait for
+    // the network to come back instead of failing.
+    Settle();
     m_server.Stop();
     m_purchases->PurchaseItem("100001");
     EXPECT_TRUE(Await([&] { return !Errors.empty(); }));
