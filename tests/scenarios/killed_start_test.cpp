@@ -46,7 +46,8 @@ protected:
     /// Starts the copy on a fresh install. Its own temporary files go below our folder, so a kill leaves none behind.
     pid_t SpawnColdStart(const String& name) {
         const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-        std::vector<std::string> arguments = {program, "--gtest_brief=1", "--gtest_also_run_disabled_tests",
+        std::vector<std::string> arguments = {program, "--gtest_brief=1", "--gtest_repeat=1",
+                                              "--gtest_also_run_disabled_tests",
                                               "--gtest_filter=KilledStart.DISABLED_ColdStart"};
         std::vector<std::string> environment = {fmt::format("{}={}", SERVER_VARIABLE, m_server.Url("")),
                                                 fmt::format("{}={}", FOLDER_VARIABLE, ClientFolder().string()),
