@@ -17,6 +17,8 @@ protected:
             return Response::Text("hello");
         });
     }
+    // The echo route writes a member, which goes before the base class stops the server.
+    ~HttpRequestServiceTest() override { m_server.Stop(); }
 
     void Send(const String& path, const NameValueCollection& headers = {}) {
         const auto note = [this](const char* outcome) {

@@ -115,6 +115,9 @@ TEST_F(FrontDoor, WarmStart) {
 
     Start();
     ExpectInGameAs("Kestrel");
+    constexpr const char* commander = "DefaultBase/Card/Facts/Commander/Value";
+    EXPECT_TRUE(Await([&] { return CanSee("DefaultBase/Card") && Text(commander) == "Kestrel"; }))
+        << "the base shows the player, who arrives after it opens";
     const auto paths = m_server.RequestPaths();
     EXPECT_THAT(paths, testing::Not(testing::Contains("/player/kivo"))) << "the player was found, not made again";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());

@@ -315,9 +315,9 @@ TEST_F(StandInTest, TwoClientsChatAndBecomeFriends) {
     listener->Lines.clear();
     Await<ErrorRef>(Notifications::Connect);
 
-    const std::string command =
-        fmt::format("{}={} '{}' --gtest_brief=1 --gtest_also_run_disabled_tests --gtest_filter=*SecondClient",
-                    PEER_SERVER_VARIABLE, m_server.Url(""), std::filesystem::read_symlink("/proc/self/exe").string());
+    const std::string command = fmt::format(
+        "{}={} '{}' --gtest_brief=1 --gtest_repeat=1 --gtest_also_run_disabled_tests --gtest_filter=*SecondClient",
+        PEER_SERVER_VARIABLE, m_server.Url(""), std::filesystem::read_symlink("/proc/self/exe").string());
     auto peer = std::async(std::launch::async, [command] { return std::system(command.c_str()); });
     const auto [invitation] = Await<Notifications::FriendsNotification>(Notifications::AddFriendsNotificationListener);
     EXPECT_EQ(invitation.fromDisplayName, "Bo");

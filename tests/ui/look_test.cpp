@@ -131,11 +131,12 @@ public:
     using LocalPlayerService::LocalPlayerService;
 
     bool LocalPlayerIsSet() const override { return true; }
-    String PlayerName() const override { return "Kestrel"; }
+    String PlayerName() const override { return Name; }
     String PlayerFaction() const override { return Faction; }
     Ref<IFactionConfig> PlayerFactionConfig() const override { return nullptr; }
     String PlayerHomePlanet() const override { return ""; }
 
+    String Name = "Kestrel";
     String Faction = "Dominion";
 };
 
@@ -243,6 +244,12 @@ TEST_F(Look, TheBasePlaceholderShowsWhoIsPlayingInTheColoursOfTheirSide) {
     const Color dominion = stripe->GetColor();
     EXPECT_GT(dominion.R, dominion.B);
     Capture("base_dominion");
+
+    // The player's entity can arrive after the panel has opened.
+    m_player->Name = "Corvid";
+    Settle();
+    EXPECT_EQ(TextOf("DefaultBase/Card/Facts/Commander/Value"), "Corvid");
+    m_player->Name = "Kestrel";
 
     // Reloading the language, as the downloaded texts arrive, translates the labels on show again.
     const auto title = UiDriver::Find<CanvasText>("DefaultBase/Card/Title");

@@ -30,7 +30,13 @@ void BasePlaceholderDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
     DataModel = Add<AccountSummaryModel>("Account");
     DataModel->UpdateData(services);
+    // The player's name and side arrive with the player's entity, which may come after the panel opens.
+    m_subscriptions.Add(UIDataProviderDispatcher::UpdateEvent(), Bind(this, &BasePlaceholderDataProvider::OnUpdate));
     if (const auto watermark = Engine::Scenes::FindComponent<WatermarkController>()) watermark->Initialize(services);
+}
+
+void BasePlaceholderDataProvider::OnUpdate() {
+    DataModel->UpdateData(Services());
 }
 
 }  // namespace Brask

@@ -32,6 +32,9 @@ public:
     void Initialize(IServiceContext& services) override;
 
     Ref<AccountSummaryModel> DataModel;
+
+private:
+    void OnUpdate();
 };
 
 }  // namespace Brask

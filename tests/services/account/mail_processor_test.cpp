@@ -136,9 +136,11 @@ TEST_F(MailProcessorTest, CountsFollowReadingRemovalAndExpiry) {
     EXPECT_EQ(m_processor->UnreadToastCount(), 0);
     EXPECT_EQ(m_processor->UnreadMailCount(), 1);
 
-    // Pings may set the clock back a little, so wait on the clock itself.
+    // Ten seconds in a few long frames: at the usual frame length, a loaded machine spends longer than the real time
+    // that `StepUntil` allows. Pings may set the clock back a little, so then wait on the clock itself.
     const auto timeProvider = m_services->GetProvider<ITimeProvider>();
     const int64_t expiry = offer->Current<MailData>()->ExpiresAt;
+    StepSeconds(10, 0.5);
     ASSERT_TRUE(StepUntil([&] { return timeProvider->NowMillis() > expiry; }));
     Update();
     EXPECT_EQ(m_processor->UnreadMailCount(), 0);

@@ -35,11 +35,17 @@ public:
         m_loggedIn = loggedIn;
         OnLoggedInChanged.Raise(loggedIn);
     }
-    bool IsLoggedIntoGame() const override { return m_loggedIn; }
+    bool IsLoggedIntoGame() const override {
+        ++Questions;
+        return m_loggedIn;
+    }
     void CreateAccountLocally(const String&, const String&) override {}
     void CreateGameSession(const Ref<BraskAccount>&, ResultCallback) override {}
     void GenerateGameLoginTelemetry(const String&, const String&) override {}
     void GenerateGameLogoutTelemetry(const String&, const String&) override {}
+
+    /// How often it was asked; a purchase asks once its completion is ready to send.
+    mutable int Questions = 0;
 
 private:
     bool m_loggedIn = true;
@@ -94,7 +100,11 @@ protected:
         });
         MakeLocalPlayer("Dominion");
     }
-    ~CommerceFixture() override { ReleaseCompletions(); }
+    // The server's handlers read this fixture's members, which go before the base class stops it.
+    ~CommerceFixture() override {
+        ReleaseCompletions();
+        m_server.Stop();
+    }
 
     void WriteCatalog(const char* products) {
         WriteFile(m_content / "store_catalog.json", fmt::format(R"({{"products": {}}})", products));

@@ -99,6 +99,9 @@ TEST_F(PurchaseTest, WhatTheServerDoesNotConfirmIsReportedAndStaysOpen) {
 
 TEST_F(PurchaseTest, AServerThatCannotBeReachedIsReportedAndThePurchaseStaysOpen) {
     StartPurchases();
+    // A heartbeat still on its way when the server stops fails too, and then the purchase's request would wait for
+    // the network to come back instead of failing.
+    Settle();
     m_server.Stop();
     m_purchases->PurchaseItem("100001");
     EXPECT_TRUE(Await([&] { return !Errors.empty(); }));
@@ -135,6 +138,8 @@ TEST_F(PurchaseTest, OnlyTheNewestPurchaseWaitsForTheLogin) {
     m_login->SetLoggedIn(false);
     m_purchases->PurchaseItem("100001");
     m_purchases->PurchaseItem("100002");
+    // The SDK reports each purchase on its own thread: both must be ready to complete before the player logs in.
+    ASSERT_TRUE(Await([&] { return m_login->Questions == 2; }));
     StepFrames(20, 0);
     EXPECT_THAT(Completions(), IsEmpty());
 
@@ -151,6 +156,8 @@ TEST_F(PurchaseTest, RecoveredTransactionsAreCompletedOneAfterAnother) {
     m_login->SetLoggedIn(false);
     for (const char* sku : {"100001", "100002", "100001"}) m_purchases->PurchaseItem(sku);
     EXPECT_TRUE(Await([&] { return OpenTransactions() == 3; }));
+    // Each purchase is at rest, waiting for the login, before the client goes: none is still on its way.
+    ASSERT_TRUE(Await([&] { return m_login->Questions == 3; }));
     StepFrames(5, 0);
     KillClient();
     m_login->SetLoggedIn(true);

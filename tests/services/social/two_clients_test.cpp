@@ -54,7 +54,7 @@ TEST_F(TwoClientsTest, TwoClientsChatAndBecomeFriends) {
     AwaitLines(room, 2);
 
     const std::string command = fmt::format(
-        "{}={} '{}' --gtest_brief=1 --gtest_also_run_disabled_tests "
+        "{}={} '{}' --gtest_brief=1 --gtest_repeat=1 --gtest_also_run_disabled_tests "
         "--gtest_filter=TwoClientsTest.DISABLED_SecondClient",
         PEER_SERVER_VARIABLE, m_server.Address(), std::filesystem::read_symlink("/proc/self/exe").string());
     auto peer = std::async(std::launch::async, [command] { return std::system(command.c_str()); });

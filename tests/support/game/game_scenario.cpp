@@ -39,6 +39,7 @@ void GameScenario::Start(Engine::DisplayMode display) {
     options.Runtime.Display = display;
     options.Server = m_server.Url("");
     options.DataDir = m_folder / m_device;
+    Configure(options);
     m_application.emplace(options);
 }
 

@@ -89,6 +89,9 @@ protected:
     /// The same, once the game's own popups have taken over.
     static constexpr const char* PopupButton = "GenericMessageBox(Clone)/Options/Option0";
 
+    /// Lets a scenario change how the client starts, just before it does.
+    virtual void Configure(ApplicationOptions&) {}
+
     /// The codes that the server sent, by address. It hears of them on its own thread.
     struct SentCodes {
         std::mutex Mutex;

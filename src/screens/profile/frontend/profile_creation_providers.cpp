@@ -213,6 +213,7 @@ void ProfileCreationDataProvider::OnConfirm() {
         TransitionId::LOGIN_CREATE_SESSION);
     const String name = m_selectedDisplayName->AsString();
     const String faction = m_selectedFaction->AsString();
+    if (!m_pendingAccount) m_pendingAccount = UnansweredAccount();
     if (m_pendingAccount) {
         m_pendingAccount->Username = name;
         m_pendingAccount->Faction = faction;
@@ -225,6 +226,15 @@ void ProfileCreationDataProvider::OnConfirm() {
     services.GetProvider<ILoginService>()->CreateGameSession(
         m_pendingAccount,
         [self = Ref(this)](const String& title, const String& message) { self->OnSessionResult(title, message); });
+}
+
+/// The account that an earlier confirm saved and never heard back about, as when the game was closed while it waited.
+/// Trying that one again keeps one account on the device, and its secret finds the player if the server did make one.
+Ref<BraskAccount> ProfileCreationDataProvider::UnansweredAccount() const {
+    for (const auto& account : m_authService->Accounts()) {
+        if (!account->InFTUE && account->BraskId.IsNull() && !account->IsPendingVerification) return account;
+    }
+    return nullptr;
 }
 
 void ProfileCreationDataProvider::OnSessionResult(const String& errorTitle, const String& errorMessage) {

@@ -87,6 +87,7 @@ private:
     void OnPickAvatar(const Values& actionParams);
     void ChooseFaction(const char* faction);
     void OnConfirm();
+    Ref<BraskAccount> UnansweredAccount() const;
     void OnSessionResult(const String& errorTitle, const String& errorMessage);
 
     Ref<INameValidationService> m_nameValidationService;

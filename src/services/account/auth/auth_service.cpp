@@ -155,6 +155,7 @@ void AuthService::LoginWithKivoAccount(LoginCallback onSuccess, Action onUserNot
         }
         if (!answer || !answer->Session) return ReportLoginError(200, onLoginError);
         m_currentSession = answer->Session;
+        RememberPlayerOfUnansweredAccount(*answer);
         m_services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(
             EntityId::FromString(answer->Session->PlayerId));
         m_currentAccountInFTUE = false;
@@ -170,6 +171,19 @@ void AuthService::LoginWithKivoAccount(LoginCallback onSuccess, Action onUserNot
     };
     PlayerRequests::getInstance()->LoginToKivoAccount(*m_services.Lock(), m_tessel->GetAccessToken(),
                                                       !m_tessel->IsCoppaCompliant(), onAnswer, onError);
+}
+
+/// The server made a player for an account and nobody heard the answer, as when the game was closed meanwhile. The
+/// player that the platform login finds, under the same persona and name, is that account's.
+void AuthService::RememberPlayerOfUnansweredAccount(const LoginResponseData& answer) {
+    const String persona = GetActivePersonaId();
+    for (const auto& account : Accounts()) {
+        if (account->InFTUE || !account->BraskId.IsNull() || account->PersonaId != persona ||
+            account->Username != answer.DisplayName) {
+            continue;
+        }
+        return UpdateAccountCacheWithSession(account, answer.Session);
+    }
 }
 
 void AuthService::ReportLoginError(int httpStatus, const LoginErrorCallback& onLoginError) {

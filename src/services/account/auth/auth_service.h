@@ -94,6 +94,7 @@ private:
     void HandlePlatformError(const Ref<TesselBridge_Error>& error);
     void OnTesselConflict(const Resolver& resolver);
     void ReportLoginError(int httpStatus, const LoginErrorCallback& onLoginError);
+    void RememberPlayerOfUnansweredAccount(const LoginResponseData& answer);
 
     void LoadAccountCache();
     // These two load the cache if need be, so that an early change does not overwrite the file.

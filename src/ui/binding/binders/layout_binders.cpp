@@ -66,7 +66,7 @@ void OverviewScaleBinder::Refresh() {
     if (!Target) return;
     float scale = 1;
     if (DataContext()->AsBool() != Inverse) {
-        // TODO(TouchCameraSettings): scale = the active game camera's maximum distance from its target / SCALE_RATIO.
+        // TODO(GameCamera): scale = the active game camera's maximum distance from its target / SCALE_RATIO.
         if (ScaleMultiplier > 0) scale *= ScaleMultiplier;
     }
     Target->GetTransform()->SetLocalScale(Vector3(scale));
