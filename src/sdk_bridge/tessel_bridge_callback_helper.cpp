@@ -2,6 +2,7 @@
 
 #include "core/global.h"
 #include "engine/runtime.h"
+#include "engine/scene/frame_loop.h"
 #include "engine/scene/scene_object.h"
 #include "sdk_bridge/callback_queue.h"
 #include "sdk_bridge/native_call.h"
@@ -69,9 +70,13 @@ int TesselBridge_CallbackHelper::PinnedCount() {
 
 void TesselBridge_CallbackHelper::OnWake() {
     GetSceneObject()->KeepAcrossSceneLoads();
+    // Answers are delivered with the engine's own callbacks, before any game code runs its frame step; as a frame
+    // hook of its own the helper might run after the step that waits for an answer, which would then see it a frame
+    // late.
+    Engine::FrameLoop::Attach(Engine::FramePhase::Poll, Bind(this, &TesselBridge_CallbackHelper::DeliverAnswers));
 }
 
-void TesselBridge_CallbackHelper::OnFrame() {
+void TesselBridge_CallbackHelper::DeliverAnswers() {
     if (CallbackQueue* queue = ExistingQueue()) queue->RunPending();
 }
 
@@ -80,6 +85,7 @@ void TesselBridge_CallbackHelper::OnQuitting() {
 }
 
 void TesselBridge_CallbackHelper::OnDestroy() {
+    Engine::FrameLoop::Detach(Engine::FramePhase::Poll, Bind(this, &TesselBridge_CallbackHelper::DeliverAnswers));
     // No frame step follows, so the releases that are still queued would never run.
     if (CallbackQueue* queue = ExistingQueue()) queue->Clear();
 }

@@ -5,7 +5,7 @@
 
 namespace Brask {
 
-/// Carries the SDK's answers to the main thread, where it runs them in its frame step.
+/// Carries the SDK's answers to the main thread, where it runs them at the start of each frame.
 ///
 /// A callback data stands for one object and keeps it alive. It is valid until the SDK invalidates it or disposes of
 /// it, and only the dispose releases the object. The static operations may be called from any thread.
@@ -18,7 +18,7 @@ public:
     Tessel::CallbackData MakeCallbackData(Ref<Object> data);
     /// Null for a callback data that has been released.
     static Ref<Object> GetData(Tessel::CallbackData callbackData);
-    /// `action` runs in the next frame step, if `callbackData` is still valid then.
+    /// `action` runs at the start of the next frame, if `callbackData` is still valid then.
     static void RunOnMainThread(Tessel::CallbackData callbackData, Action action);
 
     /// Once this returns, no callback for `callbackData` is running on another thread and none will run.
@@ -31,7 +31,7 @@ public:
 
 private:
     void OnWake() override;
-    void OnFrame() override;
+    void DeliverAnswers();
     void OnQuitting() override;
     void OnDestroy() override;
 };

@@ -54,6 +54,29 @@ TEST_F(BridgeTest, ABatchSurvivesAThrowAndSkipsWhatIsNoLongerValid) {
     EXPECT_EQ(order, "ab");
 }
 
+/// A frame step that waits for an answer, made before the helper, as the game's states are.
+class AnswerWatcher final : public Engine::Component {
+public:
+    bool Answered = false;
+    bool SeenInFrameStep = false;
+
+private:
+    void OnFrame() override { SeenInFrameStep = Answered; }
+};
+
+TEST_F(BridgeTest, AnAnswerReachesTheFrameStepsOfTheFrameAfterIt) {
+    const auto watcher = Engine::SceneObject::Create("Watcher")->AddComponent<AnswerWatcher>();
+    StepFrames();
+    const CallbackData data = Helper::Get()->MakeCallbackData(Make<Object>());
+    StepFrames();
+    Helper::RunOnMainThread(data, [watcher] { watcher->Answered = true; });
+    StepFrames();
+    EXPECT_TRUE(watcher->SeenInFrameStep) << "the answer waited for the helper's own frame step";
+    Helper::DisposeCallbackOnMainThread(data);
+    StepFrames();
+    EXPECT_FALSE(Helper::GetData(data));
+}
+
 TEST_F(BridgeTest, ErrorsPrintTheirCausesAndAreReleasedOnce) {
     const int before = LiveHandleCount();
     const auto empty = Make<TesselBridge_Error>();
