@@ -5,6 +5,7 @@
 #include "core/containers.h"
 #include "core/crypto.h"
 #include "core/fields.h"
+#include "core/small_block_allocator.h"
 
 namespace Brask {
 namespace {
@@ -16,11 +17,24 @@ int32_t HashUnits(const Units& units) {
     return static_cast<int32_t>(hash);
 }
 
-/// The hash is defined over UTF-16 units, which for ASCII are the bytes themselves.
+/// The hash is defined over UTF-16 units, which for ASCII are the bytes themselves. Ids are hashed as often as they
+/// arrive, so the ASCII case takes one pass, four bytes a step.
 int32_t HashText(std::string_view text) {
-    unsigned char highBits = 0;
-    for (const char unit : text) highBits |= static_cast<unsigned char>(unit);
-    return highBits < 0x80 ? HashUnits(text) : HashUnits(ToUtf16(text));
+    constexpr uint32_t P1 = 31, P2 = P1 * P1, P3 = P2 * P1, P4 = P3 * P1;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    uint32_t hash = 0;
+    unsigned highBits = 0;
+    size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        highBits |= bytes[i] | bytes[i + 1] | bytes[i + 2] | bytes[i + 3];
+        hash = hash * P4 + bytes[i] * P3 + bytes[i + 1] * P2 + bytes[i + 2] * P1 + bytes[i + 3];
+    }
+    for (; i < size; ++i) {
+        highBits |= bytes[i];
+        hash = hash * P1 + bytes[i];
+    }
+    return highBits < 0x80 ? static_cast<int32_t>(hash) : HashUnits(ToUtf16(text));
 }
 
 }  // namespace
@@ -29,7 +43,8 @@ const String EntityId::NoText;
 const EntityId EntityId::Empty;
 
 EntityId::EntityId(String id)
-    : m_id(id.IsNull() ? nullptr : std::make_shared<const String>(std::move(id))), m_hash(HashText(Id())) {}
+    : m_id(id.IsNull() ? nullptr : std::allocate_shared<const String>(SmallBlockAllocator<String>(), std::move(id))),
+      m_hash(HashText(Id())) {}
 
 EntityId EntityId::FromString(std::string_view id) {
     return id.empty() ? EntityId() : EntityId(id);
