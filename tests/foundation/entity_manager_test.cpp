@@ -300,6 +300,7 @@ TEST(EntityIdTest, HashesOrdersAndTellsNoTextFromEmptyText) {
               unitHash(u"7c9e6679-7425-40de-944b-e07fc1f90ae7-x"));
     EXPECT_EQ(EntityId("fleet-été-9").GetHashCode(), unitHash(u"fleet-été-9"));
     EXPECT_EQ(EntityId("abcdefg🚀").GetHashCode(), unitHash(u"abcdefg🚀"));
+    EXPECT_EQ(EntityId("abcdefghé").GetHashCode(), unitHash(u"abcdefghé"));
     EXPECT_LT(EntityId("Aa"), EntityId("BB"));
     EXPECT_LT(EntityId("zzzzzz"), EntityId("a"));  // Its hash is negative.
 

@@ -1,5 +1,6 @@
 #include "foundation/entity/entity_id.h"
 
+#include <cstring>
 #include <ostream>
 
 #include "core/containers.h"
@@ -18,23 +19,28 @@ int32_t HashUnits(const Units& units) {
 }
 
 /// The hash is defined over UTF-16 units, which for ASCII are the bytes themselves. Ids are hashed as often as they
-/// arrive, so the ASCII case takes one pass, four bytes a step.
+/// arrive, so the ASCII case takes one pass, eight bytes a step.
 int32_t HashText(std::string_view text) {
-    constexpr uint32_t P1 = 31, P2 = P1 * P1, P3 = P2 * P1, P4 = P3 * P1;
+    constexpr uint32_t P1 = 31, P2 = P1 * P1, P3 = P2 * P1, P4 = P3 * P1, P5 = P4 * P1, P6 = P5 * P1, P7 = P6 * P1,
+                       P8 = P7 * P1;
+    constexpr uint64_t HighBits = 0x8080808080808080u;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
     uint32_t hash = 0;
-    unsigned highBits = 0;
+    uint64_t high = 0;
     size_t i = 0;
-    for (; i + 4 <= size; i += 4) {
-        highBits |= bytes[i] | bytes[i + 1] | bytes[i + 2] | bytes[i + 3];
-        hash = hash * P4 + bytes[i] * P3 + bytes[i + 1] * P2 + bytes[i + 2] * P1 + bytes[i + 3];
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        high |= word;
+        const unsigned char* b = bytes + i;
+        hash = hash * P8 + b[0] * P7 + b[1] * P6 + b[2] * P5 + b[3] * P4 + b[4] * P3 + b[5] * P2 + b[6] * P1 + b[7];
     }
     for (; i < size; ++i) {
-        highBits |= bytes[i];
+        high |= bytes[i];
         hash = hash * P1 + bytes[i];
     }
-    return highBits < 0x80 ? static_cast<int32_t>(hash) : HashUnits(ToUtf16(text));
+    return (high & HighBits) == 0 ? static_cast<int32_t>(hash) : HashUnits(ToUtf16(text));
 }
 
 }  // namespace
