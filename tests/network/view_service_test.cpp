@@ -322,6 +322,24 @@ TEST_F(ViewServiceTest, AnIdlePlayerIsAskedBeforeTheSessionIsPinged) {
     EXPECT_FALSE(m_popups->IsAnyPopupActive());
 }
 
+// The question would otherwise stay over whatever screen follows, such as a forced update.
+TEST_F(ViewServiceTest, TheIdleQuestionEndsWithTheSession) {
+    BraskClientConfig::Instance().GetConfigData()->UserSessionHeartbeatIntervalSec = 10;
+    Connect();
+    StepFrames(1, 10);
+    ASSERT_TRUE(m_popups->IsAnyPopupActive());
+    m_socket->Disconnect();
+    EXPECT_FALSE(m_popups->IsAnyPopupActive());
+    StepFrames(1, 20);
+    EXPECT_FALSE(m_popups->IsAnyPopupActive()) << "nothing asks for a session that has ended";
+
+    m_views->Init(nullptr);
+    GoOnline();
+    TakeFrames();
+    StepFrames(1, 10);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_dlg_session_is_about_to_expire_header") << "the next session asks";
+}
+
 }  // namespace
 
 }  // namespace Brask

@@ -36,13 +36,17 @@ bool UiDriver::CanReach(std::string_view path, const Vector2& fraction) {
     return hit && hit->GetSceneObject()->IsDescendantOf(*object);
 }
 
+std::string UiDriver::WhatIsHit(std::string_view path, const Vector2& fraction) {
+    if (!SceneObject::Find(path)) return fmt::format("there is no active object {}", path);
+    const Ref<Graphic> hit = EventSystem::Raycast(PointOn(path, fraction));
+    return fmt::format("a touch on {} hits {}", path, hit ? hit->GetSceneObject()->Path() : "nothing");
+}
+
 Vector2 UiDriver::Aim(std::string_view path, const Vector2& fraction) {
     Canvas::UpdateAll();
     const Vector2 point = PointOn(path, fraction);
     if (CanReach(path, fraction)) return point;
-    const Ref<Graphic> hit = EventSystem::Raycast(point);
-    throw InvalidOperationError(
-        fmt::format("A touch on {} hits {}", path, hit ? hit->GetSceneObject()->Path() : "nothing"));
+    throw InvalidOperationError(WhatIsHit(path, fraction));
 }
 
 void UiDriver::Post(InputEvent event) {

@@ -29,6 +29,8 @@ public:
     static Vector2 PointOn(std::string_view path, const Vector2& fraction = Vector2(0.5f));
     /// Whether the widget is active and a touch there would land on it or inside it.
     static bool CanReach(std::string_view path, const Vector2& fraction = Vector2(0.5f));
+    /// What a touch on the widget would hit instead, for failure messages.
+    static std::string WhatIsHit(std::string_view path, const Vector2& fraction = Vector2(0.5f));
 
     void Tap(std::string_view path, const Vector2& fraction = Vector2(0.5f));
     /// Wherever the point is.

@@ -30,6 +30,14 @@ HeartbeatHelper::HeartbeatHelper(IServiceContext& services, WebSocketConnection&
     m_subscriptions.Add(application->OnPause, Bind(this, &HeartbeatHelper::OnPauseCallback));
 }
 
+void HeartbeatHelper::OnDispose() {
+    m_subscriptions.Clear();
+    const auto services = m_services.Lock();
+    const auto popups = services ? services->TryGetServiceProvider<IUIPopupService>() : nullptr;
+    if (const auto popup = std::exchange(m_activePopupId, std::nullopt); popup && popups)
+        popups->DeactivatePopup(UILayerId::GlobalPopupLayer, *popup);
+}
+
 void HeartbeatHelper::ResetTimeout() {
     m_pingTime = m_timeout > TimeSpan() ? Clock::UtcNow() + m_timeout : DateTime::MaxValue();
 }

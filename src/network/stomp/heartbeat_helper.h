@@ -20,7 +20,8 @@ public:
     void ResetTimeout();
 
 private:
-    void OnDispose() override { m_subscriptions.Clear(); }
+    /// Also takes down the question to an idle player: once the session is over there is nothing to keep alive.
+    void OnDispose() override;
     void OnUpdate();
     void OnPauseCallback(bool paused);
     bool IsLoading() const;

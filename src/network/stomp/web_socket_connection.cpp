@@ -54,6 +54,8 @@ void WebSocketConnection::Connect() {
 }
 
 void WebSocketConnection::Disconnect() {
+    // The idle question belongs to the session that is ending; a new one comes with the next connection.
+    DropHeartbeatHelper();
     const auto socket = m_websocket;
     AttachSocket(nullptr);
     if (socket) socket->Close();

@@ -66,13 +66,13 @@ bool GameScenario::Await(const std::function<bool()>& condition) {
 }
 
 void GameScenario::Tap(std::string_view path) {
-    ASSERT_TRUE(AwaitWidget(path)) << path << " never showed; " << Log();
+    ASSERT_TRUE(AwaitWidget(path)) << path << " never showed: " << UiDriver::WhatIsHit(path) << "; " << Log();
     Step(60);  // Buttons wait for their panel to come to rest.
     Ui().Tap(path);
 }
 
 void GameScenario::Type(std::string_view path, String text) {
-    ASSERT_TRUE(AwaitWidget(path)) << path << " never showed; " << Log();
+    ASSERT_TRUE(AwaitWidget(path)) << path << " never showed: " << UiDriver::WhatIsHit(path) << "; " << Log();
     Step(60);
     Ui().Type(path, std::move(text));
 }
