@@ -290,6 +290,17 @@ TEST(EntityIdTest, HashesOrdersAndTellsNoTextFromEmptyText) {
     EXPECT_EQ(EntityId("abc").GetHashCode(), 96354);
     EXPECT_EQ(EntityId("\U0001F680").GetHashCode(), 0xD83D * 31 + 0xDE80);
     EXPECT_EQ(EntityId("Aa").GetHashCode(), EntityId("BB").GetHashCode());
+    // Long texts, and a character beyond ASCII after the first few, hash as the units one at a time do.
+    const auto unitHash = [](std::u16string_view units) {
+        uint32_t hash = 0;
+        for (const char16_t unit : units) hash = hash * 31 + unit;
+        return static_cast<int32_t>(hash);
+    };
+    EXPECT_EQ(EntityId("7c9e6679-7425-40de-944b-e07fc1f90ae7-x").GetHashCode(),
+              unitHash(u"7c9e6679-7425-40de-944b-e07fc1f90ae7-x"));
+    EXPECT_EQ(EntityId("fleet-été-9").GetHashCode(), unitHash(u"fleet-été-9"));
+    EXPECT_EQ(EntityId("abcdefg🚀").GetHashCode(), unitHash(u"abcdefg🚀"));
+    EXPECT_EQ(EntityId("abcdefghé").GetHashCode(), unitHash(u"abcdefghé"));
     EXPECT_LT(EntityId("Aa"), EntityId("BB"));
     EXPECT_LT(EntityId("zzzzzz"), EntityId("a"));  // Its hash is negative.
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/small_block_allocator.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/entity/runtime_entity_ref.h"
 
@@ -131,8 +132,10 @@ private:
     EntityId m_uniqueId;
     int m_flags = RuntimeEntityFlags::NotInQueue;
     Stage m_stage = Stage::Live;
-    std::vector<Slot> m_data;    // Few enough that a scan beats a table.
-    std::vector<int> m_holders;  // The serial numbers of the processors that hold it: dispatch needs no look-ups.
+    // Both come and go with their entity, a frame's worth at a time, so they live in the small-block pool.
+    std::vector<Slot, SmallBlockAllocator<Slot>> m_data;  // Few enough that a scan beats a table.
+    /// The serial numbers of the processors that hold it: dispatch needs no look-ups.
+    std::vector<int, SmallBlockAllocator<int>> m_holders;
     Ref<IEntityTemplate> m_template;
     WeakRef<IEntityManager> m_manager;
 };

@@ -52,15 +52,18 @@ void EntityUpdateParser::ApplySingleUpdate(SubscriptionEntry& subscriptionEntry,
     const bool isBareRemoval = update.UpdatedData.empty() && update.Template.IsNullOrEmpty();
     if (isBareRemoval && (!existing || existing->IsQueuedForDestroy())) return;
 
-    const std::vector<int> undelivered = UpdateDataSubscriptions(subscriptionEntry, update, id);
+    // A live entity is the one that would be got; only a new or dying one needs the store's own path.
+    const auto entity = existing && !existing->IsQueuedForDestroy()
+                            ? existing
+                            : m_entityMan->GetOrCreateEntity(id, update.Template, update.UpdatedData);
+    const std::vector<int> undelivered = UpdateDataSubscriptions(subscriptionEntry, update, *entity, id);
     m_entityMan->UpdateEntityData(id, update.Template, update.UpdatedData, undelivered);
 }
 
 std::vector<int> EntityUpdateParser::UpdateDataSubscriptions(SubscriptionEntry& subscriptionEntry,
-                                                             const RuntimeEntityUpdate& update,
+                                                             const RuntimeEntityUpdate& update, RuntimeEntity& entity,
                                                              const EntityId& entityId) {
-    const auto entity = m_entityMan->GetOrCreateEntity(entityId, update.Template, update.UpdatedData);
-    const auto counts = entity->CurrentOrAdd<SubscriptionCountData>();
+    const auto counts = entity.CurrentOrAdd<SubscriptionCountData>();
     Set<int>& subscribed = subscriptionEntry.SubscribedEntityData.GetOrAdd(entityId);
     AddDataSubscriptions(update, subscribed, counts->SubscriptionCounts);
     std::vector<int> undelivered = RemoveDataSubscriptions(update, subscribed, counts->SubscriptionCounts);

@@ -6,6 +6,7 @@ namespace Brask {
 
 class EntityId;
 class IEntityManager;
+class RuntimeEntity;
 class SubscriptionDetails;
 class SubscriptionEntry;
 
@@ -24,7 +25,7 @@ private:
     void ApplySingleUpdate(SubscriptionEntry& subscriptionEntry, const RuntimeEntityUpdate& update);
     /// Gives the data types that no view delivers any more.
     std::vector<int> UpdateDataSubscriptions(SubscriptionEntry& subscriptionEntry, const RuntimeEntityUpdate& update,
-                                             const EntityId& entityId);
+                                             RuntimeEntity& entity, const EntityId& entityId);
 
     Ref<IEntityManager> m_entityMan;
 };
