@@ -41,20 +41,15 @@ void InterstitialService::Reset() {
 }
 
 void InterstitialService::ActivateTimer() {
-    const auto scheduler = m_services.Lock()->TryGetServiceProvider<SchedulingService>();
+    const auto scheduler = SchedulingService::Find(m_services);
     if (!scheduler) return;
     const String schedule = BraskClientConfig::Instance().GetFeatureConfigString("InterstitialScheduleTime", "15m");
-    const auto timer = Make<SchedulingTimer>(
-        TIMER_KEY, SchedulingService::GetExpiryTime(SchedulingService::ParseDateTimeFromConfig(schedule.Str())));
-    timer->OnExpired.Add(Bind(this, &InterstitialService::TimerLoad));
-    scheduler->ActivateTimer(timer);
+    scheduler->ActivateTimer(TIMER_KEY, SchedulingService::ParseDateTimeFromConfig(schedule.Str()),
+                             Bind(this, &InterstitialService::TimerLoad));
 }
 
 void InterstitialService::ResetTimer() {
-    const auto services = m_services.Lock();
-    const auto scheduler = services ? services->TryGetServiceProvider<SchedulingService>() : nullptr;
-    if (!scheduler) return;
-    if (const auto timer = scheduler->GetTimerByKey(TIMER_KEY)) scheduler->ClearTimer(timer);
+    if (const auto scheduler = SchedulingService::Find(m_services)) scheduler->ClearTimerByKey(TIMER_KEY);
 }
 
 void InterstitialService::TimerLoad(const Ref<SchedulingTimer>&) {

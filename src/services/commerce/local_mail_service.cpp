@@ -72,10 +72,7 @@ void LocalMailService::Initialize() {
 
 void LocalMailService::Reset() {
     if (const auto timer = std::exchange(m_timer, nullptr)) {
-        const auto services = m_services.Lock();
-        if (const auto scheduler = services ? services->TryGetServiceProvider<SchedulingService>() : nullptr) {
-            scheduler->ClearTimer(timer);
-        }
+        if (const auto scheduler = SchedulingService::Find(m_services)) scheduler->ClearTimer(timer);
     }
     m_localMessages.clear();
     m_existingMailData.Clear();

@@ -55,19 +55,13 @@ void OfferService::ActivateTimer() {
 }
 
 void OfferService::ActivateTimer(TimeSpan after) {
-    const auto services = m_services.Lock();
-    const auto scheduler = services ? services->TryGetServiceProvider<SchedulingService>() : nullptr;
-    if (!scheduler) return;
-    const auto timer = Make<SchedulingTimer>(TIMER_KEY, SchedulingService::GetExpiryTime(after));
-    timer->OnExpired.Add(Bind(this, &OfferService::TimerLoad));
-    scheduler->ActivateTimer(timer);
+    if (const auto scheduler = SchedulingService::Find(m_services)) {
+        scheduler->ActivateTimer(TIMER_KEY, after, Bind(this, &OfferService::TimerLoad));
+    }
 }
 
 void OfferService::ResetTimer() {
-    const auto services = m_services.Lock();
-    const auto scheduler = services ? services->TryGetServiceProvider<SchedulingService>() : nullptr;
-    if (!scheduler) return;
-    if (const auto timer = scheduler->GetTimerByKey(TIMER_KEY)) scheduler->ClearTimer(timer);
+    if (const auto scheduler = SchedulingService::Find(m_services)) scheduler->ClearTimerByKey(TIMER_KEY);
 }
 
 void OfferService::TimerLoad(const Ref<SchedulingTimer>&) {

@@ -108,6 +108,22 @@ void SchedulingService::ClearTimer(const Ref<SchedulingTimer>& timer) {
     ProcessTimers();
 }
 
+Ref<SchedulingService> SchedulingService::Find(const WeakRef<IServiceContext>& services) {
+    const auto context = services.Lock();
+    return context ? context->TryGetServiceProvider<SchedulingService>() : nullptr;
+}
+
+void SchedulingService::ActivateTimer(String key, TimeSpan after,
+                                      Event<const Ref<SchedulingTimer>&>::Listener onExpired) {
+    const auto timer = Make<SchedulingTimer>(std::move(key), GetExpiryTime(after));
+    timer->OnExpired.Add(std::move(onExpired));
+    ActivateTimer(timer);
+}
+
+void SchedulingService::ClearTimerByKey(std::string_view key) {
+    if (const auto timer = GetTimerByKey(key)) ClearTimer(timer);
+}
+
 Ref<SchedulingTimer> SchedulingService::RepeatEvery(String timerName, int64_t timeMs,
                                                     Event<const Ref<SchedulingTimer>&>::Listener callbackAction) {
     auto timer = Make<SchedulingTimer>(std::move(timerName), GetExpiryTime(timeMs));

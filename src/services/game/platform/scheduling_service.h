@@ -58,6 +58,9 @@ public:
     /// Reads texts such as "15m", "2h30m" and "1d,12h".
     static TimeSpan ParseDateTimeFromConfig(std::string_view time);
 
+    /// The scheduler of these services; null once they are gone, or when they have none.
+    static Ref<SchedulingService> Find(const WeakRef<IServiceContext>& services);
+
     explicit SchedulingService(IServiceContext& services);
 
     /// Drops the timers when the player is another than last time.
@@ -70,6 +73,10 @@ public:
     void ActivateTimer(const Ref<SchedulingTimer>& timer);
     void ExpireTimer(const Ref<SchedulingTimer>& timer);
     void ClearTimer(const Ref<SchedulingTimer>& timer);
+    /// A one-shot timer under `key` that expires once `after` has passed.
+    void ActivateTimer(String key, TimeSpan after, Event<const Ref<SchedulingTimer>&>::Listener onExpired);
+    /// Clears the timer under `key`, if there is one.
+    void ClearTimerByKey(std::string_view key);
     /// Each period counts from the moment at which the last one was handled.
     Ref<SchedulingTimer> RepeatEvery(String timerName, int64_t timeMs,
                                      Event<const Ref<SchedulingTimer>&>::Listener callbackAction);
