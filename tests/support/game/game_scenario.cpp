@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/global.h"
 #include "engine/assets/resources.h"
+#include "engine/net/http.h"
 #include "foundation/service_context.h"
 #include "services/account/auth/brask_account.h"
 #include "services/account/auth/i_login_service.h"
@@ -63,6 +64,16 @@ void GameScenario::Pass(double seconds) {
 
 bool GameScenario::Await(const std::function<bool()>& condition) {
     return PumpUntil([&] { return Step(), condition(); }, std::chrono::seconds(8));
+}
+
+bool GameScenario::PassUntil(const std::function<bool()>& condition, int seconds) {
+    const auto settled = [&] { return condition() || Engine::HttpClient::Instance().PendingCount() == 0; };
+    for (int second = 0; second < seconds; ++second) {
+        if (!Await(settled)) return false;
+        if (condition()) return true;
+        Pass(1);
+    }
+    return Await(settled) && condition();
 }
 
 void GameScenario::Tap(std::string_view path) {

@@ -47,6 +47,10 @@ protected:
     void Pass(double seconds);
     /// Runs frames until the condition holds; false after 8 s of real time.
     [[nodiscard]] bool Await(const std::function<bool()>& condition);
+    /// Lets the clock run on a second at a time, a frame after each, until the condition holds; false once `seconds`
+    /// have passed. For what the game does once a span is over that it may put off, such as its heartbeat. The requests
+    /// in flight land before each second, so that the clock never overtakes an answer.
+    [[nodiscard]] bool PassUntil(const std::function<bool()>& condition, int seconds);
     /// Waits until the widget can be tapped, lets its panel come to rest, and taps it. A failure says why.
     void Tap(std::string_view path);
     /// The same, then types over the field's text.
