@@ -1,5 +1,7 @@
 #include "support/game/game_scenario.h"
 
+#include <thread>
+
 #include "app/application_state.h"
 #include "app/navigation/i_navigation_service.h"
 #include "app/stately/stately_state.h"
@@ -12,7 +14,6 @@
 #include "services/account/auth/brask_account.h"
 #include "services/account/auth/i_login_service.h"
 #include "services/account/i_auth_service.h"
-#include "support/pump.h"
 
 namespace Brask {
 
@@ -63,7 +64,14 @@ void GameScenario::Pass(double seconds) {
 }
 
 bool GameScenario::Await(const std::function<bool()>& condition) {
-    return PumpUntil([&] { return Step(), condition(); }, std::chrono::seconds(8));
+    constexpr int MinimumFrames = 800;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    for (int frame = 1;; ++frame) {
+        Step();  // a frame, which also delivers the network's callbacks
+        if (condition()) return true;
+        if (frame >= MinimumFrames && std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool GameScenario::PassUntil(const std::function<bool()>& condition, int seconds) {
