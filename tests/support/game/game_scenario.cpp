@@ -65,12 +65,16 @@ void GameScenario::Pass(double seconds) {
 
 bool GameScenario::Await(const std::function<bool()>& condition) {
     constexpr int MinimumFrames = 800;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
     for (int frame = 1;; ++frame) {
         Step();  // a frame, which also delivers the network's callbacks
-        if (condition()) return true;
-        if (frame >= MinimumFrames && std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const bool holds = condition();
+        const auto now = steady_clock::now();
+        m_lastWait = {frame, duration<double>(now - start).count()};
+        if (holds) return true;
+        if (frame >= MinimumFrames && now - start > seconds(8)) return false;
+        std::this_thread::sleep_for(milliseconds(1));
     }
 }
 
@@ -146,7 +150,8 @@ void GameScenario::ForgetCodes() {
 }
 
 std::string GameScenario::Log() const {
-    return "errors:\n" + Join("\n", m_log.Errors()).Str();
+    return fmt::format("in \"{}\", the last wait ran {} frames in {:.1f} s; errors:\n{}", StateOf("base").Str(),
+                       m_lastWait.Frames, m_lastWait.Seconds, Join("\n", m_log.Errors()).Str());
 }
 
 Path GameScenario::SaveScreenshot(const String& name) {

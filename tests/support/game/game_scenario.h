@@ -84,7 +84,7 @@ protected:
     String AwaitCodeSentTo(const std::string& email);
     void ForgetCodes();
 
-    /// The errors that were logged, one to a line, for failure messages.
+    /// Where the game is and the errors that were logged, one to a line, for failure messages.
     std::string Log() const;
     /// Writes the last frame below the test's folder, or in the folder BRASK_TEST_SCREENSHOTS names, and returns its
     /// path. Only a client started `Offscreen` draws.
@@ -111,6 +111,11 @@ protected:
 
 private:
     std::string m_device = "client";
+    /// How long the last `Await` ran, for failure messages.
+    struct {
+        int Frames = 0;
+        double Seconds = 0;
+    } m_lastWait;
     std::optional<Application> m_application;
 };
 
