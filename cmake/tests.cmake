@@ -29,9 +29,10 @@ foreach(folder ${folders})
     add_test(NAME ${folder} COMMAND ${folder}_tests --gtest_brief=1)
     set_tests_properties(${folder} PROPERTIES LABELS ${folder})
 endforeach()
-# The whole game against the dev server waits on real time as well as the stepped clock, so it runs on its own.
+# The whole game against the dev server waits on real time as well as the stepped clock, so it runs on its own. It
+# takes a minute on a quiet machine and over twelve on a busy one, so it has more than the usual time.
 if(TARGET scenarios_tests)
-    set_tests_properties(scenarios PROPERTIES RUN_SERIAL TRUE)
+    set_tests_properties(scenarios PROPERTIES RUN_SERIAL TRUE TIMEOUT 1800)
 endif()
 
 brask_sources(sources bench)
