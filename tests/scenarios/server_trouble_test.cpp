@@ -80,8 +80,8 @@ TEST_F(ServerTrouble, Reconnect) {
 
     m_server.Stop();
     m_server.ForgetReceived();
-    Pass(31);  // the next heartbeat
-    ASSERT_TRUE(Await([&] { return CanSee("NetworkWarning"); })) << Log();
+    // The next heartbeat finds it gone; it is due 30 s after the last push, which may still have been on its way.
+    ASSERT_TRUE(PassUntil([&] { return CanSee("NetworkWarning"); }, 61)) << Log();
     for (int second = 0; second < 20; ++second) Pass(1);
     EXPECT_TRUE(CanSee("NetworkWarning"));
 
