@@ -145,7 +145,7 @@ TEST_F(ServerTrouble, ForcedUpdateDuringTheGame) {
     m_server.SetMinimumVersion("99.0.0");
     // The next heartbeat brings the news, or a push does. The heartbeat is due 30 s after the last push, and a push
     // may still be on its way.
-    ASSERT_TRUE(PassUntil([] { return IsIn("base", "Forced Update"); }, 61)) << StateOf("base").Str() << "; " << Log();
+    ASSERT_TRUE(PassUntil([] { return IsIn("base", "Forced Update"); }, 61)) << Log();
     Tap("Card/Update");
     ASSERT_TRUE(Await([&] { return !opener->Opened.empty(); })) << Log();
     EXPECT_EQ(opener->Opened.front(), m_server.Url("/update"));
