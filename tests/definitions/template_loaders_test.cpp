@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "core/zip.h"
 #include "definitions/definition_database.h"
+#include "schema/definitions/galaxy_generated.h"
 #include "schema/definitions/store_generated.h"
 #include "support/game/definition_packages.h"
 #include "support/log_capture.h"
@@ -160,28 +161,44 @@ Bytes VipSettings(const char* name, std::vector<int32_t> keys, const std::option
     return {builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize()};
 }
 
+/// A spline whose one knot lacks the position that every knot must have.
+Bytes KnotWithoutPosition() {
+    flatbuffers::FlatBufferBuilder builder;
+    const std::vector knots{Tables::CreateBezierKnot(builder)};
+    const std::vector definitions{Tables::CreateBezierSplineDataDefinitionDirect(
+        builder, Tables::CreateEntityTemplateDirect(builder, "path"), &knots)};
+    builder.Finish(Tables::CreateBezierSplineDataDefinitionListDirect(builder, &definitions));
+    return {builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize()};
+}
+
 TEST_F(TemplateLoadersTest, AnUnsoundEntryFailsThePackageButKeepsWhatCameBefore) {
+    struct Case {
+        const char* Name;
+        const char* Entry;
+        Bytes Content;
+    };
     const ZipArchive good(PackDefinitions("BuffSet: {before: {}}\nVideoDefinition: {after: {}}"));
     Bytes cutShort = VipSettings("vip", {1}, {{2}});
     cutShort.resize(cutShort.size() / 2);
-    const Map<String, Bytes> cases = {
-        {"no header", VipSettings(nullptr, {}, {})},
-        {"no name", VipSettings("", {}, {})},
-        {"repeated key", VipSettings("vip", {1, 1}, {{2, 3}})},
-        {"too few values", VipSettings("vip", {1, 2}, {{3}})},
-        {"cut short", cutShort},
-        {"empty", {}},
+    const Case cases[] = {
+        {"no header", "VIPSettingsDefinition.bin", VipSettings(nullptr, {}, {})},
+        {"no name", "VIPSettingsDefinition.bin", VipSettings("", {}, {})},
+        {"repeated key", "VIPSettingsDefinition.bin", VipSettings("vip", {1, 1}, {{2, 3}})},
+        {"too few values", "VIPSettingsDefinition.bin", VipSettings("vip", {1, 2}, {{3}})},
+        {"cut short", "VIPSettingsDefinition.bin", cutShort},
+        {"empty", "VIPSettingsDefinition.bin", {}},
+        {"knot without position", "BezierSplineDataDefinition.bin", KnotWithoutPosition()},
     };
-    for (const auto& [name, entry] : cases) {
-        SCOPED_TRACE(name.Str());
+    for (const Case& bad : cases) {
+        SCOPED_TRACE(bad.Name);
         const LogCapture log;
         m_database->Clear();
         EXPECT_FALSE(LoadEntries({{"VideoDefinition.bin", good.Read("VideoDefinition.bin")},
-                                  {"VIPSettingsDefinition.bin", entry},
+                                  {bad.Entry, bad.Content},
                                   {"BuffSet.bin", good.Read("BuffSet.bin")}}));
         EXPECT_TRUE(Find<BuffSetData>("before"));
         EXPECT_FALSE(m_database->TryGetDefinition("after"));
-        EXPECT_TRUE(log.Contains("VIPSettingsDefinition.bin"));
+        EXPECT_TRUE(log.Contains(bad.Entry));
     }
 }
 
