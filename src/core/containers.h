@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/small_block_allocator.h"
 #include "core/string.h"
 
 namespace Brask {
@@ -43,20 +44,20 @@ int CountOf(const List& list) {
 }
 
 /// The index of the first equal element, or -1.
-template <class T, class U>
-int IndexOf(const std::vector<T>& list, const U& item) {
+template <class T, class A, class U>
+int IndexOf(const std::vector<T, A>& list, const U& item) {
     auto found = std::find(list.begin(), list.end(), item);
     return found == list.end() ? -1 : static_cast<int>(found - list.begin());
 }
 
-template <class T, class U>
-bool Contains(const std::vector<T>& list, const U& item) {
+template <class T, class A, class U>
+bool Contains(const std::vector<T, A>& list, const U& item) {
     return IndexOf(list, item) >= 0;
 }
 
 /// Removes the first equal element and tells whether there was one.
-template <class T, class U>
-bool RemoveFirst(std::vector<T>& list, const U& item) {
+template <class T, class A, class U>
+bool RemoveFirst(std::vector<T, A>& list, const U& item) {
     int index = IndexOf(list, item);
     if (index < 0) return false;
     [[maybe_unused]] T removed = std::move(list[index]);  // Released once the list is whole again.
@@ -180,15 +181,25 @@ protected:
     /// Up to this many slots, holes included, a table is scanned.
     static constexpr size_t ScannedSlots = 8;
 
-    Entry* FindEntry(KeyArg key) const {
-        const size_t position = PositionOf(key);
+    /// What the index files a key by. A caller that both looks a key up and adds it hashes it once, with this.
+    static uint32_t CodeOf(KeyArg key) {
+        return static_cast<uint32_t>((static_cast<uint64_t>(Hash()(key)) * 0x9E3779B97F4A7C15u) >> 32);
+    }
+    Entry* FindEntry(KeyArg key) const { return FindEntry(key, CodeOf(key)); }
+    Entry* FindEntry(KeyArg key, uint32_t code) const {
+        const size_t position = PositionOf(key, code);
         return position == End ? nullptr : const_cast<Entry*>(&*m_slots[position].Item);
     }
     Entry& Append(Entry entry) {
+        const uint32_t code = CodeOf(KeyOf(entry));
+        return Append(std::move(entry), code);
+    }
+    /// `code` is that of the entry's key.
+    Entry& Append(Entry entry, uint32_t code) {
         const bool isFull = m_index.empty() ? m_slots.size() >= ScannedSlots : m_slots.size() >= m_index.size() / 2;
         if (isFull) Rebuild(2 * m_count);
         if (m_slots.empty()) m_slots.reserve(4);
-        m_slots.push_back({CodeOf(KeyOf(entry)), std::move(entry)});
+        m_slots.push_back({code, std::move(entry)});
         if (!m_index.empty()) Link(m_slots.size() - 1);
         ++m_count;
         return *m_slots.back().Item;
@@ -202,12 +213,9 @@ private:
             return entry.first;
         }
     }
-    static uint32_t CodeOf(KeyArg key) {
-        return static_cast<uint32_t>((static_cast<uint64_t>(Hash()(key)) * 0x9E3779B97F4A7C15u) >> 32);
-    }
-    size_t PositionOf(KeyArg key) const {
+    size_t PositionOf(KeyArg key) const { return m_count == 0 ? End : PositionOf(key, CodeOf(key)); }
+    size_t PositionOf(KeyArg key, uint32_t code) const {
         if (m_count == 0) return End;
-        const uint32_t code = CodeOf(key);
         if (m_index.empty()) {
             for (size_t position = 0; position < m_slots.size(); ++position) {
                 const Slot& slot = m_slots[position];
@@ -246,8 +254,9 @@ private:
         std::swap(m_count, other.m_count);
     }
 
-    std::vector<Slot> m_slots;
-    std::vector<uint32_t> m_index;  // Position + 1, or 0 for free.
+    // Most tables are small and short-lived, such as those of a component, so their storage comes from the pool.
+    std::vector<Slot, SmallBlockAllocator<Slot>> m_slots;
+    std::vector<uint32_t, SmallBlockAllocator<uint32_t>> m_index;  // Position + 1, or 0 for free.
     size_t m_count = 0;
 };
 
@@ -276,25 +285,36 @@ public:
 
     /// Throws `ArgumentError` for a key that is already there.
     V& Add(K key, V value) {
-        if (this->Contains(key)) Detail::ThrowDuplicateKey();
-        return this->Append({std::move(key), std::move(value)}).second;
+        const uint32_t code = this->CodeOf(key);
+        if (this->FindEntry(key, code)) Detail::ThrowDuplicateKey();
+        return this->Append({std::move(key), std::move(value)}, code).second;
     }
     bool TryAdd(K key, V value) {
-        if (this->Contains(key)) return false;
-        this->Append({std::move(key), std::move(value)});
+        const uint32_t code = this->CodeOf(key);
+        if (this->FindEntry(key, code)) return false;
+        this->Append({std::move(key), std::move(value)}, code);
         return true;
     }
     /// Adds, or replaces in place.
     void Set(K key, V value) {
-        if (V* existing = Find(key)) {
-            std::swap(*existing, value);
+        const uint32_t code = this->CodeOf(key);
+        if (Entry* existing = this->FindEntry(key, code)) {
+            std::swap(existing->second, value);
         } else {
-            this->Append({std::move(key), std::move(value)});
+            this->Append({std::move(key), std::move(value)}, code);
         }
     }
     V& GetOrAdd(const K& key) {
-        V* existing = Find(key);
-        return existing ? *existing : this->Append({key, V()}).second;
+        const uint32_t code = this->CodeOf(key);
+        Entry* existing = this->FindEntry(key, code);
+        return existing ? existing->second : this->Append({key, V()}, code).second;
+    }
+    /// The value, or what `make()` gives for a missing key, which is then added with it.
+    template <class Maker>
+    V& GetOrAdd(KeyArg key, Maker&& make) {
+        const uint32_t code = this->CodeOf(key);
+        Entry* existing = this->FindEntry(key, code);
+        return existing ? existing->second : this->Append({K(key), make()}, code).second;
     }
 
     /// The value, or null for a missing key.
@@ -338,8 +358,9 @@ public:
 
     /// False for an item that is already there.
     bool Add(T item) {
-        if (this->Contains(item)) return false;
-        this->Append(std::move(item));
+        const uint32_t code = this->CodeOf(item);
+        if (this->FindEntry(item, code)) return false;
+        this->Append(std::move(item), code);
         return true;
     }
     std::vector<T> ToVector() const { return {this->begin(), this->end()}; }

@@ -70,7 +70,11 @@ void* Detail::TakeSmallBlock(size_t size) {
     const size_t index = (size - 1) / Granule;
     ThreadBlocks& blocks = t_blocks;
     if (FreeBlock* block = blocks.Free[index]) {
-        blocks.Free[index] = block->Next;
+        // Freed blocks are seldom in the cache, and each one names the next: fetching that one now spares the next
+        // request of this size a wait on memory.
+        FreeBlock* next = block->Next;
+        blocks.Free[index] = next;
+        if (next) __builtin_prefetch(next, 1);
         return block;
     }
     const size_t blockSize = (index + 1) * Granule;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/error.h"
+#include "core/small_block_allocator.h"
 #include "core/string.h"
 
 namespace Brask {
@@ -43,11 +44,6 @@ void Retain(WeakCell* cell) noexcept;
 void Release(WeakCell* cell) noexcept;
 /// The object with one more reference, or null once it is being freed.
 Object* TryLock(WeakCell* cell) noexcept;
-/// The memory of objects and other small records that come and go by the thousand, such as a frame's components.
-/// Blocks of up to a few hundred bytes are kept for reuse by the thread that frees them, and never given back; larger
-/// ones go to the heap. Under the address sanitizer everything goes to the heap, so that it sees each block.
-void* AllocateSmall(size_t size);
-void FreeSmall(void* block, size_t size) noexcept;
 }  // namespace Detail
 
 /// Lets the heap keep what a frame frees for the frames that follow, rather than hand it back to the system and fault

@@ -1,11 +1,19 @@
 #pragma once
 
-#include "core/object.h"
+#include <cstddef>
 
 namespace Brask {
 
+namespace Detail {
+/// The memory of objects and other small records that come and go by the thousand, such as a frame's components.
+/// Blocks of up to a few hundred bytes are kept for reuse by the thread that frees them, and never given back; larger
+/// ones go to the heap. Under the address sanitizer everything goes to the heap, so that it sees each block.
+void* AllocateSmall(size_t size);
+void FreeSmall(void* block, size_t size) noexcept;
+}  // namespace Detail
+
 /// A standard allocator over the blocks that objects are made in, for the shared records that come and go as often as
-/// objects do, such as the text that an entity id's copies share.
+/// objects do, such as the text that an entity id's copies share, or the slots of a small table.
 template <class T>
 struct SmallBlockAllocator {
     using value_type = T;

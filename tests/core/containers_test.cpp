@@ -55,6 +55,33 @@ TEST(MapTest, KeepsInsertionOrderAndFindsEveryKeyAsItGrowsAndShrinks) {
     EXPECT_THAT(set.ToVector(), testing::ElementsAre("b", "a"));
 }
 
+TEST(MapTest, GetOrAddMakesTheValueOnlyForAMissingKey) {
+    Map<String, int> map;
+    int made = 0;
+    const auto make = [&] { return ++made * 10; };
+    EXPECT_EQ(map.GetOrAdd("b", make), 10);
+    EXPECT_EQ(map.GetOrAdd("a", make), 20);
+    EXPECT_EQ(map.GetOrAdd(std::string_view("b"), make), 10);
+    for (int i = 0; i < 20; ++i) map.GetOrAdd(std::to_string(i), make);  // Past the scanned size, to the index.
+    EXPECT_EQ(map.GetOrAdd("a", make), 20);
+    EXPECT_EQ(made, 22);
+    EXPECT_EQ(map.Count(), 22);
+    EXPECT_EQ(map.Keys().front(), "b");
+}
+
+// Table storage comes from the thread's pool; a table may still be filled on one thread and freed on another.
+TEST(MapTest, TablesMadeOnOneThreadAreFreedOnAnother) {
+    std::vector<Map<int, String>> tables(200);
+    for (size_t i = 0; i < tables.size(); ++i) {
+        for (int key = 0; key <= static_cast<int>(i % 40); ++key) tables[i].Add(key, std::to_string(key));
+    }
+    std::thread([&] { tables.clear(); }).join();
+    Map<int, String> again;
+    for (int key = 0; key < 40; ++key) again.Add(key, "x");
+    EXPECT_EQ(again.Count(), 40);
+    EXPECT_EQ(again.At(39), "x");
+}
+
 TEST(SmallBlocksTest, ReusesFreedBlocksOfTheirSizeAndNeverHandsOneOutTwice) {
     std::vector<void*> taken;
     for (size_t size : {1, 16, 17, 200, 512, 513, 4096}) {

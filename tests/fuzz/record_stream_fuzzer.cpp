@@ -14,7 +14,7 @@ void Parse(ByteSpan frame) {
         MessageTypes type{};
         const auto message = MessageParser::ParseMessage(frame, type);
         for (const auto& [id, update] : message->EntityUpdates) {
-            if (id != update->EntityId || Contains(update->UpdatedData, nullptr)) std::abort();
+            if (id != update->EntityId.Id() || Contains(update->UpdatedData, nullptr)) std::abort();
         }
     } catch (const Error&) {
         // Refused, as it should be.

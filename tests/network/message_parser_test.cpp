@@ -116,6 +116,7 @@ TEST_F(MessageParserTest, RecordsOfOneEntityMeetInOneUpdateUnderTheFirstTemplate
     EXPECT_EQ(m_type, MessageTypes::DeleteMessage);
 
     const auto b = message->EntityUpdates.At("b");
+    EXPECT_EQ(b->EntityId, EntityId("b"));
     EXPECT_EQ(b->Template, "first");
     EXPECT_TRUE(b->MarkForDelete);
     ASSERT_EQ(b->UpdatedData.size(), 2);

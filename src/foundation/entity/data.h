@@ -34,7 +34,8 @@ public:
     uint32_t ModifiedFlagsImpl = 0;
 };
 
-using DataList = std::vector<Ref<IData>>;
+/// Lists of components come and go with every pushed record, so they live in the small-block pool.
+using DataList = std::vector<Ref<IData>, SmallBlockAllocator<Ref<IData>>>;
 
 /// Hands out small, dense ids to component classes in order of first use. They differ from run to run, so they are
 /// never stored or sent. Any thread.

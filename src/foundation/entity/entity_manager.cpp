@@ -33,8 +33,7 @@ EntityManager::EntityManager(Ref<IEntityTemplateProvider> templateProvider)
 
 Ref<RuntimeEntity> EntityManager::CreateEntity(const EntityId& id, const Ref<IEntityTemplate>& entityTemplate,
                                                const DataList& datas) {
-    CheckCanAdd(id);
-    auto entity = AddEntity(id, entityTemplate, datas);
+    auto entity = AddEntity(id, entityTemplate, datas, CheckCanAdd(id));
     OfferToProcessors(entity);
     return entity;
 }
@@ -52,18 +51,19 @@ Ref<RuntimeEntity> EntityManager::CreateEntity(const String& templateName, const
 }
 
 EntityList EntityManager::CreateEntitiesFromData(const std::vector<RuntimeEntityData>& datas) {
-    Map<EntityId, Ref<IEntityTemplate>> templates;
+    Map<EntityId, std::pair<Ref<IEntityTemplate>, Ref<RuntimeEntity>>> templates;  // With the dying namesake.
     for (const auto& record : datas) {
-        CheckCanAdd(record.EntityId);
+        auto dying = CheckCanAdd(record.EntityId);
         const bool isNamed = record.Template && !record.Template->IsEmpty();
         auto found = isNamed ? record.Template->Value(*m_templateProvider) : nullptr;
         if (isNamed && !found) throw Error("Could not find template named " + record.Template->Name().Str());
-        if (!templates.TryAdd(record.EntityId, found)) throw Error("Entity with Existing Id being added");
+        if (!templates.TryAdd(record.EntityId, {found, dying})) throw Error("Entity with Existing Id being added");
     }
 
     EntityList created;
     for (const auto& record : datas) {
-        created.push_back(AddEntity(record.EntityId, templates.At(record.EntityId), record.Data));
+        const auto& [found, dying] = templates.At(record.EntityId);
+        created.push_back(AddEntity(record.EntityId, found, record.Data, dying));
     }
     for (const auto& entity : created) OfferToProcessors(entity);
     return created;
@@ -224,19 +224,20 @@ Ref<IEntityTemplate> EntityManager::FindTemplate(const String& name) const {
     return m_templateProvider ? m_templateProvider->GetTemplate(name) : nullptr;
 }
 
-void EntityManager::CheckCanAdd(const EntityId& id) const {
+Ref<RuntimeEntity> EntityManager::CheckCanAdd(const EntityId& id) const {
     if (m_isPostInitializingEntity) {
         throw Error("Trying to add a RuntimeEntity during PostInitialize. This is not allowed");
     }
     if (id.IsEmpty()) throw ArgumentError("Trying to add a RuntimeEntity with an empty EntityId");
     const auto& existing = m_entities.Find(id);
     if (existing && !existing->IsQueuedForDestroy()) throw Error("Entity with Existing Id being added");
+    return existing;
 }
 
 Ref<RuntimeEntity> EntityManager::AddEntity(const EntityId& id, const Ref<IEntityTemplate>& entityTemplate,
-                                            const DataList& datas) {
+                                            const DataList& datas, const Ref<RuntimeEntity>& dying) {
     auto entity = Make<RuntimeEntity>(id, this);
-    if (const auto dying = GetEntity(id)) {
+    if (dying) {
         m_entities.Remove(dying);
         entity->m_stage = RuntimeEntity::Stage::Waiting;
         m_successors.Set(entity->UniqueId(), entity);

@@ -113,8 +113,11 @@ private:
     EntityList GetEntitiesWithData(int typeId) const;
     Ref<IEntityTemplate> FindTemplate(const String& name) const;
 
-    void CheckCanAdd(const EntityId& id) const;
-    Ref<RuntimeEntity> AddEntity(const EntityId& id, const Ref<IEntityTemplate>& entityTemplate, const DataList& datas);
+    /// Gives the entity that holds the id, which can only be one queued for destruction, or null.
+    Ref<RuntimeEntity> CheckCanAdd(const EntityId& id) const;
+    /// `dying` is what `CheckCanAdd` gave.
+    Ref<RuntimeEntity> AddEntity(const EntityId& id, const Ref<IEntityTemplate>& entityTemplate, const DataList& datas,
+                                 const Ref<RuntimeEntity>& dying);
     void OfferToProcessors(const Ref<RuntimeEntity>& entity);
     void StoreData(RuntimeEntity& entity, const DataList& datas);
     void Enqueue(RuntimeEntity& entity, int flag);

@@ -5,6 +5,15 @@
 #include <ranges>
 
 namespace Brask {
+namespace {
+
+// An index entry holds a slot's position + 1 under the top bits of its code, so that a probe passes over most other
+// entries without reading their slots: a look-up that misses, as each new entity's does, mostly stays in the index.
+constexpr uint32_t PositionBits = 24;
+constexpr uint32_t PositionMask = (1u << PositionBits) - 1;
+constexpr uint32_t TagMask = ~PositionMask;
+
+}  // namespace
 
 void RuntimeEntityList::Add(const Ref<RuntimeEntity>& entity) {
     const EntityId& id = entity->UniqueId();
@@ -54,24 +63,29 @@ uint32_t RuntimeEntityList::CodeOf(const EntityId& id) {
 size_t RuntimeEntityList::PositionOf(const EntityId& id) const {
     if (m_count == 0) return None;
     const uint32_t code = CodeOf(id);
+    const uint32_t tag = code & TagMask;
     const size_t mask = m_index.size() - 1;
     for (size_t i = code & mask; m_index[i] != 0; i = (i + 1) & mask) {
-        const Slot& slot = m_slots[m_index[i] - 1];
-        if (slot.Code == code && slot.Entity && slot.Entity->UniqueId() == id) return m_index[i] - 1;
+        if ((m_index[i] & TagMask) != tag) continue;
+        const size_t position = (m_index[i] & PositionMask) - 1;
+        const Slot& slot = m_slots[position];
+        if (slot.Code == code && slot.Entity && slot.Entity->UniqueId() == id) return position;
     }
     return None;
 }
 
 void RuntimeEntityList::Link(size_t position) {
     const size_t mask = m_index.size() - 1;
-    size_t i = m_slots[position].Code & mask;
+    const uint32_t code = m_slots[position].Code;
+    size_t i = code & mask;
     while (m_index[i] != 0) i = (i + 1) & mask;
-    m_index[i] = static_cast<uint32_t>(position + 1);
+    m_index[i] = (code & TagMask) | static_cast<uint32_t>(position + 1);
 }
 
 void RuntimeEntityList::Rebuild(size_t wanted) {
     size_t capacity = 8;
     while (capacity < wanted) capacity *= 2;
+    if (capacity > PositionMask) throw Error("Too many entities in one list");
     std::erase_if(m_slots, [](const Slot& slot) { return !slot.Entity; });
     m_slots.reserve(capacity);
     m_index.assign(2 * capacity, 0);

@@ -47,8 +47,8 @@ private:
     void Rebuild(size_t wanted);
     const EntityList& Sorted() const;
 
-    std::vector<Slot> m_slots;     // In order of adding, with holes.
-    std::vector<uint32_t> m_index;  // Position + 1, or 0 for free.
+    std::vector<Slot> m_slots;      // In order of adding, with holes.
+    std::vector<uint32_t> m_index;  // Position + 1 under the top bits of the code, or 0 for free.
     size_t m_count = 0;
     mutable EntityList m_sorted;
     mutable EntityList m_added;  // Since the order was last made, unless it grew past the list: then all is sorted.

@@ -29,25 +29,22 @@ const MessageParserEntry* FindParser(MessageTypes type) {
     return index < table.size() ? &table[index] : nullptr;
 }
 
-/// How many records a frame holds, as far as their headers tell; the parse finds any fault in them.
-size_t CountRecords(ByteSpan message) {
-    size_t count = 0;
-    while (message.size() >= HeaderSize) {
-        const size_t length = ReadBigEndian(message.first(LengthSize));
-        if (length > message.size() - HeaderSize) break;
-        message = message.subspan(HeaderSize + length);
-        ++count;
-    }
-    return count;
+/// How many records a frame holds, judged by its first: a large frame mostly carries records of one kind and of about
+/// one size. (Walking all the headers would wait on memory at each, since each tells where the next one begins.) The
+/// parse finds any fault in them.
+size_t EstimateRecords(ByteSpan message) {
+    constexpr size_t SmallestPayload = 32;  // A root table that names an entity takes about this much.
+    if (message.size() < HeaderSize) return 0;
+    const size_t length = ReadBigEndian(message.first(LengthSize));
+    return message.size() / (HeaderSize + std::max(length, SmallestPayload));
 }
 
 Ref<RuntimeEntityUpdate> FindOrAddUpdate(const flatbuffers::String* id, String templateName, UpdateMessage& updates) {
     if (!id) throw ArgumentError("A message does not name its entity");
     const std::string_view identifier = id->string_view();
-    if (const auto* update = updates.EntityUpdates.Find(identifier)) return *update;
-    auto update = Make<RuntimeEntityUpdate>(String(identifier), std::move(templateName));
-    updates.EntityUpdates.Add(update->EntityId, update);
-    return update;
+    return updates.EntityUpdates.GetOrAdd(identifier, [&] {
+        return Make<RuntimeEntityUpdate>(EntityId::FromString(identifier), std::move(templateName));
+    });
 }
 
 }  // namespace
@@ -55,7 +52,7 @@ Ref<RuntimeEntityUpdate> FindOrAddUpdate(const flatbuffers::String* id, String t
 Ref<UpdateMessage> MessageParser::ParseMessage(ByteSpan message, MessageTypes& msgType) {
     auto updates = Make<UpdateMessage>();
     msgType = MessageTypes::Invalid;
-    updates->EntityUpdates.Reserve(CountRecords(message));  // Most records are about an entity of their own.
+    updates->EntityUpdates.Reserve(EstimateRecords(message));  // Most records are about an entity of their own.
     Bytes payload;  // Records lie unaligned in the frame, so each is read from a copy.
     while (!message.empty()) {
         if (message.size() < HeaderSize) throw OutOfRangeError("The frame ends inside a record's header");

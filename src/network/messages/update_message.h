@@ -3,21 +3,23 @@
 #include "components/enums.h"
 #include "core/containers.h"
 #include "foundation/entity/data.h"
+#include "foundation/entity/entity_id.h"
 
 namespace Brask {
 
 /// The changes that one frame carries for one entity.
 class RuntimeEntityUpdate final : public Object {
 public:
-    RuntimeEntityUpdate(String identifier, String templateName)
+    RuntimeEntityUpdate(Brask::EntityId identifier, String templateName)
         : EntityId(std::move(identifier)), Template(std::move(templateName)) {}
 
-    String EntityId;
+    /// The entity that it makes or changes shares this id, text and all.
+    Brask::EntityId EntityId;
     /// As the first record about the entity named it; empty when that was a deletion or a removal.
     String Template;
     bool MarkForDelete = false;
     /// In the order of the records. A component type may occur more than once.
-    std::vector<Ref<IData>> UpdatedData;
+    DataList UpdatedData;
     /// Data type ids.
     std::vector<int> DataTypesToRemove;
 };

@@ -40,13 +40,13 @@ void EntityUpdateParser::ApplyUpdates(SubscriptionDetails& subscriptions, Subscr
 }
 
 void EntityUpdateParser::ApplyDelete(SubscriptionDetails& subscriptions, const RuntimeEntityUpdate& update) {
-    const EntityId id = EntityId::FromString(update.EntityId);
+    const EntityId& id = update.EntityId;
     m_entityMan->QueueDestroy(id);
     subscriptions.RemoveEntity(id);
 }
 
 void EntityUpdateParser::ApplySingleUpdate(SubscriptionEntry& subscriptionEntry, const RuntimeEntityUpdate& update) {
-    const EntityId id = EntityId::FromString(update.EntityId);
+    const EntityId& id = update.EntityId;
     const auto existing = m_entityMan->GetEntity(id);
     // A removal names no template, so the entity that it would make could never get one.
     const bool isBareRemoval = update.UpdatedData.empty() && update.Template.IsNullOrEmpty();
