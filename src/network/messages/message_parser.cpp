@@ -42,9 +42,10 @@ size_t EstimateRecords(ByteSpan message) {
 Ref<RuntimeEntityUpdate> FindOrAddUpdate(const flatbuffers::String* id, String templateName, UpdateMessage& updates) {
     if (!id) throw ArgumentError("A message does not name its entity");
     const std::string_view identifier = id->string_view();
-    return updates.EntityUpdates.GetOrAdd(identifier, [&] {
-        return Make<RuntimeEntityUpdate>(EntityId::FromString(identifier), std::move(templateName));
-    });
+    if (const auto* update = updates.EntityUpdates.Find(identifier)) return *update;
+    auto update = Make<RuntimeEntityUpdate>(EntityId::FromString(identifier), std::move(templateName));
+    updates.EntityUpdates.Add(update->EntityId.Id().View(), update);
+    return update;
 }
 
 }  // namespace

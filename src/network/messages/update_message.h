@@ -29,8 +29,9 @@ class UpdateMessage final : public Object {
 public:
     bool IsError() const { return !ErrorDetails.empty(); }
 
-    /// By entity id, in the order in which the frame first names them.
-    Map<String, Ref<RuntimeEntityUpdate>> EntityUpdates;
+    /// By entity id, in the order in which the frame first names them. Each key is the text of its update's own id,
+    /// which never changes and lives as long as the update, so a frame keeps each id once. Entries are only ever added.
+    Map<std::string_view, Ref<RuntimeEntityUpdate>> EntityUpdates;
     /// One entry for each error record. The type and the code are those of the last.
     std::vector<String> ErrorDetails;
     ExceptionType ErrorType = ExceptionType::General;
