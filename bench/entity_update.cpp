@@ -92,12 +92,14 @@ void EntityUpdateFloor(benchmark::State& state) {
     std::unordered_map<std::string, std::unique_ptr<PlainPosition>> positions;
     for (const auto& id : ids) positions.emplace(id.Id().Str(), std::make_unique<PlainPosition>());
     Shuffle(ids);
+    std::vector<std::string> keys;
+    for (const auto& id : ids) keys.push_back(id.Id().Str());
     Observer counter;
     Observer* observer = &counter;
     benchmark::DoNotOptimize(observer);
     for (auto _ : state) {
-        for (const auto& id : ids) {
-            auto& position = positions.find(id.Id().Str())->second;
+        for (const auto& key : keys) {
+            auto& position = positions.find(key)->second;
             position = std::make_unique<PlainPosition>();
             observer->OnModified(*position);
         }

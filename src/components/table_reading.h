@@ -28,7 +28,9 @@ T FromTableValue(Source source) {
     if constexpr (std::is_same_v<T, String>) {
         return source ? String(std::string_view(source->c_str(), source->size())) : String();
     } else if constexpr (std::is_same_v<T, RuntimeEntityRef>) {
-        return RuntimeEntityRef(EntityId(FromTableValue<String>(source)));
+        if (!source) return RuntimeEntityRef();
+        const std::string_view text(source->c_str(), source->size());
+        return RuntimeEntityRef(EntityId(text, EntityId::HashOf(text)));
     } else if constexpr (IsRef<T>) {
         return T::Element::FromTable(source);
     } else if constexpr (std::is_pointer_v<Source>) {

@@ -182,8 +182,9 @@ protected:
     static constexpr size_t ScannedSlots = 8;
 
     /// What the index files a key by. A caller that both looks a key up and adds it hashes it once, with this.
-    static uint32_t CodeOf(KeyArg key) {
-        return static_cast<uint32_t>((static_cast<uint64_t>(Hash()(key)) * 0x9E3779B97F4A7C15u) >> 32);
+    static uint32_t CodeOf(KeyArg key) { return CodeOfHash(Hash()(key)); }
+    static uint32_t CodeOfHash(size_t hash) {
+        return static_cast<uint32_t>((static_cast<uint64_t>(hash) * 0x9E3779B97F4A7C15u) >> 32);
     }
     Entry* FindEntry(KeyArg key) const { return FindEntry(key, CodeOf(key)); }
     Entry* FindEntry(KeyArg key, uint32_t code) const {
@@ -285,7 +286,12 @@ public:
 
     /// Throws `ArgumentError` for a key that is already there.
     V& Add(K key, V value) {
-        const uint32_t code = this->CodeOf(key);
+        const size_t hash = Hash()(key);
+        return Add(std::move(key), std::move(value), hash);
+    }
+    /// For a caller that has the key's hash, `Hash()(key)`, already.
+    V& Add(K key, V value, size_t hash) {
+        const uint32_t code = this->CodeOfHash(hash);
         if (this->FindEntry(key, code)) Detail::ThrowDuplicateKey();
         return this->Append({std::move(key), std::move(value)}, code).second;
     }
@@ -323,6 +329,11 @@ public:
         return entry ? &entry->second : nullptr;
     }
     const V* Find(KeyArg key) const { return const_cast<Map*>(this)->Find(key); }
+    /// `hash` is `Hash()(key)`.
+    V* Find(KeyArg key, size_t hash) {
+        Entry* entry = this->FindEntry(key, this->CodeOfHash(hash));
+        return entry ? &entry->second : nullptr;
+    }
     /// Throws `KeyNotFoundError` for a missing key.
     V& At(KeyArg key) {
         V* value = Find(key);

@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstdlib>
 #include <mutex>
-#include <vector>
 
 #include "core/delegate.h"
 #include "core/small_blocks.h"
@@ -27,92 +26,6 @@ struct Detail::WeakCell {
     std::atomic<bool> IsLocked{false};
     Object* Target;
 };
-
-namespace {
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BRASK_HEAP_ONLY 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define BRASK_HEAP_ONLY 1
-#endif
-
-constexpr size_t Granule = 16;  // Which keeps every block aligned as the heap aligns.
-constexpr size_t LargestSmall = 512;
-constexpr size_t RegionSize = 64 * 1024;
-
-struct FreeBlock {
-    FreeBlock* Next;
-};
-
-/// What one thread keeps. Trivial, so that a thread's end runs nothing: the blocks it kept are lost.
-struct ThreadBlocks {
-    FreeBlock* Free[LargestSmall / Granule];
-    std::byte* Cursor;
-    std::byte* Limit;
-};
-thread_local ThreadBlocks t_blocks{};
-
-/// Holds every region, so that leak checkers see the blocks as reachable.
-void RememberRegion(void* region) {
-    static std::mutex mutex;
-    static auto* regions = new std::vector<void*>();
-    std::lock_guard lock(mutex);
-    regions->push_back(region);
-}
-
-}  // namespace
-
-void* Detail::TakeSmallBlock(size_t size) {
-    if (size == 0 || size > LargestSmall) return ::operator new(size);
-    const size_t index = (size - 1) / Granule;
-    ThreadBlocks& blocks = t_blocks;
-    if (FreeBlock* block = blocks.Free[index]) {
-        // Freed blocks are seldom in the cache, and each one names the next: fetching that one now spares the next
-        // request of this size a wait on memory.
-        FreeBlock* next = block->Next;
-        blocks.Free[index] = next;
-        if (next) __builtin_prefetch(next, 1);
-        return block;
-    }
-    const size_t blockSize = (index + 1) * Granule;
-    if (static_cast<size_t>(blocks.Limit - blocks.Cursor) < blockSize) {
-        // The rest of the old region is left unused.
-        blocks.Cursor = static_cast<std::byte*>(::operator new(RegionSize));
-        blocks.Limit = blocks.Cursor + RegionSize;
-        RememberRegion(blocks.Cursor);
-    }
-    void* block = blocks.Cursor;
-    blocks.Cursor += blockSize;
-    return block;
-}
-
-void Detail::GiveSmallBlock(void* block, size_t size) noexcept {
-    if (!block) return;
-    if (size == 0 || size > LargestSmall) return ::operator delete(block, size);
-    auto* freed = static_cast<FreeBlock*>(block);
-    FreeBlock*& head = t_blocks.Free[(size - 1) / Granule];
-    freed->Next = head;
-    head = freed;
-}
-
-void* Detail::AllocateSmall(size_t size) {
-#ifdef BRASK_HEAP_ONLY
-    return ::operator new(size);
-#else
-    return TakeSmallBlock(size);
-#endif
-}
-
-void Detail::FreeSmall(void* block, size_t size) noexcept {
-#ifdef BRASK_HEAP_ONLY
-    ::operator delete(block, size);
-#else
-    GiveSmallBlock(block, size);
-#endif
-}
 
 void KeepFreedMemory() {
 #if defined(__GLIBC__) && !defined(BRASK_HEAP_ONLY)

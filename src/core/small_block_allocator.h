@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
+
+#include "core/small_blocks.h"
 
 namespace Brask {
 
@@ -8,8 +11,20 @@ namespace Detail {
 /// The memory of objects and other small records that come and go by the thousand, such as a frame's components.
 /// Blocks of up to a few hundred bytes are kept for reuse by the thread that frees them, and never given back; larger
 /// ones go to the heap. Under the address sanitizer everything goes to the heap, so that it sees each block.
-void* AllocateSmall(size_t size);
-void FreeSmall(void* block, size_t size) noexcept;
+inline void* AllocateSmall(size_t size) {
+#ifdef BRASK_HEAP_ONLY
+    return ::operator new(size);
+#else
+    return TakeSmallBlock(size);
+#endif
+}
+inline void FreeSmall(void* block, size_t size) noexcept {
+#ifdef BRASK_HEAP_ONLY
+    ::operator delete(block, size);
+#else
+    GiveSmallBlock(block, size);
+#endif
+}
 }  // namespace Detail
 
 /// A standard allocator over the blocks that objects are made in, for the shared records that come and go as often as

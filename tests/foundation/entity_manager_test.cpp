@@ -301,6 +301,15 @@ TEST(EntityIdTest, HashesOrdersAndTellsNoTextFromEmptyText) {
     EXPECT_EQ(EntityId("fleet-été-9").GetHashCode(), unitHash(u"fleet-été-9"));
     EXPECT_EQ(EntityId("abcdefg🚀").GetHashCode(), unitHash(u"abcdefg🚀"));
     EXPECT_EQ(EntityId("abcdefghé").GetHashCode(), unitHash(u"abcdefghé"));
+    // Every length around the eight-byte steps, with the largest ASCII bytes, which would carry between lanes.
+    std::string text;
+    std::u16string units;
+    for (int i = 0; i < 40; ++i) {
+        const char byte = i % 3 == 0 ? '\x7F' : static_cast<char>('!' + (i * 37) % 94);
+        EXPECT_EQ(EntityId::HashOf(text), unitHash(units)) << text.size();
+        text += byte;
+        units += static_cast<char16_t>(byte);
+    }
     EXPECT_LT(EntityId("Aa"), EntityId("BB"));
     EXPECT_LT(EntityId("zzzzzz"), EntityId("a"));  // Its hash is negative.
 

@@ -21,7 +21,7 @@ public:
 
     const Brask::EntityId& EntityId() const { return m_entityId; }
     /// True only without any text: a reference to "" is not empty, although its id is.
-    bool IsEmpty() const { return m_entityId.Id().IsNull(); }
+    bool IsEmpty() const { return m_entityId.IsNull(); }
     /// The live entity, or null.
     Ref<RuntimeEntity> Value(const IEntityManager& manager) const;
 

@@ -42,9 +42,13 @@ size_t EstimateRecords(ByteSpan message) {
 Ref<RuntimeEntityUpdate> FindOrAddUpdate(const flatbuffers::String* id, String templateName, UpdateMessage& updates) {
     if (!id) throw ArgumentError("A message does not name its entity");
     const std::string_view identifier = id->string_view();
-    if (const auto* update = updates.EntityUpdates.Find(identifier)) return *update;
-    auto update = Make<RuntimeEntityUpdate>(EntityId::FromString(identifier), std::move(templateName));
-    updates.EntityUpdates.Add(update->EntityId.Id().View(), update);
+    // The table files ids by their own hash, so the id of a new update takes the one the look-up made.
+    const int32_t hash = EntityId::HashOf(identifier);
+    const size_t tableHash = EntityIdTextHash::OfIdHash(hash);
+    if (const auto* update = updates.EntityUpdates.Find(identifier, tableHash)) return *update;
+    auto update = Make<RuntimeEntityUpdate>(identifier.empty() ? EntityId() : EntityId(identifier, hash),
+                                            std::move(templateName));
+    updates.EntityUpdates.Add(update->EntityId.Text(), update, tableHash);
     return update;
 }
 

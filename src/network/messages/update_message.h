@@ -24,6 +24,9 @@ public:
     std::vector<int> DataTypesToRemove;
 };
 
+/// A frame's updates by the text of their entity ids.
+using EntityUpdatesById = Map<std::string_view, Ref<RuntimeEntityUpdate>, EntityIdTextHash>;
+
 /// Everything that one pushed frame says.
 class UpdateMessage final : public Object {
 public:
@@ -31,7 +34,7 @@ public:
 
     /// By entity id, in the order in which the frame first names them. Each key is the text of its update's own id,
     /// which never changes and lives as long as the update, so a frame keeps each id once. Entries are only ever added.
-    Map<std::string_view, Ref<RuntimeEntityUpdate>> EntityUpdates;
+    EntityUpdatesById EntityUpdates;
     /// One entry for each error record. The type and the code are those of the last.
     std::vector<String> ErrorDetails;
     ExceptionType ErrorType = ExceptionType::General;

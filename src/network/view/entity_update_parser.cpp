@@ -29,7 +29,7 @@ std::vector<int> RemoveDataSubscriptions(const RuntimeEntityUpdate& update, Set<
 }  // namespace
 
 void EntityUpdateParser::ApplyUpdates(SubscriptionDetails& subscriptions, SubscriptionEntry& subscriptionEntry,
-                                      const Map<std::string_view, Ref<RuntimeEntityUpdate>>& updates) {
+                                      const EntityUpdatesById& updates) {
     for (const auto& [id, update] : updates) {
         if (update->MarkForDelete) {
             ApplyDelete(subscriptions, *update);

@@ -18,7 +18,7 @@ public:
 
     /// `subscriptionEntry` is the view on which they came.
     void ApplyUpdates(SubscriptionDetails& subscriptions, SubscriptionEntry& subscriptionEntry,
-                      const Map<std::string_view, Ref<RuntimeEntityUpdate>>& updates);
+                      const EntityUpdatesById& updates);
 
 private:
     void ApplyDelete(SubscriptionDetails& subscriptions, const RuntimeEntityUpdate& update);
