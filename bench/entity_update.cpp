@@ -86,20 +86,24 @@ struct Observer {
     int64_t Steps = 0;
 };
 
+/// Finds text keys by a view, without a copy.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+};
+
 /// The least that the job takes: a hash map by id text, a new component on the heap, one virtual call.
 void EntityUpdateFloor(benchmark::State& state) {
     auto ids = MakeIds(state.range(0));
-    std::unordered_map<std::string, std::unique_ptr<PlainPosition>> positions;
+    std::unordered_map<std::string, std::unique_ptr<PlainPosition>, TextHash, std::equal_to<>> positions;
     for (const auto& id : ids) positions.emplace(id.Id().Str(), std::make_unique<PlainPosition>());
     Shuffle(ids);
-    std::vector<std::string> keys;
-    for (const auto& id : ids) keys.push_back(id.Id().Str());
     Observer counter;
     Observer* observer = &counter;
     benchmark::DoNotOptimize(observer);
     for (auto _ : state) {
-        for (const auto& key : keys) {
-            auto& position = positions.find(key)->second;
+        for (const auto& id : ids) {
+            auto& position = positions.find(id.Text())->second;
             position = std::make_unique<PlainPosition>();
             observer->OnModified(*position);
         }
