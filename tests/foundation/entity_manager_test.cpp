@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <map>
+#include <thread>
 
 #include "core/json.h"
 #include "foundation/entity/framework_data.h"
@@ -323,6 +324,39 @@ TEST(EntityIdTest, HashesOrdersAndTellsNoTextFromEmptyText) {
     EXPECT_FALSE(FromJson<RuntimeEntityRef>("").IsEmpty());
     EXPECT_EQ(ToJson(RuntimeEntityRef(EntityId("fleet"))), "fleet");
     EXPECT_THROW(FromJson<RuntimeEntityRef>(5), JsonError);
+}
+
+TEST(EntityIdTest, CopiesShareTheTextUntilTheLastOneGoes) {
+    EntityId id("fleet-1");
+    EntityId copy = id;
+    EXPECT_EQ(copy.Text().data(), id.Text().data());
+    const EntityId& itself = copy;
+    copy = itself;
+    id = EntityId();
+    EXPECT_EQ(copy.Text(), "fleet-1");
+    EXPECT_EQ(copy.Id(), "fleet-1");
+
+    // Copies made and dropped on several threads at once.
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([copy] {
+            std::vector<EntityId> copies(1000, copy);
+            while (!copies.empty()) copies.pop_back();
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(copy.Text(), "fleet-1");
+
+    // A text too long for the pool, and the empty text, which is not the default id.
+    const std::string longText(2000, 'x');
+    const EntityId big(longText);
+    EXPECT_EQ(EntityId(big).Text(), longText);
+    EXPECT_EQ(big, EntityId(longText));
+    EXPECT_TRUE(EntityId("").IsEmpty());
+    EXPECT_FALSE(EntityId("").IsNull());
+    EXPECT_FALSE(EntityId("").EqualsString(String()));
+    EXPECT_TRUE(EntityId::Empty.EqualsString(String()));
+    EXPECT_LT(EntityId::Empty, EntityId(""));
 }
 
 TEST(RuntimeEntityListTest, WalksInIdOrderAfterEachChangeAndFindsByOwnId) {

@@ -80,10 +80,6 @@ void ReadJson(const nlohmann::ordered_json& json, EntityId& id);
 void WriteJson(nlohmann::ordered_json& json, const EntityId& id);
 std::ostream& operator<<(std::ostream& stream, const EntityId& id);
 
-}  // namespace Brask
-
-namespace Brask {
-
 /// Hashes an id's text as the id does, for tables keyed by the text alone.
 struct EntityIdTextHash {
     /// What it gives for a text whose id hash is known.
