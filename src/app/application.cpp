@@ -7,9 +7,10 @@
 #include "engine/platform/device.h"
 #include "engine/scene/scene.h"
 #include "foundation/input/input_manager.h"
+#include "network/settings/brask_server_settings.h"
+#include "network/settings/client_settings_override.h"
+#include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
-#include "services/game/settings/brask_server_settings.h"
-#include "services/game/settings/client_settings_override.h"
 #include "tessel/settings.h"
 
 namespace Brask {
@@ -37,6 +38,7 @@ void ChooseServer(const String& server) {
 }
 
 void BeforeFirstScene() {
+    TesselUtil::ReportAgeCompliance();
     ApplicationManager::InitializeOnLoadBeforeScene();
     InputManager::InitializeInputManager();
 }

@@ -5,10 +5,10 @@
 #include "core/fields.h"
 #include "core/global.h"
 #include "core/routine.h"
-#include "devtools/scenarios/taf_brask.h"
 #include "engine/runtime.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/automation/taf_brask.h"
 #include "foundation/threading/main_thread_dispatcher.h"
 #include "foundation/threading/threader.h"
 
@@ -67,11 +67,11 @@ void FrameCallbacks::Run() {
 void ApplicationManager::InitializeOnLoadBeforeScene() {
     EngineLog::Info("Initializing ApplicationManager");
     auto manager = Make<ApplicationManager>();
-    Global<Ref<ApplicationManager>>::Get() = manager;
+    Global<Ref<IApplicationManager>, IApplicationManager>::Get() = manager;
 }
 
-Ref<ApplicationManager> ApplicationManager::Instance() {
-    auto* instance = Global<Ref<ApplicationManager>>::TryGet();
+Ref<IApplicationManager> IApplicationManager::Instance() {
+    auto* instance = Global<Ref<IApplicationManager>, IApplicationManager>::TryGet();
     return instance ? *instance : nullptr;
 }
 

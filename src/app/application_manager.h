@@ -13,8 +13,7 @@ public:
     /// The start-up hook that makes the instance. The engine must be running.
     static void InitializeOnLoadBeforeScene();
     /// Null until then.
-    static Ref<ApplicationManager> Instance();
-    static bool IsInitialized() { return Instance() != nullptr; }
+    static Ref<ApplicationManager> Instance() { return IApplicationManager::Instance().As<ApplicationManager>(); }
 
     ApplicationManager();
     ~ApplicationManager() override;
@@ -26,10 +25,6 @@ public:
     void SendToBackground(std::string_view reason) override;
 
     Event<> OnDestroy;
-    /// True when focus was gained.
-    Event<bool> OnFocus;
-    /// True when paused.
-    Event<bool> OnPause;
 
 private:
     void FirstUpdateCallback();

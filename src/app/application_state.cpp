@@ -2,55 +2,39 @@
 
 #include <ranges>
 
-#include "app/navigation/i_navigation_service.h"
+#include "app/application_types.h"
 #include "app/service_setup.h"
 #include "app/states/navigation_container_state.h"
 #include "boot/flow/bootflow_state.h"
 #include "core/engine_log.h"
 #include "core/global.h"
 #include "core/object.h"
-#include "devtools/scenarios/taf_brask.h"
 #include "engine/platform/device.h"
-#include "engine/platform/screen.h"
 #include "engine/runtime.h"
 #include "engine/scene/time.h"
+#include "foundation/automation/taf_brask.h"
 #include "foundation/device/memory_utils.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/logging/game_state_logger.h"
 #include "foundation/service_context.h"
 #include "network/connectivity/network_controller.h"
+#include "network/settings/brask_server_settings.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
-#include "services/game/settings/brask_server_settings.h"
+#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
-
-Ref<IServiceContext>& ApplicationState::ServiceInstance() {
-    return Global<Ref<IServiceContext>, ApplicationState>::Get();
-}
-
-Ref<NetworkController>& ApplicationState::NetworkController() {
-    return Global<Ref<Brask::NetworkController>, ApplicationState>::Get();
-}
 
 Ref<TesselWrapperBase>& ApplicationState::TesselWrapper() {
     return Global<Ref<TesselWrapperBase>, ApplicationState>::Get();
 }
 
-void ApplicationState::SetTargetFrameRate(int value) {
-    Engine::Time::SetTargetFrameRate(value);
-}
-
-void ApplicationState::SetSleepTimeout(int value) {
-    Engine::Screen::SetSleepTimeout(value);
-}
-
 ApplicationState::ApplicationState() : State(Make<ServiceContext>()) {
-    ServiceInstance() = &Services();
-    NetworkController() = Make<Brask::NetworkController>();
+    IServiceContext::Instance() = &Services();
+    NetworkController::Instance() = Make<NetworkController>();
     SetUpServices(*this);
     CreateDataProcessors();
     CreateStateMachine();
-    SetTargetFrameRate(TARGET_GAMEPLAY_FRAMERATE);
+    Engine::Time::SetTargetFrameRate(TARGET_GAMEPLAY_FRAMERATE);
     m_subscriptions.Add(TAFBrask::OnGetServiceContext, [] { return true; });
     m_subscriptions.Add(MemoryUtils::Subscribe(Bind(this, &ApplicationState::OnLowMemory)));
 
@@ -104,12 +88,12 @@ void ApplicationState::Dispose() {
     for (const auto& provider : providers | std::views::reverse) {
         if (auto service = provider.As<IDisposable>()) CatchAndLog(provider->ToString(), [&] { service->Dispose(); });
     }
-    NetworkController()->Dispose();
+    NetworkController::Instance()->Dispose();
     GameStateLogger::LogMessage("ApplicationState: Disposed.");
 
     Services().ClearServiceProviders();
-    ServiceInstance() = nullptr;
-    NetworkController() = nullptr;
+    IServiceContext::Instance() = nullptr;
+    NetworkController::Instance() = nullptr;
     TesselWrapper() = nullptr;
 }
 

@@ -1,29 +1,22 @@
 #pragma once
 
-#include "app/states/state.h"
 #include "core/delegate.h"
 #include "engine/scene/component.h"
+#include "states/i_application_state_service.h"
+#include "states/state.h"
 
 namespace Brask {
 
 class DataProcessorCollection;
-class NetworkController;
 class TesselWrapperBase;
 
 /// The root state, and the owner of everything that lives for the whole run: the services, the network controller and
 /// the application-wide processors. Its children are the boot flow and the navigation container.
 class ApplicationState final : public State, public virtual IDisposable {
 public:
-    static constexpr int TARGET_GAMEPLAY_FRAMERATE = 30;
-    static constexpr int TARGET_LOADING_FRAMERATE = 15;
-
-    // For code with no registry at hand. Null outside a run; tests that build no application state set them.
-    static Ref<IServiceContext>& ServiceInstance();
-    static Ref<Brask::NetworkController>& NetworkController();
+    // The SDK wrapper, for code with no registry at hand. Null outside a run. The service context and the network
+    // controller are reached as `IServiceContext::Instance()` and `NetworkController::Instance()`.
     static Ref<TesselWrapperBase>& TesselWrapper();
-
-    static void SetTargetFrameRate(int value);
-    static void SetSleepTimeout(int value);
 
     /// The boot flow is entered by the first `Update`.
     ApplicationState();
@@ -41,6 +34,16 @@ private:
     Ref<DataProcessorCollection> m_processors;
     Subscriptions m_subscriptions;
     bool m_isDisposed = false;
+};
+
+class ApplicationStateService final : public IApplicationStateService {
+public:
+    explicit ApplicationStateService(WeakRef<Brask::ApplicationState> state) : m_state(std::move(state)) {}
+
+    Ref<State> ApplicationState() const override { return m_state.Lock(); }
+
+private:
+    WeakRef<Brask::ApplicationState> m_state;
 };
 
 /// Makes the application state when it starts, and drives it. The first scene carries exactly one.

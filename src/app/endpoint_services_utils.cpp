@@ -4,7 +4,7 @@
 #include "network/connectivity/network_controller.h"
 #include "network/stomp/i_websocket_service.h"
 #include "network/stomp/websocket_service.h"
-#include "network/view/subscriptions_service.h"
+#include "server_api/endpoints/player_endpoint.h"
 #include "server_api/requests/alliance_requests_service.h"
 #include "server_api/requests/building_request_service.h"
 #include "server_api/requests/consumable_requests_service.h"
@@ -19,12 +19,22 @@
 #include "server_api/requests/sector_requests_service.h"
 #include "server_api/requests/space_node_requests_service.h"
 #include "server_api/requests/special_project_service.h"
+#include "server_api/requests/subscriptions_service.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/game/ui/hud_element_config_service.h"
 #include "services/social/tessel_chat_service.h"
 #include "services/social/tessel_friend_service.h"
 
 namespace Brask::EndpointServicesUtils {
+namespace {
+
+Action PingSession(IServiceContext& services) {
+    return [weak = WeakRef(&services)] {
+        if (const auto services = weak.Lock()) Generated::Endpoint::PlayerEndpoint::PingSession(*services);
+    };
+}
+
+}  // namespace
 
 void SetupAsNormal(IServiceContext& services) {
     services.Register<IAllianceRequestsService>(Make<AllianceRequestsService>(services));
@@ -47,9 +57,9 @@ void SetupAsNormal(IServiceContext& services) {
     services.Register<ISpaceNodeRequestsService>(Make<SpaceNodeRequestsService>(services));
     services.Register<ISpecialProjectService>(Make<SpecialProjectService>(services));
     services.Register<ISubscriptionsService>(Make<SubscriptionsService>(services));
-    services.Register<IWebsocketService>(Make<WebsocketService>(services));
+    services.Register<IWebsocketService>(Make<WebsocketService>(services, PingSession(services)));
     services.Register<IHudElementConfigService>(Make<HudElementConfigService>())->Initialize(services);
-    ApplicationState::NetworkController()->WebsocketServiceAdded(services.GetProvider<IWebsocketService>());
+    NetworkController::Instance()->WebsocketServiceAdded(services.GetProvider<IWebsocketService>());
 }
 
 void SetupAsFTUE(IServiceContext&) {
@@ -60,7 +70,7 @@ void SetupAsFTUE(IServiceContext&) {
 
 void RemoveServices(IServiceContext& services) {
     const auto websocket = services.GetProvider<IWebsocketService>();
-    ApplicationState::NetworkController()->WebsocketServiceRemoved(websocket);
+    NetworkController::Instance()->WebsocketServiceRemoved(websocket);
     websocket->Disconnect();
 
     UnregisterService<IAllianceRequestsService>(services);

@@ -1,14 +1,8 @@
 #pragma once
 
-#include "engine/platform/device.h"
+#include "app/i_engine_application.h"
 
 namespace Brask {
-
-/// Tells which platform the game runs as.
-class IEngineApplication : public virtual Object {
-public:
-    virtual Engine::RuntimePlatform Platform() const = 0;
-};
 
 class EngineApplication final : public IEngineApplication {
 public:

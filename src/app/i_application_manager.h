@@ -74,8 +74,16 @@ private:
 /// long as the process's globals. Main thread only.
 class IApplicationManager : public virtual Object {
 public:
+    /// The instance that the start-up hook made; null before it.
+    static Ref<IApplicationManager> Instance();
+    static bool IsInitialized() { return Instance() != nullptr; }
+
     /// Raised once; no frame work follows it.
     Event<> OnQuit;
+    /// True when focus was gained.
+    Event<bool> OnFocus;
+    /// True when paused.
+    Event<bool> OnPause;
     FrameCallbacks OnUpdate;
     FrameCallbacks OnLateUpdate;
 

@@ -9,6 +9,7 @@
 #include "app/links/navigation_flow_service.h"
 #include "boot/content/asset_bundle_manager.h"
 #include "boot/content/background_dlc_service.h"
+#include "boot/content/dlc_utility.h"
 #include "boot/content/download/download_network.h"
 #include "boot/content/download/downloader.h"
 #include "boot/content/download/i_downloader.h"
@@ -30,6 +31,7 @@
 #include "foundation/event_dispatcher.h"
 #include "foundation/logging/game_state_logger.h"
 #include "foundation/service_context.h"
+#include "foundation/settings/brask_build_settings.h"
 #include "foundation/time/i_time_provider.h"
 #include "foundation/time/universe_time_provider.h"
 #include "network/connectivity/network_controller.h"
@@ -41,6 +43,7 @@
 #include "network/http/i_http_request_serializer.h"
 #include "network/http/i_http_request_service.h"
 #include "network/http/user_agent_service.h"
+#include "network/settings/brask_server_settings.h"
 #include "network/view/entity_update_parser.h"
 #include "network/view/i_view_service.h"
 #include "network/view/i_view_service_basic.h"
@@ -56,12 +59,12 @@
 #include "processors/sectors/sector_processors.h"
 #include "processors/shared_processor_service.h"
 #include "processors/tasks/special_project_processors.h"
+#include "screens/profile/frontend/account_menu_providers.h"
 #include "server_api/requests/consumable_requests_service.h"
 #include "server_api/requests/dummy_debug_requests.h"
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "server_api/requests/i_debug_requests.h"
 #include "server_api/requests/player_requests.h"
-#include "screens/profile/frontend/account_menu_providers.h"
 #include "services/account/app_rating_service.h"
 #include "services/account/auth/auth_service.h"
 #include "services/account/auth/i_login_service.h"
@@ -74,6 +77,7 @@
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/telemetry_data_processor.h"
+#include "services/account/telemetry/telemetry_util.h"
 #include "services/commerce/interstitial_service.h"
 #include "services/commerce/local_mail_service.h"
 #include "services/commerce/mtx_service.h"
@@ -88,7 +92,6 @@
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/inventory/inventory_service.h"
 #include "services/game/inventory/rarity_service.h"
-#include "services/game/platform/application_state_service.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/platform/input_service.h"
 #include "services/game/platform/name_validation_service.h"
@@ -104,8 +107,6 @@
 #include "services/game/preferences/user_preference_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
-#include "services/game/settings/brask_build_settings.h"
-#include "services/game/settings/brask_server_settings.h"
 #include "services/game/settings/client_config_service.h"
 #include "services/game/settings/quality_settings_service.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -122,6 +123,7 @@
 #include "services/game/world/send_fleet_information_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "services/game/world/unit_loader.h"
+#include "states/i_application_state_service.h"
 #include "ui/binding/binders/brask_binder_utils.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/binding/ui_data_provider.h"
@@ -204,7 +206,10 @@ void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>
 void RegisterSessionServices(IServiceContext& services, ApplicationState& state) {
     services.Register<IVisibilityService>(Make<VisibilityService>());
     services.Register<IApplicationStateService>(Make<ApplicationStateService>(&state));
-    services.Register<IErrorHandlerService>(Make<ErrorHandlerService>(state, services));
+    services.Register<IErrorHandlerService>(Make<ErrorHandlerService>(
+        state, services,
+        ErrorReporting{.GenerateTelemetry = &TelemetryUtil::GenerateTelemetryForErrorInfo,
+                       .PerformCrcChecks = &BundleUtility::PerformCrcChecksForDefaultInterval}));
     services.Register<IWebsocketErrorHandlerService>(Make<WebsocketErrorHandlerService>(services));
     services.Register<IClientLoggerService>(Make<ClientLoggerService>(services));
     services.Register<IURLManagerService>(Make<URLManagerService>(services));
@@ -265,10 +270,11 @@ void RegisterGameServices(IServiceContext& services) {
 }
 
 void ConnectToServices(IServiceContext& services) {
-    ApplicationState::NetworkController()->InitializeDependencies(services);
+    NetworkController::Instance()->InitializeDependencies(services);
     BraskTelemetryController::Instance().SetServices(services);
     ApplicationState::TesselWrapper()->LateInit();
-    // Follows the maker-account identity for as long as the application runs, and moves the boot flow on after a sign-in.
+    // Follows the maker-account identity for as long as the application runs, and moves the boot flow on after a
+    // sign-in.
     const auto authProvider = Make<AuthDataProvider>();
     authProvider->Initialize(services);
     services.GetProvider<IUIDataProvidingService>()->AddDataProvider(authProvider);

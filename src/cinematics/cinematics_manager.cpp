@@ -1,6 +1,5 @@
 #include "cinematics/cinematics_manager.h"
 
-#include "app/application_state.h"
 #include "cinematics/cinematic_service.h"
 #include "core/engine_log.h"
 #include "foundation/service_context.h"
@@ -12,7 +11,7 @@ void CinematicsManager::Describe(Fields<CinematicsManager>& fields) {
 }
 
 void CinematicsManager::OnWake() {
-    const auto& services = ApplicationState::ServiceInstance();
+    const auto& services = IServiceContext::Instance();
     const auto service = services ? services->GetProvider<ICinematicService>() : nullptr;
     if (!service) throw InvalidOperationError("A cinematics manager needs the application's services");
     m_cinematicService = service;

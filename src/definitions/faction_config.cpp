@@ -1,10 +1,9 @@
 #include "definitions/faction_config.h"
 
+#include "components/definitions/faction.h"
 #include "core/engine_log.h"
-#include "definitions/faction.h"
 #include "first_session/i_ftue_service.h"
 #include "foundation/service_context.h"
-#include "screens/profile/models/faction_model.h"
 
 namespace Brask {
 namespace {
@@ -31,8 +30,10 @@ void FactionConfig::Initialize(const EntityTemplate& entityTemplate, const Strin
 
     // The model reads this configuration, so it comes last. Its failure must not stop the other factions.
     m_model = nullptr;
-    CatchAndLog("FactionConfig",
-                [&] { m_model = Make<FactionModel>(modelName, id, this, id == Faction::None, *m_services.Lock()); });
+    CatchAndLog("FactionConfig", [&] {
+        m_model = FactionModelFactories::Create("FactionModel", modelName, id, Ref<IFactionConfig>(this),
+                                                id == Faction::None, *m_services.Lock());
+    });
 }
 
 void FactionConfig::InitializeBuildingSlots(const EntityTemplate& entityTemplate, bool isDominion,

@@ -1,6 +1,6 @@
 #include "definitions/faction_config_provider_service.h"
 
-#include "definitions/faction.h"
+#include "components/definitions/faction.h"
 #include "definitions/faction_config.h"
 
 namespace Brask {

@@ -2,10 +2,18 @@
 
 #include "components/definitions/factions.h"
 #include "definitions/building_definition.h"
+#include "foundation/factories.h"
 
 namespace Brask {
 
 class FactionModel;
+class IFactionConfig;
+class IServiceContext;
+
+/// Makes the screen model of a faction from its name, the faction's id, its configuration, whether it is the
+/// configuration of no faction, and the services. The screens register it under the model's class name.
+using FactionModelFactories =
+    Factories<FactionModel, String, const String&, const Ref<IFactionConfig>&, bool, IServiceContext&>;
 
 /// What one faction can build, train and recruit, and how it is shown.
 ///

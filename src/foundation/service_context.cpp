@@ -1,9 +1,14 @@
 #include "foundation/service_context.h"
 
+#include "core/global.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/event_dispatcher.h"
 
 namespace Brask {
+
+Ref<IServiceContext>& IServiceContext::Instance() {
+    return Global<Ref<IServiceContext>, IServiceContext>::Get();
+}
 
 void IServiceContext::CheckImplements(const Ref<Object>& provider, bool implements, const std::type_info& type) {
     const Object* object = provider.Get();

@@ -31,6 +31,10 @@ protected:
 /// The service registry. It owns the services, so a service that keeps it holds a `WeakRef`. Main thread only.
 class IServiceContext : public IServiceProvider {
 public:
+    /// The running application's registry, for code with no registry at hand, such as scene components that content
+    /// makes. The application state sets it; null outside a run.
+    static Ref<IServiceContext>& Instance();
+
     /// Replaces whatever stood under `T`. Throws `ArgumentError` for a provider that is no `T`.
     template <class T>
     void RegisterServiceProvider(const Ref<Object>& provider) {

@@ -1,7 +1,6 @@
 #include "processors/register_types.h"
 
-#include "app/navigation/data_processor_holder_nav_state.h"
-#include "processors/active_requests.h"
+#include "foundation/entity/data_processor.h"
 #include "processors/alliance/local_player_alliance_processor.h"
 #include "processors/fleets/fleet_interpreters.h"
 #include "processors/fleets/stationed_fleet_processors.h"
@@ -14,6 +13,7 @@
 #include "processors/sectors/sector_processors.h"
 #include "processors/tasks/operations_processor.h"
 #include "processors/tasks/tasks_processor.h"
+#include "server_api/requests/active_requests.h"
 
 namespace Brask {
 

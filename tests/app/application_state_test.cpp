@@ -150,7 +150,7 @@ TEST_F(ApplicationStateTest, BuildsEveryServiceAndProcessorAndLetsGoOfThemAllWhe
             const auto alive = object.Lock();
             EXPECT_FALSE(alive) << "run " << run << ": " << (alive ? alive->ToString() : String());
         }
-        EXPECT_FALSE(ApplicationState::ServiceInstance());
+        EXPECT_FALSE(IServiceContext::Instance());
     }
 }
 

@@ -6,16 +6,16 @@
 #include "app/flow/scene_steps.h"
 #include "app/i_application_manager.h"
 #include "app/states/game_states.h"
-#include "app/states/state.h"
 #include "components/messages/jobs.h"
 #include "core/clock.h"
 #include "core/routine.h"
-#include "devtools/scenarios/taf_brask.h"
+#include "foundation/automation/taf_brask.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/persistence/persistent_data.h"
 #include "foundation/service_context.h"
 #include "services/game/game_services_fixture.h"
 #include "services/game/player/local_player_service.h"
+#include "states/state.h"
 #include "support/engine_fixture.h"
 
 namespace Brask {

@@ -8,10 +8,10 @@
 #include "devserver/platform_backend.h"
 #include "engine/assets/resources.h"
 #include "engine/canvas/canvas_text.h"
-#include "engine/scene/scene.h"
-#include "screens/profile/watermark_controller.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/texture.h"
+#include "engine/scene/scene.h"
+#include "services/account/watermark_controller.h"
 #include "support/log_capture.h"
 #include "support/pump.h"
 #include "support/temp_folder.h"
@@ -34,9 +34,11 @@ protected:
         Clock::UseStepped(Clock::UtcNow());
         TearDownGlobals();
         const auto [width, height] = GetParam();
-        m_application.emplace(ApplicationOptions{
-            {.Display = Engine::DisplayMode::Offscreen, .Width = width, .Height = height}, m_server.Url(""),
-            m_folder / "data", {}});
+        m_application.emplace(
+            ApplicationOptions{{.Display = Engine::DisplayMode::Offscreen, .Width = width, .Height = height},
+                               m_server.Url(""),
+                               m_folder / "data",
+                               {}});
     }
     ~BootScreens() override {
         m_application.reset();
@@ -70,7 +72,9 @@ protected:
             WriteFile(Path(folder) / fmt::format("{}_{}x{}.png", picture, width, height), capture->EncodePng());
         }
     }
-    void Tap(const char* path) { UiDriver([this] { Step(); }).Tap(path); }
+    void Tap(const char* path) {
+        UiDriver([this] { Step(); }).Tap(path);
+    }
 
     LogCapture m_log;
     TempFolder m_folder;
@@ -138,7 +142,8 @@ TEST_P(BootScreens, TheErrorAndMaintenanceScreensFitToo) {
     Show("MaintenanceModeMenu/Retry", "MaintenanceModeMenu", "maintenance");
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, BootScreens, testing::Values(std::pair(1920, 1080), std::pair(2340, 1080), std::pair(2520, 1080)),
+INSTANTIATE_TEST_SUITE_P(Shapes, BootScreens,
+                         testing::Values(std::pair(1920, 1080), std::pair(2340, 1080), std::pair(2520, 1080)),
                          [](const auto& info) { return fmt::format("w{}", info.param.first); });
 
 }  // namespace

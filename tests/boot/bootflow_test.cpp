@@ -4,8 +4,6 @@
 #include "app/application.h"
 #include "app/application_manager.h"
 #include "app/application_state.h"
-#include "app/navigation/i_navigation_service.h"
-#include "app/stately/stately_state.h"
 #include "boot/content/packages/i_data_packages_service.h"
 #include "components/messages/session.h"
 #include "core/clock.h"
@@ -23,6 +21,8 @@
 #include "services/account/auth/i_login_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/game/player/i_local_player_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "states/stately/stately_state.h"
 #include "support/game/game_scenario.h"
 #include "support/log_capture.h"
 #include "support/pump.h"
@@ -84,7 +84,7 @@ TEST_F(BootflowTest, ANewPlayerHoldsALiveSessionAndCanEnterTheGameAgain) {
     Tap(BoxButton);
     AnswerFirstRunQuestions();
     ExpectToReachTheGame();
-    IServiceContext& services = *ApplicationState::ServiceInstance();
+    IServiceContext& services = *IServiceContext::Instance();
     const auto navigation = services.GetProvider<INavigationService>();
     const auto reach = [&](const char* state) {
         return Await([&] { return navigation->GetCurrentState("base")->Name() == state; });
@@ -139,7 +139,7 @@ TEST_F(BootflowTest, APlayerComesBackAsThemselvesAndNoSecretIsLeftInTheClear) {
     Tap(BoxButton);
     AnswerFirstRunQuestions();
     ExpectToReachTheGame();
-    const auto services = ApplicationState::ServiceInstance();
+    const auto services = IServiceContext::Instance();
     const auto auth = services->GetProvider<IAuthService>();
     const auto login = services->GetProvider<ILoginService>();
     const auto account = auth->CreateBraskAccountLocally("Kestrel", "Dominion");
@@ -166,7 +166,7 @@ TEST_F(BootflowTest, APlayerComesBackAsThemselvesAndNoSecretIsLeftInTheClear) {
 
     Start();
     ExpectToReachTheGame();
-    const auto again = ApplicationState::ServiceInstance();
+    const auto again = IServiceContext::Instance();
     const auto cached = again->GetProvider<IAuthService>()->GetAccountWithUsername("Kestrel");
     ASSERT_TRUE(cached);
     again->GetProvider<ILoginService>()->CreateGameSession(cached, nullptr);

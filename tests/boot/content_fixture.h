@@ -6,7 +6,7 @@
 #include "boot/content/download/downloader.h"
 #include "boot/content/operations/fetch_asset_manifest_operation.h"
 #include "core/json.h"
-#include "services/game/settings/brask_build_settings.h"
+#include "foundation/settings/brask_build_settings.h"
 #include "support/packed_content.h"
 
 namespace Brask {

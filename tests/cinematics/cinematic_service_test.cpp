@@ -55,7 +55,7 @@ private:
 class CinematicServiceTest : public EngineFixture {
 protected:
     CinematicServiceTest() {
-        ApplicationState::ServiceInstance() = m_services;
+        IServiceContext::Instance() = m_services;
         m_services->Register<ICinematicService>(m_cinematics);
         m_cinematics->CinematicStarted.Add([this](const auto& player) { Note("started", player); });
         m_cinematics->CinematicEnded.Add([this](const auto& player) { Note("ended", player); });

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "cinematics/combat/combat_state.h"
-#include "cinematics/combat/fleet_strength.h"
 #include "components/definitions/items.h"
+#include "components/instances/combat_state.h"
+#include "components/instances/fleet_strength.h"
 
 namespace Brask {
 

@@ -1,6 +1,4 @@
 #include "components/definitions.h"
-#include "components/definitions/commander_extensions.h"
-#include "components/definitions/localized_ui_string_data_extension.h"
 #include "components/definitions/reward_extensions.h"
 #include "components/definitions/ui_custom_tags_data_extension.h"
 #include "components/definitions/ui_display_data_extension.h"
@@ -11,7 +9,9 @@
 #include "definitions/entity_template_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "services/game/commander_extensions.h"
 #include "support/game/definition_packages.h"
+#include "ui/binding/localized_ui_string_data_extension.h"
 #include "ui/binding/models/primitive_models.h"
 #include "ui/binding/ui_data_provider.h"
 

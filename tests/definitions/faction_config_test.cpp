@@ -1,6 +1,6 @@
 #include "components/definitions.h"
+#include "components/definitions/faction.h"
 #include "definitions/definition_database.h"
-#include "definitions/faction.h"
 #include "definitions/faction_config_provider_service.h"
 #include "foundation/service_context.h"
 #include "support/game/definition_packages.h"

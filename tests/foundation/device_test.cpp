@@ -4,8 +4,8 @@
 #include "engine/platform/device.h"
 #include "foundation/device/disk_space_utils.h"
 #include "foundation/device/user_agent.h"
+#include "foundation/settings/brask_build_settings.h"
 #include "foundation/util/zazor.h"
-#include "services/game/settings/brask_build_settings.h"
 
 namespace Brask {
 namespace {

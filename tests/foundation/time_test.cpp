@@ -4,7 +4,7 @@
 #include "foundation/logging/log.h"
 #include "foundation/time/time_util.h"
 #include "foundation/time/universe_time_provider.h"
-#include "network/stomp/stomp_message.h"
+#include "network/stomp/stomp_message_types.h"
 #include "support/engine_fixture.h"
 
 namespace Brask {

@@ -8,10 +8,10 @@
 #include "foundation/math/smooth_damper.h"
 #include "foundation/math/tween_utils.h"
 #include "foundation/scene/texture_utilities.h"
-#include "foundation/util/bindable.h"
 #include "foundation/util/email_verifier.h"
 #include "foundation/util/ui_utils.h"
 #include "foundation/util/url_util.h"
+#include "ui/binding/bindable.h"
 
 namespace Brask {
 namespace {

@@ -3,7 +3,6 @@
 #include "app/application_manager.h"
 #include "app/application_state.h"
 #include "app/engine_application.h"
-#include "app/states/state_event.h"
 #include "components/messages/client_config.h"
 #include "core/clock.h"
 #include "devserver/http_server.h"
@@ -16,8 +15,9 @@
 #include "network/errors/error_handler_service.h"
 #include "network/http/http_request_service.h"
 #include "network/http/user_agent_service.h"
-#include "services/game/settings/brask_client_config.h"
-#include "services/game/settings/brask_server_settings.h"
+#include "network/settings/brask_client_config.h"
+#include "network/settings/brask_server_settings.h"
+#include "states/state_event.h"
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
 #include "support/pump.h"
@@ -55,7 +55,7 @@ protected:
         BraskClientConfig::Instance().SetConfigFromServer(config);
 
         ApplicationManager::InitializeOnLoadBeforeScene();
-        ApplicationState::NetworkController() = m_network = Make<NetworkController>();
+        NetworkController::Instance() = m_network = Make<NetworkController>();
         RegisterServices();
         m_auth->SetCurrentSession(Session("token"));
         m_network->InitializeDependencies(*m_services);
@@ -106,8 +106,8 @@ private:
     void StartServer() {
         // The server's clock is ours, so that an answer arriving late moves no timer.
         Route("/ping/sessionV2", [](const auto&) {
-            return DevServer::Response::Json(fmt::format(R"({{"Available": true, "ServerUTCTime": {}}})",
-                                                         Clock::UtcNow().ToUnixMilliseconds()));
+            return DevServer::Response::Json(
+                fmt::format(R"({{"Available": true, "ServerUTCTime": {}}})", Clock::UtcNow().ToUnixMilliseconds()));
         });
         m_server.Routes().AddFilter([this](const auto&, DevServer::Response& response) {
             if (!m_minimumVersion.empty()) response.Headers.emplace_back(VersionHeader, m_minimumVersion);
@@ -132,7 +132,7 @@ private:
         services.Register<IAuthService>(m_auth);
         services.Register<ITransitionCoordinatorService>(m_transitions);
         services.Register<IUIPopupService>(m_popups);
-        services.Register<IErrorHandlerService>(Make<ErrorHandlerService>(*m_state, services));
+        services.Register<IErrorHandlerService>(Make<ErrorHandlerService>(*m_state, services, ErrorReporting{}));
         services.Register<IWebsocketErrorHandlerService>(Make<WebsocketErrorHandlerService>(services));
         m_http = services.Register<IHTTPRequestService>(Make<HTTPRequestService>(services));
     }

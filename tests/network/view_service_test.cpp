@@ -7,11 +7,12 @@
 #include "network/stomp/websocket_service.h"
 #include "network/view/entity_update_parser.h"
 #include "network/view/init_view_service_operation.h"
-#include "network/view/subscriptions_service.h"
 #include "network/view/view_service.h"
 #include "network_fixture.h"
 #include "schema/messages/envelope_generated.h"
 #include "schema/messages/fleets_generated.h"
+#include "server_api/endpoints/player_endpoint.h"
+#include "server_api/requests/subscriptions_service.h"
 
 namespace Brask {
 
@@ -117,7 +118,9 @@ protected:
     }
 
     Ref<ViewService> m_views = Make<ViewService>(Make<EntityUpdateParser>(m_services->EntityManager()), *m_services);
-    Ref<WebsocketService> m_socket = Make<WebsocketService>(*m_services);
+    Ref<WebsocketService> m_socket = Make<WebsocketService>(*m_services, [weak = WeakRef(m_services)] {
+        if (const auto services = weak.Lock()) Generated::Endpoint::PlayerEndpoint::PingSession(*services);
+    });
     /// The status with which upgrades are refused, or 0.
     std::atomic<int> m_refusal = 0;
 
@@ -218,7 +221,8 @@ TEST_F(ViewServiceTest, AViewThatNoFrameCanCarryIsReportedAndLeavesNoRecord) {
     Connect();
     m_views->EnterSectorView("s\n1");
     m_views->SubscribeToSectorGovernanceSummary("s\r1");
-    EXPECT_THAT(ErrorTypes(), ElementsAre(WebSocketErrorType::FailedToSubscribe, WebSocketErrorType::FailedToSubscribe));
+    EXPECT_THAT(ErrorTypes(),
+                ElementsAre(WebSocketErrorType::FailedToSubscribe, WebSocketErrorType::FailedToSubscribe));
     EXPECT_EQ(At(Errors(), 0)->Description, "Error while subscribing to /brask/sector");
     EXPECT_EQ(At(Errors(), 1)->Description, "Error while subscribing to sector governance summary");
     m_views->EnterSectorView("s1");

@@ -1,8 +1,6 @@
 #include <gmock/gmock.h>
 
 #include "app/application_state.h"
-#include "app/navigation/i_navigation_service.h"
-#include "app/stately/stately_state.h"
 #include "devserver/dev_server.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_text.h"
@@ -13,6 +11,8 @@
 #include "services/account/i_auth_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/game/player/i_local_player_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "states/stately/stately_state.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_data_provider.h"
 

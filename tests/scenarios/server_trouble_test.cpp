@@ -1,9 +1,9 @@
-#include "app/navigation/i_navigation_service.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/platform/device.h"
 #include "foundation/service_context.h"
 #include "network/stomp/i_websocket_service.h"
 #include "services/game/player/i_local_player_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 
 namespace Brask {

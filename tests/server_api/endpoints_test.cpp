@@ -1,8 +1,8 @@
+#include "components/messages/jobs.h"
 #include "components/messages/session.h"
 #include "core/error.h"
 #include "devserver/game_backend.h"
 #include "devserver/platform_backend.h"
-#include "components/messages/jobs.h"
 #include "network/http/http_request_utils.h"
 #include "network/network_fixture.h"
 #include "network/stomp/websocket_service.h"
@@ -74,7 +74,7 @@ protected:
         });
         m_services->Register<IWebsocketService>(m_socket);
         m_services->Register<IViewService, IViewServiceBasic>(m_views);
-        ApplicationState::NetworkController()->WebsocketServiceAdded(m_socket);
+        NetworkController::Instance()->WebsocketServiceAdded(m_socket);
         m_network->LoggedInStatusChanged(true);
         bool isOpen = false;
         m_views->Init([&] { isOpen = true; });
@@ -139,7 +139,7 @@ protected:
 
     DevServer::PlatformBackend m_platform{DataFolder() / "platform", nullptr};
     std::optional<DevServer::GameBackend> m_game;
-    const Ref<WebsocketService> m_socket = Make<WebsocketService>(*m_services);
+    const Ref<WebsocketService> m_socket = Make<WebsocketService>(*m_services, nullptr);
     const Ref<ViewService> m_views =
         Make<ViewService>(Make<EntityUpdateParser>(m_services->EntityManager()), *m_services);
 
@@ -217,8 +217,7 @@ TEST_F(EndpointTest, EveryOperationSpeaksTheServersProtocol) {
     Check(PlayerEndpoint::UnsubscribeFromPlayer, "UNSUBSCRIBE id");
     Check(PlayerEndpoint::SubscribeToCommander, "SUBSCRIBE id /brask/player/commander/a");
     Check(PlayerEndpoint::UnsubscribeFromCommander, "UNSUBSCRIBE id");
-    Check(PlayerEndpoint::SubscribeToFleetPreview,
-          "SUBSCRIBE id /brask/player/commander/a/destination/b");
+    Check(PlayerEndpoint::SubscribeToFleetPreview, "SUBSCRIBE id /brask/player/commander/a/destination/b");
     Check(PlayerEndpoint::UnsubscribeFromFleetPreview, "UNSUBSCRIBE id");
     Check(PlayerEndpoint::CreatePlayerFromKivoAccount,
           "POST /player/kivo + CreateAccountRequestData -> CreateSessionResultData");
@@ -234,53 +233,38 @@ TEST_F(EndpointTest, EveryOperationSpeaksTheServersProtocol) {
           "GetPlayersFromPersonaIdsResultData");
     Check(PlayerEndpoint::GetPersonaIdFromPlayerId, "GET /player/personaId/a -> GetPersonaIdFromPlayerIdResponseData");
     Check(PlayerEndpoint::GetHQLevelForPersonaId, "GET /player/hqlevel/a -> GetHQLevelForPersonaIdResponseData");
-    Check(PlayerEndpoint::GetPlayerSummaries,
-          "SEND /brask/player/summaries + GetPlayerSummariesRequestData");
+    Check(PlayerEndpoint::GetPlayerSummaries, "SEND /brask/player/summaries + GetPlayerSummariesRequestData");
     Check(PlayerEndpoint::GetPlayerSummariesV2,
           "POST /player/summariesV2 + GetPlayerSummariesRequestData -> PlayerSummaryListData");
     Check(PlayerEndpoint::GetPlayerMetricsSummary, "GET /player/playerMetricsSummary/a -> PlayerMetricsSummaryData");
     Check(PlayerEndpoint::GetPlayerJourney, "GET /player/journey/a -> PlayerJourneyData");
     Check(PlayerEndpoint::GetSLEPrizeTrackContribution,
           "GET /player/a/b/sleprizetrackcontribution -> SLEPrizeTrackContributionData");
-    Check(PlayerEndpoint::CreateBuilding,
-          "SEND /brask/player/building/create + CreateBuildingRequestData");
-    Check(PlayerEndpoint::UpgradeBuilding,
-          "SEND /brask/player/building/upgrade + UpgradeBuildingRequestData");
+    Check(PlayerEndpoint::CreateBuilding, "SEND /brask/player/building/create + CreateBuildingRequestData");
+    Check(PlayerEndpoint::UpgradeBuilding, "SEND /brask/player/building/upgrade + UpgradeBuildingRequestData");
     Check(PlayerEndpoint::RushBuildingUpgrade,
           "SEND /brask/player/building/upgrade/rush + RushUpgradeBuildingRequestData");
-    Check(PlayerEndpoint::DeleteBuilding,
-          "SEND /brask/player/building/delete + DeleteBuildingRequestData");
+    Check(PlayerEndpoint::DeleteBuilding, "SEND /brask/player/building/delete + DeleteBuildingRequestData");
     Check(PlayerEndpoint::MoveBuilding, "SEND /brask/player/building/move + MoveBuildingRequestData");
     Check(PlayerEndpoint::TrainUnit, "SEND /brask/player/unit/train + TrainUnitRequestData");
-    Check(PlayerEndpoint::CancelUnitTraining,
-          "SEND /brask/player/unit/cancel + CancelTrainUnitRequestData");
-    Check(PlayerEndpoint::RushUnitTraining,
-          "SEND /brask/player/unit/rush + RushTrainUnitRequestData");
+    Check(PlayerEndpoint::CancelUnitTraining, "SEND /brask/player/unit/cancel + CancelTrainUnitRequestData");
+    Check(PlayerEndpoint::RushUnitTraining, "SEND /brask/player/unit/rush + RushTrainUnitRequestData");
     Check(PlayerEndpoint::DestroyUnits,
           "POST /player/unit/destroy + DestroyUnitsRequestData -> DestroyUnitsResultData");
-    Check(PlayerEndpoint::RecruitCommander,
-          "SEND /brask/player/commander/recruit + RecruitCommanderRequestData");
+    Check(PlayerEndpoint::RecruitCommander, "SEND /brask/player/commander/recruit + RecruitCommanderRequestData");
     Check(PlayerEndpoint::ApplyCommanderSkillPoint,
           "SEND /brask/player/commander/a/expertise/b/node/c/applySkillPoint");
-    Check(PlayerEndpoint::ResetCommanderExpertise,
-          "SEND /brask/player/commander/a/expertise/b/reset");
+    Check(PlayerEndpoint::ResetCommanderExpertise, "SEND /brask/player/commander/a/expertise/b/reset");
     Check(PlayerEndpoint::EquipMod, "POST /player/commander/a/mods/b/equip -> ModEquipResultData");
     Check(PlayerEndpoint::UnequipMod, "POST /player/commander/a/mods/b/unequip -> ModUnequipResultData");
-    Check(PlayerEndpoint::StartOperation,
-          "SEND /brask/player/operations/start + StartOperationRequestData");
-    Check(PlayerEndpoint::CompleteOperation,
-          "SEND /brask/player/operations/complete + CompleteOperationRequestData");
-    Check(PlayerEndpoint::RushOperation,
-          "SEND /brask/player/operations/rush + RushOperationRequestData");
+    Check(PlayerEndpoint::StartOperation, "SEND /brask/player/operations/start + StartOperationRequestData");
+    Check(PlayerEndpoint::CompleteOperation, "SEND /brask/player/operations/complete + CompleteOperationRequestData");
+    Check(PlayerEndpoint::RushOperation, "SEND /brask/player/operations/rush + RushOperationRequestData");
     Check(PlayerEndpoint::CompleteTask, "SEND /brask/player/tasks/complete + CompleteTaskRequestData");
-    Check(PlayerEndpoint::StartResearchingItem,
-          "SEND /brask/player/research/start + ResearchRequestData");
-    Check(PlayerEndpoint::RushBuildingResearchItem,
-          "SEND /brask/player/research/rush + RushResearchRequestData");
-    Check(PlayerEndpoint::RecordEvent,
-          "SEND /brask/player/eventHistory/record/ + RecordPlayerHistoryEventRequestData");
-    Check(PlayerEndpoint::SpecialProjectDialogViewed,
-          "SEND /brask/player/specialproject/a/dialogViewed");
+    Check(PlayerEndpoint::StartResearchingItem, "SEND /brask/player/research/start + ResearchRequestData");
+    Check(PlayerEndpoint::RushBuildingResearchItem, "SEND /brask/player/research/rush + RushResearchRequestData");
+    Check(PlayerEndpoint::RecordEvent, "SEND /brask/player/eventHistory/record/ + RecordPlayerHistoryEventRequestData");
+    Check(PlayerEndpoint::SpecialProjectDialogViewed, "SEND /brask/player/specialproject/a/dialogViewed");
     Check(PlayerEndpoint::UseConsumable,
           "POST /player/useConsumable + UseConsumableRequestData -> UseConsumableResultData");
     Check(PlayerEndpoint::PurchaseItem, "POST /player/purchaseItem/a/quantity/-7 -> PurchaseItemResultData");
@@ -404,15 +388,11 @@ TEST_F(EndpointTest, EveryOperationSpeaksTheServersProtocol) {
 
     Check(SectorEndpoint::SubscribeToSector, "SUBSCRIBE id /brask/sector/a");
     Check(SectorEndpoint::UnsubscribeFromSector, "UNSUBSCRIBE id");
-    Check(SectorEndpoint::SubscribeToSectorOverview,
-          "SUBSCRIBE id /brask/sector/a/overview");
+    Check(SectorEndpoint::SubscribeToSectorOverview, "SUBSCRIBE id /brask/sector/a/overview");
     Check(SectorEndpoint::UnsubscribeFromSectorOverview, "UNSUBSCRIBE id");
-    Check(SectorEndpoint::SubscribeToSectorGovernanceSummary,
-          "SUBSCRIBE id /brask/sector/governanceSummary/a");
-    Check(SectorEndpoint::UnsubscribeFromSectorGovernanceSummary,
-          "UNSUBSCRIBE id");
-    Check(SectorEndpoint::SubscribeToAsteroidField,
-          "SUBSCRIBE id /brask/sector/a/asteroidField/b");
+    Check(SectorEndpoint::SubscribeToSectorGovernanceSummary, "SUBSCRIBE id /brask/sector/governanceSummary/a");
+    Check(SectorEndpoint::UnsubscribeFromSectorGovernanceSummary, "UNSUBSCRIBE id");
+    Check(SectorEndpoint::SubscribeToAsteroidField, "SUBSCRIBE id /brask/sector/a/asteroidField/b");
     Check(SectorEndpoint::UnsubscribeFromAsteroidField, "UNSUBSCRIBE id");
     Check(SectorEndpoint::AppointPlanetaryGovernor,
           "PUT /sector/a/governor/appoint/b/c -> AppointPlanetaryGovernorResultData");
@@ -450,16 +430,14 @@ TEST_F(EndpointTest, EveryOperationSpeaksTheServersProtocol) {
           "POST /rally/getRallyFleetDetails + GetFleetUnitStacksParamData -> UnitStackListData");
     Check(RallyEndpoint::GetRallyTravelETA, "GET /rally/getEtaToRally/a/b/5000000000 -> ETAToRallyResultData");
 
-    Check(SpaceNodeEndpoint::SubscribeToSpaceNodeDetail,
-          "SUBSCRIBE id /brask/spacenode/a");
+    Check(SpaceNodeEndpoint::SubscribeToSpaceNodeDetail, "SUBSCRIBE id /brask/spacenode/a");
     Check(SpaceNodeEndpoint::UnsubscribeFromSpaceNodeDetail, "UNSUBSCRIBE id");
     Check(SpaceNodeEndpoint::GetFleetPowerLeaderboards,
           "GET /spacenode/a/fleetPowerLeaderboard/-7 -> LeaderBoardFleetPowerViewMapData");
     Check(SpaceNodeEndpoint::GetFleetPowerLeaderboard,
           "GET /spacenode/a/fleetPowerLeaderboard/-7/c -> LeaderBoardFleetPowerViewData");
 
-    Check(SpecialProjectEndpoint::SubscribeToSpecialProject,
-          "SUBSCRIBE id /brask/specialproject/a");
+    Check(SpecialProjectEndpoint::SubscribeToSpecialProject, "SUBSCRIBE id /brask/specialproject/a");
     Check(SpecialProjectEndpoint::UnsubscribeFromSpecialProject, "UNSUBSCRIBE id");
     Check(SpecialProjectEndpoint::FetchSpecialProjectLeaderboard,
           "GET /specialproject/a/SpecialProjectLeaderboard/-7 -> LeaderboardPlayerViewData");
@@ -538,8 +516,8 @@ TEST_F(EndpointTest, FramesCarryTheSessionAndVersionsInOrder) {
         "SUBSCRIBE\nAuthorization:" + session + "\nid:galaxy\ndestination:/brask/galaxy\n" + versions + "\n" + '\0',
         "UNSUBSCRIBE\nAuthorization:" + session + "\nid:galaxy\n\n" + '\0',
         "SEND\ndestination:/brask/player/ping\nAuthorization:" + session + "\n" + sendHeaders + "\n" + '\0',
-        "SEND\ndestination:/brask/player/switchFaction/Dominion\nAuthorization:" + session + "\n" + sendHeaders +
-            "\n" + '\0',
+        "SEND\ndestination:/brask/player/switchFaction/Dominion\nAuthorization:" + session + "\n" + sendHeaders + "\n" +
+            '\0',
         "SEND\ndestination:/brask/player/tasks/complete\nAuthorization:" + session + "\n" + sendHeaders +
             "content-type:application/json;charset=UTF-8\ncontent-length:" + std::to_string(body.size()) + "\n\n" +
             body + '\0',

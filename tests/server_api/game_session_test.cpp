@@ -7,7 +7,7 @@
 #include "network/view/entity_update_parser.h"
 #include "network/view/init_view_service_operation.h"
 #include "network/view/view_service.h"
-#include "processors/active_requests.h"
+#include "server_api/requests/active_requests.h"
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "server_api/requests/player_requests.h"
 #include "support/game/definition_packages.h"

@@ -6,7 +6,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/time/universe_time_provider.h"
-#include "processors/active_requests.h"
+#include "server_api/requests/active_requests.h"
 #include "server_api/requests/building_request_service.h"
 #include "server_api/requests/consumable_requests_service.h"
 #include "server_api/requests/fleet_requests_service.h"

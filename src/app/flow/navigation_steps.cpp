@@ -1,11 +1,11 @@
 #include "app/flow/navigation_steps.h"
 
 #include "app/links/i_navigation_flow_service.h"
-#include "app/navigation/i_navigation_service.h"
-#include "app/stately/stately_state.h"
 #include "core/engine_log.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "states/navigation/i_navigation_service.h"
+#include "states/stately/stately_state.h"
 #include "ui/binding/action_context.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/binding/ui_data_key.h"

@@ -10,7 +10,7 @@
 #include "foundation/entity/framework_data.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "navigation/player_base/player_base_utility_service.h"
+#include "services/game/player/player_base_utility_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/world/entity_selection_service.h"
 

@@ -4,8 +4,6 @@
 
 #include "app/flow/navigation_steps.h"
 #include "app/flow/scene_steps.h"
-#include "app/navigation/i_navigation_service.h"
-#include "app/navigation/navigation_util.h"
 #include "components/definitions/buildings.h"
 #include "components/enums.h"
 #include "core/engine_log.h"
@@ -20,6 +18,8 @@
 #include "services/commerce/offer_service.h"
 #include "services/commerce/store_service.h"
 #include "services/game/player/i_local_player_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "states/navigation/navigation_util.h"
 
 namespace Brask {
 

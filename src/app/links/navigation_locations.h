@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/flow/flow.h"
-#include "app/stately/stately_state.h"
+#include "states/stately/stately_state.h"
 
 namespace Brask {
 

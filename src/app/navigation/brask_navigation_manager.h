@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/navigation/navigation_manager.h"
+#include "states/navigation/navigation_manager.h"
 
 namespace Brask {
 
@@ -46,11 +46,11 @@ private:
 };
 
 /// Carries the navigation manager in the UI's root scene, hands it the graphs and drives it.
-class BraskNavigationBehaviour final : public Engine::Component {
+class BraskNavigationBehaviour final : public Engine::Component, public INavigationHost {
 public:
     static void Describe(Fields<BraskNavigationBehaviour>& fields);
 
-    void RegisterWithServices(IServiceContext& serviceContext);
+    void RegisterWithServices(IServiceContext& serviceContext) override;
 
     Ref<StatelyStateMachine> BaseStateMachine;
     Ref<StatelyStateMachine> GloballyAccessibleStateMachine;

@@ -1,24 +1,24 @@
 #include "app/navigation/guidance_behaviours.h"
 
 #include "app/links/i_navigation_flow_service.h"
-#include "app/navigation/i_navigation_service.h"
-#include "app/stately/stately_manager.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages.h"
+#include "components/runtime/player_data.h"
 #include "definitions/i_definition_database.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
-#include "processors/data/player_data.h"
+#include "network/settings/brask_client_config.h"
 #include "services/account/i_auth_service.h"
 #include "services/game/commander_utils.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/player/player_history_service.h"
-#include "services/game/settings/brask_client_config.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "states/stately/stately_manager.h"
 
 namespace Brask {
 namespace {

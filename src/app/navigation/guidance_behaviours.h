@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/navigation/hierarchical_navigation_state.h"
+#include "states/navigation/hierarchical_navigation_state.h"
 
 // Behaviours that show a player something new on arriving at a state. They keep quiet while a link is being followed,
 // and in the first session.

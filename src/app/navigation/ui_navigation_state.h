@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/stately/stately_state.h"
 #include "engine/scene/time.h"
+#include "states/stately/stately_state.h"
 #include "ui/presentation/panels/back_button.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 

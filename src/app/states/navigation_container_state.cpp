@@ -1,36 +1,16 @@
 #include "app/states/navigation_container_state.h"
 
-#include "app/navigation/i_navigation_service.h"
-#include "app/states/server_notice_states.h"
-#include "app/states/state_event.h"
+#include "boot/flow/server_notice_states.h"
 #include "core/global.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
 #include "network/errors/error_info.h"
+#include "states/navigation/i_navigation_service.h"
+#include "states/state_event.h"
 
 namespace Brask {
 
 using BlackoutCamera = Global<WeakRef<Engine::SceneObject>, NavigationContainerState>;
-
-namespace {
-
-template <class ErrorType>
-UserFacingServerError Classify(ErrorType type) {
-    return {.GoToMaintenance = type == ErrorType::MaintenanceMode,
-            .GotoForceUpdate = type == ErrorType::MinimumVersionNotMet};
-}
-
-}  // namespace
-
-UserFacingServerError NavigationContainerState::IsUserFacingServerError(const Ref<StateEvent>& stateEvent) {
-    const auto errorEvent = stateEvent.As<ErrorEvent>();
-    if (!errorEvent) return {};
-    if (const auto error = errorEvent->ErrorInfo.As<WebsocketErrorInfo>())
-        return Classify(error->WebSocketInfo->ErrorType);
-    if (const auto error = errorEvent->ErrorInfo.As<RestErrorInfo>(); error && error->RestInfo)
-        return Classify(error->RestInfo->ErrorType);
-    return {};
-}
 
 void NavigationContainerState::SetBlackout(bool isActive) {
     if (const auto camera = BlackoutCamera::Get().Lock()) camera->SetActive(isActive);

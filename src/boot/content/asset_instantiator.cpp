@@ -1,6 +1,6 @@
 #include "boot/content/asset_instantiator.h"
 
-#include "app/application_manager.h"
+#include "app/i_application_manager.h"
 #include "boot/content/i_asset_bundle_manager.h"
 #include "boot/content/i_asset_handle.h"
 #include "core/clock.h"
@@ -59,7 +59,7 @@ void AssetInstantiator::TryToInstantiate() {
     if (const int frame = Engine::Time::FrameNumber(); frame != budget.PrevInstantiationFrameCount) budget = {frame, 0};
     if (budget.CostThisFrame >= MAX_COST_PER_FRAME) {
         if (m_deferral.IsEmpty()) {
-            m_deferral.Add(ApplicationManager::Instance()->OnUpdate, Bind(this, &AssetInstantiator::TryToInstantiate));
+            m_deferral.Add(IApplicationManager::Instance()->OnUpdate, Bind(this, &AssetInstantiator::TryToInstantiate));
         }
         return;
     }

@@ -6,7 +6,7 @@
 #include "engine/assets/resources.h"
 #include "foundation/persistence/persistent_data.h"
 #include "foundation/threading/threader.h"
-#include "services/game/settings/brask_client_config.h"
+#include "network/settings/brask_client_config.h"
 
 namespace Brask {
 namespace {

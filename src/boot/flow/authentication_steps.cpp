@@ -2,10 +2,10 @@
 
 #include "boot/flow/bootflow_state.h"
 #include "foundation/persistence/persistent_data.h"
+#include "network/settings/brask_client_config.h"
 #include "sdk_bridge/notifications/tessel_bridge_notification_center.h"
 #include "services/account/i_auth_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
-#include "services/game/settings/brask_client_config.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 
 namespace Brask {

@@ -1,11 +1,11 @@
 #include "boot/flow/boot_step.h"
 
-#include "app/states/state_event.h"
 #include "boot/content/content_errors.h"
 #include "network/errors/error_info.h"
 #include "server_api/endpoints/operation.h"
 #include "services/game/platform/system_status_service.h"
-#include "ui/binding/ui_action_registry.h"
+#include "states/state_event.h"
+#include "ui/binding/i_ui_action_registry.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 
 namespace Brask {

@@ -1,8 +1,5 @@
 #include "boot/flow/bootflow_state.h"
 
-#include "app/states/navigation_container_state.h"
-#include "app/states/state.h"
-#include "app/states/state_event.h"
 #include "boot/flow/authentication_steps.h"
 #include "boot/flow/client_config_state.h"
 #include "boot/flow/content_steps.h"
@@ -15,18 +12,19 @@
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
 #include "network/http/game_server_request.h"
+#include "network/settings/brask_client_config.h"
 #include "server_api/endpoints/operation.h"
 #include "services/account/i_auth_service.h"
 #include "services/account/logging/i_client_logger_service.h"
-#include "services/game/settings/brask_client_config.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
-#include "ui/binding/action_context.h"
-#include "ui/binding/ui_action_registry.h"
-#include "ui/presentation/layers/ui_layer_id.h"
+#include "states/state.h"
+#include "states/state_event.h"
+#include "ui/binding/i_ui_action_registry.h"
+#include "ui/presentation/layers/ui_layer_types.h"
 #include "ui/presentation/popups/i_popup_manager.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
-#include "ui/presentation/popups/message_box_options.h"
-#include "ui/presentation/popups/popup_details.h"
+#include "ui/presentation/popups/message_box_types.h"
+#include "ui/presentation/popups/popup_types.h"
 
 namespace Brask {
 namespace {
@@ -55,7 +53,7 @@ Ref<Step> BootflowState::AddStep(std::string_view transition) {
     return step;
 }
 
-BootflowState::BootflowState(ApplicationState& parent) : HierarchicalState(parent) {
+BootflowState::BootflowState(State& parent) : HierarchicalState(parent) {
     AddStep<ClientRequirementState>("enter_client_requirement_check");
     AddStep<InitalUserMessagingState>("initial_user_messaging");
     AddStep<LegalMenuState>("enter_legal_menu");
@@ -128,7 +126,7 @@ void BootflowState::DisableLogoutAfterAuthenticationIfNeeded() {
 }
 
 bool BootflowState::OnEvent(const Ref<StateEvent>& stateEvent) {
-    if (const auto notice = NavigationContainerState::IsUserFacingServerError(stateEvent)) {
+    if (const auto notice = IsUserFacingServerError(stateEvent)) {
         DoTransition(notice.GoToMaintenance ? "maintenance_mode" : "forced_update");
     } else if (const auto error = stateEvent.As<ErrorEvent>()) {
         if (m_currentPopup) return true;

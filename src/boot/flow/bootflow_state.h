@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/application_state.h"
+#include "core/routine.h"
+#include "engine/scene/scene_object.h"
+#include "states/state.h"
 
 namespace Brask {
 
@@ -27,7 +29,7 @@ Ref<Engine::SceneOperation> UnloadBootflowUIScene();
 ///     boot UI, requirements, first-run notice, configuration, age, terms, (sign-in), content, texts, styles, game UI
 ///
 /// No step retries by itself. An error shows one box, whose button tears everything down and starts again.
-class BootflowState final : public HierarchicalState<ApplicationState> {
+class BootflowState final : public HierarchicalState<State> {
 public:
     static constexpr const char* RETRY_BTN = "txt_btn_retry";
     static constexpr const char* ERROR_BOOT = "txt_initial_setup";
@@ -35,7 +37,7 @@ public:
     /// The root object of the boot UI's scene, while that is loaded.
     static WeakRef<Engine::SceneObject>& BootflowUIRoot();
 
-    explicit BootflowState(ApplicationState& parent);
+    explicit BootflowState(State& parent);
 
     /// Takes a step's transition: after a pending logout has ended, and by way of the sign-in if the player asked for
     /// it.

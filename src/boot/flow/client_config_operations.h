@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/operation.h"
-#include "services/game/settings/brask_client_config.h"
+#include "network/settings/brask_client_config.h"
 
 namespace Brask {
 

@@ -1,7 +1,7 @@
 #include "boot/flow/client_config_state.h"
 
 #include "boot/flow/client_config_operations.h"
-#include "services/game/settings/brask_client_config.h"
+#include "network/settings/brask_client_config.h"
 #include "services/game/settings/client_config_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 

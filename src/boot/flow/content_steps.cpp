@@ -15,10 +15,10 @@
 #include "foundation/device/native_calls.h"
 #include "foundation/operation.h"
 #include "foundation/service_context.h"
+#include "foundation/settings/brask_build_settings.h"
 #include "network/errors/i_error_handler_service.h"
+#include "network/settings/brask_client_config.h"
 #include "services/game/audio/i_audio_service.h"
-#include "services/game/settings/brask_build_settings.h"
-#include "services/game/settings/brask_client_config.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "ui/presentation/localization/i_localization_service.h"
 

@@ -1,11 +1,11 @@
 #include "boot/flow/side_steps.h"
 
 #include "app/i_application_manager.h"
-#include "app/states/navigation_container_state.h"
-#include "app/states/server_notice_states.h"
 #include "boot/flow/bootflow_state.h"
+#include "boot/flow/server_notice_states.h"
 #include "boot/flow/ui_steps.h"
 #include "core/routine.h"
+#include "network/errors/error_info.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 
 namespace Brask {
@@ -37,7 +37,7 @@ Routine BootResetState::RestartImpl(Ref<BootflowState> bootflow) {
 }
 
 bool BootResetState::OnEvent(const Ref<StateEvent>& stateEvent) {
-    return !NavigationContainerState::IsUserFacingServerError(stateEvent).GotoForceUpdate && ReportQuietly(stateEvent);
+    return !IsUserFacingServerError(stateEvent).GotoForceUpdate && ReportQuietly(stateEvent);
 }
 
 }  // namespace Brask

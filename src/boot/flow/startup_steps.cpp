@@ -1,7 +1,5 @@
 #include "boot/flow/startup_steps.h"
 
-#include "app/application_state.h"
-#include "app/states/navigation_container_state.h"
 #include "boot/flow/bootflow_state.h"
 #include "engine/assets/resources.h"
 #include "engine/scene/scene.h"
@@ -9,25 +7,26 @@
 #include "foundation/device/disk_space_utils.h"
 #include "foundation/device/game_version_manager.h"
 #include "network/connectivity/network_controller.h"
+#include "network/errors/error_info.h"
+#include "network/settings/brask_client_config.h"
+#include "network/settings/brask_server_settings.h"
 #include "sdk_bridge/tessel_bridge_network.h"
 #include "services/account/auth/i_platform_login.h"
 #include "services/account/i_auth_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/game/preferences/i_user_preference_service.h"
-#include "services/game/settings/brask_client_config.h"
-#include "services/game/settings/brask_server_settings.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "ui/presentation/layers/i_ui_layer_service.h"
 #include "ui/presentation/layers/ui_layer.h"
-#include "ui/presentation/layers/ui_layer_id.h"
+#include "ui/presentation/layers/ui_layer_types.h"
 #include "ui/presentation/localization/i_localization_service.h"
 #include "ui/presentation/panels/i_ui_panel_service.h"
 #include "ui/presentation/panels/panel_providers.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
-#include "ui/presentation/popups/message_box_options.h"
+#include "ui/presentation/popups/message_box_types.h"
 #include "ui/presentation/popups/message_boxes.h"
-#include "ui/presentation/popups/popup_details.h"
 #include "ui/presentation/popups/popup_providers.h"
+#include "ui/presentation/popups/popup_types.h"
 
 namespace Brask {
 
@@ -70,7 +69,7 @@ void LoadBootflowUiState::InitializeBootflowUI() {
 }
 
 bool LoadBootflowUiState::OnEvent(const Ref<StateEvent>& stateEvent) {
-    return !NavigationContainerState::IsUserFacingServerError(stateEvent) && ReportQuietly(stateEvent);
+    return !IsUserFacingServerError(stateEvent) && ReportQuietly(stateEvent);
 }
 
 void ClientRequirementState::OnEnter() {
@@ -94,7 +93,7 @@ void ClientRequirementState::NetworkConnectivityCallback(const Ref<TesselBridge_
 void ClientRequirementState::OnUpdate(float /*deltaTime*/) {
     if (m_awareOfError || !Get<ILocalizationService>()->HasStringsAvailable()) return;
     if (!m_hasMinimumRequiredSpace) return TriggerError(DISK_SPACE_ERROR_MSG);
-    if (!ApplicationState::NetworkController()->NetworkAvailable()) return TriggerError(NETWORK_ERROR_MSG);
+    if (!NetworkController::Instance()->NetworkAvailable()) return TriggerError(NETWORK_ERROR_MSG);
     if (m_hasNetworkConnectivity) return Advance("initial_user_messaging");
     if (!m_checkingForNetworkConnectivity) TriggerError(NETWORK_FAILURE_MSG);
 }

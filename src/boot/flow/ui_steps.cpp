@@ -1,6 +1,5 @@
 #include "boot/flow/ui_steps.h"
 
-#include "app/navigation/brask_navigation_manager.h"
 #include "boot/content/i_asset_bundle_manager.h"
 #include "boot/content/operations/load_scene_operation.h"
 #include "boot/content/operations/warm_shaders_operation.h"
@@ -18,6 +17,7 @@
 #include "services/game/platform/input_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "services/game/ui/toast_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "ui/presentation/anchors/brask_cross_layer_anchor_provider.h"
 #include "ui/presentation/layers/i_ui_layer_service.h"
 #include "ui/presentation/layers/scrim_base.h"
@@ -137,10 +137,10 @@ void FinalUiSetupState::CleanUpBootflowUI() {
 }
 
 bool FinalUiSetupState::InitializeNavigationManager(Engine::SceneObject& root) {
-    const auto navigation = root.GetComponentInChildren<BraskNavigationBehaviour>();
+    const auto navigation = root.GetComponentInChildren<INavigationHost>();
     if (!navigation) return false;
     navigation->RegisterWithServices(Services());
-    Get<IInputService>()->SetNavigationService(navigation->NavigationManager);
+    Get<IInputService>()->SetNavigationService(Get<INavigationService>());
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/navigation/hierarchical_navigation_state.h"
+#include "states/navigation/hierarchical_navigation_state.h"
 
 namespace Brask {
 

@@ -6,13 +6,13 @@
 #include "core/fields.h"
 #include "definitions/i_definition_database.h"
 #include "definitions/templates_load_operation.h"
+#include "engine/scene/scene.h"
 #include "foundation/operation.h"
 #include "foundation/service_context.h"
-#include "engine/scene/scene.h"
 #include "network/errors/i_error_handler_service.h"
-#include "screens/profile/watermark_controller.h"
+#include "network/settings/brask_client_config.h"
+#include "services/account/watermark_controller.h"
 #include "services/game/platform/system_status_service.h"
-#include "services/game/settings/brask_client_config.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 
 namespace Brask {

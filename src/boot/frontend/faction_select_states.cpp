@@ -13,7 +13,7 @@
 #include "network/messages/update_message.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
-#include "ui/presentation/popups/message_box_options.h"
+#include "ui/presentation/popups/message_box_types.h"
 
 namespace Brask {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/navigation/loading_navigation_state.h"
+#include "boot/frontend/loading_navigation_state.h"
 
 namespace Brask {
 

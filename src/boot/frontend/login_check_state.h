@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/navigation/hierarchical_navigation_state.h"
 #include "components/forward.h"
 #include "core/routine.h"
+#include "states/navigation/hierarchical_navigation_state.h"
 
 namespace Brask {
 

@@ -1,6 +1,5 @@
 #include "cinematics/sound/audio_components.h"
 
-#include "app/application_state.h"
 #include "foundation/service_context.h"
 #include "services/game/audio/i_audio_service.h"
 
@@ -8,7 +7,7 @@ namespace Brask {
 namespace {
 
 Ref<IAudioService> FindAudioService() {
-    const auto& services = ApplicationState::ServiceInstance();
+    const auto& services = IServiceContext::Instance();
     return services ? services->TryGetServiceProvider<IAudioService>() : nullptr;
 }
 

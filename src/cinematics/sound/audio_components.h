@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cinematics/sound/brask_sound.h"
 #include "engine/audio/switch_trigger.h"
+#include "services/game/audio/brask_sound.h"
 
 // Scene components that make sounds. Outside a running application they do nothing.
 

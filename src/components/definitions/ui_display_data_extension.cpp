@@ -1,6 +1,6 @@
 #include "components/definitions/ui_display_data_extension.h"
 
-#include "definitions/faction.h"
+#include "components/definitions/faction.h"
 #include "definitions/i_definition_database.h"
 
 namespace Brask {

@@ -1,6 +1,6 @@
 #include "components/instances/unit_stack_extensions.h"
 
-#include "services/game/fleet_entity_util.h"
+#include "components/instances/fleet_entity_util.h"
 
 namespace Brask {
 namespace {

@@ -1,9 +1,6 @@
 #include "devtools/diagnostics/loading_stall_reporter.h"
 
-#include "app/application_state.h"
 #include "app/i_application_manager.h"
-#include "app/navigation/i_navigation_service.h"
-#include "app/stately/stately_state.h"
 #include "core/clock.h"
 #include "core/engine_log.h"
 #include "engine/canvas/button.h"
@@ -15,10 +12,13 @@
 #include "foundation/service_context.h"
 #include "network/messages/message_types.h"
 #include "network/stomp/i_websocket_service.h"
-#include "network/stomp/stomp_message.h"
+#include "network/stomp/stomp_message_types.h"
 #include "network/view/view_service.h"
-#include "services/game/platform/application_state_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
+#include "states/i_application_state_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "states/state.h"
+#include "states/stately/stately_state.h"
 
 namespace Brask {
 namespace {

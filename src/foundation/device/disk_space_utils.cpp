@@ -1,20 +1,33 @@
 #include "foundation/device/disk_space_utils.h"
 
+#include <optional>
+#include <utility>
+
+#include "core/global.h"
 #include "core/numbers.h"
 #include "foundation/device/native_calls.h"
-#include "services/game/settings/brask_client_config.h"
 
 namespace Brask::DiskSpaceUtils {
+namespace {
+
+// The size and the buffer.
+struct ConfiguredSpaceTag;
+using ConfiguredSpace = Global<std::optional<std::pair<int64_t, int64_t>>, ConfiguredSpaceTag>;
+
+}  // namespace
+
+void SetConfiguredSpace(int64_t size, int64_t buffer) {
+    ConfiguredSpace::Get() = std::pair(size, buffer);
+}
 
 int64_t MinimumRequiredSpace() {
-    const int64_t size =
-        BraskClientConfig::IsLoaded() ? BraskClientConfig::Instance().MinimumRequiredDiskSpace() : IntialSize;
-    return WrappingAdd(size, MinimumRequiredBuffer());
+    const auto& configured = ConfiguredSpace::Get();
+    return WrappingAdd(configured ? configured->first : IntialSize, MinimumRequiredBuffer());
 }
 
 int64_t MinimumRequiredBuffer() {
-    return BraskClientConfig::IsLoaded() ? BraskClientConfig::Instance().MinimumRequiredDiskSpaceBuffer()
-                                         : InitialBufferSize;
+    const auto& configured = ConfiguredSpace::Get();
+    return configured ? configured->second : InitialBufferSize;
 }
 
 bool HasRequiredSpace(int64_t size) {

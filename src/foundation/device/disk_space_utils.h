@@ -9,6 +9,9 @@ namespace Brask::DiskSpaceUtils {
 inline constexpr int64_t IntialSize = 100 << 20;
 inline constexpr int64_t InitialBufferSize = 25 << 20;
 
+/// The sizes that the client configuration asks for, which replace the initial ones; the configuration sets them.
+void SetConfiguredSpace(int64_t size, int64_t buffer);
+
 /// The buffer included.
 int64_t MinimumRequiredSpace();
 int64_t MinimumRequiredBuffer();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/global.h"
-#include "services/account/native_util.h"
+#include "foundation/device/native_util.h"
 
 namespace Brask {
 

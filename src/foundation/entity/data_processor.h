@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/entity/runtime_entity_list.h"
+#include "foundation/factories.h"
 #include "foundation/service_context.h"
 
 namespace Brask {
@@ -87,6 +88,9 @@ private:
     Set<Ref<RuntimeEntity>> m_addedEntities;
     Set<Ref<RuntimeEntity>> m_updateEntities;
 };
+
+/// The processors that content may list by name; each folder's `RegisterTypes` adds its own.
+using ProcessorFactories = Factories<DataProcessor, IServiceContext&>;
 
 /// The processors that one owner initialises, registers and removes together.
 class DataProcessorCollection final : public Object {

@@ -51,9 +51,6 @@ public:
     }
     static void SetKeyValue(std::string_view key, const std::type_info& value) { SetKeyValue(key, TypeName(value)); }
 
-    /// Also the traffic, when the feature "LogNetStats" is on.
-    static void LogNetworkState();
-    static void LogNetStats();
     static void LogPauseState(bool pause);
 };
 

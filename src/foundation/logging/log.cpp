@@ -1,6 +1,6 @@
 #include "foundation/logging/log.h"
 
-#include "app/application_manager.h"
+#include "app/i_application_manager.h"
 #include "core/clock.h"
 #include "core/engine_log.h"
 #include "core/global.h"
@@ -76,7 +76,7 @@ void Log::LogImpl(const Ref<LogGroup>& group, LogLevel level, const String& mess
     const LogEvent record(group, level, message, context ? context->InstanceId() : LogEvent::NoContext,
                           std::move(stackTrace));
     if (!group->IsEnabled() || !Global<LogState>::Get().Publish(record)) return;
-    if (!ApplicationManager::IsInitialized()) return;
+    if (!IApplicationManager::IsInitialized()) return;
     MainThreadDispatcher::QueueOnMainThread([text = record.ToString()] { WriteOutput(text); });
 }
 

@@ -1,6 +1,6 @@
 #include "foundation/pooling/instantiators.h"
 
-#include "app/application_manager.h"
+#include "app/i_application_manager.h"
 #include "core/clock.h"
 #include "core/global.h"
 #include "engine/scene/time.h"
@@ -97,7 +97,7 @@ bool BaseAssetInstantiator::TryInstantiateAsset() {
         if (const auto owner = self->m_owner.Lock()) self->m_internalInstantiator->LoadObject(owner);
     });
     if (!didRun && m_waiting.IsEmpty()) {
-        m_waiting.Add(ApplicationManager::Instance()->OnUpdate, Bind(this, &BaseAssetInstantiator::DeferInstantiate));
+        m_waiting.Add(IApplicationManager::Instance()->OnUpdate, Bind(this, &BaseAssetInstantiator::DeferInstantiate));
     }
     return didRun;
 }

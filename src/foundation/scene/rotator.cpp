@@ -1,6 +1,6 @@
 #include "foundation/scene/rotator.h"
 
-#include "app/application_manager.h"
+#include "app/i_application_manager.h"
 #include "core/fields.h"
 #include "engine/math/random.h"
 #include "engine/render/drawable.h"
@@ -32,7 +32,7 @@ float Rotator::RotationFps() const {
 
 void Rotator::Execute() {
     if (!m_isActive) {
-        ApplicationManager::Instance()->RemoveExecutable(this);
+        IApplicationManager::Instance()->RemoveExecutable(this);
         m_isRegisteredForUpdate = false;
         return;
     }
@@ -59,7 +59,7 @@ void Rotator::StartRotating() {
     m_rotationTime = 0;
     // So that rotators which start together do not all step in the same frame.
     m_curRotationStepTime = Engine::Random::Range(0.0f, m_targetRotationStepTime);
-    if (!std::exchange(m_isRegisteredForUpdate, true)) ApplicationManager::Instance()->AddExecutable(this);
+    if (!std::exchange(m_isRegisteredForUpdate, true)) IApplicationManager::Instance()->AddExecutable(this);
 }
 
 }  // namespace Brask

@@ -1,6 +1,5 @@
 #include "foundation/time/server_time_util.h"
 
-#include "components/messages/session.h"
 #include "core/clock.h"
 #include "core/global.h"
 #include "core/numbers.h"
@@ -21,11 +20,10 @@ void ServerTimeUtil::UpdateServerTime(int64_t serverTime) {
     m_serverTime = serverTime;
 }
 
-void ServerTimeUtil::UpdateServerTimeFromPingResponse(const Ref<PingResponseV2Data>& pingResponseData) {
-    if (!pingResponseData) return;
-    m_isOffsetOk = pingResponseData->TimeOffsetOK;
-    UpdateServerTime(pingResponseData->ServerUTCTime);
-    m_isOffsetOk ? OnSuccess.Raise() : OnFailure.Raise(pingResponseData);
+void ServerTimeUtil::UpdateServerTimeFromPing(int64_t serverUtcTime, bool isTimeOffsetOk) {
+    m_isOffsetOk = isTimeOffsetOk;
+    UpdateServerTime(serverUtcTime);
+    m_isOffsetOk ? OnSuccess.Raise() : OnFailure.Raise();
 }
 
 int64_t ServerTimeUtil::ServerTimeMillis() const {

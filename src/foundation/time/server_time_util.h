@@ -1,6 +1,5 @@
 #pragma once
 
-#include "components/forward.h"
 #include "core/date_time.h"
 #include "core/delegate.h"
 
@@ -16,8 +15,9 @@ public:
 
     /// In epoch milliseconds.
     void UpdateServerTime(int64_t serverTime);
-    /// Null changes nothing. An answer that finds the offset bad still sets the clock.
-    void UpdateServerTimeFromPingResponse(const Ref<PingResponseV2Data>& pingResponseData);
+    /// From a ping answer: the server's time in epoch milliseconds, and whether it found the device's offset good. An
+    /// answer that finds the offset bad still sets the clock.
+    void UpdateServerTimeFromPing(int64_t serverUtcTime, bool isTimeOffsetOk);
 
     int64_t ServerTimeMillis() const;
     int64_t ServerTimeSeconds() const { return ServerTimeMillis() / 1000; }
@@ -27,7 +27,7 @@ public:
 
     /// One of these follows each ping answer, by whether the server found the offset good.
     Event<> OnSuccess;
-    Event<const Ref<PingResponseV2Data>&> OnFailure;
+    Event<> OnFailure;
 
 private:
     int64_t m_serverTime = 0;

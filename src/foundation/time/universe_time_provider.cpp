@@ -2,7 +2,7 @@
 
 #include "core/global.h"
 #include "foundation/time/server_time_util.h"
-#include "network/stomp/stomp_message.h"
+#include "network/stomp/stomp_message_types.h"
 
 namespace Brask {
 

@@ -2,7 +2,7 @@
 
 #include "core/crypto.h"
 #include "core/json.h"
-#include "services/game/settings/brask_build_settings.h"
+#include "foundation/settings/brask_build_settings.h"
 
 namespace Brask {
 namespace {

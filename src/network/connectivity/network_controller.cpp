@@ -1,22 +1,24 @@
 #include "network/connectivity/network_controller.h"
 
-#include "app/application_manager.h"
-#include "app/application_state.h"
-#include "app/navigation/i_navigation_service.h"
+#include "app/i_application_manager.h"
 #include "boot/content/download/i_downloader.h"
 #include "components/messages/session.h"
+#include "core/global.h"
 #include "engine/net/http.h"
 #include "foundation/device/native_calls.h"
 #include "foundation/logging/game_state_logger.h"
 #include "foundation/service_context.h"
 #include "network/connectivity/network_user_messaging_handler.h"
 #include "network/errors/error_info.h"
+#include "network/http/net_stats.h"
 #include "network/http/network_heartbeat.h"
+#include "network/settings/brask_client_config.h"
 #include "network/stomp/i_websocket_service.h"
 #include "services/account/auth/i_login_service.h"
-#include "services/game/platform/application_state_service.h"
-#include "services/game/settings/brask_client_config.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
+#include "states/i_application_state_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "states/state.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
@@ -40,9 +42,13 @@ void SetPermission(bool& permission, bool allowed, const Event<bool>& changed) {
 
 }  // namespace
 
+Ref<NetworkController>& NetworkController::Instance() {
+    return Global<Ref<NetworkController>, NetworkController>::Get();
+}
+
 NetworkController::NetworkController()
     : m_networkUserMessagingHandler(Make<NetworkUserMessagingHandler>()), m_networkInfo(DetermineNetworkInfo({})) {
-    const auto application = ApplicationManager::Instance();
+    const auto application = IApplicationManager::Instance();
     m_subscriptions.Add(application->OnLateUpdate, Bind(this, &NetworkController::UpdateNetworkInfo));
     m_subscriptions.Add(application->OnPause, Bind(this, &NetworkController::OnPause));
     m_subscriptions.Add(BraskClientConfig::Instance().OnConfigUpdate,
@@ -156,7 +162,7 @@ void NetworkController::HandleChangeToLocalAreaNetwork() {
 }
 
 void NetworkController::OnNetworkInfoChangedInternal() {
-    GameStateLogger::LogNetworkState();
+    LogNetworkState();
     UpdateWebsocketPermission();
     UpdateGameServerRequestPermission();
     OnNetworkInfoChanged.Raise(m_networkInfo);
@@ -179,8 +185,28 @@ void NetworkController::OnPause(bool pause) {
     UpdateGameServerRequestPermission();
 }
 
+void NetworkController::LogNetworkState() const {
+    using namespace GameStateLoggerKeys;
+    const NetworkInfo& info = m_networkInfo;
+    GameStateLogger::SetKeyValue(NETWORK_REACHABILITY, EnumName(info.Reachability));
+    GameStateLogger::SetKeyValue(NETWORK_DATA_ALLOWED, info.DataAllowed());
+    GameStateLogger::SetKeyValue(NETWORK_IS_MOBILE_DATA, info.IsMobile());
+    GameStateLogger::SetKeyValue(NETWORK_AIRPLANE_MODE, info.AirplaneMode);
+    GameStateLogger::SetKeyValue(NETWORK_SERVER_REACHABLE, info.ServerReachable);
+    if (!BraskClientConfig::Instance().IsFeatureEnabled(BraskClientConfig::FeatureLogNetStats, false)) return;
+
+    const String prefix = info.IsWifi() ? NETSTATS_WIFI : NETSTATS_MOBILE;
+    const auto log = [&](NetStats::Subsystem subsystem, const char* up, const char* down) {
+        GameStateLogger::SetKeyValue(prefix + up, NetStats::Items()[subsystem].Uploaded);
+        GameStateLogger::SetKeyValue(prefix + down, NetStats::Items()[subsystem].Downloaded);
+    };
+    log(NetStats::Dlc, NETSTATS_DLC_UP, NETSTATS_DLC_DOWN);
+    log(NetStats::Websocket, NETSTATS_WEBSOCKET_UP, NETSTATS_WEBSOCKET_DOWN);
+    log(NetStats::Http, NETSTATS_HTTP_UP, NETSTATS_HTTP_DOWN);
+}
+
 void NetworkController::OnClientConfigUpdate() {
-    GameStateLogger::LogNetworkState();
+    LogNetworkState();
     if (m_networkHeartbeat) m_networkHeartbeat->UpdateTimeout();
 }
 

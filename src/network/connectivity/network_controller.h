@@ -16,9 +16,12 @@ class NetworkHeartbeat;
 class NetworkUserMessagingHandler;
 
 /// Decides whether the client may talk to the game server, from the device's radios, the heartbeat, the sign-in state
-/// and whether the application is in front. Reach it as `ApplicationState::NetworkController()`. Main thread only.
+/// and whether the application is in front. Main thread only.
 class NetworkController final : public Disposable {
 public:
+    /// The running application's controller. The application state sets it; null outside a run.
+    static Ref<NetworkController>& Instance();
+
     NetworkController();
     ~NetworkController() override;
 
@@ -66,6 +69,8 @@ private:
     void UpdateWebsocketPermission();
     void UpdateGameServerRequestPermission();
     void OnPause(bool pause);
+    /// Also the traffic, when the feature "LogNetStats" is on.
+    void LogNetworkState() const;
     void OnClientConfigUpdate();
     void OnNetworkHeartbeatSuccess();
     void OnNetworkHeartbeatFailure(NetworkHeartbeat& heartbeat);

@@ -1,6 +1,5 @@
 #include "network/connectivity/network_status_overlay.h"
 
-#include "app/application_state.h"
 #include "foundation/service_context.h"
 #include "network/connectivity/network_controller.h"
 #include "ui/presentation/panels/i_ui_panel_service.h"
@@ -9,7 +8,7 @@ namespace Brask {
 
 NetworkStatusOverlay::NetworkStatusOverlay(IServiceContext& context)
     : m_panelService(context.GetProvider<IUIPanelService>()) {
-    const auto network = ApplicationState::NetworkController();
+    const auto network = NetworkController::Instance();
     network->OnNetworkInfoChanged += Bind(this, &NetworkStatusOverlay::HandleNetworkInfoChanged);
     HandleNetworkInfoChanged(network->CurrentNetworkInfo());
 }

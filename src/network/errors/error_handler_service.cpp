@@ -1,19 +1,16 @@
 #include "network/errors/error_handler_service.h"
 
-#include "app/application_state.h"
-#include "app/navigation/i_navigation_service.h"
-#include "app/states/state_event.h"
-#include "boot/content/dlc_utility.h"
 #include "foundation/service_context.h"
 #include "foundation/threading/main_thread_dispatcher.h"
 #include "network/connectivity/network_controller.h"
 #include "services/account/auth/i_login_service.h"
 #include "services/account/i_auth_service.h"
 #include "services/account/logging/i_client_logger_service.h"
-#include "services/account/telemetry/brask_telemetry_controller.h"
-#include "services/account/telemetry/tally_events.h"
-#include "services/account/telemetry/telemetry_constants.h"
+#include "services/account/telemetry/telemetry_types.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "states/state.h"
+#include "states/state_event.h"
 
 namespace Brask {
 
@@ -37,18 +34,12 @@ String Shorten(const String& description) {
 
 }  // namespace
 
-void ErrorHandlerService::GenerateTelemetryForErrorInfo(const ErrorInfo& info) {
-    auto& telemetry = BraskTelemetryController::Instance();
-    const String sessionId = telemetry.GetSessionId();
-    const auto event = Make<TallyErrorEvent>(TallyErrorEvent::Type::CONNECTION_FAILURE,
-                                             sessionId.IsNullOrEmpty() ? EnumName(info.ErrorPriority) : sessionId);
-    event->setServerType(TelemetryConstants::GAME_SERVER);
-    event->setServerName(telemetry.CustomKeys().GetOrDefault(TelemetryConstants::SERVER_NAME));
-    telemetry.LogEvent(TallyEventNames::ERROR, event);
-}
+ErrorHandlerService::ErrorHandlerService(State& applicationState, IServiceContext& services, ErrorReporting reporting)
+    : m_applicationState(&applicationState), m_services(&services), m_reporting(std::move(reporting)) {}
 
-ErrorHandlerService::ErrorHandlerService(State& applicationState, IServiceContext& services)
-    : m_applicationState(&applicationState), m_services(&services) {}
+void ErrorHandlerService::GenerateErrorTelemetry(const Ref<ErrorInfo>& info) {
+    if (m_reporting.GenerateTelemetry) m_reporting.GenerateTelemetry(*info);
+}
 
 void ErrorHandlerService::HandleError(ClientLoggerRequestData::LogLevelEnum level, const Ref<ErrorInfo>& info) {
     const auto logger = m_services->TryGetServiceProvider<IClientLoggerService>();
@@ -78,11 +69,11 @@ bool ErrorHandlerService::Offer(const Ref<ErrorInfo>& info) {
 void ErrorHandlerService::ShowDialog(const Ref<ErrorInfo>& info) {
     if (!m_applicationState || m_currentDialogLevel >= info->ErrorPriority) return;
     CloseDialog();
-    BundleUtility::PerformCrcChecksForDefaultInterval();
+    if (m_reporting.PerformCrcChecks) m_reporting.PerformCrcChecks();
     GenerateErrorPopup(info);
     // A dialog that could not be shown can never be dismissed, so it must not outrank those to come.
     if (m_currentDialogId != NoDialog) m_currentDialogLevel = info->ErrorPriority;
-    GenerateTelemetryForErrorInfo(*info);
+    GenerateErrorTelemetry(info);
 }
 
 void ErrorHandlerService::GenerateErrorPopup(const Ref<ErrorInfo>& info) {
@@ -132,7 +123,7 @@ bool ErrorHandlerService::CanLogOut() const {
     // The auth service is ready exactly while the SDK's identity status is `READY`.
     const auto auth = m_services->GetProvider<IAuthService>();
     return auth->IsLoggedIntoHubline() && auth->IsReady() &&
-           ApplicationState::NetworkController()->CurrentNetworkInfo().IsWifiOrMobile();
+           NetworkController::Instance()->CurrentNetworkInfo().IsWifiOrMobile();
 }
 
 void ErrorHandlerService::LogOut() {

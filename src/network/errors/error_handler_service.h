@@ -8,6 +8,15 @@ namespace Brask {
 class IServiceContext;
 class State;
 
+/// What the error handler asks of the account and content services above the network layer; the application hands
+/// them in. Either may be empty.
+struct ErrorReporting {
+    /// Logs the error's telemetry event.
+    Delegate<void(const ErrorInfo&)> GenerateTelemetry;
+    /// Makes content-bundle loads check their CRCs for a while, since a corrupt bundle may be why an error shows.
+    Action PerformCrcChecks;
+};
+
 /// See `IErrorHandlerService`. Dismissing the dialog reloads the game's data, or restarts the boot flow before there is
 /// a game.
 class ErrorHandlerService final : public IErrorHandlerService {
@@ -18,12 +27,10 @@ public:
     static constexpr const char* BUTTON_LOG_OUT = "txt_btn_logout";
     static constexpr size_t MAX_DESCRIPTION_LENGTH = 600;
 
-    static void GenerateTelemetryForErrorInfo(const ErrorInfo& info);
-
     /// `applicationState` is the root state, and is held weakly.
-    ErrorHandlerService(State& applicationState, IServiceContext& services);
+    ErrorHandlerService(State& applicationState, IServiceContext& services, ErrorReporting reporting);
 
-    void GenerateErrorTelemetry(const Ref<ErrorInfo>& info) override { GenerateTelemetryForErrorInfo(*info); }
+    void GenerateErrorTelemetry(const Ref<ErrorInfo>& info) override;
     using IErrorHandlerService::HandleError;
     void HandleError(ClientLoggerRequestData::LogLevelEnum level, const Ref<ErrorInfo>& info) override;
     bool BootflowRestart() override;
@@ -51,6 +58,7 @@ private:
 
     WeakRef<State> m_applicationState;
     WeakRef<IServiceContext> m_services;
+    ErrorReporting m_reporting;
     ErrorPriority m_currentDialogLevel = ErrorPriority::FollowUp;
     int m_currentDialogId = NoDialog;
     /// Counts the boxes shown, so that a notice can tell whether it is still the latest.

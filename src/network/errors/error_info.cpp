@@ -3,6 +3,7 @@
 #include "core/format.h"
 #include "engine/net/http.h"
 #include "foundation/operation.h"
+#include "states/state_event.h"
 
 namespace Brask {
 
@@ -143,6 +144,26 @@ String SystemCapacityStompInfo::GetMsgtitle() const {
 
 String SystemCapacityStompInfo::GetMsgBody() const {
     return CapacityTextId(ErrorHandlerConstants::SYSTEM_CAPACITY_MSG_BODY, ExceptionTypeFb, CapacityType);
+}
+
+namespace {
+
+template <class ErrorType>
+UserFacingServerError Classify(ErrorType type) {
+    return {.GoToMaintenance = type == ErrorType::MaintenanceMode,
+            .GotoForceUpdate = type == ErrorType::MinimumVersionNotMet};
+}
+
+}  // namespace
+
+UserFacingServerError IsUserFacingServerError(const Ref<StateEvent>& stateEvent) {
+    const auto errorEvent = stateEvent.As<ErrorEvent>();
+    if (!errorEvent) return {};
+    if (const auto error = errorEvent->ErrorInfo.As<WebsocketErrorInfo>())
+        return Classify(error->WebSocketInfo->ErrorType);
+    if (const auto error = errorEvent->ErrorInfo.As<RestErrorInfo>(); error && error->RestInfo)
+        return Classify(error->RestInfo->ErrorType);
+    return {};
 }
 
 }  // namespace Brask

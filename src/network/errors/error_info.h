@@ -174,4 +174,17 @@ public:
     ExceptionType ExceptionTypeFb;
 };
 
+class StateEvent;
+
+/// What a server error asks the client to show instead of a popup.
+struct UserFacingServerError {
+    explicit operator bool() const { return GoToMaintenance || GotoForceUpdate; }
+
+    bool GoToMaintenance = false;
+    bool GotoForceUpdate = false;
+};
+
+/// Whether the event carries a REST or WebSocket error that sends the player to maintenance or to a forced update.
+UserFacingServerError IsUserFacingServerError(const Ref<StateEvent>& stateEvent);
+
 }  // namespace Brask

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/game/settings/brask_client_config.h"
+#include "network/settings/brask_client_config.h"
 
 namespace Brask {
 

@@ -1,7 +1,6 @@
 #include "network/http/http_request_service.h"
 
-#include "app/application_manager.h"
-#include "app/application_state.h"
+#include "app/i_application_manager.h"
 #include "core/numbers.h"
 #include "engine/scene/time.h"
 #include "foundation/logging/log.h"
@@ -12,8 +11,8 @@
 #include "network/http/http_request_utils.h"
 #include "network/http/net_stats.h"
 #include "network/http/user_agent_service.h"
+#include "network/settings/brask_server_settings.h"
 #include "services/account/i_auth_service.h"
-#include "services/game/settings/brask_server_settings.h"
 
 namespace Brask {
 
@@ -87,8 +86,8 @@ Ref<HttpRequest> HTTPRequestService::CreateRequestAdvanced(IServiceContext& serv
 
 HTTPRequestService::HTTPRequestService(IServiceContext& services)
     : m_services(&services), m_serializer(services.GetProvider<IHttpRequestSerializer>()) {
-    const auto application = ApplicationManager::Instance();
-    const auto network = ApplicationState::NetworkController();
+    const auto application = IApplicationManager::Instance();
+    const auto network = NetworkController::Instance();
     m_requestsPermitted = network->IsGameServerRequestPermitted();
     m_subscriptions.Add(application->OnUpdate, Bind(this, &HTTPRequestService::OnUpdate));
     m_subscriptions.Add(application->OnPause, Bind(this, &HTTPRequestService::OnPause));

@@ -3,11 +3,11 @@
 #include "components/messages/session.h"
 #include "core/crypto.h"
 #include "engine/net/http.h"
+#include "foundation/device/age_compliance.h"
 #include "foundation/device/game_version_manager.h"
 #include "network/http/user_agent_service.h"
+#include "network/settings/brask_client_config.h"
 #include "network/stomp/stomp_utils.h"
-#include "services/account/sdk/tessel_wrapper_base.h"
-#include "services/game/settings/brask_client_config.h"
 
 namespace Brask {
 
@@ -61,7 +61,7 @@ void HTTPRequestUtils::CheckHeaderValue(std::string_view name, std::string_view 
 }
 
 String HTTPRequestUtils::CoppaCompliance() {
-    return std::to_string(TesselUtil::Instance().IsCoppaCompliantAsInt());
+    return AgeCompliance::IsCompliant() ? "1" : "0";
 }
 
 String HTTPRequestUtils::NormalizeUrl(std::string_view url) {

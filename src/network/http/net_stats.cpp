@@ -1,6 +1,5 @@
 #include "network/http/net_stats.h"
 
-#include "app/application_state.h"
 #include "core/global.h"
 #include "engine/net/http.h"
 #include "network/connectivity/network_controller.h"
@@ -22,7 +21,7 @@ void NetStats::Item::Add(const Engine::HttpRequest& request) {
 }
 
 NetStats::Counters& NetStats::Items() {
-    const auto& controller = ApplicationState::NetworkController();
+    const auto& controller = NetworkController::Instance();
     return controller && controller->CurrentNetworkInfo().IsWifi() ? GetWifiStats() : GetMobileStats();
 }
 

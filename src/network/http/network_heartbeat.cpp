@@ -1,18 +1,18 @@
 #include "network/http/network_heartbeat.h"
 
-#include "app/application_manager.h"
+#include "app/i_application_manager.h"
 #include "components/messages/session.h"
 #include "core/clock.h"
 #include "foundation/service_context.h"
 #include "foundation/time/server_time_util.h"
 #include "network/http/http_request_service.h"
+#include "network/settings/brask_client_config.h"
 #include "network/stomp/i_websocket_service.h"
-#include "services/game/settings/brask_client_config.h"
 
 namespace Brask {
 
 NetworkHeartbeat::NetworkHeartbeat(IServiceContext& services) : m_services(&services) {
-    const auto application = ApplicationManager::Instance();
+    const auto application = IApplicationManager::Instance();
     m_subscriptions.Add(application->OnUpdate, Bind(this, &NetworkHeartbeat::OnUpdate));
     m_subscriptions.Add(application->OnPause, Bind(this, &NetworkHeartbeat::OnPause));
 }
@@ -103,7 +103,7 @@ void NetworkHeartbeat::OnRequestSuccess(int ping, const Engine::HttpResponse& re
     if (!m_services->GetProvider<IHttpRequestSerializer>()->TryDeserialize(response, answer))
         return OnRequestFailed(ping);
     m_lastResponse = answer;
-    ServerTimeUtil::Instance().UpdateServerTimeFromPingResponse(answer);
+    if (answer) ServerTimeUtil::Instance().UpdateServerTimeFromPing(answer->ServerUTCTime, answer->TimeOffsetOK);
     if (!answer->Available) return OnRequestFailed(ping);
     // A late answer counts too, or a server that is slower than the error interval would never be found again.
     m_success = true;

@@ -1,6 +1,6 @@
 #include "network/http/response_handlers.h"
 
-#include "app/engine_application.h"
+#include "app/i_engine_application.h"
 #include "components/messages/session.h"
 #include "foundation/device/game_version_manager.h"
 #include "foundation/service_context.h"

@@ -1,11 +1,10 @@
 #include "network/stomp/heartbeat_helper.h"
 
-#include "app/application_manager.h"
+#include "app/i_application_manager.h"
 #include "core/clock.h"
 #include "engine/platform/input.h"
 #include "foundation/service_context.h"
 #include "network/stomp/web_socket_connection.h"
-#include "server_api/endpoints/player_endpoint.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 
@@ -22,10 +21,11 @@ bool IsPlayerActive() {
 
 }  // namespace
 
-HeartbeatHelper::HeartbeatHelper(IServiceContext& services, WebSocketConnection& connection, TimeSpan timeout)
-    : m_services(&services), m_connection(&connection), m_timeout(timeout) {
+HeartbeatHelper::HeartbeatHelper(IServiceContext& services, WebSocketConnection& connection, TimeSpan timeout,
+                                 Action pingSession)
+    : m_services(&services), m_pingSession(std::move(pingSession)), m_connection(&connection), m_timeout(timeout) {
     ResetTimeout();
-    const auto application = ApplicationManager::Instance();
+    const auto application = IApplicationManager::Instance();
     m_subscriptions.Add(application->OnUpdate, Bind(this, &HeartbeatHelper::OnUpdate));
     m_subscriptions.Add(application->OnPause, Bind(this, &HeartbeatHelper::OnPauseCallback));
 }
@@ -65,7 +65,7 @@ bool HeartbeatHelper::IsLoading() const {
 
 void HeartbeatHelper::SendPing() {
     if (!m_connection || !m_connection->IsConnected()) return;
-    Generated::Endpoint::PlayerEndpoint::PingSession(*m_services.Lock());
+    m_pingSession();
     ResetTimeout();
 }
 

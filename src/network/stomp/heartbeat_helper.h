@@ -14,7 +14,8 @@ class WebSocketConnection;
 class HeartbeatHelper final : public Disposable {
 public:
     /// A `timeout` of zero never pings and never asks.
-    HeartbeatHelper(IServiceContext& services, WebSocketConnection& connection, TimeSpan timeout);
+    /// `pingSession` tells the server that the player is still there.
+    HeartbeatHelper(IServiceContext& services, WebSocketConnection& connection, TimeSpan timeout, Action pingSession);
 
     /// Any frame that is sent does a ping's work.
     void ResetTimeout();
@@ -30,6 +31,7 @@ private:
     void ConfirmDialogAction();
 
     WeakRef<IServiceContext> m_services;
+    Action m_pingSession;
     WeakRef<WebSocketConnection> m_connection;
     TimeSpan m_timeout;
     DateTime m_pingTime;

@@ -5,7 +5,7 @@
 #include "core/delegate.h"
 #include "core/enum.h"
 #include "network/messages/message_types.h"
-#include "network/stomp/stomp_message.h"
+#include "network/stomp/stomp_message_types.h"
 
 namespace Brask {
 

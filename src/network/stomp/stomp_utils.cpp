@@ -6,7 +6,7 @@
 #include "foundation/device/game_version_manager.h"
 #include "network/http/http_request_utils.h"
 #include "network/http/user_agent_service.h"
-#include "services/game/settings/brask_client_config.h"
+#include "network/settings/brask_client_config.h"
 
 namespace Brask {
 

@@ -1,6 +1,5 @@
 #include "network/stomp/web_socket_connection.h"
 
-#include "app/application_state.h"
 #include "engine/net/web_socket.h"
 #include "foundation/service_context.h"
 #include "network/connectivity/network_controller.h"
@@ -8,11 +7,11 @@
 #include "network/http/http_request_utils.h"
 #include "network/http/net_stats.h"
 #include "network/http/user_agent_service.h"
+#include "network/settings/brask_client_config.h"
+#include "network/settings/brask_server_settings.h"
 #include "network/stomp/heartbeat_helper.h"
 #include "network/stomp/stomp_utils.h"
 #include "services/account/i_auth_service.h"
-#include "services/game/settings/brask_client_config.h"
-#include "services/game/settings/brask_server_settings.h"
 
 namespace Brask {
 
@@ -22,8 +21,12 @@ constexpr uint16_t AbnormalClosure = 1006;
 
 }  // namespace
 
-WebSocketConnection::WebSocketConnection(IServiceContext& services, IWebsocketCallbackHandler& handler)
-    : m_services(&services), m_handler(&handler), m_subscriptionManager(Make<WebSocketSubscriptionManager>(*this)) {
+WebSocketConnection::WebSocketConnection(IServiceContext& services, IWebsocketCallbackHandler& handler,
+                                         Action pingSession)
+    : m_services(&services),
+      m_pingSession(std::move(pingSession)),
+      m_handler(&handler),
+      m_subscriptionManager(Make<WebSocketSubscriptionManager>(*this)) {
     Engine::HttpSettings::Instance().OnBeforeQuit = [weak = WeakRef(this)] {
         if (const auto self = weak.Lock()) self->Dispose();
         return true;
@@ -44,7 +47,7 @@ int WebSocketConnection::Latency() const {
 void WebSocketConnection::Connect() {
     Disconnect();
     SetSocketMode(WebSocketMode::Connecting);
-    if (WebsocketUri().IsNull() || !ApplicationState::NetworkController()->DataAllowed()) return;
+    if (WebsocketUri().IsNull() || !NetworkController::Instance()->DataAllowed()) return;
     try {
         AttachSocket(CreateSocket());
     } catch (const ArgumentError&) {
@@ -121,7 +124,8 @@ void WebSocketConnection::WebSocketOnOpen() {
     if (config.WebSocketHeartbeatInterval() > TimeSpan())
         m_websocket->StartPinging(config.WebSocketHeartbeatInterval());
     if (!m_heartbeatHelper)
-        m_heartbeatHelper = Make<HeartbeatHelper>(*m_services.Lock(), *this, config.UserSessionHeartbeatInterval());
+        m_heartbeatHelper =
+            Make<HeartbeatHelper>(*m_services.Lock(), *this, config.UserSessionHeartbeatInterval(), m_pingSession);
     SetSocketMode(WebSocketMode::Connected);
     m_handler->OnOpen(*this);
 }

@@ -29,7 +29,8 @@ public:
     static constexpr const char* UNKNOWN_ERROR_TXT = "Unknown error";
 
     /// The handler is held weakly.
-    WebSocketConnection(IServiceContext& services, IWebsocketCallbackHandler& handler);
+    /// `pingSession` keeps the game session alive while the player is idle.
+    WebSocketConnection(IServiceContext& services, IWebsocketCallbackHandler& handler, Action pingSession);
 
     /// An attempt that failed stays `Connecting`.
     WebSocketStatus SocketStatus() const { return m_webSocketStatus; }
@@ -66,6 +67,7 @@ private:
     void DropHeartbeatHelper();
 
     WeakRef<IServiceContext> m_services;
+    Action m_pingSession;
     WeakRef<IWebsocketCallbackHandler> m_handler;
     Ref<WebSocketSubscriptionManager> m_subscriptionManager;
     Ref<Engine::WebSocket> m_websocket;

@@ -1,7 +1,6 @@
 #include "network/stomp/websocket_service.h"
 
-#include "app/application_manager.h"
-#include "app/application_state.h"
+#include "app/i_application_manager.h"
 #include "components/messages/alliances.h"
 #include "components/messages/fleets.h"
 #include "core/clock.h"
@@ -12,10 +11,10 @@
 #include "network/errors/i_error_handler_service.h"
 #include "network/http/response_handlers.h"
 #include "network/messages/message_parser.h"
+#include "network/settings/brask_client_config.h"
 #include "network/stomp/stomp_utils.h"
 #include "services/account/i_auth_service.h"
 #include "services/account/logging/i_client_logger_service.h"
-#include "services/game/settings/brask_client_config.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
@@ -32,12 +31,12 @@ double NetworkTimeoutSeconds() {
 
 }  // namespace
 
-WebsocketService::WebsocketService(IServiceContext& services)
-    : m_services(&services), m_websocketConnection(Make<WebSocketConnection>(services, *this)) {
+WebsocketService::WebsocketService(IServiceContext& services, Action pingSession)
+    : m_services(&services), m_websocketConnection(Make<WebSocketConnection>(services, *this, std::move(pingSession))) {
     m_websocketConnection->OnSocketStatusChanged += Bind(this, &WebsocketService::DispatchOnSocketStatusChanged);
-    m_subscriptions.Add(ApplicationState::NetworkController()->OnWebsocketPermissionsChanged,
+    m_subscriptions.Add(NetworkController::Instance()->OnWebsocketPermissionsChanged,
                         Bind(this, &WebsocketService::OnWebsocketPermissionsChanged));
-    m_subscriptions.Add(ApplicationManager::Instance()->OnUpdate, Bind(this, &WebsocketService::CheckNetworkTimeout));
+    m_subscriptions.Add(IApplicationManager::Instance()->OnUpdate, Bind(this, &WebsocketService::CheckNetworkTimeout));
     UpdateWebsocketWithCurrentPermissions();
 }
 
@@ -85,7 +84,7 @@ void WebsocketService::ClearMessageOrderTrackers() {
 }
 
 void WebsocketService::UpdateWebsocketWithCurrentPermissions() {
-    OnWebsocketPermissionsChanged(ApplicationState::NetworkController()->IsWebsocketConnectionPermitted());
+    OnWebsocketPermissionsChanged(NetworkController::Instance()->IsWebsocketConnectionPermitted());
 }
 
 void WebsocketService::OnWebsocketPermissionsChanged(bool allowed) {

@@ -10,7 +10,8 @@ enum class WebSocketErrorType : int32_t;
 /// each pushed frame that passes the maintenance and version checks into an `UpdateMessage`.
 class WebsocketService final : public IWebsocketService, public IWebsocketCallbackHandler, public Disposable {
 public:
-    explicit WebsocketService(IServiceContext& services);
+    /// `pingSession` keeps the game session alive while the player is idle.
+    WebsocketService(IServiceContext& services, Action pingSession);
 
     bool HasWebsocketConnection() const override { return m_websocketConnection->IsConnected(); }
     WebSocketStatus SocketStatus() const override { return m_websocketConnection->SocketStatus(); }

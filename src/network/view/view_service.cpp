@@ -1,20 +1,20 @@
 #include "network/view/view_service.h"
 
-#include "app/application_manager.h"
+#include "app/i_application_manager.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/logging/log.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "network/errors/i_error_handler_service.h"
+#include "network/settings/brask_client_config.h"
 #include "network/stomp/i_websocket_service.h"
 #include "network/stomp/stomp_utils.h"
 #include "network/view/entity_update_parser.h"
 #include "network/view/i_subscriptions_service.h"
 #include "network/view/subscription_count_data.h"
-#include "processors/tasks/special_project_processors.h"
+#include "processors/tasks/i_task_processors.h"
 #include "services/account/i_auth_service.h"
 #include "services/game/player/i_local_player_service.h"
-#include "services/game/settings/brask_client_config.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
@@ -137,7 +137,7 @@ void ViewService::Resubscribe() {
         for (const String& id : m_subscriptionDetails.RemoveSubscriptionsOfType(descriptor))
             m_entitySubscriptions.Unsubscribe(EntityId::FromString(id));
     }
-    if (const auto projects = m_services->EntityManager()->GetProcessor<PlayerSpecialProjectsProcessor>()) {
+    if (const auto projects = m_services->EntityManager()->GetProcessor<ISpecialProjectsProcessor>()) {
         projects->ClearSpecialProjectSubscriptions();
     }
     m_subscriptionDetails.Reconnect();
@@ -402,7 +402,7 @@ void ViewService::FindSubscriptionAndApplyUpdate(const StompMessage& frame, cons
 void ViewService::SetQueueRunning(bool isRunning) {
     m_queueRunner.Clear();
     if (isRunning)
-        m_queueRunner.Add(ApplicationManager::Instance()->OnUpdate, Bind(this, &ViewService::RunQueuedActions));
+        m_queueRunner.Add(IApplicationManager::Instance()->OnUpdate, Bind(this, &ViewService::RunQueuedActions));
 }
 
 void ViewService::AddQueuedAction(Action action) {
@@ -438,7 +438,7 @@ void ViewService::RunQueuedActions() {
 void ViewService::StartClearUnsubscribedData() {
     if (std::exchange(m_bClearUnsubscribedData, true)) return;
     m_requestStartTimeMills = m_services->GetProvider<ITimeProvider>()->NowMillis();
-    m_sweepRunner.Add(ApplicationManager::Instance()->OnUpdate, Bind(this, &ViewService::OnUpdate));
+    m_sweepRunner.Add(IApplicationManager::Instance()->OnUpdate, Bind(this, &ViewService::OnUpdate));
     OnResubscribeStart.Raise();
 }
 

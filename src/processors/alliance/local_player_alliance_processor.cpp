@@ -1,6 +1,7 @@
 #include "processors/alliance/local_player_alliance_processor.h"
 
 #include "components/messages/alliances.h"
+#include "components/runtime/player_data.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/framework_data.h"
@@ -8,8 +9,7 @@
 #include "foundation/entity/runtime_entity_ref.h"
 #include "foundation/service_context.h"
 #include "network/view/i_view_service.h"
-#include "processors/data/player_data.h"
-#include "screens/alliance/player_alliance_change_listener.h"
+#include "processors/alliance/player_alliance_change_listener.h"
 #include "services/game/player/i_local_player_service.h"
 
 namespace Brask {

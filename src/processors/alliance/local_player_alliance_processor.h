@@ -4,7 +4,7 @@
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/entity/runtime_entity_ref.h"
-#include "screens/alliance/player_alliance_change_listener.h"
+#include "processors/alliance/player_alliance_change_listener.h"
 
 namespace Brask {
 

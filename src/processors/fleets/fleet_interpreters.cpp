@@ -1,6 +1,9 @@
 #include "processors/fleets/fleet_interpreters.h"
 
 #include "components/messages/fleets.h"
+#include "components/runtime/fleet_data.h"
+#include "components/runtime/player_data.h"
+#include "components/runtime/sector_data.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/entity_manager.h"
@@ -8,9 +11,6 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "processors/alliance/alliance_utility.h"
-#include "processors/data/fleet_data.h"
-#include "processors/data/player_data.h"
-#include "processors/data/sector_data.h"
 #include "processors/fleets/fleet_utility.h"
 #include "services/game/player/i_local_player_service.h"
 

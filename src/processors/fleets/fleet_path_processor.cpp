@@ -2,9 +2,11 @@
 
 #include "boot/content/i_asset_bundle_manager.h"
 #include "boot/content/i_asset_handle.h"
+#include "components/definitions/faction.h"
 #include "components/messages/fleets.h"
 #include "components/messages/players.h"
-#include "definitions/faction.h"
+#include "components/runtime/player_data.h"
+#include "components/runtime/scene_data.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_id.h"
@@ -12,8 +14,6 @@
 #include "foundation/entity/framework_data.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "processors/data/player_data.h"
-#include "processors/data/scene_data.h"
 
 namespace Brask {
 

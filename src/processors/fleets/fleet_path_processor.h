@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "app/factories.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/runtime_entity.h"
+#include "foundation/factories.h"
 #include "foundation/service_context.h"
 
 namespace Brask {

@@ -2,13 +2,13 @@
 
 #include <numbers>
 
-#include "app/links/brask_goto_link_utils.h"
 #include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/constants.h"
 #include "components/definitions/galaxy.h"
 #include "components/instances/sector_position_data.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
+#include "components/runtime/scene_data.h"
 #include "core/numbers.h"
 #include "engine/math/rotation.h"
 #include "engine/math/vector.h"
@@ -18,9 +18,9 @@
 #include "foundation/entity/runtime_entity_ref.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
-#include "processors/data/scene_data.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
+#include "states/links/brask_goto_link_utils.h"
 
 namespace Brask {
 

@@ -3,17 +3,16 @@
 #include "boot/content/i_asset_bundle_manager.h"
 #include "boot/content/i_asset_handle.h"
 #include "components/messages/fleets.h"
+#include "components/runtime/player_data.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "processors/data/player_data.h"
 #include "processors/fleets/fleet_utility.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/space_node_data_service.h"
-#include "ui/binding/binders/binding_container.h"
-#include "ui/binding/ui_data_key.h"
+#include "ui/binding/binders/i_binding_container.h"
 
 namespace Brask {
 

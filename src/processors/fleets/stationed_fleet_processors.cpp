@@ -2,14 +2,14 @@
 
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
+#include "components/runtime/player_data.h"
+#include "components/runtime/sector_data.h"
 #include "core/numbers.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/entity/runtime_entity_ref.h"
 #include "foundation/service_context.h"
-#include "processors/data/player_data.h"
-#include "processors/data/sector_data.h"
 
 namespace Brask {
 

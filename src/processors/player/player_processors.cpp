@@ -3,9 +3,9 @@
 #include "components/messages/commanders.h"
 #include "components/messages/leaderboards.h"
 #include "components/messages/players.h"
+#include "components/runtime/player_data.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "processors/data/player_data.h"
 #include "services/game/player/i_local_player_service.h"
 
 namespace Brask {

@@ -1,7 +1,7 @@
 #include "processors/player/player_summary_processor.h"
 
+#include "components/definitions/faction.h"
 #include "components/messages/players.h"
-#include "definitions/faction.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 #include "services/game/audio/i_audio_service.h"

@@ -6,7 +6,7 @@
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "navigation/player_base/player_base_utility_service.h"
+#include "services/game/player/player_base_utility_service.h"
 
 namespace Brask {
 

@@ -4,7 +4,7 @@
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
-#include "processors/player_base/building_events.h"
+#include "processors/player_base/building_event_types.h"
 #include "services/game/player/i_local_player_service.h"
 
 namespace Brask {

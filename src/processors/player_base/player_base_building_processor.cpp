@@ -2,6 +2,7 @@
 
 #include "components/definitions/shared.h"
 #include "components/messages/player_base.h"
+#include "components/runtime/scene_data.h"
 #include "core/numbers.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/data_processor.h"
@@ -9,8 +10,7 @@
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
-#include "processors/data/scene_data.h"
-#include "processors/player_base/building_events.h"
+#include "processors/player_base/building_event_types.h"
 #include "services/account/i_local_push_notification_service.h"
 #include "services/account/local_push_notification_utils.h"
 #include "ui/presentation/localization/i_localization_service.h"

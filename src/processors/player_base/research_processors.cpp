@@ -5,7 +5,7 @@
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
-#include "processors/player_base/building_events.h"
+#include "processors/player_base/building_event_types.h"
 
 namespace Brask {
 

@@ -3,6 +3,8 @@
 #include "components/definitions/space_nodes.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
+#include "components/runtime/scene_data.h"
+#include "components/runtime/space_node_data.h"
 #include "engine/render/visibility_query.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
@@ -10,13 +12,11 @@
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
+#include "network/settings/brask_client_config.h"
 #include "network/view/i_view_service.h"
-#include "processors/data/scene_data.h"
-#include "processors/data/space_node_data.h"
 #include "processors/fleets/fleet_utility.h"
 #include "processors/scene/active_camera.h"
 #include "processors/sectors/space_node_queries.h"
-#include "services/game/settings/brask_client_config.h"
 #include "services/game/world/i_overview_service.h"
 
 namespace Brask {

@@ -1,13 +1,13 @@
 #include "processors/scene/pooled_streamed_prefab_processor.h"
 
 #include "components/definitions/shared.h"
-#include "devtools/scenarios/taf_brask.h"
+#include "components/runtime/scene_data.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/automation/taf_brask.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "processors/data/scene_data.h"
 #include "processors/scene/asset_pool.h"
 #include "processors/scene/streamed_prefab_processor.h"
 

@@ -6,10 +6,11 @@
 #include "boot/content/i_asset_handle.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/space_nodes.h"
+#include "components/runtime/scene_data.h"
 #include "core/global.h"
 #include "core/numbers.h"
-#include "devtools/scenarios/taf_brask.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/automation/taf_brask.h"
 #include "foundation/collections/queues.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_component.h"
@@ -18,7 +19,6 @@
 #include "foundation/pooling/instantiators.h"
 #include "foundation/scene/scene_object_utils.h"
 #include "foundation/service_context.h"
-#include "processors/data/scene_data.h"
 #include "processors/scene/active_camera.h"
 
 namespace Brask {

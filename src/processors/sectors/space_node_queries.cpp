@@ -2,9 +2,9 @@
 
 #include "components/definitions/space_nodes.h"
 #include "components/messages/sectors.h"
+#include "components/runtime/space_node_data.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "processors/data/space_node_data.h"
 #include "services/game/world/space_node_data_service.h"
 
 namespace Brask {

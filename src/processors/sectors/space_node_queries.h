@@ -1,7 +1,7 @@
 #pragma once
 
+#include "components/runtime/space_node_data.h"
 #include "foundation/entity/runtime_entity.h"
-#include "processors/data/space_node_data.h"
 
 namespace Brask {
 

@@ -1,10 +1,10 @@
 #include "processors/tasks/operations_processor.h"
 
 #include "components/messages/jobs.h"
+#include "foundation/entity/entity_collection_processor.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "processors/entity_collection_processor.h"
 
 namespace Brask {
 

@@ -4,21 +4,21 @@
 #include "core/containers.h"
 #include "core/delegate.h"
 #include "foundation/entity/data_processor.h"
+#include "foundation/entity/entity_collection_processor.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "processors/entity_collection_processor.h"
+#include "processors/tasks/i_task_processors.h"
 
 namespace Brask {
 
 /// Counts the operations in progress by type, and keeps the totals of the player's summary.
-class OperationsProcessor final : public DataProcessor, public IDataModifiedProcessor {
+class OperationsProcessor final : public DataProcessor, public IDataModifiedProcessor, public IOperationsProcessor {
 public:
     using DataProcessor::DataProcessor;
 
-    /// How many are complete.
-    int Count() const { return m_count; }
-    int InProgress() const { return m_inProgress; }
+    int Count() const override { return m_count; }
+    int InProgress() const override { return m_inProgress; }
     int64_t LastOperationUpdateTime() const { return m_lastOperationUpdateTime; }
     int GetInProgressByType(OperationType type) const { return m_operationTypesInProgress.GetOrDefault(type); }
 

@@ -5,17 +5,20 @@
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/runtime_entity.h"
+#include "processors/tasks/i_task_processors.h"
 #include "server_api/endpoints/operation.h"
 
 namespace Brask {
 
 /// Stays subscribed to the special projects that the player takes part in, and copies the player's progress to them.
-class PlayerSpecialProjectsProcessor final : public DataProcessor, public IDataModifiedProcessor {
+class PlayerSpecialProjectsProcessor final : public DataProcessor,
+                                             public IDataModifiedProcessor,
+                                             public ISpecialProjectsProcessor {
 public:
     using DataProcessor::DataProcessor;
 
     /// For a socket that reopened: forgets the subscriptions, so that the next player update makes them again.
-    void ClearSpecialProjectSubscriptions();
+    void ClearSpecialProjectSubscriptions() override;
 
 private:
     bool OnIsInterestedIn(const Ref<RuntimeEntity>& entity) override;

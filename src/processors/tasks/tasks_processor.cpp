@@ -1,6 +1,5 @@
 #include "processors/tasks/tasks_processor.h"
 
-#include "app/navigation/i_navigation_service.h"
 #include "components/definitions/tasks.h"
 #include "components/messages/jobs.h"
 #include "definitions/i_definition_database.h"
@@ -8,9 +7,10 @@
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
-#include "processors/active_requests.h"
+#include "server_api/requests/active_requests.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/player/player_history_service.h"
+#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 
@@ -111,15 +111,6 @@ void TasksProcessor::RefreshGuideElements() {
     for (const auto& element : std::vector(m_activeGuideElementList)) {
         if (element) element->CheckForActive();
     }
-}
-
-TaskCompleteActiveRequestHandler::TaskCompleteActiveRequestHandler(const ITimeProvider& timeProvider,
-                                                                   const Ref<TasksProcessor>& tasksProcessor,
-                                                                   String identifier, int timeOutInSeconds)
-    : ActiveRequestHandler(timeProvider, std::move(identifier), timeOutInSeconds), m_tasksProcessor(tasksProcessor) {}
-
-bool TaskCompleteActiveRequestHandler::IsRequestDone(const Ref<RuntimeEntity>&) {
-    return m_tasksProcessor && !m_tasksProcessor->IsTaskAwaitingCollection(Id());
 }
 
 }  // namespace Brask

@@ -7,7 +7,7 @@
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
-#include "processors/active_requests.h"
+#include "processors/tasks/i_task_processors.h"
 
 namespace Brask {
 
@@ -21,7 +21,7 @@ public:
 };
 
 /// Keeps the local player's tasks, and starts the dialogues, tutorials and guides that they bring.
-class TasksProcessor final : public DataProcessor, public IDataModifiedProcessor {
+class TasksProcessor final : public DataProcessor, public IDataModifiedProcessor, public ITasksProcessor {
 public:
     explicit TasksProcessor(IServiceContext& services);
 
@@ -30,7 +30,9 @@ public:
     const std::vector<Ref<TaskJobInfoData>>& InProgress() const { return m_inProgressTasks; }
     int NumCompleted() const { return CountOf(m_completedTasks); }
     int NumInProgress() const { return CountOf(m_inProgressTasks); }
-    bool IsTaskAwaitingCollection(std::string_view taskName) const { return Contains(m_completedTasks, taskName); }
+    bool IsTaskAwaitingCollection(std::string_view taskName) const override {
+        return Contains(m_completedTasks, taskName);
+    }
 
     /// Opens the dialogue screen if a dialogue waits.
     void CheckDialogue();
@@ -72,19 +74,6 @@ private:
     std::vector<TaskTutorial> m_tutorialTaskList;
     Set<String> m_currentGuideNames;
     std::vector<WeakRef<IGuideElement>> m_activeGuideElementList;
-};
-
-/// Done once the task that it is named after no longer awaits collection. Without a processor it can only time out.
-class TaskCompleteActiveRequestHandler final : public ActiveRequestHandler {
-public:
-    TaskCompleteActiveRequestHandler(const ITimeProvider& timeProvider, const Ref<TasksProcessor>& tasksProcessor,
-                                     String identifier,
-                                     int timeOutInSeconds = ActiveRequestsData::DefaultTimeoutInSeconds);
-
-    bool IsRequestDone(const Ref<RuntimeEntity>& entity) override;
-
-private:
-    WeakRef<TasksProcessor> m_tasksProcessor;
 };
 
 }  // namespace Brask

@@ -1,10 +1,10 @@
 #include "screens/base/base_placeholder_provider.h"
 
+#include "components/definitions/faction.h"
 #include "components/definitions/shared.h"
-#include "definitions/faction.h"
 #include "definitions/i_faction_config.h"
 #include "engine/scene/scene.h"
-#include "screens/profile/watermark_controller.h"
+#include "services/account/watermark_controller.h"
 #include "services/game/player/i_local_player_service.h"
 
 namespace Brask {

@@ -1,9 +1,10 @@
 #include "screens/profile/boot_screen_providers.h"
 
-#include "app/navigation/i_navigation_service.h"
 #include "boot/flow/authentication_steps.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
-#include "services/game/platform/application_state_service.h"
+#include "states/i_application_state_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "states/state.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

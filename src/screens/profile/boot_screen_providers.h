@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/profile/brask_ui_data_provider_base.h"
+#include "ui/binding/brask_ui_data_provider_base.h"
 #include "ui/binding/models/bounded_number_model.h"
 
 namespace Brask {

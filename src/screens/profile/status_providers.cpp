@@ -1,15 +1,14 @@
 #include "screens/profile/status_providers.h"
 
-#include "app/application_manager.h"
-#include "app/application_state.h"
+#include "app/i_application_manager.h"
 #include "components/definitions/tasks.h"
 #include "core/clock.h"
 #include "foundation/entity/entity_manager.h"
 #include "network/connectivity/network_controller.h"
 #include "network/http/user_agent_service.h"
+#include "network/settings/brask_client_config.h"
 #include "network/stomp/i_websocket_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
-#include "services/game/settings/brask_client_config.h"
 
 namespace Brask {
 
@@ -111,7 +110,7 @@ void NetworkStatusDataModel::UpdateData(const NetworkInfo& networkInfo) {
 void NetworkStatusDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
     DataModel = Add<NetworkStatusDataModel>("Network");
-    const auto& controller = ApplicationState::NetworkController();
+    const auto& controller = NetworkController::Instance();
     if (!controller) return;
     m_subscriptions.Add(controller->OnNetworkInfoChanged, Bind(this, &NetworkStatusDataProvider::UpdateModel));
     UpdateModel(controller->CurrentNetworkInfo());
@@ -129,7 +128,7 @@ void SocketStatusDataModel::UpdateData(const WebSocketStatus& socketInfo) {
 void SocketStatusDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
     DataModel = Add<SocketStatusDataModel>("Socket");
-    if (const auto& controller = ApplicationState::NetworkController()) {
+    if (const auto& controller = NetworkController::Instance()) {
         m_subscriptions.Add(controller->OnWebsocketServiceAdded, Bind(this, &SocketStatusDataProvider::Follow));
         m_subscriptions.Add(controller->OnWebsocketServiceRemoved,
                             Bind(this, &SocketStatusDataProvider::OnWebsocketServiceRemoved));
@@ -180,7 +179,7 @@ void TipListDataProvider::Initialize(IServiceContext& services) {
     if (m_tips.empty() || tipList->TipRefreshRate <= 0) return;
     m_period = tipList->TipRefreshRate / 1000.0;
     m_nextTipAt = Clock::Monotonic() + m_period;
-    m_subscriptions.Add(ApplicationManager::Instance()->OnUpdate, Bind(this, &TipListDataProvider::OnTipTimeElapsed));
+    m_subscriptions.Add(IApplicationManager::Instance()->OnUpdate, Bind(this, &TipListDataProvider::OnTipTimeElapsed));
 }
 
 void TipListDataProvider::OnTipTimeElapsed() {

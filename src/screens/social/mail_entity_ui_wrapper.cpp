@@ -1,11 +1,11 @@
 #include "screens/social/mail_entity_ui_wrapper.h"
 
 #include "components/definitions/constants.h"
-#include "components/definitions/localized_ui_string_data_extension.h"
 #include "components/messages/mail.h"
 #include "foundation/entity/entity_manager.h"
-#include "screens/profile/models/image_models.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "ui/binding/localized_ui_string_data_extension.h"
+#include "ui/binding/models/image_models.h"
 #include "ui/binding/ui_data_provider.h"
 
 namespace Brask {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/profile/models/image_models.h"
 #include "services/game/ui/i_toast_service.h"
+#include "ui/binding/models/image_models.h"
 
 namespace Brask {
 

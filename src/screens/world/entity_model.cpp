@@ -1,8 +1,8 @@
 #include "screens/world/entity_model.h"
 
+#include "components/definitions/faction.h"
 #include "components/definitions/shared.h"
 #include "components/messages/sectors.h"
-#include "definitions/faction.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"

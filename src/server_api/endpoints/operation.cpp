@@ -1,6 +1,6 @@
 #include "server_api/endpoints/operation.h"
 
-#include "app/application_manager.h"
+#include "app/i_application_manager.h"
 #include "core/engine_log.h"
 #include "core/error.h"
 #include "core/global.h"
@@ -22,7 +22,7 @@ public:
 
     /// Null when there is no frame loop to watch from.
     Ref<Outcome> Watch(RequestCallback onDropped) {
-        const auto application = ApplicationManager::Instance();
+        const auto application = IApplicationManager::Instance();
         if (!application) return nullptr;
         // Also after the application was made anew, which left the old frame loop behind.
         if (m_application.Lock() != application) {
@@ -47,7 +47,7 @@ private:
         m_application = nullptr;
     }
 
-    WeakRef<ApplicationManager> m_application;
+    WeakRef<IApplicationManager> m_application;
     Subscriptions m_subscriptions;
     std::vector<Ref<Outcome>> m_outcomes;
 };

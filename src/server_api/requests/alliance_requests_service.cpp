@@ -1,6 +1,6 @@
 #include "server_api/requests/alliance_requests_service.h"
 
-#include "app/application_manager.h"
+#include "app/i_application_manager.h"
 #include "components/common.h"
 #include "components/enums.h"
 #include "components/instances/coalition_tree_node_data.h"
@@ -12,10 +12,10 @@
 #include "foundation/entity/entity_id.h"
 #include "foundation/threading/action_utils.h"
 #include "foundation/threading/main_thread_dispatcher.h"
+#include "network/settings/brask_client_config.h"
 #include "server_api/endpoints/alliance_endpoint.h"
 #include "server_api/endpoints/coalition_endpoint.h"
 #include "server_api/requests/coalition_cache.h"
-#include "services/game/settings/brask_client_config.h"
 #include "tessel/entries.h"
 
 namespace Brask {
@@ -65,7 +65,7 @@ AllianceRequestsService::AllianceRequestsService(IServiceContext& services)
       m_watch(Make<RequestWatch>(services)),
       m_coalitions(Make<CoalitionCache>(m_watch)),
       m_services(&services) {
-    m_subscriptions.Add(ApplicationManager::Instance()->OnUpdate, Bind(this, &AllianceRequestsService::OnUpdate));
+    m_subscriptions.Add(IApplicationManager::Instance()->OnUpdate, Bind(this, &AllianceRequestsService::OnUpdate));
 }
 
 void AllianceRequestsService::OnDispose() {

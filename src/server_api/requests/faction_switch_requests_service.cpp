@@ -1,14 +1,14 @@
 #include "server_api/requests/faction_switch_requests_service.h"
 
-#include "app/navigation/i_navigation_service.h"
 #include "components/messages/players.h"
+#include "components/runtime/player_data.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
-#include "processors/data/player_data.h"
-#include "processors/tasks/operations_processor.h"
+#include "processors/tasks/i_task_processors.h"
 #include "server_api/endpoints/player_endpoint.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
@@ -20,7 +20,7 @@ bool HasCleanSlate(IServiceContext& services, const Ref<RuntimeEntity>& player) 
     if (!summary || !summary->Contents || !summary->Contents->AllianceId.IsNullOrEmpty()) return false;
     const auto commanders = player->Current<LocalPlayerCommandersData>();
     if (commanders && !commanders->DeployedCommanders.empty()) return false;
-    const auto operations = services.EntityManager()->GetProcessor<OperationsProcessor>();
+    const auto operations = services.EntityManager()->GetProcessor<IOperationsProcessor>();
     return operations->InProgress() == 0 && operations->Count() == 0;
 }
 

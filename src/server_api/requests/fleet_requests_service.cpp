@@ -3,8 +3,8 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/time/i_time_provider.h"
-#include "processors/active_requests.h"
 #include "server_api/endpoints/fleet_endpoint.h"
+#include "server_api/requests/active_requests.h"
 
 namespace Brask {
 namespace {

@@ -3,9 +3,9 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/time/i_time_provider.h"
-#include "processors/active_requests.h"
-#include "processors/tasks/tasks_processor.h"
+#include "processors/tasks/i_task_processors.h"
 #include "server_api/endpoints/player_endpoint.h"
+#include "server_api/requests/active_requests.h"
 #include "services/game/player/i_local_player_service.h"
 
 namespace Brask {
@@ -23,7 +23,7 @@ void AddOperationActiveRequest(IServiceContext& services, const EntityId& operat
 }
 
 void AddTaskActiveRequest(IServiceContext& services, const String& taskName) {
-    const auto tasks = services.EntityManager()->GetProcessor<TasksProcessor>();
+    const auto tasks = services.EntityManager()->GetProcessor<ITasksProcessor>();
     const auto handler =
         Make<TaskCompleteActiveRequestHandler>(*services.GetProvider<ITimeProvider>(), tasks, taskName);
     AddPlayerRelatedActiveRequestData(services, services.GetProvider<ILocalPlayerService>()->LocalPlayerId(), handler);

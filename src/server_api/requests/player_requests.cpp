@@ -1,8 +1,8 @@
 #include "server_api/requests/player_requests.h"
 
+#include "network/settings/brask_server_settings.h"
 #include "server_api/endpoints/player_endpoint.h"
 #include "server_api/requests/outcomes.h"
-#include "services/game/settings/brask_server_settings.h"
 
 namespace Brask {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "foundation/device/native_calls.h"
 #include "foundation/service_context.h"
+#include "network/settings/brask_client_config.h"
 #include "services/commerce/pennant_service.h"
-#include "services/game/settings/brask_client_config.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 #include "ui/presentation/popups/notice_popups.h"
 

@@ -1,6 +1,6 @@
 #include "services/account/local_pn_platform.h"
 
-#include "app/application_manager.h"
+#include "app/i_application_manager.h"
 #include "core/crypto.h"
 #include "engine/platform/device.h"
 #include "services/account/local_push_notification_service.h"
@@ -18,7 +18,7 @@ int32_t NotificationId(const String& playerId, const String& identifier) {
 }  // namespace
 
 AndroidLocalPNPlatform::AndroidLocalPNPlatform() {
-    m_subscriptions.Add(ApplicationManager::Instance()->OnPause,
+    m_subscriptions.Add(IApplicationManager::Instance()->OnPause,
                         Bind(this, &AndroidLocalPNPlatform::OnApplicationPaused));
 }
 

@@ -2,8 +2,8 @@
 
 #include "core/format.h"
 #include "engine/net/http.h"
+#include "network/settings/brask_client_config.h"
 #include "services/account/i_auth_service.h"
-#include "services/game/settings/brask_client_config.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {

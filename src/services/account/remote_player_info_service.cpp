@@ -4,8 +4,8 @@
 #include "core/engine_log.h"
 #include "engine/scene/time.h"
 #include "network/errors/i_error_handler_service.h"
+#include "network/settings/brask_client_config.h"
 #include "server_api/endpoints/player_endpoint.h"
-#include "services/game/settings/brask_client_config.h"
 
 namespace Brask {
 

@@ -1,9 +1,9 @@
 #include "services/commerce/interstitial_service.h"
 
 #include "foundation/service_context.h"
+#include "network/settings/brask_client_config.h"
 #include "services/account/telemetry/telemetry_util.h"
 #include "services/game/platform/scheduling_service.h"
-#include "services/game/settings/brask_client_config.h"
 
 namespace Brask {
 

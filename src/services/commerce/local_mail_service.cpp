@@ -4,11 +4,11 @@
 #include "components/messages/mail.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "network/settings/brask_client_config.h"
 #include "screens/social/mail_entity_ui_wrapper.h"
 #include "services/commerce/local_mail_data.h"
 #include "services/game/platform/scheduling_service.h"
 #include "services/game/player/i_local_player_service.h"
-#include "services/game/settings/brask_client_config.h"
 #include "ui/presentation/localization/i_localization_service.h"
 #include "ui/presentation/localization/text_localizers.h"
 

@@ -4,11 +4,11 @@
 #include "definitions/i_definition_database.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
+#include "network/settings/brask_client_config.h"
 #include "services/account/telemetry/telemetry_util.h"
 #include "services/commerce/mtx_service.h"
 #include "services/commerce/store_service.h"
 #include "services/game/platform/scheduling_service.h"
-#include "services/game/settings/brask_client_config.h"
 
 namespace Brask {
 

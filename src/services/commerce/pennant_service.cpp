@@ -3,12 +3,13 @@
 #include <ctime>
 
 #include "app/i_application_manager.h"
-#include "boot/content/download/download_request.h"
+#include "boot/content/download/i_downloader.h"
 #include "boot/content/download/i_downloader.h"
 #include "core/crypto.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "network/http/user_agent_service.h"
+#include "network/settings/brask_client_config.h"
 #include "sdk_bridge/tessel_bridge_application_environment.h"
 #include "services/account/i_auth_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
@@ -16,7 +17,6 @@
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/requirements/i_requirements_service.h"
-#include "services/game/settings/brask_client_config.h"
 #include "services/game/settings/shared_constants_service.h"
 
 namespace Brask {
@@ -173,8 +173,7 @@ void MobileStandardProvider::Queue(const Ref<MobileStandardMessage>& message) {
     const auto downloader = m_serviceContext.Lock()->GetProvider<IDownloader>();
     for (const auto& [url, asset] : message->RequiredAssets()) {
         if (asset->Available) continue;
-        const auto request =
-            DownloadRequest::CreateRequest(*downloader, url, asset->LocalPath, DownloadPriority::Normal);
+        const auto request = downloader->CreateRequest(url, asset->LocalPath, DownloadPriority::Normal);
         request->OnSuccess = Bind(this, &MobileStandardProvider::OnDownloadSucceeded);
         request->OnFailure = [](const Ref<IDownloadRequest>&) {};
         downloader->QueueDownload(request);

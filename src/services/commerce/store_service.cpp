@@ -1,6 +1,5 @@
 #include "services/commerce/store_service.h"
 
-#include "app/navigation/i_navigation_service.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/store.h"
@@ -18,9 +17,10 @@
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/preferences/i_user_preference_service.h"
 #include "services/game/requirements/i_requirements_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "ui/presentation/localization/i_localization_service.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
-#include "ui/presentation/popups/message_box_options.h"
+#include "ui/presentation/popups/message_box_types.h"
 
 namespace Brask {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/entity/runtime_entity_ref.h"
+#include "foundation/localization/language.h"
 #include "services/social/chat_records.h"
-#include "ui/presentation/localization/language.h"
 
 namespace Brask {
 

@@ -17,6 +17,7 @@ namespace {
 class EntityModels : public EngineFixture {
 protected:
     EntityModels() {
+        FactionModelFactories::Add<FactionModel>();  // as the screens register it
         m_services->Register<IEntityManagerService>(
             Make<EntityManagerService>(Make<EntityTemplateProvider>(m_database)));
         m_cache->CacheModel(m_id, m_model);

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "app/application_manager.h"
-#include "app/navigation/i_navigation_service.h"
+#include "app/application_state.h"
 #include "boot/content/background_dlc_service.h"
 #include "components/definitions/constants.h"
 #include "components/definitions/factions.h"
@@ -20,10 +20,11 @@
 #include "screens/profile/models/player_avatar_model.h"
 #include "services/account/auth/brask_account.h"
 #include "services/account/auth/i_login_service.h"
-#include "services/game/platform/application_state_service.h"
 #include "services/game/platform/name_validation_service.h"
 #include "services/game/platform/system_status_service.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "states/i_application_state_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/binding/ui_action_registry.h"

@@ -3,10 +3,10 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "screens/profile/models/amount_models.h"
-#include "screens/profile/models/timer_models.h"
 #include "screens/profile/models/ui_custom_data_model.h"
 #include "services/game/player/local_player_service.h"
 #include "support/engine_fixture.h"
+#include "ui/binding/models/timer_models.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {

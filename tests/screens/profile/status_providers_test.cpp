@@ -1,3 +1,4 @@
+#include "screens/profile/status_providers.h"
 #include "app/application_manager.h"
 #include "app/application_state.h"
 #include "components/definitions/tasks.h"
@@ -7,10 +8,9 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "network/connectivity/network_controller.h"
+#include "network/settings/brask_client_config.h"
 #include "network/stomp/i_websocket_service.h"
-#include "screens/profile/status_providers.h"
 #include "services/account/sdk/editor_tessel_wrapper.h"
-#include "services/game/settings/brask_client_config.h"
 #include "support/engine_fixture.h"
 
 namespace Brask {
@@ -44,12 +44,12 @@ class StatusProviders : public EngineFixture {
 protected:
     StatusProviders() {
         ApplicationManager::InitializeOnLoadBeforeScene();
-        ApplicationState::NetworkController() = m_network = Make<NetworkController>();
+        NetworkController::Instance() = m_network = Make<NetworkController>();
         TesselUtil::SetInstance(Make<EditorTesselWrapper>());
     }
     ~StatusProviders() override {
         for (const auto& provider : m_providers) provider->Dispose();
-        ApplicationState::NetworkController() = nullptr;
+        NetworkController::Instance() = nullptr;
         m_network->Dispose();
     }
 

@@ -2,7 +2,7 @@
 #include "engine/canvas/rect_transform.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
-#include "screens/profile/watermark_controller.h"
+#include "services/account/watermark_controller.h"
 #include "support/engine_fixture.h"
 
 namespace Brask {
@@ -24,8 +24,8 @@ protected:
         m_root->GetSceneObject()->SetActive(false);
         m_controller = m_root->GetSceneObject()->AddComponent<WatermarkController>();
         m_controller->Watermark = m_panel;
-        m_controller->IdentifierLabel = MakeRect("Name", m_panel->GetSceneObject(), {100, 20})->GetSceneObject()
-                                            ->AddComponent<CanvasText>();
+        m_controller->IdentifierLabel =
+            MakeRect("Name", m_panel->GetSceneObject(), {100, 20})->GetSceneObject()->AddComponent<CanvasText>();
         m_controller->SpawnBoundaries = {m_area};
         m_controller->MovementInterval = 30;
         m_area->SetLocalPosition({100, 50, 0});

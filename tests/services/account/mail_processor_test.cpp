@@ -10,8 +10,8 @@
 #include "network/network_fixture.h"
 #include "network/stomp/websocket_service.h"
 #include "network/view/entity_update_parser.h"
-#include "network/view/subscriptions_service.h"
 #include "network/view/view_service.h"
+#include "server_api/requests/subscriptions_service.h"
 #include "services/commerce/local_mail_data.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -59,7 +59,7 @@ protected:
             ->AddDefinition(constants->Name(), constants);
         m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
         m_services->Register<ISubscriptionsService>(Make<SubscriptionsService>(*m_services));
-        m_services->Register<IWebsocketService>(Make<WebsocketService>(*m_services));
+        m_services->Register<IWebsocketService>(Make<WebsocketService>(*m_services, nullptr));
         m_services->Register<IViewService, IViewServiceBasic>(
             Make<ViewService>(Make<EntityUpdateParser>(m_services->EntityManager()), *m_services));
         m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/links/brask_goto_link_utils.h"
 #include "components/common.h"
 #include "components/definitions/buildings.h"
 #include "components/definitions/events.h"
@@ -10,7 +9,6 @@
 #include "components/messages/player_base.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/event_dispatcher.h"
-#include "navigation/player_base/player_base_utility_service.h"
 #include "services/game/game_services_fixture.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/i_inventory_service.h"
@@ -19,9 +17,11 @@
 #include "services/game/player/commander_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/player/local_player_service.h"
+#include "services/game/player/player_base_utility_service.h"
 #include "services/game/requirements/dynamic_amount_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/requirements/requirement_service.h"
+#include "states/links/brask_goto_link_utils.h"
 
 namespace Brask {
 namespace {

@@ -3,8 +3,6 @@
 #include <thread>
 
 #include "app/application_state.h"
-#include "app/navigation/i_navigation_service.h"
-#include "app/stately/stately_state.h"
 #include "boot/content/packages/i_data_packages_service.h"
 #include "core/clock.h"
 #include "core/global.h"
@@ -14,6 +12,8 @@
 #include "services/account/auth/brask_account.h"
 #include "services/account/auth/i_login_service.h"
 #include "services/account/i_auth_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "states/stately/stately_state.h"
 
 namespace Brask {
 
@@ -101,20 +101,20 @@ void GameScenario::Type(std::string_view path, String text) {
 }
 
 IServiceContext& GameScenario::Services() {
-    const auto& services = ApplicationState::ServiceInstance();
+    const auto& services = IServiceContext::Instance();
     if (!services) throw InvalidOperationError("The application has no services");
     return *services;
 }
 
 String GameScenario::StateOf(std::string_view graph) {
-    const auto& services = ApplicationState::ServiceInstance();
+    const auto& services = IServiceContext::Instance();
     const auto navigation = services ? services->TryGetServiceProvider<INavigationService>() : nullptr;
     const auto state = navigation ? navigation->GetCurrentState(graph) : nullptr;
     return state ? state->Name() : String("");
 }
 
 bool GameScenario::HasDefinitions() {
-    const auto& services = ApplicationState::ServiceInstance();
+    const auto& services = IServiceContext::Instance();
     const auto packages = services ? services->TryGetServiceProvider<IDataPackagesService>() : nullptr;
     return packages && !packages->Packages().empty() && !packages->HasPendingLoad();
 }

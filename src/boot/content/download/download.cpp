@@ -2,8 +2,8 @@
 
 #include "core/date_time.h"
 #include "core/engine_log.h"
+#include "network/settings/brask_client_config.h"
 #include "server_api/endpoints/operation.h"
-#include "services/game/settings/brask_client_config.h"
 
 namespace Brask {
 namespace {

@@ -1,6 +1,5 @@
 #include "boot/content/download/download_network.h"
 
-#include "app/application_state.h"
 #include "boot/content/download/i_downloader.h"
 #include "engine/net/http.h"
 #include "network/connectivity/network_controller.h"
@@ -10,21 +9,21 @@
 namespace Brask {
 
 bool ControlledDownloadNetwork::DownloadsAllowed() const {
-    return ApplicationState::NetworkController()->DownloadsAllowed();
+    return NetworkController::Instance()->DownloadsAllowed();
 }
 
 bool ControlledDownloadNetwork::RequestAllowed(const Ref<Download>& download) const {
-    return ApplicationState::NetworkController()->RequestAllowed(download.Get());
+    return NetworkController::Instance()->RequestAllowed(download.Get());
 }
 
 void ControlledDownloadNetwork::AskForPermission(const Ref<IDownloader>& downloader) {
-    const auto controller = ApplicationState::NetworkController();
+    const auto controller = NetworkController::Instance();
     if (!controller->IsAskingForMobilePermission()) controller->RequestMobileDownloadPermission(downloader);
 }
 
 void ControlledDownloadNetwork::Send(const Ref<Engine::HttpRequest>& request) {
     NetStats::RegisterDlcTrafficMonitor(*request);
-    ApplicationState::NetworkController()->SendHttpRequest(request);
+    NetworkController::Instance()->SendHttpRequest(request);
 }
 
 }  // namespace Brask

@@ -2,6 +2,7 @@
 
 #include "app/i_application_manager.h"
 #include "boot/content/download/download.h"
+#include "boot/content/download/download_request.h"
 #include "foundation/device/disk_space_utils.h"
 
 namespace Brask {
@@ -27,6 +28,10 @@ Downloader::Downloader(IApplicationManager& application, Ref<IDownloadNetwork> n
 void Downloader::OnDispose() {
     CancelAllDownloads();
     m_subscriptions.Clear();
+}
+
+Ref<IDownloadRequest> Downloader::CreateRequest(String remoteUrl, Path localFile, DownloadPriority priority) {
+    return DownloadRequest::CreateRequest(*this, std::move(remoteUrl), std::move(localFile), priority);
 }
 
 bool Downloader::QueueDownload(const Ref<IDownloadRequest>& request) {

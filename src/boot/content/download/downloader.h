@@ -15,6 +15,7 @@ public:
 
     Downloader(IApplicationManager& application, Ref<IDownloadNetwork> network);
 
+    Ref<IDownloadRequest> CreateRequest(String remoteUrl, Path localFile, DownloadPriority priority) override;
     bool QueueDownload(const Ref<IDownloadRequest>& request) override;
     void UpdatePriority(const Ref<IDownloadRequest>& request) override;
     void Cancel(const Ref<IDownloadRequest>& request) override;

@@ -5,7 +5,7 @@
 #include "boot/content/download/download_request.h"
 #include "core/engine_log.h"
 #include "foundation/persistence/md5_checksum.h"
-#include "services/game/settings/brask_client_config.h"
+#include "network/settings/brask_client_config.h"
 
 namespace Brask {
 namespace {

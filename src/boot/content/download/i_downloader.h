@@ -78,6 +78,8 @@ struct DownloaderStatus {
 /// The queue never retries. Main thread only.
 class IDownloader : public virtual Object {
 public:
+    /// A request for this downloader, not queued yet.
+    virtual Ref<IDownloadRequest> CreateRequest(String remoteUrl, Path localFile, DownloadPriority priority) = 0;
     /// False, after the request's `OnFailure`, when the disk has no room for it.
     virtual bool QueueDownload(const Ref<IDownloadRequest>& request) = 0;
     /// Moves a waiting request to the end of the list for its priority.

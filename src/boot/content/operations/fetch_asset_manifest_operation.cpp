@@ -11,8 +11,8 @@
 #include "foundation/device/game_version_manager.h"
 #include "foundation/operation.h"
 #include "foundation/service_context.h"
+#include "foundation/settings/brask_build_settings.h"
 #include "server_api/endpoints/asset_manifest_endpoint.h"
-#include "services/game/settings/brask_build_settings.h"
 
 namespace Brask {
 namespace {

@@ -6,8 +6,8 @@
 #include "components/messages/content.h"
 #include "core/engine_log.h"
 #include "definitions/i_definition_database.h"
+#include "network/settings/brask_client_config.h"
 #include "services/game/data_utility.h"
-#include "services/game/settings/brask_client_config.h"
 
 namespace Brask {
 

@@ -12,8 +12,8 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/operation.h"
 #include "foundation/service_context.h"
+#include "network/settings/brask_client_config.h"
 #include "services/game/data_utility.h"
-#include "services/game/settings/brask_client_config.h"
 
 namespace Brask {
 

@@ -3,8 +3,8 @@
 #include "components/messages/content.h"
 #include "engine/net/http.h"
 #include "foundation/service_context.h"
+#include "network/settings/brask_client_config.h"
 #include "server_api/endpoints/client_data_location_endpoint.h"
-#include "services/game/settings/brask_client_config.h"
 
 namespace Brask {
 

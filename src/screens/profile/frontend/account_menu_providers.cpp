@@ -1,6 +1,5 @@
 #include "screens/profile/frontend/account_menu_providers.h"
 
-#include "app/navigation/i_navigation_service.h"
 #include "components/messages/session.h"
 #include "screens/profile/frontend/sign_in_providers.h"
 #include "server_api/endpoints/player_endpoint.h"
@@ -8,6 +7,7 @@
 #include "services/account/auth/i_login_service.h"
 #include "services/account/auth/i_platform_login.h"
 #include "services/game/ui/popup_utils.h"
+#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/i_localization_service.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"

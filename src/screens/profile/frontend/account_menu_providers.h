@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/profile/brask_ui_data_provider_base.h"
 #include "services/account/i_auth_service.h"
+#include "ui/binding/brask_ui_data_provider_base.h"
 #include "ui/binding/models/named_model_collection.h"
 #include "ui/binding/models/primitive_models.h"
 

@@ -1,16 +1,16 @@
 #include "screens/profile/frontend/ftue_intro_provider.h"
 
-#include "app/application_manager.h"
-#include "app/navigation/i_navigation_service.h"
+#include "app/i_application_manager.h"
 #include "boot/content/background_dlc_service.h"
 #include "boot/frontend/faction_select_states.h"
 #include "components/definitions/constants.h"
 #include "engine/scene/time.h"
 #include "first_session/i_ftue_account_service.h"
-#include "screens/profile/models/image_models.h"
 #include "services/account/i_auth_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "ui/binding/models/image_models.h"
 #include "ui/binding/models/named_model_collection.h"
 
 namespace Brask {
@@ -37,7 +37,7 @@ void FTUEIntroDataProvider::Initialize(IServiceContext& services) {
     const auto settings = services.GetProvider<ISharedConstantsService>()->FTUESettings();
     m_steps = settings ? settings->IntroFlow : std::vector<Ref<FTUEIntroStepData>>{};
     m_subscriptions.Add(
-        ApplicationManager::Instance()->OnUpdate.Subscribe(Action(Bind(this, &FTUEIntroDataProvider::OnUpdate))));
+        IApplicationManager::Instance()->OnUpdate.Subscribe(Action(Bind(this, &FTUEIntroDataProvider::OnUpdate))));
     PlayNextStep();
 }
 

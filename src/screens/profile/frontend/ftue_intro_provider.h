@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/forward.h"
-#include "screens/profile/brask_ui_data_provider_base.h"
+#include "ui/binding/brask_ui_data_provider_base.h"
 #include "ui/binding/models/primitive_models.h"
 
 namespace Brask {

@@ -1,6 +1,5 @@
 #include "screens/profile/frontend/profile_creation_providers.h"
 
-#include "app/navigation/i_navigation_service.h"
 #include "components/definitions/factions.h"
 #include "components/messages/profiles.h"
 #include "definitions/i_definition_database.h"
@@ -15,6 +14,7 @@
 #include "services/game/platform/name_validation_service.h"
 #include "services/game/platform/system_status_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 

@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "screens/profile/brask_ui_data_provider_base.h"
+#include "ui/binding/brask_ui_data_provider_base.h"
 #include "ui/binding/models/list_model_collection.h"
 #include "ui/binding/models/named_model_collection.h"
 

@@ -1,8 +1,8 @@
 #include "screens/profile/models/faction_model.h"
 
+#include "components/definitions/faction.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/shared.h"
-#include "definitions/faction.h"
 #include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/service_context.h"

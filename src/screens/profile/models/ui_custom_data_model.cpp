@@ -2,7 +2,7 @@
 
 #include "components/definitions/shared.h"
 #include "core/numbers.h"
-#include "screens/profile/models/image_models.h"
+#include "ui/binding/models/image_models.h"
 
 namespace Brask {
 namespace {

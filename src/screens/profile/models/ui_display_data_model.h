@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/profile/models/image_models.h"
+#include "ui/binding/models/image_models.h"
 
 namespace Brask {
 

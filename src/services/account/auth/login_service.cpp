@@ -1,7 +1,6 @@
 #include "services/account/auth/login_service.h"
 
-#include "app/application_manager.h"
-#include "app/navigation/i_navigation_service.h"
+#include "app/i_application_manager.h"
 #include "components/messages/session.h"
 #include "core/numbers.h"
 #include "foundation/time/server_time_util.h"
@@ -9,10 +8,11 @@
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/tally_events.h"
-#include "services/account/telemetry/telemetry_constants.h"
+#include "services/account/telemetry/telemetry_types.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/preferences/i_user_preference_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
+#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {
@@ -44,7 +44,7 @@ LoginService::LoginService(IServiceContext& services, Ref<PlayerRequests> player
     : m_services(&services),
       m_authService(services.GetProvider<IAuthService>()),
       m_playerRequests(std::move(playerRequests)) {
-    ApplicationManager::Instance()->OnPause += Bind(this, &LoginService::OnPause);
+    IApplicationManager::Instance()->OnPause += Bind(this, &LoginService::OnPause);
 }
 
 void LoginService::CreateAccountLocally(const String& playerName, const String& faction) {

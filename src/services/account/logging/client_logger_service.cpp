@@ -1,18 +1,17 @@
 #include "services/account/logging/client_logger_service.h"
 
-#include "app/application_state.h"
 #include "components/messages/session.h"
 #include "core/crypto.h"
 #include "foundation/time/time_util.h"
 #include "network/connectivity/network_controller.h"
 #include "network/errors/error_info.h"
 #include "network/http/net_stats.h"
+#include "network/settings/brask_client_config.h"
 #include "network/stomp/i_websocket_service.h"
 #include "server_api/endpoints/client_logger_endpoint.h"
 #include "services/account/i_auth_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
-#include "services/game/settings/brask_client_config.h"
 
 namespace Brask {
 namespace {
@@ -136,7 +135,7 @@ void ClientLoggerService::Log(const Ref<Record>& data) {
 void ClientLoggerService::LogNetStats() {
     if (!BraskClientConfig::Instance().IsFeatureEnabled(BraskClientConfig::FeatureLogNetStats, false)) return;
     const auto record = MakeRecord(LogLevel::INFO, "NetStats");
-    const bool isWifi = ApplicationState::NetworkController()->CurrentNetworkInfo().IsWifi();
+    const bool isWifi = NetworkController::Instance()->CurrentNetworkInfo().IsWifi();
     const std::array<const char*, NetStats::COUNT> channels = {"_dlc", "_websocket", "_http"};
     for (size_t i = 0; i < channels.size(); ++i) {
         const NetStats::Item& item = NetStats::Items()[i];

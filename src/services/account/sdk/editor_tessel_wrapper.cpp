@@ -3,7 +3,7 @@
 #include "core/crypto.h"
 #include "core/fields.h"
 #include "foundation/persistence/persistent_data.h"
-#include "services/game/settings/brask_build_settings.h"
+#include "foundation/settings/brask_build_settings.h"
 
 namespace Brask {
 namespace {

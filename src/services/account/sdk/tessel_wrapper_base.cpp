@@ -2,10 +2,11 @@
 
 #include "core/clock.h"
 #include "core/global.h"
+#include "foundation/device/age_compliance.h"
 #include "foundation/persistence/player_prefs_util.h"
 #include "foundation/time/time_provider.h"
+#include "network/settings/brask_client_config.h"
 #include "services/account/sdk/default_tessel_wrapper.h"
-#include "services/game/settings/brask_client_config.h"
 
 namespace Brask {
 
@@ -46,10 +47,11 @@ TesselWrapperBase& TesselUtil::Instance() {
 
 void TesselUtil::SetInstance(Ref<TesselWrapperBase> wrapper) {
     CurrentWrapper::Get() = std::move(wrapper);
+    ReportAgeCompliance();
 }
 
-bool HasUsageSharingConsent() {
-    return !PlayerPrefsUtil::DisableUsageSharing() && TesselUtil::Instance().IsCoppaCompliant();
+void TesselUtil::ReportAgeCompliance() {
+    AgeCompliance::SetCheck([] { return Instance().IsCoppaCompliant(); });
 }
 
 }  // namespace Brask

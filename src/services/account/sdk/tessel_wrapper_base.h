@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/date_time.h"
+#include "foundation/device/age_compliance.h"
 #include "sdk_bridge/friends/tessel_bridge_friends_notification_service.h"
 #include "sdk_bridge/friends/tessel_bridge_friends_service.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_kivo_account_service.h"
@@ -156,9 +157,8 @@ inline constexpr const char* TesselDataFileName = "tessel_data";
 TesselWrapperBase& Instance();
 /// Puts another in its place; call it before anything has taken the first.
 void SetInstance(Ref<TesselWrapperBase> wrapper);
+/// Lets the code below the SDK ask whether the player is age-compliant, by asking the facade.
+void ReportAgeCompliance();
 }  // namespace TesselUtil
-
-/// The player is old enough and has not refused usage sharing.
-bool HasUsageSharingConsent();
 
 }  // namespace Brask

@@ -4,6 +4,7 @@
 #include "core/global.h"
 #include "foundation/service_context.h"
 #include "network/http/i_http_request_service.h"
+#include "network/settings/brask_client_config.h"
 #include "sdk_bridge/corbel/tessel_bridge_corbel_environment.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_service.h"
 #include "sdk_bridge/tessel_bridge_application_environment.h"
@@ -11,8 +12,7 @@
 #include "sdk_bridge/tracking/tessel_bridge_tracking_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/norland.h"
-#include "services/account/telemetry/telemetry_constants.h"
-#include "services/game/settings/brask_client_config.h"
+#include "services/account/telemetry/telemetry_types.h"
 
 namespace Brask {
 

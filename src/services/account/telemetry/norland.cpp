@@ -9,7 +9,7 @@
 #include "sdk_bridge/tessel_bridge_application_environment.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
-#include "services/account/telemetry/telemetry_constants.h"
+#include "services/account/telemetry/telemetry_types.h"
 
 namespace Brask {
 namespace {

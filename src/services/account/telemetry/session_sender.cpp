@@ -1,20 +1,20 @@
 #include "services/account/telemetry/session_sender.h"
 
-#include "app/application_manager.h"
+#include "app/i_application_manager.h"
 #include "core/clock.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 
 namespace Brask {
 
 SessionSender::SessionSender(Ref<SessionLogger> queue) : m_queue(std::move(queue)) {
-    const auto application = ApplicationManager::Instance();
+    const auto application = IApplicationManager::Instance();
     application->OnQuit += Bind(this, &SessionSender::SendSession);
     application->OnFocus += Bind(this, &SessionSender::OnFocusCallback);
 }
 
 void SessionSender::SetEnable(bool enabled) {
     if (std::exchange(m_enabled, enabled) == enabled) return;
-    auto& frames = ApplicationManager::Instance()->OnUpdate;
+    auto& frames = IApplicationManager::Instance()->OnUpdate;
     if (!enabled) return frames.Remove(Bind(this, &SessionSender::OnUpdate));
     frames.Add(Bind(this, &SessionSender::OnUpdate));
     m_lastTick = Clock::Monotonic();

@@ -3,7 +3,7 @@
 #include "components/messages/governance.h"
 #include "foundation/entity/data_processor.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
-#include "services/account/telemetry/telemetry_constants.h"
+#include "services/account/telemetry/telemetry_types.h"
 
 namespace Brask {
 

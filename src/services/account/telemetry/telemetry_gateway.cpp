@@ -4,7 +4,7 @@
 #include "sdk_bridge/tracking/tessel_bridge_tracking_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
-#include "services/account/telemetry/telemetry_constants.h"
+#include "services/account/telemetry/telemetry_types.h"
 
 namespace Brask {
 

@@ -8,7 +8,7 @@
 #include "engine/scene/time.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/tally_events.h"
-#include "services/account/telemetry/telemetry_constants.h"
+#include "services/account/telemetry/telemetry_types.h"
 
 namespace Brask {
 namespace {

@@ -1,8 +1,10 @@
 #include "services/account/telemetry/telemetry_util.h"
 
 #include "core/global.h"
+#include "network/errors/error_info.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/tally_events.h"
+#include "services/account/telemetry/telemetry_types.h"
 
 namespace Brask {
 namespace {
@@ -16,8 +18,7 @@ void TelemetryUtil::LogTelemetry(const String& eventName, const Ref<TallyEvent>&
     BraskTelemetryController::Instance().LogEvent(eventName, event);
 }
 
-void TelemetryUtil::LogPennantMessage(const PennantMessage& message, const String& clientState,
-                                      const String& status) {
+void TelemetryUtil::LogPennantMessage(const PennantMessage& message, const String& clientState, const String& status) {
     const auto event = Make<TallyMessageEvent>(TallyMessageEvent::Type::IN_GAME, message.Service, status);
     event->setCampaignId(message.CampaignId);
     event->setClientState(clientState);
@@ -26,6 +27,16 @@ void TelemetryUtil::LogPennantMessage(const PennantMessage& message, const Strin
     event->setFormat(message.Format);
     event->setMedia(message.Media);
     LogTelemetry("message_pennant", event);
+}
+
+void TelemetryUtil::GenerateTelemetryForErrorInfo(const ErrorInfo& info) {
+    auto& telemetry = BraskTelemetryController::Instance();
+    const String sessionId = telemetry.GetSessionId();
+    const auto event = Make<TallyErrorEvent>(TallyErrorEvent::Type::CONNECTION_FAILURE,
+                                             sessionId.IsNullOrEmpty() ? EnumName(info.ErrorPriority) : sessionId);
+    event->setServerType(TelemetryConstants::GAME_SERVER);
+    event->setServerName(telemetry.CustomKeys().GetOrDefault(TelemetryConstants::SERVER_NAME));
+    telemetry.LogEvent(TallyEventNames::ERROR, event);
 }
 
 bool TelemetryUtil::UpdateSessionIdIfChanged(const String& lastKnownSessionId, String& newSessionId) {

@@ -6,9 +6,12 @@
 
 namespace Brask {
 
+class ErrorInfo;
+
 /// The promotion engine's message events for offers and interstitials, and which interstitial led the player to which
 /// store item. An interstitial is anything with an `ID()` (its campaign) and a `Source()` (the trigger that produced
-/// it); an offer has an `ID()` and a `StoreItem()` that has a `Name()`. Main thread only; the links live for the process.
+/// it); an offer has an `ID()` and a `StoreItem()` that has a `Name()`. Main thread only; the links live for the
+/// process.
 class TelemetryUtil final {
 public:
     /// Through the telemetry gateway, if there is one.
@@ -29,6 +32,9 @@ public:
         LogPennantMessage({"offer", offer.ID(), offer.StoreItem()->Name(), "live_tile", "image_with_text"}, clientState,
                           status);
     }
+
+    /// Logs "error" for a failure that the error handler shows: a connection failure, by session.
+    static void GenerateTelemetryForErrorInfo(const ErrorInfo& info);
 
     /// True, with `newSessionId` the current telemetry session, when that differs from `lastKnownSessionId`;
     /// otherwise false, with `newSessionId` empty.

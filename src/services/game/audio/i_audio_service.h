@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cinematics/sound/brask_sound.h"
 #include "components/enums.h"
 #include "components/forward.h"
+#include "services/game/audio/brask_sound.h"
 #include "services/game/audio/sound_events.h"
 
 namespace Brask {

@@ -7,7 +7,7 @@
 #include "engine/scene/scene_object.h"
 #include "services/game/guidance/guidance_providers.h"
 #include "services/game/player/player_history_service.h"
-#include "ui/binding/ui_action_registry.h"
+#include "ui/binding/i_ui_action_registry.h"
 #include "ui/binding/ui_data_provider.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 

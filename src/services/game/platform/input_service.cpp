@@ -1,11 +1,11 @@
 #include "services/game/platform/input_service.h"
 
 #include "app/i_application_manager.h"
-#include "app/navigation/i_navigation_service.h"
-#include "devtools/scenarios/taf_brask.h"
 #include "engine/platform/input.h"
+#include "foundation/automation/taf_brask.h"
+#include "states/navigation/i_navigation_service.h"
 #include "ui/presentation/layers/i_ui_layer_service.h"
-#include "ui/presentation/layers/ui_layer_id.h"
+#include "ui/presentation/layers/ui_layer_types.h"
 #include "ui/presentation/panels/i_ui_panel_service.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/platform/device.h"
 #include "foundation/service_context.h"
-#include "services/game/settings/brask_client_config.h"
-#include "ui/binding/ui_action_registry.h"
+#include "network/settings/brask_client_config.h"
+#include "ui/binding/i_ui_action_registry.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {

@@ -2,8 +2,8 @@
 
 #include "components/definitions/buildings.h"
 #include "components/messages/commanders.h"
-#include "navigation/player_base/player_base_utility_service.h"
 #include "services/game/commander_utils.h"
+#include "services/game/player/player_base_utility_service.h"
 
 namespace Brask {
 

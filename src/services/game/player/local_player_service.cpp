@@ -1,11 +1,12 @@
 #include "services/game/player/local_player_service.h"
 
 #include "components/definitions/constants.h"
+#include "components/definitions/faction.h"
 #include "components/messages/alliances.h"
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
 #include "components/messages/stationed_fleets.h"
-#include "definitions/faction.h"
+#include "components/runtime/player_data.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/entity_manager.h"
@@ -13,7 +14,6 @@
 #include "foundation/entity/runtime_entity_ref.h"
 #include "foundation/logging/game_state_logger.h"
 #include "foundation/service_context.h"
-#include "processors/data/player_data.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/game/settings/shared_constants_service.h"
 

@@ -2,7 +2,7 @@
 
 #include "components/forward.h"
 #include "core/object.h"
-#include "ui/presentation/localization/language.h"
+#include "foundation/localization/language.h"
 
 namespace Brask {
 

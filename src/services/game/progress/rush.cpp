@@ -5,10 +5,10 @@
 #include "core/numbers.h"
 #include "definitions/i_definition_database.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "ui/presentation/layers/ui_layer_id.h"
+#include "ui/presentation/layers/ui_layer_types.h"
 #include "ui/presentation/localization/i_localization_service.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
-#include "ui/presentation/popups/message_box_options.h"
+#include "ui/presentation/popups/message_box_types.h"
 
 namespace Brask {
 

@@ -5,9 +5,9 @@
 #include "core/numbers.h"
 #include "definitions/i_definition_database.h"
 #include "foundation/event_dispatcher.h"
-#include "navigation/player_base/player_base_utility_service.h"
-#include "processors/player_base/building_events.h"
+#include "processors/player_base/building_event_types.h"
 #include "server_api/endpoints/operation.h"
+#include "services/game/player/player_base_utility_service.h"
 
 namespace Brask {
 namespace {

@@ -1,6 +1,5 @@
 #include "services/game/requirements/requirement_rules.h"
 
-#include "app/links/brask_goto_link_utils.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/space_nodes.h"
@@ -11,13 +10,14 @@
 #include "core/numbers.h"
 #include "definitions/i_definition_database.h"
 #include "engine/math/random.h"
-#include "navigation/player_base/player_base_utility_service.h"
-#include "processors/player_base/building_events.h"
+#include "processors/player_base/building_event_types.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/account/i_auth_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/i_local_player_service.h"
+#include "services/game/player/player_base_utility_service.h"
 #include "services/game/player/player_history_service.h"
+#include "states/links/brask_goto_link_utils.h"
 
 namespace Brask {
 namespace {

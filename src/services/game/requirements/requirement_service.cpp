@@ -7,7 +7,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
-#include "processors/player_base/building_events.h"
+#include "processors/player_base/building_event_types.h"
 #include "processors/player_base/local_player_building_processors.h"
 #include "server_api/endpoints/operation.h"
 #include "services/game/requirements/i_requirements_service.h"

@@ -4,7 +4,7 @@
 
 #include "components/messages/client_config.h"
 #include "engine/render/quality_settings.h"
-#include "services/game/settings/brask_client_config.h"
+#include "network/settings/brask_client_config.h"
 
 namespace Brask {
 

@@ -1,12 +1,13 @@
 #include "services/game/transitions/transition_coordinator_service.h"
 
-#include "app/application_state.h"
+#include "app/application_types.h"
 #include "core/containers.h"
 #include "engine/platform/screen.h"
+#include "engine/scene/time.h"
 #include "foundation/service_context.h"
-#include "screens/profile/brask_ui_data_provider_base.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/transitions/i_camera_wipe_service.h"
+#include "ui/binding/brask_ui_data_provider_base.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 
 namespace Brask {
@@ -29,7 +30,7 @@ TransitionCoordinatorService::TransitionCoordinatorService(IServiceContext& serv
     : m_services(&services),
       m_loadingScreenPanelGroup(BraskPanelGroup::Create(services, {"LoginDownloadingMenu"})),
       m_generalLoadingPanelGroup(BraskPanelGroup::Create(services, {"GeneralLoading"})) {
-    ApplicationState::SetSleepTimeout(Engine::Screen::SystemSleepTimeout);
+    Engine::Screen::SetSleepTimeout(Engine::Screen::SystemSleepTimeout);
     m_generalLoadingPanelGroup->AddDataProviders({"TipListDataProvider"});
     m_generalLoadingPanelGroup->AnimateInComplete += Bind(this, &TransitionCoordinatorService::OnLoadingPanelShown);
 }
@@ -49,7 +50,7 @@ void TransitionCoordinatorService::Reset(bool immediate) {
     for (const TransitionId id : OpenRequests()) UnregisterLoadingScreenRequest(id);
     if (!immediate || !m_loadingScreenPanelGroup->IsActive()) return;
     m_loadingScreenPanelGroup->Hide(true);
-    ApplicationState::SetTargetFrameRate(ApplicationState::TARGET_GAMEPLAY_FRAMERATE);
+    Engine::Time::SetTargetFrameRate(TARGET_GAMEPLAY_FRAMERATE);
 }
 
 bool TransitionCoordinatorService::IsLoadingScreenActive() const {
@@ -67,15 +68,14 @@ void TransitionCoordinatorService::Update() {
     if (requests.empty()) {
         m_loadingScreenPanelGroup->Hide(true);
         TakeDownGeneralLoading();
-        ApplicationState::SetTargetFrameRate(ApplicationState::TARGET_GAMEPLAY_FRAMERATE);
+        Engine::Time::SetTargetFrameRate(TARGET_GAMEPLAY_FRAMERATE);
     } else if (std::ranges::any_of(requests, NeedsFullLoadingScreen)) {
         ShowFullLoadingScreen();
         TakeDownGeneralLoading();
     } else if (!m_loadingScreenPanelGroup->IsActive() && !m_generalLoadingPanelGroup->IsActive() && !IsWipePlaying()) {
         StartWipeIn();
     }
-    ApplicationState::SetSleepTimeout(requests.empty() ? Engine::Screen::SystemSleepTimeout
-                                                       : Engine::Screen::NeverSleep);
+    Engine::Screen::SetSleepTimeout(requests.empty() ? Engine::Screen::SystemSleepTimeout : Engine::Screen::NeverSleep);
 }
 
 void TransitionCoordinatorService::OnDispose() {
@@ -114,7 +114,7 @@ bool TransitionCoordinatorService::IsWipePlaying() const {
 void TransitionCoordinatorService::ShowFullLoadingScreen() {
     if (m_loadingScreenPanelGroup->IsActive()) return;
     m_loadingScreenPanelGroup->Show();
-    ApplicationState::SetTargetFrameRate(ApplicationState::TARGET_LOADING_FRAMERATE);
+    Engine::Time::SetTargetFrameRate(TARGET_LOADING_FRAMERATE);
 }
 
 void TransitionCoordinatorService::StartWipeIn() {
@@ -134,7 +134,7 @@ void TransitionCoordinatorService::OnWipeInComplete() {
 
 void TransitionCoordinatorService::OnLoadingPanelShown() {
     HideWipe();
-    ApplicationState::SetTargetFrameRate(ApplicationState::TARGET_LOADING_FRAMERATE);
+    Engine::Time::SetTargetFrameRate(TARGET_LOADING_FRAMERATE);
 }
 
 void TransitionCoordinatorService::TakeDownGeneralLoading() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/factories.h"
+#include "foundation/factories.h"
 #include "screens/profile/entity_model_cache.h"
 #include "services/game/ui/i_shared_model_service.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/factories.h"
+#include "foundation/factories.h"
 #include "foundation/service_context.h"
 #include "services/game/ui/i_toast_service.h"
 #include "ui/binding/ui_data_provider.h"

@@ -1,11 +1,11 @@
 #include "services/game/world/active_sector_service.h"
 
 #include "components/messages/sectors.h"
+#include "components/runtime/sector_data.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "processors/data/sector_data.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/world/entity_selection_service.h"
 

@@ -1,9 +1,9 @@
 #include "services/game/world/entity_selection_service.h"
 
-#include "app/navigation/i_navigation_service.h"
 #include "foundation/entity/framework_data.h"
 #include "server_api/endpoints/operation.h"
-#include "ui/binding/ui_action_registry.h"
+#include "states/navigation/i_navigation_service.h"
+#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 

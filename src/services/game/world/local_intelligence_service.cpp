@@ -1,7 +1,7 @@
 #include "services/game/world/local_intelligence_service.h"
 
-#include "cinematics/combat/fleet_strength.h"
 #include "components/definitions/unit_data_extension.h"
+#include "components/instances/fleet_strength.h"
 #include "components/messages/fleets.h"
 
 namespace Brask {

@@ -3,8 +3,7 @@
 #include "foundation/input/input_manager.h"
 #include "foundation/input/pointer_data.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
-#include "ui/binding/action_context.h"
-#include "ui/binding/ui_action_registry.h"
+#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 namespace {

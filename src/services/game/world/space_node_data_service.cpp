@@ -1,7 +1,7 @@
 #include "services/game/world/space_node_data_service.h"
 
 #include "components/definitions/space_nodes.h"
-#include "processors/data/space_node_data.h"
+#include "components/runtime/space_node_data.h"
 
 namespace Brask {
 

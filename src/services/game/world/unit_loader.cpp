@@ -1,9 +1,9 @@
 #include "services/game/world/unit_loader.h"
 
-#include "boot/content/asset_bundle_manager_events.h"
+#include "foundation/pooling/asset_bundle_manager_events.h"
 #include "boot/content/i_asset_handle.h"
 #include "components/definitions/items.h"
-#include "world/unit_visual_settings.h"
+#include "services/game/world/unit_visual_settings.h"
 
 namespace Brask {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/profile/models/image_models.h"
 #include "ui/binding/binders/visibility_binders.h"
+#include "ui/binding/models/image_models.h"
 
 namespace Brask {
 

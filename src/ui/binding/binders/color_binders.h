@@ -3,8 +3,8 @@
 #include "core/fields.h"
 #include "engine/canvas/graphic.h"
 #include "engine/render/sprite_renderer.h"
-#include "screens/profile/models/image_models.h"
 #include "ui/binding/binders/binder_conditions.h"
+#include "ui/binding/models/image_models.h"
 
 namespace Brask {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/util/bindable.h"
 #include "ui/binding/action_context.h"
+#include "ui/binding/bindable.h"
 #include "ui/binding/binders/binding_container.h"
 #include "ui/binding/binders/brask_binder_utils.h"
 #include "ui/binding/models/model_base.h"

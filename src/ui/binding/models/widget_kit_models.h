@@ -2,7 +2,7 @@
 
 #include "core/string.h"
 #include "engine/render/sprite.h"
-#include "foundation/util/bindable.h"
+#include "ui/binding/bindable.h"
 
 namespace Brask {
 

@@ -2,7 +2,7 @@
 
 #include "ui/binding/ui_data_key.h"
 #include "ui/presentation/anchors/i_cross_layer_anchor_manager.h"
-#include "ui/presentation/layers/ui_layer_id.h"
+#include "ui/presentation/layers/ui_layer_types.h"
 
 // The anchors and points that the anchor manager pairs.
 

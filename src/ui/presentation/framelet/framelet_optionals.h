@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cinematics/sound/brask_sound.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
+#include "services/game/audio/brask_sound.h"
 #include "ui/binding/ui_data_key.h"
 
 namespace Brask {

@@ -2,7 +2,7 @@
 
 #include "core/delegate.h"
 #include "core/value.h"
-#include "ui/presentation/layers/ui_layer_id.h"
+#include "ui/presentation/layers/ui_layer_types.h"
 
 namespace Brask {
 

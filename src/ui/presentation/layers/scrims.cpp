@@ -6,7 +6,7 @@
 #include "engine/canvas/canvas_image.h"
 #include "foundation/pooling/object_pool.h"
 #include "ui/binding/binders/brask_binder_utils.h"
-#include "ui/presentation/layers/ui_layer_id.h"
+#include "ui/presentation/layers/ui_layer_types.h"
 #include "ui/presentation/tooltips/i_tooltip_service.h"
 
 namespace Brask {

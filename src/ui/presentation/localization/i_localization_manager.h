@@ -3,7 +3,7 @@
 #include "core/date_time.h"
 #include "core/delegate.h"
 #include "core/format.h"
-#include "ui/presentation/localization/language.h"
+#include "foundation/localization/language.h"
 
 namespace Brask {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
-#include "ui/presentation/localization/language.h"
+#include "foundation/localization/language.h"
 
 namespace Brask {
 

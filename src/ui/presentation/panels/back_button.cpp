@@ -1,7 +1,7 @@
 #include "ui/presentation/panels/back_button.h"
 
-#include "app/navigation/i_navigation_service.h"
 #include "foundation/service_context.h"
+#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 

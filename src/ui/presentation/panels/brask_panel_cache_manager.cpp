@@ -1,6 +1,6 @@
 #include "ui/presentation/panels/brask_panel_cache_manager.h"
 
-#include "services/game/settings/brask_client_config.h"
+#include "network/settings/brask_client_config.h"
 
 namespace Brask {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/factories.h"
+#include "foundation/factories.h"
 #include "ui/presentation/panels/panel_and_data_provider_group.h"
 
 namespace Brask {

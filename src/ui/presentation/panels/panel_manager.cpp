@@ -3,8 +3,8 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "ui/presentation/layers/i_ui_layer_service.h"
+#include "ui/presentation/panels/full_screen_panel_component_manager.h"
 #include "ui/presentation/panels/panel_base.h"
-#include "world/cameras/full_screen_panel_component_manager.h"
 
 namespace Brask {
 

@@ -1,7 +1,7 @@
 #include "ui/presentation/panels/panel_providers.h"
 
 #include "app/i_application_manager.h"
-#include "boot/content/asset_bundle_manager_events.h"
+#include "foundation/pooling/asset_bundle_manager_events.h"
 #include "core/engine_log.h"
 #include "core/fields.h"
 #include "foundation/service_context.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/service_context_source.h"
 #include "ui/binding/binders/binding_container.h"
-#include "ui/presentation/popups/message_box_options.h"
+#include "ui/presentation/popups/message_box_types.h"
 #include "ui/presentation/popups/popup_base.h"
 
 namespace Brask {

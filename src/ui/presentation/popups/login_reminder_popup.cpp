@@ -1,6 +1,5 @@
 #include "ui/presentation/popups/login_reminder_popup.h"
 
-#include "app/navigation/i_navigation_service.h"
 #include "boot/content/i_asset_bundle_manager.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/ui_display_data_extension.h"
@@ -19,6 +18,7 @@
 #include "services/game/platform/scheduling_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {

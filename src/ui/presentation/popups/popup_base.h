@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/presentation/panels/panel_base.h"
-#include "ui/presentation/popups/popup_details.h"
+#include "ui/presentation/popups/popup_types.h"
 
 namespace Brask {
 

@@ -4,7 +4,7 @@
 
 #include "core/containers.h"
 #include "ui/presentation/popups/i_popup_manager.h"
-#include "ui/presentation/popups/popup_details.h"
+#include "ui/presentation/popups/popup_types.h"
 
 namespace Brask {
 

@@ -1,6 +1,6 @@
 #include "ui/presentation/styles/style_load_operations.h"
 
-#include "app/application_manager.h"
+#include "app/i_application_manager.h"
 #include "ui/presentation/styles/style_assets.h"
 
 namespace Brask {
@@ -17,7 +17,7 @@ LoadStyleDefinitionsOperation::LoadStyleDefinitionsOperation(Ref<IAssetBundleMan
     : m_assetBundleManager(std::move(assetBundleManager)),
       m_styleManager(std::move(styleManager)),
       m_assetHandles(m_assetBundleManager->LoadAllAssetsFromBundlesWithTags({assetBundleTag})) {
-    m_subscriptions.Add(ApplicationManager::Instance()->OnUpdate,
+    m_subscriptions.Add(IApplicationManager::Instance()->OnUpdate,
                         BindStrong(this, &LoadStyleDefinitionsOperation::TakeLoadedAssets));
 }
 

@@ -1,7 +1,7 @@
 #include "ui/presentation/styles/style_manager.h"
 
 #include "boot/content/fetch_asset.h"
-#include "definitions/faction.h"
+#include "components/definitions/faction.h"
 #include "engine/render/sprite.h"
 #include "foundation/service_context.h"
 #include "ui/presentation/styles/style_assets.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cinematics/sound/brask_sound.h"
+#include "services/game/audio/brask_sound.h"
 #include "ui/binding/binders/smart_binder.h"
 #include "ui/presentation/tooltips/i_tooltip_service.h"
 

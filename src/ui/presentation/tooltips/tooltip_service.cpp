@@ -3,7 +3,7 @@
 #include "app/i_application_manager.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/layers/i_ui_layer_service.h"
-#include "ui/presentation/layers/ui_layer_id.h"
+#include "ui/presentation/layers/ui_layer_types.h"
 #include "ui/presentation/tooltips/brask_tooltip.h"
 
 namespace Brask {

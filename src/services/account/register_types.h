@@ -1,8 +1,0 @@
-#pragma once
-
-namespace Brask {
-
-/// Lets content list the mail processor, and the toast service make mail toasts.
-void RegisterAccountTypes();
-
-}  // namespace Brask

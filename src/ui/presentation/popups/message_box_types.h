@@ -1,0 +1,87 @@
+#pragma once
+
+#include "ui/presentation/layers/ui_layer_types.h"
+#include "ui/presentation/popups/popup_types.h"
+
+namespace Brask {
+
+namespace Engine {
+class Sprite;
+enum class InputContentType : int32_t;
+}  // namespace Engine
+
+/// A text for a popup: a localization id, unless it is `Plain` or says otherwise.
+struct PopupText {
+    static PopupText Plain(String text) { return {std::move(text), false}; }
+
+    PopupText() = default;
+    PopupText(const char* id) : Text(id) {}
+    PopupText(String text, bool localize = true) : Text(std::move(text)), Localize(localize) {}
+
+    String Text;
+    bool Localize = true;
+};
+
+/// One button of a message box.
+struct GenericMessageBoxOption {
+    static constexpr const char* DefaultButtonLabel = "txt_btn_ok";
+
+    static GenericMessageBoxOption Ok(Action callback) { return {DefaultButtonLabel, std::move(callback), true}; }
+
+    PopupText ButtonText = {};
+
+    /// Runs before the box closes.
+    Action ButtonCallback = nullptr;
+
+    /// The first such option is what the back button runs.
+    bool IsDefaultAction = false;
+};
+
+/// A message box:
+///
+///     popups->ActivateGenericMessageBox({.Title = "txt_leave", .Message = PopupText::Plain(name),
+///                                        .Options = {{"txt_no", nullptr, true}, {"txt_yes", leave}}});
+struct MessageBoxOptions {
+    UILayerId Layer = UILayerId::GlobalPopupLayer;
+    PopupText Title = {};
+    PopupText Message = {};
+    PopupText Subtext = {};
+    Ref<Engine::Sprite> ImageSprite = nullptr;
+    bool ShowCloseButton = false;
+
+    /// Types the message in, character by character.
+    bool TypeInText = false;
+
+    /// With none, a single "OK" closes the box.
+    std::vector<GenericMessageBoxOption> Options = {};
+    PopupPosition Position = PopupPosition::Active;
+    /// Runs however the box is closed.
+    Action CloseAction = nullptr;
+};
+
+/// The toggle of a message box that lets the player keep the choice.
+struct RememberPrefOptions {
+    PopupText Message = {};
+    bool DefaultState = false;
+    Delegate<void(bool)> StateChangedCallback = nullptr;
+};
+
+/// A dialog that asks for one text.
+struct TextInputDialogOptions {
+    UILayerId Layer = UILayerId::GlobalPopupLayer;
+    PopupText Title = {};
+    PopupText ButtonText = {};
+    PopupText Placeholder = {};
+    int MinNumCharacters = 0;
+
+    /// A text that it refuses brings up a box with the two texts below.
+    Delegate<bool(const String&)> ValidationMethod = nullptr;
+    PopupText ValidationFailTitle = {};
+    PopupText ValidationFailMessage = {};
+    Engine::InputContentType CharacterValidation = {};
+    Delegate<void(const String&)> CompleteCallback = nullptr;
+    Action CancelCallback = nullptr;
+    PopupPosition Position = PopupPosition::Active;
+};
+
+}  // namespace Brask
