@@ -541,4 +541,23 @@ Ref<SceneObject> Model::Instantiate(const Ref<Transform>& parent, int layer) con
     return root;
 }
 
+void ModelInstance::Describe(Fields<ModelInstance>& fields) {
+    fields.Base<Component>().Property("Model", &ModelInstance::GetModel, &ModelInstance::SetModel);
+}
+
+void ModelInstance::SetModel(Ref<Model> model) {
+    if (model == m_model) return;
+    m_model = std::move(model);
+    if (IsAwake()) Build();
+}
+
+void ModelInstance::OnWake() {
+    Build();
+}
+
+void ModelInstance::Build() {
+    if (m_instance) DestroyNow(std::exchange(m_instance, nullptr));
+    if (m_model) m_instance = m_model->Instantiate(GetTransform(), GetSceneObject()->Layer());
+}
+
 }  // namespace Brask::Engine

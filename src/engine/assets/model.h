@@ -3,6 +3,7 @@
 #include "core/vectors.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/scene/component.h"
 
 namespace Brask::Engine {
 
@@ -61,6 +62,29 @@ private:
     std::vector<Ref<Material>> m_materials;
     std::vector<Ref<Texture>> m_textures;
     Bounds m_bounds;
+};
+
+/// Places a model in a scene: when it wakes, the model's objects are built under its own object, on its layer, and
+/// go with it. In a
+/// document: `{"type": "ModelInstance", "fields": {"Model": "ships/frigate"}}`.
+class ModelInstance final : public Component {
+public:
+    static void Describe(Fields<ModelInstance>& fields);
+
+    const Ref<Model>& GetModel() const { return m_model; }
+    /// Replaces what an earlier model built.
+    void SetModel(Ref<Model> model);
+    /// The root of what was built, or null.
+    const Ref<SceneObject>& Instance() const { return m_instance; }
+
+protected:
+    void OnWake() override;
+
+private:
+    void Build();
+
+    Ref<Model> m_model;
+    Ref<SceneObject> m_instance;
 };
 
 }  // namespace Brask::Engine
