@@ -32,7 +32,8 @@ struct ModelNode {
 /// damaged or hostile file fails with `FormatError`, saying what is wrong. Only what is inside the file is read; a
 /// reference to another file is refused.
 ///
-/// glTF's right-handed space is turned into ours by mirroring z, and its counter-clockwise front faces into clockwise.
+/// glTF's right-handed space is turned into ours by mirroring x, which keeps a model's front facing forward (+z), and
+/// its anticlockwise front faces into clockwise ones.
 class Model final : public Asset {
 public:
     /// Limits that keep a hostile file from taking the memory of the device.
