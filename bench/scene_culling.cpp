@@ -5,8 +5,10 @@
 #include "engine/render/camera.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_world.h"
 #include "engine/runtime.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 
@@ -88,6 +90,53 @@ void SceneCullingFloor(benchmark::State& state) {
     TearDownGlobals();
 }
 BENCHMARK(SceneCullingFloor)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace Brask::Engine
+
+namespace Brask::Engine {
+namespace {
+
+/// A whole frame of a lit and fogged field of 400 turning things with a particle effect, drawn at 1280x720 by the
+/// real renderer offscreen: on a machine without a graphics card this is the software rasteriser's speed.
+void SceneFrame(benchmark::State& state) {
+    {
+        Runtime runtime({.Display = DisplayMode::Offscreen, .Width = 1280, .Height = 720});
+        SceneLighting& lighting = Scenes::Active()->Lighting;
+        lighting.Fog = true;
+        lighting.FogStart = 20;
+        lighting.FogEnd = 120;
+        lighting.Ambient = AmbientMode::Gradient;
+        const auto camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+        camera->GetTransform()->SetPosition({0, 20, -40});
+        camera->GetTransform()->SetEulerAngles({30, 0, 0});
+        camera->BackgroundColor = lighting.FogColor;
+        const auto material = Make<Material>(Shader::Find(ShaderNames::Lit));
+        material->SetColor("_RimColor", Color(0.4f, 0.7f, 1, 0.5f));
+        const Ref<Mesh> shapes[] = {Mesh::CreateCube(), Mesh::CreateSphere(24)};
+        std::vector<Ref<Transform>> things;
+        for (int i = 0; i < 400; ++i) {
+            const auto renderer = SceneObject::Create("Thing")->AddComponent<MeshRenderer>();
+            renderer->SetMesh(shapes[i % 2]);
+            renderer->SetSharedMaterial(material);
+            renderer->GetTransform()->SetPosition(PlaceOf(i * 2));
+            things.push_back(renderer->GetTransform());
+        }
+        const auto effect = SceneObject::Create("Effect")->AddComponent<ParticleSystem>();
+        effect->EmissionRate = 200;
+        effect->GetTransform()->SetPosition({0, 2, 0});
+        effect->GetTransform()->SetEulerAngles({-90, 0, 0});
+        int frame = 0;
+        for (auto _ : state) {
+            ++frame;
+            for (size_t i = 0; i < things.size(); ++i) things[i]->SetLocalRotation(TurnOf(static_cast<int>(i), frame));
+            runtime.RunFrame();
+        }
+        state.counters["DrawCalls"] = runtime.Renderer().Statistics().DrawCalls;
+    }
+    TearDownGlobals();
+}
+BENCHMARK(SceneFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace Brask::Engine
