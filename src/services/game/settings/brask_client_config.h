@@ -67,6 +67,8 @@ public:
     static constexpr const char* FeatureCrcCheckDuration = "assetbundle.crc_check_duration_seconds";
     static constexpr const char* KillswitchAllianceGifting = "alliance.gifting.enabled";
 
+    static constexpr int64_t MinimumServerIntervalSeconds = 10;
+
     static BraskClientConfig& Instance();
     static bool IsLoaded();
 
@@ -95,10 +97,14 @@ public:
     const Map<String, String>& CustomURLs() const { return m_config->CustomURLs; }
     Ref<Generated::DataComponents::DeviceConfigData> DeviceConfigData() const { return m_config->DeviceConfig; }
 
-    TimeSpan ClientConfigDownloadInterval() const { return Seconds(m_config->ClientConfigDownloadIntervalSec); }
-    TimeSpan UserSessionHeartbeatInterval() const { return Seconds(m_config->UserSessionHeartbeatIntervalSec); }
-    TimeSpan WebSocketHeartbeatInterval() const { return Seconds(m_config->WebSocketHeartbeatIntervalSec); }
-    TimeSpan WebSocketRetryInterval() const { return Seconds(m_config->WebSocketRetryIntervalSec); }
+    /// The periods of repeated work are at least `MinimumServerInterval`, whatever the server says: a 0 or a small
+    /// value would have every client ask again at every frame. A WebSocket heartbeat of 0 stays off.
+    TimeSpan ClientConfigDownloadInterval() const { return Interval(m_config->ClientConfigDownloadIntervalSec); }
+    TimeSpan UserSessionHeartbeatInterval() const { return Interval(m_config->UserSessionHeartbeatIntervalSec); }
+    TimeSpan WebSocketHeartbeatInterval() const {
+        return m_config->WebSocketHeartbeatIntervalSec == 0 ? TimeSpan() : Interval(m_config->WebSocketHeartbeatIntervalSec);
+    }
+    TimeSpan WebSocketRetryInterval() const { return Interval(m_config->WebSocketRetryIntervalSec); }
     TimeSpan ViewServiceTimeout() const { return Seconds(m_config->ViewServiceTimeoutSec); }
     TimeSpan NorlandSenderTimeout() const { return Seconds(m_config->NorlandSenderTimeoutSec); }
     TimeSpan ClientLoggerSenderTimeout() const { return Seconds(m_config->ClientLoggerSenderTimeoutSec); }
@@ -147,6 +153,7 @@ public:
 
 private:
     static TimeSpan Seconds(int64_t count) { return TimeSpan::FromSeconds(static_cast<double>(count)); }
+    static TimeSpan Interval(int64_t seconds) { return Seconds(std::max(seconds, MinimumServerIntervalSeconds)); }
 
     Ref<ClientConfigData> m_config;
 };
