@@ -5,6 +5,7 @@
 #include "core/date_time.h"
 #include "core/delegate.h"
 #include "core/uri.h"
+#include "network/http/generated_code_version.h"
 
 namespace Brask {
 
@@ -14,13 +15,6 @@ public:
     String Hash;
     String DataLocation;
     std::vector<Ref<DataPackageManifestData>> Packages;
-};
-
-struct VersionInfo {
-    static void Describe(Fields<VersionInfo>& fields);
-
-    int major = 0;
-    int minor = 0;
 };
 
 /// The configuration that the server sends. Each copy replaces the last one whole, and nothing is cached.
@@ -149,7 +143,7 @@ public:
     Event<> OnConfigUpdate;
     // The boot flow sets these.
     Ref<Brask::DataPackagesInfo> DataPackagesInfo;
-    VersionInfo ServerGeneratedCodeVersion;
+    GeneratedCodeVersion::VersionInfo ServerGeneratedCodeVersion;
 
 private:
     static TimeSpan Seconds(int64_t count) { return TimeSpan::FromSeconds(static_cast<double>(count)); }
