@@ -2,12 +2,13 @@
 
 #include "core/type_registry.h"
 #include "world/geometry/bezier_spline.h"
+#include "world/geometry/polygon_data.h"
 
 namespace Brask {
 
 void RegisterGeometryTypes(TypeRegistry& types) {
     types.Add<BezierKnotData, BezierSplineData, BezierSpline, BezierSplineMerger, RotationOffset,
-              BezierSplineRotationOffset>();
+              BezierSplineRotationOffset, PolygonData>();
 }
 
 }  // namespace Brask
