@@ -2,8 +2,12 @@
 
 #include "core/type_registry.h"
 #include "world/geometry/bezier_spline.h"
+#include "world/geometry/curve_deformers.h"
 #include "world/geometry/mesh_deformers.h"
 #include "world/geometry/polygon_data.h"
+#include "world/geometry/procedural_grid.h"
+#include "world/geometry/splat_mask_builder.h"
+#include "world/geometry/spline_mesh.h"
 
 namespace Brask {
 
@@ -12,6 +16,9 @@ void RegisterGeometryTypes(TypeRegistry& types) {
               BezierSplineRotationOffset, PolygonData>();
     types.Add<DeformerStack, DeformableStaticMesh, DistanceWeldDefromer, MagnetDeformer, RandomDeformer, SmoothDeformer,
               TransformVertsDeformer>();
+    types.Add<SplineTransform, Spline, SplineMesh, ProceduralGrid, ProjectToProceduralGridDeformer, CurveDeformer,
+              SoftEditDeformer>();
+    types.Add<Splat, SplatMaskBuilder>();
 }
 
 }  // namespace Brask
