@@ -11,52 +11,9 @@ using Engine::Mesh;
 
 // --- Mesh data ------------------------------------------------------------------------------------------------------
 
-namespace {
-
-// The engine mesh's lists, in the record's own types.
-
-std::vector<uint32_t> TrianglesOf(const Mesh& mesh) {
-    const auto& triangles = mesh.Triangles();
-    return {triangles.begin(), triangles.end()};
-}
-
-std::vector<Vector2> UvsOf(const Mesh& mesh, int channel) {
-    switch (channel) {
-        case 0: return mesh.Uvs();
-        case 1: return mesh.SecondUvs();
-        default: return {};
-    }
-}
-
-std::vector<Color32> ColorsOf(const Mesh& mesh) {
-    std::vector<Color32> colors;
-    colors.reserve(mesh.Colors().size());
-    for (const auto& color : mesh.Colors()) colors.emplace_back(color);
-    return colors;
-}
-
-void SetTriangles(Mesh& mesh, const std::vector<uint32_t>& triangles) {
-    mesh.SetTriangles({triangles.begin(), triangles.end()});
-}
-
-void SetUvs(Mesh& mesh, int channel, const std::vector<Vector2>& uvs) {
-    // TODO(Mesh): the third and fourth texture coordinate sets, once meshes carry them.
-    if (channel == 0) mesh.SetUvs(uvs);
-    if (channel == 1) mesh.SetSecondUvs(uvs);
-}
-
-void SetColors(Mesh& mesh, const std::vector<Color32>& colors) {
-    std::vector<Engine::Color> converted;
-    converted.reserve(colors.size());
-    for (const auto& color : colors) converted.push_back(color.ToColor());
-    mesh.SetColors(std::move(converted));
-}
-
-}  // namespace
-
 DeformableMeshData::DeformableMeshData(const Mesh& mesh)
-    : m_verts(mesh.Vertices()), m_tris(TrianglesOf(mesh)), m_colors(ColorsOf(mesh)), m_normals(mesh.Normals()) {
-    for (int channel = 0; channel < UvChannelCount; ++channel) m_uvs[channel] = UvsOf(mesh, channel);
+    : m_verts(mesh.Vertices()), m_tris(mesh.Triangles()), m_colors(mesh.Colors32()), m_normals(mesh.Normals()) {
+    for (int channel = 0; channel < UvChannelCount; ++channel) m_uvs[channel] = mesh.Uvs(channel);
 }
 
 DeformableMeshData::DeformableMeshData(IDeformableMeshData& source)
@@ -72,11 +29,11 @@ std::vector<Vector2>& DeformableMeshData::UVs(int channel) {
 void DeformableMeshData::CopyTo(Mesh& mesh) {
     mesh.Clear();
     mesh.SetVertices(m_verts);
-    SetTriangles(mesh, m_tris);
+    mesh.SetTriangles(m_tris);
     for (int channel = 0; channel < UvChannelCount; ++channel) {
-        if (!m_uvs[channel].empty()) SetUvs(mesh, channel, m_uvs[channel]);
+        if (!m_uvs[channel].empty()) mesh.SetUvs(channel, m_uvs[channel]);
     }
-    if (!m_colors.empty()) SetColors(mesh, m_colors);
+    if (!m_colors.empty()) mesh.SetColors32(m_colors);
     if (!m_normals.empty()) mesh.SetNormals(m_normals);
 }
 

@@ -63,7 +63,7 @@ void ProceduralGrid::Describe(Fields<ProceduralGrid>& fields) {
 
 void ProceduralGrid::Init() {
     m_mesh = Make<Engine::Mesh>();
-    // TODO(Mesh): mark the mesh dynamic, as it is rebuilt at every change.
+    m_mesh->MarkDynamic();
     if (const auto renderer = GetComponent<Engine::MeshRenderer>()) renderer->SetMesh(m_mesh);
     m_gridData = Make<ProceduralGridData>(Width, Height, Rows, Columns);
     Generate();

@@ -52,8 +52,10 @@ Vector3 SplineMesh::FindPerpindicular(int index, const Spline::Points& splinePoi
 }
 
 Ref<Engine::Mesh> SplineMesh::CreateMesh(const Spline& spline) {
-    if (!m_mesh) m_mesh = Make<Engine::Mesh>();
-    // TODO(Mesh): mark the mesh dynamic, as it is rebuilt at every change.
+    if (!m_mesh) {
+        m_mesh = Make<Engine::Mesh>();
+        m_mesh->MarkDynamic();
+    }
     const float t = EdgeWidthPercent / 100;
     const float u = t + 0.5f;
     const float width = Width;

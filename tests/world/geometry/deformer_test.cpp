@@ -141,9 +141,12 @@ TEST_F(DeformerTest, MeshDataCopiesMergesAndMoves) {
     EXPECT_THAT(bounds.Min(), IsAt(10, 3, 0));
     EXPECT_THAT(bounds.Max(), IsAt(11, 3, 1));
 
+    first->UVs(3) = {{0, 3}, {1, 3}, {1, 3}, {0, 3}};
     const auto mesh = first->ToMesh();
     EXPECT_EQ(mesh->VertexCount(), 4);
     EXPECT_EQ(mesh->Normals().size(), 4u);
+    EXPECT_EQ(mesh->Uvs(3), first->UVs(3));
+    EXPECT_EQ(DeformableMeshData(*mesh).Colors(), first->Colors());
     EXPECT_THROW(first->UVs(4), OutOfRangeError);
 }
 
