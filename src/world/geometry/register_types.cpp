@@ -3,6 +3,7 @@
 #include "core/type_registry.h"
 #include "world/geometry/bezier_spline.h"
 #include "world/geometry/curve_deformers.h"
+#include "world/geometry/dynamic_selectables.h"
 #include "world/geometry/mesh_deformers.h"
 #include "world/geometry/polygon_data.h"
 #include "world/geometry/procedural_grid.h"
@@ -18,7 +19,7 @@ void RegisterGeometryTypes(TypeRegistry& types) {
               TransformVertsDeformer>();
     types.Add<SplineTransform, Spline, SplineMesh, ProceduralGrid, ProjectToProceduralGridDeformer, CurveDeformer,
               SoftEditDeformer>();
-    types.Add<Splat, SplatMaskBuilder>();
+    types.Add<Splat, SplatMaskBuilder, DynamicSelectableMesh, DynamicSelectableObject>();
 }
 
 }  // namespace Brask
