@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/containers.h"
 #include "core/engine_log.h"
 #include "core/error.h"
 #include "core/format.h"
@@ -406,12 +407,8 @@ Vector3 BezierSplineRotationOffset::GetRotationOffset(float t) {
         for (const auto& offset : RotationOffsets) {
             if (offset) m_sortedList.push_back(offset);
         }
-        // Insertion keeps entries at equal fractions in their authored order.
-        for (size_t i = 1; i < m_sortedList.size(); ++i) {
-            for (size_t j = i; j > 0 && m_sortedList[j]->CompareTo(m_sortedList[j - 1].Get()) < 0; --j) {
-                std::swap(m_sortedList[j], m_sortedList[j - 1]);
-            }
-        }
+        StableSort(m_sortedList,
+                   [](const Ref<RotationOffset>& a, const Ref<RotationOffset>& b) { return a->CompareTo(b.Get()); });
         m_sorted = true;
     }
     if (m_sortedList.empty()) return Vector3(0);
