@@ -210,17 +210,19 @@ void SoftEditDeformer::Deform(std::span<DeformerData> deformerDataObjects) {
     if (!IsActiveAndEnabled()) return;
     const auto spline = m_spline.Lock();
     const bool inRegion = m_deformType == DeformerType::Spline && RegionSpline && spline;
-    Spline::Points samples;
-    Vector2 low(std::numeric_limits<float>::max());
-    Vector2 high(std::numeric_limits<float>::lowest());
+    CurveData region;
     if (inRegion) {
-        samples = spline->GetPoints();
+        region.CurvePoints = spline->GetPoints();
         const Vector3 offset = spline->GetTransform()->Position();
-        for (const auto& sample : samples) {
+        Vector2 low(std::numeric_limits<float>::max());
+        Vector2 high(std::numeric_limits<float>::lowest());
+        for (const auto& sample : region.CurvePoints) {
             const Vector3 world = sample->Position + offset;
+            region.SplineWorldPoints.push_back(world);
             low = glm::min(low, Vector2(world.x, world.z));
             high = glm::max(high, Vector2(world.x, world.z));
         }
+        region.SplineBBox = Vector4(low.x, low.y, high.x, high.y);
     }
     const bool flatten = m_deformMode == DeformerMode::Flatten;
     for (const auto& entry : deformerDataObjects) {
@@ -235,9 +237,10 @@ void SoftEditDeformer::Deform(std::span<DeformerData> deformerDataObjects) {
                 if (dist > Falloff) target = Engine::Lerp(target, w, (dist - Falloff) / (Radius - Falloff));
                 vertex = target - entry.Postion;
             } else {
-                if (!(w.x > low.x && w.x < high.x && w.z > low.y && w.z < high.y)) continue;
-                if (!spline->IsPointInSpline(w, samples)) continue;
-                const float d = GetDistance(w, samples);
+                const Vector4& box = region.SplineBBox;
+                if (!(w.x > box.x && w.x < box.z && w.z > box.y && w.z < box.w)) continue;
+                if (!spline->IsPointInSpline(w, region.CurvePoints)) continue;
+                const float d = GetDistance(w, region.CurvePoints);
                 if (d < Falloff) target = Engine::Lerp(target, w, 1 - d / Falloff);
                 vertex = target - entry.Postion;
             }

@@ -56,6 +56,14 @@ BRASK_ENUM(DeformerMode, Edit, Flatten);
 /// closed spline region, with a soft edge.
 class SoftEditDeformer final : public MeshDeformer, public ISplineListener {
 public:
+    /// The region's samples, in the spline's space and in the world, and the rectangle around them.
+    struct CurveData {
+        Spline::Points CurvePoints;
+        std::vector<Vector3> SplineWorldPoints;
+        /// Smallest x, smallest z, largest x, largest z.
+        Vector4 SplineBBox{0};
+    };
+
     static void Describe(Fields<SoftEditDeformer>& fields);
     void Deform(std::span<DeformerData> deformerDataObjects) override;
     void OnSplineChanged() override { UpdateDeformed(DeformerChangeType::PropertiesChanged); }

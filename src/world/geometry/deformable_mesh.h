@@ -27,6 +27,10 @@ public:
     virtual std::vector<uint32_t>& Tris() = 0;
     /// Texture coordinate sets 0 to 3, one entry a vertex.
     virtual std::vector<Vector2>& UVs(int channel) = 0;
+    std::vector<Vector2>& UVs1() { return UVs(0); }
+    std::vector<Vector2>& UVs2() { return UVs(1); }
+    std::vector<Vector2>& UVs3() { return UVs(2); }
+    std::vector<Vector2>& UVs4() { return UVs(3); }
     virtual std::vector<Engine::Color32>& Colors() = 0;
     virtual std::vector<Vector3>& Normals() = 0;
 

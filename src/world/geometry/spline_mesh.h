@@ -13,6 +13,8 @@ class SplineMesh final : public DeformableMesh, public ISplineListener {
 public:
     static void Describe(Fields<SplineMesh>& fields);
 
+    /// Runs when it first updates.
+    void Startup() { Setup(); }
     /// Attaches to the object's spline once there is one, and builds.
     void Setup();
     void OnSplineChanged() override;
@@ -30,7 +32,7 @@ public:
     float TileY = 1;
 
 private:
-    void OnStart() override { Setup(); }
+    void OnStart() override { Startup(); }
     void OnUpdate() override { Setup(); }
     void OnDeformerChanged(DeformerChangeType /*changeType*/, IMeshDeformer& /*deformer*/) override {
         OnSplineChanged();
