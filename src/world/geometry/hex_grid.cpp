@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace Brask {
+namespace Brask::Hex {
 
 const std::array<HexTile, 6> HexTile::HexDirections{
     HexTile(1, 0, -1), HexTile(1, -1, 0), HexTile(0, -1, 1), HexTile(-1, 0, 1), HexTile(-1, 1, 0), HexTile(0, 1, -1),
@@ -72,4 +72,4 @@ HexTile Layout::HexTileFromOffsetCoord(const OffsetCoord& o) {
     return {q, r, -q - r};
 }
 
-}  // namespace Brask
+}  // namespace Brask::Hex

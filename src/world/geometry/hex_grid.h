@@ -7,7 +7,8 @@
 #include "core/enum.h"
 #include "core/vectors.h"
 
-namespace Brask {
+/// Hexagonal grids: their own namespace, as their names are common words.
+namespace Brask::Hex {
 
 /// A tile of a hexagonal grid in cube coordinates, where Q + R + S = 0.
 struct HexTile {
@@ -76,11 +77,11 @@ struct Layout {
     Vector2 Origin{0};
 };
 
-}  // namespace Brask
+}  // namespace Brask::Hex
 
 template <>
-struct std::hash<Brask::HexTile> {
-    size_t operator()(const Brask::HexTile& tile) const noexcept {
+struct std::hash<Brask::Hex::HexTile> {
+    size_t operator()(const Brask::Hex::HexTile& tile) const noexcept {
         return static_cast<size_t>(tile.Q ^ tile.R ^ tile.S);
     }
 };

@@ -233,6 +233,7 @@ TEST_F(AuthoringTest, EditorHelpers) {
 }
 
 TEST(HexGridTest, TilesMeasureRoundAndConvert) {
+    using namespace Hex;
     EXPECT_EQ(HexTile::Distance(HexTile(0, 0, 0), HexTile(2, -1, -1)), 2);
     EXPECT_EQ(HexTile::Neighbor(HexTile(0, 0, 0), 3), HexTile(-1, 0, 1));
     EXPECT_EQ(HexTile(3, -2), HexTile(3, -2, -1));
