@@ -3,6 +3,7 @@
 #include <flatbuffers/flatbuffer_builder.h>
 #include <vector>
 
+#include "core/containers.h"
 #include "core/string.h"
 #include "core/vectors.h"
 #include "first_session/wire/fb_writer.h"
