@@ -1,10 +1,11 @@
 #pragma once
 
 #include "core/fields.h"
-#include "first_session/content/i_ftue_world.h"
+#include "first_session/content/i_ftue_world_host.h"
 
 namespace Brask {
 
+class IServiceContext;
 class ConflictDefinitionData;
 class FTUESectorContent;
 class ITimeProvider;
@@ -68,10 +69,10 @@ class FTUEConflictDetailSchedule final : public Object {
 public:
     static void Describe(Fields<FTUEConflictDetailSchedule>& fields);
 
-    void CreateNew(IFTUEWorld& world, const FTUESectorContent& sector, const ConflictDefinitionData& conflict);
+    void CreateNew(IFTUEWorldHost& ftueService, const FTUESectorContent& sector, const ConflictDefinitionData& conflict);
     /// Two hours ago to one hour from now, in both clocks.
-    void SetTimes(IFTUEWorld& world);
-    void SetEndTime(IFTUEWorld& world, int32_t phaseIndex, int64_t secondsTillEnd);
+    void SetTimes(IFTUEWorldHost& ftueService);
+    void SetEndTime(IFTUEWorldHost& ftueService, int32_t phaseIndex, int64_t secondsTillEnd);
 
     Ref<FTUEScheduledInterval> ScheduledInterval;
     int32_t MaximumPhases = 3;
@@ -110,9 +111,10 @@ class FTUEConflict final : public Object {
 public:
     static void Describe(Fields<FTUEConflict>& fields);
 
-    void CreateNew(IFTUEWorld& world, const FTUESectorContent& sector, const String& conflictTemplate);
+    void CreateNew(IServiceContext& services, IFTUEWorldHost& ftueService, const FTUESectorContent& sector,
+                   const String& conflictTemplate);
     /// Times the schedule again from now, and binds the scores to the clock.
-    void SetupUnsavedReferences(IFTUEWorld& world, const FTUESectorContent& sector);
+    void SetupUnsavedReferences(IServiceContext& services, IFTUEWorldHost& ftueService, const FTUESectorContent& sector);
 
     static constexpr int64_t HOUR_MS = 3600 * 1000;
     static constexpr int64_t PHASE_MS = 1000 * 60 * 45;

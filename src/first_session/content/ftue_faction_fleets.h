@@ -2,10 +2,11 @@
 
 #include "components/enums.h"
 #include "core/fields.h"
-#include "first_session/content/i_ftue_world.h"
+#include "first_session/content/i_ftue_world_host.h"
 
 namespace Brask {
 
+class IServiceContext;
 class FTUEFleet;
 class FTUEFleetGroup;
 class FTUEFleetStrength;
@@ -23,8 +24,8 @@ public:
     static void Describe(Fields<FTUEFactionFleets>& fields);
 
     void CreateNew(const Ref<FTUESpaceNodeContent>& spaceNode, const String& faction);
-    void SetupUnsavedReferences(IFTUEWorld& world, const Ref<FTUESpaceNodeContent>& node);
-    void Update(IFTUEWorld& world, FTUEMessageList& playerMessages);
+    void SetupUnsavedReferences(IFTUEWorldHost& ftueService, const Ref<FTUESpaceNodeContent>& node);
+    void Update(IServiceContext& services, MessageBuffers& messageBytes, MessageTypeList& messageTypes);
 
     void AddStationedFleet(const Ref<FTUEFleet>& fleet);
     void RemoveStationedFleet(const Ref<FTUEFleet>& fleet);
@@ -59,7 +60,7 @@ public:
 
     void SendFleetGroupSummary();
     void SendDeleteFleetGroup(const String& groupId);
-    void BuildFleetGroupSummary(FTUEMessageList& messages) const;
+    void BuildFleetGroupSummary(MessageBuffers& messageBytes, MessageTypeList& messageTypes) const;
 
     /// The fleets that last left the node for another, as the departures message reports them.
     const FTUEFleetList& LastDepartures() const { return m_lastDepartures; }
@@ -85,12 +86,12 @@ public:
     Map<GovernorshipTypeEnum, int64_t> TitleHolders;
 
 private:
-    void CheckReturningFleets(IFTUEWorld& world);
-    void UpdateFleetMovement(IFTUEWorld& world, FTUEMessageList& playerMessages);
-    void CheckArrivingGroups(IFTUEWorld& world);
-    void CheckGroupsOutOfRange(IFTUEWorld& world);
+    void CheckReturningFleets();
+    void UpdateFleetMovement(IServiceContext& services, MessageBuffers& messageBytes, MessageTypeList& messageTypes);
+    void CheckArrivingGroups();
+    void CheckGroupsOutOfRange();
 
-    WeakRef<IFTUEWorld> m_world;
+    WeakRef<IFTUEWorldHost> m_ftueService;
     WeakRef<FTUESpaceNodeContent> m_spaceNode;
     FTUEFleetList m_lastDepartures;
 };

@@ -2,10 +2,11 @@
 
 #include "components/enums.h"
 #include "core/fields.h"
-#include "first_session/content/i_ftue_world.h"
+#include "first_session/content/i_ftue_world_host.h"
 
 namespace Brask {
 
+class IServiceContext;
 class FTUECargo;
 class FTUECommander;
 class FTUEFleetMining;
@@ -55,14 +56,14 @@ public:
     static void Describe(Fields<FTUEFleet>& fields);
 
     /// A fleet of `player` at its home node, led by `commander`, whose flagship joins it.
-    void CreateNew(IFTUEWorld& world, const IEntityTemplateProvider& templates, const FTUEPlayerContent& player,
+    void CreateNew(IFTUEWorldHost& ftueService, const IEntityTemplateProvider& templates, const FTUEPlayerContent& player,
                    const FTUECommander& commander, const Map<String, int64_t>& units, bool autoReturn);
-    void CreateNewNPCFleet(IFTUEWorld& world, const IEntityTemplateProvider& templates, const String& faction,
+    void CreateNewNPCFleet(IFTUEWorldHost& ftueService, const IEntityTemplateProvider& templates, const String& faction,
                            const Map<String, int64_t>& units, const Ref<FTUESpaceNodeContent>& spaceNode,
                            const Ref<FTUEPveFleetSpawnDetails>& spawnDetails);
     void AddUnit(const IEntityTemplateProvider& templates, const String& unit, int64_t count);
     void CalculateFleetStrength();
-    void SetupUnsavedReferences(IFTUEWorld& world);
+    void SetupUnsavedReferences(IFTUEWorldHost& ftueService);
 
     // Orders.
     void SendFleet(const Ref<FTUESpaceNodeContent>& spaceNode);
@@ -73,8 +74,8 @@ public:
 
     // Movement, from the galaxy's frame.
     bool ShouldMove() const;
-    void Move(IFTUEWorld& world, FTUEMessageList& playerMessages);
-    void StartMoving(IFTUEWorld& world);
+    void Move(IServiceContext& services, MessageBuffers& messageBytes, MessageTypeList& messageTypes);
+    void StartMoving(IServiceContext& services);
     void ArriveAtNode(const Ref<FTUESpaceNodeContent>& destination);
     void LandInBase();
     /// Leaves the galaxy, and every list and group that holds it.
@@ -111,9 +112,7 @@ public:
 
     Ref<FTUESpaceNodeContent> StationedLocation() const { return m_stationedLocation.Lock(); }
     void SetStationedLocation(const Ref<FTUESpaceNodeContent>& node);
-    Ref<IFTUEWorld> World() const { return m_world.Lock(); }
-    /// The world that runs the fleet; throws when it has gone.
-    IFTUEWorld& RequireWorld() const;
+    Ref<IFTUEWorldHost> FtueService() const { return m_ftueService.Lock(); }
 
     String Id;
     String OwnerId;
@@ -138,9 +137,11 @@ public:
     Ref<FTUEPveFleetSpawnDetails> SpawnDetails;
 
 private:
-    void SendMessage(MessageTypes type, Bytes buffer);
+    /// To the player queue, and for a player's or rally fleet also to the alliance queue.
+    template <class Build>
+    void SendMessage(MessageTypes type, Build&& build);
 
-    WeakRef<IFTUEWorld> m_world;
+    WeakRef<IFTUEWorldHost> m_ftueService;
     WeakRef<FTUESpaceNodeContent> m_stationedLocation;
     /// A disbanded fleet takes no further part in the world.
     bool m_disbanded = false;

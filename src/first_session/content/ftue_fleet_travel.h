@@ -2,10 +2,11 @@
 
 #include "core/fields.h"
 #include "core/vectors.h"
-#include "first_session/content/i_ftue_world.h"
+#include "first_session/content/i_ftue_world_host.h"
 
 namespace Brask {
 
+class IServiceContext;
 class FTUEFleet;
 class FTUEFleetGroup;
 class FTUEPositionKey;
@@ -48,11 +49,11 @@ public:
 
     static void Describe(Fields<FTUEFleetTravel>& fields);
 
-    void CreateNew(IFTUEWorld& world, const Ref<FTUESpaceNodeContent>& source,
+    void CreateNew(IServiceContext& services, IFTUEWorldHost& ftueService, const Ref<FTUESpaceNodeContent>& source,
                    const Ref<FTUESpaceNodeContent>& destination, float fleetSpeed);
     /// A short approach to a node from just off it.
-    void CreateAtDestination(IFTUEWorld& world, const Ref<FTUESpaceNodeContent>& destination, float fleetSpeed);
-    void SetupTravelKeys(IFTUEWorld& world, int64_t startTime, float fleetSpeed);
+    void CreateAtDestination(IFTUEWorldHost& ftueService, const Ref<FTUESpaceNodeContent>& destination, float fleetSpeed);
+    void SetupTravelKeys(IServiceContext& services, int64_t startTime, float fleetSpeed);
     void SetupTravelKeysAtDestination(int64_t startTime, float fleetSpeed);
     void SetupHyperspaceTravel(int64_t start, int64_t hyperspaceTime, Vector2 exitDirection, Vector2 sourcePos,
                                Vector2 destPos);
@@ -61,7 +62,7 @@ public:
     void SetupTravelInfo(const FTUEFleetGroup& group);
     /// Stretches every leg after `startingIndex` by one factor so that the last key falls on `newArrivalTime`.
     void UpdateArrivalTime(int64_t newArrivalTime, int32_t startingIndex);
-    void Move(IFTUEWorld& world);
+    void Move(IServiceContext& services, IFTUEWorldHost& ftueService);
     /// The rest of the travel, from the later of `startTime` and the key in effect, takes `multiplier` times as long.
     void Rush(int64_t startTime, float multiplier);
     int64_t GetArrivalTime() const;

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "core/fields.h"
-#include "first_session/content/i_ftue_world.h"
+#include "first_session/content/i_ftue_world_host.h"
 
 namespace Brask {
 
+class IServiceContext;
 class FTUEFleet;
 class FTUERally;
 class FTUESectorContent;
@@ -17,11 +18,11 @@ public:
     static void Describe(Fields<FTUEGalaxyContent>& fields);
 
     /// The sectors of the galaxy definition, less those of the faction opposing `faction`.
-    void CreateNew(IFTUEWorld& world, const String& faction);
+    void CreateNew(IServiceContext& services, IFTUEWorldHost& ftueService, const String& faction);
     /// Rebuilds the references that are not saved; also called right after `CreateNew`.
-    void SetupUnsavedReferences(IFTUEWorld& world);
+    void SetupUnsavedReferences(IServiceContext& services, IFTUEWorldHost& ftueService);
     /// Once a frame: each sector's nodes move, land, bring in, mine and end combats.
-    void Update(IFTUEWorld& world, FTUEMessageList& playerMessages);
+    void Update(IServiceContext& services, IFTUEWorldHost& ftueService, MessageBuffers& messageBytes, MessageTypeList& messageTypes);
 
     Ref<FTUESectorContent> GetSector(const String& sectorId) const;
     Ref<FTUESectorContent> GetSectorByTemplate(const String& sectorTemplate) const;

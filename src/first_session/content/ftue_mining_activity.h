@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/fields.h"
-#include "first_session/content/i_ftue_world.h"
+#include "first_session/content/i_ftue_world_host.h"
 
 namespace Brask {
 

@@ -2,7 +2,7 @@
 
 #include "components/enums.h"
 #include "core/fields.h"
-#include "first_session/content/i_ftue_world.h"
+#include "first_session/content/i_ftue_world_host.h"
 
 namespace Brask {
 
@@ -15,9 +15,9 @@ public:
     static void Describe(Fields<FTUERally>& fields);
 
     /// Needs the galaxy's rally owner.
-    void CreateNew(IFTUEWorld& world, const Ref<FTUESpaceNodeContent>& gatherNode,
+    void CreateNew(IFTUEWorldHost& ftueService, const Ref<FTUESpaceNodeContent>& gatherNode,
                    const Ref<FTUESpaceNodeContent>& targetNode);
-    void SetupUnsavedReferences(IFTUEWorld& world);
+    void SetupUnsavedReferences(IFTUEWorldHost& ftueService);
     void AddFleet(const Ref<FTUEFleet>& fleet);
     void LaunchRally();
     void Disband();
@@ -41,7 +41,7 @@ public:
     RallyPhase CurrentPhase = RallyPhase::Gathering;
 
 private:
-    WeakRef<IFTUEWorld> m_world;
+    WeakRef<IFTUEWorldHost> m_ftueService;
 };
 
 }  // namespace Brask

@@ -2,10 +2,11 @@
 
 #include "core/fields.h"
 #include "core/vectors.h"
-#include "first_session/content/i_ftue_world.h"
+#include "first_session/content/i_ftue_world_host.h"
 
 namespace Brask {
 
+class IServiceContext;
 class FTUEConflict;
 class FTUEFleetGroup;
 class FTUESpaceNodeContent;
@@ -32,23 +33,23 @@ class FTUESectorContent final : public Object {
 public:
     static void Describe(Fields<FTUESectorContent>& fields);
 
-    void CreateNew(IFTUEWorld& world, const String& id, const String& sectorTemplate, float x, float y);
-    void SetupUnsavedReferences(IFTUEWorld& world);
-    void Update(IFTUEWorld& world, FTUEMessageList& playerMessages);
+    void CreateNew(IServiceContext& services, IFTUEWorldHost& ftueService, const String& id, const String& sectorTemplate, float x, float y);
+    void SetupUnsavedReferences(IServiceContext& services, IFTUEWorldHost& ftueService);
+    void Update(IServiceContext& services, IFTUEWorldHost& ftueService, MessageBuffers& messageBytes, MessageTypeList& messageTypes);
 
     Ref<FTUESpaceNodeContent> GetSpaceNode(const String& spaceNodeId) const;
     Ref<FTUESpaceNodeContent> GetSpaceNodeByTemplate(const String& nodeTemplate) const;
     /// Sends the sector summary on the sector, then the whole galaxy snapshot on "galaxy", as they are when the
     /// action runs.
-    void SendUpdate(IFTUEWorld& world);
+    void SendUpdate(IFTUEWorldHost& ftueService);
 
     // The sector's conflict, as the script drives it.
-    void StartConflict(IFTUEWorld& world);
-    void EndConflict(IFTUEWorld& world);
-    void SetConflictEndTime(IFTUEWorld& world, int64_t secondsTillEnd);
-    void SetConflictScore(IFTUEWorld& world, int64_t score);
-    void ClaimPlanet(IFTUEWorld& world, const String& planetTemplate, int32_t scoreRate);
-    bool IsConflictFinished(IFTUEWorld& world) const;
+    void StartConflict(IServiceContext& services, IFTUEWorldHost& ftueService);
+    void EndConflict(IServiceContext& services, IFTUEWorldHost& ftueService);
+    void SetConflictEndTime(IFTUEWorldHost& ftueService, int64_t secondsTillEnd);
+    void SetConflictScore(IServiceContext& services, IFTUEWorldHost& ftueService, int64_t score);
+    void ClaimPlanet(IServiceContext& services, IFTUEWorldHost& ftueService, const String& planetTemplate, int32_t scoreRate);
+    bool IsConflictFinished(IFTUEWorldHost& ftueService) const;
 
     String Id;
     String Template;

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "core/fields.h"
-#include "first_session/content/i_ftue_world.h"
+#include "first_session/content/i_ftue_world_host.h"
 
 namespace Brask {
 
+class IServiceContext;
 class FTUECombat;
 class FTUEFactionFleets;
 class FTUEFleet;
@@ -19,10 +20,10 @@ class FTUESpaceNodeContent final : public Object {
 public:
     static void Describe(Fields<FTUESpaceNodeContent>& fields);
 
-    void CreateNew(IFTUEWorld& world, const String& id, const String& nodeTemplate, float x, float y,
-                   const Ref<FTUESectorContent>& sector);
-    void SetupUnsavedReferences(IFTUEWorld& world, const Ref<FTUESectorContent>& sector);
-    void Update(IFTUEWorld& world, FTUEMessageList& playerMessages);
+    void CreateNew(IServiceContext& services, IFTUEWorldHost& ftueService, const String& id, const String& nodeTemplate,
+                   float x, float y, const Ref<FTUESectorContent>& sector);
+    void SetupUnsavedReferences(IFTUEWorldHost& ftueService, const Ref<FTUESectorContent>& sector);
+    void Update(IServiceContext& services, MessageBuffers& messageBytes, MessageTypeList& messageTypes);
 
     // Fleet events, each for the entry of the fleet's faction.
     void LaunchFleet(const Ref<FTUEFleet>& fleet);
@@ -70,7 +71,7 @@ public:
     bool BattleActive() const { return static_cast<bool>(Combat); }
     bool MiningActive() const { return static_cast<bool>(MiningActivity); }
     Ref<FTUESectorContent> Sector() const { return m_sector.Lock(); }
-    Ref<IFTUEWorld> World() const { return m_world.Lock(); }
+    Ref<IFTUEWorldHost> FtueService() const { return m_ftueService.Lock(); }
 
     String Id;
     String Template;
@@ -88,7 +89,7 @@ public:
 private:
     void QueueNodeMessage(MessageTypes type, size_t capacity, bool toSector);
 
-    WeakRef<IFTUEWorld> m_world;
+    WeakRef<IFTUEWorldHost> m_ftueService;
     WeakRef<FTUESectorContent> m_sector;
 };
 
