@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "components/forward.h"
 #include "core/fields.h"
 #include "core/string.h"
 #include "first_session/wire/fb_writer.h"
@@ -10,7 +11,6 @@ namespace Brask {
 
 class IFTUEWorldHost;
 class IServiceContext;
-class ItemWithAmountData;
 
 /// An amount of one item: in the local inventory, or in a fleet's hold (then without an inventory).
 class FTUEItemStack final : public Object {

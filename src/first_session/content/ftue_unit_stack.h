@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "components/enums.h"
+#include "components/forward.h"
 #include "core/containers.h"
 #include "core/fields.h"
 #include "core/string.h"
 
 namespace Brask {
 
-class UnitData;
 
 /// The local world's own measure of combat strength: a number per damage type.
 class FTUEFleetStrength final : public Object {

@@ -66,7 +66,7 @@ public:
         return fbb.CreateVector(offsets);
     }
 
-    /// A text that the table must carry; a null one throws `ArgumentNullError`.
+    /// A text that the table must carry; a null one throws `NullReferenceError`.
     static Offset<flatbuffers::String> CreateRequiredString(FlatBufferBuilder& fbb, const String& text);
     /// `EMPTY_OFFSET` for a null text.
     static Offset<flatbuffers::String> CreateOptionalString(FlatBufferBuilder& fbb, const String& text);

@@ -36,17 +36,20 @@ public:
                                                                                const FTUESectorContent& sector);
     static Offset<Generated::FlatBufferData::AsteroidFieldSummary> BuildAsteroidField(
         FlatBufferBuilder& fbb, const FTUEAsteroidField& field);
+    /// The points of interest name their planets by template; the table names them by the `sector`'s node ids.
     static Offset<Generated::FlatBufferData::ConflictSummary> BuildConflictSummary(FlatBufferBuilder& fbb,
-                                                                                   const FTUEConflict& conflict);
+                                                                                   const FTUEConflict& conflict,
+                                                                                   const FTUESectorContent& sector);
     static Offset<Generated::FlatBufferData::ConflictDetailSchedule> BuildConflictSchedule(
         FlatBufferBuilder& fbb, const FTUEConflictDetailSchedule& schedule);
     /// Throws when the phase's index is not one of the schedule's phases.
     static Offset<Generated::FlatBufferData::ConflictPhaseSummary> BuildConflictPhaseSummary(
-        FlatBufferBuilder& fbb, const FTUEConflictPhaseSummary& phase, const FTUEConflictDetailSchedule& schedule);
+        FlatBufferBuilder& fbb, const FTUEConflictPhaseSummary& phase, const FTUEConflictDetailSchedule& schedule,
+        const FTUESectorContent& sector);
     static Offset<Generated::FlatBufferData::ConflictPhaseSchedule> BuildConflictPhaseSchedule(
         FlatBufferBuilder& fbb, const FTUEConflictPhaseSchedule& phase);
     static Offset<Generated::FlatBufferData::ConflictPOISummary> BuildConflictPOISummary(
-        FlatBufferBuilder& fbb, const FTUEConflictPOISummary& poi);
+        FlatBufferBuilder& fbb, const FTUEConflictPOISummary& poi, const FTUESectorContent& sector);
     static Offset<Generated::FlatBufferData::ScheduledInterval> BuildScheduledInterval(
         FlatBufferBuilder& fbb, const FTUEScheduledInterval& interval);
     /// A time in milliseconds; 0 is written as 0.
