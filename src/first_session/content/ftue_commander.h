@@ -1,12 +1,12 @@
 #pragma once
 
 #include "components/enums.h"
+#include "components/forward.h"
 #include "core/fields.h"
 #include "core/string.h"
 
 namespace Brask {
 
-class CommanderPropertiesData;
 class FTUEFleetStrength;
 class FTUEPointProgressState;
 class IEntityTemplateProvider;
