@@ -1,12 +1,12 @@
 #pragma once
 
+#include "components/forward.h"
 #include "core/fields.h"
 #include "first_session/content/i_ftue_world_host.h"
 
 namespace Brask {
 
 class IServiceContext;
-class ConflictDefinitionData;
 class FTUESectorContent;
 class ITimeProvider;
 

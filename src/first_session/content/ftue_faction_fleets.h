@@ -2,6 +2,7 @@
 
 #include "components/enums.h"
 #include "core/fields.h"
+#include "first_session/content/ftue_json.h"
 #include "first_session/content/i_ftue_world_host.h"
 
 namespace Brask {
@@ -62,7 +63,8 @@ public:
     void SendDeleteFleetGroup(const String& groupId);
     void BuildFleetGroupSummary(MessageBuffers& messageBytes, MessageTypeList& messageTypes) const;
 
-    /// The fleets that last left the node for another, as the departures message reports them.
+    /// The fleets that had left the node when its departures message was last asked for; the message reports them,
+    /// although the entry forgets its recent departures in the same update.
     const FTUEFleetList& LastDepartures() const { return m_lastDepartures; }
     Ref<FTUESpaceNodeContent> SpaceNode() const { return m_spaceNode.Lock(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/enums.h"
+#include "components/forward.h"
 #include "core/fields.h"
 #include "first_session/content/i_ftue_world_host.h"
 
@@ -16,8 +17,6 @@ class FTUEMiningResult;
 class FTUESpaceNodeContent;
 class FTUEUnitStack;
 class IEntityTemplateProvider;
-class RushConsumableData;
-class SectorDifficultyData;
 
 /// A move order of a fleet.
 class FTUEFleetMoveOrder final : public Object {

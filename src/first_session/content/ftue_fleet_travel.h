@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/fields.h"
+#include "first_session/content/ftue_json.h"
 #include "core/vectors.h"
 #include "first_session/content/i_ftue_world_host.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/forward.h"
 #include "core/fields.h"
 #include "core/vectors.h"
 #include "first_session/content/i_ftue_world_host.h"

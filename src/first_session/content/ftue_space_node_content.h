@@ -87,8 +87,6 @@ public:
     int32_t ConflictScoreRate = 0;
 
 private:
-    void QueueNodeMessage(MessageTypes type, size_t capacity, bool toSector);
-
     WeakRef<IFTUEWorldHost> m_ftueService;
     WeakRef<FTUESectorContent> m_sector;
 };
