@@ -3,6 +3,7 @@
 #include "components/definitions/items.h"
 #include "core/error.h"
 #include "core/format.h"
+#include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
 
@@ -10,9 +11,16 @@ namespace Brask {
 
 /// The `T` of a definition that the local world cannot do without: a missing template or component throws
 /// `KeyNotFoundError`, which stops the operation that asked.
+/// The entity templates that the entity store was given.
+inline const IEntityTemplateProvider& TemplatesOf(IServiceContext& services) {
+    const auto& templates = services.EntityManager()->EntityTemplateProvider();
+    if (!templates) throw InvalidOperationError("The local world needs the entity templates");
+    return *templates;
+}
+
 template <class T>
 Ref<T> RequireDefinition(IServiceContext& services, const String& templateName) {
-    auto data = services.GetProvider<IEntityTemplateProvider>()->FindData<T>(templateName);
+    auto data = TemplatesOf(services).FindData<T>(templateName);
     if (!data) throw KeyNotFoundError(Format("The definitions lack the template \"{0}\"", templateName).Str());
     return data;
 }

@@ -242,10 +242,10 @@ Ref<FTUEPlayerContent> FTUEPlayerContent::CreateNew(IServiceContext& services, c
             player->Buildings.push_back(FTUEBuilding::CreateNew(services, ftueService, building->Building, playerId,
                                                                 building->Level, building->SlotId));
         }
-        const auto templates = services.GetProvider<IEntityTemplateProvider>();
+        const auto& templates = TemplatesOf(services);
         for (const auto& entry : start->Commanders) {
             auto commander = Make<FTUECommander>();
-            commander->CreateNew(*templates, entry->CommanderDefinition, playerId, entry->CommanderProperties.Get());
+            commander->CreateNew(templates, entry->CommanderDefinition, playerId, entry->CommanderProperties.Get());
             player->Commanders.push_back(commander);
         }
     }
