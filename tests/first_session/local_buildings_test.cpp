@@ -7,14 +7,14 @@
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/wire/building_fb_builder.h"
-#include "first_session/local_world_fixture.h"
+#include "first_session/client_store_fixture.h"
 
 namespace Brask {
 namespace {
 
 using testing::ElementsAre;
 
-class LocalBuildingsTest : public LocalWorldFixture {
+class LocalBuildingsTest : public ClientStoreFixture {
 protected:
     LocalBuildingsTest() {
         auto player = Host->Player = Make<FTUEPlayerContent>();

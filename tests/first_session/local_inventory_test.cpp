@@ -3,7 +3,7 @@
 #include "components/messages/inventory.h"
 #include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
-#include "first_session/local_world_fixture.h"
+#include "first_session/client_store_fixture.h"
 
 namespace Brask {
 namespace {
@@ -17,7 +17,7 @@ Ref<ItemWithAmountData> Cost(const char* item, int64_t amount) {
     return cost;
 }
 
-class LocalInventoryTest : public LocalWorldFixture {
+class LocalInventoryTest : public ClientStoreFixture {
 protected:
     LocalInventoryTest() {
         Host->Player = Make<FTUEPlayerContent>();

@@ -17,7 +17,7 @@ namespace Brask {
 
 /// Runs the local world as the first session's service would, on a clock that the test sets, and keeps what the
 /// world sends.
-class TestWorldHost final : public IFTUEWorldHost {
+class RecordingWorldHost final : public IFTUEWorldHost {
 public:
     struct Sent {
         String Destination;
@@ -74,9 +74,9 @@ public:
 
 /// The services that the local world reads, the definitions that a test gives it, and the client side that reads what
 /// it writes: the real message parser and entity store.
-class LocalWorldFixture : public testing::Test {
+class ClientStoreFixture : public testing::Test {
 protected:
-    LocalWorldFixture() {
+    ClientStoreFixture() {
         Services->Register<IDefinitionDatabase>(Definitions);
         Services->Register<IEntityManagerService>(Make<EntityManagerService>(Make<EntityTemplateProvider>(Definitions)));
         Services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*Services));
@@ -121,7 +121,7 @@ protected:
 
     Ref<ServiceContext> Services = Make<ServiceContext>();
     Ref<DefinitionDatabase> Definitions = Make<DefinitionDatabase>();
-    Ref<TestWorldHost> Host = Make<TestWorldHost>();
+    Ref<RecordingWorldHost> Host = Make<RecordingWorldHost>();
 
 private:
     IViewService::OperationFailedEvent m_failed;
