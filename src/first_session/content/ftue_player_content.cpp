@@ -306,8 +306,10 @@ void FTUEPlayerContent::UpdateJobProgress(IServiceContext& services, IFTUEWorldH
     }
 }
 
-void FTUEPlayerContent::TaskComplete(IServiceContext& services, IFTUEWorldHost& ftueService, const Ref<FTUEJob>& job,
-                                     MessageBuffers& messageBytes, MessageTypeList& messageTypes) {
+void FTUEPlayerContent::TaskComplete(IServiceContext& services, IFTUEWorldHost& ftueService,
+                                     const Ref<FTUEJob>& completed, MessageBuffers& messageBytes,
+                                     MessageTypeList& messageTypes) {
+    const Ref<FTUEJob> job = completed;
     LogFTUETelemetryEvent(job->Template, "complete");
     const auto found = std::find_if(InProgressTasks.begin(), InProgressTasks.end(),
                                     [&](const auto& task) { return task->JobId == job->Id; });
@@ -326,8 +328,9 @@ void FTUEPlayerContent::TaskComplete(IServiceContext& services, IFTUEWorldHost& 
                   [&](auto& fbb) { return PlayerFBBuilder::BuildPlayerTasksUpdate(fbb, *this); });
 }
 
-void FTUEPlayerContent::CollectTask(IServiceContext& services, const Ref<FTUETaskContent>& task,
+void FTUEPlayerContent::CollectTask(IServiceContext& services, const Ref<FTUETaskContent>& waiting,
                                     MessageBuffers& messageBytes, MessageTypeList& messageTypes) {
+    const Ref<FTUETaskContent> task = waiting;  // The list may hold the last reference.
     Remove(WaitingTasks, task);
     const auto job = std::find_if(Jobs.begin(), Jobs.end(), [&](const auto& each) { return each->Id == task->JobId; });
     if (job != Jobs.end()) Jobs.erase(job);
