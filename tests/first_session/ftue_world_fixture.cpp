@@ -190,7 +190,7 @@ FTUEWorldFixture::FTUEWorldFixture() {
     Define("flagship_kira", {With<FlagshipDefinitionData>([](auto& d) { d.FlagshipUnit = "unit_flagship"; })});
     Define("unit_flagship", {Unit(5, 100, 6)});
     Define("unit_fighter", {Unit(5, 100, 6)});
-    Define("unit_miner", {Unit(5, 50, 1, 100, 0.4f)});
+    Define("unit_miner", {Unit(5, 50, 1, 100, 0.5f)});
     Define("unit_raider", {Unit(5, 40, 2, 100, 1)});
 }
 

@@ -29,11 +29,18 @@ void RemoveFrom(FTUEFleetList& fleets, std::vector<String>& ids, const Ref<FTUEF
     RemoveFirst(ids, fleet->Id);
 }
 
-FTUEFleetList SetupFleetFromIds(const FTUEGalaxyContent& galaxy, const std::vector<String>& fleetIds) {
+/// The fleets that the ids name; an id that names no fleet of the galaxy any more leaves both lists, which keeps them
+/// parallel.
+FTUEFleetList SetupFleetFromIds(const FTUEGalaxyContent& galaxy, std::vector<String>& fleetIds) {
     FTUEFleetList fleets;
+    std::vector<String> found;
     for (const auto& id : fleetIds) {
-        if (auto fleet = galaxy.GetFleet(id)) fleets.push_back(fleet);
+        if (auto fleet = galaxy.GetFleet(id)) {
+            fleets.push_back(fleet);
+            found.push_back(id);
+        }
     }
+    fleetIds = std::move(found);
     return fleets;
 }
 
