@@ -6,6 +6,7 @@
 namespace Brask {
 
 class ICinematicService;
+class LoadSceneOperation;
 class IServiceContext;
 
 namespace Engine {
@@ -22,9 +23,8 @@ public:
         String SetupName;
         String TimelineName;
     };
-    using Setups = std::shared_ptr<std::vector<CinematicTimelineSetup>>;
-
-    CinematicsSceneAssetLoader(String cinematicName, Setups timelineSetups, Ref<IServiceContext> services);
+    CinematicsSceneAssetLoader(String cinematicName, std::vector<CinematicTimelineSetup> timelineSetups,
+                               Ref<IServiceContext> services);
 
     CinematicLoadStatus LoadStatus() const override { return m_loadStatus; }
     void Load(LoadCallback callback) override;
@@ -32,11 +32,13 @@ public:
     void Teardown() override;
 
     const std::vector<Ref<Engine::PlayableDirector>>& Directors() const { return m_directors; }
+    const std::vector<CinematicTimelineSetup>& TimelineSetups() const { return m_timelineSetups; }
     const Ref<Engine::Scene>& Scene() const { return m_scene; }
     /// Binds new timelines, one name per setup, without loading anything.
     void UpdateTimelines(const std::vector<String>& timelines);
 
 private:
+    void LoadSetup(size_t index);
     void OnSetupScenesLoaded(bool success);
     void ResolveDirectors();
     void ClearDirectors();
@@ -46,14 +48,14 @@ private:
     LoadCallback m_loadingCompleteCallback;
     String m_cinematicName;
     WeakRef<ICinematicService> m_cinematicService;
-    Setups m_timelineSetups;
+    std::vector<CinematicTimelineSetup> m_timelineSetups;
     int m_numSetups = 0;
     std::vector<Ref<Engine::PlayableDirector>> m_directors;
     std::vector<Ref<Engine::SceneObject>> m_instantiatedObjects;
     Ref<Engine::Scene> m_scene;
-    /// Set from load to teardown, so that one load is undone once.
+    /// Set from load to teardown, so that one load is counted down and unloaded once.
     bool m_isTracked = false;
-    Ref<Object> m_loadingFlow;
+    Ref<LoadSceneOperation> m_loadingOperation;
 };
 
 /// A cinematic: its scene and the loaders that bring content into it, loaded together and set up in order.
