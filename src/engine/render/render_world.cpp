@@ -4,6 +4,7 @@
 #include "core/global.h"
 #include "engine/render/camera.h"
 #include "engine/render/i_renderer.h"
+#include "engine/render/light.h"
 #include "engine/render/visibility_query.h"
 #include "engine/scene/scene.h"
 
@@ -51,7 +52,7 @@ void RenderWorld::EvaluateQueries() {
 }
 
 void RenderWorld::Draw(IRenderer& renderer) {
-    renderer.SetLighting(Scenes::Active()->Lighting);
+    renderer.SetLighting(RenderSettings::Effective());
     SortCameras();
     for (size_t i = 0; i < Cameras.size(); ++i) {
         const Ref<Camera> camera = Cameras[i];
