@@ -81,8 +81,8 @@ private:
     int ResourceInt() const;
     String LocalFaction() const;
     void OnShipsLoaded();
+    void SetShipSetups(CinematicShipLoader& loader, bool mining) const;
     void OnPanoramaLoaded(const Ref<CinematicPlayer>& player);
-    void SetupShips(const Ref<CinematicShipLoader>& loader);
 
     PanoramaStates m_panoramaState = PanoramaStates::Empty;
     float m_cameraSwitchTimer = DEFAULT_CAMERA_CUT_TIME;
