@@ -135,6 +135,21 @@ TEST_F(ModelsTest, AListDisposesWhatLeftInALaterFrameAndSparesWhatStayed) {
     EXPECT_EQ(service->TryGetModel<IntModel>(Key("List.Count"))->Get(), 3);
 }
 
+TEST_F(ModelsTest, ACollectionDisposesItsItemsOnlyWhenItOwnsThem) {
+    for (const bool owns : {true, false}) {
+        SCOPED_TRACE(owns);
+        const auto listed = Named("listed"), branch = Named("branch");
+        const auto list = Make<ListModelCollection>("", owns);
+        list->Add(listed);
+        const auto tree = Make<TreeModelCollection>("", owns);
+        tree->GetRoot()->AddChild(branch);
+        list->Dispose();
+        tree->Dispose();
+        EXPECT_EQ(listed->IsDisposed(), owns);
+        EXPECT_EQ(branch->IsDisposed(), owns);
+    }
+}
+
 TEST_F(ModelsTest, SyncKeepsRowsInPlace) {
     auto list = Make<ListModelCollection>();
     list->Sync<IntModel>(std::vector{1, 2, 3}, &IntModel::SetValue);
