@@ -159,7 +159,7 @@ void Runtime::ReportLowMemory() {
 }
 
 void Runtime::SendToBackground() {
-    if (m_window) m_window->Minimize();
+    Quit();
 }
 
 IRenderer& Runtime::Renderer() const {
