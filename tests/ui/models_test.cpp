@@ -60,6 +60,22 @@ TEST_F(ModelsTest, ManyChangesInAFrameAreDeliveredOnce) {
     EXPECT_EQ(deferred, 1);
 }
 
+TEST_F(ModelsTest, ADrainDeliversTheFirstModelThenTheRestFromTheBackAndLeavesNewChangesForTheNext) {
+    std::vector<std::string> order;
+    std::vector<Ref<IntModel>> models;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        const auto model = models.emplace_back(IntModel::Create(name, 0));
+        model->PropertyChanged.Add([&order, name](auto&) { order.push_back(name); });
+    }
+    models[1]->PropertyChanged.Add([&](auto&) { models[0]->Set(2); });
+    for (const auto& model : models) model->Set(1);
+    Deliver();
+    EXPECT_THAT(order, ElementsAre("a", "d", "c", "b"));
+    order.clear();
+    Deliver();
+    EXPECT_THAT(order, ElementsAre("a"));
+}
+
 TEST_F(ModelsTest, ValuesConvertByTheModelsKind) {
     const std::tuple<Ref<PrimitiveModel>, Value, const char*> cases[] = {
         {Make<IntModel>(), -0.5f, "-1"},       {Make<IntModel>(), 1e20f, "2147483647"},
