@@ -93,6 +93,15 @@ TEST_F(LocalBuildingsTest, AnUpgradeFinishesOnTheFrameThatReachesItsEnd) {
     EXPECT_TRUE(Host->CheckRequirements);
     EXPECT_EQ(Data<BuildingInstanceData>(yard->Id.View())->Level, 1);
     EXPECT_EQ(Data<BuildingInstanceData>(yard->Id.View())->SlotId, 3);
+    EXPECT_FALSE(Data<BuildingUpgradeInProgressData>(yard->Id.View())->ProgressState);
+
+    // A rush finishes the next upgrade at once.
+    yard->StartUpgrade(*Services, *Host);
+    EXPECT_EQ(yard->PointProgress->Timeline.back()->UniverseTime, Host->Now + 4000);
+    yard->FinishUpgrade(Bytes, Types);
+    Deliver(StreamOf(Bytes, Types));
+    EXPECT_EQ(Data<BuildingInstanceData>(yard->Id.View())->Level, 2);
+    EXPECT_FALSE(Data<BuildingUpgradeInProgressData>(yard->Id.View())->ProgressState);
 }
 
 TEST_F(LocalBuildingsTest, TrainingDeliversEachUnitAsItsPointsAreEarned) {
