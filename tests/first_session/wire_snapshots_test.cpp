@@ -51,15 +51,15 @@ TEST_F(WireSnapshotsTest, APlayerWithNothingYetStillGetsEveryListOfItsSnapshot) 
     const auto* snapshot = Send<Tables::PlayerOnSubscribe>(MessageTypes::PlayerOnSubscribe, "player-1", [&](auto& fbb) {
         return PlayerFBBuilder::BuildPlayerOnSubscribe(fbb, *Host->Player);
     });
-    for (const auto size : {snapshot->inventory_contents()->size(), snapshot->buildings()->size(),
-                            snapshot->building_res_gen()->size(), snapshot->building_unit_training()->size(),
-                            snapshot->building_unit_repair()->size(), snapshot->commanders()->size(),
-                            snapshot->commander_expertise()->size(), snapshot->commander_flagships()->size(),
-                            snapshot->commander_flagship_repair_progress()->size(), snapshot->player_jobs()->size(),
-                            snapshot->active_fleets()->size(), snapshot->active_fleets_travel()->size(),
-                            snapshot->active_fleets_stationed()->size(), snapshot->active_fleets_activity()->size(),
-                            snapshot->active_fleets_units()->size(), snapshot->active_fleets_mining()->size(),
-                            snapshot->active_fleets_cargo()->size()}) {
+    for (const auto size :
+         {snapshot->inventory_contents()->size(), snapshot->buildings()->size(), snapshot->building_res_gen()->size(),
+          snapshot->building_unit_training()->size(), snapshot->building_unit_repair()->size(),
+          snapshot->commanders()->size(), snapshot->commander_expertise()->size(),
+          snapshot->commander_flagships()->size(), snapshot->commander_flagship_repair_progress()->size(),
+          snapshot->player_jobs()->size(), snapshot->active_fleets()->size(), snapshot->active_fleets_travel()->size(),
+          snapshot->active_fleets_stationed()->size(), snapshot->active_fleets_activity()->size(),
+          snapshot->active_fleets_units()->size(), snapshot->active_fleets_mining()->size(),
+          snapshot->active_fleets_cargo()->size()}) {
         EXPECT_EQ(size, 0u);
     }
     EXPECT_FALSE(snapshot->player_buffs());
@@ -138,8 +138,9 @@ TEST_F(WireSnapshotsTest, FleetMiningAmountsRoundHalvesToEven) {
     fleet->Mining->EndTime = Host->Now + 9000;
     for (const auto& [amount, expected] : std::vector<std::pair<double, int64_t>>{{10.5, 10}, {11.5, 12}, {-2.5, -2}}) {
         fleet->Mining->UpdatedAmount = amount;
-        const auto* mining = Send<Tables::MiningActivityDetail>(MessageTypes::MiningActivityDetail, "player-1",
-                                                                [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetMining(fbb, *fleet); });
+        const auto* mining = Send<Tables::MiningActivityDetail>(
+            MessageTypes::MiningActivityDetail, "player-1",
+            [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetMining(fbb, *fleet); });
         EXPECT_EQ(mining->updated_amount(), expected);
         EXPECT_EQ(mining->end_amount(), 200);
     }

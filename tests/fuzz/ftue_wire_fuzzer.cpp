@@ -76,7 +76,8 @@ public:
         if (Flag()) return nullptr;
         auto state = Make<FTUEPointProgressState>();
         for (size_t i = Count(); i > 0; --i) state->Timeline.push_back(FTUEProgressTimeline::CreateNew(Long(), Long()));
-        for (size_t i = Count(); i > 0; --i) state->ItemCompletion.push_back(FTUEProgressTimeline::CreateNew(Long(), Long()));
+        for (size_t i = Count(); i > 0; --i)
+            state->ItemCompletion.push_back(FTUEProgressTimeline::CreateNew(Long(), Long()));
         return state;
     }
     Ref<FTUEUnitStack> Stack() {
@@ -287,8 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         player->Jobs.push_back(job);
         player->BuildingSlots.push_back(
             FTUEBuildingSlot::CreateNew(make.Int(), make.Enum<BuildingSlotLockState>(2), {}));
-        player->ProgressPointRates.push_back(
-            FTUEProgressPointRate::CreateNew(make.Long(), make.Enum<ProgressType>(4)));
+        player->ProgressPointRates.push_back(FTUEProgressPointRate::CreateNew(make.Long(), make.Enum<ProgressType>(4)));
     }
     for (size_t i = make.Count(); i > 0; --i) player->Buildings.push_back(make.Building());
     for (size_t i = make.Count(); i > 0; --i) player->Commanders.push_back(make.Commander());
@@ -297,12 +297,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     galaxy->Fleets = player->ActiveFleets;
     sector->FleetOwners.push_back(player);
 
-    Check(MessageTypes::PlayerOnSubscribe, [&](auto& fbb) { return PlayerFBBuilder::BuildPlayerOnSubscribe(fbb, *player); });
-    Check(MessageTypes::PlayerTasksUpdate, [&](auto& fbb) { return PlayerFBBuilder::BuildPlayerTasksUpdate(fbb, *player); });
-    Check(MessageTypes::PlayerEventHistory, [&](auto& fbb) { return PlayerFBBuilder::BuildPlayerEventHistory(fbb, *player); });
-    Check(MessageTypes::BuildingSlotUpdate, [&](auto& fbb) { return BuildingFBBuilder::BuildBuildingSlotUpdate(fbb, *player); });
+    Check(MessageTypes::PlayerOnSubscribe,
+          [&](auto& fbb) { return PlayerFBBuilder::BuildPlayerOnSubscribe(fbb, *player); });
+    Check(MessageTypes::PlayerTasksUpdate,
+          [&](auto& fbb) { return PlayerFBBuilder::BuildPlayerTasksUpdate(fbb, *player); });
+    Check(MessageTypes::PlayerEventHistory,
+          [&](auto& fbb) { return PlayerFBBuilder::BuildPlayerEventHistory(fbb, *player); });
+    Check(MessageTypes::BuildingSlotUpdate,
+          [&](auto& fbb) { return BuildingFBBuilder::BuildBuildingSlotUpdate(fbb, *player); });
     for (const auto& building : player->Buildings) {
-        Check(MessageTypes::BuildingUpdate, [&](auto& fbb) { return BuildingFBBuilder::BuildBuilding(fbb, *building); });
+        Check(MessageTypes::BuildingUpdate,
+              [&](auto& fbb) { return BuildingFBBuilder::BuildBuilding(fbb, *building); });
         Check(MessageTypes::BuildingUnitTrainingState,
               [&](auto& fbb) { return BuildingFBBuilder::BuildBuildingUnitTraining(fbb, *building); });
     }
@@ -310,27 +315,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(MessageTypes::ItemStack, [&](auto& fbb) { return InventoryFBBuilder::BuildItemStack(fbb, *stack); });
     }
     for (const auto& commander : player->Commanders) {
-        Check(MessageTypes::CommanderSummary, [&](auto& fbb) { return CommanderFBBuilder::BuildCommander(fbb, *commander); });
+        Check(MessageTypes::CommanderSummary,
+              [&](auto& fbb) { return CommanderFBBuilder::BuildCommander(fbb, *commander); });
     }
     for (const auto& fleet : player->ActiveFleets) {
         Check(MessageTypes::FleetSummary, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleet(fbb, *fleet); });
-        Check(MessageTypes::FleetTravel, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetTravel(fbb, *fleet); });
-        Check(MessageTypes::FleetStationed, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetStationed(fbb, *fleet); });
+        Check(MessageTypes::FleetTravel,
+              [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetTravel(fbb, *fleet); });
+        Check(MessageTypes::FleetStationed,
+              [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetStationed(fbb, *fleet); });
         Check(MessageTypes::FleetActivitySummary,
               [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetActivity(fbb, *fleet); });
-        Check(MessageTypes::FleetUnitStacks, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetUnit(fbb, *fleet); });
-        Check(MessageTypes::MiningActivityDetail, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetMining(fbb, *fleet); });
+        Check(MessageTypes::FleetUnitStacks,
+              [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetUnit(fbb, *fleet); });
+        Check(MessageTypes::MiningActivityDetail,
+              [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetMining(fbb, *fleet); });
         Check(MessageTypes::Cargo, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetCargo(fbb, *fleet); });
     }
-    Check(MessageTypes::SpaceNodeSummary, [&](auto& fbb) { return SpaceNodeFBBuilder::BuildSpaceNodeSummary(fbb, *node); });
+    Check(MessageTypes::SpaceNodeSummary,
+          [&](auto& fbb) { return SpaceNodeFBBuilder::BuildSpaceNodeSummary(fbb, *node); });
     Check(MessageTypes::SpaceNodeActivities,
           [&](auto& fbb) { return SpaceNodeFBBuilder::BuildSpaceNodeActivities(fbb, *node, make.Long()); });
     Check(MessageTypes::FleetDepartures,
           [&](auto& fbb) { return SpaceNodeFBBuilder::BuildFleetDepartures(fbb, *node, 0, make.Long()); });
     Check(MessageTypes::StationedFleetsAggregate,
           [&](auto& fbb) { return FleetFBBuilder::BuildStationedFleetsAggregates(fbb, *node); });
-    Check(MessageTypes::SectorOnSubscribe, [&](auto& fbb) { return SectorFBBuilder::BuildSectorOnSubscribe(fbb, *sector); });
-    Check(MessageTypes::GalaxyOnSubscribe, [&](auto& fbb) { return GalaxyFBBuilder::BuildGalaxyOnSubscribe(fbb, *galaxy); });
+    Check(MessageTypes::SectorOnSubscribe,
+          [&](auto& fbb) { return SectorFBBuilder::BuildSectorOnSubscribe(fbb, *sector); });
+    Check(MessageTypes::GalaxyOnSubscribe,
+          [&](auto& fbb) { return GalaxyFBBuilder::BuildGalaxyOnSubscribe(fbb, *galaxy); });
     Check(MessageTypes::AllianceOnSubscribe,
           [&](auto& fbb) { return AllianceFBBuilder::BuildAllianceOnSubscribe(fbb, *galaxy, *player); });
     return 0;
