@@ -458,7 +458,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Input input(data, size);
         while (!input.Done()) run.Do(input);
         // Let what is under way finish.
-        for (int i = 0; i < 40; ++i) run.Step(30'000);
+        for (int i = 0; i < 12; ++i) run.Step(60'000);
     } catch (const std::exception& error) {
         Finding("an action that threw:", DescribeError(error));
     }
