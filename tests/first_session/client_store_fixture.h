@@ -78,7 +78,8 @@ class ClientStoreFixture : public testing::Test {
 protected:
     ClientStoreFixture() {
         Services->Register<IDefinitionDatabase>(Definitions);
-        Services->Register<IEntityManagerService>(Make<EntityManagerService>(Make<EntityTemplateProvider>(Definitions)));
+        Services->Register<IEntityManagerService>(
+            Make<EntityManagerService>(Make<EntityTemplateProvider>(Definitions)));
         Services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*Services));
     }
 

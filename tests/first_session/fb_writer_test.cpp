@@ -107,7 +107,8 @@ TEST(FBWriterTest, VectorsKeepTheContentOrderLeaveOutEmptyEntriesAndAreAlwaysPre
         const Set<String> set{"b", "a"};
         return FBBuilderHelpers::BuildStringVector(fbb, set, [](const String& s) -> const String& { return s; });
     });
-    const auto* texts = flatbuffers::GetRoot<flatbuffers::Vector<flatbuffers::Offset<flatbuffers::String>>>(strings.data());
+    const auto* texts =
+        flatbuffers::GetRoot<flatbuffers::Vector<flatbuffers::Offset<flatbuffers::String>>>(strings.data());
     ASSERT_EQ(texts->size(), 2u);
     EXPECT_EQ(texts->Get(0)->str(), "b");
 }

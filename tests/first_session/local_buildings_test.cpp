@@ -4,10 +4,10 @@
 #include "components/messages/player_base.h"
 #include "components/messages/progress.h"
 #include "components/messages/unit_stacks.h"
+#include "first_session/client_store_fixture.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/wire/building_fb_builder.h"
-#include "first_session/client_store_fixture.h"
 
 namespace Brask {
 namespace {
@@ -78,8 +78,9 @@ TEST_F(LocalBuildingsTest, AnUpgradeFinishesOnTheFrameThatReachesItsEnd) {
     EXPECT_TRUE(Host->Player->BuildingIsUpgrading());
 
     FrameAt(yard, 0);
-    Deliver(FBWriter::ToBytes(BuildMessage(256, [&](auto& fbb) { return BuildingFBBuilder::BuildBuilding(fbb, *yard); }),
-                              MessageTypes::BuildingUpdate));
+    Deliver(
+        FBWriter::ToBytes(BuildMessage(256, [&](auto& fbb) { return BuildingFBBuilder::BuildBuilding(fbb, *yard); }),
+                          MessageTypes::BuildingUpdate));
     const auto progress = Data<BuildingUpgradeInProgressData>(yard->Id.View());
     ASSERT_TRUE(progress && progress->ProgressState);
     EXPECT_EQ(progress->ProgressState->ProgressTimeline.back()->CompletedValue, 25);
@@ -93,6 +94,15 @@ TEST_F(LocalBuildingsTest, AnUpgradeFinishesOnTheFrameThatReachesItsEnd) {
     EXPECT_TRUE(Host->CheckRequirements);
     EXPECT_EQ(Data<BuildingInstanceData>(yard->Id.View())->Level, 1);
     EXPECT_EQ(Data<BuildingInstanceData>(yard->Id.View())->SlotId, 3);
+    EXPECT_FALSE(Data<BuildingUpgradeInProgressData>(yard->Id.View())->ProgressState);
+
+    // A rush finishes the next upgrade at once.
+    yard->StartUpgrade(*Services, *Host);
+    EXPECT_EQ(yard->PointProgress->Timeline.back()->UniverseTime, Host->Now + 4000);
+    yard->FinishUpgrade(Bytes, Types);
+    Deliver(StreamOf(Bytes, Types));
+    EXPECT_EQ(Data<BuildingInstanceData>(yard->Id.View())->Level, 2);
+    EXPECT_FALSE(Data<BuildingUpgradeInProgressData>(yard->Id.View())->ProgressState);
 }
 
 TEST_F(LocalBuildingsTest, TrainingDeliversEachUnitAsItsPointsAreEarned) {
@@ -100,7 +110,8 @@ TEST_F(LocalBuildingsTest, TrainingDeliversEachUnitAsItsPointsAreEarned) {
     // 3 units of 100 points at 50 points a second: 6 seconds, one unit every 2.
     yard->UnitTrainer->StartTraining("unit_frigate", 3, Start, Start + 6000, 300);
     std::vector<int64_t> completions;
-    for (const auto& point : yard->UnitTrainer->PointProgress->ItemCompletion) completions.push_back(point->UniverseTime - Start);
+    for (const auto& point : yard->UnitTrainer->PointProgress->ItemCompletion)
+        completions.push_back(point->UniverseTime - Start);
     EXPECT_THAT(completions, ElementsAre(0, 2000, 4000, 6000));
 
     FrameAt(yard, 1999);

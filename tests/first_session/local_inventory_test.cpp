@@ -1,9 +1,9 @@
 #include "components/common.h"
 #include "components/definitions/loot.h"
 #include "components/messages/inventory.h"
+#include "first_session/client_store_fixture.h"
 #include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
-#include "first_session/client_store_fixture.h"
 
 namespace Brask {
 namespace {
@@ -52,7 +52,8 @@ TEST_F(LocalInventoryTest, AddingReportsTheWholeStackUnderOneId) {
 
 TEST_F(LocalInventoryTest, CostsAreTestedAndPaidOnTheFirstStackOnly) {
     // The starting items may hold two stacks of one template; a cost is tested and paid once.
-    Inventory->Items = {FTUEItemStack::CreateNew("ore", 19, Inventory->Id), FTUEItemStack::CreateNew("ore", 50, Inventory->Id)};
+    Inventory->Items = {FTUEItemStack::CreateNew("ore", 19, Inventory->Id),
+                        FTUEItemStack::CreateNew("ore", 50, Inventory->Id)};
     EXPECT_FALSE(Inventory->HasResource(*Cost("ore", 10), 2));
     Inventory->Items[0]->Count = 20;
     EXPECT_TRUE(Inventory->HasResources({Cost("ore", 10)}, 2));

@@ -51,11 +51,12 @@ protected:
         job->StartTime = Host->Now;
         job->Progress = 1;
         job->JobStatus = FTUEJob::Status::Success;
-        job->TrackedObjective = FTUETrackedObjective::CreateNew(FTUETrackedObjective::JobObjectiveType::TrainUnits,
-                                                                "unit_frigate");
+        job->TrackedObjective =
+            FTUETrackedObjective::CreateNew(FTUETrackedObjective::JobObjectiveType::TrainUnits, "unit_frigate");
         job->TrackedObjective->Amount = Huge;
         player->Jobs.push_back(job);
-        player->BuildingSlots.push_back(FTUEBuildingSlot::CreateNew(4, BuildingSlotLockState::Locked, {"req_a", "req_b"}));
+        player->BuildingSlots.push_back(
+            FTUEBuildingSlot::CreateNew(4, BuildingSlotLockState::Locked, {"req_a", "req_b"}));
         player->BuildingSlots.push_back(FTUEBuildingSlot::CreateNew(5, BuildingSlotLockState::Disabled, {}));
 
         auto yard = FTUEBuilding::CreateNew(*Services, *Host, "bld_yard", "player", 0, 4);

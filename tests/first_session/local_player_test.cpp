@@ -66,7 +66,8 @@ protected:
         Define("bld_hq", {With<BuildingDefinitionData>([](auto&) {})});
         DefineTask(FTUEPlayerContent::FIRST_TASK, false, {});
         for (const char* job : {"job_dom", "job_ins"}) {
-            Define(job, {With<JobObjectiveDefinitionData>([](auto& d) { d.ObjectiveType = ObjectiveType::ViewDialogue; })});
+            Define(job,
+                   {With<JobObjectiveDefinitionData>([](auto& d) { d.ObjectiveType = ObjectiveType::ViewDialogue; })});
         }
         Define("job_train", {With<JobObjectiveDefinitionData>([](auto& d) {
                    d.ObjectiveType = ObjectiveType::TrainUnits;
@@ -197,8 +198,8 @@ TEST_F(LocalPlayerTest, ACompletedTaskStartsItsChildrenAndRewardsAtOnceOrWhenCol
     EXPECT_THAT(Types, ElementsAre(MessageTypes::PlayerTasksUpdate));
     ASSERT_EQ(player->WaitingTasks.size(), 1u);
     player->CollectTask(*Services, player->WaitingTasks[0], Bytes, Types);
-    EXPECT_THAT(Types, ElementsAre(MessageTypes::PlayerTasksUpdate, MessageTypes::PlayerTasksUpdate,
-                                   MessageTypes::ItemStack));
+    EXPECT_THAT(Types,
+                ElementsAre(MessageTypes::PlayerTasksUpdate, MessageTypes::PlayerTasksUpdate, MessageTypes::ItemStack));
     EXPECT_TRUE(player->Inventory->GetItemStack("gas"));
     EXPECT_EQ(std::ranges::count(player->Jobs, child), 0);
 
@@ -225,15 +226,17 @@ TEST_F(LocalPlayerTest, HistoryEventsAddUpAndRelocationReportsTheNewHomeInFourRe
     EXPECT_FALSE(player->HasEventHistory(PlayerHistoryEvent::StoreItemPurchased, "pack"));
     EXPECT_FALSE(player->HasEventHistory(PlayerHistoryEvent::ConflictWin, "daily"));
     Host->ComposeAndSend(FBWriter::ToBytes(Bytes, Types), player->Id);
-    EXPECT_EQ(Current<PlayerEventHistoryData>("player-1")->Events.At(PlayerHistoryEvent::TasksCompleted)->Entries.At("daily"), 5);
+    EXPECT_EQ(
+        Current<PlayerEventHistoryData>("player-1")->Events.At(PlayerHistoryEvent::TasksCompleted)->Entries.At("daily"),
+        5);
 
     const auto oldHome = Node("node_home");
     const auto newHome = Node("node_far");
-    Host->ComposeAndSend(FBWriter::ToBytes(BuildMessage(512, [&](auto& fbb) {
-                                               return SpaceNodeFBBuilder::BuildSpaceNodeSummary(fbb, *oldHome);
-                                           }),
-                                           MessageTypes::SpaceNodeSummary),
-                         player->Id);
+    Host->ComposeAndSend(
+        FBWriter::ToBytes(
+            BuildMessage(512, [&](auto& fbb) { return SpaceNodeFBBuilder::BuildSpaceNodeSummary(fbb, *oldHome); }),
+            MessageTypes::SpaceNodeSummary),
+        player->Id);
     ASSERT_TRUE(Current<SpaceNodeSummaryData>(oldHome->Id));
     Host->Sent.clear();
     player->Relocate(newHome);

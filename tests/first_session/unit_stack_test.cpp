@@ -34,7 +34,8 @@ TEST(UnitStackTest, StrengthGrowsWithTheRootOfHealthTimesDamageAndKeepsTheDamage
     const auto mixed = FTUEUnitStack::CreateNew(*Unit(100, 3, 1), "mixed", 4);
     auto split = FTUEFleetStrength::CreateNew();
     mixed->CalculateUnitStrength(split.Get());
-    EXPECT_NEAR(split->DamageStrengths.At(DamageType::Torpedo) * 3, split->DamageStrengths.At(DamageType::Blaster), 1e-9);
+    EXPECT_NEAR(split->DamageStrengths.At(DamageType::Torpedo) * 3, split->DamageStrengths.At(DamageType::Blaster),
+                1e-9);
 
     EXPECT_EQ(FTUEUnitStack::CreateNew(*Unit(100, 6), "none", 0)->CalculateUnitStrength(total.Get()), 0);
     EXPECT_EQ(FTUEUnitStack::CreateNew(*Unit(100, 0), "harmless", 5)->CalculateUnitStrength(nullptr), 0);

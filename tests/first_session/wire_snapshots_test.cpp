@@ -6,6 +6,7 @@
 #include "first_session/content/ftue_rally.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
+#include "first_session/content/ftue_unit_stack.h"
 #include "first_session/ftue_world_fixture.h"
 #include "first_session/wire/alliance_fb_builder.h"
 #include "first_session/wire/fleet_fb_builder.h"
@@ -50,15 +51,15 @@ TEST_F(WireSnapshotsTest, APlayerWithNothingYetStillGetsEveryListOfItsSnapshot) 
     const auto* snapshot = Send<Tables::PlayerOnSubscribe>(MessageTypes::PlayerOnSubscribe, "player-1", [&](auto& fbb) {
         return PlayerFBBuilder::BuildPlayerOnSubscribe(fbb, *Host->Player);
     });
-    for (const auto size : {snapshot->inventory_contents()->size(), snapshot->buildings()->size(),
-                            snapshot->building_res_gen()->size(), snapshot->building_unit_training()->size(),
-                            snapshot->building_unit_repair()->size(), snapshot->commanders()->size(),
-                            snapshot->commander_expertise()->size(), snapshot->commander_flagships()->size(),
-                            snapshot->commander_flagship_repair_progress()->size(), snapshot->player_jobs()->size(),
-                            snapshot->active_fleets()->size(), snapshot->active_fleets_travel()->size(),
-                            snapshot->active_fleets_stationed()->size(), snapshot->active_fleets_activity()->size(),
-                            snapshot->active_fleets_units()->size(), snapshot->active_fleets_mining()->size(),
-                            snapshot->active_fleets_cargo()->size()}) {
+    for (const auto size :
+         {snapshot->inventory_contents()->size(), snapshot->buildings()->size(), snapshot->building_res_gen()->size(),
+          snapshot->building_unit_training()->size(), snapshot->building_unit_repair()->size(),
+          snapshot->commanders()->size(), snapshot->commander_expertise()->size(),
+          snapshot->commander_flagships()->size(), snapshot->commander_flagship_repair_progress()->size(),
+          snapshot->player_jobs()->size(), snapshot->active_fleets()->size(), snapshot->active_fleets_travel()->size(),
+          snapshot->active_fleets_stationed()->size(), snapshot->active_fleets_activity()->size(),
+          snapshot->active_fleets_units()->size(), snapshot->active_fleets_mining()->size(),
+          snapshot->active_fleets_cargo()->size()}) {
         EXPECT_EQ(size, 0u);
     }
     EXPECT_FALSE(snapshot->player_buffs());
@@ -137,8 +138,9 @@ TEST_F(WireSnapshotsTest, FleetMiningAmountsRoundHalvesToEven) {
     fleet->Mining->EndTime = Host->Now + 9000;
     for (const auto& [amount, expected] : std::vector<std::pair<double, int64_t>>{{10.5, 10}, {11.5, 12}, {-2.5, -2}}) {
         fleet->Mining->UpdatedAmount = amount;
-        const auto* mining = Send<Tables::MiningActivityDetail>(MessageTypes::MiningActivityDetail, "player-1",
-                                                                [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetMining(fbb, *fleet); });
+        const auto* mining = Send<Tables::MiningActivityDetail>(
+            MessageTypes::MiningActivityDetail, "player-1",
+            [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetMining(fbb, *fleet); });
         EXPECT_EQ(mining->updated_amount(), expected);
         EXPECT_EQ(mining->end_amount(), 200);
     }
@@ -264,6 +266,54 @@ TEST_F(WireSnapshotsTest, TheAllianceSnapshotHasOnlyItsSubscriptionUntilThereIsS
     EXPECT_EQ(joined->active_fleets_stationed()->size(), 1u);
     EXPECT_FALSE(joined->active_fleets_travel());
     EXPECT_EQ(joined->subscription()->summary()->display_name()->str(), "DOMN");
+}
+
+TEST_F(WireSnapshotsTest, TravelKeysMarkOnlyHyperspaceAndAGroupCountsItsFleetsAndPlayers) {
+    CreateWorld();
+    const auto fleet = CreatePlayerFleet({{"unit_fighter", 1}});
+    const auto far = Node("node_far");
+    fleet->TravelInfo = Make<FTUEFleetTravel>();
+    fleet->TravelInfo->DestinationId = far->Id;
+    using Phase = FTUEPositionKey::TravelPhase;
+    for (const Phase phase : {Phase::FlyingInRegularSpace, Phase::InHyperspace, Phase::Complete}) {
+        auto position = Make<FTUESectorPosition>();
+        position->X = 1.5f;
+        fleet->TravelInfo->PositionKeys.push_back(FTUEPositionKey::CreateNew(Host->Now, position, phase, false));
+    }
+    fleet->TravelInfo->SetupUnsavedReferences(*Host->World);
+    const auto* travel = Send<Tables::FleetTravel>(MessageTypes::FleetTravel, "player-1", [&](auto& fbb) {
+        return FleetFBBuilder::BuildActiveFleetTravel(fbb, *fleet);
+    });
+    std::vector<bool> hyperspace;
+    for (const auto* key : *travel->position_keys()) hyperspace.push_back(key->hyperspace());
+    EXPECT_THAT(hyperspace, ElementsAre(false, true, false));
+    const auto* position = travel->position_keys()->Get(0)->position();
+    EXPECT_FALSE(position->node());
+    EXPECT_FALSE(position->sector());
+    EXPECT_EQ(position->position()->x(), 1.5f);
+    EXPECT_FALSE(travel->travel_group());
+    EXPECT_EQ(travel->destination_sector_template()->str(), "sector_home");
+
+    auto group = Make<FTUEFleetGroup>();
+    group->Id = "group-1";
+    group->Destination = Make<FTUESectorPosition>();
+    group->Destination->NodeId = far->Id;
+    group->Faction = "Dominion";
+    group->Fleets = {fleet, CreatePlayerFleet({{"unit_fighter", 2}})};
+    group->PlayerIds = {"player-1", "player-2"};
+    group->Speed = 7.5f;
+    group->ArrivalTime = Host->Now + 4000;
+    group->FleetStrength = FTUEFleetStrength::CreateNew();
+    group->UnitToShow = "unit_fighter";
+    Send<Tables::FleetGroupSummary>(MessageTypes::FleetGroupSummary, far->Sector()->Id,
+                                    [&](auto& fbb) { return FleetFBBuilder::BuildFleetGroup(fbb, *group); });
+    const auto summary = Current<FleetGroupSummaryData>("group-1");
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->FleetCount, 2);
+    EXPECT_EQ(summary->UniquePlayers, 2);
+    EXPECT_EQ(summary->ArrivalTime, Host->Now + 4000);
+    EXPECT_EQ(summary->Speed, 7.5f);
+    EXPECT_EQ(summary->Destination->Node.EntityId(), EntityId(far->Id.View()));
 }
 
 }  // namespace

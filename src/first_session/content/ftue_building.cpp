@@ -206,7 +206,8 @@ void FTUEBuilding::Update(IServiceContext& services, IFTUEWorldHost& ftueService
         FinishUpgrade(messageBytes, messageTypes);
         ftueService.SetCheckRequirements();
     }
-    if (UnitTrainer && UnitTrainer->PointProgress) UpdateUnitTraining(services, ftueService, messageBytes, messageTypes);
+    if (UnitTrainer && UnitTrainer->PointProgress)
+        UpdateUnitTraining(services, ftueService, messageBytes, messageTypes);
     if (ResGen) ResGen->Update(services, ftueService, *this, messageBytes, messageTypes);
 }
 

@@ -50,8 +50,7 @@ class FTUEBuildingUnitTrainer final : public Object {
 public:
     static void Describe(Fields<FTUEBuildingUnitTrainer>& fields);
 
-    void StartTraining(const String& unit, int64_t count, int64_t startTime, int64_t endTime,
-                       int64_t pointsToComplete);
+    void StartTraining(const String& unit, int64_t count, int64_t startTime, int64_t endTime, int64_t pointsToComplete);
     /// The next update then delivers every unit ordered.
     void RushTraining() { StartTime = 0; }
     void Clear();

@@ -5,8 +5,8 @@
 #include "core/crypto.h"
 #include "core/numbers.h"
 #include "first_session/content/ftue_definitions.h"
-#include "first_session/content/i_ftue_world_host.h"
 #include "first_session/content/ftue_player_content.h"
+#include "first_session/content/i_ftue_world_host.h"
 #include "first_session/wire/inventory_fb_builder.h"
 
 namespace Brask {

@@ -236,7 +236,8 @@ Ref<FTUEPlayerContent> FTUEPlayerContent::CreateNew(IServiceContext& services, c
     const auto start = RequireDefinition<FactionConfigurationData>(services, configuration)->FtuePlayerState;
     if (start) {
         for (const auto& item : start->Items) {
-            player->Inventory->Items.push_back(FTUEItemStack::CreateNew(item->Item, item->Amount, player->Inventory->Id));
+            player->Inventory->Items.push_back(
+                FTUEItemStack::CreateNew(item->Item, item->Amount, player->Inventory->Id));
         }
         for (const auto& building : start->Buildings) {
             player->Buildings.push_back(FTUEBuilding::CreateNew(services, ftueService, building->Building, playerId,
@@ -302,7 +303,8 @@ void FTUEPlayerContent::UpdateJobProgress(IServiceContext& services, IFTUEWorldH
     const size_t count = Jobs.size();
     for (size_t i = 0; i < count; ++i) {
         const auto job = Jobs.at(i);
-        if (job->CheckProgress(services, ftueService)) TaskComplete(services, ftueService, job, messageBytes, messageTypes);
+        if (job->CheckProgress(services, ftueService))
+            TaskComplete(services, ftueService, job, messageBytes, messageTypes);
     }
 }
 
@@ -380,7 +382,8 @@ bool FTUEPlayerContent::IsSlotUnlocked(int32_t slotId) const {
 }
 
 bool FTUEPlayerContent::IsSlotInUse(int32_t slotId) const {
-    return std::any_of(Buildings.begin(), Buildings.end(), [&](const auto& building) { return building->SlotId == slotId; });
+    return std::any_of(Buildings.begin(), Buildings.end(),
+                       [&](const auto& building) { return building->SlotId == slotId; });
 }
 
 Ref<FTUEBuilding> FTUEPlayerContent::GetBuilding(const String& buildingId) const {

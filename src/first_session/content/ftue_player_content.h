@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "components/enums.h"
 #include "components/definitions/objectives.h"
+#include "components/enums.h"
 #include "components/messages/jobs.h"
 #include "core/containers.h"
 #include "core/fields.h"

@@ -10,7 +10,6 @@
 
 namespace Brask {
 
-
 /// The local world's own measure of combat strength: a number per damage type.
 class FTUEFleetStrength final : public Object {
 public:

@@ -77,8 +77,8 @@ FBBuilderHelpers::Offset<Tables::AllianceOnSubscribe> AllianceFBBuilder::BuildAl
     const auto stationed = BuildVector<Tables::FleetStationed>(fbb, stationedFleets, [](auto& b, const auto& fleet) {
         return FleetFBBuilder::BuildActiveFleetStationed(b, *fleet);
     });
-    const auto rallies =
-        BuildVector<Tables::RallySummary>(fbb, galaxy.RallyList, [](auto& b, const auto& rally) { return BuildRally(b, *rally); });
+    const auto rallies = BuildVector<Tables::RallySummary>(
+        fbb, galaxy.RallyList, [](auto& b, const auto& rally) { return BuildRally(b, *rally); });
 
     Tables::AllianceOnSubscribeBuilder table(fbb);
     table.add_subscription(subscription);
@@ -153,7 +153,7 @@ FBBuilderHelpers::Offset<Tables::SpaceNodeLocation> AllianceFBBuilder::BuildSpac
 }
 
 FBBuilderHelpers::Offset<Tables::MemberEntry> AllianceFBBuilder::BuildMemberEntry(FlatBufferBuilder& fbb,
-                                                                                 const FTUEPlayerContent& player) {
+                                                                                  const FTUEPlayerContent& player) {
     const auto id = CreateRequiredString(fbb, player.Id);
     Tables::MemberEntryBuilder table(fbb);
     table.add_fle_contribution(0);
@@ -163,7 +163,7 @@ FBBuilderHelpers::Offset<Tables::MemberEntry> AllianceFBBuilder::BuildMemberEntr
 }
 
 FBBuilderHelpers::Offset<Tables::RallySummary> AllianceFBBuilder::BuildRally(FlatBufferBuilder& fbb,
-                                                                            const FTUERally& rally) {
+                                                                             const FTUERally& rally) {
     const FTUESpaceNodeContent& gathering = RequiredNode(rally.GatheringNode, "rally gathering node");
     const FTUESpaceNodeContent& target = RequiredNode(rally.TargetNode, "rally target node");
     const auto envelope = BuildMessageTemplate(fbb, rally.Id, "");

@@ -31,8 +31,9 @@ public:
     /// The player's fleets, then the rally owner's; either list may be missing.
     static std::vector<Ref<FTUEFleet>> GenerateFleetList(const std::vector<Ref<FTUEFleet>>* playerFleets,
                                                          const std::vector<Ref<FTUEFleet>>* rallyOwnerFleets);
-    static Offset<Generated::FlatBufferData::AllianceSubscription> BuildSubscriptions(
-        FlatBufferBuilder& fbb, const FTUEGalaxyContent& galaxy, const FTUEPlayerContent& player);
+    static Offset<Generated::FlatBufferData::AllianceSubscription> BuildSubscriptions(FlatBufferBuilder& fbb,
+                                                                                      const FTUEGalaxyContent& galaxy,
+                                                                                      const FTUEPlayerContent& player);
     static Offset<Generated::FlatBufferData::AllianceSummary> BuildAllianceSummary(FlatBufferBuilder& fbb,
                                                                                    const FTUEGalaxyContent& galaxy,
                                                                                    const FTUEPlayerContent& player);
@@ -43,8 +44,7 @@ public:
         FlatBufferBuilder& fbb, const FTUESpaceNodeContent& node);
     static Offset<Generated::FlatBufferData::MemberEntry> BuildMemberEntry(FlatBufferBuilder& fbb,
                                                                            const FTUEPlayerContent& player);
-    static Offset<Generated::FlatBufferData::RallySummary> BuildRally(FlatBufferBuilder& fbb,
-                                                                      const FTUERally& rally);
+    static Offset<Generated::FlatBufferData::RallySummary> BuildRally(FlatBufferBuilder& fbb, const FTUERally& rally);
 };
 
 }  // namespace Brask

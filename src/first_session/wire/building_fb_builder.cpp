@@ -41,9 +41,8 @@ FBBuilderHelpers::Offset<Tables::BuildingUnitTrainingState> BuildingFBBuilder::B
     if (!building.UnitTrainer) throw InvalidOperationError("The building has no unit trainer");
     const FTUEBuildingUnitTrainer& trainer = *building.UnitTrainer;
     const auto envelope = BuildMessageTemplate(fbb, building.Id, building.Template);
-    const auto stack = trainer.UnitBeingTrained
-                           ? InventoryFBBuilder::BuildUnitWithCount(fbb, *trainer.UnitBeingTrained)
-                           : Offset<Tables::UnitWithCount>();
+    const auto stack = trainer.UnitBeingTrained ? InventoryFBBuilder::BuildUnitWithCount(fbb, *trainer.UnitBeingTrained)
+                                                : Offset<Tables::UnitWithCount>();
     const auto progress = trainer.PointProgress ? BuildPointProgressState(fbb, *trainer.PointProgress)
                                                 : Offset<Tables::ProgressPointsState>();
     Tables::BuildingUnitTrainingStateBuilder table(fbb);

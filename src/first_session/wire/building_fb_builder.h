@@ -28,7 +28,6 @@ class FTUERepairableItem;
 /// The tables of the local player's buildings and base slots.
 class BuildingFBBuilder : public FBBuilderHelpers {
 public:
-
     static Offset<Generated::FlatBufferData::BuildingUpdate> BuildBuilding(FlatBufferBuilder& fbb,
                                                                            const FTUEBuilding& building);
     static Offset<Generated::FlatBufferData::BuildingResourceGeneratorState> BuildBuildingResGen(
@@ -44,8 +43,8 @@ public:
         FlatBufferBuilder& fbb, const FTUEBuildingSlot& slot);
     static Offset<Generated::FlatBufferData::ProgressPointsState> BuildPointProgressState(
         FlatBufferBuilder& fbb, const FTUEPointProgressState& state);
-    static Offset<Generated::FlatBufferData::ProgressTimeline> BuildProgressTimeline(
-        FlatBufferBuilder& fbb, const FTUEProgressTimeline& point);
+    static Offset<Generated::FlatBufferData::ProgressTimeline> BuildProgressTimeline(FlatBufferBuilder& fbb,
+                                                                                     const FTUEProgressTimeline& point);
     static Offset<Generated::FlatBufferData::RepairableItemStackListEntry> BuildUnitRepairStack(
         FlatBufferBuilder& fbb, const FTUEBuildingRepairStack& stack);
     static Offset<Generated::FlatBufferData::RepairableItemStack> BuildRepairableItemStack(

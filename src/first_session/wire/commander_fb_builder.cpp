@@ -9,8 +9,8 @@
 #include "schema/messages/commanders_generated.h"
 #include "schema/messages/fleets_generated.h"
 #include "schema/messages/progress_generated.h"
-#include "schema/messages/unit_stacks_generated.h"
 #include "schema/messages/skills_generated.h"
+#include "schema/messages/unit_stacks_generated.h"
 
 namespace Brask {
 
@@ -26,7 +26,7 @@ const FTUEFlagship& FlagshipOf(const FTUECommander& commander) {
 }  // namespace
 
 FBBuilderHelpers::Offset<Tables::CommanderSummary> CommanderFBBuilder::BuildCommander(FlatBufferBuilder& fbb,
-                                                                                     const FTUECommander& commander) {
+                                                                                      const FTUECommander& commander) {
     const auto envelope = BuildMessageTemplate(fbb, commander.Id, commander.Template);
     const auto owner = CreateRequiredString(fbb, commander.OwnerId);
     const auto properties = BuildCommanderProperties(fbb, commander);
@@ -74,8 +74,8 @@ FBBuilderHelpers::Offset<Tables::CommanderExpertise> CommanderFBBuilder::BuildCo
     return table.Finish();
 }
 
-FBBuilderHelpers::Offset<Tables::SkillTreeInstance> CommanderFBBuilder::BuildSkillTreeInstance(FlatBufferBuilder& fbb,
-                                                                                              const FTUESkillTree& tree) {
+FBBuilderHelpers::Offset<Tables::SkillTreeInstance> CommanderFBBuilder::BuildSkillTreeInstance(
+    FlatBufferBuilder& fbb, const FTUESkillTree& tree) {
     std::vector<Offset<flatbuffers::String>> keys;
     std::vector<int32_t> values;
     for (const auto& [node, level] : tree.Nodes) {
@@ -96,8 +96,8 @@ FBBuilderHelpers::Offset<Tables::FlagshipSummary> CommanderFBBuilder::BuildComma
     const auto envelope = BuildMessageTemplate(fbb, commander.Id, commander.Template);
     const auto unit = CreateRequiredString(fbb, flagship.UnitTemplate);
     const auto definition = CreateRequiredString(fbb, flagship.FlagshipTemplate);
-    const auto stats = flagship.StatsOverride ? BuildStatsOverride(fbb, *flagship.StatsOverride)
-                                              : Offset<Tables::UnitStatsOverride>();
+    const auto stats =
+        flagship.StatsOverride ? BuildStatsOverride(fbb, *flagship.StatsOverride) : Offset<Tables::UnitStatsOverride>();
     Tables::FlagshipSummaryBuilder table(fbb);
     table.add_message_template(envelope);
     table.add_unit_template(unit);
@@ -121,7 +121,8 @@ FBBuilderHelpers::Offset<Tables::UnitStatsOverride> CommanderFBBuilder::BuildSta
 FBBuilderHelpers::Offset<Tables::FlagshipRepairProgress> CommanderFBBuilder::BuildCommanderFlagshipRepair(
     FlatBufferBuilder& fbb, const FTUECommander& commander) {
     const FTUEFlagship& flagship = FlagshipOf(commander);
-    if (!flagship.RepairProgress) throw NullReferenceError("The flagship of " + commander.Id.Str() + " is not in repair");
+    if (!flagship.RepairProgress)
+        throw NullReferenceError("The flagship of " + commander.Id.Str() + " is not in repair");
     const auto envelope = BuildMessageTemplate(fbb, commander.Id, commander.Template);
     const auto progress = BuildingFBBuilder::BuildPointProgressState(fbb, *flagship.RepairProgress);
     Tables::FlagshipRepairProgressBuilder table(fbb);

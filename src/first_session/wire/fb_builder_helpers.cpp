@@ -9,19 +9,19 @@ namespace Brask {
 namespace Tables = Generated::FlatBufferData;
 
 FBBuilderHelpers::Offset<flatbuffers::String> FBBuilderHelpers::CreateRequiredString(FlatBufferBuilder& fbb,
-                                                                                    const String& text) {
+                                                                                     const String& text) {
     if (text.IsNull()) throw NullReferenceError("A message text that must be present is null");
     return fbb.CreateString(text.View());
 }
 
 FBBuilderHelpers::Offset<flatbuffers::String> FBBuilderHelpers::CreateOptionalString(FlatBufferBuilder& fbb,
-                                                                                    const String& text) {
+                                                                                     const String& text) {
     return text.IsNull() ? Offset<flatbuffers::String>(EMPTY_OFFSET) : fbb.CreateString(text.View());
 }
 
 FBBuilderHelpers::Offset<Tables::MessageTemplate> FBBuilderHelpers::BuildMessageTemplate(FlatBufferBuilder& fbb,
-                                                                                        const String& id,
-                                                                                        const String& templateName) {
+                                                                                         const String& id,
+                                                                                         const String& templateName) {
     const auto identifier = CreateRequiredString(fbb, id);
     const auto templateOffset = CreateOptionalString(fbb, templateName);
     Tables::MessageTemplateBuilder table(fbb);
@@ -39,7 +39,7 @@ FBBuilderHelpers::Offset<Tables::Vec4> FBBuilderHelpers::BuildVec4(FlatBufferBui
 }
 
 FBBuilderHelpers::Offset<Tables::DeleteMessage> FBBuilderHelpers::BuildDeleteMessage(FlatBufferBuilder& fbb,
-                                                                                    const String& entityId) {
+                                                                                     const String& entityId) {
     return Tables::CreateDeleteMessage(fbb, CreateRequiredString(fbb, entityId));
 }
 
@@ -50,8 +50,8 @@ void FBBuilderHelpers::CreateDeleteMessage(const String& id, MessageBuffers& mes
 }
 
 FBBuilderHelpers::Offset<Tables::RemoveUpdateMessage> FBBuilderHelpers::BuildRemoveMessage(FlatBufferBuilder& fbb,
-                                                                                          const String& entityId,
-                                                                                          MessageTypes messageType) {
+                                                                                           const String& entityId,
+                                                                                           MessageTypes messageType) {
     return Tables::CreateRemoveUpdateMessage(fbb, CreateRequiredString(fbb, entityId),
                                              static_cast<int32_t>(messageType));
 }

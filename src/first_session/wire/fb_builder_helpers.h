@@ -35,8 +35,8 @@ public:
     /// `Identifier` always; `Template` whenever a text is given, the empty text included, and not for a null one.
     /// A null id throws.
     static Offset<Generated::FlatBufferData::MessageTemplate> BuildMessageTemplate(FlatBufferBuilder& fbb,
-                                                                                    const String& id,
-                                                                                    const String& templateName);
+                                                                                   const String& id,
+                                                                                   const String& templateName);
     static Offset<Generated::FlatBufferData::Vec2> BuildVec2(FlatBufferBuilder& fbb, float x, float y);
     static Offset<Generated::FlatBufferData::Vec4> BuildVec4(FlatBufferBuilder& fbb, const Vector4& vec4);
 

@@ -29,7 +29,7 @@ const T& Required(const Ref<T>& value, const String& owner, const char* what) {
 }  // namespace
 
 FBBuilderHelpers::Offset<Tables::FleetSummary> FleetFBBuilder::BuildActiveFleet(FlatBufferBuilder& fbb,
-                                                                               const FTUEFleet& fleet) {
+                                                                                const FTUEFleet& fleet) {
     const auto envelope = BuildMessageTemplate(fbb, fleet.Id, "");
     const auto commander = CreateRequiredString(fbb, fleet.CommanderId);
     const auto owner = CreateRequiredString(fbb, fleet.OwnerId);
@@ -45,7 +45,7 @@ FBBuilderHelpers::Offset<Tables::FleetSummary> FleetFBBuilder::BuildActiveFleet(
 }
 
 FBBuilderHelpers::Offset<Tables::FleetTravel> FleetFBBuilder::BuildActiveFleetTravel(FlatBufferBuilder& fbb,
-                                                                                    const FTUEFleet& fleet) {
+                                                                                     const FTUEFleet& fleet) {
     const FTUEFleetTravel& travel = Required(fleet.TravelInfo, fleet.Id, "travel");
     const auto destination = travel.Destination();
     const FTUESpaceNodeContent& node = Required(destination, fleet.Id, "destination");
@@ -53,8 +53,8 @@ FBBuilderHelpers::Offset<Tables::FleetTravel> FleetFBBuilder::BuildActiveFleetTr
     const auto envelope = BuildMessageTemplate(fbb, fleet.Id, "");
     const auto nodeTemplate = CreateRequiredString(fbb, node.Template);
     const auto sectorTemplate = CreateRequiredString(fbb, Required(sector, node.Id, "sector").Template);
-    const auto keys = BuildVector<Tables::PositionKey>(fbb, travel.PositionKeys,
-                                                       [](auto& b, const auto& key) { return BuildPositionKey(b, *key); });
+    const auto keys = BuildVector<Tables::PositionKey>(
+        fbb, travel.PositionKeys, [](auto& b, const auto& key) { return BuildPositionKey(b, *key); });
     const auto group = CreateOptionalString(fbb, travel.TravelGroupId);
     Tables::FleetTravelBuilder table(fbb);
     table.add_message_template(envelope);
@@ -66,7 +66,7 @@ FBBuilderHelpers::Offset<Tables::FleetTravel> FleetFBBuilder::BuildActiveFleetTr
 }
 
 FBBuilderHelpers::Offset<Tables::PositionKey> FleetFBBuilder::BuildPositionKey(FlatBufferBuilder& fbb,
-                                                                              const FTUEPositionKey& key) {
+                                                                               const FTUEPositionKey& key) {
     const auto position = BuildSectorPosition(fbb, Required(key.Position, "A position key", "position"));
     Tables::PositionKeyBuilder table(fbb);
     table.add_position(position);
@@ -89,7 +89,7 @@ FBBuilderHelpers::Offset<Tables::SectorPosition> FleetFBBuilder::BuildSectorPosi
 }
 
 FBBuilderHelpers::Offset<Tables::FleetStationed> FleetFBBuilder::BuildActiveFleetStationed(FlatBufferBuilder& fbb,
-                                                                                          const FTUEFleet& fleet) {
+                                                                                           const FTUEFleet& fleet) {
     const auto location = fleet.StationedLocation();
     const FTUESpaceNodeContent& node = Required(location, fleet.Id, "stationed location");
     const auto sector = node.Sector();
@@ -122,10 +122,10 @@ FBBuilderHelpers::Offset<Tables::FleetActivitySummary> FleetFBBuilder::BuildActi
 }
 
 FBBuilderHelpers::Offset<Tables::FleetUnitStacks> FleetFBBuilder::BuildActiveFleetUnit(FlatBufferBuilder& fbb,
-                                                                                      const FTUEFleet& fleet) {
+                                                                                       const FTUEFleet& fleet) {
     const auto envelope = BuildMessageTemplate(fbb, fleet.Id, "");
-    const auto stacks = BuildVector<Tables::UnitStack>(fbb, fleet.Units,
-                                                       [](auto& b, const auto& stack) { return BuildUnitStack(b, *stack); });
+    const auto stacks = BuildVector<Tables::UnitStack>(
+        fbb, fleet.Units, [](auto& b, const auto& stack) { return BuildUnitStack(b, *stack); });
     Tables::FleetUnitStacksBuilder table(fbb);
     table.add_message_template(envelope);
     table.add_stacks(stacks);
@@ -133,7 +133,7 @@ FBBuilderHelpers::Offset<Tables::FleetUnitStacks> FleetFBBuilder::BuildActiveFle
 }
 
 FBBuilderHelpers::Offset<Tables::UnitStack> FleetFBBuilder::BuildUnitStack(FlatBufferBuilder& fbb,
-                                                                          const FTUEUnitStack& stack) {
+                                                                           const FTUEUnitStack& stack) {
     const auto type = CreateRequiredString(fbb, stack.Type);
     Tables::UnitStackBuilder table(fbb);
     table.add_active_count(stack.ActiveCount);
@@ -160,7 +160,7 @@ FBBuilderHelpers::Offset<Tables::MiningActivityDetail> FleetFBBuilder::BuildActi
 }
 
 FBBuilderHelpers::Offset<Tables::Cargo> FleetFBBuilder::BuildActiveFleetCargo(FlatBufferBuilder& fbb,
-                                                                             const FTUEFleet& fleet) {
+                                                                              const FTUEFleet& fleet) {
     const FTUECargo& cargo = Required(fleet.Cargo, fleet.Id, "cargo");
     const auto envelope = BuildMessageTemplate(fbb, fleet.Id, "");
     Tables::CargoBuilder table(fbb);
@@ -171,7 +171,7 @@ FBBuilderHelpers::Offset<Tables::Cargo> FleetFBBuilder::BuildActiveFleetCargo(Fl
 }
 
 FBBuilderHelpers::Offset<Tables::FleetStrength> FleetFBBuilder::BuildFleetStrength(FlatBufferBuilder& fbb,
-                                                                                  const FTUEFleetStrength& strength) {
+                                                                                   const FTUEFleetStrength& strength) {
     std::vector<Tables::DamageTypeFB> keys;
     std::vector<double> values;
     for (const auto& [type, value] : strength.DamageStrengths) {
@@ -187,7 +187,7 @@ FBBuilderHelpers::Offset<Tables::FleetStrength> FleetFBBuilder::BuildFleetStreng
 }
 
 FBBuilderHelpers::Offset<Tables::FleetGroupSummary> FleetFBBuilder::BuildFleetGroup(FlatBufferBuilder& fbb,
-                                                                                   const FTUEFleetGroup& group) {
+                                                                                    const FTUEFleetGroup& group) {
     const auto envelope = BuildMessageTemplate(fbb, group.Id, "");
     const auto destination = BuildSectorPosition(fbb, Required(group.Destination, group.Id, "destination"));
     const auto direction = BuildVec2(fbb, group.DirX, group.DirY);
@@ -235,9 +235,10 @@ FBBuilderHelpers::Offset<Tables::StationedFleetsFactionAggregate> FleetFBBuilder
     const auto strength = BuildFleetStrength(fbb, Required(fleets.Strength, fleets.Faction, "strength"));
     const auto spawn = fleets.SpawnDetails ? BuildPveFleetSpawnDetails(fbb, *fleets.SpawnDetails)
                                            : Offset<Tables::PVEFleetSpawnDetails>();
-    const std::vector<Ref<FTUEUnitStack>> stacks = fleets.Units ? fleets.Units->GetStackList() : std::vector<Ref<FTUEUnitStack>>();
-    const auto units =
-        BuildVector<Tables::UnitSummary>(fbb, stacks, [](auto& b, const auto& stack) { return BuildUnitSummary(b, *stack); });
+    const std::vector<Ref<FTUEUnitStack>> stacks =
+        fleets.Units ? fleets.Units->GetStackList() : std::vector<Ref<FTUEUnitStack>>();
+    const auto units = BuildVector<Tables::UnitSummary>(
+        fbb, stacks, [](auto& b, const auto& stack) { return BuildUnitSummary(b, *stack); });
     std::vector<Tables::GovernorshipTypeEnumFB> titleKeys;
     std::vector<int64_t> titleValues;
     for (const auto& [type, count] : fleets.TitleHolders) {
@@ -277,7 +278,7 @@ FBBuilderHelpers::Offset<Tables::FleetAllianceSummary> FleetFBBuilder::BuildFlee
 }
 
 FBBuilderHelpers::Offset<Tables::UnitSummary> FleetFBBuilder::BuildUnitSummary(FlatBufferBuilder& fbb,
-                                                                              const FTUEUnitStack& stack) {
+                                                                               const FTUEUnitStack& stack) {
     const auto unit = CreateRequiredString(fbb, stack.Type);
     Tables::UnitSummaryBuilder table(fbb);
     table.add_unit(unit);

@@ -15,8 +15,9 @@ namespace Tables = Generated::FlatBufferData;
 FBBuilderHelpers::Offset<Tables::GalaxyOnSubscribe> GalaxyFBBuilder::BuildGalaxyOnSubscribe(
     FlatBufferBuilder& fbb, const FTUEGalaxyContent& galaxy) {
     const auto leadership = BuildFactionLeadership(fbb);
-    const auto sectors = BuildVector<Tables::SectorSummary>(
-        fbb, galaxy.Sectors, [](auto& b, const auto& sector) { return SectorFBBuilder::BuildSectorSummary(b, *sector); });
+    const auto sectors = BuildVector<Tables::SectorSummary>(fbb, galaxy.Sectors, [](auto& b, const auto& sector) {
+        return SectorFBBuilder::BuildSectorSummary(b, *sector);
+    });
     Tables::GalaxyOnSubscribeBuilder table(fbb);
     table.add_faction_leadership(leadership);
     table.add_sectors(sectors);

@@ -17,8 +17,8 @@ public:
     /// The id of the galaxy-wide leadership entity.
     static constexpr const char* FTUE_GALAXY_ID = "ftue_galaxy_id";
 
-    static Offset<Generated::FlatBufferData::GalaxyOnSubscribe> BuildGalaxyOnSubscribe(
-        FlatBufferBuilder& fbb, const FTUEGalaxyContent& galaxy);
+    static Offset<Generated::FlatBufferData::GalaxyOnSubscribe> BuildGalaxyOnSubscribe(FlatBufferBuilder& fbb,
+                                                                                       const FTUEGalaxyContent& galaxy);
     static Offset<Generated::FlatBufferData::FactionLeadership> BuildFactionLeadership(FlatBufferBuilder& fbb);
 };
 

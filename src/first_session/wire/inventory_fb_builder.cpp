@@ -20,7 +20,7 @@ FBBuilderHelpers::Offset<Tables::InventorySummary> InventoryFBBuilder::BuildInve
 }
 
 FBBuilderHelpers::Offset<Tables::ItemStack> InventoryFBBuilder::BuildItemStack(FlatBufferBuilder& fbb,
-                                                                              const FTUEItemStack& stack) {
+                                                                               const FTUEItemStack& stack) {
     const auto envelope = BuildMessageTemplate(fbb, stack.Id, stack.Template);
     const auto inventoryId = CreateOptionalString(fbb, stack.InventoryId);
     Tables::ItemStackBuilder table(fbb);
@@ -32,8 +32,8 @@ FBBuilderHelpers::Offset<Tables::ItemStack> InventoryFBBuilder::BuildItemStack(F
     return table.Finish();
 }
 
-FBBuilderHelpers::Offset<Tables::UnitWithCount> InventoryFBBuilder::BuildUnitWithCount(
-    FlatBufferBuilder& fbb, const FTUEItemWithCount& unit) {
+FBBuilderHelpers::Offset<Tables::UnitWithCount> InventoryFBBuilder::BuildUnitWithCount(FlatBufferBuilder& fbb,
+                                                                                       const FTUEItemWithCount& unit) {
     const auto name = CreateRequiredString(fbb, unit.Item);
     Tables::UnitWithCountBuilder table(fbb);
     table.add_unit(name);

@@ -17,7 +17,6 @@ class FTUEItemWithCount;
 /// The tables of the local inventory.
 class InventoryFBBuilder : public FBBuilderHelpers {
 public:
-
     static Offset<Generated::FlatBufferData::InventorySummary> BuildInventorySummary(FlatBufferBuilder& fbb,
                                                                                      const FTUEInventory& inventory);
     static Offset<Generated::FlatBufferData::ItemStack> BuildItemStack(FlatBufferBuilder& fbb,

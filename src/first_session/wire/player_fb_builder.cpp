@@ -69,7 +69,8 @@ FBBuilderHelpers::Offset<Tables::PlayerOnSubscribe> PlayerFBBuilder::BuildPlayer
         return InventoryFBBuilder::BuildItemStack(b, *stack);
     });
     const auto buildings = BuildVector<Tables::BuildingUpdate>(
-        fbb, player.Buildings, [](auto& b, const auto& building) { return BuildingFBBuilder::BuildBuilding(b, *building); });
+        fbb, player.Buildings,
+        [](auto& b, const auto& building) { return BuildingFBBuilder::BuildBuilding(b, *building); });
     const auto resGen = BuildVector<Tables::BuildingResourceGeneratorState>(
         fbb, player.ResourceGenerators,
         [](auto& b, const auto& building) { return BuildingFBBuilder::BuildBuildingResGen(b, *building); });
@@ -80,7 +81,8 @@ FBBuilderHelpers::Offset<Tables::PlayerOnSubscribe> PlayerFBBuilder::BuildPlayer
         fbb, player.UnitRepairers,
         [](auto& b, const auto& building) { return BuildingFBBuilder::BuildBuildingUnitRepair(b, *building); });
     const auto commanders = BuildVector<Tables::CommanderSummary>(
-        fbb, player.Commanders, [](auto& b, const auto& commander) { return CommanderFBBuilder::BuildCommander(b, *commander); });
+        fbb, player.Commanders,
+        [](auto& b, const auto& commander) { return CommanderFBBuilder::BuildCommander(b, *commander); });
     const auto expertise = BuildVector<Tables::CommanderExpertise>(fbb, player.Commanders, [](auto& b, const auto& c) {
         return CommanderFBBuilder::BuildCommanderExpertise(b, *c);
     });
@@ -88,26 +90,31 @@ FBBuilderHelpers::Offset<Tables::PlayerOnSubscribe> PlayerFBBuilder::BuildPlayer
         return CommanderFBBuilder::BuildCommanderFlagship(b, *c);
     });
     const auto flagshipRepairs = BuildVector<Tables::FlagshipRepairProgress>(
-        fbb, player.FlagshipRepairs, [](auto& b, const auto& c) { return CommanderFBBuilder::BuildCommanderFlagshipRepair(b, *c); });
+        fbb, player.FlagshipRepairs,
+        [](auto& b, const auto& c) { return CommanderFBBuilder::BuildCommanderFlagshipRepair(b, *c); });
     const auto jobs =
         BuildVector<Tables::JobUpdate>(fbb, player.Jobs, [](auto& b, const auto& job) { return BuildJob(b, *job); });
-    const auto fleets = BuildVector<Tables::FleetSummary>(
-        fbb, player.ActiveFleets, [](auto& b, const auto& fleet) { return FleetFBBuilder::BuildActiveFleet(b, *fleet); });
-    const auto travel = BuildVector<Tables::FleetTravel>(fbb, FleetsWhere(player.ActiveFleets, true), [](auto& b, const auto& fleet) {
-        return FleetFBBuilder::BuildActiveFleetTravel(b, *fleet);
+    const auto fleets = BuildVector<Tables::FleetSummary>(fbb, player.ActiveFleets, [](auto& b, const auto& fleet) {
+        return FleetFBBuilder::BuildActiveFleet(b, *fleet);
     });
+    const auto travel = BuildVector<Tables::FleetTravel>(
+        fbb, FleetsWhere(player.ActiveFleets, true),
+        [](auto& b, const auto& fleet) { return FleetFBBuilder::BuildActiveFleetTravel(b, *fleet); });
     const auto stationed = BuildVector<Tables::FleetStationed>(
         fbb, FleetsWhere(player.ActiveFleets, false),
         [](auto& b, const auto& fleet) { return FleetFBBuilder::BuildActiveFleetStationed(b, *fleet); });
     const auto activity = BuildVector<Tables::FleetActivitySummary>(
-        fbb, player.ActiveFleets, [](auto& b, const auto& fleet) { return FleetFBBuilder::BuildActiveFleetActivity(b, *fleet); });
-    const auto units = BuildVector<Tables::FleetUnitStacks>(
-        fbb, player.ActiveFleets, [](auto& b, const auto& fleet) { return FleetFBBuilder::BuildActiveFleetUnit(b, *fleet); });
-    const auto mining = BuildVector<Tables::MiningActivityDetail>(fbb, player.GetMiningFleets(), [](auto& b, const auto& fleet) {
-        return FleetFBBuilder::BuildActiveFleetMining(b, *fleet);
+        fbb, player.ActiveFleets,
+        [](auto& b, const auto& fleet) { return FleetFBBuilder::BuildActiveFleetActivity(b, *fleet); });
+    const auto units = BuildVector<Tables::FleetUnitStacks>(fbb, player.ActiveFleets, [](auto& b, const auto& fleet) {
+        return FleetFBBuilder::BuildActiveFleetUnit(b, *fleet);
     });
-    const auto cargo = BuildVector<Tables::Cargo>(
-        fbb, player.ActiveFleets, [](auto& b, const auto& fleet) { return FleetFBBuilder::BuildActiveFleetCargo(b, *fleet); });
+    const auto mining = BuildVector<Tables::MiningActivityDetail>(
+        fbb, player.GetMiningFleets(),
+        [](auto& b, const auto& fleet) { return FleetFBBuilder::BuildActiveFleetMining(b, *fleet); });
+    const auto cargo = BuildVector<Tables::Cargo>(fbb, player.ActiveFleets, [](auto& b, const auto& fleet) {
+        return FleetFBBuilder::BuildActiveFleetCargo(b, *fleet);
+    });
     const auto history = BuildPlayerEventHistory(fbb, player);
 
     Tables::PlayerOnSubscribeBuilder table(fbb);
@@ -143,7 +150,7 @@ FBBuilderHelpers::Offset<Tables::PlayerOnSubscribe> PlayerFBBuilder::BuildPlayer
 }
 
 FBBuilderHelpers::Offset<Tables::PlayerSummary> PlayerFBBuilder::BuildPlayerSummary(FlatBufferBuilder& fbb,
-                                                                                   const FTUEPlayerContent& player) {
+                                                                                    const FTUEPlayerContent& player) {
     const auto envelope = BuildMessageTemplate(fbb, player.Id, "");
     const auto displayName = CreateRequiredString(fbb, player.DisplayName);
     const auto faction = CreateRequiredString(fbb, player.Faction);
@@ -239,7 +246,7 @@ FBBuilderHelpers::Offset<Tables::PlayerTasksUpdate> PlayerFBBuilder::BuildPlayer
 }
 
 FBBuilderHelpers::Offset<Tables::TaskJobInfo> PlayerFBBuilder::BuildTaskJobInfo(FlatBufferBuilder& fbb,
-                                                                               const FTUETaskContent& task) {
+                                                                                const FTUETaskContent& task) {
     const auto name = CreateRequiredString(fbb, task.Template);
     const auto jobId = CreateRequiredString(fbb, task.JobId);
     Tables::TaskJobInfoBuilder table(fbb);
@@ -252,7 +259,8 @@ FBBuilderHelpers::Offset<Tables::PlayerProgressPointsRateStates> PlayerFBBuilder
     FlatBufferBuilder& fbb, const FTUEPlayerContent& player) {
     const auto envelope = BuildMessageTemplate(fbb, player.Id, "");
     const auto states = BuildVector<Tables::ProgressPointsRateState>(
-        fbb, player.ProgressPointRates, [](auto& b, const auto& rate) { return BuildProgressPointsRateState(b, *rate); });
+        fbb, player.ProgressPointRates,
+        [](auto& b, const auto& rate) { return BuildProgressPointsRateState(b, *rate); });
     Tables::PlayerProgressPointsRateStatesBuilder table(fbb);
     table.add_message_template(envelope);
     table.add_progress_points_rate_states(states);

@@ -35,8 +35,8 @@ public:
     using EventCounts = Map<String, int32_t>;
 
     /// The whole player, answering the player's subscription.
-    static Offset<Generated::FlatBufferData::PlayerOnSubscribe> BuildPlayerOnSubscribe(
-        FlatBufferBuilder& fbb, const FTUEPlayerContent& player);
+    static Offset<Generated::FlatBufferData::PlayerOnSubscribe> BuildPlayerOnSubscribe(FlatBufferBuilder& fbb,
+                                                                                       const FTUEPlayerContent& player);
     static Offset<Generated::FlatBufferData::PlayerSummary> BuildPlayerSummary(FlatBufferBuilder& fbb,
                                                                                const FTUEPlayerContent& player);
     static Offset<Generated::FlatBufferData::PlayerSummaryContents> BuildPlayerSummaryContents(
@@ -47,10 +47,10 @@ public:
                                                                                      const FTUEPlayerContent& player);
     static Offset<Generated::FlatBufferData::RemoteDeploymentUpdate> BuildRemoteDeploymentUpdate(
         FlatBufferBuilder& fbb, const String& playerId);
-    static Offset<Generated::FlatBufferData::OperationsSummary> BuildOperationsSummary(
-        FlatBufferBuilder& fbb, const FTUEPlayerContent& player);
-    static Offset<Generated::FlatBufferData::PlayerTasksUpdate> BuildPlayerTasksUpdate(
-        FlatBufferBuilder& fbb, const FTUEPlayerContent& player);
+    static Offset<Generated::FlatBufferData::OperationsSummary> BuildOperationsSummary(FlatBufferBuilder& fbb,
+                                                                                       const FTUEPlayerContent& player);
+    static Offset<Generated::FlatBufferData::PlayerTasksUpdate> BuildPlayerTasksUpdate(FlatBufferBuilder& fbb,
+                                                                                       const FTUEPlayerContent& player);
     static Offset<Generated::FlatBufferData::TaskJobInfo> BuildTaskJobInfo(FlatBufferBuilder& fbb,
                                                                            const FTUETaskContent& task);
     static Offset<Generated::FlatBufferData::PlayerProgressPointsRateStates> BuildPlayerProgressPointsRateStates(

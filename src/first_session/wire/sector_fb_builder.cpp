@@ -59,7 +59,8 @@ FBBuilderHelpers::Offset<Tables::SectorOnSubscribe> SectorFBBuilder::BuildSector
     const auto fields = BuildVector<Tables::AsteroidFieldSummary>(
         fbb, sector.AsteroidFields, [](auto& b, const auto& field) { return BuildAsteroidField(b, *field); });
     const auto detailed = BuildVector<Tables::StationedFleetsPlayerDetailed>(
-        fbb, sector.SpaceNodes, [](auto& b, const auto& node) { return PlayerFBBuilder::BuildStationedFleetPlayer(b, *node); });
+        fbb, sector.SpaceNodes,
+        [](auto& b, const auto& node) { return PlayerFBBuilder::BuildStationedFleetPlayer(b, *node); });
     Tables::SectorOnSubscribeBuilder table(fbb);
     table.add_sector(summary);
     table.add_nodes(nodes);
@@ -72,7 +73,7 @@ FBBuilderHelpers::Offset<Tables::SectorOnSubscribe> SectorFBBuilder::BuildSector
 }
 
 FBBuilderHelpers::Offset<Tables::SectorSummary> SectorFBBuilder::BuildSectorSummary(FlatBufferBuilder& fbb,
-                                                                                   const FTUESectorContent& sector) {
+                                                                                    const FTUESectorContent& sector) {
     const auto envelope = BuildMessageTemplate(fbb, sector.Id, sector.Template);
     const auto faction = CreateRequiredString(fbb, sector.Faction);
     const auto position = BuildVec2(fbb, sector.PosX, sector.PosY);
@@ -149,7 +150,8 @@ FBBuilderHelpers::Offset<Tables::ConflictPhaseSummary> SectorFBBuilder::BuildCon
     const auto pois = BuildVector<Tables::ConflictPOISummary>(
         fbb, phase.PoiSummaries, [&](auto& b, const auto& poi) { return BuildConflictPOISummary(b, *poi, sector); });
     const auto defender = CreateRequiredString(fbb, phase.Defender);
-    const auto [rateKeys, rateValues] = KeysAndValues(fbb, phase.FactionPointsPerMinute, [](float rate) { return rate; });
+    const auto [rateKeys, rateValues] =
+        KeysAndValues(fbb, phase.FactionPointsPerMinute, [](float rate) { return rate; });
     const auto [scoreKeys, scoreValues] = KeysAndValues(fbb, phase.FactionScores, [](int32_t score) { return score; });
     Tables::ConflictPhaseSummaryBuilder table(fbb);
     table.add_currently_active(phase.CurrentlyActive);
@@ -209,7 +211,7 @@ FBBuilderHelpers::Offset<Tables::ScheduledInterval> SectorFBBuilder::BuildSchedu
 }
 
 FBBuilderHelpers::Offset<Tables::NullableDateLong> SectorFBBuilder::BuildNullableLong(FlatBufferBuilder& fbb,
-                                                                                     int64_t time) {
+                                                                                      int64_t time) {
     Tables::NullableDateLongBuilder table(fbb);
     table.add_milli_time(time);
     return table.Finish();

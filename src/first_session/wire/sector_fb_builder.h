@@ -30,12 +30,12 @@ class FTUESectorContent;
 class SectorFBBuilder : public FBBuilderHelpers {
 public:
     /// What the sector's subscription starts with.
-    static Offset<Generated::FlatBufferData::SectorOnSubscribe> BuildSectorOnSubscribe(
-        FlatBufferBuilder& fbb, const FTUESectorContent& sector);
+    static Offset<Generated::FlatBufferData::SectorOnSubscribe> BuildSectorOnSubscribe(FlatBufferBuilder& fbb,
+                                                                                       const FTUESectorContent& sector);
     static Offset<Generated::FlatBufferData::SectorSummary> BuildSectorSummary(FlatBufferBuilder& fbb,
                                                                                const FTUESectorContent& sector);
-    static Offset<Generated::FlatBufferData::AsteroidFieldSummary> BuildAsteroidField(
-        FlatBufferBuilder& fbb, const FTUEAsteroidField& field);
+    static Offset<Generated::FlatBufferData::AsteroidFieldSummary> BuildAsteroidField(FlatBufferBuilder& fbb,
+                                                                                      const FTUEAsteroidField& field);
     /// The points of interest name their planets by template; the table names them by the `sector`'s node ids.
     static Offset<Generated::FlatBufferData::ConflictSummary> BuildConflictSummary(FlatBufferBuilder& fbb,
                                                                                    const FTUEConflict& conflict,
@@ -53,8 +53,7 @@ public:
     static Offset<Generated::FlatBufferData::ScheduledInterval> BuildScheduledInterval(
         FlatBufferBuilder& fbb, const FTUEScheduledInterval& interval);
     /// A time in milliseconds; 0 is written as 0.
-    static Offset<Generated::FlatBufferData::NullableDateLong> BuildNullableLong(FlatBufferBuilder& fbb,
-                                                                                 int64_t time);
+    static Offset<Generated::FlatBufferData::NullableDateLong> BuildNullableLong(FlatBufferBuilder& fbb, int64_t time);
 };
 
 }  // namespace Brask

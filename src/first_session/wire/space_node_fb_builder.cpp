@@ -81,8 +81,8 @@ FBBuilderHelpers::Offset<Tables::FactionUnitStatus> SpaceNodeFBBuilder::BuildFac
     const auto spawn = fleets.SpawnDetails ? FleetFBBuilder::BuildPveFleetSpawnDetails(fbb, *fleets.SpawnDetails)
                                            : Offset<Tables::PVEFleetSpawnDetails>();
     const auto stacks = fleets.Units ? fleets.Units->GetStackList() : std::vector<Ref<FTUEUnitStack>>();
-    const auto units =
-        BuildVector<Tables::UnitStatus>(fbb, stacks, [](auto& b, const auto& stack) { return BuildUnitStatus(b, *stack); });
+    const auto units = BuildVector<Tables::UnitStatus>(
+        fbb, stacks, [](auto& b, const auto& stack) { return BuildUnitStatus(b, *stack); });
     Tables::FactionUnitStatusBuilder table(fbb);
     table.add_faction(faction);
     if (!strength.IsNull()) table.add_fleet_strength(strength);
@@ -93,7 +93,7 @@ FBBuilderHelpers::Offset<Tables::FactionUnitStatus> SpaceNodeFBBuilder::BuildFac
 }
 
 FBBuilderHelpers::Offset<Tables::UnitStatus> SpaceNodeFBBuilder::BuildUnitStatus(FlatBufferBuilder& fbb,
-                                                                                const FTUEUnitStack& stack) {
+                                                                                 const FTUEUnitStack& stack) {
     const auto faction = CreateRequiredString(fbb, stack.Faction);
     const auto unit = CreateRequiredString(fbb, stack.Type);
     Tables::UnitStatusBuilder table(fbb);
@@ -158,7 +158,8 @@ FBBuilderHelpers::Offset<Tables::FactionCombatRoundSummary> SpaceNodeFBBuilder::
     const auto scaledOutput = amounts(summary.TotalScaledDamageOutput, "scaled damage output");
     const auto scaledReceived = amounts(summary.TotalScaledDamageReceived, "scaled damage received");
     const auto units = BuildVector<Tables::UnitTypeCombatRoundSummary>(
-        fbb, summary.UnitSummaries, [](auto& b, const auto& unit) { return BuildUnitTypeCombatRoundSummary(b, *unit); });
+        fbb, summary.UnitSummaries,
+        [](auto& b, const auto& unit) { return BuildUnitTypeCombatRoundSummary(b, *unit); });
     Tables::FactionCombatRoundSummaryBuilder table(fbb);
     table.add_faction(faction);
     table.add_average_vulnerability(vulnerability);
@@ -194,7 +195,8 @@ FBBuilderHelpers::Offset<Tables::UnitTypeCombatRoundSummary> SpaceNodeFBBuilder:
         FleetFBBuilder::BuildFleetStrength(fbb, Required(summary.FinalStrength, summary.Type, "final strength"));
     const auto hullReceived =
         BuildDamageAmounts(fbb, Required(summary.HullDamageReceived, summary.Type, "hull damage received"));
-    const auto rawOutput = BuildDamageAmounts(fbb, Required(summary.RawDamageOutput, summary.Type, "raw damage output"));
+    const auto rawOutput =
+        BuildDamageAmounts(fbb, Required(summary.RawDamageOutput, summary.Type, "raw damage output"));
     const auto scaledReceived =
         BuildDamageAmounts(fbb, Required(summary.ScaledDamageReceived, summary.Type, "scaled damage received"));
     const auto type = CreateRequiredString(fbb, summary.Type);
@@ -223,7 +225,9 @@ FBBuilderHelpers::Offset<Tables::FleetDepartures> SpaceNodeFBBuilder::BuildFleet
     for (const auto& entry : node.FleetsByFaction) {
         // The departures that the entry captured when it queued this message: the live list is cleared by then.
         if (entry->LastDepartures().empty()) continue;
-        auto* list = entry->Faction == "Dominion" ? &dominion : entry->Faction == "Insurgency" ? &commonwealth : nullptr;
+        auto* list = entry->Faction == "Dominion"     ? &dominion
+                     : entry->Faction == "Insurgency" ? &commonwealth
+                                                      : nullptr;
         if (!list) continue;
         const auto summary = BuildFleetDepartureSummary(fbb, *entry);
         if (!summary.IsNull()) list->push_back(summary);

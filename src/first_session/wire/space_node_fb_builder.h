@@ -29,20 +29,21 @@ class FTUEUnitTypeCombatRoundSummary;
 /// The tables of one local space node, keyed by the node's id and template.
 class SpaceNodeFBBuilder : public FBBuilderHelpers {
 public:
-    static Offset<Generated::FlatBufferData::SpaceNodeSummary> BuildSpaceNodeSummary(
-        FlatBufferBuilder& fbb, const FTUESpaceNodeContent& node);
+    static Offset<Generated::FlatBufferData::SpaceNodeSummary> BuildSpaceNodeSummary(FlatBufferBuilder& fbb,
+                                                                                     const FTUESpaceNodeContent& node);
     /// What the node's subscription starts with; `currentTime` in milliseconds.
     static Offset<Generated::FlatBufferData::SpaceNodeActivities> BuildSpaceNodeActivities(
         FlatBufferBuilder& fbb, const FTUESpaceNodeContent& node, int64_t currentTime);
     static Offset<Generated::FlatBufferData::FleetActivityDetail> BuildFleetActivity(FlatBufferBuilder& fbb,
                                                                                      const FTUESpaceNodeContent& node);
-    static Offset<Generated::FlatBufferData::FactionUnitStatus> BuildFactionUnitStatus(
-        FlatBufferBuilder& fbb, const FTUEFactionFleets& fleets);
+    static Offset<Generated::FlatBufferData::FactionUnitStatus> BuildFactionUnitStatus(FlatBufferBuilder& fbb,
+                                                                                       const FTUEFactionFleets& fleets);
     static Offset<Generated::FlatBufferData::UnitStatus> BuildUnitStatus(FlatBufferBuilder& fbb,
                                                                          const FTUEUnitStack& stack);
     /// Throws for a node without a mining activity.
-    static Offset<Generated::FlatBufferData::MiningActivityDetail> BuildMiningActivity(
-        FlatBufferBuilder& fbb, const FTUESpaceNodeContent& node, int64_t currentTime);
+    static Offset<Generated::FlatBufferData::MiningActivityDetail> BuildMiningActivity(FlatBufferBuilder& fbb,
+                                                                                       const FTUESpaceNodeContent& node,
+                                                                                       int64_t currentTime);
     /// Throws for a node without a combat round.
     static Offset<Generated::FlatBufferData::CombatRoundSummary> BuildCombatRoundSummary(
         FlatBufferBuilder& fbb, const FTUESpaceNodeContent& node);
