@@ -17,6 +17,7 @@
 #include "ui/binding/register_types.h"
 #include "ui/presentation/register_types.h"
 #include "ui/presentation/styles/register_types.h"
+#include "world/geometry/register_types.h"
 #include "world/register_types.h"
 
 namespace Brask {
@@ -44,6 +45,7 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterWorldTypes(types);
     RegisterScreenTypes(types);
     RegisterCinematicsTypes(types);
+    RegisterGeometryTypes(types);
 }
 
 }  // namespace Brask

@@ -6,6 +6,7 @@
 #include "processors/fleets/stationed_fleet_processors.h"
 #include "processors/player/player_processors.h"
 #include "processors/player/player_service_processors.h"
+#include "processors/player_base/local_player_building_processors.h"
 #include "processors/player_base/research_processors.h"
 #include "processors/scene/pooled_streamed_prefab_processor.h"
 #include "processors/scene/streamed_prefab_processor.h"
@@ -18,8 +19,8 @@
 namespace Brask {
 
 void RegisterProcessorTypes() {
-    ProcessorFactories::Add<ActiveRequestsProcessor, TasksProcessor, OperationsProcessor,
-                            PlayerResearchStateProcessor>();
+    ProcessorFactories::Add<ActiveRequestsProcessor, TasksProcessor, OperationsProcessor, PlayerResearchStateProcessor,
+                            BuildingInfoDataProcessor>();
     ProcessorFactories::Add<LocalPlayerAllianceProcessor, AllianceModelsProcessor>();
     ProcessorFactories::Add<LocalPlayerCommanderProcessor, FlagshipRepairProcessor>();
     ProcessorFactories::Add<FleetsProcessor, SpaceNodeFleetsProcessor, StationedFleetsProcessor>();

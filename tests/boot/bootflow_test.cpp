@@ -15,6 +15,8 @@
 #include "engine/audio/sound_engine.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "network/http/generated_code_version.h"
+#include "network/settings/brask_client_config.h"
 #include "network/stomp/i_websocket_service.h"
 #include "network/view/i_view_service.h"
 #include "services/account/auth/brask_account.h"
@@ -49,6 +51,9 @@ TEST_F(BootflowTest, ASecondStartAsksAndDownloadsNothing) {
     Tap(BoxButton);
     AnswerFirstRunQuestions();
     ExpectToReachTheGame();
+    EXPECT_EQ(GeneratedCodeVersion::CompareVersion(BraskClientConfig::Instance().ServerGeneratedCodeVersion),
+              GeneratedCodeVersion::VersionCompareResult::VersionMatch)
+        << "the server's schema version, as it reported it";
     EXPECT_EQ(Engine::AkSoundEngine::PlayingVoices().size(), 1u) << "the music";
     EXPECT_GT(Downloads(), 0);
 

@@ -176,6 +176,13 @@ TEST_F(ViewServiceTest, DataStaysWhileAnyViewDeliversIt) {
     EXPECT_FALSE(Entity("shared")->ContainsData<FleetActivitySummaryData>());
     Push("galaxy", CargoRemoval("shared"));
     EXPECT_FALSE(Entity("shared")->ContainsData<CargoData>());
+
+    // In one frame the later record wins.
+    Push("galaxy", CargoRemoval("shared") + Cargo("shared") + CargoRemoval("fresh") + Cargo("fresh"));
+    EXPECT_TRUE(Entity("shared")->ContainsData<CargoData>());
+    EXPECT_TRUE(Entity("fresh")->ContainsData<CargoData>());
+    Push("galaxy", Cargo("shared") + CargoRemoval("shared"));
+    EXPECT_FALSE(Entity("shared")->ContainsData<CargoData>());
     EXPECT_THAT(Errors(), IsEmpty());
 }
 

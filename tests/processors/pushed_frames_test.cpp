@@ -19,6 +19,7 @@
 #include "processors/player_base/local_player_building_processors.h"
 #include "processors/player_base/player_base_building_processor.h"
 #include "processors/processor_fixture.h"
+#include "processors/register_types.h"
 #include "processors/sectors/sector_processors.h"
 #include "services/account/i_local_push_notification_service.h"
 #include "services/game/player/player_base_utility_service.h"
@@ -90,7 +91,10 @@ protected:
     }
 
     /// As the game state does with the requirements.
-    void EnterGame() { m_requirements = Services->Register<IRequirementsService>(Make<RequirementService>(*Services)); }
+    void EnterGame() {
+        RegisterProcessorTypes();
+        m_requirements = Services->Register<IRequirementsService>(Make<RequirementService>(*Services));
+    }
     void LeaveGame() {
         m_requirements.CastTo<RequirementService>()->Dispose();
         Services->UnregisterServiceProvider<IRequirementsService>(m_requirements);

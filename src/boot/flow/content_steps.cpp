@@ -99,7 +99,7 @@ void DlcSetupState::OnAudioEventsLoaded(const Ref<LoadAudioEventsOperation>& loa
     // The set-up object and the sounds survive a restart.
     if (!audio->GetAudioSetupObject()) {
         audio->SetAudioSetupObject(Engine::Instantiate(Engine::Resources::Load<Engine::SceneObject>("AudioSetup")));
-        audio->AddSounds(*load);
+        audio->AddSounds(load->LoadedAssets);
     }
     Then(LoadAudioBankOperation::Create(*audio->GetConfig()), &DlcSetupState::OnBanksLoaded)->LoadBanks(true);
 }

@@ -2,8 +2,8 @@
 
 #include "boot/content/dlc_operation.h"
 #include "boot/content/i_asset_bundle_manager.h"
-#include "cinematics/sound/audio_config.h"
 #include "engine/audio/sound_engine.h"
+#include "services/game/audio/audio_config.h"
 #include "services/game/audio/brask_sound.h"
 #include "services/game/audio/sound_events.h"
 

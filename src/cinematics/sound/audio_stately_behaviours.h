@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cinematics/sound/audio_config.h"
+#include "services/game/audio/audio_config.h"
 #include "services/game/audio/brask_sound.h"
 #include "states/navigation/hierarchical_navigation_state.h"
 

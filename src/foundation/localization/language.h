@@ -12,6 +12,11 @@ BRASK_ENUM(Language, English, French, Italian, German, Russian, Turkish, Brazili
 
 namespace LocalizationHelpers {
 
+/// Localization ids begin with "txt_"; other text is shown as it stands.
+inline bool IsProbablyStringId(std::string_view value) {
+    return value.starts_with("txt_");
+}
+
 /// Such as "en-US". Throws `OutOfRangeError` for an undeclared value.
 String GetLocaleForLanguage(Language language);
 /// English when no language has exactly this locale.

@@ -7,7 +7,7 @@
 #include "network/settings/brask_client_config.h"
 #include "services/commerce/pennant_service.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
-#include "ui/presentation/popups/notice_popups.h"
+#include "ui/presentation/popups/popup_types.h"
 
 namespace Brask {
 

@@ -3,6 +3,7 @@
 #include "components/definitions/presentation.h"
 #include "components/messages/mail.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/localization/language.h"
 #include "foundation/service_context.h"
 #include "network/settings/brask_client_config.h"
 #include "screens/social/mail_entity_ui_wrapper.h"
@@ -10,7 +11,6 @@
 #include "services/game/platform/scheduling_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/localization/text_localizers.h"
 
 namespace Brask {
 namespace {
@@ -31,7 +31,7 @@ bool StatusFlag(const Json& status, const char* key) {
 Ref<LocalizedUIStringData> LayoutText(const String& text) {
     auto localized = Make<LocalizedUIStringData>();
     localized->Key = text;
-    localized->IsTranslated = !TextLocalizerBase::IsProbablyStringId(text.Str());
+    localized->IsTranslated = !LocalizationHelpers::IsProbablyStringId(text.Str());
     return localized;
 }
 
@@ -203,7 +203,7 @@ Ref<MailMessage> LocalMailService::CreateMessage(const String& id, const Ref<Tes
     const auto services = m_services.Lock();
     const auto localization = services->GetProvider<ILocalizationService>();
     const auto translated = [&](const String& text) {
-        return TextLocalizerBase::IsProbablyStringId(text.Str()) ? localization->Translate(text.Str()) : text;
+        return LocalizationHelpers::IsProbablyStringId(text.Str()) ? localization->Translate(text.Str()) : text;
     };
     const String title = TextOf(node, MAIL_TITLE), subject = TextOf(node, MAIL_SUBJECT), body = TextOf(node, MAIL_BODY);
     String mailType = TextOf(node, MAIL_MAILTYPE);

@@ -9,6 +9,7 @@
 #include "components/messages/player_base.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/event_dispatcher.h"
+#include "processors/register_types.h"
 #include "services/game/game_services_fixture.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/i_inventory_service.h"
@@ -43,6 +44,7 @@ protected:
     }
 
     void EnterGame() {
+        RegisterProcessorTypes();
         PlayerBase = Services->Register<IPlayerBaseUtilityService>(Make<PlayerBaseUtilityService>(*Services));
         Requirements = Make<RequirementService>(*Services);
     }

@@ -1,11 +1,12 @@
 #include "services/game/audio/audio_service.h"
 
-#include "cinematics/sound/audio_load_operations.h"
 #include "components/definitions/shared.h"
 #include "core/engine_log.h"
+#include "engine/audio/sound_engine.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/device/native_calls.h"
 #include "foundation/service_context.h"
+#include "services/game/audio/audio_config.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/preferences/i_user_preference_service.h"
 
@@ -108,8 +109,8 @@ void AudioService::SetAudioSetupObject(const Emitter& setupObject) {
     AkSoundEngine::RegisterEmitter(m_musicObject);
 }
 
-void AudioService::AddSounds(const LoadAudioEventsOperation& operation) {
-    for (const auto& [event, sound] : operation.LoadedAssets) AddSound(event, sound);
+void AudioService::AddSounds(const Map<BraskSoundEvents, Ref<IBraskSound>>& sounds) {
+    for (const auto& [event, sound] : sounds) AddSound(event, sound);
 }
 
 void AudioService::InitializeUserPrefs() {

@@ -45,7 +45,7 @@ public:
     void SetAudioSetupObject(const Emitter& setupObject) override;
     Emitter GetAudioSetupObject() const override { return m_setupObject; }
     Emitter GetMusicContainer() const override { return m_musicObject; }
-    void AddSounds(const LoadAudioEventsOperation& operation) override;
+    void AddSounds(const Map<BraskSoundEvents, Ref<IBraskSound>>& sounds) override;
     void AddSound(BraskSoundEvents key, Ref<IBraskSound> sound) override { m_sounds.Add(key, std::move(sound)); }
     void InitializeUserPrefs() override;
     void LoadInitialMusic() override;

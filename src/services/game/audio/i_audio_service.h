@@ -2,6 +2,7 @@
 
 #include "components/enums.h"
 #include "components/forward.h"
+#include "core/containers.h"
 #include "services/game/audio/brask_sound.h"
 #include "services/game/audio/sound_events.h"
 
@@ -14,7 +15,6 @@ class SceneObject;
 class AkStateData;
 class AkSwitchData;
 class AudioConfig;
-class LoadAudioEventsOperation;
 
 /// Plays the game's sounds and music. A null sound, or an event that has no sound yet, plays nothing. A null emitter is
 /// the game as a whole. Main thread only.
@@ -61,7 +61,8 @@ public:
     virtual Emitter GetAudioSetupObject() const = 0;
     virtual Emitter GetMusicContainer() const = 0;
     /// These two throw for an event that already has a sound.
-    virtual void AddSounds(const LoadAudioEventsOperation& operation) = 0;
+    /// Such as a sound-loading operation has loaded.
+    virtual void AddSounds(const Map<BraskSoundEvents, Ref<IBraskSound>>& sounds) = 0;
     virtual void AddSound(BraskSoundEvents key, Ref<IBraskSound> sound) = 0;
     virtual void InitializeUserPrefs() = 0;
     virtual void LoadInitialMusic() = 0;

@@ -4,11 +4,11 @@
 #include "components/definitions/shared.h"
 #include "core/numbers.h"
 #include "definitions/i_definition_database.h"
+#include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
 #include "processors/player_base/building_event_types.h"
-#include "processors/player_base/local_player_building_processors.h"
 #include "server_api/endpoints/operation.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "tessel/entries.h"
@@ -23,7 +23,7 @@ constexpr int MaxNesting = 64;
 RequirementService::RequirementService(IServiceContext& services)
     : m_serviceContext(&services),
       m_rules(CreateRequirementRules(services)),
-      m_buildingInfoProcessor(Make<BuildingInfoDataProcessor>(services)) {
+      m_buildingInfoProcessor(ProcessorFactories::Create("BuildingInfoDataProcessor", services)) {
     m_buildingInfoProcessor->Initialize();
     services.EntityManager()->AddProcessor(m_buildingInfoProcessor);
     const auto events = services.EventDispatcher();

@@ -17,7 +17,6 @@ public:
 class TextLocalizerBase : public Engine::Component, public ILabelLocalizer {
 public:
     static void Describe(Fields<TextLocalizerBase>& fields);
-    static bool IsProbablyStringId(std::string_view value) { return value.starts_with("txt_"); }
 
     void SetStringId(const String& stringId) override;
 

@@ -62,13 +62,6 @@ private:
     Ref<Engine::CanvasText> m_messageText;
 };
 
-class AppRatingPopupDetails final : public BraskPopupInitializationDetails {
-public:
-    Action CancelAction;
-    Action NeverAction;
-    Action RateAction;
-};
-
 /// Asks the player to rate the game.
 class AppRatingPopup final : public BraskPopup {
 public:

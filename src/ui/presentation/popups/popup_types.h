@@ -28,4 +28,12 @@ public:
     AndroidBackButtonPopupResponse AndroidBackButtonHandling = AndroidBackButtonPopupResponse::CloseWithDefaultAction;
 };
 
+/// What the app-rating popup runs for each of its buttons.
+class AppRatingPopupDetails final : public BraskPopupInitializationDetails {
+public:
+    Action CancelAction;
+    Action NeverAction;
+    Action RateAction;
+};
+
 }  // namespace Brask

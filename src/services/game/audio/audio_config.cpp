@@ -1,4 +1,4 @@
-#include "cinematics/sound/audio_config.h"
+#include "services/game/audio/audio_config.h"
 
 namespace Brask {
 
