@@ -7,7 +7,6 @@
 #include "services/account/mail/mail_processor.h"
 #include "services/account/mail/mail_toast_data_object.h"
 #include "services/account/telemetry/telemetry_menu_tracker.h"
-#include "ui/binding/models/model_base.h"
 
 namespace Brask {
 

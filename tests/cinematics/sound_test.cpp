@@ -1,4 +1,4 @@
-#include "cinematics/sound/audio_load_operations.h"
+#include "boot/content/operations/audio_load_operations.h"
 #include "services/game/audio/audio_bank_manager.h"
 #include "support/engine_fixture.h"
 #include "support/packed_content.h"
