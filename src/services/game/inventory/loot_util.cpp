@@ -5,7 +5,7 @@
 #include "components/definitions/loot.h"
 #include "components/definitions/shared.h"
 #include "definitions/i_definition_database.h"
-#include "screens/base/rarity.h"
+#include "services/game/inventory/ordered_rarity_set.h"
 #include "services/game/inventory/rarity_service.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
