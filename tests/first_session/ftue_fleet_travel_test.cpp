@@ -135,6 +135,10 @@ TEST_F(FTUEFleetTravelTest, FleetsBoundForOneNodeFormOneGroupAndArriveInTheSameF
     EXPECT_NEAR(times.back(), 20000, 2);
     EXPECT_NEAR(static_cast<double>(times[1]) / times.back(), 2000.0 / 22360, 1e-3);
 
+    // Ordered again to where it is bound, a fleet is not listed as launched a second time.
+    first->SendFleet(Node("node_far"));
+    EXPECT_TRUE(entry->LaunchedFleets.empty());
+
     ASSERT_TRUE(StepUntil([&] { return !entry->StationedFleets.empty(); }));
     EXPECT_EQ(entry->StationedFleets.size(), 2u);
     EXPECT_EQ(entry->PlayerIds.size(), 2u);
