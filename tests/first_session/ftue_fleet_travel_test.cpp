@@ -60,8 +60,7 @@ TEST_F(FTUEFleetTravelTest, KeysLeaveByTheRadiusAndCrossHyperspaceAtTheFleetsSpe
 }
 
 TEST_F(FTUEFleetTravelTest, ASectorsTravelOverrideScalesEveryLegInside) {
-    Host->World->GetSectorByTemplate("sector_home")->SectorDef->TravelOverride =
-        Make<SectorTravelOverrideData>();
+    Host->World->GetSectorByTemplate("sector_home")->SectorDef->TravelOverride = Make<SectorTravelOverrideData>();
     auto& travelOverride = *Host->World->GetSectorByTemplate("sector_home")->SectorDef->TravelOverride;
     travelOverride.Enabled = true;
     travelOverride.TravelSpeedMultiplier = 2;
