@@ -63,6 +63,7 @@ TEST_F(FTUENodeActivityTest, AFleetMinesTheNodeAlongItsLineAndCarriesTheCargoHom
 TEST_F(FTUENodeActivityTest, TheNodeGivesNoMoreThanItHasAndRoundsTheLoadHalfToEven) {
     const auto node = Node("node_rich");
     auto& activity = *node->MiningActivity;
+    EXPECT_EQ(activity.CalculateMiningRate(), 0);
     activity.RemainingResources = 20;
     FTUEFleetMining line;
     line.UpdatedTime = 0;
@@ -92,10 +93,21 @@ TEST_F(FTUENodeActivityTest, TheNodeGivesNoMoreThanItHasAndRoundsTheLoadHalfToEv
     }
 }
 
+TEST_F(FTUENodeActivityTest, AFleetWithAFullHoldDoesNotMine) {
+    const auto fleet = CreatePlayerFleet({{"unit_miner", 1}});
+    fleet->Cargo->AddCargo("ore", 100);
+    fleet->SendFleet(Node("node_rich"));
+    ASSERT_TRUE(StepUntil([&] { return Arrived(fleet, "node_rich"); }));
+    EXPECT_EQ(fleet->Activity, FleetActivity::Idle);
+    EXPECT_FALSE(fleet->Mining);
+    EXPECT_TRUE(Node("node_rich")->MiningActivity->Fleets.empty());
+}
+
 TEST_F(FTUENodeActivityTest, AComputerFleetThatMinesANodeDryStaysThere) {
     Node("node_rich")->MiningActivity->RemainingResources = 30;
     const auto raider = Spawn("Insurgency", "node_rich", 1);
-    ASSERT_TRUE(StepUntil([&] { return raider->Activity == FleetActivity::Idle && raider->Cargo->GetCurrentAmount() > 0; }));
+    ASSERT_TRUE(
+        StepUntil([&] { return raider->Activity == FleetActivity::Idle && raider->Cargo->GetCurrentAmount() > 0; }));
     EXPECT_FALSE(raider->IsRecalled);
     Step(60'000);
     EXPECT_TRUE(Arrived(raider, "node_rich"));
@@ -124,7 +136,8 @@ TEST_F(FTUENodeActivityTest, MeetingAnEnemyFightsOneRoundThatThePlayersSideWins)
     EXPECT_EQ(fighters.Type, "unit_fighter");
     EXPECT_NEAR(fighters.FightingStrength->DamageStrengths.At(DamageType::Blaster), 32.66, 0.01);
     EXPECT_EQ(fighters.FinalStrength, fighters.FightingStrength);
-    EXPECT_EQ(winner->TotalHullDamageOutput->DamageAmounts.Values(), winner->TotalScaledDamageOutput->DamageAmounts.Values());
+    EXPECT_EQ(winner->TotalHullDamageOutput->DamageAmounts.Values(),
+              winner->TotalScaledDamageOutput->DamageAmounts.Values());
     const auto& raiders = *loser->UnitSummaries.front();
     EXPECT_EQ(raiders.FinalCount, 0);
     EXPECT_EQ(raiders.HullDamageReceived->Get(DamageType::Blaster), 160);

@@ -1,15 +1,14 @@
 #include "first_session/content/ftue_commander.h"
 
 #include "components/common.h"
-#include "components/common.h"
 #include "components/definitions/items.h"
 #include "components/definitions/research.h"
 #include "components/definitions/units.h"
 #include "core/crypto.h"
 #include "core/string.h"
-#include "foundation/entity/entity_template.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_unit_stack.h"
+#include "foundation/entity/entity_template.h"
 
 namespace Brask {
 

@@ -6,13 +6,13 @@
 #include "core/crypto.h"
 #include "core/numbers.h"
 #include "definitions/faction.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "first_session/content/ftue_space_node_content.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
 
 namespace Brask {
 
@@ -145,7 +145,8 @@ void FTUEConflictDetailSchedule::SetEndTime(IFTUEWorldHost& ftueService, int32_t
 }
 
 void FTUEConflictPOISummary::Describe(Fields<FTUEConflictPOISummary>& fields) {
-    fields.Add("SpaceNode", &FTUEConflictPOISummary::SpaceNode).Add("OwnerFaction", &FTUEConflictPOISummary::OwnerFaction);
+    fields.Add("SpaceNode", &FTUEConflictPOISummary::SpaceNode)
+        .Add("OwnerFaction", &FTUEConflictPOISummary::OwnerFaction);
 }
 
 void FTUEConflictPOISummary::CreateNew(const String& spaceNode, const String& faction) {

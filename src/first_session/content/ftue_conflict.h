@@ -69,7 +69,8 @@ class FTUEConflictDetailSchedule final : public Object {
 public:
     static void Describe(Fields<FTUEConflictDetailSchedule>& fields);
 
-    void CreateNew(IFTUEWorldHost& ftueService, const FTUESectorContent& sector, const ConflictDefinitionData& conflict);
+    void CreateNew(IFTUEWorldHost& ftueService, const FTUESectorContent& sector,
+                   const ConflictDefinitionData& conflict);
     /// Two hours ago to one hour from now, in both clocks.
     void SetTimes(IFTUEWorldHost& ftueService);
     void SetEndTime(IFTUEWorldHost& ftueService, int32_t phaseIndex, int64_t secondsTillEnd);
@@ -114,7 +115,8 @@ public:
     void CreateNew(IServiceContext& services, IFTUEWorldHost& ftueService, const FTUESectorContent& sector,
                    const String& conflictTemplate);
     /// Times the schedule again from now, and binds the scores to the clock.
-    void SetupUnsavedReferences(IServiceContext& services, IFTUEWorldHost& ftueService, const FTUESectorContent& sector);
+    void SetupUnsavedReferences(IServiceContext& services, IFTUEWorldHost& ftueService,
+                                const FTUESectorContent& sector);
 
     static constexpr int64_t HOUR_MS = 3600 * 1000;
     static constexpr int64_t PHASE_MS = 1000 * 60 * 45;

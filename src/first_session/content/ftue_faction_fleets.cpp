@@ -4,7 +4,6 @@
 #include "components/definitions/galaxy.h"
 #include "components/definitions/space_nodes.h"
 #include "definitions/faction.h"
-#include "foundation/entity/entity_template.h"
 #include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_fleet_travel.h"
 #include "first_session/content/ftue_galaxy_content.h"
@@ -14,6 +13,7 @@
 #include "first_session/content/ftue_unit_stack.h"
 #include "first_session/wire/fb_builder_helpers.h"
 #include "first_session/wire/fleet_fb_builder.h"
+#include "foundation/entity/entity_template.h"
 
 namespace Brask {
 
@@ -218,8 +218,7 @@ void FTUEFactionFleets::CalculatePower() {
     }
 }
 
-void FTUEFactionFleets::Update(IServiceContext& services, MessageBuffers& messageBytes,
-                               MessageTypeList& messageTypes) {
+void FTUEFactionFleets::Update(IServiceContext& services, MessageBuffers& messageBytes, MessageTypeList& messageTypes) {
     const Ref<FTUEFactionFleets> self(this);
     CheckReturningFleets();
     UpdateFleetMovement(services, messageBytes, messageTypes);

@@ -4,7 +4,6 @@
 #include "components/definitions/space_nodes.h"
 #include "core/crypto.h"
 #include "core/numbers.h"
-#include "foundation/entity/entity_template.h"
 #include "first_session/content/ftue_commander.h"
 #include "first_session/content/ftue_faction_fleets.h"
 #include "first_session/content/ftue_fleet_mining.h"
@@ -17,6 +16,7 @@
 #include "first_session/content/ftue_unit_stack.h"
 #include "first_session/wire/fb_builder_helpers.h"
 #include "first_session/wire/fleet_fb_builder.h"
+#include "foundation/entity/entity_template.h"
 
 namespace Brask {
 
@@ -27,8 +27,7 @@ constexpr size_t FLEET_MESSAGE_CAPACITY = 512;
 }  // namespace
 
 void FTUEFleetMoveOrder::Describe(Fields<FTUEFleetMoveOrder>& fields) {
-    fields.Add("DestinationId", &FTUEFleetMoveOrder::DestinationId)
-        .Add("LandInBase", &FTUEFleetMoveOrder::LandInBase);
+    fields.Add("DestinationId", &FTUEFleetMoveOrder::DestinationId).Add("LandInBase", &FTUEFleetMoveOrder::LandInBase);
 }
 
 void FTUEFleetMoveOrder::CreateNew(const Ref<FTUESpaceNodeContent>& destination, bool landInBase) {
@@ -193,16 +192,13 @@ void FTUEFleet::StopActivityAndMove(const Ref<FTUESpaceNodeContent>& destination
             if (recall) MoveOrders.clear();
             AddMoveOrder(destination, recall);
             break;
-        case FleetActivity::Moving:
-            AddMoveOrder(destination, recall);
-            break;
+        case FleetActivity::Moving: AddMoveOrder(destination, recall); break;
         case FleetActivity::Mining:
             MoveOrders.clear();
             StopMining(false);
             AddMoveOrder(destination, recall);
             break;
-        case FleetActivity::Combat:
-            break;
+        case FleetActivity::Combat: break;
     }
     destination->LaunchFleet(this);
 }
@@ -316,9 +312,10 @@ void FTUEFleet::Disband() {
         galaxy->RemoveFleet(self);
     }
     if (service) {
-        service->AddPlayerMessage(BuildMessage(FLEET_MESSAGE_CAPACITY,
-                                               [&](auto& fbb) { return FBBuilderHelpers::BuildDeleteMessage(fbb, Id); }),
-                                  MessageTypes::DeleteMessage);
+        service->AddPlayerMessage(
+            BuildMessage(FLEET_MESSAGE_CAPACITY,
+                         [&](auto& fbb) { return FBBuilderHelpers::BuildDeleteMessage(fbb, Id); }),
+            MessageTypes::DeleteMessage);
     }
 }
 

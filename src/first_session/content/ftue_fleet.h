@@ -55,8 +55,9 @@ public:
     static void Describe(Fields<FTUEFleet>& fields);
 
     /// A fleet of `player` at its home node, led by `commander`, whose flagship joins it.
-    void CreateNew(IFTUEWorldHost& ftueService, const IEntityTemplateProvider& templates, const FTUEPlayerContent& player,
-                   const FTUECommander& commander, const Map<String, int64_t>& units, bool autoReturn);
+    void CreateNew(IFTUEWorldHost& ftueService, const IEntityTemplateProvider& templates,
+                   const FTUEPlayerContent& player, const FTUECommander& commander, const Map<String, int64_t>& units,
+                   bool autoReturn);
     void CreateNewNPCFleet(IFTUEWorldHost& ftueService, const IEntityTemplateProvider& templates, const String& faction,
                            const Map<String, int64_t>& units, const Ref<FTUESpaceNodeContent>& spaceNode,
                            const Ref<FTUEPveFleetSpawnDetails>& spawnDetails);

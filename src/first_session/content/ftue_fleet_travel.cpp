@@ -152,12 +152,13 @@ void FTUEFleetTravel::SetupTravelKeys(IServiceContext& services, int64_t startTi
         exitDirection = NormalizedOrZero(delta);
     } else {
         const Vector2 from = sourceSector ? Vector2(sourceSector->PosX, sourceSector->PosY) : Vector2(0, 0);
-        const Vector2 to = destinationSector ? Vector2(destinationSector->PosX, destinationSector->PosY) : Vector2(0, 0);
+        const Vector2 to =
+            destinationSector ? Vector2(destinationSector->PosX, destinationSector->PosY) : Vector2(0, 0);
         exitDirection = NormalizedOrZero(to - from);
         const String destinationTemplate = destinationSector ? destinationSector->Template : String();
         const auto sourceDefinition = sourceSector ? sourceSector->SectorDef : nullptr;
-        hyperspaceTime =
-            1000 * FleetUtility::GetSectorTravelTimeInSeconds(services, sourceDefinition, destinationTemplate, fleetSpeed);
+        hyperspaceTime = 1000 * FleetUtility::GetSectorTravelTimeInSeconds(services, sourceDefinition,
+                                                                           destinationTemplate, fleetSpeed);
         BaseSpeed = fleetSpeed;
     }
     SetupHyperspaceTravel(startTime, hyperspaceTime, exitDirection, PositionOf(*source), PositionOf(*destination));
@@ -283,8 +284,7 @@ Ref<FTUEPositionKey> FTUEFleetTravel::GetCurrentPositionKey(int64_t currentTime)
 
 Ref<FTUEPositionKey> FTUEFleetTravel::InterpolatePositionKey(const FTUEPositionKey& prev, const FTUEPositionKey& next,
                                                              int64_t atTime) {
-    float fraction = next.Time == prev.Time ? (atTime >= next.Time ? 1.0f : 0.0f)
-                                            : Ratio(atTime, prev.Time, next.Time);
+    float fraction = next.Time == prev.Time ? (atTime >= next.Time ? 1.0f : 0.0f) : Ratio(atTime, prev.Time, next.Time);
     fraction = std::clamp(fraction, 0.0f, 1.0f);
     auto position = Make<FTUESectorPosition>();
     const auto& from = *prev.Position;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/fields.h"
-#include "first_session/content/ftue_json.h"
 #include "core/vectors.h"
+#include "first_session/content/ftue_json.h"
 #include "first_session/content/i_ftue_world_host.h"
 
 namespace Brask {
@@ -53,7 +53,8 @@ public:
     void CreateNew(IServiceContext& services, IFTUEWorldHost& ftueService, const Ref<FTUESpaceNodeContent>& source,
                    const Ref<FTUESpaceNodeContent>& destination, float fleetSpeed);
     /// A short approach to a node from just off it.
-    void CreateAtDestination(IFTUEWorldHost& ftueService, const Ref<FTUESpaceNodeContent>& destination, float fleetSpeed);
+    void CreateAtDestination(IFTUEWorldHost& ftueService, const Ref<FTUESpaceNodeContent>& destination,
+                             float fleetSpeed);
     void SetupTravelKeys(IServiceContext& services, int64_t startTime, float fleetSpeed);
     void SetupTravelKeysAtDestination(int64_t startTime, float fleetSpeed);
     void SetupHyperspaceTravel(int64_t start, int64_t hyperspaceTime, Vector2 exitDirection, Vector2 sourcePos,

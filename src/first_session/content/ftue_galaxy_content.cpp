@@ -2,14 +2,14 @@
 
 #include "components/definitions/galaxy.h"
 #include "definitions/faction.h"
-#include "foundation/entity/entity_manager.h"
-#include "foundation/entity/entity_template.h"
-#include "foundation/service_context.h"
 #include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_rally.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/entity/entity_template.h"
+#include "foundation/service_context.h"
 
 namespace Brask {
 

@@ -22,7 +22,8 @@ public:
     /// Rebuilds the references that are not saved; also called right after `CreateNew`.
     void SetupUnsavedReferences(IServiceContext& services, IFTUEWorldHost& ftueService);
     /// Once a frame: each sector's nodes move, land, bring in, mine and end combats.
-    void Update(IServiceContext& services, IFTUEWorldHost& ftueService, MessageBuffers& messageBytes, MessageTypeList& messageTypes);
+    void Update(IServiceContext& services, IFTUEWorldHost& ftueService, MessageBuffers& messageBytes,
+                MessageTypeList& messageTypes);
 
     Ref<FTUESectorContent> GetSector(const String& sectorId) const;
     Ref<FTUESectorContent> GetSectorByTemplate(const String& sectorTemplate) const;

@@ -94,11 +94,9 @@ void FTUERally::SendAllianceSummary() {
     const auto galaxy = service ? service->Galaxy() : nullptr;
     const auto player = service ? service->FtuePlayer() : nullptr;
     if (!galaxy || !player) return;
-    service->AddAllianceMessage(BuildMessage(512,
-                                             [&](auto& fbb) {
-                                                 return AllianceFBBuilder::BuildSubscriptions(fbb, *galaxy, *player);
-                                             }),
-                                MessageTypes::AllianceSubscription);
+    service->AddAllianceMessage(
+        BuildMessage(512, [&](auto& fbb) { return AllianceFBBuilder::BuildSubscriptions(fbb, *galaxy, *player); }),
+        MessageTypes::AllianceSubscription);
 }
 
 int64_t FTUERally::GetDepartureTime() const {

@@ -5,9 +5,6 @@
 
 #include "components/definitions/galaxy.h"
 #include "components/definitions/loot.h"
-#include "foundation/entity/entity_manager.h"
-#include "foundation/entity/entity_template.h"
-#include "foundation/service_context.h"
 #include "first_session/content/ftue_conflict.h"
 #include "first_session/content/ftue_fleet_travel.h"
 #include "first_session/content/ftue_galaxy_content.h"
@@ -15,6 +12,9 @@
 #include "first_session/content/ftue_space_node_content.h"
 #include "first_session/wire/galaxy_fb_builder.h"
 #include "first_session/wire/sector_fb_builder.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/entity/entity_template.h"
+#include "foundation/service_context.h"
 
 namespace Brask {
 
@@ -127,8 +127,8 @@ void FTUESectorContent::SetupUnsavedReferences(IServiceContext& services, IFTUEW
     if (Conflict) Conflict->SetupUnsavedReferences(services, ftueService, *this);
 }
 
-void FTUESectorContent::Update(IServiceContext& services, IFTUEWorldHost& /*ftueService*/,
-                               MessageBuffers& messageBytes, MessageTypeList& messageTypes) {
+void FTUESectorContent::Update(IServiceContext& services, IFTUEWorldHost& /*ftueService*/, MessageBuffers& messageBytes,
+                               MessageTypeList& messageTypes) {
     const auto nodes = SpaceNodes;
     for (const auto& node : nodes) node->Update(services, messageBytes, messageTypes);
 }
@@ -148,7 +148,8 @@ Ref<FTUESpaceNodeContent> FTUESectorContent::GetSpaceNodeByTemplate(const String
 }
 
 void FTUESectorContent::SendUpdate(IFTUEWorldHost& ftueService) {
-    ftueService.Dispatch([self = WeakRef<FTUESectorContent>(this), weakService = WeakRef<IFTUEWorldHost>(&ftueService)] {
+    ftueService.Dispatch([self = WeakRef<FTUESectorContent>(this),
+                          weakService = WeakRef<IFTUEWorldHost>(&ftueService)] {
         const auto sector = self.Lock();
         const auto service = weakService.Lock();
         if (!sector || !service) return;

@@ -34,9 +34,11 @@ class FTUESectorContent final : public Object {
 public:
     static void Describe(Fields<FTUESectorContent>& fields);
 
-    void CreateNew(IServiceContext& services, IFTUEWorldHost& ftueService, const String& id, const String& sectorTemplate, float x, float y);
+    void CreateNew(IServiceContext& services, IFTUEWorldHost& ftueService, const String& id,
+                   const String& sectorTemplate, float x, float y);
     void SetupUnsavedReferences(IServiceContext& services, IFTUEWorldHost& ftueService);
-    void Update(IServiceContext& services, IFTUEWorldHost& ftueService, MessageBuffers& messageBytes, MessageTypeList& messageTypes);
+    void Update(IServiceContext& services, IFTUEWorldHost& ftueService, MessageBuffers& messageBytes,
+                MessageTypeList& messageTypes);
 
     Ref<FTUESpaceNodeContent> GetSpaceNode(const String& spaceNodeId) const;
     Ref<FTUESpaceNodeContent> GetSpaceNodeByTemplate(const String& nodeTemplate) const;
@@ -49,7 +51,8 @@ public:
     void EndConflict(IServiceContext& services, IFTUEWorldHost& ftueService);
     void SetConflictEndTime(IFTUEWorldHost& ftueService, int64_t secondsTillEnd);
     void SetConflictScore(IServiceContext& services, IFTUEWorldHost& ftueService, int64_t score);
-    void ClaimPlanet(IServiceContext& services, IFTUEWorldHost& ftueService, const String& planetTemplate, int32_t scoreRate);
+    void ClaimPlanet(IServiceContext& services, IFTUEWorldHost& ftueService, const String& planetTemplate,
+                     int32_t scoreRate);
     bool IsConflictFinished(IFTUEWorldHost& ftueService) const;
 
     String Id;

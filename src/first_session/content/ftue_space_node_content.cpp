@@ -2,9 +2,6 @@
 
 #include "components/definitions/space_nodes.h"
 #include "definitions/faction.h"
-#include "foundation/entity/entity_manager.h"
-#include "foundation/entity/entity_template.h"
-#include "foundation/service_context.h"
 #include "first_session/content/ftue_combat.h"
 #include "first_session/content/ftue_faction_fleets.h"
 #include "first_session/content/ftue_fleet.h"
@@ -15,6 +12,9 @@
 #include "first_session/wire/fb_builder_helpers.h"
 #include "first_session/wire/fleet_fb_builder.h"
 #include "first_session/wire/space_node_fb_builder.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/entity/entity_template.h"
+#include "foundation/service_context.h"
 #include "services/game/world/space_node_data_service.h"
 
 namespace Brask {
