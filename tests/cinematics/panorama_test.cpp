@@ -1,0 +1,274 @@
+#include <gmock/gmock.h>
+
+#include "app/application_manager.h"
+#include "app/application_state.h"
+#include "app/register_types.h"
+#include "boot/content/asset_bundle_manager.h"
+#include "boot/content/asset_manifest_instance.h"
+#include "boot/content/dlc_utility.h"
+#include "cinematics/art/cinematic_slots.h"
+#include "cinematics/cinematic_service.h"
+#include "cinematics/cinematics_manager.h"
+#include "cinematics/combat/combat_round_narrator_service.h"
+#include "cinematics/panorama_cinematics_manager.h"
+#include "components/definitions/constants.h"
+#include "components/definitions/items.h"
+#include "components/messages/combat.h"
+#include "components/messages/fleets.h"
+#include "components/messages/sectors.h"
+#include "core/files.h"
+#include "definitions/definition_database.h"
+#include "engine/animation/playable_director.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_document.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/entity/entity_template.h"
+#include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
+#include "services/game/world/space_node_data_service.h"
+#include "support/engine_fixture.h"
+#include "support/log_capture.h"
+#include "support/packed_content.h"
+
+namespace Brask {
+namespace {
+
+using Engine::PlayableDirector;
+using Engine::Scenes;
+using testing::IsEmpty;
+
+class ManualTime final : public ITimeProvider {
+public:
+    int64_t NowMillis() const override { return Millis; }
+    int64_t Millis = 1'000'000;
+};
+
+/// The game's own cinematics bundle over the real bundle manager, with the cinematic service and its manager.
+class PanoramaTest : public EngineFixture {
+protected:
+    PanoramaTest() {
+        RegisterTypes(Engine::ContentTypes());
+        Map<String, String> files;
+        for (const char* file : {"bundle", "materials", "meshes", "models", "rules", "scenes", "sounds"}) {
+            const String name = String("bundles/cinematics/") + file + ".yaml";
+            files.Add(name, PackedContent::GameFile(std::string_view(name)));
+        }
+        m_content = PackedContent::FromFiles(files);
+        ApplicationManager::InitializeOnLoadBeforeScene();
+        const auto application = m_services->Register<IApplicationManager>(ApplicationManager::Instance());
+        const Path file = m_content->BundleFile("cinematics");
+        std::filesystem::copy_file(file, DlcUtility::DlcFolder() / file.filename());
+        const auto manifest =
+            Make<AssetManifestInstance>(FromJson<AssetManifest>(m_content->Manifest()), std::vector<String>(), "");
+        manifest->ResolveDependencies();
+        m_bundles->Initialize(application, nullptr, "", manifest, nullptr);
+
+        ApplicationState::ServiceInstance() = m_services;
+        m_services->Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(m_definitions));
+        m_services->Register<ISpaceNodeDataService>(Make<SpaceNodeDataService>(m_definitions));
+        m_services->Register<ITimeProvider>(m_time);
+        m_services->Register<ICinematicService>(m_cinematics);
+        m_narrator = m_services->Register<ICombatRoundNarratorService>(Make<CombatRoundNarratorService>(m_services));
+        Engine::SceneObject::Create("Cinematics")->AddComponent<CinematicsManager>();
+        for (const auto& [unit, model, shipClass] :
+             {std::tuple{"fighter", "cin_starfighter", ShipClass::Starfighter},
+              std::tuple{"mining_vessel_dominion", "cin_miner", ShipClass::Miner},
+              std::tuple{"mining_vessel_insurgent", "cin_miner", ShipClass::Miner}}) {
+            auto definition = Make<UnitDefinitionData>();
+            definition->Unit = Make<UnitData>();
+            definition->Unit->CinematicPrefab = model;
+            definition->Unit->CinematicClass = shipClass;
+            definition->Unit->Classes = {shipClass};
+            const auto entity = Make<EntityTemplate>(unit);
+            entity->AddData(definition);
+            m_definitions->AddDefinition(unit, entity);
+        }
+        m_node->AddData(Make<SpaceNodeSummaryData>());
+        m_config = LoadAsset<CombatCinematicsConfig>("combat_cinematics");
+        const auto rules = Engine::Instantiate(LoadAsset<Engine::SceneObject>("ActivityViewCinematics"));
+        m_rule = rules->GetComponent<ActivityViewSceneRules>()->ChooseRule(nullptr, m_services.Get());
+    }
+
+    ~PanoramaTest() override {
+        if (m_panorama) m_panorama->Dispose();
+        StepFrames(3);
+        m_bundles->Dispose();
+        ApplicationState::ServiceInstance() = nullptr;
+    }
+
+    template <class T>
+    Ref<T> LoadAsset(const char* name) {
+        const auto handle = m_bundles->RequestAsset<T>(name);
+        EXPECT_TRUE(StepUntil([&] { return handle->Status() == AssetStatus::Loaded; })) << name;
+        auto asset = handle->Asset().template As<T>();
+        m_bundles->ReleaseAssetHandle(handle);
+        return asset;
+    }
+
+    void OpenPanorama() {
+        m_panorama = Make<PanoramaCinematicsManager>(m_services, m_rule, "", m_node);
+        m_panorama->CombatCinematicsConfig = m_config;
+        bool started = false;
+        m_panorama->LoadPanorama([&] { started = true; });
+        ASSERT_TRUE(StepUntil([&] { return started; }));
+    }
+
+    /// The timeline that the panorama's one setup plays now; empty when none plays.
+    static String PlayingTimeline() {
+        const auto scene = Scenes::Find("Panorama_Main");
+        if (!scene) return "";
+        for (const auto& director : Scenes::FindComponents<PlayableDirector>(Engine::Include::ActiveOnly)) {
+            if (director->GetSceneObject()->GetScene() == scene && director->Enabled() &&
+                director->State() == PlayableDirector::PlayState::Playing) {
+                return director->Timeline()->Name();
+            }
+        }
+        return "";
+    }
+
+    void Station(const char* faction, const char* unit, int count) {
+        auto fleets = m_node->CurrentOrAdd<FleetActivityDetailData>();
+        auto status = Make<FactionUnitStatusData>();
+        status->Faction = faction;
+        auto units = Make<UnitStatusData>();
+        units->Unit = unit;
+        units->TotalActiveCount = count;
+        status->UnitStatus = {units};
+        fleets->FactionUnitStatus.push_back(status);
+    }
+
+    int ShownShips(const char* shipTemplate) const {
+        int shown = 0;
+        for (const auto& slot : Scenes::FindComponents<CinematicShipController>(Engine::Include::ActiveOnly)) {
+            if (slot->IsShowingShip() && slot->ShownTemplate() == shipTemplate) ++shown;
+        }
+        return shown;
+    }
+
+    /// A fight of one fighter type on each side, over four seconds from now.
+    Ref<CombatRoundSummaryData> Fight() const {
+        auto summary = Make<CombatRoundSummaryData>();
+        summary->RoundNumber = 3;
+        summary->StartTime = m_time->Millis;
+        summary->EndTime = m_time->Millis + 4000;
+        for (const char* faction : {"Dominion", "Insurgency"}) {
+            auto side = Make<FactionCombatRoundSummaryData>();
+            side->Faction = faction;
+            auto unit = Make<UnitTypeCombatRoundSummaryData>();
+            unit->Type = "fighter";
+            unit->FightingCount = unit->PresentCount = 6;
+            unit->FinalCount = 3;
+            unit->InitialHealth = unit->MaxHealth = 600;
+            unit->FinalHealth = 300;
+            unit->HullDamageReceived = Make<DamageAmountsData>();
+            unit->HullDamageReceived->Amounts = {{DamageType::Blaster, 300}};
+            unit->RawDamageOutput = Make<DamageAmountsData>();
+            unit->RawDamageOutput->Amounts = {{DamageType::Blaster, 300}};
+            side->UnitTypeSummaries = {unit};
+            summary->FactionSummaries.push_back(side);
+        }
+        return summary;
+    }
+
+    LogCapture m_log;
+    std::unique_ptr<PackedContent> m_content;
+    const Ref<ServiceContext> m_services = Make<ServiceContext>();
+    const Ref<AssetBundleManager> m_bundles = m_services->Register<IAssetBundleManager>(Make<AssetBundleManager>());
+    const Ref<DefinitionDatabase> m_definitions = Make<DefinitionDatabase>();
+    const Ref<ManualTime> m_time = Make<ManualTime>();
+    const Ref<CinematicService> m_cinematics = Make<CinematicService>();
+    Ref<CombatRoundNarratorService> m_narrator;
+    const Ref<RuntimeEntity> m_node = Make<RuntimeEntity>(EntityId("node"));
+    Ref<CombatCinematicsConfig> m_config;
+    Ref<ActivityViewSceneRule> m_rule;
+    Ref<PanoramaCinematicsManager> m_panorama;
+};
+
+TEST_F(PanoramaTest, TheNodesStateSwapsTimelinesAndShipsWithoutAReload) {
+    ASSERT_TRUE(m_rule);
+    OpenPanorama();
+    EXPECT_EQ(m_panorama->PanoramaState(), PanoramaStates::Empty);
+    const auto scene = Scenes::Find("Panorama_Main");
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(PlayingTimeline(), "pano_empty");
+
+    // Without a local player both sides take the Insurgency's ships.
+    Station("Insurgency", "fighter", 3);
+    m_panorama->EntityModified();
+    EXPECT_EQ(m_panorama->PanoramaState(), PanoramaStates::Patrol);
+    EXPECT_EQ(PlayingTimeline(), "pano_patrol");
+    EXPECT_EQ(ShownShips("fighter"), 3);
+
+    m_node->CurrentOrAdd<SpaceNodeSummaryData>()->MiningActive = true;
+    m_panorama->EntityModified();
+    EXPECT_EQ(PlayingTimeline(), "pano_mining");
+    EXPECT_EQ(ShownShips("mining_vessel_insurgent"), 8);  // as many as the two sides have miner slots
+    EXPECT_EQ(ShownShips("mining_vessel_dominion"), 0);
+    EXPECT_EQ(Scenes::Find("Panorama_Main"), scene);
+    EXPECT_EQ(m_cinematics->SceneCountForCinematic("Panorama_Main"), 1);
+}
+
+TEST_F(PanoramaTest, AMajorEventCutsToACombatCinematicAndBack) {
+    Station("Dominion", "fighter", 6);
+    Station("Insurgency", "fighter", 6);
+    m_node->AddData(Fight());
+    BattleNarratorSettingsData settings;
+    settings.MaxRoundMilestoneInterval = 2000;
+    m_narrator->SetupNarrativeForRound(m_node->Current<CombatRoundSummaryData>(), settings);
+    OpenPanorama();
+    ASSERT_EQ(m_panorama->PanoramaState(), PanoramaStates::Combat);
+    ASSERT_TRUE(m_panorama->CombatCinematics());
+    m_narrator->MajorEventTriggered.Add(Bind(m_panorama, &PanoramaCinematicsManager::NarratorServiceOnEventTriggered));
+    EXPECT_EQ(PlayingTimeline(), "pano_combat");
+
+    m_narrator->Update();
+    ASSERT_TRUE(StepUntil([] { return Scenes::Find("Combat_Strafe") != nullptr; }));
+    ASSERT_TRUE(StepUntil([&] { return !m_panorama->CamerasOn(); }));
+    EXPECT_EQ(m_cinematics->SceneCountForCinematic("Combat_Strafe"), 1);
+    EXPECT_GT(ShownShips("fighter"), 0);  // the event's ships, in the combat cinematic
+
+    // The cinematic's timeline runs three seconds; then the panorama is back and the cinematic's scene goes.
+    StepSeconds(3.5);
+    EXPECT_TRUE(m_panorama->CamerasOn());
+    EXPECT_FALSE(m_panorama->CombatCinematics()->IsBusy());
+    EXPECT_EQ(m_cinematics->SceneCountForCinematic("Combat_Strafe"), 0);
+    StepFrames(3);
+    EXPECT_FALSE(Scenes::Find("Combat_Strafe"));
+}
+
+TEST_F(PanoramaTest, LeavingDuringALoadOrACinematicLeavesNothingBehind) {
+    m_panorama = Make<PanoramaCinematicsManager>(m_services, m_rule, "", m_node);
+    m_panorama->LoadPanorama(nullptr);
+    StepFrames(2);
+    m_panorama->Dispose();
+    StepSeconds(1);
+    EXPECT_EQ(m_cinematics->SceneCountForCinematic("Panorama_Main"), 0);
+    EXPECT_FALSE(Scenes::Find("Panorama_Main"));
+    EXPECT_FALSE(Scenes::Find("Pano_Setup_Main"));
+
+    // Combat ends while its cinematic plays: the panorama's cameras come back, and leaving then clears everything.
+    Station("Dominion", "fighter", 6);
+    Station("Insurgency", "fighter", 6);
+    m_node->AddData(Fight());
+    BattleNarratorSettingsData settings;
+    settings.MaxRoundMilestoneInterval = 2000;
+    m_narrator->SetupNarrativeForRound(m_node->Current<CombatRoundSummaryData>(), settings);
+    OpenPanorama();
+    m_panorama->NarratorServiceOnEventTriggered(m_narrator->Narrative->MajorEvents[0]);
+    ASSERT_TRUE(StepUntil([&] { return !m_panorama->CamerasOn(); }));
+    m_node->RemoveData<CombatRoundSummaryData>();
+    m_panorama->EntityModified();
+    EXPECT_TRUE(m_panorama->CamerasOn());
+    EXPECT_EQ(m_cinematics->SceneCountForCinematic("Combat_Strafe"), 0);
+    m_panorama->Dispose();
+    m_panorama = nullptr;
+    StepFrames(3);
+    for (const char* name : {"Panorama_Main", "Combat_Strafe", "Pano_Setup_Main", "Combat_Setup_Strafe"}) {
+        EXPECT_FALSE(Scenes::Find(name)) << name;
+        EXPECT_EQ(m_cinematics->SceneCountForCinematic(name), 0) << name;
+    }
+    EXPECT_FALSE(m_cinematics->IsCinematicPlaying());
+}
+
+}  // namespace
+}  // namespace Brask
