@@ -25,7 +25,16 @@
 #include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
+#include "services/game/audio/audio_bank_manager.h"
+#include "services/game/audio/audio_service.h"
+#include "services/game/player/local_player_service.h"
+#include "services/game/preferences/user_preference_service.h"
 #include "services/game/world/space_node_data_service.h"
+#include "support/temp_folder.h"
+#include "definitions/entity_template_provider.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/event_dispatcher.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
 #include "support/packed_content.h"
@@ -46,7 +55,10 @@ public:
 /// The game's own cinematics bundle over the real bundle manager, with the cinematic service and its manager.
 class PanoramaTest : public EngineFixture {
 protected:
-    PanoramaTest() {
+    PanoramaTest() : PanoramaTest(nullptr) {}
+    /// Runs `before` first of all, before any sound is made.
+    explicit PanoramaTest(const std::function<void()>& before) {
+        if (before) before();
         RegisterTypes(Engine::ContentTypes());
         Map<String, String> files;
         for (const char* file : {"bundle", "materials", "meshes", "models", "rules", "scenes", "sounds"}) {
@@ -268,6 +280,91 @@ TEST_F(PanoramaTest, LeavingDuringALoadOrACinematicLeavesNothingBehind) {
         EXPECT_EQ(m_cinematics->SceneCountForCinematic(name), 0) << name;
     }
     EXPECT_FALSE(m_cinematics->IsCinematicPlaying());
+}
+
+/// The sound device writes what it plays to a file, as a player's speakers would hear it.
+class PanoramaSoundTest : public PanoramaTest {
+protected:
+    PanoramaSoundTest()
+        : PanoramaTest([] {
+              setenv("SDL_AUDIODRIVER", "disk", 1);
+              setenv("SDL_DISKAUDIOFILE", Recording().c_str(), 1);
+          }) {
+        m_sounds = PackedContent::FromFolder(m_soundFolder.Folder.Root());
+        Engine::AkSoundEngine::AddBasePath(m_sounds->ServerFolder() / "Android/Audio");
+        m_services->Register<IEventDispatcherService>(Make<EventDispatcherService>());
+        m_services->Register<IEntityManagerService>(Make<EntityManagerService>(Make<EntityTemplateProvider>(m_definitions)));
+        m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services));
+        m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services));
+        m_services->Register<IUserPreferenceService>(Make<UserPreferenceService>(*m_services));
+        m_audio = m_services->Register<IAudioService>(Make<AudioService>(*m_services));
+        m_audio->SetAudioSetupObject(Engine::SceneObject::Create("AudioSetup"));
+        // The settings' switches, as the boot flow adds them from the audio bundle.
+        for (const auto event : {BraskSoundEvents::User_Control_Game_SFX_Mute, BraskSoundEvents::User_Control_Game_SFX_UnMute,
+                                 BraskSoundEvents::User_Control_Music_Mute, BraskSoundEvents::User_Control_Music_UnMute}) {
+            auto sound = Make<BraskSound>();
+            sound->SoundName = EnumName(event);
+            sound->DefaultSound = Engine::AkSoundEngine::GetIDFromString(EnumName(event));
+            m_audio->AddSound(event, sound);
+        }
+        for (const char* bank : {"interface", "combat"}) {
+            EXPECT_EQ(AudioBankManager::Instance().LoadBank(bank, false, nullptr), Engine::AKRESULT::AK_Success);
+        }
+    }
+    ~PanoramaSoundTest() override {
+        std::filesystem::remove(Recording());
+        unsetenv("SDL_DISKAUDIOFILE");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    /// The loudest sample that the device writes in the next half second of real time, from 0 to 1.
+    double Listen() {
+        const auto from = std::filesystem::file_size(Recording());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (std::chrono::steady_clock::now() < until) StepFrames();
+        const Bytes recorded = ReadFile(Recording());
+        double loudest = 0;
+        for (size_t i = from & ~size_t(1); i + 1 < recorded.size(); i += 2) {
+            const int16_t sample = static_cast<int16_t>(recorded[i] | (recorded[i + 1] << 8));
+            loudest = std::max(loudest, std::abs(sample) / 32768.0);
+        }
+        return loudest;
+    }
+
+    /// The game's combat and interface banks, packed on their own.
+    struct SoundFolder {
+        SoundFolder() {
+            for (const char* bank : {"combat", "interface"}) {
+                const Path from = PackedContent::CheckoutFolder() / "content/sounds" / bank;
+                const Path to = Folder / "sounds" / bank;
+                std::filesystem::create_directories(to);
+                for (const auto& file : std::filesystem::directory_iterator(from)) {
+                    std::filesystem::copy_file(file.path(), to / file.path().filename());
+                }
+            }
+        }
+        TempFolder Folder;
+    };
+
+    static std::string Recording() {
+        return (std::filesystem::temp_directory_path() / fmt::format("brask-speakers-{}.raw", getpid())).string();
+    }
+    SoundFolder m_soundFolder;
+    std::unique_ptr<PackedContent> m_sounds;
+    Ref<AudioService> m_audio;
+};
+
+TEST_F(PanoramaSoundTest, AFightIsHeardUntilSoundIsSwitchedOffInTheSettings) {
+    Station("Dominion", "fighter", 6);
+    m_node->AddData(Fight());
+    OpenPanorama();
+    ASSERT_EQ(m_panorama->PanoramaState(), PanoramaStates::Combat);
+    EXPECT_GT(Listen(), 0.02);
+
+    m_audio->TogglePlaySfx(false);
+    m_audio->TogglePlayMusic(false);
+    Listen();  // what was already in the device's buffer
+    EXPECT_EQ(Listen(), 0);
 }
 
 }  // namespace
