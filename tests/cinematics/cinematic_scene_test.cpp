@@ -3,6 +3,8 @@
 #include "app/application_state.h"
 #include "cinematics/art/cinematic_camera_chooser.h"
 #include "cinematics/art/cinematic_slots.h"
+#include "cinematics/art/timeline_tracks.h"
+#include "engine/timeline/timeline_director.h"
 #include "cinematics/art/watchable_property.h"
 #include "cinematics/cinematic_params.h"
 #include "cinematics/cinematic_rules.h"
@@ -247,6 +249,64 @@ TEST_F(CinematicSceneTest, CombatScenesQualifyByRulesAndCooldown) {
     config->DamageScenes = {scene};
     EXPECT_EQ(&config->ScenesFor(CombatEventVerb::DamagedBy), &config->DamageScenes);
     EXPECT_THROW(config->ScenesFor(static_cast<CombatEventVerb>(9)), ArgumentError);
+}
+
+TEST_F(CinematicSceneTest, AShipTrackWritesFullyWeightedClipsAndRestoresTheSlotAtTheEnd) {
+    RegisterCinematicTracks();
+    const auto rig = SceneObject::Create("Rig");
+    const auto slot = SceneObject::Create("Slot", rig)->AddComponent<CinematicShipController>();
+    StepFrames();
+    slot->Shield.SetValue(true);
+    int shots = 0;
+    slot->Laser01.Changed.Add([&](int, bool on) { shots += on; });
+    const auto Clip = [](float start, bool laser) {
+        auto behaviour = Make<CinematicShipBehaviour>();
+        behaviour->Laser01 = laser;
+        behaviour->AttackMode = true;
+        return Engine::TimelineClip{.Start = start, .Duration = 1, .EaseIn = 0.2F, .Template = behaviour};
+    };
+    const auto director = rig->AddComponent<Engine::TimelineDirector>();
+    director->Tracks = {{.Kind = "CinematicShipTrack", .Binding = slot, .Clips = {Clip(1, true), Clip(2, true)}}};
+
+    director->Evaluate(0.5F, 0.1F);  // before the first clip: the switches are cleared
+    EXPECT_FALSE(slot->Shield.Value());
+    director->Evaluate(1.1F, 0.1F);  // blending in
+    EXPECT_FALSE(slot->AttackMode.Value());
+    director->Evaluate(1.5F, 0.1F);
+    director->Evaluate(2.5F, 0.1F);  // a second clip that keeps the laser on fires nothing more
+    EXPECT_TRUE(slot->AttackMode.Value());
+    EXPECT_EQ(shots, 1);
+
+    director->SetEnabled(false);  // the graph stops: the slot is put back, then cleared
+    EXPECT_FALSE(slot->Shield.Value());
+    EXPECT_FALSE(slot->Laser01.Value());
+    EXPECT_FALSE(director->IsRunning());
+}
+
+TEST_F(CinematicSceneTest, ACameraTrackBlendsTheCamerasOfTwoClips) {
+    RegisterCinematicTracks();
+    const auto rig = SceneObject::Create("Rig");
+    const auto brain = SceneObject::Create("Camera", rig)->AddComponent<Engine::CameraBrain>();
+    std::vector<Ref<CinematicCameraChooser>> choosers;
+    std::vector<Engine::TimelineClip> clips;
+    for (const char* name : {"A", "B"}) {
+        const auto chooserObject = SceneObject::Create(name, rig);
+        const auto camera = SceneObject::Create(String(name) + "Cam", chooserObject)->AddComponent<Engine::VirtualCamera>();
+        const auto chooser = chooserObject->AddComponent<CinematicCameraChooser>();
+        chooser->VirtualCameras = {{.VirtualCamera = camera}};
+        auto shot = Make<CameraChooserShotPlayable>();
+        shot->VirtualCameraChooser = chooser;
+        clips.push_back({.Start = clips.empty() ? 0.0F : 1.0F, .Duration = 2, .EaseIn = 1, .EaseOut = 1, .Template = shot});
+        choosers.push_back(chooser);
+    }
+    const auto director = rig->AddComponent<Engine::TimelineDirector>();
+    director->Tracks = {{.Kind = "CameraShotChooserTrack", .Binding = brain, .Clips = clips}};
+    director->Evaluate(1.7F, 0.1F);  // A fades out at 0.3, B fades in at 0.7
+    EXPECT_EQ(brain->OverrideOutgoing(), choosers[0]->VirtualCamera());
+    EXPECT_EQ(brain->OverrideIncoming(), choosers[1]->VirtualCamera());
+    EXPECT_NEAR(brain->OverrideWeight(), 0.7F, 1e-5);
+    director->SetEnabled(false);
+    EXPECT_FALSE(brain->HasOverride());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "boot/content/asset_manifest_instance.h"
 #include "boot/content/dlc_utility.h"
 #include "cinematics/art/cinematic_slots.h"
+#include "engine/render/particle_system.h"
 #include "cinematics/cinematic_service.h"
 #include "cinematics/cinematics_manager.h"
 #include "cinematics/combat/combat_round_narrator_service.h"
@@ -239,8 +240,17 @@ TEST_F(PanoramaTest, AMajorEventCutsToACombatCinematicAndBack) {
     EXPECT_EQ(m_cinematics->SceneCountForCinematic("Combat_Strafe"), 1);
     EXPECT_GT(ShownShips("fighter"), 0);  // the event's ships, in the combat cinematic
 
+    // Its ship track fires the fighters' lasers, a bolt from each side's emitter.
+    StepSeconds(1);
+    int bolts = 0;
+    for (const auto& side : Scenes::FindComponents<CinematicFactionController>()) {
+        if (side->GetSceneObject()->GetScene()->Name() != "Combat_Strafe") continue;
+        bolts += side->GetSceneObject()->GetComponent<Engine::ParticleSystem>()->ParticleCount();
+    }
+    EXPECT_GT(bolts, 0);
+
     // The cinematic's timeline runs three seconds; then the panorama is back and the cinematic's scene goes.
-    StepSeconds(3.5);
+    StepSeconds(2.5);
     EXPECT_TRUE(m_panorama->CamerasOn());
     EXPECT_FALSE(m_panorama->CombatCinematics()->IsBusy());
     EXPECT_EQ(m_cinematics->SceneCountForCinematic("Combat_Strafe"), 0);
