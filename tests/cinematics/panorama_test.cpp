@@ -7,7 +7,10 @@
 #include "boot/content/asset_manifest_instance.h"
 #include "boot/content/dlc_utility.h"
 #include "cinematics/art/cinematic_slots.h"
+#include "engine/render/i_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/texture.h"
+#include "engine/runtime.h"
 #include "cinematics/cinematic_service.h"
 #include "cinematics/cinematics_manager.h"
 #include "cinematics/combat/combat_round_narrator_service.h"
@@ -58,7 +61,9 @@ class PanoramaTest : public EngineFixture {
 protected:
     PanoramaTest() : PanoramaTest(nullptr) {}
     /// Runs `before` first of all, before any sound is made.
-    explicit PanoramaTest(const std::function<void()>& before) {
+    explicit PanoramaTest(const std::function<void()>& before,
+                          Engine::RuntimeOptions options = {.Display = Engine::DisplayMode::None})
+        : EngineFixture(options) {
         if (before) before();
         RegisterTypes(Engine::ContentTypes());
         Map<String, String> files;
@@ -85,6 +90,7 @@ protected:
         Engine::SceneObject::Create("Cinematics")->AddComponent<CinematicsManager>();
         for (const auto& [unit, model, shipClass] :
              {std::tuple{"fighter", "cin_starfighter", ShipClass::Starfighter},
+              std::tuple{"fighter_insurgent", "cin_starfighter_insurgent", ShipClass::Starfighter},
               std::tuple{"mining_vessel_dominion", "cin_miner", ShipClass::Miner},
               std::tuple{"mining_vessel_insurgent", "cin_miner", ShipClass::Miner}}) {
             auto definition = Make<UnitDefinitionData>();
@@ -168,7 +174,7 @@ protected:
             auto side = Make<FactionCombatRoundSummaryData>();
             side->Faction = faction;
             auto unit = Make<UnitTypeCombatRoundSummaryData>();
-            unit->Type = "fighter";
+            unit->Type = std::string_view(faction) == "Dominion" ? "fighter" : "fighter_insurgent";
             unit->FightingCount = unit->PresentCount = 6;
             unit->FinalCount = 3;
             unit->InitialHealth = unit->MaxHealth = 600;
@@ -375,6 +381,44 @@ TEST_F(PanoramaSoundTest, AFightIsHeardUntilSoundIsSwitchedOffInTheSettings) {
     m_audio->TogglePlayMusic(false);
     Listen();  // what was already in the device's buffer
     EXPECT_EQ(Listen(), 0);
+}
+
+/// The panorama and a combat cinematic, drawn. Set BRASK_SCREENSHOTS to a folder to keep the frames.
+class PanoramaLookTest : public PanoramaTest {
+protected:
+    PanoramaLookTest() : PanoramaTest(nullptr, {.Display = Engine::DisplayMode::Offscreen, .Width = 640, .Height = 360}) {}
+
+    /// How many pixels differ from the top-left corner's, which is the empty sky.
+    int Drawn(std::string_view name) {
+        const auto picture = GetRuntime().Renderer().Capture();
+        if (const char* folder = std::getenv("BRASK_SCREENSHOTS")) {
+            WriteFile(Path(folder) / fmt::format("{}.png", name), picture->EncodePng());
+        }
+        const auto sky = picture->GetPixel(0, 0);
+        int drawn = 0;
+        for (int y = 0; y < picture->Height(); y += 4) {
+            for (int x = 0; x < picture->Width(); x += 4) drawn += picture->GetPixel(x, y) != sky;
+        }
+        return drawn;
+    }
+};
+
+TEST_F(PanoramaLookTest, AFightShowsShipsInThePanoramaAndInItsCombatCinematic) {
+    Station("Dominion", "fighter", 6);
+    Station("Insurgency", "fighter_insurgent", 6);
+    m_node->AddData(Fight());
+    BattleNarratorSettingsData settings;
+    settings.MaxRoundMilestoneInterval = 2000;
+    m_narrator->SetupNarrativeForRound(m_node->Current<CombatRoundSummaryData>(), settings);
+    OpenPanorama();
+    StepSeconds(1.5);
+    EXPECT_GT(Drawn("panorama_combat"), 50);
+    m_panorama->NarratorServiceOnEventTriggered(m_narrator->Narrative->MajorEvents[0]);
+    ASSERT_TRUE(StepUntil([&] { return !m_panorama->CamerasOn(); }));
+    StepSeconds(1);
+    EXPECT_GT(Drawn("combat_cinematic"), 50);
+    StepSeconds(1.2);
+    Drawn("combat_cinematic_explosion");
 }
 
 }  // namespace
