@@ -10,6 +10,9 @@
 #include "engine/render/i_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/texture.h"
+#include "engine/math/random.h"
+#include "engine/render/camera.h"
+#include "engine/timeline/virtual_camera.h"
 #include "engine/runtime.h"
 #include "cinematics/cinematic_service.h"
 #include "cinematics/cinematics_manager.h"
@@ -88,13 +91,14 @@ protected:
         m_services->Register<ICinematicService>(m_cinematics);
         m_narrator = m_services->Register<ICombatRoundNarratorService>(Make<CombatRoundNarratorService>(m_services));
         Engine::SceneObject::Create("Cinematics")->AddComponent<CinematicsManager>();
-        for (const auto& [unit, model, shipClass] :
-             {std::tuple{"fighter", "cin_starfighter", ShipClass::Starfighter},
-              std::tuple{"fighter_insurgent", "cin_starfighter_insurgent", ShipClass::Starfighter},
-              std::tuple{"mining_vessel_dominion", "cin_miner", ShipClass::Miner},
-              std::tuple{"mining_vessel_insurgent", "cin_miner", ShipClass::Miner}}) {
+        for (const auto& [unit, model, shipClass, faction] :
+             {std::tuple{"fighter", "cin_starfighter", ShipClass::Starfighter, "Dominion"},
+              std::tuple{"fighter_insurgent", "cin_starfighter_insurgent", ShipClass::Starfighter, "Insurgency"},
+              std::tuple{"mining_vessel_dominion", "cin_miner", ShipClass::Miner, "Dominion"},
+              std::tuple{"mining_vessel_insurgent", "cin_miner", ShipClass::Miner, "Insurgency"}}) {
             auto definition = Make<UnitDefinitionData>();
             definition->Unit = Make<UnitData>();
+            definition->Unit->Faction = faction;
             definition->Unit->CinematicPrefab = model;
             definition->Unit->CinematicClass = shipClass;
             definition->Unit->Classes = {shipClass};
@@ -404,6 +408,7 @@ protected:
 };
 
 TEST_F(PanoramaLookTest, AFightShowsShipsInThePanoramaAndInItsCombatCinematic) {
+    Engine::Random::Seed(5);
     Station("Dominion", "fighter", 6);
     Station("Insurgency", "fighter_insurgent", 6);
     m_node->AddData(Fight());
