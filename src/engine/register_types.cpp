@@ -4,6 +4,7 @@
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/playable_director.h"
+#include "engine/assets/model.h"
 #include "engine/assets/shader_variant_collection.h"
 #include "engine/audio/switch_trigger.h"
 #include "engine/canvas/canvas_types.h"
@@ -25,7 +26,7 @@ void RegisterTypes(TypeRegistry& types) {
     types.Add<ShaderVariantCollection, SwitchTrigger>();
     types.Add<Camera, Material, Mesh, MeshRenderer, Shader, Sprite, SpriteRenderer>();
     types.Add<Light, LineRenderer, ParticleSystem, SkinnedMeshRenderer>();
-    types.Add<BoxCollider, MeshCollider>();
+    types.Add<BoxCollider, MeshCollider, Model, ModelInstance>();
     types.Add<QualityLevels>();
     RegisterCanvasTypes(types);
 }

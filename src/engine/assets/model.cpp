@@ -182,9 +182,10 @@ private:
     std::string_view m_name;
 };
 
-/// glTF is right-handed; mirroring z brings it into our space.
+/// glTF is right-handed with the front of a model facing +z; mirroring x brings it into our space, where +z is forward
+/// too.
 Vector3 Mirrored(const Vector3& v) {
-    return {v.x, v.y, -v.z};
+    return {-v.x, v.y, v.z};
 }
 
 }  // namespace
@@ -419,7 +420,7 @@ private:
 
     void Place(const tinygltf::Node& source, ModelNode& node) const {
         const auto finite = [](const std::vector<double>& values) {
-            return std::ranges::all_of(values, [](double value) { return std::isfinite(value); });
+            return std::ranges::all_of(values, [](double value) { return std::isfinite(static_cast<float>(value)); });
         };
         if (!finite(source.matrix) || !finite(source.translation) || !finite(source.rotation) ||
             !finite(source.scale)) {
@@ -429,7 +430,7 @@ private:
             Matrix4 matrix;
             for (int i = 0; i < 16; ++i)
                 glm::value_ptr(matrix)[i] = static_cast<float>(source.matrix[static_cast<size_t>(i)]);
-            const Matrix4 mirror = glm::scale(Matrix4(1), Vector3(1, 1, -1));
+            const Matrix4 mirror = glm::scale(Matrix4(1), Vector3(-1, 1, 1));
             matrix = mirror * matrix * mirror;
             node.Position = Vector3(matrix[3]);
             node.Scale = {glm::length(Vector3(matrix[0])), glm::length(Vector3(matrix[1])),
@@ -445,9 +446,9 @@ private:
             node.Position = Mirrored(Vector3(source.translation[0], source.translation[1], source.translation[2]));
         }
         if (source.rotation.size() == 4) {
-            // glTF keeps x, y, z, w. Mirroring z turns the rotation about x and y the other way.
-            const Quaternion turn(static_cast<float>(source.rotation[3]), static_cast<float>(-source.rotation[0]),
-                                  static_cast<float>(-source.rotation[1]), static_cast<float>(source.rotation[2]));
+            // glTF keeps x, y, z, w. Mirroring x turns the rotation about y and z the other way.
+            const Quaternion turn(static_cast<float>(source.rotation[3]), static_cast<float>(source.rotation[0]),
+                                  static_cast<float>(-source.rotation[1]), static_cast<float>(-source.rotation[2]));
             const float length = glm::length(turn);
             node.Rotation = length > 1e-6f ? turn / length : Quaternion(1, 0, 0, 0);
         }
@@ -539,6 +540,25 @@ Ref<SceneObject> Model::Instantiate(const Ref<Transform>& parent, int layer) con
         objects.push_back(object);
     }
     return root;
+}
+
+void ModelInstance::Describe(Fields<ModelInstance>& fields) {
+    fields.Base<Component>().Property("Model", &ModelInstance::GetModel, &ModelInstance::SetModel);
+}
+
+void ModelInstance::SetModel(Ref<Model> model) {
+    if (model == m_model) return;
+    m_model = std::move(model);
+    if (IsAwake()) Build();
+}
+
+void ModelInstance::OnWake() {
+    Build();
+}
+
+void ModelInstance::Build() {
+    if (m_instance) DestroyNow(std::exchange(m_instance, nullptr));
+    if (m_model) m_instance = m_model->Instantiate(GetTransform(), GetSceneObject()->Layer());
 }
 
 }  // namespace Brask::Engine

@@ -3,6 +3,7 @@
 #include "core/vectors.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/scene/component.h"
 
 namespace Brask::Engine {
 
@@ -31,7 +32,8 @@ struct ModelNode {
 /// damaged or hostile file fails with `FormatError`, saying what is wrong. Only what is inside the file is read; a
 /// reference to another file is refused.
 ///
-/// glTF's right-handed space is turned into ours by mirroring z, and its counter-clockwise front faces into clockwise.
+/// glTF's right-handed space is turned into ours by mirroring x, which keeps a model's front facing forward (+z), and
+/// its anticlockwise front faces into clockwise ones.
 class Model final : public Asset {
 public:
     /// Limits that keep a hostile file from taking the memory of the device.
@@ -61,6 +63,29 @@ private:
     std::vector<Ref<Material>> m_materials;
     std::vector<Ref<Texture>> m_textures;
     Bounds m_bounds;
+};
+
+/// Places a model in a scene: when it wakes, the model's objects are built under its own object, on its layer, and
+/// go with it. In a
+/// document: `{"type": "ModelInstance", "fields": {"Model": "ships/frigate"}}`.
+class ModelInstance final : public Component {
+public:
+    static void Describe(Fields<ModelInstance>& fields);
+
+    const Ref<Model>& GetModel() const { return m_model; }
+    /// Replaces what an earlier model built.
+    void SetModel(Ref<Model> model);
+    /// The root of what was built, or null.
+    const Ref<SceneObject>& Instance() const { return m_instance; }
+
+protected:
+    void OnWake() override;
+
+private:
+    void Build();
+
+    Ref<Model> m_model;
+    Ref<SceneObject> m_instance;
 };
 
 }  // namespace Brask::Engine
