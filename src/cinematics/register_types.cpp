@@ -4,6 +4,7 @@
 #include "cinematics/art/cinematic_skybox_constraint.h"
 #include "cinematics/art/cinematic_slots.h"
 #include "cinematics/art/ship_lasers.h"
+#include "cinematics/art/spline_constraints.h"
 #include "cinematics/art/timeline_tracks.h"
 #include "engine/timeline/timeline_director.h"
 #include "cinematics/cinematic_rules.h"
@@ -20,7 +21,8 @@ namespace Brask {
 void RegisterCinematicsTypes(TypeRegistry& types) {
     types.Add<CinematicsManager>();
     types.Add<Engine::VirtualCamera, Engine::CameraBrain, Engine::TimelineDirector>();
-    types.Add<CinematicShipBehaviour, BraskAudioPlayable, VfxInstantiatorPlayable, CameraChooserShotPlayable>();
+    types.Add<CinematicShipBehaviour, BraskAudioPlayable, VfxInstantiatorPlayable, CameraChooserShotPlayable,
+              SplineConstraintPlayable, SplineConstraint, SkyboxRoll>();
     RegisterCinematicTracks();
     types.Add<RuleObject, Ruleset, CinematicAudioData, PanoramaSetup, ActivityViewSceneRule, ActivityViewSceneRules,
               CinematicSceneRule>();

@@ -3,7 +3,11 @@
 #include "app/application_state.h"
 #include "cinematics/art/cinematic_camera_chooser.h"
 #include "cinematics/art/cinematic_slots.h"
+#include "cinematics/art/spline_constraints.h"
 #include "cinematics/art/timeline_tracks.h"
+#include "engine/scene/transform.h"
+#include "world/geometry/bezier_spline.h"
+#include "support/vector_matchers.h"
 #include "engine/timeline/timeline_director.h"
 #include "cinematics/art/watchable_property.h"
 #include "cinematics/cinematic_params.h"
@@ -307,6 +311,37 @@ TEST_F(CinematicSceneTest, ACameraTrackBlendsTheCamerasOfTwoClips) {
     EXPECT_NEAR(brain->OverrideWeight(), 0.7F, 1e-5);
     director->SetEnabled(false);
     EXPECT_FALSE(brain->HasOverride());
+}
+
+TEST_F(CinematicSceneTest, SplineConstraintsFollowTheirSplineByPercentAndByClip) {
+    RegisterCinematicTracks();
+    const auto spline = SceneObject::Create("Spline")->AddComponent<BezierSpline>();
+    spline->AddKnot(Vector3(0), Vector3(-10, 0, 0), Vector3(10, 0, 0));
+    spline->AddKnot(Vector3(100, 0, 0), Vector3(90, 0, 0), Vector3(110, 0, 0));
+    const auto follower = SceneObject::Create("Follower")->AddComponent<SplineConstraint>();
+    follower->Spline = spline;
+    StepFrames();
+    const auto At = [&](float percent) {
+        follower->PositionPercent = percent;
+        follower->Apply();
+        return follower->GetTransform()->Position();
+    };
+    EXPECT_NEAR(At(150).x, 100, 0.01);  // an open spline stops at its end
+    EXPECT_NEAR(At(25).x, 25, 0.5);
+    spline->SetClosed(true);            // out and back again: 75 % is halfway back
+    EXPECT_NEAR(At(-25).x, 50, 2);  // the way back bulges past the ends, so only near the middle
+
+    spline->SetClosed(false);
+    auto clip = Make<SplineConstraintPlayable>();
+    clip->Spline = spline;
+    clip->StartPercent = 0.2F;
+    clip->EndPercent = 0.8F;
+    const auto rider = SceneObject::Create("Rider");
+    const auto director = rider->AddComponent<Engine::TimelineDirector>();
+    director->Tracks = {{.Kind = "SplineConstraintTrack", .Binding = rider->GetTransform(),
+                         .Clips = {{.Start = 0, .Duration = 2, .Template = clip}, {.Start = 0, .Duration = 0, .Template = clip}}}};
+    director->Evaluate(1, 0.1F);  // halfway through the clip; the one of no length is skipped
+    EXPECT_NEAR(rider->GetTransform()->Position().x, 50, 0.5);
 }
 
 }  // namespace

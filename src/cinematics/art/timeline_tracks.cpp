@@ -4,6 +4,7 @@
 
 #include "app/application_state.h"
 #include "cinematics/art/cinematic_slots.h"
+#include "cinematics/art/spline_constraints.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/service_context.h"
@@ -151,6 +152,7 @@ void RegisterCinematicTracks() {
     Engine::TrackMixers::Add<BraskAudioMixer>("BraskAudioTrack");
     Engine::TrackMixers::Add<VfxInstantiatorMixer>("VfxInstantiatorTrack");
     Engine::TrackMixers::Add<CameraChooserMixer>("CameraShotChooserTrack");
+    Engine::TrackMixers::Add<SplineConstraintMixer>("SplineConstraintTrack");
 }
 
 }  // namespace Brask
