@@ -15,6 +15,11 @@
 #include "cinematics/cinematic_service.h"
 #include "cinematics/cinematic_ship_pool.h"
 #include "cinematics/combat_cinematics.h"
+#include "cinematics/cinematics_manager.h"
+#include "cinematics/panorama_cinematics_manager.h"
+#include "components/messages/combat.h"
+#include "components/messages/sectors.h"
+#include "foundation/time/i_time_provider.h"
 #include "components/definitions/items.h"
 #include "core/format.h"
 #include "definitions/definition_database.h"
@@ -244,15 +249,62 @@ TEST_F(CinematicSceneTest, ASceneAssetLoaderCountsItsSceneDownOncePerLoad) {
     EXPECT_FALSE(shared->IsLoaded());
 }
 
-TEST_F(CinematicSceneTest, CombatScenesQualifyByRulesAndCooldown) {
+class ManualTime final : public ITimeProvider {
+public:
+    int64_t NowMillis() const override { return Millis; }
+    int64_t Millis = 0;
+};
+
+TEST_F(CinematicSceneTest, CombatScenesAreChosenByWeightRulesAndCooldown) {
+    const auto time = m_services->Register<ITimeProvider>(Make<ManualTime>());
+    SceneObject::Create("Cinematics")->AddComponent<CinematicsManager>();
+    const auto node = Make<RuntimeEntity>(EntityId("node"));
+    node->AddData(Make<SpaceNodeSummaryData>());
+    node->AddData(Make<CombatRoundSummaryData>());
+    const auto panorama = Make<PanoramaCinematicsManager>(m_services, Make<ActivityViewSceneRule>(), "", node);
+    ASSERT_TRUE(panorama->CombatCinematics());
+
+    const auto Scene = [](const char* name, float weight) {
+        auto scene = Make<CombatCinematicsSceneData>();
+        scene->CinematicName = name;
+        scene->SceneWeight = weight;
+        scene->SceneCooldownInMilliseconds = 30000;
+        scene->LastTimePlayed = -30000;
+        return scene;
+    };
     auto config = Make<CombatCinematicsConfig>();
-    auto scene = Make<CombatCinematicsSceneData>();
-    scene->CinematicName = "Strafe";
-    scene->SceneCooldownInMilliseconds = 30000;
-    scene->LastTimePlayed = 0;
-    config->DamageScenes = {scene};
-    EXPECT_EQ(&config->ScenesFor(CombatEventVerb::DamagedBy), &config->DamageScenes);
+    config->DamageScenes = {Scene("Light", 1), Scene("Heavy", 3)};
+    auto excluded = Scene("Bombers", 100);
+    excluded->Rules->Rules = {Make<RuleObject>()};  // a point-of-interest rule, which fails without a node
+    config->DamageScenes.push_back(excluded);
+    panorama->CombatCinematicsConfig = config;
     EXPECT_THROW(config->ScenesFor(static_cast<CombatEventVerb>(9)), ArgumentError);
+
+    CombatRoundEvent event;
+    auto damaged = Make<CombatRoundEventDescription>();
+    damaged->Verb = CombatEventVerb::DamagedBy;
+    auto departed = Make<CombatRoundEventDescription>();
+    departed->Verb = CombatEventVerb::Departed;  // no departure scenes, so never the choice
+    event.Description = {departed, damaged};
+    Map<String, int> picks;
+    Engine::Random::Seed(11);
+    for (int i = 0; i < 400; ++i) {
+        const auto [description, scene] = panorama->CombatCinematics()->ChooseSceneForEvent(event);
+        ASSERT_EQ(description, damaged);
+        ++picks.GetOrAdd(scene->CinematicName);
+    }
+    EXPECT_FALSE(picks.Find("Bombers"));
+    EXPECT_NEAR(picks.At("Heavy") / 400.0, 0.75, 0.07);
+
+    // A scene played at 0 waits out its cooldown to the millisecond.
+    config->DamageScenes[1]->LastTimePlayed = 0;
+    time->Millis = 29999;
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(panorama->CombatCinematics()->ChooseSceneForEvent(event).second->CinematicName, "Light");
+    config->DamageScenes[0]->LastTimePlayed = 0;
+    EXPECT_FALSE(panorama->CombatCinematics()->ChooseSceneForEvent(event).second);
+    time->Millis = 30000;
+    EXPECT_TRUE(panorama->CombatCinematics()->ChooseSceneForEvent(event).second);
+    panorama->Dispose();
 }
 
 TEST_F(CinematicSceneTest, AShipTrackWritesFullyWeightedClipsAndRestoresTheSlotAtTheEnd) {
