@@ -247,6 +247,14 @@ TEST_F(CinematicSceneTest, ASceneAssetLoaderCountsItsSceneDownOncePerLoad) {
     second->Teardown();
     StepFrames(2);
     EXPECT_FALSE(shared->IsLoaded());
+
+    // New timelines must name every setup; a list of another length changes nothing.
+    const auto loader = Make<CinematicsSceneAssetLoader>(
+        "Combat_Shared", std::vector<CinematicParams::CinematicTimelineSetup>{{"Setup", "calm"}}, m_services);
+    loader->UpdateTimelines({"fight", "more"});
+    EXPECT_EQ(loader->TimelineSetups()[0].TimelineName, "calm");
+    loader->UpdateTimelines({"fight"});
+    EXPECT_EQ(loader->TimelineSetups()[0].TimelineName, "fight");
 }
 
 class ManualTime final : public ITimeProvider {
