@@ -5,31 +5,31 @@
 #include "cinematics/art/cinematic_slots.h"
 #include "cinematics/art/spline_constraints.h"
 #include "cinematics/art/timeline_tracks.h"
-#include "engine/scene/transform.h"
-#include "world/geometry/bezier_spline.h"
-#include "support/vector_matchers.h"
-#include "engine/timeline/timeline_director.h"
 #include "cinematics/art/watchable_property.h"
 #include "cinematics/cinematic_params.h"
 #include "cinematics/cinematic_rules.h"
 #include "cinematics/cinematic_service.h"
 #include "cinematics/cinematic_ship_pool.h"
-#include "cinematics/combat_cinematics.h"
 #include "cinematics/cinematics_manager.h"
+#include "cinematics/combat_cinematics.h"
 #include "cinematics/panorama_cinematics_manager.h"
+#include "components/definitions/items.h"
 #include "components/messages/combat.h"
 #include "components/messages/sectors.h"
-#include "foundation/time/i_time_provider.h"
-#include "components/definitions/items.h"
 #include "core/format.h"
 #include "definitions/definition_database.h"
 #include "engine/math/random.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/timeline/timeline_director.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
 #include "processors/data/space_node_data.h"
 #include "support/engine_fixture.h"
+#include "support/vector_matchers.h"
+#include "world/geometry/bezier_spline.h"
 
 namespace Brask {
 namespace {
@@ -94,7 +94,8 @@ protected:
 
 TEST_F(CinematicSceneTest, ASetupHandsOutEachShipOnceAndDrawsByWhatIsLeft) {
     Engine::Random::Seed(3);
-    const auto setup = ShipSetup({Ships("fighter_a", 1), Ships("fighter_b", 1), Ships("cruiser", 2), Ships("ghost", 5)});
+    const auto setup =
+        ShipSetup({Ships("fighter_a", 1), Ships("fighter_b", 1), Ships("cruiser", 2), Ships("ghost", 5)});
     EXPECT_THAT(setup->GetShips(), ElementsAre("fighter_a", "fighter_b", "cruiser"));
     // The first draw is from {0, 1}, both of which choose the first template; the second must take the other.
     EXPECT_EQ(setup->GetRandomShipForClass(ShipClass::Starfighter), "fighter_a");
@@ -110,7 +111,9 @@ TEST_F(CinematicSceneTest, ASetupHandsOutEachShipOnceAndDrawsByWhatIsLeft) {
 }
 
 TEST_F(CinematicSceneTest, ASideFillsItsFreeSlotsByPriorityWithTheEventShipFirst) {
-    const auto side = Side({{ShipClass::Starfighter, 3}, {ShipClass::Starfighter, 1}, {ShipClass::CapitalShip, 0},
+    const auto side = Side({{ShipClass::Starfighter, 3},
+                            {ShipClass::Starfighter, 1},
+                            {ShipClass::CapitalShip, 0},
                             {ShipClass::Starfighter, 2}});
     side->Slots()[3]->IsEventShip = true;
     // A slot that still carries something is never filled.
@@ -228,10 +231,10 @@ TEST_F(CinematicSceneTest, ASceneAssetLoaderCountsItsSceneDownOncePerLoad) {
     // An already loaded scene is shared: it succeeds at once, and the last teardown unloads it.
     const auto shared = Engine::Scenes::Create("Combat_Shared");
     SceneObject::Create("Stage")->MoveToScene(shared);
-    const auto first = Make<CinematicParams>("Combat_Shared", std::vector<CinematicParams::CinematicTimelineSetup>{},
-                                             m_services);
-    const auto second = Make<CinematicParams>("Combat_Shared", std::vector<CinematicParams::CinematicTimelineSetup>{},
-                                              m_services);
+    const auto first =
+        Make<CinematicParams>("Combat_Shared", std::vector<CinematicParams::CinematicTimelineSetup>{}, m_services);
+    const auto second =
+        Make<CinematicParams>("Combat_Shared", std::vector<CinematicParams::CinematicTimelineSetup>{}, m_services);
     int loaded = 0;
     first->Load([&](const auto&) { ++loaded; });
     second->Load([&](const auto&) { ++loaded; });
@@ -307,7 +310,8 @@ TEST_F(CinematicSceneTest, CombatScenesAreChosenByWeightRulesAndCooldown) {
     // A scene played at 0 waits out its cooldown to the millisecond.
     config->DamageScenes[1]->LastTimePlayed = 0;
     time->Millis = 29999;
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(panorama->CombatCinematics()->ChooseSceneForEvent(event).second->CinematicName, "Light");
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(panorama->CombatCinematics()->ChooseSceneForEvent(event).second->CinematicName, "Light");
     config->DamageScenes[0]->LastTimePlayed = 0;
     EXPECT_FALSE(panorama->CombatCinematics()->ChooseSceneForEvent(event).second);
     time->Millis = 30000;
@@ -355,12 +359,14 @@ TEST_F(CinematicSceneTest, ACameraTrackBlendsTheCamerasOfTwoClips) {
     std::vector<Engine::TimelineClip> clips;
     for (const char* name : {"A", "B"}) {
         const auto chooserObject = SceneObject::Create(name, rig);
-        const auto camera = SceneObject::Create(String(name) + "Cam", chooserObject)->AddComponent<Engine::VirtualCamera>();
+        const auto camera =
+            SceneObject::Create(String(name) + "Cam", chooserObject)->AddComponent<Engine::VirtualCamera>();
         const auto chooser = chooserObject->AddComponent<CinematicCameraChooser>();
         chooser->VirtualCameras = {{.VirtualCamera = camera}};
         auto shot = Make<CameraChooserShotPlayable>();
         shot->VirtualCameraChooser = chooser;
-        clips.push_back({.Start = clips.empty() ? 0.0F : 1.0F, .Duration = 2, .EaseIn = 1, .EaseOut = 1, .Template = shot});
+        clips.push_back(
+            {.Start = clips.empty() ? 0.0F : 1.0F, .Duration = 2, .EaseIn = 1, .EaseOut = 1, .Template = shot});
         choosers.push_back(chooser);
     }
     const auto director = rig->AddComponent<Engine::TimelineDirector>();
@@ -388,7 +394,7 @@ TEST_F(CinematicSceneTest, SplineConstraintsFollowTheirSplineByPercentAndByClip)
     };
     EXPECT_NEAR(At(150).x, 100, 0.01);  // an open spline stops at its end
     EXPECT_NEAR(At(25).x, 25, 0.5);
-    spline->SetClosed(true);            // out and back again: 75 % is halfway back
+    spline->SetClosed(true);        // out and back again: 75 % is halfway back
     EXPECT_NEAR(At(-25).x, 50, 2);  // the way back bulges past the ends, so only near the middle
 
     spline->SetClosed(false);
@@ -398,8 +404,10 @@ TEST_F(CinematicSceneTest, SplineConstraintsFollowTheirSplineByPercentAndByClip)
     clip->EndPercent = 0.8F;
     const auto rider = SceneObject::Create("Rider");
     const auto director = rider->AddComponent<Engine::TimelineDirector>();
-    director->Tracks = {{.Kind = "SplineConstraintTrack", .Binding = rider->GetTransform(),
-                         .Clips = {{.Start = 0, .Duration = 2, .Template = clip}, {.Start = 0, .Duration = 0, .Template = clip}}}};
+    director->Tracks = {
+        {.Kind = "SplineConstraintTrack",
+         .Binding = rider->GetTransform(),
+         .Clips = {{.Start = 0, .Duration = 2, .Template = clip}, {.Start = 0, .Duration = 0, .Template = clip}}}};
     director->Evaluate(1, 0.1F);  // halfway through the clip; the one of no length is skipped
     EXPECT_NEAR(rider->GetTransform()->Position().x, 50, 0.5);
 }

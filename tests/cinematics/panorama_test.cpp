@@ -7,13 +7,6 @@
 #include "boot/content/asset_manifest_instance.h"
 #include "boot/content/dlc_utility.h"
 #include "cinematics/art/cinematic_slots.h"
-#include "engine/render/i_renderer.h"
-#include "engine/render/particle_system.h"
-#include "engine/render/texture.h"
-#include "engine/math/random.h"
-#include "engine/render/camera.h"
-#include "engine/timeline/virtual_camera.h"
-#include "engine/runtime.h"
 #include "cinematics/cinematic_service.h"
 #include "cinematics/cinematics_manager.h"
 #include "cinematics/combat/combat_round_narrator_service.h"
@@ -25,11 +18,21 @@
 #include "components/messages/sectors.h"
 #include "core/files.h"
 #include "definitions/definition_database.h"
+#include "definitions/entity_template_provider.h"
 #include "engine/animation/playable_director.h"
+#include "engine/math/random.h"
+#include "engine/render/camera.h"
+#include "engine/render/i_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/texture.h"
+#include "engine/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_document.h"
 #include "engine/scene/scene_object.h"
+#include "engine/timeline/virtual_camera.h"
+#include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
+#include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "services/game/audio/audio_bank_manager.h"
@@ -37,14 +40,11 @@
 #include "services/game/player/local_player_service.h"
 #include "services/game/preferences/user_preference_service.h"
 #include "services/game/world/space_node_data_service.h"
-#include "support/temp_folder.h"
-#include "definitions/entity_template_provider.h"
-#include "foundation/entity/entity_manager.h"
-#include "foundation/event_dispatcher.h"
-#include "ui/presentation/localization/brask_localization_manager.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
 #include "support/packed_content.h"
+#include "support/temp_folder.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
 namespace {
@@ -313,15 +313,17 @@ protected:
         m_sounds = PackedContent::FromFolder(m_soundFolder.Folder.Root());
         Engine::AkSoundEngine::AddBasePath(m_sounds->ServerFolder() / "Android/Audio");
         m_services->Register<IEventDispatcherService>(Make<EventDispatcherService>());
-        m_services->Register<IEntityManagerService>(Make<EntityManagerService>(Make<EntityTemplateProvider>(m_definitions)));
+        m_services->Register<IEntityManagerService>(
+            Make<EntityManagerService>(Make<EntityTemplateProvider>(m_definitions)));
         m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services));
         m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services));
         m_services->Register<IUserPreferenceService>(Make<UserPreferenceService>(*m_services));
         m_audio = m_services->Register<IAudioService>(Make<AudioService>(*m_services));
         m_audio->SetAudioSetupObject(Engine::SceneObject::Create("AudioSetup"));
         // The settings' switches, as the boot flow adds them from the audio bundle.
-        for (const auto event : {BraskSoundEvents::User_Control_Game_SFX_Mute, BraskSoundEvents::User_Control_Game_SFX_UnMute,
-                                 BraskSoundEvents::User_Control_Music_Mute, BraskSoundEvents::User_Control_Music_UnMute}) {
+        for (const auto event :
+             {BraskSoundEvents::User_Control_Game_SFX_Mute, BraskSoundEvents::User_Control_Game_SFX_UnMute,
+              BraskSoundEvents::User_Control_Music_Mute, BraskSoundEvents::User_Control_Music_UnMute}) {
             auto sound = Make<BraskSound>();
             sound->SoundName = EnumName(event);
             sound->DefaultSound = Engine::AkSoundEngine::GetIDFromString(EnumName(event));
@@ -390,7 +392,8 @@ TEST_F(PanoramaSoundTest, AFightIsHeardUntilSoundIsSwitchedOffInTheSettings) {
 /// The panorama and a combat cinematic, drawn. Set BRASK_SCREENSHOTS to a folder to keep the frames.
 class PanoramaLookTest : public PanoramaTest {
 protected:
-    PanoramaLookTest() : PanoramaTest(nullptr, {.Display = Engine::DisplayMode::Offscreen, .Width = 640, .Height = 360}) {}
+    PanoramaLookTest()
+        : PanoramaTest(nullptr, {.Display = Engine::DisplayMode::Offscreen, .Width = 640, .Height = 360}) {}
 
     /// How many pixels differ from the top-left corner's, which is the empty sky.
     int Drawn(std::string_view name) {

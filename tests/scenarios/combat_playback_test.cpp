@@ -68,9 +68,7 @@ protected:
         Services().EntityManager()->UpdateEntityData(EntityId(node), "", {Make<SpaceNodeSummaryData>(), summary});
     }
 
-    static Ref<RuntimeEntity> Node(const char* id) {
-        return Services().EntityManager()->GetEntity(EntityId(id));
-    }
+    static Ref<RuntimeEntity> Node(const char* id) { return Services().EntityManager()->GetEntity(EntityId(id)); }
 
     /// Each major event's time and what it tells.
     static std::vector<String> Told(const CombatRoundNarrative& narrative) {

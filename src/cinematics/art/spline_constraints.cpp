@@ -69,7 +69,8 @@ void SplineConstraintMixer::ProcessFrame(const Ref<Object>& binding, std::span<c
         if (clip->Spline->Closed()) u = u < 0 ? 1 - (std::abs(u) - std::floor(std::abs(u))) : u - std::floor(u);
         const Vector3 point = clip->Spline->GetPoint(u);
         Quaternion target = Engine::LookRotation(clip->Spline->GetDirection(u));
-        if (const auto& offset = clip->Spline->RotationOffset()) target = target * Engine::FromEuler(offset->GetRotationOffset(u));
+        if (const auto& offset = clip->Spline->RotationOffset())
+            target = target * Engine::FromEuler(offset->GetRotationOffset(u));
         position = glm::mix(position, point, input.Weight);
         rotation = Engine::Lerp(rotation, target, input.Weight);
     }
@@ -99,7 +100,8 @@ void SkyboxRoll::OnFrame() {
     const Vector3 axis = CameraUp->Position() - SkyboxCamera->Position();
     own->RotateAround(own->Position(), axis, (at.x - m_moveX) * m_rollSpeed);
     const Vector3 euler = Engine::ToEuler(SkyboxCamera->Rotation());
-    if (glm::length(euler) > 0) own->RotateAround(own->Position(), -Engine::Normalized(euler), (at.z - m_moveY) * m_rollSpeed);
+    if (glm::length(euler) > 0)
+        own->RotateAround(own->Position(), -Engine::Normalized(euler), (at.z - m_moveY) * m_rollSpeed);
     m_moveX = at.x;
     m_moveY = at.z;
 }

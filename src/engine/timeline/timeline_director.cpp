@@ -37,7 +37,9 @@ void TimelineClip::Describe(Fields<TimelineClip>& fields) {
 }
 
 void TimelineTrack::Describe(Fields<TimelineTrack>& fields) {
-    fields.Add("Kind", &TimelineTrack::Kind).Add("Binding", &TimelineTrack::Binding).Add("Clips", &TimelineTrack::Clips);
+    fields.Add("Kind", &TimelineTrack::Kind)
+        .Add("Binding", &TimelineTrack::Binding)
+        .Add("Clips", &TimelineTrack::Clips);
 }
 
 void TrackMixers::Add(String kind, Factory factory) {
@@ -51,7 +53,9 @@ Ref<ITrackMixer> TrackMixers::Create(std::string_view kind) {
 }
 
 void TimelineDirector::Describe(Fields<TimelineDirector>& fields) {
-    fields.Base<Component>().Add("TimelineName", &TimelineDirector::TimelineName).Add("Tracks", &TimelineDirector::Tracks);
+    fields.Base<Component>()
+        .Add("TimelineName", &TimelineDirector::TimelineName)
+        .Add("Tracks", &TimelineDirector::Tracks);
 }
 
 Ref<PlayableDirector> TimelineDirector::Leader() const {
