@@ -333,7 +333,11 @@ protected:
             EXPECT_EQ(AudioBankManager::Instance().LoadBank(bank, false, nullptr), Engine::AKRESULT::AK_Success);
         }
     }
+    /// Set BRASK_RECORDING to a file to keep what the speakers played (16-bit stereo at 44.1 kHz).
     ~PanoramaSoundTest() override {
+        if (const char* keep = std::getenv("BRASK_RECORDING")) {
+            std::filesystem::copy_file(Recording(), keep, std::filesystem::copy_options::overwrite_existing);
+        }
         std::filesystem::remove(Recording());
         unsetenv("SDL_DISKAUDIOFILE");
         setenv("SDL_AUDIODRIVER", "dummy", 1);
