@@ -36,7 +36,8 @@ Ref<CinematicAssetRequests> NewRequests(const Ref<IServiceContext>& services) {
 void ReportDlcError(const Ref<IServiceContext>& services, String description) {
     const auto handler = services ? services->TryGetServiceProvider<IErrorHandlerService>() : nullptr;
     if (handler) {
-        handler->HandleError(Make<GenericErrorInfo>(ErrorPriority::DlcOperation, std::move(description), nullptr, true));
+        handler->HandleError(
+            Make<GenericErrorInfo>(ErrorPriority::DlcOperation, std::move(description), nullptr, true));
     }
 }
 
@@ -85,8 +86,8 @@ void CinematicPoiLoader::Load(LoadCallback callback) {
 
 void CinematicPoiLoader::Setup(const Ref<Engine::Scene>& scene, const Ref<ICinematicParams>&) {
     if (!m_poiPrefab) return;
-    const auto nodeType = m_spaceNodeData ? m_spaceNodeData->CinematicNodeType()
-                                          : SpaceNodeTemplateData::CinematicNodeTypeEnum::None;
+    const auto nodeType =
+        m_spaceNodeData ? m_spaceNodeData->CinematicNodeType() : SpaceNodeTemplateData::CinematicNodeTypeEnum::None;
     for (const auto& place : UnderRoots<CinematicPoiController>(scene)) {
         m_poiControllers.push_back(place);
         if (place->PoiType == nodeType) place->InstantiatePoi(m_poiPrefab, m_cameraLayer);
@@ -162,12 +163,13 @@ void CinematicCameraCardLoader::Teardown() {
 
 CinematicSkyboxLoader::CinematicSkyboxLoader(Ref<SpaceNodeData> spaceNodeData, String sectorTemplate,
                                              Ref<IServiceContext> services)
-    : m_spaceNodeData(std::move(spaceNodeData)), m_sectorTemplate(std::move(sectorTemplate)),
+    : m_spaceNodeData(std::move(spaceNodeData)),
+      m_sectorTemplate(std::move(sectorTemplate)),
+      m_sharedService(services ? services->TryGetServiceProvider<ISharedConstantsService>() : nullptr),
       m_services(std::move(services)) {}
 
 String CinematicSkyboxLoader::SkyboxAssetName() const {
-    const auto constants = m_services ? m_services->TryGetServiceProvider<ISharedConstantsService>() : nullptr;
-    const auto settings = constants ? constants->CinematicsSettings() : nullptr;
+    const auto settings = m_sharedService ? m_sharedService->CinematicsSettings() : nullptr;
     if (!settings) return String();
     SkyboxDensityType density = SkyboxDensityType::Sparse;
     const auto database = m_services->GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase();
@@ -192,8 +194,7 @@ String CinematicSkyboxLoader::SkyboxAssetName() const {
 void CinematicSkyboxLoader::Load(LoadCallback callback) {
     m_loadStatus = CinematicLoadStatus::Loading;
     m_loadCallback = std::move(callback);
-    const auto constants = m_services ? m_services->TryGetServiceProvider<ISharedConstantsService>() : nullptr;
-    const auto settings = constants ? constants->CinematicsSettings() : nullptr;
+    const auto settings = m_sharedService ? m_sharedService->CinematicsSettings() : nullptr;
     const String skybox = SkyboxAssetName();
     const String rig = settings ? settings->SkyboxCameraRig : String();
     m_assetLoadingFlow = NewRequests(m_services);
@@ -265,14 +266,19 @@ void CinematicSkyboxLoader::Teardown() {
 CinematicShipLoader::CinematicShipLoader(String subjectFaction, Ref<CinematicShipSetup> commonwealthSetup,
                                          Ref<CinematicShipSetup> dominionSetup, Ref<CinematicShipPool> shipPool,
                                          int resourceInt, Ref<CombatRoundEventDescription> eventDescription)
-    : CommonwealthShipSetup(std::move(commonwealthSetup)), DominionShipSetup(std::move(dominionSetup)),
-      m_shipPool(std::move(shipPool)), m_subjectFaction(std::move(subjectFaction)), m_resourceInt(resourceInt),
+    : CommonwealthShipSetup(std::move(commonwealthSetup)),
+      DominionShipSetup(std::move(dominionSetup)),
+      m_shipPool(std::move(shipPool)),
+      m_subjectFaction(std::move(subjectFaction)),
+      m_resourceInt(resourceInt),
       m_descripion(std::move(eventDescription)) {}
 
 void CinematicShipLoader::Load(LoadCallback callback) {
+    // The models are the pool's, loaded before the cinematic is.
     m_loadStatus = CinematicLoadStatus::Loading;
+    m_loadedCallback = std::move(callback);
     m_loadStatus = CinematicLoadStatus::Success;
-    if (callback) callback(Ref(this));
+    if (auto done = std::exchange(m_loadedCallback, nullptr)) done(Ref(this));
 }
 
 void CinematicShipLoader::Setup(const Ref<Engine::Scene>& scene, const Ref<ICinematicParams>&) {
@@ -281,8 +287,9 @@ void CinematicShipLoader::Setup(const Ref<Engine::Scene>& scene, const Ref<ICine
     m_factionControllers.clear();
     for (const auto& side : UnderRoots<CinematicFactionController>(scene)) {
         m_factionControllers.push_back(side);
-        const String faction = side->Faction == CinematicFaction::Subject ? m_subjectFaction
-                                                                           : Faction::GetOpposingFaction(m_subjectFaction);
+        const String faction = side->Faction == CinematicFaction::Subject
+                                   ? m_subjectFaction
+                                   : Faction::GetOpposingFaction(m_subjectFaction);
         const auto& setup = faction == Faction::Dominion ? DominionShipSetup : CommonwealthShipSetup;
         if (setup) side->InstantiateShips(m_descripion, *setup, m_shipPool, m_resourceInt, this);
     }

@@ -160,8 +160,8 @@ CinematicParams::CinematicParams(String cinematicName, std::vector<CinematicTime
 CinematicParams::CinematicParams(String cinematicName, std::vector<CinematicTimelineSetup> timelineSetups,
                                  Ref<IServiceContext> services)
     : m_cinematicName(cinematicName),
-      m_sceneLoader(Make<CinematicsSceneAssetLoader>(std::move(cinematicName), std::move(timelineSetups),
-                                                     std::move(services))) {
+      m_sceneLoader(
+          Make<CinematicsSceneAssetLoader>(std::move(cinematicName), std::move(timelineSetups), std::move(services))) {
     m_cinematicLoaders.push_back(m_sceneLoader);
 }
 
@@ -195,7 +195,8 @@ void CinematicParams::Setup() {
 }
 
 void CinematicParams::Teardown() {
-    for (auto loader = m_cinematicLoaders.rbegin(); loader != m_cinematicLoaders.rend(); ++loader) (*loader)->Teardown();
+    for (auto loader = m_cinematicLoaders.rbegin(); loader != m_cinematicLoaders.rend(); ++loader)
+        (*loader)->Teardown();
 }
 
 }  // namespace Brask

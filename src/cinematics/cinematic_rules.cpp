@@ -57,11 +57,11 @@ bool MiningResourceTypeRule::Evaluate(const RuleData& ruleData, const RuleObject
     if (!resources) return false;
     const char* expected = nullptr;
     switch (ruleObject.ResourceType) {
-    case RuleObject::ResourceTypes::Chromium: expected = CHROMIUM; break;
-    case RuleObject::ResourceTypes::Ferralloy: expected = FERRALLOY; break;
-    case RuleObject::ResourceTypes::Polymerite: expected = POLYMERITE; break;
-    case RuleObject::ResourceTypes::XentharGas: expected = XENTHAR; break;
-    default: return false;
+        case RuleObject::ResourceTypes::Chromium: expected = CHROMIUM; break;
+        case RuleObject::ResourceTypes::Ferralloy: expected = FERRALLOY; break;
+        case RuleObject::ResourceTypes::Polymerite: expected = POLYMERITE; break;
+        case RuleObject::ResourceTypes::XentharGas: expected = XENTHAR; break;
+        default: return false;
     }
     return resources->Item == expected;
 }

@@ -37,11 +37,11 @@ void CombatCinematicsConfig::Describe(Fields<CombatCinematicsConfig>& fields) {
 
 std::vector<Ref<CombatCinematicsSceneData>>& CombatCinematicsConfig::ScenesFor(CombatEventVerb verb) {
     switch (verb) {
-    case CombatEventVerb::Arrived: return ArrivalScenes;
-    case CombatEventVerb::Departed: return DepartureScenes;
-    case CombatEventVerb::DamagedBy: return DamageScenes;
-    case CombatEventVerb::DestroyedBy: return DestroyScenes;
-    case CombatEventVerb::ChasedBy: return DogfightScenes;
+        case CombatEventVerb::Arrived: return ArrivalScenes;
+        case CombatEventVerb::Departed: return DepartureScenes;
+        case CombatEventVerb::DamagedBy: return DamageScenes;
+        case CombatEventVerb::DestroyedBy: return DestroyScenes;
+        case CombatEventVerb::ChasedBy: return DogfightScenes;
     }
     throw ArgumentError(fmt::format("Unable to setup scene for combat event of type {}", static_cast<int>(verb)));
 }

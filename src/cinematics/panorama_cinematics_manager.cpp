@@ -68,9 +68,8 @@ bool PanoramaCinematicsManager::UpdatePanoramaState() {
     const auto hasUnits = [&] {
         if (!fleets) return false;
         return std::ranges::any_of(fleets->FactionUnitStatus, [](const auto& faction) {
-            return faction && std::ranges::any_of(faction->UnitStatus, [](const auto& unit) {
-                       return unit && unit->TotalActiveCount > 0;
-                   });
+            return faction && std::ranges::any_of(faction->UnitStatus,
+                                                  [](const auto& unit) { return unit && unit->TotalActiveCount > 0; });
         });
     };
     if (m_poiEntity->Current<CombatRoundSummaryData>()) {
@@ -97,10 +96,10 @@ bool PanoramaCinematicsManager::UpdatePanoramaState() {
 
 const Ref<CinematicAudioData>& PanoramaCinematicsManager::AudioFor(PanoramaStates state) const {
     switch (state) {
-    case PanoramaStates::Patrol: return m_sceneRule->PatrolAudio;
-    case PanoramaStates::Mining: return m_sceneRule->MiningAudio;
-    case PanoramaStates::Combat: return m_sceneRule->CombatAudio;
-    default: return m_sceneRule->EmptyAudio;
+        case PanoramaStates::Patrol: return m_sceneRule->PatrolAudio;
+        case PanoramaStates::Mining: return m_sceneRule->MiningAudio;
+        case PanoramaStates::Combat: return m_sceneRule->CombatAudio;
+        default: return m_sceneRule->EmptyAudio;
     }
 }
 
@@ -149,10 +148,10 @@ std::vector<String> PanoramaCinematicsManager::TimelineNames() const {
             continue;
         }
         switch (m_panoramaState) {
-        case PanoramaStates::Patrol: names.push_back(setup->PatrolTimeline); break;
-        case PanoramaStates::Mining: names.push_back(setup->MiningTimeline); break;
-        case PanoramaStates::Combat: names.push_back(setup->CombatTimeline); break;
-        default: names.push_back(setup->EmptyTimeline); break;
+            case PanoramaStates::Patrol: names.push_back(setup->PatrolTimeline); break;
+            case PanoramaStates::Mining: names.push_back(setup->MiningTimeline); break;
+            case PanoramaStates::Combat: names.push_back(setup->CombatTimeline); break;
+            default: names.push_back(setup->EmptyTimeline); break;
         }
     }
     return names;
@@ -192,9 +191,8 @@ std::vector<Ref<ItemWithAmountData>> PanoramaCinematicsManager::MiningShipsAtNod
     if (!fleets) return {};
     for (const auto& status : fleets->FactionUnitStatus) {
         if (!status || status->Faction != faction) continue;
-        const bool active = std::ranges::any_of(status->UnitStatus, [](const auto& unit) {
-            return unit && unit->TotalActiveCount > 0;
-        });
+        const bool active = std::ranges::any_of(status->UnitStatus,
+                                                [](const auto& unit) { return unit && unit->TotalActiveCount > 0; });
         if (!active) return {};
         return {Ships(Faction::IsCommonwealth(faction) ? INSURGENT_MINER : DOMINION_MINER, MAX_MINERS_COUNT)};
     }
@@ -207,7 +205,8 @@ Ref<CinematicShipSetup> PanoramaCinematicsManager::MakeShipSetup(std::vector<Ref
 }
 
 int PanoramaCinematicsManager::ResourceInt() const {
-    if (!m_spaceNodeData || m_spaceNodeData->CinematicNodeType() != SpaceNodeTemplateData::CinematicNodeTypeEnum::Asteroid)
+    if (!m_spaceNodeData ||
+        m_spaceNodeData->CinematicNodeType() != SpaceNodeTemplateData::CinematicNodeTypeEnum::Asteroid)
         return -1;
     const auto& resources = m_spaceNodeData->MiningResources();
     const auto settings = m_sharedConstantsService ? m_sharedConstantsService->CinematicsSettings() : nullptr;
@@ -229,15 +228,15 @@ Ref<CinematicShipLoader> PanoramaCinematicsManager::GetShipLoader(const Ref<Comb
         if (const auto* found = combatState->FactionCombatStates.Find(Faction::Dominion)) dominion = *found;
     }
     const String subject = description ? description->SubjectFaction : LocalFaction();
-    return Make<CinematicShipLoader>(subject, MakeShipSetup(ShipsAtNode(Faction::Commonwealth, insurgency), cameraLayer),
-                                     MakeShipSetup(ShipsAtNode(Faction::Dominion, dominion), cameraLayer), m_shipPool,
-                                     ResourceInt(), description);
+    return Make<CinematicShipLoader>(
+        subject, MakeShipSetup(ShipsAtNode(Faction::Commonwealth, insurgency), cameraLayer),
+        MakeShipSetup(ShipsAtNode(Faction::Dominion, dominion), cameraLayer), m_shipPool, ResourceInt(), description);
 }
 
 Ref<CinematicShipLoader> PanoramaCinematicsManager::GetMiningShipLoader() const {
-    return Make<CinematicShipLoader>(LocalFaction(), MakeShipSetup(MiningShipsAtNode(Faction::Commonwealth), PANORAMA_CAMERA_LAYER),
-                                     MakeShipSetup(MiningShipsAtNode(Faction::Dominion), PANORAMA_CAMERA_LAYER),
-                                     m_shipPool, ResourceInt(), nullptr);
+    return Make<CinematicShipLoader>(
+        LocalFaction(), MakeShipSetup(MiningShipsAtNode(Faction::Commonwealth), PANORAMA_CAMERA_LAYER),
+        MakeShipSetup(MiningShipsAtNode(Faction::Dominion), PANORAMA_CAMERA_LAYER), m_shipPool, ResourceInt(), nullptr);
 }
 
 void PanoramaCinematicsManager::SetShipSetups(CinematicShipLoader& loader, bool mining) const {
@@ -245,7 +244,8 @@ void PanoramaCinematicsManager::SetShipSetups(CinematicShipLoader& loader, bool 
         loader.CommonwealthShipSetup = MakeShipSetup(MiningShipsAtNode(Faction::Commonwealth), PANORAMA_CAMERA_LAYER);
         loader.DominionShipSetup = MakeShipSetup(MiningShipsAtNode(Faction::Dominion), PANORAMA_CAMERA_LAYER);
     } else {
-        loader.CommonwealthShipSetup = MakeShipSetup(ShipsAtNode(Faction::Commonwealth, nullptr), PANORAMA_CAMERA_LAYER);
+        loader.CommonwealthShipSetup =
+            MakeShipSetup(ShipsAtNode(Faction::Commonwealth, nullptr), PANORAMA_CAMERA_LAYER);
         loader.DominionShipSetup = MakeShipSetup(ShipsAtNode(Faction::Dominion, nullptr), PANORAMA_CAMERA_LAYER);
     }
 }
@@ -283,7 +283,8 @@ void PanoramaCinematicsManager::OnPanoramaLoaded(const Ref<CinematicPlayer>& pla
     if (const auto scene = m_params->Scene()) {
         for (const auto& root : std::vector(scene->Roots())) {
             if (const auto brain = root->GetComponentInChildren<Engine::CameraBrain>(Include::Inactive)) {
-                if (const auto camera = brain->GetSceneObject()->GetComponent<Engine::Camera>()) m_cameras.push_back(camera);
+                if (const auto camera = brain->GetSceneObject()->GetComponent<Engine::Camera>())
+                    m_cameras.push_back(camera);
             }
             for (const auto& chooser : root->GetComponentsInChildren<CinematicCameraChooser>(Include::Inactive)) {
                 m_cameraChoosers.push_back(chooser);

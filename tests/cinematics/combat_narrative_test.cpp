@@ -95,14 +95,29 @@ protected:
     static Ref<CombatRoundSummaryData> Fight(int64_t start = 5000) {
         return Summary(start, start + 9000,
                        {{"Dominion",
-                         {{.Type = "frigate", .Fighting = 10, .Final = 5, .Arrived = 2, .InitialHealth = 1000,
-                           .FinalHealth = 500, .Output = {{DamageType::Blaster, 600}},
+                         {{.Type = "frigate",
+                           .Fighting = 10,
+                           .Final = 5,
+                           .Arrived = 2,
+                           .InitialHealth = 1000,
+                           .FinalHealth = 500,
+                           .Output = {{DamageType::Blaster, 600}},
                            .Received = {{DamageType::Torpedo, 500}}}}},
                         {"Insurgency",
-                         {{.Type = "bomber", .Fighting = 6, .Final = 6, .Departed = 3, .InitialHealth = 600,
-                           .FinalHealth = 600, .Output = {{DamageType::Torpedo, 500}}},
-                          {.Type = "capital", .Fighting = 1, .Final = 0, .InitialHealth = 900, .FinalHealth = 300,
-                           .Output = {{DamageType::Torpedo, 100}}, .Received = {{DamageType::Blaster, 600}}}}}});
+                         {{.Type = "bomber",
+                           .Fighting = 6,
+                           .Final = 6,
+                           .Departed = 3,
+                           .InitialHealth = 600,
+                           .FinalHealth = 600,
+                           .Output = {{DamageType::Torpedo, 500}}},
+                          {.Type = "capital",
+                           .Fighting = 1,
+                           .Final = 0,
+                           .InitialHealth = 900,
+                           .FinalHealth = 300,
+                           .Output = {{DamageType::Torpedo, 100}},
+                           .Received = {{DamageType::Blaster, 600}}}}}});
     }
 
     void DefineFightUnits() {
@@ -166,8 +181,11 @@ TEST_F(NarrativeTest, MilestonesFollowTheDamageCurveAndRoundLossesTowardZero) {
     EXPECT_THAT(arriving, ElementsAre(2, 0, 0, 0));
     EXPECT_THAT(departing, ElementsAre(0, 0, 0, 3));
     // Damage follows the time itself: a third of the round's output by a third of the round.
-    EXPECT_NEAR(milestones[1]->State->FactionCombatStates.At("Dominion")->Units().At("frigate")->DamageToOutput.At(
-                    DamageType::Blaster),
+    EXPECT_NEAR(milestones[1]
+                    ->State->FactionCombatStates.At("Dominion")
+                    ->Units()
+                    .At("frigate")
+                    ->DamageToOutput.At(DamageType::Blaster),
                 200, 0.01);
 }
 
@@ -188,9 +206,9 @@ TEST_F(NarrativeTest, ARoundTellsArrivalsFirstDeparturesLastAndWhoDestroyedWhom)
     EXPECT_THAT(first, testing::Contains("Dominion frigate DestroyedBy capital 1"));
     EXPECT_THAT(first, testing::Not(testing::Contains(testing::HasSubstr("Departed"))));
     EXPECT_THAT(Told(*narrative->MajorEvents[2]), testing::Contains("Insurgency bomber Departed  3"));
-    EXPECT_THAT(Told(*narrative->MajorEvents[1]),
-                testing::Not(testing::Contains(testing::AnyOf(testing::HasSubstr("Arrived"),
-                                                              testing::HasSubstr("Departed")))));
+    EXPECT_THAT(
+        Told(*narrative->MajorEvents[1]),
+        testing::Not(testing::Contains(testing::AnyOf(testing::HasSubstr("Arrived"), testing::HasSubstr("Departed")))));
 
     // Minor steps run from the start to shortly before the end, 700 to 1399 ms apart.
     ASSERT_FALSE(narrative->MinorEvents.empty());
@@ -232,8 +250,9 @@ TEST_F(NarrativeTest, ARoundShorterThanAnIntervalOrWithoutOneTellsNothing) {
 }
 
 TEST_F(NarrativeTest, OtherFactionsAreLeftOutOfTheMilestones) {
-    const auto narrative = Narrate(*Summary(0, 2000, {{"Pirates", {{.Type = "raider", .Fighting = 4, .Final = 2}}},
-                                                      {"Dominion", {{.Type = "frigate", .Fighting = 3, .Final = 3}}}}));
+    const auto narrative = Narrate(*Summary(0, 2000,
+                                            {{"Pirates", {{.Type = "raider", .Fighting = 4, .Final = 2}}},
+                                             {"Dominion", {{.Type = "frigate", .Fighting = 3, .Final = 3}}}}));
     for (const auto& event : narrative->MajorEvents) {
         EXPECT_FALSE(event->PreviousState->FactionCombatStates.Find("Pirates"));
         EXPECT_THAT(event->Description, IsEmpty());  // nobody to chase
@@ -256,9 +275,9 @@ TEST_F(NarrativeTest, TheNarratorDefinitionWeighsDescriptionsByVerbAndShipClasse
 
     const auto narrative = Narrate(*Fight());
     const auto& told = narrative->MajorEvents[0]->Description;
-    EXPECT_EQ(told[0]->Weight, 4);       // arrival
-    EXPECT_EQ(told[1]->Weight, 0.25f);   // frigate chased by a bomber
-    EXPECT_EQ(told[2]->Weight, 9);       // frigate chased by a capital ship
+    EXPECT_EQ(told[0]->Weight, 4);      // arrival
+    EXPECT_EQ(told[1]->Weight, 0.25f);  // frigate chased by a bomber
+    EXPECT_EQ(told[2]->Weight, 9);      // frigate chased by a capital ship
     EXPECT_EQ(told.back()->Weight, 1);  // no weight for damage
 }
 
@@ -299,8 +318,9 @@ TEST_F(NarrativeTest, TheSequencerDescribesLossesOnceAndNamesTheNextStrongestDea
     }
     // The losses are told once, by the strongest torpedo dealer. Each dealer then has spent that output, so the next
     // lookups name the next-strongest, and the damage left shrinks by each one's amount.
-    EXPECT_THAT(hits, ElementsAre("Insurgency capital DestroyedBy fighterB 2", "Insurgency capital DamagedBy fighterA 100",
-                                  "Insurgency capital DamagedBy fighterB 20", "Insurgency capital DamagedBy fighterA 0"));
+    EXPECT_THAT(hits,
+                ElementsAre("Insurgency capital DestroyedBy fighterB 2", "Insurgency capital DamagedBy fighterA 100",
+                            "Insurgency capital DamagedBy fighterB 20", "Insurgency capital DamagedBy fighterA 0"));
     // Only the closing step fits between two milestones 1400 ms apart.
     end.Time = 1400;
     EXPECT_EQ(sequencer.GetMinorEventsForStateChange(start, end, random, nullptr).size(), 1u);

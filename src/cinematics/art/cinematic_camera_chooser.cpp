@@ -62,7 +62,8 @@ void CinematicCameraChooser::ChooseCamera() {
     if (m_selectedCamera) SetCameraActive(m_selectedCamera->VirtualCamera, false);
     m_selectedCamera = GetRandomCamera();
     if (!m_selectedCamera && !VirtualCameras.empty()) {
-        m_selectedCamera = &VirtualCameras[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(VirtualCameras.size())))];
+        m_selectedCamera =
+            &VirtualCameras[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(VirtualCameras.size())))];
     }
     if (const auto service = m_cinematicService.Lock(); service && m_selectedCamera) {
         service->TrackCameraForScene(m_sceneName, NameOf(m_selectedCamera->VirtualCamera), m_myName);

@@ -86,7 +86,8 @@ void CinematicFactionController::InstantiateShips(const Ref<CombatRoundEventDesc
             if (description && slot->IsEventShip) {
                 if (setup.GetShip(shipClass, eventShip)) chosen = eventShip;
             } else if (const auto& squadron = slot->SquadronController) {
-                if (squadron->ShipTemplate.IsNullOrEmpty()) squadron->ShipTemplate = setup.GetRandomShipForClass(shipClass);
+                if (squadron->ShipTemplate.IsNullOrEmpty())
+                    squadron->ShipTemplate = setup.GetRandomShipForClass(shipClass);
                 if (setup.GetShip(shipClass, squadron->ShipTemplate)) chosen = squadron->ShipTemplate;
             } else {
                 chosen = setup.GetRandomShipForClass(shipClass);
@@ -245,7 +246,8 @@ void CinematicShipController::InitParameters() {
     if (!animator) return;
     m_existingParams.clear();
     if (const auto& graph = animator->Graph()) {
-        for (const auto& parameter : graph->Parameters) m_existingParams.push_back(Engine::Animator::StringToHash(parameter.Name));
+        for (const auto& parameter : graph->Parameters)
+            m_existingParams.push_back(Engine::Animator::StringToHash(parameter.Name));
     }
     for (WatchableBool* property : {&AttackMode, &Destroyed, &PulseTorpedo01, &Shield, &Mining}) {
         if (!animator->HasParameter(property->PropertyId)) continue;

@@ -128,7 +128,6 @@ private:
     std::vector<int> m_existingParams;
 };
 
-
 /// A place for the node's point-of-interest model, filled only for nodes of its type.
 class CinematicPoiController final : public Engine::Component {
 public:

@@ -78,7 +78,8 @@ void CinematicTargetingManager::OnLateFrame() {
     if (AutoTargeting) {
         for (auto& laser : LaserSettings) {
             laser.CurrentCooldown += delta;
-            if (const auto* target = ClosestTarget(laser)) laser.Laser->LookAt(target->TargetTransform.Lock()->Position());
+            if (const auto* target = ClosestTarget(laser))
+                laser.Laser->LookAt(target->TargetTransform.Lock()->Position());
         }
         if (m_currentTime > FiringCooldown) {
             m_currentTime = 0;

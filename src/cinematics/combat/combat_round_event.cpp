@@ -32,12 +32,12 @@ void CombatRoundEventDescription::Describe(Fields<CombatRoundEventDescription>& 
 int CombatRoundEventDescription::CompareTo(const CombatRoundEventDescription* other) const {
     if (other == this) return 0;
     if (!other) return 1;
-    if (const auto order = std::partial_order(SubjectAmount, other->SubjectAmount); order != 0) return order < 0 ? -1 : 1;
+    if (const auto order = std::partial_order(SubjectAmount, other->SubjectAmount); order != 0)
+        return order < 0 ? -1 : 1;
     if (Verb != other->Verb) return Order(Verb, other->Verb);
-    for (const auto& [left, right] : {std::pair{&SubjectTemplate, &other->SubjectTemplate},
-                                      std::pair{&OtherTemplate, &other->OtherTemplate},
-                                      std::pair{&SubjectFaction, &other->SubjectFaction},
-                                      std::pair{&OtherFaction, &other->OtherFaction}}) {
+    for (const auto& [left, right] :
+         {std::pair{&SubjectTemplate, &other->SubjectTemplate}, std::pair{&OtherTemplate, &other->OtherTemplate},
+          std::pair{&SubjectFaction, &other->SubjectFaction}, std::pair{&OtherFaction, &other->OtherFaction}}) {
         if (const int order = CompareText(*left, *right)) return order;
     }
     return 0;

@@ -48,8 +48,8 @@ void ForEachUnit(const CombatState& state, Visit&& visit) {
 
 /// Arrivals or departures, which the difference carries as levels.
 Ref<CombatRoundEvent> ExtractMovements(const IDefinitionDatabase& database,
-                                       const BattleNarratorDefinitionData* narratorData,
-                                       const Ref<CombatState>& start, const CombatState& change, CombatEventVerb verb) {
+                                       const BattleNarratorDefinitionData* narratorData, const Ref<CombatState>& start,
+                                       const CombatState& change, CombatEventVerb verb) {
     Descriptions descriptions;
     ForEachUnit(change, [&](const String& faction, const String& unitType, UnitTypeCombatState& diff) {
         int& count = verb == CombatEventVerb::Arrived ? diff.ToArrive : diff.ToDepart;
@@ -145,8 +145,8 @@ Ref<CombatRoundEvent> DogfightRoundEventExtractor::ExtractEventForStateChange(
 }
 
 std::optional<DamageType> UnitDamagedEventExtractor::GetDamageToReceive(const String& unitType,
-                                                                         const UnitTypeCombatState& unitStateDiff,
-                                                                         const IDefinitionDatabase& definitionDb) const {
+                                                                        const UnitTypeCombatState& unitStateDiff,
+                                                                        const IDefinitionDatabase& definitionDb) const {
     const auto unit = FindUnit(definitionDb, unitType);
     if (!unit || std::ranges::find(unit->Classes, UnitClass) == unit->Classes.end()) return std::nullopt;
     for (const DamageType type : DamageTypePriorities) {
@@ -170,7 +170,8 @@ Ref<CombatRoundEventDescription> DescribeAttack(const IDefinitionDatabase& datab
     description->SubjectTemplate = attacked;
     description->SubjectFaction = unit ? unit->Faction : String(Faction::None);
     description->OtherTemplate = inflictor;
-    description->OtherFaction = description->SubjectFaction == Faction::Dominion ? Faction::Commonwealth : Faction::Dominion;
+    description->OtherFaction =
+        description->SubjectFaction == Faction::Dominion ? Faction::Commonwealth : Faction::Dominion;
     description->Verb = verb;
     description->SubjectAmount = amount;
     return description;
@@ -239,32 +240,33 @@ Ref<CombatRoundEvent> NonDescriptCombatRoundEventExtractor::ExtractEventForState
     enum class Inventer { Arrive, Depart, Damage };
     std::vector<Inventer> inventers{Inventer::Arrive, Inventer::Depart, Inventer::Damage};
     ForEachUnit(*change, [&](const String& faction, const String& unitType, const UnitTypeCombatState& d) {
-        for (int n = static_cast<int>(inventers.size()); n >= 2; --n) std::swap(inventers[rand.Next(n)], inventers[n - 1]);
+        for (int n = static_cast<int>(inventers.size()); n >= 2; --n)
+            std::swap(inventers[rand.Next(n)], inventers[n - 1]);
         UnitTypeCombatState& r = *result->FactionCombatStates.At(faction)->Units().At(unitType);
         int changes = 0;
         for (const Inventer inventer : inventers) {
             if (changes >= MAX_CHANGES_PER_UNIT_TYPE) break;
             switch (inventer) {
-            case Inventer::Arrive:
-            case Inventer::Depart: {
-                int& level = inventer == Inventer::Arrive ? r.ToArrive : r.ToDepart;
-                const int amount = rand.Next(std::max(0, inventer == Inventer::Arrive ? d.ToArrive : d.ToDepart));
-                if (amount >= 1) {
-                    level -= amount;
-                    ++changes;
+                case Inventer::Arrive:
+                case Inventer::Depart: {
+                    int& level = inventer == Inventer::Arrive ? r.ToArrive : r.ToDepart;
+                    const int amount = rand.Next(std::max(0, inventer == Inventer::Arrive ? d.ToArrive : d.ToDepart));
+                    if (amount >= 1) {
+                        level -= amount;
+                        ++changes;
+                    }
+                    break;
                 }
-                break;
-            }
-            case Inventer::Damage: {
-                const double share = rand.NextDouble();
-                const double health = share * d.CurrentHealth;
-                if (std::abs(health) >= HEALTH_CHANGE_TOLERANCE) {
-                    r.CurrentHealth += health;
-                    r.ActiveCount += static_cast<int32_t>(std::floor(share * static_cast<double>(d.ActiveCount)));
-                    ++changes;
+                case Inventer::Damage: {
+                    const double share = rand.NextDouble();
+                    const double health = share * d.CurrentHealth;
+                    if (std::abs(health) >= HEALTH_CHANGE_TOLERANCE) {
+                        r.CurrentHealth += health;
+                        r.ActiveCount += static_cast<int32_t>(std::floor(share * static_cast<double>(d.ActiveCount)));
+                        ++changes;
+                    }
+                    break;
                 }
-                break;
-            }
             }
         }
     });
@@ -281,10 +283,14 @@ CombatRoundEventSequencer::CombatRoundEventSequencer(Ref<IDefinitionDatabase> de
     : m_definitionDb(std::move(definitionDb)) {
     using enum DamageType;
     const std::pair<ShipClass, std::vector<DamageType>> classes[] = {
-        {ShipClass::CapitalShip, {Torpedo, HeavyBeam, Blaster}}, {ShipClass::CapitalShip, {HeavyBeam, Blaster, Torpedo}},
-        {ShipClass::CapitalShip, {Blaster, Torpedo, HeavyBeam}}, {ShipClass::Bomber, {Blaster, Torpedo, HeavyBeam}},
-        {ShipClass::Bomber, {Torpedo, HeavyBeam, Blaster}},      {ShipClass::Bomber, {HeavyBeam, Blaster, Torpedo}},
-        {ShipClass::Starfighter, {HeavyBeam, Blaster, Torpedo}}, {ShipClass::Starfighter, {Blaster, Torpedo, HeavyBeam}},
+        {ShipClass::CapitalShip, {Torpedo, HeavyBeam, Blaster}},
+        {ShipClass::CapitalShip, {HeavyBeam, Blaster, Torpedo}},
+        {ShipClass::CapitalShip, {Blaster, Torpedo, HeavyBeam}},
+        {ShipClass::Bomber, {Blaster, Torpedo, HeavyBeam}},
+        {ShipClass::Bomber, {Torpedo, HeavyBeam, Blaster}},
+        {ShipClass::Bomber, {HeavyBeam, Blaster, Torpedo}},
+        {ShipClass::Starfighter, {HeavyBeam, Blaster, Torpedo}},
+        {ShipClass::Starfighter, {Blaster, Torpedo, HeavyBeam}},
         {ShipClass::Starfighter, {Torpedo, HeavyBeam, Blaster}},
     };
     m_majorExtractors = {Make<ArriveRoundEventExtractor>(), Make<DepartRoundEventExtractor>(),
@@ -350,7 +356,8 @@ std::vector<Ref<CombatRoundEvent>> CombatRoundEventSequencer::GetMinorEventsForS
     Ref<CombatState> state = start.State;
     while (time + MINOR_EVENT_MAXIMUM_TIME < end.Time) {
         const auto diff = Difference(*state, *end.State);
-        auto step = m_nondescriptExtractor->ExtractEventForStateChange(*m_definitionDb, narratorData, random, state, diff);
+        auto step =
+            m_nondescriptExtractor->ExtractEventForStateChange(*m_definitionDb, narratorData, random, state, diff);
         step->Time = time;
         events.push_back(step);
         state = step->ResultingState;

@@ -72,7 +72,8 @@ public:
 
 protected:
     /// Whether the unit type is one to describe, and by which damage type; null to skip it.
-    virtual std::optional<DamageType> GetDamageToReceive(const String& unitType, const UnitTypeCombatState& unitStateDiff,
+    virtual std::optional<DamageType> GetDamageToReceive(const String& unitType,
+                                                         const UnitTypeCombatState& unitStateDiff,
                                                          const IDefinitionDatabase& definitionDb) const;
     /// Consumes what the description tells and makes it.
     virtual Ref<CombatRoundEventDescription> ApplyDamageAndGenerateDescription(
@@ -90,8 +91,7 @@ protected:
                                                  const IDefinitionDatabase& definitionDb) const override;
     Ref<CombatRoundEventDescription> ApplyDamageAndGenerateDescription(
         const IDefinitionDatabase& definitionDatabase, const String& inflictor, UnitTypeCombatState& inflictorState,
-        const String& attacked, UnitTypeCombatState& attackedUnitStateDiff,
-        DamageType damageToReceive) const override;
+        const String& attacked, UnitTypeCombatState& attackedUnitStateDiff, DamageType damageToReceive) const override;
 };
 
 /// Small random steps that carry a state toward the next one: arrivals, departures and damage, at most two a unit type.

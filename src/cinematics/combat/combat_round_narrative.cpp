@@ -81,7 +81,7 @@ Ref<CombatRoundNarrative> CombatRoundNarrativeCreator::GenerateRoundNarrative(
     narrative->EndTime = roundSummary.EndTime;
     for (size_t i = 0; i + 1 < milestones.size(); ++i) {
         narrative->MajorEvents.push_back(m_sequencer->GetMajorEventForStateChange(*milestones[i], *milestones[i + 1],
-                                                                                   random, m_narratorDefData.Get()));
+                                                                                  random, m_narratorDefData.Get()));
     }
     for (size_t i = 0; i + 1 < milestones.size(); ++i) {
         auto minor = m_sequencer->GetMinorEventsForStateChange(*milestones[i], *milestones[i + 1], random,
@@ -136,8 +136,8 @@ std::vector<Ref<CombatStateMilestone>> CombatRoundNarrativeCreator::CalculateMil
     const CombatStateMilestone& start, const CombatStateMilestone& end) const {
     // A round shorter than one interval, or an interval that is not positive, has no steps to tell.
     if (m_maxRoundMilestoneInterval <= 0) return {};
-    const float steps = std::floor(static_cast<float>(end.Time - start.Time) /
-                                   static_cast<float>(m_maxRoundMilestoneInterval));
+    const float steps =
+        std::floor(static_cast<float>(end.Time - start.Time) / static_cast<float>(m_maxRoundMilestoneInterval));
     if (!(steps >= 1)) return {};
     const int n = ToInt(steps);
     std::vector<Ref<CombatStateMilestone>> milestones;
@@ -165,9 +165,7 @@ Ref<CombatStateMilestone> CombatRoundNarrativeCreator::InterpolateMilestone(cons
         for (const auto& [unitType, from] : s.Units()) {
             const auto& to = e.Units().At(unitType);
             const float scalar = CurveFor(unitType).GetYatX(t);
-            const auto step = [scalar](auto a, auto b) {
-                return std::ceil(scalar * static_cast<float>(b - a));
-            };
+            const auto step = [scalar](auto a, auto b) { return std::ceil(scalar * static_cast<float>(b - a)); };
             auto unit = Make<UnitTypeCombatState>();
             unit->ToArrive = atStart ? from->ToArrive : 0;
             unit->ToDepart = atEnd ? to->ToDepart : 0;
@@ -175,7 +173,8 @@ Ref<CombatStateMilestone> CombatRoundNarrativeCreator::InterpolateMilestone(cons
             unit->CurrentHealth = from->CurrentHealth + scalar * (to->CurrentHealth - from->CurrentHealth);
             unit->OriginalCount = from->OriginalCount + ToInt(step(from->OriginalCount, to->OriginalCount));
             unit->ActiveCount = from->ActiveCount + ToLong(step(from->ActiveCount, to->ActiveCount));
-            unit->ActiveStrength = *from->ActiveStrength + *(*to->ActiveStrength - *from->ActiveStrength)->Scale(scalar);
+            unit->ActiveStrength =
+                *from->ActiveStrength + *(*to->ActiveStrength - *from->ActiveStrength)->Scale(scalar);
             for (const auto& [type, value] : from->DamageToOutput) {
                 unit->DamageToOutput.Add(type, t * (value + to->DamageToOutput.GetOrDefault(type, 0.0)));
             }
