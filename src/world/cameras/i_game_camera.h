@@ -5,6 +5,7 @@
 #include "core/delegate.h"
 #include "engine/math/geometry.h"
 #include "engine/math/rect.h"
+#include "world/cameras/camera_data.h"
 #include "world/cameras/camera_modes.h"
 #include "world/cameras/camera_position_data.h"
 
