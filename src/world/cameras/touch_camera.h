@@ -34,6 +34,8 @@ public:
     const Ref<TouchCameraSettings>& Settings() const override { return m_settings; }
     void SetSettings(Ref<TouchCameraSettings> settings) override { m_settings = std::move(settings); }
     Ref<Engine::Camera> Camera() const override { return m_camera; }
+    /// The rig's engine camera; content sets it as "Camera".
+    void SetCamera(Ref<Engine::Camera> camera) { m_camera = std::move(camera); }
 
     bool IsInOverviewMode() const override { return m_isInOverviewMode; }
     void SetIsInOverviewMode(bool overview) override { m_isInOverviewMode = overview; }
