@@ -34,7 +34,9 @@ protected:
         InputManager::InitializeInputManager();
         m_services->Register<ICameraService>(m_cameraService);
         BraskBinderUtils::SetUiServiceContext(m_services);
+        CameraBlackout::SetHandler([this](bool shown) { Blackout.push_back(shown); });
     }
+    ~CameraFixture() override { CameraBlackout::SetHandler(nullptr); }
 
     /// Builds the rig in the scene of that name, from these settings, and runs its first frame.
     Ref<TouchCamera> BuildRig(const String& sceneName = "Base", Ref<TouchCameraSettings> settings = nullptr) {
@@ -89,6 +91,8 @@ protected:
 
     static Vector2 Centre() { return Engine::Screen::Size() / 2.0f; }
 
+    /// Each showing (true) and hiding of the blackout.
+    std::vector<bool> Blackout;
     Ref<ServiceContext> m_services = Make<ServiceContext>();
     Ref<CameraService> m_cameraService = Make<CameraService>();
     Ref<Engine::SceneObject> Rig;

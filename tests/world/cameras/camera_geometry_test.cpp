@@ -173,8 +173,7 @@ TEST_F(CameraGeometryTest, TheRigFollowsItsDynamicSettings) {
 }
 
 TEST_F(CameraGeometryTest, TheActiveRigIsTheOneEnabledLastAndOnlyItsGoingBlacksOut) {
-    std::vector<bool> blackout;
-    CameraBlackout::SetHandler([&](bool shown) { blackout.push_back(shown); });
+    std::vector<bool>& blackout = Blackout;
     const auto first = SceneObject::Create("First")->AddComponent<GameCamera>();
     const auto second = SceneObject::Create("Second")->AddComponent<GameCamera>();
     EXPECT_EQ(GameCamera::Active(), second);
