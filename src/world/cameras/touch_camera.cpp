@@ -76,11 +76,12 @@ void TouchCamera::OnWake() {
     }
     m_currentMode = m_userMode;
     if (m_camera) m_camera->FieldOfView = m_settings->Fov;
-    if (DynamicSettings) {
-        if (const auto defaults = DynamicSettings->GetDefaultCameraSettings()) {
-            m_settings = Make<TouchCameraSettings>(*defaults);
-        }
-    }
+    SetupDynamicSettings();
+}
+
+void TouchCamera::SetupDynamicSettings() {
+    if (!DynamicSettings) return;
+    if (const auto defaults = DynamicSettings->GetDefaultCameraSettings()) m_settings = Make<TouchCameraSettings>(*defaults);
 }
 
 bool TouchCamera::RestoreCameraData() {
@@ -147,8 +148,16 @@ void TouchCamera::EnterMode(CameraModes mode) {
 
 void TouchCamera::CompleteInterruptedMove() {
     if (m_currentMode != m_animateToMode) return;
-    // Taken out before they run, so that a move started inside one keeps its own.
+    PanToDone();
+    AnimateToDone();
+}
+
+void TouchCamera::PanToDone() {
+    // Taken out before it runs, so that a move started inside it keeps its own.
     if (auto pan = std::exchange(m_panCallback, nullptr)) pan();
+}
+
+void TouchCamera::AnimateToDone() {
     if (auto done = std::exchange(m_animateToCallback, nullptr)) done();
 }
 
@@ -198,14 +207,16 @@ void TouchCamera::AnimateTo(const CameraPositionData& cameraData, CameraModes ne
 }
 
 void TouchCamera::AnimateTo(const Ref<Engine::SceneObject>& target, CameraModes nextMode, float time) {
+    AnimateTo(BuildCameraPositionData(target), nextMode, time);
+}
+
+CameraPositionData TouchCamera::BuildCameraPositionData(const Ref<Engine::SceneObject>& target) const {
     const CameraData& current = m_currentMode->CurrentData();
-    CameraPositionData data;
-    data.Position = target ? target->GetTransform()->Position() : Vector3(0);
-    data.Rotation = -current.Rotation();
-    data.Tilt = current.Tilt();
-    data.Zoom = current.Zoom();
-    data.Fov = current.Fov;
-    AnimateTo(data, nextMode, time);
+    return {.Zoom = current.Zoom(),
+            .Rotation = -current.Rotation(),
+            .Tilt = current.Tilt(),
+            .Fov = current.Fov,
+            .Position = target ? target->GetTransform()->Position() : Vector3(0)};
 }
 
 void TouchCamera::CutTo(const CameraPositionData& cameraData, CameraModes nextMode, Action callback) {
@@ -214,7 +225,7 @@ void TouchCamera::CutTo(const CameraPositionData& cameraData, CameraModes nextMo
 
 void TouchCamera::PanTo(float x, float z, Action doneCallback) {
     // A pan still pending ends now, as does any move that this one cuts short.
-    if (auto pending = std::exchange(m_panCallback, nullptr)) pending();
+    PanToDone();
     CompleteInterruptedMove();
     CameraPositionData destination;
     destination.Position = {x, m_userMode->Position.y, z};
@@ -229,8 +240,8 @@ void TouchCamera::PanTo(float x, float z, Action doneCallback) {
 void TouchCamera::CameraDoneEvent() {
     EnterMode(m_nextMode);
     m_currentMode->SetTransitionTime(0);
-    if (auto pan = std::exchange(m_panCallback, nullptr)) pan();
-    if (auto done = std::exchange(m_animateToCallback, nullptr)) done();
+    PanToDone();
+    AnimateToDone();
 }
 
 std::optional<CameraPositionData> TouchCamera::GetCameraPositionData(CameraModes mode) const {

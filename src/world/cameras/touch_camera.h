@@ -83,7 +83,12 @@ private:
     Ref<IServiceContext> Services() const;
     bool RestoreCameraData();
     void SetAnimatorStatus(bool status);
+    void SetupDynamicSettings();
     void UpdateDynamicSettings();
+    /// A pose at the target's position with the present zoom, tilt, yaw and field of view.
+    CameraPositionData BuildCameraPositionData(const Ref<Engine::SceneObject>& target) const;
+    void PanToDone();
+    void AnimateToDone();
     void CameraDoneEvent();
     /// A move still under way when the camera is sent elsewhere ends here: whoever waits for it hears at once.
     void CompleteInterruptedMove();

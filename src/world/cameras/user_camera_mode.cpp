@@ -151,17 +151,34 @@ void UserCameraMode::ResetVelocity() {
 }
 
 void UserCameraMode::Clamp() {
-    const auto& settings = Settings();
+    ClampPosition();
+    ClampRotation();
+    ClampTilt();
+    ClampZoom();
+}
+
+void UserCameraMode::ClampPosition() {
     if (const auto bounds = Bounds()) {
         Position = bounds->ClosestPointInBounds(Position);
     } else {
         Position = CameraUtils::ClosestPointInBounds(BoxColliders(), Position);
     }
-    const float yawCentre = settings.RotationStart + 90;
-    Rotation = Engine::Clamp(Rotation, yawCentre - settings.RotationRange, yawCentre + settings.RotationRange);
-    const float tiltCentre =
-        settings.TiltStartMaxZoom + (settings.TiltStart - settings.TiltStartMaxZoom) * Engine::Clamp01(Zoom);
-    Tilt = Engine::Clamp(Tilt, tiltCentre - settings.TiltRange, tiltCentre + settings.TiltRange);
+}
+
+void UserCameraMode::ClampRotation() {
+    const auto& settings = Settings();
+    const float centre = settings.RotationStart + 90;
+    Rotation = Engine::Clamp(Rotation, centre - settings.RotationRange, centre + settings.RotationRange);
+}
+
+void UserCameraMode::ClampTilt() {
+    // The zoom is not clamped yet here, so the band's centre takes it limited.
+    const auto& settings = Settings();
+    const float centre = settings.TiltStartMaxZoom + (settings.TiltStart - settings.TiltStartMaxZoom) * Engine::Clamp01(Zoom);
+    Tilt = Engine::Clamp(Tilt, centre - settings.TiltRange, centre + settings.TiltRange);
+}
+
+void UserCameraMode::ClampZoom() {
     Zoom = Engine::Clamp01(Zoom);
 }
 

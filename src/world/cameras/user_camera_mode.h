@@ -47,6 +47,10 @@ private:
     void ApplyVelocity();
     void ResetVelocity();
     void Clamp();
+    void ClampPosition();
+    void ClampRotation();
+    void ClampTilt();
+    void ClampZoom();
     /// The terrain under the point, as a lift.
     Vector3 GetCameraHeight(const Vector3& cameraPosition) const;
     const std::vector<Ref<Engine::BoxCollider>>& BoxColliders();
