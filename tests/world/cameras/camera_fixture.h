@@ -30,7 +30,8 @@ MATCHER_P2(NearVector, expected, tolerance, "") {
 /// fingers that the test moves.
 class CameraFixture : public EngineFixture {
 protected:
-    CameraFixture() {
+    explicit CameraFixture(Engine::RuntimeOptions options = {.Display = Engine::DisplayMode::None})
+        : EngineFixture(options) {
         InputManager::InitializeInputManager();
         m_services->Register<ICameraService>(m_cameraService);
         BraskBinderUtils::SetUiServiceContext(m_services);

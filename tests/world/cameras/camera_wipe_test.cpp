@@ -1,7 +1,11 @@
+#include "core/files.h"
+#include "engine/render/i_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_layers.h"
 #include "engine/render/shader.h"
+#include "engine/render/texture.h"
 #include "world/cameras/camera_fixture.h"
 #include "world/cameras/camera_wipe_manager.h"
 
@@ -114,6 +118,68 @@ TEST_F(CameraWipeTest, TheQuadFillsTheOrthographicView) {
     EXPECT_THAT(mesh->Vertices(), testing::ElementsAre(Vector3(-w, 1, z), Vector3(w, 1, z), Vector3(w, -1, z),
                                                        Vector3(-w, -1, z)));
     EXPECT_TRUE(m_camera->Orthographic);
+}
+
+/// The wipe as the screen shows it: a white world, and the wipe camera drawing over it.
+class CameraWipeDrawingTest : public CameraFixture {
+protected:
+    CameraWipeDrawingTest() : CameraFixture({.Display = Engine::DisplayMode::Offscreen, .Width = 640, .Height = 360}) {}
+
+    Ref<Engine::Texture> Capture(std::string_view name) {
+        StepFrames();
+        Ref<Engine::Texture> picture = GetRuntime().Renderer().Capture();
+        if (const char* folder = std::getenv("BRASK_SCREENSHOTS")) {
+            WriteFile(Path(folder) / fmt::format("wipe_{}.png", name), picture->EncodePng());
+        }
+        return picture;
+    }
+
+    static float Brightness(const Engine::Texture& picture, int x, int y) {
+        const Engine::Color color = picture.GetPixel(x, y).ToColor();
+        return (color.R + color.G + color.B) / 3;
+    }
+};
+
+TEST_F(CameraWipeDrawingTest, TheWipeCoversTheScreenFromTheRightAndUncoversIt) {
+    const auto world = SceneObject::Create("World")->AddComponent<Engine::Camera>();
+    world->BackgroundColor = Engine::Color::White;
+    const auto object = SceneObject::Create("WipeCamera");
+    object->SetActive(false);
+    object->SetLayer(Engine::RenderLayers::Wipe);
+    object->GetTransform()->SetPosition({0, 0, -500});
+    const auto camera = object->AddComponent<Engine::Camera>();
+    camera->Depth = 100;
+    camera->OrthographicSize = 1;
+    camera->Clear = Engine::CameraClear::Nothing;
+    camera->CullingMask = 1 << Engine::RenderLayers::Wipe;
+    camera->SetEnabled(false);
+    object->AddComponent<Engine::MeshRenderer>()->SetEnabled(false);
+    object->AddComponent<WipeQuad>();
+    const auto wipe = object->AddComponent<CameraWipeManager>();
+    const auto material = Make<Engine::Material>(Engine::Shader::Find(Engine::ShaderNames::Wipe));
+    material->SetFloat("_WipeDir", 0);
+    material->SetColor("_Color", Engine::Color::Black);
+    wipe->WipeMaterials = {{.Material = material, .Style = CameraWipeStyles::RightLeft}};
+    wipe->WipeStyleTemplates = {{.TriggerName = "ToSector", .InDuration = 1, .OutDuration = 1}};
+    object->SetActive(true);
+
+    const auto clear = Capture("none");
+    EXPECT_GT(Brightness(*clear, 600, 180), 0.95f);
+    wipe->SetStyleTemplate("ToSector");
+    wipe->PlayIn(nullptr);
+    StepSeconds(0.5);
+    const auto half = Capture("half");
+    EXPECT_GT(Brightness(*half, 40, 180), 0.95f) << "the left is still open";
+    EXPECT_LT(Brightness(*half, 600, 180), 0.05f) << "the right is covered";
+    StepSeconds(0.6);
+    const auto full = Capture("covered");
+    EXPECT_LT(Brightness(*full, 20, 20), 0.05f);
+    EXPECT_LT(Brightness(*full, 620, 340), 0.05f);
+    wipe->PlayOut(nullptr);
+    StepSeconds(1.1);
+    const auto open = Capture("open");
+    EXPECT_GT(Brightness(*open, 20, 20), 0.95f);
+    EXPECT_GT(Brightness(*open, 620, 340), 0.95f);
 }
 
 }  // namespace
