@@ -4,6 +4,7 @@
 #include "engine/math/rotation.h"
 #include "engine/physics/collider.h"
 #include "world/cameras/camera_bounds.h"
+#include "world/cameras/camera_utils.h"
 #include "world/cameras/i_game_camera.h"
 
 namespace Brask {

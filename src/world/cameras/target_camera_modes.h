@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/math/geometry.h"
 #include "engine/math/rect.h"
 #include "engine/scene/scene_object.h"
 #include "world/cameras/camera_mode_base.h"

@@ -14,6 +14,7 @@
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "ui/binding/binders/brask_binder_utils.h"
 #include "world/cameras/camera_bounds.h"
+#include "world/cameras/camera_utils.h"
 #include "world/cameras/camera_service.h"
 #include "world/cameras/target_camera_modes.h"
 #include "world/cameras/user_camera_mode.h"

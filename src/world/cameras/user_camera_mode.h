@@ -2,6 +2,7 @@
 
 #include "engine/scene/scene_object.h"
 #include "world/cameras/camera_mode_base.h"
+#include "world/cameras/camera_utils.h"
 
 namespace Brask {
 

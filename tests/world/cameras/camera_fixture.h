@@ -14,6 +14,7 @@
 #include "support/engine_fixture.h"
 #include "ui/binding/binders/brask_binder_utils.h"
 #include "world/cameras/camera_bounds.h"
+#include "world/cameras/camera_utils.h"
 #include "world/cameras/camera_service.h"
 #include "world/cameras/game_camera.h"
 #include "world/cameras/target_camera_modes.h"
