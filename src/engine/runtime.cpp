@@ -161,7 +161,7 @@ void Runtime::ReportLowMemory() {
 }
 
 void Runtime::SendToBackground() {
-    if (m_window) m_window->Minimize();
+    Quit();
 }
 
 IRenderer& Runtime::Renderer() const {
