@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "engine/assets/model.h"
+#include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_files.h"
 #include "engine/render/render_layers.h"
@@ -95,6 +96,31 @@ TEST_F(ModelTest, ReadsNodesMeshesAndMaterialsIntoOurSpace) {
     EXPECT_EQ(paint->MainTexture()->Size(), Vector2(32, 32));
     EXPECT_EQ(ship->Nodes()[4].Parts[0].Surface->GetColor("_EmissionColor"), Color(0.4f, 0.8f, 1));
     EXPECT_EQ(ship->Nodes()[2].Parts[0].Shape, ship->Nodes()[3].Parts[0].Shape) << "the two wings share a mesh";
+}
+
+TEST_F(ModelTest, ReadsWhatTheArtToolWritesAndRayCastsHitIt) {
+    const Ref<Model> rock = Model::Load(ReadTestModel("asteroid.glb"), "asteroid");
+    ASSERT_EQ(rock->Nodes().size(), 1u);
+    const Ref<Mesh>& mesh = rock->Nodes()[0].Parts.at(0).Shape;
+    EXPECT_EQ(rock->Nodes()[0].Parts[0].Surface->Name(), "Rock");
+    EXPECT_NEAR(rock->GetBounds().Size().x, 2.6f, 0.1f) << "stretched along x by the tool";
+    const auto& v = mesh->Vertices();
+    const auto& t = mesh->Triangles();
+    ASSERT_EQ(mesh->ValidIndices().size(), t.size());
+    for (size_t i = 0; i < t.size(); i += 3) {
+        const Vector3 front = glm::cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]);
+        ASSERT_GT(glm::dot(front, v[t[i]] + v[t[i + 1]] + v[t[i + 2]]), 0) << "triangle " << i / 3 << " faces in";
+        ASSERT_GT(glm::dot(mesh->Normals()[t[i]], v[t[i]]), 0) << "vertex " << t[i];
+    }
+
+    const Ref<SceneObject> placed = rock->Instantiate();
+    placed->GetTransform()->SetPosition({0, 0, 20});
+    placed->GetComponentInChildren<MeshRenderer>()->GetSceneObject()->AddComponent<MeshCollider>();
+    const auto hit = Physics::Raycast(Ray({0, 0, 0}, Axis::Forward));
+    ASSERT_TRUE(hit);
+    EXPECT_GT(hit->Distance, 18.5f);
+    EXPECT_LT(hit->Distance, 19.5f);
+    EXPECT_LT(hit->Normal.z, -0.5f);
 }
 
 TEST_F(ModelTest, InstancesBuildObjectsWithSharedMeshesOnOneLayer) {

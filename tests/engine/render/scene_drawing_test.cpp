@@ -18,6 +18,7 @@ class SceneAssets final : public IAssetResolver {
 public:
     SceneAssets() {
         Add("ship", Model::Load(ReadTestModel("ship.glb"), "ship"));
+        Add("asteroid", Model::Load(ReadTestModel("asteroid.glb"), "asteroid"));
         Add("cube", Mesh::CreateCube());
         Add("quad", Mesh::CreateQuad());
         Add("sphere", Mesh::CreateSphere(48));
@@ -118,6 +119,10 @@ constexpr std::string_view Outpost = R"({
                                        "LocalScale": [1.8, 1.8, 1.8]}},
       {"type": "MeshRenderer", "fields": {"Mesh": "cube", "Material": {"ShaderName": "Brask/Lit",
         "Colors": {"_Color": "#B06A3A", "_EmissionColor": "#201008"}}}}]},
+    {"name": "Boulder", "components": [
+      {"type": "Transform", "fields": {"LocalPosition": [-6, 0.4, -3.5], "LocalEulerAngles": [10, 60, 0],
+                                       "LocalScale": [0.9, 0.9, 0.9]}},
+      {"type": "ModelInstance", "fields": {"Model": "asteroid"}}]},
     {"name": "Far Tower", "components": [
       {"type": "Transform", "fields": {"LocalPosition": [-6, 4, 38], "LocalScale": [3, 8, 3]}},
       {"type": "MeshRenderer", "fields": {"Mesh": "cube", "Material": {"ShaderName": "Brask/Lit",
