@@ -7,6 +7,7 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
 #include "network/errors/error_info.h"
+#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 
@@ -39,6 +40,8 @@ void NavigationContainerState::SetBlackout(bool isActive) {
 void NavigationContainerState::OnEnter() {
     Services().GetProvider<INavigationService>()->HandleNavigationRequest("advance");
     BlackoutCamera::Get() = Engine::SceneObject::Find("BlackoutCamera");
+    // The world and galaxy cameras show and hide it as they come and go.
+    CameraBlackout::SetHandler(&NavigationContainerState::SetBlackout);
 }
 
 bool NavigationContainerState::OnEvent(const Ref<StateEvent>& stateEvent) {
