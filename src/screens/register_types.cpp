@@ -2,6 +2,7 @@
 
 #include "screens/alliance/register_types.h"
 #include "screens/fleet/register_types.h"
+#include "screens/profile/register_types.h"
 #include "screens/world/register_types.h"
 
 namespace Brask {
@@ -10,6 +11,7 @@ void RegisterScreenTypes() {
     RegisterWorldScreenTypes();
     RegisterFleetScreenTypes();
     RegisterAllianceScreenTypes();
+    RegisterProfileScreenTypes();
 }
 
 }  // namespace Brask
