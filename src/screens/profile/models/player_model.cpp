@@ -76,8 +76,10 @@ void PlayerModel::PostConstruct() {
 }
 
 Ref<IFactionConfig> PlayerModel::FactionConfig(const String& faction) const {
+    // A faction that the configuration does not know is shown as none, in the faction and in the title alike.
     const auto configs = Services().GetProvider<IFactionConfigProviderService>();
-    auto config = configs->GetFactionConfig(faction);
+    const bool known = Faction::IsDominion(faction) || Faction::IsCommonwealth(faction);
+    auto config = known ? configs->GetFactionConfig(faction) : nullptr;
     return config ? config : configs->None();
 }
 
