@@ -327,7 +327,30 @@ TEST_F(PlayerModels, TheDefaultProviderPublishesTheLocalPlayerAndLetsGoOfIt) {
     const auto provider = Make<DefaultUIDataProvider>();
     provider->Initialize(*m_services);
     EXPECT_TRUE(provider->TryGetModel<PlayerModel>("LocalPlayer")->IsEmptyModel());
+    EXPECT_EQ(provider->TryGetModel<PlayerModel>("LocalPlayer")->Name(), "Shared_EmptyPlayerModel");
     provider->Dispose();
+}
+
+TEST_F(PlayerModels, EverySharedModelClassHasItsFactory) {
+    const EntityId id("thing");
+    for (const char* modelClass : {"FleetModel", "FleetGroupModel", "CommanderModel", "SectorModel", "RallyModel",
+                                   "PlayerBuffModel", "SpaceNodeModel", "PlanetSpaceNodeModel",
+                                   "AsteroidSpaceNodeModel", "ConflictSpaceNodeModel"}) {
+        const auto proxy = m_shared->GetEntityModelProxy(modelClass, id, ProxyModel::Create("Shown"));
+        const ModelBase& model = *proxy->ReferencedModel();
+        EXPECT_EQ(TypeName(typeid(model)), modelClass);
+        if (String(modelClass) != "PlayerBuffModel" && String(modelClass) != "AsteroidSpaceNodeModel" &&
+            String(modelClass) != "ConflictSpaceNodeModel") {
+            m_shared->GetEntityModelProxy(modelClass, EntityId::Empty, proxy);
+            EXPECT_EQ(proxy->ReferencedModel()->Name(), fmt::format("Shared_Empty{}", modelClass));
+        }
+        proxy->Dispose();
+    }
+    const auto byName = m_shared->GetAllianceModelProxy("Alliance", EntityId("ally"), "Vanguard");
+    EXPECT_EQ(byName->ReferencedModel().CastTo<AllianceModel>()->AllianceName(), "Vanguard");
+    const auto bySummary = m_shared->GetAllianceModelProxy("Same", Alliance("ally", "Vanguard", "me"));
+    EXPECT_EQ(bySummary->ReferencedModel(), byName->ReferencedModel());
+    EXPECT_TRUE(m_shared->GetEmptyAllianceModelProxy("None")->ReferencedModel().CastTo<AllianceModel>()->IsEmptyModel());
 }
 
 TEST_F(PlayerModels, ARemoteProviderClosedWithItsRequestOutIsSafe) {
