@@ -1,7 +1,9 @@
 #include "screens/alliance/alliance_model.h"
 
 #include "components/messages/alliances.h"
+#include "definitions/i_faction_config.h"
 #include "foundation/service_context.h"
+#include "screens/profile/models/faction_model.h"
 #include "server_api/requests/i_alliance_requests_service.h"
 
 namespace Brask {
@@ -11,6 +13,9 @@ AllianceModel::AllianceModel(IServiceContext& services, String name, EntityId al
     m_governorshipModel->Add<StringModel>("Title", "", true);
     m_governorshipModel->Add<StringModel>("Type", "", true);
     m_governorshipModel->Add<StringModel>("Entity", "", true);
+    const auto factions = services.GetProvider<IFactionConfigProviderService>(false);
+    const auto none = factions ? factions->None() : nullptr;
+    if (none) m_factionModel->ChangeReferencedModel(none->Model());
     SetAllianceName(allianceName);
 }
 
