@@ -11,6 +11,11 @@ public:
     void Add(std::string_view label, const T& value) {
         AddLine(label, TextOf(value));
     }
+    /// An absent value prints as an empty text.
+    template <class T>
+    void Add(std::string_view label, const std::optional<T>& value) {
+        AddLine(label, value ? TextOf(*value) : String(""));
+    }
     template <class T>
     void Add(std::string_view label, const std::vector<T>& list) {
         for (size_t i = 0; i < list.size(); ++i) AddLine(label, std::to_string(i), TextOf(list[i]));

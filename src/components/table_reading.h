@@ -60,6 +60,12 @@ void ReadField(T& field, Source source) {
     field = FromTableValue<T>(source);
 }
 
+/// An optional scalar that the table leaves out stays none.
+template <class T, class Element>
+void ReadField(std::optional<T>& field, flatbuffers::Optional<Element> source) {
+    field = source ? std::optional<T>(FromTableValue<T>(*source)) : std::nullopt;
+}
+
 /// An absent vector gives an empty list.
 template <class T, class Element>
 void ReadField(std::vector<T>& field, const flatbuffers::Vector<Element>* source) {

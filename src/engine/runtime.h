@@ -78,7 +78,8 @@ public:
     void ReportLowMemory();
     bool IsFocused() const { return m_focused; }
     bool IsPaused() const { return m_paused; }
-    /// Minimizes the window, which is the desktop's way of leaving the foreground.
+    /// A phone puts the game aside; a desktop window has no background to go to (and without a window manager could not
+    /// even be minimized), so there it ends the game as closing the window does.
     void SendToBackground();
 
     IRenderer& Renderer() const;

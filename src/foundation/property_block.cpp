@@ -29,9 +29,9 @@ int Property::AsInt() const {
 Value Property::AsObject() const {
     switch (m_type) {
         case PropertyType::String: return m_stringValue;
-        case PropertyType::Int:
+        case PropertyType::Int: return AsInt();
         case PropertyType::Float:
-        case PropertyType::Boolean: return m_numberValue;
+        case PropertyType::Boolean: return AsFloat();
         case PropertyType::Object: return m_objectValue;
     }
     ThrowUnknownType(m_type);
@@ -42,7 +42,7 @@ void Property::Apply(const Property& theirs) {
         case PropertyType::String: return Set(theirs.m_stringValue);
         case PropertyType::Int:
         case PropertyType::Float:
-        case PropertyType::Boolean: return Set(theirs.m_numberValue);
+        case PropertyType::Boolean: m_numberValue = theirs.m_numberValue; return;
         case PropertyType::Object: return Set(theirs.m_objectValue);
     }
     ThrowUnknownType(m_type);

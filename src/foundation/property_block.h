@@ -10,7 +10,7 @@ class Fields;
 BRASK_ENUM(PropertyType, String, Int, Float, Boolean, Object);
 
 /// A named value. Its type is fixed when it is made: `Set` writes the slot of its argument, and the `As` methods read
-/// theirs, whatever that type is. Whole numbers and bools are stored as floats.
+/// theirs, whatever that type is. All three kinds of number share one slot, wide enough to keep every `int` exactly.
 class Property final : public Object {
 public:
     explicit Property(String name = {}, PropertyType type = PropertyType::String);
@@ -38,15 +38,15 @@ public:
         } else if constexpr (TypeFor<T>() == PropertyType::Object) {
             m_objectValue = Value::From(value);
         } else {
-            m_numberValue = static_cast<float>(value);
+            m_numberValue = static_cast<double>(value);
         }
     }
 
     const String& AsString() const { return m_stringValue; }
-    float AsFloat() const { return m_numberValue; }
+    float AsFloat() const { return static_cast<float>(m_numberValue); }
     int AsInt() const;
     bool AsBool() const { return m_numberValue > 0; }
-    /// The slot of its own type; a float for all three kinds of number.
+    /// The slot of its own type: an `int` for `Int`, a float for `Float` and `Boolean`.
     Value AsObject() const;
     /// Copies the slot of this property's own type.
     void Apply(const Property& theirs);
@@ -55,7 +55,7 @@ private:
     String m_name;
     PropertyType m_type;
     String m_stringValue;
-    float m_numberValue = 0;
+    double m_numberValue = 0;
     Value m_objectValue;
 };
 

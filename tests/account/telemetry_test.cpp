@@ -261,6 +261,26 @@ TEST_F(PageTelemetryTest, APageViewNamesThePageItsTimeAndWhereThePlayerCameFrom)
                     R"(page_view {"type":"tab_menu","pgid":"store__crystals","fromid":"map"})"));
 }
 
+TEST_F(PageTelemetryTest, AClockThatWentBackGivesAPageNoTimeSpent) {
+    const auto map = Page("map", "view");
+    map->GetSceneObject()->SetActive(true);
+    Clock::Step(-5);
+    map->GetSceneObject()->SetActive(false);
+    EXPECT_THAT(TakeEvents(), testing::ElementsAre(R"(page_view {"type":"view","pgid":"map"})"));
+}
+
+TEST(ClientConfigTest, ALogSizeIsTakenOnlyWhenTheServerSendsOne) {
+    const auto config = Make<ClientConfigData>();
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    const std::pair<int64_t, std::optional<int>> cases[] = {
+        {UnsetLong, std::nullopt}, {0, std::nullopt}, {-7, std::nullopt}, {4096, 4096}, {int64_t{3} << 31, INT32_MAX}};
+    for (const auto& [sent, taken] : cases) {
+        config->NorlandPersistentBufferSize = config->ClientLoggerPersistentBufferSize = sent;
+        EXPECT_EQ(BraskClientConfig::Instance().NorlandPersistentBufferSize(), taken) << sent;
+        EXPECT_EQ(BraskClientConfig::Instance().ClientLoggerPersistentBufferSize(), taken) << sent;
+    }
+}
+
 /// What the promotion services hand over.
 struct SampleStoreItem final : Object {
     String Name() const { return "crystals_100"; }

@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "core/routine.h"
 #include "devtools/scenarios/taf_brask.h"
+#include "engine/scene/time.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/persistence/persistent_data.h"
 #include "foundation/service_context.h"
@@ -58,6 +59,19 @@ TEST_F(ApplicationManagerTest, OnlyARunThatEndsInTheForegroundCountsAsACrash) {
     EXPECT_FALSE(CrashSentinal::HasCrashed());
     CrashSentinal::CheckIfCrashDetected();
     EXPECT_TRUE(CrashSentinal::HasCrashed());
+}
+
+TEST_F(ApplicationManagerTest, LeavingTheGameOnTheDesktopEndsTheRunAsClosingTheWindowDoes) {
+    ApplicationManager::InitializeOnLoadBeforeScene();
+    int quits = 0;
+    ApplicationManager::Instance()->OnQuit.Add([&] { ++quits; });
+    ApplicationManager::Instance()->OnUpdate.Add([] {
+        if (Engine::Time::FrameNumber() == 3) ApplicationManager::Instance()->SendToBackground("the quit confirmation");
+    });
+    GetRuntime().Run();
+    EXPECT_EQ(GetRuntime().ExitCode(), 0);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(PersistentData::Exists(CrashSentinal::SENTINAL_CONFIG_FILE)) << "an orderly end";
 }
 
 TEST_F(ApplicationManagerTest, ASteppedTaskEndsWithItsResult) {

@@ -50,6 +50,37 @@ TEST_F(DownloaderTest, AFileAppearsWholeOrNotAtAll) {
     EXPECT_EQ(std::ranges::count(counts, 0), 1) << "one report after the last download";
 }
 
+/// Notes the requests that a download sends, and sends them on.
+class RecordingNetwork final : public IDownloadNetwork {
+public:
+    bool DownloadsAllowed() const override { return m_network->DownloadsAllowed(); }
+    bool RequestAllowed(const Ref<Download>& download) const override { return m_network->RequestAllowed(download); }
+    void AskForPermission(const Ref<IDownloader>& downloader) override { m_network->AskForPermission(downloader); }
+    void Send(const Ref<Engine::HttpRequest>& request) override {
+        Sent.push_back(request);
+        m_network->Send(request);
+    }
+
+    std::vector<Ref<Engine::HttpRequest>> Sent;
+
+private:
+    Ref<ControlledDownloadNetwork> m_network = Make<ControlledDownloadNetwork>();
+};
+
+TEST_F(DownloaderTest, AFileGetsAsLongAsItsSizeNeedsAtTheSlowestSpeedAndStillArrives) {
+    Serve("huge", "small after all");
+    const auto request = DownloadRequest::CreateRequest(*m_downloader, m_server.Url("/content/huge"),
+                                                        DlcUtility::LocalFilePath("huge"), DownloadPriority::Normal);
+    request->SetTotalBytes(int64_t{1} << 50);  // At a byte a second, far beyond any cap of days.
+    const auto download = Make<Download>(request, 1);
+    const auto network = Make<RecordingNetwork>();
+    download->Start(*network);
+    ASSERT_EQ(network->Sent.size(), 1u);
+    EXPECT_EQ(network->Sent[0]->Timeout, TimeSpan::FromSeconds(std::ldexp(1.0, 50)));
+    ASSERT_TRUE(Await([&] { return request->State() != DownloadState::Pending; }));
+    EXPECT_EQ(request->State(), DownloadState::Success);
+}
+
 TEST_F(DownloaderTest, NormalWorkGoesBeforeBackgroundWork) {
     const auto running = FillEverySlot();
     Queue("last", DownloadPriority::Background);

@@ -136,7 +136,7 @@ TEST(InjectorTest, TheMembersTypeDecidesWhatItTakes) {
     EXPECT_TRUE(screen->Members.IsPropertyDifferent(block));
 }
 
-TEST(PropertyBlockTest, APropertyKeepsItsTypeAndStoresNumbersAsFloats) {
+TEST(PropertyBlockTest, APropertyKeepsItsTypeAndEveryWholeNumberExactly) {
     PropertyBlock block, other;
     block.SetProperty("Name", "old");
     block.SetProperty("Name", 3);
@@ -145,9 +145,13 @@ TEST(PropertyBlockTest, APropertyKeepsItsTypeAndStoresNumbersAsFloats) {
 
     other.SetProperty("Name", 4);
     other.SetProperty("Big", (1 << 24) + 1);
+    other.SetProperty("Most", INT32_MAX);
+    other.SetProperty("Half", 0.5f);
     block.Apply(other);
     EXPECT_TRUE(block.GetProperty("Name")->AsString().IsNull());
-    EXPECT_EQ(block.GetProperty("Big")->AsObject(), Value(16777216.0f));
+    EXPECT_EQ(block.GetProperty("Big")->AsObject(), Value((1 << 24) + 1));
+    EXPECT_EQ(block.GetProperty("Most")->AsInt(), INT32_MAX);
+    EXPECT_EQ(block.GetProperty("Half")->AsObject(), Value(0.5f));
 }
 
 }  // namespace

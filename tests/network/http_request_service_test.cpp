@@ -1,5 +1,6 @@
 #include "network/http/game_server_request.h"
 #include "network/http/net_stats.h"
+#include "network/http/network_heartbeat.h"
 #include "network_fixture.h"
 
 namespace Brask {
@@ -167,6 +168,22 @@ TEST_F(HttpRequestServiceTest, TheHeartbeatLosesAndFindsTheServer) {
     m_server.Start();
     StepFrames(1, 2);
     EXPECT_TRUE(Await([&] { return m_network->IsWebsocketConnectionPermitted(); }));
+}
+
+TEST_F(HttpRequestServiceTest, TheHeartbeatTakesANewLongestGapEvenWhenNothingElseChanged) {
+    AwaitIdle();
+    const auto heartbeat = Make<NetworkHeartbeat>(*m_services);
+    int answers = 0;
+    heartbeat->OnSuccess += [&] { ++answers; };
+    heartbeat->Start();
+    ASSERT_TRUE(Await([&] { return answers == 1; }));
+
+    BraskClientConfig::Instance().GetConfigData()->FeatureConfigInt.Set(BraskClientConfig::FeatureHeartbeatMaxInterval,
+                                                                        5);
+    heartbeat->UpdateTimeout();
+    StepSeconds(6, 1);
+    EXPECT_TRUE(Await([&] { return answers == 2; }));
+    heartbeat->Dispose();
 }
 
 TEST_F(HttpRequestServiceTest, MobileDataCarriesDownloadsOnlyOnceApproved) {

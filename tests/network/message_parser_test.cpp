@@ -109,10 +109,10 @@ TEST_F(MessageParserTest, AnEmptyFrameSaysNothing) {
     EXPECT_EQ(m_type, MessageTypes::Invalid);
 }
 
-TEST_F(MessageParserTest, RecordsOfOneEntityMeetInOneUpdateUnderTheFirstTemplate) {
-    const auto message = Parse(
-        {Cargo("b", "first", 1), Removal("a", 20), Deletion("b"), Cargo("a"), Cargo("b", "second", 2), Deletion("c")});
-    EXPECT_THAT(message->EntityUpdates.Keys(), ElementsAre("b", "a", "c"));
+TEST_F(MessageParserTest, RecordsOfOneEntityMeetInOneUpdateUnderTheFirstTemplateAndTheLaterRecordWins) {
+    const auto message = Parse({Cargo("b", "first", 1), Removal("a", 20), Deletion("b"), Cargo("a"),
+                                Cargo("b", "second", 2), Cargo("d"), Removal("d", 20), Deletion("c")});
+    EXPECT_THAT(message->EntityUpdates.Keys(), ElementsAre("b", "a", "d", "c"));
     EXPECT_EQ(m_type, MessageTypes::DeleteMessage);
 
     const auto b = message->EntityUpdates.At("b");
@@ -123,10 +123,17 @@ TEST_F(MessageParserTest, RecordsOfOneEntityMeetInOneUpdateUnderTheFirstTemplate
     EXPECT_EQ(b->UpdatedData[0].CastTo<CargoData>()->Current, 1);
     EXPECT_EQ(b->UpdatedData[1].CastTo<CargoData>()->Current, 2);
 
+    // The data that follows a removal replaces what was removed, and the entity takes the template that it names.
     const auto a = message->EntityUpdates.At("a");
-    EXPECT_TRUE(a->Template.IsIdentical(""));
+    EXPECT_EQ(a->Template, "fleet");
     EXPECT_FALSE(a->MarkForDelete);
-    EXPECT_THAT(a->DataTypesToRemove, ElementsAre(a->UpdatedData.at(0)->TypeId()));
+    ASSERT_EQ(a->UpdatedData.size(), 1);
+    EXPECT_THAT(a->DataTypesToRemove, IsEmpty());
+
+    // A removal that follows the data still removes it.
+    const auto d = message->EntityUpdates.At("d");
+    EXPECT_THAT(d->DataTypesToRemove, ElementsAre(d->UpdatedData.at(0)->TypeId()));
+    EXPECT_TRUE(message->EntityUpdates.At("c")->Template.IsIdentical(""));
 }
 
 template <class... Component>

@@ -173,6 +173,13 @@ TEST_F(ViewServiceTest, DataStaysWhileAnyViewDeliversIt) {
     EXPECT_FALSE(Entity("shared")->ContainsData<FleetActivitySummaryData>());
     Push("galaxy", CargoRemoval("shared"));
     EXPECT_FALSE(Entity("shared")->ContainsData<CargoData>());
+
+    // In one frame the later record wins.
+    Push("galaxy", CargoRemoval("shared") + Cargo("shared") + CargoRemoval("fresh") + Cargo("fresh"));
+    EXPECT_TRUE(Entity("shared")->ContainsData<CargoData>());
+    EXPECT_TRUE(Entity("fresh")->ContainsData<CargoData>());
+    Push("galaxy", Cargo("shared") + CargoRemoval("shared"));
+    EXPECT_FALSE(Entity("shared")->ContainsData<CargoData>());
     EXPECT_THAT(Errors(), IsEmpty());
 }
 
@@ -218,7 +225,8 @@ TEST_F(ViewServiceTest, AViewThatNoFrameCanCarryIsReportedAndLeavesNoRecord) {
     Connect();
     m_views->EnterSectorView("s\n1");
     m_views->SubscribeToSectorGovernanceSummary("s\r1");
-    EXPECT_THAT(ErrorTypes(), ElementsAre(WebSocketErrorType::FailedToSubscribe, WebSocketErrorType::FailedToSubscribe));
+    EXPECT_THAT(ErrorTypes(),
+                ElementsAre(WebSocketErrorType::FailedToSubscribe, WebSocketErrorType::FailedToSubscribe));
     EXPECT_EQ(At(Errors(), 0)->Description, "Error while subscribing to /brask/sector");
     EXPECT_EQ(At(Errors(), 1)->Description, "Error while subscribing to sector governance summary");
     m_views->EnterSectorView("s1");

@@ -62,6 +62,8 @@ def empty_members(members, parents):
             read[member.name] = None if "null_when_empty" in member.attributes else {} if member.is_map else []
         elif kind in SCHEMA.tables and "value_type" in SCHEMA.tables[kind].attributes:
             written[member.value.name], read[member.name] = full_value(member.value, parents)
+        elif member.value.is_optional:
+            read[member.name] = None
         elif kind in SCHEMA.enums:
             read[member.name] = cpp.enum_members(SCHEMA.enums[kind])[0]
         else:

@@ -60,6 +60,22 @@ TEST_F(ModelsTest, ManyChangesInAFrameAreDeliveredOnce) {
     EXPECT_EQ(deferred, 1);
 }
 
+TEST_F(ModelsTest, ADrainDeliversTheFirstModelThenTheRestFromTheBackAndLeavesNewChangesForTheNext) {
+    std::vector<std::string> order;
+    std::vector<Ref<IntModel>> models;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        const auto model = models.emplace_back(IntModel::Create(name, 0));
+        model->PropertyChanged.Add([&order, name](auto&) { order.push_back(name); });
+    }
+    models[1]->PropertyChanged.Add([&](auto&) { models[0]->Set(2); });
+    for (const auto& model : models) model->Set(1);
+    Deliver();
+    EXPECT_THAT(order, ElementsAre("a", "d", "c", "b"));
+    order.clear();
+    Deliver();
+    EXPECT_THAT(order, ElementsAre("a"));
+}
+
 TEST_F(ModelsTest, ValuesConvertByTheModelsKind) {
     const std::tuple<Ref<PrimitiveModel>, Value, const char*> cases[] = {
         {Make<IntModel>(), -0.5f, "-1"},       {Make<IntModel>(), 1e20f, "2147483647"},
@@ -133,6 +149,21 @@ TEST_F(ModelsTest, AListDisposesWhatLeftInALaterFrameAndSparesWhatStayed) {
     EXPECT_EQ(service->TryGetModel(Key("List[100]")), kept);
     EXPECT_FALSE(service->TryGetModel(Key("List[102]")));
     EXPECT_EQ(service->TryGetModel<IntModel>(Key("List.Count"))->Get(), 3);
+}
+
+TEST_F(ModelsTest, ACollectionDisposesItsItemsOnlyWhenItOwnsThem) {
+    for (const bool owns : {true, false}) {
+        SCOPED_TRACE(owns);
+        const auto listed = Named("listed"), branch = Named("branch");
+        const auto list = Make<ListModelCollection>("", owns);
+        list->Add(listed);
+        const auto tree = Make<TreeModelCollection>("", owns);
+        tree->GetRoot()->AddChild(branch);
+        list->Dispose();
+        tree->Dispose();
+        EXPECT_EQ(listed->IsDisposed(), owns);
+        EXPECT_EQ(branch->IsDisposed(), owns);
+    }
 }
 
 TEST_F(ModelsTest, SyncKeepsRowsInPlace) {

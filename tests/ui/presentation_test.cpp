@@ -231,6 +231,23 @@ TEST_F(Presentation, AStateShowsItsPanelAndLeavesNothingBehind) {
     EXPECT_EQ(*m_sceneLoads, 1);
 }
 
+TEST_F(Presentation, AScreenClosedWhileItsPanelPreparesStillDisposesItsProviders) {
+    const auto navigation = m_services->GetProvider<INavigationService>();
+    bool delivered = false;
+    const Action unsubscribe = m_panels->OnPanelActivated.Subscribe([&](const Ref<PanelBase>&) { delivered = true; });
+    navigation->HandleNavigationRequest(String("open"));
+    ASSERT_TRUE(StepUntil([&] { return delivered; }));
+    ASSERT_FALSE(m_panels->IsPanelDisplayed("Fleet"));
+    const WeakRef provider = m_data->GetDataProvider<CountedProvider>();
+    ASSERT_TRUE(provider);
+
+    navigation->HandleNavigationRequest(String("close"));
+    Settle();
+    EXPECT_FALSE(provider);
+    EXPECT_FALSE(m_panels->IsPanelDisplayedOrPreparingForDisplay("Fleet"));
+    unsubscribe();
+}
+
 TEST_F(Presentation, TheLastRequesterDecidesAndReopeningSharesTheRunningLoad) {
     m_panels->ActivatePanel({"Fleet"});
     m_panels->DeactivatePanel("Fleet");

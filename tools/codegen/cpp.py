@@ -35,7 +35,9 @@ def member_type(schema: Schema, member: Member) -> str:
     value = _element_type(schema, member.value)
     if member.is_map:
         return f"Map<{_element_type(schema, member.key)}, {value}>"
-    return f"std::vector<{value}>" if member.is_list else value
+    if member.is_list:
+        return f"std::vector<{value}>"
+    return f"std::optional<{value}>" if member.value.is_optional else value
 
 
 def _element_type(schema: Schema, field: Field) -> str:

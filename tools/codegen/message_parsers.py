@@ -82,7 +82,7 @@ def _fill_components(table: Table) -> list[str]:
     for component, members in table.components.items():
         lines += ["{", f"    auto data = Make<{component}>();"]
         lines += [f"    {cpp.read_statement(member, 'data', 'table')}" for member in members]
-        lines += ["    update->UpdatedData.push_back(std::move(data));", "}"]
+        lines += ["    AddUpdatedData(*update, std::move(data));", "}"]
     return lines
 
 

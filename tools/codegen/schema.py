@@ -20,7 +20,7 @@ _DECLARATION = re.compile(
     re.MULTILINE,
 )
 _FIELD = re.compile(
-    r"(?P<doc>(?:[ ]*///.*\n)*)\s*(?P<name>\w+):\s*(?P<vector>\[)?(?P<type>\w+)\]?(?:\s*=\s*[^\s;(]+)?\s*"
+    r"(?P<doc>(?:[ ]*///.*\n)*)\s*(?P<name>\w+):\s*(?P<vector>\[)?(?P<type>\w+)\]?(?:\s*=\s*(?P<default>[^\s;(]+))?\s*"
     r"(?:\((?P<attributes>[^)]*)\))?;"
 )
 _INCLUDE = re.compile(r'^include "(.*)";', re.MULTILINE)
@@ -50,6 +50,12 @@ class Field:
     is_vector: bool
     attributes: dict[str, str]
     doc: list[str]
+    default: str | None = None
+
+    @property
+    def is_optional(self) -> bool:
+        """A scalar declared "= null": absent in the table or the JSON, it reads as none rather than as 0."""
+        return self.default == "null"
 
 
 @dataclass
@@ -164,7 +170,7 @@ def load(directory: Path = SCHEMA_DIR) -> Schema:
 
 def _fields(body: str) -> list[Field]:
     return [
-        Field(match["name"], match["type"], match["vector"] is not None, _attributes(match), _doc(match))
+        Field(match["name"], match["type"], match["vector"] is not None, _attributes(match), _doc(match), match["default"])
         for match in _FIELD.finditer(_PLAIN_COMMENT.sub("", body))
     ]
 

@@ -1,6 +1,7 @@
 #include "devserver/game/schema.h"
 
 #include <flatbuffers/idl.h>
+#include <flatbuffers/reflection.h>
 
 #include "core/error.h"
 #include "core/files.h"
@@ -25,6 +26,10 @@ Schema::Schema() : m_parser(std::make_unique<flatbuffers::Parser>()) {
     const char* includePaths[] = {BRASK_SCHEMA_DIR, nullptr};
     if (!m_parser->Parse(source.c_str(), includePaths)) throw FormatError(m_parser->error_);
     m_parser->opts.strict_json = true;
+    // The binary form of the schema, against which buffers are verified before they are read.
+    m_parser->Serialize();
+    const auto& built = m_parser->builder_;
+    m_binarySchema.assign(built.GetBufferPointer(), built.GetBufferPointer() + built.GetSize());
 }
 
 Schema::~Schema() = default;
@@ -56,6 +61,15 @@ std::string Schema::EncodeRecords(const std::vector<Record>& records) {
 
 Json Schema::Decode(const std::string& table, ByteSpan buffer) {
     SetRoot(table);
+    // The text generator trusts every offset, so a buffer that does not hold the table is refused first. The verifier
+    // itself trusts the root offset, which is checked here.
+    const reflection::Schema* schema = reflection::GetSchema(m_binarySchema.data());
+    const reflection::Object* root = schema->objects()->LookupByKey(("Generated.FlatBufferData." + table).c_str());
+    const bool hasRoot = buffer.size() >= sizeof(flatbuffers::uoffset_t) &&
+                         flatbuffers::ReadScalar<flatbuffers::uoffset_t>(buffer.data()) < buffer.size();
+    if (!root || !hasRoot || !flatbuffers::Verify(*schema, *root, buffer.data(), buffer.size())) {
+        throw FormatError("The buffer holds no valid " + table);
+    }
     std::string text;
     if (!flatbuffers::GenerateText(*m_parser, buffer.data(), &text)) throw FormatError("Cannot read a " + table);
     return ParseJson(text);

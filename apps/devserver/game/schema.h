@@ -25,13 +25,14 @@ public:
 
     /// The body of a pushed frame: each record's length, message type and buffer.
     std::string EncodeRecords(const std::vector<Record>& records);
-    /// The buffer is not verified: it must be the packer's own.
+    /// The buffer is verified first.
     Json Decode(const std::string& table, ByteSpan buffer);
 
 private:
     void SetRoot(const std::string& table);
 
     std::unique_ptr<flatbuffers::Parser> m_parser;
+    Bytes m_binarySchema;
 };
 
 }  // namespace Brask::DevServer

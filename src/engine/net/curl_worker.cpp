@@ -9,8 +9,10 @@ constexpr long MaxRedirects = 10;
 constexpr int IdleWaitMilliseconds = 10'000;
 
 /// At least 1, since 0 means "no limit" to libcurl.
+// The option takes a long, which holds any span in milliseconds.
 long ToMilliseconds(TimeSpan span) {
-    return std::clamp<int64_t>(span.Ticks() / TimeSpan::TicksPerMillisecond, 1, INT32_MAX);
+    static_assert(sizeof(long) == sizeof(int64_t));
+    return std::max<int64_t>(span.Ticks() / TimeSpan::TicksPerMillisecond, 1);
 }
 
 CURLM* MakeMulti() {

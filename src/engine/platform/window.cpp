@@ -6,6 +6,7 @@
 #include "engine/platform/driver_leak_guard.h"
 #include "engine/platform/input.h"
 #include "engine/platform/screen.h"
+#include "engine/platform/window_watch.h"
 #include "engine/runtime.h"
 
 namespace Brask::Engine {
@@ -92,6 +93,7 @@ Window::Window(const RuntimeOptions& options) : m_offscreen(options.Display == D
     if (!m_offscreen) SDL_GL_SetSwapInterval(1);
     SDL_StopTextInput();
     ReportSize();
+    WindowWatch::Begin(m_window);
 }
 
 Window::~Window() {
@@ -99,9 +101,13 @@ Window::~Window() {
 }
 
 void Window::Close() {
+    // A window that the display has destroyed already cannot be destroyed again: the request would be refused, and
+    // the display library ends the process on that. The process is ending anyway.
+    if (WindowWatch::IsLost()) return;
     if (m_context) SDL_GL_DeleteContext(m_context);
     if (m_window) SDL_DestroyWindow(m_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    WindowWatch::End();
     if (m_offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 }
 
@@ -113,9 +119,13 @@ void Window::PollEvents(Runtime& runtime) {
             case SDL_APP_WILLENTERBACKGROUND: runtime.SetPaused(true); break;
             case SDL_APP_DIDENTERFOREGROUND: runtime.SetPaused(false); break;
             case SDL_WINDOWEVENT: OnWindowEvent(event, runtime); break;
+            case SDL_SYSWMEVENT: break;
             default: OnInputEvent(event);
         }
+        // Gone without a word to the game: it ends as if the window had been closed.
+        if (WindowWatch::IsDestroyedBy(event)) runtime.Quit();
     }
+    if (WindowWatch::IsLost()) runtime.Quit();
 }
 
 void Window::OnWindowEvent(const SDL_Event& event, Runtime& runtime) {
@@ -198,16 +208,12 @@ void Window::ReportSize() {
 }
 
 void Window::Present() {
-    SDL_GL_SwapWindow(m_window);
+    if (!WindowWatch::IsLost()) SDL_GL_SwapWindow(m_window);
 }
 
 void Window::Resize(int width, int height) {
     SDL_SetWindowSize(m_window, width, height);
     ReportSize();
-}
-
-void Window::Minimize() {
-    SDL_MinimizeWindow(m_window);
 }
 
 void Window::SetKeepAwake(bool keepAwake) {

@@ -29,7 +29,6 @@ public:
     void Present();
 
     void Resize(int width, int height);
-    void Minimize();
     void SetKeepAwake(bool keepAwake);
     void SetTextInputActive(bool active);
     String Clipboard() const;

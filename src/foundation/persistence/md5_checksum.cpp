@@ -3,6 +3,7 @@
 #include <istream>
 
 #include "core/crypto.h"
+#include "core/string.h"
 
 namespace Brask::MD5Checksum {
 
@@ -15,7 +16,8 @@ String GetMD5(std::istream& stream) {
 }
 
 bool CheckMD5(const Path& file, std::string_view expectedMD5) {
-    return GetMD5(file) == expectedMD5;
+    // Manifests written by other tools may spell the digits in upper case; they name the same digest.
+    return EqualsIgnoreCase(GetMD5(file), expectedMD5);
 }
 
 }  // namespace Brask::MD5Checksum

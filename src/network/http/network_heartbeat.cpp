@@ -34,10 +34,11 @@ void NetworkHeartbeat::UpdateTimeout() {
     };
     const TimeSpan interval = seconds(BraskClientConfig::FeatureHeartbeatInterval, DEFAULT_TIMEOUT);
     const TimeSpan errorInterval = seconds(BraskClientConfig::FeatureHeartbeatErrorInterval, DEFAULT_ON_ERROR_TIMOUT);
-    if (interval == m_timeout && errorInterval == m_errorTimeout) return;
+    const TimeSpan maxInterval = seconds(BraskClientConfig::FeatureHeartbeatMaxInterval, MAX_SECS_BETWEEN_BEATS);
+    if (interval == m_timeout && errorInterval == m_errorTimeout && maxInterval == m_maxTimeBetweenPings) return;
     m_timeout = interval;
     m_errorTimeout = errorInterval;
-    m_maxTimeBetweenPings = seconds(BraskClientConfig::FeatureHeartbeatMaxInterval, MAX_SECS_BETWEEN_BEATS);
+    m_maxTimeBetweenPings = maxInterval;
     ResetTimeout(true);
 }
 

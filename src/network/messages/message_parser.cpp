@@ -45,7 +45,11 @@ Ref<RuntimeEntityUpdate> FindOrAddUpdate(const flatbuffers::String* id, String t
     // The table files ids by their own hash, so the id of a new update takes the one the look-up made.
     const int32_t hash = EntityId::HashOf(identifier);
     const size_t tableHash = EntityIdTextHash::OfIdHash(hash);
-    if (const auto* update = updates.EntityUpdates.Find(identifier, tableHash)) return *update;
+    if (const auto* update = updates.EntityUpdates.Find(identifier, tableHash)) {
+        // A deletion or removal that came first names no template; the first record that does names the entity's.
+        if ((*update)->Template.IsNullOrEmpty() && !templateName.IsNullOrEmpty()) (*update)->Template = templateName;
+        return *update;
+    }
     auto update = Make<RuntimeEntityUpdate>(identifier.empty() ? EntityId() : EntityId(identifier, hash),
                                             std::move(templateName));
     updates.EntityUpdates.Add(update->EntityId.Text(), update, tableHash);

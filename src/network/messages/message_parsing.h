@@ -22,6 +22,13 @@ std::span<const MessageParserEntry> MessageParserTable();
 Ref<RuntimeEntityUpdate> UpdateOfEntity(const Generated::FlatBufferData::MessageTemplate* envelope,
                                         UpdateMessage& updates);
 
+/// Adds a component that a record carries. Records apply in their order, so it overrides a removal of its type that an
+/// earlier record of the frame asked for.
+inline void AddUpdatedData(RuntimeEntityUpdate& update, Ref<IData> data) {
+    if (!update.DataTypesToRemove.empty()) std::erase(update.DataTypesToRemove, data->TypeId());
+    update.UpdatedData.push_back(std::move(data));
+}
+
 template <class Component>
 void AddDataTypeToDelete(RuntimeEntityUpdate& entityUpdate) {
     entityUpdate.DataTypesToRemove.push_back(DataTypeMap<Component>::TypeId());

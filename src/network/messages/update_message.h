@@ -15,12 +15,12 @@ public:
 
     /// The entity that it makes or changes shares this id, text and all.
     Brask::EntityId EntityId;
-    /// As the first record about the entity named it; empty when that was a deletion or a removal.
+    /// As the first record that names one gave it; empty while only deletions and removals are about the entity.
     String Template;
     bool MarkForDelete = false;
     /// In the order of the records. A component type may occur more than once.
     DataList UpdatedData;
-    /// Data type ids.
+    /// Data type ids. A component that a later record carries takes its type off this list.
     std::vector<int> DataTypesToRemove;
 };
 

@@ -174,7 +174,8 @@ void MTXService::OnLoginChanged(bool loggedIn) {
 void MTXService::SendCompletion(const Transaction& transaction, const Ref<MTXItemPurchaseRequestData>& request) {
     using Result = MTXItemPurchaseResultData::MTXPurchaseResultEnum;
     const auto onResult = [self = Ref(this), transaction](const Ref<MTXItemPurchaseResultData>& result) {
-        const auto outcome = result ? result->MTXPurchaseResult : Result::Fail;
+        // An answer without a verdict grants nothing: the purchase stays open, as after a refusal.
+        const auto outcome = result ? result->MTXPurchaseResult.value_or(Result::Fail) : Result::Fail;
         if (outcome == Result::Success || outcome == Result::Ignore) return self->GrantItemHandler(transaction);
         self->OnMTXError.Raise(Make<MTXError>(transaction, "Fail", "Server Error Granting Item To Player"));
     };

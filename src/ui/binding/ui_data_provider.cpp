@@ -2,6 +2,7 @@
 
 #include "core/engine_log.h"
 #include "core/global.h"
+#include "foundation/collections/worry_free_list.h"
 #include "ui/binding/models/model_base.h"
 
 namespace Brask {
@@ -167,8 +168,7 @@ namespace {
 
 struct DispatcherState {
     ChangeSafeEvent<> UpdateListeners;
-    ModelList Waiting;
-    ModelList Spare;  // Keeps its capacity for the next frame.
+    WorryFreeList<Ref<ModelBase>> Waiting;  // Keeps its capacity from frame to frame.
 };
 
 }  // namespace
@@ -178,16 +178,21 @@ ChangeSafeEvent<>& UIDataProviderDispatcher::UpdateEvent() {
 }
 
 void UIDataProviderDispatcher::QueuePostUpdate(Ref<ModelBase> model) {
-    Global<DispatcherState>::Get().Waiting.push_back(std::move(model));
+    Global<DispatcherState>::Get().Waiting.Add(std::move(model));
 }
 
 void UIDataProviderDispatcher::Update() {
     auto& state = Global<DispatcherState>::Get();
     CatchAndLog("a model's update", [&] { state.UpdateListeners.Raise(); });
-    ModelList batch = std::exchange(state.Waiting, std::move(state.Spare));
-    for (const auto& model : batch) CatchAndLog(model->Name(), [&] { model->DispatchDeferredChangeEvents(); });
-    batch.clear();
-    state.Spare = std::move(batch);
+    // Each model is taken off as it is delivered, its place going to the last one: so the first comes first, then the
+    // rest from the back. A model queued meanwhile lands beyond the drain's end and waits for the next frame.
+    auto& waiting = state.Waiting;
+    waiting.StartIteration();
+    for (int index; waiting.NextIteration(index);) {
+        const Ref<ModelBase> model = waiting[index];
+        CatchAndLog(model->Name(), [&] { model->DispatchDeferredChangeEvents(); });
+        waiting.RemoveBySwapBack(model);
+    }
 }
 
 }  // namespace Brask

@@ -187,7 +187,8 @@ public:
 
     /// For providers and models that need a tick in every frame.
     static ChangeSafeEvent<>& UpdateEvent();
-    /// Delivers the model once, in the next drain that starts.
+    /// Delivers the model once, in the next drain that starts. A drain delivers the first model queued first and the
+    /// others from the newest back.
     static void QueuePostUpdate(Ref<ModelBase> model);
     static void Update();
 };

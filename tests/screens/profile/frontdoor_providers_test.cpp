@@ -496,6 +496,20 @@ TEST_F(FrontDoorProviders, AnOldAnswerDoesNotConfirmANewerAddress) {
     EXPECT_EQ(Text(form, "KivoAccountEmail"), "ada@example.com");
 }
 
+TEST_F(FrontDoorProviders, BothLogoutConfirmationsAskTheirQuestionUnderTheirTitle) {
+    Open<AuthDataProvider>();
+    Open<DeviceAccountMenuDataProvider>();
+    const auto texts = m_services->GetProvider<ILocalizationService>();
+    for (const auto& [action, account] : {std::pair{"Logout", "KivoID"}, {"PlatformLogout", "googleplay"}}) {
+        SCOPED_TRACE(action);
+        m_actions->TriggerAction(action);
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        EXPECT_EQ(m_popups->Front().Title.Text, fmt::format("txt_ui_{}_logout_title", account));
+        EXPECT_EQ(m_popups->Front().Message.Text, texts->Translate(fmt::format("txt_ui_{}_logout_text", account)));
+        m_popups->Press(1);  // No.
+    }
+}
+
 TEST_F(FrontDoorProviders, AnotherPersonasGameIsOfferedEvenWithoutItsLevel) {
     const auto auth = Open<AuthDataProvider>();
     ASSERT_TRUE(m_auth->StatusChanged);

@@ -183,7 +183,8 @@ protected:
         std::scoped_lock lock(m_lock);
         return m_storePurchases;
     }
-    /// Like the game server: a transaction is completed once, and a second completion is answered "Ignore".
+    /// Like the game server: a transaction is completed once, and a second completion is answered "Ignore". "{}"
+    /// answers without a verdict, and "status N" with that status.
     void AnswerCompletions(std::string result) {
         std::scoped_lock lock(m_lock);
         m_result = std::move(result);
@@ -220,6 +221,7 @@ private:
             auto response = DevServer::Response::Text("refused", std::stoi(result.substr(7)));
             return response;
         }
+        if (result == "{}") return DevServer::Response::Json("{}");
         return DevServer::Response::Json(PrintJson(Json{{"MTXPurchaseResult", result}}).Str());
     }
 

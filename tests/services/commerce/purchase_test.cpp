@@ -83,7 +83,8 @@ TEST_F(PurchaseTest, WhatTheServerDoesNotConfirmIsReportedAndStaysOpen) {
         const char* answer;
         const char* code;
     };
-    for (const auto& [answer, code] : {Case{"Fail", "Fail"}, Case{"status 500", "500"}, Case{"7", "Fail"}}) {
+    for (const auto& [answer, code] :
+         {Case{"Fail", "Fail"}, Case{"{}", "Fail"}, Case{"status 500", "500"}, Case{"7", "Fail"}}) {
         SCOPED_TRACE(answer);
         KillClient();
         StartPurchases();

@@ -11,12 +11,13 @@ namespace {
 using Engine::HttpRequestState;
 
 constexpr double MinimumTimeoutSeconds = 60;
-constexpr double MaximumTimeoutSeconds = 7 * 24 * 3600;
 
+/// However long the transfer may take at the slowest speed allowed, without an upper bound; a span too long to hold
+/// saturates.
 TimeSpan TimeoutFor(int64_t bytes) {
     const int64_t speed = BraskClientConfig::IsLoaded() ? BraskClientConfig::Instance().MinimumDownloadSpeed() : 0;
     const double seconds = static_cast<double>(bytes) / static_cast<double>(std::max<int64_t>(1, speed));
-    return TimeSpan::FromSeconds(std::clamp(seconds, MinimumTimeoutSeconds, MaximumTimeoutSeconds));
+    return TimeSpan::FromSeconds(std::max(seconds, MinimumTimeoutSeconds));
 }
 
 }  // namespace

@@ -118,14 +118,13 @@ void AuthDataProvider::AdvanceBootflow() {
 }
 
 void AuthDataProvider::OnLogout() {
-    // The key that ends in "_title" is the question itself.
     PopupUtils::ShowConfirmPopup(
         Services(),
         [self = Ref(this)] {
             self->Services().GetProvider<ILoginService>()->GenerateGameLogoutTelemetry("normal", "");
             self->m_authService->Logout();
         },
-        "txt_ui_KivoID_logout_title", "txt_ui_KivoID_logout_text");
+        "txt_ui_KivoID_logout_text", "txt_ui_KivoID_logout_title");
 }
 
 void AuthDataProvider::OnDispose() {
@@ -166,7 +165,7 @@ void DeviceAccountMenuDataProvider::OnPlatformLogout() {
             self->m_authService->PlatformLogin()->Logout();
             self->m_deviceAccountModel->RefreshLoggedIntoDevice(*self->m_authService);
         },
-        "txt_ui_googleplay_logout_title", "txt_ui_googleplay_logout_text");
+        "txt_ui_googleplay_logout_text", "txt_ui_googleplay_logout_title");
 }
 
 void DeviceAccountMenuDataProvider::OnDispose() {

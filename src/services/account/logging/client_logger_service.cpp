@@ -109,7 +109,7 @@ ClientLoggerService::ClientLoggerService(IServiceContext& services)
 void ClientLoggerService::OnClientConfigUpdated() {
     const auto& config = BraskClientConfig::Instance();
     m_persistErrors = config.ClientLoggerPerisistence();
-    m_queue->SetMaxLogSize(config.ClientLoggerPersistentBufferSize());
+    if (const auto size = config.ClientLoggerPersistentBufferSize()) m_queue->SetMaxLogSize(*size);
     m_logSender->SetTimeOut(config.ClientLoggerSenderTimeout());
     m_logSender->SetEnable(config.ClientLoggerEnabled() && HasUsageSharingConsent());
     LogNetStats();

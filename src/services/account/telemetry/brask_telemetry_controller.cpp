@@ -133,7 +133,7 @@ void BraskTelemetryController::OnClientConfigUpdated() {
     m_tesselForwarder->SetEnable(consent && config.TallyForwarderEnabled());
     TesselBridge_TrackingService::SetPostEnable(m_tesselForwarder->IsEnabled());
 
-    m_norlandQueue->SetMaxLogSize(config.NorlandPersistentBufferSize());
+    if (const auto size = config.NorlandPersistentBufferSize()) m_norlandQueue->SetMaxLogSize(*size);
     m_norlandSender->SetTimeOut(config.NorlandSenderTimeout());
     m_norlandSender->SetEnable(consent && config.NorlandSenderEnabled());
 }

@@ -90,7 +90,9 @@ void TelemetryMenuTracker::LogEnd() {
     if (!std::exchange(m_isTracking, false) || DisableTelemetry) return;
     const auto event = Make<TallyPageViewEvent>(MenuType, ProcessedMenuID());
     event->setNavigatedFrom(m_source);
-    event->setTimeSpent(static_cast<uint32_t>(Clock::Monotonic() - m_startTime));
+    // A clock that went back (a restart inside one run) gives no time spent.
+    const int64_t seconds = std::clamp<int64_t>(ToLong(Clock::Monotonic() - m_startTime), 0, UINT32_MAX);
+    event->setTimeSpent(static_cast<uint32_t>(seconds));
     BraskTelemetryController::Instance().LogEvent(TallyEventNames::PAGE_VIEW, event);
 }
 

@@ -4,6 +4,7 @@
 #include "components/messages/content.h"
 #include "core/date_time.h"
 #include "core/delegate.h"
+#include "core/numbers.h"
 #include "core/uri.h"
 #include "network/http/generated_code_version.h"
 
@@ -106,9 +107,10 @@ public:
 
     int WebSocketAttemptsBeforeBlock() const { return m_config->WebSocketAttemptsBeforeBlock; }
     int FileTrackerDownloadMaxRetries() const { return m_config->FileTrackerDownloadMaxRetries; }
-    int NorlandPersistentBufferSize() const { return static_cast<int>(m_config->NorlandPersistentBufferSize); }
-    int ClientLoggerPersistentBufferSize() const {
-        return static_cast<int>(m_config->ClientLoggerPersistentBufferSize);
+    /// In bytes; none when the server sends no size, or none above 0. A size too large for an int is the largest.
+    std::optional<int> NorlandPersistentBufferSize() const { return BufferSize(m_config->NorlandPersistentBufferSize); }
+    std::optional<int> ClientLoggerPersistentBufferSize() const {
+        return BufferSize(m_config->ClientLoggerPersistentBufferSize);
     }
     int64_t MinimumDownloadSpeed() const { return m_config->MinimumDownloadSpeed; }
     int64_t MinimumRequiredDiskSpace() const { return m_config->MinimumRequiredDiskSpaceBytes; }
@@ -148,6 +150,9 @@ public:
 private:
     static TimeSpan Seconds(int64_t count) { return TimeSpan::FromSeconds(static_cast<double>(count)); }
     static TimeSpan Interval(int64_t seconds) { return Seconds(std::max(seconds, MinimumServerIntervalSeconds)); }
+    static std::optional<int> BufferSize(int64_t bytes) {
+        return IsSet(bytes) && bytes > 0 ? std::optional(ToInt(bytes)) : std::nullopt;
+    }
 
     Ref<ClientConfigData> m_config;
 };

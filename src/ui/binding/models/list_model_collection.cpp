@@ -137,7 +137,10 @@ bool ListModelCollection::TryDefaultActionHandling(std::string_view actionName, 
 }
 
 void ListModelCollection::OnDispose() {
-    for (const auto& item : std::exchange(m_indexedModels, {})) item->Dispose();
+    // Items that the list only borrows belong to someone else, who may still show them.
+    for (const auto& item : std::exchange(m_indexedModels, {})) {
+        if (m_bShouldDisposeItemModels) item->Dispose();
+    }
     for (const auto& entry : std::exchange(m_modelsToDispose, {})) entry.Model->Dispose();
     ModelBase::OnDispose();
 }

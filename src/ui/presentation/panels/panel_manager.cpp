@@ -168,13 +168,17 @@ void PanelManager::Deactivate(ManagedPanelEntry& entry, bool skipAnimation) {
             entry.HideBeginTimestamp = Engine::Time::Now();
             HidePanel(entry, skipAnimation);
             break;
-        case Initializing:
+        case Initializing: {
+            const String panelId = entry.Placement.PanelId;
             if (entry.Panel) {
                 entry.Panel->Hide(true);  // A second activation may have shown it early.
                 entry.Panel->GetSceneObject()->SetActive(false);
             }
             ReleasePanel(entry.Panel);
+            // The panel is gone as surely as after an outro, and a group waiting for its panels to leave must hear so.
+            PanelDeactivationComplete.Raise(panelId);
             break;
+        }
         case Loading:
             if (m_panelProvider) m_panelProvider->CancelPanelFetch(entry.Placement.PanelId);
             m_managedPanels.Remove(entry.Placement.PanelId);
