@@ -16,6 +16,7 @@
 #include "core/type_registry.h"
 #include "foundation/register_types.h"
 #include "processors/register_types.h"
+#include "screens/register_types.h"
 #include "sdk_bridge/register_types.h"
 #include "services/account/register_types.h"
 #include "services/account/telemetry/telemetry_menu_tracker.h"
@@ -59,6 +60,7 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterAccountTypes();
     RegisterBootTypes(types);
     RegisterCinematicsTypes(types);
+    RegisterScreenTypes();
     RegisterGeometryTypes(types);
     RegisterCameraTypes(types);
 }
