@@ -4,6 +4,7 @@
 #include "engine/assets/model.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_files.h"
+#include "engine/render/render_layers.h"
 #include "engine/scene/transform.h"
 #include "support/engine_fixture.h"
 #include "support/vector_matchers.h"
@@ -109,6 +110,8 @@ TEST_F(ModelTest, InstancesBuildObjectsWithSharedMeshesOnOneLayer) {
     ASSERT_EQ(renderers.size(), 4u);
     for (const auto& renderer : renderers) EXPECT_EQ(renderer->GetSceneObject()->Layer(), 22);
     EXPECT_EQ(renderers[0]->GetMesh(), ship->Meshes()[0]);
+    root->SetLayerRecursively(RenderLayers::Panorama);
+    for (const auto& renderer : renderers) EXPECT_EQ(renderer->GetSceneObject()->Layer(), RenderLayers::Panorama);
 
     instance->SetModel(nullptr);
     EXPECT_FALSE(root) << "the old instance goes";
