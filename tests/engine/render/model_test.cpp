@@ -154,6 +154,12 @@ TEST_F(ModelTest, DamagedOrHostileFilesFailWithAClearError) {
              std::memset(glb.Binary.data() + at, 0, 16);
          },
          "image"},
+        {"an image whose view leaves its buffer",
+         [](GlbParts& glb) {
+             const size_t view = glb.Description["images"][0]["bufferView"];
+             glb.Description["bufferViews"][view]["byteOffset"] = glb.Binary.size() - 16;
+         },
+         "image 0 lies outside its buffer"},
         {"a sparse accessor",
          [](GlbParts& glb) {
              glb.Description["accessors"][0]["sparse"] = {{"count", 1},
