@@ -35,6 +35,14 @@ if(TARGET scenarios_tests)
     set_tests_properties(scenarios PROPERTIES RUN_SERIAL TRUE TIMEOUT 1800)
 endif()
 
+# Checks over the sources and content, one test each, named after their script in tools/checks/.
+file(GLOB checks CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/checks/*.py)
+foreach(check ${checks})
+    cmake_path(GET check STEM name)
+    add_test(NAME check_${name} COMMAND python3 ${check})
+    set_tests_properties(check_${name} PROPERTIES LABELS checks)
+endforeach()
+
 brask_sources(sources bench)
 if(sources)
     brask_program(brask-bench BRASK_PCH EXCLUDE_FROM_ALL ${sources})

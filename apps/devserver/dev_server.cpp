@@ -3,8 +3,31 @@
 namespace Brask::DevServer {
 namespace {
 
-/// A server that runs for days keeps only the newer part of what it received.
+/// A server that runs for days keeps only the newer part of what it received: at most this many of each kind, and at
+/// most this many bytes in all.
 constexpr size_t MaxKept = 20000;
+constexpr size_t MaxKeptBytes = 8 << 20;
+
+size_t SizeOf(const HeaderList& headers) {
+    size_t size = 0;
+    for (const auto& [name, value] : headers) size += name.size() + value.size();
+    return size;
+}
+
+size_t SizeOf(const Server::ReceivedRequest& request) {
+    return request.Method.size() + request.Target.size() + SizeOf(request.Headers) + request.Body.size();
+}
+
+size_t SizeOf(const Frame& frame) {
+    size_t size = frame.Command.size() + frame.Body.size();
+    for (const auto& [name, value] : frame.Headers) size += name.size() + value.size();
+    return size;
+}
+
+template <class T>
+void ForgetOlderHalf(std::vector<T>& kept) {
+    kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(kept.size() / 2 + 1));
+}
 
 }  // namespace
 
@@ -21,19 +44,26 @@ std::string Server::ReceivedRequest::Summary() const {
 
 Server::Server(const Options& options)
     : m_platform(options.DataDir / "platform", options.SendCode),
-      m_game(options.DataDir / "game", options.ContentDir, m_platform) {
+      m_game(options.DataDir / "game", options.ContentDir, m_platform),
+      m_keepsBodies(options.KeepBodies) {
     m_game.Mount(m_http.Routes());
     m_platform.Mount(m_http.Routes());
     m_http.Routes().AddInterceptor([this](const Request& request) { return Intercept(request); });
     m_http.Routes().AddFilter([this, onRequest = options.OnRequest](const Request& request, Response& response) {
-        if (m_requests.size() >= MaxKept) m_requests.erase(m_requests.begin(), m_requests.begin() + MaxKept / 2);
-        m_requests.push_back({request.Method, request.Target, request.Headers, request.Body, response.Status});
-        if (onRequest) onRequest(m_requests.back());
+        ReceivedRequest received{request.Method, request.Target, request.Headers, request.Body, response.Status};
+        if (onRequest) onRequest(received);
+        if (!m_keepsBodies) received.Body.clear();
+        if (m_requests.size() >= MaxKept) ForgetOlderHalf(m_requests);
+        MakeRoom(SizeOf(received));
+        m_requests.push_back(std::move(received));
     });
     m_game.Broker().OnFrame = [this, onFrame = options.OnFrame](const Frame& frame) {
         if (onFrame) onFrame(frame);
-        if (m_frames.size() >= MaxKept) m_frames.erase(m_frames.begin(), m_frames.begin() + MaxKept / 2);
-        m_frames.push_back(frame);
+        Frame kept = frame;
+        if (!m_keepsBodies) kept.Body.clear();
+        if (m_frames.size() >= MaxKept) ForgetOlderHalf(m_frames);
+        MakeRoom(SizeOf(kept));
+        m_frames.push_back(std::move(kept));
         return std::ranges::any_of(m_ignoredFrames, [&](const auto& ignored) {
             return frame.Command == ignored.first && frame.Header("destination").starts_with(ignored.second);
         });
@@ -74,7 +104,19 @@ void Server::ForgetReceived() {
     Invoke([&] {
         m_requests.clear();
         m_frames.clear();
+        m_keptBytes = 0;
     });
+}
+
+void Server::MakeRoom(size_t bytes) {
+    if (m_keptBytes + bytes > MaxKeptBytes) {
+        if (!m_requests.empty()) ForgetOlderHalf(m_requests);
+        if (!m_frames.empty()) ForgetOlderHalf(m_frames);
+        m_keptBytes = 0;
+        for (const ReceivedRequest& request : m_requests) m_keptBytes += SizeOf(request);
+        for (const Frame& frame : m_frames) m_keptBytes += SizeOf(frame);
+    }
+    m_keptBytes += bytes;
 }
 
 void Server::InjectFault(std::string method, std::string pathStart, Response answer, int times) {

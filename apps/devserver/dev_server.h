@@ -35,6 +35,8 @@ public:
         std::function<void(const ReceivedRequest&)> OnRequest = nullptr;
         /// Hears of each STOMP frame from a client, on the server's thread.
         std::function<void(const Frame&)> OnFrame = nullptr;
+        /// Whether `Requests` and `Frames` keep bodies, for tests that read them. Either way what is kept is bounded.
+        bool KeepBodies = false;
     };
 
     /// Throws when the data folder or the content cannot be read.
@@ -91,12 +93,17 @@ private:
     };
 
     std::optional<Response> Intercept(const Request& request);
+    /// Makes room for `bytes` more of what was received, forgetting the older half when it would pass the bound.
+    void MakeRoom(size_t bytes);
 
     PlatformBackend m_platform;
     GameBackend m_game;
-    HttpServer m_http;
+    HttpServer m_http{std::nullopt, {.OnlyLocalPrograms = true}};
+    bool m_keepsBodies;
     std::vector<ReceivedRequest> m_requests;
     std::vector<Frame> m_frames;
+    /// What `m_requests` and `m_frames` hold, roughly.
+    size_t m_keptBytes = 0;
     std::vector<InjectedFault> m_faults;
     std::vector<std::pair<std::string, std::string>> m_ignoredFrames;
 };

@@ -97,8 +97,12 @@ void GameBackend::MountBoot(Router& router) {
     // These two stay up in maintenance, or the client would take it for a lost connection.
     router.Add("GET", "/health", accept);
     router.Add("POST", "/ping/sessionV2", [](const Request& request) {
+        const std::optional<Json> body = TryParseJson(request.Body);
+        if (!body || !body->is_object() || !body->contains("ClientUTCTime")) {
+            return Response::Text("The ping needs a JSON object with \"ClientUTCTime\".", 400);
+        }
         return Answer({{"Available", true},
-                       {"ClientUTCTime", ParseJson(request.Body).at("ClientUTCTime")},
+                       {"ClientUTCTime", body->at("ClientUTCTime")},
                        {"ServerUTCTime", NowMillis()},
                        {"TimeOffsetOK", true}});
     });

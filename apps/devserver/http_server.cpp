@@ -35,6 +35,8 @@ using WireRequest = http::request<http::string_body>;
 
 constexpr uint64_t MaxRequestBodyBytes = 16 << 20;
 constexpr uint32_t MaxRequestHeaderBytes = 64 << 10;
+/// How long the accept loop rests when the process has no descriptor left.
+constexpr std::chrono::milliseconds AcceptBackOff{100};
 
 /// Runs a handler so that its failure ends neither the connection nor the server.
 template <class Handler, class... Arguments>
@@ -83,6 +85,58 @@ std::string SerializeHead(const Response& response, bool keepAlive) {
     return (std::ostringstream() << head.base()).str();
 }
 
+/// The answer to a request that cannot be read, by what went wrong; nothing when the peer simply went away.
+std::optional<Response> AnswerToUnreadable(const beast::error_code& error) {
+    if (error == http::error::body_limit) return Response::Text("The request's body is too large.", 413);
+    if (error == http::error::header_limit) return Response::Text("The request's header is too large.", 431);
+    if (error.category() == http::make_error_code(http::error::body_limit).category()) {  // any other parse error
+        return error == http::error::end_of_stream || error == http::error::partial_message
+                   ? std::nullopt
+                   : std::optional(Response::Text("The request cannot be read: " + error.message(), 400));
+    }
+    return std::nullopt;
+}
+
+/// The answer that refuses the transfer codings of a request, or nothing when it has none or only "chunked". A
+/// request whose last coding is not "chunked" has no length of its own; one with other codings before it needs a
+/// decoder that this server does not have.
+std::optional<Response> RefusedTransferCoding(const http::request_parser<http::string_body>& parser) {
+    const auto& header = parser.get();
+    const auto found = header.find(http::field::transfer_encoding);
+    if (found == header.end()) return std::nullopt;
+    std::string codings(found->value());
+    std::erase_if(codings, [](unsigned char each) { return std::isspace(each); });
+    std::ranges::transform(codings, codings.begin(), [](unsigned char each) { return std::tolower(each); });
+    if (codings == "chunked") return std::nullopt;
+    if (!codings.ends_with(",chunked")) return Response::Text("A request's last transfer coding must be chunked.", 400);
+    return Response::Text("The dev server reads no transfer coding but chunked.", 501);
+}
+
+bool IsLoopbackHost(std::string_view host) {
+    if (host.starts_with('[')) {
+        const size_t end = host.find(']');
+        return end != host.npos && host.substr(1, end - 1) == "::1" &&
+               (end + 1 == host.size() || host[end + 1] == ':');
+    }
+    host = host.substr(0, host.find(':'));
+    if (host == "localhost") return true;
+    boost::system::error_code error;
+    const auto address = asio::ip::make_address_v4(host, error);
+    return !error && address.is_loopback();
+}
+
+/// Only programs on this machine may talk to the server, and no web page: a page's script may reach loopback through
+/// a host name that it controls (which then stands in the Host header), or post to it across sites (and its browser
+/// then says so in Origin). The game's client sends no Origin.
+std::optional<Response> RefusedPeer(const Request& request) {
+    if (!request.HasHeader("Host")) return Response::Text("An HTTP/1.1 request needs a Host.", 400);
+    if (!IsLoopbackHost(request.Header("Host"))) {
+        return Response::Text("The dev server answers only for 127.0.0.1 and localhost.", 421);
+    }
+    if (request.HasHeader("Origin")) return Response::Text("The dev server does not serve web pages.", 403);
+    return std::nullopt;
+}
+
 /// Something that keeps the server's thread busy until it is cancelled.
 class Activity {
 public:
@@ -93,21 +147,30 @@ public:
 /// One accepted TCP connection: a run of HTTP exchanges, of which the last may turn it into a WebSocket.
 class Connection final : public Activity, public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, const Router& routes)
-        : m_socket(std::move(socket)), m_delay(m_socket.get_executor()), m_routes(routes) {}
+    Connection(tcp::socket socket, const Router& routes, const ServerLimits& limits)
+        : m_socket(std::move(socket)),
+          m_delay(m_socket.get_executor()),
+          m_deadline(m_socket.get_executor()),
+          m_routes(routes),
+          m_limits(limits) {}
 
     awaitable<void> Serve(asio::ssl::context* tls);
 
     void Cancel() override {
         m_delay.cancel();
+        m_deadline.cancel();
         Stream().Abort();
     }
 
     void Send(std::string data, bool isText) {
-        if (!m_closeReason) {
-            m_outbox.push_back({std::move(data), isText});
-            StartWriting();
+        if (m_closeReason) return;
+        m_outboxBytes += data.size();
+        if (m_outboxBytes > m_limits.MaxOutboxBytes) {
+            std::cerr << "devserver: a WebSocket peer stopped reading; its connection is cut\n";
+            return Cancel();
         }
+        m_outbox.push_back({std::move(data), isText});
+        StartWriting();
     }
 
     void Close(uint16_t code, const std::string& reason) {
@@ -125,6 +188,11 @@ private:
     };
 
     TransportStream& Stream() { return m_socket.next_layer(); }
+    /// Aborts the connection unless `StopDeadline` comes first.
+    void StartDeadline(std::chrono::milliseconds timeout);
+    void StopDeadline() { m_deadline.cancel(); }
+    /// Reads one request; answers and returns false when it cannot be read.
+    awaitable<bool> Read(beast::flat_buffer& buffer, http::request_parser<http::string_body>& parser);
     /// Returns whether the connection may carry another request.
     awaitable<bool> Write(Response response, bool keepAlive);
     awaitable<void> WaitForPeerToLeave();
@@ -134,8 +202,11 @@ private:
 
     websocket::stream<TransportStream> m_socket;
     asio::steady_timer m_delay;
+    asio::steady_timer m_deadline;
     const Router& m_routes;
+    const ServerLimits& m_limits;
     std::deque<Outgoing> m_outbox;
+    size_t m_outboxBytes = 0;
     std::optional<websocket::close_reason> m_closeReason;
     bool m_isWriting = false;
 };
@@ -195,10 +266,12 @@ awaitable<void> Connection::Serve(asio::ssl::context* tls) {
     beast::flat_buffer buffer;
     for (bool keepAlive = true; keepAlive;) {
         http::request_parser<http::string_body> parser;
-        parser.body_limit(MaxRequestBodyBytes);
-        parser.header_limit(MaxRequestHeaderBytes);
-        co_await http::async_read(Stream(), buffer, parser, use_awaitable);
+        if (!co_await Read(buffer, parser)) co_return;
         Request request = ToRequest(parser.get());
+        if (std::optional<Response> refusal = m_limits.OnlyLocalPrograms ? RefusedPeer(request) : std::nullopt) {
+            co_await Write(std::move(*refusal), false);
+            co_return;
+        }
 
         auto handlers = websocket::is_upgrade(parser.get()) ? m_routes.FindSocket(request) : std::nullopt;
         if (handlers) {
@@ -207,6 +280,32 @@ awaitable<void> Connection::Serve(asio::ssl::context* tls) {
         }
         keepAlive = co_await Write(m_routes.Answer(std::move(request)), parser.get().keep_alive());
     }
+}
+
+void Connection::StartDeadline(std::chrono::milliseconds timeout) {
+    m_deadline.expires_after(timeout);
+    m_deadline.async_wait([weak = weak_from_this()](beast::error_code error) {
+        if (const auto self = weak.lock(); self && !error) self->Stream().Abort();
+    });
+}
+
+awaitable<bool> Connection::Read(beast::flat_buffer& buffer, http::request_parser<http::string_body>& parser) {
+    parser.body_limit(MaxRequestBodyBytes);
+    parser.header_limit(MaxRequestHeaderBytes);
+    StartDeadline(m_limits.RequestTimeout);
+    beast::error_code error;
+    co_await http::async_read_header(Stream(), buffer, parser, asio::redirect_error(use_awaitable, error));
+    std::optional<Response> refusal;
+    if (!error) {
+        refusal = RefusedTransferCoding(parser);
+        if (!refusal) co_await http::async_read(Stream(), buffer, parser, asio::redirect_error(use_awaitable, error));
+    }
+    StopDeadline();
+    if (error) refusal = AnswerToUnreadable(error);
+    if (refusal) {
+        co_await Write(std::move(*refusal), false);
+    }
+    co_return !error && !refusal;
 }
 
 awaitable<bool> Connection::Write(Response response, bool keepAlive) {
@@ -243,6 +342,9 @@ awaitable<void> Connection::ServeSocket(WireRequest wire, Request request, Socke
     websocket::permessage_deflate deflate;
     deflate.server_enable = true;
     m_socket.set_option(deflate);
+    // A peer that stops answering pings is cut; so is one that floods it with frames too large to keep.
+    m_socket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    m_socket.read_message_max(MaxRequestBodyBytes);
     co_await m_socket.async_accept(wire, use_awaitable);
 
     const auto session = std::make_shared<Session>(weak_from_this(), m_socket.get_executor(), std::move(request));
@@ -271,6 +373,7 @@ awaitable<void> Connection::WriteOutbox() {
     for (; !m_outbox.empty(); m_outbox.pop_front()) {
         m_socket.text(m_outbox.front().IsText);
         co_await m_socket.async_write(asio::buffer(m_outbox.front().Data), use_awaitable);
+        m_outboxBytes -= m_outbox.front().Data.size();
     }
     if (m_closeReason) {
         co_await m_socket.async_close(*m_closeReason, use_awaitable);
@@ -292,7 +395,8 @@ public:
 /// The listening socket, the thread and everything that runs on it.
 class HttpServer::Transport {
 public:
-    Transport(const Router& routes, const std::optional<TlsIdentity>& identity) : m_routes(routes) {
+    Transport(const Router& routes, const std::optional<TlsIdentity>& identity, ServerLimits limits)
+        : m_routes(routes), m_limits(limits) {
         if (identity) {
             m_tls.emplace(asio::ssl::context::tls_server);
             m_tls->use_certificate_chain(asio::buffer(identity->Certificate));
@@ -352,36 +456,47 @@ public:
 
 private:
     awaitable<void> Accept() {
+        asio::steady_timer backOff(m_io);
         while (m_acceptor.is_open()) {
             beast::error_code error;
             tcp::socket socket = co_await m_acceptor.async_accept(asio::redirect_error(use_awaitable, error));
-            if (!error && m_acceptor.is_open()) {
-                Serve(std::make_shared<Connection>(std::move(socket), m_routes));
+            if (error && m_acceptor.is_open()) {
+                // Out of descriptors, say: the connection stays queued, so retrying at once would spin.
+                backOff.expires_after(AcceptBackOff);
+                co_await backOff.async_wait(asio::redirect_error(use_awaitable, error));
+            } else if (m_acceptor.is_open() && m_connectionCount >= m_limits.MaxConnections) {
+                socket.close(error);
+            } else if (m_acceptor.is_open()) {
+                Serve(std::make_shared<Connection>(std::move(socket), m_routes, m_limits));
             }
         }
     }
 
     void Serve(const std::shared_ptr<Connection>& connection) {
         m_activities.insert(connection);
+        ++m_connectionCount;
         asio::co_spawn(m_io, connection->Serve(m_tls ? &*m_tls : nullptr),
                        [this, connection](const std::exception_ptr& failure) {
                            connection->Cancel();
                            m_activities.erase(connection);
+                           --m_connectionCount;
                            ReportFailure(failure);
                        });
     }
 
     const Router& m_routes;
+    const ServerLimits m_limits;
     std::optional<asio::ssl::context> m_tls;
     asio::io_context m_io;
     tcp::acceptor m_acceptor{m_io};
     std::set<std::shared_ptr<Activity>> m_activities;
+    size_t m_connectionCount = 0;
     std::atomic<bool> m_isRunning = false;
     std::thread m_thread;
 };
 
-HttpServer::HttpServer(const std::optional<TlsIdentity>& identity)
-    : m_transport(std::make_unique<Transport>(m_routes, identity)) {}
+HttpServer::HttpServer(const std::optional<TlsIdentity>& identity, ServerLimits limits)
+    : m_transport(std::make_unique<Transport>(m_routes, identity, limits)) {}
 
 HttpServer::~HttpServer() {
     Stop();

@@ -10,7 +10,21 @@ struct TlsIdentity {
     std::string PrivateKey;
 };
 
-/// An HTTP/1.1 and WebSocket server on 127.0.0.1.
+/// What one peer may cost the server.
+struct ServerLimits {
+    /// A request must arrive whole within this time, and a kept-alive connection that sends nothing for as long is
+    /// closed.
+    std::chrono::milliseconds RequestTimeout{30'000};
+    /// Connections beyond this many are closed as soon as they are accepted.
+    size_t MaxConnections = 256;
+    /// A WebSocket peer that leaves more than this unread is cut.
+    size_t MaxOutboxBytes = 32 << 20;
+    /// Answers only requests whose Host is a loopback name and that carry no browser's Origin. Test servers that stand
+    /// in for a proxy or a remote host leave it off.
+    bool OnlyLocalPrograms = false;
+};
+
+/// An HTTP/1.1 and WebSocket server on 127.0.0.1. It refuses what it cannot read with 400, 413 or 431.
 ///
 /// One thread of its own runs every handler, so the state behind the routes needs no lock as long as other threads
 /// reach it through `Invoke`. `Start` and `Stop` belong to the owner's thread. Whatever the handlers use must outlive
@@ -18,7 +32,7 @@ struct TlsIdentity {
 class HttpServer {
 public:
     /// With an identity, the server speaks TLS only.
-    explicit HttpServer(const std::optional<TlsIdentity>& identity = std::nullopt);
+    explicit HttpServer(const std::optional<TlsIdentity>& identity = std::nullopt, ServerLimits limits = {});
     ~HttpServer();
 
     Router& Routes() { return m_routes; }

@@ -26,6 +26,7 @@
 #include "ui/presentation/styles/register_types.h"
 #include "world/cameras/camera_modes.h"
 #include "world/cameras/full_screen_panel_component_manager.h"
+#include "world/geometry/register_types.h"
 #include "world/unit_visual_settings.h"
 
 namespace Brask {
@@ -57,6 +58,7 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterAccountTypes();
     RegisterBootTypes(types);
     RegisterCinematicsTypes(types);
+    RegisterGeometryTypes(types);
 }
 
 }  // namespace Brask

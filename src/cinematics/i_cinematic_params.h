@@ -15,8 +15,21 @@ class Scene;
 
 BRASK_ENUM(CinematicLoadStatus, NotStarted, Loading, Success, Failed);
 
-/// Loads part of a cinematic, such as its scene or the models that it shows.
-class ICinematicLoader : public virtual Object {};
+class ICinematicParams;
+
+/// Loads part of a cinematic, such as its scene or the models that it shows, and puts it into the cinematic's scene at
+/// set-up. Set-up and teardown may alternate after one load.
+class ICinematicLoader : public virtual Object {
+public:
+    using LoadCallback = std::function<void(const Ref<ICinematicLoader>&)>;
+
+    virtual CinematicLoadStatus LoadStatus() const = 0;
+    /// Calls back once, whatever the outcome.
+    virtual void Load(LoadCallback callback) = 0;
+    virtual void Setup(const Ref<Engine::Scene>& scene, const Ref<ICinematicParams>& params) = 0;
+    /// Removes what set-up made.
+    virtual void Teardown() = 0;
+};
 
 /// What a cinematic player plays: the timeline directors of a cinematic scene, and how to load, set up and tear down.
 class ICinematicParams : public virtual Object {

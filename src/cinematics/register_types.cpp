@@ -1,6 +1,14 @@
 #include "cinematics/register_types.h"
 
+#include "cinematics/art/cinematic_camera_chooser.h"
+#include "cinematics/art/cinematic_skybox_constraint.h"
+#include "cinematics/art/cinematic_slots.h"
+#include "cinematics/art/ship_lasers.h"
+#include "cinematics/cinematic_rules.h"
 #include "cinematics/cinematics_manager.h"
+#include "cinematics/combat/combat_round_narrative.h"
+#include "cinematics/combat_cinematics.h"
+#include "engine/timeline/virtual_camera.h"
 #include "cinematics/sound/audio_components.h"
 #include "cinematics/sound/audio_stately_behaviours.h"
 #include "core/type_registry.h"
@@ -9,6 +17,15 @@ namespace Brask {
 
 void RegisterCinematicsTypes(TypeRegistry& types) {
     types.Add<CinematicsManager>();
+    types.Add<Engine::VirtualCamera, Engine::CameraBrain>();
+    types.Add<RuleObject, Ruleset, CinematicAudioData, PanoramaSetup, ActivityViewSceneRule, ActivityViewSceneRules,
+              CinematicSceneRule>();
+    types.Add<CombatCinematicSetup, CombatCinematicsSceneData, CombatCinematicsConfig>();
+    types.Add<CombatRoundEventDescription, CombatRoundEvent, CombatRoundNarrative, CombatNarrativeAsset>();
+    types.Add<CinematicFactionController, CinematicShipController, CinematicSquadronController,
+              CinematicShipTargetController, CinematicPoiController, CinematicCameraCardController,
+              CinematicExportController, CameraDistanceRenderer>();
+    types.Add<CinematicTargetingManager, ShipLaserController, CinematicCameraChooser, CinematicSkyboxConstraint>();
     types.Add<BraskSound, AudioConfig, AkBankData, AkStateData, AkSwitchData>();
     types.Add<BraskAudioEventSwitches, AudioEventController, BraskAkSwitch>();
     types.Add<BraskAudioStatelyBankLoader, BraskAudioStatelyBankUnloader, BraskAudioStatelyEvent,

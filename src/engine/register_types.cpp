@@ -4,11 +4,16 @@
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/playable_director.h"
+#include "engine/assets/model.h"
 #include "engine/assets/shader_variant_collection.h"
 #include "engine/audio/switch_trigger.h"
 #include "engine/canvas/canvas_types.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/transform.h"
@@ -20,6 +25,8 @@ void RegisterTypes(TypeRegistry& types) {
     types.Add<AnimationClip, AnimationGraph, Animator, PlayableDirector>();
     types.Add<ShaderVariantCollection, SwitchTrigger>();
     types.Add<Camera, Material, Mesh, MeshRenderer, Shader, Sprite, SpriteRenderer>();
+    types.Add<Light, LineRenderer, ParticleSystem, SkinnedMeshRenderer>();
+    types.Add<BoxCollider, MeshCollider, Model, ModelInstance>();
     types.Add<QualityLevels>();
     RegisterCanvasTypes(types);
 }

@@ -8,6 +8,7 @@
 #include "core/global.h"
 #include "engine/net/http.h"
 #include "engine/platform/device.h"
+#include "engine/platform/gestures.h"
 #include "engine/platform/input.h"
 #include "engine/platform/main_thread_queue.h"
 #include "engine/platform/screen.h"
@@ -82,6 +83,7 @@ void Runtime::RunFrame() {
     Time::BeginFrame();
     if (m_window) m_window->PollEvents(*this);
     Input::BeginFrame();
+    Gestures::Update();
     MainThreadQueue::Instance()->Dispatch();
     FrameLoop::Run(FramePhase::Poll);
 

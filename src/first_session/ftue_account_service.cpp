@@ -3,6 +3,8 @@
 #include "components/messages/session.h"
 #include "core/crypto.h"
 #include "core/json.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_player_content.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/service_context.h"
 #include "services/account/auth/brask_account.h"
@@ -115,11 +117,10 @@ void FTUEAccountService::GetFTUEStateTexts(String& playerData, String& galaxyDat
     galaxyData = m_currentAccount ? m_currentAccount->GalaxyData : String();
 }
 
-void FTUEAccountService::SaveFTUEStateToDisk([[maybe_unused]] const Ref<FTUEPlayerContent>& playerContent,
-                                             [[maybe_unused]] const Ref<FTUEGalaxyContent>& galaxyContent) {
-    String playerData, galaxyData;
-    // TODO(FTUEPlayerContent): playerData = Serializer::Serialize(playerContent), once the local player exists.
-    // TODO(FTUEGalaxyContent): galaxyData = Serializer::Serialize(galaxyContent), once the local galaxy exists.
+void FTUEAccountService::SaveFTUEStateToDisk(const Ref<FTUEPlayerContent>& playerContent,
+                                             const Ref<FTUEGalaxyContent>& galaxyContent) {
+    String playerData = playerContent ? PrintJson(ToJson(*playerContent)) : String();
+    String galaxyData = galaxyContent ? PrintJson(ToJson(*galaxyContent)) : String();
     SaveFTUEStateTexts(std::move(playerData), std::move(galaxyData));
 }
 
@@ -129,8 +130,9 @@ void FTUEAccountService::GetFTUEStateData(Ref<FTUEPlayerContent>& playerContent,
     galaxyContent = nullptr;
     String playerData, galaxyData;
     GetFTUEStateTexts(playerData, galaxyData);
-    // TODO(FTUEPlayerContent): parse playerData with Serializer::Deserialize, which throws for a text that does not.
-    // TODO(FTUEGalaxyContent): parse galaxyData the same way.
+    // A text that does not parse throws; the caller decides whether to start afresh.
+    if (!playerData.IsNullOrEmpty()) playerContent = FromJson<Ref<FTUEPlayerContent>>(ParseJson(playerData.View()));
+    if (!galaxyData.IsNullOrEmpty()) galaxyContent = FromJson<Ref<FTUEGalaxyContent>>(ParseJson(galaxyData.View()));
 }
 
 }  // namespace Brask

@@ -14,6 +14,9 @@ using AuthTest = AccountFixture;
 using testing::ElementsAre;
 
 const std::string NewSession = R"("Session": {"Id": "session-token", "PlayerId": "p7", "Locale": "en_US"})";
+/// Sessions that no header could carry whole: far too long, or with a line break in them.
+const std::string LongSession = R"("Session": {"Id": ")" + std::string(1025, 'a') + R"(", "PlayerId": "p7"})";
+const std::string BrokenSession = R"("Session": {"Id": "a\r\nX-Other: 1", "PlayerId": "p7"})";
 
 TEST_F(AuthTest, APlayerIsOldEnoughFromTheThirteenthBirthday) {
     const DateTime birthday = Clock::LocalNow().AddYears(-13);
@@ -61,6 +64,8 @@ TEST_F(AuthTest, EachAnswerToALoginHasItsOwnOutcome) {
         // Maintenance and a refused session are handled by the network layer, which lets go of the request.
         {503, "{}", "txt_err_session_creation "},
         {401, "{}", "txt_err_session_creation "},
+        {200, "{" + LongSession + R"(, "PlayerTOSState": {"Status": "Active"}})", "txt_err_session_creation "},
+        {200, "{" + BrokenSession + R"(, "PlayerTOSState": {"Status": "Active"}})", "txt_err_session_creation "},
         {200, withTerms("Banned"), "terms "},
         {200, withTerms("Warned"), "terms success "},
         {200, withTerms("Active"), "success "},
@@ -97,6 +102,7 @@ TEST_F(AuthTest, ASessionIsOnlyCreatedByASuccessThatCarriesOne) {
         {200, R"({"SessionCreationOutcome": "DuplicatePlayerName"})", "txt_err_create_duplicate_name"},
         {200, R"({"SessionCreationOutcome": "Success"})", "txt_err_session_creation"},
         {200, R"({"SessionCreationOutcome": 99, )" + NewSession + "}", "txt_err_session_creation"},
+        {200, R"({"SessionCreationOutcome": "Success", )" + LongSession + "}", "txt_err_session_creation"},
         {200, R"({"SessionCreationOutcome": "CloneLinkedToClient", )" + NewSession + "}", ""},
     };
     Listen("/player/kivo");

@@ -17,12 +17,14 @@
 #include "engine/audio/sound_engine.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "network/http/generated_code_version.h"
 #include "network/stomp/i_websocket_service.h"
 #include "network/view/i_view_service.h"
 #include "services/account/auth/brask_account.h"
 #include "services/account/auth/i_login_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/game/player/i_local_player_service.h"
+#include "services/game/settings/brask_client_config.h"
 #include "support/game/game_scenario.h"
 #include "support/log_capture.h"
 #include "support/pump.h"
@@ -49,6 +51,9 @@ TEST_F(BootflowTest, ASecondStartAsksAndDownloadsNothing) {
     Tap(BoxButton);
     AnswerFirstRunQuestions();
     ExpectToReachTheGame();
+    EXPECT_EQ(GeneratedCodeVersion::CompareVersion(BraskClientConfig::Instance().ServerGeneratedCodeVersion),
+              GeneratedCodeVersion::VersionCompareResult::VersionMatch)
+        << "the server's schema version, as it reported it";
     EXPECT_EQ(Engine::AkSoundEngine::PlayingVoices().size(), 1u) << "the music";
     EXPECT_GT(Downloads(), 0);
 

@@ -148,5 +148,12 @@ TEST_F(GameBackendTest, ViewsOpenWithSnapshotsThatTheClientCanRead) {
     EXPECT_EQ(entities.At(session->PlayerId + "-building-0")->Template, "bld_insurgent_headquarters");
 }
 
+TEST_F(GameBackendTest, APingThatCannotBeReadIsABadRequest) {
+    EXPECT_EQ(Ask("POST", "/ping/sessionV2", {}, R"({"ClientUTCTime": 5})").Status, 200);
+    for (const char* body : {"", "not json", "[]", "{}"}) {
+        EXPECT_EQ(Ask("POST", "/ping/sessionV2", {}, body).Status, 400) << body;
+    }
+}
+
 }  // namespace
 }  // namespace Brask::DevServer

@@ -2,6 +2,8 @@
 
 #include "account/account_fixture.h"
 #include "components/messages/session.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_player_content.h"
 #include "first_session/ftue_account_service.h"
 
 namespace Brask {
@@ -102,6 +104,27 @@ TEST_F(FTUEAccountServiceTest, TheSavedWorldGoesWithTheCurrentAccount) {
     Ref<FTUEGalaxyContent> galaxyContent;
     m_store->GetFTUEStateData(playerContent, galaxyContent);
     EXPECT_FALSE(playerContent || galaxyContent);
+}
+
+TEST_F(FTUEAccountServiceTest, TheSavedWorldIsReadBackAsTheObjectsThatWereSaved) {
+    m_store->SetupFTUEForAccount(m_accounts->CreateFTUEAccountLocally("Dominion"));
+    auto player = Make<FTUEPlayerContent>();
+    player->Id = "player-1";
+    player->BattleLength = (int64_t{1} << 53) + 1;
+    auto galaxy = Make<FTUEGalaxyContent>();
+    m_store->SaveFTUEStateToDisk(player, galaxy);
+
+    StartStore("alpha");
+    m_store->SetupFTUEForAccount(m_accounts->CreateFTUEAccountLocally("Dominion"));
+    Ref<FTUEPlayerContent> playerContent;
+    Ref<FTUEGalaxyContent> galaxyContent;
+    m_store->GetFTUEStateData(playerContent, galaxyContent);
+    ASSERT_TRUE(playerContent && galaxyContent);
+    EXPECT_EQ(playerContent->Id, "player-1");
+    EXPECT_EQ(playerContent->BattleLength, player->BattleLength);
+
+    m_store->SaveFTUEStateTexts("{\"Id\": [", "");
+    EXPECT_THROW(m_store->GetFTUEStateData(playerContent, galaxyContent), JsonError);
 }
 
 TEST_F(FTUEAccountServiceTest, RemovingTheSignInsFirstSessionAccountEmptiesTheStore) {

@@ -1,5 +1,6 @@
 #include "devserver/game/players.h"
 
+#include "core/clock.h"
 #include "core/crypto.h"
 
 namespace Brask::DevServer {
@@ -12,6 +13,17 @@ namespace {
 
 std::string DigestOf(std::string_view secret) {
     return ToHex(Sha256(AsBytes(secret))).Str();
+}
+
+int64_t NowSeconds() {
+    return static_cast<int64_t>((Clock::UtcNow() - DateTime::UnixEpoch()).TotalSeconds());
+}
+
+/// A session is kept as its player's id and the second it was opened. Servers before that kept only the id: such a
+/// session counts as expired, and its client signs in again.
+bool IsOpen(const Json& session, int64_t now) {
+    using namespace std::chrono;
+    return session.is_object() && now - session.value("opened", int64_t{0}) < seconds(Players::SessionLifetime).count();
 }
 
 Json NoPlayers() {
@@ -41,7 +53,10 @@ std::optional<Player> Players::FindByPersona(const std::string& personaId) const
 }
 
 std::optional<Player> Players::FindBySession(std::string_view sessionId) const {
-    return FindIn("sessions", DigestOf(sessionId));
+    const Json& sessions = m_state["sessions"];
+    const auto found = sessions.find(DigestOf(sessionId));
+    if (found == sessions.end() || !IsOpen(*found, NowSeconds())) return std::nullopt;
+    return Find(found->value("player", ""));
 }
 
 bool Players::IsNameTaken(std::string_view name) const {
@@ -62,8 +77,22 @@ void Players::Update(const Player& player) {
 }
 
 std::string Players::OpenSession(const Player& player) {
+    const int64_t now = NowSeconds();
+    Json& sessions = m_state["sessions"];
+    std::vector<std::pair<int64_t, std::string>> ownOpen;  // opened, digest
+    for (auto each = sessions.begin(); each != sessions.end();) {
+        if (!IsOpen(*each, now)) {
+            each = sessions.erase(each);
+            continue;
+        }
+        if (each->value("player", "") == player.Id) ownOpen.emplace_back(each->value("opened", int64_t{0}), each.key());
+        ++each;
+    }
+    std::ranges::sort(ownOpen);
+    for (size_t i = 0; i + MaxSessionsPerPlayer <= ownOpen.size(); ++i) sessions.erase(ownOpen[i].second);
+
     const std::string sessionId = ToHex(RandomBytes(24)).Str();
-    m_state["sessions"][DigestOf(sessionId)] = player.Id;
+    sessions[DigestOf(sessionId)] = {{"player", player.Id}, {"opened", now}};
     m_state.Save();
     return sessionId;
 }

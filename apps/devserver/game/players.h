@@ -35,8 +35,12 @@ public:
     void Add(Player& player, std::string_view secret);
     /// The player's persona then signs in as this player and no other.
     void Update(const Player& player);
-    /// Returns the id of the new session. The player's earlier sessions stay open.
+    /// Returns the id of the new session. The player's earlier sessions stay open, up to `MaxSessionsPerPlayer`: then
+    /// the oldest closes. A session closes by itself `SessionLifetime` after it was opened.
     std::string OpenSession(const Player& player);
+
+    static constexpr size_t MaxSessionsPerPlayer = 16;
+    static constexpr std::chrono::hours SessionLifetime{7 * 24};
 
 private:
     std::optional<Player> FindIn(const char* index, const std::string& key) const;

@@ -55,7 +55,12 @@ SocketHandlers PushBroker::Handlers() {
 
 void PushBroker::OnMessage(const Session& session, const Frame& frame) {
     if (OnFrame && OnFrame(frame)) return;
-    const auto player = m_players.FindBySession(frame.Header("Authorization"));
+    // A socket speaks for the session that opened it, and for no other.
+    const std::string sessionId = frame.Header("Authorization");
+    if (sessionId != session->UpgradeRequest().Header("Authorization")) {
+        return session->Close(PolicyViolation, "The frame's session is not the socket's.");
+    }
+    const auto player = m_players.FindBySession(sessionId);
     if (!player) return session->Close(PolicyViolation, "The session is not valid.");
 
     // CONNECT gets no answer: clients read nothing but MESSAGE frames, and subscribe before they connect.

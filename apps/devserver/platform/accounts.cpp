@@ -8,7 +8,10 @@ namespace {
 constexpr size_t TOKEN_LENGTH = 64;
 constexpr size_t MAX_EMAIL_LENGTH = 254;
 constexpr int CODE_LIFETIME_SECONDS = 600;
-constexpr int MAX_WRONG_ATTEMPTS = 5;
+/// Each run of this many wrong codes for an address locks it out, for twice as long as the run before.
+constexpr int WRONG_CODES_PER_LOCK = 5;
+constexpr int FIRST_LOCK_SECONDS = 60;
+constexpr int LONGEST_LOCK_SECONDS = 24 * 60 * 60;
 
 std::string DigestOf(std::string_view token) {
     return ToHex(Sha256(AsBytes(token))).Str();
@@ -59,6 +62,7 @@ Json Accounts::RequestCode(const Call& call) {
     if (*birthdate > Clock::LocalNow().AddYears(-MINIMUM_AGE)) {
         throw Refusal(AccountError::UserUnderage, "The player is too young for an account.");
     }
+    CheckNotLocked(email);
     const IssuedCode issued{NewCode(), Clock::UtcNow().AddSeconds(CODE_LIFETIME_SECONDS)};
     m_codes[email] = issued;
     m_sendCode(email, issued.Code);
@@ -83,19 +87,32 @@ Json Accounts::SignIn(const Call& call) {
 }
 
 void Accounts::RedeemCode(const std::string& email, std::string_view code) {
+    CheckNotLocked(email);
     const auto found = m_codes.find(email);
     if (found == m_codes.end() || Clock::UtcNow() > found->second.Expiry) {
         throw Refusal(AccountError::AccessDenied, "No code is waiting for that address.");
     }
-    IssuedCode& issued = found->second;
-    if (issued.WrongAttempts >= MAX_WRONG_ATTEMPTS) {
-        throw Refusal(AccountError::TooManyAttempts, "Too many wrong codes. Ask for a new one.");
-    }
-    if (!SecretsEqual(issued.Code, code)) {
-        ++issued.WrongAttempts;
+    if (!SecretsEqual(found->second.Code, code)) {
+        Guesses& guesses = m_guesses[email];
+        if (++guesses.Wrong % WRONG_CODES_PER_LOCK == 0) {
+            const int lock = guesses.Wrong / WRONG_CODES_PER_LOCK - 1;
+            const int64_t seconds = lock >= 20 ? LONGEST_LOCK_SECONDS
+                                               : std::min<int64_t>(int64_t{FIRST_LOCK_SECONDS} << lock, LONGEST_LOCK_SECONDS);
+            guesses.LockedUntil = Clock::UtcNow().AddSeconds(static_cast<double>(seconds));
+            m_codes.erase(found);  // a locked address needs a new code afterwards
+            throw Refusal(AccountError::TooManyAttempts, "Too many wrong codes. Wait a while, then ask for a new one.");
+        }
         throw Refusal(AccountError::AccessDenied, "The code is wrong.");
     }
     m_codes.erase(found);
+    m_guesses.erase(email);
+}
+
+void Accounts::CheckNotLocked(const std::string& email) const {
+    const auto found = m_guesses.find(email);
+    if (found != m_guesses.end() && Clock::UtcNow() < found->second.LockedUntil) {
+        throw Refusal(AccountError::TooManyAttempts, "Too many wrong codes. Wait a while, then ask for a new one.");
+    }
 }
 
 bool Accounts::HasAccount(const std::string& personaId) const {

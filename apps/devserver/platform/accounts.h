@@ -28,16 +28,25 @@ private:
     struct IssuedCode {
         String Code;
         DateTime Expiry;
-        int WrongAttempts = 0;
+    };
+
+    /// Wrong codes for one address, whichever code they were meant for.
+    struct Guesses {
+        int Wrong = 0;
+        /// Until then the address may neither ask for a code nor sign in.
+        DateTime LockedUntil;
     };
 
     /// A code works once.
     void RedeemCode(const std::string& email, std::string_view code);
+    /// Throws while the address is locked out.
+    void CheckNotLocked(const std::string& email) const;
     bool HasAccount(const std::string& personaId) const;
 
     Document m_state;
     PlatformBackend::CodeSender m_sendCode;
     std::map<std::string, IssuedCode> m_codes;
+    std::map<std::string, Guesses> m_guesses;
 };
 
 }  // namespace Brask::DevServer::Platform

@@ -42,6 +42,7 @@ void FetchClientConfigOperation::Start() {
 FetchCodeVersionOperation::FetchCodeVersionOperation(IServiceContext& services) : m_services(&services) {}
 
 void FetchCodeVersionOperation::Start() {
+    using VersionInfo = GeneratedCodeVersion::VersionInfo;
     Fetch<VersionInfo>(*m_services.Lock(), "config/generatedCodeVersion/", this, "Failed to fetch Code Version",
                        [self = Ref(this)](const VersionInfo& version) {
                            self->CodeVersion = version;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/operation.h"
+#include "network/http/generated_code_version.h"
 #include "services/game/settings/brask_client_config.h"
 
 namespace Brask {
@@ -28,7 +29,7 @@ public:
     void Start();
 
     /// The result.
-    VersionInfo CodeVersion;
+    GeneratedCodeVersion::VersionInfo CodeVersion;
 
 private:
     WeakRef<IServiceContext> m_services;

@@ -241,6 +241,10 @@ void Animator::SetInteger(AnimatorId parameter, int value) {
     if (HasParameter(parameter)) *m_playback->FindParameter(parameter) = value;
 }
 
+std::vector<AnimatorParameter> Animator::Parameters() const {
+    return m_graph ? m_graph->Parameters : std::vector<AnimatorParameter>{};
+}
+
 bool Animator::HasParameter(AnimatorId parameter) const {
     const Ref<Playback> playback = CurrentPlayback();
     return playback && playback->FindParameter(parameter);

@@ -40,6 +40,8 @@ public:
     int GetInteger(AnimatorId parameter) const;
     void SetInteger(AnimatorId parameter, int value);
     bool HasParameter(AnimatorId parameter) const;
+    /// The graph's parameters, in its order; none without a graph.
+    std::vector<AnimatorParameter> Parameters() const;
 
     /// While blending, the state that is being blended into.
     AnimatorStateInfo CurrentState() const;

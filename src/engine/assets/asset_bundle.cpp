@@ -1,5 +1,7 @@
 #include "engine/assets/asset_bundle.h"
 
+#include "engine/assets/model.h"
+
 #include "core/crypto.h"
 #include "core/engine_log.h"
 #include "core/global.h"
@@ -13,7 +15,7 @@
 namespace Brask::Engine {
 namespace {
 
-BRASK_ENUM(AssetKind, Text, Image, Template, Scene, Object);
+BRASK_ENUM(AssetKind, Text, Image, Template, Scene, Object, Model);
 
 /// How an image file becomes a sprite over a texture of its own.
 struct ImageSettings {
@@ -207,6 +209,7 @@ Ref<Object> AssetBundle::Build(Entry& entry) {
             LoadAssetFields(*object, Document(entry));
             return object;
         }
+        case AssetKind::Model: return Model::Load(entry.File, entry.Name);
         default: throw FormatError(fmt::format("\"{}\" is of an unknown kind", entry.Name));
     }
 }

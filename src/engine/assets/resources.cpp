@@ -6,10 +6,13 @@
 namespace Brask::Engine {
 namespace {
 
-Path& ChosenFolder() {
-    static Path folder;
-    return folder;
-}
+struct Folders {
+    /// What `SetFolder` chose; empty for the one beside the program.
+    Path Chosen;
+    /// The content folder of the installed program, looked up once.
+    Path BesideProgram =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "content" / "client";
+};
 
 /// The built-in bundle, with the folder that it was looked for in.
 struct BuiltInBundle {
@@ -20,13 +23,12 @@ struct BuiltInBundle {
 }  // namespace
 
 Path Resources::Folder() {
-    if (!ChosenFolder().empty()) return ChosenFolder();
-    static const Path program = std::filesystem::read_symlink("/proc/self/exe");
-    return program.parent_path().parent_path() / "content" / "client";
+    const Folders& folders = Global<Folders>::Get();
+    return folders.Chosen.empty() ? folders.BesideProgram : folders.Chosen;
 }
 
 void Resources::SetFolder(Path folder) {
-    ChosenFolder() = std::move(folder);
+    Global<Folders>::Get().Chosen = std::move(folder);
 }
 
 Ref<AssetBundle> Resources::BuiltIn() {

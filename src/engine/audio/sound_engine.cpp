@@ -51,6 +51,11 @@ public:
         return EmitterId(object);
     }
 
+    /// Forgets the emitter's switches; its looping sounds end at the next sweep.
+    void Unregister(const Ref<SceneObject>& object) {
+        if (EmitterId(object) != GlobalEmitterId) m_emitters.Remove(EmitterId(object));
+    }
+
     bool Post(uint32_t eventId, int emitterId) {
         for (const auto& [bankId, bank] : m_banks) {
             if (const auto* actions = bank.Events.Find(eventId)) {
@@ -261,6 +266,10 @@ AKRESULT AkSoundEngine::UnloadBank(std::string_view name) {
 
 void AkSoundEngine::RegisterEmitter(const Ref<SceneObject>& emitter) {
     Stage().Register(emitter);
+}
+
+void AkSoundEngine::UnregisterEmitter(const Ref<SceneObject>& emitter) {
+    Stage().Unregister(emitter);
 }
 
 bool AkSoundEngine::PostEvent(uint32_t eventId, const Ref<SceneObject>& emitter) {

@@ -46,6 +46,8 @@ public:
 
     /// An emitter is also registered by its first use. When it is destroyed, its switches and looping sounds end.
     static void RegisterEmitter(const Ref<SceneObject>& emitter);
+    /// Forgets the emitter's switches and ends its looping sounds.
+    static void UnregisterEmitter(const Ref<SceneObject>& emitter);
     /// False when no loaded bank has the event.
     static bool PostEvent(uint32_t eventId, const Ref<SceneObject>& emitter = nullptr);
 

@@ -19,7 +19,8 @@ void Camera::Describe(Fields<Camera>& fields) {
         .Add("CullingMask", &Camera::CullingMask)
         .Add("Clear", &Camera::Clear)
         .Add("BackgroundColor", &Camera::BackgroundColor)
-        .Add("Viewport", &Camera::Viewport);
+        .Add("Viewport", &Camera::Viewport)
+        .Add("AspectOverride", &Camera::AspectOverride);
 }
 
 Ref<Camera> Camera::Main() {
@@ -39,7 +40,16 @@ Rect Camera::ScreenRect() const {
     return Rect::FromMinMax(Viewport.Min() * Screen::Size(), Viewport.Max() * Screen::Size());
 }
 
+int Camera::PixelWidth() const {
+    return PixelRect::Round(ScreenRect()).Width;
+}
+
+int Camera::PixelHeight() const {
+    return PixelRect::Round(ScreenRect()).Height;
+}
+
 float Camera::Aspect() const {
+    if (AspectOverride > 0) return AspectOverride;
     const Rect area = ScreenRect();
     return area.IsEmpty() ? 1 : area.Width / area.Height;
 }

@@ -11,6 +11,10 @@ BRASK_ENUM(CameraClear, Color, Depth, Nothing);
 
 /// Draws what lies along its transform's +z. Viewport points run from (0, 0) at the bottom left to (1, 1), screen
 /// points are pixels, and the z of both is the distance in front of the camera in world units.
+///
+/// Several cameras draw one after another in ascending `Depth`, each the layers of its `CullingMask` (see
+/// `RenderLayers`): the world or the galaxy map first, then the 3D parts of the UI, and the wipe on top. A camera
+/// that clears only depth, or nothing, draws over the ones before it.
 class Camera final : public Component {
 public:
     static constexpr const char* MainTag = "MainCamera";
@@ -23,6 +27,9 @@ public:
 
     /// The part of the screen that it draws to.
     Rect ScreenRect() const;
+    int PixelWidth() const;
+    int PixelHeight() const;
+    /// Width over height: `AspectOverride` if it is above 0, else the viewport's.
     float Aspect() const;
     bool SeesLayer(int layer) const { return (static_cast<uint32_t>(CullingMask) >> (layer & 31)) & 1; }
 
@@ -58,6 +65,8 @@ public:
     Color BackgroundColor = Color::Black;
     /// As fractions of the screen.
     Rect Viewport{0, 0, 1, 1};
+    /// 0 follows the viewport.
+    float AspectOverride = 0;
 
 protected:
     void OnEnable() override;

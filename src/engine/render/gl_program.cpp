@@ -19,8 +19,10 @@ layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec3 a_normal;
 layout(location = 4) in vec2 a_secondUv;
+layout(location = 5) in vec2 a_thirdUv;
+layout(location = 6) in vec2 a_fourthUv;
 uniform vec4 u_tint, _MainTexTiling;
-out vec2 v_uv, v_secondUv;
+out vec2 v_uv, v_secondUv, v_thirdUv, v_fourthUv;
 out vec3 v_position, v_normal;
 out vec4 v_color;
 )";
@@ -36,28 +38,42 @@ void main() {
     v_normal = cofactors * a_normal * sign(determinant(m));
     v_uv = a_uv * _MainTexTiling.xy + _MainTexTiling.zw;
     v_secondUv = a_secondUv;
+    v_thirdUv = a_thirdUv;
+    v_fourthUv = a_fourthUv;
     v_color = a_color * u_tint;
     gl_Position = u_worldToClip * world;
 })";
 
-// The position and the normal are in world space; the normal is not of unit length.
+// The position and the normal are in world space; the normal is not of unit length. The ground colour's alpha is 1
+// for ambient light that runs from the ground up to the sky. The fog's alpha is 0 without fog, and its range holds
+// the start, the end, the density and the kind (0 linear, 1 exponential, 2 squared exponential).
 constexpr const char* FragmentHead = R"(
-in vec2 v_uv, v_secondUv;
+in vec2 v_uv, v_secondUv, v_thirdUv, v_fourthUv;
 in vec3 v_position, v_normal;
 in vec4 v_color;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform vec3 u_ambient, u_sunColor, u_sunDirection;
+uniform vec4 u_ambientGround;
 uniform vec4 u_fogColor;
-uniform vec2 u_fogRange;
+uniform vec4 u_fogRange;
 out vec4 o_color;
 
 vec4 BaseColor() { return texture(_MainTex, v_uv) * _Color * v_color; }
-vec3 Light(vec3 normal) { return u_ambient + u_sunColor * max(dot(normal, -u_sunDirection), 0.0); }
-vec4 Fogged(vec4 color) {
-    float depth = (distance(v_position, u_cameraPosition) - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 1e-4);
-    return vec4(mix(color.rgb, u_fogColor.rgb, clamp(depth, 0.0, 1.0) * u_fogColor.a), color.a);
+vec3 Ambient(vec3 normal) {
+    return mix(u_ambient, mix(u_ambientGround.rgb, u_ambient, normal.y * 0.5 + 0.5), u_ambientGround.a);
 }
+vec3 Light(vec3 normal) { return Ambient(normal) + u_sunColor * max(dot(normal, -u_sunDirection), 0.0); }
+float FogAmount() {
+    float distanceToEye = distance(v_position, u_cameraPosition);
+    float kind = u_fogRange.w;
+    if (kind < 0.5) return clamp((distanceToEye - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 1e-4), 0.0, 1.0);
+    float density = u_fogRange.z * distanceToEye;
+    return 1.0 - exp(kind < 1.5 ? -density : -density * density);
+}
+vec4 Fogged(vec4 color) { return vec4(mix(color.rgb, u_fogColor.rgb, FogAmount() * u_fogColor.a), color.a); }
+/// The same for colours that are added onto what is behind: the fog takes them away.
+vec4 FoggedAdditive(vec4 color) { return vec4(color.rgb * (1.0 - FogAmount() * u_fogColor.a), color.a); }
 )";
 
 constexpr const char* FragmentMain = "\nvoid main() { o_color = Shade(); }";
@@ -113,9 +129,9 @@ GlProgram::~GlProgram() {
 
 void GlProgram::FindUniforms() {
     const auto at = [&](const char* name) { return glGetUniformLocation(m_handle, name); };
-    m_builtins = {at("u_localToWorld"), at("u_worldToClip"), at("u_tint"),     at("u_cameraPosition"),
-                  at("u_time"),         at("u_ambient"),     at("u_sunColor"), at("u_sunDirection"),
-                  at("u_fogColor"),     at("u_fogRange")};
+    m_builtins = {at("u_localToWorld"), at("u_worldToClip"), at("u_tint"),          at("u_cameraPosition"),
+                  at("u_time"),         at("u_ambient"),     at("u_ambientGround"), at("u_sunColor"),
+                  at("u_sunDirection"), at("u_fogColor"),    at("u_fogRange")};
 
     GLint count = 0;
     glGetProgramiv(m_handle, GL_ACTIVE_UNIFORMS, &count);

@@ -9,7 +9,15 @@
 namespace Brask::Engine {
 
 /// Where the vertex shader finds each part of a vertex.
-enum VertexAttribute : GLuint { PositionAttribute, UvAttribute, ColorAttribute, NormalAttribute, SecondUvAttribute };
+enum VertexAttribute : GLuint {
+    PositionAttribute,
+    UvAttribute,
+    ColorAttribute,
+    NormalAttribute,
+    SecondUvAttribute,
+    ThirdUvAttribute,
+    FourthUvAttribute,
+};
 
 /// A shader compiled for one set of keywords. One that does not compile is logged and draws in magenta.
 class GlProgram {
@@ -23,8 +31,8 @@ public:
 
     /// Uniforms that the renderer fills; -1 where the program does not use one.
     struct Locations {
-        GLint LocalToWorld, WorldToClip, Tint, CameraPosition, Time, Ambient, SunColor, SunDirection, FogColor,
-            FogRange;
+        GLint LocalToWorld, WorldToClip, Tint, CameraPosition, Time, Ambient, AmbientGround, SunColor, SunDirection,
+            FogColor, FogRange;
     };
 
     GlProgram(const Shader& shader, const std::vector<String>& keywords);

@@ -175,10 +175,14 @@ private:
         glUniform3fv(at.CameraPosition, 1, glm::value_ptr(m_cameraPosition));
         glUniform1f(at.Time, Time::Now());
         setColor(at.Ambient, m_lighting.AmbientColor);
+        const Color& ground = m_lighting.AmbientGroundColor;
+        glUniform4f(at.AmbientGround, ground.R, ground.G, ground.B,
+                    m_lighting.Ambient == AmbientMode::Gradient ? 1 : 0);
         setColor(at.SunColor, m_lighting.SunColor);
         glUniform3fv(at.SunDirection, 1, glm::value_ptr(Normalized(m_lighting.SunDirection)));
         glUniform4f(at.FogColor, fog.R, fog.G, fog.B, m_lighting.Fog && m_view.DepthTest ? 1 : 0);
-        glUniform2f(at.FogRange, m_lighting.FogStart, m_lighting.FogEnd);
+        glUniform4f(at.FogRange, m_lighting.FogStart, m_lighting.FogEnd, m_lighting.FogDensity,
+                    static_cast<float>(m_lighting.FogKind));
     }
 
     void SetProperties(const GlProgram& program, const Material& material, const DrawState& state) {

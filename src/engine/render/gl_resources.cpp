@@ -9,6 +9,8 @@ struct MeshVertex {
     Color Tint;
     Vector3 Normal;
     Vector2 SecondUv;
+    Vector2 ThirdUv;
+    Vector2 FourthUv;
 };
 
 template <class T>
@@ -67,15 +69,22 @@ GlGeometry::~GlGeometry() {
 void GlGeometry::Upload(const Mesh& mesh) {
     std::vector<MeshVertex> vertices(mesh.Vertices().size());
     for (size_t i = 0; i < vertices.size(); ++i) {
-        vertices[i] = {mesh.Vertices()[i], ItemOr(mesh.Uvs(), i, {}), ItemOr(mesh.Colors(), i, Color::White),
-                       ItemOr(mesh.Normals(), i, Axis::Back), ItemOr(mesh.SecondUvs(), i, {})};
+        vertices[i] = {mesh.Vertices()[i],
+                       ItemOr(mesh.Uvs(0), i, {}),
+                       ItemOr(mesh.Colors(), i, Color::White),
+                       ItemOr(mesh.Normals(), i, Axis::Back),
+                       ItemOr(mesh.Uvs(1), i, {}),
+                       ItemOr(mesh.Uvs(2), i, {}),
+                       ItemOr(mesh.Uvs(3), i, {})};
     }
-    Fill(std::as_bytes(std::span(vertices)), mesh.ValidIndices(), GL_STATIC_DRAW);
+    Fill(std::as_bytes(std::span(vertices)), mesh.ValidIndices(), mesh.IsDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     PointAt<MeshVertex>(PositionAttribute, 3, GL_FLOAT, offsetof(MeshVertex, Position));
     PointAt<MeshVertex>(UvAttribute, 2, GL_FLOAT, offsetof(MeshVertex, Uv));
     PointAt<MeshVertex>(ColorAttribute, 4, GL_FLOAT, offsetof(MeshVertex, Tint));
     PointAt<MeshVertex>(NormalAttribute, 3, GL_FLOAT, offsetof(MeshVertex, Normal));
     PointAt<MeshVertex>(SecondUvAttribute, 2, GL_FLOAT, offsetof(MeshVertex, SecondUv));
+    PointAt<MeshVertex>(ThirdUvAttribute, 2, GL_FLOAT, offsetof(MeshVertex, ThirdUv));
+    PointAt<MeshVertex>(FourthUvAttribute, 2, GL_FLOAT, offsetof(MeshVertex, FourthUv));
 }
 
 void GlGeometry::Upload(std::span<const Vertex> vertices, std::span<const uint32_t> indices) {
@@ -84,7 +93,10 @@ void GlGeometry::Upload(std::span<const Vertex> vertices, std::span<const uint32
     PointAt<Vertex>(UvAttribute, 2, GL_FLOAT, offsetof(Vertex, Uv));
     PointAt<Vertex>(ColorAttribute, 4, GL_UNSIGNED_BYTE, offsetof(Vertex, Tint));
     glVertexAttrib3f(NormalAttribute, 0, 0, -1);
-    glVertexAttrib2f(SecondUvAttribute, 0, 0);
+    for (const GLuint unused : {SecondUvAttribute, ThirdUvAttribute, FourthUvAttribute}) {
+        glDisableVertexAttribArray(unused);
+        glVertexAttrib2f(unused, 0, 0);
+    }
 }
 
 void GlGeometry::Fill(std::span<const std::byte> vertices, std::span<const uint32_t> indices, GLenum usage) {

@@ -45,30 +45,64 @@ void Material::SetShaderName(const String& name) {
     m_shader = shader;
 }
 
-bool Material::HasProperty(std::string_view name) const {
+bool Material::HasProperty(const ShaderPropertyId& id) const {
+    const std::string_view name = id;
     const auto has = [&](const ShaderProperties& set) {
         return set.FindFloat(name) || set.FindColor(name) || set.FindTexture(name);
     };
     return name == MainColorName || name == MainTextureName || has(*this) || has(m_shader->Defaults);
 }
 
-float Material::GetFloat(std::string_view name) const {
+float Material::GetFloat(const ShaderPropertyId& id) const {
+    const std::string_view name = id;
     const float* value = FindFloat(name) ? FindFloat(name) : m_shader->Defaults.FindFloat(name);
     return value ? *value : 0;
 }
 
-Color Material::GetColor(std::string_view name) const {
+int Material::GetInt(const ShaderPropertyId& id) const {
+    return static_cast<int>(std::lround(GetFloat(id)));
+}
+
+Color Material::GetColor(const ShaderPropertyId& id) const {
+    const std::string_view name = id;
     const Color* value = FindColor(name) ? FindColor(name) : m_shader->Defaults.FindColor(name);
     return value ? *value : Color::White;
 }
 
-Vector4 Material::GetVector(std::string_view name) const {
-    return HasProperty(name) ? GetColor(name).ToVector() : Vector4(0);
+Vector4 Material::GetVector(const ShaderPropertyId& id) const {
+    return HasProperty(id) ? GetColor(id).ToVector() : Vector4(0);
 }
 
-Ref<Texture> Material::GetTexture(std::string_view name) const {
+Ref<Texture> Material::GetTexture(const ShaderPropertyId& id) const {
+    const std::string_view name = id;
     const Ref<Texture>* value = FindTexture(name) ? FindTexture(name) : m_shader->Defaults.FindTexture(name);
     return value ? *value : nullptr;
+}
+
+namespace {
+
+String TilingOf(const ShaderPropertyId& texture) {
+    return String(fmt::format("{}{}", texture.Name(), Material::TilingSuffix));
+}
+
+}  // namespace
+
+Vector2 Material::GetTextureScale(const ShaderPropertyId& texture) const {
+    const String tiling = TilingOf(texture);
+    return HasProperty(tiling) ? Vector2(GetVector(tiling)) : Vector2(1);
+}
+
+Vector2 Material::GetTextureOffset(const ShaderPropertyId& texture) const {
+    const String tiling = TilingOf(texture);
+    return HasProperty(tiling) ? Vector2(GetVector(tiling).z, GetVector(tiling).w) : Vector2(0);
+}
+
+void Material::SetTextureScale(const ShaderPropertyId& texture, const Vector2& scale) {
+    SetVector(TilingOf(texture), Vector4(scale, GetTextureOffset(texture)));
+}
+
+void Material::SetTextureOffset(const ShaderPropertyId& texture, const Vector2& offset) {
+    SetVector(TilingOf(texture), Vector4(GetTextureScale(texture), offset));
 }
 
 void Material::SetMainTextureTiling(const Vector2& scale, const Vector2& offset) {

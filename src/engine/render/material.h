@@ -7,11 +7,16 @@ namespace Brask::Engine {
 /// A shader with values for its properties. In a document:
 /// `{"ShaderName": "Brask/Lit", "Colors": {"_Color": "#80A0FF"}, "Textures": {"_MainTex": "hull"}}`, or "Shader" for a
 /// shader that is an asset.
+///
+/// A material is shared: a write reaches everything drawn with it. A drawable's `OwnMaterial` gives it a private copy
+/// on first use, for the changes that only one object should show.
 class Material final : public Asset, public ShaderProperties {
 public:
     static constexpr const char* MainColorName = "_Color";
     static constexpr const char* MainTextureName = "_MainTex";
     static constexpr const char* TilingName = "_MainTexTiling";
+    /// What a texture's scale and offset are kept under: the texture's name and this.
+    static constexpr const char* TilingSuffix = "Tiling";
 
     /// With "Brask/Sprite".
     Material();
@@ -27,17 +32,24 @@ public:
     void SetShader(Ref<Shader> shader);
 
     // A property that is not set reads as the shader's default, or else as 0, white and null.
-    bool HasProperty(std::string_view name) const;
-    float GetFloat(std::string_view name) const;
-    Color GetColor(std::string_view name) const;
-    Vector4 GetVector(std::string_view name) const;
-    Ref<Texture> GetTexture(std::string_view name) const;
+    bool HasProperty(const ShaderPropertyId& name) const;
+    float GetFloat(const ShaderPropertyId& name) const;
+    /// The float, rounded.
+    int GetInt(const ShaderPropertyId& name) const;
+    Color GetColor(const ShaderPropertyId& name) const;
+    Vector4 GetVector(const ShaderPropertyId& name) const;
+    Ref<Texture> GetTexture(const ShaderPropertyId& name) const;
+    /// Texture coordinates for that texture are multiplied by the scale, then moved by the offset. Shaders apply it to
+    /// the main texture.
+    Vector2 GetTextureScale(const ShaderPropertyId& texture) const;
+    Vector2 GetTextureOffset(const ShaderPropertyId& texture) const;
+    void SetTextureScale(const ShaderPropertyId& texture, const Vector2& scale);
+    void SetTextureOffset(const ShaderPropertyId& texture, const Vector2& offset);
 
     Color MainColor() const { return GetColor(MainColorName); }
     void SetMainColor(const Color& color) { SetColor(MainColorName, color); }
     Ref<Texture> MainTexture() const { return GetTexture(MainTextureName); }
     void SetMainTexture(Ref<Texture> texture) { SetTexture(MainTextureName, std::move(texture)); }
-    /// Texture coordinates are multiplied by the scale, then moved by the offset.
     void SetMainTextureTiling(const Vector2& scale, const Vector2& offset);
 
     bool IsKeywordEnabled(std::string_view keyword) const { return Contains(m_keywords, keyword); }

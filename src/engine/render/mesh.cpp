@@ -13,8 +13,8 @@ public:
     void Add(int columns, int rows, Surface surface) {
         for (int row = 0; row <= rows; ++row) {
             for (int column = 0; column <= columns; ++column) {
-                const int corner = CountOf(m_vertices);
-                const int above = corner + columns + 1;
+                const auto corner = static_cast<uint32_t>(m_vertices.size());
+                const auto above = corner + static_cast<uint32_t>(columns) + 1;
                 m_uvs.push_back(Vector2(column, row) / Vector2(columns, rows));
                 const auto [position, normal] = surface(m_uvs.back());
                 m_vertices.push_back(position);
@@ -38,7 +38,7 @@ public:
 private:
     std::vector<Vector3> m_vertices, m_normals;
     std::vector<Vector2> m_uvs;
-    std::vector<int> m_triangles;
+    std::vector<uint32_t> m_triangles;
 };
 
 }  // namespace
@@ -47,8 +47,10 @@ void Mesh::Describe(Fields<Mesh>& fields) {
     fields.Add("Name", &Mesh::m_name)
         .Property("Vertices", &Mesh::Vertices, &Mesh::SetVertices)
         .Property("Normals", &Mesh::Normals, &Mesh::SetNormals)
-        .Property("Uvs", &Mesh::Uvs, &Mesh::SetUvs)
+        .Property("Uvs", &Mesh::FirstUvs, &Mesh::SetFirstUvs)
         .Property("SecondUvs", &Mesh::SecondUvs, &Mesh::SetSecondUvs)
+        .Property("ThirdUvs", &Mesh::ThirdUvs, &Mesh::SetThirdUvs)
+        .Property("FourthUvs", &Mesh::FourthUvs, &Mesh::SetFourthUvs)
         .Property("Colors", &Mesh::Colors, &Mesh::SetColors)
         .Property("Triangles", &Mesh::Triangles, &Mesh::SetTriangles);
 }
@@ -93,27 +95,42 @@ void Mesh::SetNormals(std::vector<Vector3> normals) {
     Replace(m_normals, std::move(normals));
 }
 
-void Mesh::SetUvs(std::vector<Vector2> uvs) {
-    Replace(m_uvs, std::move(uvs));
+const std::vector<Vector2>& Mesh::Uvs(int channel) const {
+    if (channel < 0 || channel >= UvChannelCount) throw OutOfRangeError(fmt::format("There is no UV set {}", channel));
+    return m_uvs[static_cast<size_t>(channel)];
 }
 
-void Mesh::SetSecondUvs(std::vector<Vector2> uvs) {
-    Replace(m_secondUvs, std::move(uvs));
+std::vector<Vector2>& Mesh::UvList(int channel) {
+    return const_cast<std::vector<Vector2>&>(std::as_const(*this).Uvs(channel));
+}
+
+void Mesh::SetUvs(int channel, std::vector<Vector2> uvs) {
+    Replace(UvList(channel), std::move(uvs));
+}
+
+std::vector<Color32> Mesh::Colors32() const {
+    return {m_colors.begin(), m_colors.end()};
+}
+
+void Mesh::SetColors32(std::span<const Color32> colors) {
+    std::vector<Color> converted;
+    converted.reserve(colors.size());
+    for (const Color32 color : colors) converted.push_back(color.ToColor());
+    SetColors(std::move(converted));
 }
 
 void Mesh::SetColors(std::vector<Color> colors) {
     Replace(m_colors, std::move(colors));
 }
 
-void Mesh::SetTriangles(std::vector<int> triangles) {
+void Mesh::SetTriangles(std::vector<uint32_t> triangles) {
     Replace(m_triangles, std::move(triangles));
 }
 
 void Mesh::Clear() {
     SetVertices({});
     SetNormals({});
-    SetUvs({});
-    SetSecondUvs({});
+    for (int channel = 0; channel < UvChannelCount; ++channel) SetUvs(channel, {});
     SetColors({});
     SetTriangles({});
 }
@@ -121,7 +138,7 @@ void Mesh::Clear() {
 std::vector<uint32_t> Mesh::ValidIndices() const {
     std::vector<uint32_t> indices;
     indices.reserve(m_triangles.size());
-    const auto exists = [&](int index) { return index >= 0 && index < VertexCount(); };
+    const auto exists = [&](uint32_t index) { return index < m_vertices.size(); };
     for (size_t first = 0; first + 3 <= m_triangles.size(); first += 3) {
         const auto corners = std::span(m_triangles).subspan(first, 3);
         if (std::ranges::all_of(corners, exists)) indices.insert(indices.end(), corners.begin(), corners.end());

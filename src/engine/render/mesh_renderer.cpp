@@ -19,6 +19,15 @@ void MeshRenderer::Draw(IRenderer& renderer, const Camera&) {
         renderer.DrawMesh(m_mesh, {.Surface = SharedMaterial(), .LocalToWorld = GetTransform()->LocalToWorld()});
 }
 
+void SkinnedMeshRenderer::Describe(Fields<SkinnedMeshRenderer>& fields) {
+    fields.Base<MeshRenderer>().Add("LocalBounds", &SkinnedMeshRenderer::LocalBounds);
+}
+
+Bounds SkinnedMeshRenderer::WorldBounds() const {
+    if (LocalBounds.Extents == Vector3(0)) return MeshRenderer::WorldBounds();
+    return LocalBounds.Transformed(GetTransform()->LocalToWorld());
+}
+
 void DrawMeshOnce(const Ref<Mesh>& mesh, const Matrix4& localToWorld, const Ref<Material>& material, int layer) {
     if (mesh) RenderWorld::Get().LooseMeshes.push_back({mesh, material, localToWorld, layer});
 }

@@ -20,6 +20,18 @@ private:
     Ref<Mesh> m_mesh;
 };
 
+/// A mesh renderer for a bent model, which is seen by the box that it is given rather than by its mesh's own bounds:
+/// the box that covers every pose. Bones are not played; the mesh is drawn as it stands.
+class SkinnedMeshRenderer final : public MeshRenderer {
+public:
+    static void Describe(Fields<SkinnedMeshRenderer>& fields);
+
+    /// In the object's units. An empty box stands for the mesh's bounds.
+    Bounds LocalBounds;
+
+    Bounds WorldBounds() const override;
+};
+
 /// Draws a mesh in this frame only, without a scene object, for every camera that sees the layer.
 void DrawMeshOnce(const Ref<Mesh>& mesh, const Matrix4& localToWorld, const Ref<Material>& material, int layer);
 

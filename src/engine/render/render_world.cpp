@@ -4,6 +4,7 @@
 #include "core/global.h"
 #include "engine/render/camera.h"
 #include "engine/render/i_renderer.h"
+#include "engine/render/light.h"
 #include "engine/render/visibility_query.h"
 #include "engine/scene/scene.h"
 
@@ -51,7 +52,7 @@ void RenderWorld::EvaluateQueries() {
 }
 
 void RenderWorld::Draw(IRenderer& renderer) {
-    renderer.SetLighting(Scenes::Active()->Lighting);
+    renderer.SetLighting(RenderSettings::Effective());
     SortCameras();
     for (size_t i = 0; i < Cameras.size(); ++i) {
         const Ref<Camera> camera = Cameras[i];
@@ -61,6 +62,7 @@ void RenderWorld::Draw(IRenderer& renderer) {
             DrawGathered(renderer, *camera);
         });
         m_items.clear();
+        m_gathered.clear();
     }
     ReportVisibility();
 }
@@ -86,24 +88,25 @@ void RenderWorld::Gather(const Camera& camera) {
         drawable->m_wasSeen = true;
         m_items.push_back({orderOf(drawable->SharedMaterial(), drawable->WorldBounds(), drawable->SortingLayer(),
                                    drawable->SortingOrder(), drawable->InstanceId()),
-                           drawable});
+                           CountOf(m_gathered)});
+        m_gathered.push_back(drawable);
     }
     for (int index = 0; index < CountOf(LooseMeshes); ++index) {
         const LooseMesh& loose = LooseMeshes[index];
         const Bounds bounds = loose.Shape->GetBounds().Transformed(loose.LocalToWorld);
         if (!camera.SeesLayer(loose.Layer) || !frustum.Intersects(bounds)) continue;
-        m_items.push_back({orderOf(loose.Surface, bounds, 0, 0, index), nullptr, index});
+        m_items.push_back({orderOf(loose.Surface, bounds, 0, 0, index), -1 - index});
     }
     std::ranges::sort(m_items, {}, &DrawItem::Order);
 }
 
 void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
     for (const DrawItem& item : m_items) {
-        if (item.Source) {
-            CatchAndLog("drawing", [&] { item.Source->Draw(renderer, camera); });
-        } else if (!item.Source.Get()) {
-            const LooseMesh& loose = LooseMeshes[item.LooseIndex];
+        if (item.Slot < 0) {
+            const LooseMesh& loose = LooseMeshes[static_cast<size_t>(-1 - item.Slot)];
             renderer.DrawMesh(loose.Shape, {.Surface = loose.Surface, .LocalToWorld = loose.LocalToWorld});
+        } else if (const Ref<Drawable>& source = m_gathered[static_cast<size_t>(item.Slot)]) {
+            CatchAndLog("drawing", [&] { source->Draw(renderer, camera); });
         }
     }
 }

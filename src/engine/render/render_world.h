@@ -31,12 +31,12 @@ public:
     std::vector<LooseMesh> LooseMeshes;
 
 private:
-    /// A drawable or, without one, the loose mesh at `LooseIndex`.
+    /// The drawable at `Slot` of the gathered ones or, for a negative slot, the loose mesh at `-1 - Slot`. Kept small,
+    /// without references, as a frame sorts many.
     struct DrawItem {
         /// Transparency, sorting layer, sorting order, queue, distance, and an id that keeps ties from flickering.
         std::tuple<bool, int, int, int, float, int> Order;
-        Ref<Drawable> Source;
-        int LooseIndex = 0;
+        int Slot = 0;
     };
 
     void SortCameras();
@@ -47,6 +47,8 @@ private:
     std::vector<Ref<Drawable>> m_drawables;
     // Kept between frames for their storage.
     std::vector<DrawItem> m_items;
+    /// Held while they are drawn, so that one drawable's drawing may disable another.
+    std::vector<Ref<Drawable>> m_gathered;
     std::vector<Ref<Drawable>> m_changed;
 };
 

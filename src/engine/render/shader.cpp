@@ -5,15 +5,28 @@
 namespace Brask::Engine {
 namespace {
 
+// Sun, ambient and a soft highlight, then emission (switched by `_PowerOn`) and a rim that lights the edges.
+constexpr const char* LitSource = R"(
+uniform vec4 _MainColor, _EmissionColor, _RimColor, _SpecColor;
+uniform float _RimPower, _Shininess, _PowerOn, _TransparencyAmt;
+vec4 Shade() {
+    vec4 base = BaseColor() * _MainColor;
+    vec3 normal = normalize(v_normal);
+    vec3 toEye = normalize(u_cameraPosition - v_position);
+    vec3 halfway = normalize(toEye - u_sunDirection);
+    float facing = max(dot(normal, -u_sunDirection), 0.0);
+    vec3 highlight = _SpecColor.rgb * u_sunColor * pow(max(dot(normal, halfway), 0.0), _Shininess) * sign(facing);
+    float rim = pow(1.0 - clamp(dot(normal, toEye), 0.0, 1.0), _RimPower);
+    vec3 color = base.rgb * Light(normal) + highlight + _EmissionColor.rgb * _PowerOn + _RimColor.rgb * _RimColor.a * rim;
+#ifdef BRASK_TRANSPARENT
+    base.a *= 1.0 - clamp(_TransparencyAmt, 0.0, 1.0);
+#endif
+    return Fogged(vec4(color, base.a));
+})";
+
 constexpr const char* TexturedSource = "vec4 Shade() { return BaseColor(); }";
 constexpr const char* UnlitSource = "vec4 Shade() { return Fogged(BaseColor()); }";
-
-constexpr const char* LitSource = R"(
-uniform vec4 _EmissionColor;
-vec4 Shade() {
-    vec4 base = BaseColor();
-    return Fogged(vec4(base.rgb * Light(normalize(v_normal)) + _EmissionColor.rgb, base.a));
-})";
+constexpr const char* AdditiveSource = "vec4 Shade() { return FoggedAdditive(BaseColor()); }";
 
 constexpr const char* GradientSource = R"(
 uniform vec4 _Color2;
@@ -29,14 +42,86 @@ vec4 Shade() {
     return texture(_MainTex, v_uv) * gradient;
 })";
 
+// The splat map covers `_TerrainSize` (width and depth, then the corner of least x and z) of the ground; its red,
+// green, blue and alpha weigh the four layers, tiled `_SplatTiling` times a world unit.
+constexpr const char* TerrainSource = R"(
+uniform sampler2D _TerrainTex, _Splat0, _Splat1, _Splat2, _Splat3;
+uniform vec4 _TerrainSize;
+uniform float _SplatTiling, _AlbedoMultiplier;
+vec4 Shade() {
+    vec2 at = (v_position.xz - _TerrainSize.zw) / max(_TerrainSize.xy, vec2(1e-4));
+    vec4 weights = texture(_TerrainTex, at);
+    float total = dot(weights, vec4(1.0));
+    weights = total > 1e-3 ? weights / total : vec4(1.0, 0.0, 0.0, 0.0);
+    vec2 tiled = v_position.xz * _SplatTiling;
+    vec3 albedo = texture(_Splat0, tiled).rgb * weights.r + texture(_Splat1, tiled).rgb * weights.g +
+                  texture(_Splat2, tiled).rgb * weights.b + texture(_Splat3, tiled).rgb * weights.a;
+    albedo *= _Color.rgb * v_color.rgb * _AlbedoMultiplier;
+    return Fogged(vec4(albedo * Light(normalize(v_normal)), 1.0));
+})";
+
+// `_WipeDir`: 0 right to left, 1 left to right, 2 downwards, 3 upwards, 4 from the edges in, 5 from the centre out.
+constexpr const char* WipeSource = R"(
+uniform float _WipeValue, _WipeDir;
+vec4 Shade() {
+    int direction = int(_WipeDir + 0.5);
+    float position;
+    if (direction == 0) position = 1.0 - v_uv.x;
+    else if (direction == 1) position = v_uv.x;
+    else if (direction == 2) position = 1.0 - v_uv.y;
+    else if (direction == 3) position = v_uv.y;
+    else {
+        float radius = distance(v_uv, vec2(0.5)) / 0.7072;
+        position = direction == 4 ? 1.0 - radius : radius;
+    }
+    const float softness = 0.05;
+    float covered = 1.0 - smoothstep(-softness, softness, position - _WipeValue * (1.0 + 2.0 * softness) + softness);
+    vec4 color = BaseColor();
+    return vec4(color.rgb, color.a * covered);
+})";
+
+constexpr const char* ParticleSource = R"(
+vec4 Shade() {
+    float fromCentre = length(v_uv - 0.5) * 2.0;
+    float glow = 1.0 - smoothstep(0.0, 1.0, fromCentre);
+    vec4 color = BaseColor();
+    return FoggedAdditive(vec4(color.rgb, color.a * glow * glow));
+})";
+
 struct ShaderLibrary {
     ShaderLibrary() {
-        Add("Brask/Sprite", TexturedSource, BlendMode::Alpha);
-        Add("Brask/SpriteGradient", GradientSource, BlendMode::Alpha).Defaults.SetColor("_Color2", Color::White);
-        Add("Brask/Additive", TexturedSource, BlendMode::Additive);
-        Add("Unlit/Transparent", UnlitSource, BlendMode::Alpha).Cull = CullMode::Back;
-        Add("Brask/Unlit", UnlitSource, BlendMode::Opaque);
-        Add("Brask/Lit", LitSource, BlendMode::Opaque);
+        Add(ShaderNames::Sprite, TexturedSource, BlendMode::Alpha);
+        Add(ShaderNames::SpriteGradient, GradientSource, BlendMode::Alpha).Defaults.SetColor("_Color2", Color::White);
+        Add(ShaderNames::Additive, AdditiveSource, BlendMode::Additive);
+        Add(ShaderNames::UnlitTransparent, UnlitSource, BlendMode::Alpha).Cull = CullMode::Back;
+        Add(ShaderNames::Unlit, UnlitSource, BlendMode::Opaque);
+        SetLitDefaults(Add(ShaderNames::Lit, LitSource, BlendMode::Opaque));
+        Shader& litTransparent = Add(ShaderNames::LitTransparent, LitSource, BlendMode::Alpha);
+        litTransparent.Cull = CullMode::Back;
+        litTransparent.Fragment = "#define BRASK_TRANSPARENT 1\n" + litTransparent.Fragment;
+        SetLitDefaults(litTransparent);
+
+        Shader& terrain = Add(ShaderNames::Terrain, TerrainSource, BlendMode::Opaque);
+        terrain.Defaults.SetVector("_TerrainSize", {100, 100, -50, -50});
+        terrain.Defaults.SetFloat("_SplatTiling", 0.1f);
+        terrain.Defaults.SetFloat("_AlbedoMultiplier", 1);
+
+        Shader& wipe = Add(ShaderNames::Wipe, WipeSource, BlendMode::Alpha);
+        wipe.DepthTest = false;
+        wipe.RenderQueue = RenderQueues::Overlay;
+        wipe.Defaults.SetColor("_Color", Color::Black);
+
+        Add(ShaderNames::Particle, ParticleSource, BlendMode::Additive);
+    }
+
+    static void SetLitDefaults(Shader& shader) {
+        shader.Defaults.SetColor("_MainColor", Color::White);
+        shader.Defaults.SetColor("_EmissionColor", Color::Black);
+        shader.Defaults.SetColor("_RimColor", Color(1, 1, 1, 0));
+        shader.Defaults.SetColor("_SpecColor", Color(0.25f, 0.25f, 0.25f));
+        shader.Defaults.SetFloat("_RimPower", 3);
+        shader.Defaults.SetFloat("_Shininess", 24);
+        shader.Defaults.SetFloat("_PowerOn", 1);
     }
 
     Shader& Add(const char* name, const char* source, BlendMode blend) {
@@ -55,7 +140,24 @@ struct ShaderLibrary {
     Map<String, Ref<Shader>> Shaders;
 };
 
+struct PropertyIds {
+    Map<String, int> ByName;
+    std::vector<String> Names;
+};
+
 }  // namespace
+
+ShaderPropertyId::ShaderPropertyId(int id) {
+    const auto& names = Global<PropertyIds>::Get().Names;
+    if (id < 0 || id >= CountOf(names)) throw ArgumentError(fmt::format("No shader property has the id {}", id));
+    m_name = names[static_cast<size_t>(id)];
+}
+
+void ShaderProperties::ClearProperty(std::string_view name) {
+    m_floats.Remove(name);
+    m_colors.Remove(name);
+    m_textures.Remove(name);
+}
 
 void ShaderProperties::Describe(Fields<ShaderProperties>& fields) {
     fields.Add("Floats", &ShaderProperties::m_floats)
@@ -85,6 +187,15 @@ Ref<Shader> Shader::Find(std::string_view name) {
 
 void Shader::Register(const Ref<Shader>& shader) {
     Global<ShaderLibrary>::Get().Shaders.Set(shader->Name(), shader);
+}
+
+int Shader::PropertyToId(std::string_view name) {
+    PropertyIds& ids = Global<PropertyIds>::Get();
+    if (const int* known = ids.ByName.Find(name)) return *known;
+    const int id = CountOf(ids.Names);
+    ids.Names.emplace_back(name);
+    ids.ByName.Set(String(name), id);
+    return id;
 }
 
 }  // namespace Brask::Engine

@@ -18,17 +18,39 @@ struct RenderQueues {
     static constexpr int Overlay = 4000;
 };
 
-/// Values for a shader's uniforms, by name. A colour and a vector of one name are the same property.
+/// A property's name, or the number that `Shader::PropertyToId` gave for it. Numbers stand for names only within the
+/// process.
+class ShaderPropertyId {
+public:
+    template <std::convertible_to<std::string_view> Text>
+    ShaderPropertyId(const Text& name) : m_name(std::string_view(name)) {}
+    ShaderPropertyId(String name) : m_name(std::move(name)) {}
+    /// Throws `ArgumentError` for a number that no name was given.
+    ShaderPropertyId(int id);
+
+    const String& Name() const { return m_name; }
+    operator std::string_view() const { return m_name; }
+
+private:
+    String m_name;
+};
+
+/// Values for a shader's uniforms, by name. A colour and a vector of one name are the same property, and an integer is
+/// kept as a float.
 class ShaderProperties {
 public:
     static void Describe(Fields<ShaderProperties>& fields);
-    /// What a shader gets for a property that its material does not set.
+    /// What a shader gets for a property that its material does not set: `_TerrainTex`, `_TerrainSize`,
+    /// `_AlbedoMultiplier` and the like.
     static ShaderProperties& Globals();
 
-    void SetFloat(String name, float value) { m_floats.Set(std::move(name), value); }
-    void SetColor(String name, const Color& value) { m_colors.Set(std::move(name), value); }
-    void SetVector(String name, const Vector4& value) { SetColor(std::move(name), Color::FromVector(value)); }
-    void SetTexture(String name, Ref<Texture> value) { m_textures.Set(std::move(name), std::move(value)); }
+    void SetFloat(const ShaderPropertyId& name, float value) { m_floats.Set(name.Name(), value); }
+    void SetInt(const ShaderPropertyId& name, int value) { SetFloat(name, static_cast<float>(value)); }
+    void SetColor(const ShaderPropertyId& name, const Color& value) { m_colors.Set(name.Name(), value); }
+    void SetVector(const ShaderPropertyId& name, const Vector4& value) { SetColor(name, Color::FromVector(value)); }
+    void SetTexture(const ShaderPropertyId& name, Ref<Texture> value) { m_textures.Set(name.Name(), std::move(value)); }
+    /// Forgets the material's own value, so that the global or default one shows again.
+    void ClearProperty(std::string_view name);
 
     // Null for a property that is not set.
     const float* FindFloat(std::string_view name) const { return m_floats.Find(name); }
@@ -41,8 +63,32 @@ private:
     Map<String, Ref<Texture>> m_textures;
 };
 
-/// How a surface is coloured and blended. Built in are "Brask/Sprite" (blended; the default for 2D triangles),
-/// "Brask/SpriteGradient", "Brask/Additive", "Unlit/Transparent", "Brask/Unlit" and "Brask/Lit"; content may add more.
+/// The names of the built-in shaders.
+struct ShaderNames {
+    /// Blended and unlit; the default for 2D triangles and sprites.
+    static constexpr const char* Sprite = "Brask/Sprite";
+    /// A sprite coloured from `_Color` to `_Color2`: vertical, or horizontal with `_GRADIENTDIR_HORIZONTAL`; the vertex
+    /// colours are ignored with `_OVERWRITEALLCOLOR_ON`.
+    static constexpr const char* SpriteGradient = "Brask/SpriteGradient";
+    /// Added onto what is behind, for glows, beams and particles.
+    static constexpr const char* Additive = "Brask/Additive";
+    /// Opaque, lit by the sun and the ambient light, with emission, rim light and fog.
+    static constexpr const char* Lit = "Brask/Lit";
+    /// Lit, blended, and faded by `_TransparencyAmt` (0 is fully visible).
+    static constexpr const char* LitTransparent = "Brask/LitTransparent";
+    /// Opaque and fogged, without light.
+    static constexpr const char* Unlit = "Brask/Unlit";
+    /// Blended and fogged, without light.
+    static constexpr const char* UnlitTransparent = "Unlit/Transparent";
+    /// Ground that blends four textures by the channels of the global `_TerrainTex` splat map.
+    static constexpr const char* Terrain = "Brask/Terrain";
+    /// A full-screen cover that `_WipeValue` (0 to 1) draws in, in the direction that `_WipeDir` gives.
+    static constexpr const char* Wipe = "Brask/Wipe";
+    /// Soft round dots for particles, added onto what is behind.
+    static constexpr const char* Particle = "Brask/Particle";
+};
+
+/// How a surface is coloured and blended. The built-in shaders are listed in `ShaderNames`; content may add more.
 ///
 /// `Fragment` is GLSL ES 3 that defines `vec4 Shade()`, and `Vertex`, if given, `vec3 Displace(vec3 position)`. Both
 /// may declare uniforms, which are filled from properties of the same name, and see the material's keywords as macros.
@@ -54,6 +100,8 @@ public:
     static Ref<Shader> Find(std::string_view name);
     /// Lets `Find` return the shader, in place of any other of its name.
     static void Register(const Ref<Shader>& shader);
+    /// The same number for the same name, for as long as the process runs.
+    static int PropertyToId(std::string_view name);
 
     String Vertex;
     String Fragment;

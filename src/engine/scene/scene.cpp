@@ -5,13 +5,17 @@
 namespace Brask::Engine {
 
 void SceneLighting::Describe(Fields<SceneLighting>& fields) {
-    fields.Add("AmbientColor", &SceneLighting::AmbientColor)
+    fields.Add("Ambient", &SceneLighting::Ambient)
+        .Add("AmbientColor", &SceneLighting::AmbientColor)
+        .Add("AmbientGroundColor", &SceneLighting::AmbientGroundColor)
         .Add("SunColor", &SceneLighting::SunColor)
         .Add("SunDirection", &SceneLighting::SunDirection)
         .Add("Fog", &SceneLighting::Fog)
+        .Add("FogMode", &SceneLighting::FogKind)
         .Add("FogColor", &SceneLighting::FogColor)
         .Add("FogStart", &SceneLighting::FogStart)
-        .Add("FogEnd", &SceneLighting::FogEnd);
+        .Add("FogEnd", &SceneLighting::FogEnd)
+        .Add("FogDensity", &SceneLighting::FogDensity);
 }
 
 std::vector<Ref<Scene>> Scenes::Loaded() {

@@ -1,23 +1,34 @@
 #pragma once
 
 #include "core/delegate.h"
+#include "core/enum.h"
 #include "engine/math/color.h"
 #include "engine/scene/scene_document.h"
 
 namespace Brask::Engine {
 
+/// `Flat` lights everything with `AmbientColor`; `Gradient` blends from `AmbientGroundColor` below to `AmbientColor`
+/// above, by the direction a surface faces.
+BRASK_ENUM(AmbientMode, Flat, Gradient);
+/// How fog thickens with the distance from the camera: between `FogStart` and `FogEnd`, or by `FogDensity`.
+BRASK_ENUM(FogMode, Linear, Exponential, ExponentialSquared);
+
 /// The light and fog of a scene. The active scene's settings are the ones drawn with.
 struct SceneLighting {
     static void Describe(Fields<SceneLighting>& fields);
 
+    AmbientMode Ambient = AmbientMode::Flat;
     Color AmbientColor{0.25f, 0.25f, 0.3f};
+    Color AmbientGroundColor{0.12f, 0.1f, 0.1f};
     Color SunColor = Color::White;
     /// The way the light travels.
     Vector3 SunDirection{0.4f, -0.8f, 0.45f};
     bool Fog = false;
+    FogMode FogKind = FogMode::Linear;
     Color FogColor = Color::Gray;
     float FogStart = 0;
     float FogEnd = 300;
+    float FogDensity = 0.01f;
 };
 
 /// A named list of root objects, loaded and unloaded together.

@@ -30,7 +30,10 @@ Ref<Material> Font::GetMaterial() const {
 
 int Font::FaceFor(FontStyle style) const {
     FontLibrary& library = FontLibrary::Get();
-    if (std::exchange(m_libraryId, library.Id()) != library.Id()) m_faces.fill(-1);
+    if (m_library.Lock().Get() != &library) {
+        m_library = &library;
+        m_faces.fill(-1);
+    }
     int& face = m_faces[static_cast<size_t>(style) & 3];
     if (face < 0) face = library.FaceOfFamily(m_family, style);
     return face;

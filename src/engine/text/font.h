@@ -14,6 +14,7 @@ class Fields;
 namespace Brask::Engine {
 
 class Material;
+class FontLibrary;
 
 /// Flags. Plain texts are usually given the first four values only.
 BRASK_ENUM(FontStyle, Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3, Underline = 4, LowerCase = 8, UpperCase = 16,
@@ -58,7 +59,8 @@ private:
     String m_family;
     int m_size = 16;
     mutable std::array<int, 4> m_faces{-1, -1, -1, -1};
-    mutable int m_libraryId = 0;
+    /// The library that the face numbers belong to; they are asked again of a new one.
+    mutable WeakRef<FontLibrary> m_library;
 };
 
 }  // namespace Brask::Engine

@@ -131,8 +131,6 @@ FontLibrary& FontLibrary::Get() {
 }
 
 FontLibrary::FontLibrary() {
-    static int lastId = 0;
-    m_id = ++lastId;
     if (FT_Init_FreeType(&m_library) != 0) throw IoError("Cannot start FreeType");
 }
 

@@ -62,16 +62,15 @@ private:
     std::vector<float> m_pairAdvances;
 };
 
-/// The font files in use, opened on demand and known by number.
-class FontLibrary {
+/// The font files in use, opened on demand and known by number. A restart makes a new library, whose numbers need not
+/// match the old one's: hold it weakly to tell whether the numbers you kept still hold.
+class FontLibrary final : public Object {
 public:
     static FontLibrary& Get();
 
     FontLibrary();
     ~FontLibrary();
 
-    /// Tells this library from the one before a restart, whose face numbers no longer hold.
-    int Id() const { return m_id; }
     FontFace& Face(int number) const { return *m_faces[static_cast<size_t>(number)]; }
     /// The nearest installed face. Throws `IoError` when not even the default family is installed.
     int FaceOfFamily(std::string_view family, FontStyle style);
@@ -83,7 +82,6 @@ private:
     int Open(std::string_view fileName);
     int OpenFamily(std::string_view family, FontStyle style);
 
-    int m_id;
     FT_LibraryRec_* m_library = nullptr;
     std::vector<std::unique_ptr<FontFace>> m_faces;
     Map<String, int> m_facesByFile;

@@ -16,9 +16,10 @@ void CopyQuads(const QuadMesh& quads, float scale, Mesh& mesh) {
     std::vector<Vector3> positions;
     std::vector<Vector2> uvs;
     std::vector<Color> colors;
-    std::vector<int> triangles;
+    std::vector<uint32_t> triangles;
     for (const Quad& quad : quads.Quads) {
-        for (const uint32_t corner : QuadTriangles) triangles.push_back(CountOf(positions) + static_cast<int>(corner));
+        for (const uint32_t corner : QuadTriangles)
+            triangles.push_back(static_cast<uint32_t>(positions.size()) + corner);
         for (const QuadVertex& corner : quad) {
             positions.emplace_back(corner.Position * scale, 0);
             uvs.push_back(corner.Uv);

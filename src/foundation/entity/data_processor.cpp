@@ -1,14 +1,19 @@
 #include "foundation/entity/data_processor.h"
 
+#include "core/global.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/unique_int_generator.h"
 
 namespace Brask {
 namespace {
 
+/// Numbers the processors of one run, from 0.
+struct ProcessorSerials {
+    UniqueIntGenerator Next;
+};
+
 int NextSerial() {
-    static UniqueIntGenerator serials;
-    return serials.Next();
+    return Global<ProcessorSerials>::Get().Next.Next();
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ public:
     Ref<IServiceContext> Services() const { return m_services.Lock(); }
     void SetServices(IServiceContext& services) { m_services = &services; }
     bool IsInitialized() const { return m_isInitialized; }
+    /// Its number among the processors of this run of the application, from 0: what the entities it holds know it by.
+    int Serial() const { return m_serial; }
 
     /// Must come before `EntityManager::AddProcessor`.
     void Initialize();

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/global.h"
 #include "engine/platform/device.h"
 #include "sdk_bridge/corbel/tessel_bridge_corbel_environment.h"
 #include "sdk_bridge/tessel_bridge_application_environment.h"
@@ -17,6 +18,11 @@ String InfoText(const TesselBridge_MTXTransaction& transaction, const char* key)
     return value.Is<String>() ? value.As<String>() : String("");
 }
 
+/// What stands in for the device's advertising identifier: at first nothing, so the identifier stays empty.
+struct AdvertisingIdentifierSource {
+    CorbelRecordTransactionRequestBuilder::AdvertisingIdSource Source = [](auto) { return false; };
+};
+
 }  // namespace
 
 CorbelRecordTransactionRequestBuilder::CorbelRecordTransactionRequestBuilder(
@@ -28,8 +34,7 @@ CorbelRecordTransactionRequestBuilder::CorbelRecordTransactionRequestBuilder(
 
 CorbelRecordTransactionRequestBuilder::AdvertisingIdSource&
 CorbelRecordTransactionRequestBuilder::AdvertisingIdentifier() {
-    static AdvertisingIdSource source = [](auto) { return false; };
-    return source;
+    return Global<AdvertisingIdentifierSource>::Get().Source;
 }
 
 int32_t CorbelRecordTransactionRequestBuilder::ParseInt(std::string_view text) {

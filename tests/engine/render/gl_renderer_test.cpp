@@ -89,7 +89,9 @@ TEST_F(GlRendererTest, ScreenTrianglesAreTexturedClippedAndFollowChanges) {
 
 TEST_F(GlRendererTest, ShadersGetPropertiesGlobalsAndKeywords) {
     const LogCapture log;
-    for (const char* name : {"Brask/SpriteGradient", "Brask/Additive", "Unlit/Transparent", "Brask/Lit"}) {
+    for (const char* name :
+         {ShaderNames::SpriteGradient, ShaderNames::Additive, ShaderNames::UnlitTransparent, ShaderNames::Lit,
+          ShaderNames::LitTransparent, ShaderNames::Terrain, ShaderNames::Wipe, ShaderNames::Particle}) {
         PlaceQuad({5, 0, 0}, Shader::Find(name), Color::White);
     }
     const auto shader = Make<Shader>();

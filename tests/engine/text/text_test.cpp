@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "core/global.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/text/font_library.h"
 #include "engine/text/world_text.h"
 #include "support/engine_fixture.h"
 
@@ -27,6 +29,19 @@ TEST(MarkupTest, ReadsKnownTagsAndKeepsTheRest) {
         text.Parse(plain, FontStyle::Normal, true);
         EXPECT_EQ(FromUtf32(text.Characters), plain);
     }
+}
+
+// A font that outlives a restart asks the new library for its faces, whose numbers differ from the old one's.
+TEST(FontTest, AFontThatOutlivesARestartFindsItsFacesAgain) {
+    const auto font = Make<Font>("NotoSerif");
+    const int before = font->FaceFor(FontStyle::Normal);
+    TearDownGlobals();
+    FontLibrary& library = FontLibrary::Get();
+    library.FaceOfFamily("NotoSansMono", FontStyle::Bold);
+    library.FaceOfFamily("NotoSans", FontStyle::Italic);
+    const int after = font->FaceFor(FontStyle::Normal);
+    EXPECT_EQ(after, library.FaceOfFamily("NotoSerif", FontStyle::Normal));
+    EXPECT_NE(after, before);
 }
 
 class TextLayoutTest : public testing::Test {

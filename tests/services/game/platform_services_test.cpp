@@ -107,5 +107,24 @@ TEST(QualitySettingsService, TakesTheLevelThatTheServerNamesForTheDevice) {
     EXPECT_EQ(configure(nullptr), 0);
 }
 
+TEST(BraskClientConfigTest, RepeatedWorkWaitsAtLeastTenSecondsWhateverTheServerSays) {
+    const auto config = Make<ClientConfigData>();
+    const auto& settings = BraskClientConfig::Instance();
+    const struct {
+        int64_t Seconds;
+        double Expected;
+        double ExpectedPing;
+    } cases[] = {{0, 10, 0}, {-5, 10, 10}, {1, 10, 10}, {10, 10, 10}, {300, 300, 300}};
+    for (const auto& each : cases) {
+        config->ClientConfigDownloadIntervalSec = config->UserSessionHeartbeatIntervalSec =
+            config->WebSocketRetryIntervalSec = config->WebSocketHeartbeatIntervalSec = each.Seconds;
+        BraskClientConfig::Instance().SetConfigFromServer(config);
+        EXPECT_EQ(settings.ClientConfigDownloadInterval().TotalSeconds(), each.Expected) << each.Seconds;
+        EXPECT_EQ(settings.UserSessionHeartbeatInterval().TotalSeconds(), each.Expected) << each.Seconds;
+        EXPECT_EQ(settings.WebSocketRetryInterval().TotalSeconds(), each.Expected) << each.Seconds;
+        EXPECT_EQ(settings.WebSocketHeartbeatInterval().TotalSeconds(), each.ExpectedPing) << "0 leaves pings off";
+    }
+}
+
 }  // namespace
 }  // namespace Brask

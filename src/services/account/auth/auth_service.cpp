@@ -10,6 +10,7 @@
 #include "screens/profile/watermark_controller.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "server_api/requests/player_requests.h"
+#include "services/account/auth/session_check.h"
 #include "services/account/auth/i_login_service.h"
 #include "services/account/auth/platform_logins.h"
 #include "services/account/logging/i_client_logger_service.h"
@@ -153,7 +154,7 @@ void AuthService::LoginWithKivoAccount(LoginCallback onSuccess, Action onUserNot
             onPlayerTOSStatusNotActive(answer);
             if (IsLockedOut(*answer)) return;
         }
-        if (!answer || !answer->Session) return ReportLoginError(200, onLoginError);
+        if (!answer || !IsUsableSession(answer->Session)) return ReportLoginError(200, onLoginError);
         m_currentSession = answer->Session;
         RememberPlayerOfUnansweredAccount(*answer);
         m_services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(

@@ -6,6 +6,7 @@
 #include "core/numbers.h"
 #include "foundation/time/server_time_util.h"
 #include "services/account/auth/brask_account.h"
+#include "services/account/auth/session_check.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/tally_events.h"
@@ -35,7 +36,7 @@ const char* NameProblem(Outcome outcome) {
 }  // namespace
 
 bool LoginService::IsSessionCreateResultValid(const Ref<CreateSessionResultData>& answer) {
-    if (!answer || !answer->Session) return false;
+    if (!answer || !IsUsableSession(answer->Session)) return false;
     const Outcome outcome = answer->SessionCreationOutcome;
     return outcome == Outcome::Success || outcome == Outcome::CloneLinkedToClient;
 }

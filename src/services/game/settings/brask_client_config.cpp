@@ -5,10 +5,6 @@
 
 namespace Brask {
 
-void VersionInfo::Describe(Fields<VersionInfo>& fields) {
-    fields.Add("major", &VersionInfo::major).Add("minor", &VersionInfo::minor);
-}
-
 BraskClientConfig& BraskClientConfig::Instance() {
     return Global<BraskClientConfig>::Get();
 }

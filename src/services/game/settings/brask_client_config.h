@@ -6,6 +6,7 @@
 #include "core/delegate.h"
 #include "core/numbers.h"
 #include "core/uri.h"
+#include "network/http/generated_code_version.h"
 
 namespace Brask {
 
@@ -15,13 +16,6 @@ public:
     String Hash;
     String DataLocation;
     std::vector<Ref<DataPackageManifestData>> Packages;
-};
-
-struct VersionInfo {
-    static void Describe(Fields<VersionInfo>& fields);
-
-    int major = 0;
-    int minor = 0;
 };
 
 /// The configuration that the server sends. Each copy replaces the last one whole, and nothing is cached.
@@ -68,6 +62,8 @@ public:
     static constexpr const char* FeatureCrcCheckDuration = "assetbundle.crc_check_duration_seconds";
     static constexpr const char* KillswitchAllianceGifting = "alliance.gifting.enabled";
 
+    static constexpr int64_t MinimumServerIntervalSeconds = 10;
+
     static BraskClientConfig& Instance();
     static bool IsLoaded();
 
@@ -96,10 +92,14 @@ public:
     const Map<String, String>& CustomURLs() const { return m_config->CustomURLs; }
     Ref<Generated::DataComponents::DeviceConfigData> DeviceConfigData() const { return m_config->DeviceConfig; }
 
-    TimeSpan ClientConfigDownloadInterval() const { return Seconds(m_config->ClientConfigDownloadIntervalSec); }
-    TimeSpan UserSessionHeartbeatInterval() const { return Seconds(m_config->UserSessionHeartbeatIntervalSec); }
-    TimeSpan WebSocketHeartbeatInterval() const { return Seconds(m_config->WebSocketHeartbeatIntervalSec); }
-    TimeSpan WebSocketRetryInterval() const { return Seconds(m_config->WebSocketRetryIntervalSec); }
+    /// The periods of repeated work are at least `MinimumServerInterval`, whatever the server says: a 0 or a small
+    /// value would have every client ask again at every frame. A WebSocket heartbeat of 0 stays off.
+    TimeSpan ClientConfigDownloadInterval() const { return Interval(m_config->ClientConfigDownloadIntervalSec); }
+    TimeSpan UserSessionHeartbeatInterval() const { return Interval(m_config->UserSessionHeartbeatIntervalSec); }
+    TimeSpan WebSocketHeartbeatInterval() const {
+        return m_config->WebSocketHeartbeatIntervalSec == 0 ? TimeSpan() : Interval(m_config->WebSocketHeartbeatIntervalSec);
+    }
+    TimeSpan WebSocketRetryInterval() const { return Interval(m_config->WebSocketRetryIntervalSec); }
     TimeSpan ViewServiceTimeout() const { return Seconds(m_config->ViewServiceTimeoutSec); }
     TimeSpan NorlandSenderTimeout() const { return Seconds(m_config->NorlandSenderTimeoutSec); }
     TimeSpan ClientLoggerSenderTimeout() const { return Seconds(m_config->ClientLoggerSenderTimeoutSec); }
@@ -145,10 +145,11 @@ public:
     Event<> OnConfigUpdate;
     // The boot flow sets these.
     Ref<Brask::DataPackagesInfo> DataPackagesInfo;
-    VersionInfo ServerGeneratedCodeVersion;
+    GeneratedCodeVersion::VersionInfo ServerGeneratedCodeVersion;
 
 private:
     static TimeSpan Seconds(int64_t count) { return TimeSpan::FromSeconds(static_cast<double>(count)); }
+    static TimeSpan Interval(int64_t seconds) { return Seconds(std::max(seconds, MinimumServerIntervalSeconds)); }
     static std::optional<int> BufferSize(int64_t bytes) {
         return IsSet(bytes) && bytes > 0 ? std::optional(ToInt(bytes)) : std::nullopt;
     }

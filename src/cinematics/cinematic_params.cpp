@@ -1,0 +1,201 @@
+#include "cinematics/cinematic_params.h"
+
+#include <deque>
+
+#include "app/application_state.h"
+#include "boot/content/content_errors.h"
+#include "boot/content/i_asset_bundle_manager.h"
+#include "boot/content/operations/load_scene_operation.h"
+#include "cinematics/cinematic_service.h"
+#include "engine/animation/playable_director.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/service_context.h"
+#include "network/errors/error_info.h"
+#include "network/errors/i_error_handler_service.h"
+
+namespace Brask {
+
+namespace {
+
+void ReportError(IServiceContext* services, ErrorPriority priority, String description) {
+    const auto handler = services ? services->TryGetServiceProvider<IErrorHandlerService>() : nullptr;
+    if (handler) handler->HandleError(Make<GenericErrorInfo>(priority, std::move(description), nullptr, true));
+}
+
+/// Breadth first from the object itself: the first director whose timeline has that name.
+Ref<Engine::PlayableDirector> FindDirector(const Ref<Engine::SceneObject>& root, const String& timelineName) {
+    if (timelineName.IsNullOrEmpty()) return nullptr;
+    std::deque<Ref<Engine::SceneObject>> queue{root};
+    while (!queue.empty()) {
+        const auto object = queue.front();
+        queue.pop_front();
+        for (const auto& director : object->GetComponents<Engine::PlayableDirector>()) {
+            if (director->Timeline() && director->Timeline()->Name() == timelineName) return director;
+        }
+        for (const auto& child : object->Children()) queue.push_back(child);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CinematicsSceneAssetLoader::CinematicsSceneAssetLoader(String cinematicName,
+                                                       std::vector<CinematicTimelineSetup> timelineSetups,
+                                                       Ref<IServiceContext> services)
+    : m_services(std::move(services)),
+      m_cinematicName(std::move(cinematicName)),
+      m_timelineSetups(std::move(timelineSetups)),
+      m_numSetups(static_cast<int>(m_timelineSetups.size())),
+      m_directors(m_timelineSetups.size()),
+      m_instantiatedObjects(m_timelineSetups.size()) {
+    if (m_services) m_cinematicService = m_services->TryGetServiceProvider<ICinematicService>();
+}
+
+void CinematicsSceneAssetLoader::Load(LoadCallback callback) {
+    m_loadingCompleteCallback = std::move(callback);
+    if (const auto service = m_cinematicService.Lock()) service->TrackSceneForCinematic(m_cinematicName);
+    m_isTracked = true;
+    if (const auto loaded = Engine::Scenes::Find(m_cinematicName); loaded && loaded->IsLoaded()) {
+        m_scene = loaded;
+        m_loadStatus = CinematicLoadStatus::Success;
+        if (auto done = std::exchange(m_loadingCompleteCallback, nullptr)) done(Ref(this));
+        return;
+    }
+    m_scene = Engine::Scenes::Create(m_cinematicName);
+    LoadSetup(0);
+}
+
+void CinematicsSceneAssetLoader::LoadSetup(size_t index) {
+    while (index < m_timelineSetups.size() && m_timelineSetups[index].SetupName.IsNullOrEmpty()) ++index;
+    if (index == m_timelineSetups.size()) return OnSetupScenesLoaded(true);
+    const auto bundles = m_services ? m_services->TryGetServiceProvider<IAssetBundleManager>() : nullptr;
+    if (!bundles) return OnSetupScenesLoaded(false);
+    const String& name = m_timelineSetups[index].SetupName;
+    m_loadingOperation = bundles->LoadScene(name, {Engine::LoadSceneMode::Additive, true});
+    m_loadingOperation->OnSuccess([self = Ref(this), index](const auto&) { self->LoadSetup(index + 1); });
+    m_loadingOperation->OnFailure([self = Ref(this), name](const auto&, const Ref<OperationException>& exception) {
+        if (const auto handler = self->m_services->TryGetServiceProvider<IErrorHandlerService>()) {
+            RaiseDlcError(handler, exception, String("Failed to load scene ") + name);
+        }
+        self->OnSetupScenesLoaded(false);
+    });
+}
+
+void CinematicsSceneAssetLoader::OnSetupScenesLoaded(bool success) {
+    m_loadingOperation = nullptr;
+    const auto bundles = m_services ? m_services->TryGetServiceProvider<IAssetBundleManager>() : nullptr;
+    if (!success) {
+        m_loadStatus = CinematicLoadStatus::Failed;
+        ReportError(m_services.Get(), ErrorPriority::DlcOperation,
+                    String("Failed to load cinematic setup ") + m_cinematicName);
+    } else {
+        m_loadStatus = CinematicLoadStatus::Success;
+        for (size_t i = 0; i < m_timelineSetups.size(); ++i) {
+            const auto setup = Engine::Scenes::Find(m_timelineSetups[i].SetupName);
+            if (!setup) continue;
+            // A cinematic torn down while it loaded keeps nothing of it.
+            if (setup->Roots().size() == 1 && m_isTracked) {
+                m_instantiatedObjects[i] = setup->Roots().front();
+                m_instantiatedObjects[i]->MoveToScene(m_scene);
+            }
+            if (bundles) bundles->UnloadScene(setup->Name());
+        }
+    }
+    if (auto done = std::exchange(m_loadingCompleteCallback, nullptr)) done(Ref(this));
+}
+
+void CinematicsSceneAssetLoader::Setup(const Ref<Engine::Scene>&, const Ref<ICinematicParams>&) {
+    if (m_scene && m_scene->IsLoaded()) Engine::Scenes::SetActive(m_scene);
+    for (const auto& object : m_instantiatedObjects) {
+        if (object && !object->ActiveSelf()) object->SetActive(true);
+    }
+    ResolveDirectors();
+}
+
+void CinematicsSceneAssetLoader::ResolveDirectors() {
+    for (size_t i = 0; i < m_timelineSetups.size(); ++i) {
+        if (const auto& object = m_instantiatedObjects[i]) {
+            m_directors[i] = FindDirector(object, m_timelineSetups[i].TimelineName);
+        }
+    }
+}
+
+void CinematicsSceneAssetLoader::ClearDirectors() {
+    for (auto& director : m_directors) {
+        // TODO(PlayableDirector): stop and rewind once the director can; pausing holds it where it is.
+        if (director) director->Pause();
+        director = nullptr;
+    }
+}
+
+void CinematicsSceneAssetLoader::UpdateTimelines(const std::vector<String>& timelines) {
+    if (static_cast<int>(timelines.size()) != m_numSetups) {
+        // Binding only some of the setups would leave the rest on the old state's timelines.
+        ReportError(m_services.Get(), ErrorPriority::Fatal, String("Unable to update Timlines ") + m_cinematicName);
+        return;
+    }
+    for (size_t i = 0; i < timelines.size(); ++i) m_timelineSetups[i].TimelineName = timelines[i];
+    ClearDirectors();
+    ResolveDirectors();
+}
+
+void CinematicsSceneAssetLoader::Teardown() {
+    ClearDirectors();
+    for (const auto& object : m_instantiatedObjects) {
+        if (object && object->ActiveSelf()) object->SetActive(false);
+    }
+    // Several teardowns may follow one load (a skip, then the owner's own); only the first counts the scene down.
+    if (!std::exchange(m_isTracked, false)) return;
+    if (m_loadingOperation) m_loadingOperation->Cancel();
+    const auto service = m_cinematicService.Lock();
+    if (service) service->UnTrackSceneForCinematic(m_cinematicName);
+    if ((!service || service->SceneCountForCinematic(m_cinematicName) == 0) && m_scene && m_scene->IsLoaded()) {
+        Engine::Scenes::UnloadAsync(m_scene);
+    }
+}
+
+CinematicParams::CinematicParams(String cinematicName, std::vector<CinematicTimelineSetup> timelineSetups)
+    : CinematicParams(std::move(cinematicName), std::move(timelineSetups), ApplicationState::ServiceInstance()) {}
+
+CinematicParams::CinematicParams(String cinematicName, std::vector<CinematicTimelineSetup> timelineSetups,
+                                 Ref<IServiceContext> services)
+    : m_cinematicName(cinematicName),
+      m_sceneLoader(Make<CinematicsSceneAssetLoader>(std::move(cinematicName), std::move(timelineSetups),
+                                                     std::move(services))) {
+    m_cinematicLoaders.push_back(m_sceneLoader);
+}
+
+CinematicLoadStatus CinematicParams::LoadStatus() const {
+    if (m_cinematicLoaders.empty()) return CinematicLoadStatus::NotStarted;
+    CinematicLoadStatus status = m_cinematicLoaders.front()->LoadStatus();
+    for (size_t i = 1; i < m_cinematicLoaders.size() && status != CinematicLoadStatus::Failed; ++i) {
+        const auto next = m_cinematicLoaders[i]->LoadStatus();
+        if (next == CinematicLoadStatus::Loading || next == CinematicLoadStatus::Failed) status = next;
+    }
+    return status;
+}
+
+void CinematicParams::Load(LoadCallback callback) {
+    m_loadCallback = std::move(callback);
+    m_numLoaded = 0;
+    const auto loaders = m_cinematicLoaders;
+    for (const auto& loader : loaders) {
+        loader->Load([self = Ref(this)](const Ref<ICinematicLoader>&) { self->OnLoaderLoaded(); });
+    }
+}
+
+void CinematicParams::OnLoaderLoaded() {
+    if (++m_numLoaded != static_cast<int>(m_cinematicLoaders.size())) return;
+    if (auto done = std::exchange(m_loadCallback, nullptr)) done(Ref(this));
+}
+
+void CinematicParams::Setup() {
+    const auto scene = Scene();
+    for (const auto& loader : m_cinematicLoaders) loader->Setup(scene, Ref(this));
+}
+
+void CinematicParams::Teardown() {
+    for (auto loader = m_cinematicLoaders.rbegin(); loader != m_cinematicLoaders.rend(); ++loader) (*loader)->Teardown();
+}
+
+}  // namespace Brask

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "components/enums.h"
+#include "components/forward.h"
+#include "core/fields.h"
+#include "core/string.h"
+
+namespace Brask {
+
+class FTUEFleetStrength;
+class FTUEPointProgressState;
+class IEntityTemplateProvider;
+
+/// Stats that replace a flagship's own; nothing in the first session makes one.
+class FTUEStatsOverride final : public Object {
+public:
+    static void Describe(Fields<FTUEStatsOverride>& fields);
+
+    float ResPerSecond = 0;
+    int32_t CargoCapacity = 0;
+    Ref<FTUEFleetStrength> StatOverrides;
+};
+
+/// The flagship that a commander brings: its unit joins every fleet the commander leads, and sets the fleet's speed.
+class FTUEFlagship final : public Object {
+public:
+    static void Describe(Fields<FTUEFlagship>& fields);
+
+    void CreateNew(const String& unit, const String& flagship, float speed);
+
+    String UnitTemplate;
+    String FlagshipTemplate;
+    float Speed = 0;
+    Ref<FTUEStatsOverride> StatsOverride;
+    Ref<FTUEPointProgressState> RepairProgress;
+};
+
+class FTUESkillTree final : public Object {
+public:
+    static void Describe(Fields<FTUESkillTree>& fields);
+
+    Map<String, int32_t> Nodes;
+};
+
+/// A commander of a local player, who leads at most one fleet.
+class FTUECommander final : public Object {
+public:
+    static void Describe(Fields<FTUECommander>& fields);
+
+    /// Throws when a template that the commander names is missing.
+    void CreateNew(const IEntityTemplateProvider& templates, const String& commanderTemplate, const String& ownerId,
+                   const CommanderPropertiesData* commanderProps);
+    /// Leading a fleet, or idle without one.
+    void SetFleetId(const String& fleetId);
+    /// Skill tree names compare without regard to letter case.
+    Ref<FTUESkillTree> GetSkillTree(std::string_view name) const;
+    void SetSkillTree(const String& name, Ref<FTUESkillTree> tree);
+
+    String Id;
+    String Template;
+    String OwnerId;
+    String Name;
+    String Race;
+    String Avatar;
+    /// Null while the commander leads no fleet.
+    String FleetId;
+    int32_t Level = 0;
+    int64_t Xp = 0;
+    CommanderStatus Status = CommanderStatus::IDLE;
+    int32_t AvailableSkillPoints = 0;
+    Map<String, Ref<FTUESkillTree>> Skills;
+    Ref<FTUEFlagship> Flagship;
+};
+
+}  // namespace Brask

@@ -1,0 +1,109 @@
+#include "first_session/content/ftue_rally.h"
+
+#include "core/crypto.h"
+#include "first_session/content/ftue_fleet.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_space_node_content.h"
+#include "first_session/wire/alliance_fb_builder.h"
+#include "first_session/wire/fb_builder_helpers.h"
+
+namespace Brask {
+
+void FTUERally::Describe(Fields<FTUERally>& fields) {
+    fields.Add("Id", &FTUERally::Id)
+        .Add("OwnerId", &FTUERally::OwnerId)
+        .Add("AllianceId", &FTUERally::AllianceId)
+        .Add("FleetIds", &FTUERally::FleetIds)
+        .Add("GatheringNodeId", &FTUERally::GatheringNodeId)
+        .Add("TargetNodeId", &FTUERally::TargetNodeId)
+        .Add("ActualDepartureTime", &FTUERally::ActualDepartureTime)
+        .Add("CurrentPhase", &FTUERally::CurrentPhase);
+}
+
+void FTUERally::CreateNew(IFTUEWorldHost& ftueService, const Ref<FTUESpaceNodeContent>& gatherNode,
+                          const Ref<FTUESpaceNodeContent>& targetNode) {
+    const auto galaxy = ftueService.Galaxy();
+    const auto player = ftueService.FtuePlayer();
+    if (!galaxy || !galaxy->RallyOwner) throw InvalidOperationError("A rally needs the galaxy's rally owner");
+    if (!gatherNode || !targetNode) throw ArgumentError("A rally needs its gathering and its target node");
+    m_ftueService = &ftueService;
+    Id = NewGuid();
+    OwnerId = galaxy->RallyOwner->Id;
+    AllianceId = player ? player->Alliance : String();
+    Fleets.clear();
+    FleetIds.clear();
+    GatheringNode = gatherNode;
+    GatheringNodeId = gatherNode->Id;
+    TargetNode = targetNode;
+    TargetNodeId = targetNode->Id;
+    CurrentPhase = RallyPhase::Gathering;
+    ActualDepartureTime = 0;
+}
+
+void FTUERally::SetupUnsavedReferences(IFTUEWorldHost& ftueService) {
+    m_ftueService = &ftueService;
+    Fleets.clear();
+    const auto galaxy = ftueService.Galaxy();
+    if (!galaxy) return;
+    for (const auto& id : FleetIds) {
+        if (auto fleet = galaxy->GetFleet(id)) Fleets.push_back(fleet);
+    }
+    GatheringNode = galaxy->GetSpaceNode(GatheringNodeId);
+    TargetNode = galaxy->GetSpaceNode(TargetNodeId);
+}
+
+void FTUERally::AddFleet(const Ref<FTUEFleet>& fleet) {
+    Fleets.push_back(fleet);
+    FleetIds.push_back(fleet->Id);
+    SendSummaryMessage();
+}
+
+void FTUERally::LaunchRally() {
+    const auto service = m_ftueService.Lock();
+    const auto fleets = Fleets;
+    for (const auto& fleet : fleets) {
+        if (fleet->Activity != FleetActivity::Combat) fleet->StopActivityAndMove(TargetNode, false);
+    }
+    ActualDepartureTime = service ? service->CurrentTime() : 0;
+    CurrentPhase = RallyPhase::Launched;
+    SendSummaryMessage();
+}
+
+void FTUERally::Disband() {
+    const Ref<FTUERally> self(this);
+    const auto service = m_ftueService.Lock();
+    if (!service) return;
+    if (const auto galaxy = service->Galaxy()) galaxy->RemoveRally(self);
+    service->AddAllianceMessage(
+        BuildMessage(512, [&](auto& fbb) { return FBBuilderHelpers::BuildDeleteMessage(fbb, Id); }),
+        MessageTypes::DeleteMessage);
+    SendAllianceSummary();
+}
+
+void FTUERally::SendSummaryMessage() {
+    const auto service = m_ftueService.Lock();
+    if (!service) return;
+    service->AddAllianceMessage(BuildMessage(512, [&](auto& fbb) { return AllianceFBBuilder::BuildRally(fbb, *this); }),
+                                MessageTypes::RallySummary);
+    SendAllianceSummary();
+}
+
+void FTUERally::SendAllianceSummary() {
+    const auto service = m_ftueService.Lock();
+    const auto galaxy = service ? service->Galaxy() : nullptr;
+    const auto player = service ? service->FtuePlayer() : nullptr;
+    if (!galaxy || !player) return;
+    service->AddAllianceMessage(BuildMessage(512,
+                                             [&](auto& fbb) {
+                                                 return AllianceFBBuilder::BuildSubscriptions(fbb, *galaxy, *player);
+                                             }),
+                                MessageTypes::AllianceSubscription);
+}
+
+int64_t FTUERally::GetDepartureTime() const {
+    const auto service = m_ftueService.Lock();
+    return (service ? service->CurrentTime() : 0) + DEPARTURE_DELAY_MS;
+}
+
+}  // namespace Brask

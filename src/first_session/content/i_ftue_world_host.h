@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+
+#include "core/delegate.h"
+#include "core/object.h"
+#include "core/string.h"
+#include "first_session/wire/fb_writer.h"
+
+namespace Brask {
+
+class FTUEGalaxyContent;
+class FTUEPlayerContent;
+
+/// What the local world needs of whoever runs it: the first session's service in the client, or the dev server.
+/// The world reports every change at once through it, and asks it for the clock and for the other half of the
+/// world. Main thread only.
+class IFTUEWorldHost : public virtual Object {
+public:
+    /// The world's clock: signed milliseconds since 1970, as the server's universe clock counts them.
+    virtual int64_t CurrentTime() const = 0;
+    /// The local player; null until one is created or restored.
+    virtual Ref<FTUEPlayerContent> FtuePlayer() const = 0;
+    /// The local galaxy; null until one is created or restored.
+    virtual Ref<FTUEGalaxyContent> Galaxy() const = 0;
+
+    /// Queues a record for the player's subscription; the queue is sent as one stream at the end of the frame.
+    virtual void AddPlayerMessage(FinishedBuffer message, MessageTypes type) = 0;
+    /// The same for the alliance's subscription.
+    virtual void AddAllianceMessage(FinishedBuffer message, MessageTypes type) = 0;
+    /// Delivers a stream at once to a destination: a player, alliance, sector or space node id, or "galaxy".
+    virtual void ComposeAndSend(const Bytes& stream, const String& destination) = 0;
+    /// Runs `action` on the main thread after the current work, unless the world stops first.
+    virtual void Dispatch(Action action) = 0;
+
+    /// Asks the next frame to re-evaluate the player's jobs and building slots.
+    virtual void SetCheckRequirements() = 0;
+    /// The base slot that the tutorial points at now, if it points at one. A locked slot unlocks only then.
+    virtual std::optional<int32_t> TutorialTargetSlotId() const = 0;
+};
+
+}  // namespace Brask

@@ -1,0 +1,300 @@
+// What a local program or a web page can do to the dev server: guess codes, hold connections, send what no client
+// sends, and use another player's session.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "devserver/dev_server.h"
+#include "devserver/game/push_broker.h"
+#include "devserver/http_server.h"
+#include "devserver/platform_backend.h"
+#include "engine/assets/resources.h"
+#include "support/game/definition_packages.h"
+#include "support/temp_folder.h"
+
+namespace Brask::DevServer {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A bare TCP client, to send what a well-behaved HTTP client would not.
+class RawConnection {
+public:
+    explicit RawConnection(uint16_t port) : m_socket(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    }
+    ~RawConnection() { close(m_socket); }
+
+    void Send(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t sent = send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (sent <= 0) return;
+            bytes.remove_prefix(static_cast<size_t>(sent));
+        }
+    }
+
+    /// What arrives until the server closes, `timeout` passes or (if given) `end` arrives; `closed` tells whether the
+    /// server closed.
+    std::string Receive(std::chrono::milliseconds timeout, bool* closed = nullptr, std::string_view until = {}) {
+        std::string received;
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd waiting{m_socket, POLLIN, 0};
+            if (left <= 0ms || poll(&waiting, 1, static_cast<int>(left.count())) <= 0) break;
+            char chunk[4096];
+            const ssize_t count = recv(m_socket, chunk, sizeof(chunk), 0);
+            if (count <= 0) {
+                if (closed) *closed = true;
+                return received;
+            }
+            received.append(chunk, static_cast<size_t>(count));
+            if (!until.empty() && received.find(until) != std::string::npos) break;
+        }
+        if (closed) *closed = false;
+        return received;
+    }
+
+    /// The status of the one answer to `request`.
+    int StatusOf(std::string_view request) {
+        Send(request);
+        const std::string answer = Receive(3s, nullptr, "\r\n\r\n");
+        return answer.starts_with("HTTP/1.1 ") ? std::stoi(answer.substr(9, 3)) : 0;
+    }
+
+private:
+    int m_socket;
+};
+
+class HttpHardeningTest : public testing::Test {
+protected:
+    explicit HttpHardeningTest(ServerLimits limits = {.OnlyLocalPrograms = true}) : m_server(std::nullopt, limits) {
+        m_server.Routes().Add("*", "/echo", [](const Request& request) { return Response::Text(request.Body); });
+        m_server.Start();
+    }
+
+    std::string Host() const { return "127.0.0.1:" + std::to_string(m_server.Port()); }
+
+    HttpServer m_server;
+};
+
+TEST_F(HttpHardeningTest, AnswersOnlyLoopbackHostsAndNoBrowserOrigin) {
+    const std::string port = std::to_string(m_server.Port());
+    const struct {
+        std::string Headers;
+        int Status;
+    } cases[] = {
+        {"Host: " + Host(), 200},
+        {"Host: localhost:" + port, 200},
+        {"Host: [::1]:" + port, 200},
+        {"Host: 127.3.4.5", 200},
+        {"Host: attacker.example:" + port, 421},  // a name that a page's owner points at 127.0.0.1
+        {"Host: 127.0.0.1.attacker.example", 421},
+        {"Host: [::2]:" + port, 421},
+        {"", 400},  // HTTP/1.1 needs a Host
+        {"Host: " + Host() + "\r\nOrigin: http://attacker.example", 403},
+        {"Host: " + Host() + "\r\nOrigin: null", 403},
+    };
+    for (const auto& each : cases) {
+        RawConnection connection(m_server.Port());
+        const std::string request = "GET /echo HTTP/1.1\r\n" + each.Headers + (each.Headers.empty() ? "" : "\r\n") + "\r\n";
+        EXPECT_EQ(connection.StatusOf(request), each.Status) << each.Headers;
+    }
+}
+
+TEST_F(HttpHardeningTest, RefusesWhatItCannotReadWithTheRightStatus) {
+    const std::string host = "Host: " + Host() + "\r\n";
+    const struct {
+        std::string Request;
+        int Status;
+    } cases[] = {
+        {"POST /echo HTTP/1.1\r\n" + host + "Content-Length: 2\r\n\r\nok", 200},
+        {"NOT A REQUEST\r\n\r\n", 400},
+        {"GET /echo HTTP/1.1\r\n" + host + "X-Big: " + std::string(70 << 10, 'x') + "\r\n\r\n", 431},
+        {"POST /echo HTTP/1.1\r\n" + host + "Content-Length: 17000000\r\n\r\n", 413},
+        {"POST /echo HTTP/1.1\r\n" + host + "Transfer-Encoding: gzip\r\n\r\nabc", 400},
+        {"POST /echo HTTP/1.1\r\n" + host + "Transfer-Encoding: gzip, chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", 501},
+        {"POST /echo HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", 200},
+    };
+    for (const auto& each : cases) {
+        RawConnection connection(m_server.Port());
+        EXPECT_EQ(connection.StatusOf(each.Request), each.Status) << each.Request.substr(0, 80);
+    }
+}
+
+class HttpLimitsTest : public HttpHardeningTest {
+protected:
+    HttpLimitsTest() : HttpHardeningTest({.RequestTimeout = 500ms, .MaxConnections = 3, .OnlyLocalPrograms = true}) {}
+};
+
+TEST_F(HttpLimitsTest, SlowPeersAreCutAndConnectionsBeyondTheCapAreClosedAtOnce) {
+    // Three peers that never finish their requests hold every place.
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 3; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(m_server.Port()));
+        slow.back()->Send("GET /echo HTTP/1.1\r\nHost: " + Host() + "\r\n");
+    }
+    std::this_thread::sleep_for(100ms);
+    bool closed = false;
+    RawConnection refused(m_server.Port());
+    refused.Receive(1s, &closed);
+    EXPECT_TRUE(closed) << "a fourth connection is closed while three are open";
+
+    // Each slow peer is cut once its request has taken longer than the time-out, and the places are free again.
+    for (const auto& connection : slow) {
+        connection->Receive(2s, &closed);
+        EXPECT_TRUE(closed);
+    }
+    RawConnection served(m_server.Port());
+    EXPECT_EQ(served.StatusOf("GET /echo HTTP/1.1\r\nHost: " + Host() + "\r\n\r\n"), 200);
+
+    // A kept-alive connection that stays silent is closed as well.
+    served.Receive(2s, &closed);
+    EXPECT_TRUE(closed);
+}
+
+TEST(DevServerKeptTest, KeepsBodiesOnlyWhenAskedAndBoundsWhatItKeeps) {
+    TempFolder folder;
+    for (const bool keepBodies : {false, true}) {
+        Server server({.DataDir = folder.Root() / (keepBodies ? "a" : "b"),
+                       .ContentDir = Engine::Resources::Folder() / "../server",
+                       .KeepBodies = keepBodies});
+        server.Start();
+        const std::string body(1 << 20, 'x');
+        for (int i = 0; i < 30; ++i) {
+            RawConnection connection(server.Port());
+            connection.StatusOf(fmt::format("POST /health HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {}\r\n\r\n{}",
+                                            body.size(), body));
+        }
+        size_t kept = 0;
+        for (const auto& request : server.Requests()) kept += request.Body.size();
+        if (keepBodies) {
+            EXPECT_GT(kept, 0u);
+            EXPECT_LE(kept, size_t{9} << 20);
+        } else {
+            EXPECT_EQ(kept, 0u);
+            EXPECT_EQ(server.Requests().size(), 30u);
+        }
+    }
+}
+
+class SignInGuessingTest : public testing::Test {
+protected:
+    SignInGuessingTest() { Clock::UseStepped(DateTime(2026, 6, 1)); }
+    ~SignInGuessingTest() override { Clock::UseSystem(); }
+
+    PlatformBackend::Answer Call(const char* operation, Json arguments) {
+        arguments["token"] = std::string(64, 'b');
+        return m_platform.Handle("POST", std::string("/platform/account/") + operation, PrintJson(arguments).Str());
+    }
+    int AskForCode() { return Call("requestCode", {{"email", "a@b.c"}, {"birthdate", "1990-01-01"}}).Status; }
+    std::string SignIn(const std::string& code) { return Call("signIn", {{"email", "a@b.c"}, {"code", code}}).Body; }
+    std::string WrongCode() const { return m_code == "000000" ? "000001" : "000000"; }
+
+    TempFolder m_folder;
+    std::string m_code;
+    PlatformBackend m_platform{m_folder.Root(), [this](const String&, const String& code) { m_code = code.Str(); }};
+};
+
+TEST_F(SignInGuessingTest, WrongCodesCountAcrossNewCodesAndLockTheAddressForLongerEachTime) {
+    ASSERT_EQ(AskForCode(), 200);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos);
+        ASSERT_EQ(AskForCode(), 200) << "a new code does not start the count again";
+    }
+    EXPECT_NE(SignIn(WrongCode()).find("Too many"), std::string::npos);
+    EXPECT_EQ(AskForCode(), 400) << "no code while locked";
+    EXPECT_NE(SignIn(m_code).find("Too many"), std::string::npos) << "not even the right one";
+
+    Clock::Step(61);
+    ASSERT_EQ(AskForCode(), 200);
+    for (int i = 0; i < 5; ++i) SignIn(WrongCode());
+    Clock::Step(61);
+    EXPECT_EQ(AskForCode(), 400) << "the second lock lasts two minutes";
+    Clock::Step(60);
+    ASSERT_EQ(AskForCode(), 200);
+    EXPECT_NE(SignIn(m_code).find("token"), std::string::npos);
+
+    ASSERT_EQ(AskForCode(), 200);
+    EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos) << "a sign-in clears the count";
+}
+
+/// A socket as the broker sees it, recording what it is told.
+class RecordingSession final : public SocketSession {
+public:
+    explicit RecordingSession(std::string sessionId) { m_upgrade.Headers = {{"Authorization", std::move(sessionId)}}; }
+
+    const Request& UpgradeRequest() const override { return m_upgrade; }
+    void SendBinary(std::string data) override { Sent.push_back(std::move(data)); }
+    void SendText(std::string text) override { Sent.push_back(std::move(text)); }
+    void Close(uint16_t code, std::string) override { ClosedWith = code; }
+    void Drop() override { ClosedWith = 1006; }
+
+    std::vector<std::string> Sent;
+    uint16_t ClosedWith = 0;
+
+private:
+    Request m_upgrade;
+};
+
+TEST(PushBrokerSessionTest, ASocketSpeaksOnlyForTheSessionThatOpenedIt) {
+    TempFolder folder;
+    Players players(folder.Root() / "players.json");
+    Player a{.Name = "Alpha"}, b{.Name = "Bravo"};
+    players.Add(a, "secret-a");
+    players.Add(b, "secret-b");
+    const std::string sessionA = players.OpenSession(a), sessionB = players.OpenSession(b);
+    static const Bytes package = PackStarterDefinitions();
+    WriteDefinitionsForServer(folder.Root() / "content", package);
+    Schema schema;
+    World world(schema, folder.Root() / "content");
+    PushBroker broker(schema, world, players);
+    const SocketHandlers handlers = broker.Handlers();
+
+    const auto socket = std::make_shared<RecordingSession>(sessionA);
+    const auto subscribe = [](const std::string& session, const std::string& id) {
+        return "SUBSCRIBE\nAuthorization:" + session + "\nid:" + id + "\ndestination:/brask/player/x\n\n" + '\0';
+    };
+    handlers.OnMessage(socket, subscribe(sessionA, "mine"), false);
+    EXPECT_EQ(socket->ClosedWith, 0);
+    EXPECT_FALSE(socket->Sent.empty());
+
+    const size_t sentBefore = socket->Sent.size();
+    handlers.OnMessage(socket, subscribe(sessionB, "theirs"), false);
+    EXPECT_EQ(socket->ClosedWith, 1008);
+    EXPECT_EQ(socket->Sent.size(), sentBefore) << "nothing of B's view reaches A's socket";
+}
+
+TEST(PlayersSessionTest, SessionsExpireAndEachPlayerKeepsABoundedNumber) {
+    Clock::UseStepped(DateTime(2026, 6, 1));
+    TempFolder folder;
+    Players players(folder.Root() / "players.json");
+    Player player{.Name = "Alpha"};
+    players.Add(player, "secret");
+
+    std::vector<std::string> sessions;
+    for (size_t i = 0; i <= Players::MaxSessionsPerPlayer; ++i) {
+        sessions.push_back(players.OpenSession(player));
+        Clock::Step(1);
+    }
+    EXPECT_FALSE(players.FindBySession(sessions.front())) << "the oldest closes when one too many is opened";
+    EXPECT_TRUE(players.FindBySession(sessions[1]));
+    EXPECT_TRUE(players.FindBySession(sessions.back()));
+
+    Clock::Step(7 * 24 * 3600);
+    EXPECT_FALSE(players.FindBySession(sessions.back())) << "a week after it was opened";
+    Clock::UseSystem();
+}
+
+}  // namespace
+}  // namespace Brask::DevServer

@@ -1,0 +1,203 @@
+#include <gmock/gmock.h>
+
+#include "first_session/content/ftue_combat.h"
+#include "first_session/content/ftue_faction_fleets.h"
+#include "first_session/content/ftue_fleet_mining.h"
+#include "first_session/content/ftue_fleet_travel.h"
+#include "first_session/content/ftue_mining_activity.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "first_session/content/ftue_space_node_content.h"
+#include "first_session/content/ftue_unit_stack.h"
+#include "first_session/ftue_world_fixture.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+
+class FTUENodeActivityTest : public FTUEWorldFixture {
+protected:
+    FTUENodeActivityTest() { CreateWorld(); }
+
+    const IEntityTemplateProvider& Templates() const { return *Store()->EntityTemplateProvider(); }
+    bool Arrived(const Ref<FTUEFleet>& fleet, const String& nodeTemplate) const {
+        return fleet->StationedLocation() == Node(nodeTemplate);
+    }
+    /// A computer fleet that has made its approach and stands at the node.
+    Ref<FTUEFleet> Spawn(const String& faction, const String& nodeTemplate, int64_t count) {
+        const auto fleet = Node(nodeTemplate)->CreateNPCFleet(faction, Templates(), {{"unit_raider", count}});
+        EXPECT_TRUE(StepUntil([&] { return Arrived(fleet, nodeTemplate); }));
+        return fleet;
+    }
+};
+
+TEST_F(FTUENodeActivityTest, AFleetMinesTheNodeAlongItsLineAndCarriesTheCargoHome) {
+    // 5 miners with 100 cargo at 0.5 a second each fill 500 in 200 s; the node holds 500.
+    const auto fleet = CreatePlayerFleet({{"unit_miner", 5}, {"unit_flagship", 1}});
+    ASSERT_EQ(fleet->Cargo->Capacity, 500);
+    fleet->SendFleet(Node("node_rich"));
+    ASSERT_TRUE(StepUntil([&] { return fleet->Activity == FleetActivity::Mining; }));
+    const auto& mining = *fleet->Mining;
+    EXPECT_EQ(mining.EndTime - mining.UpdatedTime, 200'000);
+    EXPECT_DOUBLE_EQ(mining.CalculateAmountAtTime(mining.UpdatedTime + 100'000), 250);
+    const auto detail = Current<MiningActivityDetailData>(fleet->Id);
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->EndAmount, 500);
+    EXPECT_EQ(detail->EndTime, mining.EndTime);
+    EXPECT_TRUE(Current<MiningActivityDetailData>(Node("node_rich")->Id));
+
+    // The node runs dry as the hold fills: the fleet stops, keeps its load and is recalled home, where it lands.
+    ASSERT_TRUE(StepUntil([&] { return !fleet->Mining; }, 300'000, 1000));
+    EXPECT_LT(Node("node_rich")->MiningActivity->RemainingResources, 1.0);
+    EXPECT_EQ(Current<CargoData>(fleet->Id)->Current, 500);
+    EXPECT_TRUE(fleet->IsRecalled);
+    EXPECT_FALSE(Current<MiningActivityDetailData>(fleet->Id));
+    ASSERT_TRUE(StepUntil([&] { return !Host->World->GetFleet(fleet->Id); }));
+    EXPECT_FALSE(Entity(fleet->Id));
+    const auto ore = Host->Player->Inventory->GetItemStack("ore");
+    ASSERT_TRUE(ore);
+    EXPECT_EQ(Current<ItemStackData>(ore->Id)->Count, 500);
+    EXPECT_TRUE(Host->Player->Commanders.front()->FleetId.IsNull());
+}
+
+TEST_F(FTUENodeActivityTest, TheNodeGivesNoMoreThanItHasAndRoundsTheLoadHalfToEven) {
+    const auto node = Node("node_rich");
+    auto& activity = *node->MiningActivity;
+    activity.RemainingResources = 20;
+    FTUEFleetMining line;
+    line.UpdatedTime = 0;
+    line.EndTime = 1000;
+    line.TotalCapacity = 120;
+    const auto first = activity.MineResources(1000, line);
+    EXPECT_DOUBLE_EQ(first->Amount, 20);
+    EXPECT_TRUE(first->Exhausted);
+    EXPECT_DOUBLE_EQ(activity.MineResources(1000, line)->Amount, 0);
+    activity.RemainingResources = 2.5;
+    line.TotalCapacity = 1;
+    EXPECT_FALSE(activity.MineResources(1000, line)->Exhausted);
+
+    struct Case {
+        double Mined;
+        int64_t Stored;
+    };
+    for (const auto [mined, stored] : {Case{12.5, 12}, Case{13.5, 14}}) {
+        const auto fleet = CreatePlayerFleet({{"unit_miner", 1}});
+        fleet->SetStationedLocation(node);
+        fleet->Activity = FleetActivity::Mining;
+        fleet->Mining = Make<FTUEFleetMining>();
+        fleet->Mining->ResourceType = "ore";
+        fleet->Mining->UpdatedAmount = mined;
+        fleet->StopMining(false);
+        EXPECT_EQ(fleet->Cargo->GetItemStack("ore")->Count, stored);
+    }
+}
+
+TEST_F(FTUENodeActivityTest, AComputerFleetThatMinesANodeDryStaysThere) {
+    Node("node_rich")->MiningActivity->RemainingResources = 30;
+    const auto raider = Spawn("Insurgency", "node_rich", 1);
+    ASSERT_TRUE(StepUntil([&] { return raider->Activity == FleetActivity::Idle && raider->Cargo->GetCurrentAmount() > 0; }));
+    EXPECT_FALSE(raider->IsRecalled);
+    Step(60'000);
+    EXPECT_TRUE(Arrived(raider, "node_rich"));
+    EXPECT_TRUE(Host->World->GetFleet(raider->Id));
+}
+
+TEST_F(FTUENodeActivityTest, MeetingAnEnemyFightsOneRoundThatThePlayersSideWins) {
+    const auto raider = Spawn("Insurgency", "node_far", 4);
+    const auto fleet = CreatePlayerFleet({{"unit_fighter", 10}});
+    fleet->SendFleet(Node("node_far"));
+    const auto node = Node("node_far");
+    ASSERT_TRUE(StepUntil([&] { return node->BattleActive(); }));
+    Host->Deliver();
+    EXPECT_EQ(fleet->Activity, FleetActivity::Combat);
+    EXPECT_EQ(raider->Activity, FleetActivity::Combat);
+
+    const auto round = Current<CombatRoundSummaryData>(node->Id);
+    ASSERT_TRUE(round);
+    EXPECT_EQ(round->EndTime - round->StartTime, 5000);
+    ASSERT_EQ(round->FactionSummaries.size(), 2u);
+    const auto& winner = node->Combat->CurrentRound->FactionSummaries[0];
+    const auto& loser = node->Combat->CurrentRound->FactionSummaries[1];
+    EXPECT_EQ(winner->Faction, "Dominion");
+    // 10 fighters with hull 100 and blaster 6: 10 x 2/15 x sqrt(600) in all, all of it blaster.
+    const auto& fighters = *winner->UnitSummaries.front();
+    EXPECT_EQ(fighters.Type, "unit_fighter");
+    EXPECT_NEAR(fighters.FightingStrength->DamageStrengths.At(DamageType::Blaster), 32.66, 0.01);
+    EXPECT_EQ(fighters.FinalStrength, fighters.FightingStrength);
+    EXPECT_EQ(winner->TotalHullDamageOutput->DamageAmounts.Values(), winner->TotalScaledDamageOutput->DamageAmounts.Values());
+    const auto& raiders = *loser->UnitSummaries.front();
+    EXPECT_EQ(raiders.FinalCount, 0);
+    EXPECT_EQ(raiders.HullDamageReceived->Get(DamageType::Blaster), 160);
+    EXPECT_EQ(raiders.RawDamageOutput->Get(DamageType::Blaster), 0);
+
+    // The round ends after the battle length: the enemy is disbanded, the player's fleet goes idle.
+    ASSERT_TRUE(StepUntil([&] { return !node->BattleActive(); }, 10'000, 100));
+    Host->Deliver();
+    EXPECT_FALSE(Current<CombatRoundSummaryData>(node->Id));
+    EXPECT_FALSE(Host->World->GetFleet(raider->Id));
+    EXPECT_FALSE(Entity(raider->Id));
+    EXPECT_EQ(fleet->Activity, FleetActivity::Idle);
+    EXPECT_EQ(Current<FleetActivitySummaryData>(fleet->Id)->CurrentActivity, FleetActivity::Idle);
+    EXPECT_TRUE(Host->CheckRequirements);
+}
+
+TEST_F(FTUENodeActivityTest, TheScriptCanEndABattleAtOnceAndTheInsurgencyWinsForItsPlayer) {
+    Host->Player->Faction = "Insurgency";
+    const auto defender = Spawn("Dominion", "node_far", 2);
+    const auto fleet = CreatePlayerFleet({{"unit_fighter", 1}});
+    fleet->Faction = "Insurgency";
+    fleet->SendFleet(Node("node_far"));
+    const auto node = Node("node_far");
+    ASSERT_TRUE(StepUntil([&] { return node->BattleActive(); }));
+    const auto& summaries = node->Combat->CurrentRound->FactionSummaries;
+    EXPECT_EQ(summaries[0]->Faction, "Dominion");
+    EXPECT_EQ(summaries[0]->UnitSummaries.front()->FinalCount, 0);
+    EXPECT_EQ(summaries[1]->UnitSummaries.front()->FinalCount, 1);
+    node->StopBattle();
+    Step();
+    EXPECT_FALSE(node->BattleActive());
+    EXPECT_FALSE(Host->World->GetFleet(defender->Id));
+}
+
+TEST_F(FTUENodeActivityTest, APriorityTargetWaitsForThePlayerWhoDefeatsItWithoutBattle) {
+    const auto node = Node("node_far");
+    node->CreatePriorityTargetFleet(Templates());
+    const auto none = node->GetFactionFleets("None");
+    ASSERT_TRUE(none->SpawnDetails);
+    EXPECT_EQ(none->SpawnDetails->NPCFaction, "pirates");
+    EXPECT_EQ(none->SpawnDetails->Level, 3);
+    // Its own arrival neither defeats it nor starts a battle.
+    ASSERT_TRUE(StepUntil([&] { return !none->StationedFleets.empty(); }));
+    Step();
+    EXPECT_TRUE(node->HasPriorityTargetFleet());
+    EXPECT_FALSE(node->BattleActive());
+    node->CreatePriorityTargetFleet(Templates());
+    EXPECT_EQ(Host->World->Fleets.size(), 1u);
+
+    const auto fleet = CreatePlayerFleet({{"unit_fighter", 1}});
+    fleet->SendFleet(node);
+    ASSERT_TRUE(StepUntil([&] { return Arrived(fleet, "node_far"); }));
+    EXPECT_TRUE(none->StationedFleets.empty());
+    EXPECT_FALSE(none->SpawnDetails);
+    EXPECT_FALSE(node->BattleActive());
+    EXPECT_EQ(fleet->Activity, FleetActivity::Idle);
+}
+
+TEST_F(FTUENodeActivityTest, AnAutoReturningFleetComesHomeWhenItsWorkIsDone) {
+    const auto fleet = CreatePlayerFleet({{"unit_fighter", 1}}, true);
+    fleet->AutoReturn = true;
+    fleet->SendFleet(Node("node_far"));
+    // Sending clears the automatic return, so the fleet stays; with it set again it comes home on arrival.
+    fleet->AutoReturn = true;
+    ASSERT_TRUE(StepUntil([&] { return fleet->IsRecalled; }));
+    const auto homeEntry = Node("node_home")->GetFactionFleets("Dominion");
+    ASSERT_TRUE(StepUntil([&] { return !homeEntry->ReturningFleets.empty(); }));
+    ASSERT_TRUE(StepUntil([&] { return !Host->World->GetFleet(fleet->Id); }));
+    EXPECT_TRUE(homeEntry->ReturningFleets.empty());
+    EXPECT_TRUE(Host->Player->ActiveFleets.empty());
+    // Departures from the far node were reported with the group the entry had then.
+    EXPECT_GE(CountSent(MessageTypes::FleetDepartures), 1u);
+}
+
+}  // namespace
+}  // namespace Brask

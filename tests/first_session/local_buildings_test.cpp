@@ -1,0 +1,176 @@
+#include "components/definitions/buildings.h"
+#include "components/definitions/items.h"
+#include "components/messages/inventory.h"
+#include "components/messages/player_base.h"
+#include "components/messages/progress.h"
+#include "components/messages/unit_stacks.h"
+#include "first_session/client_store_fixture.h"
+#include "first_session/content/ftue_building.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/wire/building_fb_builder.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+
+class LocalBuildingsTest : public ClientStoreFixture {
+protected:
+    LocalBuildingsTest() {
+        auto player = Host->Player = Make<FTUEPlayerContent>();
+        player->Id = "player";
+        player->Inventory = Make<FTUEInventory>();
+        player->Inventory->CreateNew("player_inventory", "player");
+        player->ProgressPointRates = {FTUEProgressPointRate::CreateNew(10, ProgressType::BuildingConstruction),
+                                      FTUEProgressPointRate::CreateNew(50, ProgressType::UnitTraining)};
+
+        auto levels = Define<BuildingLevelTableData>("lvl_yard");
+        for (int64_t points : {25, 40}) {
+            levels->Levels.push_back(Make<BuildingLevelEntryData>());
+            levels->Levels.back()->UpgradePoints = points;
+        }
+        auto yard = Define<BuildingDefinitionData>("bld_yard");
+        yard->LevelTable = "lvl_yard";
+        yard->UnitTrainer = "trainer";
+        Define<UnitDefinitionData>("unit_frigate")->Unit = Make<UnitData>();
+        Define<UnitDefinitionData>("unit_frigate")->Unit->BaseConstructionPoints = 100;
+
+        auto generators = Define<BuildingResourceGeneratorTableData>("gen_ore");
+        for (float rate : {0.5f, 2.0f}) {
+            generators->Levels.push_back(Make<BuildingResourceGeneratorEntryData>());
+            generators->Levels.back()->Resource = "ore";
+            generators->Levels.back()->Rate = rate;
+        }
+        Define<BuildingDefinitionData>("bld_mine")->ResourceGenerator = "gen_ore";
+        Define<BuildingDefinitionData>("bld_mine")->LevelTable = "lvl_yard";
+    }
+
+    Ref<FTUEBuilding> Place(const char* type) {
+        auto building = FTUEBuilding::CreateNew(*Services, *Host, type, "player", 0, 3);
+        Host->Player->Buildings.push_back(building);
+        return building;
+    }
+    /// One frame of the service at `millis` after the start: the building's step, then what it sent.
+    void FrameAt(const Ref<FTUEBuilding>& building, int64_t millis) {
+        Host->Now = Start + millis;
+        Host->CheckRequirements = false;
+        building->Update(*Services, *Host, Bytes, Types);
+        Deliver(StreamOf(Bytes, Types));
+    }
+    int64_t Units(const char* unit) const {
+        const auto stack = Host->Player->Inventory->GetItemStack(unit);
+        const auto data = stack ? Data<ItemStackData>(stack->Id.View()) : nullptr;
+        return data ? data->Count : 0;
+    }
+
+    const int64_t Start = Host->Now;
+    MessageBuffers Bytes;
+    MessageTypeList Types;
+};
+
+TEST_F(LocalBuildingsTest, AnUpgradeFinishesOnTheFrameThatReachesItsEnd) {
+    const auto yard = Place("bld_yard");
+    EXPECT_TRUE(yard->UnitTrainer);
+    EXPECT_FALSE(yard->ResGen);
+    yard->StartUpgrade(*Services, *Host);  // 25 points at 10 a second.
+    ASSERT_TRUE(yard->PointProgress);
+    EXPECT_EQ(yard->PointProgress->Timeline.back()->UniverseTime, Start + 2500);
+    EXPECT_TRUE(Host->Player->BuildingIsUpgrading());
+
+    FrameAt(yard, 0);
+    Deliver(
+        FBWriter::ToBytes(BuildMessage(256, [&](auto& fbb) { return BuildingFBBuilder::BuildBuilding(fbb, *yard); }),
+                          MessageTypes::BuildingUpdate));
+    const auto progress = Data<BuildingUpgradeInProgressData>(yard->Id.View());
+    ASSERT_TRUE(progress && progress->ProgressState);
+    EXPECT_EQ(progress->ProgressState->ProgressTimeline.back()->CompletedValue, 25);
+
+    FrameAt(yard, 2499);
+    EXPECT_EQ(Data<BuildingInstanceData>(yard->Id.View())->Level, 0);
+    EXPECT_FALSE(Host->CheckRequirements);
+    FrameAt(yard, 2500);
+    EXPECT_EQ(yard->Level, 1);
+    EXPECT_FALSE(yard->PointProgress);
+    EXPECT_TRUE(Host->CheckRequirements);
+    EXPECT_EQ(Data<BuildingInstanceData>(yard->Id.View())->Level, 1);
+    EXPECT_EQ(Data<BuildingInstanceData>(yard->Id.View())->SlotId, 3);
+    EXPECT_FALSE(Data<BuildingUpgradeInProgressData>(yard->Id.View())->ProgressState);
+
+    // A rush finishes the next upgrade at once.
+    yard->StartUpgrade(*Services, *Host);
+    EXPECT_EQ(yard->PointProgress->Timeline.back()->UniverseTime, Host->Now + 4000);
+    yard->FinishUpgrade(Bytes, Types);
+    Deliver(StreamOf(Bytes, Types));
+    EXPECT_EQ(Data<BuildingInstanceData>(yard->Id.View())->Level, 2);
+    EXPECT_FALSE(Data<BuildingUpgradeInProgressData>(yard->Id.View())->ProgressState);
+}
+
+TEST_F(LocalBuildingsTest, TrainingDeliversEachUnitAsItsPointsAreEarned) {
+    const auto yard = Place("bld_yard");
+    // 3 units of 100 points at 50 points a second: 6 seconds, one unit every 2.
+    yard->UnitTrainer->StartTraining("unit_frigate", 3, Start, Start + 6000, 300);
+    std::vector<int64_t> completions;
+    for (const auto& point : yard->UnitTrainer->PointProgress->ItemCompletion)
+        completions.push_back(point->UniverseTime - Start);
+    EXPECT_THAT(completions, ElementsAre(0, 2000, 4000, 6000));
+
+    FrameAt(yard, 1999);
+    EXPECT_EQ(Units("unit_frigate"), 0);
+    FrameAt(yard, 2100);
+    EXPECT_EQ(Units("unit_frigate"), 1);
+    EXPECT_TRUE(Host->CheckRequirements);
+    const auto state = Data<BuildingUnitTrainingStateData>(yard->Id.View());
+    ASSERT_TRUE(state && state->Stack);
+    EXPECT_EQ(state->Stack->Count, 2);
+    EXPECT_EQ(state->ProgressState->ProgressTimeline.front()->UniverseTime, Start + 2100);
+
+    FrameAt(yard, 5999);
+    EXPECT_EQ(Units("unit_frigate"), 2);
+    FrameAt(yard, 6000);
+    EXPECT_EQ(Units("unit_frigate"), 3);
+    EXPECT_FALSE(yard->UnitTrainer->UnitBeingTrained);
+    EXPECT_FALSE(yard->UnitTrainer->PointProgress);
+    EXPECT_EQ(Data<BuildingUnitTrainingStateData>(yard->Id.View())->StartTime, 0);
+
+    // Several units at once, and a rush that delivers the rest on the next frame.
+    yard->UnitTrainer->StartTraining("unit_frigate", 3, Start + 6000, Start + 12000, 300);
+    FrameAt(yard, 10100);
+    EXPECT_EQ(Units("unit_frigate"), 5);
+    yard->UnitTrainer->RushTraining();
+    FrameAt(yard, 10101);
+    EXPECT_EQ(Units("unit_frigate"), 6);
+    EXPECT_FALSE(yard->UnitTrainer->UnitBeingTrained);
+}
+
+TEST_F(LocalBuildingsTest, AnOrderOfNoUnitsChangesNothing) {
+    const auto yard = Place("bld_yard");
+    EXPECT_THROW(yard->UnitTrainer->StartTraining("unit_frigate", 0, Start, Start, 0), ArgumentError);
+    EXPECT_THROW(yard->UnitTrainer->StartTraining("unit_frigate", -2, Start, Start, -200), ArgumentError);
+    EXPECT_FALSE(yard->UnitTrainer->UnitBeingTrained);
+    Host->Player->ProgressPointRates.clear();
+    EXPECT_THROW(yard->StartUpgrade(*Services, *Host), KeyNotFoundError);
+    EXPECT_FALSE(yard->PointProgress);
+}
+
+TEST_F(LocalBuildingsTest, AGeneratorGrantsWholeUnitsAtTheRateOfItsLevel) {
+    const auto mine = Place("bld_mine");
+    ASSERT_TRUE(mine->ResGen);
+    FrameAt(mine, 0);
+    EXPECT_TRUE(mine->IsGeneratingResources);
+    EXPECT_TRUE(Data<BuildingInstanceData>(mine->Id.View()));  // The first frame reports the building.
+
+    FrameAt(mine, 1000);
+    EXPECT_EQ(Units("ore"), 0);
+    FrameAt(mine, 2000);
+    EXPECT_EQ(Units("ore"), 1);
+    FrameAt(mine, 7000);  // 5 seconds at 0.5: two more, and half a unit kept.
+    EXPECT_EQ(Units("ore"), 3);
+    EXPECT_FLOAT_EQ(mine->ResGen->FractionalResources, 0.5f);
+
+    mine->Level = 1;
+    FrameAt(mine, 8000);
+    EXPECT_EQ(Units("ore"), 5);
+}
+
+}  // namespace
+}  // namespace Brask

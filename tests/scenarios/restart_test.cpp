@@ -1,0 +1,62 @@
+#include <gmock/gmock.h>
+
+#include "engine/assets/resources.h"
+#include "foundation/entity/data_processor.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/service_context.h"
+#include "services/commerce/corbel_record_transaction_request_builder.h"
+#include "support/game/game_scenario.h"
+
+namespace Brask {
+namespace {
+
+/// What a run of the client leaves in the process: all of it must start afresh with the next run.
+struct ProcessState {
+    std::vector<int> ProcessorSerials;
+    Path ContentFolder;
+    bool HasAdvertisingIdentifier = false;
+
+    bool operator==(const ProcessState&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const ProcessState& state) {
+        return out << "serials " << testing::PrintToString(state.ProcessorSerials) << ", content "
+                   << state.ContentFolder << ", advertising identifier " << state.HasAdvertisingIdentifier;
+    }
+};
+
+using Restart = GameScenario;
+
+// The client is started, played up to the question of the player's age and closed, twice in one process; between the
+// runs, the first one changes what it can of the process's state.
+TEST_F(Restart, ASecondRunInTheSameProcessStartsAsTheFirstDid) {
+    const auto look = [&] {
+        // The notice before it is shown once for a data folder.
+        constexpr const char* AgeQuestion = "CoppaInput/Age/Older";
+        EXPECT_TRUE(Await([] { return CanSee(MessageBoxButton) || CanSee(AgeQuestion); })) << Log();
+        if (CanSee(MessageBoxButton)) Tap(MessageBoxButton);
+        EXPECT_TRUE(AwaitWidget(AgeQuestion)) << Log();
+        ProcessState state;
+        for (const auto& processor : Services().EntityManager()->Processors())
+            state.ProcessorSerials.push_back(processor->Serial());
+        state.ContentFolder = Engine::Resources::Folder();
+        state.HasAdvertisingIdentifier = CorbelRecordTransactionRequestBuilder::AdvertisingIdentifier()([](auto...) {});
+        return state;
+    };
+
+    Start();
+    const ProcessState first = look();
+    ASSERT_FALSE(first.ProcessorSerials.empty());
+    EXPECT_EQ(first.ProcessorSerials.front(), 0);
+    Engine::Resources::SetFolder(m_folder / "no content here");
+    CorbelRecordTransactionRequestBuilder::AdvertisingIdentifier() = [](auto answer) {
+        answer("an identifier", true, "");
+        return true;
+    };
+    Close();
+
+    Start();
+    SCOPED_TRACE("the second run");
+    EXPECT_EQ(look(), first);
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,147 @@
+#include "world/selection/touch_selection.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/physics/collider.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "foundation/entity/entity_component.h"
+#include "foundation/entity/framework_data.h"
+#include "foundation/input/input_manager.h"
+#include "foundation/service_context.h"
+#include "services/game/platform/event_system_service.h"
+#include "services/game/world/entity_selection_service.h"
+#include "support/engine_fixture.h"
+#include "ui/binding/controls/button_controls.h"
+#include "ui/binding/ui_action_registry.h"
+
+namespace Brask {
+namespace {
+
+using Engine::SceneObject;
+using Engine::TouchPhase;
+
+/// A world seen by the main camera from 20 units behind the origin, and the services a tap reaches.
+class TouchSelectionTest : public EngineFixture {
+protected:
+    TouchSelectionTest() {
+        InputManager::InitializeInputManager();
+        m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+        m_services->Register<IEventSystemService>(m_events);
+        m_selection = m_services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*m_services));
+        const auto camera = SceneObject::Create("Camera");
+        camera->SetTag(Engine::Camera::MainTag);
+        camera->GetTransform()->SetPosition({0, 0, -20});
+        camera->AddComponent<Engine::Camera>();
+        m_touch = Make<TouchSelection>(*m_services);
+    }
+
+    /// An object with a box collider at depth z in front of the camera, carrying an entity when asked.
+    Ref<SceneObject> Place(String name, float z, std::optional<bool> selectable) {
+        const auto object = SceneObject::Create(name);
+        object->GetTransform()->SetPosition({0, 0, z});
+        const auto box = SceneObject::Create("Collider", object);
+        box->AddComponent<Engine::BoxCollider>()->Size = Vector3(2);
+        if (selectable) {
+            const auto entity = Make<RuntimeEntity>(EntityId(name));
+            entity->AddData<SelectableInstanceData>()->Selectable = *selectable;
+            EntityComponent::Setup(*object, entity, *m_services);
+        }
+        return object;
+    }
+
+    /// Lifts a finger at the screen point and lets the selection look at it, as the world state would each frame.
+    void Tap(const Vector2& point = Engine::Screen::Size() / 2.0f) {
+        Engine::Input::Post(Engine::TouchEvent{1, TouchPhase::Began, point});
+        StepFrames();
+        m_touch->OnUpdate(FrameSeconds);
+        Engine::Input::Post(Engine::TouchEvent{1, TouchPhase::Ended, point});
+        StepFrames();
+        m_touch->OnUpdate(FrameSeconds);
+        StepFrames();
+    }
+
+    String Selected() const {
+        const auto entity = m_selection->SelectedEntity();
+        return entity ? String(entity->UniqueId().Text()) : String("none");
+    }
+
+    Ref<ServiceContext> m_services = Make<ServiceContext>();
+    Ref<EventSystemService> m_events = Make<EventSystemService>();
+    Ref<IEntitySelectionService> m_selection;
+    Ref<TouchSelection> m_touch;
+};
+
+TEST_F(TouchSelectionTest, ATapSelectsTheNearestSelectableEntityAlongTheRay) {
+    Place("rock", -5, std::nullopt);
+    Place("wreck", 0, false);
+    Place("fleet", 5, true);
+    Place("station", 10, true);
+    Tap();
+    EXPECT_EQ(Selected(), "fleet");
+
+    // A tap beside everything clears the selection; so does one that meets only what cannot be selected.
+    Tap({10, 10});
+    EXPECT_EQ(Selected(), "none");
+    const auto far = Place("far", 0, true);
+    far->GetTransform()->SetPosition({30, 0, 0});
+    Place("lonely", 0, false)->GetTransform()->SetPosition({-30, 0, 0});
+    m_touch->TappedSelectableEntity(far->GetComponent<EntityComponent>()->Entity);
+    EXPECT_EQ(Selected(), "far");
+    const Vector2 left(Engine::Camera::Main()->WorldToScreenPoint({-30, 0, 0}));
+    Tap(left);
+    EXPECT_EQ(Selected(), "none");
+}
+
+TEST_F(TouchSelectionTest, AWorldButtonInFrontTakesTheTap) {
+    Place("fleet", 5, true);
+    const auto button = Place("button", 0, std::nullopt);
+    button->FindChild("Collider")->AddComponent<CanvaslessButtonControl>();
+    Tap();
+    EXPECT_EQ(Selected(), "none");
+    EXPECT_TRUE(m_touch->TapCanvaslessButtonIfPossible(*button->FindChild("Collider")));
+    EXPECT_FALSE(m_touch->TapCanvaslessButtonIfPossible(*button));
+}
+
+TEST_F(TouchSelectionTest, TapsAreIgnoredWhileTheyCannotBeTaken) {
+    Place("fleet", 5, true);
+
+    m_touch->SetIsAcceptingTouches(false);
+    Tap();
+    EXPECT_EQ(Selected(), "none");
+    m_touch->SetIsAcceptingTouches(true);
+
+    m_events->DisableEventSystem();
+    Tap();
+    EXPECT_EQ(Selected(), "none");
+    m_events->EnableEventSystem();
+
+    // Two fingers down: the second lifts with the first.
+    const Vector2 centre = Engine::Screen::Size() / 2.0f;
+    Engine::Input::Post(Engine::TouchEvent{1, TouchPhase::Began, centre});
+    Engine::Input::Post(Engine::TouchEvent{2, TouchPhase::Began, centre + Vector2(200, 0)});
+    StepFrames(2);
+    Engine::Input::Post(Engine::TouchEvent{1, TouchPhase::Ended, centre});
+    Engine::Input::Post(Engine::TouchEvent{2, TouchPhase::Ended, centre + Vector2(200, 0)});
+    StepFrames();
+    m_touch->OnUpdate(FrameSeconds);
+    EXPECT_EQ(Selected(), "none");
+    StepFrames(2);
+
+    Tap();
+    EXPECT_EQ(Selected(), "fleet");
+    m_touch->Deselect();
+    EXPECT_EQ(Selected(), "none");
+}
+
+TEST_F(TouchSelectionTest, WithoutASelectionServiceATapChangesNothing) {
+    Place("fleet", 5, true);
+    auto bare = Make<ServiceContext>();
+    m_touch = Make<TouchSelection>(*bare);
+    Tap();
+    EXPECT_EQ(Selected(), "none");
+    EXPECT_TRUE(m_touch->TapSelectableEntryIfPossible(*SceneObject::Find("fleet/Collider")));
+}
+
+}  // namespace
+}  // namespace Brask
