@@ -17,6 +17,7 @@
 #include "ui/binding/register_types.h"
 #include "ui/presentation/register_types.h"
 #include "ui/presentation/styles/register_types.h"
+#include "world/cameras/register_types.h"
 #include "world/geometry/register_types.h"
 #include "world/register_types.h"
 
@@ -43,9 +44,10 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterServiceTypes(types);
     RegisterBootTypes(types);
     RegisterWorldTypes(types);
-    RegisterScreenTypes(types);
+    RegisterScreenTypes();
     RegisterCinematicsTypes(types);
     RegisterGeometryTypes(types);
+    RegisterCameraTypes(types);
 }
 
 }  // namespace Brask

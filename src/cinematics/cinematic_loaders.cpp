@@ -165,11 +165,11 @@ CinematicSkyboxLoader::CinematicSkyboxLoader(Ref<SpaceNodeData> spaceNodeData, S
                                              Ref<IServiceContext> services)
     : m_spaceNodeData(std::move(spaceNodeData)),
       m_sectorTemplate(std::move(sectorTemplate)),
+      m_sharedService(services ? services->TryGetServiceProvider<ISharedConstantsService>() : nullptr),
       m_services(std::move(services)) {}
 
 String CinematicSkyboxLoader::SkyboxAssetName() const {
-    const auto constants = m_services ? m_services->TryGetServiceProvider<ISharedConstantsService>() : nullptr;
-    const auto settings = constants ? constants->CinematicsSettings() : nullptr;
+    const auto settings = m_sharedService ? m_sharedService->CinematicsSettings() : nullptr;
     if (!settings) return String();
     SkyboxDensityType density = SkyboxDensityType::Sparse;
     const auto database = m_services->GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase();
@@ -194,8 +194,7 @@ String CinematicSkyboxLoader::SkyboxAssetName() const {
 void CinematicSkyboxLoader::Load(LoadCallback callback) {
     m_loadStatus = CinematicLoadStatus::Loading;
     m_loadCallback = std::move(callback);
-    const auto constants = m_services ? m_services->TryGetServiceProvider<ISharedConstantsService>() : nullptr;
-    const auto settings = constants ? constants->CinematicsSettings() : nullptr;
+    const auto settings = m_sharedService ? m_sharedService->CinematicsSettings() : nullptr;
     const String skybox = SkyboxAssetName();
     const String rig = settings ? settings->SkyboxCameraRig : String();
     m_assetLoadingFlow = NewRequests(m_services);
@@ -275,9 +274,11 @@ CinematicShipLoader::CinematicShipLoader(String subjectFaction, Ref<CinematicShi
       m_descripion(std::move(eventDescription)) {}
 
 void CinematicShipLoader::Load(LoadCallback callback) {
+    // The models are the pool's, loaded before the cinematic is.
     m_loadStatus = CinematicLoadStatus::Loading;
+    m_loadedCallback = std::move(callback);
     m_loadStatus = CinematicLoadStatus::Success;
-    if (callback) callback(Ref(this));
+    if (auto done = std::exchange(m_loadedCallback, nullptr)) done(Ref(this));
 }
 
 void CinematicShipLoader::Setup(const Ref<Engine::Scene>& scene, const Ref<ICinematicParams>&) {

@@ -12,6 +12,7 @@ class CinematicPoiController;
 class CinematicShipPool;
 class CinematicShipSetup;
 class IServiceContext;
+class ISharedConstantsService;
 class SpaceNodeData;
 
 /// Brings the node's point-of-interest model (planet, asteroids, station) into the places of the node's type.
@@ -79,6 +80,7 @@ private:
     CinematicLoadStatus m_loadStatus = CinematicLoadStatus::NotStarted;
     Ref<SpaceNodeData> m_spaceNodeData;
     String m_sectorTemplate;
+    Ref<ISharedConstantsService> m_sharedService;
     Ref<IServiceContext> m_services;
     LoadCallback m_loadCallback;
     Ref<CinematicAssetRequests> m_assetLoadingFlow;
@@ -109,6 +111,7 @@ private:
     CinematicLoadStatus m_loadStatus = CinematicLoadStatus::NotStarted;
     Ref<CinematicShipPool> m_shipPool;
     String m_subjectFaction;
+    LoadCallback m_loadedCallback;
     std::vector<WeakRef<CinematicFactionController>> m_factionControllers;
     int m_resourceInt;
     Ref<CombatRoundEventDescription> m_descripion;

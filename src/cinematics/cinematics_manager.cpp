@@ -11,9 +11,10 @@ void CinematicsManager::Describe(Fields<CinematicsManager>& fields) {
 }
 
 void CinematicsManager::OnWake() {
+    // Without the application's services (a preview, a tool) there is nothing to register with.
     const auto& services = IServiceContext::Instance();
-    const auto service = services ? services->GetProvider<ICinematicService>() : nullptr;
-    if (!service) throw InvalidOperationError("A cinematics manager needs the application's services");
+    const auto service = services ? services->TryGetServiceProvider<ICinematicService>() : nullptr;
+    if (!service) return;
     m_cinematicService = service;
     service->RegisterManager(Ref(this));
 }

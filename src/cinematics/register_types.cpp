@@ -4,6 +4,8 @@
 #include "cinematics/art/cinematic_skybox_constraint.h"
 #include "cinematics/art/cinematic_slots.h"
 #include "cinematics/art/ship_lasers.h"
+#include "cinematics/art/spline_constraints.h"
+#include "cinematics/art/timeline_tracks.h"
 #include "cinematics/cinematic_rules.h"
 #include "cinematics/cinematics_manager.h"
 #include "cinematics/combat/combat_round_narrative.h"
@@ -11,13 +13,17 @@
 #include "cinematics/sound/audio_components.h"
 #include "cinematics/sound/audio_stately_behaviours.h"
 #include "core/type_registry.h"
+#include "engine/timeline/timeline_director.h"
 #include "engine/timeline/virtual_camera.h"
 
 namespace Brask {
 
 void RegisterCinematicsTypes(TypeRegistry& types) {
     types.Add<CinematicsManager>();
-    types.Add<Engine::VirtualCamera, Engine::CameraBrain>();
+    types.Add<Engine::VirtualCamera, Engine::CameraBrain, Engine::TimelineDirector>();
+    types.Add<CinematicShipBehaviour, BraskAudioPlayable, VfxInstantiatorPlayable, CameraChooserShotPlayable,
+              SplineConstraintPlayable, SplineConstraint, SkyboxRoll>();
+    RegisterCinematicTracks();
     types.Add<RuleObject, Ruleset, CinematicAudioData, PanoramaSetup, ActivityViewSceneRule, ActivityViewSceneRules,
               CinematicSceneRule>();
     types.Add<CombatCinematicSetup, CombatCinematicsSceneData, CombatCinematicsConfig>();

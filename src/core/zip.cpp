@@ -23,13 +23,16 @@ Archive Open(const Source& source, int flags) {
     return archive;
 }
 
+/// Reads until the end, or throws once more than `limit` bytes arrive.
 template <class Reader>
-Bytes ReadToEnd(std::string_view name, Reader read) {
+Bytes ReadToEnd(std::string_view name, Reader read, size_t limit = MaxEntrySize) {
     Bytes content;
     for (uint8_t chunk[ReadChunk];;) {
         const zip_int64_t count = read(chunk, sizeof chunk);
         if (count == 0) return content;
-        if (count < 0 || content.size() > MaxEntrySize) throw FormatError(fmt::format("'{}' is damaged.", name));
+        if (count < 0 || content.size() + static_cast<size_t>(count) > limit) {
+            throw FormatError(fmt::format("'{}' is damaged.", name));
+        }
         content.insert(content.end(), chunk, chunk + count);
     }
 }
@@ -68,9 +71,19 @@ Bytes ZipArchive::Read(std::string_view name) const {
 
 Bytes ZipArchive::ReadAt(size_t index) const {
     const String& name = At(m_state->Names, index);
+    // An entry may inflate to no more than the size that the archive states for it, and that to no more than
+    // `MaxEntrySize`: a small damaged or hostile entry cannot grow without bound.
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_state->Handle.get(), index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+        stat.size > MaxEntrySize) {
+        throw FormatError(fmt::format("'{}' is damaged.", name));
+    }
     const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(m_state->Handle.get(), index, 0),
                                                                   zip_fclose);
-    return ReadToEnd(name, [&](void* chunk, size_t size) { return file ? zip_fread(file.get(), chunk, size) : -1; });
+    return ReadToEnd(
+        name, [&](void* chunk, size_t size) { return file ? zip_fread(file.get(), chunk, size) : -1; },
+        static_cast<size_t>(stat.size));
 }
 
 Bytes ZipArchive::Create(const Map<String, Bytes>& entries) {

@@ -26,7 +26,7 @@ void RegisterTypes(TypeRegistry& types) {
     types.Add<ShaderVariantCollection, SwitchTrigger>();
     types.Add<Camera, Material, Mesh, MeshRenderer, Shader, Sprite, SpriteRenderer>();
     types.Add<Light, LineRenderer, ParticleSystem, SkinnedMeshRenderer>();
-    types.Add<BoxCollider, MeshCollider, Model, ModelInstance>();
+    types.Add<BoxCollider, MeshCollider, ModelInstance>();
     types.Add<QualityLevels>();
     RegisterCanvasTypes(types);
 }

@@ -1,8 +1,9 @@
 #include "screens/register_types.h"
 
-#include "core/type_registry.h"
 #include "definitions/i_faction_config.h"
+#include "screens/alliance/register_types.h"
 #include "screens/base/base_placeholder_provider.h"
+#include "screens/fleet/register_types.h"
 #include "screens/profile/boot_screen_providers.h"
 #include "screens/profile/frontend/account_menu_providers.h"
 #include "screens/profile/frontend/ftue_intro_provider.h"
@@ -10,13 +11,18 @@
 #include "screens/profile/frontend/profile_creation_providers.h"
 #include "screens/profile/frontend/sign_in_providers.h"
 #include "screens/profile/models/faction_model.h"
+#include "screens/profile/register_types.h"
 #include "screens/profile/status_providers.h"
-#include "services/account/watermark_controller.h"
+#include "screens/world/register_types.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 
 namespace Brask {
 
-void RegisterScreenTypes(TypeRegistry& types) {
+void RegisterScreenTypes() {
+    RegisterWorldScreenTypes();
+    RegisterFleetScreenTypes();
+    RegisterAllianceScreenTypes();
+    RegisterProfileScreenTypes();
     DataProviderFactories::Add<CoppaSetupDataProvider, LoginTermsOfServiceDataProvider>();
     DataProviderFactories::Add<SplashScreenUIDataProvider, LoginMenuDataProvider, LoginAuthenticationDataProvider,
                                LoginAuthenticationRejectedDataProvider, KivoLoginOTPInputUIDataProvider,
@@ -26,7 +32,6 @@ void RegisterScreenTypes(TypeRegistry& types) {
     DataProviderFactories::Add<ClientDataProvider, ClientConfigDataProvider, NetworkStatusDataProvider,
                                SocketStatusDataProvider, TipListDataProvider, BasePlaceholderDataProvider>();
     FactionModelFactories::Add<FactionModel>();
-    types.Add<WatermarkController>();
 }
 
 }  // namespace Brask

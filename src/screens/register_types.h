@@ -2,8 +2,7 @@
 
 namespace Brask {
 
-class TypeRegistry;
-
-void RegisterScreenTypes(TypeRegistry& types);
+/// The shared models and providers of the screens.
+void RegisterScreenTypes();
 
 }  // namespace Brask

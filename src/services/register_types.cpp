@@ -7,6 +7,7 @@
 #include "services/account/mail/mail_processor.h"
 #include "services/account/mail/mail_toast_data_object.h"
 #include "services/account/telemetry/telemetry_menu_tracker.h"
+#include "services/account/watermark_controller.h"
 
 namespace Brask {
 
@@ -14,6 +15,7 @@ void RegisterServiceTypes(TypeRegistry& types) {
     ProcessorFactories::Add<MailProcessor>();
     MailToastFactories::Add<MailToastDataObject>();
     types.Add<TelemetryMenuTracker, BraskServerSettings, BraskBuildSettings, BraskDlcSettings, BraskLogSettings>();
+    types.Add<WatermarkController>();
 }
 
 }  // namespace Brask

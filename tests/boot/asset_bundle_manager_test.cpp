@@ -76,10 +76,11 @@ TEST_F(AssetBundleManagerTest, ALaterStartFetchesOnlyWhatIsDamaged) {
 }
 
 TEST_F(AssetBundleManagerTest, AFailedDependencyFailsTheAssetAndHoldsNothing) {
+    // A download of another size than the manifest's is a failed attempt: it never replaces the bundle.
     Serve(RemotePath("art"), "noise");
     EXPECT_EQ(LoadAndRelease("Frigate"), AssetStatus::Error);
-    EXPECT_EQ(RequestsFor(RemotePath("art")), 4);
-    EXPECT_EQ(At(Errors(), 0)->ErrorPriority, ErrorPriority::AssetDbCorrupted);
+    EXPECT_EQ(RequestsFor(RemotePath("art")), 3);
+    EXPECT_EQ(At(Errors(), 0)->ErrorPriority, ErrorPriority::DlcOperation);
     EXPECT_FALSE(m_bundles->AreTemporaryResourcesAllocated());
 
     Serve(RemotePath("art"), AsText(ReadFile(m_content->BundleFile("art"))));

@@ -124,6 +124,28 @@ TEST_F(DownloaderTest, AWrongDigestIsAFailedAttempt) {
     EXPECT_FALSE(FileExists(never->LocalPath()));
 }
 
+TEST_F(DownloaderTest, OnlyAFileOfTheDeclaredSizeIsKeptAndNoLargerOneIsEvenRead) {
+    const std::string bundle(2 * Download::BUFFER_STREAM_SIZE, 'b');
+    Serve("short", bundle.substr(0, 100));
+    Serve("long", bundle + "and more");
+    Serve("right", bundle);
+    const auto fetch = [&](const char* name) {
+        auto file = Make<FileTracker>(DlcUtility::LocalFilePath(name), name, std::ssize(bundle));
+        file->Download(*m_downloader, m_server.Url("/content/"), DownloadPriority::Normal);
+        return file;
+    };
+    const auto truncated = fetch("short"), oversized = fetch("long"), right = fetch("right");
+    Drain();
+
+    EXPECT_EQ(right->Status(), FileStatus::Downloaded);
+    EXPECT_TRUE(ReadTextFile(right->LocalPath()) == bundle);
+    for (const auto& refused : {truncated, oversized}) {
+        EXPECT_EQ(refused->Status(), FileStatus::DownloadFailed) << refused->FileName();
+        EXPECT_FALSE(FileExists(refused->LocalPath())) << refused->FileName();
+    }
+    EXPECT_EQ(ListFiles(DlcUtility::DlcFolder()).size(), 1u) << "no temporary file is left";
+}
+
 TEST_F(DownloaderTest, AFileCancelledWhileWaitingCanBeFetchedAgain) {
     FillEverySlot();
     const auto file = Track("waiting");

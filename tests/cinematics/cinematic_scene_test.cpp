@@ -3,22 +3,33 @@
 #include "app/application_state.h"
 #include "cinematics/art/cinematic_camera_chooser.h"
 #include "cinematics/art/cinematic_slots.h"
+#include "cinematics/art/spline_constraints.h"
+#include "cinematics/art/timeline_tracks.h"
 #include "cinematics/art/watchable_property.h"
 #include "cinematics/cinematic_params.h"
 #include "cinematics/cinematic_rules.h"
 #include "cinematics/cinematic_service.h"
 #include "cinematics/cinematic_ship_pool.h"
+#include "cinematics/cinematics_manager.h"
 #include "cinematics/combat_cinematics.h"
+#include "cinematics/panorama_cinematics_manager.h"
 #include "components/definitions/items.h"
+#include "components/messages/combat.h"
+#include "components/messages/sectors.h"
 #include "components/runtime/space_node_data.h"
 #include "core/format.h"
 #include "definitions/definition_database.h"
 #include "engine/math/random.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/timeline/timeline_director.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
 #include "support/engine_fixture.h"
+#include "support/vector_matchers.h"
+#include "world/geometry/bezier_spline.h"
 
 namespace Brask {
 namespace {
@@ -239,17 +250,166 @@ TEST_F(CinematicSceneTest, ASceneAssetLoaderCountsItsSceneDownOncePerLoad) {
     second->Teardown();
     StepFrames(2);
     EXPECT_FALSE(shared->IsLoaded());
+
+    // New timelines must name every setup; a list of another length changes nothing.
+    const auto loader = Make<CinematicsSceneAssetLoader>(
+        "Combat_Shared", std::vector<CinematicParams::CinematicTimelineSetup>{{"Setup", "calm"}}, m_services);
+    loader->UpdateTimelines({"fight", "more"});
+    EXPECT_EQ(loader->TimelineSetups()[0].TimelineName, "calm");
+    loader->UpdateTimelines({"fight"});
+    EXPECT_EQ(loader->TimelineSetups()[0].TimelineName, "fight");
 }
 
-TEST_F(CinematicSceneTest, CombatScenesQualifyByRulesAndCooldown) {
+class ManualTime final : public ITimeProvider {
+public:
+    int64_t NowMillis() const override { return Millis; }
+    int64_t Millis = 0;
+};
+
+TEST_F(CinematicSceneTest, CombatScenesAreChosenByWeightRulesAndCooldown) {
+    const auto time = m_services->Register<ITimeProvider>(Make<ManualTime>());
+    SceneObject::Create("Cinematics")->AddComponent<CinematicsManager>();
+    const auto node = Make<RuntimeEntity>(EntityId("node"));
+    node->AddData(Make<SpaceNodeSummaryData>());
+    node->AddData(Make<CombatRoundSummaryData>());
+    const auto panorama = Make<PanoramaCinematicsManager>(m_services, Make<ActivityViewSceneRule>(), "", node);
+    ASSERT_TRUE(panorama->CombatCinematics());
+
+    const auto Scene = [](const char* name, float weight) {
+        auto scene = Make<CombatCinematicsSceneData>();
+        scene->CinematicName = name;
+        scene->SceneWeight = weight;
+        scene->SceneCooldownInMilliseconds = 30000;
+        scene->LastTimePlayed = -30000;
+        return scene;
+    };
     auto config = Make<CombatCinematicsConfig>();
-    auto scene = Make<CombatCinematicsSceneData>();
-    scene->CinematicName = "Strafe";
-    scene->SceneCooldownInMilliseconds = 30000;
-    scene->LastTimePlayed = 0;
-    config->DamageScenes = {scene};
-    EXPECT_EQ(&config->ScenesFor(CombatEventVerb::DamagedBy), &config->DamageScenes);
+    config->DamageScenes = {Scene("Light", 1), Scene("Heavy", 3)};
+    auto excluded = Scene("Bombers", 100);
+    excluded->Rules->Rules = {Make<RuleObject>()};  // a point-of-interest rule, which fails without a node
+    config->DamageScenes.push_back(excluded);
+    panorama->CombatCinematicsConfig = config;
     EXPECT_THROW(config->ScenesFor(static_cast<CombatEventVerb>(9)), ArgumentError);
+
+    CombatRoundEvent event;
+    auto damaged = Make<CombatRoundEventDescription>();
+    damaged->Verb = CombatEventVerb::DamagedBy;
+    auto departed = Make<CombatRoundEventDescription>();
+    departed->Verb = CombatEventVerb::Departed;  // no departure scenes, so never the choice
+    event.Description = {departed, damaged};
+    Map<String, int> picks;
+    Engine::Random::Seed(11);
+    for (int i = 0; i < 400; ++i) {
+        const auto [description, scene] = panorama->CombatCinematics()->ChooseSceneForEvent(event);
+        ASSERT_EQ(description, damaged);
+        ++picks.GetOrAdd(scene->CinematicName);
+    }
+    EXPECT_FALSE(picks.Find("Bombers"));
+    EXPECT_NEAR(picks.At("Heavy") / 400.0, 0.75, 0.07);
+
+    // A scene played at 0 waits out its cooldown to the millisecond.
+    config->DamageScenes[1]->LastTimePlayed = 0;
+    time->Millis = 29999;
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(panorama->CombatCinematics()->ChooseSceneForEvent(event).second->CinematicName, "Light");
+    config->DamageScenes[0]->LastTimePlayed = 0;
+    EXPECT_FALSE(panorama->CombatCinematics()->ChooseSceneForEvent(event).second);
+    time->Millis = 30000;
+    EXPECT_TRUE(panorama->CombatCinematics()->ChooseSceneForEvent(event).second);
+    panorama->Dispose();
+}
+
+TEST_F(CinematicSceneTest, AShipTrackWritesFullyWeightedClipsAndRestoresTheSlotAtTheEnd) {
+    RegisterCinematicTracks();
+    const auto rig = SceneObject::Create("Rig");
+    const auto slot = SceneObject::Create("Slot", rig)->AddComponent<CinematicShipController>();
+    StepFrames();
+    slot->Shield.SetValue(true);
+    int shots = 0;
+    slot->Laser01.Changed.Add([&](int, bool on) { shots += on; });
+    const auto Clip = [](float start, bool laser) {
+        auto behaviour = Make<CinematicShipBehaviour>();
+        behaviour->Laser01 = laser;
+        behaviour->AttackMode = true;
+        return Engine::TimelineClip{.Start = start, .Duration = 1, .EaseIn = 0.2F, .Template = behaviour};
+    };
+    const auto director = rig->AddComponent<Engine::TimelineDirector>();
+    director->Tracks = {{.Kind = "CinematicShipTrack", .Binding = slot, .Clips = {Clip(1, true), Clip(2, true)}}};
+
+    director->Evaluate(0.5F, 0.1F);  // before the first clip: the switches are cleared
+    EXPECT_FALSE(slot->Shield.Value());
+    director->Evaluate(1.1F, 0.1F);  // blending in
+    EXPECT_FALSE(slot->AttackMode.Value());
+    director->Evaluate(1.5F, 0.1F);
+    director->Evaluate(2.5F, 0.1F);  // a second clip that keeps the laser on fires nothing more
+    EXPECT_TRUE(slot->AttackMode.Value());
+    EXPECT_EQ(shots, 1);
+
+    director->SetEnabled(false);  // the graph stops: the slot is put back, then cleared
+    EXPECT_FALSE(slot->Shield.Value());
+    EXPECT_FALSE(slot->Laser01.Value());
+    EXPECT_FALSE(director->IsRunning());
+}
+
+TEST_F(CinematicSceneTest, ACameraTrackBlendsTheCamerasOfTwoClips) {
+    RegisterCinematicTracks();
+    const auto rig = SceneObject::Create("Rig");
+    const auto brain = SceneObject::Create("Camera", rig)->AddComponent<Engine::CameraBrain>();
+    std::vector<Ref<CinematicCameraChooser>> choosers;
+    std::vector<Engine::TimelineClip> clips;
+    for (const char* name : {"A", "B"}) {
+        const auto chooserObject = SceneObject::Create(name, rig);
+        const auto camera =
+            SceneObject::Create(String(name) + "Cam", chooserObject)->AddComponent<Engine::VirtualCamera>();
+        const auto chooser = chooserObject->AddComponent<CinematicCameraChooser>();
+        chooser->VirtualCameras = {{.VirtualCamera = camera}};
+        auto shot = Make<CameraChooserShotPlayable>();
+        shot->VirtualCameraChooser = chooser;
+        clips.push_back(
+            {.Start = clips.empty() ? 0.0F : 1.0F, .Duration = 2, .EaseIn = 1, .EaseOut = 1, .Template = shot});
+        choosers.push_back(chooser);
+    }
+    const auto director = rig->AddComponent<Engine::TimelineDirector>();
+    director->Tracks = {{.Kind = "CameraShotChooserTrack", .Binding = brain, .Clips = clips}};
+    director->Evaluate(1.7F, 0.1F);  // A fades out at 0.3, B fades in at 0.7
+    EXPECT_EQ(brain->OverrideOutgoing(), choosers[0]->VirtualCamera());
+    EXPECT_EQ(brain->OverrideIncoming(), choosers[1]->VirtualCamera());
+    EXPECT_NEAR(brain->OverrideWeight(), 0.7F, 1e-5);
+    director->SetEnabled(false);
+    EXPECT_FALSE(brain->HasOverride());
+}
+
+TEST_F(CinematicSceneTest, SplineConstraintsFollowTheirSplineByPercentAndByClip) {
+    RegisterCinematicTracks();
+    const auto spline = SceneObject::Create("Spline")->AddComponent<BezierSpline>();
+    spline->AddKnot(Vector3(0), Vector3(-10, 0, 0), Vector3(10, 0, 0));
+    spline->AddKnot(Vector3(100, 0, 0), Vector3(90, 0, 0), Vector3(110, 0, 0));
+    const auto follower = SceneObject::Create("Follower")->AddComponent<SplineConstraint>();
+    follower->Spline = spline;
+    StepFrames();
+    const auto At = [&](float percent) {
+        follower->PositionPercent = percent;
+        follower->Apply();
+        return follower->GetTransform()->Position();
+    };
+    EXPECT_NEAR(At(150).x, 100, 0.01);  // an open spline stops at its end
+    EXPECT_NEAR(At(25).x, 25, 0.5);
+    spline->SetClosed(true);        // out and back again: 75 % is halfway back
+    EXPECT_NEAR(At(-25).x, 50, 2);  // the way back bulges past the ends, so only near the middle
+
+    spline->SetClosed(false);
+    auto clip = Make<SplineConstraintPlayable>();
+    clip->Spline = spline;
+    clip->StartPercent = 0.2F;
+    clip->EndPercent = 0.8F;
+    const auto rider = SceneObject::Create("Rider");
+    const auto director = rider->AddComponent<Engine::TimelineDirector>();
+    director->Tracks = {
+        {.Kind = "SplineConstraintTrack",
+         .Binding = rider->GetTransform(),
+         .Clips = {{.Start = 0, .Duration = 2, .Template = clip}, {.Start = 0, .Duration = 0, .Template = clip}}}};
+    director->Evaluate(1, 0.1F);  // halfway through the clip; the one of no length is skipped
+    EXPECT_NEAR(rider->GetTransform()->Position().x, 50, 0.5);
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ TEST(FleetStrengthTest, TheTotalFollowsArithmeticAndRoundsHalvesToEven) {
     EXPECT_EQ(strength->GetRoundedTotalStrength(), 12);
     EXPECT_EQ(strength->GetShipStrength(ShipClass::Frigate), -2);
     EXPECT_EQ(strength->GetDifference(FleetStrength())->TotalStrength(), -12.5);
+    // Scaling a strength whose total was read sums it again.
+    EXPECT_EQ(strength->Scale(2)->TotalStrength(), 25);
 }
 
 TEST(FleetStrengthTest, AUnitsStrengthIsSplitByItsDamage) {

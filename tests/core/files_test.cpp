@@ -50,5 +50,19 @@ TEST(Zip, RoundTripsAndReportsDamage) {
     EXPECT_THROW(ZipArchive(Bytes{1, 2, 3}), FormatError);
 }
 
+TEST(Zip, AnEntryThatInflatesBeyondItsStatedSizeIsDamaged) {
+    Bytes file = ZipArchive::Create({{"a", Bytes(100'000, 7)}});
+    // The stated size of the entry, in its local header and in the central directory, says 1,000 bytes.
+    const auto state = [&](std::array<uint8_t, 4> signature, size_t offset) {
+        const auto found = std::search(file.begin(), file.end(), signature.begin(), signature.end());
+        ASSERT_NE(found, file.end());
+        const size_t at = static_cast<size_t>(found - file.begin()) + offset;
+        file[at] = 1000 & 0xFF, file[at + 1] = 1000 >> 8, file[at + 2] = 0, file[at + 3] = 0;
+    };
+    state({'P', 'K', 3, 4}, 22);
+    state({'P', 'K', 1, 2}, 24);
+    EXPECT_THROW(ZipArchive(file).Read("a"), FormatError);
+}
+
 }  // namespace
 }  // namespace Brask

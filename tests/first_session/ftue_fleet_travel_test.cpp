@@ -115,6 +115,19 @@ TEST_F(FTUEFleetTravelTest, RushingHalfwayCompressesWhatIsLeftAndMarksTheNewKeys
     EXPECT_EQ(fleet->TravelInfo->GetArrivalTime(), start + 11000);
     fleet->RushFleet(int64_t{60000});
     EXPECT_EQ(fleet->TravelInfo->GetArrivalTime(), start + 11000);
+
+    // A rush consumable compresses by its own factor and tells whether the travel is rushed.
+    RushConsumableData consumable;
+    consumable.TimeMultiplier = 0.5f;
+    EXPECT_TRUE(fleet->RushFleet(consumable));
+    EXPECT_EQ(fleet->TravelInfo->GetArrivalTime(), start + 10500);
+    EXPECT_FALSE(CreatePlayerFleet({{"unit_fighter", 1}})->RushFleet(consumable));
+
+    // Between two keys the fleet is where the line between them says.
+    fleet->TravelInfo->CurrentKeyPositionIndex = 0;
+    const auto midway = fleet->TravelInfo->GetCurrentPositionKey(start + 1000);
+    EXPECT_EQ(midway->Position->GetPosition(), Vector2(5, 0));
+    EXPECT_EQ(midway->Phase, FTUEFleetTravel::TravelPhase::FlyingInRegularSpace);
 }
 
 TEST_F(FTUEFleetTravelTest, FleetsBoundForOneNodeFormOneGroupAndArriveInTheSameFrame) {
@@ -133,6 +146,10 @@ TEST_F(FTUEFleetTravelTest, FleetsBoundForOneNodeFormOneGroupAndArriveInTheSameF
     ASSERT_EQ(times.size(), 4u);
     EXPECT_NEAR(times.back(), 20000, 2);
     EXPECT_NEAR(static_cast<double>(times[1]) / times.back(), 2000.0 / 22360, 1e-3);
+
+    // Ordered again to where it is bound, a fleet is not listed as launched a second time.
+    first->SendFleet(Node("node_far"));
+    EXPECT_TRUE(entry->LaunchedFleets.empty());
 
     ASSERT_TRUE(StepUntil([&] { return !entry->StationedFleets.empty(); }));
     EXPECT_EQ(entry->StationedFleets.size(), 2u);

@@ -63,6 +63,7 @@ TEST_F(FTUENodeActivityTest, AFleetMinesTheNodeAlongItsLineAndCarriesTheCargoHom
 TEST_F(FTUENodeActivityTest, TheNodeGivesNoMoreThanItHasAndRoundsTheLoadHalfToEven) {
     const auto node = Node("node_rich");
     auto& activity = *node->MiningActivity;
+    EXPECT_EQ(activity.CalculateMiningRate(), 0);
     activity.RemainingResources = 20;
     FTUEFleetMining line;
     line.UpdatedTime = 0;
@@ -90,6 +91,16 @@ TEST_F(FTUENodeActivityTest, TheNodeGivesNoMoreThanItHasAndRoundsTheLoadHalfToEv
         fleet->StopMining(false);
         EXPECT_EQ(fleet->Cargo->GetItemStack("ore")->Count, stored);
     }
+}
+
+TEST_F(FTUENodeActivityTest, AFleetWithAFullHoldDoesNotMine) {
+    const auto fleet = CreatePlayerFleet({{"unit_miner", 1}});
+    fleet->Cargo->AddCargo("ore", 100);
+    fleet->SendFleet(Node("node_rich"));
+    ASSERT_TRUE(StepUntil([&] { return Arrived(fleet, "node_rich"); }));
+    EXPECT_EQ(fleet->Activity, FleetActivity::Idle);
+    EXPECT_FALSE(fleet->Mining);
+    EXPECT_TRUE(Node("node_rich")->MiningActivity->Fleets.empty());
 }
 
 TEST_F(FTUENodeActivityTest, AComputerFleetThatMinesANodeDryStaysThere) {

@@ -39,10 +39,10 @@ struct Journal : Object {
     Map<String, Action> Reactions;
 };
 
-/// Holds the entities that have a hull.
-class HullProcessor : public DataProcessor, public IDataModifiedProcessor {
+/// Holds the entities that have a hull, and notes each hook.
+class NotingProcessor : public DataProcessor {
 public:
-    HullProcessor(IServiceContext& services, std::string name, Ref<Journal> journal)
+    NotingProcessor(IServiceContext& services, std::string name, Ref<Journal> journal)
         : DataProcessor(services), m_name(std::move(name)), m_journal(std::move(journal)) {}
 
 protected:
@@ -58,8 +58,21 @@ protected:
     Ref<Journal> m_journal;
 };
 
+struct HullProcessor : NotingProcessor, IDataModifiedProcessor {
+    using NotingProcessor::NotingProcessor;
+};
+
 struct UpdatedProcessor : HullProcessor, IUpdatedProcessor {
     using HullProcessor::HullProcessor;
+};
+
+/// Holds the entities that carry cargo, and hears of nothing but their coming and going.
+struct CargoProcessor : NotingProcessor {
+    using NotingProcessor::NotingProcessor;
+    bool OnIsInterestedIn(const EntityRef& entity) override { return entity->ContainsData<Cargo>(); }
+};
+struct ModifiedCargoProcessor : CargoProcessor, IDataModifiedProcessor {
+    using CargoProcessor::CargoProcessor;
 };
 
 struct Listener : IEntityListener {
@@ -152,6 +165,27 @@ TEST_F(EntityManagerTest, RemovingInsideAHookSkipsNobodyElse) {
     x->Modify<Hull>();
     EXPECT_THAT(Update(), ElementsAre("A.modified x", "A.removed x", "A.removed x", "B.modified x", "L.modified x",
                                       "M.modified x"));
+}
+
+TEST_F(EntityManagerTest, OnlyHoldersAreCalledAndInTheOrderOfRegistration) {
+    const auto first = AddProcessor<ModifiedCargoProcessor>("A");
+    AddProcessor("B");
+    AddProcessor<CargoProcessor>("C");  // Holds the entity, but wants no modifications.
+    const auto x = Create("x");
+    Update();
+    x->AddData<Cargo>();  // A takes it after B did.
+    EXPECT_THAT(Update(), ElementsAre("A.init x", "C.init x", "A.modified x", "B.modified x"));
+
+    manager->RemoveProcessor(first);
+    first->Initialize();
+    manager->AddProcessor(first);
+    journal->Take();
+    x->Modify<Hull>();
+    EXPECT_THAT(Update(), ElementsAre("A.post x", "B.modified x", "A.modified x"));
+
+    manager->QueueDestroy(x);
+    EXPECT_THAT(Update(), ElementsAre("B.removed x", "B.destroyed x", "C.removed x", "C.destroyed x", "A.removed x",
+                                      "A.destroyed x"));
 }
 
 TEST_F(EntityManagerTest, ARemovalDuringAProcessorsUpdateSkipsNoOtherEntity) {

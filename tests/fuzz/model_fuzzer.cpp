@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the model reader, which may refuse them but must never misbehave, and then builds scene
-// objects from whatever it read and draws them. Start it from tests/engine/render/models/ as its corpus.
+// objects from whatever it read and draws them. Seed its corpus with the models of tests/engine/render/models/.
 
 #include "core/clock.h"
 #include "core/engine_log.h"

@@ -24,6 +24,7 @@
 #include "processors/scene/streamed_prefab_processor.h"
 #include "processors/sectors/galaxy_processors.h"
 #include "services/game/world/i_overview_service.h"
+#include "world/cameras/game_camera.h"
 
 namespace Brask {
 
@@ -180,8 +181,7 @@ TEST_F(SceneProcessorsTest, AFleetGroupIsCulledAsItTravelsIntoView) {
                                 d.Speed = 500;
                             })});
     const auto camera = Engine::SceneObject::Create("camera");
-    camera->SetTag(Engine::Camera::MainTag);
-    camera->AddComponent<Engine::Camera>();
+    camera->AddComponent<GameCamera>()->CameraComponent = camera->AddComponent<Engine::Camera>();
     for (int64_t time : {0, 10'000}) {
         AdvanceTo(time);
         StepFrames();

@@ -25,6 +25,9 @@ protected:
         Type("Name/InputField", name);
         Tap("NextButtonContainer");
     }
+    /// A box that the game shows once the local player's faction is known, in the faction's style.
+    static constexpr const char* StyledPopupButton = "GenericMessageBox_Styled(Clone)/Options/Option0";
+
     void SignUpAndEnter(const String& name) {
         SignUp(name);
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
@@ -105,7 +108,7 @@ TEST_F(ServerTrouble, Reconnect) {
 
     // The player acknowledges the lost connection, and the game loads afresh.
     m_server.ForgetReceived();
-    Tap(PopupButton);
+    Tap(StyledPopupButton);
     ASSERT_TRUE(Await([] { return !IsIn("base", "DefaultBase"); })) << Log();
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
     EXPECT_TRUE(Await([&] { return subscribed("/brask/player/" + playerId); })) << Log();

@@ -52,6 +52,10 @@ std::unique_ptr<PackedContent> PackedContent::FromFiles(const Map<String, String
     return packed;
 }
 
+Path PackedContent::CheckoutFolder() {
+    return Checkout;
+}
+
 String PackedContent::GameFile(std::string_view path) {
     return ReadTextFile(Checkout / "content" / path);
 }

@@ -18,6 +18,8 @@ public:
     static std::unique_ptr<PackedContent> FromFiles(const Map<String, String>& files);
     /// The text of one of the game's own content files, to pack along: "bundles/popups/popups.yaml".
     static String GameFile(std::string_view path);
+    /// The root of the checkout, for content that is not text.
+    static Path CheckoutFolder();
 
     ~PackedContent();
 

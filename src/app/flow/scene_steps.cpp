@@ -13,6 +13,7 @@
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 
@@ -45,8 +46,11 @@ MoveToPositionStep::MoveToPositionStep(IServiceContext& services, Vector3 positi
 
 void MoveToPositionStep::OnStart() {
     if (!m_moveIfEntityLoaded && Services().EntityManager()->GetEntity(m_entityId)) return Succeed();
-    // TODO(TouchCamera): pan the active game camera to Position's x and z, and succeed only when the pan is done.
-    Succeed();
+    const auto game = IGameCamera::Active();
+    const auto touch = game ? game->GetTouchCamera() : nullptr;
+    // Without a world camera there is nothing to move.
+    if (!touch) return Succeed();
+    touch->PanTo(Position.x, Position.z, [self = Ref(this)] { self->Succeed(); });
 }
 
 WaitForSceneObjectStep::WaitForSceneObjectStep(IServiceContext& services, EntityId entityId, float timeout)

@@ -7,6 +7,7 @@
 #include "network/errors/error_info.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/state_event.h"
+#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 
@@ -19,6 +20,8 @@ void NavigationContainerState::SetBlackout(bool isActive) {
 void NavigationContainerState::OnEnter() {
     Services().GetProvider<INavigationService>()->HandleNavigationRequest("advance");
     BlackoutCamera::Get() = Engine::SceneObject::Find("BlackoutCamera");
+    // The world and galaxy cameras show and hide it as they come and go.
+    CameraBlackout::SetHandler(&NavigationContainerState::SetBlackout);
 }
 
 bool NavigationContainerState::OnEvent(const Ref<StateEvent>& stateEvent) {

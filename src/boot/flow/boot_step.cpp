@@ -6,7 +6,7 @@
 #include "services/game/platform/system_status_service.h"
 #include "states/state_event.h"
 #include "ui/binding/i_ui_action_registry.h"
-#include "ui/presentation/panels/brask_panel_group.h"
+#include "ui/presentation/panels/i_ui_panel_service.h"
 
 namespace Brask {
 
@@ -31,8 +31,9 @@ void BootStep::ShowLoadingScreen(TransitionId id) {
 }
 
 void BootStep::ShowPanel(const String& panelId, const String& providerClass) {
-    const auto group = BraskPanelGroup::Create(Services(), {panelId});
-    if (!providerClass.IsNullOrEmpty()) group->AddDataProviders({providerClass});
+    std::vector<String> providers;
+    if (!providerClass.IsNullOrEmpty()) providers.push_back(providerClass);
+    const auto group = Get<IUIPanelService>()->CreatePanelGroup(Services(), {panelId}, providers);
     group->Show();
     m_whileEntered.Add([group] { group->Hide(); });
 }

@@ -6,8 +6,8 @@
 
 namespace Brask {
 
-CombatRoundNarratorService::CombatRoundNarratorService(Ref<IServiceContext> services)
-    : m_services(std::move(services)), m_timeProvider(m_services->GetProvider<ITimeProvider>()) {}
+CombatRoundNarratorService::CombatRoundNarratorService(const Ref<IServiceContext>& services)
+    : m_services(services), m_timeProvider(services->GetProvider<ITimeProvider>()) {}
 
 void CombatRoundNarratorService::SetupNarrativeForRound(const Ref<CombatRoundSummaryData>& roundSummary,
                                                         const BattleNarratorSettingsData& settings) {
@@ -17,7 +17,9 @@ void CombatRoundNarratorService::SetupNarrativeForRound(const Ref<CombatRoundSum
         return;
     }
     if (Narrative && Narrative->RoundNumber == roundSummary->RoundNumber) return;
-    Narrative = Make<CombatRoundNarrativeCreator>(*m_services, settings)->GenerateRoundNarrative(*roundSummary);
+    const auto services = m_services.Lock();
+    if (!services) return;
+    Narrative = Make<CombatRoundNarrativeCreator>(*services, settings)->GenerateRoundNarrative(*roundSummary);
     m_currentMinorIndex = -1;
     m_currentMajorIndex = -1;
     if (const auto forced = std::exchange(m_forcedNextCombatRoundEventDescription, nullptr)) {

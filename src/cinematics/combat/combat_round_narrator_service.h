@@ -34,7 +34,7 @@ public:
 
 class CombatRoundNarratorService final : public ICombatRoundNarratorService {
 public:
-    explicit CombatRoundNarratorService(Ref<IServiceContext> services);
+    explicit CombatRoundNarratorService(const Ref<IServiceContext>& services);
 
     void SetupNarrativeForRound(const Ref<CombatRoundSummaryData>& roundSummary,
                                 const BattleNarratorSettingsData& settings) override;
@@ -53,7 +53,8 @@ private:
     bool Advance(const std::vector<Ref<CombatRoundEvent>>& events, int& currentIndex, RoundEvent& triggered,
                  int64_t elapsed);
 
-    Ref<IServiceContext> m_services;
+    /// The service context may hold this service, so it is held weakly.
+    WeakRef<IServiceContext> m_services;
     Ref<ITimeProvider> m_timeProvider;
     int m_currentMinorIndex = -1;
     int m_currentMajorIndex = -1;

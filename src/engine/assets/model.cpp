@@ -466,9 +466,12 @@ private:
 
 namespace {
 
-/// Decodes the file's images as the reader meets them, keeping each at its index.
-bool DecodeImage(tinygltf::Image* /*image*/, const int index, std::string* error, std::string* /*warning*/,
-                 int /*width*/, int /*height*/, const unsigned char* bytes, int size, void* images) {
+/// Takes the images that the file spells out inline, already decoded from text into the bytes that it hands over. An
+/// image in a buffer view is left for later: the reader does not check that the view lies inside its buffer, so it is
+/// read only once we have.
+bool TakeInlineImage(tinygltf::Image* image, const int index, std::string* error, std::string* /*warning*/,
+                     int /*width*/, int /*height*/, const unsigned char* bytes, int size, void* images) {
+    if (image->bufferView >= 0) return true;
     auto& decoded = *static_cast<std::vector<Ref<Texture>>*>(images);
     if (index < 0 || size <= 0) return false;
     try {
@@ -478,6 +481,29 @@ bool DecodeImage(tinygltf::Image* /*image*/, const int index, std::string* error
     } catch (const Error& problem) {
         if (error) *error += fmt::format("image {}: {}\n", index, problem.what());
         return false;
+    }
+}
+
+/// Decodes the images that lie in buffer views.
+void DecodeViewImages(const tinygltf::Model& source, std::vector<Ref<Texture>>& images, std::string_view name) {
+    for (size_t index = 0; index < source.images.size(); ++index) {
+        const int viewIndex = source.images[index].bufferView;
+        if (viewIndex < 0) continue;
+        if (static_cast<size_t>(viewIndex) >= source.bufferViews.size())
+            Fail(name, fmt::format("image {} has no buffer view", index));
+        const auto& view = source.bufferViews[static_cast<size_t>(viewIndex)];
+        if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= source.buffers.size()) {
+            Fail(name, fmt::format("image {} has no buffer", index));
+        }
+        const auto& buffer = source.buffers[static_cast<size_t>(view.buffer)].data;
+        if (view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset) {
+            Fail(name, fmt::format("image {} lies outside its buffer", index));
+        }
+        try {
+            images[index] = Texture::Decode(ByteSpan(buffer.data() + view.byteOffset, view.byteLength));
+        } catch (const Error& problem) {
+            Fail(name, fmt::format("image {}: {}", index, problem.what()));
+        }
     }
 }
 
@@ -491,7 +517,7 @@ Ref<Model> Model::Load(ByteSpan file, String name) {
 
     tinygltf::TinyGLTF loader;
     std::vector<Ref<Texture>> images;
-    loader.SetImageLoader(&DecodeImage, &images);
+    loader.SetImageLoader(&TakeInlineImage, &images);
     loader.SetStoreOriginalJSONForExtrasAndExtensions(false);
     tinygltf::Model source;
     std::string error, warning;
@@ -510,6 +536,7 @@ Ref<Model> Model::Load(ByteSpan file, String name) {
     auto model = Make<Model>();
     model->SetName(std::move(name));
     images.resize(source.images.size());
+    DecodeViewImages(source, images, model->Name());
     model->m_textures = images;
     ModelReader(source, *model, std::move(images)).Read();
     return model;

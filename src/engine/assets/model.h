@@ -41,7 +41,7 @@ public:
     static constexpr size_t MaximumVertices = size_t{1} << 22;
     static constexpr size_t MaximumNodes = 4096;
 
-    /// Throws `FormatError`. Safe on any thread.
+    /// Throws `FormatError`.
     static Ref<Model> Load(ByteSpan file, String name);
 
     const std::vector<ModelNode>& Nodes() const { return m_nodes; }

@@ -12,10 +12,14 @@ Plane::Plane(const Vector3& normal, const Vector3& point)
 Plane::Plane(const Vector3& a, const Vector3& b, const Vector3& c) : Plane(glm::cross(b - a, c - a), a) {}
 
 std::optional<float> Plane::Raycast(const Ray& ray) const {
+    const auto distance = Intersect(ray);
+    return distance && *distance > 0 ? distance : std::nullopt;
+}
+
+std::optional<float> Plane::Intersect(const Ray& ray) const {
     const float approach = glm::dot(ray.Direction, Normal);
     if (approach == 0) return std::nullopt;
-    const float distance = -DistanceTo(ray.Origin) / approach;
-    return distance > 0 ? std::optional(distance) : std::nullopt;
+    return -DistanceTo(ray.Origin) / approach;
 }
 
 void Bounds::Describe(Fields<Bounds>& fields) {

@@ -37,6 +37,8 @@ struct Plane {
     Vector3 ClosestPoint(const Vector3& point) const { return point - Normal * DistanceTo(point); }
     /// The distance along the ray; nothing when the ray runs parallel or points away.
     std::optional<float> Raycast(const Ray& ray) const;
+    /// The same, negative where the plane lies behind the ray's origin; nothing only for a parallel ray.
+    std::optional<float> Intersect(const Ray& ray) const;
 
     Vector3 Normal = Axis::Up;
     float Distance = 0;

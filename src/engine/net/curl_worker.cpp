@@ -53,6 +53,8 @@ public:
             news.End = EndState(result);
             if (result == CURLE_OK) {
                 AddHead(news);
+            } else if (m_isTooLarge) {
+                news.ErrorMessage = fmt::format("The answer is larger than the {} bytes allowed", m_order.MaxBodySize);
             } else {
                 news.ErrorMessage = m_error[0] ? m_error.data() : curl_easy_strerror(result);
             }
@@ -81,6 +83,10 @@ private:
         Set(CURLOPT_NOSIGNAL, 1L);
         Set(CURLOPT_CONNECTTIMEOUT_MS, ToMilliseconds(m_order.ConnectTimeout));
         Set(CURLOPT_TIMEOUT_MS, ToMilliseconds(m_order.Timeout));
+        if (m_order.LowSpeedBytesPerSecond > 0) {
+            Set(CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(m_order.LowSpeedBytesPerSecond));
+            Set(CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(m_order.LowSpeedTime.TotalSeconds())));
+        }
         Set(CURLOPT_NOPROXY, "");
         Set(CURLOPT_PROXY, m_order.Proxy ? m_order.Proxy->Host.CStr() : "");
         Set(CURLOPT_PROXYPORT, long{m_order.Proxy ? m_order.Proxy->Port : 0});
@@ -128,6 +134,12 @@ private:
 
     static size_t OnBodyPart(char* data, size_t, size_t size, void* self) {
         auto& transfer = *static_cast<Transfer*>(self);
+        // Counted after decompression, so a small compressed answer cannot grow without bound.
+        transfer.m_received += static_cast<int64_t>(size);
+        if (transfer.m_order.MaxBodySize >= 0 && transfer.m_received > transfer.m_order.MaxBodySize) {
+            transfer.m_isTooLarge = true;
+            return CURL_WRITEFUNC_ERROR;
+        }
         transfer.m_worker.Report(transfer.m_id, [&](TransferNews& news) {
             transfer.AddHead(news);
             news.Data.insert(news.Data.end(), data, data + size);
@@ -168,6 +180,8 @@ private:
     std::array<char, CURL_ERROR_SIZE> m_error{};
     ResponseHead m_head;
     bool m_isHeadReported = false;
+    int64_t m_received = 0;
+    bool m_isTooLarge = false;
 };
 
 CurlWorker::CurlWorker(std::function<void(uint64_t)> onNews)

@@ -20,6 +20,10 @@ struct TransferOrder {
     std::optional<HttpProxy> Proxy;
     String TrustedCertificates;
     bool AcceptsCompression = true;
+    /// Negative for no bound.
+    int64_t MaxBodySize = -1;
+    int64_t LowSpeedBytesPerSecond = 0;
+    TimeSpan LowSpeedTime;
 };
 
 /// The start of the final answer, after any redirects.

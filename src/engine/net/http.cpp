@@ -84,7 +84,10 @@ void HttpClient::Send(HttpRequest& request) {
                                            .Timeout = request.Timeout,
                                            .Proxy = settings.Proxy,
                                            .TrustedCertificates = settings.TrustedCertificates,
-                                           .AcceptsCompression = request.StreamFragmentSize == 0});
+                                           .AcceptsCompression = request.StreamFragmentSize == 0,
+                                           .MaxBodySize = request.MaxBodySize,
+                                           .LowSpeedBytesPerSecond = settings.LowSpeedBytesPerSecond,
+                                           .LowSpeedTime = settings.LowSpeedTime});
 }
 
 void HttpClient::Abort(HttpRequest& request) {

@@ -26,6 +26,10 @@ struct HttpSettings {
     TimeSpan ConnectTimeout = TimeSpan::FromSeconds(20);
     /// Of a whole exchange, a streamed body included.
     TimeSpan RequestTimeout = TimeSpan::FromSeconds(60);
+    /// A transfer slower than `LowSpeedBytesPerSecond` for `LowSpeedTime` ends, whatever its time-out: no declared
+    /// size can hold a stalled download for days.
+    int64_t LowSpeedBytesPerSecond = 1024;
+    TimeSpan LowSpeedTime = TimeSpan::FromSeconds(60);
     /// The environment's proxy variables are not read.
     std::optional<HttpProxy> Proxy;
     /// PEM certificates to trust in place of the system's; empty for the system's.
@@ -91,6 +95,10 @@ public:
     std::optional<Bytes> RawData;
     TimeSpan ConnectTimeout = HttpSettings::Instance().ConnectTimeout;
     TimeSpan Timeout = HttpSettings::Instance().RequestTimeout;
+    /// The most bytes of body, after decompression, that the answer may have; a larger one ends the request in
+    /// `Error`. Negative for no bound.
+    int64_t MaxBodySize = DefaultMaxBodySize;
+    static constexpr int64_t DefaultMaxBodySize = 4 << 20;
     /// Above zero, the body arrives in fragments of this size instead of being kept.
     size_t StreamFragmentSize = 0;
 

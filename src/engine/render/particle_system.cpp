@@ -186,6 +186,9 @@ void ParticleSystem::Simulate(float seconds) {
     m_time += seconds;
     if (!Loop && before >= Duration) return;
     m_emissionDebt += EmissionRate * std::min(seconds, std::max(Duration - before, 0.0f) + (Loop ? seconds : 0));
+    // No more than fit, however high a rate the content gives.
+    if (!(m_emissionDebt < static_cast<float>(MaxParticles)))
+        m_emissionDebt = std::max(static_cast<float>(MaxParticles), 0.0f);
     const int due = static_cast<int>(m_emissionDebt);
     m_emissionDebt -= static_cast<float>(due);
     Emit(due);

@@ -69,6 +69,11 @@ void SceneObject::SetLayer(int layer) {
     m_layer = layer;
 }
 
+void SceneObject::SetLayerRecursively(int layer) {
+    SetLayer(layer);
+    for (const auto& child : std::vector(m_children)) child->SetLayerRecursively(layer);
+}
+
 void SceneObject::SetActive(bool active) {
     m_activeSelf = active;
     RefreshActivity();

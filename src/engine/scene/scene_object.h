@@ -36,6 +36,8 @@ public:
     int Layer() const { return m_layer; }
     /// Throws outside 0 to 31.
     void SetLayer(int layer);
+    /// The same for every object of the subtree.
+    void SetLayerRecursively(int layer);
 
     bool ActiveSelf() const { return m_activeSelf; }
     bool ActiveInHierarchy() const { return m_activeInHierarchy; }

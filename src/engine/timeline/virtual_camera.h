@@ -34,6 +34,9 @@ public:
     /// The live camera that shows when no override is held.
     Ref<VirtualCamera> ActiveVirtualCamera() const;
     bool HasOverride() const { return m_overrideId >= 0; }
+    Ref<VirtualCamera> OverrideOutgoing() const { return m_outgoing.Lock(); }
+    Ref<VirtualCamera> OverrideIncoming() const { return m_incoming.Lock(); }
+    float OverrideWeight() const { return m_weight; }
     /// Moves the camera now.
     void UpdatePose();
 

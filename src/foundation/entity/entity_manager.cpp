@@ -1,6 +1,9 @@
 #include "foundation/entity/entity_manager.h"
 
+#include <algorithm>
+
 #include "core/engine_log.h"
+#include "core/small_block_allocator.h"
 
 namespace Brask {
 namespace {
@@ -158,7 +161,7 @@ void EntityManager::AddProcessor(const Ref<DataProcessor>& processor) {
     const auto added = processor;
     if (!added->IsInitialized()) throw Error("Adding processor that is not initialized");
     m_processors.Add(added);
-    if (added.Is<IDataModifiedProcessor>()) m_dataModifiedProcessors.Add(added);
+    m_registrations.TryAdd(added->Serial(), {added, ++m_registrationCount, added.Is<IDataModifiedProcessor>()});
     if (added.Is<IUpdatedProcessor>()) m_updatedProcessors.Add(added);
     m_justAddedProcessors.push_back(added);
 
@@ -172,8 +175,8 @@ void EntityManager::RemoveProcessor(const Ref<DataProcessor>& processor) {
     const auto removed = processor;
     // Off the lists first, so that it is not offered an entity that its own clean-up creates.
     m_processors.Remove(removed);
-    m_dataModifiedProcessors.Remove(removed);
     m_updatedProcessors.Remove(removed);
+    if (!Contains(m_processors.Items(), removed)) m_registrations.Remove(removed->Serial());
     RemoveFirst(m_justAddedProcessors, removed);
     if (m_isUpdating) m_removedProcessors.push_back(removed);
     removed->CleanUp();
@@ -309,7 +312,7 @@ void EntityManager::RunPass() {
 void EntityManager::PostInitializeEntities() {
     const FlagScope postInitializing(m_isPostInitializingEntity);
     for (const auto& entity : m_justAddedEntities) {
-        CallHolders(m_processors, &DataProcessor::PostInitializeEntity, entity);
+        CallHolders(Holders::All, &DataProcessor::PostInitializeEntity, entity);
     }
     m_justAddedEntities.clear();
 }
@@ -355,24 +358,43 @@ void EntityManager::Dispatch(const Ref<RuntimeEntity>& entity) {
             [&](const auto& processor) { CallProcessor(*processor, &DataProcessor::DataChanged, entity); });
     }
     if (flags & Flags::IsInModifiedQueue) {
-        CallHolders(m_dataModifiedProcessors, &DataProcessor::DataModified, entity);
+        CallHolders(Holders::DataModified, &DataProcessor::DataModified, entity);
         NotifyModified(entity);
     }
     if (flags & Flags::IsInDestroyedQueue) {
         entity->m_stage = RuntimeEntity::Stage::Gone;
         NotifyDestroyed(entity);
-        CallHolders(m_processors, &DataProcessor::EntityDestroyed, entity);
+        CallHolders(Holders::All, &DataProcessor::EntityDestroyed, entity);
         m_removedEntities.push_back(entity);
     }
 }
 
-void EntityManager::CallHolders(ProcessorList& processors, EntityHook hook, const Ref<RuntimeEntity>& entity) {
-    processors.Walk([&](const Ref<DataProcessor>& processor) {
-        if (processor->ContainsEntity(*entity)) CallProcessor(*processor, hook, entity);
-    });
+// The entity names its holders, so no other processor is asked. The hooks see whether they still hold it when their
+// turn comes; a processor that takes it meanwhile waits for the next change, as one registered meanwhile does. This
+// runs inside a pass only, whose removed processors are held until it ends.
+void EntityManager::CallHolders(Holders wanted, EntityHook hook, const Ref<RuntimeEntity>& entity) {
+    const auto find = [&](int serial) {
+        const Registration* registration = m_registrations.Find(serial);
+        return registration && (wanted == Holders::All || registration->IsDataModified) ? registration : nullptr;
+    };
+    const auto& holders = entity->m_holders;
+    if (holders.size() == 1) {
+        if (const Registration* registration = find(holders[0])) CallProcessor(*registration->Processor, hook, entity);
+        return;
+    }
+    std::vector<std::pair<uint64_t, Ref<DataProcessor>>, SmallBlockAllocator<std::pair<uint64_t, Ref<DataProcessor>>>>
+        due;
+    due.reserve(holders.size());
+    for (const int serial : holders) {
+        if (const Registration* registration = find(serial))
+            due.emplace_back(registration->Order, registration->Processor);
+    }
+    std::ranges::sort(due, {}, &std::pair<uint64_t, Ref<DataProcessor>>::first);
+    for (const auto& [order, processor] : due) CallProcessor(*processor, hook, entity);
 }
 
 void EntityManager::NotifyModified(const Ref<RuntimeEntity>& entity) {
+    if (m_entityListeners.IsEmpty()) return;
     const auto listeners = m_entityListeners.GetOrDefault(entity->UniqueId());
     if (!listeners) return;
     auto notify = [&](WeakRef<IEntityListener> weak) {

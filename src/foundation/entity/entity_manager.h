@@ -109,6 +109,14 @@ private:
     using ListenerList = ReentrantList<WeakRef<IEntityListener>>;
     using EntityHook = void (DataProcessor::*)(const Ref<RuntimeEntity>&);
 
+    /// A registered processor, found by its serial from the entities that it holds.
+    struct Registration {
+        Ref<DataProcessor> Processor;
+        uint64_t Order;  ///< Grows with each registration.
+        bool IsDataModified;
+    };
+    enum class Holders { All, DataModified };
+
     Ref<RuntimeEntity> GetEntityWithData(int typeId) const;
     EntityList GetEntitiesWithData(int typeId) const;
     Ref<IEntityTemplate> FindTemplate(const String& name) const;
@@ -129,7 +137,8 @@ private:
     void AgeTemplateData();
     void DispatchBufferedEntities();
     void Dispatch(const Ref<RuntimeEntity>& entity);
-    void CallHolders(ProcessorList& processors, EntityHook hook, const Ref<RuntimeEntity>& entity);
+    /// Calls the hook of each registered processor that holds the entity, of those wanted, in registration order.
+    void CallHolders(Holders wanted, EntityHook hook, const Ref<RuntimeEntity>& entity);
     void NotifyModified(const Ref<RuntimeEntity>& entity);
     void NotifyDestroyed(const Ref<RuntimeEntity>& entity);
     void RemoveDestroyedEntities();
@@ -144,8 +153,9 @@ private:
     Set<Ref<IData>> m_modifiedTemplateData;
 
     ProcessorList m_processors;
-    ProcessorList m_dataModifiedProcessors;
     ProcessorList m_updatedProcessors;
+    Map<int, Registration> m_registrations;  // By serial.
+    uint64_t m_registrationCount = 0;
     std::vector<Ref<DataProcessor>> m_justAddedProcessors;
     std::vector<Ref<DataProcessor>> m_removedProcessors;  // Held until the pass ends: one may be in a hook.
 

@@ -1,17 +1,21 @@
 #include "processors/scene/active_camera.h"
 
 #include "engine/render/camera.h"
-#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 
 Ref<Engine::Camera> GetActiveCamera() {
-    // TODO(GameCamera): the camera of the active game camera.
-    return Engine::Camera::Main();
+    const auto game = IGameCamera::Active();
+    return game ? game->Camera() : nullptr;
 }
 
 std::optional<Vector3> GetActiveCameraFocus() {
-    // TODO(TouchCamera): the look-at point of the destination of its current mode.
+    const auto game = IGameCamera::Active();
+    const auto touch = game ? game->GetTouchCamera() : nullptr;
+    const auto mode = touch ? touch->CurrentCameraMode() : nullptr;
+    if (mode) return mode->DestinationData().LookAt;
     const auto camera = GetActiveCamera();
     return camera ? std::optional(camera->GetTransform()->Position()) : std::nullopt;
 }

@@ -52,7 +52,7 @@ void EntityListenerModel::OnDispose() {
 }
 
 Ref<ModelBase> EntityModel::GetModel(std::string_view modelName) {
-    if (modelName == FactionKey && !m_factionModel && !IsDisposed()) UpdateFactionInfo(Entity());
+    if (modelName == FactionKey && !m_factionModel && !IsDisposed()) CreateOrUpdateFactionModel();
     return EntityListenerModel::GetModel(modelName);
 }
 

@@ -64,6 +64,8 @@ protected:
     virtual void UpdateImageModel();
     /// Makes "Faction" if it is missing. A null entity has the faction "None".
     void UpdateFactionInfo(const Ref<RuntimeEntity>& entity);
+    /// Makes or refreshes "Faction" for the entity shown, or for "None" while there is none.
+    void CreateOrUpdateFactionModel() { UpdateFactionInfo(Entity()); }
 
     Ref<StringModel> m_nameModel = Add<StringModel>("Name", "", true);
     Ref<UIDisplayDataModel> m_displayDataModel = Add<UIDisplayDataModel>("DisplayData");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/factories.h"
 #include "ui/binding/action_context.h"
 #include "ui/binding/change_safe_event.h"
 #include "ui/binding/ui_data_key.h"
@@ -136,6 +137,9 @@ private:
 
     std::unique_ptr<Extras> m_extras;
 };
+
+/// The providers that panel groups can name: `DataProviderFactories::Add<TipListDataProvider>()`.
+using DataProviderFactories = Factories<UIDataProviderBase>;
 
 /// Where views look models up: it asks the live providers in turn, the newest first. It does not dispose them.
 class IUIDataProvidingService : public virtual IUIDataProvider {

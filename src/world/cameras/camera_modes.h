@@ -10,7 +10,7 @@
 namespace Brask {
 
 class CameraData;
-class TouchCamera;
+class ITouchCamera;
 
 BRASK_ENUM(CameraModes, UserControlled, FollowTarget, FocusTarget, AnimateTo, Idle);
 
@@ -29,7 +29,7 @@ public:
     virtual void SetCurrentTransitionTime(float seconds) = 0;
     virtual float TransitionTime() const = 0;
     virtual void SetTransitionTime(float seconds) = 0;
-    virtual void Init(const Ref<TouchCamera>& touchCamera) = 0;
+    virtual void Init(const Ref<ITouchCamera>& touchCamera) = 0;
     virtual void Update() = 0;
     virtual void UpdateCamera() = 0;
     virtual void Start(const CameraData& cameraData) = 0;

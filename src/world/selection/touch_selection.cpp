@@ -12,6 +12,7 @@
 #include "services/game/platform/event_system_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "ui/binding/controls/button_controls.h"
+#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 
@@ -26,14 +27,15 @@ bool IsPostFtue() {
 
 /// The camera that taps on the world go through.
 Ref<Engine::Camera> WorldCamera() {
-    // TODO(GameCamera): use GameCamera::Active(); until it exists, the main camera is the world's.
-    return Engine::Camera::Main();
+    const auto game = IGameCamera::Active();
+    return game ? game->Camera() : nullptr;
 }
 
 /// Whether the world camera is showing its overview, where taps pick nothing.
 bool IsInOverview() {
-    // TODO(TouchCamera): true while the active game camera's touch camera is in overview mode.
-    return false;
+    const auto game = IGameCamera::Active();
+    const auto touch = game ? game->GetTouchCamera() : nullptr;
+    return touch && touch->IsInOverviewMode();
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ TEST(GeometryTest, RaysHitOnlyWhatLiesAhead) {
     const Plane ground(Axis::Up, Vector3(0, 1, 0));
     EXPECT_EQ(ground.Raycast({{0, 5, 0}, Axis::Down}), 4);
     EXPECT_FALSE(ground.Raycast({{0, 5, 0}, Axis::Up}));
+    EXPECT_EQ(ground.Intersect({{0, 5, 0}, Axis::Up}), -4) << "behind the origin";
     EXPECT_FALSE(ground.Raycast({{0, 5, 0}, Axis::Right}));
 
     const Bounds box({0, 0, 10}, Vector3(2));

@@ -1,6 +1,7 @@
 #include "engine/net/http.h"
 
 #include <gmock/gmock.h>
+#include <zlib.h>
 
 #include "support/pump.h"
 #include "test_identity.h"
@@ -196,6 +197,56 @@ TEST_F(HttpTest, TheServerComesBackOnTheSamePort) {
     EXPECT_EQ(Complete(Make<HttpRequest>(url))->State(), HttpRequestState::Error);
     m_server.Start();
     EXPECT_EQ(Complete(Make<HttpRequest>(url))->State(), Finished);
+}
+
+/// `size` zero bytes, gzip-compressed: a few kilobytes that grow a thousandfold.
+std::string GzipOfZeros(size_t size) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    const std::string zeros(size, '\0');
+    std::string compressed(deflateBound(&stream, size), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    stream.avail_in = static_cast<uInt>(zeros.size());
+    stream.next_out = reinterpret_cast<Bytef*>(compressed.data());
+    stream.avail_out = static_cast<uInt>(compressed.size());
+    deflate(&stream, Z_FINISH);
+    compressed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return compressed;
+}
+
+TEST_F(HttpTest, AnAnswerLargerThanItsBoundEndsInErrorEvenWhenItArrivesCompressed) {
+    const std::string bomb = GzipOfZeros(64 << 20);
+    ASSERT_LT(bomb.size(), 200u << 10);
+    Answer({.Headers = {{"Content-Encoding", "gzip"}}, .Body = bomb}, "/bomb");
+    Answer({.Body = std::string(3 << 20, 'x')}, "/large");
+
+    const auto bombed = Complete(NewRequest("/bomb"));
+    EXPECT_EQ(bombed->State(), Error);
+    EXPECT_THAT(bombed->ErrorMessage().Str(), testing::HasSubstr("larger than the 4194304 bytes allowed"));
+    EXPECT_EQ(Complete(NewRequest("/large"))->State(), Finished) << "within the bound of an ordinary answer";
+
+    const auto bounded = NewRequest("/large");
+    bounded->MaxBodySize = 1 << 20;
+    EXPECT_EQ(Complete(bounded)->State(), Error);
+    const auto streamed = NewRequest("/large");
+    streamed->StreamFragmentSize = 4096;
+    streamed->MaxBodySize = (3 << 20) - 1;
+    EXPECT_EQ(Complete(streamed)->State(), Error) << "a download is held to its declared size";
+    const auto unbounded = NewRequest("/bomb");
+    unbounded->MaxBodySize = -1;
+    EXPECT_EQ(Complete(unbounded)->State(), Finished);
+}
+
+TEST_F(HttpTest, ATransferThatStallsEndsAfterTheLowSpeedTimeWhateverItsTimeOut) {
+    HttpSettings::Instance().LowSpeedTime = TimeSpan::FromSeconds(1);
+    Answer({.Body = std::string(100000, 'x'), .InjectedFault = Fault::StallMidBody});
+    const auto request = NewRequest();
+    request->Timeout = TimeSpan::FromSeconds(600);
+    const auto started = std::chrono::steady_clock::now();
+    Complete(request);
+    EXPECT_NE(request->State(), Finished);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
 }
 
 }  // namespace

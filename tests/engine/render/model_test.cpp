@@ -2,8 +2,10 @@
 
 #include "core/json.h"
 #include "engine/assets/model.h"
+#include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_files.h"
+#include "engine/render/render_layers.h"
 #include "engine/scene/transform.h"
 #include "support/engine_fixture.h"
 #include "support/vector_matchers.h"
@@ -96,6 +98,31 @@ TEST_F(ModelTest, ReadsNodesMeshesAndMaterialsIntoOurSpace) {
     EXPECT_EQ(ship->Nodes()[2].Parts[0].Shape, ship->Nodes()[3].Parts[0].Shape) << "the two wings share a mesh";
 }
 
+TEST_F(ModelTest, ReadsWhatTheArtToolWritesAndRayCastsHitIt) {
+    const Ref<Model> rock = Model::Load(ReadTestModel("asteroid.glb"), "asteroid");
+    ASSERT_EQ(rock->Nodes().size(), 1u);
+    const Ref<Mesh>& mesh = rock->Nodes()[0].Parts.at(0).Shape;
+    EXPECT_EQ(rock->Nodes()[0].Parts[0].Surface->Name(), "Rock");
+    EXPECT_NEAR(rock->GetBounds().Size().x, 2.6f, 0.1f) << "stretched along x by the tool";
+    const auto& v = mesh->Vertices();
+    const auto& t = mesh->Triangles();
+    ASSERT_EQ(mesh->ValidIndices().size(), t.size());
+    for (size_t i = 0; i < t.size(); i += 3) {
+        const Vector3 front = glm::cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]);
+        ASSERT_GT(glm::dot(front, v[t[i]] + v[t[i + 1]] + v[t[i + 2]]), 0) << "triangle " << i / 3 << " faces in";
+        ASSERT_GT(glm::dot(mesh->Normals()[t[i]], v[t[i]]), 0) << "vertex " << t[i];
+    }
+
+    const Ref<SceneObject> placed = rock->Instantiate();
+    placed->GetTransform()->SetPosition({0, 0, 20});
+    placed->GetComponentInChildren<MeshRenderer>()->GetSceneObject()->AddComponent<MeshCollider>();
+    const auto hit = Physics::Raycast(Ray({0, 0, 0}, Axis::Forward));
+    ASSERT_TRUE(hit);
+    EXPECT_GT(hit->Distance, 18.5f);
+    EXPECT_LT(hit->Distance, 19.5f);
+    EXPECT_LT(hit->Normal.z, -0.5f);
+}
+
 TEST_F(ModelTest, InstancesBuildObjectsWithSharedMeshesOnOneLayer) {
     const Ref<Model> ship = Model::Load(m_ship, "ship");
     const auto holder = SceneObject::Create("Hangar");
@@ -109,6 +136,8 @@ TEST_F(ModelTest, InstancesBuildObjectsWithSharedMeshesOnOneLayer) {
     ASSERT_EQ(renderers.size(), 4u);
     for (const auto& renderer : renderers) EXPECT_EQ(renderer->GetSceneObject()->Layer(), 22);
     EXPECT_EQ(renderers[0]->GetMesh(), ship->Meshes()[0]);
+    root->SetLayerRecursively(RenderLayers::Panorama);
+    for (const auto& renderer : renderers) EXPECT_EQ(renderer->GetSceneObject()->Layer(), RenderLayers::Panorama);
 
     instance->SetModel(nullptr);
     EXPECT_FALSE(root) << "the old instance goes";
@@ -151,6 +180,12 @@ TEST_F(ModelTest, DamagedOrHostileFilesFailWithAClearError) {
              std::memset(glb.Binary.data() + at, 0, 16);
          },
          "image"},
+        {"an image whose view leaves its buffer",
+         [](GlbParts& glb) {
+             const size_t view = glb.Description["images"][0]["bufferView"];
+             glb.Description["bufferViews"][view]["byteOffset"] = glb.Binary.size() - 16;
+         },
+         "image 0 lies outside its buffer"},
         {"a sparse accessor",
          [](GlbParts& glb) {
              glb.Description["accessors"][0]["sparse"] = {{"count", 1},

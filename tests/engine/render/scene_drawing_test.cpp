@@ -18,7 +18,9 @@ class SceneAssets final : public IAssetResolver {
 public:
     SceneAssets() {
         Add("ship", Model::Load(ReadTestModel("ship.glb"), "ship"));
+        Add("asteroid", Model::Load(ReadTestModel("asteroid.glb"), "asteroid"));
         Add("cube", Mesh::CreateCube());
+        Add("quad", Mesh::CreateQuad());
         Add("sphere", Mesh::CreateSphere(48));
         Add("ground", Ground());
         Add("grass", Checker(Color32(70, 112, 60), Color32(84, 128, 70)));
@@ -117,6 +119,10 @@ constexpr std::string_view Outpost = R"({
                                        "LocalScale": [1.8, 1.8, 1.8]}},
       {"type": "MeshRenderer", "fields": {"Mesh": "cube", "Material": {"ShaderName": "Brask/Lit",
         "Colors": {"_Color": "#B06A3A", "_EmissionColor": "#201008"}}}}]},
+    {"name": "Boulder", "components": [
+      {"type": "Transform", "fields": {"LocalPosition": [-6, 0.4, -3.5], "LocalEulerAngles": [10, 60, 0],
+                                       "LocalScale": [0.9, 0.9, 0.9]}},
+      {"type": "ModelInstance", "fields": {"Model": "asteroid"}}]},
     {"name": "Far Tower", "components": [
       {"type": "Transform", "fields": {"LocalPosition": [-6, 4, 38], "LocalScale": [3, 8, 3]}},
       {"type": "MeshRenderer", "fields": {"Mesh": "cube", "Material": {"ShaderName": "Brask/Lit",
@@ -143,6 +149,54 @@ constexpr std::string_view Outpost = R"({
       {"type": "Transform", "fields": {"LocalPosition": [0, 5, 0], "LocalScale": [3, 0.2, 3]}},
       {"type": "MeshRenderer", "fields": {"Mesh": "cube", "Material": {"ShaderName": "Brask/Unlit",
         "Colors": {"_Color": "#FF3060"}}}}]}
+  ]
+})";
+
+/// A patch of the galaxy map: star systems joined by lanes, a field of stars, a label on the 3D UI's own camera, and
+/// the wipe's camera on top, half way through covering the screen from the left.
+constexpr std::string_view GalaxyWithWipe = R"({
+  "lighting": {"Fog": true, "FogMode": "Exponential", "FogDensity": 0.02, "FogColor": "#05060C",
+               "AmbientColor": "#404860"},
+  "objects": [
+    {"name": "Galaxy Camera", "tag": "MainCamera", "components": [
+      {"type": "Transform", "fields": {"LocalPosition": [0, 18, -22], "LocalEulerAngles": [40, 0, 0]}},
+      {"type": "Camera", "fields": {"FieldOfView": 45, "BackgroundColor": "#05060C", "CullingMask": 1048576}}]},
+    {"name": "UI Camera", "components": [
+      {"type": "Transform", "fields": {"LocalPosition": [0, 0, -10]}},
+      {"type": "Camera", "fields": {"Depth": 5, "Orthographic": true, "OrthographicSize": 5, "Clear": "Depth",
+                                    "CullingMask": 8388608}}]},
+    {"name": "Wipe Camera", "components": [
+      {"type": "Transform", "fields": {"LocalPosition": [0, 0, -10]}},
+      {"type": "Camera", "fields": {"Depth": 10, "Orthographic": true, "OrthographicSize": 1, "Clear": "Nothing",
+                                    "CullingMask": -2147483648}}]},
+    {"name": "Wipe", "layer": 31, "components": [
+      {"type": "Transform", "fields": {"LocalScale": [3.6, 2.05, 1]}},
+      {"type": "MeshRenderer", "fields": {"Mesh": "quad", "Material": {"ShaderName": "Brask/Wipe",
+        "Floats": {"_WipeValue": 0.5, "_WipeDir": 1}, "Colors": {"_Color": "#101820"}}}}]},
+    {"name": "Sol", "layer": 20, "components": [
+      {"type": "Transform", "fields": {"LocalPosition": [0, 0, 0], "LocalScale": [1.6, 1.6, 1.6]}},
+      {"type": "MeshRenderer", "fields": {"Mesh": "sphere", "Material": {"ShaderName": "Brask/Lit",
+        "Colors": {"_Color": "#FFD070", "_EmissionColor": "#FFA030", "_RimColor": "#FFE0A0FF"}}}}]},
+    {"name": "Vega", "layer": 20, "components": [
+      {"type": "Transform", "fields": {"LocalPosition": [9, 0, 6]}},
+      {"type": "MeshRenderer", "fields": {"Mesh": "sphere", "Material": {"ShaderName": "Brask/Lit",
+        "Colors": {"_Color": "#80B0FF", "_EmissionColor": "#3060C0", "_RimColor": "#C0E0FFFF"}}}}]},
+    {"name": "Rigel", "layer": 20, "components": [
+      {"type": "Transform", "fields": {"LocalPosition": [-7, 0, 10]}},
+      {"type": "MeshRenderer", "fields": {"Mesh": "sphere", "Material": {"ShaderName": "Brask/Lit",
+        "Colors": {"_Color": "#FF8080", "_EmissionColor": "#A02020"}}}}]},
+    {"name": "Lanes", "layer": 20, "components": [
+      {"type": "LineRenderer", "fields": {"StartWidth": 0.12, "EndWidth": 0.12, "Loop": true,
+        "StartColor": "#60A0FFA0", "EndColor": "#FF806080", "Material": {"ShaderName": "Brask/Additive"},
+        "Positions": [[0, 0, 0], [9, 0, 6], [-7, 0, 10]]}}]},
+    {"name": "Stars", "layer": 20, "components": [
+      {"type": "ParticleSystem", "fields": {"PlayOnAwake": false, "MaxParticles": 2000, "Shape": "Box",
+        "ShapeRadius": 30, "StartSpeed": 0, "StartSpeedMax": 0, "StartLifetime": 1000, "StartLifetimeMax": 1000,
+        "StartSize": 0.15, "StartSizeMax": 0.4, "StartColor": "#FFFFFF", "StartColorMax": "#8090FF"}}]},
+    {"name": "Sector Label", "layer": 23, "components": [
+      {"type": "Transform", "fields": {"LocalPosition": [3, 3.6, 0]}},
+      {"type": "WorldText", "fields": {"Text": "OUTER RIM", "FontSize": 60, "CharacterSize": 0.1,
+                                       "Alignment": "MiddleCenter", "Color": "#E0F0FF"}}]}
   ]
 })";
 
@@ -210,6 +264,43 @@ TEST_F(SceneDrawingTest, AnOutpostShowsModelsLightFogParticlesLinesTextAndTwoCam
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count() / 10;
     RecordProperty("FrameMilliseconds", std::to_string(frameMs));
     EXPECT_LT(GetRuntime().Renderer().Statistics().DrawCalls, 40);
+}
+
+TEST_F(SceneDrawingTest, TheGalaxyMapDrawsUnderTheUiAndTheWipeOnTop) {
+    const auto scene = LoadScene(GalaxyWithWipe, Make<SceneAssets>());
+    Scenes::SetActive(scene);
+    const auto stars = Scenes::FindComponent<ParticleSystem>();
+    ASSERT_TRUE(stars);
+    stars->Emit(1500);
+    const Ref<Texture> picture = Capture("galaxy");
+    const Ref<Camera> galaxy = Camera::Main();
+    const auto screenOf = [&](const Vector3& world) { return Vector2(galaxy->WorldToScreenPoint(world)); };
+
+    // The wipe covers the left half, and leaves the right alone.
+    EXPECT_LT(Distance(At(*picture, {100, 360}), *Color::Parse("#101820")), 0.02f);
+    EXPECT_LT(Distance(At(*picture, {500, 100}), *Color::Parse("#101820")), 0.02f);
+    const Color vega = At(*picture, screenOf({9, 0, 6}));
+    EXPECT_GT(vega.B, vega.R) << "blue and bright";
+    EXPECT_GT(Brightness(vega), 0.4f);
+    const Color sol = At(*picture, screenOf({0.4f, 0, 0}));
+    EXPECT_GT(sol.R, sol.B);
+    // The label of the UI camera is drawn over the galaxy, unfogged: 72 pixels a unit, centred at (3, 3.6).
+    int lit = 0;
+    for (int y = -12; y <= 12; y += 2) {
+        for (int x = -100; x <= 100; x += 2) {
+            lit += Brightness(At(*picture, {640 + 3 * 72 + x, 360 + 3.6f * 72 + y})) > 0.7f;
+        }
+    }
+    EXPECT_GT(lit, 100);
+    // Stars dot the sky, which stays dark between them.
+    int starry = 0, samples = 0;
+    for (int y = 0; y < 400; y += 2) {
+        for (int x = 700; x < 1280; x += 2, ++samples) {
+            starry += Brightness(At(*picture, {static_cast<float>(x), static_cast<float>(y)})) > 0.3f;
+        }
+    }
+    EXPECT_GT(starry, 40);
+    EXPECT_LT(starry, samples / 20);
 }
 
 }  // namespace

@@ -46,6 +46,12 @@ public:
     void Reset(bool) override {}
     void SoftReset() override {}
     Ref<IPanelProvider> GetPanelProvider() const override { return nullptr; }
+    Ref<IPanelGroup> CreatePanelGroup(IServiceContext& services, const std::vector<String>& panelIds,
+                                      const std::vector<String>& providerClasses) override {
+        auto group = BraskPanelGroup::Create(services, panelIds);
+        group->AddDataProviders(providerClasses);
+        return group;
+    }
 
     Set<String> Open;
 };

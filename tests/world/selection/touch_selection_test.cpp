@@ -14,6 +14,7 @@
 #include "support/engine_fixture.h"
 #include "ui/binding/controls/button_controls.h"
 #include "ui/binding/ui_action_registry.h"
+#include "world/cameras/game_camera.h"
 
 namespace Brask {
 namespace {
@@ -32,7 +33,8 @@ protected:
         const auto camera = SceneObject::Create("Camera");
         camera->SetTag(Engine::Camera::MainTag);
         camera->GetTransform()->SetPosition({0, 0, -20});
-        camera->AddComponent<Engine::Camera>();
+        // The world's rig: taps go through its camera.
+        camera->AddComponent<GameCamera>()->CameraComponent = camera->AddComponent<Engine::Camera>();
         m_touch = Make<TouchSelection>(*m_services);
     }
 

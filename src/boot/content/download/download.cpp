@@ -2,6 +2,7 @@
 
 #include "core/date_time.h"
 #include "core/engine_log.h"
+#include "foundation/persistence/md5_checksum.h"
 #include "network/settings/brask_client_config.h"
 #include "server_api/endpoints/operation.h"
 
@@ -29,6 +30,9 @@ void Download::Start(IDownloadNetwork& network) {
     const auto http = Make<Engine::HttpRequest>(m_request->RemoteURL(), Engine::HttpMethod::Get,
                                                 BindStrong(this, &Download::OnStream));
     http->StreamFragmentSize = BUFFER_STREAM_SIZE;
+    // A package or bundle is held to the size that its manifest declares; one without a size to no bound.
+    const int64_t declared = m_request->Settings().DeclaredSize;
+    http->MaxBodySize = declared > 0 ? declared : -1;
     http->Timeout = TimeoutFor(BytesTotal());
     http->OnProgress = Bind(this, &Download::OnProgress);
     m_httpWebRequest = http;
@@ -71,8 +75,25 @@ std::optional<DownloadState> Download::Store(Engine::HttpResponse& response) {
     if (!response.IsStreamingFinished) return std::nullopt;
     if (!response.IsSuccess()) return DownloadState::Failed;
     m_fileStream.close();
+    if (!IsWhatTheManifestSays()) return DownloadState::Failed;
     MoveFile(m_tmpFile, m_request->LocalFile());
     return DownloadState::Success;
+}
+
+bool Download::IsWhatTheManifestSays() const {
+    const DownloadSettings& settings = m_request->Settings();
+    const auto size = static_cast<int64_t>(std::filesystem::file_size(m_tmpFile));
+    if (settings.DeclaredSize > 0 && size != settings.DeclaredSize) {
+        EngineLog::Warning(fmt::format("{} has {} bytes where the manifest says {}; it is not kept",
+                                       m_request->RemoteURL(), size, settings.DeclaredSize));
+        return false;
+    }
+    if (settings.ExpectedMd5 && !MD5Checksum::CheckMD5(m_tmpFile, *settings.ExpectedMd5)) {
+        EngineLog::Warning(
+            fmt::format("{} is not what the manifest's checksum says; it is not kept", m_request->RemoteURL()));
+        return false;
+    }
+    return true;
 }
 
 void Download::Finished(DownloadState state) {

@@ -45,6 +45,8 @@ private:
     /// The final state, or nothing while more is to come. Throws when the disk fails.
     std::optional<DownloadState> Store(Engine::HttpResponse& response);
     void Finished(DownloadState state);
+    /// Whether the finished temporary file has the size and checksum that the manifest declares.
+    bool IsWhatTheManifestSays() const;
     void CleanUp(DownloadState state);
 
     Ref<IDownloadRequest> m_request;

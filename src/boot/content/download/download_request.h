@@ -12,6 +12,11 @@ public:
     DownloadRequest(IDownloader& downloader, String remoteUrl, Path localFile, DownloadPriority priority);
 
     bool StartDownload();
+    /// What the downloaded file must be before it replaces the local one.
+    void Expect(int64_t size, std::optional<String> md5) {
+        m_settings.DeclaredSize = std::max<int64_t>(size, 0);
+        m_settings.ExpectedMd5 = std::move(md5);
+    }
 
     DownloadStatus Status() const override { return m_status; }
     const DownloadSettings& Settings() const override { return m_settings; }

@@ -43,6 +43,7 @@ bool FileTracker::HasExpectedDigest() const {
 void FileTracker::Download(IDownloader& downloader, const String& remoteUrl, DownloadPriority priority) {
     const auto request = DownloadRequest::CreateRequest(downloader, remoteUrl + m_fileName, m_localPath, priority);
     request->SetTotalBytes(m_size);
+    request->Expect(m_size, m_md5);
     request->OnSuccess = Bind(this, &FileTracker::OnDownloadSuccess);
     request->OnFailure = Bind(this, &FileTracker::OnDownloadFailure);
     m_request = request;

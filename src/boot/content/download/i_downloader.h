@@ -14,6 +14,10 @@ struct DownloadSettings {
     String RemoteURL;
     Path LocalFile;
     DownloadPriority Priority = DownloadPriority::Normal;
+    /// What the manifest says of the file; 0 and none when it says nothing. A download that differs never replaces
+    /// the local file.
+    int64_t DeclaredSize = 0;
+    std::optional<String> ExpectedMd5;
 };
 
 struct DownloadStatus {

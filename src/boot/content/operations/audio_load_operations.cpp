@@ -93,9 +93,14 @@ bool LoadAudioBankOperation::IsDone() const {
 }
 
 void LoadAudioBankOperation::LoadBanksNow() {
-    for (const String& bank : m_banksToLoad) {
-        const AKRESULT result = AudioBankManager::Instance().LoadBank(bank, false, nullptr);
-        if (result != AKRESULT::AK_Success) return Failure(OperationErrorCode::Fatal, BankFailureText(bank, result));
+    try {
+        for (const String& bank : m_banksToLoad) {
+            const AKRESULT result = AudioBankManager::Instance().LoadBank(bank, false, nullptr);
+            if (result != AKRESULT::AK_Success)
+                return Failure(OperationErrorCode::Fatal, BankFailureText(bank, result));
+        }
+    } catch (const Error& error) {
+        return Failure(OperationErrorCode::Fatal, String("Failed to load audio banks: ") + error.Message());
     }
     Success();
 }

@@ -11,7 +11,7 @@
 #include "services/game/player/i_local_player_service.h"
 #include "ui/binding/ui_data_provider.h"
 #include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/panels/brask_panel_group.h"
+#include "ui/presentation/panels/i_ui_panel_service.h"
 
 namespace Brask {
 
@@ -68,7 +68,8 @@ void TriggerableMessageService::ClearCurrentMessage() {
 void TriggerableMessageService::ShowPanel(const String& panel) {
     if (m_loadedPanel == panel) return;
     CleanupPanelGroup();
-    if (!m_messagePanelGroup) m_messagePanelGroup = BraskPanelGroup::Create(*m_services.Lock(), {});
+    if (!m_messagePanelGroup)
+        m_messagePanelGroup = m_services->GetProvider<IUIPanelService>()->CreatePanelGroup(*m_services.Lock(), {});
     m_messagePanelGroup->AddPanels(std::vector{panel});
     m_loadedPanel = panel;
     m_messagePanelGroup->Show();

@@ -8,7 +8,7 @@
 
 namespace Brask {
 
-class PanelGroup;
+class IPanelGroup;
 class TriggerableMessageDataProviderBase;
 
 /// Timed messages in a panel of their own, such as the one on entering a sector in conflict. A new message replaces
@@ -52,7 +52,7 @@ private:
     void CleanupPanelGroup();
 
     WeakRef<IServiceContext> m_services;
-    Ref<PanelGroup> m_messagePanelGroup;  // Made on first use.
+    Ref<IPanelGroup> m_messagePanelGroup;  // Made on first use.
     std::optional<String> m_loadedPanel;
     Ref<TriggerableMessageDataProviderBase> m_triggerableMessageDataProvider;
     Ref<TriggerableMessageData> m_pendingMessage;

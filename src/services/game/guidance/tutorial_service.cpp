@@ -9,7 +9,7 @@
 #include "services/game/player/player_history_service.h"
 #include "ui/binding/i_ui_action_registry.h"
 #include "ui/binding/ui_data_provider.h"
-#include "ui/presentation/panels/brask_panel_group.h"
+#include "ui/presentation/panels/i_ui_panel_service.h"
 
 namespace Brask {
 
@@ -71,7 +71,8 @@ void TutorialService::SetupDataProvider() {
 void TutorialService::ShowPanels(const std::vector<String>& panels) {
     if (panels == m_loadedPanels) return;
     CleanupPanelGroup();
-    if (!m_tutorialPanelGroup) m_tutorialPanelGroup = BraskPanelGroup::Create(*m_services.Lock(), {});
+    if (!m_tutorialPanelGroup)
+        m_tutorialPanelGroup = m_services->GetProvider<IUIPanelService>()->CreatePanelGroup(*m_services.Lock(), {});
     m_loadedPanels = panels;
     m_tutorialPanelGroup->AddPanels(panels);
     m_tutorialPanelGroup->Show();

@@ -8,7 +8,7 @@
 namespace Brask {
 
 class IPinnedTaskDataProvider;
-class PanelGroup;
+class IPanelGroup;
 class TutorialDataProviderBase;
 
 /// Owns the page provider and the panels of the tutorial that shows. Also answers the action "TriggerTutorial".
@@ -37,7 +37,7 @@ private:
     void CleanupPanelGroup();
 
     WeakRef<IServiceContext> m_services;
-    Ref<PanelGroup> m_tutorialPanelGroup;  // Made on first use.
+    Ref<IPanelGroup> m_tutorialPanelGroup;  // Made on first use.
     std::vector<String> m_loadedPanels;
     Ref<TutorialDataProviderBase> m_tutorialDataProvider;
     Ref<TutorialDefinitionData> m_showingTutorial;

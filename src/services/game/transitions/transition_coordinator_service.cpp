@@ -8,7 +8,7 @@
 #include "services/game/platform/event_system_service.h"
 #include "services/game/transitions/i_camera_wipe_service.h"
 #include "ui/binding/brask_ui_data_provider_base.h"
-#include "ui/presentation/panels/brask_panel_group.h"
+#include "ui/presentation/panels/i_ui_panel_service.h"
 
 namespace Brask {
 namespace {
@@ -28,10 +28,11 @@ bool NeedsFullLoadingScreen(TransitionId id) {
 
 TransitionCoordinatorService::TransitionCoordinatorService(IServiceContext& services)
     : m_services(&services),
-      m_loadingScreenPanelGroup(BraskPanelGroup::Create(services, {"LoginDownloadingMenu"})),
-      m_generalLoadingPanelGroup(BraskPanelGroup::Create(services, {"GeneralLoading"})) {
+      m_loadingScreenPanelGroup(
+          services.GetProvider<IUIPanelService>()->CreatePanelGroup(services, {"LoginDownloadingMenu"})),
+      m_generalLoadingPanelGroup(services.GetProvider<IUIPanelService>()->CreatePanelGroup(services, {"GeneralLoading"},
+                                                                                           {"TipListDataProvider"})) {
     Engine::Screen::SetSleepTimeout(Engine::Screen::SystemSleepTimeout);
-    m_generalLoadingPanelGroup->AddDataProviders({"TipListDataProvider"});
     m_generalLoadingPanelGroup->AnimateInComplete += Bind(this, &TransitionCoordinatorService::OnLoadingPanelShown);
 }
 

@@ -6,7 +6,7 @@
 
 namespace Brask {
 
-class BraskPanelGroup;
+class IPanelGroup;
 class BraskUIDataProviderBase;
 class ICameraWipeService;
 class IServiceContext;
@@ -42,8 +42,8 @@ private:
 
     WeakRef<IServiceContext> m_services;
     WeakRef<ICameraWipeService> m_wipeService;
-    Ref<BraskPanelGroup> m_loadingScreenPanelGroup;
-    Ref<BraskPanelGroup> m_generalLoadingPanelGroup;
+    Ref<IPanelGroup> m_loadingScreenPanelGroup;
+    Ref<IPanelGroup> m_generalLoadingPanelGroup;
     std::vector<Ref<BraskUIDataProviderBase>> m_dataProviders;
     bool m_loaded = false;
 

@@ -12,13 +12,13 @@
 #include "services/game/ui/shared_model_service.h"
 #include "ui/binding/models/model_base.h"
 #include "ui/binding/ui_data_key.h"
-#include "ui/presentation/panels/brask_panel_group.h"
+#include "ui/presentation/panels/i_ui_panel_service.h"
 
 namespace Brask {
 
 ToastService::ToastService(IServiceContext& services)
     : m_services(&services),
-      m_toastPanelGroup(BraskPanelGroup::Create(services, {"ToastMenu"})),
+      m_toastPanelGroup(services.GetProvider<IUIPanelService>()->CreatePanelGroup(services, {"ToastMenu"})),
       m_currentToastModel(Add<ToastMessageModel>("ActiveToast")) {
     HandleAction("Complete", Bind(this, &ToastService::OnComplete));
     services.GetProvider<IUIDataProvidingService>()->AddDataProvider(this);

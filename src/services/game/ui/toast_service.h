@@ -7,7 +7,7 @@
 
 namespace Brask {
 
-class PanelGroup;
+class IPanelGroup;
 class ToastMessageModel;
 
 /// A toast made of texts.
@@ -70,7 +70,7 @@ private:
     void Report(const Ref<IToastDataObject>& toast, std::string_view status);
 
     WeakRef<IServiceContext> m_services;
-    Ref<PanelGroup> m_toastPanelGroup;
+    Ref<IPanelGroup> m_toastPanelGroup;
     Ref<ModelBase> m_toastMailEntity;  // Made for the first mail.
     Ref<ToastMessageModel> m_currentToastModel;
     std::vector<Ref<IToastDataObject>> m_queuedToasts;  // The one on screen stays here until it is done.

@@ -4,33 +4,60 @@
 #include "foundation/input/pointer_data.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "ui/binding/i_ui_action_registry.h"
+#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 namespace {
 
 constexpr const char* ToggleAction = "ToggleOverview";
 
+Ref<ITouchCamera> ActiveTouchCamera() {
+    const auto game = IGameCamera::Active();
+    return game ? game->GetTouchCamera() : nullptr;
+}
+
 }  // namespace
 
+OverviewService::OverviewService(IServiceContext& services)
+    : m_overviewSettings(Make<TouchCameraSettings>()), m_services(&services) {
+    m_overviewSettings->TiltStart = TILT_VALUE;
+    m_overviewSettings->TiltStartMaxZoom = TILT_VALUE;
+    m_overviewSettings->TiltRange = TILT_RANGE;
+    m_overviewSettings->RotationRange = ROTATION_RANGE;
+}
+
 void OverviewService::SetOverviewType(OverviewTypes type) {
-    if (type == m_currentOverviewType) return;
-    // TODO(GameCamera): return when none is active. For Overview, remember the touch camera's settings and give it new
-    // ones (TILT_VALUE, TILT_RANGE, ROTATION_RANGE, both distances GetOverviewDistance(), its present Fov); for None,
-    // give the remembered ones back. Set IsInOverviewMode to match.
+    const auto touch = ActiveTouchCamera();
+    if (!touch || type == m_currentOverviewType) return;
+    if (m_currentOverviewType == OverviewTypes::None) m_cachedSettings = touch->Settings();
     m_currentOverviewType = type;
+    if (type == OverviewTypes::Overview) {
+        const float distance = GetOverviewDistance();
+        m_overviewSettings->MaximumDistanceFromTarget = distance;
+        m_overviewSettings->MinimumDistanceFromTarget = distance;
+        if (touch->Settings()) m_overviewSettings->Fov = touch->Settings()->Fov;
+        touch->SetSettings(m_overviewSettings);
+        touch->SetIsInOverviewMode(true);
+    } else if (type == OverviewTypes::None) {
+        if (m_cachedSettings) touch->SetSettings(m_cachedSettings);
+        touch->SetIsInOverviewMode(false);
+    }
     OverviewTypeChanged.Raise(type);
 }
 
 float OverviewService::GetOverviewDistance() const {
-    // TODO(GameCamera): the smaller of this and the touch camera's GetDistanceCombinedBounds().
-    return MAX_SKYBOX_HEIGHT;
+    const auto touch = ActiveTouchCamera();
+    return touch ? std::min(MAX_SKYBOX_HEIGHT, touch->GetDistanceCombinedBounds()) : MAX_SKYBOX_HEIGHT;
 }
 
 void OverviewService::OnUpdate() {
     const auto input = InputManager::Instance();
     if (!input || input->NumTouches == 0 || input->Pointers[0]->Used) return;
     if (input->NumTouches == 1) HandleTap(*input->Pointers[0]);
-    // TODO(GameCamera): with two touches, HandlePinch with both pointers and the zoom of the camera mode's destination.
+    if (input->NumTouches != 2 || !input->Pointers[1]) return;
+    const auto touch = ActiveTouchCamera();
+    const auto mode = touch ? touch->CurrentCameraMode() : nullptr;
+    if (mode) HandlePinch(*input->Pointers[0], *input->Pointers[1], mode->DestinationData().Zoom());
 }
 
 void OverviewService::HandlePinch(const PointerData& first, const PointerData& second, float zoom) {
@@ -48,8 +75,17 @@ void OverviewService::HandlePinch(const PointerData& first, const PointerData& s
 
 void OverviewService::HandleTap(const PointerData& pointer) {
     if (!pointer.IsReleasedTap() || !OverviewActive() || !CanToggleOverview()) return;
-    // TODO(GameCamera): cut to ScreenToPlanePos(pointer.Position()), user-controlled, keeping zoom, rotation, tilt and
-    // Fov.
+    const auto touch = ActiveTouchCamera();
+    const auto mode = touch ? touch->CurrentCameraMode() : nullptr;
+    if (mode) {
+        const CameraData& destination = mode->DestinationData();
+        touch->CutTo({.Zoom = destination.Zoom(),
+                      .Rotation = destination.Rotation(),
+                      .Tilt = destination.Tilt(),
+                      .Fov = destination.Fov,
+                      .Position = IGameCamera::ScreenToPlanePos(pointer.Position())},
+                     CameraModes::UserControlled);
+    }
     ToggleOverview();
 }
 

@@ -6,6 +6,7 @@
 namespace Brask {
 
 class PointerData;
+class TouchCameraSettings;
 
 /// A pinch that ends at the zoom limit arms the overview, and the next one that closes there opens it. The service
 /// only raises the action "ToggleOverview"; the sector states then call `SetOverviewType`.
@@ -18,7 +19,7 @@ public:
     static constexpr float MIN_ZOOM = 1;
     static constexpr float MAX_SKYBOX_HEIGHT = 24000;
 
-    explicit OverviewService(IServiceContext& services) : m_services(&services) {}
+    explicit OverviewService(IServiceContext& services);
 
     bool OverviewActive() const override { return m_currentOverviewType != OverviewTypes::None; }
     void SetOverviewType(OverviewTypes type) override;
@@ -34,6 +35,9 @@ public:
 private:
     void HandleTap(const PointerData& pointer);
 
+    /// What the touch camera had before the overview, given back after it.
+    Ref<TouchCameraSettings> m_cachedSettings;
+    Ref<TouchCameraSettings> m_overviewSettings;
     bool m_lastTouchWasMaxZoom = false;
     float m_previousDistance = 0;  // Between the fingers when the pinch began, in pixels.
     OverviewTypes m_currentOverviewType = OverviewTypes::None;

@@ -3,6 +3,7 @@
 #include "core/fields.h"
 #include "engine/canvas/layout.h"
 #include "engine/scene/scene_object.h"
+#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 
@@ -66,7 +67,9 @@ void OverviewScaleBinder::Refresh() {
     if (!Target) return;
     float scale = 1;
     if (DataContext()->AsBool() != Inverse) {
-        // TODO(GameCamera): scale = the active game camera's maximum distance from its target / SCALE_RATIO.
+        const auto game = IGameCamera::Active();
+        const auto touch = game ? game->GetTouchCamera() : nullptr;
+        if (touch && touch->Settings()) scale = touch->Settings()->MaximumDistanceFromTarget / SCALE_RATIO;
         if (ScaleMultiplier > 0) scale *= ScaleMultiplier;
     }
     Target->GetTransform()->SetLocalScale(Vector3(scale));

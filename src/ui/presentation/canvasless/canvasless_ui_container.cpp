@@ -8,6 +8,7 @@
 #include "engine/math/vector.h"
 #include "engine/scene/scene_object.h"
 #include "ui/binding/binders/brask_binder_utils.h"
+#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 
@@ -51,6 +52,11 @@ void BraskCanvaslessUIContainer::OnDisable() {
     if (const auto application = BraskBinderUtils::FetchService<IApplicationManager>(GetSceneObject())) {
         application->OnUpdate.Remove(Bind(this, &BraskCanvaslessUIContainer::OnApplicationUpdate));
     }
+}
+
+Ref<Engine::Camera> BraskCanvaslessUIContainer::GetRelevantCamera() const {
+    const auto game = IGameCamera::Active();
+    return game ? game->Camera() : nullptr;
 }
 
 }  // namespace Brask

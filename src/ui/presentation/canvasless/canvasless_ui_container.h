@@ -35,7 +35,8 @@ private:
 /// The game's container, which checks its distance in every frame of the application.
 class BraskCanvaslessUIContainer final : public CanvaslessUIContainer {
 private:
-    // TODO(GameCamera): override GetRelevantCamera with the active game camera's; until then it is the main camera.
+    /// The world camera's, or none while no world camera is active.
+    Ref<Engine::Camera> GetRelevantCamera() const override;
     void OnEnable() override;
     void OnDisable() override;
     void OnApplicationUpdate() { OnRelativePositionToCameraChanged(); }

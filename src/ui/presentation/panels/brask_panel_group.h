@@ -8,9 +8,6 @@ namespace Brask {
 class IServiceContext;
 class PropertyBlock;
 
-/// The providers that groups can name: `DataProviderFactories::Add<TipListDataProvider>()`.
-using DataProviderFactories = Factories<UIDataProviderBase>;
-
 /// The game's panel group: its providers are given the navigation properties and the services.
 class BraskPanelGroup final : public PanelAndDataProviderGroup {
 public:

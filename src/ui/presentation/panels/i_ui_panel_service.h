@@ -4,6 +4,7 @@
 
 namespace Brask {
 
+class IServiceContext;
 class PanelBase;
 
 /// A panel and the layer to show it on. An empty layer id leaves the choice to the panel manager.
@@ -79,9 +80,29 @@ public:
 };
 
 /// The game's panel manager. Screens mostly reach it through a `BraskPanelGroup`.
+/// Panels that are shown and hidden together, and the data providers that they bind to while shown; see `PanelGroup`.
+class IPanelGroup : public virtual Object {
+public:
+    Event<> AnimateInComplete;
+
+    /// After an animated hide, once all its panels are gone.
+    Event<> AnimateOutComplete;
+
+    virtual void AddPanels(const std::vector<String>& panelIds) = 0;
+    virtual void RemovePanels(const std::vector<String>& panelIds) = 0;
+    virtual bool IsActive() const = 0;
+    virtual void Show() = 0;
+    virtual void Hide(bool immediate = false) = 0;
+};
+
 class IUIPanelService : public virtual IStatefulPanelManager {
 public:
     virtual Ref<IPanelProvider> GetPanelProvider() const = 0;
+
+    /// A group of the game's panels under an id of its own. Its providers, made by class name when it is shown, are
+    /// given the services.
+    virtual Ref<IPanelGroup> CreatePanelGroup(IServiceContext& services, const std::vector<String>& panelIds,
+                                              const std::vector<String>& providerClasses = {}) = 0;
 };
 
 }  // namespace Brask

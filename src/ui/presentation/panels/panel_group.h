@@ -6,27 +6,22 @@ namespace Brask {
 
 /// The panels that a screen shows together, and those that it puts away meanwhile. The group files requests with the
 /// panel manager under its id. It can only be edited while it is not active.
-class PanelGroup : public virtual Object {
+class PanelGroup : public virtual IPanelGroup {
 public:
-    Event<> AnimateInComplete;
-
-    /// After an animated hide, once all its panels are gone.
-    Event<> AnimateOutComplete;
-
     PanelGroup(int groupId, const Ref<IStatefulPanelManager>& panelManager, std::vector<PanelPlacement> placements);
     PanelGroup(int groupId, const Ref<IStatefulPanelManager>& panelManager, const std::vector<String>& panelIds);
 
     const std::vector<PanelPlacement>& PanelPlacements() const { return m_panelPlacements; }
     void AddPanels(const std::vector<PanelPlacement>& placements);
-    void AddPanels(const std::vector<String>& panelIds);
+    void AddPanels(const std::vector<String>& panelIds) override;
     void RemovePanels(const std::vector<PanelPlacement>& placements);
-    void RemovePanels(const std::vector<String>& panelIds);
+    void RemovePanels(const std::vector<String>& panelIds) override;
     void AddSuspendedPanels(const std::vector<String>& panelIds);
     void RemoveSuspendedPanels(const std::vector<String>& panelIds);
 
-    bool IsActive() const { return m_isActive; }
-    virtual void Show();
-    virtual void Hide(bool immediate = false);
+    bool IsActive() const override { return m_isActive; }
+    void Show() override;
+    void Hide(bool immediate = false) override;
 
     bool AreAllPanelsHidden() const;
     bool AreAllPanelsShown() const;

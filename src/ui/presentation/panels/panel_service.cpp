@@ -3,6 +3,7 @@
 #include "app/i_application_manager.h"
 #include "foundation/automation/taf_brask.h"
 #include "ui/presentation/panels/brask_panel.h"
+#include "ui/presentation/panels/brask_panel_group.h"
 
 namespace Brask {
 
@@ -102,6 +103,13 @@ void PanelService::SetPanelLayer(const Ref<PanelBase>& panel, const String& laye
 void PanelService::OnDispose() {
     Reset(true);
     m_subscriptions.Clear();
+}
+
+Ref<IPanelGroup> PanelService::CreatePanelGroup(IServiceContext& services, const std::vector<String>& panelIds,
+                                                const std::vector<String>& providerClasses) {
+    auto group = BraskPanelGroup::Create(services, panelIds);
+    if (!providerClasses.empty()) group->AddDataProviders(providerClasses);
+    return group;
 }
 
 }  // namespace Brask

@@ -52,6 +52,8 @@ public:
     PanelService(Ref<IUILayerService> layerManager, IApplicationManager& application);
 
     Ref<IPanelProvider> GetPanelProvider() const override { return m_panelProvider; }
+    Ref<IPanelGroup> CreatePanelGroup(IServiceContext& services, const std::vector<String>& panelIds,
+                                      const std::vector<String>& providerClasses) override;
 
 private:
     void SetPanelLayer(const Ref<PanelBase>& panel, const String& layerId) override;

@@ -1,0 +1,437 @@
+#include <gmock/gmock.h>
+
+#include "app/application_manager.h"
+#include "app/application_state.h"
+#include "app/register_types.h"
+#include "boot/content/asset_bundle_manager.h"
+#include "boot/content/asset_manifest_instance.h"
+#include "boot/content/dlc_utility.h"
+#include "cinematics/art/cinematic_slots.h"
+#include "cinematics/cinematic_service.h"
+#include "cinematics/cinematics_manager.h"
+#include "cinematics/combat/combat_round_narrator_service.h"
+#include "cinematics/panorama_cinematics_manager.h"
+#include "components/definitions/constants.h"
+#include "components/definitions/items.h"
+#include "components/messages/combat.h"
+#include "components/messages/fleets.h"
+#include "components/messages/sectors.h"
+#include "core/files.h"
+#include "definitions/definition_database.h"
+#include "definitions/entity_template_provider.h"
+#include "engine/animation/playable_director.h"
+#include "engine/math/random.h"
+#include "engine/render/camera.h"
+#include "engine/render/i_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/texture.h"
+#include "engine/runtime.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_document.h"
+#include "engine/scene/scene_object.h"
+#include "engine/timeline/virtual_camera.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/entity/entity_template.h"
+#include "foundation/event_dispatcher.h"
+#include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
+#include "services/game/audio/audio_bank_manager.h"
+#include "services/game/audio/audio_service.h"
+#include "services/game/player/local_player_service.h"
+#include "services/game/preferences/user_preference_service.h"
+#include "services/game/world/space_node_data_service.h"
+#include "support/engine_fixture.h"
+#include "support/log_capture.h"
+#include "support/packed_content.h"
+#include "support/temp_folder.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+
+namespace Brask {
+namespace {
+
+using Engine::PlayableDirector;
+using Engine::Scenes;
+using testing::IsEmpty;
+
+class ManualTime final : public ITimeProvider {
+public:
+    int64_t NowMillis() const override { return Millis; }
+    int64_t Millis = 1'000'000;
+};
+
+/// The game's own cinematics bundle over the real bundle manager, with the cinematic service and its manager.
+class PanoramaTest : public EngineFixture {
+protected:
+    PanoramaTest() : PanoramaTest(nullptr) {}
+    /// Runs `before` first of all, before any sound is made.
+    explicit PanoramaTest(const std::function<void()>& before,
+                          Engine::RuntimeOptions options = {.Display = Engine::DisplayMode::None})
+        : EngineFixture(options) {
+        if (before) before();
+        RegisterTypes(Engine::ContentTypes());
+        Map<String, String> files;
+        for (const char* file : {"bundle", "materials", "meshes", "models", "rules", "scenes", "sounds"}) {
+            const String name = String("bundles/cinematics/") + file + ".yaml";
+            files.Add(name, PackedContent::GameFile(std::string_view(name)));
+        }
+        m_content = PackedContent::FromFiles(files);
+        ApplicationManager::InitializeOnLoadBeforeScene();
+        const auto application = m_services->Register<IApplicationManager>(ApplicationManager::Instance());
+        const Path file = m_content->BundleFile("cinematics");
+        std::filesystem::copy_file(file, DlcUtility::DlcFolder() / file.filename());
+        const auto manifest =
+            Make<AssetManifestInstance>(FromJson<AssetManifest>(m_content->Manifest()), std::vector<String>(), "");
+        manifest->ResolveDependencies();
+        m_bundles->Initialize(application, nullptr, "", manifest, nullptr);
+
+        IServiceContext::Instance() = m_services;
+        m_services->Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(m_definitions));
+        m_services->Register<ISpaceNodeDataService>(Make<SpaceNodeDataService>(m_definitions));
+        m_services->Register<ITimeProvider>(m_time);
+        m_services->Register<ICinematicService>(m_cinematics);
+        m_narrator = m_services->Register<ICombatRoundNarratorService>(Make<CombatRoundNarratorService>(m_services));
+        Engine::SceneObject::Create("Cinematics")->AddComponent<CinematicsManager>();
+        for (const auto& [unit, model, shipClass, faction] :
+             {std::tuple{"fighter", "cin_starfighter", ShipClass::Starfighter, "Dominion"},
+              std::tuple{"fighter_insurgent", "cin_starfighter_insurgent", ShipClass::Starfighter, "Insurgency"},
+              std::tuple{"mining_vessel_dominion", "cin_miner", ShipClass::Miner, "Dominion"},
+              std::tuple{"mining_vessel_insurgent", "cin_miner", ShipClass::Miner, "Insurgency"}}) {
+            auto definition = Make<UnitDefinitionData>();
+            definition->Unit = Make<UnitData>();
+            definition->Unit->Faction = faction;
+            definition->Unit->CinematicPrefab = model;
+            definition->Unit->CinematicClass = shipClass;
+            definition->Unit->Classes = {shipClass};
+            const auto entity = Make<EntityTemplate>(unit);
+            entity->AddData(definition);
+            m_definitions->AddDefinition(unit, entity);
+        }
+        m_node->AddData(Make<SpaceNodeSummaryData>());
+        m_config = LoadAsset<CombatCinematicsConfig>("combat_cinematics");
+        const auto rules = Engine::Instantiate(LoadAsset<Engine::SceneObject>("ActivityViewCinematics"));
+        m_rule = rules->GetComponent<ActivityViewSceneRules>()->ChooseRule(nullptr, m_services.Get());
+    }
+
+    ~PanoramaTest() override {
+        if (m_panorama) m_panorama->Dispose();
+        StepFrames(3);
+        m_bundles->Dispose();
+        IServiceContext::Instance() = nullptr;
+    }
+
+    template <class T>
+    Ref<T> LoadAsset(const char* name) {
+        const auto handle = m_bundles->RequestAsset<T>(name);
+        EXPECT_TRUE(StepUntil([&] { return handle->Status() == AssetStatus::Loaded; })) << name;
+        auto asset = handle->Asset().template As<T>();
+        m_bundles->ReleaseAssetHandle(handle);
+        return asset;
+    }
+
+    void OpenPanorama() {
+        m_panorama = Make<PanoramaCinematicsManager>(m_services, m_rule, "", m_node);
+        m_panorama->CombatCinematicsConfig = m_config;
+        bool started = false;
+        m_panorama->LoadPanorama([&] { started = true; });
+        ASSERT_TRUE(StepUntil([&] { return started; }));
+    }
+
+    /// The timeline that the panorama's one setup plays now; empty when none plays.
+    static String PlayingTimeline() {
+        const auto scene = Scenes::Find("Panorama_Main");
+        if (!scene) return "";
+        for (const auto& director : Scenes::FindComponents<PlayableDirector>(Engine::Include::ActiveOnly)) {
+            if (director->GetSceneObject()->GetScene() == scene && director->Enabled() &&
+                director->State() == PlayableDirector::PlayState::Playing) {
+                return director->Timeline()->Name();
+            }
+        }
+        return "";
+    }
+
+    void Station(const char* faction, const char* unit, int count) {
+        auto fleets = m_node->CurrentOrAdd<FleetActivityDetailData>();
+        auto status = Make<FactionUnitStatusData>();
+        status->Faction = faction;
+        auto units = Make<UnitStatusData>();
+        units->Unit = unit;
+        units->TotalActiveCount = count;
+        status->UnitStatus = {units};
+        fleets->FactionUnitStatus.push_back(status);
+    }
+
+    int ShownShips(const char* shipTemplate) const {
+        int shown = 0;
+        for (const auto& slot : Scenes::FindComponents<CinematicShipController>(Engine::Include::ActiveOnly)) {
+            if (slot->IsShowingShip() && slot->ShownTemplate() == shipTemplate) ++shown;
+        }
+        return shown;
+    }
+
+    /// A fight of one fighter type on each side, over four seconds from now.
+    Ref<CombatRoundSummaryData> Fight() const {
+        auto summary = Make<CombatRoundSummaryData>();
+        summary->RoundNumber = 3;
+        summary->StartTime = m_time->Millis;
+        summary->EndTime = m_time->Millis + 4000;
+        for (const char* faction : {"Dominion", "Insurgency"}) {
+            auto side = Make<FactionCombatRoundSummaryData>();
+            side->Faction = faction;
+            auto unit = Make<UnitTypeCombatRoundSummaryData>();
+            unit->Type = std::string_view(faction) == "Dominion" ? "fighter" : "fighter_insurgent";
+            unit->FightingCount = unit->PresentCount = 6;
+            unit->FinalCount = 3;
+            unit->InitialHealth = unit->MaxHealth = 600;
+            unit->FinalHealth = 300;
+            unit->HullDamageReceived = Make<DamageAmountsData>();
+            unit->HullDamageReceived->Amounts = {{DamageType::Blaster, 300}};
+            unit->RawDamageOutput = Make<DamageAmountsData>();
+            unit->RawDamageOutput->Amounts = {{DamageType::Blaster, 300}};
+            side->UnitTypeSummaries = {unit};
+            summary->FactionSummaries.push_back(side);
+        }
+        return summary;
+    }
+
+    LogCapture m_log;
+    std::unique_ptr<PackedContent> m_content;
+    const Ref<ServiceContext> m_services = Make<ServiceContext>();
+    const Ref<AssetBundleManager> m_bundles = m_services->Register<IAssetBundleManager>(Make<AssetBundleManager>());
+    const Ref<DefinitionDatabase> m_definitions = Make<DefinitionDatabase>();
+    const Ref<ManualTime> m_time = Make<ManualTime>();
+    const Ref<CinematicService> m_cinematics = Make<CinematicService>();
+    Ref<CombatRoundNarratorService> m_narrator;
+    const Ref<RuntimeEntity> m_node = Make<RuntimeEntity>(EntityId("node"));
+    Ref<CombatCinematicsConfig> m_config;
+    Ref<ActivityViewSceneRule> m_rule;
+    Ref<PanoramaCinematicsManager> m_panorama;
+};
+
+TEST_F(PanoramaTest, TheNodesStateSwapsTimelinesAndShipsWithoutAReload) {
+    ASSERT_TRUE(m_rule);
+    OpenPanorama();
+    EXPECT_EQ(m_panorama->PanoramaState(), PanoramaStates::Empty);
+    const auto scene = Scenes::Find("Panorama_Main");
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(PlayingTimeline(), "pano_empty");
+
+    // Without a local player both sides take the Insurgency's ships.
+    Station("Insurgency", "fighter", 3);
+    m_panorama->EntityModified();
+    EXPECT_EQ(m_panorama->PanoramaState(), PanoramaStates::Patrol);
+    EXPECT_EQ(PlayingTimeline(), "pano_patrol");
+    EXPECT_EQ(ShownShips("fighter"), 3);
+
+    m_node->CurrentOrAdd<SpaceNodeSummaryData>()->MiningActive = true;
+    m_panorama->EntityModified();
+    EXPECT_EQ(PlayingTimeline(), "pano_mining");
+    EXPECT_EQ(ShownShips("mining_vessel_insurgent"), 8);  // as many as the two sides have miner slots
+    EXPECT_EQ(ShownShips("mining_vessel_dominion"), 0);
+    EXPECT_EQ(Scenes::Find("Panorama_Main"), scene);
+    EXPECT_EQ(m_cinematics->SceneCountForCinematic("Panorama_Main"), 1);
+}
+
+TEST_F(PanoramaTest, AMajorEventCutsToACombatCinematicAndBack) {
+    Station("Dominion", "fighter", 6);
+    Station("Insurgency", "fighter", 6);
+    m_node->AddData(Fight());
+    BattleNarratorSettingsData settings;
+    settings.MaxRoundMilestoneInterval = 2000;
+    m_narrator->SetupNarrativeForRound(m_node->Current<CombatRoundSummaryData>(), settings);
+    OpenPanorama();
+    ASSERT_EQ(m_panorama->PanoramaState(), PanoramaStates::Combat);
+    ASSERT_TRUE(m_panorama->CombatCinematics());
+    m_narrator->MajorEventTriggered.Add(Bind(m_panorama, &PanoramaCinematicsManager::NarratorServiceOnEventTriggered));
+    EXPECT_EQ(PlayingTimeline(), "pano_combat");
+
+    m_narrator->Update();
+    ASSERT_TRUE(StepUntil([] { return Scenes::Find("Combat_Strafe") != nullptr; }));
+    ASSERT_TRUE(StepUntil([&] { return !m_panorama->CamerasOn(); }));
+    EXPECT_EQ(m_cinematics->SceneCountForCinematic("Combat_Strafe"), 1);
+    EXPECT_GT(ShownShips("fighter"), 0);  // the event's ships, in the combat cinematic
+
+    // Its ship track fires the fighters' lasers, a bolt from each side's emitter.
+    StepSeconds(1);
+    int bolts = 0;
+    for (const auto& side : Scenes::FindComponents<CinematicFactionController>()) {
+        if (side->GetSceneObject()->GetScene()->Name() != "Combat_Strafe") continue;
+        bolts += side->GetSceneObject()->GetComponent<Engine::ParticleSystem>()->ParticleCount();
+    }
+    EXPECT_GT(bolts, 0);
+
+    // The cinematic's timeline runs three seconds; then the panorama is back and the cinematic's scene goes.
+    StepSeconds(2.5);
+    EXPECT_TRUE(m_panorama->CamerasOn());
+    EXPECT_FALSE(m_panorama->CombatCinematics()->IsBusy());
+    EXPECT_EQ(m_cinematics->SceneCountForCinematic("Combat_Strafe"), 0);
+    StepFrames(3);
+    EXPECT_FALSE(Scenes::Find("Combat_Strafe"));
+}
+
+TEST_F(PanoramaTest, LeavingDuringALoadOrACinematicLeavesNothingBehind) {
+    m_panorama = Make<PanoramaCinematicsManager>(m_services, m_rule, "", m_node);
+    m_panorama->LoadPanorama(nullptr);
+    StepFrames(2);
+    m_panorama->Dispose();
+    StepSeconds(1);
+    EXPECT_EQ(m_cinematics->SceneCountForCinematic("Panorama_Main"), 0);
+    EXPECT_FALSE(Scenes::Find("Panorama_Main"));
+    EXPECT_FALSE(Scenes::Find("Pano_Setup_Main"));
+
+    // Combat ends while its cinematic plays: the panorama's cameras come back, and leaving then clears everything.
+    Station("Dominion", "fighter", 6);
+    Station("Insurgency", "fighter", 6);
+    m_node->AddData(Fight());
+    BattleNarratorSettingsData settings;
+    settings.MaxRoundMilestoneInterval = 2000;
+    m_narrator->SetupNarrativeForRound(m_node->Current<CombatRoundSummaryData>(), settings);
+    OpenPanorama();
+    m_panorama->NarratorServiceOnEventTriggered(m_narrator->Narrative->MajorEvents[0]);
+    ASSERT_TRUE(StepUntil([&] { return !m_panorama->CamerasOn(); }));
+    m_node->RemoveData<CombatRoundSummaryData>();
+    m_panorama->EntityModified();
+    EXPECT_TRUE(m_panorama->CamerasOn());
+    EXPECT_EQ(m_cinematics->SceneCountForCinematic("Combat_Strafe"), 0);
+    m_panorama->Dispose();
+    m_panorama = nullptr;
+    StepFrames(3);
+    for (const char* name : {"Panorama_Main", "Combat_Strafe", "Pano_Setup_Main", "Combat_Setup_Strafe"}) {
+        EXPECT_FALSE(Scenes::Find(name)) << name;
+        EXPECT_EQ(m_cinematics->SceneCountForCinematic(name), 0) << name;
+    }
+    EXPECT_FALSE(m_cinematics->IsCinematicPlaying());
+}
+
+/// The sound device writes what it plays to a file, as a player's speakers would hear it.
+class PanoramaSoundTest : public PanoramaTest {
+protected:
+    PanoramaSoundTest()
+        : PanoramaTest([] {
+              setenv("SDL_AUDIODRIVER", "disk", 1);
+              setenv("SDL_DISKAUDIOFILE", Recording().c_str(), 1);
+          }) {
+        m_sounds = PackedContent::FromFolder(m_soundFolder.Folder.Root());
+        Engine::AkSoundEngine::AddBasePath(m_sounds->ServerFolder() / "Android/Audio");
+        m_services->Register<IEventDispatcherService>(Make<EventDispatcherService>());
+        m_services->Register<IEntityManagerService>(
+            Make<EntityManagerService>(Make<EntityTemplateProvider>(m_definitions)));
+        m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services));
+        m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services));
+        m_services->Register<IUserPreferenceService>(Make<UserPreferenceService>(*m_services));
+        m_audio = m_services->Register<IAudioService>(Make<AudioService>(*m_services));
+        m_audio->SetAudioSetupObject(Engine::SceneObject::Create("AudioSetup"));
+        // The settings' switches, as the boot flow adds them from the audio bundle.
+        for (const auto event :
+             {BraskSoundEvents::User_Control_Game_SFX_Mute, BraskSoundEvents::User_Control_Game_SFX_UnMute,
+              BraskSoundEvents::User_Control_Music_Mute, BraskSoundEvents::User_Control_Music_UnMute}) {
+            auto sound = Make<BraskSound>();
+            sound->SoundName = EnumName(event);
+            sound->DefaultSound = Engine::AkSoundEngine::GetIDFromString(EnumName(event));
+            m_audio->AddSound(event, sound);
+        }
+        for (const char* bank : {"interface", "combat"}) {
+            EXPECT_EQ(AudioBankManager::Instance().LoadBank(bank, false, nullptr), Engine::AKRESULT::AK_Success);
+        }
+    }
+    /// Set BRASK_RECORDING to a file to keep what the speakers played (16-bit stereo at 44.1 kHz).
+    ~PanoramaSoundTest() override {
+        if (const char* keep = std::getenv("BRASK_RECORDING")) {
+            std::filesystem::copy_file(Recording(), keep, std::filesystem::copy_options::overwrite_existing);
+        }
+        std::filesystem::remove(Recording());
+        unsetenv("SDL_DISKAUDIOFILE");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    /// The loudest sample that the device writes in the next half second of real time, from 0 to 1.
+    double Listen() {
+        const auto from = std::filesystem::file_size(Recording());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (std::chrono::steady_clock::now() < until) StepFrames();
+        const Bytes recorded = ReadFile(Recording());
+        double loudest = 0;
+        for (size_t i = from & ~size_t(1); i + 1 < recorded.size(); i += 2) {
+            const int16_t sample = static_cast<int16_t>(recorded[i] | (recorded[i + 1] << 8));
+            loudest = std::max(loudest, std::abs(sample) / 32768.0);
+        }
+        return loudest;
+    }
+
+    /// The game's combat and interface banks, packed on their own.
+    struct SoundFolder {
+        SoundFolder() {
+            for (const char* bank : {"combat", "interface"}) {
+                const Path from = PackedContent::CheckoutFolder() / "content/sounds" / bank;
+                const Path to = Folder / "sounds" / bank;
+                std::filesystem::create_directories(to);
+                for (const auto& file : std::filesystem::directory_iterator(from)) {
+                    std::filesystem::copy_file(file.path(), to / file.path().filename());
+                }
+            }
+        }
+        TempFolder Folder;
+    };
+
+    static std::string Recording() {
+        return (std::filesystem::temp_directory_path() / fmt::format("brask-speakers-{}.raw", getpid())).string();
+    }
+    SoundFolder m_soundFolder;
+    std::unique_ptr<PackedContent> m_sounds;
+    Ref<AudioService> m_audio;
+};
+
+TEST_F(PanoramaSoundTest, AFightIsHeardUntilSoundIsSwitchedOffInTheSettings) {
+    Station("Dominion", "fighter", 6);
+    m_node->AddData(Fight());
+    OpenPanorama();
+    ASSERT_EQ(m_panorama->PanoramaState(), PanoramaStates::Combat);
+    EXPECT_GT(Listen(), 0.02);
+
+    m_audio->TogglePlaySfx(false);
+    m_audio->TogglePlayMusic(false);
+    Listen();  // what was already in the device's buffer
+    EXPECT_EQ(Listen(), 0);
+}
+
+/// The panorama and a combat cinematic, drawn. Set BRASK_SCREENSHOTS to a folder to keep the frames.
+class PanoramaLookTest : public PanoramaTest {
+protected:
+    PanoramaLookTest()
+        : PanoramaTest(nullptr, {.Display = Engine::DisplayMode::Offscreen, .Width = 640, .Height = 360}) {}
+
+    /// How many pixels differ from the top-left corner's, which is the empty sky.
+    int Drawn(std::string_view name) {
+        const auto picture = GetRuntime().Renderer().Capture();
+        if (const char* folder = std::getenv("BRASK_SCREENSHOTS")) {
+            WriteFile(Path(folder) / fmt::format("{}.png", name), picture->EncodePng());
+        }
+        const auto sky = picture->GetPixel(0, 0);
+        int drawn = 0;
+        for (int y = 0; y < picture->Height(); y += 4) {
+            for (int x = 0; x < picture->Width(); x += 4) drawn += picture->GetPixel(x, y) != sky;
+        }
+        return drawn;
+    }
+};
+
+TEST_F(PanoramaLookTest, AFightShowsShipsInThePanoramaAndInItsCombatCinematic) {
+    Engine::Random::Seed(5);
+    Station("Dominion", "fighter", 6);
+    Station("Insurgency", "fighter_insurgent", 6);
+    m_node->AddData(Fight());
+    BattleNarratorSettingsData settings;
+    settings.MaxRoundMilestoneInterval = 2000;
+    m_narrator->SetupNarrativeForRound(m_node->Current<CombatRoundSummaryData>(), settings);
+    OpenPanorama();
+    StepSeconds(1.5);
+    EXPECT_GT(Drawn("panorama_combat"), 50);
+    m_panorama->NarratorServiceOnEventTriggered(m_narrator->Narrative->MajorEvents[0]);
+    ASSERT_TRUE(StepUntil([&] { return !m_panorama->CamerasOn(); }));
+    StepSeconds(1);
+    EXPECT_GT(Drawn("combat_cinematic"), 50);
+    StepSeconds(1.2);
+    Drawn("combat_cinematic_explosion");
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,374 @@
+#include "screens/profile/models/player_model.h"
+
+#include "components/messages/alliances.h"
+#include "components/messages/commanders.h"
+#include "components/messages/governance.h"
+#include "components/messages/players.h"
+#include "components/messages/profiles.h"
+#include "components/messages/sectors.h"
+#include "definitions/definition_database.h"
+#include "definitions/entity_template_provider.h"
+#include "definitions/faction_config_provider_service.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/service_context.h"
+#include "screens/alliance/alliance_model.h"
+#include "screens/profile/default_ui_data_provider.h"
+#include "screens/profile/models/faction_model.h"
+#include "screens/profile/models/player_buff_model.h"
+#include "screens/register_types.h"
+#include "screens/store/item_model.h"
+#include "services/account/remote_player_info_service.h"
+#include "services/game/player/local_player_service.h"
+#include "services/game/settings/shared_constants_service.h"
+#include "support/engine_fixture.h"
+#include "support/game/definition_packages.h"
+#include "ui/binding/action_context.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+
+namespace Brask {
+namespace {
+
+using PlayerSummaryComponent = Generated::DataComponents::PlayerSummaryData;
+
+/// Keeps the summary requests until the test answers them.
+class PendingRemotePlayers final : public IRemotePlayerInfoService {
+public:
+    void RequestSummary(const String& playerId, SummaryCallback callback) override {
+        Pending.emplace_back(playerId, std::move(callback));
+    }
+    void GetBraskIdsFromPersonaIds(const std::vector<String>&, PlayersCallback) override {}
+    void GetBraskIdsByPersonaIds(const std::vector<String>&, PlayersByPersonaCallback) override {}
+    void RequestMetricsSummary(const String&, MetricsCallback) override {}
+    void RequestPersonaIdFromPlayerId(const String&, Delegate<void(const String&)>) override {}
+
+    void AnswerAll(const Ref<PlayerSummaryContentsData>& summary) {
+        for (const auto& [id, callback] : std::exchange(Pending, {})) callback(id, summary);
+    }
+
+    std::vector<std::pair<String, SummaryCallback>> Pending;
+};
+
+Ref<PlayerSummaryContentsData> Summary(String name, String allianceId = {}, String faction = "Dominion") {
+    auto summary = Make<PlayerSummaryContentsData>();
+    summary->DisplayName = std::move(name);
+    summary->AllianceId = std::move(allianceId);
+    summary->Faction = std::move(faction);
+    summary->HomeSectorTemplate = "sec_aurelon";
+    summary->HqLevel = 4;
+    return summary;
+}
+
+Ref<AllianceSummaryData> Alliance(String id, String name, String leader) {
+    auto alliance = Make<AllianceSummaryData>();
+    alliance->Id = RuntimeEntityRef(EntityId(id));
+    alliance->DisplayName = std::move(name);
+    alliance->LeaderId = RuntimeEntityRef(EntityId(leader));
+    return alliance;
+}
+
+Ref<GovernorshipData> Governorship(GovernorshipTypeEnum type, String entity) {
+    auto governorship = Make<GovernorshipData>();
+    governorship->GovernorshipType = type;
+    governorship->GovernedEntityId = RuntimeEntityRef(EntityId(entity));
+    return governorship;
+}
+
+class PlayerModels : public EngineFixture {
+protected:
+    PlayerModels() {
+        RegisterScreenTypes();
+        static const Bytes package = PackStarterDefinitions();
+        LoadPackage(*m_database, package);
+        m_services->Register<IDefinitionDatabase>(m_database);
+        m_services->Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(m_database));
+        m_services->Register<IEntityManagerService>(
+            Make<EntityManagerService>(Make<EntityTemplateProvider>(m_database)));
+        m_services->Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(*m_services, m_database))
+            ->Initialize();
+        auto localization = m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services));
+        localization->LocalizedTextTable().AddTable({{"txt_allianceprefix_plus_playername_format", "[{0}] {1}"},
+                                                     {"txt_alliance_name_in_place", "[{0}]"},
+                                                     {"txt_coalition_and_alliance_callsign_format", "<{0}> [{1}]"},
+                                                     {"txt_coalition_name_in_place", "<{0}>"},
+                                                     {"txt_coalition_alliance_player_name_format", "<{0}> [{1}] {2}"},
+                                                     {"txt_coalition_player_name_format", "<{0}> {1}"}});
+        m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
+        m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(m_me);
+        m_services->Register<IRemotePlayerInfoService>(m_remote);
+        m_services->Register<ISharedModelService>(m_shared);
+        m_shared->Initialize();
+    }
+    ~PlayerModels() override { m_shared->Reset(); }
+
+    Ref<EntityManager> Entities() const { return m_services->EntityManager(); }
+    Ref<RuntimeEntity> AddPlayer(const EntityId& id, const Ref<PlayerSummaryContentsData>& summary) {
+        auto component = Make<PlayerSummaryComponent>();
+        component->Contents = summary;
+        auto entity = Entities()->CreateEntity(id, nullptr, {component});
+        Entities()->Update();
+        return entity;
+    }
+    void ChangeSummary(const Ref<RuntimeEntity>& entity, const Ref<PlayerSummaryContentsData>& summary) {
+        entity->Modify<PlayerSummaryComponent>()->Contents = summary;
+        Entities()->Update();
+    }
+    static bool Flag(ModelBase& model, std::string_view key) {
+        return model.TryGetModel<PrimitiveModel>(key)->AsBool();
+    }
+    static String Text(ModelBase& model, std::string_view key) {
+        return model.TryGetModel<PrimitiveModel>(key)->AsString();
+    }
+
+    const EntityId m_me{"me"};
+    Ref<ServiceContext> m_services = Make<ServiceContext>();
+    Ref<DefinitionDatabase> m_database = Make<DefinitionDatabase>();
+    Ref<PendingRemotePlayers> m_remote = Make<PendingRemotePlayers>();
+    Ref<SharedModelService> m_shared = Make<SharedModelService>(nullptr, *m_services);
+    LogCapture m_log;
+};
+
+TEST_F(PlayerModels, ALeaderFollowsTheEntityAndLosesRankAndTitleOnLeaving) {
+    auto alliance = Alliance("ally", "Vanguard", "me");
+    alliance->Governorships = {Governorship(GovernorshipTypeEnum::Sector, "sec_aurelon"),
+                               Governorship(GovernorshipTypeEnum::Faction, "Dominion")};
+    const auto allianceProxy = m_shared->GetAllianceModelProxy("Alliance", alliance);
+    const auto entity = AddPlayer(m_me, Summary("Ada", "ally"));
+    Entities()->CreateEntity(EntityId("sec_aurelon"), m_database->TryGetDefinition("sec_aurelon"));
+
+    const auto proxy = m_shared->GetPlayerModelProxy("Me", m_me);
+    auto& player = *proxy->ReferencedModel().CastTo<PlayerModel>();
+    int allianceChanges = 0;
+    player.OnAllianceChanged.Add([&](const Ref<PlayerModel>&) { ++allianceChanges; });
+    EXPECT_FALSE(player.IsLoading());
+    EXPECT_TRUE(m_remote->Pending.empty());
+    EXPECT_EQ(Text(player, "Name"), "Ada");
+    EXPECT_EQ(Text(player, "AllianceAndPlayerName"), "[Vanguard] Ada");
+    EXPECT_EQ(Text(player, "ChatTitleFaction"), "[Vanguard] Ada");
+    EXPECT_EQ(Text(player, "ChatTitleCoalition"), "[Vanguard]");
+    EXPECT_EQ(Text(player, "Rank"), "Leader");
+    EXPECT_TRUE(Flag(player, "IsAllianceLeader") && Flag(player, "IsLocalPlayer") && Flag(player, "IsInAlliance"));
+    EXPECT_TRUE(Flag(player, "IsInLocalAlliance"));
+    EXPECT_TRUE(Flag(player, "IsSectorGovernor") && Flag(player, "IsFactionLeader"));
+    EXPECT_FALSE(Flag(player, "IsPlanetGovernor"));
+    EXPECT_EQ(Text(player, "GovernedSectorName"), "txt_sec_aurelon_name");
+    EXPECT_EQ(player.TryGetModel<PlayerTitleModel>("Title")->DisplayName(), "txt_title_regent");
+    EXPECT_EQ(player.TryGetModel<FactionModel>("Faction")->ID(), "Dominion");
+    EXPECT_EQ(player.TryGetModel<FactionModel>("OpposingFaction")->ID(), "Insurgency");
+    EXPECT_EQ(player.TryGetModel<FactionModel>("NeutralFaction")->ID(), "None");
+    EXPECT_NE(player.TryGetModel<UIDisplayDataModel>("HomeSector")->DisplayName(), "");
+    EXPECT_EQ(player.TryGetModel<PrimitiveModel>("HqLevel")->AsInt(), 4);
+    EXPECT_EQ(player.TryGetOwnActionContext(PlayerModel::KICK_ACTION)->Context(), ActionContextValue::Invalid);
+
+    ChangeSummary(entity, Summary("Ada"));
+    EXPECT_EQ(allianceChanges, 1);
+    EXPECT_TRUE(player.TryGetModel<AllianceModel>("Alliance")->IsEmptyModel());
+    for (auto key : {"IsInAlliance", "IsAllianceLeader", "IsCoalitionLeader", "IsSectorGovernor", "IsFactionLeader"})
+        EXPECT_FALSE(Flag(player, key)) << key;
+    EXPECT_EQ(Text(player, "Rank"), "");
+    EXPECT_EQ(player.TryGetModel<PlayerTitleModel>("Title")->DisplayName(), "");
+    EXPECT_EQ(Text(player, "AllianceAndPlayerName"), "Ada");
+}
+
+TEST_F(PlayerModels, AMemberOfTheLocalLeadersAllianceCanBeKickedButHasNoGovernorships) {
+    auto alliance = Alliance("ally", "Vanguard", "me");
+    alliance->Governorships = {Governorship(GovernorshipTypeEnum::Sector, "sec_aurelon")};
+    const auto allianceProxy = m_shared->GetAllianceModelProxy("Alliance", alliance);
+    AddPlayer(m_me, Summary("Ada", "ally"));
+    AddPlayer(EntityId("bo"), Summary("Bo", "ally", "Nobody"));
+
+    const auto proxy = m_shared->GetPlayerModelProxy("Bo", EntityId("bo"));
+    auto& member = *proxy->ReferencedModel().CastTo<PlayerModel>();
+    EXPECT_EQ(Text(member, "Rank"), "Member");
+    EXPECT_FALSE(Flag(member, "IsAllianceLeader") || Flag(member, "IsSectorGovernor") || Flag(member, "IsLocalPlayer"));
+    EXPECT_TRUE(Flag(member, "IsInLocalAlliance"));
+    EXPECT_EQ(member.TryGetOwnActionContext(PlayerModel::KICK_ACTION)->Context(), ActionContextValue::Valid);
+    // A faction that the configuration does not know shows as none.
+    EXPECT_EQ(member.TryGetModel<FactionModel>("Faction")->ID(), "None");
+    EXPECT_EQ(member.TryGetModel<FactionModel>("OpposingFaction")->ID(), "None");
+}
+
+TEST_F(PlayerModels, ARemotePlayerLoadsItsSummaryUntilTheEntityArrives) {
+    const EntityId stranger("stranger");
+    const auto proxy = m_shared->GetPlayerModelProxy("Stranger", stranger);
+    auto& player = *proxy->ReferencedModel().CastTo<PlayerModel>();
+    EXPECT_TRUE(player.IsLoading());
+    ASSERT_EQ(m_remote->Pending.size(), 1u);
+    m_remote->AnswerAll(nullptr);  // refused: it goes on loading
+    EXPECT_TRUE(player.IsLoading());
+
+    player.SetPlayerId(EntityId("other"));
+    player.SetPlayerId(stranger);
+    ASSERT_EQ(m_remote->Pending.size(), 2u);
+    m_remote->Pending.erase(m_remote->Pending.begin() + 1);
+    m_remote->AnswerAll(Summary("Old"));  // for the id it showed before
+    EXPECT_TRUE(player.IsLoading());
+
+    AddPlayer(stranger, Summary("Cy"));
+    EXPECT_FALSE(player.IsLoading());
+    EXPECT_EQ(Text(player, "Name"), "Cy");
+}
+
+TEST_F(PlayerModels, AModelThatIsGoneIgnoresItsAnswerAndItsEntity) {
+    const EntityId stranger("stranger");
+    const auto proxy = m_shared->GetPlayerModelProxy("Stranger", stranger);
+    const auto buffs = m_shared->GetEntityModelProxy<PlayerBuffModel>("Buffs", stranger);
+    ASSERT_EQ(m_shared->NumCachedEntries(), 2);
+    proxy->Dispose();
+    buffs->Dispose();
+    m_shared->CleanUpUnreferencedModels(m_shared->GetFrameCount() + 1801);
+    EXPECT_EQ(m_shared->NumCachedEntries(), 0);
+    m_remote->AnswerAll(Summary("Late"));
+
+    // A model that still watched the player would throw on an entity without a summary.
+    Entities()->CreateEntity(stranger, nullptr, {Make<PlayerBuffsData>()});
+    Entities()->Update();
+    EXPECT_TRUE(m_log.Errors().empty());
+}
+
+TEST_F(PlayerModels, AnEntityWithoutSummaryIsAnError) {
+    const auto proxy = m_shared->GetPlayerModelProxy("Stranger", EntityId("stranger"));
+    const auto entity = Make<RuntimeEntity>(EntityId("stranger"));
+    EXPECT_THROW(proxy->ReferencedModel().CastTo<PlayerModel>()->WatchedEntityModified(entity), InvalidOperationError);
+}
+
+TEST_F(PlayerModels, NamesAreFormattedWithAllianceAndCoalition) {
+    const auto& loc = *m_services->GetProvider<ILocalizationService>();
+    struct Case {
+        String Player, Alliance, Lead;
+        bool AddAlliance;
+        const char* PlayerName;
+        const char* AllianceName;
+    };
+    for (const auto& c : std::vector<Case>{{"Ada", "", "", true, "Ada", ""},
+                                           {"Ada", "Van", "", true, "[Van] Ada", "[Van]"},
+                                           {"Ada", "Van", "", false, "Ada", "[Van]"},
+                                           {"Ada", "Van", "Core", true, "<Core> [Van] Ada", "<Core> [Van]"},
+                                           {"Ada", "", "Core", false, "<Core> Ada", "<Core>"}}) {
+        EXPECT_EQ(PlayerModel::CreateCoalitionAndPlayerName(loc, c.Player, c.Alliance, c.Lead, c.AddAlliance),
+                  c.PlayerName);
+        EXPECT_EQ(PlayerModel::CreateCoalitionAndAllianceName(loc, c.Alliance, c.Lead), c.AllianceName);
+    }
+    EXPECT_EQ(PlayerModel::CreateAllianceAndPlayerName(loc, "Ada", ""), "Ada");
+}
+
+TEST_F(PlayerModels, PowerScoresAddUpByCategory) {
+    PlayerPowerScoreModel power("PowerScore", *m_services);
+    auto stat = [](PlayerPowerSpecializationType type, int64_t score) {
+        auto data = Make<PlayerPowerSpecializationData>();
+        data->Type = type;
+        data->Score = score;
+        return data;
+    };
+    using enum PlayerPowerSpecializationType;
+    auto full = Make<PlayerPowerStatsData>();
+    full->PowerScore = 500;
+    full->Stats = {stat(Buildings, 300), stat(Ships, 150)};
+    power.UpdatePowerModels(full);
+    power.UpdatePowerModels(full);
+    EXPECT_EQ(power.ScoreEntries()->Count(), 2);
+    auto increments = Make<PlayerPowerStatsUpdateData>();
+    increments->PowerStats = {stat(Ships, 20), stat(Mods, 5)};
+    power.UpdatePowerModels(increments);
+    power.UpdatePowerModels(Ref<PlayerPowerStatsUpdateData>());
+
+    EXPECT_EQ(power.TotalPower(), 525);
+    EXPECT_EQ(power.ScoreEntries()->Count(), 3);
+    EXPECT_EQ(power.Entry(Ships)->Score(), 170);
+    EXPECT_EQ(power.ScoreEntries()->Item(2)->Name(), "Mods");
+    power.Clear();
+    EXPECT_EQ(power.TotalPower(), 0);
+    EXPECT_EQ(power.ScoreEntries()->Count(), 0);
+}
+
+TEST_F(PlayerModels, ResourcesMakeOneItemModelPerNameForThePlayersInventory) {
+    const auto player = AddPlayer(m_me, Summary("Ada"));
+    PlayerResourcesModel resources("Resources", m_me, *m_services);
+    EXPECT_FALSE(resources.TryGetModel<ItemModel>("credits"));  // no inventory yet
+
+    player->AddData<PlayerInternalUpdateData>()->Inventory = RuntimeEntityRef(EntityId("bag"));
+    const auto credits = resources.TryGetModel<ItemModel>("credits");
+    ASSERT_TRUE(credits);
+    EXPECT_EQ(credits->InventoryId(), EntityId("bag"));
+    EXPECT_EQ(resources.TryGetModel<ItemModel>("credits"), credits);
+    EXPECT_EQ(resources.Count(), 1);
+
+    resources.SetPlayerId(EntityId("other"));
+    EXPECT_TRUE(credits->IsDisposed());
+    EXPECT_EQ(resources.Count(), 0);
+}
+
+TEST_F(PlayerModels, BuffsFollowThePlayerOnceBoundById) {
+    PlayerBuffModel byId(*m_services, "Buffs");
+    byId.SetPlayerId(m_me);
+    const auto shared = m_shared->GetEntityModelProxy<PlayerBuffModel>("PlayerBuffs", m_me);
+    auto buffs = Make<PlayerBuffsData>();
+    buffs->Buffs = {Make<BuffStatusData>()};
+    AddPlayer(m_me, Summary("Ada"))->AddData(buffs);
+    Entities()->Update();
+    EXPECT_TRUE(byId.EntityRef().IsEmpty());
+    EXPECT_TRUE(byId.BuffSet()->Buffs().empty());
+    EXPECT_EQ(shared->ReferencedModel().CastTo<PlayerBuffModel>()->BuffSet()->Buffs().size(), 1u);
+    byId.Dispose();
+}
+
+TEST_F(PlayerModels, TheDefaultProviderPublishesTheLocalPlayerAndLetsGoOfIt) {
+    AddPlayer(m_me, Summary("Ada"));
+    {
+        const auto provider = Make<DefaultUIDataProvider>();
+        provider->Initialize(*m_services);
+        EXPECT_EQ(Text(*provider->TryGetModel<PlayerModel>("LocalPlayer"), "Name"), "Ada");
+        EXPECT_EQ(provider->TryGetModel<PlayerBuffModel>("PlayerBuffs")->PlayerId(), m_me);
+        EXPECT_EQ(m_shared->NumCachedEntries(), 2);
+        provider->Dispose();
+    }
+    m_shared->CleanUpUnreferencedModels(m_shared->GetFrameCount() + 1801);
+    EXPECT_EQ(m_shared->NumCachedEntries(), 0);
+
+    // Before the local player is known, it shows nobody.
+    m_services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(EntityId::Empty);
+    const auto provider = Make<DefaultUIDataProvider>();
+    provider->Initialize(*m_services);
+    EXPECT_TRUE(provider->TryGetModel<PlayerModel>("LocalPlayer")->IsEmptyModel());
+    EXPECT_EQ(provider->TryGetModel<PlayerModel>("LocalPlayer")->Name(), "Shared_EmptyPlayerModel");
+    provider->Dispose();
+}
+
+TEST_F(PlayerModels, EverySharedModelClassHasItsFactory) {
+    const EntityId id("thing");
+    for (const char* modelClass :
+         {"FleetModel", "FleetGroupModel", "CommanderModel", "SectorModel", "RallyModel", "PlayerBuffModel",
+          "SpaceNodeModel", "PlanetSpaceNodeModel", "AsteroidSpaceNodeModel", "ConflictSpaceNodeModel"}) {
+        const auto proxy = m_shared->GetEntityModelProxy(modelClass, id, ProxyModel::Create("Shown"));
+        const ModelBase& model = *proxy->ReferencedModel();
+        EXPECT_EQ(TypeName(typeid(model)), modelClass);
+        if (String(modelClass) != "PlayerBuffModel" && String(modelClass) != "AsteroidSpaceNodeModel" &&
+            String(modelClass) != "ConflictSpaceNodeModel") {
+            m_shared->GetEntityModelProxy(modelClass, EntityId::Empty, proxy);
+            EXPECT_EQ(proxy->ReferencedModel()->Name(), fmt::format("Shared_Empty{}", modelClass));
+        }
+        proxy->Dispose();
+    }
+    const auto byName = m_shared->GetAllianceModelProxy("Alliance", EntityId("ally"), "Vanguard");
+    EXPECT_EQ(byName->ReferencedModel().CastTo<AllianceModel>()->AllianceName(), "Vanguard");
+    const auto bySummary = m_shared->GetAllianceModelProxy("Same", Alliance("ally", "Vanguard", "me"));
+    EXPECT_EQ(bySummary->ReferencedModel(), byName->ReferencedModel());
+    EXPECT_TRUE(
+        m_shared->GetEmptyAllianceModelProxy("None")->ReferencedModel().CastTo<AllianceModel>()->IsEmptyModel());
+}
+
+TEST_F(PlayerModels, ARemoteProviderClosedWithItsRequestOutIsSafe) {
+    m_services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(EntityId("remote"));
+    {
+        const auto provider = Make<DefaultUIDataProvider>();
+        provider->Initialize(*m_services);
+        EXPECT_TRUE(provider->TryGetModel<PlayerModel>("LocalPlayer")->IsLoading());
+        provider->Dispose();
+    }
+    m_shared->Reset();
+    m_remote->AnswerAll(Summary("Late"));
+    EXPECT_EQ(m_shared->NumCachedEntries(), 0);
+    EXPECT_TRUE(m_log.Errors().empty());
+}
+
+}  // namespace
+}  // namespace Brask
