@@ -1,3 +1,4 @@
+#include "engine/canvas/rect_transform.h"
 #include "world/cameras/camera_fixture.h"
 
 namespace Brask {
@@ -180,6 +181,36 @@ TEST_F(TouchCameraTest, TheFocusModeFramesTheTargetInTheFreePartOfTheScreen) {
     Touch->SetUserControlled();
     Touch->SetFocusData({0.5f, 0, 0.5f, 1}, {1, 1, 1}, true);
     EXPECT_EQ(Touch->FocusMode()->FocusScreenRect.X, 0);
+}
+
+TEST_F(TouchCameraTest, APanelsInformerFocusesTheCameraOnTheScreenItLeavesFree) {
+    BuildRig();
+    const auto ui = SceneObject::Create(FocusCameraInformer::UI_CAMERA_NAME);
+    ui->GetTransform()->SetPosition({0, 0, -10});
+    const auto uiCamera = ui->AddComponent<Engine::Camera>();
+    uiCamera->Orthographic = true;
+    uiCamera->OrthographicSize = 360;  // A unit a pixel.
+    uiCamera->CullingMask = 0;
+    const auto panel = SceneObject::Create("FreeArea");
+    panel->SetActive(false);
+    const auto rect = Engine::RectTransform::Ensure(panel);
+    rect->SetSizeDelta({0, 720});  // Still scaled to nothing.
+    rect->SetPosition({-320, 0, 0});
+    const auto informer = panel->AddComponent<FocusCameraInformer>();
+    informer->FocusWorldSpace = true;
+    panel->SetActive(true);
+    EXPECT_EQ(Touch->CurrentCameraMode(), Touch->FocusMode());
+    StepFrames();
+    EXPECT_EQ(Touch->FocusMode()->FocusScreenRect.Width, 1) << "nothing sent for an empty rectangle";
+
+    rect->SetSizeDelta({640, 720});
+    StepFrames();
+    const Engine::Rect sent = Touch->FocusMode()->FocusScreenRect;
+    EXPECT_NEAR(sent.X, 0, 1e-3f);
+    EXPECT_NEAR(sent.Y, 0, 1e-3f);
+    EXPECT_NEAR(sent.Width, 0.5f, 1e-3f);
+    EXPECT_NEAR(sent.Height, 1, 1e-3f);
+    EXPECT_TRUE(Touch->FocusMode()->FocusWorldSpace);
 }
 
 TEST_F(TouchCameraTest, AFocusTargetWithNothingToMeasureIsFramedAtTheOrigin) {
