@@ -1,4 +1,5 @@
 #include "engine/canvas/rect_transform.h"
+#include "services/game/platform/event_system_service.h"
 #include "world/cameras/camera_fixture.h"
 
 namespace Brask {
@@ -271,6 +272,26 @@ TEST_F(TouchCameraTest, TheUserPoseOfASceneComesBackWhenItOpensAgain) {
     EXPECT_TRUE(Touch->IsCameraRestoredFromData());
     EXPECT_EQ(Touch->UserMode()->Position, Vector3(0));
     EXPECT_EQ(Touch->UserMode()->Zoom, 0);
+}
+
+TEST_F(TouchCameraTest, WhileTheRigsAnimationDrivesTheCameraTheModesAndTheUiWait) {
+    const auto events = m_services->Register<IEventSystemService>(Make<EventSystemService>());
+    BuildRig();
+    Touch->CutTo({.Zoom = 1, .Tilt = 45, .Fov = 50, .Position = {30, 0, 30}}, CameraModes::UserControlled);
+    StepFrames(2);
+    const Vector3 before = CameraComponent->GetTransform()->Position();
+    Touch->StartAnimator();
+    EXPECT_TRUE(Touch->IsAnimating());
+    EXPECT_FALSE(events->IsActive());
+    Touch->PanTo(-30, -30);
+    StepSeconds(0.5);
+    EXPECT_EQ(CameraComponent->GetTransform()->Position(), before) << "the animation holds the camera";
+    Touch->StopAnimator();
+    EXPECT_TRUE(events->IsActive());
+    // The move shows its destination at once, ends, and hands over.
+    StepFrames(2);
+    EXPECT_EQ(Touch->CurrentCameraMode(), Touch->UserMode());
+    EXPECT_THAT(Touch->CurrentCameraMode()->CurrentData().LookAt, NearVector(Vector3(-30, 0, -30), 1e-3f));
 }
 
 TEST_F(TouchCameraTest, AFirstVisitStartsFromTheScenesPose) {
