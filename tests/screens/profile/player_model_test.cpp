@@ -245,15 +245,14 @@ TEST_F(PlayerModels, AModelThatIsGoneIgnoresItsAnswerAndItsEntity) {
     const auto proxy = m_shared->GetPlayerModelProxy("Stranger", stranger);
     const auto buffs = m_shared->GetEntityModelProxy<PlayerBuffModel>("Buffs", stranger);
     ASSERT_EQ(m_shared->NumCachedEntries(), 2);
+    EXPECT_TRUE(Entities()->IsWatched(stranger));
     proxy->Dispose();
     buffs->Dispose();
     m_shared->CleanUpUnreferencedModels(m_shared->GetFrameCount() + 1801);
     EXPECT_EQ(m_shared->NumCachedEntries(), 0);
     m_remote->AnswerAll(Summary("Late"));
 
-    // A model that still watched the player would throw on an entity without a summary.
-    Entities()->CreateEntity(stranger, nullptr, {Make<PlayerBuffsData>()});
-    Entities()->Update();
+    EXPECT_FALSE(Entities()->IsWatched(stranger));
     EXPECT_TRUE(m_log.Errors().empty());
 }
 
@@ -355,6 +354,7 @@ TEST_F(PlayerModels, TheDefaultProviderPublishesTheLocalPlayerAndLetsGoOfIt) {
     }
     m_shared->CleanUpUnreferencedModels(m_shared->GetFrameCount() + 1801);
     EXPECT_EQ(m_shared->NumCachedEntries(), 0);
+    EXPECT_FALSE(Entities()->IsWatched(m_me));
 
     // Before the local player is known, it shows nobody.
     m_services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(EntityId::Empty);
@@ -396,9 +396,13 @@ TEST_F(PlayerModels, ARemoteProviderClosedWithItsRequestOutIsSafe) {
         EXPECT_TRUE(provider->TryGetModel<PlayerModel>("LocalPlayer")->IsLoading());
         provider->Dispose();
     }
-    m_shared->Reset();
+    ASSERT_EQ(m_remote->Pending.size(), 1u);
+    m_shared->CleanUpUnreferencedModels(m_shared->GetFrameCount() + 1801);
+    EXPECT_EQ(m_shared->NumCachedEntries(), 0);
     m_remote->AnswerAll(Summary("Late"));
     EXPECT_EQ(m_shared->NumCachedEntries(), 0);
+
+    EXPECT_FALSE(Entities()->IsWatched(EntityId("remote")));
     EXPECT_TRUE(m_log.Errors().empty());
 }
 
