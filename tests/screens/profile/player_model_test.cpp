@@ -135,7 +135,9 @@ TEST_F(PlayerModels, ALeaderFollowsTheEntityAndLosesRankAndTitleOnLeaving) {
     alliance->Governorships = {Governorship(GovernorshipTypeEnum::Sector, "sec_aurelon"),
                                Governorship(GovernorshipTypeEnum::Faction, "Dominion")};
     const auto allianceProxy = m_shared->GetAllianceModelProxy("Alliance", alliance);
-    const auto entity = AddPlayer(m_me, Summary("Ada", "ally"));
+    auto summary = Summary("Ada", "ally");
+    summary->Avatar = "avatar_dominion_1";
+    const auto entity = AddPlayer(m_me, summary);
     Entities()->CreateEntity(EntityId("sec_aurelon"), m_database->TryGetDefinition("sec_aurelon"));
 
     const auto proxy = m_shared->GetPlayerModelProxy("Me", m_me);
@@ -160,6 +162,7 @@ TEST_F(PlayerModels, ALeaderFollowsTheEntityAndLosesRankAndTitleOnLeaving) {
     EXPECT_EQ(player.TryGetModel<FactionModel>("NeutralFaction")->ID(), "None");
     EXPECT_NE(player.TryGetModel<UIDisplayDataModel>("HomeSector")->DisplayName(), "");
     EXPECT_EQ(player.TryGetModel<PrimitiveModel>("HqLevel")->AsInt(), 4);
+    EXPECT_EQ(player.TryGetModel<UIDisplayDataModel>("Avatar")->DisplayName(), "txt_avatar_dominion_1_name");
     EXPECT_EQ(player.TryGetOwnActionContext(PlayerModel::KICK_ACTION)->Context(), ActionContextValue::Invalid);
 
     ChangeSummary(entity, Summary("Ada"));
@@ -170,6 +173,8 @@ TEST_F(PlayerModels, ALeaderFollowsTheEntityAndLosesRankAndTitleOnLeaving) {
     EXPECT_EQ(Text(player, "Rank"), "");
     EXPECT_EQ(player.TryGetModel<PlayerTitleModel>("Title")->DisplayName(), "");
     EXPECT_EQ(Text(player, "AllianceAndPlayerName"), "Ada");
+    // An avatar that is not defined shows none.
+    EXPECT_EQ(player.TryGetModel<UIDisplayDataModel>("Avatar")->DisplayName(), "");
 }
 
 TEST_F(PlayerModels, AMemberOfTheLocalLeadersAllianceCanBeKickedButHasNoGovernorships) {
