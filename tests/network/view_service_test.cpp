@@ -293,6 +293,23 @@ TEST_F(ViewServiceTest, EachBadFrameGivesItsOwnErrorAndTheNextApplies) {
     EXPECT_THAT(ErrorTypes(), ElementsAre(MaintenanceMode, MinimumVersionNotMet, FailedToParseMessage, ErrorMessage));
     EXPECT_FALSE(Entity("lost"));
     EXPECT_TRUE(Entity("fleet"));
+    EXPECT_TRUE(m_socket->HasWebsocketConnection()) << "a frame that cannot be read closes nothing";
+}
+
+TEST_F(ViewServiceTest, APushThatCannotBeReadIsLoggedAndDropped) {
+    std::vector<std::string> warnings;
+    EngineLog::AddListener([&](const String& message, LogType type) {
+        if (type == LogType::Warning) warnings.push_back(message.Str());
+    });
+    Connect();
+    m_views->SubscribeToGalaxy();
+    Push("galaxy", Cargo("lost"), "content-length:99999\n");
+    Push("galaxy", Cargo("fleet"));
+    EXPECT_FALSE(Entity("lost"));
+    EXPECT_TRUE(Entity("fleet"));
+    EXPECT_TRUE(std::ranges::any_of(warnings, [](const std::string& each) {
+        return each.starts_with("Dropped a pushed frame");
+    }));
 }
 
 TEST_F(ViewServiceTest, AViewThatNeverDeliversEndsTheSweepWithAnError) {

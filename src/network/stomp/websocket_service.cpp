@@ -5,6 +5,7 @@
 #include "components/messages/alliances.h"
 #include "components/messages/fleets.h"
 #include "core/clock.h"
+#include "core/engine_log.h"
 #include "foundation/device/game_version_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
@@ -201,10 +202,14 @@ Ref<StompMessage> WebsocketService::AcceptFrame(const Bytes& bytes) {
         if (!frame->IsBinary() || !CheckMaintenanceMode(*frame) || !CheckMinimumVersion(*frame)) return nullptr;
         m_services->GetProvider<IUniverseTimeProvider>()->UpdateUniverseTimeFromServer(*frame);
         return frame;
-    } catch (const FormatError&) {
-        return nullptr;  // This is also the fate of the answer to CONNECT, so it is no error.
-    } catch (const OutOfRangeError&) {
-        return nullptr;  // A version or time that is too large.
+    } catch (const FormatError& error) {
+        // The answer to CONNECT is dropped too, and is no error; a pushed frame that cannot be read is logged, and the
+        // connection goes on.
+        if (AsText(bytes).starts_with("MESSAGE\n")) EngineLog::Warning(fmt::format("Dropped a pushed frame: {}", error.what()));
+        return nullptr;
+    } catch (const OutOfRangeError& error) {
+        EngineLog::Warning(fmt::format("Dropped a pushed frame: {}", error.what()));  // a version or time too large
+        return nullptr;
     }
 }
 
