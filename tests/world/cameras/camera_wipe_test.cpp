@@ -90,9 +90,15 @@ TEST_F(CameraWipeTest, WithoutAStyleOrALengthTheCallbackComesAtOnce) {
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(m_renderer->Enabled()) << "nothing shows";
 
+    // A style that content gives no material for draws nothing either.
+    m_wipe->PlayIn(CameraWipeStyles::Up, 1, [&] { ++calls; });
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(m_wipe->IsPlaying());
+    EXPECT_FALSE(m_renderer->Enabled());
+
     m_wipe->SetStyleTemplate("ToBase");
     m_wipe->PlayIn([&] { ++calls; });
-    EXPECT_EQ(calls, 2) << "done inside the call";
+    EXPECT_EQ(calls, 3) << "done inside the call";
     EXPECT_EQ(WipeValue(), 1) << "a length of 0 is complete, not 0/0";
 }
 

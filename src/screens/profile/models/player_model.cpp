@@ -237,7 +237,7 @@ Ref<AllianceModel> PlayerModel::UpdateAllianceModel(const String& allianceId) {
 void PlayerModel::FetchAllianceSummaryIfNeeded() {
     auto alliance = Alliance();
     if (!alliance || IsDisposed()) return;
-    if (!alliance->Summary() || !m_playerSummaryData || !HasText(m_playerSummaryData->AllianceId) ||
+    if (!m_playerSummaryData || !HasText(m_playerSummaryData->AllianceId) ||
         (alliance->Summary() && alliance->Details())) {
         UpdateAllianceDependantModels("", m_faction);
         return;
