@@ -1,0 +1,283 @@
+#include <gmock/gmock.h>
+
+#include "app/application_manager.h"
+#include "core/json.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/ftue_controller.h"
+#include "first_session/ftue_service.h"
+#include "first_session/ftue_utils.h"
+#include "first_session/ftue_world_fixture.h"
+#include "first_session/i_ftue_account_service.h"
+#include "first_session/network/ftue_subscriptions_service.h"
+#include "first_session/network/ftue_websocket_service.h"
+#include "foundation/time/universe_time_provider.h"
+#include "network/messages/update_message.h"
+#include "network/stomp/stomp_utils.h"
+#include "support/log_capture.h"
+#include "ui/binding/ui_data_provider.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+
+template <class T>
+Ref<T> With(std::invocable<T&> auto set) {
+    auto data = Make<T>();
+    set(*data);
+    return data;
+}
+
+/// The account store as the first session sees it: one current account and its saved world, kept as the JSON texts
+/// that the real store writes.
+class SavedAccount final : public IFTUEAccountService {
+public:
+    const Map<String, Ref<FTUEAccount>>& Accounts() const override { return m_accounts; }
+    Ref<FTUEAccount> GetCurrentFTUEAccount() const override { return Current; }
+    void ClearCurrentFTUEAccount() override { Current = nullptr; }
+    void RemoveFTUEAccount(const String&) override {}
+    Ref<FTUEAccount> CreateFTUEAccount(const String&) override { return Current; }
+    void SaveFTUEAccountCacheToDisk() override {}
+    void ClearFTUEAccountCache() override {}
+    void SetupFTUEForAccount(const Ref<BraskAccount>&) override {}
+    void SaveFTUEStateToDisk(const Ref<FTUEPlayerContent>& player, const Ref<FTUEGalaxyContent>& galaxy) override {
+        Current->PlayerData = player ? PrintJson(ToJson(*player)) : String();
+        Current->GalaxyData = galaxy ? PrintJson(ToJson(*galaxy)) : String();
+    }
+    void GetFTUEStateData(Ref<FTUEPlayerContent>& player, Ref<FTUEGalaxyContent>& galaxy) override {
+        player = Current->PlayerData.IsNullOrEmpty()
+                     ? nullptr
+                     : FromJson<Ref<FTUEPlayerContent>>(ParseJson(Current->PlayerData.View()));
+        galaxy = Current->GalaxyData.IsNullOrEmpty()
+                     ? nullptr
+                     : FromJson<Ref<FTUEGalaxyContent>>(ParseJson(Current->GalaxyData.View()));
+    }
+
+    Ref<FTUEAccount> Current = With<FTUEAccount>([](auto& a) {
+        a.Username = "FTUE";
+        a.UserId = "11111111-2222-3333-4444-555555555555";
+        a.Faction = "Dominion";
+    });
+
+private:
+    Map<String, Ref<FTUEAccount>> m_accounts;
+};
+
+/// One frame as the client's socket layer handed it on.
+struct Received {
+    Ref<StompMessage> Frame;
+    Ref<UpdateMessage> Update;
+    MessageTypes Type;
+};
+
+/// The first session as the game state starts it: the service, its socket and its subscriptions, with the client's
+/// message parser and entity store behind the socket.
+class FTUEServiceTest : public FTUEWorldFixture {
+protected:
+    FTUEServiceTest() {
+        Define("BuildingSlotConfig", {With<BuildingSlotConfigurationData>([](auto& d) {
+                   d.BuildingSlots = With<BuildingSlotsDefinitionData>([](auto& s) {
+                       s.BuildingSlots = {With<BuildingSlotData>([](auto& slot) { slot.Id = 1; })};
+                   });
+               })});
+        Define("factionconfig_Dominion", {With<FactionConfigurationData>([](auto& d) {
+                   d.FtuePlayerState = With<NewPlayerStateData>([](auto& s) {
+                       s.Items = {With<ItemWithAmountData>([](auto& i) {
+                           i.Item = "ore";
+                           i.Amount = 100;
+                       })};
+                       s.Commanders = {With<InitialCommanderData>([](auto& c) {
+                           c.CommanderDefinition = "commander_kira";
+                           c.CommanderProperties = With<CommanderPropertiesData>([](auto& p) {
+                               p.Name = "Kira";
+                               p.Race = "human";
+                               p.Avatar = "avatar_kira";
+                           });
+                       })};
+                   });
+               })});
+        Define(FTUEPlayerContent::FIRST_TASK, {With<TaskDefinitionData>([](auto& d) {
+                   d.DominionJob = "job_intro";
+                   d.InsurgencyJob = "job_intro";
+               })});
+        Define("job_intro", {With<JobObjectiveDefinitionData>([](auto& d) {
+                   d.ObjectiveType = JobObjectiveDefinitionData::ObjectiveTypeEnum::ViewDialogue;
+               })});
+
+        Definitions->TryGetDefinition("shared_constants")->AddData(With<ConstantsData>([](auto& d) {
+            d.CombatSettings = With<CombatSettingsData>([](auto& c) { c.FtueBattleTickIntervalMS = 750; });
+            d.FtueSettings = With<FTUESettingsData>([](auto& f) {
+                f.DominionCombatNarrative = "narrative_dominion";
+                f.CommonwealthCombatNarrative = "narrative_commonwealth";
+            });
+            d.CombatCinematicSettings = With<CombatCinematicSettingsData>(
+                [](auto& c) { c.FtueCombatCinematicsConfig = "cinematics_ftue"; });
+        }));
+        ApplicationManager::InitializeOnLoadBeforeScene();
+        Services->Register<IApplicationManager>(ApplicationManager::Instance());
+        Services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+        Services->Register<IUniverseTimeProvider>(Make<UniverseTimeProvider>(*ApplicationManager::Instance()));
+        Services->Register<IFTUEAccountService>(Accounts);
+    }
+    ~FTUEServiceTest() override { Stop(); }
+
+    /// What the game state does on entering with a first-session user.
+    void Start() {
+        Service = Services->Register<IFTUEService>(Make<FTUEService>(*Services));
+        bool started = false;
+        Service->StartFTUE([&] { started = true; });
+        ASSERT_TRUE(started);
+        Socket = Services->Register<IWebsocketService>(Make<FTUEWebsocketService>(*Services));
+        Subscriptions = Make<FTUESubscriptionsService>(*Services);
+        Socket->OnStompWebsocketMessageReceived.Add(
+            [this](const auto& frame, const auto& update, MessageTypes type) { OnMessage(frame, update, type); });
+        Socket->RequestConnection();
+    }
+    /// What it does on leaving.
+    void Stop() {
+        if (!Service) return;
+        Socket->Disconnect();
+        Services->UnregisterServiceProvider<IWebsocketService>(Socket);
+        FTUEController::StopFTUE(*Services);
+        Service = nullptr;
+    }
+
+    /// As the view service does: apply what arrived to the entity store.
+    void OnMessage(const Ref<StompMessage>& frame, const Ref<UpdateMessage>& update, MessageTypes type) {
+        Frames.push_back({frame, update, type});
+        m_parser->ApplyUpdates(m_details, *m_view, update->EntityUpdates);
+        Store()->Update();
+    }
+    std::vector<String> Labels() const {
+        std::vector<String> labels;
+        for (const auto& each : Frames) labels.push_back(each.Frame->GetHeader("subscription"));
+        return labels;
+    }
+    String PlayerId() const { return Accounts->Current->UserId; }
+
+    Ref<SavedAccount> Accounts = Make<SavedAccount>();
+    Ref<FTUEService> Service;
+    Ref<FTUEWebsocketService> Socket;
+    Ref<FTUESubscriptionsService> Subscriptions;
+    std::vector<Received> Frames;
+
+private:
+    IViewService::OperationFailedEvent m_failures;
+    SubscriptionDetails m_details{*Services, m_failures};
+    Ref<SubscriptionEntry> m_view = Make<SubscriptionEntry>();
+    Ref<EntityUpdateParser> m_parser = Make<EntityUpdateParser>(Services->EntityManager());
+};
+
+TEST_F(FTUEServiceTest, ANewSessionMakesItsWorldOnThePlayersSubscriptionAndTheStoreFillsFromIt) {
+    Start();
+    EXPECT_TRUE(Socket->HasWebsocketConnection());
+    StepFrames(3);
+    EXPECT_TRUE(Frames.empty());
+    EXPECT_FALSE(Service->FtuePlayer());
+
+    Subscriptions->SubscribeToPlayer(PlayerId(), PlayerId());
+    ASSERT_TRUE(Service->FtuePlayer());
+    EXPECT_EQ(Service->FtuePlayer()->Faction, "Dominion");
+    EXPECT_EQ(Service->GetFTUECombatCinematicsNarrative(), "narrative_dominion");
+    EXPECT_EQ(Service->GetFTUECombatCinematicsConfig(), "cinematics_ftue");
+    EXPECT_EQ(Service->FtuePlayer()->BattleLength, 0) << "the script sets it for a new player";
+    EXPECT_TRUE(Frames.empty()) << "answered on the dispatcher, not inside the call";
+    Subscriptions->SubscribeToGalaxy("galaxy-view");
+    StepFrames(2);
+
+    ASSERT_GE(Frames.size(), 2u) << (Frames.empty() ? "" : EnumName(Frames[0].Type).Str());
+    EXPECT_EQ(Frames[0].Type, MessageTypes::PlayerOnSubscribe);
+    EXPECT_EQ(Labels()[0], PlayerId());
+    EXPECT_EQ(Frames[1].Type, MessageTypes::GalaxyOnSubscribe);
+    EXPECT_EQ(Labels()[1], "galaxy") << "the galaxy is answered on its own label, not the subscription's";
+    EXPECT_EQ(Frames[0].Frame->GetHeader("FTUE"), "true");
+    EXPECT_EQ(Frames[0].Frame->GetHeader("serverTime"), Frames[0].Frame->GetHeader("universeTime"));
+    EXPECT_TRUE(Entity(PlayerId())) << "the player reached the entity store through the client's parser";
+
+    // A second subscription answers again and creates nothing.
+    const auto player = Service->FtuePlayer();
+    Subscriptions->SubscribeToPlayer(PlayerId(), PlayerId());
+    StepFrames(2);
+    EXPECT_EQ(Service->FtuePlayer(), player);
+    EXPECT_EQ(Frames.back().Type, MessageTypes::PlayerOnSubscribe);
+}
+
+TEST_F(FTUEServiceTest, EmptyAnswersCarryTheirLabelAndUnsupportedKindsNone) {
+    Start();
+    Subscriptions->SubscribeToConfirmationChannel("confirmation");
+    Subscriptions->SubscribeToFaction("Dominion");
+    Subscriptions->SubscribeToErrorChannel("errors", PlayerId());
+    Subscriptions->SubscribeToSectorOverview("overview", "sector-1");
+    Subscriptions->SubscribeToAsteroidField("field", "sector-1", "belt");
+    Subscriptions->SubscribeToSpecialProject("project", "p");
+    Subscriptions->SubscribeToFleetPreview("preview", "c", "n");
+    Subscriptions->SubscribeToSector("sector-view", "no-such-sector");
+    StepFrames(2);
+
+    EXPECT_THAT(Labels(), ElementsAre("confirmation", "Dominion", "errors"));
+    EXPECT_EQ(Frames[0].Frame->GetHeader("subscription-confirmation"), "confirmation");
+    for (const auto& each : Frames) {
+        EXPECT_EQ(each.Frame->GetHeader("content-length"), "0");
+        EXPECT_EQ(each.Type, MessageTypes::Invalid);
+        EXPECT_TRUE(each.Update->EntityUpdates.empty());
+    }
+    EXPECT_EQ(Socket->Latency(), -1);
+    EXPECT_FALSE(Socket->SupportsLogging());
+    EXPECT_THROW(Socket->StompSend({}, "x"), NotSupportedError);
+}
+
+TEST_F(FTUEServiceTest, AFrameThatDoesNotParseIsDroppedButLogged) {
+    Start();
+    LogCapture log;
+    // A record of a type that no parser knows.
+    const Bytes body = {0, 0, 0, 4, 0x7f, 0x7f, 1, 2, 3, 4};
+    Service->SendToSubscribers(FTUEUtils::ComposeStompMessage(body, PlayerId(), 1, 1, 1));
+    EXPECT_TRUE(Frames.empty());
+    EXPECT_TRUE(log.Contains("The first session dropped a message"));
+}
+
+TEST_F(FTUEServiceTest, ASavedWorldResumesAndADamagedOneStartsAfresh) {
+    Start();
+    Subscriptions->SubscribeToPlayer(PlayerId(), PlayerId());
+    StepFrames(2);
+    const String homeId = Service->FtuePlayer()->HomeSpaceNodeId;
+    Service->SaveFTUEState();
+    Stop();
+
+    Start();
+    ASSERT_TRUE(Service->FtuePlayer()) << "restored at start, before any subscription";
+    EXPECT_EQ(Service->FtuePlayer()->Id, PlayerId());
+    EXPECT_EQ(Service->FtuePlayer()->HomeSpaceNodeId, homeId);
+    EXPECT_TRUE(Service->FtuePlayer()->HomeSpaceNode);
+    EXPECT_TRUE(Service->CheckRequirements);
+    EXPECT_EQ(Service->FtuePlayer()->BattleLength, 750);
+    Stop();
+
+    Accounts->Current->GalaxyData = "{\"Sectors\": [";
+    LogCapture log;
+    Start();
+    EXPECT_TRUE(Service->IsStarted());
+    EXPECT_FALSE(Service->FtuePlayer());
+    EXPECT_FALSE(Service->Galaxy());
+    EXPECT_TRUE(log.Contains("starts afresh"));
+    Subscriptions->SubscribeToPlayer(PlayerId(), PlayerId());
+    StepFrames(2);
+    EXPECT_TRUE(Entity(PlayerId()));
+}
+
+TEST_F(FTUEServiceTest, StoppingDropsTheWorldAndWhatWasQueuedForIt) {
+    Start();
+    Subscriptions->SubscribeToPlayer(PlayerId(), PlayerId());
+    Subscriptions->SubscribeToGalaxy("galaxy");
+    const auto service = Service;
+    Stop();
+    EXPECT_FALSE(Services->TryGetServiceProvider<IFTUEService>());
+    EXPECT_FALSE(service->FtuePlayer());
+    EXPECT_FALSE(service->IsStarted());
+    StepFrames(3);
+    EXPECT_TRUE(Frames.empty());
+}
+
+}  // namespace
+}  // namespace Brask
