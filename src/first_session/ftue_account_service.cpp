@@ -46,8 +46,7 @@ void FTUEAccountService::LoadFTUEAccountCacheFromDisk() {
         m_persistentDataService->Load(FTUE_CACHE_FILENAME, m_accountCacheData);
     } catch (const std::exception& error) {
         // A damaged file would stop the application from starting; its accounts are lost instead.
-        EngineLog::Error("The first-session account cache could not be read and starts empty: " +
-                         DescribeError(error));
+        EngineLog::Error("The first-session account cache could not be read and starts empty: " + DescribeError(error));
         m_accountCacheData = nullptr;
     }
     if (!m_accountCacheData) m_accountCacheData = Make<FTUEAccountCacheData>();

@@ -7,12 +7,14 @@
 #include "core/engine_log.h"
 #include "definitions/faction.h"
 #include "first_session/content/ftue_building.h"
+#include "first_session/content/ftue_commander.h"
 #include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_fleet_mining.h"
 #include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
+#include "first_session/ftue_helpers.h"
 #include "first_session/ftue_utils.h"
 #include "first_session/i_ftue_account_service.h"
 #include "first_session/wire/alliance_fb_builder.h"
@@ -39,7 +41,10 @@ constexpr size_t SNAPSHOT_CAPACITY = 1024;
 }  // namespace
 
 FTUEService::FTUEService(IServiceContext& services)
-    : m_services(&services), m_dataProvidingService(services.GetProvider<IUIDataProvidingService>()) {}
+    : m_services(&services),
+      m_dataProvidingService(services.GetProvider<IUIDataProvidingService>()),
+      m_buildingHelpers(Make<FTUEBuildingHelpers>(services, *this)),
+      m_fleetHelpers(Make<FTUEFleetHelpers>(services, *this)) {}
 
 void FTUEService::StartFTUE(Action callback) {
     const Ref<IServiceContext> services = m_services.Lock();
@@ -68,8 +73,7 @@ void FTUEService::RestoreSavedWorld() {
         if (player) player->SetupUnsavedReferences(*services, *this);
     } catch (const std::exception& error) {
         // A damaged save would stop every launch here; the session starts afresh instead.
-        EngineLog::Error("The saved first session could not be restored and starts afresh: " +
-                         DescribeError(error));
+        EngineLog::Error("The saved first session could not be restored and starts afresh: " + DescribeError(error));
         m_ftueGalaxy = nullptr;
         m_worldGeneration++;
         return;
@@ -382,6 +386,17 @@ std::vector<Ref<FTUESpaceNodeContent>> OpenHomeNodes(const FTUEPlayerContent* pl
 }
 
 }  // namespace
+
+void FTUEService::SpawnPlayerFleet(const String& fleet) {
+    if (!m_ftuePlayer || !m_ftuePlayer->ActiveFleets.empty() || m_ftuePlayer->Commanders.empty()) return;
+    Map<String, int64_t> units;
+    if (const auto definition =
+            m_services->GetProvider<IEntityTemplateProvider>()->FindData<FleetDefinitionData>(fleet)) {
+        for (const auto& unit : definition->Units) units.Set(unit->Item, unit->Amount);
+    }
+    m_fleetHelpers->CreateFleet(EntityId(m_ftuePlayer->HomeSpaceNodeId), EntityId(m_ftuePlayer->Commanders.front()->Id),
+                                units, false);
+}
 
 void FTUEService::SpawnPriorityTarget() {
     const auto nodes = OpenHomeNodes(m_ftuePlayer.Get());

@@ -70,6 +70,8 @@ public:
     void ToggleFreeFleetRush();
     void ToggleShowPinnedTask();
     void ToggleShowVideo() { m_shouldPlayVideo = !m_shouldPlayVideo; }
+    /// A fleet of the named fleet definition at home, unless the player has one already.
+    void SpawnPlayerFleet(const String& fleet);
     void SpawnPriorityTarget();
     void SpawnEnemyFleet();
     void SetFTUECombatCinematicsConfig(String config) { m_ftueCombatCinematicsConfig = std::move(config); }
@@ -103,8 +105,6 @@ private:
     Ref<IUIDataProvidingService> m_dataProvidingService;
     String m_ftueCombatCinematicsConfig;
     String m_ftueCombatCinematicsNarrative;
-    // TODO(FTUEBuildingHelpers): the fleet and building operations on the local world; until they exist the
-    // request services that forward to them find none and do nothing.
     Ref<FTUEBuildingHelpers> m_buildingHelpers;
     Ref<FTUEFleetHelpers> m_fleetHelpers;
     bool m_ftueEnded = false;

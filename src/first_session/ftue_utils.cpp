@@ -19,7 +19,9 @@ Bytes FTUEUtils::ComposeStompMessage(const Bytes& body, const String& subscripti
     }
     auto frame = StompUtils::BuildMessage(StompOperation::MESSAGE, headers, ByteSpan(body.data(), body.size()));
     // Only a header that could break out of its line is refused, and a subscription id never holds one.
-    if (!frame) throw FormatError("The first session could not frame a message for \"" + std::string(subscription.View()) + "\"");
+    if (!frame)
+        throw FormatError("The first session could not frame a message for \"" + std::string(subscription.View()) +
+                          "\"");
     return std::move(*frame);
 }
 

@@ -77,9 +77,8 @@ class FTUEServiceTest : public FTUEWorldFixture {
 protected:
     FTUEServiceTest() {
         Define("BuildingSlotConfig", {With<BuildingSlotConfigurationData>([](auto& d) {
-                   d.BuildingSlots = With<BuildingSlotsDefinitionData>([](auto& s) {
-                       s.BuildingSlots = {With<BuildingSlotData>([](auto& slot) { slot.Id = 1; })};
-                   });
+                   d.BuildingSlots = With<BuildingSlotsDefinitionData>(
+                       [](auto& s) { s.BuildingSlots = {With<BuildingSlotData>([](auto& slot) { slot.Id = 1; })}; });
                })});
         Define("factionconfig_Dominion", {With<FactionConfigurationData>([](auto& d) {
                    d.FtuePlayerState = With<NewPlayerStateData>([](auto& s) {
@@ -111,8 +110,8 @@ protected:
                 f.DominionCombatNarrative = "narrative_dominion";
                 f.CommonwealthCombatNarrative = "narrative_commonwealth";
             });
-            d.CombatCinematicSettings = With<CombatCinematicSettingsData>(
-                [](auto& c) { c.FtueCombatCinematicsConfig = "cinematics_ftue"; });
+            d.CombatCinematicSettings =
+                With<CombatCinematicSettingsData>([](auto& c) { c.FtueCombatCinematicsConfig = "cinematics_ftue"; });
         }));
         ApplicationManager::InitializeOnLoadBeforeScene();
         Services->Register<IApplicationManager>(ApplicationManager::Instance());
