@@ -2,19 +2,26 @@
 
 #include "app/application_manager.h"
 #include "core/json.h"
+#include "first_session/content/ftue_commander.h"
+#include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_inventory.h"
+#include "first_session/content/ftue_space_node_content.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/ftue_controller.h"
+#include "first_session/ftue_helpers.h"
 #include "first_session/ftue_service.h"
 #include "first_session/ftue_utils.h"
 #include "first_session/ftue_world_fixture.h"
 #include "first_session/i_ftue_account_service.h"
 #include "first_session/network/ftue_subscriptions_service.h"
 #include "first_session/network/ftue_websocket_service.h"
+#include "first_session/requests/ftue_request_services.h"
 #include "foundation/time/universe_time_provider.h"
 #include "network/messages/update_message.h"
 #include "network/stomp/stomp_utils.h"
 #include "support/log_capture.h"
+#include "ui/binding/ui_action_registry.h"
 #include "ui/binding/ui_data_provider.h"
 
 namespace Brask {
@@ -118,6 +125,7 @@ protected:
         Services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
         Services->Register<IUniverseTimeProvider>(Make<UniverseTimeProvider>(*ApplicationManager::Instance()));
         Services->Register<IFTUEAccountService>(Accounts);
+        Services->Register<IUIActionRegistry>(Actions);
     }
     ~FTUEServiceTest() override { Stop(); }
 
@@ -155,7 +163,22 @@ protected:
     }
     String PlayerId() const { return Accounts->Current->UserId; }
 
+    /// Starts the session and lets the first player subscription make the world.
+    void StartWithWorld() {
+        Start();
+        Subscriptions->SubscribeToPlayer(PlayerId(), PlayerId());
+        StepFrames(2);
+    }
+    int64_t Ore() const {
+        int64_t total = 0;
+        for (const auto& stack : Service->FtuePlayer()->Inventory->Items) {
+            if (stack->Template == "ore") total += stack->Count;
+        }
+        return total;
+    }
+
     Ref<SavedAccount> Accounts = Make<SavedAccount>();
+    Ref<UIActionRegistry> Actions = Make<UIActionRegistry>();
     Ref<FTUEService> Service;
     Ref<FTUEWebsocketService> Socket;
     Ref<FTUESubscriptionsService> Subscriptions;
@@ -276,6 +299,106 @@ TEST_F(FTUEServiceTest, StoppingDropsTheWorldAndWhatWasQueuedForIt) {
     EXPECT_FALSE(service->IsStarted());
     StepFrames(3);
     EXPECT_TRUE(Frames.empty());
+}
+
+TEST_F(FTUEServiceTest, FleetOrdersChangeTheLocalWorldOnALaterFrameAndReachTheStore) {
+    StartWithWorld();
+    FTUEFleetRequestsService fleets(*Services);
+    const auto& commander = Service->FtuePlayer()->Commanders.front();
+    const auto far = Service->Galaxy()->GetSpaceNodeByTemplate("node_far");
+    bool answered = false;
+    fleets.CreateFleet(*Services, EntityId(far->Id), EntityId(commander->Id), {{"unit_fighter", 2}}, false,
+                       [&](const auto&) { answered = true; });
+    EXPECT_TRUE(Service->FtuePlayer()->ActiveFleets.empty()) << "applied on the dispatcher, not inside the call";
+    StepFrames(2);
+    ASSERT_EQ(Service->FtuePlayer()->ActiveFleets.size(), 1u);
+    const auto fleet = Service->FtuePlayer()->ActiveFleets.front();
+    EXPECT_EQ(commander->FleetId, fleet->Id);
+    EXPECT_TRUE(Entity(fleet->Id)) << "the new fleet reached the entity store";
+    EXPECT_FALSE(answered) << "the result comes as pushed data";
+
+    // A recall calls back once it has been applied, on a later run.
+    bool recalled = false;
+    fleets.RecallFleet(*Services, EntityId(fleet->Id), [&] { recalled = true; }, {}, {});
+    EXPECT_FALSE(recalled);
+    StepFrames(2);
+    EXPECT_TRUE(recalled);
+
+    // An unknown commander or destination creates nothing.
+    fleets.CreateFleet(*Services, EntityId("nowhere"), EntityId(commander->Id), {}, false, {});
+    StepFrames(2);
+    EXPECT_EQ(Service->FtuePlayer()->ActiveFleets.size(), 1u);
+}
+
+TEST_F(FTUEServiceTest, ItemsAreSpentOnlyOnARushThatApplies) {
+    StartWithWorld();
+    FTUEConsumableRequestsService consumables(*Services);
+    LogCapture log;
+    Actions->SetActionContext("UseItem", ActionContextValue::Spinning);
+    consumables.UseConsumable("ore", ConsumableTargetEntityType::Building, "no-such-building",
+                              {{"rushType", "ShipConstruction"}}, 5, {}, {});
+    EXPECT_EQ(Actions->GetActionContext("UseItem")->Context(), ActionContextValue::Valid);
+    StepFrames(2);
+    EXPECT_EQ(Ore(), 100) << "the item stays when the building is missing";
+    EXPECT_TRUE(log.Contains("no-such-building"));
+
+    // Another rush type applies nothing at all.
+    consumables.UseConsumable("ore", ConsumableTargetEntityType::Building, "no-such-building", {{"rushType", "X"}}, 1,
+                              {}, {});
+    StepFrames(2);
+    EXPECT_EQ(Ore(), 100);
+
+    String reason;
+    EXPECT_FALSE(consumables.CanUseConsumable(Make<ConsumableData>(), ConsumableTargetEntityType::Fleet, EntityId(), {},
+                                              reason));
+    EXPECT_EQ(reason, "Unsupported by FTUE");
+    auto rush = Make<ConsumableData>();
+    rush->Rush = Make<RushConsumableData>();
+    EXPECT_TRUE(consumables.CanUseConsumable(rush, ConsumableTargetEntityType::Fleet, EntityId(), {}, reason));
+    EXPECT_EQ(reason, "");
+}
+
+TEST_F(FTUEServiceTest, TheWayToARallyIsTimedFromTheLocalGalaxy) {
+    StartWithWorld();
+    FTUERallyRequestService rallies(*Services);
+    const auto home = Service->Galaxy()->GetSpaceNodeByTemplate("node_home");
+    const auto far = Service->Galaxy()->GetSpaceNodeByTemplate("node_far");
+    const int64_t now = Service->CurrentTime();
+    const auto eta = [&](const String& from, const String& to) {
+        int64_t arrival = -1;
+        rallies.GetETAToPoi(from, to, 10,
+                            [&](const Ref<ETAToRallyResultData>& result) { arrival = result->ArrivalTime; });
+        return arrival;
+    };
+    // Leaving a radius of 10 and entering one of 20 at speed 10 take 1 s and 2 s, the 70 units between them 7 s.
+    EXPECT_EQ(eta(home->Id, far->Id), now + 10'000);
+    EXPECT_EQ(eta("nowhere", far->Id), 0);
+    EXPECT_EQ(eta(home->Id, "nowhere"), 0);
+}
+
+TEST_F(FTUEServiceTest, DeclinedRequestsNeverAnswerAndFriendsAlwaysSucceed) {
+    StartWithWorld();
+    FTUEAllianceRequestsService alliances;
+    bool answered = false;
+    alliances.GetAllianceSummary("a", [&](const auto&) { answered = true; });
+    FTUEPlayerRequestService players(*Services);
+    players.PurchaseItem("item", 1, [&](const auto&) { answered = true; }, [&](const auto&) { answered = true; });
+    StepFrames(3);
+    EXPECT_FALSE(answered);
+
+    FTUEFriendService friends;
+    int successes = 0;
+    friends.SendInvitation("persona", [&] { ++successes; }, {});
+    friends.RefreshFriends([&] { ++successes; }, {});
+    EXPECT_EQ(successes, 2);
+    EXPECT_TRUE(friends.GetFriends().empty());
+    EXPECT_FALSE(friends.IsFriend(String("persona")));
+
+    FTUEChatService chat;
+    ChatChannel channel("id", "name");
+    EXPECT_FALSE(chat.FindChannelWithName("name", channel));
+    EXPECT_TRUE(channel.Id.IsNullOrEmpty());
+    EXPECT_FALSE(chat.IsConnected());
 }
 
 }  // namespace
