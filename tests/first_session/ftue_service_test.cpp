@@ -1,13 +1,14 @@
 #include <gmock/gmock.h>
 
 #include "app/application_manager.h"
+#include "app/navigation/i_navigation_service.h"
 #include "core/json.h"
 #include "first_session/content/ftue_commander.h"
 #include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_space_node_content.h"
 #include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_space_node_content.h"
 #include "first_session/ftue_controller.h"
 #include "first_session/ftue_helpers.h"
 #include "first_session/ftue_service.h"
@@ -20,6 +21,7 @@
 #include "foundation/time/universe_time_provider.h"
 #include "network/messages/update_message.h"
 #include "network/stomp/stomp_utils.h"
+#include "support/game/service_stand_ins.h"
 #include "support/log_capture.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/binding/ui_data_provider.h"
@@ -69,6 +71,40 @@ public:
 
 private:
     Map<String, Ref<FTUEAccount>> m_accounts;
+};
+
+/// A user who is, or is not, in the first session.
+class FirstSessionUser final : public SessionOnlyAuthService {
+public:
+    bool IsCurrentUserInFTUE() override { return InFTUE; }
+    bool InFTUE = true;
+};
+
+/// Keeps the requests, and moves no graph.
+class RecordingNavigation final : public INavigationService {
+public:
+    bool HandleNavigationRequest(String transitionName) override {
+        Requests.push_back(std::move(transitionName));
+        return true;
+    }
+    bool HandleNavigationRequest(const Ref<NavigationRequest>&) override { return false; }
+    bool DispatchStateEvent(int, const Values&) override { return false; }
+    Ref<Navspace> GetNavspace(std::string_view) const override { return nullptr; }
+    Ref<StatelyState> GetCurrentState(std::string_view) const override { return nullptr; }
+    Ref<StatelyState> GetDefaultBaseState() const override { return nullptr; }
+    Ref<StatelyState> GetDefaultSectorState() const override { return nullptr; }
+    Ref<StatelyState> GetDefaultGalaxyState() const override { return nullptr; }
+    void RegisterWithServices(IServiceContext&) override {}
+    bool OnError(const Ref<ErrorInfo>&) override { return false; }
+    bool TriggerHierarchicalStateEvent(const Ref<Navigation::StateEvent>&) override { return false; }
+    const std::vector<Ref<HierarchicalNavigationState>>& HierarchichalStateStack() const override { return m_stack; }
+    const Ref<Brask::PropertyBlock>& PropertyBlock() const override { return m_block; }
+
+    std::vector<String> Requests;
+
+private:
+    std::vector<Ref<HierarchicalNavigationState>> m_stack;
+    Ref<Brask::PropertyBlock> m_block;
 };
 
 /// One frame as the client's socket layer handed it on.
@@ -399,6 +435,48 @@ TEST_F(FTUEServiceTest, DeclinedRequestsNeverAnswerAndFriendsAlwaysSucceed) {
     EXPECT_FALSE(chat.FindChannelWithName("name", channel));
     EXPECT_TRUE(channel.Id.IsNullOrEmpty());
     EXPECT_FALSE(chat.IsConnected());
+}
+
+TEST_F(FTUEServiceTest, TheControllerStartsTheServiceOnlyForAFirstSessionUser) {
+    const auto user = Services->Register<IAuthService>(Make<FirstSessionUser>());
+    user->InFTUE = false;
+    std::vector<bool> answers;
+    FTUEController::CheckAndInitializeFTUE(*Services, [&](bool isFTUE) { answers.push_back(isFTUE); });
+    EXPECT_FALSE(Services->TryGetServiceProvider<IFTUEService>());
+
+    user->InFTUE = true;
+    FTUEController::CheckAndInitializeFTUE(*Services, [&](bool isFTUE) {
+        answers.push_back(isFTUE);
+        EXPECT_TRUE(Services->TryGetServiceProvider<IFTUEService>()) << "registered and started before the answer";
+    });
+    EXPECT_THAT(answers, ElementsAre(false, true));
+    const auto service = Services->GetProvider<IFTUEService>().As<FTUEService>();
+    EXPECT_TRUE(service->IsStarted());
+    FTUEController::StopFTUE(*Services);
+    EXPECT_FALSE(service->IsStarted());
+    EXPECT_FALSE(Services->TryGetServiceProvider<IFTUEService>());
+}
+
+TEST_F(FTUEServiceTest, TheEndWaitsForTheLoadingScreenAndIsAskedForOnce) {
+    const auto navigation = Services->Register<INavigationService>(Make<RecordingNavigation>());
+    StartWithWorld();
+    Service->EndFTUE();
+    StepFrames(2);
+    EXPECT_TRUE(navigation->Requests.empty()) << "without a transition coordinator it waits";
+
+    const auto transitions = Services->Register<ITransitionCoordinatorService>(Make<RecordingTransitions>());
+    transitions->Open.Add(TransitionId::BOOTFLOW);
+    StepFrames(3);
+    EXPECT_TRUE(navigation->Requests.empty());
+    EXPECT_FALSE(Service->HasEnded());
+
+    transitions->Open.Clear();
+    StepFrames(3);
+    EXPECT_THAT(navigation->Requests, ElementsAre("end_ftue"));
+    EXPECT_TRUE(Service->HasEnded());
+    Service->EndFTUE();
+    StepFrames(2);
+    EXPECT_EQ(navigation->Requests.size(), 1u);
 }
 
 }  // namespace

@@ -23,6 +23,11 @@ Ref<IFTUEService> FirstSession(const WeakRef<IServiceContext>& services) {
     return services->GetProvider<IFTUEService>();
 }
 
+/// Every change that a friend request asks for succeeds at once, since there is nobody to ask.
+void Succeed(const Action& success) {
+    if (success) success();
+}
+
 }  // namespace
 
 // Buildings.
@@ -188,28 +193,49 @@ void FTUEFriendService::RegisterFriendServiceListener(const Ref<IFriendServiceLi
 
 void FTUEFriendService::UnregisterFriendServiceListener(const Ref<IFriendServiceListener>&) {}
 
-#define FTUE_FRIEND_SUCCEEDS(Method)                                               \
-    void FTUEFriendService::Method(const String&, Action success, ErrorCallback) { \
-        if (success) success();                                                    \
-    }
-FTUE_FRIEND_SUCCEEDS(DeleteFriend)
-FTUE_FRIEND_SUCCEEDS(SendInvitation)
-FTUE_FRIEND_SUCCEEDS(CancelOutboundInvitation)
-FTUE_FRIEND_SUCCEEDS(AcceptInvitation)
-FTUE_FRIEND_SUCCEEDS(DeclineInvitation)
-FTUE_FRIEND_SUCCEEDS(BlockUser)
-FTUE_FRIEND_SUCCEEDS(UnblockUser)
-#undef FTUE_FRIEND_SUCCEEDS
+void FTUEFriendService::DeleteFriend(const String&, Action success, ErrorCallback) {
+    Succeed(success);
+}
 
-#define FTUE_FRIEND_REFRESHES(Method)                               \
-    void FTUEFriendService::Method(Action success, ErrorCallback) { \
-        if (success) success();                                     \
-    }
-FTUE_FRIEND_REFRESHES(RefreshFriends)
-FTUE_FRIEND_REFRESHES(RefreshInvites)
-FTUE_FRIEND_REFRESHES(RefreshOutgoingInvites)
-FTUE_FRIEND_REFRESHES(RefreshBlockedPlayers)
-#undef FTUE_FRIEND_REFRESHES
+void FTUEFriendService::SendInvitation(const String&, Action success, ErrorCallback) {
+    Succeed(success);
+}
+
+void FTUEFriendService::CancelOutboundInvitation(const String&, Action success, ErrorCallback) {
+    Succeed(success);
+}
+
+void FTUEFriendService::AcceptInvitation(const String&, Action success, ErrorCallback) {
+    Succeed(success);
+}
+
+void FTUEFriendService::DeclineInvitation(const String&, Action success, ErrorCallback) {
+    Succeed(success);
+}
+
+void FTUEFriendService::BlockUser(const String&, Action success, ErrorCallback) {
+    Succeed(success);
+}
+
+void FTUEFriendService::UnblockUser(const String&, Action success, ErrorCallback) {
+    Succeed(success);
+}
+
+void FTUEFriendService::RefreshFriends(Action success, ErrorCallback) {
+    Succeed(success);
+}
+
+void FTUEFriendService::RefreshInvites(Action success, ErrorCallback) {
+    Succeed(success);
+}
+
+void FTUEFriendService::RefreshOutgoingInvites(Action success, ErrorCallback) {
+    Succeed(success);
+}
+
+void FTUEFriendService::RefreshBlockedPlayers(Action success, ErrorCallback) {
+    Succeed(success);
+}
 
 const IFriendService::FriendList& FTUEFriendService::GetFriends() const {
     return m_empty;
