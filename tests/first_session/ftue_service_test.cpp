@@ -3,6 +3,7 @@
 #include "app/application_manager.h"
 #include "app/navigation/i_navigation_service.h"
 #include "core/json.h"
+#include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_commander.h"
 #include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_galaxy_content.h"
@@ -435,6 +436,64 @@ TEST_F(FTUEServiceTest, DeclinedRequestsNeverAnswerAndFriendsAlwaysSucceed) {
     EXPECT_FALSE(chat.FindChannelWithName("name", channel));
     EXPECT_TRUE(channel.Id.IsNullOrEmpty());
     EXPECT_FALSE(chat.IsConnected());
+}
+
+TEST_F(FTUEServiceTest, BuildingOrdersAreCheckedBeforeTheyCostAnything) {
+    Define("lvl_yard", {With<BuildingLevelTableData>([](auto& d) {
+               d.Levels = {With<BuildingLevelEntryData>([](auto& l) {
+                   l.UpgradePoints = 100;
+                   l.Cost = {With<ItemWithAmountData>([](auto& i) {
+                       i.Item = "ore";
+                       i.Amount = 40;
+                   })};
+               })};
+           })});
+    Define("bld_yard", {With<BuildingDefinitionData>([](auto& d) {
+               d.LevelTable = "lvl_yard";
+               d.UnitTrainer = "trainer";
+           })});
+    Define("unit_frigate", {With<UnitDefinitionData>([](auto& d) {
+               d.Unit = With<UnitData>([](auto& u) {
+                   u.BaseConstructionPoints = 100;
+                   u.BaseValue = {With<ItemWithAmountData>([](auto& i) {
+                       i.Item = "ore";
+                       i.Amount = 10;
+                   })};
+               });
+           })});
+    StartWithWorld();
+    auto& player = *Service->FtuePlayer();
+    player.ProgressPointRates = {FTUEProgressPointRate::CreateNew(50, ProgressType::BuildingConstruction),
+                                 FTUEProgressPointRate::CreateNew(0, ProgressType::UnitTraining)};
+    FTUEBuildingRequestService buildings(*Services);
+    buildings.CreateBuilding("bld_yard", 1);
+    StepFrames(2);
+    ASSERT_EQ(player.Buildings.size(), 1u);
+    const auto yard = player.Buildings.front();
+    EXPECT_EQ(Ore(), 60);
+    EXPECT_TRUE(Entity(yard->Id)) << "the new building reached the entity store";
+    buildings.RushUpgradeBuilding(EntityId(yard->Id));
+    StepFrames(2);
+    EXPECT_FALSE(yard->PointProgress);
+
+    // Neither a count below one nor a rate of 0 may take resources or start anything.
+    LogCapture log;
+    buildings.TrainUnit(EntityId(yard->Id), "unit_frigate", 2, false);
+    StepFrames(2);
+    player.ProgressPointRates.back()->Rate = 50;
+    buildings.TrainUnit(EntityId(yard->Id), "unit_frigate", -3, false);
+    StepFrames(2);
+    EXPECT_EQ(Ore(), 60);
+    EXPECT_FALSE(yard->UnitTrainer->UnitBeingTrained);
+    EXPECT_TRUE(log.Contains("no rate"));
+    EXPECT_TRUE(log.Contains("no number of units"));
+
+    buildings.TrainUnit(EntityId(yard->Id), "unit_frigate", 2, false);
+    StepFrames(2);
+    EXPECT_EQ(Ore(), 40);
+    ASSERT_TRUE(yard->UnitTrainer->UnitBeingTrained);
+    // 200 points at 50 a second.
+    EXPECT_EQ(yard->UnitTrainer->PointProgress->Timeline.back()->UniverseTime - yard->UnitTrainer->StartTime, 4000);
 }
 
 TEST_F(FTUEServiceTest, TheControllerStartsTheServiceOnlyForAFirstSessionUser) {
