@@ -79,7 +79,7 @@ void SetupAsFTUE(IServiceContext& services) {
     if (services.TryGetServiceProvider<IHudElementConfigService>())
         UnregisterService<IHudElementConfigService>(services);
     services.Register<IHudElementConfigService>(Make<FTUEHudElementConfigService>())->Initialize(services);
-    ApplicationState::NetworkController()->WebsocketServiceAdded(services.GetProvider<IWebsocketService>());
+    // The network controller is not told: nothing leaves the device, so there is no heartbeat to keep.
 }
 
 void RemoveServices(IServiceContext& services) {

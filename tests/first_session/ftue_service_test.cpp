@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "app/application_manager.h"
+#include "app/endpoint_services_utils.h"
 #include "app/navigation/i_navigation_service.h"
 #include "core/json.h"
 #include "first_session/content/ftue_building.h"
@@ -494,6 +495,31 @@ TEST_F(FTUEServiceTest, BuildingOrdersAreCheckedBeforeTheyCostAnything) {
     ASSERT_TRUE(yard->UnitTrainer->UnitBeingTrained);
     // 200 points at 50 a second.
     EXPECT_EQ(yard->UnitTrainer->PointProgress->Timeline.back()->UniverseTime - yard->UnitTrainer->StartTime, 4000);
+}
+
+TEST_F(FTUEServiceTest, TheGameSessionRegistersTheOfflineCounterparts) {
+    Start();
+    Services->UnregisterServiceProvider<IWebsocketService>(Socket);
+    EndpointServicesUtils::SetupAsFTUE(*Services);
+    EXPECT_TRUE(Services->GetProvider<IFleetRequestsService>().As<FTUEFleetRequestsService>());
+    EXPECT_TRUE(Services->GetProvider<IBuildingRequestService>().As<FTUEBuildingRequestService>());
+    EXPECT_TRUE(Services->GetProvider<IAllianceRequestsService>().As<FTUEAllianceRequestsService>());
+    EXPECT_TRUE(Services->GetProvider<IFriendService>().As<FTUEFriendService>());
+    EXPECT_TRUE(Services->GetProvider<IHudElementConfigService>().As<FTUEHudElementConfigService>());
+    const auto subscriptions = Services->GetProvider<ISubscriptionsService>().As<FTUESubscriptionsService>();
+    const auto socket = Services->GetProvider<IWebsocketService>().As<FTUEWebsocketService>();
+    ASSERT_TRUE(subscriptions && socket);
+
+    // The registered pair carries a subscription end to end.
+    std::vector<MessageTypes> types;
+    socket->OnStompWebsocketMessageReceived.Add(
+        [&](const auto&, const auto&, MessageTypes type) { types.push_back(type); });
+    socket->RequestConnection();
+    subscriptions->SubscribeToPlayer(PlayerId(), PlayerId());
+    StepFrames(2);
+    EXPECT_THAT(types, ElementsAre(MessageTypes::PlayerOnSubscribe));
+    socket->Disconnect();
+    Socket = socket;
 }
 
 TEST_F(FTUEServiceTest, TheControllerStartsTheServiceOnlyForAFirstSessionUser) {
