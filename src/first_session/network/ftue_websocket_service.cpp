@@ -11,7 +11,8 @@ namespace Brask {
 
 void FTUEWebsocketService::RequestConnection() {
     const Ref<FTUEWebsocketService> self(this);
-    m_services->GetProvider<IFTUEService>()->Subscribe(self);
+    // A second request while connected would deliver every frame twice.
+    if (!m_hasWebsocketConnection) m_services->GetProvider<IFTUEService>()->Subscribe(self);
     m_hasWebsocketConnection = true;
     OnAuthenticated.Raise();
     OnWebsocketOpened.Raise();
