@@ -121,7 +121,9 @@ void CameraWipeManager::PlayOut(CameraWipeStyles style, float duration, Action c
 
 void CameraWipeManager::Play(CameraWipeStyles style, float duration, Action completeCallback,
                              CameraWipeDirections direction) {
-    if (!m_styles.Find(style)) {
+    // A style without a controller, or without a material to draw it, is played as no wipe: nothing shows, and the
+    // caller goes on at once.
+    if (!m_styles.Find(style) || !GetMaterialForStyle(style)) {
         if (completeCallback) completeCallback();
         return;
     }

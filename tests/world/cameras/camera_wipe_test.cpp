@@ -31,8 +31,11 @@ protected:
         m_wipe->WipeMaterials = {{.Material = m_material, .Style = CameraWipeStyles::LeftRight}};
         m_wipe->WipeStyleTemplates = {
             {.TriggerName = "ToSector", .InStyle = CameraWipeStyles::Up, .InDuration = 1},
-            {.TriggerName = "ToSector", .InStyle = CameraWipeStyles::LeftRight, .OutStyle = CameraWipeStyles::LeftRight,
-             .InDuration = 0.5f, .OutDuration = 0.5f},
+            {.TriggerName = "ToSector",
+             .InStyle = CameraWipeStyles::LeftRight,
+             .OutStyle = CameraWipeStyles::LeftRight,
+             .InDuration = 0.5f,
+             .OutDuration = 0.5f},
             {.TriggerName = "ToBase", .InStyle = CameraWipeStyles::LeftRight, .OutStyle = CameraWipeStyles::LeftRight},
         };
         object->SetActive(true);
@@ -87,9 +90,15 @@ TEST_F(CameraWipeTest, WithoutAStyleOrALengthTheCallbackComesAtOnce) {
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(m_renderer->Enabled()) << "nothing shows";
 
+    // A style that content gives no material for draws nothing either.
+    m_wipe->PlayIn(CameraWipeStyles::Up, 1, [&] { ++calls; });
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(m_wipe->IsPlaying());
+    EXPECT_FALSE(m_renderer->Enabled());
+
     m_wipe->SetStyleTemplate("ToBase");
     m_wipe->PlayIn([&] { ++calls; });
-    EXPECT_EQ(calls, 2) << "done inside the call";
+    EXPECT_EQ(calls, 3) << "done inside the call";
     EXPECT_EQ(WipeValue(), 1) << "a length of 0 is complete, not 0/0";
 }
 
@@ -115,8 +124,8 @@ TEST_F(CameraWipeTest, TheQuadFillsTheOrthographicView) {
     ASSERT_TRUE(mesh);
     const float w = m_camera->Aspect();
     const float z = 0.3f + (1000 - 0.3f) * 0.5f;
-    EXPECT_THAT(mesh->Vertices(), testing::ElementsAre(Vector3(-w, 1, z), Vector3(w, 1, z), Vector3(w, -1, z),
-                                                       Vector3(-w, -1, z)));
+    EXPECT_THAT(mesh->Vertices(),
+                testing::ElementsAre(Vector3(-w, 1, z), Vector3(w, 1, z), Vector3(w, -1, z), Vector3(-w, -1, z)));
     EXPECT_TRUE(m_camera->Orthographic);
 }
 
