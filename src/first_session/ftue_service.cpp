@@ -37,6 +37,9 @@ namespace Brask {
 namespace {
 
 constexpr size_t SNAPSHOT_CAPACITY = 1024;
+/// The basic fighter of each faction, which an enemy fleet of the first session flies.
+constexpr const char* DOMINION_FIGHTER = "ship_dominion_starfighter";
+constexpr const char* INSURGENCY_FIGHTER = "ship_insurgent_starfighter";
 
 }  // namespace
 
@@ -408,8 +411,8 @@ void FTUEService::SpawnEnemyFleet() {
     const auto nodes = OpenHomeNodes(m_ftuePlayer.Get());
     if (nodes.size() < 2) return;
     const String opposing = Faction::GetOpposingFaction(m_ftuePlayer->Faction.View());
-    // TODO(FTUETriggers): the basic fighter of each faction comes with the script's content.
-    const Map<String, int64_t> units;
+    Map<String, int64_t> units;
+    units.Set(opposing == "Insurgency" ? INSURGENCY_FIGHTER : DOMINION_FIGHTER, 1);
     nodes[1]->CreateNPCFleet(opposing, *m_services->GetProvider<IEntityTemplateProvider>(), units);
 }
 

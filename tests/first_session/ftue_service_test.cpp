@@ -522,6 +522,42 @@ TEST_F(FTUEServiceTest, TheGameSessionRegistersTheOfflineCounterparts) {
     Socket = socket;
 }
 
+TEST_F(FTUEServiceTest, TheScriptsOperationsActOnTheLocalPlayer) {
+    Define("fleet_start", {With<FleetDefinitionData>([](auto& d) {
+               d.Units = {With<ItemWithAmountData>([](auto& i) {
+                   i.Item = "unit_fighter";
+                   i.Amount = 3;
+               })};
+           })});
+    StartWithWorld();
+    Service->SpawnPlayerFleet("fleet_start");
+    StepFrames(2);
+    ASSERT_EQ(Service->FtuePlayer()->ActiveFleets.size(), 1u);
+    Service->SpawnPlayerFleet("fleet_start");
+    StepFrames(2);
+    EXPECT_EQ(Service->FtuePlayer()->ActiveFleets.size(), 1u) << "only while the player has no fleet";
+
+    // Without a pinned-task panel the toggle only flips the flag.
+    EXPECT_FALSE(Service->ShouldShowPinnedTask());
+    Service->ToggleShowPinnedTask();
+    EXPECT_TRUE(Service->ShouldShowPinnedTask());
+    EXPECT_TRUE(Service->AllowFreeFleetRush());
+    Service->ToggleFreeFleetRush();
+    EXPECT_FALSE(Service->AllowFreeFleetRush());
+
+    bool answered = false;
+    Service->RequestPlayerSummary(PlayerId(), [&](const auto&, const auto&) { answered = true; });
+    EXPECT_FALSE(answered) << "only the rally owner has a summary";
+
+    Service->OnEnterSectorView("sector-1");
+    Service->OnTrainUnitSelected("unit_fighter");
+    Service->OnEnterStatelyState("DefaultBase");
+    EXPECT_EQ(Service->CurrentSector, "sector-1");
+    EXPECT_TRUE(Service->SelectedUnitForTraining.IsNullOrEmpty()) << "a state change forgets the unit";
+    Service->OnLeaveSectorView();
+    EXPECT_TRUE(Service->CurrentSector.IsNullOrEmpty());
+}
+
 TEST_F(FTUEServiceTest, TheControllerStartsTheServiceOnlyForAFirstSessionUser) {
     const auto user = Services->Register<IAuthService>(Make<FirstSessionUser>());
     user->InFTUE = false;
