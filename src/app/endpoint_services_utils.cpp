@@ -1,6 +1,9 @@
 #include "app/endpoint_services_utils.h"
 
 #include "app/application_state.h"
+#include "first_session/network/ftue_subscriptions_service.h"
+#include "first_session/network/ftue_websocket_service.h"
+#include "first_session/requests/ftue_request_services.h"
 #include "network/connectivity/network_controller.h"
 #include "network/stomp/i_websocket_service.h"
 #include "network/stomp/websocket_service.h"
@@ -62,10 +65,31 @@ void SetupAsNormal(IServiceContext& services) {
     NetworkController::Instance()->WebsocketServiceAdded(services.GetProvider<IWebsocketService>());
 }
 
-void SetupAsFTUE(IServiceContext&) {
-    // TODO(FTUEWebsocketService): register the first session's counterpart of each service of SetupAsNormal, from
-    // FTUEAllianceRequestsService to FTUEWebsocketService, which feed on IFTUEService.
-    throw NotSupportedError("The offline first session is not available");
+void SetupAsFTUE(IServiceContext& services) {
+    services.Register<IAllianceRequestsService>(Make<FTUEAllianceRequestsService>());
+    services.Register<IBuildingRequestService>(Make<FTUEBuildingRequestService>(services));
+    services.Register<IChatService>(Make<FTUEChatService>());
+    services.Register<IConsumableRequestsService>(Make<FTUEConsumableRequestsService>(services));
+    services.Register<IFactionLeadershipRequestsService>(Make<FTUEFactionLeadershipRequestsService>());
+    services.Register<IFactionSwitchRequestsService>(Make<FTUEFactionSwitchRequestsService>());
+    services.Register<IFleetRequestsService>(Make<FTUEFleetRequestsService>(services));
+    if (services.TryGetServiceProvider<IFriendService>()) UnregisterService<IFriendService>(services);
+    services.Register<IFriendService>(Make<FTUEFriendService>());
+    services.Register<IGovernanceRequests>(Make<FTUEGovernanceRequests>());
+    services.Register<IGovernorshipRequestsService>(Make<FTUEGovernorshipRequestsService>());
+    services.Register<IMailRequests>(Make<FTUEMailRequestsService>());
+    services.Register<IPlayerRequestService>(Make<FTUEPlayerRequestService>(services));
+    services.Register<IRallyRequestsService>(Make<FTUERallyRequestService>(services));
+    services.Register<IRemotePlayerInfoService>(Make<FTUERemotePlayerInfoService>(services));
+    services.Register<ISectorRequestsService>(Make<FTUESectorRequestsService>());
+    services.Register<ISpaceNodeRequestsService>(Make<FTUESpaceNodeRequestsService>());
+    services.Register<ISpecialProjectService>(Make<FTUESpecialProjectService>());
+    services.Register<ISubscriptionsService>(Make<FTUESubscriptionsService>(services));
+    services.Register<IWebsocketService>(Make<FTUEWebsocketService>(services));
+    if (services.TryGetServiceProvider<IHudElementConfigService>())
+        UnregisterService<IHudElementConfigService>(services);
+    services.Register<IHudElementConfigService>(Make<FTUEHudElementConfigService>())->Initialize(services);
+    // The network controller is not told: nothing leaves the device, so there is no heartbeat to keep.
 }
 
 void RemoveServices(IServiceContext& services) {

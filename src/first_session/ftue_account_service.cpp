@@ -2,6 +2,7 @@
 
 #include "components/messages/session.h"
 #include "core/crypto.h"
+#include "core/engine_log.h"
 #include "core/json.h"
 #include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_player_content.h"
@@ -41,7 +42,13 @@ FTUEAccountService::FTUEAccountService(IServiceContext& services, String current
 }
 
 void FTUEAccountService::LoadFTUEAccountCacheFromDisk() {
-    m_persistentDataService->Load(FTUE_CACHE_FILENAME, m_accountCacheData);
+    try {
+        m_persistentDataService->Load(FTUE_CACHE_FILENAME, m_accountCacheData);
+    } catch (const std::exception& error) {
+        // A damaged file would stop the application from starting; its accounts are lost instead.
+        EngineLog::Error("The first-session account cache could not be read and starts empty: " + DescribeError(error));
+        m_accountCacheData = nullptr;
+    }
     if (!m_accountCacheData) m_accountCacheData = Make<FTUEAccountCacheData>();
     // Only in memory: the file is written by the next change.
     m_accountCacheData->AccountsPerEnvironment.GetOrAdd(m_currentServerEnvironment);

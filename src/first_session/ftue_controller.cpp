@@ -1,17 +1,16 @@
 #include "first_session/ftue_controller.h"
 
-#include "first_session/i_ftue_service.h"
+#include "first_session/ftue_service.h"
 #include "foundation/service_context.h"
 #include "services/account/i_auth_service.h"
 
 namespace Brask {
 
 void FTUEController::CheckAndInitializeFTUE(IServiceContext& services, CheckCallback callback) {
-    CheckIsFTUE(services, [callback = std::move(callback)](bool isFTUE) {
+    CheckIsFTUE(services, [&services, callback = std::move(callback)](bool isFTUE) {
         if (!isFTUE) return callback(false);
-        // TODO(FTUEService): register FTUEService(services) under IFTUEService and StartFTUE it, calling back from
-        // its completion.
-        callback(true);
+        const auto service = services.Register<IFTUEService>(Make<FTUEService>(services));
+        service->StartFTUE([callback] { callback(true); });
     });
 }
 

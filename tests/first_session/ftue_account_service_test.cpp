@@ -127,6 +127,17 @@ TEST_F(FTUEAccountServiceTest, TheSavedWorldIsReadBackAsTheObjectsThatWereSaved)
     EXPECT_THROW(m_store->GetFTUEStateData(playerContent, galaxyContent), JsonError);
 }
 
+TEST_F(FTUEAccountServiceTest, ADamagedCacheStartsEmptyAndIsWrittenAfresh) {
+    for (const char* damaged : {"{\"AccountsPerEnvironment\": {\"alpha\": [", "{}", "\xff\xfe garbage"}) {
+        PersistentData::Write(FTUEAccountService::FTUE_CACHE_FILENAME, String(damaged));
+        ASSERT_NO_THROW(StartStore("alpha")) << damaged;
+        EXPECT_TRUE(m_store->Accounts().IsEmpty());
+        m_store->CreateFTUEAccount("Kestrel");
+        StartStore("alpha");
+        EXPECT_THAT(m_store->Accounts().Keys(), ElementsAre("Kestrel")) << damaged;
+    }
+}
+
 TEST_F(FTUEAccountServiceTest, RemovingTheSignInsFirstSessionAccountEmptiesTheStore) {
     const auto account = m_accounts->CreateFTUEAccountLocally("Dominion");
     m_store->SetupFTUEForAccount(account);

@@ -1,0 +1,604 @@
+#include <gmock/gmock.h>
+
+#include "app/application_manager.h"
+#include "app/endpoint_services_utils.h"
+#include "app/navigation/i_navigation_service.h"
+#include "core/json.h"
+#include "first_session/content/ftue_building.h"
+#include "first_session/content/ftue_commander.h"
+#include "first_session/content/ftue_fleet.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_inventory.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_space_node_content.h"
+#include "first_session/ftue_controller.h"
+#include "first_session/ftue_helpers.h"
+#include "first_session/ftue_service.h"
+#include "first_session/ftue_utils.h"
+#include "first_session/ftue_world_fixture.h"
+#include "first_session/i_ftue_account_service.h"
+#include "first_session/network/ftue_subscriptions_service.h"
+#include "first_session/network/ftue_websocket_service.h"
+#include "first_session/requests/ftue_request_services.h"
+#include "foundation/time/universe_time_provider.h"
+#include "network/messages/update_message.h"
+#include "network/stomp/stomp_utils.h"
+#include "support/game/service_stand_ins.h"
+#include "support/log_capture.h"
+#include "ui/binding/ui_action_registry.h"
+#include "ui/binding/ui_data_provider.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+
+template <class T>
+Ref<T> With(std::invocable<T&> auto set) {
+    auto data = Make<T>();
+    set(*data);
+    return data;
+}
+
+/// The account store as the first session sees it: one current account and its saved world, kept as the JSON texts
+/// that the real store writes.
+class SavedAccount final : public IFTUEAccountService {
+public:
+    const Map<String, Ref<FTUEAccount>>& Accounts() const override { return m_accounts; }
+    Ref<FTUEAccount> GetCurrentFTUEAccount() const override { return Current; }
+    void ClearCurrentFTUEAccount() override { Current = nullptr; }
+    void RemoveFTUEAccount(const String&) override {}
+    Ref<FTUEAccount> CreateFTUEAccount(const String&) override { return Current; }
+    void SaveFTUEAccountCacheToDisk() override {}
+    void ClearFTUEAccountCache() override {}
+    void SetupFTUEForAccount(const Ref<BraskAccount>&) override {}
+    void SaveFTUEStateToDisk(const Ref<FTUEPlayerContent>& player, const Ref<FTUEGalaxyContent>& galaxy) override {
+        Current->PlayerData = player ? PrintJson(ToJson(*player)) : String();
+        Current->GalaxyData = galaxy ? PrintJson(ToJson(*galaxy)) : String();
+    }
+    void GetFTUEStateData(Ref<FTUEPlayerContent>& player, Ref<FTUEGalaxyContent>& galaxy) override {
+        player = Current->PlayerData.IsNullOrEmpty()
+                     ? nullptr
+                     : FromJson<Ref<FTUEPlayerContent>>(ParseJson(Current->PlayerData.View()));
+        galaxy = Current->GalaxyData.IsNullOrEmpty()
+                     ? nullptr
+                     : FromJson<Ref<FTUEGalaxyContent>>(ParseJson(Current->GalaxyData.View()));
+    }
+
+    Ref<FTUEAccount> Current = With<FTUEAccount>([](auto& a) {
+        a.Username = "FTUE";
+        a.UserId = "11111111-2222-3333-4444-555555555555";
+        a.Faction = "Dominion";
+    });
+
+private:
+    Map<String, Ref<FTUEAccount>> m_accounts;
+};
+
+/// A user who is, or is not, in the first session.
+class FirstSessionUser final : public SessionOnlyAuthService {
+public:
+    bool IsCurrentUserInFTUE() override { return InFTUE; }
+    bool InFTUE = true;
+};
+
+/// Keeps the requests, and moves no graph.
+class RecordingNavigation final : public INavigationService {
+public:
+    bool HandleNavigationRequest(String transitionName) override {
+        Requests.push_back(std::move(transitionName));
+        return true;
+    }
+    bool HandleNavigationRequest(const Ref<NavigationRequest>&) override { return false; }
+    bool DispatchStateEvent(int, const Values&) override { return false; }
+    Ref<Navspace> GetNavspace(std::string_view) const override { return nullptr; }
+    Ref<StatelyState> GetCurrentState(std::string_view) const override { return nullptr; }
+    Ref<StatelyState> GetDefaultBaseState() const override { return nullptr; }
+    Ref<StatelyState> GetDefaultSectorState() const override { return nullptr; }
+    Ref<StatelyState> GetDefaultGalaxyState() const override { return nullptr; }
+    void RegisterWithServices(IServiceContext&) override {}
+    bool OnError(const Ref<ErrorInfo>&) override { return false; }
+    bool TriggerHierarchicalStateEvent(const Ref<Navigation::StateEvent>&) override { return false; }
+    const std::vector<Ref<HierarchicalNavigationState>>& HierarchichalStateStack() const override { return m_stack; }
+    const Ref<Brask::PropertyBlock>& PropertyBlock() const override { return m_block; }
+
+    std::vector<String> Requests;
+
+private:
+    std::vector<Ref<HierarchicalNavigationState>> m_stack;
+    Ref<Brask::PropertyBlock> m_block;
+};
+
+/// One frame as the client's socket layer handed it on.
+struct Received {
+    Ref<StompMessage> Frame;
+    Ref<UpdateMessage> Update;
+    MessageTypes Type;
+};
+
+/// The first session as the game state starts it: the service, its socket and its subscriptions, with the client's
+/// message parser and entity store behind the socket.
+class FTUEServiceTest : public FTUEWorldFixture {
+protected:
+    FTUEServiceTest() {
+        Define("BuildingSlotConfig", {With<BuildingSlotConfigurationData>([](auto& d) {
+                   d.BuildingSlots = With<BuildingSlotsDefinitionData>(
+                       [](auto& s) { s.BuildingSlots = {With<BuildingSlotData>([](auto& slot) { slot.Id = 1; })}; });
+               })});
+        Define("factionconfig_Dominion", {With<FactionConfigurationData>([](auto& d) {
+                   d.FtuePlayerState = With<NewPlayerStateData>([](auto& s) {
+                       s.Items = {With<ItemWithAmountData>([](auto& i) {
+                           i.Item = "ore";
+                           i.Amount = 100;
+                       })};
+                       s.Commanders = {With<InitialCommanderData>([](auto& c) {
+                           c.CommanderDefinition = "commander_kira";
+                           c.CommanderProperties = With<CommanderPropertiesData>([](auto& p) {
+                               p.Name = "Kira";
+                               p.Race = "human";
+                               p.Avatar = "avatar_kira";
+                           });
+                       })};
+                   });
+               })});
+        Define(FTUEPlayerContent::FIRST_TASK, {With<TaskDefinitionData>([](auto& d) {
+                   d.DominionJob = "job_intro";
+                   d.InsurgencyJob = "job_intro";
+               })});
+        Define("job_intro", {With<JobObjectiveDefinitionData>([](auto& d) {
+                   d.ObjectiveType = JobObjectiveDefinitionData::ObjectiveTypeEnum::ViewDialogue;
+               })});
+
+        Definitions->TryGetDefinition("shared_constants")->AddData(With<ConstantsData>([](auto& d) {
+            d.CombatSettings = With<CombatSettingsData>([](auto& c) { c.FtueBattleTickIntervalMS = 750; });
+            d.FtueSettings = With<FTUESettingsData>([](auto& f) {
+                f.DominionCombatNarrative = "narrative_dominion";
+                f.CommonwealthCombatNarrative = "narrative_commonwealth";
+            });
+            d.CombatCinematicSettings =
+                With<CombatCinematicSettingsData>([](auto& c) { c.FtueCombatCinematicsConfig = "cinematics_ftue"; });
+        }));
+        ApplicationManager::InitializeOnLoadBeforeScene();
+        Services->Register<IApplicationManager>(ApplicationManager::Instance());
+        Services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+        Services->Register<IUniverseTimeProvider>(Make<UniverseTimeProvider>(*ApplicationManager::Instance()));
+        Services->Register<IFTUEAccountService>(Accounts);
+        Services->Register<IUIActionRegistry>(Actions);
+    }
+    ~FTUEServiceTest() override { Stop(); }
+
+    /// What the game state does on entering with a first-session user.
+    void Start() {
+        Service = Services->Register<IFTUEService>(Make<FTUEService>(*Services));
+        bool started = false;
+        Service->StartFTUE([&] { started = true; });
+        ASSERT_TRUE(started);
+        Socket = Services->Register<IWebsocketService>(Make<FTUEWebsocketService>(*Services));
+        Subscriptions = Make<FTUESubscriptionsService>(*Services);
+        Socket->OnStompWebsocketMessageReceived.Add(
+            [this](const auto& frame, const auto& update, MessageTypes type) { OnMessage(frame, update, type); });
+        Socket->RequestConnection();
+    }
+    /// What it does on leaving.
+    void Stop() {
+        if (!Service) return;
+        Socket->Disconnect();
+        Services->UnregisterServiceProvider<IWebsocketService>(Socket);
+        FTUEController::StopFTUE(*Services);
+        Service = nullptr;
+    }
+
+    /// As the view service does: apply what arrived to the entity store.
+    void OnMessage(const Ref<StompMessage>& frame, const Ref<UpdateMessage>& update, MessageTypes type) {
+        Frames.push_back({frame, update, type});
+        m_parser->ApplyUpdates(m_details, *m_view, update->EntityUpdates);
+        Store()->Update();
+    }
+    std::vector<String> Labels() const {
+        std::vector<String> labels;
+        for (const auto& each : Frames) labels.push_back(each.Frame->GetHeader("subscription"));
+        return labels;
+    }
+    String PlayerId() const { return Accounts->Current->UserId; }
+
+    /// Starts the session and lets the first player subscription make the world.
+    void StartWithWorld() {
+        Start();
+        Subscriptions->SubscribeToPlayer(PlayerId(), PlayerId());
+        StepFrames(2);
+    }
+    int64_t Ore() const {
+        int64_t total = 0;
+        for (const auto& stack : Service->FtuePlayer()->Inventory->Items) {
+            if (stack->Template == "ore") total += stack->Count;
+        }
+        return total;
+    }
+
+    Ref<SavedAccount> Accounts = Make<SavedAccount>();
+    Ref<UIActionRegistry> Actions = Make<UIActionRegistry>();
+    Ref<FTUEService> Service;
+    Ref<FTUEWebsocketService> Socket;
+    Ref<FTUESubscriptionsService> Subscriptions;
+    std::vector<Received> Frames;
+
+private:
+    IViewService::OperationFailedEvent m_failures;
+    SubscriptionDetails m_details{*Services, m_failures};
+    Ref<SubscriptionEntry> m_view = Make<SubscriptionEntry>();
+    Ref<EntityUpdateParser> m_parser = Make<EntityUpdateParser>(Services->EntityManager());
+};
+
+TEST_F(FTUEServiceTest, ANewSessionMakesItsWorldOnThePlayersSubscriptionAndTheStoreFillsFromIt) {
+    Start();
+    EXPECT_TRUE(Socket->HasWebsocketConnection());
+    StepFrames(3);
+    EXPECT_TRUE(Frames.empty());
+    EXPECT_FALSE(Service->FtuePlayer());
+
+    Subscriptions->SubscribeToPlayer(PlayerId(), PlayerId());
+    ASSERT_TRUE(Service->FtuePlayer());
+    EXPECT_EQ(Service->FtuePlayer()->Faction, "Dominion");
+    EXPECT_EQ(Service->GetFTUECombatCinematicsNarrative(), "narrative_dominion");
+    EXPECT_EQ(Service->GetFTUECombatCinematicsConfig(), "cinematics_ftue");
+    EXPECT_EQ(Service->FtuePlayer()->BattleLength, 0) << "the script sets it for a new player";
+    EXPECT_TRUE(Frames.empty()) << "answered on the dispatcher, not inside the call";
+    Subscriptions->SubscribeToGalaxy("galaxy-view");
+    StepFrames(2);
+
+    ASSERT_GE(Frames.size(), 2u) << (Frames.empty() ? "" : EnumName(Frames[0].Type).Str());
+    EXPECT_EQ(Frames[0].Type, MessageTypes::PlayerOnSubscribe);
+    EXPECT_EQ(Labels()[0], PlayerId());
+    EXPECT_EQ(Frames[1].Type, MessageTypes::GalaxyOnSubscribe);
+    EXPECT_EQ(Labels()[1], "galaxy") << "the galaxy is answered on its own label, not the subscription's";
+    EXPECT_EQ(Frames[0].Frame->GetHeader("FTUE"), "true");
+    EXPECT_EQ(Frames[0].Frame->GetHeader("serverTime"), Frames[0].Frame->GetHeader("universeTime"));
+    EXPECT_TRUE(Entity(PlayerId())) << "the player reached the entity store through the client's parser";
+
+    // A second subscription answers again and creates nothing.
+    const auto player = Service->FtuePlayer();
+    Subscriptions->SubscribeToPlayer(PlayerId(), PlayerId());
+    StepFrames(2);
+    EXPECT_EQ(Service->FtuePlayer(), player);
+    EXPECT_EQ(Frames.back().Type, MessageTypes::PlayerOnSubscribe);
+}
+
+TEST_F(FTUEServiceTest, EmptyAnswersCarryTheirLabelAndUnsupportedKindsNone) {
+    Start();
+    Subscriptions->SubscribeToConfirmationChannel("confirmation");
+    Subscriptions->SubscribeToFaction("Dominion");
+    Subscriptions->SubscribeToErrorChannel("errors", PlayerId());
+    Subscriptions->SubscribeToSectorOverview("overview", "sector-1");
+    Subscriptions->SubscribeToAsteroidField("field", "sector-1", "belt");
+    Subscriptions->SubscribeToSpecialProject("project", "p");
+    Subscriptions->SubscribeToFleetPreview("preview", "c", "n");
+    Subscriptions->SubscribeToSector("sector-view", "no-such-sector");
+    StepFrames(2);
+
+    EXPECT_THAT(Labels(), ElementsAre("confirmation", "Dominion", "errors"));
+    EXPECT_EQ(Frames[0].Frame->GetHeader("subscription-confirmation"), "confirmation");
+    for (const auto& each : Frames) {
+        EXPECT_EQ(each.Frame->GetHeader("content-length"), "0");
+        EXPECT_EQ(each.Type, MessageTypes::Invalid);
+        EXPECT_TRUE(each.Update->EntityUpdates.empty());
+    }
+    EXPECT_EQ(Socket->Latency(), -1);
+    EXPECT_FALSE(Socket->SupportsLogging());
+    EXPECT_THROW(Socket->StompSend({}, "x"), NotSupportedError);
+}
+
+TEST_F(FTUEServiceTest, AFrameThatDoesNotParseIsDroppedButLogged) {
+    Start();
+    LogCapture log;
+    // A record of a type that no parser knows.
+    const Bytes body = {0, 0, 0, 4, 0x7f, 0x7f, 1, 2, 3, 4};
+    Service->SendToSubscribers(FTUEUtils::ComposeStompMessage(body, PlayerId(), 1, 1, 1));
+    EXPECT_TRUE(Frames.empty());
+    EXPECT_TRUE(log.Contains("The first session dropped a message"));
+}
+
+TEST_F(FTUEServiceTest, ASavedWorldResumesAndADamagedOneStartsAfresh) {
+    Start();
+    Subscriptions->SubscribeToPlayer(PlayerId(), PlayerId());
+    StepFrames(2);
+    const String homeId = Service->FtuePlayer()->HomeSpaceNodeId;
+    Service->SaveFTUEState();
+    Stop();
+
+    Start();
+    ASSERT_TRUE(Service->FtuePlayer()) << "restored at start, before any subscription";
+    EXPECT_EQ(Service->FtuePlayer()->Id, PlayerId());
+    EXPECT_EQ(Service->FtuePlayer()->HomeSpaceNodeId, homeId);
+    EXPECT_TRUE(Service->FtuePlayer()->HomeSpaceNode);
+    EXPECT_TRUE(Service->CheckRequirements);
+    EXPECT_EQ(Service->FtuePlayer()->BattleLength, 750);
+    Stop();
+
+    Accounts->Current->GalaxyData = "{\"Sectors\": [";
+    LogCapture log;
+    Start();
+    EXPECT_TRUE(Service->IsStarted());
+    EXPECT_FALSE(Service->FtuePlayer());
+    EXPECT_FALSE(Service->Galaxy());
+    EXPECT_TRUE(log.Contains("starts afresh"));
+    Subscriptions->SubscribeToPlayer(PlayerId(), PlayerId());
+    StepFrames(2);
+    EXPECT_TRUE(Entity(PlayerId()));
+}
+
+TEST_F(FTUEServiceTest, StoppingDropsTheWorldAndWhatWasQueuedForIt) {
+    Start();
+    Subscriptions->SubscribeToPlayer(PlayerId(), PlayerId());
+    Subscriptions->SubscribeToGalaxy("galaxy");
+    const auto service = Service;
+    Stop();
+    EXPECT_FALSE(Services->TryGetServiceProvider<IFTUEService>());
+    EXPECT_FALSE(service->FtuePlayer());
+    EXPECT_FALSE(service->IsStarted());
+    StepFrames(3);
+    EXPECT_TRUE(Frames.empty());
+}
+
+TEST_F(FTUEServiceTest, FleetOrdersChangeTheLocalWorldOnALaterFrameAndReachTheStore) {
+    StartWithWorld();
+    FTUEFleetRequestsService fleets(*Services);
+    const auto& commander = Service->FtuePlayer()->Commanders.front();
+    const auto far = Service->Galaxy()->GetSpaceNodeByTemplate("node_far");
+    bool answered = false;
+    fleets.CreateFleet(*Services, EntityId(far->Id), EntityId(commander->Id), {{"unit_fighter", 2}}, false,
+                       [&](const auto&) { answered = true; });
+    EXPECT_TRUE(Service->FtuePlayer()->ActiveFleets.empty()) << "applied on the dispatcher, not inside the call";
+    StepFrames(2);
+    ASSERT_EQ(Service->FtuePlayer()->ActiveFleets.size(), 1u);
+    const auto fleet = Service->FtuePlayer()->ActiveFleets.front();
+    EXPECT_EQ(commander->FleetId, fleet->Id);
+    EXPECT_TRUE(Entity(fleet->Id)) << "the new fleet reached the entity store";
+    EXPECT_FALSE(answered) << "the result comes as pushed data";
+
+    // A recall calls back once it has been applied, on a later run.
+    bool recalled = false;
+    fleets.RecallFleet(*Services, EntityId(fleet->Id), [&] { recalled = true; }, {}, {});
+    EXPECT_FALSE(recalled);
+    StepFrames(2);
+    EXPECT_TRUE(recalled);
+
+    // An unknown commander or destination creates nothing.
+    fleets.CreateFleet(*Services, EntityId("nowhere"), EntityId(commander->Id), {}, false, {});
+    StepFrames(2);
+    EXPECT_EQ(Service->FtuePlayer()->ActiveFleets.size(), 1u);
+}
+
+TEST_F(FTUEServiceTest, ItemsAreSpentOnlyOnARushThatApplies) {
+    StartWithWorld();
+    FTUEConsumableRequestsService consumables(*Services);
+    LogCapture log;
+    Actions->SetActionContext("UseItem", ActionContextValue::Spinning);
+    consumables.UseConsumable("ore", ConsumableTargetEntityType::Building, "no-such-building",
+                              {{"rushType", "ShipConstruction"}}, 5, {}, {});
+    EXPECT_EQ(Actions->GetActionContext("UseItem")->Context(), ActionContextValue::Valid);
+    StepFrames(2);
+    EXPECT_EQ(Ore(), 100) << "the item stays when the building is missing";
+    EXPECT_TRUE(log.Contains("no-such-building"));
+
+    // Another rush type applies nothing at all.
+    consumables.UseConsumable("ore", ConsumableTargetEntityType::Building, "no-such-building", {{"rushType", "X"}}, 1,
+                              {}, {});
+    StepFrames(2);
+    EXPECT_EQ(Ore(), 100);
+
+    String reason;
+    EXPECT_FALSE(consumables.CanUseConsumable(Make<ConsumableData>(), ConsumableTargetEntityType::Fleet, EntityId(), {},
+                                              reason));
+    EXPECT_EQ(reason, "Unsupported by FTUE");
+    auto rush = Make<ConsumableData>();
+    rush->Rush = Make<RushConsumableData>();
+    EXPECT_TRUE(consumables.CanUseConsumable(rush, ConsumableTargetEntityType::Fleet, EntityId(), {}, reason));
+    EXPECT_EQ(reason, "");
+}
+
+TEST_F(FTUEServiceTest, TheWayToARallyIsTimedFromTheLocalGalaxy) {
+    StartWithWorld();
+    FTUERallyRequestService rallies(*Services);
+    const auto home = Service->Galaxy()->GetSpaceNodeByTemplate("node_home");
+    const auto far = Service->Galaxy()->GetSpaceNodeByTemplate("node_far");
+    const int64_t now = Service->CurrentTime();
+    const auto eta = [&](const String& from, const String& to) {
+        int64_t arrival = -1;
+        rallies.GetETAToPoi(from, to, 10,
+                            [&](const Ref<ETAToRallyResultData>& result) { arrival = result->ArrivalTime; });
+        return arrival;
+    };
+    // Leaving a radius of 10 and entering one of 20 at speed 10 take 1 s and 2 s, the 70 units between them 7 s.
+    EXPECT_EQ(eta(home->Id, far->Id), now + 10'000);
+    EXPECT_EQ(eta("nowhere", far->Id), 0);
+    EXPECT_EQ(eta(home->Id, "nowhere"), 0);
+}
+
+TEST_F(FTUEServiceTest, DeclinedRequestsNeverAnswerAndFriendsAlwaysSucceed) {
+    StartWithWorld();
+    FTUEAllianceRequestsService alliances;
+    bool answered = false;
+    alliances.GetAllianceSummary("a", [&](const auto&) { answered = true; });
+    FTUEPlayerRequestService players(*Services);
+    players.PurchaseItem("item", 1, [&](const auto&) { answered = true; }, [&](const auto&) { answered = true; });
+    StepFrames(3);
+    EXPECT_FALSE(answered);
+
+    FTUEFriendService friends;
+    int successes = 0;
+    friends.SendInvitation("persona", [&] { ++successes; }, {});
+    friends.RefreshFriends([&] { ++successes; }, {});
+    EXPECT_EQ(successes, 2);
+    EXPECT_TRUE(friends.GetFriends().empty());
+    EXPECT_FALSE(friends.IsFriend(String("persona")));
+
+    FTUEChatService chat;
+    ChatChannel channel("id", "name");
+    EXPECT_FALSE(chat.FindChannelWithName("name", channel));
+    EXPECT_TRUE(channel.Id.IsNullOrEmpty());
+    EXPECT_FALSE(chat.IsConnected());
+}
+
+TEST_F(FTUEServiceTest, BuildingOrdersAreCheckedBeforeTheyCostAnything) {
+    Define("lvl_yard", {With<BuildingLevelTableData>([](auto& d) {
+               d.Levels = {With<BuildingLevelEntryData>([](auto& l) {
+                   l.UpgradePoints = 100;
+                   l.Cost = {With<ItemWithAmountData>([](auto& i) {
+                       i.Item = "ore";
+                       i.Amount = 40;
+                   })};
+               })};
+           })});
+    Define("bld_yard", {With<BuildingDefinitionData>([](auto& d) {
+               d.LevelTable = "lvl_yard";
+               d.UnitTrainer = "trainer";
+           })});
+    Define("unit_frigate", {With<UnitDefinitionData>([](auto& d) {
+               d.Unit = With<UnitData>([](auto& u) {
+                   u.BaseConstructionPoints = 100;
+                   u.BaseValue = {With<ItemWithAmountData>([](auto& i) {
+                       i.Item = "ore";
+                       i.Amount = 10;
+                   })};
+               });
+           })});
+    StartWithWorld();
+    auto& player = *Service->FtuePlayer();
+    player.ProgressPointRates = {FTUEProgressPointRate::CreateNew(50, ProgressType::BuildingConstruction),
+                                 FTUEProgressPointRate::CreateNew(0, ProgressType::UnitTraining)};
+    FTUEBuildingRequestService buildings(*Services);
+    buildings.CreateBuilding("bld_yard", 1);
+    StepFrames(2);
+    ASSERT_EQ(player.Buildings.size(), 1u);
+    const auto yard = player.Buildings.front();
+    EXPECT_EQ(Ore(), 60);
+    EXPECT_TRUE(Entity(yard->Id)) << "the new building reached the entity store";
+    buildings.RushUpgradeBuilding(EntityId(yard->Id));
+    StepFrames(2);
+    EXPECT_FALSE(yard->PointProgress);
+
+    // Neither a count below one nor a rate of 0 may take resources or start anything.
+    LogCapture log;
+    buildings.TrainUnit(EntityId(yard->Id), "unit_frigate", 2, false);
+    StepFrames(2);
+    player.ProgressPointRates.back()->Rate = 50;
+    buildings.TrainUnit(EntityId(yard->Id), "unit_frigate", -3, false);
+    StepFrames(2);
+    EXPECT_EQ(Ore(), 60);
+    EXPECT_FALSE(yard->UnitTrainer->UnitBeingTrained);
+    EXPECT_TRUE(log.Contains("no rate"));
+    EXPECT_TRUE(log.Contains("no number of units"));
+
+    buildings.TrainUnit(EntityId(yard->Id), "unit_frigate", 2, false);
+    StepFrames(2);
+    EXPECT_EQ(Ore(), 40);
+    ASSERT_TRUE(yard->UnitTrainer->UnitBeingTrained);
+    // 200 points at 50 a second.
+    EXPECT_EQ(yard->UnitTrainer->PointProgress->Timeline.back()->UniverseTime - yard->UnitTrainer->StartTime, 4000);
+}
+
+TEST_F(FTUEServiceTest, TheGameSessionRegistersTheOfflineCounterparts) {
+    Start();
+    Services->UnregisterServiceProvider<IWebsocketService>(Socket);
+    EndpointServicesUtils::SetupAsFTUE(*Services);
+    EXPECT_TRUE(Services->GetProvider<IFleetRequestsService>().As<FTUEFleetRequestsService>());
+    EXPECT_TRUE(Services->GetProvider<IBuildingRequestService>().As<FTUEBuildingRequestService>());
+    EXPECT_TRUE(Services->GetProvider<IAllianceRequestsService>().As<FTUEAllianceRequestsService>());
+    EXPECT_TRUE(Services->GetProvider<IFriendService>().As<FTUEFriendService>());
+    EXPECT_TRUE(Services->GetProvider<IHudElementConfigService>().As<FTUEHudElementConfigService>());
+    const auto subscriptions = Services->GetProvider<ISubscriptionsService>().As<FTUESubscriptionsService>();
+    const auto socket = Services->GetProvider<IWebsocketService>().As<FTUEWebsocketService>();
+    ASSERT_TRUE(subscriptions && socket);
+
+    // The registered pair carries a subscription end to end.
+    std::vector<MessageTypes> types;
+    socket->OnStompWebsocketMessageReceived.Add(
+        [&](const auto&, const auto&, MessageTypes type) { types.push_back(type); });
+    socket->RequestConnection();
+    subscriptions->SubscribeToPlayer(PlayerId(), PlayerId());
+    StepFrames(2);
+    EXPECT_THAT(types, ElementsAre(MessageTypes::PlayerOnSubscribe));
+    socket->Disconnect();
+    Socket = socket;
+}
+
+TEST_F(FTUEServiceTest, TheScriptsOperationsActOnTheLocalPlayer) {
+    Define("fleet_start", {With<FleetDefinitionData>([](auto& d) {
+               d.Units = {With<ItemWithAmountData>([](auto& i) {
+                   i.Item = "unit_fighter";
+                   i.Amount = 3;
+               })};
+           })});
+    StartWithWorld();
+    Service->SpawnPlayerFleet("fleet_start");
+    StepFrames(2);
+    ASSERT_EQ(Service->FtuePlayer()->ActiveFleets.size(), 1u);
+    Service->SpawnPlayerFleet("fleet_start");
+    StepFrames(2);
+    EXPECT_EQ(Service->FtuePlayer()->ActiveFleets.size(), 1u) << "only while the player has no fleet";
+
+    // Without a pinned-task panel the toggle only flips the flag.
+    EXPECT_FALSE(Service->ShouldShowPinnedTask());
+    Service->ToggleShowPinnedTask();
+    EXPECT_TRUE(Service->ShouldShowPinnedTask());
+    EXPECT_TRUE(Service->AllowFreeFleetRush());
+    Service->ToggleFreeFleetRush();
+    EXPECT_FALSE(Service->AllowFreeFleetRush());
+
+    bool answered = false;
+    Service->RequestPlayerSummary(PlayerId(), [&](const auto&, const auto&) { answered = true; });
+    EXPECT_FALSE(answered) << "only the rally owner has a summary";
+
+    Service->OnEnterSectorView("sector-1");
+    Service->OnTrainUnitSelected("unit_fighter");
+    Service->OnEnterStatelyState("DefaultBase");
+    EXPECT_EQ(Service->CurrentSector, "sector-1");
+    EXPECT_TRUE(Service->SelectedUnitForTraining.IsNullOrEmpty()) << "a state change forgets the unit";
+    Service->OnLeaveSectorView();
+    EXPECT_TRUE(Service->CurrentSector.IsNullOrEmpty());
+}
+
+TEST_F(FTUEServiceTest, TheControllerStartsTheServiceOnlyForAFirstSessionUser) {
+    const auto user = Services->Register<IAuthService>(Make<FirstSessionUser>());
+    user->InFTUE = false;
+    std::vector<bool> answers;
+    FTUEController::CheckAndInitializeFTUE(*Services, [&](bool isFTUE) { answers.push_back(isFTUE); });
+    EXPECT_FALSE(Services->TryGetServiceProvider<IFTUEService>());
+
+    user->InFTUE = true;
+    FTUEController::CheckAndInitializeFTUE(*Services, [&](bool isFTUE) {
+        answers.push_back(isFTUE);
+        EXPECT_TRUE(Services->TryGetServiceProvider<IFTUEService>()) << "registered and started before the answer";
+    });
+    EXPECT_THAT(answers, ElementsAre(false, true));
+    const auto service = Services->GetProvider<IFTUEService>().As<FTUEService>();
+    EXPECT_TRUE(service->IsStarted());
+    FTUEController::StopFTUE(*Services);
+    EXPECT_FALSE(service->IsStarted());
+    EXPECT_FALSE(Services->TryGetServiceProvider<IFTUEService>());
+}
+
+TEST_F(FTUEServiceTest, TheEndWaitsForTheLoadingScreenAndIsAskedForOnce) {
+    const auto navigation = Services->Register<INavigationService>(Make<RecordingNavigation>());
+    StartWithWorld();
+    Service->EndFTUE();
+    StepFrames(2);
+    EXPECT_TRUE(navigation->Requests.empty()) << "without a transition coordinator it waits";
+
+    const auto transitions = Services->Register<ITransitionCoordinatorService>(Make<RecordingTransitions>());
+    transitions->Open.Add(TransitionId::BOOTFLOW);
+    StepFrames(3);
+    EXPECT_TRUE(navigation->Requests.empty());
+    EXPECT_FALSE(Service->HasEnded());
+
+    transitions->Open.Clear();
+    StepFrames(3);
+    EXPECT_THAT(navigation->Requests, ElementsAre("end_ftue"));
+    EXPECT_TRUE(Service->HasEnded());
+    Service->EndFTUE();
+    StepFrames(2);
+    EXPECT_EQ(navigation->Requests.size(), 1u);
+}
+
+}  // namespace
+}  // namespace Brask
