@@ -28,6 +28,7 @@
 #include "world/cameras/full_screen_panel_component_manager.h"
 #include "world/cameras/register_types.h"
 #include "world/geometry/register_types.h"
+#include "world/player_base/register_types.h"
 #include "world/unit_visual_settings.h"
 
 namespace Brask {
@@ -61,6 +62,7 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterCinematicsTypes(types);
     RegisterGeometryTypes(types);
     RegisterCameraTypes(types);
+    RegisterPlayerBaseTypes(types);
 }
 
 }  // namespace Brask

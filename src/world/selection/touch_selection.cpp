@@ -12,6 +12,7 @@
 #include "services/game/platform/event_system_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "ui/binding/controls/button_controls.h"
+#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 
@@ -26,14 +27,15 @@ bool IsPostFtue() {
 
 /// The camera that taps on the world go through.
 Ref<Engine::Camera> WorldCamera() {
-    // TODO(GameCamera): use GameCamera::Active(); until it exists, the main camera is the world's.
-    return Engine::Camera::Main();
+    const auto active = IGameCamera::Active();
+    return active ? active->Camera() : nullptr;
 }
 
 /// Whether the world camera is showing its overview, where taps pick nothing.
 bool IsInOverview() {
-    // TODO(TouchCamera): true while the active game camera's touch camera is in overview mode.
-    return false;
+    const auto active = IGameCamera::Active();
+    const auto touchCamera = active ? active->GetTouchCamera() : nullptr;
+    return touchCamera && touchCamera->IsInOverviewMode();
 }
 
 }  // namespace
@@ -93,6 +95,11 @@ bool TouchSelection::TapSelectableEntryIfPossible(const Engine::SceneObject& sce
     }
     Select(holder->Entity);
     return true;
+}
+
+bool TouchSelection::TapSelectableEntryByName(const String& objectName) {
+    const auto object = Engine::SceneObject::Find(objectName);
+    return object && TapSelectableEntryIfPossible(*object);
 }
 
 void TouchSelection::Select(Ref<RuntimeEntity> entity) {

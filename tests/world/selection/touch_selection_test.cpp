@@ -1,3 +1,4 @@
+#include "world/cameras/game_camera.h"
 #include "world/selection/touch_selection.h"
 
 #include <gmock/gmock.h>
@@ -21,7 +22,7 @@ namespace {
 using Engine::SceneObject;
 using Engine::TouchPhase;
 
-/// A world seen by the main camera from 20 units behind the origin, and the services a tap reaches.
+/// A world seen by the game camera from 20 units behind the origin, and the services a tap reaches.
 class TouchSelectionTest : public EngineFixture {
 protected:
     TouchSelectionTest() {
@@ -32,7 +33,8 @@ protected:
         const auto camera = SceneObject::Create("Camera");
         camera->SetTag(Engine::Camera::MainTag);
         camera->GetTransform()->SetPosition({0, 0, -20});
-        camera->AddComponent<Engine::Camera>();
+        const auto lens = camera->AddComponent<Engine::Camera>();
+        camera->AddComponent<GameCamera>()->CameraComponent = lens;
         m_touch = Make<TouchSelection>(*m_services);
     }
 
