@@ -145,7 +145,7 @@ protected:
     Look() : EngineFixture({.Display = DisplayMode::Offscreen, .Width = 2340, .Height = 1080}) {
         RegisterTypes(ContentTypes());
         Map<String, String> files{{"bundles/test/root.yaml", RootScene}};
-        for (const char* file : {"bundles/base/default_base.yaml", "bundles/popups/popups.yaml",
+        for (const char* file : {"bundles/popups/popups.yaml",
                                  "bundles/popups/bundle.yaml", "texts/en-US/bootstrap_popups.yaml", "bundles/base/bundle.yaml",
                                  "bundles/styles/faction_styles.yaml", "bundles/styles/bundle.yaml",
                                  "bundles/styles/emblem_dominion.svg", "bundles/styles/emblem_commonwealth.svg"}) {
