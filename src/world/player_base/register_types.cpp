@@ -6,6 +6,7 @@
 #include "world/player_base/building_slot_deformer.h"
 #include "world/player_base/building_slots.h"
 #include "world/player_base/building_views.h"
+#include "world/player_base/terrain_system.h"
 #include "world/selection/touch_selection.h"
 #include "world/visuals/common_visuals.h"
 
@@ -15,7 +16,10 @@ void RegisterPlayerBaseTypes(TypeRegistry& types) {
     types.Add<BuildingSlotManager, BuildingSlotController>();
     types.Add<BuildingController, BuildingUpgradeIndicatorController, BuildingLevelIconSettings,
               UnitTrainingPrefabInstantiator>();
-    types.Add<AnimatableMaterialSwitcher, BuildingSlotDeformer>();
+    types.Add<AnimatableMaterialSwitcher, DestroyInvisible, DisableCamerasNotListed, DisableListedCameras, MoveByVelocity,
+              FlyByInstantiator, SceneRenderSettings, RenderSettingsController, UIHoloMaterialSwapper, UVAnimationScroll,
+              UVAnimationTile>();
+    types.Add<BuildingSlotDeformer, TerrianSystem, PlayerBaseProp, PlayerBasePropCatagoy>();
     types.Add<PlayerBaseNavState, PlayerBaseLoadingNavState, PlayerBaseDefaultNavState,
               PlayerBaseSlotSelectRedirectNavState, PlayerBaseBuildingSelectedNavState,
               PlayerBaseBuildingUpgradeNavState, PlayerBaseSlabSelectedNavState, PlayerBaseBuildingResearchNavState,
