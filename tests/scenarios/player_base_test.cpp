@@ -41,23 +41,20 @@ protected:
     static Ref<BuildingSlotController> Slot(int id) {
         return Services().GetProvider<IBuildingSlotManager>()->GetBuildingSlotController(id);
     }
-    std::string PlayerId() const {
-        return Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
-    }
+    std::string PlayerId() const { return Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str(); }
     /// The headquarters as the server pushes it, with an upgrade running for `seconds` when that is above 0.
     void PushHeadquarters(int level, int64_t seconds) {
         const std::string player = PlayerId();
-        Json building = {{"message_template", {{"identifier", player + "-building-0"},
-                                               {"template", "bld_dominion_headquarters"}}},
-                         {"owner", player},
-                         {"slot_id", 0},
-                         {"level", level}};
+        Json building = {
+            {"message_template", {{"identifier", player + "-building-0"}, {"template", "bld_dominion_headquarters"}}},
+            {"owner", player},
+            {"slot_id", 0},
+            {"level", level}};
         if (seconds > 0) {
             const int64_t now = Services().GetProvider<ITimeProvider>()->NowMillis();
-            building["progress_state"] = {
-                {"progress_timeline",
-                 {{{"universe_time", now}, {"completed_value", 0}},
-                  {{"universe_time", now + seconds * 1000}, {"completed_value", 100}}}}};
+            building["progress_state"] = {{"progress_timeline",
+                                           {{{"universe_time", now}, {"completed_value", 0}},
+                                            {{"universe_time", now + seconds * 1000}, {"completed_value", 100}}}}};
         }
         m_server.Push(player, {{"BuildingUpdate", building}});
     }
@@ -93,7 +90,8 @@ TEST_F(PlayerBase, APushedUpgradeShowsItsCountdownUntilTheNewLevelArrives) {
         << Log();
     const auto indicator = Engine::SceneObject::Find("bld_dominion_headquarters_0/UpgradeIndicator");
     ASSERT_TRUE(indicator && indicator->ActiveSelf());
-    EXPECT_TRUE(Await([] { return !TextAt("bld_dominion_headquarters_0/UpgradeIndicator/Countdown").IsNullOrEmpty(); }));
+    EXPECT_TRUE(
+        Await([] { return !TextAt("bld_dominion_headquarters_0/UpgradeIndicator/Countdown").IsNullOrEmpty(); }));
     const String first = TextAt("bld_dominion_headquarters_0/UpgradeIndicator/Countdown");
     Pass(2);
     EXPECT_NE(TextAt("bld_dominion_headquarters_0/UpgradeIndicator/Countdown"), first) << "the countdown runs";

@@ -22,8 +22,8 @@
 #include "support/log_capture.h"
 #include "support/packed_content.h"
 #include "support/ui_driver.h"
-#include "ui/binding/models/named_model_collection.h"
 #include "ui/binding/binders/brask_binder_utils.h"
+#include "ui/binding/models/named_model_collection.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/layers/scrims.h"
 #include "ui/presentation/layers/ui_layer.h"
@@ -34,11 +34,11 @@
 #include "ui/presentation/panels/panel_service.h"
 #include "ui/presentation/popups/popup_providers.h"
 #include "ui/presentation/popups/popup_service.h"
+#include "ui/presentation/styles/style_load_operations.h"
+#include "ui/presentation/styles/style_manager.h"
 #include "ui/presentation/tooltips/brask_tooltip.h"
 #include "ui/presentation/tooltips/tooltip_service.h"
 #include "ui/presentation/widgets/tabs.h"
-#include "ui/presentation/styles/style_load_operations.h"
-#include "ui/presentation/styles/style_manager.h"
 
 namespace Brask {
 namespace {
@@ -145,10 +145,10 @@ protected:
     Look() : EngineFixture({.Display = DisplayMode::Offscreen, .Width = 2340, .Height = 1080}) {
         RegisterTypes(ContentTypes());
         Map<String, String> files{{"bundles/test/root.yaml", RootScene}};
-        for (const char* file : {"bundles/popups/popups.yaml",
-                                 "bundles/popups/bundle.yaml", "texts/en-US/bootstrap_popups.yaml", "bundles/base/bundle.yaml",
-                                 "bundles/styles/faction_styles.yaml", "bundles/styles/bundle.yaml",
-                                 "bundles/styles/emblem_dominion.svg", "bundles/styles/emblem_commonwealth.svg"}) {
+        for (const char* file :
+             {"bundles/popups/popups.yaml", "bundles/popups/bundle.yaml", "texts/en-US/bootstrap_popups.yaml",
+              "bundles/base/bundle.yaml", "bundles/styles/faction_styles.yaml", "bundles/styles/bundle.yaml",
+              "bundles/styles/emblem_dominion.svg", "bundles/styles/emblem_commonwealth.svg"}) {
             files.Add(file, PackedContent::GameFile(file));
         }
         files.Add("texts/en-US/base.yaml", PackedContent::GameFile("texts/en-US/base.yaml"));

@@ -7,6 +7,7 @@
 #include "components/definitions/buildings.h"
 #include "components/messages/fleets.h"
 #include "components/messages/player_base.h"
+#include "core/error.h"
 #include "definitions/building_definition.h"
 #include "definitions/i_faction_config.h"
 #include "devtools/scenarios/taf_brask.h"
@@ -20,28 +21,28 @@
 #include "foundation/entity/framework_data.h"
 #include "foundation/input/input_manager.h"
 #include "foundation/logging/game_state_logger.h"
+#include "foundation/logging/log.h"
 #include "foundation/service_context.h"
+#include "navigation/player_base/player_base_utility_service.h"
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
 #include "network/messages/update_message.h"
-#include "navigation/player_base/player_base_utility_service.h"
 #include "processors/player_base/player_base_building_processor.h"
 #include "processors/scene/pooled_streamed_prefab_processor.h"
 #include "processors/scene/streamed_prefab_processor.h"
 #include "processors/sectors/sector_processors.h"
 #include "processors/tasks/tasks_processor.h"
+#include "screens/profile/i_watermark_controller.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/account/i_local_push_notification_service.h"
 #include "services/account/local_push_notification_utils.h"
-#include "services/game/audio/sound_events.h"
-#include "services/game/player/i_local_player_service.h"
-#include "core/error.h"
 #include "services/commerce/interstitial_service.h"
 #include "services/game/audio/i_audio_service.h"
+#include "services/game/audio/sound_events.h"
+#include "services/game/player/i_local_player_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "screens/profile/i_watermark_controller.h"
 #include "ui/presentation/localization/i_localization_service.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 #include "ui/presentation/popups/message_box_options.h"
@@ -95,6 +96,11 @@ Ref<RuntimeEntity> CurrentSelection(IServiceContext& services) {
     return selection ? selection->SelectedEntity() : nullptr;
 }
 
+/// The loader's steps, for whoever follows the test automation's log.
+void Report(const String& line) {
+    Log::Info(LogGroups::Brask, "{0}", line);
+}
+
 Ref<SelectionChangedEvent> AsSelectionChange(const Ref<Navigation::StateEvent>& evt) {
     return evt.As<SelectionChangedEvent>();
 }
@@ -109,12 +115,15 @@ PlayerBaseStateAssetLoader::PlayerBaseStateAssetLoader(IServiceContext& services
 void PlayerBaseStateAssetLoader::BeginLoading() {
     const auto services = m_services.Lock();
     m_sceneName = services->GetProvider<IPlayerBaseUtilityService>()->GetPlayerBaseScene();
+    Report(String("PlayerBaseStateAssetLoader: Loading scene ") + m_sceneName);
+    Report("PlayerBaseStateAssetLoader: beginning load");
     m_loadSceneOperation = services->GetProvider<IAssetBundleManager>()->LoadScene(
         m_sceneName, {Engine::LoadSceneMode::Additive, true}, 0);
     m_loadSceneOperation->OnFailure(
         [self = WeakRef(this), services = m_services](const auto&, const Ref<OperationException>& exception) {
             const auto loader = self.Lock();
             if (!loader || !services) return;
+            Report("PlayerBaseStateAssetLoader: loading of scene " + loader->m_sceneName + " has failed");
             RaiseDlcError(services->GetProvider<IErrorHandlerService>(), exception,
                           "Failed to load base scene " + loader->m_sceneName);
             loader->m_loadSceneOperation = nullptr;
@@ -124,18 +133,25 @@ void PlayerBaseStateAssetLoader::BeginLoading() {
 bool PlayerBaseStateAssetLoader::Update(float /*deltaTime*/) {
     if (!m_loadSceneOperation || !m_loadSceneOperation->Succeeded()) return false;
     if (m_slotsInitialized) return true;
+    if (!m_reportedLoaded) {
+        Report("PlayerBaseStateAssetLoader: Player base scene " + m_sceneName + " has loaded successfully");
+        m_reportedLoaded = true;
+    }
     const auto slots = FindSlotManager();
     if (!slots) return true;
+    Report("PlayerBaseStateAssetLoader: Building slot manager has been found");
     const auto services = m_services.Lock();
     if (!services) return false;
     slots->Initialize(*services);
     m_slotsInitialized = true;
+    Report("PlayerBaseStateAssetLoader: Building slot manager has been Initialized");
     if (const auto owner = m_playerBaseNavState.Lock()) owner->UpdateBuildingProcessor();
     return true;
 }
 
 void PlayerBaseStateAssetLoader::Unload() {
     const auto services = m_services.Lock();
+    Report("PlayerBaseStateAssetLoader: Unloading scene asset");
     if (services && !m_sceneName.IsNullOrEmpty())
         services->GetProvider<IAssetBundleManager>()->UnloadScene(m_sceneName);
 }
@@ -180,7 +196,8 @@ void PlayerBaseNavState::OnLeave() {
     if (m_assetLoader) {
         std::exchange(m_assetLoader, nullptr)->Unload();
     } else {
-        GameStateLogger::LogMessage("PlayerBaseNavState: Base Asset Loader already null when leaving the PlayerBaseNavState.");
+        GameStateLogger::LogMessage(
+            "PlayerBaseNavState: Base Asset Loader already null when leaving the PlayerBaseNavState.");
     }
 }
 
@@ -325,9 +342,9 @@ void PlayerBaseBuildingSelectedNavState::Handle(const Ref<RuntimeEntity>& select
         ClearSelection(Services());
         return TransitionIfAllowed("back", allowed);
     }
-    TransitionIfAllowed(PlayerBaseSlotSelectRedirectNavState::GetAppropriateTransitionForSlot(SlotIdOf(*selection),
-                                                                                              Services()),
-                        allowed);
+    TransitionIfAllowed(
+        PlayerBaseSlotSelectRedirectNavState::GetAppropriateTransitionForSlot(SlotIdOf(*selection), Services()),
+        allowed);
 }
 
 // Upgrade, slab and research screens.
@@ -397,6 +414,20 @@ bool PlayerBaseBuildingResearchNavState::OnError(const Ref<ErrorInfo>& info) {
         .Message = PopupText::Plain(message->ErrorDetails.front()),
     });
     return true;
+}
+
+void PlayerBasePurchaseBuildingRequirementsNavState::Describe(
+    Fields<PlayerBasePurchaseBuildingRequirementsNavState>& fields) {
+    fields.Base<HierarchicalNavigationState>().Inject(BUILDING_PROPERTY,
+                                                      &PlayerBasePurchaseBuildingRequirementsNavState::BuildingName);
+}
+
+void PlayerBasePurchaseBuildingRequirementsNavState::OnEnter() {
+    const auto faction = Services().GetProvider<ILocalPlayerService>()->PlayerFactionConfig();
+    const auto definition = faction ? faction->GetBuildingDefinition(BuildingName.View()) : nullptr;
+    if (!definition) return DoTransition("back");
+    // TODO(IPurchaseBuildingRequirementsDataProvider): hand the definition to the purchase-requirements screen's
+    // provider (its BuildingDefinition), which that screen registers with the services.
 }
 
 void BuildingInfoNavState::OnEnter() {

@@ -32,6 +32,7 @@ private:
     String m_sceneName;
     Ref<Brask::LoadSceneOperation> m_loadSceneOperation;
     bool m_slotsInitialized = false;
+    bool m_reportedLoaded = false;
 };
 
 /// Encloses the whole stay in the base: the base's processors, its touch selection and the loader of its scene.
@@ -141,6 +142,19 @@ public:
 private:
     void OnEnter() override;
     void Handle(const Ref<RuntimeEntity>& selection);
+};
+
+/// The requirements of a building that the player wants to buy; its name comes with the navigation.
+class PlayerBasePurchaseBuildingRequirementsNavState final : public HierarchicalNavigationState {
+public:
+    static constexpr const char* BUILDING_PROPERTY = "PurchaseBuildingRequirementsBuilding";
+
+    static void Describe(Fields<PlayerBasePurchaseBuildingRequirementsNavState>& fields);
+
+    String BuildingName;
+
+private:
+    void OnEnter() override;
 };
 
 /// A building's information: the camera rests.

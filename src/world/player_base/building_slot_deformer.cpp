@@ -63,8 +63,8 @@ void BuildingSlotDeformer::Deform(std::span<DeformerData> deformerData) {
         slot.Object = object;
         if (object) {
             const auto controller = object->GetComponentInChildren<BuildingSlotController>(Engine::Include::Inactive);
-            const auto footprint = controller && controller->FootprintObject ? controller->FootprintObject
-                                                                             : m_slotManager->footprint;
+            const auto footprint =
+                controller && controller->FootprintObject ? controller->FootprintObject : m_slotManager->footprint;
             slot.Box = GetBounds(footprint);
             slot.Box.Expand(slotDistanceBuffer);
             const float yaw = object->GetTransform()->EulerAngles().y;

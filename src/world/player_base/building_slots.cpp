@@ -107,7 +107,7 @@ void BuildingSlotManager::Describe(Fields<BuildingSlotManager>& fields) {
 
 BuildingSlotState BuildingSlotManager::RestingState(const IPlayerBaseUtilityService& rules, int slotId) {
     return rules.IsBuildingSlotFilled(slotId) || rules.IsBuildingSlotDisabled(slotId) ? BuildingSlotState::None
-                                                                                       : BuildingSlotState::Idle;
+                                                                                      : BuildingSlotState::Idle;
 }
 
 void BuildingSlotManager::Initialize(IServiceContext& services) {
@@ -151,6 +151,13 @@ Ref<BuildingSlotController> BuildingSlotManager::GetBuildingSlotController(int s
         if (controller->slotId == slotId) return controller;
     }
     return nullptr;
+}
+
+Ref<Engine::SceneObject> BuildingSlotManager::GetFootprintGO(
+    const std::vector<Ref<Engine::SceneObject>>& slotFootprints, int footprintIndex) const {
+    const bool inRange = footprintIndex >= 0 && footprintIndex < CountOf(slotFootprints);
+    const auto& own = inRange ? slotFootprints[static_cast<size_t>(footprintIndex)] : nullptr;
+    return own ? own : footprint;
 }
 
 Ref<Engine::SceneObject> BuildingSlotManager::SlotObject(int slotId) const {

@@ -79,6 +79,9 @@ public:
     const std::vector<Ref<BuildingSlotController>>& Controllers() const { return m_buildingSlotControllers; }
     const EntityList& SlotEntities() const { return m_slotEntities; }
 
+    /// The footprint of the layout entry at that position, or the default one when it has none.
+    Ref<Engine::SceneObject> GetFootprintGO(const std::vector<Ref<Engine::SceneObject>>& slotFootprints,
+                                            int footprintIndex) const;
     /// Refreshes every slot.
     void UpdateSlots();
 

@@ -1,25 +1,30 @@
 #include "world/player_base/building_views.h"
 
+#include <cmath>
 #include "cinematics/sound/brask_sound.h"
 #include "components/definitions/buildings.h"
 #include "components/messages/player_base.h"
 #include "components/messages/progress.h"
 #include "components/messages/skills.h"
 #include "components/messages/unit_stacks.h"
-#include <cmath>
 
 #include "core/fields.h"
 #include "core/format.h"
 #include "core/numbers.h"
 #include "engine/animation/animator.h"
+#include "engine/render/material.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/shader.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "engine/text/text_widget.h"
 #include "foundation/entity/entity_component.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
+#include "foundation/service_context_source.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/player_base/player_base_utility_service.h"
 #include "processors/player_base/building_upgrade_progress_data_processor.h"
@@ -31,7 +36,6 @@
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/unit_loader.h"
-#include "foundation/service_context_source.h"
 #include "world/unit_visual_settings.h"
 #include "world/visuals/common_visuals.h"
 
@@ -141,6 +145,83 @@ void BuildingUpgradeIndicatorController::OnProgressUpdate() {
 
 void BuildingUpgradeIndicatorController::OnFreeRushButtonClick() {
     if (m_buildingRequestService && m_entity) m_buildingRequestService->RushUpgradeBuilding(m_entity->UniqueId());
+}
+
+// Effects, terrain blending and re-activation.
+
+void BuildingVFXController::Describe(Fields<BuildingVFXController>& fields) {
+    fields.Base<Component>()
+        .Property("Target", &BuildingVFXController::Target, &BuildingVFXController::SetTarget)
+        .Add("PowerOn", &BuildingVFXController::PowerOn)
+        .Add("Parents", &BuildingVFXController::Parents)
+        .Add("SpawnObjects", &BuildingVFXController::SpawnObjects)
+        .Add("ToggleObjects", &BuildingVFXController::ToggleObjects)
+        .Add("EmbeddedParticles", &BuildingVFXController::EmbeddedParticles)
+        .Method("SpawnObject", &BuildingVFXController::SpawnObject)
+        .Method("ToggleObject", &BuildingVFXController::ToggleObject)
+        .Method("ToggleParticle", &BuildingVFXController::ToggleParticle);
+}
+
+void BuildingVFXController::SetTarget(const Ref<Engine::SceneObject>& target) {
+    m_target = target;
+    const auto renderer = m_target ? m_target->GetComponent<Engine::Drawable>() : nullptr;
+    if (!renderer || !renderer->SharedMaterial()) return;
+    m_targetMaterial = renderer->SharedMaterial()->Copy();
+    renderer->SetSharedMaterial(m_targetMaterial);
+}
+
+void BuildingVFXController::OnFrame() {
+    if (m_target && m_targetMaterial) m_targetMaterial->SetFloat("_PowerOn", PowerOn);
+}
+
+void BuildingVFXController::OnDestroy() {
+    const auto renderer = m_target ? m_target->GetComponent<Engine::Drawable>() : nullptr;
+    if (renderer) renderer->SetSharedMaterial(nullptr);
+    m_targetMaterial = nullptr;
+}
+
+void BuildingVFXController::SpawnObject(int index) {
+    if (index < 0 || index >= CountOf(SpawnObjects) || index >= CountOf(Parents)) return;
+    const auto& original = SpawnObjects[static_cast<size_t>(index)];
+    const auto& parent = Parents[static_cast<size_t>(index)];
+    if (original && parent) Engine::Instantiate(original, parent->GetSceneObject());
+}
+
+void BuildingVFXController::ToggleObject(int index) {
+    if (index < 0 || index >= CountOf(ToggleObjects)) return;
+    if (const auto& object = ToggleObjects[static_cast<size_t>(index)]) object->SetActive(!object->ActiveSelf());
+}
+
+void BuildingVFXController::ToggleParticle(int index) {
+    if (index < 0 || index >= CountOf(EmbeddedParticles)) return;
+    const auto& particles = EmbeddedParticles[static_cast<size_t>(index)];
+    if (!particles) return;
+    if (particles->IsEmitting())
+        particles->Stop();
+    else
+        particles->Play();
+}
+
+void TerrainBlendSetter::Describe(Fields<TerrainBlendSetter>& fields) {
+    fields.Base<Component>()
+        .Add("BlendTexture", &TerrainBlendSetter::BlendTexture)
+        .Add("TerrainDimensions", &TerrainBlendSetter::TerrainDimensions);
+}
+
+void TerrainBlendSetter::OnWake() {
+    auto& globals = Engine::ShaderProperties::Globals();
+    globals.SetTexture("_TerrainTex", BlendTexture);
+    globals.SetVector("_TerrainSize", TerrainDimensions);
+}
+
+void ChildDependentActivator::Describe(Fields<ChildDependentActivator>& fields) {
+    fields.Base<Component>().Add("Target", &ChildDependentActivator::Target);
+}
+
+void ChildDependentActivator::OnChildrenChanged() {
+    if (!Target) return;
+    Target->SetActive(false);
+    Target->SetActive(true);
 }
 
 // The ship in training.
@@ -392,11 +473,11 @@ void BuildingController::UpdateLevelIndicator(bool isMaxLevel, bool canUpgrade) 
     if (!LevelIconSettings) return;
     const auto& settings = *LevelIconSettings;
     const Engine::Color textColor = isMaxLevel   ? settings.LevelTextMaxColor
-                            : canUpgrade ? settings.LevelTextUpgradeColor
-                                         : settings.LevelTextDefaultColor;
+                                    : canUpgrade ? settings.LevelTextUpgradeColor
+                                                 : settings.LevelTextDefaultColor;
     const Engine::Color badgeColor = isMaxLevel   ? settings.LevelBackgroundMaxColor
-                             : canUpgrade ? settings.LevelBackgroundUpgradeColor
-                                          : settings.LevelBackgroundDefaultColor;
+                                     : canUpgrade ? settings.LevelBackgroundUpgradeColor
+                                                  : settings.LevelBackgroundDefaultColor;
     if (const auto text = Text(LevelText)) text->SetTextColor(textColor);
     if (!LevelBackground) return;
     const auto& sprite = isMaxLevel ? settings.LevelBackgroundMaxSprite : settings.LevelBackgroundDefaultSprite;
@@ -434,7 +515,8 @@ void BuildingController::DetermineActionState() {
             const int64_t commanders = CantinaService(*services, m_runtimeEntity).GetNumActionableCommanders();
             wantsAttention = commanders > 0;
             if (const auto text = Text(ActionIndicatorText)) text->SetText(Format("{0}", commanders));
-            if (ActionIndicatorText) SetActive(ActionIndicatorText->GetSceneObject(), commanders > 0 && m_baseIconsEnabled);
+            if (ActionIndicatorText)
+                SetActive(ActionIndicatorText->GetSceneObject(), commanders > 0 && m_baseIconsEnabled);
             break;
         }
         default:
@@ -447,7 +529,8 @@ void BuildingController::DetermineActionState() {
                 bool researching = false;
                 if (research) {
                     for (const auto& item : research->ResearchItemsStatus) {
-                        if (item && item->ResearchedPointsState && !item->ResearchedPointsState->ProgressTimeline.empty())
+                        if (item && item->ResearchedPointsState &&
+                            !item->ResearchedPointsState->ProgressTimeline.empty())
                             researching = true;
                     }
                 }

@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "engine/math/color.h"
 #include "core/containers.h"
+#include "engine/math/color.h"
 #include "engine/scene/component.h"
 #include "foundation/entity/i_entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
@@ -13,6 +13,10 @@ namespace Brask {
 
 namespace Engine {
 class Animator;
+class Material;
+class ParticleSystem;
+class Texture;
+class Transform;
 class SpriteRenderer;
 class Sprite;
 class TextWidget;
@@ -25,7 +29,15 @@ class ITimeProvider;
 class RequirementStatusChangeEvent;
 
 /// What a building's animations show.
-enum class BuildingState : int32_t { PlacementValid, PlacementInvalid, Construction, Upgrading, Inactive, Active, Moveing };
+enum class BuildingState : int32_t {
+    PlacementValid,
+    PlacementInvalid,
+    Construction,
+    Upgrading,
+    Inactive,
+    Active,
+    Moveing
+};
 /// Set by the slots while a building is being moved; it wins over the building's own state.
 enum class BuildingMoveState : int32_t { None, Moving, PlacementValid, PlacementInvalid };
 enum class BuildingActionState : int32_t { None, ActionState1 };
@@ -75,6 +87,58 @@ private:
     bool m_isUpgrading = false;
     bool m_canFreeRush = false;
     int m_timeRemaining = 0;
+};
+
+/// Effects of a building that its animations drive: a glow on the target's own material, objects to spawn or toggle,
+/// particles to start or stop.
+class BuildingVFXController final : public Engine::Component {
+public:
+    static void Describe(Fields<BuildingVFXController>& fields);
+
+    const Ref<Engine::SceneObject>& Target() const { return m_target; }
+    void SetTarget(const Ref<Engine::SceneObject>& target);
+    /// An index outside the lists does nothing.
+    void SpawnObject(int index);
+    void ToggleObject(int index);
+    void ToggleParticle(int index);
+
+    float PowerOn = 0;
+    std::vector<Ref<Engine::Transform>> Parents;
+    std::vector<Ref<Engine::SceneObject>> SpawnObjects;
+    std::vector<Ref<Engine::SceneObject>> ToggleObjects;
+    std::vector<Ref<Engine::ParticleSystem>> EmbeddedParticles;
+
+private:
+    void OnWake() override { SetTarget(m_target); }
+    void OnFrame() override;
+    void OnDestroy() override;
+
+    Ref<Engine::SceneObject> m_target;
+    Ref<Engine::Material> m_targetMaterial;
+};
+
+/// Tells the shaders where the terrain's blend texture lies, for models that blend into the ground.
+class TerrainBlendSetter final : public Engine::Component {
+public:
+    static void Describe(Fields<TerrainBlendSetter>& fields);
+
+    Ref<Engine::Texture> BlendTexture;
+    Vector4 TerrainDimensions{0};
+
+private:
+    void OnWake() override;
+};
+
+/// Switches its target off and on again whenever its own children change, so that the target's components set
+/// themselves up again.
+class ChildDependentActivator final : public Engine::Component {
+public:
+    static void Describe(Fields<ChildDependentActivator>& fields);
+
+    Ref<Engine::SceneObject> Target;
+
+private:
+    void OnChildrenChanged() override;
 };
 
 /// Shows the model of the ship that a building is training, on the building's ship node.

@@ -15,24 +15,23 @@ namespace Brask {
 void RegisterPlayerBaseTypes(TypeRegistry& types) {
     types.Add<BuildingSlotManager, BuildingSlotController>();
     types.Add<BuildingController, BuildingUpgradeIndicatorController, BuildingLevelIconSettings,
-              UnitTrainingPrefabInstantiator>();
-    types.Add<AnimatableMaterialSwitcher, DestroyInvisible, DisableCamerasNotListed, DisableListedCameras, MoveByVelocity,
-              FlyByInstantiator, SceneRenderSettings, RenderSettingsController, UIHoloMaterialSwapper, UVAnimationScroll,
-              UVAnimationTile>();
+              UnitTrainingPrefabInstantiator, BuildingVFXController, TerrainBlendSetter, ChildDependentActivator>();
+    types.Add<AnimatableMaterialSwitcher, DestroyInvisible, DisableCamerasNotListed, DisableListedCameras,
+              MoveByVelocity, FlyByInstantiator, SceneRenderSettings, RenderSettingsController, UIHoloMaterialSwapper,
+              UVAnimationScroll, UVAnimationTile>();
     types.Add<BuildingSlotDeformer, TerrianSystem, PlayerBaseProp, PlayerBasePropCatagoy>();
     types.Add<PlayerBaseNavState, PlayerBaseLoadingNavState, PlayerBaseDefaultNavState,
               PlayerBaseSlotSelectRedirectNavState, PlayerBaseBuildingSelectedNavState,
               PlayerBaseBuildingUpgradeNavState, PlayerBaseSlabSelectedNavState, PlayerBaseBuildingResearchNavState,
               BuildingInfoNavState, PlayerBaseCommanderListNavState, PlayerBaseFlagshipDockNavState,
               PlayerBaseRepairBuildingNavState, PlayerBaseTechShopNavState, PlayerBasePurchaseBuildingNavState,
-              PlayerBaseBuildingMoveNavState>();
+              PlayerBaseBuildingMoveNavState, PlayerBasePurchaseBuildingRequirementsNavState>();
     types.Add<RecoverableStateData, RecoverableStateDataContainer, RecoverableBaseStateRecorder,
               RecoverableGalaxyMapStateRecorder, RecoverableSectorMapOverviewStateRecorder,
               RecoverableSectorMapRegularViewStateRecorder>();
-    TouchSelectionFactories::Add("TouchSelection",
-                                 [](IServiceContext& services) -> Ref<ITouchSelection> {
-                                     return Make<TouchSelection>(services);
-                                 });
+    TouchSelectionFactories::Add("TouchSelection", [](IServiceContext& services) -> Ref<ITouchSelection> {
+        return Make<TouchSelection>(services);
+    });
 }
 
 }  // namespace Brask

@@ -149,7 +149,8 @@ void TerrianSystem::Build() {
 
 void TerrianSystem::ApplyMaterials() {
     if (m_buildableTerrain && m_material) {
-        for (const auto& renderer : m_buildableTerrain->GetComponentsInChildren<Engine::MeshRenderer>(Engine::Include::Inactive))
+        for (const auto& renderer :
+             m_buildableTerrain->GetComponentsInChildren<Engine::MeshRenderer>(Engine::Include::Inactive))
             renderer->SetSharedMaterial(m_material);
     }
     if (m_roadsGo && m_roadMaterial) {

@@ -2,17 +2,17 @@
 
 #include "core/fields.h"
 #include "core/numbers.h"
-#include "engine/render/drawable.h"
-#include "engine/render/material.h"
-#include "engine/scene/scene_object.h"
+#include "core/routine.h"
 #include "engine/animation/animator.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/math/random.h"
 #include "engine/render/camera.h"
+#include "engine/render/drawable.h"
 #include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
-#include "core/routine.h"
 
 namespace Brask {
 
@@ -259,7 +259,8 @@ void UIHoloMaterialSwapper::Describe(Fields<UIHoloMaterialSwapper>& fields) {
 void UIHoloMaterialSwapper::OnFrame() {
     const bool hasChildren = !GetSceneObject()->Children().empty();
     if (m_dirty && hasChildren) {
-        for (const auto& image : GetSceneObject()->GetComponentsInChildren<Engine::CanvasImage>(Engine::Include::Inactive))
+        for (const auto& image :
+             GetSceneObject()->GetComponentsInChildren<Engine::CanvasImage>(Engine::Include::Inactive))
             image->SetMaterial(MaterialToSwap);
         if (Animation) {
             Animation->SetEnabled(true);

@@ -1,5 +1,5 @@
-#include "world/cameras/game_camera.h"
 #include "world/selection/touch_selection.h"
+#include "world/cameras/game_camera.h"
 
 #include <gmock/gmock.h>
 
