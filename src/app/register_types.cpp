@@ -20,6 +20,7 @@
 #include "world/cameras/register_types.h"
 #include "world/geometry/register_types.h"
 #include "world/register_types.h"
+#include "world/player_base/register_types.h"
 
 namespace Brask {
 namespace {
@@ -48,6 +49,7 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterCinematicsTypes(types);
     RegisterGeometryTypes(types);
     RegisterCameraTypes(types);
+    RegisterPlayerBaseTypes(types);
 }
 
 }  // namespace Brask

@@ -1,11 +1,11 @@
 #include "first_session/ftue_service.h"
 
 #include "app/i_application_manager.h"
-#include "app/navigation/i_navigation_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "components/definitions.h"
 #include "components/messages.h"
 #include "core/engine_log.h"
-#include "definitions/faction.h"
+#include "components/definitions/faction.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_commander.h"
 #include "first_session/content/ftue_fleet.h"

@@ -2,7 +2,6 @@
 
 #include "definitions/i_faction_config.h"
 #include "screens/alliance/register_types.h"
-#include "screens/base/base_placeholder_provider.h"
 #include "screens/fleet/register_types.h"
 #include "screens/profile/boot_screen_providers.h"
 #include "screens/profile/frontend/account_menu_providers.h"
@@ -30,7 +29,7 @@ void RegisterScreenTypes() {
                                AvatarSelectionDataProvider, FTUEIntroDataProvider, AccountMenuDataProvider,
                                AuthDataProvider, DeviceAccountMenuDataProvider>();
     DataProviderFactories::Add<ClientDataProvider, ClientConfigDataProvider, NetworkStatusDataProvider,
-                               SocketStatusDataProvider, TipListDataProvider, BasePlaceholderDataProvider>();
+                               SocketStatusDataProvider, TipListDataProvider>();
     FactionModelFactories::Add<FactionModel>();
 }
 

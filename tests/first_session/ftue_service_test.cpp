@@ -2,7 +2,7 @@
 
 #include "app/application_manager.h"
 #include "app/endpoint_services_utils.h"
-#include "app/navigation/i_navigation_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "core/json.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_commander.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/navigation/i_navigation_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "components/definitions.h"
 #include "components/messages.h"
 #include "core/numbers.h"

@@ -1,4 +1,5 @@
 #include "world/selection/touch_selection.h"
+#include "world/cameras/game_camera.h"
 
 #include <gmock/gmock.h>
 
@@ -14,7 +15,6 @@
 #include "support/engine_fixture.h"
 #include "ui/binding/controls/button_controls.h"
 #include "ui/binding/ui_action_registry.h"
-#include "world/cameras/game_camera.h"
 
 namespace Brask {
 namespace {
@@ -22,7 +22,7 @@ namespace {
 using Engine::SceneObject;
 using Engine::TouchPhase;
 
-/// A world seen by the main camera from 20 units behind the origin, and the services a tap reaches.
+/// A world seen by the game camera from 20 units behind the origin, and the services a tap reaches.
 class TouchSelectionTest : public EngineFixture {
 protected:
     TouchSelectionTest() {
@@ -33,8 +33,8 @@ protected:
         const auto camera = SceneObject::Create("Camera");
         camera->SetTag(Engine::Camera::MainTag);
         camera->GetTransform()->SetPosition({0, 0, -20});
-        // The world's rig: taps go through its camera.
-        camera->AddComponent<GameCamera>()->CameraComponent = camera->AddComponent<Engine::Camera>();
+        const auto lens = camera->AddComponent<Engine::Camera>();
+        camera->AddComponent<GameCamera>()->CameraComponent = lens;
         m_touch = Make<TouchSelection>(*m_services);
     }
 
