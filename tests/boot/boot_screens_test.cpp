@@ -11,6 +11,7 @@
 #include "engine/render/i_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene.h"
+#include "engine/text/world_text.h"
 #include "services/account/watermark_controller.h"
 #include "support/log_capture.h"
 #include "support/pump.h"
@@ -106,12 +107,18 @@ TEST_P(BootScreens, EveryScreenOfAFirstStartFitsAndSitsOnDarkSpace) {
     UiDriver([this] { Step(); }).Press(Engine::Key::Return);
     Tap("PlayerNameSelectMenu/Card/Steps/NextButtonContainer");
 
-    // The base shows who signed in, and that the push channel is up.
-    Show("DefaultBase/Card", "DefaultBase/Card", "base_connecting");
-    const auto text = [](const char* path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
-    EXPECT_EQ(text("DefaultBase/Card/Facts/Commander/Value"), "Kestrel");
-    EXPECT_TRUE(PumpUntil([&] { return Step(), text("DefaultBase/Card/Facts/Galaxy/Value") == "Connected"; }));
-    EXPECT_EQ(text("DefaultBase/Card/Facts/Network/Value"), "Online");
+    // The base stands, with the player's headquarters in its slot at its level.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Step();
+            const auto level = Engine::SceneObject::Find("bld_dominion_headquarters_0/Badge/Level");
+            const auto text = level ? level->GetComponent<Engine::WorldText>() : nullptr;
+            return text && text->Text() == "1";
+        },
+        std::chrono::seconds(8)))
+        << Join("\n", m_log.Errors());
+    for (int frame = 0; frame < 60; ++frame) Step();
+    Capture("base");
 
     // The watermark names the player, and wherever it moves it stays inside one of its areas.
     const auto watermark = Engine::Scenes::FindComponent<WatermarkController>();
