@@ -63,12 +63,12 @@ protected:
         }
         Capture(picture);
     }
-    void Capture(const char* picture) {
+    /// The space behind every screen of the front door is dark; the base is the planet's lit ground.
+    void Capture(const char* picture, bool isOnSpace = true) {
         const auto [width, height] = GetParam();
         const auto capture = m_application->Runtime().Renderer().Capture();
-        // The space behind every screen is dark.
         const auto corner = capture->GetPixel(2, 2);
-        EXPECT_LT(corner.R + corner.G + corner.B, 120) << picture;
+        if (isOnSpace) EXPECT_LT(corner.R + corner.G + corner.B, 120) << picture;
         if (const char* folder = std::getenv("BRASK_SCREENSHOTS")) {
             WriteFile(Path(folder) / fmt::format("{}_{}x{}.png", picture, width, height), capture->EncodePng());
         }
@@ -118,7 +118,7 @@ TEST_P(BootScreens, EveryScreenOfAFirstStartFitsAndSitsOnDarkSpace) {
         std::chrono::seconds(8)))
         << Join("\n", m_log.Errors());
     for (int frame = 0; frame < 60; ++frame) Step();
-    Capture("base");
+    Capture("base", false);
 
     // The watermark names the player, and wherever it moves it stays inside one of its areas.
     const auto watermark = Engine::Scenes::FindComponent<WatermarkController>();
@@ -136,7 +136,7 @@ TEST_P(BootScreens, EveryScreenOfAFirstStartFitsAndSitsOnDarkSpace) {
                                         [&](const auto& area) { return inside(box, area->WorldCorners()); }))
             << box[0].x << ", " << box[0].y;
     }
-    Capture("base");
+    Capture("base", false);
 }
 
 TEST_P(BootScreens, TheErrorAndMaintenanceScreensFitToo) {
