@@ -55,7 +55,22 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
       m_platform(platform),
       m_world(m_schema, m_content),
       m_players(folder / "players.json"),
-      m_broker(m_schema, m_world, m_players) {}
+      m_broker(m_schema, m_players),
+      m_live(m_content, folder / "world.json", [this](const std::string& destination, const Bytes& stream) {
+          m_broker.PushTo(destination, std::string(reinterpret_cast<const char*>(stream.data()), stream.size()));
+      }) {
+    m_broker.Snapshots = [this](const Player& player, const std::string& destination) -> std::optional<std::string> {
+        // A player made before the server hosted a world gets its content on its first look.
+        if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
+        const auto stream = m_live.Snapshot(player.Id, destination);
+        if (!stream) return std::nullopt;
+        return std::string(reinterpret_cast<const char*>(stream->data()), stream->size());
+    };
+}
+
+void GameBackend::Step() {
+    m_live.Step();
+}
 
 void GameBackend::Mount(Router& router) {
     router.AddFilter([this](const Request&, Response& response) {
@@ -199,6 +214,7 @@ Response GameBackend::CreatePlayer(const Json& request) {
         if (!IsValidPlayerName(player->Name)) return Answer({{"SessionCreationOutcome", "InvalidPlayerName"}});
         if (m_players.IsNameTaken(player->Name)) return Answer({{"SessionCreationOutcome", "DuplicatePlayerName"}});
         m_players.Add(*player, secret);
+        m_live.AddPlayer(player->Id, player->Faction, player->Name, player->Avatar);
     }
     // The persona is the one that the token proves, whichever the request names.
     if (const String persona = m_platform.PersonaOf(TextOf(request, "TesselToken")); !persona.IsNull()) {

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "devserver/game/live_world.h"
 #include "devserver/game/push_broker.h"
+#include "devserver/game/world.h"
 
 namespace Brask::DevServer {
 
 class PlatformBackend;
 
 /// Stands in for the game and content servers: it answers what a client asks on its way into the game, keeps accounts
-/// and checks sessions. It plays no game, and answers any other operation with 501.
+/// and checks sessions, and hosts the one galaxy that its players share. It answers an operation that it does not
+/// play with 501.
 ///
 /// It takes no locks: use it on the server's thread, and stop the server before it goes.
 class GameBackend {
@@ -19,6 +22,11 @@ public:
     void Mount(Router& router);
 
     PushBroker& Broker() { return m_broker; }
+    LiveWorld& Live() { return m_live; }
+    /// Runs the world up to the current time and pushes what changed.
+    void Step();
+    /// Writes the world to the data folder.
+    void Save() { m_live.Save(); }
 
     /// The answer to "/config/client/". "DlcServer" and the upgrade addresses are filled in, unless they are set here.
     Json ClientConfig;
@@ -51,6 +59,7 @@ private:
     World m_world;
     Players m_players;
     PushBroker m_broker;
+    LiveWorld m_live;
 };
 
 }  // namespace Brask::DevServer

@@ -1,0 +1,145 @@
+#include "devserver/game/live_world.h"
+
+#include <gtest/gtest.h>
+
+#include "components/messages.h"
+#include "devserver/game_backend.h"
+#include "devserver/http_server.h"
+#include "devserver/platform_backend.h"
+#include "engine/net/web_socket.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "first_session/content/ftue_space_node_content.h"
+#include "foundation/persistence/serializer.h"
+#include "network/messages/message_parser.h"
+#include "support/game/definition_packages.h"
+#include "support/pump.h"
+#include "support/temp_folder.h"
+
+namespace Brask::DevServer {
+namespace {
+
+const std::string Token(64, 'a');
+
+/// One player's push connection: what arrived on each subscription, in order.
+class PushClient {
+public:
+    PushClient(const HttpServer& server, String session) : m_session(std::move(session)) {
+        m_socket = Make<Engine::WebSocket>("ws://" + server.Address() + "/websocket");
+        m_socket->UpgradeHeaders.AddHeader("Authorization", m_session);
+        m_socket->OnBinary.Add([this](const Bytes& bytes) {
+            const Frame frame = Frame::Parse(AsText(bytes));
+            MessageTypes type{};
+            Received[frame.Header("subscription")].push_back(MessageParser::ParseMessage(AsBytes(frame.Body), type));
+        });
+        m_socket->Open();
+        EXPECT_TRUE(PumpUntil([&] { return m_socket->IsOpen(); }));
+    }
+    ~PushClient() { m_socket->Close(); }
+
+    /// Subscribes and waits for the view's first message.
+    const UpdateMessage& Subscribe(const std::string& id, const std::string& destination) {
+        Send("SUBSCRIBE", id, destination);
+        EXPECT_TRUE(PumpUntil([&] { return Received.contains(id); })) << destination;
+        return *Received.at(id).front();
+    }
+    void Send(const char* command, const std::string& id, const std::string& destination) {
+        m_socket->Send(AsBytes(fmt::format("{}\nAuthorization:{}\nid:{}\ndestination:{}\n\n{}", command, m_session,
+                                           id, destination, '\0')));
+    }
+
+    std::map<std::string, std::vector<Ref<UpdateMessage>>> Received;
+
+private:
+    String m_session;
+    Ref<Engine::WebSocket> m_socket;
+};
+
+class LiveWorldTest : public testing::Test {
+protected:
+    void SetUp() override {
+        static const Bytes package = PackStarterDefinitions();
+        WriteDefinitionsForServer(m_folder / "content", package);
+        Restart();
+    }
+    void Restart() {
+        if (m_game) m_game->Save();
+        m_server.reset();
+        m_game.emplace(m_folder / "game", m_folder / "content", m_platform);
+        m_server.emplace();
+        m_game->Mount(m_server->Routes());
+        m_server->Start();
+    }
+    Ref<SessionData> Create(const char* name, const char* secret, const char* faction) {
+        const auto request = Make<CreateAccountRequestData>();
+        request->DisplayName = name;
+        request->BraskSecret = secret;
+        request->Faction = faction;
+        request->TesselToken = Token;
+        const Response response =
+            m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(request).Str(), {}});
+        return Serializer::Deserialize<Ref<CreateSessionResultData>>(response.Body)->Session;
+    }
+    Ref<FTUEPlayerContent> PlayerOf(const Ref<SessionData>& session) {
+        return m_game->Live().FindPlayer(session->PlayerId.Str());
+    }
+
+    TempFolder m_folder;
+    PlatformBackend m_platform{m_folder / "platform", nullptr};
+    std::optional<GameBackend> m_game;
+    std::optional<HttpServer> m_server;
+};
+
+TEST_F(LiveWorldTest, PlayersOfBothFactionsShareOneGalaxyAndSeeOnlyTheirOwnPlayerView) {
+    const auto dominion = Create("Kestrel", "one", "Dominion");
+    const auto insurgent = Create("Corsair", "two", "Insurgency");
+    const auto home = PlayerOf(dominion)->HomeSpaceNode;
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(PlayerOf(insurgent)->HomeSpaceNode);
+    EXPECT_NE(home->Sector(), PlayerOf(insurgent)->HomeSpaceNode->Sector()) << "each faction lives in its capital";
+    EXPECT_EQ(m_game->Live().Galaxy()->Sectors.size(), 4u) << "both factions' sectors";
+
+    PushClient a(*m_server, dominion->Id), b(*m_server, insurgent->Id);
+    const std::string sector = "/brask/sector/" + home->Sector()->Id.Str();
+    const std::string node = "/brask/spacenode/" + home->Id.Str();
+    for (PushClient* client : {&a, &b}) {
+        EXPECT_EQ(client->Subscribe("galaxy", "/brask/galaxy").EntityUpdates.Count(), 5);
+        EXPECT_TRUE(client->Subscribe("sector", sector).EntityUpdates.Contains(home->Sector()->Id));
+        EXPECT_FALSE(client->Subscribe("node", node).IsError());
+    }
+    const auto& own = a.Subscribe("me", "/brask/player/" + dominion->PlayerId.Str());
+    EXPECT_TRUE(own.EntityUpdates.Contains(dominion->PlayerId));
+    EXPECT_TRUE(own.EntityUpdates.Contains(PlayerOf(dominion)->Inventory->Id));
+    const auto& theirs = b.Subscribe("spy", "/brask/player/" + dominion->PlayerId.Str());
+    EXPECT_TRUE(theirs.EntityUpdates.IsEmpty()) << "another player's own view stays closed";
+    EXPECT_TRUE(b.Subscribe("none", "/brask/sector/no_such_sector").EntityUpdates.IsEmpty());
+}
+
+TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    std::vector<String> buildings;
+    for (const auto& building : PlayerOf(session)->Buildings) buildings.push_back(building->Id);
+    ASSERT_FALSE(buildings.empty());
+    m_game->Live().AdvanceClock(std::chrono::minutes(5));
+    const int64_t now = m_game->Live().CurrentTime();
+    Restart();
+
+    ASSERT_TRUE(PlayerOf(session));
+    std::vector<String> restored;
+    for (const auto& building : PlayerOf(session)->Buildings) restored.push_back(building->Id);
+    EXPECT_EQ(restored, buildings);
+    EXPECT_EQ(PlayerOf(session)->HomeSpaceNode->Id, PlayerOf(session)->HomeSpaceNodeId);
+    EXPECT_GE(m_game->Live().CurrentTime(), now) << "the world's clock does not go back";
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "game" / "world.json.tmp"));
+
+    // A save that cannot be read stops the start, rather than replacing the world with a new one.
+    m_game->Save();
+    m_server.reset();
+    m_game.reset();
+    WriteFile(m_folder / "game" / "world.json", std::string_view("{\"galaxy\": 3"));
+    EXPECT_ANY_THROW(GameBackend(m_folder / "game", m_folder / "content", m_platform));
+}
+
+}  // namespace
+}  // namespace Brask::DevServer
