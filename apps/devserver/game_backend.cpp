@@ -1,7 +1,9 @@
 #include "devserver/game_backend.h"
 
 #include "core/crypto.h"
+#include "devserver/game/fleet_orders.h"
 #include "devserver/platform_backend.h"
+#include "foundation/persistence/serializer.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -83,6 +85,7 @@ void GameBackend::Mount(Router& router) {
     MountBoot(router);
     MountAccounts(router);
     MountPlayer(router);
+    MountFleets(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
@@ -92,7 +95,11 @@ void GameBackend::Add(Router& router, std::string method, std::string_view patte
         if (IsInMaintenance) return Response::Text("The server is in maintenance.", 503);
         try {
             return handler(request);
-        } catch (const JsonError& error) {
+        } catch (const ForeignEntityOrder& error) {
+            return Response::Text(error.what(), 403);
+        } catch (const RefusedOrder& error) {
+            return Response::Text(error.what(), 400);
+        } catch (const FormatError& error) {
             return Response::Text(error.what(), 400);
         } catch (const Json::exception& error) {
             return Response::Text(error.what(), 400);
@@ -187,6 +194,41 @@ void GameBackend::MountPlayer(Router& router) {
                  [this](Player&, const Request& request) { return Json{{"Players", PlayersOf(request)}}; });
     AddForPlayer(router, "GET", "/player/personaId/{playerId}", [this](Player&, const Request& request) {
         return Json{{"PersonaId", m_players.Find(request.Parameters.at("playerId")).value_or(Player()).PersonaId}};
+    });
+}
+
+void GameBackend::AddOrder(Router& router, std::string method, std::string_view pattern, PlayerHandler handler) {
+    AddForPlayer(router, std::move(method), pattern, [this, handler](Player& player, const Request& request) {
+        if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
+        Json answer = handler(player, request);
+        m_live.Flush();
+        m_live.Save();
+        return answer;
+    });
+}
+
+void GameBackend::MountFleets(Router& router) {
+    const auto answer = [](const auto& record) { return ParseJson(Serializer::Serialize(record).Str()); };
+    AddOrder(router, "PUT", "/fleet/v2/launch/{node}", [this, answer](Player& player, const Request& request) {
+        const auto params = Serializer::Deserialize<Ref<FleetCreateParamsData>>(request.Body);
+        if (!params) throw RefusedOrder("A launch needs its fleet's parameters");
+        return answer(FleetOrders(m_live, player.Id).Launch(request.Parameters.at("node"), *params));
+    });
+    AddOrder(router, "POST", "/fleet/v2/send/{fleet}/{node}", [this, answer](Player& player, const Request& request) {
+        return answer(FleetOrders(m_live, player.Id).Send(request.Parameters.at("fleet"), request.Parameters.at("node")));
+    });
+    AddOrder(router, "POST", "/fleet/v2/redirect/{fleet}/{node}",
+             [this, answer](Player& player, const Request& request) {
+                 return answer(FleetOrders(m_live, player.Id)
+                                   .Redirect(request.Parameters.at("fleet"), request.Parameters.at("node")));
+             });
+    AddOrder(router, "PUT", "/fleet/recall/{fleet}", [this](Player& player, const Request& request) {
+        FleetOrders(m_live, player.Id).Recall(request.Parameters.at("fleet"));
+        return Json::object();
+    });
+    AddOrder(router, "PUT", "/fleet/rush/{fleet}", [this](Player& player, const Request& request) {
+        FleetOrders(m_live, player.Id).Rush(request.Parameters.at("fleet"));
+        return Json::object();
     });
 }
 

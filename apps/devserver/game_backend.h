@@ -39,6 +39,10 @@ private:
     void MountBoot(Router& router);
     void MountAccounts(Router& router);
     void MountPlayer(Router& router);
+    void MountFleets(Router& router);
+    /// Adds a game order of a player, answered with `handler`'s record. A refused order answers 400, or 403 when it
+    /// names another player's entity, and changes nothing; what a carried-out order changed is pushed at once.
+    void AddOrder(Router& router, std::string method, std::string_view pattern, PlayerHandler handler);
     /// Adds an operation that answers 503 in maintenance, and 400 to a body that it cannot read.
     void Add(Router& router, std::string method, std::string_view pattern, Router::Handler handler);
     /// The same for one that needs a session.

@@ -97,7 +97,8 @@ TEST_F(GameBackendTest, EveryAnswerCarriesTheMinimumVersion) {
         {"GET", "/content/client_data_location.json", 200},
         {"GET", "/content/missing", 404},
         {"POST", "/player/kivo", 400},
-        {"PUT", "/fleet/rush/f1", 501},
+        {"PUT", "/fleet/rush/f1", 401},
+        {"PUT", "/rally/no_such_operation", 501},
     };
     for (const auto& [method, path, status] : cases) {
         const Response response = Ask(method, path);

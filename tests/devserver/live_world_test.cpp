@@ -7,7 +7,11 @@
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
 #include "engine/net/web_socket.h"
+#include "first_session/content/ftue_commander.h"
+#include "first_session/content/ftue_fleet.h"
+#include "first_session/content/ftue_fleet_travel.h"
 #include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
@@ -81,6 +85,22 @@ protected:
             m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(request).Str(), {}});
         return Serializer::Deserialize<Ref<CreateSessionResultData>>(response.Body)->Session;
     }
+    Response Order(const Ref<SessionData>& session, std::string method, std::string target, std::string body = {}) {
+        return m_server->Routes().Answer(
+            {std::move(method), std::move(target), {{"Authorization", session->Id.Str()}}, std::move(body), {}});
+    }
+    /// Steps of a second until the condition holds, for at most `seconds`.
+    bool StepUntil(const std::function<bool()>& condition, int seconds = 900) {
+        for (int i = 0; i < seconds && !condition(); ++i) {
+            m_game->Live().AdvanceClock(std::chrono::seconds(1));
+            m_game->Step();
+        }
+        return condition();
+    }
+    static std::string LaunchBody(const FTUEPlayerContent& player, int64_t fighters) {
+        return fmt::format(R"({{"CommanderId": "{}", "AutoReturn": false, "Units": {{"ship_dominion_starfighter": {}}}}})",
+                           player.Commanders.at(0)->Id, fighters);
+    }
     Ref<FTUEPlayerContent> PlayerOf(const Ref<SessionData>& session) {
         return m_game->Live().FindPlayer(session->PlayerId.Str());
     }
@@ -114,6 +134,70 @@ TEST_F(LiveWorldTest, PlayersOfBothFactionsShareOneGalaxyAndSeeOnlyTheirOwnPlaye
     const auto& theirs = b.Subscribe("spy", "/brask/player/" + dominion->PlayerId.Str());
     EXPECT_TRUE(theirs.EntityUpdates.IsEmpty()) << "another player's own view stays closed";
     EXPECT_TRUE(b.Subscribe("none", "/brask/sector/no_such_sector").EntityUpdates.IsEmpty());
+}
+
+TEST_F(LiveWorldTest, AFleetIsLaunchedTravelsAndArrivesAndOnlyItsOwnerOrdersIt) {
+    const auto owner = Create("Kestrel", "one", "Dominion");
+    const auto other = Create("Meridian", "two", "Dominion");
+    const auto player = PlayerOf(owner);
+    const auto sector = player->HomeSpaceNode->Sector();
+    const auto target = sector->SpaceNodes.back();  // An asteroid: they come after the planets.
+    ASSERT_TRUE(target);
+    PushClient pushes(*m_server, owner->Id);
+    pushes.Subscribe("me", "/brask/player/" + owner->PlayerId.Str());
+    const std::string launch = "/fleet/v2/launch/" + target->Id.Str();
+
+    // Bad input is refused and changes nothing.
+    const auto fighters = [&] { return player->Inventory->GetItemStack("ship_dominion_starfighter")->Count; };
+    const int64_t before = fighters();
+    const std::tuple<std::string, std::string, int> refused[] = {
+        {"/fleet/v2/launch/no_such_node", LaunchBody(*player, 2), 400},
+        {launch, LaunchBody(*player, before + 1), 400},
+        {launch, LaunchBody(*player, -1), 400},
+        {launch, R"({"CommanderId": "nobody", "Units": {}})", 400},
+        {launch, "not json", 400},
+    };
+    for (const auto& [target, body, status] : refused) {
+        EXPECT_EQ(Order(owner, "PUT", target, body).Status, status) << target << " " << body;
+    }
+    EXPECT_EQ(fighters(), before);
+    EXPECT_TRUE(m_game->Live().Galaxy()->Fleets.empty());
+
+    const Response launched = Order(owner, "PUT", launch, LaunchBody(*player, 2));
+    ASSERT_EQ(launched.Status, 200) << launched.Body;
+    const auto result = Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body);
+    EXPECT_EQ(result->Outcome, FleetOperationsResultStatus::Success);
+    const String fleetId = result->FleetId.ToString();
+    const auto fleet = m_game->Live().Galaxy()->GetFleet(fleetId);
+    ASSERT_TRUE(fleet);
+    EXPECT_EQ(fighters(), before - 2);
+    EXPECT_EQ(Order(owner, "PUT", launch, LaunchBody(*player, 2)).Status, 400) << "the commander leads a fleet";
+
+    // Another player's fleet takes no orders from this one.
+    const std::string home = player->HomeSpaceNode->Id.Str();
+    for (const auto& [method, path] : std::vector<std::pair<std::string, std::string>>{
+             {"POST", "/fleet/v2/send/" + fleetId.Str() + "/" + home},
+             {"POST", "/fleet/v2/redirect/" + fleetId.Str() + "/" + home},
+             {"PUT", "/fleet/recall/" + fleetId.Str()},
+             {"PUT", "/fleet/rush/" + fleetId.Str()}}) {
+        EXPECT_EQ(Order(other, method, path).Status, 403) << path;
+    }
+    EXPECT_TRUE(StepUntil([&] { return fleet->Activity == FleetActivity::Moving; }, 5)) << "it leaves on a step";
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const auto& update : pushes.Received["me"]) {
+            if (update->EntityUpdates.Contains(fleetId)) return true;
+        }
+        return false;
+    })) << "the new fleet is pushed to its owner";
+    EXPECT_EQ(Order(owner, "PUT", "/fleet/recall/" + fleetId.Str()).Status, 400) << "it is under way";
+
+    EXPECT_TRUE(StepUntil([&] { return fleet->StationedLocation() == target; }));
+    EXPECT_EQ(fleet->Activity, FleetActivity::Mining) << "a fleet that arrives at an asteroid mines it";
+    EXPECT_EQ(Order(owner, "PUT", "/fleet/recall/" + fleetId.Str()).Status, 200);
+    EXPECT_TRUE(StepUntil([&] { return fleet->Activity == FleetActivity::Moving; }, 5));
+    EXPECT_EQ(Order(owner, "PUT", "/fleet/rush/" + fleetId.Str()).Status, 200);
+    EXPECT_TRUE(StepUntil([&] { return !m_game->Live().Galaxy()->GetFleet(fleetId); }, 5)) << "rushed home";
+    EXPECT_EQ(fighters(), before) << "the units are back in the inventory";
 }
 
 TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {

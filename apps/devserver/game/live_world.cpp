@@ -13,6 +13,7 @@
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
+#include "first_session/content/ftue_unit_stack.h"
 #include "first_session/wire/galaxy_fb_builder.h"
 #include "first_session/wire/player_fb_builder.h"
 #include "first_session/wire/sector_fb_builder.h"
@@ -232,10 +233,30 @@ void LiveWorld::Flush() {
     }
 }
 
+/// A fleet's units come out of its owner's inventory when it is launched, so what is left of them goes back there when
+/// the fleet leaves the galaxy, by landing at home or by being destroyed. The commander's flagship is not an item.
+void LiveWorld::ReturnUnitsOfLeavingFleets(const std::vector<std::pair<Ref<PlayerHost>, Ref<FTUEFleet>>>& fleets) {
+    for (const auto& [host, fleet] : fleets) {
+        if (m_galaxy->GetFleet(fleet->Id) || !host->Player) continue;
+        const auto& player = *host->Player;
+        const auto commander = player.GetCommanderWithId(fleet->CommanderId);
+        const String flagship = commander && commander->Flagship ? commander->Flagship->UnitTemplate : String();
+        for (const auto& stack : fleet->Units) {
+            if (stack->Type == flagship || stack->ActiveCount <= 0) continue;
+            player.Inventory->AddItemForPlayer(stack->Type, stack->ActiveCount, *host);
+        }
+    }
+}
+
 void LiveWorld::Step() {
     MessageBuffers bytes;
     MessageTypeList types;
+    std::vector<std::pair<Ref<PlayerHost>, Ref<FTUEFleet>>> fleets;
+    for (const auto& [id, host] : m_players) {
+        for (const auto& fleet : host->Player->ActiveFleets) fleets.emplace_back(host, fleet);
+    }
     m_galaxy->Update(*m_services, *this, bytes, types);
+    ReturnUnitsOfLeavingFleets(fleets);
     for (const auto& [id, host] : m_players) {
         for (const auto& building : host->Player->Buildings) building->Update(*m_services, *host, bytes, types);
         for (size_t i = 0; i < bytes.size(); ++i) Queue(id, std::move(bytes[i]), types[i]);

@@ -6,6 +6,7 @@
 
 namespace Brask {
 class DefinitionDatabase;
+class FTUEFleet;
 }
 
 namespace Brask::DevServer {
@@ -85,6 +86,7 @@ private:
 
     void CreateGalaxy();
     void Load();
+    void ReturnUnitsOfLeavingFleets(const std::vector<std::pair<Ref<PlayerHost>, Ref<FTUEFleet>>>& fleets);
     /// The push destination of a world destination id.
     std::string PushDestination(const String& destination) const;
 
