@@ -1,6 +1,7 @@
 #include "devserver/game_backend.h"
 
 #include "core/crypto.h"
+#include "devserver/game/base_orders.h"
 #include "devserver/game/fleet_orders.h"
 #include "devserver/platform_backend.h"
 #include "foundation/persistence/serializer.h"
@@ -68,6 +69,46 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         if (!stream) return std::nullopt;
         return std::string(reinterpret_cast<const char*>(stream->data()), stream->size());
     };
+    m_broker.OnSend = [this](const Player& player, const Frame& frame) { return OnSend(player, frame); };
+}
+
+std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame& frame) {
+    const std::string destination = frame.Header("destination");
+    const auto with = [&]<class T>(std::type_identity<T>, auto order) -> std::optional<std::string> {
+        if (IsInMaintenance) return "The server is in maintenance.";
+        try {
+            if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
+            const auto request = Serializer::Deserialize<Ref<T>>(frame.Body);
+            if (!request) return "The order needs its request record.";
+            BaseOrders orders(m_live, player.Id);
+            (orders.*order)(*request);
+        } catch (const RefusedOrder& error) {
+            return error.what();
+        } catch (const FormatError& error) {
+            return error.what();
+        } catch (const Json::exception& error) {
+            return error.what();
+        }
+        m_live.Flush();
+        m_live.Save();
+        return std::nullopt;
+    };
+    if (destination == "/brask/player/building/create") {
+        return with(std::type_identity<CreateBuildingRequestData>(), &BaseOrders::Create);
+    }
+    if (destination == "/brask/player/building/upgrade") {
+        return with(std::type_identity<UpgradeBuildingRequestData>(), &BaseOrders::Upgrade);
+    }
+    if (destination == "/brask/player/building/upgrade/rush") {
+        return with(std::type_identity<RushUpgradeBuildingRequestData>(), &BaseOrders::Rush);
+    }
+    if (destination == "/brask/player/unit/train") {
+        return with(std::type_identity<TrainUnitRequestData>(), &BaseOrders::Train);
+    }
+    if (destination == "/brask/player/unit/rush") {
+        return with(std::type_identity<RushTrainUnitRequestData>(), &BaseOrders::RushTraining);
+    }
+    return "The dev server does not implement " + destination;
 }
 
 void GameBackend::Step() {

@@ -53,6 +53,11 @@ public:
                                            id, destination, '\0')));
     }
 
+    void SendBody(const std::string& destination, const std::string& body) {
+        m_socket->Send(AsBytes(fmt::format("SEND\nAuthorization:{}\ndestination:{}\ncontent-type:application/json\n\n{}{}",
+                                           m_session, destination, body, '\0')));
+    }
+
     std::map<std::string, std::vector<Ref<UpdateMessage>>> Received;
 
 private:
@@ -198,6 +203,50 @@ TEST_F(LiveWorldTest, AFleetIsLaunchedTravelsAndArrivesAndOnlyItsOwnerOrdersIt) 
     EXPECT_EQ(Order(owner, "PUT", "/fleet/rush/" + fleetId.Str()).Status, 200);
     EXPECT_TRUE(StepUntil([&] { return !m_game->Live().Galaxy()->GetFleet(fleetId); }, 5)) << "rushed home";
     EXPECT_EQ(fighters(), before) << "the units are back in the inventory";
+}
+
+TEST_F(LiveWorldTest, AnUpgradeStartedBeforeARestartFinishesAtItsTimeAndOnlyTheOwnerOrdersIt) {
+    const auto owner = Create("Kestrel", "one", "Dominion");
+    const auto other = Create("Meridian", "two", "Dominion");
+    PushClient mine(*m_server, owner->Id), theirs(*m_server, other->Id);
+    mine.Subscribe("me", "/brask/player/" + owner->PlayerId.Str());
+    theirs.Send("SUBSCRIBE", "errors", "/user/queue/errors");
+    mine.Send("SUBSCRIBE", "errors", "/user/queue/errors");
+    const auto building = PlayerOf(owner)->Buildings.at(0);
+    const String id = building->Id;
+    const int32_t level = building->Level;
+    const auto send = [&](PushClient& client, const std::string& destination, const std::string& body) {
+        const size_t before = client.Received["errors"].size() + client.Received["me"].size();
+        client.SendBody(destination, body);
+        EXPECT_TRUE(PumpUntil([&] { return client.Received["errors"].size() + client.Received["me"].size() > before; }))
+            << destination << " " << body;
+    };
+    const std::string body = fmt::format(R"({{"BuildingId": "{}", "Instant": false}})", id);
+
+    send(theirs, "/brask/player/building/upgrade", body);
+    EXPECT_TRUE(theirs.Received["errors"].back()->IsError()) << "another player's building";
+    EXPECT_FALSE(building->PointProgress);
+    const size_t errorsBefore = mine.Received["errors"].size();
+    for (const char* bad : {"", "not json", R"({"BuildingId": "nothing"})"}) {
+        send(mine, "/brask/player/building/upgrade", bad);
+    }
+    EXPECT_EQ(mine.Received["errors"].size(), errorsBefore + 3);
+    EXPECT_FALSE(building->PointProgress) << "bad input changes nothing";
+
+    send(mine, "/brask/player/building/upgrade", body);
+    EXPECT_EQ(mine.Received["errors"].size(), errorsBefore + 3) << "the upgrade is carried out";
+    ASSERT_TRUE(building->PointProgress);
+    EXPECT_TRUE(mine.Received["me"].back()->EntityUpdates.Contains(id)) << "the started upgrade is pushed";
+    const int64_t end = building->PointProgress->Timeline.back()->UniverseTime;
+
+    Restart();
+    const auto restored = PlayerOf(owner)->GetBuilding(id);
+    ASSERT_TRUE(restored && restored->PointProgress);
+    m_game->Live().AdvanceClock(std::chrono::milliseconds(end - m_game->Live().CurrentTime() - 2000));
+    m_game->Step();
+    EXPECT_EQ(restored->Level, level) << "not before its time";
+    EXPECT_TRUE(StepUntil([&] { return restored->Level == level + 1; }, 5));
+    EXPECT_FALSE(restored->PointProgress);
 }
 
 TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {
