@@ -25,6 +25,8 @@ public:
     LiveWorld& Live() { return m_live; }
     /// Runs the world up to the current time and pushes what changed.
     void Step();
+    /// Answers the base's orders, which arrive as STOMP SEND frames: nothing, or the error text of a refused order.
+    std::optional<std::string> OnSend(const Player& player, const Frame& frame);
     /// Writes the world to the data folder.
     void Save() { m_live.Save(); }
 
@@ -40,8 +42,7 @@ private:
     void MountAccounts(Router& router);
     void MountPlayer(Router& router);
     void MountFleets(Router& router);
-    /// Answers the base's orders, which arrive as STOMP SEND frames: nothing, or the error text of a refused order.
-    std::optional<std::string> OnSend(const Player& player, const Frame& frame);
+
     /// Adds a game order of a player, answered with `handler`'s record. A refused order answers 400, or 403 when it
     /// names another player's entity, and changes nothing; what a carried-out order changed is pushed at once.
     void AddOrder(Router& router, std::string method, std::string_view pattern, PlayerHandler handler);

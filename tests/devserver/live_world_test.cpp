@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "components/messages.h"
+#include "devserver/game/base_orders.h"
 #include "devserver/game_backend.h"
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
 #include "engine/net/web_socket.h"
+#include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_commander.h"
+#include "first_session/content/ftue_faction_fleets.h"
 #include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_fleet_travel.h"
 #include "first_session/content/ftue_galaxy_content.h"
@@ -247,6 +250,72 @@ TEST_F(LiveWorldTest, AnUpgradeStartedBeforeARestartFinishesAtItsTimeAndOnlyTheO
     EXPECT_EQ(restored->Level, level) << "not before its time";
     EXPECT_TRUE(StepUntil([&] { return restored->Level == level + 1; }, 5));
     EXPECT_FALSE(restored->PointProgress);
+}
+
+TEST_F(LiveWorldTest, TrainingFillsTheInventoryAtItsTimeAndRefusesWhatCannotBeTrained) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    const auto player = PlayerOf(session);
+    Ref<FTUEBuilding> shipyard;
+    for (const auto& building : player->Buildings) {
+        if (building->UnitTrainer) shipyard = building;
+    }
+    ASSERT_TRUE(shipyard);
+    const auto train = [&](const std::string& unit, int64_t count) {
+        const auto request = Make<TrainUnitRequestData>();
+        request->BuildingId = RuntimeEntityRef(EntityId(shipyard->Id));
+        request->Unit = unit;
+        request->Count = count;
+        return m_game->OnSend(Player{.Id = session->PlayerId.Str(), .Faction = "Dominion"},
+                              {"SEND", {{"destination", "/brask/player/unit/train"}}, Serializer::Serialize(request).Str()});
+    };
+    const auto fighters = [&] { return player->Inventory->GetItemStack("ship_dominion_starfighter")->Count; };
+    const int64_t before = fighters();
+    EXPECT_TRUE(train("ship_dominion_starfighter", 0));
+    EXPECT_TRUE(train("ship_dominion_starfighter", BaseOrders::MaxUnitsPerOrder + 1));
+    EXPECT_TRUE(train("no_such_unit", 1));
+    EXPECT_TRUE(train("ship_insurgent_starfighter", 1)) << "another faction's unit";
+    EXPECT_FALSE(shipyard->UnitTrainer->UnitBeingTrained);
+
+    EXPECT_EQ(train("ship_dominion_starfighter", 2), std::nullopt);
+    EXPECT_TRUE(train("ship_dominion_starfighter", 1)) << "one order at a time";
+    EXPECT_EQ(fighters(), before);
+    EXPECT_TRUE(StepUntil([&] { return fighters() == before + 2; }, 3600));
+    EXPECT_FALSE(shipyard->UnitTrainer->UnitBeingTrained);
+}
+
+TEST_F(LiveWorldTest, PlayersInOneSectorSeeEachOthersFleets) {
+    const auto first = Create("Kestrel", "one", "Dominion");
+    const auto second = Create("Meridian", "two", "Dominion");
+    const auto sector = PlayerOf(first)->HomeSpaceNode->Sector();
+    ASSERT_EQ(PlayerOf(second)->HomeSpaceNode->Sector(), sector);
+    PushClient watcher(*m_server, second->Id);
+    watcher.Subscribe("sector", "/brask/sector/" + sector->Id.Str());
+
+    const Response launched = Order(first, "PUT", "/fleet/v2/launch/" + sector->SpaceNodes.back()->Id.Str(),
+                                    LaunchBody(*PlayerOf(first), 2));
+    ASSERT_EQ(launched.Status, 200) << launched.Body;
+    const String fleetId = Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
+    // A sector shows the fleets flying to each of its nodes as one group a faction.
+    const auto group = [&]() -> Ref<FTUEFleetGroup> {
+        for (const auto& entry : sector->SpaceNodes.back()->FleetsByFaction) {
+            if (entry->InboundFleetGroup && Contains(entry->InboundFleetGroup->FleetIds, fleetId)) {
+                return entry->InboundFleetGroup;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(StepUntil([&] { return group() != nullptr; }, 5));
+    const String groupId = group()->Id;
+    EXPECT_TRUE(group()->PlayerIds.Contains(first->PlayerId));
+    const auto seen = [&] {
+        for (const auto& update : watcher.Received["sector"]) {
+            if (update->EntityUpdates.Contains(groupId)) return true;
+        }
+        return false;
+    };
+    // The group shows once it comes within sight of the node.
+    EXPECT_TRUE(StepUntil([&] { return PumpUntil(seen, std::chrono::milliseconds(50)); }, 120))
+        << "the other player's sector view shows the fleet's group";
 }
 
 TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {
