@@ -1,5 +1,7 @@
 #include "devserver/dev_server.h"
 
+#include "core/engine_log.h"
+
 namespace Brask::DevServer {
 namespace {
 
@@ -76,10 +78,33 @@ Server::~Server() {
 
 void Server::Start(uint16_t port) {
     m_http.Start(port);
+    m_http.After(StepInterval, [this] { Tick(); });
 }
 
 void Server::Stop() {
+    if (m_http.IsRunning()) Invoke([this] { m_game.Save(); });
     m_http.Stop();
+}
+
+void Server::Tick() {
+    try {
+        m_game.Step();
+        if (++m_stepsSinceSave >= StepsPerSave) {
+            m_stepsSinceSave = 0;
+            m_game.Save();
+        }
+    } catch (const std::exception& error) {
+        // A rule that fails stops its own step, not the server.
+        EngineLog::Exception(error, "the world's step");
+    }
+    m_http.After(StepInterval, [this] { Tick(); });
+}
+
+void Server::AdvanceClock(std::chrono::milliseconds by) {
+    Invoke([&] {
+        m_game.Live().AdvanceClock(by);
+        m_game.Step();
+    });
 }
 
 std::vector<Server::ReceivedRequest> Server::Requests() {

@@ -47,7 +47,7 @@ public:
 
     /// Port 0 is a free port the first time, and the same one after a `Stop`.
     void Start(uint16_t port = 0);
-    /// Cuts every connection; what it keeps stays.
+    /// Cuts every connection; what it keeps stays, and the world is saved.
     void Stop();
     bool IsRunning() const { return m_http.IsRunning(); }
     uint16_t Port() const { return m_http.Port(); }
@@ -81,6 +81,9 @@ public:
     void SetMinimumVersion(std::string version);
     void SetMaintenance(bool isInMaintenance);
 
+    /// Moves the world's clock on, for tests, and runs a step at the new time.
+    void AdvanceClock(std::chrono::milliseconds by);
+
     /// Sends the records, built from JSON through the schema, to every client subscribed under this id.
     void Push(const std::string& subscriptionId, const std::vector<Record>& records);
 
@@ -93,6 +96,11 @@ private:
     };
 
     std::optional<Response> Intercept(const Request& request);
+    /// One step of the world, then the next one on the timer; every `StepsPerSave` steps the world is saved.
+    void Tick();
+
+    static constexpr std::chrono::milliseconds StepInterval{250};
+    static constexpr int StepsPerSave = 20;
     /// Makes room for `bytes` more of what was received, forgetting the older half when it would pass the bound.
     void MakeRoom(size_t bytes);
 
@@ -106,6 +114,7 @@ private:
     size_t m_keptBytes = 0;
     std::vector<InjectedFault> m_faults;
     std::vector<std::pair<std::string, std::string>> m_ignoredFrames;
+    int m_stepsSinceSave = 0;
 };
 
 }  // namespace Brask::DevServer

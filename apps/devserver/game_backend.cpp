@@ -1,7 +1,10 @@
 #include "devserver/game_backend.h"
 
 #include "core/crypto.h"
+#include "devserver/game/base_orders.h"
+#include "devserver/game/fleet_orders.h"
 #include "devserver/platform_backend.h"
+#include "foundation/persistence/serializer.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -55,7 +58,62 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
       m_platform(platform),
       m_world(m_schema, m_content),
       m_players(folder / "players.json"),
-      m_broker(m_schema, m_world, m_players) {}
+      m_broker(m_schema, m_players),
+      m_live(m_content, folder / "world.json", [this](const std::string& destination, const Bytes& stream) {
+          m_broker.PushTo(destination, std::string(reinterpret_cast<const char*>(stream.data()), stream.size()));
+      }) {
+    m_broker.Snapshots = [this](const Player& player, const std::string& destination) -> std::optional<std::string> {
+        // A player made before the server hosted a world gets its content on its first look.
+        if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
+        const auto stream = m_live.Snapshot(player.Id, destination);
+        if (!stream) return std::nullopt;
+        return std::string(reinterpret_cast<const char*>(stream->data()), stream->size());
+    };
+    m_broker.OnSend = [this](const Player& player, const Frame& frame) { return OnSend(player, frame); };
+}
+
+std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame& frame) {
+    const std::string destination = frame.Header("destination");
+    const auto with = [&]<class T>(std::type_identity<T>, auto order) -> std::optional<std::string> {
+        if (IsInMaintenance) return "The server is in maintenance.";
+        try {
+            if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
+            const auto request = Serializer::Deserialize<Ref<T>>(frame.Body);
+            if (!request) return "The order needs its request record.";
+            BaseOrders orders(m_live, player.Id);
+            (orders.*order)(*request);
+        } catch (const RefusedOrder& error) {
+            return error.what();
+        } catch (const FormatError& error) {
+            return error.what();
+        } catch (const Json::exception& error) {
+            return error.what();
+        }
+        m_live.Flush();
+        m_live.Save();
+        return std::nullopt;
+    };
+    if (destination == "/brask/player/building/create") {
+        return with(std::type_identity<CreateBuildingRequestData>(), &BaseOrders::Create);
+    }
+    if (destination == "/brask/player/building/upgrade") {
+        return with(std::type_identity<UpgradeBuildingRequestData>(), &BaseOrders::Upgrade);
+    }
+    if (destination == "/brask/player/building/upgrade/rush") {
+        return with(std::type_identity<RushUpgradeBuildingRequestData>(), &BaseOrders::Rush);
+    }
+    if (destination == "/brask/player/unit/train") {
+        return with(std::type_identity<TrainUnitRequestData>(), &BaseOrders::Train);
+    }
+    if (destination == "/brask/player/unit/rush") {
+        return with(std::type_identity<RushTrainUnitRequestData>(), &BaseOrders::RushTraining);
+    }
+    return "The dev server does not implement " + destination;
+}
+
+void GameBackend::Step() {
+    m_live.Step();
+}
 
 void GameBackend::Mount(Router& router) {
     router.AddFilter([this](const Request&, Response& response) {
@@ -68,6 +126,7 @@ void GameBackend::Mount(Router& router) {
     MountBoot(router);
     MountAccounts(router);
     MountPlayer(router);
+    MountFleets(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
@@ -77,7 +136,11 @@ void GameBackend::Add(Router& router, std::string method, std::string_view patte
         if (IsInMaintenance) return Response::Text("The server is in maintenance.", 503);
         try {
             return handler(request);
-        } catch (const JsonError& error) {
+        } catch (const ForeignEntityOrder& error) {
+            return Response::Text(error.what(), 403);
+        } catch (const RefusedOrder& error) {
+            return Response::Text(error.what(), 400);
+        } catch (const FormatError& error) {
             return Response::Text(error.what(), 400);
         } catch (const Json::exception& error) {
             return Response::Text(error.what(), 400);
@@ -175,6 +238,41 @@ void GameBackend::MountPlayer(Router& router) {
     });
 }
 
+void GameBackend::AddOrder(Router& router, std::string method, std::string_view pattern, PlayerHandler handler) {
+    AddForPlayer(router, std::move(method), pattern, [this, handler](Player& player, const Request& request) {
+        if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
+        Json answer = handler(player, request);
+        m_live.Flush();
+        m_live.Save();
+        return answer;
+    });
+}
+
+void GameBackend::MountFleets(Router& router) {
+    const auto answer = [](const auto& record) { return ParseJson(Serializer::Serialize(record).Str()); };
+    AddOrder(router, "PUT", "/fleet/v2/launch/{node}", [this, answer](Player& player, const Request& request) {
+        const auto params = Serializer::Deserialize<Ref<FleetCreateParamsData>>(request.Body);
+        if (!params) throw RefusedOrder("A launch needs its fleet's parameters");
+        return answer(FleetOrders(m_live, player.Id).Launch(request.Parameters.at("node"), *params));
+    });
+    AddOrder(router, "POST", "/fleet/v2/send/{fleet}/{node}", [this, answer](Player& player, const Request& request) {
+        return answer(FleetOrders(m_live, player.Id).Send(request.Parameters.at("fleet"), request.Parameters.at("node")));
+    });
+    AddOrder(router, "POST", "/fleet/v2/redirect/{fleet}/{node}",
+             [this, answer](Player& player, const Request& request) {
+                 return answer(FleetOrders(m_live, player.Id)
+                                   .Redirect(request.Parameters.at("fleet"), request.Parameters.at("node")));
+             });
+    AddOrder(router, "PUT", "/fleet/recall/{fleet}", [this](Player& player, const Request& request) {
+        FleetOrders(m_live, player.Id).Recall(request.Parameters.at("fleet"));
+        return Json::object();
+    });
+    AddOrder(router, "PUT", "/fleet/rush/{fleet}", [this](Player& player, const Request& request) {
+        FleetOrders(m_live, player.Id).Rush(request.Parameters.at("fleet"));
+        return Json::object();
+    });
+}
+
 Response GameBackend::Login(const Request& request) {
     const auto player = m_players.FindByPersona(m_platform.PersonaOf(request.Header("tessel_token")).Str());
     if (!player) return Response::Text("There is no such player.", 404);
@@ -199,6 +297,7 @@ Response GameBackend::CreatePlayer(const Json& request) {
         if (!IsValidPlayerName(player->Name)) return Answer({{"SessionCreationOutcome", "InvalidPlayerName"}});
         if (m_players.IsNameTaken(player->Name)) return Answer({{"SessionCreationOutcome", "DuplicatePlayerName"}});
         m_players.Add(*player, secret);
+        m_live.AddPlayer(player->Id, player->Faction, player->Name, player->Avatar);
     }
     // The persona is the one that the token proves, whichever the request names.
     if (const String persona = m_platform.PersonaOf(TextOf(request, "TesselToken")); !persona.IsNull()) {

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "devserver/game/live_world.h"
 #include "devserver/game/push_broker.h"
+#include "devserver/game/world.h"
 
 namespace Brask::DevServer {
 
 class PlatformBackend;
 
 /// Stands in for the game and content servers: it answers what a client asks on its way into the game, keeps accounts
-/// and checks sessions. It plays no game, and answers any other operation with 501.
+/// and checks sessions, and hosts the one galaxy that its players share. It answers an operation that it does not
+/// play with 501.
 ///
 /// It takes no locks: use it on the server's thread, and stop the server before it goes.
 class GameBackend {
@@ -19,6 +22,13 @@ public:
     void Mount(Router& router);
 
     PushBroker& Broker() { return m_broker; }
+    LiveWorld& Live() { return m_live; }
+    /// Runs the world up to the current time and pushes what changed.
+    void Step();
+    /// Answers the base's orders, which arrive as STOMP SEND frames: nothing, or the error text of a refused order.
+    std::optional<std::string> OnSend(const Player& player, const Frame& frame);
+    /// Writes the world to the data folder.
+    void Save() { m_live.Save(); }
 
     /// The answer to "/config/client/". "DlcServer" and the upgrade addresses are filled in, unless they are set here.
     Json ClientConfig;
@@ -31,6 +41,11 @@ private:
     void MountBoot(Router& router);
     void MountAccounts(Router& router);
     void MountPlayer(Router& router);
+    void MountFleets(Router& router);
+
+    /// Adds a game order of a player, answered with `handler`'s record. A refused order answers 400, or 403 when it
+    /// names another player's entity, and changes nothing; what a carried-out order changed is pushed at once.
+    void AddOrder(Router& router, std::string method, std::string_view pattern, PlayerHandler handler);
     /// Adds an operation that answers 503 in maintenance, and 400 to a body that it cannot read.
     void Add(Router& router, std::string method, std::string_view pattern, Router::Handler handler);
     /// The same for one that needs a session.
@@ -51,6 +66,7 @@ private:
     World m_world;
     Players m_players;
     PushBroker m_broker;
+    LiveWorld m_live;
 };
 
 }  // namespace Brask::DevServer

@@ -97,7 +97,8 @@ TEST_F(GameBackendTest, EveryAnswerCarriesTheMinimumVersion) {
         {"GET", "/content/client_data_location.json", 200},
         {"GET", "/content/missing", 404},
         {"POST", "/player/kivo", 400},
-        {"PUT", "/fleet/rush/f1", 501},
+        {"PUT", "/fleet/rush/f1", 401},
+        {"PUT", "/rally/no_such_operation", 501},
     };
     for (const auto& [method, path, status] : cases) {
         const Response response = Ask(method, path);
@@ -139,13 +140,16 @@ TEST_F(GameBackendTest, ViewsOpenWithSnapshotsThatTheClientCanRead) {
     ASSERT_TRUE(PumpUntil([&] { return updates.Contains("errors"); }));
 
     EXPECT_EQ(Join(" ", confirmed), "confirmation me galaxy faction");
-    EXPECT_EQ(updates.At("galaxy")->EntityUpdates.Count(), 4);
+    EXPECT_EQ(updates.At("galaxy")->EntityUpdates.Count(), 5) << "four sectors and the factions' leadership";
     EXPECT_TRUE(updates.At("faction")->EntityUpdates.IsEmpty());
     EXPECT_TRUE(updates.At("errors")->IsError());
     const auto& entities = updates.At("me")->EntityUpdates;
     EXPECT_EQ(entities.At(session->PlayerId)->UpdatedData.at(0).CastTo<PlayerSummaryData>()->Contents->DisplayName,
               "Kestrel");
-    EXPECT_EQ(entities.At(session->PlayerId + "-building-0")->Template, "bld_insurgent_headquarters");
+    std::vector<String> templates;
+    for (const auto& [id, update] : entities) templates.push_back(update->Template);
+    EXPECT_TRUE(Contains(templates, String("bld_insurgent_headquarters")))
+        << "the player's base starts with the faction's headquarters";
 }
 
 TEST_F(GameBackendTest, APingThatCannotBeReadIsABadRequest) {

@@ -256,11 +256,8 @@ TEST(PushBrokerSessionTest, ASocketSpeaksOnlyForTheSessionThatOpenedIt) {
     players.Add(a, "secret-a");
     players.Add(b, "secret-b");
     const std::string sessionA = players.OpenSession(a), sessionB = players.OpenSession(b);
-    static const Bytes package = PackStarterDefinitions();
-    WriteDefinitionsForServer(folder.Root() / "content", package);
     Schema schema;
-    World world(schema, folder.Root() / "content");
-    PushBroker broker(schema, world, players);
+    PushBroker broker(schema, players);
     const SocketHandlers handlers = broker.Handlers();
 
     const auto socket = std::make_shared<RecordingSession>(sessionA);

@@ -69,29 +69,34 @@ void PushBroker::OnMessage(const Session& session, const Frame& frame) {
     } else if (frame.Command == "UNSUBSCRIBE") {
         m_subscriptionIds[session].erase(frame.Header("id"));
     } else if (frame.Command == "SEND") {
-        OnSend(session, frame.Header("destination"));
+        OnSendFrame(session, *player, frame);
     }
 }
 
 void PushBroker::OnSubscribe(const Session& session, const Player& player, const Frame& frame) {
     const std::string id = frame.Header("id");
-    m_subscriptionIds[session].insert(id);
+    std::string destination = frame.Header("destination");
+    // Another player's own view is not the subscriber's to read: the subscription stays, and nothing reaches it.
+    if (destination.starts_with("/brask/player/") && destination.find('/', 14) == destination.npos &&
+        destination != "/brask/player/" + player.Id) {
+        destination.clear();
+    }
+    m_subscriptionIds[session][id] = destination;
     Send(session, ConfirmationChannel, "", {{"subscription-confirmation", id}});
     if (id == ConfirmationChannel || id == ErrorChannel) return;
-    Send(session, id, m_schema.EncodeRecords(Snapshot(player, frame.Header("destination"))));
+    std::optional<std::string> snapshot = Snapshots && !destination.empty() ? Snapshots(player, destination) : std::nullopt;
+    Send(session, id, snapshot ? *snapshot : m_schema.EncodeRecords({}));
 }
 
-std::vector<Record> PushBroker::Snapshot(const Player& player, const std::string& destination) const {
-    if (destination == "/brask/galaxy") return {m_world.GalaxyView()};
-    if (destination == "/brask/player/" + player.Id) return {m_world.PlayerView(player, NowMillis())};
-    return {};
-}
-
-void PushBroker::OnSend(const Session& session, const std::string& destination) {
+void PushBroker::OnSendFrame(const Session& session, const Player& player, const Frame& frame) {
+    const std::string destination = frame.Header("destination");
     if (std::ranges::any_of(Notices, [&](std::string_view start) { return destination.starts_with(start); })) return;
-    const Json error{{"error_details", "The dev server does not implement " + destination},
-                     {"error_type", "General"},
-                     {"error_operation_code", 0}};
+    if (!OnSend) return SendError(session, "The dev server does not implement " + destination);
+    if (const auto error = OnSend(player, frame)) SendError(session, *error);
+}
+
+void PushBroker::SendError(const Session& session, const std::string& details) {
+    const Json error{{"error_details", details}, {"error_type", "General"}, {"error_operation_code", 0}};
     Send(session, ErrorChannel, m_schema.EncodeRecords({{"ErrorMessage", error}}));
 }
 
@@ -102,6 +107,14 @@ void PushBroker::Push(const std::string& subscriptionId, const std::vector<Recor
 void PushBroker::PushBytes(const std::string& subscriptionId, const std::string& body) {
     for (const auto& [session, ids] : m_subscriptionIds) {
         if (ids.contains(subscriptionId)) Send(session, subscriptionId, body);
+    }
+}
+
+void PushBroker::PushTo(const std::string& destination, const std::string& body) {
+    for (const auto& [session, ids] : m_subscriptionIds) {
+        for (const auto& [id, subscribed] : ids) {
+            if (subscribed == destination) Send(session, id, body);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "devserver/game/world.h"
+#include "devserver/game/players.h"
+#include "devserver/game/schema.h"
 #include "devserver/router.h"
 
 namespace Brask::DevServer {
@@ -19,13 +20,15 @@ struct Frame {
 /// Milliseconds since 1970, on real time.
 int64_t NowMillis();
 
-/// The server's side of the push channel: it confirms subscriptions and opens each view with a snapshot.
+/// The server's side of the push channel: it confirms subscriptions, opens each view with a snapshot, and carries what
+/// changes to the subscriptions of its destination.
 class PushBroker {
 public:
     static constexpr const char* MinimumVersionHeader = "client.version.minimum.android";
+    /// What a player's new subscription to a destination starts with; nothing for a view that the player may not see.
+    using SnapshotSource = std::function<std::optional<std::string>(const Player&, const std::string& destination)>;
 
-    PushBroker(Schema& schema, const World& world, const Players& players)
-        : m_schema(schema), m_world(world), m_players(players) {}
+    PushBroker(Schema& schema, const Players& players) : m_schema(schema), m_players(players) {}
 
     /// For the path "/websocket". An upgrade without a session is refused with 401.
     SocketHandlers Handlers();
@@ -34,27 +37,33 @@ public:
     void Push(const std::string& subscriptionId, const std::vector<Record>& records);
     /// The same with any body.
     void PushBytes(const std::string& subscriptionId, const std::string& body);
+    /// Sends one frame to every subscription to `destination`.
+    void PushTo(const std::string& destination, const std::string& body);
     void DropConnections();
 
     /// Every frame and answer says that clients need at least this.
     std::string MinimumVersion = "0.0.0";
     /// Sees each frame first. Returning true keeps the broker from handling it.
     std::function<bool(const Frame&)> OnFrame;
+    SnapshotSource Snapshots;
+    /// Answers a SEND of the player; an error text becomes an error record on the player's error channel. Unset, every
+    /// SEND that is not a notice is refused.
+    std::function<std::optional<std::string>(const Player&, const Frame&)> OnSend;
 
 private:
     using Session = SocketHandlers::Session;
 
     void OnMessage(const Session& session, const Frame& frame);
     void OnSubscribe(const Session& session, const Player& player, const Frame& frame);
-    void OnSend(const Session& session, const std::string& destination);
-    std::vector<Record> Snapshot(const Player& player, const std::string& destination) const;
+    void OnSendFrame(const Session& session, const Player& player, const Frame& frame);
+    void SendError(const Session& session, const std::string& details);
     void Send(const Session& session, const std::string& subscriptionId, const std::string& body,
               HeaderList headers = {}) const;
 
     Schema& m_schema;
-    const World& m_world;
     const Players& m_players;
-    std::map<Session, std::set<std::string>> m_subscriptionIds;
+    /// Each session's subscriptions: their destination by their id.
+    std::map<Session, std::map<std::string, std::string>> m_subscriptionIds;
 };
 
 }  // namespace Brask::DevServer

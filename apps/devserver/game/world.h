@@ -5,9 +5,10 @@
 
 namespace Brask::DevServer {
 
-/// Seeds the galaxy and each player from the definition packages. Nothing in it ever moves.
+/// What the accounts need of the definition packages: the factions, and where each faction's players live. The galaxy
+/// that moves is the `LiveWorld`.
 ///
-/// The id of a sector or planet is its template's name.
+/// The id of a sector is its template's name.
 class World {
 public:
     static constexpr const char* GalaxyId = "galaxy_default";
@@ -19,16 +20,11 @@ public:
     /// The content of a `PlayerSummaryContents` record.
     Json Summary(const Player& player) const;
 
-    /// What a new subscription to the view starts with.
-    Record GalaxyView() const;
-    Record PlayerView(const Player& player, int64_t now) const;
-
 private:
     const Json& Definition(const char* table, const std::string& name) const;
     const Json& FactionOf(const Player& player) const;
     const Json& HomeSector(const Player& player) const;
     const Json& HomePlanet(const Player& player) const;
-    Json BuildingSlots() const;
 
     /// By table, then by template name.
     Json m_definitions = Json::object();

@@ -1,0 +1,146 @@
+#include "devserver/game/base_orders.h"
+
+#include "components/definitions.h"
+#include "first_session/content/ftue_building.h"
+#include "first_session/content/ftue_definitions.h"
+#include "first_session/content/ftue_inventory.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/wire/building_fb_builder.h"
+
+namespace Brask::DevServer {
+namespace {
+
+/// The level step `level` of the building's table: what it takes to go from `level` to the next.
+Ref<BuildingLevelEntryData> LevelStep(IServiceContext& services, const String& buildingTemplate, int32_t level) {
+    const auto definition = TemplatesOf(services).FindData<BuildingDefinitionData>(buildingTemplate);
+    if (!definition) throw RefusedOrder(fmt::format("There is no building \"{}\"", buildingTemplate));
+    const auto table = TemplatesOf(services).FindData<BuildingLevelTableData>(definition->LevelTable);
+    if (!table || level < 0 || static_cast<size_t>(level) >= table->Levels.size() || !table->Levels[level]) {
+        throw RefusedOrder(fmt::format("The building \"{}\" has no level beyond {}", buildingTemplate, level));
+    }
+    return table->Levels[level];
+}
+
+}  // namespace
+
+BaseOrders::BaseOrders(LiveWorld& world, std::string playerId)
+    : m_world(world), m_player(world.FindPlayer(playerId)), m_host(world.HostOf(playerId)) {
+    if (!m_player) throw RefusedOrder("The player has no place in the galaxy");
+}
+
+Ref<FTUEBuilding> BaseOrders::OwnBuilding(const RuntimeEntityRef& buildingId) const {
+    const String id = buildingId.ToString();
+    if (auto building = m_player->GetBuilding(id)) return building;
+    for (const std::string& other : m_world.PlayerIds()) {
+        if (const auto player = m_world.FindPlayer(other); player && player->GetBuilding(id)) {
+            throw ForeignEntityOrder(fmt::format("The building \"{}\" is not yours", id.Str()));
+        }
+    }
+    throw RefusedOrder(fmt::format("There is no building \"{}\"", id.Str()));
+}
+
+void BaseOrders::Pay(const std::vector<Ref<ItemWithAmountData>>& cost) {
+    for (const auto& item : cost) {
+        if (item && !m_player->Inventory->HasResource(*item, 1)) {
+            throw RefusedOrder(fmt::format("You do not have {} \"{}\"", item->Amount, item->Item.Str()));
+        }
+    }
+    MessageBuffers bytes;
+    MessageTypeList types;
+    m_player->Inventory->RemoveResources(cost, 1, bytes, types);
+    Send(bytes, types);
+}
+
+void BaseOrders::Send(MessageBuffers& bytes, MessageTypeList& types) {
+    for (size_t i = 0; i < bytes.size(); ++i) m_host->AddPlayerMessage(std::move(bytes[i]), types.at(i));
+    bytes.clear();
+    types.clear();
+}
+
+void BaseOrders::SendBuilding(const FTUEBuilding& building) {
+    m_host->AddPlayerMessage(
+        BuildMessage(256, [&](auto& fbb) { return BuildingFBBuilder::BuildBuilding(fbb, building); }),
+        MessageTypes::BuildingUpdate);
+}
+
+void BaseOrders::Create(const CreateBuildingRequestData& request) {
+    if (!m_player->IsSlotFree(request.SlotId)) throw RefusedOrder(fmt::format("The slot {} is not free", request.SlotId));
+    const auto step = LevelStep(m_world.Services(), request.BuildingName, 0);
+    for (const auto& building : m_player->Buildings) {
+        if (building->Template == request.BuildingName) throw RefusedOrder("The base has that building already");
+    }
+    Pay(step->Cost);
+    auto building =
+        FTUEBuilding::CreateNew(m_world.Services(), *m_host, request.BuildingName, m_player->Id, 0, request.SlotId);
+    building->StartUpgrade(m_world.Services(), *m_host);
+    m_player->Buildings.push_back(building);
+    SendBuilding(*building);
+}
+
+void BaseOrders::Upgrade(const UpgradeBuildingRequestData& request) {
+    const auto building = OwnBuilding(request.BuildingId);
+    if (building->PointProgress) throw RefusedOrder("The building is being upgraded already");
+    const auto step = LevelStep(m_world.Services(), building->Template, building->Level);
+    if (request.Instant) {
+        if (!step->InstantCost) throw RefusedOrder("This level cannot be completed at once");
+        Pay({step->InstantCost});
+        MessageBuffers bytes;
+        MessageTypeList types;
+        building->FinishUpgrade(bytes, types);
+        return Send(bytes, types);
+    }
+    Pay(step->Cost);
+    building->StartUpgrade(m_world.Services(), *m_host);
+    SendBuilding(*building);
+}
+
+void BaseOrders::Rush(const RushUpgradeBuildingRequestData& request) {
+    const auto building = OwnBuilding(request.BuildingId);
+    if (!building->PointProgress) throw RefusedOrder("The building is not being upgraded");
+    const auto step = LevelStep(m_world.Services(), building->Template, building->Level);
+    if (!step->InstantCost) throw RefusedOrder("This level cannot be completed at once");
+    Pay({step->InstantCost});
+    MessageBuffers bytes;
+    MessageTypeList types;
+    building->FinishUpgrade(bytes, types);
+    Send(bytes, types);
+}
+
+void BaseOrders::Train(const TrainUnitRequestData& request) {
+    const auto building = OwnBuilding(request.BuildingId);
+    if (!building->UnitTrainer) throw RefusedOrder("The building trains no units");
+    if (building->PointProgress) throw RefusedOrder("The building is being upgraded");
+    if (building->UnitTrainer->UnitBeingTrained) throw RefusedOrder("The building is training units already");
+    if (request.Count <= 0 || request.Count > MaxUnitsPerOrder) {
+        throw RefusedOrder(fmt::format("Cannot train {} units at once", request.Count));
+    }
+    Ref<UnitData> unit;
+    try {
+        unit = RequireUnit(m_world.Services(), request.Unit);
+    } catch (const KeyNotFoundError&) {
+        throw RefusedOrder(fmt::format("There is no unit \"{}\"", request.Unit.Str()));
+    }
+    if (!unit->Faction.IsNullOrEmpty() && unit->Faction != m_player->Faction) {
+        throw RefusedOrder("The unit belongs to another faction");
+    }
+    const auto rate = m_player->GetProgressPointRate(ProgressType::UnitTraining);
+    if (!rate || rate->Rate <= 0) throw RefusedOrder("The player cannot train units");
+    const int64_t now = m_world.CurrentTime();
+    const int64_t points = WrappingMultiply(unit->BaseConstructionPoints, request.Count);
+    const int64_t end = WrappingAdd(now, Divide(WrappingMultiply(points, int64_t{1000}), rate->Rate));
+    building->UnitTrainer->StartTraining(request.Unit, request.Count, now, end, points);
+    if (request.InstantPurchase) building->UnitTrainer->RushTraining();
+    m_host->AddPlayerMessage(
+        BuildMessage(512, [&](auto& fbb) { return BuildingFBBuilder::BuildBuildingUnitTraining(fbb, *building); }),
+        MessageTypes::BuildingUnitTrainingState);
+}
+
+void BaseOrders::RushTraining(const RushTrainUnitRequestData& request) {
+    const auto building = OwnBuilding(request.BuildingId);
+    if (!building->UnitTrainer || !building->UnitTrainer->UnitBeingTrained) {
+        throw RefusedOrder("The building is not training units");
+    }
+    building->UnitTrainer->RushTraining();
+}
+
+}  // namespace Brask::DevServer

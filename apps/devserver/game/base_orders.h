@@ -1,0 +1,44 @@
+#pragma once
+
+#include "components/messages/player_base.h"
+#include "components/messages/unit_stacks.h"
+#include "devserver/game/fleet_orders.h"
+
+namespace Brask {
+class FTUEBuilding;
+}
+
+namespace Brask::DevServer {
+
+/// The player's building and training orders, carried out by the world's own building rules. Each checks everything
+/// before it changes anything, and throws `RefusedOrder` when it cannot be carried out.
+class BaseOrders {
+public:
+    /// At most this many units are trained by one order.
+    static constexpr int64_t MaxUnitsPerOrder = 10'000;
+
+    BaseOrders(LiveWorld& world, std::string playerId);
+
+    /// A new building on a free slot, which is built, at the cost of its first level, as an upgrade to level 1.
+    void Create(const CreateBuildingRequestData& request);
+    /// Pays the next level and starts it, or, when `Instant`, pays its instant cost and finishes it at once.
+    void Upgrade(const UpgradeBuildingRequestData& request);
+    /// Finishes a running upgrade at once for the level's instant cost.
+    void Rush(const RushUpgradeBuildingRequestData& request);
+    void Train(const TrainUnitRequestData& request);
+    /// Finishes the running training at once.
+    void RushTraining(const RushTrainUnitRequestData& request);
+
+private:
+    Ref<FTUEBuilding> OwnBuilding(const RuntimeEntityRef& buildingId) const;
+    /// Charges the items, or refuses when the inventory lacks one.
+    void Pay(const std::vector<Ref<ItemWithAmountData>>& cost);
+    void SendBuilding(const FTUEBuilding& building);
+    void Send(MessageBuffers& bytes, MessageTypeList& types);
+
+    LiveWorld& m_world;
+    Ref<FTUEPlayerContent> m_player;
+    Ref<IFTUEWorldHost> m_host;
+};
+
+}  // namespace Brask::DevServer

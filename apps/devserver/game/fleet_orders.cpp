@@ -1,0 +1,101 @@
+#include "devserver/game/fleet_orders.h"
+
+#include "first_session/content/ftue_commander.h"
+#include "first_session/content/ftue_definitions.h"
+#include "first_session/content/ftue_fleet.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_inventory.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_space_node_content.h"
+
+namespace Brask::DevServer {
+
+FleetOrders::FleetOrders(LiveWorld& world, std::string playerId)
+    : m_world(world), m_player(world.FindPlayer(playerId)), m_host(world.HostOf(playerId)) {
+    if (!m_player) throw RefusedOrder("The player has no place in the galaxy");
+}
+
+Ref<FTUEFleet> FleetOrders::OwnFleet(const std::string& fleetId) const {
+    const auto fleet = m_world.Galaxy()->GetFleet(String(fleetId));
+    if (!fleet) throw RefusedOrder(fmt::format("There is no fleet \"{}\"", fleetId));
+    if (fleet->OwnerId != m_player->Id) throw ForeignEntityOrder(fmt::format("The fleet \"{}\" is not yours", fleetId));
+    return fleet;
+}
+
+Ref<FTUESpaceNodeContent> FleetOrders::Node(const std::string& nodeId) const {
+    const auto node = m_world.Galaxy()->GetSpaceNode(String(nodeId));
+    if (!node) throw RefusedOrder(fmt::format("There is no space node \"{}\"", nodeId));
+    return node;
+}
+
+Ref<FleetOperationsResultData> FleetOrders::Success(const FTUEFleet& fleet) const {
+    auto result = Make<FleetOperationsResultData>();
+    result->Outcome = FleetOperationsResultStatus::Success;
+    result->FleetId = RuntimeEntityRef(EntityId(fleet.Id));
+    return result;
+}
+
+Ref<FleetOperationsResultData> FleetOrders::Launch(const std::string& destinationNodeId,
+                                                   const FleetCreateParamsData& params) {
+    const auto destination = Node(destinationNodeId);
+    if (!m_player->HomeSpaceNode) throw RefusedOrder("The player has no home to launch from");
+    const auto commander = m_player->GetCommanderWithId(params.CommanderId.ToString());
+    if (!commander) throw RefusedOrder(fmt::format("You have no commander \"{}\"", params.CommanderId.ToString()));
+    if (!commander->FleetId.IsNullOrEmpty()) throw RefusedOrder("The commander already leads a fleet");
+    for (const auto& [unit, count] : params.Units) {
+        if (count <= 0) throw RefusedOrder(fmt::format("A fleet takes a positive number of \"{}\"", unit));
+        try {
+            RequireUnit(m_world.Services(), unit);
+        } catch (const KeyNotFoundError&) {
+            throw RefusedOrder(fmt::format("There is no unit \"{}\"", unit));
+        }
+        const auto stack = m_player->Inventory->GetItemStack(unit);
+        if (!stack || stack->Count < count) throw RefusedOrder(fmt::format("You do not have {} \"{}\"", count, unit));
+    }
+
+    MessageBuffers bytes;
+    MessageTypeList types;
+    for (const auto& [unit, count] : params.Units) m_player->Inventory->RemoveItem(unit, count, bytes, types);
+    for (size_t i = 0; i < bytes.size(); ++i) m_host->AddPlayerMessage(std::move(bytes[i]), types[i]);
+
+    auto fleet = Make<FTUEFleet>();
+    fleet->CreateNew(*m_host, TemplatesOf(m_world.Services()), *m_player, *commander, params.Units, params.AutoReturn);
+    m_world.Galaxy()->AddFleet(fleet);
+    m_player->AddFleet(fleet);
+    commander->SetFleetId(fleet->Id);
+    fleet->SendFleet(destination);
+    return Success(*fleet);
+}
+
+Ref<FleetOperationsResultData> FleetOrders::Send(const std::string& fleetId, const std::string& destinationNodeId) {
+    const auto fleet = OwnFleet(fleetId);
+    const auto destination = Node(destinationNodeId);
+    if (fleet->Activity == FleetActivity::Combat) throw RefusedOrder("The fleet is in combat");
+    fleet->SendFleet(destination);
+    return Success(*fleet);
+}
+
+Ref<FleetOperationsResultData> FleetOrders::Redirect(const std::string& fleetId,
+                                                     const std::string& destinationNodeId) {
+    const auto fleet = OwnFleet(fleetId);
+    const auto destination = Node(destinationNodeId);
+    if (fleet->Activity != FleetActivity::Moving) throw RefusedOrder("Only a fleet under way can be redirected");
+    fleet->StopActivityAndMove(destination, false);
+    return Success(*fleet);
+}
+
+void FleetOrders::Recall(const std::string& fleetId) {
+    const auto fleet = OwnFleet(fleetId);
+    if (fleet->Activity != FleetActivity::Idle && fleet->Activity != FleetActivity::Mining) {
+        throw RefusedOrder("Only a fleet that is stationed or mining can be recalled");
+    }
+    fleet->RecallFleet();
+}
+
+void FleetOrders::Rush(const std::string& fleetId) {
+    const auto fleet = OwnFleet(fleetId);
+    if (fleet->Activity != FleetActivity::Moving || !fleet->TravelInfo) throw RefusedOrder("The fleet is not under way");
+    fleet->RushFleet(int64_t{1000});
+}
+
+}  // namespace Brask::DevServer

@@ -1,0 +1,329 @@
+#include "devserver/game/live_world.h"
+
+#include "boot/content/definition_data_loader.h"
+#include "components/definitions.h"
+#include "components/definitions/galaxy.h"
+#include "core/json.h"
+#include "definitions/definition_database.h"
+#include "definitions/entity_template_provider.h"
+#include "first_session/content/ftue_commander.h"
+#include "first_session/content/ftue_definitions.h"
+#include "first_session/content/ftue_fleet.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "first_session/content/ftue_space_node_content.h"
+#include "first_session/content/ftue_unit_stack.h"
+#include "first_session/wire/galaxy_fb_builder.h"
+#include "first_session/wire/player_fb_builder.h"
+#include "first_session/wire/sector_fb_builder.h"
+#include "first_session/wire/space_node_fb_builder.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/time/i_time_provider.h"
+#include "services/game/settings/shared_constants_service.h"
+#include "services/game/world/space_node_data_service.h"
+
+namespace Brask::DevServer {
+namespace {
+
+int64_t RealTimeMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+/// The universe clock of the rules, read from the world's.
+class WorldTime final : public ITimeProvider {
+public:
+    explicit WorldTime(const LiveWorld& world) : m_world(&world) {}
+    int64_t NowMillis() const override { return m_world->CurrentTime(); }
+
+private:
+    const LiveWorld* m_world;
+};
+
+template <class Build>
+Bytes Stream(MessageTypes type, Build&& build) {
+    return FBWriter::ToBytes(BuildMessage(4096, std::forward<Build>(build)), type);
+}
+
+}  // namespace
+
+/// The host of one player's content and fleets: the world, seen by that player.
+class LiveWorld::PlayerHost final : public IFTUEWorldHost {
+public:
+    explicit PlayerHost(LiveWorld& world) : m_world(&world) {}
+
+    int64_t CurrentTime() const override { return m_world->CurrentTime(); }
+    Ref<FTUEPlayerContent> FtuePlayer() const override { return Player; }
+    Ref<FTUEGalaxyContent> Galaxy() const override { return m_world->Galaxy(); }
+    void AddPlayerMessage(FinishedBuffer message, MessageTypes type) override {
+        if (Player) m_world->Queue(Player->Id, std::move(message), type);
+    }
+    void AddAllianceMessage(FinishedBuffer message, MessageTypes type) override {
+        if (Player && !Player->Alliance.IsNullOrEmpty()) m_world->Queue(Player->Alliance, std::move(message), type);
+    }
+    void ComposeAndSend(const Bytes& stream, const String& destination) override {
+        m_world->ComposeAndSend(stream, destination);
+    }
+    void Dispatch(Action action) override { m_world->Dispatch(std::move(action)); }
+    void SetCheckRequirements() override { m_world->SetCheckRequirements(); }
+    std::optional<int32_t> TutorialTargetSlotId() const override { return std::nullopt; }
+
+    Ref<FTUEPlayerContent> Player;
+
+private:
+    LiveWorld* m_world;
+};
+
+LiveWorld::LiveWorld(const Path& content, Path saveFile, Deliver deliver)
+    : m_saveFile(std::move(saveFile)), m_deliver(std::move(deliver)), m_definitions(Make<DefinitionDatabase>()) {
+    const Json location = ParseJson(ReadTextFile(content / "client_data_location.json"));
+    const Path folder = content / location.at("DataLocation").get<std::string>();
+    for (const Json& package : location.at("Packages")) {
+        const Path file = folder / package.at("FileName").get<std::string>();
+        if (!DefinitionDataLoader::LoadDefinitions(file, *m_definitions, nullptr)) {
+            throw FormatError(fmt::format("The definition package {} does not load", file.string()));
+        }
+    }
+    const auto templates = Make<EntityTemplateProvider>(m_definitions);
+    m_services->Register<IEntityManagerService>(Make<EntityManagerService>(templates));
+    m_services->Register<IEntityTemplateProvider>(templates);
+    m_services->Register<IDefinitionDatabase>(m_definitions);
+    m_services->Register<ISpaceNodeDataService>(Make<SpaceNodeDataService>(m_definitions));
+    m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
+    m_services->Register<ITimeProvider>(Make<WorldTime>(*this));
+
+    if (std::filesystem::exists(m_saveFile)) {
+        Load();
+    } else {
+        CreateGalaxy();
+    }
+}
+
+LiveWorld::~LiveWorld() {
+    m_actions.clear();
+    for (const auto& [id, host] : m_players) host->Player = nullptr;
+    m_players.clear();
+    m_galaxy = nullptr;
+    m_services->ClearServiceProviders();
+}
+
+int64_t LiveWorld::CurrentTime() const {
+    return RealTimeMillis() + m_clockOffset;
+}
+
+void LiveWorld::CreateGalaxy() {
+    const auto galaxy = RequireDefinition<GalaxyDefinitionData>(*m_services, GalaxyTemplate);
+    m_galaxy = Make<FTUEGalaxyContent>();
+    // Every faction's sectors: the galaxy is shared by both. A sector's id is its template's name.
+    for (const auto& entry : galaxy->Sectors) {
+        auto sector = Make<FTUESectorContent>();
+        sector->CreateNew(*m_services, *this, entry->Template, entry->Template, entry->Position.x, entry->Position.y);
+        m_galaxy->Sectors.push_back(sector);
+    }
+    m_galaxy->SetupUnsavedReferences(*m_services, *this);
+}
+
+Ref<FTUEPlayerContent> LiveWorld::FindPlayer(const std::string& playerId) const {
+    const auto found = m_players.find(playerId);
+    return found == m_players.end() ? nullptr : found->second->Player;
+}
+
+Ref<IFTUEWorldHost> LiveWorld::HostOf(const std::string& playerId) const {
+    const auto found = m_players.find(playerId);
+    return found == m_players.end() ? nullptr : Ref<IFTUEWorldHost>(found->second);
+}
+
+std::vector<std::string> LiveWorld::PlayerIds() const {
+    std::vector<std::string> ids;
+    for (const auto& [id, host] : m_players) ids.push_back(id);
+    return ids;
+}
+
+/// As the first session makes its player, from the live state of the faction, and without the first session's tasks.
+Ref<FTUEPlayerContent> LiveWorld::AddPlayer(const std::string& playerId, const std::string& faction,
+                                            const std::string& displayName, const std::string& avatar) {
+    if (auto existing = FindPlayer(playerId)) return existing;
+    const auto configuration =
+        m_definitions->FindData<FactionConfigurationData>(String("factionconfig_" + faction));
+    if (!configuration) throw ArgumentError(fmt::format("There is no faction \"{}\"", faction));
+
+    const auto host = Make<PlayerHost>(*this);
+    auto player = Make<FTUEPlayerContent>();
+    host->Player = player;
+    player->Id = playerId;
+    player->Faction = faction;
+    player->DisplayName = displayName;
+    player->Avatar = avatar;
+    player->Alliance = "";
+    player->Operations = Make<FTUEOperations>();
+    player->Inventory = Make<FTUEInventory>();
+    player->Inventory->CreateNew(playerId + "_inventory", playerId);
+
+    if (const auto sector = m_galaxy->GetSectorByTemplate(configuration->CapitalSector); sector && sector->SectorDef) {
+        // New players settle on the second planet of their faction's capital sector: the first is the capital.
+        const auto& pois = sector->SectorDef->Pois;
+        const auto& poi = pois.size() > 1 ? pois[1] : pois.at(0);
+        if (const auto node = sector->GetSpaceNodeByTemplate(poi->Template)) player->HomeSpaceNodeId = node->Id;
+    }
+
+    const auto slots = RequireDefinition<BuildingSlotConfigurationData>(*m_services, "BuildingSlotConfig");
+    if (slots->BuildingSlots) {
+        for (const auto& slot : slots->BuildingSlots->BuildingSlots) {
+            const auto state = slot->Disabled               ? BuildingSlotLockState::Disabled
+                               : slot->Requirements.empty() ? BuildingSlotLockState::Unlocked
+                                                            : BuildingSlotLockState::Locked;
+            player->BuildingSlots.push_back(FTUEBuildingSlot::CreateNew(slot->Id, state, slot->Requirements));
+        }
+    }
+    m_players.emplace(playerId, host);
+    player->SetupUnsavedReferences(*m_services, *host);
+    if (const auto& start = configuration->NewPlayerState) {
+        for (const auto& item : start->Items) {
+            player->Inventory->Items.push_back(
+                FTUEItemStack::CreateNew(item->Item, item->Amount, player->Inventory->Id));
+        }
+        for (const auto& building : start->Buildings) {
+            player->Buildings.push_back(FTUEBuilding::CreateNew(*m_services, *host, building->Building, playerId,
+                                                                building->Level, building->SlotId));
+        }
+        for (const auto& entry : start->Commanders) {
+            auto commander = Make<FTUECommander>();
+            commander->CreateNew(TemplatesOf(*m_services), entry->CommanderDefinition, playerId,
+                                 entry->CommanderProperties.Get());
+            player->Commanders.push_back(commander);
+        }
+    }
+    // What the making reported goes nowhere: the player's subscription starts with the whole player.
+    m_queued.erase(playerId);
+    return player;
+}
+
+void LiveWorld::AddPlayerMessage(FinishedBuffer, MessageTypes) {
+    // Only a player's content reports to a player, and it runs on that player's host.
+}
+
+void LiveWorld::AddAllianceMessage(FinishedBuffer, MessageTypes) {}
+
+void LiveWorld::Queue(const String& destination, FinishedBuffer message, MessageTypes type) {
+    auto& [buffers, types] = m_queued[destination.Str()];
+    buffers.push_back(std::move(message));
+    types.push_back(type);
+}
+
+void LiveWorld::ComposeAndSend(const Bytes& stream, const String& destination) {
+    if (!stream.empty() && m_deliver) m_deliver(PushDestination(destination), stream);
+}
+
+std::string LiveWorld::PushDestination(const String& destination) const {
+    const std::string id = destination.Str();
+    if (id == FTUEGalaxyContent::GALAXY_SUBSCRIPTION) return "/brask/galaxy";
+    if (m_players.contains(id)) return "/brask/player/" + id;
+    if (m_galaxy && m_galaxy->GetSector(destination)) return "/brask/sector/" + id;
+    if (m_galaxy && m_galaxy->GetSpaceNode(destination)) return "/brask/spacenode/" + id;
+    return "/brask/alliance/" + id;
+}
+
+void LiveWorld::Flush() {
+    // An action may queue more actions and records; those go out on the next flush.
+    for (const auto& action : std::exchange(m_actions, {})) action();
+    for (auto& [destination, queued] : std::exchange(m_queued, {})) {
+        if (queued.first.empty()) continue;
+        ComposeAndSend(FBWriter::ToBytes(queued.first, queued.second), String(destination));
+    }
+}
+
+/// A fleet's units come out of its owner's inventory when it is launched, so what is left of them goes back there when
+/// the fleet leaves the galaxy, by landing at home or by being destroyed. The commander's flagship is not an item.
+void LiveWorld::ReturnUnitsOfLeavingFleets(const std::vector<std::pair<Ref<PlayerHost>, Ref<FTUEFleet>>>& fleets) {
+    for (const auto& [host, fleet] : fleets) {
+        if (m_galaxy->GetFleet(fleet->Id) || !host->Player) continue;
+        const auto& player = *host->Player;
+        const auto commander = player.GetCommanderWithId(fleet->CommanderId);
+        const String flagship = commander && commander->Flagship ? commander->Flagship->UnitTemplate : String();
+        for (const auto& stack : fleet->Units) {
+            if (stack->Type == flagship || stack->ActiveCount <= 0) continue;
+            player.Inventory->AddItemForPlayer(stack->Type, stack->ActiveCount, *host);
+        }
+    }
+}
+
+void LiveWorld::Step() {
+    MessageBuffers bytes;
+    MessageTypeList types;
+    std::vector<std::pair<Ref<PlayerHost>, Ref<FTUEFleet>>> fleets;
+    for (const auto& [id, host] : m_players) {
+        for (const auto& fleet : host->Player->ActiveFleets) fleets.emplace_back(host, fleet);
+    }
+    m_galaxy->Update(*m_services, *this, bytes, types);
+    ReturnUnitsOfLeavingFleets(fleets);
+    for (const auto& [id, host] : m_players) {
+        for (const auto& building : host->Player->Buildings) building->Update(*m_services, *host, bytes, types);
+        for (size_t i = 0; i < bytes.size(); ++i) Queue(id, std::move(bytes[i]), types[i]);
+        bytes.clear();
+        types.clear();
+    }
+    m_checkRequirements = false;
+    Flush();
+}
+
+std::optional<Bytes> LiveWorld::Snapshot(const std::string& playerId, const std::string& destination) const {
+    const auto host = m_players.find(playerId);
+    if (host == m_players.end()) return std::nullopt;
+    const auto& player = *host->second->Player;
+    if (destination == "/brask/galaxy") {
+        return Stream(MessageTypes::GalaxyOnSubscribe,
+                      [&](auto& fbb) { return GalaxyFBBuilder::BuildGalaxyOnSubscribe(fbb, *m_galaxy); });
+    }
+    if (destination == "/brask/player/" + playerId) {
+        return Stream(MessageTypes::PlayerOnSubscribe,
+                      [&](auto& fbb) { return PlayerFBBuilder::BuildPlayerOnSubscribe(fbb, player); });
+    }
+    constexpr std::string_view SectorStart = "/brask/sector/", NodeStart = "/brask/spacenode/";
+    if (destination.starts_with(SectorStart)) {
+        const auto sector = m_galaxy->GetSector(String(destination.substr(SectorStart.size())));
+        if (!sector) return std::nullopt;
+        return Stream(MessageTypes::SectorOnSubscribe,
+                      [&](auto& fbb) { return SectorFBBuilder::BuildSectorOnSubscribe(fbb, *sector); });
+    }
+    if (destination.starts_with(NodeStart)) {
+        const auto node = m_galaxy->GetSpaceNode(String(destination.substr(NodeStart.size())));
+        if (!node) return std::nullopt;
+        return Stream(MessageTypes::SpaceNodeActivities, [&](auto& fbb) {
+            return SpaceNodeFBBuilder::BuildSpaceNodeActivities(fbb, *node, CurrentTime());
+        });
+    }
+    return std::nullopt;
+}
+
+void LiveWorld::Save() const {
+    Json players = Json::object();
+    for (const auto& [id, host] : m_players) players[id] = ToJson(host->Player);
+    const Json document{{"clock_offset", m_clockOffset}, {"galaxy", ToJson(m_galaxy)}, {"players", players}};
+    Path temporary = m_saveFile;
+    temporary += ".tmp";
+    std::filesystem::create_directories(m_saveFile.parent_path());
+    WriteFile(temporary, PrintJson(document).Str());
+    std::filesystem::rename(temporary, m_saveFile);
+}
+
+void LiveWorld::Load() {
+    const Json document = ParseJson(ReadTextFile(m_saveFile));
+    m_clockOffset = document.value("clock_offset", int64_t(0));
+    m_galaxy = FromJson<Ref<FTUEGalaxyContent>>(document.at("galaxy"));
+    m_galaxy->SetupUnsavedReferences(*m_services, *this);
+    for (const auto& [id, saved] : document.at("players").items()) {
+        const auto host = Make<PlayerHost>(*this);
+        host->Player = FromJson<Ref<FTUEPlayerContent>>(saved);
+        m_players.emplace(id, host);
+        host->Player->SetupUnsavedReferences(*m_services, *host);
+    }
+    // A player's fleets report to their owner.
+    for (const auto& fleet : m_galaxy->Fleets) {
+        if (const auto owner = m_players.find(fleet->OwnerId.Str()); owner != m_players.end()) {
+            fleet->SetupUnsavedReferences(*owner->second);
+        }
+    }
+}
+
+}  // namespace Brask::DevServer

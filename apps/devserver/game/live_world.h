@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/files.h"
+#include "first_session/content/i_ftue_world_host.h"
+#include "foundation/service_context.h"
+
+namespace Brask {
+class DefinitionDatabase;
+class FTUEFleet;
+}
+
+namespace Brask::DevServer {
+
+/// The one galaxy that every player of the dev server shares, run by the same world classes as the first session: its
+/// sectors, nodes, fleets and each player's base, inventory, buildings and commanders. It is the host of those classes:
+/// it keeps the clock, and hands every record that they build to `Deliver`, under the push destination that carries
+/// it.
+///
+/// Each player's content and fleets run on a host of the player's own (`PlayerHost`), whose `FtuePlayer` is that player
+/// and whose records go to that player's subscription; sectors, nodes and computer fleets run on the world itself,
+/// which has no player. It takes no locks: use it on the server's thread.
+class LiveWorld final : public IFTUEWorldHost {
+public:
+    /// Hears of one stream of records for a push destination, such as "/brask/player/<id>" or "/brask/galaxy".
+    using Deliver = std::function<void(const std::string& destination, const Bytes& stream)>;
+
+    /// The galaxy that the world is made of.
+    static constexpr const char* GalaxyTemplate = "galaxy_default";
+
+    /// `content` is the content server's folder, whose definition packages the world is built from. The world is
+    /// kept in `saveFile`, and read back from it when it exists.
+    LiveWorld(const Path& content, Path saveFile, Deliver deliver);
+    ~LiveWorld() override;
+
+    // The world's host.
+
+    int64_t CurrentTime() const override;
+    Ref<FTUEPlayerContent> FtuePlayer() const override { return nullptr; }
+    Ref<FTUEGalaxyContent> Galaxy() const override { return m_galaxy; }
+    void AddPlayerMessage(FinishedBuffer message, MessageTypes type) override;
+    void AddAllianceMessage(FinishedBuffer message, MessageTypes type) override;
+    void ComposeAndSend(const Bytes& stream, const String& destination) override;
+    void Dispatch(Action action) override { m_actions.push_back(std::move(action)); }
+    void SetCheckRequirements() override { m_checkRequirements = true; }
+    /// The server has no tutorial: a locked slot stays locked.
+    std::optional<int32_t> TutorialTargetSlotId() const override { return std::nullopt; }
+
+    // Players.
+
+    /// The player's content, made on the first call from the faction's new player state and placed on the second
+    /// planet of the faction's capital sector. Throws `ArgumentError` for a faction that the definitions lack.
+    Ref<FTUEPlayerContent> AddPlayer(const std::string& playerId, const std::string& faction,
+                                     const std::string& displayName, const std::string& avatar);
+    /// Null when there is no such player.
+    Ref<FTUEPlayerContent> FindPlayer(const std::string& playerId) const;
+
+    /// The host that the player's content runs on; null when there is no such player.
+    Ref<IFTUEWorldHost> HostOf(const std::string& playerId) const;
+    std::vector<std::string> PlayerIds() const;
+    /// Sends what the rules queued: the dispatched actions, then each player's and alliance's records.
+    void Flush();
+
+    // The views.
+
+    /// What a new subscription of the player to `destination` starts with; nothing for a destination that the
+    /// player may not see or that this world does not carry.
+    std::optional<Bytes> Snapshot(const std::string& playerId, const std::string& destination) const;
+
+    // Time.
+
+    /// One step of the world at the current time: fleets move, land, mine and fight, buildings and training finish.
+    void Step();
+    /// Moves the world's clock ahead of real time, for tests.
+    void AdvanceClock(std::chrono::milliseconds by) { m_clockOffset += by.count(); }
+
+    /// Writes the world to its file, through a temporary file, so that a crash leaves the previous save whole.
+    void Save() const;
+
+    IServiceContext& Services() { return *m_services; }
+
+    /// Queues a record for a player's or an alliance's destination.
+    void Queue(const String& destination, FinishedBuffer message, MessageTypes type);
+
+private:
+    class PlayerHost;
+
+    void CreateGalaxy();
+    void Load();
+    void ReturnUnitsOfLeavingFleets(const std::vector<std::pair<Ref<PlayerHost>, Ref<FTUEFleet>>>& fleets);
+    /// The push destination of a world destination id.
+    std::string PushDestination(const String& destination) const;
+
+    Path m_saveFile;
+    Deliver m_deliver;
+    Ref<ServiceContext> m_services = Make<ServiceContext>();
+    Ref<DefinitionDatabase> m_definitions;
+    Ref<FTUEGalaxyContent> m_galaxy;
+    std::map<std::string, Ref<PlayerHost>> m_players;
+    std::vector<Action> m_actions;
+    /// Records waiting for a player's or an alliance's destination, by its world id.
+    std::map<std::string, std::pair<MessageBuffers, MessageTypeList>> m_queued;
+    bool m_checkRequirements = false;
+    int64_t m_clockOffset = 0;
+};
+
+}  // namespace Brask::DevServer

@@ -1,0 +1,418 @@
+#include "devserver/game/live_world.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "components/messages.h"
+#include "devserver/game/base_orders.h"
+#include "devserver/game_backend.h"
+#include "devserver/http_server.h"
+#include "devserver/platform_backend.h"
+#include "engine/net/web_socket.h"
+#include "first_session/content/ftue_building.h"
+#include "first_session/content/ftue_commander.h"
+#include "first_session/content/ftue_faction_fleets.h"
+#include "first_session/content/ftue_fleet.h"
+#include "first_session/content/ftue_fleet_travel.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_inventory.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "first_session/content/ftue_space_node_content.h"
+#include "foundation/persistence/serializer.h"
+#include "network/messages/message_parser.h"
+#include "support/game/definition_packages.h"
+#include "support/pump.h"
+#include "support/temp_folder.h"
+
+namespace Brask::DevServer {
+namespace {
+
+const std::string Token(64, 'a');
+
+/// One player's push connection: what arrived on each subscription, in order.
+class PushClient {
+public:
+    PushClient(const HttpServer& server, String session) : m_session(std::move(session)) {
+        m_socket = Make<Engine::WebSocket>("ws://" + server.Address() + "/websocket");
+        m_socket->UpgradeHeaders.AddHeader("Authorization", m_session);
+        m_socket->OnBinary.Add([this](const Bytes& bytes) {
+            const Frame frame = Frame::Parse(AsText(bytes));
+            MessageTypes type{};
+            Received[frame.Header("subscription")].push_back(MessageParser::ParseMessage(AsBytes(frame.Body), type));
+        });
+        m_socket->Open();
+        EXPECT_TRUE(PumpUntil([&] { return m_socket->IsOpen(); }));
+    }
+    ~PushClient() { m_socket->Close(); }
+
+    /// Subscribes and waits for the view's first message.
+    const UpdateMessage& Subscribe(const std::string& id, const std::string& destination) {
+        Send("SUBSCRIBE", id, destination);
+        EXPECT_TRUE(PumpUntil([&] { return Received.contains(id); })) << destination;
+        return *Received.at(id).front();
+    }
+    void Send(const char* command, const std::string& id, const std::string& destination) {
+        m_socket->Send(AsBytes(fmt::format("{}\nAuthorization:{}\nid:{}\ndestination:{}\n\n{}", command, m_session,
+                                           id, destination, '\0')));
+    }
+
+    void SendBody(const std::string& destination, const std::string& body) {
+        m_socket->Send(AsBytes(fmt::format("SEND\nAuthorization:{}\ndestination:{}\ncontent-type:application/json\n\n{}{}",
+                                           m_session, destination, body, '\0')));
+    }
+
+    std::map<std::string, std::vector<Ref<UpdateMessage>>> Received;
+
+private:
+    String m_session;
+    Ref<Engine::WebSocket> m_socket;
+};
+
+class LiveWorldTest : public testing::Test {
+protected:
+    void SetUp() override {
+        static const Bytes package = PackStarterDefinitions();
+        WriteDefinitionsForServer(m_folder / "content", package);
+        Restart();
+    }
+    void Restart() {
+        if (m_game) m_game->Save();
+        m_server.reset();
+        m_game.emplace(m_folder / "game", m_folder / "content", m_platform);
+        m_server.emplace();
+        m_game->Mount(m_server->Routes());
+        m_server->Start();
+    }
+    Ref<SessionData> Create(const char* name, const char* secret, const char* faction) {
+        const auto request = Make<CreateAccountRequestData>();
+        request->DisplayName = name;
+        request->BraskSecret = secret;
+        request->Faction = faction;
+        request->TesselToken = Token;
+        const Response response =
+            m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(request).Str(), {}});
+        return Serializer::Deserialize<Ref<CreateSessionResultData>>(response.Body)->Session;
+    }
+    Response Order(const Ref<SessionData>& session, std::string method, std::string target, std::string body = {}) {
+        return m_server->Routes().Answer(
+            {std::move(method), std::move(target), {{"Authorization", session->Id.Str()}}, std::move(body), {}});
+    }
+    /// Steps of a second until the condition holds, for at most `seconds`.
+    bool StepUntil(const std::function<bool()>& condition, int seconds = 900) {
+        for (int i = 0; i < seconds && !condition(); ++i) {
+            m_game->Live().AdvanceClock(std::chrono::seconds(1));
+            m_game->Step();
+        }
+        return condition();
+    }
+    static std::string LaunchBody(const FTUEPlayerContent& player, int64_t fighters) {
+        return fmt::format(R"({{"CommanderId": "{}", "AutoReturn": false, "Units": {{"ship_dominion_starfighter": {}}}}})",
+                           player.Commanders.at(0)->Id, fighters);
+    }
+    Ref<FTUEPlayerContent> PlayerOf(const Ref<SessionData>& session) {
+        return m_game->Live().FindPlayer(session->PlayerId.Str());
+    }
+
+    TempFolder m_folder;
+    PlatformBackend m_platform{m_folder / "platform", nullptr};
+    std::optional<GameBackend> m_game;
+    std::optional<HttpServer> m_server;
+};
+
+TEST_F(LiveWorldTest, PlayersOfBothFactionsShareOneGalaxyAndSeeOnlyTheirOwnPlayerView) {
+    const auto dominion = Create("Kestrel", "one", "Dominion");
+    const auto insurgent = Create("Corsair", "two", "Insurgency");
+    const auto home = PlayerOf(dominion)->HomeSpaceNode;
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(PlayerOf(insurgent)->HomeSpaceNode);
+    EXPECT_NE(home->Sector(), PlayerOf(insurgent)->HomeSpaceNode->Sector()) << "each faction lives in its capital";
+    EXPECT_EQ(m_game->Live().Galaxy()->Sectors.size(), 4u) << "both factions' sectors";
+
+    PushClient a(*m_server, dominion->Id), b(*m_server, insurgent->Id);
+    const std::string sector = "/brask/sector/" + home->Sector()->Id.Str();
+    const std::string node = "/brask/spacenode/" + home->Id.Str();
+    for (PushClient* client : {&a, &b}) {
+        EXPECT_EQ(client->Subscribe("galaxy", "/brask/galaxy").EntityUpdates.Count(), 5);
+        EXPECT_TRUE(client->Subscribe("sector", sector).EntityUpdates.Contains(home->Sector()->Id));
+        EXPECT_FALSE(client->Subscribe("node", node).IsError());
+    }
+    const auto& own = a.Subscribe("me", "/brask/player/" + dominion->PlayerId.Str());
+    EXPECT_TRUE(own.EntityUpdates.Contains(dominion->PlayerId));
+    EXPECT_TRUE(own.EntityUpdates.Contains(PlayerOf(dominion)->Inventory->Id));
+    const auto& theirs = b.Subscribe("spy", "/brask/player/" + dominion->PlayerId.Str());
+    EXPECT_TRUE(theirs.EntityUpdates.IsEmpty()) << "another player's own view stays closed";
+    EXPECT_TRUE(b.Subscribe("none", "/brask/sector/no_such_sector").EntityUpdates.IsEmpty());
+}
+
+TEST_F(LiveWorldTest, AFleetIsLaunchedTravelsAndArrivesAndOnlyItsOwnerOrdersIt) {
+    const auto owner = Create("Kestrel", "one", "Dominion");
+    const auto other = Create("Meridian", "two", "Dominion");
+    const auto player = PlayerOf(owner);
+    const auto sector = player->HomeSpaceNode->Sector();
+    const auto target = sector->SpaceNodes.back();  // An asteroid: they come after the planets.
+    ASSERT_TRUE(target);
+    PushClient pushes(*m_server, owner->Id);
+    pushes.Subscribe("me", "/brask/player/" + owner->PlayerId.Str());
+    const std::string launch = "/fleet/v2/launch/" + target->Id.Str();
+
+    // Bad input is refused and changes nothing.
+    const auto fighters = [&] { return player->Inventory->GetItemStack("ship_dominion_starfighter")->Count; };
+    const int64_t before = fighters();
+    const std::tuple<std::string, std::string, int> refused[] = {
+        {"/fleet/v2/launch/no_such_node", LaunchBody(*player, 2), 400},
+        {launch, LaunchBody(*player, before + 1), 400},
+        {launch, LaunchBody(*player, -1), 400},
+        {launch, R"({"CommanderId": "nobody", "Units": {}})", 400},
+        {launch, "not json", 400},
+    };
+    for (const auto& [target, body, status] : refused) {
+        EXPECT_EQ(Order(owner, "PUT", target, body).Status, status) << target << " " << body;
+    }
+    EXPECT_EQ(fighters(), before);
+    EXPECT_TRUE(m_game->Live().Galaxy()->Fleets.empty());
+
+    const Response launched = Order(owner, "PUT", launch, LaunchBody(*player, 2));
+    ASSERT_EQ(launched.Status, 200) << launched.Body;
+    const auto result = Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body);
+    EXPECT_EQ(result->Outcome, FleetOperationsResultStatus::Success);
+    const String fleetId = result->FleetId.ToString();
+    const auto fleet = m_game->Live().Galaxy()->GetFleet(fleetId);
+    ASSERT_TRUE(fleet);
+    EXPECT_EQ(fighters(), before - 2);
+    EXPECT_EQ(Order(owner, "PUT", launch, LaunchBody(*player, 2)).Status, 400) << "the commander leads a fleet";
+
+    // Another player's fleet takes no orders from this one.
+    const std::string home = player->HomeSpaceNode->Id.Str();
+    for (const auto& [method, path] : std::vector<std::pair<std::string, std::string>>{
+             {"POST", "/fleet/v2/send/" + fleetId.Str() + "/" + home},
+             {"POST", "/fleet/v2/redirect/" + fleetId.Str() + "/" + home},
+             {"PUT", "/fleet/recall/" + fleetId.Str()},
+             {"PUT", "/fleet/rush/" + fleetId.Str()}}) {
+        EXPECT_EQ(Order(other, method, path).Status, 403) << path;
+    }
+    EXPECT_TRUE(StepUntil([&] { return fleet->Activity == FleetActivity::Moving; }, 5)) << "it leaves on a step";
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const auto& update : pushes.Received["me"]) {
+            if (update->EntityUpdates.Contains(fleetId)) return true;
+        }
+        return false;
+    })) << "the new fleet is pushed to its owner";
+    EXPECT_EQ(Order(owner, "PUT", "/fleet/recall/" + fleetId.Str()).Status, 400) << "it is under way";
+
+    EXPECT_TRUE(StepUntil([&] { return fleet->StationedLocation() == target; }));
+    EXPECT_EQ(fleet->Activity, FleetActivity::Mining) << "a fleet that arrives at an asteroid mines it";
+    EXPECT_EQ(Order(owner, "PUT", "/fleet/recall/" + fleetId.Str()).Status, 200);
+    EXPECT_TRUE(StepUntil([&] { return fleet->Activity == FleetActivity::Moving; }, 5));
+    EXPECT_EQ(Order(owner, "PUT", "/fleet/rush/" + fleetId.Str()).Status, 200);
+    EXPECT_TRUE(StepUntil([&] { return !m_game->Live().Galaxy()->GetFleet(fleetId); }, 5)) << "rushed home";
+    EXPECT_EQ(fighters(), before) << "the units are back in the inventory";
+}
+
+TEST_F(LiveWorldTest, AnUpgradeStartedBeforeARestartFinishesAtItsTimeAndOnlyTheOwnerOrdersIt) {
+    const auto owner = Create("Kestrel", "one", "Dominion");
+    const auto other = Create("Meridian", "two", "Dominion");
+    PushClient mine(*m_server, owner->Id), theirs(*m_server, other->Id);
+    mine.Subscribe("me", "/brask/player/" + owner->PlayerId.Str());
+    theirs.Send("SUBSCRIBE", "errors", "/user/queue/errors");
+    mine.Send("SUBSCRIBE", "errors", "/user/queue/errors");
+    const auto building = PlayerOf(owner)->Buildings.at(0);
+    const String id = building->Id;
+    const int32_t level = building->Level;
+    const auto send = [&](PushClient& client, const std::string& destination, const std::string& body) {
+        const size_t before = client.Received["errors"].size() + client.Received["me"].size();
+        client.SendBody(destination, body);
+        EXPECT_TRUE(PumpUntil([&] { return client.Received["errors"].size() + client.Received["me"].size() > before; }))
+            << destination << " " << body;
+    };
+    const std::string body = fmt::format(R"({{"BuildingId": "{}", "Instant": false}})", id);
+
+    send(theirs, "/brask/player/building/upgrade", body);
+    EXPECT_TRUE(theirs.Received["errors"].back()->IsError()) << "another player's building";
+    EXPECT_FALSE(building->PointProgress);
+    const size_t errorsBefore = mine.Received["errors"].size();
+    for (const char* bad : {"", "not json", R"({"BuildingId": "nothing"})"}) {
+        send(mine, "/brask/player/building/upgrade", bad);
+    }
+    EXPECT_EQ(mine.Received["errors"].size(), errorsBefore + 3);
+    EXPECT_FALSE(building->PointProgress) << "bad input changes nothing";
+
+    send(mine, "/brask/player/building/upgrade", body);
+    EXPECT_EQ(mine.Received["errors"].size(), errorsBefore + 3) << "the upgrade is carried out";
+    ASSERT_TRUE(building->PointProgress);
+    EXPECT_TRUE(mine.Received["me"].back()->EntityUpdates.Contains(id)) << "the started upgrade is pushed";
+    const int64_t end = building->PointProgress->Timeline.back()->UniverseTime;
+
+    Restart();
+    const auto restored = PlayerOf(owner)->GetBuilding(id);
+    ASSERT_TRUE(restored && restored->PointProgress);
+    m_game->Live().AdvanceClock(std::chrono::milliseconds(end - m_game->Live().CurrentTime() - 2000));
+    m_game->Step();
+    EXPECT_EQ(restored->Level, level) << "not before its time";
+    EXPECT_TRUE(StepUntil([&] { return restored->Level == level + 1; }, 5));
+    EXPECT_FALSE(restored->PointProgress);
+}
+
+TEST_F(LiveWorldTest, TrainingFillsTheInventoryAtItsTimeAndRefusesWhatCannotBeTrained) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    const auto player = PlayerOf(session);
+    Ref<FTUEBuilding> shipyard;
+    for (const auto& building : player->Buildings) {
+        if (building->UnitTrainer) shipyard = building;
+    }
+    ASSERT_TRUE(shipyard);
+    const auto train = [&](const std::string& unit, int64_t count) {
+        const auto request = Make<TrainUnitRequestData>();
+        request->BuildingId = RuntimeEntityRef(EntityId(shipyard->Id));
+        request->Unit = unit;
+        request->Count = count;
+        return m_game->OnSend(Player{.Id = session->PlayerId.Str(), .Faction = "Dominion"},
+                              {"SEND", {{"destination", "/brask/player/unit/train"}}, Serializer::Serialize(request).Str()});
+    };
+    const auto fighters = [&] { return player->Inventory->GetItemStack("ship_dominion_starfighter")->Count; };
+    const int64_t before = fighters();
+    EXPECT_TRUE(train("ship_dominion_starfighter", 0));
+    EXPECT_TRUE(train("ship_dominion_starfighter", BaseOrders::MaxUnitsPerOrder + 1));
+    EXPECT_TRUE(train("no_such_unit", 1));
+    EXPECT_TRUE(train("ship_insurgent_starfighter", 1)) << "another faction's unit";
+    EXPECT_FALSE(shipyard->UnitTrainer->UnitBeingTrained);
+
+    EXPECT_EQ(train("ship_dominion_starfighter", 2), std::nullopt);
+    EXPECT_TRUE(train("ship_dominion_starfighter", 1)) << "one order at a time";
+    EXPECT_EQ(fighters(), before);
+    EXPECT_TRUE(StepUntil([&] { return fighters() == before + 2; }, 3600));
+    EXPECT_FALSE(shipyard->UnitTrainer->UnitBeingTrained);
+}
+
+TEST_F(LiveWorldTest, PlayersInOneSectorSeeEachOthersFleets) {
+    const auto first = Create("Kestrel", "one", "Dominion");
+    const auto second = Create("Meridian", "two", "Dominion");
+    const auto sector = PlayerOf(first)->HomeSpaceNode->Sector();
+    ASSERT_EQ(PlayerOf(second)->HomeSpaceNode->Sector(), sector);
+    PushClient watcher(*m_server, second->Id);
+    watcher.Subscribe("sector", "/brask/sector/" + sector->Id.Str());
+
+    const Response launched = Order(first, "PUT", "/fleet/v2/launch/" + sector->SpaceNodes.back()->Id.Str(),
+                                    LaunchBody(*PlayerOf(first), 2));
+    ASSERT_EQ(launched.Status, 200) << launched.Body;
+    const String fleetId = Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
+    // A sector shows the fleets flying to each of its nodes as one group a faction.
+    const auto group = [&]() -> Ref<FTUEFleetGroup> {
+        for (const auto& entry : sector->SpaceNodes.back()->FleetsByFaction) {
+            if (entry->InboundFleetGroup && Contains(entry->InboundFleetGroup->FleetIds, fleetId)) {
+                return entry->InboundFleetGroup;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(StepUntil([&] { return group() != nullptr; }, 5));
+    const String groupId = group()->Id;
+    EXPECT_TRUE(group()->PlayerIds.Contains(first->PlayerId));
+    const auto seen = [&] {
+        for (const auto& update : watcher.Received["sector"]) {
+            if (update->EntityUpdates.Contains(groupId)) return true;
+        }
+        return false;
+    };
+    // The group shows once it comes within sight of the node.
+    EXPECT_TRUE(StepUntil([&] { return PumpUntil(seen, std::chrono::milliseconds(50)); }, 120))
+        << "the other player's sector view shows the fleet's group";
+}
+
+/// What of the world belongs to the player: its content and its fleets.
+std::string StateOf(LiveWorld& world, const String& playerId) {
+    Json fleets = Json::array();
+    for (const auto& fleet : world.Galaxy()->Fleets) {
+        if (fleet->OwnerId == playerId) fleets.push_back(ToJson(fleet));
+    }
+    return PrintJson(Json{{"player", ToJson(world.FindPlayer(playerId.Str()))}, {"fleets", fleets}}).Str();
+}
+
+TEST_F(LiveWorldTest, RandomOrdersOfTwoPlayersAreAnsweredAndNeverTouchTheOtherPlayer) {
+    const Ref<SessionData> sessions[] = {Create("Kestrel", "one", "Dominion"), Create("Corsair", "two", "Insurgency")};
+    std::mt19937 random(24);
+    const auto pick = [&](const auto& list) { return list.at(random() % list.size()); };
+    std::vector<std::string> nodes{"no_such_node"};
+    for (const auto& sector : m_game->Live().Galaxy()->Sectors) {
+        for (const auto& node : sector->SpaceNodes) nodes.push_back(node->Id.Str());
+    }
+    const char* units[] = {"ship_dominion_starfighter", "ship_insurgent_starfighter", "ship_dominion_miner", "nothing"};
+    int carriedOut = 0;
+    for (int i = 0; i < 200; ++i) {
+        const auto& actor = sessions[i % 2];
+        const auto& bystander = sessions[1 - i % 2];
+        // Either player's entities, or none.
+        std::vector<std::string> fleets{"no_such_fleet"}, buildings{"no_such_building"}, commanders{"nobody"};
+        for (const auto& session : sessions) {
+            const auto player = PlayerOf(session);
+            for (const auto& fleet : player->ActiveFleets) fleets.push_back(fleet->Id.Str());
+            for (const auto& building : player->Buildings) buildings.push_back(building->Id.Str());
+            for (const auto& commander : player->Commanders) commanders.push_back(commander->Id.Str());
+        }
+        const std::string before = StateOf(m_game->Live(), bystander->PlayerId);
+        const std::string fleet = pick(fleets), node = pick(nodes), building = pick(buildings);
+        int status = 200;
+        switch (random() % 8) {
+            case 0: {
+                const std::string body =
+                    fmt::format(R"({{"CommanderId": "{}", "Units": {{"{}": {}}}}})", pick(commanders),
+                                units[random() % 4], static_cast<int>(random() % 8) - 2);
+                status = Order(actor, "PUT", "/fleet/v2/launch/" + node, random() % 10 ? body : "{").Status;
+                break;
+            }
+            case 1: status = Order(actor, "POST", "/fleet/v2/send/" + fleet + "/" + node).Status; break;
+            case 2: status = Order(actor, "POST", "/fleet/v2/redirect/" + fleet + "/" + node).Status; break;
+            case 3: status = Order(actor, "PUT", "/fleet/recall/" + fleet).Status; break;
+            case 4: status = Order(actor, "PUT", "/fleet/rush/" + fleet).Status; break;
+            default: {
+                const std::vector<std::string> destinations{
+                    "/brask/player/building/upgrade", "/brask/player/building/upgrade/rush",
+                    "/brask/player/unit/train", "/brask/player/unit/rush"};
+                const std::string body =
+                    fmt::format(R"({{"BuildingId": "{}", "Instant": {}, "Unit": "{}", "Count": {}}})", building,
+                                random() % 4 == 0, units[random() % 4], static_cast<int>(random() % 6) - 1);
+                const auto error = m_game->OnSend(Player{.Id = actor->PlayerId.Str()},
+                                                  {"SEND", {{"destination", pick(destinations)}}, body});
+                status = error ? 400 : 200;
+                break;
+            }
+        }
+        EXPECT_TRUE(status == 200 || status == 400 || status == 403) << "order " << i << " answered " << status;
+        carriedOut += status == 200;
+        EXPECT_EQ(StateOf(m_game->Live(), bystander->PlayerId), before) << "order " << i;
+        m_game->Live().AdvanceClock(std::chrono::seconds(random() % 30));
+        m_game->Step();
+    }
+    EXPECT_GE(carriedOut, 5) << "some of the orders are valid ones";
+    Restart();
+    EXPECT_TRUE(PlayerOf(sessions[0]) && PlayerOf(sessions[1])) << "the world still saves and reads back";
+}
+
+TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    std::vector<String> buildings;
+    for (const auto& building : PlayerOf(session)->Buildings) buildings.push_back(building->Id);
+    ASSERT_FALSE(buildings.empty());
+    m_game->Live().AdvanceClock(std::chrono::minutes(5));
+    const int64_t now = m_game->Live().CurrentTime();
+    Restart();
+
+    ASSERT_TRUE(PlayerOf(session));
+    std::vector<String> restored;
+    for (const auto& building : PlayerOf(session)->Buildings) restored.push_back(building->Id);
+    EXPECT_EQ(restored, buildings);
+    EXPECT_EQ(PlayerOf(session)->HomeSpaceNode->Id, PlayerOf(session)->HomeSpaceNodeId);
+    EXPECT_GE(m_game->Live().CurrentTime(), now) << "the world's clock does not go back";
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "game" / "world.json.tmp"));
+
+    // A save that cannot be read stops the start, rather than replacing the world with a new one.
+    m_game->Save();
+    m_server.reset();
+    m_game.reset();
+    WriteFile(m_folder / "game" / "world.json", std::string_view("{\"galaxy\": 3"));
+    EXPECT_ANY_THROW(GameBackend(m_folder / "game", m_folder / "content", m_platform));
+}
+
+}  // namespace
+}  // namespace Brask::DevServer
