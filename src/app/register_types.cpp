@@ -28,6 +28,7 @@
 #include "world/cameras/camera_modes.h"
 #include "world/cameras/full_screen_panel_component_manager.h"
 #include "world/cameras/register_types.h"
+#include "world/fleets/register_types.h"
 #include "world/geometry/register_types.h"
 #include "world/unit_visual_settings.h"
 
@@ -63,6 +64,7 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterScreenTypes();
     RegisterGeometryTypes(types);
     RegisterCameraTypes(types);
+    RegisterWorldMapTypes(types);
 }
 
 }  // namespace Brask

@@ -1,0 +1,13 @@
+#include "world/fleets/register_types.h"
+
+#include "core/type_registry.h"
+#include "world/fleets/fleet_path.h"
+
+namespace Brask {
+
+void RegisterWorldMapTypes(TypeRegistry& types) {
+    types.Add<FleetPathController>();
+    FleetPathsManagerFactories::Add<FleetPathsManager>();
+}
+
+}  // namespace Brask
