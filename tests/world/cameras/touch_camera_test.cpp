@@ -55,8 +55,8 @@ TEST_F(TouchCameraTest, PinchZoomsAndTwoFingersTogetherTilt) {
     EXPECT_GT(user->Zoom, 0.3f);
     EXPECT_LE(user->Zoom, 1);
     const float zoom = user->Zoom;
-    EXPECT_NEAR(glm::distance(CameraComponent->GetTransform()->Position(), user->Position),
-                300 + (50 - 300) * zoom, 0.01f);
+    EXPECT_NEAR(glm::distance(CameraComponent->GetTransform()->Position(), user->Position), 300 + (50 - 300) * zoom,
+                0.01f);
 
     // Both fingers up the screen: a tilt, and no zoom.
     Gesture({Centre() - Vector2(100, 100), Centre() + Vector2(100, -100)},
@@ -95,8 +95,8 @@ TEST_F(TouchCameraTest, ACutArrivesAtTheNextUpdateAndHandsOverWithoutABlend) {
     EXPECT_EQ(Touch->CurrentCameraMode(), Touch->UserMode());
     EXPECT_EQ(Touch->CurrentCameraMode()->TransitionTime(), 0);
     EXPECT_THAT(CameraComponent->GetTransform()->Position(),
-                NearVector(Vector3(20, 0, 30) + 175.0f * Vector3(0, std::sin(glm::radians(40.0f)),
-                                                                   -std::cos(glm::radians(40.0f))),
+                NearVector(Vector3(20, 0, 30) +
+                               175.0f * Vector3(0, std::sin(glm::radians(40.0f)), -std::cos(glm::radians(40.0f))),
                            0.01f));
     EXPECT_THAT(Touch->UserMode()->Position, NearVector(Vector3(20, 0, 30), 1e-4f));
     EXPECT_EQ(done, 1);
@@ -124,7 +124,8 @@ TEST_F(TouchCameraTest, PansEndTheirCallbacksOnceEachAndKeepMovesStartedInside) 
 TEST_F(TouchCameraTest, AMoveCutShortTellsItsCallerAtOnceAndNotAtALaterMove) {
     BuildRig();
     int done = 0;
-    Touch->AnimateTo({.Zoom = 0.2f, .Tilt = 30, .Fov = 50, .Position = {50, 0, 0}}, CameraModes::Idle, 2, [&] { ++done; });
+    Touch->AnimateTo({.Zoom = 0.2f, .Tilt = 30, .Fov = 50, .Position = {50, 0, 0}}, CameraModes::Idle, 2,
+                     [&] { ++done; });
     StepFrames(5);
     Touch->SetUserControlled();
     EXPECT_EQ(done, 1);
