@@ -15,6 +15,7 @@
 #include "cinematics/register_types.h"
 #include "core/type_registry.h"
 #include "foundation/register_types.h"
+#include "navigation/sector_map/register_types.h"
 #include "processors/register_types.h"
 #include "screens/register_types.h"
 #include "sdk_bridge/register_types.h"
@@ -65,6 +66,7 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterGeometryTypes(types);
     RegisterCameraTypes(types);
     RegisterWorldMapTypes(types);
+    RegisterMapStateTypes(types);
 }
 
 }  // namespace Brask

@@ -1,0 +1,12 @@
+#include "navigation/sector_map/register_types.h"
+
+#include "core/type_registry.h"
+#include "navigation/sector_map/sector_map_states.h"
+
+namespace Brask {
+
+void RegisterMapStateTypes(TypeRegistry& types) {
+    types.Add<SectorMapRootNavState, SectorMapLoadingNavState, SectorMapInjectableCopyNavState>();
+}
+
+}  // namespace Brask
