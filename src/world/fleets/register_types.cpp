@@ -1,14 +1,33 @@
 #include "world/fleets/register_types.h"
 
 #include "core/type_registry.h"
+#include "navigation/sector_map/i_map_touch_selection.h"
 #include "world/fleets/fleet_game_objects.h"
 #include "world/fleets/fleet_path.h"
+#include "world/selection/touch_selection.h"
 
 namespace Brask {
+
+namespace {
+
+/// Tap selection as the map states drive it.
+class MapTouchSelection final : public IMapTouchSelection {
+public:
+    explicit MapTouchSelection(IServiceContext& services) : m_selection(Make<TouchSelection>(services)) {}
+    void OnUpdate(float deltaTime) override { m_selection->OnUpdate(deltaTime); }
+
+private:
+    Ref<TouchSelection> m_selection;
+};
+
+}  // namespace
 
 void RegisterWorldMapTypes(TypeRegistry& types) {
     types.Add<FleetPathController, FleetGameObjectController, FleetGroupGameObjectController>();
     FleetPathsManagerFactories::Add<FleetPathsManager>();
+    MapTouchSelectionFactories::Add("TouchSelection", [](IServiceContext& services) -> Ref<IMapTouchSelection> {
+        return Make<MapTouchSelection>(services);
+    });
 }
 
 }  // namespace Brask
