@@ -24,8 +24,8 @@ constexpr const char* Sector = "sec_aurelon";
 /// everything away again.
 class SectorMap : public GameScenario {
 protected:
-    void EnterGame() {
-        Start();
+    void EnterGame(Engine::DisplayMode display = Engine::DisplayMode::None) {
+        Start(display);
         Tap(MessageBoxButton);
         AnswerFirstRunQuestions();
         CreatePlayerInCode("Wren", "Dominion");
@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(SectorMap, PushedFleetFliesItsPathIsFollowedAndArrives) {
-    EnterGame();
+    EnterGame(Engine::DisplayMode::Offscreen);
     m_playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().View();
     OpenSector();
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
@@ -83,6 +83,8 @@ TEST_F(SectorMap, PushedFleetFliesItsPathIsFollowedAndArrives) {
     EXPECT_TRUE(Engine::SceneObject::Find("Fleets")) << "the path is drawn";
 
     Pass(10);
+    Step();
+    SaveScreenshot("sector_fleet");
     EXPECT_NEAR(object->GetTransform()->LocalPosition().x, 0, 15);
 
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
@@ -95,6 +97,7 @@ TEST_F(SectorMap, PushedFleetFliesItsPathIsFollowedAndArrives) {
     Pass(12);
     Step();
     EXPECT_NEAR(object->GetTransform()->LocalPosition().x, 100, 0.5) << "it arrived";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 TEST_F(SectorMap, LeavingDuringTheLoadLeavesNothingBehind) {
