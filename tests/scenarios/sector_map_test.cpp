@@ -111,5 +111,22 @@ TEST_F(SectorMap, LeavingDuringTheLoadLeavesNothingBehind) {
     EXPECT_EQ(ProcessorCount(), m_baseProcessors);
 }
 
+TEST_F(SectorMap, GalaxyMapShowsTheSectorsAndATapSelectsOne) {
+    EnterGame(Engine::DisplayMode::Offscreen);
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("enter_galaxy_map"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return ObjectOf(Sector) != nullptr; })) << Log();
+    EXPECT_TRUE(ObjectOf(Sector)->FindChild("Collider"));
+    Step(5);
+    SaveScreenshot("galaxy_map");
+
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
+        Services().EntityManager()->GetEntity(EntityId(Sector)));
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxySectorSelected"); })) << StateOf("base") << Log();
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(nullptr);
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 }  // namespace
 }  // namespace Brask

@@ -4,6 +4,8 @@
 #include "navigation/sector_map/i_map_touch_selection.h"
 #include "world/fleets/fleet_game_objects.h"
 #include "world/fleets/fleet_path.h"
+#include "engine/scene/scene.h"
+#include "world/cameras/galaxy_map_camera.h"
 #include "world/selection/touch_selection.h"
 
 namespace Brask {
@@ -15,6 +17,7 @@ class MapTouchSelection final : public IMapTouchSelection {
 public:
     explicit MapTouchSelection(IServiceContext& services) : m_selection(Make<TouchSelection>(services)) {}
     void OnUpdate(float deltaTime) override { m_selection->OnUpdate(deltaTime); }
+    Ref<TouchSelection> Selection() const override { return m_selection; }
 
 private:
     Ref<TouchSelection> m_selection;
@@ -27,6 +30,10 @@ void RegisterWorldMapTypes(TypeRegistry& types) {
     FleetPathsManagerFactories::Add<FleetPathsManager>();
     MapTouchSelectionFactories::Add("TouchSelection", [](IServiceContext& services) -> Ref<IMapTouchSelection> {
         return Make<MapTouchSelection>(services);
+    });
+    MapObjectLookups::Add("GalaxyMapContainer", []() -> Ref<Engine::SceneObject> {
+        const auto controller = Engine::Scenes::FindComponent<GalaxyMapController>();
+        return controller ? controller->MapContainer : nullptr;
     });
 }
 
