@@ -1,11 +1,11 @@
 #include "world/fleets/register_types.h"
 
 #include "core/type_registry.h"
+#include "engine/scene/scene.h"
 #include "navigation/sector_map/i_map_touch_selection.h"
+#include "world/cameras/galaxy_map_camera.h"
 #include "world/fleets/fleet_game_objects.h"
 #include "world/fleets/fleet_path.h"
-#include "engine/scene/scene.h"
-#include "world/cameras/galaxy_map_camera.h"
 #include "world/selection/touch_selection.h"
 
 namespace Brask {
