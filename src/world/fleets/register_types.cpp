@@ -6,6 +6,7 @@
 #include "world/cameras/galaxy_map_camera.h"
 #include "world/fleets/fleet_game_objects.h"
 #include "world/fleets/fleet_path.h"
+#include "world/fleets/sector_backdrop.h"
 #include "world/fleets/space_node_visualizers.h"
 #include "world/selection/touch_selection.h"
 
@@ -28,7 +29,8 @@ private:
 
 void RegisterWorldMapTypes(TypeRegistry& types) {
     types.Add<FleetPathController, FleetGameObjectController, FleetGroupGameObjectController>();
-    types.Add<SpaceNodeFleetVisualizerController, SpaceNodeFootprintController>();
+    types.Add<SpaceNodeFleetVisualizerController, SpaceNodeFootprintController, Parallax, RandomLightningController,
+              SectorVisualsController>();
     FleetPathsManagerFactories::Add<FleetPathsManager>();
     MapTouchSelectionFactories::Add("TouchSelection", [](IServiceContext& services) -> Ref<IMapTouchSelection> {
         return Make<MapTouchSelection>(services);
