@@ -9,6 +9,7 @@
 #include "cinematics/register_types.h"
 #include "core/type_registry.h"
 #include "foundation/register_types.h"
+#include "navigation/sector_map/register_types.h"
 #include "processors/register_types.h"
 #include "screens/register_types.h"
 #include "sdk_bridge/register_types.h"
@@ -18,6 +19,7 @@
 #include "ui/presentation/register_types.h"
 #include "ui/presentation/styles/register_types.h"
 #include "world/cameras/register_types.h"
+#include "world/fleets/register_types.h"
 #include "world/geometry/register_types.h"
 #include "world/register_types.h"
 #include "world/player_base/register_types.h"
@@ -50,6 +52,8 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterGeometryTypes(types);
     RegisterCameraTypes(types);
     RegisterPlayerBaseTypes(types);
+    RegisterWorldMapTypes(types);
+    RegisterMapStateTypes(types);
 }
 
 }  // namespace Brask
