@@ -45,8 +45,10 @@ protected:
     /// The headquarters as the server pushes it, with an upgrade running for `seconds` when that is above 0.
     void PushHeadquarters(int level, int64_t seconds) {
         const std::string player = PlayerId();
+        // The id that the server gave the headquarters, as the view knows it.
+        const std::string id = View("bld_dominion_headquarters_0")->Entity()->UniqueId().Id().Str();
         Json building = {
-            {"message_template", {{"identifier", player + "-building-0"}, {"template", "bld_dominion_headquarters"}}},
+            {"message_template", {{"identifier", id}, {"template", "bld_dominion_headquarters"}}},
             {"owner", player},
             {"slot_id", 0},
             {"level", level}};
