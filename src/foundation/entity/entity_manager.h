@@ -77,6 +77,8 @@ public:
     void WatchEntity(const EntityId& id, WeakRef<IEntityListener> listener);
     void UnwatchEntity(const EntityId& id, const WeakRef<IEntityListener>& listener);
     void UnwatchAllEntities(const WeakRef<IEntityListener>& listener);
+    /// Whether any listener watches the id, so that tests can tell that a screen let go of what it watched.
+    bool IsWatched(const EntityId& id) const { return m_entityListeners.Contains(id); }
 
     /// The processor must be initialised. It is offered every entity before this returns.
     void AddProcessor(const Ref<DataProcessor>& processor);

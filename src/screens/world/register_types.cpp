@@ -8,7 +8,8 @@ namespace Brask {
 
 void RegisterWorldScreenTypes() {
     ModelFactories<>::Add<SectorModel>();
-    ModelFactories<Ref<ModelBase>>::Add<SpaceNodeModel, AsteroidSpaceNodeModel, ConflictSpaceNodeModel, PlanetSpaceNodeModel>();
+    ModelFactories<Ref<ModelBase>>::Add<SpaceNodeModel, AsteroidSpaceNodeModel, ConflictSpaceNodeModel,
+                                        PlanetSpaceNodeModel>();
 }
 
 }  // namespace Brask

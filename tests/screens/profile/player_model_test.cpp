@@ -1,11 +1,13 @@
 #include "screens/profile/models/player_model.h"
 
 #include "components/messages/alliances.h"
+#include "components/messages/chat.h"
 #include "components/messages/commanders.h"
 #include "components/messages/governance.h"
 #include "components/messages/players.h"
 #include "components/messages/profiles.h"
 #include "components/messages/sectors.h"
+#include "components/messages/stationed_fleets.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
 #include "definitions/faction_config_provider_service.h"
@@ -17,6 +19,7 @@
 #include "screens/profile/models/player_buff_model.h"
 #include "screens/register_types.h"
 #include "screens/store/item_model.h"
+#include "screens/world/sector_model.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -112,7 +115,9 @@ protected:
         entity->Modify<PlayerSummaryComponent>()->Contents = summary;
         Entities()->Update();
     }
-    static bool Flag(ModelBase& model, std::string_view key) { return model.TryGetModel<PrimitiveModel>(key)->AsBool(); }
+    static bool Flag(ModelBase& model, std::string_view key) {
+        return model.TryGetModel<PrimitiveModel>(key)->AsBool();
+    }
     static String Text(ModelBase& model, std::string_view key) {
         return model.TryGetModel<PrimitiveModel>(key)->AsString();
     }
@@ -130,7 +135,9 @@ TEST_F(PlayerModels, ALeaderFollowsTheEntityAndLosesRankAndTitleOnLeaving) {
     alliance->Governorships = {Governorship(GovernorshipTypeEnum::Sector, "sec_aurelon"),
                                Governorship(GovernorshipTypeEnum::Faction, "Dominion")};
     const auto allianceProxy = m_shared->GetAllianceModelProxy("Alliance", alliance);
-    const auto entity = AddPlayer(m_me, Summary("Ada", "ally"));
+    auto summary = Summary("Ada", "ally");
+    summary->Avatar = "avatar_dominion_1";
+    const auto entity = AddPlayer(m_me, summary);
     Entities()->CreateEntity(EntityId("sec_aurelon"), m_database->TryGetDefinition("sec_aurelon"));
 
     const auto proxy = m_shared->GetPlayerModelProxy("Me", m_me);
@@ -155,6 +162,7 @@ TEST_F(PlayerModels, ALeaderFollowsTheEntityAndLosesRankAndTitleOnLeaving) {
     EXPECT_EQ(player.TryGetModel<FactionModel>("NeutralFaction")->ID(), "None");
     EXPECT_NE(player.TryGetModel<UIDisplayDataModel>("HomeSector")->DisplayName(), "");
     EXPECT_EQ(player.TryGetModel<PrimitiveModel>("HqLevel")->AsInt(), 4);
+    EXPECT_EQ(player.TryGetModel<UIDisplayDataModel>("Avatar")->DisplayName(), "txt_avatar_dominion_1_name");
     EXPECT_EQ(player.TryGetOwnActionContext(PlayerModel::KICK_ACTION)->Context(), ActionContextValue::Invalid);
 
     ChangeSummary(entity, Summary("Ada"));
@@ -165,6 +173,8 @@ TEST_F(PlayerModels, ALeaderFollowsTheEntityAndLosesRankAndTitleOnLeaving) {
     EXPECT_EQ(Text(player, "Rank"), "");
     EXPECT_EQ(player.TryGetModel<PlayerTitleModel>("Title")->DisplayName(), "");
     EXPECT_EQ(Text(player, "AllianceAndPlayerName"), "Ada");
+    // An avatar that is not defined shows none.
+    EXPECT_EQ(player.TryGetModel<UIDisplayDataModel>("Avatar")->DisplayName(), "");
 }
 
 TEST_F(PlayerModels, AMemberOfTheLocalLeadersAllianceCanBeKickedButHasNoGovernorships) {
@@ -183,6 +193,35 @@ TEST_F(PlayerModels, AMemberOfTheLocalLeadersAllianceCanBeKickedButHasNoGovernor
     // A faction that the configuration does not know shows as none.
     EXPECT_EQ(member.TryGetModel<FactionModel>("Faction")->ID(), "None");
     EXPECT_EQ(member.TryGetModel<FactionModel>("OpposingFaction")->ID(), "None");
+}
+
+TEST_F(PlayerModels, RemoteDeploymentAndMutingFollowThePlayersData) {
+    const auto me = AddPlayer(m_me, Summary("Ada"));
+    me->AddData<MuteListData>()->MutedList = {RuntimeEntityRef(EntityId("bo"))};
+    const auto bo = AddPlayer(EntityId("bo"), Summary("Bo"));
+    const auto proxy = m_shared->GetPlayerModelProxy("Bo", EntityId("bo"));
+    auto& player = *proxy->ReferencedModel().CastTo<PlayerModel>();
+    EXPECT_TRUE(Flag(player, "IsMuted"));
+    EXPECT_FALSE(Flag(player, "IsRemoteDeploymentStationed"));
+
+    auto deployment = Make<RemoteDeploymentData>();
+    deployment->Sector = RuntimeEntityRef(EntityId("sec_aurelon"));
+    deployment->SpaceNode = RuntimeEntityRef(EntityId("node"));
+    bo->AddData<RemoteDeploymentUpdateData>()->RemoteDeployment = deployment;
+    Entities()->Update();
+    EXPECT_TRUE(Flag(player, "IsRemoteDeploymentStationed"));
+    EXPECT_EQ(player.TryGetModel<SectorModel>("RemoteDeploymentSector"),
+              m_shared->GetEntityModelProxy<SectorModel>("Same", EntityId("sec_aurelon"))->ReferencedModel());
+
+    bo->Modify<RemoteDeploymentUpdateData>()->RemoteDeployment = nullptr;
+    Entities()->Update();
+    EXPECT_FALSE(Flag(player, "IsRemoteDeploymentStationed"));
+    EXPECT_EQ(player.TryGetModel<SectorModel>("RemoteDeploymentSector")->Name(), "Shared_EmptySectorModel");
+    player.UpdateIsMuted(nullptr);
+    EXPECT_TRUE(Flag(player, "IsMuted"));
+    const std::vector<RuntimeEntityRef> nobody;
+    player.UpdateIsMuted(&nobody);
+    EXPECT_FALSE(Flag(player, "IsMuted"));
 }
 
 TEST_F(PlayerModels, ARemotePlayerLoadsItsSummaryUntilTheEntityArrives) {
@@ -211,15 +250,14 @@ TEST_F(PlayerModels, AModelThatIsGoneIgnoresItsAnswerAndItsEntity) {
     const auto proxy = m_shared->GetPlayerModelProxy("Stranger", stranger);
     const auto buffs = m_shared->GetEntityModelProxy<PlayerBuffModel>("Buffs", stranger);
     ASSERT_EQ(m_shared->NumCachedEntries(), 2);
+    EXPECT_TRUE(Entities()->IsWatched(stranger));
     proxy->Dispose();
     buffs->Dispose();
     m_shared->CleanUpUnreferencedModels(m_shared->GetFrameCount() + 1801);
     EXPECT_EQ(m_shared->NumCachedEntries(), 0);
     m_remote->AnswerAll(Summary("Late"));
 
-    // A model that still watched the player would throw on an entity without a summary.
-    Entities()->CreateEntity(stranger, nullptr, {Make<PlayerBuffsData>()});
-    Entities()->Update();
+    EXPECT_FALSE(Entities()->IsWatched(stranger));
     EXPECT_TRUE(m_log.Errors().empty());
 }
 
@@ -321,6 +359,7 @@ TEST_F(PlayerModels, TheDefaultProviderPublishesTheLocalPlayerAndLetsGoOfIt) {
     }
     m_shared->CleanUpUnreferencedModels(m_shared->GetFrameCount() + 1801);
     EXPECT_EQ(m_shared->NumCachedEntries(), 0);
+    EXPECT_FALSE(Entities()->IsWatched(m_me));
 
     // Before the local player is known, it shows nobody.
     m_services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(EntityId::Empty);
@@ -333,9 +372,9 @@ TEST_F(PlayerModels, TheDefaultProviderPublishesTheLocalPlayerAndLetsGoOfIt) {
 
 TEST_F(PlayerModels, EverySharedModelClassHasItsFactory) {
     const EntityId id("thing");
-    for (const char* modelClass : {"FleetModel", "FleetGroupModel", "CommanderModel", "SectorModel", "RallyModel",
-                                   "PlayerBuffModel", "SpaceNodeModel", "PlanetSpaceNodeModel",
-                                   "AsteroidSpaceNodeModel", "ConflictSpaceNodeModel"}) {
+    for (const char* modelClass :
+         {"FleetModel", "FleetGroupModel", "CommanderModel", "SectorModel", "RallyModel", "PlayerBuffModel",
+          "SpaceNodeModel", "PlanetSpaceNodeModel", "AsteroidSpaceNodeModel", "ConflictSpaceNodeModel"}) {
         const auto proxy = m_shared->GetEntityModelProxy(modelClass, id, ProxyModel::Create("Shown"));
         const ModelBase& model = *proxy->ReferencedModel();
         EXPECT_EQ(TypeName(typeid(model)), modelClass);
@@ -350,7 +389,8 @@ TEST_F(PlayerModels, EverySharedModelClassHasItsFactory) {
     EXPECT_EQ(byName->ReferencedModel().CastTo<AllianceModel>()->AllianceName(), "Vanguard");
     const auto bySummary = m_shared->GetAllianceModelProxy("Same", Alliance("ally", "Vanguard", "me"));
     EXPECT_EQ(bySummary->ReferencedModel(), byName->ReferencedModel());
-    EXPECT_TRUE(m_shared->GetEmptyAllianceModelProxy("None")->ReferencedModel().CastTo<AllianceModel>()->IsEmptyModel());
+    EXPECT_TRUE(
+        m_shared->GetEmptyAllianceModelProxy("None")->ReferencedModel().CastTo<AllianceModel>()->IsEmptyModel());
 }
 
 TEST_F(PlayerModels, ARemoteProviderClosedWithItsRequestOutIsSafe) {
@@ -361,9 +401,13 @@ TEST_F(PlayerModels, ARemoteProviderClosedWithItsRequestOutIsSafe) {
         EXPECT_TRUE(provider->TryGetModel<PlayerModel>("LocalPlayer")->IsLoading());
         provider->Dispose();
     }
-    m_shared->Reset();
+    ASSERT_EQ(m_remote->Pending.size(), 1u);
+    m_shared->CleanUpUnreferencedModels(m_shared->GetFrameCount() + 1801);
+    EXPECT_EQ(m_shared->NumCachedEntries(), 0);
     m_remote->AnswerAll(Summary("Late"));
     EXPECT_EQ(m_shared->NumCachedEntries(), 0);
+
+    EXPECT_FALSE(Entities()->IsWatched(EntityId("remote")));
     EXPECT_TRUE(m_log.Errors().empty());
 }
 

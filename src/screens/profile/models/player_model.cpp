@@ -228,8 +228,8 @@ Ref<AllianceModel> PlayerModel::UpdateAllianceModel(const String& allianceId) {
     const auto summary = alliance ? alliance->Summary() : nullptr;
     const auto localPlayer = Services().GetProvider<ILocalPlayerService>();
     const bool leaderIsLocal = summary && localPlayer->IsLocalPlayer(summary->LeaderId.EntityId());
-    SetActionContextValue(KICK_ACTION, ActionContext::ConvertToValid(leaderIsLocal &&
-                                                                          !localPlayer->IsLocalPlayer(m_playerId)));
+    SetActionContextValue(KICK_ACTION,
+                          ActionContext::ConvertToValid(leaderIsLocal && !localPlayer->IsLocalPlayer(m_playerId)));
     FetchAllianceSummaryIfNeeded();
     return alliance;
 }
@@ -237,7 +237,7 @@ Ref<AllianceModel> PlayerModel::UpdateAllianceModel(const String& allianceId) {
 void PlayerModel::FetchAllianceSummaryIfNeeded() {
     auto alliance = Alliance();
     if (!alliance || IsDisposed()) return;
-    if (!alliance->Summary() || !m_playerSummaryData || !HasText(m_playerSummaryData->AllianceId) ||
+    if (!m_playerSummaryData || !HasText(m_playerSummaryData->AllianceId) ||
         (alliance->Summary() && alliance->Details())) {
         UpdateAllianceDependantModels("", m_faction);
         return;
@@ -276,7 +276,7 @@ void PlayerModel::UpdateAllianceDependantModels(const String& allianceId, const 
     const auto localPlayer = Services().GetProvider<ILocalPlayerService>();
     SetActionContextValue(KICK_ACTION,
                           ActionContext::ConvertToValid(localPlayer->IsLocalPlayer(summary->LeaderId.EntityId()) &&
-                                                             !localPlayer->IsLocalPlayer(m_playerId)));
+                                                        !localPlayer->IsLocalPlayer(m_playerId)));
     m_isInAllianceModel->SetValue(true);
 
     if (leads) {
@@ -287,20 +287,20 @@ void PlayerModel::UpdateAllianceDependantModels(const String& allianceId, const 
             const auto display = governed ? governed->Current<UIDisplayData>() : nullptr;
             const auto fields = DisplaySource(display).DisplayFields;
             switch (governorship->GovernorshipType) {
-            case GovernorshipTypeEnum::Sector:
-                m_isSectorGovernorModel->SetValue(true);
-                m_hasGovernedSectorInfo = fields != nullptr;
-                if (fields) m_governedSectorName->SetValue(fields->DisplayName);
-                m_governedSectorName->SetRequiresLocalization(true);
-                break;
-            case GovernorshipTypeEnum::SpaceNode:
-                m_isPlanetGovernorModel->SetValue(true);
-                m_hasGovernedPlanetInfo = fields != nullptr;
-                if (fields) m_governedPlanetName->SetValue(fields->DisplayName);
-                m_governedPlanetName->SetRequiresLocalization(true);
-                break;
-            case GovernorshipTypeEnum::Faction: m_isFactionLeaderModel->SetValue(true); break;
-            default: break;
+                case GovernorshipTypeEnum::Sector:
+                    m_isSectorGovernorModel->SetValue(true);
+                    m_hasGovernedSectorInfo = fields != nullptr;
+                    if (fields) m_governedSectorName->SetValue(fields->DisplayName);
+                    m_governedSectorName->SetRequiresLocalization(true);
+                    break;
+                case GovernorshipTypeEnum::SpaceNode:
+                    m_isPlanetGovernorModel->SetValue(true);
+                    m_hasGovernedPlanetInfo = fields != nullptr;
+                    if (fields) m_governedPlanetName->SetValue(fields->DisplayName);
+                    m_governedPlanetName->SetRequiresLocalization(true);
+                    break;
+                case GovernorshipTypeEnum::Faction: m_isFactionLeaderModel->SetValue(true); break;
+                default: break;
             }
         }
     }
@@ -381,8 +381,7 @@ void PlayerModel::ApplyRemoteDeployment(const Ref<RuntimeEntity>& entity) {
     const auto update = entity ? entity->Current<RemoteDeploymentUpdateData>() : nullptr;
     const auto deployment = update ? update->RemoteDeployment : nullptr;
     if (deployment) {
-        m_sharedModelService->GetEntityModelProxy<SectorModel>(deployment->Sector.EntityId(),
-                                                               m_remoteDeploymentSector);
+        m_sharedModelService->GetEntityModelProxy<SectorModel>(deployment->Sector.EntityId(), m_remoteDeploymentSector);
         m_sharedModelService->GetEntityModelProxy<SpaceNodeModel>(deployment->SpaceNode.EntityId(),
                                                                   m_remoteDeploymentSpaceNode);
     } else {
