@@ -44,8 +44,6 @@ public:
         return false;
     }
     int TAF_GetEntitiesCount() const { return m_entities.Count(); }
-    /// Unique in the process: the entities that the processor holds carry it.
-    int Serial() const { return m_serial; }
 
     // What the entity manager calls. It holds the processor and the entity meanwhile.
     bool IsInterestedIn(const Ref<RuntimeEntity>& entity) { return OnIsInterestedIn(entity); }
