@@ -24,6 +24,7 @@
 #include "foundation/service_context.h"
 #include "navigation/game_view_state_data_util.h"
 #include "navigation/player_base/player_base_utility_service.h"
+#include "navigation/recoverable_state.h"
 #include "network/errors/i_error_handler_service.h"
 #include "network/stomp/i_websocket_service.h"
 #include "network/view/init_view_service_operation.h"
@@ -166,7 +167,8 @@ void GameStateLoading::LoadingFinished() {
     rating->Load();
     Services().GetProvider<IAuthService>()->CheckPlayerLoginReward();
     LoginReminderPopup::CheckReminderScheduled(Services());
-    // TODO(RecoverableStateUtility): when a screen was recorded for this player, restore that instead.
+    const auto player = Services().GetProvider<ILocalPlayerService>();
+    if (RecoverableStateUtility::RecoverState(Services(), player->LocalPlayerId().Id())) return;
     RequestStartScreen(StartScreen::Base);
 }
 

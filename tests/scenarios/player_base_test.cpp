@@ -1,0 +1,133 @@
+#include "app/navigation/i_navigation_service.h"
+#include "devserver/dev_server.h"
+#include "engine/scene/scene_object.h"
+#include "engine/text/world_text.h"
+#include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
+#include "navigation/player_base/player_base_nav_states.h"
+#include "services/game/player/i_local_player_service.h"
+#include "support/game/game_scenario.h"
+#include "world/player_base/building_slots.h"
+#include "world/player_base/building_views.h"
+#include "world/player_base/i_building_slot_manager.h"
+
+namespace Brask {
+namespace {
+
+using Json = nlohmann::json;
+
+/// A new player of the Dominion in their base, drawn offscreen.
+class PlayerBase : public GameScenario {
+protected:
+    void EnterBase() {
+        Start(Engine::DisplayMode::Offscreen);
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        CreatePlayerInCode("Kestrel", "Dominion");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+        ASSERT_TRUE(Await([] { return View("bld_dominion_headquarters_0") != nullptr; })) << Log();
+    }
+
+    static Ref<BuildingController> View(const char* name) {
+        const auto object = Engine::SceneObject::Find(name);
+        const auto view = object ? object->GetComponent<BuildingController>() : nullptr;
+        return view && view->IsInitialized() ? view : nullptr;
+    }
+    static String TextAt(const char* path) {
+        const auto object = Engine::SceneObject::Find(path);
+        const auto text = object ? object->GetComponent<Engine::WorldText>() : nullptr;
+        return text ? text->Text() : String("(none)");
+    }
+    static Ref<BuildingSlotController> Slot(int id) {
+        return Services().GetProvider<IBuildingSlotManager>()->GetBuildingSlotController(id);
+    }
+    std::string PlayerId() const {
+        return Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    }
+    /// The headquarters as the server pushes it, with an upgrade running for `seconds` when that is above 0.
+    void PushHeadquarters(int level, int64_t seconds) {
+        const std::string player = PlayerId();
+        Json building = {{"message_template", {{"identifier", player + "-building-0"},
+                                               {"template", "bld_dominion_headquarters"}}},
+                         {"owner", player},
+                         {"slot_id", 0},
+                         {"level", level}};
+        if (seconds > 0) {
+            const int64_t now = Services().GetProvider<ITimeProvider>()->NowMillis();
+            building["progress_state"] = {
+                {"progress_timeline",
+                 {{{"universe_time", now}, {"completed_value", 0}},
+                  {{"universe_time", now + seconds * 1000}, {"completed_value", 100}}}}};
+        }
+        m_server.Push(player, {{"BuildingUpdate", building}});
+    }
+};
+
+TEST_F(PlayerBase, BuildingsStandInTheirSlotsAndSlotsShowWhatTheyAllow) {
+    EnterBase();
+    const auto headquarters = Engine::SceneObject::Find("bld_dominion_headquarters_0");
+    const auto slot = Engine::SceneObject::Find("bld_taf_slot_0");
+    ASSERT_TRUE(slot);
+    EXPECT_LT(glm::distance(headquarters->GetTransform()->Position(), slot->GetTransform()->Position()), 0.01f);
+    EXPECT_TRUE(Engine::SceneObject::Find("bld_dominion_shipyard_1"));
+    EXPECT_EQ(TextAt("bld_dominion_headquarters_0/Badge/Level"), "1");
+    EXPECT_EQ(View("bld_dominion_headquarters_0")->State(), BuildingState::Active);
+
+    // A filled slot hides its decorations; slot 5 waits for a higher headquarters; slot 7 is free.
+    EXPECT_EQ(Slot(0)->SlotState(), BuildingSlotState::None);
+    EXPECT_FALSE(Slot(0)->FootprintObject->ActiveSelf());
+    EXPECT_TRUE(Slot(5)->Locked());
+    EXPECT_TRUE(Slot(5)->LockedGameObject->ActiveSelf());
+    EXPECT_FALSE(Slot(5)->UnlockedGameObject->ActiveSelf());
+    EXPECT_EQ(Slot(7)->SlotState(), BuildingSlotState::Idle);
+    EXPECT_TRUE(Slot(7)->UnlockedGameObject->ActiveSelf());
+    EXPECT_FALSE(Slot(7)->LockedGameObject->ActiveSelf());
+    Pass(0.5);
+    SaveScreenshot("base_dominion");
+}
+
+TEST_F(PlayerBase, APushedUpgradeShowsItsCountdownUntilTheNewLevelArrives) {
+    EnterBase();
+    PushHeadquarters(1, 65);
+    ASSERT_TRUE(Await([] { return View("bld_dominion_headquarters_0")->State() == BuildingState::Upgrading; }))
+        << Log();
+    const auto indicator = Engine::SceneObject::Find("bld_dominion_headquarters_0/UpgradeIndicator");
+    ASSERT_TRUE(indicator && indicator->ActiveSelf());
+    EXPECT_TRUE(Await([] { return !TextAt("bld_dominion_headquarters_0/UpgradeIndicator/Countdown").IsNullOrEmpty(); }));
+    const String first = TextAt("bld_dominion_headquarters_0/UpgradeIndicator/Countdown");
+    Pass(2);
+    EXPECT_NE(TextAt("bld_dominion_headquarters_0/UpgradeIndicator/Countdown"), first) << "the countdown runs";
+    SaveScreenshot("base_upgrading");
+
+    PushHeadquarters(2, 0);
+    EXPECT_TRUE(Await([] { return TextAt("bld_dominion_headquarters_0/Badge/Level") == "2"; })) << Log();
+    EXPECT_TRUE(Await([] { return View("bld_dominion_headquarters_0")->State() == BuildingState::Active; }));
+    EXPECT_FALSE(Engine::SceneObject::Find("bld_dominion_headquarters_0/UpgradeIndicator"))
+        << "only active objects are found by name";
+}
+
+TEST_F(PlayerBase, TapsSelectABuildingOrASlotAndLeadToTheirStates) {
+    EnterBase();
+    const auto navigation = Services().GetProvider<INavigationService>();
+    const auto root = navigation->GetActiveNavigationState<PlayerBaseNavState>();
+    ASSERT_TRUE(root);
+
+    ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
+    EXPECT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    // Tapping empty ground lets go of the building.
+    ASSERT_TRUE(root->TAFDeselect());
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+
+    // Slot 7 takes one kind of building: its screen is the upgrade screen, whether it is free or not.
+    ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_taf_slot_7"));
+    EXPECT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    navigation->HandleNavigationRequest("back");
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+
+    // Slot 8 takes two kinds and is free: the purchase screen.
+    ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_taf_slot_8"));
+    EXPECT_TRUE(Await([] { return IsIn("base", "PurchaseBuilding"); })) << Log();
+}
+
+}  // namespace
+}  // namespace Brask

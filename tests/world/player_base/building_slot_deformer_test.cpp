@@ -1,0 +1,81 @@
+#include "world/player_base/building_slot_deformer.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/scene_object.h"
+#include "support/engine_fixture.h"
+#include "world/player_base/building_slots.h"
+
+namespace Brask {
+namespace {
+
+using Engine::SceneObject;
+
+/// A manager with slots whose footprints are unit cubes stretched to `size` (x, z).
+class SlotDeformerTest : public EngineFixture {
+protected:
+    Ref<SceneObject> AddSlot(const Vector3& position, const Vector2& size, float yaw = 0) {
+        const auto slot = SceneObject::Create("Slot", m_manager->GetSceneObject());
+        slot->GetTransform()->SetPosition(position);
+        slot->GetTransform()->SetLocalEulerAngles({0, yaw, 0});
+        const auto footprint = SceneObject::Create("Footprint", slot);
+        auto mesh = Engine::Mesh::CreateCube();
+        mesh->SetBounds(Engine::Bounds(Vector3(0), Vector3(size.x, 0.2f, size.y)));
+        footprint->AddComponent<Engine::MeshRenderer>()->SetMesh(mesh);
+        slot->AddComponent<BuildingSlotController>()->FootprintObject = footprint;
+        m_manager->BuildingSlotGameObjects.push_back(slot);
+        return slot;
+    }
+    std::vector<Vector3> Deform(std::vector<Vector3> verts) {
+        auto data = Make<DeformableMeshData>();
+        data->Verts() = std::move(verts);
+        std::vector<DeformerData> entries{{Vector3(0), data}};
+        m_deformer->Deform(entries);
+        return data->Verts();
+    }
+
+    Ref<BuildingSlotManager> m_manager = SceneObject::Create("Slots")->AddComponent<BuildingSlotManager>();
+    Ref<BuildingSlotDeformer> m_deformer = [this] {
+        auto deformer = SceneObject::Create("Deformer")->AddComponent<BuildingSlotDeformer>();
+        deformer->slotManager = m_manager;
+        deformer->slotDistanceBuffer = 0;
+        return deformer;
+    }();
+};
+
+TEST_F(SlotDeformerTest, VerticesUnderAFootprintAreFlattenedAndTheSlotStandsAtTheirMeanHeight) {
+    StepFrames();  // takes up the manager
+    EXPECT_EQ(Deform({{0, 1, 0}}), (std::vector<Vector3>{{0, 1, 0}})) << "no slots: nothing changes";
+
+    const auto slot = AddSlot({0, 5, 0}, {4, 2});
+    const auto ground = Deform({{1, 1, 0}, {-1, 3, 0.5f}, {1.9f, 7, 0}, {3, 9, 0}, {0, 9, 1.5f}});
+    EXPECT_FLOAT_EQ(ground[0].y, 11.0f / 3);
+    EXPECT_FLOAT_EQ(ground[1].y, 11.0f / 3);
+    EXPECT_FLOAT_EQ(ground[2].y, 11.0f / 3);
+    EXPECT_EQ(ground[3].y, 9) << "outside in x";
+    EXPECT_EQ(ground[4].y, 9) << "outside in z";
+    EXPECT_FLOAT_EQ(slot->GetTransform()->Position().y, 11.0f / 3);
+
+    // Turned a quarter about the vertical, the long side lies along z.
+    slot->GetTransform()->SetLocalEulerAngles({0, 90, 0});
+    const auto turned = Deform({{1.5f, 2, 0}, {0, 4, 1.5f}});
+    EXPECT_EQ(turned[0].y, 2) << "x is now limited by the short side";
+    EXPECT_EQ(turned[1].y, 4);
+}
+
+TEST_F(SlotDeformerTest, OverlappingSlotsLeaveSharedVerticesAtTheLaterSlotsHeight) {
+    AddSlot({0, 0, 0}, {4, 4});
+    const auto later = AddSlot({1.5f, 0, 0}, {4, 4});
+    StepFrames();
+    const auto ground = Deform({{-1.5f, 0, 0}, {0.5f, 6, 0}, {3, 12, 0}});
+    // The first slot makes its two vertices 3; the later one averages 3 and 12.
+    EXPECT_FLOAT_EQ(ground[0].y, 3);
+    EXPECT_FLOAT_EQ(ground[1].y, 7.5f);
+    EXPECT_FLOAT_EQ(ground[2].y, 7.5f);
+    EXPECT_FLOAT_EQ(later->GetTransform()->Position().y, 7.5f);
+}
+
+}  // namespace
+}  // namespace Brask

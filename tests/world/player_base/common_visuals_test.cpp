@@ -1,0 +1,70 @@
+#include "world/visuals/common_visuals.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/scene_object.h"
+#include "support/engine_fixture.h"
+
+namespace Brask {
+namespace {
+
+using Engine::SceneObject;
+
+class CommonVisuals : public EngineFixture {};
+
+TEST_F(CommonVisuals, ASpriteSheetRunsFromTheTopLeftAndWraps) {
+    const auto tile = SceneObject::Create("Sheet")->AddComponent<UVAnimationTile>();
+    tile->UvTileX = 4;
+    tile->UvTileY = 2;
+    for (const auto& [seconds, expected] : std::vector<std::pair<double, int>>{{0, 0}, {0.2, 6}, {8.0 / 30, 0}})
+        EXPECT_EQ(tile->TileAt(seconds), expected) << seconds;
+    tile->UvTileX = 0;
+    EXPECT_EQ(tile->TileAt(1), 0) << "a sheet without tiles shows none and divides by nothing";
+}
+
+TEST_F(CommonVisuals, ScrolledOffsetsKeepTheirFractionTowardsZero) {
+    Vector2 offset(0);
+    std::vector<float> seen;
+    for (int second = 0; second < 4; ++second) {
+        offset = UVAnimationScroll::WrapVector(offset + Vector2(-0.3f, 0));
+        seen.push_back(offset.x);
+    }
+    EXPECT_THAT(seen, testing::Pointwise(testing::FloatNear(1e-5f), std::vector<float>{-0.3f, -0.6f, -0.9f, -0.2f}));
+}
+
+TEST_F(CommonVisuals, SwitchingTwiceGivesEveryRendererItsOwnMaterialBack) {
+    const auto target = SceneObject::Create("Building");
+    const auto own = Engine::Material::Default()->Copy();
+    const auto renderer = SceneObject::Create("Hull", target)->AddComponent<Engine::MeshRenderer>();
+    renderer->SetSharedMaterial(own);
+    const auto switcher = SceneObject::Create("Switcher")->AddComponent<AnimatableMaterialSwitcher>();
+    switcher->ReplaceMaterial = Engine::Material::Default()->Copy();
+    switcher->Target = target;
+    switcher->Initialize();
+
+    switcher->SetMaterialSwitched();
+    switcher->SetMaterialSwitched();
+    EXPECT_EQ(renderer->SharedMaterial(), switcher->ReplaceMaterial);
+    switcher->ToggleMaterialSwitched();
+    EXPECT_EQ(renderer->SharedMaterial(), own);
+}
+
+TEST_F(CommonVisuals, ListedCamerasAreSwitchedOffAndOnlyTheyComeBack) {
+    const auto listed = SceneObject::Create("PanoramaCamera")->AddComponent<Engine::Camera>();
+    const auto other = SceneObject::Create("Other")->AddComponent<Engine::Camera>();
+    other->SetEnabled(false);
+    const auto disabler = SceneObject::Create("Disabler")->AddComponent<DisableListedCameras>();
+    disabler->CameraNames = {"PanoramaCamera", "NoSuchObject"};
+    StepFrames();
+    EXPECT_FALSE(listed->Enabled());
+    Engine::Destroy(disabler->GetSceneObject());
+    StepFrames();
+    EXPECT_TRUE(listed->Enabled());
+    EXPECT_FALSE(other->Enabled());
+}
+
+}  // namespace
+}  // namespace Brask
