@@ -27,15 +27,15 @@ bool IsPostFtue() {
 
 /// The camera that taps on the world go through.
 Ref<Engine::Camera> WorldCamera() {
-    const auto game = IGameCamera::Active();
-    return game ? game->Camera() : nullptr;
+    const auto active = IGameCamera::Active();
+    return active ? active->Camera() : nullptr;
 }
 
 /// Whether the world camera is showing its overview, where taps pick nothing.
 bool IsInOverview() {
-    const auto game = IGameCamera::Active();
-    const auto touch = game ? game->GetTouchCamera() : nullptr;
-    return touch && touch->IsInOverviewMode();
+    const auto active = IGameCamera::Active();
+    const auto touchCamera = active ? active->GetTouchCamera() : nullptr;
+    return touchCamera && touchCamera->IsInOverviewMode();
 }
 
 }  // namespace
@@ -95,6 +95,11 @@ bool TouchSelection::TapSelectableEntryIfPossible(const Engine::SceneObject& sce
     }
     Select(holder->Entity);
     return true;
+}
+
+bool TouchSelection::TapSelectableEntryByName(const String& objectName) {
+    const auto object = Engine::SceneObject::Find(objectName);
+    return object && TapSelectableEntryIfPossible(*object);
 }
 
 void TouchSelection::Select(Ref<RuntimeEntity> entity) {
