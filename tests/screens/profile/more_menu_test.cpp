@@ -212,6 +212,7 @@ TEST_F(MoreMenu, TheBuildLineNamesWhatIsKnownAndLeavesTheRestEmpty) {
 }
 
 TEST_F(MoreMenu, ATicketThatCannotBeBuiltDoesNotBlockTheNext) {
+    Global<Ref<BraskBuildSettings>>::Get() = Make<BraskBuildSettings>();
     Open<MoreMenuDataProvider>();
     m_registry->TriggerAction("SupportTicket");
     m_personas->Answer("persona 7");
