@@ -139,8 +139,7 @@ void GameModeDataProvider::Initialize(IServiceContext& services) {
     listen("RestoreGameMode", plain(&GameModeDataProvider::HandleRestoreGameMode));
     listen("OpenAlliances", plain(&GameModeDataProvider::HandleOpenAlliancesAction));
     listen("OpenMoreMenu", plain(&GameModeDataProvider::HandleOpenMoreMenuAction));
-    // The avatar and name screens answer this one; the HUD only keeps its context.
-    listen("OpenInventory", [](std::string_view, const Values&) {});
+    listen("OpenInventory", plain(&GameModeDataProvider::HandleOpenInventoryAction));
     listen("OpenSupportAndFeedback", plain(&GameModeDataProvider::HandleOpenSupportAndFeedback));
     listen("GoToSelectedSector", plain(&GameModeDataProvider::GoToSelectedSector));
     listen("OpenGovernanceSectors", plain(&GameModeDataProvider::HandleOpenGovernanceAction));
@@ -390,6 +389,9 @@ void GameModeDataProvider::HandleOpenMoreMenuAction() {
     if (m_currentHudButtonState == HudButtonState::None) return;
     m_navigationManager->HandleNavigationRequest("open_more_hub");
 }
+
+// The avatar and name screens answer this one; the HUD only keeps its context.
+void GameModeDataProvider::HandleOpenInventoryAction() {}
 
 void GameModeDataProvider::HandleOpenGovernanceAction() {
     m_navigationManager->HandleNavigationRequest("open_governance_hub");

@@ -100,6 +100,7 @@ private:
     void HandleRestoreGameMode();
     void HandleOpenAlliancesAction();
     void HandleOpenMoreMenuAction();
+    void HandleOpenInventoryAction();
     void HandleOpenSupportAndFeedback();
     void HandleOpenGovernanceAction();
     void GoToSelectedSector();

@@ -3,6 +3,7 @@
 #include "screens/profile/default_ui_data_provider.h"
 #include "screens/profile/game_mode_data_provider.h"
 #include "screens/profile/more_menu_providers.h"
+#include "screens/profile/player_profile_data_provider.h"
 #include "screens/profile/models/player_buff_model.h"
 #include "screens/profile/models/player_model.h"
 #include "ui/presentation/panels/brask_panel_group.h"
@@ -13,7 +14,7 @@ void RegisterProfileScreenTypes() {
     ModelFactories<EntityId>::Add<PlayerModel>();
     ModelFactories<>::Add<EmptyPlayerModel, PlayerBuffModel>();
     DataProviderFactories::Add<DefaultUIDataProvider, GameModeDataProvider, MoreMenuDataProvider,
-                               UsageSharingMenuDataProvider, AboutDataProvider>();
+                               UsageSharingMenuDataProvider, AboutDataProvider, PlayerProfileDataProvider>();
 }
 
 }  // namespace Brask
