@@ -220,7 +220,8 @@ void PlayerProfileDataProvider::RunFriendAction(std::string_view actionName) {
 void PlayerProfileDataProvider::NavigateToStateWithAlliance(const char* transition) {
     const auto player = m_playerModel->ReferencedModel().As<PlayerModel>();
     const auto alliance = player ? player->Alliance() : nullptr;
-    if (!alliance) return;
+    // The empty alliance model stands in for none.
+    if (!alliance || alliance->AllianceId().IsEmpty()) return;
     m_navigationService->PropertyBlock()->SetProperty("CurrentAlliance", alliance->AllianceId().ToString());
     m_navigationService->HandleNavigationRequest(transition);
 }
