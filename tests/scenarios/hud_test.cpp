@@ -39,7 +39,7 @@ protected:
     }
     void OpenMoreMenu() {
         Tap("Hud/Menus/MoreButton");
-        ASSERT_TRUE(Await([] { return IsIn("global", "More"); })) << StateOf("global").Str() << Log();
+        ASSERT_TRUE(Await([] { return IsIn("global", "More Hub"); })) << StateOf("global").Str() << Log();
         ASSERT_TRUE(AwaitWidget("MoreMenu/Card/Buttons/Music/Switch"));
     }
 };
@@ -57,6 +57,15 @@ TEST_F(HudScenario, TheHudKeepsItsButtonsInStepWithTheBase) {
     SaveScreenshot("more_menu");
     Tap("MoreMenu/Card/Links/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+
+    Tap("Hud/TopBar/btn_PlayerActions");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("PlayerProfileMenu/Card/OwnButtons/MoreButton"));
+    EXPECT_FALSE(CanSee("PlayerProfileMenu/Card/FriendButtons")) << "no friendship with oneself";
+    Step(30);
+    SaveScreenshot("profile");
+    Tap("PlayerProfileMenu/Card/OwnButtons/MoreButton");
+    EXPECT_TRUE(Await([] { return IsIn("global", "More Hub"); }));
 }
 
 TEST_F(HudScenario, MusicTurnedOffStaysOffAfterARestart) {
