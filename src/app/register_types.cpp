@@ -15,6 +15,7 @@
 #include "cinematics/register_types.h"
 #include "core/type_registry.h"
 #include "foundation/register_types.h"
+#include "navigation/sector_map/register_types.h"
 #include "processors/register_types.h"
 #include "screens/register_types.h"
 #include "sdk_bridge/register_types.h"
@@ -28,6 +29,7 @@
 #include "world/cameras/camera_modes.h"
 #include "world/cameras/full_screen_panel_component_manager.h"
 #include "world/cameras/register_types.h"
+#include "world/fleets/register_types.h"
 #include "world/geometry/register_types.h"
 #include "world/player_base/register_types.h"
 #include "world/unit_visual_settings.h"
@@ -65,6 +67,8 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterGeometryTypes(types);
     RegisterCameraTypes(types);
     RegisterPlayerBaseTypes(types);
+    RegisterWorldMapTypes(types);
+    RegisterMapStateTypes(types);
 }
 
 }  // namespace Brask

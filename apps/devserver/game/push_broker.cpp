@@ -84,6 +84,8 @@ void PushBroker::OnSubscribe(const Session& session, const Player& player, const
 std::vector<Record> PushBroker::Snapshot(const Player& player, const std::string& destination) const {
     if (destination == "/brask/galaxy") return {m_world.GalaxyView()};
     if (destination == "/brask/player/" + player.Id) return {m_world.PlayerView(player, NowMillis())};
+    constexpr std::string_view SectorPrefix = "/brask/sector/";
+    if (destination.starts_with(SectorPrefix)) return m_world.SectorView(destination.substr(SectorPrefix.size()));
     return {};
 }
 

@@ -130,6 +130,33 @@ Record World::GalaxyView() const {
     return {"GalaxyOnSubscribe", {{"sectors", sectors}}};
 }
 
+std::vector<Record> World::SectorView(const std::string& sectorId) const {
+    for (const Json& placed : ListOf(Definition("GalaxyDefinition", GalaxyId), "sectors")) {
+        if (placed.at("template") != sectorId) continue;
+        const Json& sector = Definition("SectorDefinition", sectorId);
+        const Json summary{{"faction", sector.at("faction")},
+                           {"governor_contribution", 0},
+                           {"position", placed.at("position")},
+                           {"resident_count", 0},
+                           {"assigned_governorship_count", 0},
+                           {"planet_count", ListOf(sector, "pois").size()},
+                           {"evict_ends_at", 0}};
+        Json nodes = Json::array();
+        for (const Json& poi : ListOf(sector, "pois")) {
+            const std::string node = poi.at("template");
+            nodes.push_back(About(node,
+                                  {{"faction", sector.at("faction")},
+                                   {"sector", sectorId},
+                                   {"position", poi.at("position")},
+                                   {"battle_active", false},
+                                   {"mining_active", false}},
+                                  node));
+        }
+        return {{"SectorOnSubscribe", {{"sector", About(sectorId, summary, sectorId)}, {"nodes", nodes}}}};
+    }
+    return {};
+}
+
 Record World::PlayerView(const Player& player, int64_t now) const {
     const Json& start = FactionOf(player).at("new_player_state");
     const std::string inventoryId = player.Id + "-inventory";

@@ -21,6 +21,8 @@ public:
 
     /// What a new subscription to the view starts with.
     Record GalaxyView() const;
+    /// The sector and its space nodes; no record for a sector that the galaxy does not hold.
+    std::vector<Record> SectorView(const std::string& sectorId) const;
     Record PlayerView(const Player& player, int64_t now) const;
 
 private:

@@ -136,8 +136,9 @@ void CameraBounds::BuildFromTransforms(const Engine::Transform& transforms, floa
     std::vector<Vector2> ordered{hull.front()};
     std::vector<Vector2> remaining(hull.begin() + 1, hull.end());
     if (!remaining.empty()) {
-        auto nearest = std::ranges::min_element(
-            remaining, [&](const Vector2& x, const Vector2& y) { return glm::distance(x, ordered[0]) < glm::distance(y, ordered[0]); });
+        auto nearest = std::ranges::min_element(remaining, [&](const Vector2& x, const Vector2& y) {
+            return glm::distance(x, ordered[0]) < glm::distance(y, ordered[0]);
+        });
         ordered.push_back(*nearest);
         remaining.erase(nearest);
     }
@@ -179,7 +180,8 @@ void RectangularDynamicCameraSettings::Init() {
     m_half = Size * 0.5f;
 }
 
-void RectangularDynamicCameraSettings::UpdateSettingsAtPoint(TouchCameraSettings& cameraSettings, const Vector3& point) {
+void RectangularDynamicCameraSettings::UpdateSettingsAtPoint(TouchCameraSettings& cameraSettings,
+                                                             const Vector3& point) {
     const Vector3 local = Engine::MultiplyPoint(m_inverse, point);
     const float from1 = m_half.y - SecondSettingsRange;
     const float from2 = FirstSettingsRange - m_half.y;
@@ -190,13 +192,13 @@ void RectangularDynamicCameraSettings::ApplySettings(TouchCameraSettings& settin
     if (!FirstSettings || !SecondSettings) return;
     const TouchCameraSettings& a = *FirstSettings;
     const TouchCameraSettings& b = *SecondSettings;
-    for (float TouchCameraSettings::*field :
+    for (float TouchCameraSettings::* field :
          {&TouchCameraSettings::MinimumDistanceFromTarget, &TouchCameraSettings::MaximumDistanceFromTarget,
           &TouchCameraSettings::ZoomModifier, &TouchCameraSettings::RotationModifier,
-          &TouchCameraSettings::TiltModifier, &TouchCameraSettings::RotationStart,
-          &TouchCameraSettings::RotationRange, &TouchCameraSettings::MinMovementForTilt,
-          &TouchCameraSettings::TiltStart, &TouchCameraSettings::TiltStartMaxZoom, &TouchCameraSettings::VelocityTime,
-          &TouchCameraSettings::TiltRange, &TouchCameraSettings::TransitionTime, &TouchCameraSettings::Fov}) {
+          &TouchCameraSettings::TiltModifier, &TouchCameraSettings::RotationStart, &TouchCameraSettings::RotationRange,
+          &TouchCameraSettings::MinMovementForTilt, &TouchCameraSettings::TiltStart,
+          &TouchCameraSettings::TiltStartMaxZoom, &TouchCameraSettings::VelocityTime, &TouchCameraSettings::TiltRange,
+          &TouchCameraSettings::TransitionTime, &TouchCameraSettings::Fov}) {
         settings.*field = Transition(t, a.*field, b.*field);
     }
 }

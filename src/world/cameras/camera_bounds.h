@@ -34,7 +34,9 @@ public:
     static void FindHull(std::vector<Vector2>& hull, std::vector<Vector2> points, const Vector2& a, const Vector2& b);
     /// Positive when p lies left of the direction from a to b.
     static float CheckSide(const Vector2& a, const Vector2& b, const Vector2& p);
-    static float LineDistance(const Vector2& a, const Vector2& b, const Vector2& p) { return std::abs(CheckSide(a, b, p)); }
+    static float LineDistance(const Vector2& a, const Vector2& b, const Vector2& p) {
+        return std::abs(CheckSide(a, b, p));
+    }
 
     std::vector<Vector2> Points;
 };

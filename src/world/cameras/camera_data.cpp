@@ -29,7 +29,8 @@ float CameraData::Zoom() const {
 
 CameraData CameraData::Lerp(const CameraData& start, const CameraData& end, float t, TweenUtils::TweenTypes tween) {
     return {TweenUtils::GetValue(tween, t, start.Position, end.Position),
-            TweenUtils::GetValue(tween, t, start.LookAt, end.LookAt), TweenUtils::GetValue(tween, t, start.Fov, end.Fov)};
+            TweenUtils::GetValue(tween, t, start.LookAt, end.LookAt),
+            TweenUtils::GetValue(tween, t, start.Fov, end.Fov)};
 }
 
 void CameraVelocity::UpdatePointerDragParams(const Vector3& distance, float time) {

@@ -9,7 +9,8 @@ namespace Brask {
 class CameraData {
 public:
     CameraData() = default;
-    CameraData(const Vector3& position, const Vector3& lookAt, float fov) : Position(position), LookAt(lookAt), Fov(fov) {}
+    CameraData(const Vector3& position, const Vector3& lookAt, float fov)
+        : Position(position), LookAt(lookAt), Fov(fov) {}
 
     /// The yaw of the camera around its look-at point, in [0, 360).
     float Rotation() const;

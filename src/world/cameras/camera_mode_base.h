@@ -9,8 +9,18 @@ namespace Engine {
 class Camera;
 }
 
+/// Declares which mode a class is. Nothing reads it at run time.
+struct CameraModeAttribute {
+    CameraModes CameraMode;
+};
+
+/// Declares a mode's own blend time. Nothing reads it at run time.
+struct CameraTransitionAttribute {
+    float TransitionTime;
+};
+
 /// What every camera mode shares: a blend from the pose it started at to the pose it computes each frame, and the
-/// placing of the engine camera. A mode names its `CameraModes` value as `Mode`.
+/// placing of the engine camera. A mode declares its `CameraModes` value as `Mode`.
 class CameraModeBase : public ICameraMode {
 public:
     const CameraData& CurrentData() const override { return m_currentData; }

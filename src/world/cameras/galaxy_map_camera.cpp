@@ -200,9 +200,9 @@ void GalaxyMapCamera::ApplyZoom(const PointerData& first, const PointerData& sec
     const float difference = distance - m_previousDistance;
     if (std::abs(difference) >= 1) {
         m_mapTime->ResetTime();
-        m_distance = Engine::Clamp(
-            m_distance + TouchDistanceToScreenPercentHorizontal(difference) * Settings->ZoomMultiplier,
-            Settings->ZoomMinBounds, Settings->ZoomMaxBounds);
+        m_distance =
+            Engine::Clamp(m_distance + TouchDistanceToScreenPercentHorizontal(difference) * Settings->ZoomMultiplier,
+                          Settings->ZoomMinBounds, Settings->ZoomMaxBounds);
         m_cachedTransform->SetLocalPosition({0, m_defaultLocalPosition.y, m_distance});
     }
     m_previousDistance = distance;
@@ -235,10 +235,12 @@ void GalaxyMapCamera::ApplyCameraMovement() {
 void GalaxyMapCamera::UpdateFocusVector() {
     if (CurrentZoomLevel != ZoomLevel::Selected || !LastColliderSelected) return;
     const Engine::Bounds bounds = LastColliderSelected->WorldBounds();
-    const Vector3 target(bounds.Center.x + glm::length(bounds.Extents) * 0.5f, bounds.Center.y - Constants::FOCUS_Y_OFFSET,
+    const Vector3 target(bounds.Center.x + glm::length(bounds.Extents) * 0.5f,
+                         bounds.Center.y - Constants::FOCUS_Y_OFFSET,
                          bounds.Center.z - glm::length(bounds.Size()) - 10);
     m_distance = target.z;
-    m_cachedTransform->SetLocalPosition(Engine::Lerp(m_cachedTransform->LocalPosition(), target, m_mapTime->TotalTime()));
+    m_cachedTransform->SetLocalPosition(
+        Engine::Lerp(m_cachedTransform->LocalPosition(), target, m_mapTime->TotalTime()));
 }
 
 void GalaxyMapCamera::SelectSectorByObject(const Ref<Engine::SceneObject>& object) {
@@ -321,9 +323,7 @@ void GalaxyMapRotator::OnFrame() {
 
 void GalaxyMapRotator::UpdateSinglePointer(const PointerData& pointer) {
     switch (pointer.State) {
-        case PointerState::Released:
-            m_inertiaTime = 0;
-            break;
+        case PointerState::Released: m_inertiaTime = 0; break;
         case PointerState::Dragging: {
             m_inertiaTime = 1;
             const Vector2 delta = pointer.DeltaPosition;
@@ -346,11 +346,8 @@ void GalaxyMapRotator::UpdateSinglePointer(const PointerData& pointer) {
             m_wasAtLocation = false;
             break;
         }
-        case PointerState::Began:
-            GalaxyCamera->FreezeFocus = false;
-            break;
-        default:
-            break;
+        case PointerState::Began: GalaxyCamera->FreezeFocus = false; break;
+        default: break;
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/math/geometry.h"
-#include "engine/scene/engine_object.h"
 #include "engine/scene/component.h"
+#include "engine/scene/engine_object.h"
 
 namespace Brask {
 

@@ -95,7 +95,8 @@ void FollowTargetMode::Init(const Ref<ITouchCamera>& touchCamera) {
 void FollowTargetMode::Update() {
     if (!LookAtTarget) return;
     const auto& settings = Settings();
-    const float centre = settings.TiltStartMaxZoom + (settings.TiltStart - settings.TiltStartMaxZoom) * Engine::Clamp01(Zoom);
+    const float centre =
+        settings.TiltStartMaxZoom + (settings.TiltStart - settings.TiltStartMaxZoom) * Engine::Clamp01(Zoom);
     Tilt = Engine::Clamp(Tilt, centre - settings.TiltRange, centre + settings.TiltRange);
     const Vector3 target = LookAtTarget->GetTransform()->Position();
     const float yaw = settings.RotationStart + Rotation + 90;

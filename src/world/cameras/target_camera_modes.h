@@ -17,7 +17,7 @@ class Drawable;
 /// Frames an object inside a rectangle of the screen, such as the part that a panel leaves free.
 class FocusCameraMode final : public CameraModeBase {
 public:
-    static constexpr CameraModes Mode = CameraModes::FocusTarget;
+    static constexpr CameraModeAttribute Mode{CameraModes::FocusTarget};
 
     const Ref<Engine::SceneObject>& FocusTarget() const { return m_focusTarget; }
     /// Takes the colliders and renderers of the object and its active children; none computes nothing.
@@ -51,7 +51,7 @@ private:
 /// Orbits a moving object at a zoom.
 class FollowTargetMode final : public CameraModeBase {
 public:
-    static constexpr CameraModes Mode = CameraModes::FollowTarget;
+    static constexpr CameraModeAttribute Mode{CameraModes::FollowTarget};
 
     void Init(const Ref<ITouchCamera>& touchCamera) override;
     void Update() override;
@@ -66,7 +66,7 @@ public:
 /// Carries out animated moves and cuts to an orbit pose, and says `Done` when it arrives.
 class AnimateToCameraMode final : public CameraModeBase {
 public:
-    static constexpr CameraModes Mode = CameraModes::AnimateTo;
+    static constexpr CameraModeAttribute Mode{CameraModes::AnimateTo};
 
     void Update() override;
     void UpdateCamera() override;
@@ -83,7 +83,7 @@ public:
 /// Holds the pose it was started with.
 class IdleCameraMode final : public CameraModeBase {
 public:
-    static constexpr CameraModes Mode = CameraModes::Idle;
+    static constexpr CameraModeAttribute Mode{CameraModes::Idle};
 
     void Start(const CameraData& cameraData) override;
     void Update() override;

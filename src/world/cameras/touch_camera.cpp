@@ -14,8 +14,8 @@
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "ui/binding/binders/brask_binder_utils.h"
 #include "world/cameras/camera_bounds.h"
-#include "world/cameras/camera_utils.h"
 #include "world/cameras/camera_service.h"
+#include "world/cameras/camera_utils.h"
 #include "world/cameras/target_camera_modes.h"
 #include "world/cameras/user_camera_mode.h"
 
@@ -82,7 +82,8 @@ void TouchCamera::OnWake() {
 
 void TouchCamera::SetupDynamicSettings() {
     if (!DynamicSettings) return;
-    if (const auto defaults = DynamicSettings->GetDefaultCameraSettings()) m_settings = Make<TouchCameraSettings>(*defaults);
+    if (const auto defaults = DynamicSettings->GetDefaultCameraSettings())
+        m_settings = Make<TouchCameraSettings>(*defaults);
 }
 
 bool TouchCamera::RestoreCameraData() {
@@ -264,8 +265,9 @@ float TouchCamera::GetDistanceCombinedBounds() {
     if (!m_bounds && BoundsRoot) m_bounds = BoundsRoot->GetComponent<CameraBounds>();
     if (m_bounds) return CameraUtils::GetDistanceCombinedBounds(*m_bounds, fov);
     if (!m_boxColliders) {
-        m_boxColliders = BoundsRoot ? BoundsRoot->GetComponentsInChildren<Engine::BoxCollider>(Engine::Include::Inactive)
-                                    : std::vector<Ref<Engine::BoxCollider>>();
+        m_boxColliders = BoundsRoot
+                             ? BoundsRoot->GetComponentsInChildren<Engine::BoxCollider>(Engine::Include::Inactive)
+                             : std::vector<Ref<Engine::BoxCollider>>();
     }
     return CameraUtils::GetDistanceCombinedBounds(*m_boxColliders, fov);
 }
@@ -305,7 +307,8 @@ void FocusCameraInformer::OnEnable() {
 }
 
 void FocusCameraInformer::Init() {
-    if (const auto object = Engine::SceneObject::Find(UI_CAMERA_NAME)) m_uiCamera = object->GetComponent<Engine::Camera>();
+    if (const auto object = Engine::SceneObject::Find(UI_CAMERA_NAME))
+        m_uiCamera = object->GetComponent<Engine::Camera>();
     m_rect = GetComponent<Engine::RectTransform>();
 }
 

@@ -174,7 +174,8 @@ void UserCameraMode::ClampRotation() {
 void UserCameraMode::ClampTilt() {
     // The zoom is not clamped yet here, so the band's centre takes it limited.
     const auto& settings = Settings();
-    const float centre = settings.TiltStartMaxZoom + (settings.TiltStart - settings.TiltStartMaxZoom) * Engine::Clamp01(Zoom);
+    const float centre =
+        settings.TiltStartMaxZoom + (settings.TiltStart - settings.TiltStartMaxZoom) * Engine::Clamp01(Zoom);
     Tilt = Engine::Clamp(Tilt, centre - settings.TiltRange, centre + settings.TiltRange);
 }
 

@@ -13,7 +13,7 @@ class PointerData;
 /// degree of freedom and a lift over the terrain below it.
 class UserCameraMode final : public CameraModeBase {
 public:
-    static constexpr CameraModes Mode = CameraModes::UserControlled;
+    static constexpr CameraModeAttribute Mode{CameraModes::UserControlled};
     static constexpr float LARGE_ANGLE_STEP = 14;
     /// The physics layer of the terrain.
     static constexpr int HEIGHT_LAYER_MASK = 18;

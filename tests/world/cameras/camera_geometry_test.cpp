@@ -76,12 +76,10 @@ TEST_F(CameraGeometryTest, TheBoundsPolygonKeepsPointsInsideAndMovesOthersToItsE
         Vector3 Expected;
     };
     for (const auto& [point, expected] : {
-             Case{{5, 7, 5}, {5, 7, 5}},
-             Case{{15, 3, 5}, {10, 3, 5}},
-             Case{{14, 2, 13}, {10, 2, 10}},    // beyond a corner: the corner
-             Case{{-4, 0, -4}, {0, 0, 0}},
-             Case{{5, 1, 0}, {5, 1, 0}},        // on the edge
-             Case{{0.0f, 1, 5}, {0, 1, 5}},     // straight below a vertex, on the edge
+             Case{{5, 7, 5}, {5, 7, 5}}, Case{{15, 3, 5}, {10, 3, 5}},
+             Case{{14, 2, 13}, {10, 2, 10}},                            // beyond a corner: the corner
+             Case{{-4, 0, -4}, {0, 0, 0}}, Case{{5, 1, 0}, {5, 1, 0}},  // on the edge
+             Case{{0.0f, 1, 5}, {0, 1, 5}},                             // straight below a vertex, on the edge
          }) {
         EXPECT_THAT(bounds->ClosestPointInBounds(point), NearVector(expected, 1e-5f)) << point.x << "," << point.z;
     }
@@ -107,9 +105,9 @@ TEST_F(CameraGeometryTest, BuildingFromMarkersStoresTheirHullPushedOutAndInOrder
     }
     const auto bounds = markers->AddComponent<CameraBounds>();
     bounds->BuildFromTransforms(*markers->GetTransform(), std::sqrt(2.0f));
-    EXPECT_THAT(bounds->Points, testing::ElementsAre(NearVector(Vector2(-1, -1), 1e-4f), NearVector(Vector2(-1, 11), 1e-4f),
-                                                     NearVector(Vector2(11, 11), 1e-4f),
-                                                     NearVector(Vector2(11, -1), 1e-4f)));
+    EXPECT_THAT(bounds->Points,
+                testing::ElementsAre(NearVector(Vector2(-1, -1), 1e-4f), NearVector(Vector2(-1, 11), 1e-4f),
+                                     NearVector(Vector2(11, 11), 1e-4f), NearVector(Vector2(11, -1), 1e-4f)));
 
     // Markers on one line, or on top of each other, end the search.
     EXPECT_THAT(CameraBounds::QuickHull({{0, 0}, {5, 0}, {10, 0}, {5, 0}, {5, 0}}), testing::SizeIs(2));
@@ -135,8 +133,8 @@ TEST_F(CameraGeometryTest, RectangularSettingsBlendAlongTheRectangle) {
         float Fov;
     };
     TouchCameraSettings settings;
-    for (const auto& [z, distance, fov] : {Case{100, 400, 60}, Case{40, 300, 50}, Case{75, 300, 50}, Case{125, 500, 70},
-                                           Case{190, 500, 70}}) {
+    for (const auto& [z, distance, fov] :
+         {Case{100, 400, 60}, Case{40, 300, 50}, Case{75, 300, 50}, Case{125, 500, 70}, Case{190, 500, 70}}) {
         dynamic->UpdateSettingsAtPoint(settings, {33, 0, z});
         EXPECT_FLOAT_EQ(settings.MaximumDistanceFromTarget, distance) << z;
         EXPECT_FLOAT_EQ(settings.Fov, fov) << z;

@@ -31,8 +31,11 @@ protected:
         m_wipe->WipeMaterials = {{.Material = m_material, .Style = CameraWipeStyles::LeftRight}};
         m_wipe->WipeStyleTemplates = {
             {.TriggerName = "ToSector", .InStyle = CameraWipeStyles::Up, .InDuration = 1},
-            {.TriggerName = "ToSector", .InStyle = CameraWipeStyles::LeftRight, .OutStyle = CameraWipeStyles::LeftRight,
-             .InDuration = 0.5f, .OutDuration = 0.5f},
+            {.TriggerName = "ToSector",
+             .InStyle = CameraWipeStyles::LeftRight,
+             .OutStyle = CameraWipeStyles::LeftRight,
+             .InDuration = 0.5f,
+             .OutDuration = 0.5f},
             {.TriggerName = "ToBase", .InStyle = CameraWipeStyles::LeftRight, .OutStyle = CameraWipeStyles::LeftRight},
         };
         object->SetActive(true);
@@ -115,8 +118,8 @@ TEST_F(CameraWipeTest, TheQuadFillsTheOrthographicView) {
     ASSERT_TRUE(mesh);
     const float w = m_camera->Aspect();
     const float z = 0.3f + (1000 - 0.3f) * 0.5f;
-    EXPECT_THAT(mesh->Vertices(), testing::ElementsAre(Vector3(-w, 1, z), Vector3(w, 1, z), Vector3(w, -1, z),
-                                                       Vector3(-w, -1, z)));
+    EXPECT_THAT(mesh->Vertices(),
+                testing::ElementsAre(Vector3(-w, 1, z), Vector3(w, 1, z), Vector3(w, -1, z), Vector3(-w, -1, z)));
     EXPECT_TRUE(m_camera->Orthographic);
 }
 

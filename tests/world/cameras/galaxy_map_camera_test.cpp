@@ -1,3 +1,4 @@
+#include "world/cameras/galaxy_map_camera.h"
 #include "engine/render/render_layers.h"
 #include "foundation/entity/entity_component.h"
 #include "foundation/entity/framework_data.h"
@@ -5,7 +6,6 @@
 #include "services/game/world/entity_selection_service.h"
 #include "ui/binding/ui_action_registry.h"
 #include "world/cameras/camera_fixture.h"
-#include "world/cameras/galaxy_map_camera.h"
 #include "world/cameras/i_galaxy_map_navigation_state.h"
 #include "world/selection/touch_selection.h"
 
@@ -29,7 +29,8 @@ protected:
         m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
         m_services->Register<IEventSystemService>(Make<EventSystemService>());
         m_selection = m_services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*m_services));
-        SceneObject::Create("GalaxyState")->AddComponent<GalaxyStateStub>()->Selection = Make<TouchSelection>(*m_services);
+        SceneObject::Create("GalaxyState")->AddComponent<GalaxyStateStub>()->Selection =
+            Make<TouchSelection>(*m_services);
 
         const auto sector = SceneObject::Create("Sector");
         sector->GetTransform()->SetPosition({40, 0, 30});

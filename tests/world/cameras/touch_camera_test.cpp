@@ -1,3 +1,5 @@
+#include "engine/canvas/rect_transform.h"
+#include "services/game/platform/event_system_service.h"
 #include "world/cameras/camera_fixture.h"
 
 namespace Brask {
@@ -53,8 +55,8 @@ TEST_F(TouchCameraTest, PinchZoomsAndTwoFingersTogetherTilt) {
     EXPECT_GT(user->Zoom, 0.3f);
     EXPECT_LE(user->Zoom, 1);
     const float zoom = user->Zoom;
-    EXPECT_NEAR(glm::distance(CameraComponent->GetTransform()->Position(), user->Position),
-                300 + (50 - 300) * zoom, 0.01f);
+    EXPECT_NEAR(glm::distance(CameraComponent->GetTransform()->Position(), user->Position), 300 + (50 - 300) * zoom,
+                0.01f);
 
     // Both fingers up the screen: a tilt, and no zoom.
     Gesture({Centre() - Vector2(100, 100), Centre() + Vector2(100, -100)},
@@ -93,8 +95,8 @@ TEST_F(TouchCameraTest, ACutArrivesAtTheNextUpdateAndHandsOverWithoutABlend) {
     EXPECT_EQ(Touch->CurrentCameraMode(), Touch->UserMode());
     EXPECT_EQ(Touch->CurrentCameraMode()->TransitionTime(), 0);
     EXPECT_THAT(CameraComponent->GetTransform()->Position(),
-                NearVector(Vector3(20, 0, 30) + 175.0f * Vector3(0, std::sin(glm::radians(40.0f)),
-                                                                   -std::cos(glm::radians(40.0f))),
+                NearVector(Vector3(20, 0, 30) +
+                               175.0f * Vector3(0, std::sin(glm::radians(40.0f)), -std::cos(glm::radians(40.0f))),
                            0.01f));
     EXPECT_THAT(Touch->UserMode()->Position, NearVector(Vector3(20, 0, 30), 1e-4f));
     EXPECT_EQ(done, 1);
@@ -122,7 +124,8 @@ TEST_F(TouchCameraTest, PansEndTheirCallbacksOnceEachAndKeepMovesStartedInside) 
 TEST_F(TouchCameraTest, AMoveCutShortTellsItsCallerAtOnceAndNotAtALaterMove) {
     BuildRig();
     int done = 0;
-    Touch->AnimateTo({.Zoom = 0.2f, .Tilt = 30, .Fov = 50, .Position = {50, 0, 0}}, CameraModes::Idle, 2, [&] { ++done; });
+    Touch->AnimateTo({.Zoom = 0.2f, .Tilt = 30, .Fov = 50, .Position = {50, 0, 0}}, CameraModes::Idle, 2,
+                     [&] { ++done; });
     StepFrames(5);
     Touch->SetUserControlled();
     EXPECT_EQ(done, 1);
@@ -180,6 +183,36 @@ TEST_F(TouchCameraTest, TheFocusModeFramesTheTargetInTheFreePartOfTheScreen) {
     Touch->SetUserControlled();
     Touch->SetFocusData({0.5f, 0, 0.5f, 1}, {1, 1, 1}, true);
     EXPECT_EQ(Touch->FocusMode()->FocusScreenRect.X, 0);
+}
+
+TEST_F(TouchCameraTest, APanelsInformerFocusesTheCameraOnTheScreenItLeavesFree) {
+    BuildRig();
+    const auto ui = SceneObject::Create(FocusCameraInformer::UI_CAMERA_NAME);
+    ui->GetTransform()->SetPosition({0, 0, -10});
+    const auto uiCamera = ui->AddComponent<Engine::Camera>();
+    uiCamera->Orthographic = true;
+    uiCamera->OrthographicSize = 360;  // A unit a pixel.
+    uiCamera->CullingMask = 0;
+    const auto panel = SceneObject::Create("FreeArea");
+    panel->SetActive(false);
+    const auto rect = Engine::RectTransform::Ensure(panel);
+    rect->SetSizeDelta({0, 720});  // Still scaled to nothing.
+    rect->SetPosition({-320, 0, 0});
+    const auto informer = panel->AddComponent<FocusCameraInformer>();
+    informer->FocusWorldSpace = true;
+    panel->SetActive(true);
+    EXPECT_EQ(Touch->CurrentCameraMode(), Touch->FocusMode());
+    StepFrames();
+    EXPECT_EQ(Touch->FocusMode()->FocusScreenRect.Width, 1) << "nothing sent for an empty rectangle";
+
+    rect->SetSizeDelta({640, 720});
+    StepFrames();
+    const Engine::Rect sent = Touch->FocusMode()->FocusScreenRect;
+    EXPECT_NEAR(sent.X, 0, 1e-3f);
+    EXPECT_NEAR(sent.Y, 0, 1e-3f);
+    EXPECT_NEAR(sent.Width, 0.5f, 1e-3f);
+    EXPECT_NEAR(sent.Height, 1, 1e-3f);
+    EXPECT_TRUE(Touch->FocusMode()->FocusWorldSpace);
 }
 
 TEST_F(TouchCameraTest, AFocusTargetWithNothingToMeasureIsFramedAtTheOrigin) {
@@ -240,6 +273,26 @@ TEST_F(TouchCameraTest, TheUserPoseOfASceneComesBackWhenItOpensAgain) {
     EXPECT_TRUE(Touch->IsCameraRestoredFromData());
     EXPECT_EQ(Touch->UserMode()->Position, Vector3(0));
     EXPECT_EQ(Touch->UserMode()->Zoom, 0);
+}
+
+TEST_F(TouchCameraTest, WhileTheRigsAnimationDrivesTheCameraTheModesAndTheUiWait) {
+    const auto events = m_services->Register<IEventSystemService>(Make<EventSystemService>());
+    BuildRig();
+    Touch->CutTo({.Zoom = 1, .Tilt = 45, .Fov = 50, .Position = {30, 0, 30}}, CameraModes::UserControlled);
+    StepFrames(2);
+    const Vector3 before = CameraComponent->GetTransform()->Position();
+    Touch->StartAnimator();
+    EXPECT_TRUE(Touch->IsAnimating());
+    EXPECT_FALSE(events->IsActive());
+    Touch->PanTo(-30, -30);
+    StepSeconds(0.5);
+    EXPECT_EQ(CameraComponent->GetTransform()->Position(), before) << "the animation holds the camera";
+    Touch->StopAnimator();
+    EXPECT_TRUE(events->IsActive());
+    // The move shows its destination at once, ends, and hands over.
+    StepFrames(2);
+    EXPECT_EQ(Touch->CurrentCameraMode(), Touch->UserMode());
+    EXPECT_THAT(Touch->CurrentCameraMode()->CurrentData().LookAt, NearVector(Vector3(-30, 0, -30), 1e-3f));
 }
 
 TEST_F(TouchCameraTest, AFirstVisitStartsFromTheScenesPose) {

@@ -4,6 +4,7 @@
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
+#include "navigation/game_view_state_data_util.h"
 
 namespace Brask {
 
@@ -26,7 +27,7 @@ public:
     virtual Ref<RuntimeEntity> GetCapitalSpaceNode() const = 0;
 
     // These steer the next entry into the sector map.
-    bool InitialSectorFocus = false;
+    GameViewStateDataUtil::SectorFocus InitialSectorFocus = GameViewStateDataUtil::SectorFocus::Overview;
     String InitialSelectedEntityId;
 
     Event<const EntityId&> ActiveSectorChanged;

@@ -1,0 +1,18 @@
+#include "navigation/sector_map/register_types.h"
+
+#include "core/type_registry.h"
+#include "navigation/galaxy_map/galaxy_map_states.h"
+#include "navigation/sector_map/sector_map_active_states.h"
+#include "navigation/sector_map/sector_map_states.h"
+
+namespace Brask {
+
+void RegisterMapStateTypes(TypeRegistry& types) {
+    types.Add<SectorMapRootNavState, SectorMapLoadingNavState, SectorMapInjectableCopyNavState>();
+    types.Add<SectorMapActiveNavState, SectorMapActiveDefaultNavState, SectorMapActiveFleetInspectionNavState,
+              SelectionListenerNavState>();
+    types.Add<GalaxyMapNavState, GalaxyMapLoadingNavState, GalaxyMapActiveNavState, GalaxyMapActiveDefaultNavState,
+              GalaxyMapActiveSectorSelectedNavState>();
+}
+
+}  // namespace Brask

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "components/forward.h"
+#include "core/delegate.h"
+#include "engine/animation/animator.h"
+#include "engine/scene/component.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/service_context.h"
+#include "world/entities/entity_listener_behaviour.h"
+
+namespace Brask {
+
+class IAssetHandle;
+class ITimeProvider;
+class FleetSectorVisualData;
+
+/// What every fleet view owns: the ship model and its asset request, the last pose written and the animation
+/// parameters. Writes to the scene are kept few, since every fleet in view runs every frame.
+class FleetGameObjectManipulator final : public Object {
+public:
+    /// A squared distance: smaller moves are not written.
+    static constexpr float MIN_DISTANCE_TO_UPDATE = 0.1f;
+    static const int SelectedHashCode, RushedHashCode, InHoloHashCode, AnimationEnabledHashCode,
+        EnterHyperspaceHashCode, ExitHyperspaceHashCode, ArriveHashCode;
+
+    FleetGameObjectManipulator(Ref<Engine::SceneObject> shipNode, Ref<Engine::Animator> animator,
+                               Ref<Engine::Transform> transform, IServiceContext& services);
+    ~FleetGameObjectManipulator() override;
+
+    /// Shows the model of a unit template. Throws for a template that is not a unit.
+    void BeginLoadingAssets(const String& shipTemplateName, bool enableAnimationWhenDone);
+    void StopLoadingAssets() { ReleaseAssetHandle(); }
+    /// Gives the pending request back; the model stays.
+    void ReleaseAssetHandle();
+    void CleanUpShipModel();
+    void OnDisabled();
+
+    /// Moves along the travel; returns the distance left to the next key.
+    float UpdateTransform(const Ref<FleetTravelData>& travel, bool& isFinalLeg);
+    void UpdateVisualState(const Ref<FleetTravelData>& travel);
+
+    void SetPosition(const Vector3& position, bool setEvenIfSimilar);
+    void SetRotation(const Quaternion& rotation);
+    void SetIsSelected(bool value) { SetBool(SelectedHashCode, value); }
+    void SetIsRushed(bool value) { SetBool(RushedHashCode, value); }
+    void SetIsInHolo(bool value) { SetBool(InHoloHashCode, value); }
+    void SetAnimationEnabled(bool value) { SetBool(AnimationEnabledHashCode, value); }
+    void EnterHyperspace() { Fire(EnterHyperspaceHashCode); }
+    void ExitHyperspace() { Fire(ExitHyperspaceHashCode); }
+    void ArriveAtPoi() { Fire(ArriveHashCode); }
+    void SetShipVisibility(bool visible);
+
+    const Vector3& Position() const { return m_position; }
+    bool IsAssetLoaded() const { return static_cast<bool>(m_shipModel); }
+    const Ref<Engine::SceneObject>& ShipModel() const { return m_shipModel; }
+    /// The model is there.
+    Event<> AssetLoaded;
+
+private:
+    void OnAssetStatusChange(const Ref<IAssetHandle>& handle);
+    void FinishLoading();
+    void SetBool(int parameter, bool value);
+    void Fire(int trigger);
+
+    WeakRef<Engine::SceneObject> m_shipNode;
+    WeakRef<Engine::Animator> m_animator;
+    WeakRef<Engine::Transform> m_transform;
+    WeakRef<IServiceContext> m_services;
+    Ref<ITimeProvider> m_timeProvider;
+    Ref<IAssetHandle> m_assetHandle;
+    String m_fleetAsset;
+    Vector3 m_position{};
+    Quaternion m_rotation{1, 0, 0, 0};
+    Ref<Engine::SceneObject> m_shipModel;
+    bool m_enableAnimationAutomatically = false;
+};
+
+/// Hyperspace triggers from a fleet's visual stage.
+void SyncFleetAnimations(FleetGameObjectManipulator& manipulator, const Ref<FleetSectorVisualData>& visual);
+
+/// The view of one fleet: its ship flies along the fleet's travel.
+class FleetGameObjectController final : public EntityListenerBehaviour {
+public:
+    static void Describe(Fields<FleetGameObjectController>& fields);
+
+    const Ref<FleetGameObjectManipulator>& Manipulator() const { return m_fleetManipulator; }
+
+    Ref<Engine::SceneObject> ShipNode;
+    float ArrivalAnimationDistance = 0;
+
+private:
+    void OnEnabled(const Ref<RuntimeEntity>& entity) override;
+    void OnDisabled() override;
+    void OnDestroyed() override;
+    void WatchedEntityModified(const Ref<RuntimeEntity>& entity) override;
+    void WatchedEntityDestroyed(const Ref<RuntimeEntity>& /*entity*/) override {}
+    void OnFrame() override;
+    void OnAssetLoaded();
+
+    Ref<RuntimeEntity> m_fleetEntity;
+    Ref<FleetGameObjectManipulator> m_fleetManipulator;
+    bool m_hasPlayedArrivalAnimation = false;
+};
+
+/// The view of a fleet group that approaches a space node.
+class FleetGroupGameObjectController final : public EntityListenerBehaviour {
+public:
+    static void Describe(Fields<FleetGroupGameObjectController>& fields);
+
+    const Ref<FleetGameObjectManipulator>& Manipulator() const { return m_fleetManipulator; }
+
+    Ref<Engine::SceneObject> ShipNode;
+    float ArrivalAnimationDistance = 0;
+
+private:
+    void OnEnabled(const Ref<RuntimeEntity>& entity) override;
+    void OnDisabled() override;
+    void OnDestroyed() override;
+    void WatchedEntityModified(const Ref<RuntimeEntity>& /*entity*/) override {}
+    void WatchedEntityDestroyed(const Ref<RuntimeEntity>& /*entity*/) override {}
+    void OnFrame() override;
+    void OnAssetLoaded();
+
+    Ref<RuntimeEntity> m_fleetGroupEntity;
+    Ref<FleetGameObjectManipulator> m_fleetManipulator;
+    bool m_hasPlayedArrivalAnimation = false;
+};
+
+}  // namespace Brask

@@ -1,0 +1,44 @@
+#include "world/fleets/register_types.h"
+
+#include "core/type_registry.h"
+#include "engine/scene/scene.h"
+#include "navigation/sector_map/i_map_touch_selection.h"
+#include "world/cameras/galaxy_map_camera.h"
+#include "world/fleets/fleet_game_objects.h"
+#include "world/fleets/fleet_path.h"
+#include "world/fleets/sector_backdrop.h"
+#include "world/fleets/space_node_visualizers.h"
+#include "world/selection/touch_selection.h"
+
+namespace Brask {
+
+namespace {
+
+/// Tap selection as the map states drive it.
+class MapTouchSelection final : public IMapTouchSelection {
+public:
+    explicit MapTouchSelection(IServiceContext& services) : m_selection(Make<TouchSelection>(services)) {}
+    void OnUpdate(float deltaTime) override { m_selection->OnUpdate(deltaTime); }
+    Ref<TouchSelection> Selection() const override { return m_selection; }
+
+private:
+    Ref<TouchSelection> m_selection;
+};
+
+}  // namespace
+
+void RegisterWorldMapTypes(TypeRegistry& types) {
+    types.Add<FleetPathController, FleetGameObjectController, FleetGroupGameObjectController>();
+    types.Add<SpaceNodeFleetVisualizerController, SpaceNodeFootprintController, Parallax, RandomLightningController,
+              SectorVisualsController>();
+    FleetPathsManagerFactories::Add<FleetPathsManager>();
+    MapTouchSelectionFactories::Add("TouchSelection", [](IServiceContext& services) -> Ref<IMapTouchSelection> {
+        return Make<MapTouchSelection>(services);
+    });
+    MapObjectLookups::Add("GalaxyMapContainer", []() -> Ref<Engine::SceneObject> {
+        const auto controller = Engine::Scenes::FindComponent<GalaxyMapController>();
+        return controller ? controller->MapContainer : nullptr;
+    });
+}
+
+}  // namespace Brask

@@ -1,0 +1,132 @@
+#include <gmock/gmock.h>
+
+#include "app/navigation/i_navigation_service.h"
+#include "components/messages/fleets.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/entity/framework_data.h"
+#include "foundation/property_block.h"
+#include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
+#include "services/game/player/i_local_player_service.h"
+#include "services/game/world/entity_selection_service.h"
+#include "support/game/game_scenario.h"
+#include "world/cameras/i_game_camera.h"
+#include "world/cameras/target_camera_modes.h"
+
+namespace Brask {
+namespace {
+
+constexpr const char* Sector = "sec_aurelon";
+
+/// A player opens a sector: its scene comes, a pushed fleet flies along its drawn path and arrives, and leaving takes
+/// everything away again.
+class SectorMap : public GameScenario {
+protected:
+    void EnterGame(Engine::DisplayMode display = Engine::DisplayMode::None) {
+        Start(display);
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        CreatePlayerInCode("Wren", "Dominion");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+        m_baseProcessors = ProcessorCount();
+    }
+
+    static void OpenSector() {
+        const auto navigation = Services().GetProvider<INavigationService>();
+        navigation->PropertyBlock()->SetProperty("Sector", String(Sector));
+        navigation->HandleNavigationRequest(String("enter_sector"));
+    }
+
+    static size_t ProcessorCount() { return Services().EntityManager()->Processors().size(); }
+    static int64_t Now() { return Services().GetProvider<ITimeProvider>()->NowMillis(); }
+
+    static Json Position(float x, float y) { return {{"sector", Sector}, {"position", {x, y}}}; }
+
+    /// A fleet of the player's that crosses the sector from (x0, 0) to (x1, 0) over the next `millis`.
+    void PushFleet(const std::string& id, float x0, float x1, int64_t millis) {
+        const int64_t now = Now();
+        const Json template_ = {{"identifier", id}};
+        m_server.Push(
+            Sector,
+            {{"FleetSummary",
+              {{"message_template", template_}, {"owner", m_playerId}, {"unit_to_show", "ship_dominion_starfighter"}}},
+             {"FleetTravel",
+              {{"message_template", template_},
+               {"position_keys",
+                {{{"time", now}, {"position", Position(x0, 0)}},
+                 {{"time", now + millis}, {"position", Position(x1, 0)}}}}}}});
+    }
+
+    static Ref<Engine::SceneObject> ObjectOf(const std::string& id) {
+        const auto fleet = Services().EntityManager()->GetEntity(EntityId(id));
+        const auto object = fleet ? fleet->Current<SceneObjectData>() : nullptr;
+        return object ? object->SceneObject : nullptr;
+    }
+
+    size_t m_baseProcessors = 0;
+    std::string m_playerId;
+};
+
+TEST_F(SectorMap, PushedFleetFliesItsPathIsFollowedAndArrives) {
+    EnterGame(Engine::DisplayMode::Offscreen);
+    m_playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().View();
+    OpenSector();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    EXPECT_TRUE(Engine::Scenes::Find("SectorMap"));
+    EXPECT_TRUE(IGameCamera::Active());
+
+    PushFleet("fleet-1", -100, 100, 20000);
+    ASSERT_TRUE(Await([] { return ObjectOf("fleet-1") != nullptr; })) << Log();
+    const auto object = ObjectOf("fleet-1");
+    EXPECT_TRUE(Engine::SceneObject::Find("Fleets")) << "the path is drawn";
+
+    Pass(10);
+    Step();
+    SaveScreenshot("sector_fleet");
+    EXPECT_NEAR(object->GetTransform()->LocalPosition().x, 0, 15);
+
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
+        Services().EntityManager()->GetEntity(EntityId("fleet-1")));
+    ASSERT_TRUE(Await([] { return IsIn("base", "FleetInspection"); })) << StateOf("base") << Log();
+    const auto follow = IGameCamera::Active()->GetTouchCamera()->CurrentCameraMode().As<FollowTargetMode>();
+    ASSERT_TRUE(follow) << "the camera follows the fleet";
+    EXPECT_EQ(follow->LookAtTarget, object);
+
+    Pass(12);
+    Step();
+    EXPECT_NEAR(object->GetTransform()->LocalPosition().x, 100, 0.5) << "it arrived";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(SectorMap, LeavingDuringTheLoadLeavesNothingBehind) {
+    EnterGame();
+    OpenSector();
+    ASSERT_TRUE(Await([] { return IsIn("base", "SectorMapLoading"); })) << StateOf("base") << Log();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("enter_base"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    Step(30);
+    EXPECT_FALSE(Engine::Scenes::Find("SectorMap"));
+    EXPECT_EQ(ProcessorCount(), m_baseProcessors);
+}
+
+TEST_F(SectorMap, GalaxyMapShowsTheSectorsAndATapSelectsOne) {
+    EnterGame(Engine::DisplayMode::Offscreen);
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("enter_galaxy_map"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return ObjectOf(Sector) != nullptr; })) << Log();
+    EXPECT_TRUE(ObjectOf(Sector)->FindChild("Collider"));
+    Step(5);
+    SaveScreenshot("galaxy_map");
+
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
+        Services().EntityManager()->GetEntity(EntityId(Sector)));
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxySectorSelected"); })) << StateOf("base") << Log();
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(nullptr);
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+}  // namespace
+}  // namespace Brask

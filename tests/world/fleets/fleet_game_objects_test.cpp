@@ -1,0 +1,191 @@
+#include "world/fleets/fleet_game_objects.h"
+
+#include <gmock/gmock.h>
+
+#include "components/definitions/items.h"
+#include "components/instances/sector_position_data.h"
+#include "components/messages/fleets.h"
+#include "engine/animation/animation_graph.h"
+#include "foundation/entity/entity_component.h"
+#include "foundation/entity/framework_data.h"
+#include "processors/data/fleet_data.h"
+#include "processors/processor_fixture.h"
+#include "support/vector_matchers.h"
+#include "world/fleets/world_bundles.h"
+
+namespace Brask {
+namespace {
+
+using Engine::SceneObject;
+
+Ref<PositionKeyData> Key(int64_t time, float x, float y) {
+    return With<PositionKeyData>([&](auto& key) {
+        key.Time = time;
+        key.Position = Make<SectorPositionData>();
+        key.Position->Sector = RefTo("S");
+        key.Position->Position = {x, y};
+    });
+}
+
+class FleetGameObjectsTest : public ProcessorFixture {
+protected:
+    FleetGameObjectsTest() {
+        Services->Register<IAssetBundleManager>(Bundles);
+        Bundles->Add("ship_a");
+        Bundles->Add("ship_b");
+        DefineUnit("unit_a", "ship_a");
+        DefineUnit("unit_b", "ship_b");
+        Define("crate", {});
+    }
+
+    void DefineUnit(const String& name, const String& prefab) {
+        Define(name, {With<UnitDefinitionData>([&](auto& d) {
+                   d.Unit = Make<UnitData>();
+                   d.Unit->PrefabName = prefab;
+               })});
+    }
+
+    /// A fleet view as the template-streaming processor makes it: the view first, the entity attached after.
+    template <class View>
+    Ref<View> Show(const Ref<RuntimeEntity>& entity, float arrivalDistance = 0) {
+        const auto object = SceneObject::Create("sec_Fleet_Visualizer");
+        auto graph = Make<Engine::AnimationGraph>();
+        for (const char* name : {"selected", "rushed", "inHolo", "isAnimating"}) {
+            graph->Parameters.push_back({name, Engine::AnimatorParameterType::Bool});
+        }
+        for (const char* name : {"EnterHyperspace", "ExitHyperspace", "Arrive"}) {
+            graph->Parameters.push_back({name, Engine::AnimatorParameterType::Int});
+        }
+        graph->States.push_back({"Idle"});
+        object->AddComponent<Engine::Animator>()->SetGraph(graph);
+        auto view = object->AddComponent<View>();
+        view->ShipNode = SceneObject::Create("ShipNode", object);
+        view->ArrivalAnimationDistance = arrivalDistance;
+        EntityComponent::Setup(*object, entity, *Services);
+        StepFrames();
+        return view;
+    }
+
+    static int Parameter(const Ref<Engine::Component>& view, const char* name) {
+        return view->GetComponent<Engine::Animator>()->GetInteger(name);
+    }
+
+    Ref<WorldBundles> Bundles = Make<WorldBundles>();
+};
+
+TEST_F(FleetGameObjectsTest, FleetFliesAlongItsTravelAndArrivesOnce) {
+    const auto fleet =
+        Push("f", {With<FleetSummaryData>([](auto& d) { d.UnitToShow = "unit_a"; }), With<FleetTravelData>([](auto& d) {
+                       d.PositionKeys = {Key(0, 0, 0), Key(10000, 100, 0), Key(20000, 100, 100)};
+                   })});
+    const auto view = Show<FleetGameObjectController>(fleet, 20);
+    const auto transform = view->GetTransform();
+    ASSERT_TRUE(view->Manipulator()->IsAssetLoaded());
+    EXPECT_EQ(view->ShipNode->ChildCount(), 1);
+    EXPECT_TRUE(view->Manipulator()->ShipModel()->ActiveSelf());
+    EXPECT_EQ(Parameter(view, "isAnimating"), 1);
+    EXPECT_EQ(Bundles->OpenRequests(), 0);
+
+    AdvanceTo(5000);
+    StepFrames();
+    EXPECT_THAT(transform->LocalPosition(), IsAt(50, 0, 0));
+    EXPECT_THAT(transform->Forward(), IsAt(1, 0, 0));
+    EXPECT_EQ(Parameter(view, "Arrive"), 0);
+
+    // A move below the threshold is not written.
+    AdvanceTo(5020);
+    StepFrames();
+    EXPECT_THAT(transform->LocalPosition(), IsAt(50, 0, 0));
+
+    // The arrival plays on the final leg only, and once.
+    AdvanceTo(15000);
+    StepFrames();
+    EXPECT_THAT(transform->LocalPosition(), IsAt(100, 0, 50));
+    EXPECT_EQ(Parameter(view, "Arrive"), 0);
+    AdvanceTo(18500);
+    StepFrames();
+    EXPECT_EQ(Parameter(view, "Arrive"), 1);
+
+    // Standing on the last key: no rotation is written.
+    AdvanceTo(30000);
+    StepFrames();
+    EXPECT_THAT(transform->LocalPosition(), IsAt(100, 0, 100));
+    EXPECT_THAT(transform->Forward(), IsAt(0, 0, 1));
+}
+
+TEST_F(FleetGameObjectsTest, SelectionTravelAndHyperspaceReachTheModelAndAnimator) {
+    const auto fleet = Push("f", {With<FleetSummaryData>([](auto& d) { d.UnitToShow = "unit_a"; }),
+                                  With<FleetTravelData>([](auto& d) { d.PositionKeys = {Key(0, 0, 0)}; })});
+    const auto view = Show<FleetGameObjectController>(fleet);
+    Push("f", {Make<SelectedInstanceData>()});
+    EXPECT_EQ(Parameter(view, "selected"), 1);
+
+    fleet->AddOrModify<FleetSectorVisualData>()->Stage = VisualStage::ExitingHyperspace;
+    Store()->Update();
+    EXPECT_EQ(Parameter(view, "ExitHyperspace"), 1);
+
+    Remove<FleetTravelData>(fleet);
+    EXPECT_FALSE(view->Manipulator()->ShipModel()->ActiveSelf());
+}
+
+TEST_F(FleetGameObjectsTest, SameUnitAgainMakesNoRequestAnotherSwapsTheModel) {
+    const auto fleet = Push("f", {With<FleetSummaryData>([](auto& d) { d.UnitToShow = "unit_a"; })});
+    const auto view = Show<FleetGameObjectController>(fleet);
+    const auto manipulator = view->Manipulator();
+    const auto model = manipulator->ShipModel();
+    int loaded = 0;
+    const auto counter = [&] { ++loaded; };
+    manipulator->AssetLoaded.Add(counter);
+
+    manipulator->BeginLoadingAssets("unit_a", true);
+    EXPECT_EQ(Bundles->Requests.size(), 1u);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(manipulator->ShipModel(), model);
+
+    // A request still pending when the view is disabled is given back, and its answer shows nothing.
+    Bundles->HoldBack = true;
+    manipulator->BeginLoadingAssets("unit_b", true);
+    EXPECT_FALSE(manipulator->IsAssetLoaded());
+    view->GetSceneObject()->SetActive(false);
+    EXPECT_EQ(Bundles->OpenRequests(), 0);
+    Bundles->Requests.back()->Load();
+    EXPECT_FALSE(manipulator->IsAssetLoaded());
+    EXPECT_EQ(loaded, 1);
+}
+
+TEST_F(FleetGameObjectsTest, UnknownOrNonUnitTemplatesAndMissingSummariesAreRefused) {
+    const auto services = Services;
+    const auto object = SceneObject::Create("fleet");
+    const auto manipulator = Make<FleetGameObjectManipulator>(object, nullptr, object->GetTransform(), *services);
+    EXPECT_THROW(manipulator->BeginLoadingAssets("nothing", false), KeyNotFoundError);
+    EXPECT_THROW(manipulator->BeginLoadingAssets("crate", false), InvalidOperationError);
+
+    // The view of an entity without a summary logs the refusal and shows nothing.
+    const auto bare = Push("bare", {With<FleetTravelData>([](auto& d) { d.PositionKeys = {Key(0, 0, 0)}; })});
+    const auto view = Show<FleetGameObjectController>(bare);
+    EXPECT_FALSE(view->Manipulator());
+}
+
+TEST_F(FleetGameObjectsTest, GroupClosesOnItsDestinationAndArrivesWithinItsDistance) {
+    const auto group = Push("g", {With<FleetGroupSummaryData>([](auto& d) {
+                                d.UnitToShow = "unit_b";
+                                d.Destination = Make<SectorPositionData>();
+                                d.Destination->Position = {100, 0};
+                                d.Direction = {0, 0};
+                                d.Speed = 10;
+                                d.ArrivalTime = 10000;
+                            })});
+    const auto view = Show<FleetGroupGameObjectController>(group, 30);
+    EXPECT_EQ(Parameter(view, "ExitHyperspace"), 1);
+    EXPECT_THAT(view->GetTransform()->LocalPosition(), IsAt(0, 0, 0));
+    AdvanceTo(5000);
+    StepFrames();
+    EXPECT_THAT(view->GetTransform()->LocalPosition(), IsAt(50, 0, 0));
+    EXPECT_EQ(Parameter(view, "Arrive"), 0);
+    AdvanceTo(7500);
+    StepFrames();
+    EXPECT_EQ(Parameter(view, "Arrive"), 1);
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,193 @@
+#include "world/fleets/fleet_path.h"
+
+#include <gmock/gmock.h>
+
+#include "components/instances/sector_position_data.h"
+#include "components/messages/fleets.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "processors/processor_fixture.h"
+#include "support/vector_matchers.h"
+
+namespace Brask {
+namespace {
+
+using Engine::SceneObject;
+
+Ref<PositionKeyData> Key(float x, float y, bool hyperspace = false, std::string_view sector = "S") {
+    return With<PositionKeyData>([&](auto& key) {
+        key.Hyperspace = hyperspace;
+        key.Position = Make<SectorPositionData>();
+        key.Position->Sector = RefTo(sector);
+        key.Position->Position = {x, y};
+    });
+}
+
+DataList Travel(std::vector<Ref<PositionKeyData>> keys) {
+    for (size_t i = 0; i < keys.size(); ++i) keys[i]->Time = static_cast<int64_t>(i) * 1000;
+    return {With<FleetTravelData>([&](auto& d) { d.PositionKeys = keys; })};
+}
+
+class FleetPathTest : public ProcessorFixture {
+protected:
+    FleetPathTest() {
+        Template = SceneObject::Create("FleetPath_plr_pfb");
+        Controller = Template->AddComponent<FleetPathController>();
+        Controller->StartGameObject = SceneObject::Create("Start", Template);
+        Controller->EndGameObject = SceneObject::Create("End", Template);
+        Controller->StartWidth = 2;
+        Controller->EndWidth = 4;
+        Container = SceneObject::Create("Paths");
+        Manager = Make<FleetPathsManager>(*Services, Container, Template, EntityId("S"));
+    }
+
+    /// A controller with its ends at (0, 0, 0) and (length, 0, 0).
+    Ref<FleetPathController> Ribbon(float length, float dashLength = 6) {
+        const auto object = Engine::Instantiate(Template);
+        auto controller = object->GetComponent<FleetPathController>();
+        controller->DashLength = dashLength;
+        controller->SetPosition({0, 0, 0}, {length, 0, 0});
+        return controller;
+    }
+
+    std::vector<Ref<FleetPathRenderer>> Paths() const { return Manager->Renderers(); }
+
+    Ref<SceneObject> Template;
+    Ref<FleetPathController> Controller;
+    Ref<SceneObject> Container;
+    Ref<FleetPathsManager> Manager;
+};
+
+TEST_F(FleetPathTest, RibbonIsCutIntoPiecesOfAtMostTenThousandAndTwentyAtMost) {
+    const auto mesh = Ribbon(25000)->GetMesh();
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->VertexCount(), 8);
+    EXPECT_EQ(mesh->Triangles().size(), 18u);
+    EXPECT_THAT(mesh->Vertices()[2], IsAt(10000, 0, -2));
+    EXPECT_THAT(mesh->Vertices()[7], IsAt(25000, 0, 2));
+    // The side is up x direction; the start is as wide as the start width.
+    EXPECT_THAT(mesh->Vertices()[0], IsAt(0, 0, -1));
+    EXPECT_THAT(mesh->Vertices()[1], IsAt(0, 0, 1));
+    EXPECT_TRUE(mesh->IsDynamic());
+
+    const auto longMesh = Ribbon(250000)->GetMesh();
+    EXPECT_EQ(longMesh->VertexCount(), 42);
+    EXPECT_EQ(longMesh->Triangles().size(), 120u);
+    EXPECT_THAT(longMesh->Vertices().back(), IsAt(200000, 0, 2));
+}
+
+TEST_F(FleetPathTest, DashRepeatsAWholeNumberOfTimesRoundingHalvesToEven) {
+    const struct {
+        float length;
+        float repeats;
+    } cases[] = {{15, 2}, {21, 4}, {2, 1}, {60, 10}};
+    for (const auto& c : cases) {
+        const auto mesh = Ribbon(c.length)->GetMesh();
+        EXPECT_FLOAT_EQ(mesh->Uvs().back().x, c.repeats) << c.length;
+        EXPECT_FLOAT_EQ(mesh->Uvs()[1].y, 1) << c.length;
+    }
+    // A dash length of 0 from content draws one repetition rather than dividing by zero.
+    EXPECT_FLOAT_EQ(Ribbon(30, 0)->GetMesh()->Uvs().back().x, 1);
+}
+
+TEST_F(FleetPathTest, CoincidingEndsDrawNothingAndTurnTheMarkersAlongForward) {
+    const auto object = Engine::Instantiate(Template);
+    const auto controller = object->GetComponent<FleetPathController>();
+    controller->SetPosition({5, 0, 5}, {5, 0, 5});
+    EXPECT_EQ(controller->GetMesh()->VertexCount(), 0);
+    const auto start = controller->StartGameObject->GetTransform();
+    const auto end = controller->EndGameObject->GetTransform();
+    EXPECT_THAT(start->LocalPosition(), IsAt(5, 0, 5));
+    EXPECT_THAT(start->Forward(), IsAt(0, 0, 1));
+    EXPECT_THAT(end->Forward(), IsAt(0, 0, -1));
+
+    // Redrawing reuses the ribbon's mesh.
+    const auto mesh = controller->GetMesh();
+    controller->SetPosition({0, 0, 0}, {0, 0, 12});
+    EXPECT_EQ(controller->GetMesh(), mesh);
+    EXPECT_EQ(mesh->VertexCount(), 4);
+    EXPECT_THAT(end->LocalPosition(), IsAt(0, 0, 12));
+}
+
+TEST_F(FleetPathTest, FleetsOnOneStretchShareAPathUntilOneTurnsAway) {
+    const auto a = Push("a", Travel({Key(0, 0), Key(10, 0), Key(20, 0)}));
+    const auto b = Push("b", Travel({Key(0, 0.0005f), Key(20, 0)}));
+    Manager->AddPath(a);
+    Manager->AddPath(b);
+    ASSERT_EQ(Paths().size(), 1u);
+    EXPECT_EQ(Paths()[0]->FleetIds.Count(), 2);
+    EXPECT_THAT(Paths()[0]->StartPosition->ToVector3(), IsAt(0, 0, 0));
+    EXPECT_EQ(Manager->FleetsObject()->Parent(), Container);
+    EXPECT_EQ(Manager->FleetsObject()->ChildCount(), 1);
+
+    // Fleet a gets its own path; b keeps the old one, which stays drawn.
+    Store()->UpdateEntityData(EntityId("a"), {}, Travel({Key(0, 0), Key(0, 30)}));
+    Store()->Update();
+    Manager->UpdatePath(a);
+    ASSERT_EQ(Paths().size(), 2u);
+    EXPECT_TRUE(Paths()[0]->HoldsFleet(EntityId("b")));
+    EXPECT_TRUE(Paths()[1]->HoldsFleet(EntityId("a")));
+    EXPECT_EQ(Manager->FleetsObject()->ChildCount(), 2);
+
+    // A lone fleet's path moves in place.
+    Store()->UpdateEntityData(EntityId("a"), {}, Travel({Key(0, 0), Key(0, 40)}));
+    Store()->Update();
+    Manager->UpdatePath(a);
+    ASSERT_EQ(Paths().size(), 2u);
+    EXPECT_THAT(Paths()[1]->EndPosition->ToVector3(), IsAt(0, 0, 40));
+
+    // Removing a fleet that a path does not hold leaves it; removing the last one destroys the path object.
+    const auto firstObject = Paths()[0]->PathObject();
+    Manager->RemovePath(a);
+    ASSERT_EQ(Paths().size(), 1u);
+    Manager->RemovePath(b);
+    EXPECT_TRUE(Paths().empty());
+    EXPECT_FALSE(firstObject);
+
+    Manager->OnCleanUp();
+    EXPECT_FALSE(Manager->FleetsObject());
+}
+
+TEST_F(FleetPathTest, PathStartsAtTheLastBendOrHyperspaceKey) {
+    const auto radians = [](float degrees) { return degrees * 3.14159265358979f / 180; };
+    const auto bent = [&](float degrees) {
+        return std::vector{Key(0, 0), Key(1000, 0),
+                           Key(1000 + 1000 * std::cos(radians(degrees)), 1000 * std::sin(radians(degrees)))};
+    };
+    EXPECT_EQ(Manager->DetermineStartIndex(bent(0.04f)), 0);
+    EXPECT_EQ(Manager->DetermineStartIndex(bent(0.06f)), 1);
+    EXPECT_EQ(Manager->DetermineStartIndex({Key(0, 0)}), 0);
+    // Repeated positions count as straight.
+    EXPECT_EQ(Manager->DetermineStartIndex({Key(0, 0), Key(0, 0), Key(5, 0)}), 0);
+
+    // Straight through a hyperspace key: an ordinary path stops there; a player's path reaches back while the keys
+    // are in this sector.
+    const std::vector straight{Key(0, 0, true), Key(10, 0), Key(20, 0), Key(30, 0)};
+    EXPECT_EQ(Manager->DetermineStartIndex(straight), 1);
+    Manager->DisplayLineInHyperspace = true;
+    EXPECT_EQ(Manager->DetermineStartIndex(straight), 0);
+    const std::vector elsewhere{Key(0, 0, false, "T"), Key(10, 0), Key(20, 0)};
+    EXPECT_EQ(Manager->DetermineStartIndex(elsewhere), 1);
+}
+
+TEST_F(FleetPathTest, FleetWithNothingInViewGetsAnEmptyPlaceholder) {
+    const auto away = Push("away", Travel({Key(0, 0, false, "T"), Key(5, 0, false, "T")}));
+    Manager->AddPath(away);
+    ASSERT_EQ(Paths().size(), 1u);
+    const auto controller = Paths()[0]->PathObject()->GetComponent<FleetPathController>();
+    EXPECT_EQ(controller->GetMesh()->VertexCount(), 0);
+    // An update with still nothing in view changes nothing.
+    Manager->UpdatePath(away);
+    EXPECT_EQ(Paths().size(), 1u);
+}
+
+TEST_F(FleetPathTest, TemplateWithoutControllerIsRefused) {
+    const auto bare = SceneObject::Create("bare");
+    const auto manager = Make<FleetPathsManager>(*Services, nullptr, bare, EntityId("S"));
+    const auto fleet = Push("f", Travel({Key(0, 0), Key(5, 0)}));
+    EXPECT_THROW(manager->AddPath(fleet), InvalidOperationError);
+    EXPECT_TRUE(manager->Renderers().empty());
+}
+
+}  // namespace
+}  // namespace Brask
