@@ -68,6 +68,28 @@ TEST_F(HudScenario, TheHudKeepsItsButtonsInStepWithTheBase) {
     EXPECT_TRUE(Await([] { return IsIn("global", "More Hub"); }));
 }
 
+TEST_F(HudScenario, TheModeButtonsGoToTheGalaxyAHomeSectorAndBack) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(Await([] { return IsValid("EnterGalaxy"); })) << Log();
+    Tap("Hud/Modes/GalaxyButton");
+    ASSERT_TRUE(Await([] { return !IsValid("EnterGalaxy") && IsValid("EnterBase"); }))
+        << StateOf("base").Str() << Log();
+    Step(30);
+    SaveScreenshot("hud_galaxy");
+
+    Tap("Hud/Modes/SectorButton");
+    ASSERT_TRUE(Await([] { return !IsValid("EnterHomeSector") && IsValid("EnterGalaxy"); }))
+        << StateOf("base").Str() << Log();
+    EXPECT_TRUE(IsValid("EnterBase") && IsValid("OpenMoreMenu"));
+    Step(30);
+    SaveScreenshot("hud_sector");
+
+    Tap("Hud/Modes/BaseButton");
+    ASSERT_TRUE(Await([] { return !IsValid("EnterBase") && IsValid("EnterHomeSector"); }))
+        << StateOf("base").Str() << Log();
+    EXPECT_TRUE(IsIn("base", "DefaultBase"));
+}
+
 TEST_F(HudScenario, MusicTurnedOffStaysOffAfterARestart) {
     EnterTheGame();
     OpenMoreMenu();
