@@ -1,5 +1,6 @@
 #include "screens/profile/register_types.h"
 
+#include "screens/profile/avatar_change_data_provider.h"
 #include "screens/profile/default_ui_data_provider.h"
 #include "screens/profile/game_mode_data_provider.h"
 #include "screens/profile/more_menu_providers.h"
@@ -14,7 +15,8 @@ void RegisterProfileScreenTypes() {
     ModelFactories<EntityId>::Add<PlayerModel>();
     ModelFactories<>::Add<EmptyPlayerModel, PlayerBuffModel>();
     DataProviderFactories::Add<DefaultUIDataProvider, GameModeDataProvider, MoreMenuDataProvider,
-                               UsageSharingMenuDataProvider, AboutDataProvider, PlayerProfileDataProvider>();
+                               UsageSharingMenuDataProvider, AboutDataProvider, PlayerProfileDataProvider,
+                               PlayerProfileChangeAvatarDataProvider>();
 }
 
 }  // namespace Brask

@@ -10,7 +10,10 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "screens/profile/avatar_change_data_provider.h"
+#include "screens/profile/models/player_avatar_model.h"
 #include "screens/profile/player_profile_data_provider.h"
+#include "ui/binding/ui_action_registry.h"
 #include "screens/register_types.h"
 #include "server_api/requests/i_alliance_requests_service.h"
 #include "services/account/remote_player_info_service.h"
@@ -203,6 +206,7 @@ protected:
         m_services->Register<IAllianceRequestsService>(m_coalitions);
         m_services->Register<IFriendService>(m_friends);
         m_services->Register<INavigationService>(m_navigation);
+        m_services->Register<IUIActionRegistry>(m_registry);
         m_services->Register<ISharedModelService>(m_shared);
         m_shared->Initialize();
         auto summary = Make<PlayerSummaryData>();
@@ -210,6 +214,7 @@ protected:
         summary->Contents->DisplayName = "Kestrel";
         summary->Contents->AllianceId = "my_alliance";
         summary->Contents->Faction = "Dominion";
+        summary->Contents->Avatar = "avatar_dominion_1";
         m_services->EntityManager()->CreateEntity(m_me, nullptr, {summary});
         m_services->EntityManager()->Update();
         m_players->Summary = Make<PlayerSummaryContentsData>();
@@ -249,6 +254,7 @@ protected:
     Ref<CoalitionTrees> m_coalitions = Make<CoalitionTrees>();
     Ref<StagedFriends> m_friends = Make<StagedFriends>();
     Ref<KeptNavigation> m_navigation = Make<KeptNavigation>();
+    Ref<UIActionRegistry> m_registry = Make<UIActionRegistry>();
     Ref<SharedModelService> m_shared = Make<SharedModelService>(nullptr, *m_services);
     Ref<PlayerProfileDataProvider> m_profile;
     LogCapture m_log;
@@ -313,6 +319,40 @@ TEST_F(Profile, AllianceScreensOpenOnTheShownPlayersAllianceAndNeedOne) {
     EXPECT_TRUE(Act("ViewAlliance")) << "handled, although there is nowhere to go";
     EXPECT_THAT(m_navigation->Requests, IsEmpty());
     EXPECT_EQ(Coalition(), 0);
+}
+
+TEST_F(Profile, TheAvatarScreenListsTheSidesAvatarsAndKeepsTheChoiceMarked) {
+    // Its faction is read from the player's summary component.
+    m_services->EntityManager()->GetEntity(m_me)->Modify<PlayerSummaryData>()->Faction = "Dominion";
+    m_services->EntityManager()->Update();
+    const auto screen = Make<PlayerProfileChangeAvatarDataProvider>();
+    screen->Initialize(*m_services);
+    const auto list = screen->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("ChangeAvatar.PlayerAvatarList"));
+    ASSERT_TRUE(list);
+    ASSERT_GT(list->Count(), 1);
+    std::vector<String> names;
+    std::vector<bool> marks;
+    for (const auto& each : list->GetAllModels(false)) {
+        const auto avatar = each.As<PlayerAvatarModel>();
+        names.push_back(avatar->Template()->Name());
+        marks.push_back(avatar->Selected());
+    }
+    EXPECT_TRUE(std::ranges::all_of(names, [](const String& name) { return name.View().starts_with("avatar_dominion"); }));
+    EXPECT_EQ(marks.front(), true);
+    EXPECT_EQ(std::ranges::count(marks, true), 1);
+
+    const auto second = list->GetAllModels(false)[1];
+    m_registry->TriggerAction("PickAvatar", {Value("PlayerAvatarList"), Value(second)});
+    EXPECT_TRUE(second.As<PlayerAvatarModel>()->Selected());
+    EXPECT_FALSE(list->GetAllModels(false)[0].As<PlayerAvatarModel>()->Selected());
+    EXPECT_EQ(screen->TryGetActionContext(UIDataKey("ChangeAvatar"), "Confirm")->Context(), ActionContextValue::Invalid)
+        << "the starter definitions have no avatar-change item";
+
+    m_registry->TriggerAction("Close");
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("global_menu_back"));
+    screen->Dispose();
+    m_registry->TriggerAction("Close");
+    EXPECT_EQ(m_navigation->Requests.size(), 1u) << "a closed screen hears no more actions";
 }
 
 }  // namespace
