@@ -114,6 +114,11 @@ void ClientLoggerService::OnClientConfigUpdated() {
     LogNetStats();
 }
 
+void ClientLoggerService::RefreshUsageSharingConsent() {
+    if (!BraskClientConfig::IsLoaded()) return;
+    m_logSender->SetEnable(BraskClientConfig::Instance().ClientLoggerEnabled() && HasUsageSharingConsent());
+}
+
 void ClientLoggerService::Log(LogLevel logLevel, OperationErrorCode errorCode, const String& errorString) {
     Log(logLevel, Make<DlcErrorInfo>(Make<OperationException>(errorCode, errorString), errorString));
 }

@@ -33,6 +33,7 @@ public:
     void Log(LogLevel logLevel, OperationErrorCode errorCode, const String& errorString) override;
     void Log(LogLevel logLevel, const Ref<ErrorInfo>& errorInfo) override;
     void Log(const Ref<ClientLoggerRequestData>& data) override;
+    void RefreshUsageSharingConsent() override;
     /// Only with the feature "LogNetStats".
     void LogNetStats();
 

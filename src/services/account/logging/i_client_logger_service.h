@@ -17,6 +17,8 @@ public:
     void Log(const Ref<ErrorInfo>& info) { Log(LogLevel::ERROR, info); }
     virtual void Log(LogLevel logLevel, const Ref<ErrorInfo>& errorInfo) = 0;
     virtual void Log(const Ref<ClientLoggerRequestData>& data) = 0;
+    /// Switches the upload by the player's consent at once, rather than at the next configuration.
+    virtual void RefreshUsageSharingConsent() {}
 };
 
 }  // namespace Brask

@@ -125,6 +125,10 @@ StringMap BraskTelemetryController::GetAccountDictionary() const {
     return accounts;
 }
 
+void BraskTelemetryController::RefreshUsageSharingConsent() {
+    if (m_telemetryService && BraskClientConfig::IsLoaded()) OnClientConfigUpdated();
+}
+
 void BraskTelemetryController::OnClientConfigUpdated() {
     const auto& config = BraskClientConfig::Instance();
     const bool consent = HasUsageSharingConsent();

@@ -23,6 +23,8 @@ public:
 
     /// Null before `Initialize`.
     Ref<ITelemetryService> GetTelemetryService() const { return m_telemetryService; }
+    /// Switches the senders by the player's consent at once, rather than at the next configuration.
+    void RefreshUsageSharingConsent();
     /// Logs through that service, if there is one.
     void LogEvent(const String& eventName, const Ref<TallyEvent>& event);
 

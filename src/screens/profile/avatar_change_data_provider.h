@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/binding/brask_ui_data_provider_base.h"
+#include "ui/binding/models/list_model_collection.h"
+#include "ui/binding/models/named_model_collection.h"
+#include "ui/binding/models/primitive_models.h"
+#include "ui/binding/ui_action_registry.h"
+
+namespace Brask {
+
+class IEntityTemplate;
+class INavigationService;
+class PlayerAvatarModel;
+
+/// The screen on which the player picks a new avatar from those of their side, and spends an avatar-change item on it.
+class PlayerProfileChangeAvatarDataProvider final : public BraskUIDataProviderBase {
+public:
+    void Initialize(IServiceContext& services) override;
+
+protected:
+    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
+                                  const Values& actionParams) override;
+
+private:
+    void OnDispose() override;
+    void OnPickAvatar(std::string_view actionName, const Values& params);
+    void OnClose();
+    void OnOpenInventory();
+    void Confirm();
+    void MarkSelection();
+    void SetConfirmContext();
+    String CurrentAvatar() const;
+
+    Ref<INavigationService> m_navigationService;
+    Ref<IUIActionRegistry> m_actionRegistry;
+    Ref<NamedModelCollection> m_changeAvatarModel;
+    Ref<ListModelCollection> m_playerAvatarList;
+    Ref<PlayerAvatarModel> m_selectedAvatar;
+    std::vector<Ref<IEntityTemplate>> m_avatars;
+    String m_consumableName;
+    Ref<LongModel> m_consumableCount;
+};
+
+}  // namespace Brask

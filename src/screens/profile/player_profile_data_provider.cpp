@@ -1,0 +1,248 @@
+#include "screens/profile/player_profile_data_provider.h"
+
+#include "states/navigation/i_navigation_service.h"
+#include "components/instances/coalition_tree_node_data.h"
+#include "components/messages/coalitions.h"
+#include "components/messages/players.h"
+#include "components/messages/profiles.h"
+#include "foundation/property_block.h"
+#include "screens/alliance/alliance_model.h"
+#include "screens/fleet/buff_set_model.h"
+#include "screens/profile/models/player_buff_model.h"
+#include "screens/profile/models/player_model.h"
+#include "server_api/requests/consumable_requests_service.h"
+#include "server_api/requests/i_alliance_requests_service.h"
+#include "services/account/remote_player_info_service.h"
+#include "services/commerce/store_service.h"
+#include "services/game/player/i_local_player_service.h"
+#include "services/game/ui/i_shared_model_service.h"
+#include "services/game/ui/popup_utils.h"
+
+namespace Brask {
+
+void PlayerProfileDataProvider::Describe(Fields<PlayerProfileDataProvider>& fields) {
+    fields.Inject("SelectedPlayer", &PlayerProfileDataProvider::SelectedPlayerEntityId)
+        .Inject("StoreTransactionData", &PlayerProfileDataProvider::TransactionData);
+}
+
+void PlayerProfileDataProvider::Initialize(IServiceContext& services) {
+    BraskUIDataProviderBase::Initialize(services);
+    m_sharedModelService = services.GetProvider<ISharedModelService>();
+    m_navigationService = services.GetProvider<INavigationService>();
+    const auto localPlayer = services.GetProvider<ILocalPlayerService>();
+
+    m_profile = AddModel(Make<NamedModelCollection>("PlayerProfile"));
+    // TODO(ContributionEntryModel): "SoloContribution" and "PlayerProfileContributionEntries", one line per event
+    // contribution, from the solo contribution processor or the remote metrics.
+    m_coalitionContribution = m_profile->Add<LongModel>("CoalitionContribution", 0);
+    m_buffSetModel = m_profile->AddModel(Make<BuffSetModel>("PlayerProfileBuffSet", BuffSetModel::BuffList(), services));
+    m_displayName = m_profile->Add<StringModel>("Name");
+    m_canEditProfile = m_profile->Add<BoolModel>("CanEditProfile", false);
+    m_canAddFriend = m_profile->Add<BoolModel>("CanAddFriend", false);
+    m_profile->Add<BoolModel>("IsPlayer", !IsRemote());
+    m_isFriend = m_profile->Add<BoolModel>("IsFriend", false);
+    m_hasIncomingFriendInvite = m_profile->Add<BoolModel>("HasIncomingFriendInvite", false);
+    m_hasOutgoingFriendInvite = m_profile->Add<BoolModel>("HasOutgoingFriendInvite", false);
+
+    if (!IsRemote()) {
+        const EntityId me = localPlayer->LocalPlayerId();
+        m_playerModel = m_profile->AddModel(m_sharedModelService->GetPlayerModelProxy("Player", me));
+        const auto buffs = m_sharedModelService->GetEntityModelProxy<PlayerBuffModel>("PlayerBuffs", me);
+        if (const auto model = buffs->ReferencedModel().As<PlayerBuffModel>()) {
+            m_buffSetModel->SetValues(model->BuffSet()->Buffs());
+        }
+        buffs->Dispose();
+        m_displayName->SetValue(localPlayer->PlayerName());
+        FetchPlayerCoalitionData(localPlayer->PlayerAllianceId());
+        const auto nameChange = ConsumableRequestsService::GetConsumableByFunction(
+            services, FunctionalConsumableType::NameChange);
+        if (nameChange && services.GetProvider<StoreService>()->MeetsVisibilityRequirements(*nameChange)) {
+            m_canEditProfile->SetValue(true);
+        }
+    } else {
+        m_playerModel = m_profile->AddModel(
+            m_sharedModelService->GetPlayerModelProxy("Player", EntityId(SelectedPlayerEntityId)));
+        FetchRemotePlayerData();
+    }
+
+    m_navigationService->PropertyBlock()->ClearProperty("SelectedPlayer");
+
+    m_friendService = services.GetProvider<IFriendService>();
+    RefreshFriendStatus();
+    m_friendService->RegisterFriendServiceListener(this);
+    m_isRegistered = true;
+}
+
+void PlayerProfileDataProvider::OnDispose() {
+    m_navigationService->PropertyBlock()->ClearProperty("StoreTransactionData");
+    if (m_isRegistered) m_friendService->UnregisterFriendServiceListener(this);
+    m_isRegistered = false;
+    BraskUIDataProviderBase::OnDispose();
+}
+
+// Remote data
+
+void PlayerProfileDataProvider::FetchRemotePlayerData() {
+    Services().GetProvider<IRemotePlayerInfoService>()->RequestSummary(
+        SelectedPlayerEntityId, [self = Ref(this)](const String&, const Ref<PlayerSummaryContentsData>& summary) {
+            if (!self->IsDisposed()) self->OnSummary(summary);
+        });
+}
+
+void PlayerProfileDataProvider::OnSummary(const Ref<PlayerSummaryContentsData>& summary) {
+    const EntityId id(SelectedPlayerEntityId);
+    const auto proxy = m_sharedModelService->GetPlayerModelProxy("Player", id);
+    const auto player = proxy->ReferencedModel().As<PlayerModel>();
+    proxy->Dispose();
+    if (!player || !summary) return;
+    player->SetPlayerSummaryData(id, summary);
+    m_displayName->SetValue(summary->DisplayName);
+    Services().GetProvider<IRemotePlayerInfoService>()->RequestMetricsSummary(
+        SelectedPlayerEntityId, [self = Ref(this)](const String&, const Ref<PlayerMetricsSummaryData>& metrics) {
+            if (!self->IsDisposed()) self->OnMetrics(metrics);
+        });
+    // The shown player's coalition, not the local player's.
+    FetchPlayerCoalitionData(summary->AllianceId.IsNullOrEmpty() ? EntityId::Empty : EntityId(summary->AllianceId));
+}
+
+void PlayerProfileDataProvider::OnMetrics(const Ref<PlayerMetricsSummaryData>& metrics) {
+    if (!metrics) return;
+    if (const auto player = m_playerModel->ReferencedModel().As<PlayerModel>()) {
+        player->UpdatePowerScoreDetails(metrics->PowerScore);
+    }
+    m_buffSetModel->SetValues(metrics->Buffs);
+}
+
+void PlayerProfileDataProvider::FetchPlayerCoalitionData(const EntityId& allianceId) {
+    if (allianceId.IsEmpty()) return;
+    Services().GetProvider<IAllianceRequestsService>()->GetCoalitionDetailsSupportTree(
+        allianceId.ToString(),
+        [self = Ref(this)](const Ref<CoalitionTreeNodeData>& node) {
+            if (self->IsDisposed() || !node || !node->ContributionSummary) return;
+            self->m_coalitionContribution->SetValue(node->ContributionSummary->AttributedContribution);
+        },
+        [] {}, false);
+}
+
+// Friends
+
+void PlayerProfileDataProvider::RefreshFriendStatus() {
+    const EntityId id = IsRemote() ? EntityId(SelectedPlayerEntityId) : EntityId::Empty;
+    const bool friends = m_friendService->IsFriend(id);
+    const bool outgoing = m_friendService->IsPendingOutgoingInvite(id);
+    m_isFriend->SetValue(friends);
+    m_canAddFriend->SetValue(!friends && !outgoing);
+    m_hasIncomingFriendInvite->SetValue(m_friendService->IsPendingIncomingInvite(id));
+    m_hasOutgoingFriendInvite->SetValue(outgoing);
+}
+
+// The friend service's events carry no player, so they only refresh: an invitation between other players must not
+// change the flags of the profile shown. The answers to this screen's own requests concern its player, and force them.
+void PlayerProfileDataProvider::OnFriendInviteReceived() { RefreshFriendStatus(); }
+void PlayerProfileDataProvider::OnFriendInviteAccepted() { RefreshFriendStatus(); }
+void PlayerProfileDataProvider::OnFriendInviteDeclined() { RefreshFriendStatus(); }
+void PlayerProfileDataProvider::OnFriendDeleted() { RefreshFriendStatus(); }
+
+void PlayerProfileDataProvider::OnConnectionChanged(bool isConnected) {
+    if (isConnected) RefreshFriendStatus();
+}
+
+void PlayerProfileDataProvider::OnFriendInviteSent() {
+    RefreshFriendStatus();
+    m_canAddFriend->SetValue(false);
+    m_hasOutgoingFriendInvite->SetValue(true);
+}
+
+void PlayerProfileDataProvider::OnFriendInviteCanceled() {
+    RefreshFriendStatus();
+    m_isFriend->SetValue(false);
+    m_canAddFriend->SetValue(true);
+    m_hasOutgoingFriendInvite->SetValue(false);
+}
+
+void PlayerProfileDataProvider::RunFriendAction(std::string_view actionName) {
+    const String action(actionName);
+    Services().GetProvider<IRemotePlayerInfoService>()->RequestPersonaIdFromPlayerId(
+        SelectedPlayerEntityId, [self = Ref(this), action](const String& personaId) {
+            if (self->IsDisposed()) return;
+            const auto friends = self->m_friendService;
+            const auto done = [self](void (PlayerProfileDataProvider::*then)()) -> Action {
+                return [self, then] {
+                    if (!self->IsDisposed()) (self.Get()->*then)();
+                };
+            };
+            const IFriendService::ErrorCallback ignore = [](const Ref<FriendsError>&) {};
+            const auto accepted = [self] {
+                self->RefreshFriendStatus();
+                self->m_isFriend->SetValue(true);
+                self->m_canAddFriend->SetValue(false);
+                self->m_hasIncomingFriendInvite->SetValue(false);
+            };
+            const auto declined = [self] {
+                self->RefreshFriendStatus();
+                self->m_isFriend->SetValue(false);
+                self->m_canAddFriend->SetValue(true);
+                self->m_hasIncomingFriendInvite->SetValue(false);
+            };
+            const auto deleted = [self] {
+                self->RefreshFriendStatus();
+                self->m_isFriend->SetValue(false);
+                self->m_canAddFriend->SetValue(true);
+                self->m_hasIncomingFriendInvite->SetValue(false);
+                self->m_hasOutgoingFriendInvite->SetValue(false);
+            };
+            if (action == "FriendsSendInvite") {
+                friends->SendInvitation(personaId, done(&PlayerProfileDataProvider::OnFriendInviteSent), ignore);
+            } else if (action == "FriendsAcceptInvite") {
+                friends->AcceptInvitation(personaId, accepted, ignore);
+            } else if (action == "FriendsCancelInvite") {
+                friends->CancelOutboundInvitation(personaId, done(&PlayerProfileDataProvider::OnFriendInviteCanceled),
+                                                  ignore);
+            } else if (action == "FriendsDeclineInvite") {
+                PopupUtils::ShowConfirmPopup(
+                    self->Services(), [friends, personaId, declined, ignore] {
+                        friends->DeclineInvitation(personaId, declined, ignore);
+                    },
+                    "txt_ui_btn_friends_decline_invite", "txt_ui_friends_confirm_decline",
+                    {self->m_displayName->AsString()});
+            } else if (action == "DeleteFriend") {
+                PopupUtils::ShowConfirmPopup(
+                    self->Services(), [friends, personaId, deleted, ignore] {
+                        friends->DeleteFriend(personaId, deleted, ignore);
+                    },
+                    "txt_ui_friends_confirm_remove", "txt_ui_btn_friends_remove", {self->m_displayName->AsString()});
+            }
+        });
+}
+
+// Actions
+
+void PlayerProfileDataProvider::NavigateToStateWithAlliance(const char* transition) {
+    const auto player = m_playerModel->ReferencedModel().As<PlayerModel>();
+    const auto alliance = player ? player->Alliance() : nullptr;
+    // The empty alliance model stands in for none.
+    if (!alliance || alliance->AllianceId().IsEmpty()) return;
+    m_navigationService->PropertyBlock()->SetProperty("CurrentAlliance", alliance->AllianceId().ToString());
+    m_navigationService->HandleNavigationRequest(transition);
+}
+
+bool PlayerProfileDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
+                                                         std::string_view actionName, const Values& actionParams) {
+    if (actionName == "ViewAlliance") {
+        NavigateToStateWithAlliance("open_alliances_info");
+        return true;
+    }
+    if (actionName == "ViewCoalition") {
+        NavigateToStateWithAlliance("open_coalition_menu");
+        return true;
+    }
+    static constexpr std::string_view FriendActions[] = {"FriendsSendInvite", "FriendsAcceptInvite",
+                                                         "FriendsCancelInvite", "FriendsDeclineInvite", "DeleteFriend"};
+    if (IsRemote() && std::ranges::find(FriendActions, actionName) != std::end(FriendActions)) {
+        RunFriendAction(actionName);
+        return true;
+    }
+    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+}
+
+}  // namespace Brask

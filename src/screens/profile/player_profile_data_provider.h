@@ -1,0 +1,71 @@
+#pragma once
+
+#include "components/forward.h"
+#include "ui/binding/brask_ui_data_provider_base.h"
+#include "services/social/i_friend_service.h"
+#include "ui/binding/models/named_model_collection.h"
+#include "ui/binding/models/primitive_models.h"
+#include "ui/binding/models/proxy_model.h"
+
+namespace Brask {
+
+class BuffSetModel;
+class INavigationService;
+class ISharedModelService;
+
+/// The profile screen, of the local player or, with the navigation property "SelectedPlayer", of another player: the
+/// shared player model, the name, the buffs, the coalition's contribution, and the friendship between the two players.
+class PlayerProfileDataProvider final : public BraskUIDataProviderBase, public IFriendServiceListener {
+public:
+    static void Describe(Fields<PlayerProfileDataProvider>& fields);
+
+    void Initialize(IServiceContext& services) override;
+
+    void OnFriendInviteReceived() override;
+    void OnFriendInviteAccepted() override;
+    void OnFriendInviteDeclined() override;
+    void OnFriendDeleted() override;
+    void OnFriendsListUpdated() override { RefreshFriendStatus(); }
+    void OnFriendsInvitesUpdated() override { RefreshFriendStatus(); }
+    void OnConnectionChanged(bool isConnected) override;
+    void OnFriendInviteSent();
+    void OnFriendInviteCanceled();
+
+    /// From "SelectedPlayer"; empty for the own profile.
+    String SelectedPlayerEntityId;
+    /// From "StoreTransactionData"; only cleared when the screen closes.
+    Ref<Object> TransactionData;
+
+protected:
+    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
+                                  const Values& actionParams) override;
+
+private:
+    void OnDispose() override;
+    bool IsRemote() const { return !SelectedPlayerEntityId.IsNullOrEmpty(); }
+    void FetchRemotePlayerData();
+    void OnSummary(const Ref<PlayerSummaryContentsData>& summary);
+    void OnMetrics(const Ref<PlayerMetricsSummaryData>& metrics);
+    void FetchPlayerCoalitionData(const EntityId& allianceId);
+    void RefreshFriendStatus();
+    void NavigateToStateWithAlliance(const char* transition);
+    void RunFriendAction(std::string_view actionName);
+
+    Ref<ISharedModelService> m_sharedModelService;
+    Ref<INavigationService> m_navigationService;
+    Ref<IFriendService> m_friendService;
+    Ref<NamedModelCollection> m_profile;
+    Ref<LongModel> m_coalitionContribution;
+    Ref<BuffSetModel> m_buffSetModel;
+    Ref<StringModel> m_displayName;
+    Ref<BoolModel> m_canEditProfile;
+    Ref<BoolModel> m_canAddFriend;
+    Ref<BoolModel> m_isFriend;
+    Ref<BoolModel> m_hasIncomingFriendInvite;
+    Ref<BoolModel> m_hasOutgoingFriendInvite;
+    Ref<ProxyModel> m_playerModel;
+    /// Set while one of this screen's own friend requests is out, so that only its answer forces the flags.
+    bool m_isRegistered = false;
+};
+
+}  // namespace Brask

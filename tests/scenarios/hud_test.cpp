@@ -1,0 +1,125 @@
+#include <gmock/gmock.h>
+
+#include "states/navigation/i_navigation_service.h"
+#include "foundation/service_context.h"
+#include "services/account/sdk/tessel_wrapper_base.h"
+#include "services/account/telemetry/brask_telemetry_controller.h"
+#include "services/account/telemetry/telemetry_gateway.h"
+#include "services/game/audio/i_audio_service.h"
+#include "services/game/preferences/i_user_preference_service.h"
+#include "support/game/game_scenario.h"
+#include "ui/binding/models/bounded_number_model.h"
+#include "ui/binding/ui_action_registry.h"
+#include "ui/binding/ui_data_provider.h"
+
+namespace Brask {
+namespace {
+
+/// The HUD over the base, and the settings of its "more" hub.
+class HudScenario : public GameScenario {
+protected:
+    void EnterTheGame(Engine::DisplayMode display = Engine::DisplayMode::None) {
+        Start(display);
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        Tap("DominionButton");
+        Tap("NextButton");
+        Type("Name/InputField", "Kestrel");
+        Tap("NextButtonContainer");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
+    }
+    static bool IsValid(std::string_view action) {
+        return Services().GetProvider<IUIActionRegistry>()->GetActionContext(action)->Context() ==
+               ActionContextValue::Valid;
+    }
+    /// Moves a switch of the open more hub, as its slider does.
+    static void Switch(std::string_view key, const Value& value) {
+        Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(*UIDataKey::CreateDataKey(key), "Set",
+                                                                            {value});
+    }
+    void OpenMoreMenu() {
+        Tap("Hud/Menus/MoreButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "More Hub"); })) << StateOf("global").Str() << Log();
+        ASSERT_TRUE(AwaitWidget("MoreMenu/Card/Buttons/Music/Switch"));
+    }
+};
+
+TEST_F(HudScenario, TheHudKeepsItsButtonsInStepWithTheBase) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(AwaitWidget("Hud/Modes/GalaxyButton")) << Log();
+    EXPECT_TRUE(Await([] { return IsValid("EnterGalaxy") && IsValid("OpenMoreMenu"); }));
+    EXPECT_FALSE(IsValid("EnterBase")) << "the player is in the base already";
+    Step(30);
+    SaveScreenshot("hud_base");
+
+    OpenMoreMenu();
+    Step(30);
+    SaveScreenshot("more_menu");
+    Tap("MoreMenu/Card/Links/CloseButton");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+
+    Tap("Hud/TopBar/btn_PlayerActions");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("PlayerProfileMenu/Card/OwnButtons/MoreButton"));
+    EXPECT_FALSE(CanSee("PlayerProfileMenu/Card/FriendButtons")) << "no friendship with oneself";
+    Step(30);
+    SaveScreenshot("profile");
+    Tap("PlayerProfileMenu/Card/OwnButtons/MoreButton");
+    EXPECT_TRUE(Await([] { return IsIn("global", "More Hub"); }));
+}
+
+TEST_F(HudScenario, TheModeButtonsGoToTheGalaxyAHomeSectorAndBack) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(Await([] { return IsValid("EnterGalaxy"); })) << Log();
+    Tap("Hud/Modes/GalaxyButton");
+    ASSERT_TRUE(Await([] { return !IsValid("EnterGalaxy") && IsValid("EnterBase"); }))
+        << StateOf("base").Str() << Log();
+    Step(30);
+    SaveScreenshot("hud_galaxy");
+
+    Tap("Hud/Modes/SectorButton");
+    ASSERT_TRUE(Await([] { return !IsValid("EnterHomeSector") && IsValid("EnterGalaxy"); }))
+        << StateOf("base").Str() << Log();
+    EXPECT_TRUE(IsValid("EnterBase") && IsValid("OpenMoreMenu"));
+    Step(30);
+    SaveScreenshot("hud_sector");
+
+    Tap("Hud/Modes/BaseButton");
+    ASSERT_TRUE(Await([] { return !IsValid("EnterBase") && IsValid("EnterHomeSector"); }))
+        << StateOf("base").Str() << Log();
+    EXPECT_TRUE(IsIn("base", "DefaultBase"));
+}
+
+TEST_F(HudScenario, MusicTurnedOffStaysOffAfterARestart) {
+    EnterTheGame();
+    OpenMoreMenu();
+    Switch("MoreMenu.SettingsPlayMusic", Value(0));
+    EXPECT_FALSE(Services().GetProvider<IAudioService>()->ShouldMusicBePlaying());
+
+    Start();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    EXPECT_FALSE(Services().GetProvider<IUserPreferenceService>()->PlayMusic());
+    EXPECT_FALSE(Services().GetProvider<IAudioService>()->ShouldMusicBePlaying());
+    OpenMoreMenu();
+    const auto music = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<BoundedNumberModel>(
+        *UIDataKey::CreateDataKey("MoreMenu.SettingsPlayMusic"));
+    ASSERT_TRUE(music);
+    EXPECT_EQ(music->AsInt(), 0);
+}
+
+TEST_F(HudScenario, OptingOutOfUsageSharingStopsTelemetryAtOnce) {
+    EnterTheGame();
+    const auto telemetry = BraskTelemetryController::Instance().GetTelemetryService();
+    ASSERT_TRUE(telemetry);
+    const bool sharedBefore = HasUsageSharingConsent();
+    EXPECT_EQ(telemetry->IsEnabled(), sharedBefore);
+    OpenMoreMenu();
+    Switch("SettingsUsageSharing", Value(0.0f));
+    EXPECT_FALSE(HasUsageSharingConsent());
+    EXPECT_FALSE(telemetry->IsEnabled()) << "not at the next configuration, but now";
+    Switch("SettingsUsageSharing", Value(1.0f));
+    EXPECT_EQ(telemetry->IsEnabled(), sharedBefore);
+}
+
+}  // namespace
+}  // namespace Brask

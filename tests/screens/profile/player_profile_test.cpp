@@ -1,0 +1,359 @@
+#include <gmock/gmock.h>
+
+#include "states/navigation/i_navigation_service.h"
+#include "components/instances/coalition_tree_node_data.h"
+#include "components/messages/coalitions.h"
+#include "components/messages/players.h"
+#include "definitions/definition_database.h"
+#include "definitions/entity_template_provider.h"
+#include "definitions/faction_config_provider_service.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/property_block.h"
+#include "foundation/service_context.h"
+#include "screens/profile/avatar_change_data_provider.h"
+#include "screens/profile/models/player_avatar_model.h"
+#include "screens/profile/player_profile_data_provider.h"
+#include "ui/binding/ui_action_registry.h"
+#include "screens/register_types.h"
+#include "server_api/requests/i_alliance_requests_service.h"
+#include "services/account/remote_player_info_service.h"
+#include "services/game/player/local_player_service.h"
+#include "services/game/settings/shared_constants_service.h"
+#include "services/game/ui/shared_model_service.h"
+#include "support/engine_fixture.h"
+#include "support/game/definition_packages.h"
+#include "support/log_capture.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+/// Friendship as the test sets it; requests succeed at once.
+class StagedFriends final : public IFriendService {
+public:
+    void Connect() override {}
+    bool IsConnected() const override { return true; }
+    void Disconnect() override {}
+    void RegisterFriendServiceListener(const Ref<IFriendServiceListener>& listener) override {
+        Listeners.push_back(listener);
+    }
+    void UnregisterFriendServiceListener(const Ref<IFriendServiceListener>& listener) override {
+        std::erase(Listeners, listener);
+    }
+    void DeleteFriend(const String& id, Action success, ErrorCallback) override { Done("delete " + id, success); }
+    void SendInvitation(const String& id, Action success, ErrorCallback) override { Done("invite " + id, success); }
+    void CancelOutboundInvitation(const String& id, Action success, ErrorCallback) override {
+        Done("cancel " + id, success);
+    }
+    void AcceptInvitation(const String& id, Action success, ErrorCallback) override { Done("accept " + id, success); }
+    void DeclineInvitation(const String& id, Action success, ErrorCallback) override {
+        Done("decline " + id, success);
+    }
+    void BlockUser(const String&, Action, ErrorCallback) override {}
+    void UnblockUser(const String&, Action, ErrorCallback) override {}
+    void RefreshFriends(Action, ErrorCallback) override {}
+    void RefreshInvites(Action, ErrorCallback) override {}
+    void RefreshOutgoingInvites(Action, ErrorCallback) override {}
+    void RefreshBlockedPlayers(Action, ErrorCallback) override {}
+    const FriendList& GetFriends() const override { return m_none; }
+    const FriendList& GetFriendInvites() const override { return m_none; }
+    const FriendList& GetOutgoingFriendInvites() const override { return m_none; }
+    const FriendList& GetBlockedList() const override { return m_none; }
+    bool IsFriend(const EntityId& id) const override { return Friends.Contains(id.ToString()); }
+    bool IsFriend(const String& id) const override { return Friends.Contains(id); }
+    bool IsPendingOutgoingInvite(const EntityId&) const override { return false; }
+    bool IsPendingOutgoingInvite(const String&) const override { return false; }
+    bool IsPendingIncomingInvite(const EntityId& id) const override { return Incoming.Contains(id.ToString()); }
+    bool IsPendingIncomingInvite(const String& id) const override { return Incoming.Contains(id); }
+
+    std::vector<Ref<IFriendServiceListener>> Listeners;
+    std::vector<String> Calls;
+    Set<String> Friends;
+    Set<String> Incoming;
+
+private:
+    void Done(String call, const Action& success) {
+        Calls.push_back(std::move(call));
+        success();
+    }
+    FriendList m_none;
+};
+
+/// Answers summaries and persona ids at once, and keeps the players it was asked about.
+class KnownPlayers final : public IRemotePlayerInfoService {
+public:
+    void RequestSummary(const String& id, SummaryCallback callback) override {
+        Asked.push_back("summary " + id);
+        callback(id, Summary);
+    }
+    void GetBraskIdsFromPersonaIds(const std::vector<String>&, PlayersCallback) override {}
+    void GetBraskIdsByPersonaIds(const std::vector<String>&, PlayersByPersonaCallback) override {}
+    void RequestMetricsSummary(const String& id, MetricsCallback) override { Asked.push_back("metrics " + id); }
+    void RequestPersonaIdFromPlayerId(const String& id, Delegate<void(const String&)> callback) override {
+        callback("persona_" + id);
+    }
+
+    Ref<PlayerSummaryContentsData> Summary;
+    std::vector<String> Asked;
+};
+
+/// Answers coalition trees with a contribution of 70, and keeps the alliances asked about.
+class CoalitionTrees final : public IAllianceRequestsService {
+public:
+    void GetRecommendedAlliances(int, AnswerCallback<RecommendedAlliancesListData>, RequestCallback) override {}
+    void CreateAlliance(const Ref<CreateAllianceRequestData>&, AnswerCallback<AllianceCreationResultData>,
+                        RequestCallback) override {}
+    void JoinAlliance(const String&, AnswerCallback<AllianceJoinResultData>, RequestCallback) override {}
+    void LeaveAlliance(AnswerCallback<AllianceLeaveResultData>, RequestCallback) override {}
+    void DisbandAlliance(AnswerCallback<AllianceDisbandResultData>, RequestCallback) override {}
+    void KickMember(const String&, AnswerCallback<AllianceKickResultData>, RequestCallback) override {}
+    void PromoteMember(const String&, AnswerCallback<AlliancePromoteResultData>, RequestCallback) override {}
+    void GetAllianceDetails(const String&, AnswerCallback<AllianceDetailsData>, Action) override {}
+    void GetCoalitionSupportTree(const String&, AnswerCallback<CoalitionTreeNodeData>, Action, bool) override {}
+    void SendGift(const String&, const std::vector<Ref<ItemWithAmountData>>&, AnswerCallback<ResourceGiftSendResultData>,
+                  RequestCallback) override {}
+    void GetGiftETA(const String&, AnswerCallback<ResourceGiftETAResultData>, RequestCallback) override {}
+    void GetCoalitionSLEContribution(const String&, const String&, AnswerCallback<CoalitionSLEContributionResponseData>,
+                                     Action) override {}
+    void GetAllianceSummary(const String&, AnswerCallback<AllianceSummaryData>) override {}
+    void GetCoalitionSLELeaderBoard(const String&, const String&, AnswerCallback<CoalitionLeaderBoardViewData>, Action,
+                                    bool) override {}
+    void GetCoalitionSCELeaderBoard(const String&, const String&, AnswerCallback<CoalitionLeaderBoardViewData>, Action,
+                                    bool) override {}
+    void UpdateAlliance(const String&, const Ref<UpdateAllianceRequestData>&, AnswerCallback<UpdateAllianceResultData>,
+                        RequestCallback) override {}
+    void SupportAlliance(const String&, AnswerCallback<AlliancePledgeResultData>, Action) override {}
+    void AddJoinCoalitionListener(const Delegate<void(const String&)>&) override {}
+    void RemoveJoinCoalitionListener(const Delegate<void(const String&)>&) override {}
+    void LeaveCoalition(AnswerCallback<AlliancePledgeResultData>) override {}
+    void AddLeaveCoalitionListener(const Action&) override {}
+    void RemoveLeaveCoalitionListener(const Action&) override {}
+    void KickAlliance(const String&, AnswerCallback<AlliancePledgeResultData>, Action) override {}
+    void ApprovePledgeApplication(const String&, AnswerCallback<CoalitionApplicationReviewResultData>,
+                                  RequestCallback) override {}
+    void DeclinePledgeApplication(const String&, AnswerCallback<CoalitionApplicationReviewResultData>,
+                                  RequestCallback) override {}
+    void SubmitVassalApplication(const String&, AnswerCallback<SubmitCoalitionApplicationResultData>,
+                                 RequestCallback) override {}
+    void GetVassalApplications(const String&, AnswerCallback<CoalitionApplicationsViewData>, Action) override {}
+    void SubmitMembershipApplication(const String&, AnswerCallback<SubmitAllianceApplicationResultData>,
+                                     RequestCallback) override {}
+    void GetAllianceMembershipApplications(const String&, AnswerCallback<AllianceMembershipApplicationsViewData>,
+                                           Action) override {}
+    void ApproveMembershipApplication(const String&, AnswerCallback<AllianceApplicationReviewResultData>,
+                                      RequestCallback) override {}
+    void DeclineMembershipApplication(const String&, AnswerCallback<AllianceApplicationReviewResultData>,
+                                      RequestCallback) override {}
+    void OnReceivedAllianceViewData(const std::vector<Ref<AllianceSummaryData>>&,
+                                    const std::vector<Ref<CoalitionTreeResponseData>>&) override {}
+    void GetCoalitionDetailsSupportTree(const String& id, AnswerCallback<CoalitionTreeNodeData> callback, Action,
+                                        bool) override {
+        Asked.push_back(id);
+        auto node = Make<CoalitionTreeNodeData>();
+        node->ContributionSummary = Make<CoalitionContributionSummaryData>();
+        node->ContributionSummary->AttributedContribution = 70;
+        callback(node);
+    }
+
+    std::vector<String> Asked;
+};
+
+class KeptNavigation final : public INavigationService {
+public:
+    bool HandleNavigationRequest(String name) override {
+        Requests.push_back(std::move(name));
+        return true;
+    }
+    bool HandleNavigationRequest(const Ref<NavigationRequest>&) override { return false; }
+    bool DispatchStateEvent(int, const Values&) override { return false; }
+    Ref<Navspace> GetNavspace(std::string_view) const override { return nullptr; }
+    Ref<StatelyState> GetCurrentState(std::string_view) const override { return nullptr; }
+    Ref<StatelyState> GetDefaultBaseState() const override { return nullptr; }
+    Ref<StatelyState> GetDefaultSectorState() const override { return nullptr; }
+    Ref<StatelyState> GetDefaultGalaxyState() const override { return nullptr; }
+    void RegisterWithServices(IServiceContext&) override {}
+    bool OnError(const Ref<ErrorInfo>&) override { return false; }
+    bool TriggerHierarchicalStateEvent(const Ref<Navigation::StateEvent>&) override { return false; }
+    const std::vector<Ref<HierarchicalNavigationState>>& HierarchichalStateStack() const override { return m_stack; }
+    const Ref<Brask::PropertyBlock>& PropertyBlock() const override { return m_block; }
+
+    std::vector<String> Requests;
+
+private:
+    std::vector<Ref<HierarchicalNavigationState>> m_stack;
+    Ref<Brask::PropertyBlock> m_block = Make<Brask::PropertyBlock>();
+};
+
+class Profile : public EngineFixture {
+protected:
+    Profile() {
+        RegisterScreenTypes();
+        static const Bytes package = PackStarterDefinitions();
+        LoadPackage(*m_database, package);
+        m_services->Register<IDefinitionDatabase>(m_database);
+        m_services->Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(m_database));
+        m_services->Register<IEntityManagerService>(
+            Make<EntityManagerService>(Make<EntityTemplateProvider>(m_database)));
+        m_services->Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(*m_services, m_database))
+            ->Initialize();
+        m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services));
+        m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
+        m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(m_me);
+        m_services->Register<IRemotePlayerInfoService>(m_players);
+        m_services->Register<IAllianceRequestsService>(m_coalitions);
+        m_services->Register<IFriendService>(m_friends);
+        m_services->Register<INavigationService>(m_navigation);
+        m_services->Register<IUIActionRegistry>(m_registry);
+        m_services->Register<ISharedModelService>(m_shared);
+        m_shared->Initialize();
+        auto summary = Make<PlayerSummaryData>();
+        summary->Contents = Make<PlayerSummaryContentsData>();
+        summary->Contents->DisplayName = "Kestrel";
+        summary->Contents->AllianceId = "my_alliance";
+        summary->Contents->Faction = "Dominion";
+        summary->Contents->Avatar = "avatar_dominion_1";
+        m_services->EntityManager()->CreateEntity(m_me, nullptr, {summary});
+        m_services->EntityManager()->Update();
+        m_players->Summary = Make<PlayerSummaryContentsData>();
+        m_players->Summary->DisplayName = "Corvid";
+        m_players->Summary->AllianceId = "their_alliance";
+        m_players->Summary->Faction = "Insurgency";
+    }
+    ~Profile() override {
+        if (m_profile && !m_profile->IsDisposed()) m_profile->Dispose();
+        m_shared->Reset();
+    }
+
+    Ref<PlayerProfileDataProvider> Open(String selectedPlayer = {}) {
+        m_navigation->PropertyBlock()->SetProperty("SelectedPlayer", selectedPlayer);
+        m_profile = Make<PlayerProfileDataProvider>();
+        m_profile->SelectedPlayerEntityId = std::move(selectedPlayer);
+        m_profile->Initialize(*m_services);
+        return m_profile;
+    }
+    bool Flag(std::string_view name) {
+        return m_profile->TryGetModel<BoolModel>(*UIDataKey::CreateDataKey("PlayerProfile." + std::string(name)))
+            ->AsBool();
+    }
+    String Name() { return m_profile->TryGetModel<StringModel>(*UIDataKey::CreateDataKey("PlayerProfile.Name"))->AsString(); }
+    int64_t Coalition() {
+        return m_profile->TryGetModel<LongModel>(*UIDataKey::CreateDataKey("PlayerProfile.CoalitionContribution"))
+            ->Get();
+    }
+    bool Act(std::string_view action) {
+        return m_profile->HandleDataAction(UIDataKey("PlayerProfile"), action);
+    }
+
+    const EntityId m_me{"me"};
+    Ref<ServiceContext> m_services = Make<ServiceContext>();
+    Ref<DefinitionDatabase> m_database = Make<DefinitionDatabase>();
+    Ref<KnownPlayers> m_players = Make<KnownPlayers>();
+    Ref<CoalitionTrees> m_coalitions = Make<CoalitionTrees>();
+    Ref<StagedFriends> m_friends = Make<StagedFriends>();
+    Ref<KeptNavigation> m_navigation = Make<KeptNavigation>();
+    Ref<UIActionRegistry> m_registry = Make<UIActionRegistry>();
+    Ref<SharedModelService> m_shared = Make<SharedModelService>(nullptr, *m_services);
+    Ref<PlayerProfileDataProvider> m_profile;
+    LogCapture m_log;
+};
+
+TEST_F(Profile, TheOwnProfileShowsThePlayerAndOffersNoFriendship) {
+    Open();
+    EXPECT_TRUE(Flag("IsPlayer"));
+    EXPECT_EQ(Name(), "Kestrel");
+    EXPECT_FALSE(Flag("IsFriend") || Flag("HasIncomingFriendInvite") || Flag("HasOutgoingFriendInvite"));
+    EXPECT_TRUE(Flag("CanAddFriend"));
+    EXPECT_FALSE(Flag("CanEditProfile")) << "the starter definitions sell no name change";
+    EXPECT_EQ(Coalition(), 70);
+    EXPECT_THAT(m_coalitions->Asked, ElementsAre("my_alliance"));
+    EXPECT_FALSE(Act("FriendsSendInvite")) << "friend actions are not the own profile's";
+    EXPECT_THAT(m_friends->Calls, IsEmpty());
+}
+
+TEST_F(Profile, ARemoteProfileShowsThatPlayerAndTheirCoalition) {
+    Open("corvid");
+    EXPECT_FALSE(Flag("IsPlayer"));
+    EXPECT_EQ(Name(), "Corvid");
+    EXPECT_THAT(m_players->Asked, testing::Contains("metrics corvid"));
+    EXPECT_THAT(m_coalitions->Asked, ElementsAre("their_alliance")) << "not the local player's alliance";
+    EXPECT_EQ(Coalition(), 70);
+    EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("SelectedPlayer"), nullptr)
+        << "the next opening without a player shows the own profile";
+}
+
+TEST_F(Profile, OnlyThisScreensOwnRequestsForceTheFriendFlags) {
+    Open("corvid");
+    ASSERT_EQ(m_friends->Listeners.size(), 1u);
+    m_friends->Listeners[0]->OnFriendInviteReceived();
+    EXPECT_FALSE(Flag("HasIncomingFriendInvite")) << "a stranger's invitation is not this player's";
+    m_friends->Incoming.Add("corvid");
+    m_friends->Listeners[0]->OnFriendInviteReceived();
+    EXPECT_TRUE(Flag("HasIncomingFriendInvite"));
+
+    EXPECT_TRUE(Act("FriendsSendInvite"));
+    EXPECT_FALSE(Flag("CanAddFriend"));
+    EXPECT_TRUE(Flag("HasOutgoingFriendInvite"));
+    EXPECT_TRUE(Act("FriendsAcceptInvite"));
+    EXPECT_TRUE(Flag("IsFriend"));
+    EXPECT_FALSE(Flag("HasIncomingFriendInvite"));
+    EXPECT_THAT(m_friends->Calls, ElementsAre("invite persona_corvid", "accept persona_corvid"));
+
+    m_profile->Dispose();
+    EXPECT_THAT(m_friends->Listeners, IsEmpty());
+}
+
+TEST_F(Profile, AllianceScreensOpenOnTheShownPlayersAllianceAndNeedOne) {
+    Open("corvid");
+    EXPECT_TRUE(Act("ViewAlliance"));
+    EXPECT_TRUE(Act("ViewCoalition"));
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("open_alliances_info", "open_coalition_menu"));
+    EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("CurrentAlliance")->AsString(), "their_alliance");
+
+    m_profile->Dispose();
+    m_navigation->Requests.clear();
+    m_players->Summary->AllianceId = "";
+    Open("loner");
+    EXPECT_TRUE(Act("ViewAlliance")) << "handled, although there is nowhere to go";
+    EXPECT_THAT(m_navigation->Requests, IsEmpty());
+    EXPECT_EQ(Coalition(), 0);
+}
+
+TEST_F(Profile, TheAvatarScreenListsTheSidesAvatarsAndKeepsTheChoiceMarked) {
+    // Its faction is read from the player's summary component.
+    m_services->EntityManager()->GetEntity(m_me)->Modify<PlayerSummaryData>()->Faction = "Dominion";
+    m_services->EntityManager()->Update();
+    const auto screen = Make<PlayerProfileChangeAvatarDataProvider>();
+    screen->Initialize(*m_services);
+    const auto list = screen->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("ChangeAvatar.PlayerAvatarList"));
+    ASSERT_TRUE(list);
+    ASSERT_GT(list->Count(), 1);
+    std::vector<String> names;
+    std::vector<bool> marks;
+    for (const auto& each : list->GetAllModels(false)) {
+        const auto avatar = each.As<PlayerAvatarModel>();
+        names.push_back(avatar->Template()->Name());
+        marks.push_back(avatar->Selected());
+    }
+    EXPECT_TRUE(std::ranges::all_of(names, [](const String& name) { return name.View().starts_with("avatar_dominion"); }));
+    EXPECT_EQ(marks.front(), true);
+    EXPECT_EQ(std::ranges::count(marks, true), 1);
+
+    const auto second = list->GetAllModels(false)[1];
+    m_registry->TriggerAction("PickAvatar", {Value("PlayerAvatarList"), Value(second)});
+    EXPECT_TRUE(second.As<PlayerAvatarModel>()->Selected());
+    EXPECT_FALSE(list->GetAllModels(false)[0].As<PlayerAvatarModel>()->Selected());
+    EXPECT_EQ(screen->TryGetActionContext(UIDataKey("ChangeAvatar"), "Confirm")->Context(), ActionContextValue::Invalid)
+        << "the starter definitions have no avatar-change item";
+
+    m_registry->TriggerAction("Close");
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("global_menu_back"));
+    screen->Dispose();
+    m_registry->TriggerAction("Close");
+    EXPECT_EQ(m_navigation->Requests.size(), 1u) << "a closed screen hears no more actions";
+}
+
+}  // namespace
+}  // namespace Brask
