@@ -56,7 +56,7 @@ public:
     void SetAudioSetupObject(const Emitter&) override {}
     Emitter GetAudioSetupObject() const override { return nullptr; }
     Emitter GetMusicContainer() const override { return nullptr; }
-    void AddSounds(const LoadAudioEventsOperation&) override {}
+    void AddSounds(const Map<BraskSoundEvents, Ref<IBraskSound>>&) override {}
     void AddSound(BraskSoundEvents, Ref<IBraskSound>) override {}
     void InitializeUserPrefs() override {}
     void LoadInitialMusic() override {}
