@@ -17,6 +17,7 @@
 #include "screens/register_types.h"
 #include "screens/world/sector_model.h"
 #include "services/game/player/local_player_service.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/transitions/i_camera_wipe_service.h"
 #include "services/game/ui/hud_element_config_service.h"
@@ -199,6 +200,8 @@ protected:
         m_services->Register<IRequirementsService>(m_requirements);
         m_services->Register<IHudElementConfigService>(Make<NamedHudConfig>());
         m_services->Register<IUIPopupService>(m_popups);
+        // The sector models that the HUD shows translate their names.
+        m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services));
         m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(m_me);
         m_services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*m_services));
         m_active = m_services->Register<IActiveSectorService>(Make<ActiveSectorService>(*m_services));
