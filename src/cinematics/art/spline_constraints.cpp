@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "world/cameras/i_game_camera.h"
 #include "world/geometry/bezier_spline.h"
 
 namespace Brask {
@@ -88,8 +89,8 @@ void SkyboxRoll::Describe(Fields<SkyboxRoll>& fields) {
 void SkyboxRoll::OnStart() {
     m_transform = GetSceneObject()->GetTransform();
     m_rollSpeed = RollSpeed != 0 ? 1 / RollSpeed : 0;
-    // TODO(GameCamera): take the active game camera's transform; until then it is the main camera's.
-    if (const auto camera = Engine::Camera::Main()) m_rollTransform = camera->GetSceneObject()->GetTransform();
+    const auto game = IGameCamera::Active();
+    if (const auto camera = game ? game->Camera() : nullptr) m_rollTransform = camera->GetSceneObject()->GetTransform();
 }
 
 void SkyboxRoll::OnFrame() {
