@@ -29,6 +29,7 @@
 #include "world/cameras/full_screen_panel_component_manager.h"
 #include "world/cameras/register_types.h"
 #include "world/geometry/register_types.h"
+#include "world/player_base/register_types.h"
 #include "world/unit_visual_settings.h"
 
 namespace Brask {
@@ -63,6 +64,7 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterScreenTypes();
     RegisterGeometryTypes(types);
     RegisterCameraTypes(types);
+    RegisterPlayerBaseTypes(types);
 }
 
 }  // namespace Brask

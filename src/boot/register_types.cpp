@@ -6,7 +6,6 @@
 #include "boot/frontend/faction_select_states.h"
 #include "boot/frontend/login_check_state.h"
 #include "core/type_registry.h"
-#include "screens/base/base_placeholder_provider.h"
 #include "screens/profile/boot_screen_providers.h"
 #include "screens/profile/frontend/account_menu_providers.h"
 #include "screens/profile/frontend/ftue_intro_provider.h"
@@ -27,7 +26,7 @@ void RegisterBootTypes(TypeRegistry& types) {
                                AvatarSelectionDataProvider, FTUEIntroDataProvider, AccountMenuDataProvider,
                                AuthDataProvider, DeviceAccountMenuDataProvider>();
     DataProviderFactories::Add<ClientDataProvider, ClientConfigDataProvider, NetworkStatusDataProvider,
-                               SocketStatusDataProvider, TipListDataProvider, BasePlaceholderDataProvider>();
+                               SocketStatusDataProvider, TipListDataProvider>();
     types.Add<AssetInstantiator, TaggedDLCDownloader, WatermarkController>();
     types.Add<LoginCheckState, DefinitionDataLoadState, RefreshDataState, ClientRestartState>();
     types.Add<FactionSelectNavState, FactionSelectLoadingState, FactionSelectActiveNavState,

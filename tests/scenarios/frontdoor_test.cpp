@@ -10,6 +10,7 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "engine/text/world_text.h"
 #include "services/account/i_auth_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/game/player/i_local_player_service.h"
@@ -115,9 +116,11 @@ TEST_F(FrontDoor, WarmStart) {
 
     Start();
     ExpectInGameAs("Kestrel");
-    constexpr const char* commander = "DefaultBase/Card/Facts/Commander/Value";
-    EXPECT_TRUE(Await([&] { return CanSee("DefaultBase/Card") && Text(commander) == "Kestrel"; }))
-        << "the base shows the player, who arrives after it opens";
+    EXPECT_TRUE(Await([] {
+        const auto level = Engine::SceneObject::Find("bld_dominion_headquarters_0/Badge/Level");
+        const auto text = level ? level->GetComponent<Engine::WorldText>() : nullptr;
+        return text && text->Text() == "1";
+    })) << "the base stands with the player's headquarters in its slot, at its level";
     const auto paths = m_server.RequestPaths();
     EXPECT_THAT(paths, testing::Not(testing::Contains("/player/kivo"))) << "the player was found, not made again";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());

@@ -15,7 +15,6 @@
 #include "engine/render/texture.h"
 #include "engine/scene/scene.h"
 #include "foundation/service_context.h"
-#include "screens/base/base_placeholder_provider.h"
 #include "screens/profile/status_providers.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/player/local_player_service.h"
@@ -224,53 +223,6 @@ protected:
     Ref<TooltipService> m_tooltips;
     UiDriver m_ui{[this] { StepFrames(); }};
 };
-
-TEST_F(Look, TheBasePlaceholderShowsWhoIsPlayingInTheColoursOfTheirSide) {
-    DataProviderFactories::Add<BasePlaceholderDataProvider, SocketStatusDataProvider>();
-    const auto open = [&] {
-        auto group = BraskPanelGroup::Create(*m_services, {"DefaultBase"});
-        group->AddDataProviders({"BasePlaceholderDataProvider", "SocketStatusDataProvider"});
-        group->Show();
-        Settle();
-        return group;
-    };
-    auto group = open();
-    EXPECT_EQ(TextOf("DefaultBase/Card/Facts/Commander/Value"), "Kestrel");
-    EXPECT_EQ(TextOf("DefaultBase/Card/Facts/Galaxy/Value"), "Connecting…");
-    EXPECT_EQ(TextOf("DefaultBase/Card/Title"), "Your base is on its way");
-    const auto emblem = UiDriver::Find<CanvasImage>("DefaultBase/Card/Emblem");
-    const auto stripe = UiDriver::Find<CanvasImage>("DefaultBase/Card/Stripe");
-    EXPECT_EQ(emblem->GetSprite()->Name(), "emblem_dominion");
-    const Color dominion = stripe->GetColor();
-    EXPECT_GT(dominion.R, dominion.B);
-    Capture("base_dominion");
-
-    // The player's entity can arrive after the panel has opened.
-    m_player->Name = "Corvid";
-    Settle();
-    EXPECT_EQ(TextOf("DefaultBase/Card/Facts/Commander/Value"), "Corvid");
-    m_player->Name = "Kestrel";
-
-    // Reloading the language, as the downloaded texts arrive, translates the labels on show again.
-    const auto title = UiDriver::Find<CanvasText>("DefaultBase/Card/Title");
-    title->SetText("stale");
-    const auto texts = m_services->GetProvider<ILocalizationService>();
-    texts->SetIsDlcAvailable(true);
-    EXPECT_TRUE(StepUntil([&] { return texts->IsReady(); }));
-    StepFrames(2);
-    EXPECT_EQ(title->Text(), "Your base is on its way");
-
-    // The other side, on the next visit.
-    group->Hide(true);
-    Settle();
-    m_player->Faction = "Insurgency";
-    group = open();
-    EXPECT_EQ(emblem->GetSprite()->Name(), "emblem_commonwealth");
-    EXPECT_LT(stripe->GetColor().R, stripe->GetColor().B);
-    Capture("base_commonwealth");
-    group->Hide(true);
-    Settle();
-}
 
 TEST_F(Look, TabsSwitchPagesAndATooltipExplainsAButton) {
     DataProviderFactories::Add<HangarProvider>();

@@ -10,7 +10,7 @@ from templates import Templates
 
 # The key that opens a document, and the kind of asset that the engine knows it as.
 _DOCUMENT_KINDS = {"scene": "Scene", "object": "Template", "asset": "Object", "image": "Image", "text": "Text"}
-_FILE_KINDS = {".svg": "Image", ".png": "Image", ".jpg": "Image", ".txt": "Text", ".json": "Text", ".bytes": "Text"}
+_FILE_KINDS = {".svg": "Image", ".png": "Image", ".jpg": "Image", ".txt": "Text", ".json": "Text", ".bytes": "Text", ".glb": "Model"}
 _SETTINGS_FILE = "bundle.yaml"
 
 

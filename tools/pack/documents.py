@@ -19,7 +19,7 @@ _EXPECTED = {
     "struct": "a mapping",
     "map": "a mapping",
 }
-_CLASS_OF_KIND = {"Image": "Sprite", "Text": "TextAsset"}
+_CLASS_OF_KIND = {"Image": "Sprite", "Text": "TextAsset", "Model": "Model"}
 _ANY = {"kind": "other"}
 _TEXT_ID_PREFIX = "txt_"
 

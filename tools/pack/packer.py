@@ -90,6 +90,8 @@ class Packer:
                 build_image(asset, self._cache)
             elif asset.kind == "Text":
                 _build_text(asset)
+            elif asset.kind == "Model":
+                _build_model(asset)
             else:
                 DocumentBuilder(asset, self._types, self._assets, self._text_ids, self.problems).build()
             if asset.placeholder:
@@ -187,6 +189,12 @@ def _build_text(asset: Asset) -> None:
         file = asset.file()
         asset.data = file.read_bytes() if file else as_text(source["content"], source).encode()
         asset.extension = ".bytes"
+
+
+def _build_model(asset: Asset) -> None:
+    """A binary glTF file goes in as it is; the client checks it when it reads it."""
+    asset.data = asset.file().read_bytes()
+    asset.extension = ".glb"
 
 
 def _archive(bundle: Bundle) -> bytes:

@@ -4,6 +4,7 @@
 
 #include "core/date_time.h"
 #include "engine/scene/component.h"
+#include "screens/profile/i_watermark_controller.h"
 
 namespace Brask {
 
@@ -16,7 +17,7 @@ class IServiceContext;
 /// Stamps every screen with who is playing: a small panel with the player's name in capitals and the account's persona
 /// id, which jumps to a random spot inside one of its areas at a fixed interval. It stays hidden until the player is
 /// known. Whoever loads a game view finds it by type and initializes it; the definitions' loading hides it again.
-class WatermarkController final : public Engine::Component {
+class WatermarkController final : public Engine::Component, public IWatermarkController {
 public:
     static void Describe(Fields<WatermarkController>& fields);
 
@@ -25,7 +26,7 @@ public:
     static void SetAuthUsername(String name);
 
     /// Reads both texts again, shows the panel when a name is known and restarts the interval.
-    void Initialize(IServiceContext& serviceContext);
+    void Initialize(IServiceContext& serviceContext) override;
     void Uninitialize();
     bool IsInitialized() const { return m_isInitialized; }
 

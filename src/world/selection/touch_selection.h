@@ -6,6 +6,7 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
+#include "world/selection/i_touch_selection.h"
 
 namespace Brask {
 
@@ -14,17 +15,18 @@ class IEventSystemService;
 /// Picks what a single tap on the world lies over: a button placed in the world is pressed, or else the nearest
 /// selectable entity becomes the game's selection; a tap on nothing selectable clears it. The active state of each
 /// world screen makes one when it is entered and steps it every frame.
-class TouchSelection final : public Object {
+class TouchSelection final : public ITouchSelection {
 public:
     explicit TouchSelection(IServiceContext& services);
 
-    bool IsAcceptingTouches() const { return m_isAcceptingTouches; }
-    void SetIsAcceptingTouches(bool accepting) { m_isAcceptingTouches = accepting; }
+    bool IsAcceptingTouches() const override { return m_isAcceptingTouches; }
+    void SetIsAcceptingTouches(bool accepting) override { m_isAcceptingTouches = accepting; }
 
     /// Handles at most one tap.
-    void OnUpdate(float deltaTime);
+    void OnUpdate(float deltaTime) override;
     /// Selects nothing.
-    void Deselect() { Select(nullptr); }
+    void Deselect() override { Select(nullptr); }
+    bool TapSelectableEntryByName(const String& objectName) override;
     /// Selects the entity of the object, or of its nearest ancestor that has one, if it is selectable.
     bool TapSelectableEntryIfPossible(const Engine::SceneObject& sceneObject);
     /// Presses the object's world button, if it has one.
