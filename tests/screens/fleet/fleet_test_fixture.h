@@ -40,6 +40,7 @@ protected:
             {"txt_shipclass_capitalship_plural", "Capital ships"},
             {"txt_everyone", "everyone"},
             {"txt_stat_damage", "Damage{0}"},
+            {"txt_damage_plain", "Damage"},
             {"txt_stat_damage_desc", "{0} damage{1} for {2}{3}"},
             {"txt_stat_mining", "Mining"},
             {"txt_stat_mining_desc", "{0} mining for {2}"},
