@@ -2,12 +2,29 @@
 
 #include "screens/fleet/commander_model.h"
 #include "screens/fleet/fleet_model.h"
+#include "screens/fleet/unit_template_model.h"
 #include "services/game/ui/shared_model_service.h"
 
 namespace Brask {
 
 void RegisterFleetScreenTypes() {
-    ModelFactories<>::Add<FleetModel, FleetGroupModel, CommanderModel>();
+    ModelFactories<>::Add<FleetModel, FleetGroupModel, CommanderModel, EmptyUnitTemplateModel>();
+    ModelFactories<>::Add("EmptyUnitClassModel", [](IServiceContext&, String name) -> Ref<ModelBase> {
+        return Make<EmptyUnitClassModel>(std::move(name));
+    });
+    // The shared unit and class models are filled once, when the first screen asks for them.
+    ModelFactories<String>::Add("UnitTemplateModel",
+                                [](IServiceContext& services, String name, String templateName) -> Ref<ModelBase> {
+                                    auto model = Make<UnitTemplateModel>(services, std::move(name));
+                                    model->SetData(templateName, services);
+                                    return model;
+                                });
+    ModelFactories<ShipClass>::Add("UnitClassModel",
+                                   [](IServiceContext& services, String name, ShipClass shipClass) -> Ref<ModelBase> {
+                                       auto model = Make<UnitClassModel>(std::move(name));
+                                       model->SetData(shipClass, services);
+                                       return model;
+                                   });
 }
 
 }  // namespace Brask
