@@ -1,10 +1,14 @@
 #include "components/definitions/items.h"
 #include "components/definitions/units.h"
 #include "components/messages/fleets.h"
+#include "components/messages/inventory.h"
+#include "components/messages/players.h"
 #include "screens/fleet/buff_set_model.h"
 #include "screens/fleet/fleet_test_fixture.h"
 #include "screens/fleet/flagship_mod_slots_model.h"
 #include "screens/fleet/unit_modification_model.h"
+#include "services/game/inventory/inventory_service.h"
+#include "services/game/player/local_player_service.h"
 
 namespace Brask {
 namespace {
@@ -31,7 +35,9 @@ protected:
         auto modification = Make<UnitModificationData>();
         modification->Type = type;
         modification->Buffs = {buff};
-        AddTemplate(name)->AddData<ItemDefinitionData>()->UnitModification = modification;
+        auto item = AddTemplate(name)->AddData<ItemDefinitionData>();
+        item->ItemType = ItemType::UnitModification;
+        item->UnitModification = modification;
     }
     static Ref<FlagshipSummaryData> Summary(std::vector<std::pair<const char*, Type>> mods) {
         auto summary = Make<FlagshipSummaryData>();
@@ -102,6 +108,45 @@ TEST_F(FlagshipModSlots, AnUnknownFlagshipLocksEverySlot) {
     container->SetData(summary);
     EXPECT_EQ(Row(*container, Type::Armament), (std::vector<String>{"locked", "locked", "locked"}));
     EXPECT_EQ(Total(*container, "ModSlotsUsed"), 0);
+    container->Dispose();
+}
+
+TEST_F(FlagshipModSlots, AModOfOneTypeInTheInventoryMarksOnlyThoseSlotsAndLeavesDisposedRowsAlone) {
+    const auto entities = m_services->EntityManager();
+    const EntityId me("me"), inventoryId("inventory");
+    auto internals = Make<PlayerInternalUpdateData>();
+    internals->Inventory = RuntimeEntityRef(inventoryId);
+    entities->CreateEntity(me, nullptr, {internals});
+    entities->Update();
+    m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(me);
+    const auto inventory = m_services->Register<IInventoryService>(Make<InventoryService>(*m_services));
+    auto addMod = [&](const char* id, const char* mod) {
+        auto stack = Make<ItemStackData>();
+        stack->InventoryId = RuntimeEntityRef(inventoryId);
+        stack->Count = 1;
+        const auto item = entities->CreateEntity(EntityId(id), m_database->TryGetDefinition(mod), {stack});
+        entities->Update();
+        inventory->AddItem(item);
+    };
+    auto available = [](FlagshipModSlotsModel& slots) {
+        const auto list = slots.TryGetModel<ListModelCollection>("FlagshipMods");
+        return list->Item(0).CastTo<UnitModificationModel>()->HasItemAvailable();
+    };
+
+    auto container = Make<FlagshipModSlotsContainerModel>(*m_services, "ModSlots");
+    container->SetData(Summary({}));
+    const auto hull = container->ModSlotModels().At(Type::Hull);
+    const auto armament = container->ModSlotModels().At(Type::Armament);
+    EXPECT_FALSE(available(*hull));
+    addMod("item_h", "mod_h");
+    EXPECT_TRUE(available(*hull));
+    EXPECT_FALSE(available(*armament));
+
+    const auto armamentSlot =
+        armament->TryGetModel<ListModelCollection>("FlagshipMods")->Item(0).CastTo<UnitModificationModel>();
+    container->SetData(nullptr);  // Disposes the rows.
+    addMod("item_a", "mod_a");
+    EXPECT_FALSE(armamentSlot->HasItemAvailable());
     container->Dispose();
 }
 
