@@ -37,7 +37,9 @@ String DescriptionOf(const BuffStat& stat) {
 
 // ---- BuffStatModel
 
-Ref<BuffStatModel> BuffStatModel::Create(String modelName) { return Make<BuffStatModel>(std::move(modelName)); }
+Ref<BuffStatModel> BuffStatModel::Create(String modelName) {
+    return Make<BuffStatModel>(std::move(modelName));
+}
 
 BuffStatModel::BuffStatModel(String modelName) : ModelBase(std::move(modelName)) {
     m_iconModel = Add<SimpleImageModel>("Image");
@@ -50,9 +52,13 @@ BuffStatModel::BuffStatModel(String modelName) : ModelBase(std::move(modelName))
     m_isActiveModel = Add<BoolModel>("IsActive", false);
 }
 
-String BuffStatModel::IconName() const { return m_iconModel->GetImageName(UIImageType::Default); }
+String BuffStatModel::IconName() const {
+    return m_iconModel->GetImageName(UIImageType::Default);
+}
 
-void BuffStatModel::SetIconName(String iconName) { m_iconModel->SetValue(std::move(iconName)); }
+void BuffStatModel::SetIconName(String iconName) {
+    m_iconModel->SetValue(std::move(iconName));
+}
 
 void BuffStatModel::SetExpiryTime(int64_t expiryTime) {
     m_expiryTimeModel->SetValue(expiryTime);
@@ -217,17 +223,17 @@ void BuffSetModel::UpdateBuffStats(const BuffList& buffList) {
 }
 
 std::vector<BuffStat> BuffSetModel::GetBuffStats(const BuffStatusData& buffStatus,
-                                                  const Ref<IEntityTemplate>& buffTemplate,
-                                                  const BuffDefinitionData& buffData) const {
+                                                 const Ref<IEntityTemplate>& buffTemplate,
+                                                 const BuffDefinitionData& buffData) const {
     const auto services = m_services.Lock();
     if (!services || !m_localizationService) return {};
     return GetBuffStats(buffStatus, buffTemplate, buffData, *m_localizationService, *services);
 }
 
 std::vector<BuffStat> BuffSetModel::GetBuffStats(const BuffStatusData& buffStatus,
-                                                  const Ref<IEntityTemplate>& buffTemplate,
-                                                  const BuffDefinitionData& buffData, const ILocalizationManager& loc,
-                                                  IServiceContext& services) {
+                                                 const Ref<IEntityTemplate>& buffTemplate,
+                                                 const BuffDefinitionData& buffData, const ILocalizationManager& loc,
+                                                 IServiceContext& services) {
     if (buffData.StatDisplayName.IsNullOrEmpty() && buffData.StatDisplayValue.IsNullOrEmpty())
         return BuffUtility::GenerateBuffStats(buffData, buffStatus, services);
 
@@ -250,7 +256,7 @@ std::vector<BuffStat> BuffSetModel::GetBuffStats(const BuffStatusData& buffStatu
 
 void BuffSetModel::UpdateBuffStatModel(const BuffStat& stat, BuffStatModel& model) {
     model.SetIconName(stat.DisplayData ? UIDisplayFieldsDataExtension::GetImageNameOrDefault(*stat.DisplayData,
-                                                                                            UIImageType::Default, "")
+                                                                                             UIImageType::Default, "")
                                        : String(""));
     model.SetStatDescription(DescriptionOf(stat));
     model.SetStatName(stat.StatName);
@@ -281,9 +287,9 @@ void BuffSetModel::UpdateModifierModelsWithBuff(const BuffDefinitionData& buffDa
 }
 
 void BuffSetModel::ResetModifierModels() {
-    for (const auto& flag : {m_hasFleetPowerModifierModel, m_hasMiningSpeedModifierModel,
-                             m_hasCargoCapacityModifierModel, m_hasTravelSpeedModiferModel,
-                             m_hasXPRateGainModifierModel, m_hasProgessPointModifierModel})
+    for (const auto& flag :
+         {m_hasFleetPowerModifierModel, m_hasMiningSpeedModifierModel, m_hasCargoCapacityModifierModel,
+          m_hasTravelSpeedModiferModel, m_hasXPRateGainModifierModel, m_hasProgessPointModifierModel})
         flag->SetValue(false);
     if (m_productionModifersModel) m_productionModifersModel->ClearResourceProductionBuffs();
 }
@@ -358,7 +364,7 @@ bool BuffSetModel::UpdateStatInAggregate(const BuffStat& stat, int aggregateCoun
         aggregate->SetStatValue(FormatValue(sum, "0.##", culture) + unit);
         const String description = DescriptionOf(stat);
         aggregate->SetStatDescription(description.IsNullOrEmpty() ? description
-                                                            : description + ", " + aggregate->StatDescription());
+                                                                  : description + ", " + aggregate->StatDescription());
         return true;
     }
     return false;

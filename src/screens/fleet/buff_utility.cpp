@@ -68,13 +68,16 @@ std::vector<BuffStat> BuffUtility::GenerateBuffStats(const BuffDefinitionData& b
             info.DamageType.IsNullOrEmpty() ? String("") : loc.Translate(BUFFSTAT_WORD_SEPARATOR, {info.DamageType});
         const String label = loc.Translate(fields->DisplayName, {separator});
         const bool conditional = !info.ApplicationCondition.IsNullOrEmpty();
-        const String name = conditional ? loc.Translate(BUFFSTAT_CONDITION_FORMAT,
-                                                        {loc.Translate(info.ApplicationCondition), label})
-                                        : label;
+        const String name =
+            conditional ? loc.Translate(BUFFSTAT_CONDITION_FORMAT, {loc.Translate(info.ApplicationCondition), label})
+                        : label;
         String appliesTo;
-        if (conditional) appliesTo = loc.Translate(info.ApplicationCondition);
-        else if (!entry.DefaultApplier.IsNullOrEmpty()) appliesTo = loc.Translate(entry.DefaultApplier);
-        else appliesTo = loc.Translate("");
+        if (conditional)
+            appliesTo = loc.Translate(info.ApplicationCondition);
+        else if (!entry.DefaultApplier.IsNullOrEmpty())
+            appliesTo = loc.Translate(entry.DefaultApplier);
+        else
+            appliesTo = loc.Translate("");
 
         auto display = Make<UIDisplayFieldsData>();
         display->Description =
@@ -149,15 +152,15 @@ String BuffUtility::GetActiveConditionText(const BuffConditionData& condition, B
     const char* withPlace = nullptr;
     const char* withoutPlace = nullptr;
     switch (condition.ConditionId) {
-    case BuffConditionId::SubjectIsAtPlanetX:
-        withPlace = "txt_active_condition_at_planet_x";
-        withoutPlace = "txt_active_condition_at_planet";
-        break;
-    case BuffConditionId::SubjectIsAtAsteroidWithResourceX:
-        withPlace = "txt_active_condition_at_asteroid_with_resource_x";
-        withoutPlace = "txt_active_condition_at_asteroid";
-        break;
-    default: return "";
+        case BuffConditionId::SubjectIsAtPlanetX:
+            withPlace = "txt_active_condition_at_planet_x";
+            withoutPlace = "txt_active_condition_at_planet";
+            break;
+        case BuffConditionId::SubjectIsAtAsteroidWithResourceX:
+            withPlace = "txt_active_condition_at_asteroid_with_resource_x";
+            withoutPlace = "txt_active_condition_at_asteroid";
+            break;
+        default: return "";
     }
     if (!condition.Param.IsNullOrEmpty())
         return loc.TranslateStringAndParams(withPlace, {noun, GetUIDisplayName(condition.Param, templates)});
@@ -166,15 +169,15 @@ String BuffUtility::GetActiveConditionText(const BuffConditionData& condition, B
 
 String BuffUtility::GetBuffConditionText(const BuffConditionData& condition, const IEntityTemplateProvider& templates) {
     switch (condition.ConditionId) {
-    case BuffConditionId::SubjectIsACapitalShip: return "txt_shipclass_capitalship_plural";
-    case BuffConditionId::SubjectIsAStarfighter: return "txt_shipclass_starfighter_plural";
-    case BuffConditionId::SubjectIsABomber: return "txt_shipclass_bomber_plural";
-    case BuffConditionId::SubjectIsAFlagship: return "txt_shipclass_flagship_plural";
-    case BuffConditionId::SubjectTemplateIsX:
-    case BuffConditionId::SubjectGeneratesX:
-    case BuffConditionId::SubjectSubclassIsX: return GetUIDisplayName(condition.Param, templates);
-    case BuffConditionId::SubjectHasProgressPoints: return GetUIDisplayNameForProgressType(condition.Param);
-    default: return "";
+        case BuffConditionId::SubjectIsACapitalShip: return "txt_shipclass_capitalship_plural";
+        case BuffConditionId::SubjectIsAStarfighter: return "txt_shipclass_starfighter_plural";
+        case BuffConditionId::SubjectIsABomber: return "txt_shipclass_bomber_plural";
+        case BuffConditionId::SubjectIsAFlagship: return "txt_shipclass_flagship_plural";
+        case BuffConditionId::SubjectTemplateIsX:
+        case BuffConditionId::SubjectGeneratesX:
+        case BuffConditionId::SubjectSubclassIsX: return GetUIDisplayName(condition.Param, templates);
+        case BuffConditionId::SubjectHasProgressPoints: return GetUIDisplayNameForProgressType(condition.Param);
+        default: return "";
     }
 }
 
@@ -237,10 +240,10 @@ std::vector<BuffUtility::BuffStatInfo> BuffUtility::CreateNameAndValueForDamageM
     std::vector<BuffStatInfo> rows;
     for (const auto& [damageType, amount] : amounts->Amounts) {
         if (IsNeutral(amount, type)) continue;
-        auto more = CreateBuffStatInfo(GetModificationChange(amount, type, modifier.Stat) + key,
-                                       GetModificationAmount(static_cast<float>(amount), type, loc),
-                                       loc.Translate(GetDamageTypeText(damageType)), applicationConditions,
-                                       activeCondition);
+        auto more =
+            CreateBuffStatInfo(GetModificationChange(amount, type, modifier.Stat) + key,
+                               GetModificationAmount(static_cast<float>(amount), type, loc),
+                               loc.Translate(GetDamageTypeText(damageType)), applicationConditions, activeCondition);
         rows.insert(rows.end(), more.begin(), more.end());
     }
     return rows;
@@ -252,17 +255,19 @@ std::vector<BuffUtility::BuffStatInfo> BuffUtility::CreateBuffStatInfo(const Str
                                                                        const String& activeCondition) {
     std::vector<BuffStatInfo> rows;
     rows.reserve(applicationConditions.size());
-    for (const auto& condition : applicationConditions) rows.push_back({name, value, condition, activeCondition, damageType});
+    for (const auto& condition : applicationConditions)
+        rows.push_back({name, value, condition, activeCondition, damageType});
     return rows;
 }
 
 String BuffUtility::GetModificationAmount(float value, ModificationType type, const ILocalizationManager& loc) {
     switch (type) {
-    case ModificationType::Flat: return FormatValue(value, "g", loc.CurrentCultureInfo());
-    case ModificationType::Percentage:
-        return loc.Translate(BUFFSTAT_VALUE_PERCENTAGE_KEY, {std::fabs(RoundToOneDecimal(value * 100.0f))});
-    case ModificationType::Exponential:
-        return loc.Translate(BUFFSTAT_VALUE_PERCENTAGE_KEY, {std::fabs(RoundToOneDecimal((value - 1.0f) * 100.0f))});
+        case ModificationType::Flat: return FormatValue(value, "g", loc.CurrentCultureInfo());
+        case ModificationType::Percentage:
+            return loc.Translate(BUFFSTAT_VALUE_PERCENTAGE_KEY, {std::fabs(RoundToOneDecimal(value * 100.0f))});
+        case ModificationType::Exponential:
+            return loc.Translate(BUFFSTAT_VALUE_PERCENTAGE_KEY,
+                                 {std::fabs(RoundToOneDecimal((value - 1.0f) * 100.0f))});
     }
     return "";
 }
@@ -275,22 +280,22 @@ String BuffUtility::GetModificationChange(double value, ModificationType type, G
 
 String BuffUtility::GetDamageTypeText(DamageType type) {
     switch (type) {
-    case DamageType::Blaster: return "txt_shipdamage_blaster";
-    case DamageType::Torpedo: return "txt_shipdamage_torpedo";
-    case DamageType::HeavyBeam: return "txt_shipdamage_heavybeam";
+        case DamageType::Blaster: return "txt_shipdamage_blaster";
+        case DamageType::Torpedo: return "txt_shipdamage_torpedo";
+        case DamageType::HeavyBeam: return "txt_shipdamage_heavybeam";
     }
     return "";
 }
 
 String BuffUtility::GetDisplayNameForBuffSource(BuffSource source) {
     switch (source) {
-    case BuffSource::COMMANDERSKILL: return "txt_buff_source_type_commander_skill_label";
-    case BuffSource::GOVERNANCELOCAL:
-    case BuffSource::GOVERNANCETRICKLEUP: return "txt_buff_source_type_governance_label";
-    case BuffSource::SPECIALPROJECT: return "txt_buff_source_type_special_project_label";
-    case BuffSource::CONSUMABLE: return "txt_buff_source_type_consumable_label";
-    case BuffSource::RESEARCH: return "txt_buff_source_type_research_label";
-    default: return "txt_buff_source_type_default_label";
+        case BuffSource::COMMANDERSKILL: return "txt_buff_source_type_commander_skill_label";
+        case BuffSource::GOVERNANCELOCAL:
+        case BuffSource::GOVERNANCETRICKLEUP: return "txt_buff_source_type_governance_label";
+        case BuffSource::SPECIALPROJECT: return "txt_buff_source_type_special_project_label";
+        case BuffSource::CONSUMABLE: return "txt_buff_source_type_consumable_label";
+        case BuffSource::RESEARCH: return "txt_buff_source_type_research_label";
+        default: return "txt_buff_source_type_default_label";
     }
 }
 
@@ -299,7 +304,8 @@ Set<GlobalStatModifierId> BuffUtility::GetAllStatModifierTypes(const BuffDefinit
     for (const auto& [entityType, entry] : buffData.EntitySpecificInfo) {
         if (!entry) continue;
         ForEachList(entry->Mods, [&](const auto& list, ModificationType) { AddStatModifier(list, statTypes); });
-        ForEachList(entry->DamageMods, [&](const auto& list, ModificationType) { AddDamageStatModifier(list, statTypes); });
+        ForEachList(entry->DamageMods,
+                    [&](const auto& list, ModificationType) { AddDamageStatModifier(list, statTypes); });
     }
     return statTypes;
 }

@@ -94,9 +94,8 @@ public:
                                                   const std::vector<String>& applicationConditions,
                                                   const String& activeCondition, const ILocalizationManager& loc);
     static std::vector<BuffStatInfo> CreateNameAndValueForDamageModifier(
-        const DamageStatModifierData& modifier, ModificationType type,
-        const std::vector<String>& applicationConditions, const String& activeCondition,
-        const ILocalizationManager& loc);
+        const DamageStatModifierData& modifier, ModificationType type, const std::vector<String>& applicationConditions,
+        const String& activeCondition, const ILocalizationManager& loc);
     /// One row for each application condition.
     static std::vector<BuffStatInfo> CreateBuffStatInfo(const String& name, const String& value,
                                                         const String& damageType,

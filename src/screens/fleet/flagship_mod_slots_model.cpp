@@ -232,7 +232,8 @@ void FlagshipModSlotsContainerModel::SetData(const Ref<FlagshipSummaryData>& fla
     if (!flagshipData) return ResetModificationModels();
     const auto services = m_services.Lock();
     if (!services) return;
-    const auto definition = CommanderUtils::GetFlagshipDefinitionData(*services, flagshipData->FlagshipDefinitionTemplate);
+    const auto definition =
+        CommanderUtils::GetFlagshipDefinitionData(*services, flagshipData->FlagshipDefinitionTemplate);
     SetDefaultsForModSlots(definition);
     UpdateModificationModels(flagshipData->ModSlotSummaries, definition);
     UpdateSlotTotals();

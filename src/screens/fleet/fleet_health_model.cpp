@@ -14,7 +14,8 @@ FleetHealthModel::FleetHealthModel(IServiceContext& services, String name)
     m_percentModel = Add<StringModel>("Percent");
     m_statusModel = Add<StringModel>("Status");
     m_isNearDeath = Add<BoolModel>("IsNearDeath", false);
-    for (const auto state : EnumValues<HealthState>()) m_healthStateModels.Set(state, Add<LongModel>(EnumName(state), 0));
+    for (const auto state : EnumValues<HealthState>())
+        m_healthStateModels.Set(state, Add<LongModel>(EnumName(state), 0));
 }
 
 void FleetHealthModel::SetHealthStateCounts(std::optional<Map<HealthState, int64_t>> healthStateCounts) {

@@ -28,7 +28,9 @@ void ShipTierModel::SetTierData(const ShipTierDefinitionData& shipTierDefinition
     m_levelModel->SetValue(IsSet(shipTierDefinitionData.Level) ? shipTierDefinitionData.Level : 0);
 }
 
-void ShipTierModel::SetDisplayData(const Ref<UIDisplayData>& uiDisplayData) { m_displayDataModel->SetData(uiDisplayData); }
+void ShipTierModel::SetDisplayData(const Ref<UIDisplayData>& uiDisplayData) {
+    m_displayDataModel->SetData(uiDisplayData);
+}
 
 void ShipTierModel::ClearData() {
     m_displayDataModel->SetEmpty();

@@ -9,7 +9,9 @@ namespace Brask {
 
 namespace {
 
-int RoundedStrength(double strength) { return RoundToInt(strength); }
+int RoundedStrength(double strength) {
+    return RoundToInt(strength);
+}
 
 }  // namespace
 
@@ -22,9 +24,9 @@ String UnitClassStrengthModel::CreatePctModelName(ShipClass shipClass) {
 
 ShipClass UnitClassStrengthModel::PrimaryShipClass(DamageType damageType) {
     switch (damageType) {
-    case DamageType::Torpedo: return ShipClass::Bomber;
-    case DamageType::HeavyBeam: return ShipClass::CapitalShip;
-    default: return ShipClass::Starfighter;
+        case DamageType::Torpedo: return ShipClass::Bomber;
+        case DamageType::HeavyBeam: return ShipClass::CapitalShip;
+        default: return ShipClass::Starfighter;
     }
 }
 
@@ -52,7 +54,9 @@ void UnitClassStrengthModel::SetValue(const DamageStrengths& damageStrengths) {
     UpdateModels();
 }
 
-void UnitClassStrengthModel::SetValue(const FleetStrengthData& strengthData) { SetValue(strengthData.DamageStrengths); }
+void UnitClassStrengthModel::SetValue(const FleetStrengthData& strengthData) {
+    SetValue(strengthData.DamageStrengths);
+}
 
 void UnitClassStrengthModel::AddValues(const FleetStrengthData& newStrength) {
     for (const auto& [damageType, strength] : newStrength.DamageStrengths)

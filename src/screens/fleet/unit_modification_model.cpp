@@ -53,9 +53,13 @@ void UnitModificationModel::SetIsLocked(bool isLocked) {
     m_isLockedModel->SetValue(isLocked);
 }
 
-void UnitModificationModel::SetHasItemAvailable(bool available) { m_hasItemAvailableModel->SetValue(available); }
+void UnitModificationModel::SetHasItemAvailable(bool available) {
+    m_hasItemAvailableModel->SetValue(available);
+}
 
-bool UnitModificationModel::HasItemAvailable() const { return m_hasItemAvailableModel->AsBool(); }
+bool UnitModificationModel::HasItemAvailable() const {
+    return m_hasItemAvailableModel->AsBool();
+}
 
 void UnitModificationModel::GetAndSetDefinitionData() {
     m_uiDisplayData = nullptr;
@@ -94,9 +98,8 @@ void UnitModificationModel::SetUnitModificationDataFields(const Ref<UnitModifica
     m_rarityModel->ChangeReferencedModel(rarities ? rarities->GetRarityModel(UpgradeRaritySet, data->Rarity) : nullptr);
     m_modTemplateNameModel->SetValue(m_definitionName);
     const auto database = services->GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase();
-    m_modSubClassUIDisplayModel->SetData(data->SubClass.IsNullOrEmpty()
-                                             ? nullptr
-                                             : UIDisplayDataExtension::GetDisplayData(*database, data->SubClass));
+    m_modSubClassUIDisplayModel->SetData(
+        data->SubClass.IsNullOrEmpty() ? nullptr : UIDisplayDataExtension::GetDisplayData(*database, data->SubClass));
     m_buffsModel->ClearValues();
     for (const auto& buff : data->Buffs) m_buffsModel->AddValue(buff);
 }

@@ -76,8 +76,10 @@ void UnitStatsModel::SetData(const Ref<IEntityTemplate>& unitTemplate, const Ref
 
 void UnitStatsModel::SetStatsOverride(const UnitStatsOverrideData& statsOverride) {
     m_miningSpeedModel->SetValue(statsOverride.ResourcesPerSecond * SecondsPerHour);
-    if (statsOverride.Strength) m_strengthModel->SetValue(*statsOverride.Strength);
-    else m_strengthModel->ClearValue();
+    if (statsOverride.Strength)
+        m_strengthModel->SetValue(*statsOverride.Strength);
+    else
+        m_strengthModel->ClearValue();
     m_cargoCapacityModel->SetValue(statsOverride.CargoCapacity);
     m_speedModel->SetValue(statsOverride.TravelSpeed);
 }
@@ -109,7 +111,9 @@ UnitTemplateModel::UnitTemplateModel(IServiceContext& services, String name)
     UpdateDefinitionData();
 }
 
-int UnitTemplateModel::Tier() const { return m_tierModel ? m_tierModel->Level() : 0; }
+int UnitTemplateModel::Tier() const {
+    return m_tierModel ? m_tierModel->Level() : 0;
+}
 
 void UnitTemplateModel::UpdateDefinitionData() {
     m_unitTemplate = nullptr;
@@ -118,11 +122,12 @@ void UnitTemplateModel::UpdateDefinitionData() {
     const auto services = m_services.Lock();
     if (m_unitTemplateName.IsNullOrEmpty() || !services) return;
     m_unitTemplate = DatabaseOf(*services)->TryGetDefinition(m_unitTemplateName);
-    if (!m_unitTemplate) throw InvalidOperationError(fmt::format("Failed to find template: {}", m_unitTemplateName.View()));
+    if (!m_unitTemplate)
+        throw InvalidOperationError(fmt::format("Failed to find template: {}", m_unitTemplateName.View()));
     m_itemDefinition = m_unitTemplate->Current<ItemDefinitionData>();
     if (!m_itemDefinition)
-        throw InvalidOperationError(
-            fmt::format("Template {} does not have ItemDefinitionData (not actually an item?)", m_unitTemplateName.View()));
+        throw InvalidOperationError(fmt::format("Template {} does not have ItemDefinitionData (not actually an item?)",
+                                                m_unitTemplateName.View()));
     m_unitDefinition = m_unitTemplate->Current<UnitDefinitionData>();
     if (!m_unitDefinition)
         throw InvalidOperationError(
@@ -139,8 +144,10 @@ void UnitTemplateModel::SetData(const String& unitTemplateName, IServiceContext&
     shared->GetUnitClassModelProxy(UnitClassModel::GetShipClassFromUnitTemplateName(m_unitTemplateName, services),
                                    m_unitClassModel);
     m_displayDataModel->SetData(m_unitTemplate ? m_unitTemplate->Current<UIDisplayData>() : nullptr);
-    if (unit) m_tierModel->SetDataFromTierName(unit->Tier);
-    else m_tierModel->ClearData();
+    if (unit)
+        m_tierModel->SetDataFromTierName(unit->Tier);
+    else
+        m_tierModel->ClearData();
     m_statsModel->SetUnitTemplate(m_unitTemplate, services);
     m_subclass = unit ? unit->SubClass : String("");
 
@@ -160,12 +167,12 @@ void UnitTemplateModel::SetData(const String& unitTemplateName, IServiceContext&
 
 std::optional<std::pair<ShipClass, ShipClass>> UnitTemplateModel::StrongAndWeakAgainst(ShipClass primary) {
     switch (primary) {
-    case ShipClass::Starfighter: return std::pair{ShipClass::Bomber, ShipClass::CapitalShip};
-    case ShipClass::Bomber: return std::pair{ShipClass::CapitalShip, ShipClass::Starfighter};
-    case ShipClass::CapitalShip: return std::pair{ShipClass::Starfighter, ShipClass::Bomber};
-    case ShipClass::Miner: return std::pair{ShipClass::Miner, ShipClass::Starfighter};
-    case ShipClass::Cargo: return std::pair{ShipClass::Cargo, ShipClass::Bomber};
-    default: return std::nullopt;
+        case ShipClass::Starfighter: return std::pair{ShipClass::Bomber, ShipClass::CapitalShip};
+        case ShipClass::Bomber: return std::pair{ShipClass::CapitalShip, ShipClass::Starfighter};
+        case ShipClass::CapitalShip: return std::pair{ShipClass::Starfighter, ShipClass::Bomber};
+        case ShipClass::Miner: return std::pair{ShipClass::Miner, ShipClass::Starfighter};
+        case ShipClass::Cargo: return std::pair{ShipClass::Cargo, ShipClass::Bomber};
+        default: return std::nullopt;
     }
 }
 
@@ -181,8 +188,10 @@ BuffedUnitModel::BuffedUnitModel(IServiceContext& services, String name)
 void BuffedUnitModel::SetData(const String& unitTemplate, const Ref<UnitStatsOverrideData>& statsData,
                               IServiceContext& services) {
     const auto shared = services.GetProvider<ISharedModelService>();
-    if (unitTemplate.IsNullOrEmpty()) shared->GetEmptyUnitTemplateModelProxy("TemplateData", m_templateModel);
-    else shared->GetUnitTemplateModelProxy(unitTemplate, m_templateModel);
+    if (unitTemplate.IsNullOrEmpty())
+        shared->GetEmptyUnitTemplateModelProxy("TemplateData", m_templateModel);
+    else
+        shared->GetUnitTemplateModelProxy(unitTemplate, m_templateModel);
     const auto templateModel = TemplateModel();
     m_statsModel->SetData(templateModel ? Ref<IEntityTemplate>(templateModel->UnitTemplate()) : nullptr, statsData,
                           services);

@@ -41,7 +41,7 @@ TEST_F(BuffTexts, ConditionsOfOneRecipientRepeatTheRowsAndConditionsWithoutTextC
     auto& entry = Entry(*buff, BuffableEntityType::Fleet);
     entry.Appliers = {Applier(BuffableEntityType::Fleet, {Condition(BuffConditionId::SubjectIsABomber)}),
                       Applier(BuffableEntityType::Fleet, {Condition(BuffConditionId::SubjectIsACapitalShip),
-                                                           Condition(BuffConditionId::SubjectIsInSectorX, "sec")})};
+                                                          Condition(BuffConditionId::SubjectIsInSectorX, "sec")})};
     entry.ActiveConditions = {Condition(BuffConditionId::SubjectIsAtPlanetX)};
     auto rows = Rows(*buff);
     ASSERT_EQ(rows.size(), 2u);
@@ -51,9 +51,9 @@ TEST_F(BuffTexts, ConditionsOfOneRecipientRepeatTheRowsAndConditionsWithoutTextC
     // The active condition goes through the ids of the place and the noun, which have no text here.
     EXPECT_EQ(rows[1].DisplayData->Description, "10% damage for Capital shipstxt_active_condition_at_planet");
 
-    entry.Appliers = {Applier(BuffableEntityType::Fleet, {Condition(BuffConditionId::SubjectIsInSectorX, "sec"),
-                                                           Condition(BuffConditionId::SubjectHasProgressPoints,
-                                                                     "Operations")})};
+    entry.Appliers = {
+        Applier(BuffableEntityType::Fleet, {Condition(BuffConditionId::SubjectIsInSectorX, "sec"),
+                                            Condition(BuffConditionId::SubjectHasProgressPoints, "Operations")})};
     entry.ActiveConditions.clear();
     rows = Rows(*buff);
     ASSERT_EQ(rows.size(), 1u);
@@ -68,11 +68,13 @@ TEST_F(BuffTexts, DamageModifiersGiveOneRowForEqualAmountsElseOneForEachTypeThat
         std::vector<std::pair<const char*, const char*>> NamesAndValues;
     };
     const std::vector<Case> cases{
-        {Type::Percentage, {{DamageType::Blaster, 0.2}, {DamageType::Torpedo, 0.2}, {DamageType::HeavyBeam, 0.2}},
+        {Type::Percentage,
+         {{DamageType::Blaster, 0.2}, {DamageType::Torpedo, 0.2}, {DamageType::HeavyBeam, 0.2}},
          {{"Damage", "20%"}}},
         {Type::Percentage, {{DamageType::Blaster, 0.1}}, {{"Damage (blasters)", "10%"}}},
         {Type::Exponential, {{DamageType::Blaster, 1.0}, {DamageType::Torpedo, 1.2}}, {{"Damage (torpedoes)", "20%"}}},
-        {Type::Exponential, {{DamageType::Blaster, 1.0}, {DamageType::Torpedo, 1.0}, {DamageType::HeavyBeam, 1.0}},
+        {Type::Exponential,
+         {{DamageType::Blaster, 1.0}, {DamageType::Torpedo, 1.0}, {DamageType::HeavyBeam, 1.0}},
          {{"Damage", "0%"}}},
     };
     for (const auto& test : cases) {
@@ -172,7 +174,9 @@ protected:
             texts.push_back(rows->Item(i)->TryGetModel<PrimitiveModel>(key)->AsString());
         return texts;
     }
-    static String Text(BuffSetModel& set, std::string_view key) { return set.TryGetModel<PrimitiveModel>(key)->AsString(); }
+    static String Text(BuffSetModel& set, std::string_view key) {
+        return set.TryGetModel<PrimitiveModel>(key)->AsString();
+    }
     static bool Flag(BuffSetModel& set, std::string_view key) { return set.TryGetModel<PrimitiveModel>(key)->AsBool(); }
 
     std::vector<Ref<BuffSetModel>> m_sets;
@@ -203,11 +207,8 @@ TEST_F(BuffSets, RowsOfOneStatMergeInTheAggregate) {
         std::vector<String> Aggregate;
     };
     const std::vector<Case> cases{
-        {{"+10%", "+5%"}, {"15%"}},
-        {{"x1.5", "x1.2"}, {"2.7x"}},
-        {{"10%", "x1.5"}, {"60%"}},
-        {{"x1.5", "10%"}, {"60%"}},
-        {{"10%", "plenty"}, {"10%", "plenty"}},
+        {{"+10%", "+5%"}, {"15%"}}, {{"x1.5", "x1.2"}, {"2.7x"}},           {{"10%", "x1.5"}, {"60%"}},
+        {{"x1.5", "10%"}, {"60%"}}, {{"10%", "plenty"}, {"10%", "plenty"}},
     };
     for (const auto& test : cases) {
         BuffSetModel::BuffList list;
@@ -225,7 +226,8 @@ TEST_F(BuffSets, RowsOfOneStatMergeInTheAggregate) {
 
     // The values are written in the player's language: a decimal comma is read as one.
     float number = 0;
-    ASSERT_TRUE(BuffSetModel::ExtractValueFromString("+1,5%", number, Culture::FromName("de-DE"), Culture::Invariant()));
+    ASSERT_TRUE(
+        BuffSetModel::ExtractValueFromString("+1,5%", number, Culture::FromName("de-DE"), Culture::Invariant()));
     EXPECT_FLOAT_EQ(number, 1.5f);
     ASSERT_TRUE(BuffSetModel::ExtractValueFromString("x2.25", number, Culture::Invariant(), Culture::Invariant()));
     EXPECT_FLOAT_EQ(number, 2.25f);

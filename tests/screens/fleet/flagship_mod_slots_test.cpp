@@ -4,8 +4,8 @@
 #include "components/messages/inventory.h"
 #include "components/messages/players.h"
 #include "screens/fleet/buff_set_model.h"
-#include "screens/fleet/fleet_test_fixture.h"
 #include "screens/fleet/flagship_mod_slots_model.h"
+#include "screens/fleet/fleet_test_fixture.h"
 #include "screens/fleet/unit_modification_model.h"
 #include "services/game/inventory/inventory_service.h"
 #include "services/game/player/local_player_service.h"
@@ -52,12 +52,15 @@ protected:
     }
     /// Each slot of a row as "locked", "empty" or its mod.
     static std::vector<String> Row(FlagshipModSlotsContainerModel& container, Type type) {
-        const auto slots = container.TryGetModel<FlagshipModSlotsModel>(FlagshipModSlotsContainerModel::GetModSlotsTypeKey(type));
+        const auto slots =
+            container.TryGetModel<FlagshipModSlotsModel>(FlagshipModSlotsContainerModel::GetModSlotsTypeKey(type));
         std::vector<String> row;
         const auto list = slots->TryGetModel<ListModelCollection>("FlagshipMods");
         for (int i = 0; i < list->Count(); ++i) {
             const auto slot = list->Item(i).CastTo<UnitModificationModel>();
-            row.push_back(slot->IsLocked() ? String("locked") : slot->IsEmpty() ? String("empty") : slot->GetDefinitionName());
+            row.push_back(slot->IsLocked()  ? String("locked")
+                          : slot->IsEmpty() ? String("empty")
+                                            : slot->GetDefinitionName());
         }
         return row;
     }
@@ -80,8 +83,8 @@ TEST_F(FlagshipModSlots, RowsShowUnlockedFilledAndLockedSlotsAndTheTotalsAddUp) 
     EXPECT_EQ(armament->TryGetModel<ListModelCollection>("EquippedFlagshipMods")->Count(), 1);
 
     // A mod beyond the unlocked slots is not shown.
-    container->SetData(Summary({{"mod_a", Type::Armament}, {"mod_b", Type::Armament}, {"mod_a", Type::Armament},
-                                {"mod_h", Type::Hull}}));
+    container->SetData(Summary(
+        {{"mod_a", Type::Armament}, {"mod_b", Type::Armament}, {"mod_a", Type::Armament}, {"mod_h", Type::Hull}}));
     EXPECT_EQ(Row(*container, Type::Armament), (std::vector<String>{"mod_a", "mod_b", "locked"}));
     EXPECT_EQ(armament->GetSlotsFree(), 0);
     const auto buffs = container->GetAggregateBuffSetModel();

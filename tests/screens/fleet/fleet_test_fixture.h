@@ -85,7 +85,8 @@ protected:
         condition->Param = std::move(param);
         return condition;
     }
-    static Ref<BuffApplierData> Applier(BuffableEntityType recipient, std::vector<Ref<BuffConditionData>> conditions = {}) {
+    static Ref<BuffApplierData> Applier(BuffableEntityType recipient,
+                                        std::vector<Ref<BuffConditionData>> conditions = {}) {
         auto applier = Make<BuffApplierData>();
         applier->RecipientType = recipient;
         applier->ApplicationConditions = std::move(conditions);

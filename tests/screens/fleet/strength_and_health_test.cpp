@@ -1,17 +1,19 @@
 #include "components/definitions/units.h"
 #include "components/messages/unit_stacks.h"
 #include "screens/fleet/fleet_health_model.h"
+#include "screens/fleet/fleet_test_fixture.h"
 #include "screens/fleet/ship_tier_model.h"
 #include "screens/fleet/unit_class_strength_model.h"
 #include "screens/profile/models/ui_display_data_model.h"
-#include "screens/fleet/fleet_test_fixture.h"
 
 namespace Brask {
 namespace {
 
 using Strengths = UnitClassStrengthModel::StrengthMap;
 
-int Shown(UnitClassStrengthModel& model, const String& key) { return model.TryGetModel<IntModel>(key)->Get(); }
+int Shown(UnitClassStrengthModel& model, const String& key) {
+    return model.TryGetModel<IntModel>(key)->Get();
+}
 
 TEST(UnitClassStrength, SharesRoundUpButTheLastNeverFallsBelowZero) {
     struct Case {
@@ -21,7 +23,10 @@ TEST(UnitClassStrength, SharesRoundUpButTheLastNeverFallsBelowZero) {
         int Total;
     };
     const std::vector<Case> cases{
-        {{{ShipClass::Starfighter, 1}, {ShipClass::Bomber, 1}, {ShipClass::CapitalShip, 1}}, {1, 1, 1}, {34, 34, 32}, 3},
+        {{{ShipClass::Starfighter, 1}, {ShipClass::Bomber, 1}, {ShipClass::CapitalShip, 1}},
+         {1, 1, 1},
+         {34, 34, 32},
+         3},
         {{{ShipClass::Bomber, 2.5}}, {2}, {100}, 2},
         {{{ShipClass::Bomber, 3.5}}, {4}, {100}, 4},
         // Rounding the first two up leaves -1 for the last.
@@ -96,9 +101,9 @@ TEST_F(FleetHealth, PercentAndStateFollowTheThresholds) {
         const char* Status;
     };
     const std::vector<Case> cases{
-        {1, 1000, "1 %", HealthState::Critical, "Critical"},   {0, 1000, "0 %", HealthState::Destroyed, "Destroyed"},
-        {330, 1000, "33 %", HealthState::Damaged, "Damaged"},  {329, 1000, "32 %", HealthState::Critical, "Critical"},
-        {660, 1000, "66 %", HealthState::Healthy, "Healthy"},  {0, 0, "0 %", HealthState::Destroyed, "Destroyed"},
+        {1, 1000, "1 %", HealthState::Critical, "Critical"},  {0, 1000, "0 %", HealthState::Destroyed, "Destroyed"},
+        {330, 1000, "33 %", HealthState::Damaged, "Damaged"}, {329, 1000, "32 %", HealthState::Critical, "Critical"},
+        {660, 1000, "66 %", HealthState::Healthy, "Healthy"}, {0, 0, "0 %", HealthState::Destroyed, "Destroyed"},
     };
     auto model = Make<FleetHealthModel>(*m_services, "Health");
     for (const auto& test : cases) {
@@ -112,7 +117,8 @@ TEST_F(FleetHealth, PercentAndStateFollowTheThresholds) {
     EXPECT_EQ(model->TryGetModel<LongModel>("Healthy")->Get(), 2);
     EXPECT_EQ(model->TryGetModel<LongModel>("Damaged")->Get(), 3);
     model->SetHealthStateCounts(std::nullopt);
-    for (auto key : {"Healthy", "Damaged", "Critical", "Destroyed"}) EXPECT_EQ(model->TryGetModel<LongModel>(key)->Get(), 0);
+    for (auto key : {"Healthy", "Damaged", "Critical", "Destroyed"})
+        EXPECT_EQ(model->TryGetModel<LongModel>(key)->Get(), 0);
     model->Dispose();
 }
 

@@ -48,7 +48,9 @@ protected:
     static Ref<UnitClassModel> ClassBehind(ModelBase& model, std::string_view key) {
         return model.TryGetModel<ProxyModel>(key)->TryCastReferencedModel<UnitClassModel>();
     }
-    static bool Flag(ModelBase& model, std::string_view key) { return model.TryGetModel<PrimitiveModel>(key)->AsBool(); }
+    static bool Flag(ModelBase& model, std::string_view key) {
+        return model.TryGetModel<PrimitiveModel>(key)->AsBool();
+    }
     static float Number(ModelBase& model, std::string_view key) {
         return model.TryGetModel<PrimitiveModel>(key)->AsFloat();
     }
