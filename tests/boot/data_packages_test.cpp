@@ -1,8 +1,10 @@
+#include "boot/content/definition_data_loader.h"
 #include "boot/content/packages/data_package.h"
 #include "boot/content/packages/data_packages_service.h"
 #include "boot/content/packages/fetch_data_package_manifest_operation.h"
 #include "content_fixture.h"
 #include "core/crypto.h"
+#include "core/zip.h"
 #include "definitions/definition_database.h"
 #include "definitions/templates_load_operation.h"
 #include "services/game/data_utility.h"
@@ -56,6 +58,20 @@ TEST_F(DataPackagesTest, ADownloadWithTheWrongChecksumIsAnError) {
     Serve("Data/v1.zip", "wrong");
     EXPECT_FALSE(StartWith(info));
     EXPECT_FALSE(m_packages->IsReadyForLoad());
+}
+
+TEST_F(DataPackagesTest, APackageLargerThanTheFreeDiskIsRefusedBeforeItsDownload) {
+    const auto info = Offer("huge.zip", AsText(PackDefinitions("ItemDefinition: {ore: {item_type: resource}}")));
+    info->Packages.front()->Size = 10'000'000'000'000;
+    EXPECT_FALSE(StartWith(info));
+    EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(DataPackagesTest, APackageThatHoldsNoDefinitionListDoesNotLoad) {
+    const ZipArchive empty(ZipArchive::Create({{"readme.txt", Bytes{'h', 'i'}}}));
+    EXPECT_FALSE(DefinitionDataLoader::LoadDefinitions(empty, *m_database, nullptr));
+    const ZipArchive real(PackDefinitions("ItemDefinition: {ore: {item_type: resource}}"));
+    EXPECT_TRUE(DefinitionDataLoader::LoadDefinitions(real, *m_database, nullptr));
 }
 
 TEST_F(DataPackagesTest, TouchesNothingOutsideTheDataFolder) {

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <thread>
 
 #include "components/messages/fleets.h"
 #include "foundation/entity/framework_data.h"
@@ -71,9 +72,14 @@ protected:
         m_server.Invoke([&] { m_session->Drop(); });
         ASSERT_TRUE(Await([&] { return !m_socket->HasWebsocketConnection(); }));
     }
+    /// Lets time pass too, since a socket that failed more than once waits before it tries again.
     void GoOnline() {
         m_refusal = 0;
-        ASSERT_TRUE(Await([&] { return m_socket->HasWebsocketConnection(); }));
+        ASSERT_TRUE(PumpUntil([&] {
+            Clock::Step(0.5);
+            StepFrames(1, 0);
+            return m_socket->HasWebsocketConnection();
+        }));
     }
 
     /// The command and id or destination of everything that the client has sent since the last call.
@@ -120,12 +126,14 @@ protected:
     Ref<WebsocketService> m_socket = Make<WebsocketService>(*m_services);
     /// The status with which upgrades are refused, or 0.
     std::atomic<int> m_refusal = 0;
+    std::atomic<int> m_upgrades = 0;
 
 private:
     DevServer::SocketHandlers SocketHandlers() {
         return {
             .Refuse =
                 [this](const auto&) {
+                    ++m_upgrades;
                     const int status = m_refusal;
                     return status ? std::optional(DevServer::Response::Text("", status)) : std::nullopt;
                 },
@@ -208,6 +216,23 @@ TEST_F(ViewServiceTest, AReconnectResubscribesSweepsAndSendsWhatWasHeld) {
     EXPECT_THAT(Errors(), IsEmpty());
 }
 
+TEST_F(ViewServiceTest, ASocketThatKeepsBeingRefusedBacksOffUpToTheRetryInterval) {
+    Connect();
+    const int before = m_upgrades;
+    GoOffline();
+    // A minute of frames, 20 a second, each after a refusal has had time to arrive: without a back-off each frame
+    // after a refusal would try again.
+    for (int frame = 0; frame < 1200; ++frame) {
+        Clock::Step(0.05);
+        StepFrames(1, 0);
+        if (frame % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const int tries = m_upgrades - before;
+    EXPECT_GE(tries, 4);
+    EXPECT_LE(tries, 16) << "at most one try in ten seconds once the wait has grown";
+    GoOnline();
+}
+
 TEST_F(ViewServiceTest, ASectorLeftWhileOfflineCanBeEnteredAgain) {
     Connect();
     m_views->EnterSectorView("s1");
@@ -268,6 +293,23 @@ TEST_F(ViewServiceTest, EachBadFrameGivesItsOwnErrorAndTheNextApplies) {
     EXPECT_THAT(ErrorTypes(), ElementsAre(MaintenanceMode, MinimumVersionNotMet, FailedToParseMessage, ErrorMessage));
     EXPECT_FALSE(Entity("lost"));
     EXPECT_TRUE(Entity("fleet"));
+    EXPECT_TRUE(m_socket->HasWebsocketConnection()) << "a frame that cannot be read closes nothing";
+}
+
+TEST_F(ViewServiceTest, APushThatCannotBeReadIsLoggedAndDropped) {
+    std::vector<std::string> warnings;
+    EngineLog::AddListener([&](const String& message, LogType type) {
+        if (type == LogType::Warning) warnings.push_back(message.Str());
+    });
+    Connect();
+    m_views->SubscribeToGalaxy();
+    Push("galaxy", Cargo("lost"), "content-length:99999\n");
+    Push("galaxy", Cargo("fleet"));
+    EXPECT_FALSE(Entity("lost"));
+    EXPECT_TRUE(Entity("fleet"));
+    EXPECT_TRUE(std::ranges::any_of(warnings, [](const std::string& each) {
+        return each.starts_with("Dropped a pushed frame");
+    }));
 }
 
 TEST_F(ViewServiceTest, AViewThatNeverDeliversEndsTheSweepWithAnError) {

@@ -14,6 +14,14 @@ bool LoadDefinitions(const Path& filePath, IDefinitionDatabase& database, Templa
 
 bool LoadDefinitions(const ZipArchive& files, IDefinitionDatabase& database, TemplateList* modifiedTemplates) {
     static const std::vector<TemplateLoadData> loadTable = TemplatesLoader::CreateTemplateLoadData();
+    // A package that holds none of the definition lists is damaged, not empty: loading it would leave the game
+    // without what it was meant to bring.
+    if (std::ranges::none_of(loadTable, [&](const TemplateLoadData& row) {
+            return files.Contains(row.ResourceType + ".bin");
+        })) {
+        EngineLog::Error("A definitions package holds no definition list");
+        return false;
+    }
     return std::ranges::all_of(
         loadTable, [&](const TemplateLoadData& row) { return LoadTemplates(database, row, files, modifiedTemplates); });
 }

@@ -5,6 +5,7 @@
 #include "components/messages/alliances.h"
 #include "components/messages/fleets.h"
 #include "core/clock.h"
+#include "core/engine_log.h"
 #include "foundation/device/game_version_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
@@ -24,6 +25,13 @@ namespace Brask {
 namespace {
 
 constexpr double DefaultNetworkTimeoutSeconds = 15;
+constexpr double FirstRetrySeconds = 0.5;
+constexpr double DefaultRetryCapSeconds = 10;
+
+double RetryCapSeconds() {
+    return BraskClientConfig::IsLoaded() ? BraskClientConfig::Instance().WebSocketRetryInterval().TotalSeconds()
+                                         : DefaultRetryCapSeconds;
+}
 
 double NetworkTimeoutSeconds() {
     return BraskClientConfig::IsLoaded() ? BraskClientConfig::Instance().NetworkConnectivityTimeout().TotalSeconds()
@@ -37,7 +45,7 @@ WebsocketService::WebsocketService(IServiceContext& services)
     m_websocketConnection->OnSocketStatusChanged += Bind(this, &WebsocketService::DispatchOnSocketStatusChanged);
     m_subscriptions.Add(ApplicationState::NetworkController()->OnWebsocketPermissionsChanged,
                         Bind(this, &WebsocketService::OnWebsocketPermissionsChanged));
-    m_subscriptions.Add(ApplicationManager::Instance()->OnUpdate, Bind(this, &WebsocketService::CheckNetworkTimeout));
+    m_subscriptions.Add(ApplicationManager::Instance()->OnUpdate, Bind(this, &WebsocketService::OnUpdate));
     UpdateWebsocketWithCurrentPermissions();
 }
 
@@ -55,6 +63,8 @@ void WebsocketService::RequestConnection() {
 void WebsocketService::Disconnect() {
     m_websocketActivated = false;
     m_networkTimeoutAt.reset();
+    m_reconnectAt.reset();
+    m_failedConnects = 0;
     ClearMessageOrderTrackers();
     m_websocketConnection->Disconnect();
 }
@@ -90,6 +100,7 @@ void WebsocketService::UpdateWebsocketWithCurrentPermissions() {
 
 void WebsocketService::OnWebsocketPermissionsChanged(bool allowed) {
     m_websocketConnectionAllowed = allowed;
+    m_reconnectAt.reset();
     CheckNetworkTimeout();  // No frames run in the background, so the time may have passed unseen.
     m_networkTimeoutAt.reset();
     if (!m_websocketActivated) return;
@@ -131,6 +142,20 @@ void WebsocketService::OnOpen(WebSocketConnection& connection) {
 
 void WebsocketService::OnClosed(uint16_t, const String&) {
     OnWebsocketDisconnected.Raise();
+    ScheduleReconnect();
+}
+
+void WebsocketService::ScheduleReconnect() {
+    const int failures = m_failedConnects++;
+    if (failures == 0) return UpdateWebsocketWithCurrentPermissions();
+    const double wait = std::min(RetryCapSeconds(), FirstRetrySeconds * std::exp2(std::min(failures - 1, 20)));
+    m_reconnectAt = Clock::Monotonic() + wait * std::uniform_real_distribution(0.5, 1.0)(m_jitter);
+}
+
+void WebsocketService::OnUpdate() {
+    CheckNetworkTimeout();
+    if (!m_reconnectAt || Clock::Monotonic() < *m_reconnectAt) return;
+    m_reconnectAt.reset();
     UpdateWebsocketWithCurrentPermissions();
 }
 
@@ -156,6 +181,7 @@ void WebsocketService::DropOutOfOrderData(UpdateMessage& message, OrderTracker& 
 void WebsocketService::OnMessageReceived(const Bytes& bytes) {
     const auto frame = AcceptFrame(bytes);
     if (!frame) return;
+    m_failedConnects = 0;
     MessageTypes type = MessageTypes::Invalid;
     try {
         const auto update = MessageParser::ParseMessage(*frame->ContentAsBytes, type);
@@ -176,10 +202,14 @@ Ref<StompMessage> WebsocketService::AcceptFrame(const Bytes& bytes) {
         if (!frame->IsBinary() || !CheckMaintenanceMode(*frame) || !CheckMinimumVersion(*frame)) return nullptr;
         m_services->GetProvider<IUniverseTimeProvider>()->UpdateUniverseTimeFromServer(*frame);
         return frame;
-    } catch (const FormatError&) {
-        return nullptr;  // This is also the fate of the answer to CONNECT, so it is no error.
-    } catch (const OutOfRangeError&) {
-        return nullptr;  // A version or time that is too large.
+    } catch (const FormatError& error) {
+        // The answer to CONNECT is dropped too, and is no error; a pushed frame that cannot be read is logged, and the
+        // connection goes on.
+        if (AsText(bytes).starts_with("MESSAGE\n")) EngineLog::Warning(fmt::format("Dropped a pushed frame: {}", error.what()));
+        return nullptr;
+    } catch (const OutOfRangeError& error) {
+        EngineLog::Warning(fmt::format("Dropped a pushed frame: {}", error.what()));  // a version or time too large
+        return nullptr;
     }
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <random>
+
 #include "network/stomp/web_socket_connection.h"
 
 namespace Brask {
 
 enum class WebSocketErrorType : int32_t;
 
-/// The live push channel. It connects whenever it is wanted and permitted, again at once after every close, and turns
+/// The live push channel. It connects whenever it is wanted and permitted, again after a close (at once the first
+/// time, then backing off), and turns
 /// each pushed frame that passes the maintenance and version checks into an `UpdateMessage`.
 class WebsocketService final : public IWebsocketService, public IWebsocketCallbackHandler, public Disposable {
 public:
@@ -45,6 +48,11 @@ private:
     void PerformConnect();
     void PerformDisconnect();
     void CheckNetworkTimeout();
+    /// After a connection closes: at once the first time, then after a wait that doubles with each failure, with
+    /// jitter, up to the client configuration's retry interval. A storm of closes would otherwise have every client
+    /// reconnect many times a second for as long as the cause lasts.
+    void ScheduleReconnect();
+    void OnUpdate();
 
     /// Null for a frame that is to be ignored.
     Ref<StompMessage> AcceptFrame(const Bytes& bytes);
@@ -60,6 +68,11 @@ private:
     bool m_websocketActivated = false;
     /// When a loading screen covers the game if the permission has not come back, on the monotonic clock.
     std::optional<double> m_networkTimeoutAt;
+    std::optional<double> m_reconnectAt;
+    /// Closes since a frame last arrived.
+    int m_failedConnects = 0;
+    /// Apart from the game's shared random source, whose sequence it would disturb.
+    std::minstd_rand m_jitter{std::random_device{}()};
     OrderTracker m_lastFleetActivitySummaryMessageIdSeen;
     OrderTracker m_lastAllianceSubscriptionMessageIdSeen;
     Brask::Subscriptions m_subscriptions;

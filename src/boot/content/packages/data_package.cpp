@@ -5,6 +5,7 @@
 #include "boot/content/download/i_downloader.h"
 #include "components/messages/content.h"
 #include "core/engine_log.h"
+#include "core/numbers.h"
 #include "definitions/i_definition_database.h"
 #include "services/game/data_utility.h"
 #include "services/game/settings/brask_client_config.h"
@@ -27,7 +28,9 @@ void DataPackage::UpdateManifest(const Ref<DataPackageManifestData>& manifest) {
     if (m_manifest && m_manifest->Checksum == manifest->Checksum) return;
     const Path file = DataUtility::LocalFilePath(manifest->FileName);
     Delete();
-    m_fileTracker = Make<Brask::FileTracker>(file, manifest->FileName, 0, manifest->Checksum);
+    // The declared size is held against the free disk before the download, and the download against it.
+    const int64_t size = IsSet(manifest->Size) && manifest->Size > 0 ? manifest->Size : 0;
+    m_fileTracker = Make<Brask::FileTracker>(file, manifest->FileName, size, manifest->Checksum);
     m_manifest = manifest;
     m_hasContentToLoad = true;
 }
