@@ -1,0 +1,212 @@
+#include "screens/world/sector_model.h"
+
+#include "components/messages/conflicts.h"
+#include "components/messages/rallies.h"
+#include "components/messages/sectors.h"
+#include "definitions/definition_database.h"
+#include "definitions/entity_template_provider.h"
+#include "definitions/faction_config_provider_service.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/service_context.h"
+#include "processors/alliance/rally_list_processor.h"
+#include "processors/data/sector_data.h"
+#include "screens/register_types.h"
+#include "screens/world/space_node_model.h"
+#include "services/game/player/local_player_service.h"
+#include "services/game/settings/shared_constants_service.h"
+#include "services/game/ui/shared_model_service.h"
+#include "support/engine_fixture.h"
+#include "support/game/definition_packages.h"
+#include "ui/binding/action_context.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+
+namespace Brask {
+namespace {
+
+class SectorModels : public EngineFixture {
+protected:
+    SectorModels() {
+        RegisterScreenTypes();
+        static const Bytes package = PackStarterDefinitions();
+        LoadPackage(*m_database, package);
+        m_services->Register<IDefinitionDatabase>(m_database);
+        m_services->Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(m_database));
+        m_services->Register<IEntityManagerService>(
+            Make<EntityManagerService>(Make<EntityTemplateProvider>(m_database)));
+        m_services->Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(*m_services, m_database))
+            ->Initialize();
+        auto localization = m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services));
+        localization->LocalizedTextTable().AddTable({{"txt_title_regent", "Regent"},
+                                                     {"txt_title_first_speaker", "First Speaker"},
+                                                     {"txt_novariable_label", "{0}"},
+                                                     {"txt_resource_level_high_label", "High"},
+                                                     {"txt_resource_level_low_label", "Low"}});
+        m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
+        m_player = m_services->Register<ILocalPlayerService>(Make<LocalPlayerServiceDummy>(*m_services));
+        m_player->SetPlayerFaction("Insurgency");
+        m_rallies->Initialize();
+        Entities()->AddProcessor(m_rallies);
+        m_services->Register<ISharedModelService>(m_shared);
+        m_shared->Initialize();
+    }
+    ~SectorModels() override { m_shared->Reset(); }
+
+    Ref<EntityManager> Entities() const { return m_services->EntityManager(); }
+    Ref<RuntimeEntity> AddEntity(const String& id, const String& templateName, DataList data) {
+        auto entity = Entities()->CreateEntity(EntityId(id), m_database->TryGetDefinition(templateName), data);
+        Entities()->Update();
+        return entity;
+    }
+    static Ref<SpaceNodeSummaryData> NodeIn(const String& sector) {
+        auto summary = Make<SpaceNodeSummaryData>();
+        summary->Sector = RuntimeEntityRef(EntityId(sector));
+        return summary;
+    }
+    Ref<SectorModel> SharedSector(const String& id) {
+        m_proxy = m_shared->GetEntityModelProxy<SectorModel>("Sector", EntityId(id));
+        return m_proxy->ReferencedModel().CastTo<SectorModel>();
+    }
+    static String Text(ModelBase& model, std::string_view key) {
+        return model.TryGetModel<PrimitiveModel>(key)->AsString();
+    }
+    static bool Flag(ModelBase& model, std::string_view key) {
+        return model.TryGetModel<PrimitiveModel>(key)->AsBool();
+    }
+    static ActionContextValue GotoContext(ModelBase& model) {
+        return model.TryGetOwnActionContext(SectorModel::GOTO_ACTION)->Context();
+    }
+
+    Ref<ServiceContext> m_services = Make<ServiceContext>();
+    Ref<DefinitionDatabase> m_database = Make<DefinitionDatabase>();
+    Ref<LocalPlayerServiceDummy> m_player;
+    Ref<RallyListProcessor> m_rallies = Make<RallyListProcessor>(*m_services);
+    Ref<SharedModelService> m_shared = Make<SharedModelService>(nullptr, *m_services);
+    Ref<ProxyModel> m_proxy;
+};
+
+TEST_F(SectorModels, KeysComeInTheirOrderWithTheirFirstValues) {
+    auto sector = Make<SectorModel>(*m_services, "Sector");
+    std::vector<String> keys;
+    for (const auto& child : sector->GetAllModels(false)) keys.push_back(child->Name());
+    const std::vector<String> expected{"IsEmpty",
+                                       "Name",
+                                       "DisplayData",
+                                       "Image",
+                                       "Id",
+                                       "Template",
+                                       "IsHome",
+                                       "IsRemoteDeployment",
+                                       "IsDominionCapital",
+                                       "IsCommonwealthCapital",
+                                       "IsFrontier",
+                                       "IsCore",
+                                       "NextSLEChangeTime",
+                                       "TemplateType",
+                                       "GovernorNameAndTitle",
+                                       "Title",
+                                       "Capital",
+                                       "CapitalDisplayData",
+                                       "TierDisplayData",
+                                       "TypeDisplayData",
+                                       "SpaceNodes",
+                                       "Resources",
+                                       "LeadershipBuffs",
+                                       "ResidentCount",
+                                       "PlanetCount",
+                                       "AssignedGovernorsCount",
+                                       "RallyCount",
+                                       "LocalPlayer",
+                                       "ShowConflictUI"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(Text(*sector, "TemplateType"), "Sector");
+    EXPECT_TRUE(sector->ShowUI());
+    sector->Dispose();
+}
+
+TEST_F(SectorModels, ACapitalSectorShowsItsCapitalTitleAndCounts) {
+    // Two nodes of the capital's template: only the one whose summary names this sector is its capital.
+    AddEntity("elsewhere", "pln_aurelon_prime", {NodeIn("sec_velmora")});
+    AddEntity("prime", "pln_aurelon_prime", {NodeIn("sec_aurelon")});
+    auto summary = Make<SectorSummaryData>();
+    summary->ResidentCount = 12;
+    summary->PlanetCount = UnsetInt;
+    summary->AssignedGovernorshipCount = 3;
+    auto fleets = Make<SectorPlayerFleetsAggregateData>();
+    fleets->FleetCount = 4;
+    fleets->FleetCountInCombat = 1;
+    auto resources = Make<SectorResourceInstanceData>();
+    resources->ResourceLevel = {{"ferralloy", SectorResourceLevels::High}, {"crystite", SectorResourceLevels::Low}};
+    AddEntity("sec_aurelon", "sec_aurelon", {summary, fleets, resources});
+
+    const auto sector = SharedSector("sec_aurelon");
+    EXPECT_EQ(Text(*sector->TryGetModel<ProxyModel>("Capital")->ReferencedModel(), "Id"), "prime");
+    EXPECT_TRUE(Flag(*sector, "IsDominionCapital"));
+    EXPECT_FALSE(Flag(*sector, "IsCommonwealthCapital"));
+    EXPECT_FALSE(Flag(*sector, "IsCore") || Flag(*sector, "IsFrontier"));
+    // A sector of no faction takes the local player's; a capital sector's title is the faction leader's.
+    EXPECT_EQ(Text(*sector, "GovernorNameAndTitle"), "First Speaker");
+    EXPECT_EQ(sector->TryGetModel<ModelBase>("Title")->TryGetModel<UIDisplayDataModel>("DisplayData")->DisplayName(),
+              "txt_title_first_speaker");
+    EXPECT_EQ(sector->TryGetModel<IntModel>("ResidentCount")->AsInt(), 12);
+    EXPECT_EQ(sector->TryGetModel<IntModel>("PlanetCount")->AsInt(), 0);
+    EXPECT_EQ(sector->TryGetModel<IntModel>("AssignedGovernorsCount")->AsInt(), 3);
+    const auto local = sector->TryGetModel<ModelBase>("LocalPlayer");
+    EXPECT_EQ(Text(*local, "FleetCount") + Text(*local, "InCombatCount"), "41");
+    const auto list = sector->TryGetModel<ListModelCollection>("Resources");
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->Item(0)->Name() + Text(*list->Item(0), "Level"), "ferralloyHigh");
+    EXPECT_EQ(Text(*list->Item(1), "Level"), "Low");
+    EXPECT_NE(sector->TryGetModel<UIDisplayDataModel>("TierDisplayData")->DisplayName(), "");
+    // The sector is closed to the local player's faction.
+    EXPECT_EQ(GotoContext(*sector), ActionContextValue::Invalid);
+}
+
+TEST_F(SectorModels, LosingTheSectorResetsWhatItShowsButKeepsTheCapitalFlags) {
+    auto resources = Make<SectorResourceInstanceData>();
+    resources->ResourceLevel = {{"ferralloy", SectorResourceLevels::Medium}};
+    auto summary = Make<SectorSummaryData>();
+    summary->ResidentCount = 5;
+    AddEntity("prime", "pln_aurelon_prime", {NodeIn("sec_aurelon")});
+    AddEntity("sec_aurelon", "sec_aurelon", {summary, resources});
+    const auto sector = Make<SectorModel>(*m_services, "Own");
+    sector->SetValue(RuntimeEntityRef(EntityId("sec_aurelon")));
+    EXPECT_EQ(Text(*sector->TryGetModel<ProxyModel>("Capital")->ReferencedModel(), "Id"), "prime");
+
+    Entities()->QueueDestroy(EntityId("sec_aurelon"));
+    Entities()->Update();
+    EXPECT_TRUE(sector->EntityRef().IsEmpty());
+    EXPECT_EQ(sector->TryGetModel<ListModelCollection>("Resources")->Count(), 0);
+    EXPECT_EQ(sector->TryGetModel<IntModel>("ResidentCount")->AsInt(), 0);
+    EXPECT_EQ(Text(*sector->TryGetModel<ProxyModel>("Capital")->ReferencedModel(), "Id"), EntityModel::NULL_ENTITY);
+    EXPECT_TRUE(Flag(*sector, "IsDominionCapital"));
+    EXPECT_EQ(GotoContext(*sector), ActionContextValue::Valid);
+    EXPECT_FALSE(sector->TryDefaultActionHandling(SectorModel::GOTO_ACTION, {}));
+    sector->Dispose();
+}
+
+TEST_F(SectorModels, RalliesHeadingHereAreCountedFromBindingOnAndDisposalStopsListening) {
+    AddEntity("sec_velmora", "sec_velmora", {Make<SectorSummaryData>()});
+    const auto addRally = [&](const char* id, const char* destination) {
+        auto rally = Make<RallySummaryData>();
+        rally->GatheringNodeId = RuntimeEntityRef(EntityId("node"));
+        rally->DestinationSectorId = RuntimeEntityRef(EntityId(destination));
+        Entities()->CreateEntity(EntityId(id), nullptr, {rally});
+        Entities()->Update();
+    };
+    addRally("r1", "sec_velmora");
+    addRally("r2", "sec_aurelon");
+    const auto sector = Make<SectorModel>(*m_services, "Own");
+    sector->SetValue(RuntimeEntityRef(EntityId("sec_velmora")));
+    const auto count = sector->TryGetModel<IntModel>("RallyCount");
+    EXPECT_EQ(count->AsInt(), 1);
+    addRally("r3", "sec_velmora");
+    EXPECT_EQ(count->AsInt(), 2);
+
+    sector->Dispose();
+    Entities()->QueueDestroy(EntityId("r1"));
+    Entities()->Update();
+    EXPECT_EQ(count->AsInt(), 2);
+}
+
+}  // namespace
+}  // namespace Brask
