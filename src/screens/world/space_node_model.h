@@ -1,39 +1,138 @@
 #pragma once
 
-// Filled in with the sector and node screens; until then they show what every entity model shows.
-
+#include "components/forward.h"
 #include "screens/world/entity_model.h"
+#include "ui/binding/models/list_model_collection.h"
 
 namespace Brask {
+
+class ILocalPlayerService;
+class PlayerTitleModel;
+class ProxyModel;
+class RallyListProcessor;
+class SpaceNodeFleetSummaryModel;
+class SpaceNodeOccupationModel;
 
 /// The shared model of one space node. It is made with the empty sector model when it is a placeholder, and with none
 /// for a node of the world.
 class SpaceNodeModel : public EntityModel {
 public:
+    static constexpr const char* GOTO_ACTION = "Goto";
+
     SpaceNodeModel(IServiceContext& services, String name, const Ref<ModelBase>& emptySectorModel);
 
     bool IsPlaceholder() const { return m_emptySectorModel != nullptr; }
 
+    /// Set by the sector's conflict model; the node itself only clears them.
+    void UpdateIsBeachhead(bool isBeachhead);
+    void UpdateIsRemoteDeploymentAllowed(bool isAllowed);
+    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
+
 protected:
+    void UpdateInternalModels() override;
+
+    void UpdateStationedFleetsListModelCollection(const Ref<RuntimeEntity>& node);
+    void UpdateCombatModels(const Ref<RuntimeEntity>& node);
+    void UpdateRallies(const Ref<RuntimeEntity>& node);
+    void UpdateConflictPoints(const Ref<RuntimeEntity>& node);
+    Ref<ILocalPlayerService> LocalPlayer() const;
+
     Ref<ModelBase> m_emptySectorModel;
+
+private:
+    void BuildFactionCollections();
+
+    std::vector<Ref<RuntimeEntity>> m_stationedPlayerFleets;
+    WeakRef<RallyListProcessor> m_rallyListProcessor;
+    Ref<SpaceNodeFleetSummaryModel> m_dominionFleetSummaryModel;
+    Ref<SpaceNodeFleetSummaryModel> m_commonwealthFleetSummaryModel;
+    Ref<SpaceNodeFleetSummaryModel> m_neutralFleetSummaryModel;
+
+    Ref<ListModelCollection> m_playerFleetsModel = Add<ListModelCollection>("PlayerFleets");
+    Ref<BoolModel> m_combatExistsModel = Add<BoolModel>("CombatExists", false);
+    Ref<BoolModel> m_isSelectedModel = Add<BoolModel>("IsSelected", false);
+    Ref<NamedModelCollection> m_dominionModel = Add<NamedModelCollection>("Dominion");
+    Ref<NamedModelCollection> m_commonwealthModel = Add<NamedModelCollection>("Commonwealth");
+    Ref<NamedModelCollection> m_neutralModel = Add<NamedModelCollection>("Neutral");
+    // TODO(ActivityViewPVEFleetModel): "PVEFleet" comes here, updated from the node while it carries fleet activity
+    // details, and made as an empty model for placeholders.
+    Ref<NamedModelCollection> m_alliedModel = Add<NamedModelCollection>("Allied");
+    Ref<NamedModelCollection> m_opposingModel = Add<NamedModelCollection>("Opposing");
+    Ref<NamedModelCollection> m_neutralFactionModel = Add<NamedModelCollection>("NeutralFaction");
+    Ref<IntModel> m_allianceMembersCountModel = Add<IntModel>("AllianceMembersCount", 0);
+    Ref<BoolModel> m_hasAllianceFleetsModel = Add<BoolModel>("HasAllianceFleets", false);
+    Ref<BoolModel> m_hasCoalitionFleetsModel = Add<BoolModel>("HasCoalitionFleets", false);
+    Ref<ProxyModel> m_sectorModel;
+    Ref<BoolModel> m_isPlayerBaseAllowedModel;
+    Ref<BoolModel> m_isCulledModel;
+    Ref<ListModelCollection> m_ralliesModel;
+    Ref<BoolModel> m_isMineableModel;
+    Ref<BoolModel> m_isRemoteDeploymentAllowedModel;
+    Ref<BoolModel> m_isBeachheadModel;
+    Ref<BoolModel> m_showConflictPointsPerRoundModel;
+    Ref<LongModel> m_conflictPointsPerRoundModel;
+    Ref<LongModel> m_conflictPointsTotalModel;
+    Ref<BoolModel> m_showConflictPointsPerTotalModel;
 };
 
 /// A space node that resources are mined at.
 class AsteroidSpaceNodeModel : public SpaceNodeModel {
 public:
-    using SpaceNodeModel::SpaceNodeModel;
+    AsteroidSpaceNodeModel(IServiceContext& services, String name, const Ref<ModelBase>& emptySectorModel);
+
+protected:
+    void UpdateInternalModels() override;
+    // TODO(SpaceNodeMiningModel): "Mining" comes here and takes the node's reference at every update.
 };
 
 /// A space node that can be fought over.
 class ConflictSpaceNodeModel : public SpaceNodeModel {
 public:
-    using SpaceNodeModel::SpaceNodeModel;
+    ConflictSpaceNodeModel(IServiceContext& services, String name, const Ref<ModelBase>& emptySectorModel);
+
+    /// "None" for an entity without a faction.
+    static String OwningFaction(const RuntimeEntity& entity);
+    void UpdateFactionModels(const Ref<RuntimeEntity>& entity);
+
+protected:
+    void UpdateInternalModels() override;
+
+private:
+    Ref<BoolModel> m_isFactionOwnedModel = Add<BoolModel>("IsFactionOwned", false);
+    Ref<BoolModel> m_isPlayerFactionOwnedModel = Add<BoolModel>("IsPlayerFactionOwned", false);
+    Ref<SpaceNodeOccupationModel> m_occupationModel;
+    Ref<IntModel> m_conflictPointRateModel;
 };
 
 /// A planet: a node that can be fought over and governed.
 class PlanetSpaceNodeModel : public ConflictSpaceNodeModel {
 public:
-    using ConflictSpaceNodeModel::ConflictSpaceNodeModel;
+    BRASK_NESTED_ENUM(PlanetCapitalType, None, CapitalOfSector, CapitalOfFaction);
+
+    PlanetSpaceNodeModel(IServiceContext& services, String name, const Ref<ModelBase>& emptySectorModel);
+
+    bool IsPlayerHome() const { return m_isHomeModel->AsBool(); }
+    bool IsRemoteDeployment() const { return m_isRemoteDeploymentModel->AsBool(); }
+    PlanetCapitalType GetCapitalType(const RuntimeEntity& entity) const;
+
+    /// Raised after the model refreshed itself because the local player's base or remote deployment moved.
+    Event<> PlayerBaseRelocatedCallback;
+    Event<> RemoteDeploymentMovedCallback;
+
+protected:
+    void UpdateInternalModels() override;
+
+private:
+    void SetupGovernanceTitle(const RuntimeEntity& node, PlanetCapitalType capitalType,
+                              const ILocalPlayerService& localPlayer);
+
+    Ref<BoolModel> m_isHomeModel = Add<BoolModel>("IsHome", false);
+    // TODO(CurrentSpaceNodeGovernorDataProvider): "Governor" comes here, updated with the node at every update.
+    Ref<BoolModel> m_isCapitalModel = Add<BoolModel>("IsCapital", false);
+    Ref<PlayerTitleModel> m_titleModel;
+    Ref<BoolModel> m_isRemoteDeploymentModel;
+    // TODO(PlayerBaseRelocationListener): refresh and raise PlayerBaseRelocatedCallback when the base moves.
+    // TODO(RemoteDeploymentListener): refresh and raise RemoteDeploymentMovedCallback when the deployment moves.
 };
 
 }  // namespace Brask

@@ -1,88 +1,11 @@
 #include "screens/world/sector_model.h"
 
-#include "components/messages/conflicts.h"
-#include "components/messages/rallies.h"
-#include "components/messages/sectors.h"
-#include "definitions/definition_database.h"
-#include "definitions/entity_template_provider.h"
-#include "definitions/faction_config_provider_service.h"
-#include "foundation/entity/entity_manager.h"
-#include "foundation/service_context.h"
-#include "processors/alliance/rally_list_processor.h"
-#include "processors/data/sector_data.h"
-#include "screens/register_types.h"
-#include "screens/world/space_node_model.h"
-#include "services/game/player/local_player_service.h"
-#include "services/game/settings/shared_constants_service.h"
-#include "services/game/ui/shared_model_service.h"
-#include "support/engine_fixture.h"
-#include "support/game/definition_packages.h"
-#include "ui/binding/action_context.h"
-#include "ui/presentation/localization/brask_localization_manager.h"
+#include "screens/world/world_fixture.h"
 
 namespace Brask {
 namespace {
 
-class SectorModels : public EngineFixture {
-protected:
-    SectorModels() {
-        RegisterScreenTypes();
-        static const Bytes package = PackStarterDefinitions();
-        LoadPackage(*m_database, package);
-        m_services->Register<IDefinitionDatabase>(m_database);
-        m_services->Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(m_database));
-        m_services->Register<IEntityManagerService>(
-            Make<EntityManagerService>(Make<EntityTemplateProvider>(m_database)));
-        m_services->Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(*m_services, m_database))
-            ->Initialize();
-        auto localization = m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services));
-        localization->LocalizedTextTable().AddTable({{"txt_title_regent", "Regent"},
-                                                     {"txt_title_first_speaker", "First Speaker"},
-                                                     {"txt_novariable_label", "{0}"},
-                                                     {"txt_resource_level_high_label", "High"},
-                                                     {"txt_resource_level_low_label", "Low"}});
-        m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
-        m_player = m_services->Register<ILocalPlayerService>(Make<LocalPlayerServiceDummy>(*m_services));
-        m_player->SetPlayerFaction("Insurgency");
-        m_rallies->Initialize();
-        Entities()->AddProcessor(m_rallies);
-        m_services->Register<ISharedModelService>(m_shared);
-        m_shared->Initialize();
-    }
-    ~SectorModels() override { m_shared->Reset(); }
-
-    Ref<EntityManager> Entities() const { return m_services->EntityManager(); }
-    Ref<RuntimeEntity> AddEntity(const String& id, const String& templateName, DataList data) {
-        auto entity = Entities()->CreateEntity(EntityId(id), m_database->TryGetDefinition(templateName), data);
-        Entities()->Update();
-        return entity;
-    }
-    static Ref<SpaceNodeSummaryData> NodeIn(const String& sector) {
-        auto summary = Make<SpaceNodeSummaryData>();
-        summary->Sector = RuntimeEntityRef(EntityId(sector));
-        return summary;
-    }
-    Ref<SectorModel> SharedSector(const String& id) {
-        m_proxy = m_shared->GetEntityModelProxy<SectorModel>("Sector", EntityId(id));
-        return m_proxy->ReferencedModel().CastTo<SectorModel>();
-    }
-    static String Text(ModelBase& model, std::string_view key) {
-        return model.TryGetModel<PrimitiveModel>(key)->AsString();
-    }
-    static bool Flag(ModelBase& model, std::string_view key) {
-        return model.TryGetModel<PrimitiveModel>(key)->AsBool();
-    }
-    static ActionContextValue GotoContext(ModelBase& model) {
-        return model.TryGetOwnActionContext(SectorModel::GOTO_ACTION)->Context();
-    }
-
-    Ref<ServiceContext> m_services = Make<ServiceContext>();
-    Ref<DefinitionDatabase> m_database = Make<DefinitionDatabase>();
-    Ref<LocalPlayerServiceDummy> m_player;
-    Ref<RallyListProcessor> m_rallies = Make<RallyListProcessor>(*m_services);
-    Ref<SharedModelService> m_shared = Make<SharedModelService>(nullptr, *m_services);
-    Ref<ProxyModel> m_proxy;
-};
+using SectorModels = WorldModels;
 
 TEST_F(SectorModels, KeysComeInTheirOrderWithTheirFirstValues) {
     auto sector = Make<SectorModel>(*m_services, "Sector");
