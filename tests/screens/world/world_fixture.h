@@ -41,6 +41,7 @@ protected:
         localization->LocalizedTextTable().AddTable({{"txt_title_regent", "Regent"},
                                                      {"txt_title_first_speaker", "First Speaker"},
                                                      {"txt_novariable_label", "{0}"},
+                                                     {"txt_generic_percentage", "{0}%"},
                                                      {"txt_resource_level_high_label", "High"},
                                                      {"txt_resource_level_low_label", "Low"}});
         m_services->Register<ISpaceNodeDataService>(Make<SpaceNodeDataService>(m_database));

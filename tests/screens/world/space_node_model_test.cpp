@@ -1,0 +1,200 @@
+#include "screens/world/space_node_model.h"
+
+#include "components/definitions/shared.h"
+#include "components/messages/stationed_fleets.h"
+#include "components/messages/unit_stacks.h"
+#include "screens/world/space_node_fleet_summary_model.h"
+#include "screens/world/space_node_occupation_model.h"
+#include "screens/world/world_fixture.h"
+
+namespace Brask {
+namespace {
+
+class SpaceNodeModels : public WorldModels {
+protected:
+    static Ref<StationedFleetsFactionAggregateData> Fleets(int64_t players, std::vector<String> units,
+                                                           double strength = 0) {
+        auto aggregate = Make<StationedFleetsFactionAggregateData>();
+        aggregate->PlayerCount = players;
+        for (auto& name : units) {
+            auto unit = aggregate->Units.emplace_back(Make<UnitSummaryData>());
+            unit->Unit = name;
+        }
+        aggregate->FleetStrength = Make<FleetStrengthData>();
+        aggregate->FleetStrength->DamageStrengths = {{DamageType{}, strength}};
+        return aggregate;
+    }
+    static Ref<StationedFleetsAggregateData> Stationed(
+        std::initializer_list<std::pair<const char*, Ref<StationedFleetsFactionAggregateData>>> factions) {
+        auto data = Make<StationedFleetsAggregateData>();
+        for (const auto& [faction, aggregate] : factions)
+            data->StationedFleetsFactionAggregates.Add(faction, aggregate);
+        return data;
+    }
+    template <class T>
+    Ref<T> SharedNode(const String& id) {
+        m_proxy = m_shared->GetEntityModelProxy<T>("SpaceNode", EntityId(id));
+        return m_proxy->ReferencedModel().CastTo<T>();
+    }
+    static Ref<ModelBase> Child(ModelBase& model, std::string_view path) {
+        Ref<ModelBase> at(&model);
+        for (size_t start = 0; start <= path.size();) {
+            const size_t end = std::min(path.find('/', start), path.size());
+            at = at->TryGetModel<ModelBase>(path.substr(start, end - start));
+            start = end + 1;
+        }
+        return at;
+    }
+};
+
+TEST_F(SpaceNodeModels, AFleetSummaryTellsShipKindsAndRoundsStrengthToEven) {
+    struct Case {
+        int64_t players;
+        std::vector<String> units;
+        double strength;
+        bool hasUnits, capitalBattle, capitalMining, nonCapitalBattle, nonCapitalMining, battleShips;
+        int64_t shown;
+    };
+    const std::vector<Case> cases{
+        {0, {"ship_dominion_capitalship"}, 2.5, false, true, false, false, false, true, 2},
+        {2, {"ship_dominion_miner", "unknown_unit"}, 3.5, true, false, false, false, true, false, 4},
+        {1, {"ship_dominion_starfighter", "ship_dominion_miner"}, 0, true, false, false, true, true, true, 0},
+    };
+    for (const auto& c : cases) {
+        const auto node =
+            AddEntity("node", "pln_castellan", {Stationed({{"Dominion", Fleets(c.players, c.units, c.strength)}})});
+        auto summary = Make<SpaceNodeFleetSummaryModel>(*m_services, "Dominion");
+        summary->SetValue(RuntimeEntityRef(node));
+        EXPECT_EQ(summary->HasUnits(), c.hasUnits);
+        EXPECT_EQ(Flag(*summary, "HasCapitalBattleShip"), c.capitalBattle);
+        EXPECT_EQ(Flag(*summary, "HasCapitalMiningShip"), c.capitalMining);
+        EXPECT_EQ(Flag(*summary, "HasNonCapitalBattleShip"), c.nonCapitalBattle);
+        EXPECT_EQ(Flag(*summary, "HasNonCapitalMiningShip"), c.nonCapitalMining);
+        EXPECT_EQ(Flag(*summary, "HasBattleShips"), c.battleShips);
+        EXPECT_EQ(summary->TryGetModel<LongModel>("FleetStrength")->AsLong(), c.shown);
+        summary->Dispose();
+        Entities()->QueueDestroy(EntityId("node"));
+        Entities()->Update();
+    }
+}
+
+TEST_F(SpaceNodeModels, LosingTheFactionsEntryClearsItsCountsAndTitles) {
+    auto fleets = Fleets(3, {});
+    fleets->TitleHoldersCounts = {{GovernorshipTypeEnum::Sector, 2}};
+    const auto node = AddEntity("node", "pln_castellan", {Stationed({{"Insurgency", fleets}})});
+    auto summary = Make<SpaceNodeFleetSummaryModel>(*m_services, "Insurgency");
+    summary->SetValue(RuntimeEntityRef(node));
+    EXPECT_EQ(Text(*summary, "PlayerCount") + Text(*Child(*summary, "TitleHolderCounts"), "Sector") +
+                  Text(*Child(*summary, "TitleHolderCounts"), "Faction"),
+              "320");
+    node->Modify<StationedFleetsAggregateData>()->StationedFleetsFactionAggregates.Clear();
+    Entities()->Update();
+    EXPECT_EQ(Text(*summary, "PlayerCount") + Text(*Child(*summary, "TitleHolderCounts"), "Sector"), "00");
+    summary->Dispose();
+}
+
+TEST_F(SpaceNodeModels, APlanetShowsCombatSidesOwnershipAndItsSector) {
+    // No battle flag, but units of both playable factions: that is combat too.
+    auto faction = Make<FactionData>();
+    faction->Faction = "Dominion";
+    AddEntity("sec_aurelon", "sec_aurelon", {Make<SectorSummaryData>()});
+    const auto node = AddEntity(
+        "prime", "pln_aurelon_prime",
+        {NodeIn("sec_aurelon"), faction, Stationed({{"Dominion", Fleets(1, {})}, {"Insurgency", Fleets(2, {})}})});
+    const auto planet = SharedNode<PlanetSpaceNodeModel>("prime");
+    EXPECT_TRUE(Flag(*planet, "CombatExists"));
+    EXPECT_TRUE(Flag(*planet, "IsFactionOwned"));
+    EXPECT_FALSE(Flag(*planet, "IsPlayerFactionOwned"));
+    EXPECT_TRUE(Flag(*planet, "IsCapital"));
+    // The local player is of "Insurgency": its summary is the allied one and also the "Commonwealth" one.
+    EXPECT_EQ(Child(*planet, "Allied/FleetSummary"), Child(*planet, "Commonwealth/FleetSummary"));
+    EXPECT_EQ(Child(*planet, "Opposing/FleetSummary"), Child(*planet, "Dominion/FleetSummary"));
+    EXPECT_EQ(Child(*planet, "NeutralFaction/Neutral/FleetSummary"), Child(*planet, "Neutral/FleetSummary"));
+    EXPECT_EQ(Text(*Child(*planet, "Sector"), "Id"), "sec_aurelon");
+    // The capital of a faction's capital sector carries the faction leader's title of the owner.
+    EXPECT_EQ(Child(*planet, "Title")->TryGetModel<UIDisplayDataModel>("DisplayData")->DisplayName(),
+              "txt_title_regent");
+
+    // One side leaves, in the same change that the other side's summary must already see.
+    node->Modify<StationedFleetsAggregateData>()->StationedFleetsFactionAggregates.Remove("Insurgency");
+    Entities()->Update();
+    EXPECT_FALSE(Flag(*planet, "CombatExists"));
+
+    // Without its summary the node clears what it shows but keeps the combat flag.
+    node->Modify<StationedFleetsAggregateData>()->StationedFleetsFactionAggregates.Add("Insurgency", Fleets(1, {}));
+    Entities()->Update();
+    EXPECT_TRUE(Flag(*planet, "CombatExists"));
+    node->RemoveData<SpaceNodeSummaryData>();
+    Entities()->Update();
+    EXPECT_TRUE(Flag(*planet, "CombatExists"));
+    EXPECT_FALSE(Flag(*planet, "IsFactionOwned") || Flag(*planet, "IsCapital"));
+    EXPECT_EQ(Text(*Child(*planet, "Sector"), "Id"), EntityModel::NULL_ENTITY);
+    EXPECT_FALSE(planet->TryDefaultActionHandling(SpaceNodeModel::GOTO_ACTION, {}));
+}
+
+TEST_F(SpaceNodeModels, APlaceholderHasNoSides) {
+    const auto empty = SharedNode<PlanetSpaceNodeModel>("");
+    EXPECT_TRUE(empty->IsPlaceholder());
+    for (auto key : {"Allied", "Opposing", "NeutralFaction"}) {
+        EXPECT_EQ(empty->TryGetModel<NamedModelCollection>(key)->Count(), 0) << key;
+    }
+    EXPECT_EQ(Text(*Child(*empty, "Sector"), "Id"), EntityModel::NULL_ENTITY);
+}
+
+TEST_F(SpaceNodeModels, PercentagesAlwaysAddUpTo100) {
+    struct Case {
+        float ally, opposing, total;
+        int allyShown, opposingShown;
+    };
+    for (const auto& c : {Case{1, 2, 3, 33, 67},
+                          {2, 1, 3, 67, 33},
+                          {125, 875, 1000, 12, 88},
+                          {135, 865, 1000, 14, 86},
+                          {50, 50, 100, 50, 50},
+                          {0, 0, 100, 100, 0},
+                          {30, 20, 100, 80, 20},
+                          {5, 5, 0, 100, 0}}) {
+        EXPECT_EQ(SpaceNodeOccupationModel::ConvertToPercentages(c.ally, c.opposing, c.total),
+                  std::pair(c.allyShown, c.opposingShown))
+            << c.ally << "/" << c.opposing << "/" << c.total;
+    }
+}
+
+TEST_F(SpaceNodeModels, OccupationFollowsThePointsAndTheSectorsConflict) {
+    auto conflict = Make<SectorSummaryData>();
+    conflict->ConflictSummary = Make<ConflictSummaryData>();
+    conflict->ConflictSummary->Active = true;
+    const auto sector = AddEntity("sec_aurelon", "sec_aurelon", {conflict});
+    auto summary = NodeIn("sec_aurelon");
+    for (auto [faction, points] : {std::pair{"Insurgency", 300}, {"Dominion", 200}}) {
+        auto entry = summary->OccupationPoints.emplace_back(Make<OccupationPointsData>());
+        entry->Faction = faction;
+        entry->Points = points;
+    }
+    auto owner = Make<FactionData>();
+    owner->Faction = "Insurgency";
+    const auto node = AddEntity("prime", "pln_aurelon_prime", {summary, owner});
+    auto occupation = Make<SpaceNodeOccupationModel>(*m_services, "OccupationStatus");
+    occupation->SetSpaceNodeEntity(node);
+    EXPECT_TRUE(Flag(*occupation, "Enabled"));
+    EXPECT_EQ(Text(*Child(*occupation, "Ally"), "Percentage") + Text(*Child(*occupation, "Opposing"), "Percentage"),
+              "80%20%");
+    EXPECT_FLOAT_EQ(occupation->AllyRatio(), 0.3f);
+
+    // Once the conflict is over, the owner's side holds the node whole, while the percentages stay.
+    sector->Modify<SectorSummaryData>()->ConflictSummary->Active = false;
+    Entities()->Update();
+    EXPECT_FALSE(Flag(*occupation, "Enabled"));
+    EXPECT_FLOAT_EQ(occupation->AllyRatio(), 1.0f);
+    EXPECT_FLOAT_EQ(occupation->OpposingRatio(), 0.0f);
+    EXPECT_EQ(occupation->AllyPercentage(), 80);
+
+    const auto enabled = occupation->TryGetModel<BoolModel>("Enabled");
+    occupation->Dispose();
+    sector->Modify<SectorSummaryData>()->ConflictSummary->Active = true;
+    Entities()->Update();
+    EXPECT_FALSE(enabled->AsBool());
+}
+
+}  // namespace
+}  // namespace Brask
