@@ -2,7 +2,9 @@
 
 #include "screens/world/sector_model.h"
 #include "screens/world/space_node_model.h"
+#include "screens/world/world_map_providers.h"
 #include "services/game/ui/shared_model_service.h"
+#include "ui/presentation/panels/brask_panel_group.h"
 
 namespace Brask {
 
@@ -10,6 +12,8 @@ void RegisterWorldScreenTypes() {
     ModelFactories<>::Add<SectorModel>();
     ModelFactories<Ref<ModelBase>>::Add<SpaceNodeModel, AsteroidSpaceNodeModel, ConflictSpaceNodeModel,
                                         PlanetSpaceNodeModel>();
+    DataProviderFactories::Add<SelectedEntityDataProvider, SelectedSpaceNodeDataProvider, ActiveSectorDataProvider,
+                               SectorEventsDataProvider, SectorOverviewDataProvider>();
 }
 
 }  // namespace Brask

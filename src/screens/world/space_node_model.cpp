@@ -2,6 +2,7 @@
 
 #include "components/definitions/galaxy.h"
 #include "components/definitions/shared.h"
+#include "components/definitions/space_nodes.h"
 #include "components/messages/fleets.h"
 #include "components/messages/player_base.h"
 #include "components/messages/progress.h"
@@ -16,6 +17,7 @@
 #include "processors/alliance/rally_list_processor.h"
 #include "processors/data/scene_data.h"
 #include "processors/data/sector_data.h"
+#include "processors/data/space_node_data.h"
 #include "screens/alliance/rally_model.h"
 #include "screens/fleet/fleet_model.h"
 #include "screens/profile/models/player_model.h"
@@ -26,6 +28,7 @@
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/ui/i_shared_model_service.h"
 #include "services/game/ui/popup_utils.h"
+#include "services/game/world/space_node_data_service.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
@@ -308,6 +311,30 @@ void PlanetSpaceNodeModel::UpdateInternalModels() {
     const auto deployment = DataOf<RemoteDeploymentUpdateData>(player);
     m_isRemoteDeploymentModel->SetValue(deployment && deployment->RemoteDeployment &&
                                         deployment->RemoteDeployment->SpaceNode.EntityId() == node->UniqueId());
+}
+
+String SpaceNodeModelClass(IServiceContext& services, const Ref<RuntimeEntity>& entity) {
+    using NodeType = SpaceNodeData::NodeTypeEnum;
+    const auto definition = DataOf<SpaceNodeDefinitionData>(entity);
+    const auto node =
+        definition ? services.GetProvider<ISpaceNodeDataService>()->GetSpaceNodeData(definition) : nullptr;
+    switch (node ? node->NodeType() : NodeType::None) {
+        case NodeType::Planet: return TypeName<PlanetSpaceNodeModel>();
+        case NodeType::Asteroid: return TypeName<AsteroidSpaceNodeModel>();
+        case NodeType::Conflict: return TypeName<ConflictSpaceNodeModel>();
+        default: return TypeName<SpaceNodeModel>();
+    }
+}
+
+Ref<ProxyModel> CreateEntityModelBasedOnNodeType(IServiceContext& services, const String& modelName,
+                                                 const EntityId& entityId, const Ref<RuntimeEntity>& entity) {
+    return UpdateEntityModelBasedOnNodeType(services, ProxyModel::Create(modelName), entityId, entity);
+}
+
+Ref<ProxyModel> UpdateEntityModelBasedOnNodeType(IServiceContext& services, const Ref<ProxyModel>& proxy,
+                                                 const EntityId& entityId, const Ref<RuntimeEntity>& entity) {
+    return services.GetProvider<ISharedModelService>()->GetEntityModelProxy(SpaceNodeModelClass(services, entity),
+                                                                            entityId, proxy);
 }
 
 }  // namespace Brask

@@ -135,4 +135,14 @@ private:
     // TODO(RemoteDeploymentListener): refresh and raise RemoteDeploymentMovedCallback when the deployment moves.
 };
 
+/// The shared model class that shows a space node: by its kind of node, and the plain node model for an entity that
+/// is no node or is missing.
+String SpaceNodeModelClass(IServiceContext& services, const Ref<RuntimeEntity>& entity);
+/// A new proxy of that name to the node's shared model.
+Ref<ProxyModel> CreateEntityModelBasedOnNodeType(IServiceContext& services, const String& modelName,
+                                                 const EntityId& entityId, const Ref<RuntimeEntity>& entity);
+/// Re-points the proxy at the node's shared model and gives it back.
+Ref<ProxyModel> UpdateEntityModelBasedOnNodeType(IServiceContext& services, const Ref<ProxyModel>& proxy,
+                                                 const EntityId& entityId, const Ref<RuntimeEntity>& entity);
+
 }  // namespace Brask

@@ -6,12 +6,17 @@
 #include "components/messages/sectors.h"
 #include "core/numbers.h"
 #include "definitions/faction.h"
+#include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "processors/data/space_node_data.h"
+#include "processors/sectors/sector_processors.h"
+#include "screens/profile/models/faction_model.h"
+#include "screens/profile/models/image_models.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
+#include "ui/binding/models/proxy_model.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
@@ -190,6 +195,105 @@ void SpaceNodeOccupationModel::SetRatio(float& cached, NamedModelCollection& sid
 void SpaceNodeOccupationModel::SetTrending(bool& cached, NamedModelCollection& side, bool value) {
     cached = value;
     side.TryGetModel<BoolModel>("Trending")->SetValue(value);
+}
+
+}  // namespace Brask
+
+namespace Brask {
+namespace {
+
+struct FactionLook {
+    const char* Faction;
+    Engine::Color Color;
+    const char* Background;
+};
+
+constexpr FactionLook FactionLooks[] = {
+    {Faction::Commonwealth, {0, 0, 1, 1}, "sym_FactionContainer_cmw"},
+    {Faction::Dominion, {1, 0, 0, 1}, "sym_FactionContainer_dom"},
+    {Faction::None, {0.5f, 0.5f, 0.5f, 1}, "sym_FactionContainer"},
+};
+
+const FactionLook& LookOf(std::string_view faction) {
+    for (const auto& look : FactionLooks) {
+        if (faction == look.Faction) return look;
+    }
+    throw KeyNotFoundError(fmt::format("No look for the faction {}.", faction));
+}
+
+Ref<UIImageSetData> Background(const FactionLook& look) {
+    auto images = Make<UIImageSetData>();
+    images->Images = {{UIImageType::Default, look.Background}};
+    return images;
+}
+
+}  // namespace
+
+SpaceNodeFactionModel::SpaceNodeFactionModel(IServiceContext& services, String collectionName)
+    : EntityListenerModel(services, std::move(collectionName)) {
+    m_factionModel = Add<ProxyModel>("Faction");
+    m_colorModel = Add<ColorModel>("Color", LookOf(Faction::None).Color);
+    m_combatExistsModel = Add<BoolModel>("CombatExists", false);
+    m_backgroundModel = Add<UIDisplayDataImageModel>("Background", Background(LookOf(Faction::None)));
+    ShowFaction(Faction::None);
+}
+
+void SpaceNodeFactionModel::ShowFaction(const String& faction) {
+    const auto config = Services->GetProvider<IFactionConfigProviderService>()->GetFactionConfig(faction);
+    m_factionModel->ChangeReferencedModel(config ? config->Model() : nullptr);
+    const auto& look = LookOf(faction);
+    m_colorModel->SetValue(look.Color);
+    m_backgroundModel->SetValues(Background(look));
+}
+
+void SpaceNodeFactionModel::UpdateInternalModels() {
+    const auto entity = Entity();
+    if (!entity) {
+        ShowFaction(Faction::None);
+        m_combatExistsModel->SetValue(false);
+        return;
+    }
+    const auto faction = entity->Current<FactionData>();
+    ShowFaction(faction ? faction->Faction : String(Faction::None));
+    if (const auto summary = entity->Current<SpaceNodeSummaryData>())
+        m_combatExistsModel->SetValue(summary->BattleActive);
+}
+
+OccupationStatusModel::OccupationStatusModel(String collectionName, EntityId sectorId, IServiceContext& services)
+    : NamedModelCollection(std::move(collectionName)), m_services(&services) {
+    m_processor = Make<OccupiableSpaceNodeProcessor>(services, std::move(sectorId));
+    m_processor->Initialize();
+    services.EntityManager()->AddProcessor(m_processor);
+    m_processor->OnChange.Add(Bind(this, &OccupationStatusModel::OnChange));
+    OnChange(m_processor->OccupiablePois());
+}
+
+void OccupationStatusModel::OnChange(const EntityList& occupiablePois) {
+    for (int i = 0; i < CountOf(m_displayedPois);) {
+        if (Contains(occupiablePois, m_displayedPois[i])) {
+            ++i;
+            continue;
+        }
+        m_displayedPois.erase(m_displayedPois.begin() + i);
+        m_statusesModel->RemoveAt(i);
+    }
+    for (const auto& poi : occupiablePois) {
+        if (Contains(m_displayedPois, poi)) continue;
+        m_displayedPois.push_back(poi);
+        auto status = Make<SpaceNodeFactionModel>(*m_services.Lock(), "");
+        status->SetEntity(poi);
+        m_statusesModel->Add(status);
+    }
+}
+
+void OccupationStatusModel::OnDispose() {
+    if (m_processor) {
+        m_processor->OnChange.Remove(Bind(this, &OccupationStatusModel::OnChange));
+        if (const auto services = m_services.Lock()) services->EntityManager()->RemoveProcessor(m_processor);
+        m_processor = nullptr;
+    }
+    m_displayedPois.clear();
+    NamedModelCollection::OnDispose();
 }
 
 }  // namespace Brask

@@ -2,6 +2,8 @@
 
 #include "components/forward.h"
 #include "foundation/entity/i_entity_manager.h"
+#include "screens/world/entity_model.h"
+#include "ui/binding/models/list_model_collection.h"
 #include "ui/binding/models/named_model_collection.h"
 #include "ui/binding/models/primitive_models.h"
 
@@ -70,6 +72,48 @@ private:
     float m_opposingRatio = -1;
     bool m_allyTrending = false;
     bool m_opposingTrending = false;
+};
+
+}  // namespace Brask
+
+namespace Brask {
+
+class OccupiableSpaceNodeProcessor;
+class ColorModel;
+class UIDisplayDataImageModel;
+
+/// The owning faction of one occupiable space node, with its colour and background, and whether a battle is on.
+class SpaceNodeFactionModel final : public EntityListenerModel {
+public:
+    SpaceNodeFactionModel(IServiceContext& services, String collectionName);
+
+protected:
+    void UpdateInternalModels() override;
+
+private:
+    void ShowFaction(const String& faction);
+
+    Ref<ProxyModel> m_factionModel;
+    Ref<ColorModel> m_colorModel;
+    Ref<BoolModel> m_combatExistsModel;
+    Ref<UIDisplayDataImageModel> m_backgroundModel;
+};
+
+/// "Statuses": the owning factions of the occupiable nodes of one sector, in the order they became occupiable.
+class OccupationStatusModel final : public NamedModelCollection {
+public:
+    OccupationStatusModel(String collectionName, EntityId sectorId, IServiceContext& services);
+
+    void OnChange(const EntityList& occupiablePois);
+
+protected:
+    void OnDispose() override;
+
+private:
+    WeakRef<IServiceContext> m_services;
+    Ref<ListModelCollection> m_statusesModel = Add<ListModelCollection>("Statuses");
+    EntityList m_displayedPois;
+    Ref<OccupiableSpaceNodeProcessor> m_processor;
 };
 
 }  // namespace Brask
