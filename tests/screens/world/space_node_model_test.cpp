@@ -36,15 +36,6 @@ protected:
         m_proxy = m_shared->GetEntityModelProxy<T>("SpaceNode", EntityId(id));
         return m_proxy->ReferencedModel().CastTo<T>();
     }
-    static Ref<ModelBase> Child(ModelBase& model, std::string_view path) {
-        Ref<ModelBase> at(&model);
-        for (size_t start = 0; start <= path.size();) {
-            const size_t end = std::min(path.find('/', start), path.size());
-            at = at->TryGetModel<ModelBase>(path.substr(start, end - start));
-            start = end + 1;
-        }
-        return at;
-    }
 };
 
 TEST_F(SpaceNodeModels, AFleetSummaryTellsShipKindsAndRoundsStrengthToEven) {

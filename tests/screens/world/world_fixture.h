@@ -76,6 +76,15 @@ protected:
     static bool Flag(ModelBase& model, std::string_view key) {
         return model.TryGetModel<PrimitiveModel>(key)->AsBool();
     }
+    static Ref<ModelBase> Child(ModelBase& model, std::string_view path) {
+        Ref<ModelBase> at(&model);
+        for (size_t start = 0; start <= path.size();) {
+            const size_t end = std::min(path.find('/', start), path.size());
+            at = at->TryGetModel<ModelBase>(path.substr(start, end - start));
+            start = end + 1;
+        }
+        return at;
+    }
     static ActionContextValue GotoContext(ModelBase& model) {
         return model.TryGetOwnActionContext(SectorModel::GOTO_ACTION)->Context();
     }

@@ -1,0 +1,251 @@
+#include "screens/world/world_map_providers.h"
+
+#include "app/links/i_navigation_flow_service.h"
+#include "app/navigation/i_navigation_service.h"
+#include "boot/content/asset_bundle_manager.h"
+#include "screens/world/space_node_occupation_model.h"
+#include "screens/world/world_fixture.h"
+#include "services/game/transitions/i_camera_wipe_service.h"
+#include "services/game/transitions/i_transition_coordinator_service.h"
+#include "services/game/world/active_sector_service.h"
+#include "services/game/world/entity_selection_service.h"
+#include "ui/binding/ui_action_registry.h"
+
+namespace Brask {
+namespace {
+
+/// Keeps the loading-screen requests with their callbacks, which the test runs as the wipe would.
+class HeldTransitions final : public ITransitionCoordinatorService {
+public:
+    void RegisterLoadingScreenRequest(TransitionId id, Action callback) override { Open.Add(id, std::move(callback)); }
+    void UnregisterLoadingScreenRequest(TransitionId id) override { Open.Remove(id); }
+    void Reset(bool) override { Open.Clear(); }
+    bool IsLoadingScreenActive() const override { return !Open.IsEmpty(); }
+    bool IsAnyLoadingScreenActive() const override { return !Open.IsEmpty(); }
+    bool IsGameSceneInvisible() const override { return false; }
+    std::vector<TransitionId> OpenRequests() const override {
+        std::vector<TransitionId> ids;
+        for (const auto& [id, callback] : Open) ids.push_back(id);
+        return ids;
+    }
+    void CompleteWipe(TransitionId id) {
+        const auto callback = Open.GetOrDefault(id);
+        if (callback) callback();
+    }
+
+    Map<TransitionId, Action> Open;
+};
+
+class NamedWipes final : public ICameraWipeService {
+public:
+    bool IsWipePlaying() const override { return false; }
+    bool SetStyle(const String& style) override {
+        Style = style;
+        return true;
+    }
+    bool PlayIn(Action) override { return true; }
+    bool PlayOut(Action) override { return true; }
+    void Hide() override {}
+
+    String Style;
+};
+
+/// Keeps the requests; a state takes only those it is told to.
+class RequestLog final : public INavigationService {
+public:
+    bool HandleNavigationRequest(String transitionName) override {
+        Requests.push_back(transitionName);
+        return Contains(Handled, transitionName);
+    }
+    bool HandleNavigationRequest(const Ref<NavigationRequest>&) override { return false; }
+    bool DispatchStateEvent(int, const Values&) override { return false; }
+    Ref<Navspace> GetNavspace(std::string_view) const override { return nullptr; }
+    Ref<StatelyState> GetCurrentState(std::string_view) const override { return nullptr; }
+    Ref<StatelyState> GetDefaultBaseState() const override { return nullptr; }
+    Ref<StatelyState> GetDefaultSectorState() const override { return nullptr; }
+    Ref<StatelyState> GetDefaultGalaxyState() const override { return nullptr; }
+    void RegisterWithServices(IServiceContext&) override {}
+    bool OnError(const Ref<ErrorInfo>&) override { return false; }
+    bool TriggerHierarchicalStateEvent(const Ref<Navigation::StateEvent>&) override { return false; }
+    const std::vector<Ref<HierarchicalNavigationState>>& HierarchichalStateStack() const override { return m_stack; }
+    const Ref<Brask::PropertyBlock>& PropertyBlock() const override { return m_block; }
+
+    std::vector<String> Requests;
+    std::vector<String> Handled;
+
+private:
+    std::vector<Ref<HierarchicalNavigationState>> m_stack;
+    Ref<Brask::PropertyBlock> m_block;
+};
+
+class CountedFlows final : public INavigationFlowService {
+public:
+    void Goto(const String&) override {}
+    void CancelFlows(bool) override { ++Cancelled; }
+    bool IsInFlow() const override { return false; }
+    Ref<IFlow> BuildGotoFlow(std::string_view) override { return nullptr; }
+    std::optional<NavigationLinkData> GetLinkData(std::string_view) const override { return std::nullopt; }
+
+    int Cancelled = 0;
+};
+
+class SwitchedOverview final : public IOverviewService {
+public:
+    bool OverviewActive() const override { return Active; }
+    void SetOverviewType(OverviewTypes type) override {
+        Active = type == OverviewTypes::Overview;
+        OverviewTypeChanged.Raise(type);
+    }
+    float GetOverviewDistance() const override { return 0; }
+    void OnUpdate() override {}
+
+    bool Active = false;
+};
+
+class WorldMapProviders : public WorldModels {
+protected:
+    WorldMapProviders() {
+        m_services->Register<IUIActionRegistry>(m_actions);
+        m_selection = m_services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*m_services));
+        m_activeSector = m_services->Register<IActiveSectorService>(Make<ActiveSectorService>(*m_services));
+        m_activeSector->SetSectorId(EntityId("sec_aurelon"));
+        m_services->Register<IAssetBundleManager>(Make<AssetBundleManager>());
+        m_services->Register<IOverviewService>(m_overview);
+        m_services->Register<ICameraWipeService>(m_wipes);
+        m_services->Register<ITransitionCoordinatorService>(m_transitions);
+        m_services->Register<INavigationService>(m_navigation);
+        m_services->Register<INavigationFlowService>(m_flows);
+    }
+
+    template <class T>
+    Ref<T> Open() {
+        auto provider = Make<T>();
+        provider->Initialize(*m_services);
+        provider->PostInitialize();
+        return provider;
+    }
+    /// What lingers after the screens close: processors, shared models and the selection's listeners.
+    std::tuple<size_t, int, size_t> Footprint() {
+        m_shared->CleanUpUnreferencedModels(std::numeric_limits<int>::max(), 0);
+        return {Entities()->Processors().size(), m_shared->NumCachedEntries(),
+                m_selection->EntitySelectionChanged.Count()};
+    }
+
+    Ref<UIActionRegistry> m_actions = Make<UIActionRegistry>();
+    Ref<EntitySelectionService> m_selection;
+    Ref<ActiveSectorService> m_activeSector;
+    Ref<SwitchedOverview> m_overview = Make<SwitchedOverview>();
+    Ref<NamedWipes> m_wipes = Make<NamedWipes>();
+    Ref<HeldTransitions> m_transitions = Make<HeldTransitions>();
+    Ref<RequestLog> m_navigation = Make<RequestLog>();
+    Ref<CountedFlows> m_flows = Make<CountedFlows>();
+};
+
+TEST_F(WorldMapProviders, TheSelectedNodeFollowsTheSelectionThroughOneProxy) {
+    const auto asteroid = AddEntity("rock", "poi_asteroid_ferralloy", {NodeIn("sec_aurelon")});
+    const auto planet = AddEntity("prime", "pln_aurelon_prime", {NodeIn("sec_aurelon")});
+    AddEntity("sec_aurelon", "sec_aurelon", {});
+    // A capital and its sector hold each other's shared models, and stay until the cache is reset or their entities
+    // go; so they are made before the count is taken.
+    m_shared->GetEntityModelProxy<PlanetSpaceNodeModel>("Capital", EntityId("prime"));
+    const auto before = Footprint();
+
+    const auto provider = Open<SelectedSpaceNodeDataProvider>();
+    const auto proxy = provider->TryGetModel<ProxyModel>("SelectedSpaceNode");
+    ASSERT_TRUE(proxy);
+    EXPECT_TRUE(proxy->TryCastReferencedModel<SpaceNodeModel>()->IsPlaceholder());
+    m_selection->SetSelectedEntity(asteroid);
+    EXPECT_TRUE(proxy->TryCastReferencedModel<AsteroidSpaceNodeModel>());
+    EXPECT_EQ(Text(*proxy->ReferencedModel(), "Id"), "rock");
+    m_selection->SetSelectedEntity(planet);
+    EXPECT_EQ(provider->TryGetModel<ProxyModel>("SelectedSpaceNode"), proxy);
+    EXPECT_TRUE(proxy->TryCastReferencedModel<PlanetSpaceNodeModel>());
+
+    provider->Dispose();
+    m_selection->SetSelectedEntity(nullptr);
+    EXPECT_EQ(Footprint(), before);
+}
+
+TEST_F(WorldMapProviders, AnythingSelectedShowsItsEntityModel) {
+    const auto provider = Open<SelectedEntityDataProvider>();
+    const auto proxy = provider->TryGetModel<ProxyModel>("SelectedEntity");
+    EXPECT_EQ(Text(*proxy, "Id"), EntityModel::NULL_ENTITY);
+    m_selection->SetSelectedEntity(AddEntity("sec_velmora", "sec_velmora", {}));
+    EXPECT_EQ(Text(*proxy, "Id"), "sec_velmora");
+    provider->Dispose();
+}
+
+TEST_F(WorldMapProviders, ToggleEntersAndLeavesTheOverviewAndWithdrawsAnUnhandledRequest) {
+    const auto before = Footprint();
+    const auto provider = Open<SectorOverviewDataProvider>();
+    const auto model = provider->TryGetModel<SectorOverviewModel>("SectorOverview");
+    ASSERT_TRUE(model);
+    EXPECT_EQ(Entities()->Processors().size(), std::get<0>(before) + 1);
+
+    m_actions->TriggerAction(SectorOverviewDataProvider::TOGGLE_OVERVIEW_ACTION);
+    EXPECT_EQ(m_wipes->Style, "SectorToOverview");
+    EXPECT_EQ(m_flows->Cancelled, 1);
+    using enum TransitionId;
+    m_transitions->CompleteWipe(LOAD_TO_SECTOR_OVERVIEW_FROM_SECTOR);
+    EXPECT_EQ(m_navigation->Requests, std::vector<String>{"enter_sector_overview"});
+    EXPECT_TRUE(m_transitions->Open.IsEmpty());
+
+    m_overview->SetOverviewType(OverviewTypes::Overview);
+    EXPECT_TRUE(Flag(*model, "Enabled"));
+    m_navigation->Handled = {"leave_sector_overview"};
+    m_actions->TriggerAction(SectorOverviewDataProvider::TOGGLE_OVERVIEW_ACTION);
+    EXPECT_EQ(m_wipes->Style, "OverviewToSector");
+    EXPECT_EQ(m_flows->Cancelled, 1);
+    m_transitions->CompleteWipe(LOAD_TO_SECTOR_FROM_OVERVIEW);
+    EXPECT_TRUE(m_transitions->Open.Contains(LOAD_TO_SECTOR_FROM_OVERVIEW));
+
+    m_overview->SetOverviewType(OverviewTypes::None);
+    EXPECT_FALSE(Flag(*model, "Enabled"));
+    EXPECT_EQ(Entities()->Processors().size(), std::get<0>(before));
+
+    // Closed with a request still open: the listener, the processor and the subscription go with it.
+    m_overview->SetOverviewType(OverviewTypes::Overview);
+    m_transitions->Open.Clear();
+    provider->Dispose();
+    EXPECT_EQ(m_overview->OverviewTypeChanged.Count(), 0u);
+    EXPECT_EQ(Footprint(), before);
+    m_actions->TriggerAction(SectorOverviewDataProvider::TOGGLE_OVERVIEW_ACTION);
+    EXPECT_TRUE(m_transitions->Open.IsEmpty());
+}
+
+TEST_F(WorldMapProviders, TheActiveSectorListsItsOccupiableNodesInOrder) {
+    AddEntity("prime", "pln_aurelon_prime", {NodeIn("sec_aurelon")});
+    AddEntity("elsewhere", "pln_castellan", {NodeIn("sec_velmora")});
+    const auto before = Entities()->Processors().size();
+    const auto provider = Open<ActiveSectorDataProvider>();
+    const auto statuses = Child(*provider->TryGetModel<ModelBase>("Sector"), "OccupationStatus/Statuses");
+    ASSERT_TRUE(statuses);
+    const auto list = statuses.CastTo<ListModelCollection>();
+    EXPECT_EQ(list->Count(), 1);
+    AddEntity("castellan", "pln_castellan", {NodeIn("sec_aurelon")});
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->Item(1).CastTo<SpaceNodeFactionModel>()->EntityRef().EntityId(), EntityId("castellan"));
+    EXPECT_TRUE(Entities()->IsWatched(EntityId("castellan")));
+
+    provider->Dispose();
+    EXPECT_EQ(Entities()->Processors().size(), before);
+    EXPECT_FALSE(Entities()->IsWatched(EntityId("castellan")));
+}
+
+TEST_F(WorldMapProviders, ASectorEventsScreenOfAnUnknownSectorShowsNothing) {
+    const auto provider = Make<SectorEventsDataProvider>();
+    PropertyBlock block;
+    EXPECT_THROW(provider->Inject(block), KeyNotFoundError);
+    block.SetProperty("SectorEventsSector", String("sec_nowhere"));
+    provider->Inject(block);
+    provider->Initialize(*m_services);
+    const auto event = provider->TryGetModel<ModelBase>("SectorEvent");
+    EXPECT_EQ(Child(*event, "SelectedTab").CastTo<StringModel>()->AsString(),
+              SectorEventsDataProvider::EVENT_DESCRIPTION_TAB);
+    EXPECT_TRUE(Child(*event, "Sector").CastTo<SectorModel>()->EntityRef().IsEmpty());
+    EXPECT_TRUE(Child(*event, "Description"));
+    provider->Dispose();
+}
+
+}  // namespace
+}  // namespace Brask
