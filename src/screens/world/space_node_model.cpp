@@ -23,6 +23,7 @@
 #include "screens/profile/models/player_model.h"
 #include "screens/world/sector_model.h"
 #include "screens/world/space_node_fleet_summary_model.h"
+#include "screens/world/space_node_mining_model.h"
 #include "screens/world/space_node_occupation_model.h"
 #include "services/game/entity_util.h"
 #include "services/game/player/i_local_player_service.h"
@@ -223,11 +224,13 @@ bool SpaceNodeModel::TryDefaultActionHandling(std::string_view actionName, const
 
 AsteroidSpaceNodeModel::AsteroidSpaceNodeModel(IServiceContext& services, String name,
                                                const Ref<ModelBase>& emptySectorModel)
-    : SpaceNodeModel(services, std::move(name), emptySectorModel) {}
+    : SpaceNodeModel(services, std::move(name), emptySectorModel) {
+    m_miningModel = AddModel(Make<SpaceNodeMiningModel>(services, "Mining"));
+}
 
 void AsteroidSpaceNodeModel::UpdateInternalModels() {
     SpaceNodeModel::UpdateInternalModels();
-    // TODO(SpaceNodeMiningModel): "Mining" takes this model's entity reference here.
+    m_miningModel->SetValue(EntityRef());
 }
 
 ConflictSpaceNodeModel::ConflictSpaceNodeModel(IServiceContext& services, String name,
@@ -326,13 +329,13 @@ String SpaceNodeModelClass(IServiceContext& services, const Ref<RuntimeEntity>& 
     }
 }
 
-Ref<ProxyModel> CreateEntityModelBasedOnNodeType(IServiceContext& services, const String& modelName,
-                                                 const EntityId& entityId, const Ref<RuntimeEntity>& entity) {
-    return UpdateEntityModelBasedOnNodeType(services, ProxyModel::Create(modelName), entityId, entity);
+Ref<ProxyModel> CreateEntityModellBasedOnNodeType(IServiceContext& services, const String& modelName,
+                                                  const EntityId& entityId, const Ref<RuntimeEntity>& entity) {
+    return UpdateEntityModellBasedOnNodeType(services, ProxyModel::Create(modelName), entityId, entity);
 }
 
-Ref<ProxyModel> UpdateEntityModelBasedOnNodeType(IServiceContext& services, const Ref<ProxyModel>& proxy,
-                                                 const EntityId& entityId, const Ref<RuntimeEntity>& entity) {
+Ref<ProxyModel> UpdateEntityModellBasedOnNodeType(IServiceContext& services, const Ref<ProxyModel>& proxy,
+                                                  const EntityId& entityId, const Ref<RuntimeEntity>& entity) {
     return services.GetProvider<ISharedModelService>()->GetEntityModelProxy(SpaceNodeModelClass(services, entity),
                                                                             entityId, proxy);
 }

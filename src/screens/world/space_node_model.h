@@ -12,6 +12,7 @@ class ProxyModel;
 class RallyListProcessor;
 class SpaceNodeFleetSummaryModel;
 class SpaceNodeOccupationModel;
+class SpaceNodeMiningModel;
 
 /// The shared model of one space node. It is made with the empty sector model when it is a placeholder, and with none
 /// for a node of the world.
@@ -82,7 +83,9 @@ public:
 
 protected:
     void UpdateInternalModels() override;
-    // TODO(SpaceNodeMiningModel): "Mining" comes here and takes the node's reference at every update.
+
+private:
+    Ref<SpaceNodeMiningModel> m_miningModel;
 };
 
 /// A space node that can be fought over.
@@ -139,10 +142,10 @@ private:
 /// is no node or is missing.
 String SpaceNodeModelClass(IServiceContext& services, const Ref<RuntimeEntity>& entity);
 /// A new proxy of that name to the node's shared model.
-Ref<ProxyModel> CreateEntityModelBasedOnNodeType(IServiceContext& services, const String& modelName,
-                                                 const EntityId& entityId, const Ref<RuntimeEntity>& entity);
+Ref<ProxyModel> CreateEntityModellBasedOnNodeType(IServiceContext& services, const String& modelName,
+                                                  const EntityId& entityId, const Ref<RuntimeEntity>& entity);
 /// Re-points the proxy at the node's shared model and gives it back.
-Ref<ProxyModel> UpdateEntityModelBasedOnNodeType(IServiceContext& services, const Ref<ProxyModel>& proxy,
-                                                 const EntityId& entityId, const Ref<RuntimeEntity>& entity);
+Ref<ProxyModel> UpdateEntityModellBasedOnNodeType(IServiceContext& services, const Ref<ProxyModel>& proxy,
+                                                  const EntityId& entityId, const Ref<RuntimeEntity>& entity);
 
 }  // namespace Brask

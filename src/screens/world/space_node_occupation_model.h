@@ -23,16 +23,16 @@ public:
     /// Null unbinds it; the values shown stay.
     void SetSpaceNodeEntity(const Ref<RuntimeEntity>& spaceNodeEntity);
 
-    int AllyPercentage() const { return m_allyPercentage; }
-    int OpposingPercentage() const { return m_opposingPercentage; }
-    float AllyRatio() const { return m_allyRatio; }
-    float OpposingRatio() const { return m_opposingRatio; }
+    int AllyPercentage() const { return m_iAllyPercentage; }
+    int OpposingPercentage() const { return m_iOpposingPercentage; }
+    float AllyRatio() const { return m_fAllyRatio; }
+    float OpposingRatio() const { return m_fOpposingRatio; }
     bool AllyTrending() const { return m_allyTrending; }
     bool OpposingTrending() const { return m_opposingTrending; }
-    void SetAllyPercentage(int value) { SetPercentage(m_allyPercentage, *m_allyModel, value); }
-    void SetOpposingPercentage(int value) { SetPercentage(m_opposingPercentage, *m_opposingModel, value); }
-    void SetAllyRatio(float value) { SetRatio(m_allyRatio, *m_allyModel, value); }
-    void SetOpposingRatio(float value) { SetRatio(m_opposingRatio, *m_opposingModel, value); }
+    void SetAllyPercentage(int value) { SetPercentage(m_iAllyPercentage, *m_allyModel, value); }
+    void SetOpposingPercentage(int value) { SetPercentage(m_iOpposingPercentage, *m_opposingModel, value); }
+    void SetAllyRatio(float value) { SetRatio(m_fAllyRatio, *m_allyModel, value); }
+    void SetOpposingRatio(float value) { SetRatio(m_fOpposingRatio, *m_opposingModel, value); }
     void SetAllyTrending(bool value) { SetTrending(m_allyTrending, *m_allyModel, value); }
     void SetOpposingTrending(bool value) { SetTrending(m_opposingTrending, *m_opposingModel, value); }
 
@@ -66,10 +66,10 @@ private:
     Ref<NamedModelCollection> m_opposingModel = AddModel(MakeSide("Opposing"));
     EntityId m_spaceNodeEntityId;
     EntityId m_sectorEntityId;
-    int m_allyPercentage = -1;
-    int m_opposingPercentage = -1;
-    float m_allyRatio = -1;
-    float m_opposingRatio = -1;
+    int m_iAllyPercentage = -1;
+    int m_iOpposingPercentage = -1;
+    float m_fAllyRatio = -1;
+    float m_fOpposingRatio = -1;
     bool m_allyTrending = false;
     bool m_opposingTrending = false;
 };

@@ -67,12 +67,12 @@ void SelectedEntityDataProvider::OnDispose() {
 
 Ref<ProxyModel> SelectedSpaceNodeDataProvider::CreateEntityModel(const EntityId& entityId,
                                                                  const Ref<RuntimeEntity>& entity) {
-    return CreateEntityModelBasedOnNodeType(Services(), "SelectedSpaceNode", entityId, entity);
+    return CreateEntityModellBasedOnNodeType(Services(), "SelectedSpaceNode", entityId, entity);
 }
 
 void SelectedSpaceNodeDataProvider::UpdateEntityModel(const Ref<ProxyModel>& proxy, const EntityId& entityId,
                                                       const Ref<RuntimeEntity>& entity) {
-    m_selectedEntityModel = UpdateEntityModelBasedOnNodeType(Services(), proxy, entityId, entity);
+    m_selectedEntityModel = UpdateEntityModellBasedOnNodeType(Services(), proxy, entityId, entity);
 }
 
 void ActiveSectorDataProvider::Initialize(IServiceContext& services) {
