@@ -123,6 +123,26 @@ TEST_F(SpaceNodeModels, APlanetShowsCombatSidesOwnershipAndItsSector) {
     EXPECT_FALSE(planet->TryDefaultActionHandling(SpaceNodeModel::GOTO_ACTION, {}));
 }
 
+TEST_F(SpaceNodeModels, EachKindAddsItsKeysAfterThoseOfItsBase) {
+    const auto keysOf = [&](const Ref<ModelBase>& model) {
+        String keys;
+        for (const auto& child : model->GetAllModels(false)) keys += child->Name() + " ";
+        model->Dispose();
+        return keys;
+    };
+    const String node =
+        "IsEmpty Name DisplayData Image Id Template PlayerFleets CombatExists IsSelected Dominion Commonwealth Neutral "
+        "Allied Opposing NeutralFaction AllianceMembersCount HasAllianceFleets HasCoalitionFleets Sector "
+        "IsPlayerBaseAllowed IsCulled Rallies IsMineable IsRemoteDeploymentAllowed IsBeachhead "
+        "ShowConflictPointsPerRound ConflictPointsPerRound ConflictPointsTotal ShowConflictPointsPerTotal ";
+    EXPECT_EQ(keysOf(Make<SpaceNodeModel>(*m_services, "Node", nullptr)), node);
+    EXPECT_EQ(keysOf(Make<AsteroidSpaceNodeModel>(*m_services, "Node", nullptr)), node + "Mining ");
+    EXPECT_EQ(keysOf(Make<PlanetSpaceNodeModel>(*m_services, "Node", nullptr)),
+              node +
+                  "IsFactionOwned IsPlayerFactionOwned OccupationStatus ConflictPointRate IsHome IsCapital Title "
+                  "IsRemoteDeployment ");
+}
+
 TEST_F(SpaceNodeModels, APlaceholderHasNoSides) {
     const auto empty = SharedNode<PlanetSpaceNodeModel>("");
     EXPECT_TRUE(empty->IsPlaceholder());
