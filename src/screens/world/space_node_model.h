@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/definitions/space_nodes.h"
 #include "components/forward.h"
 #include "screens/world/entity_model.h"
 #include "ui/binding/models/list_model_collection.h"
@@ -138,6 +139,8 @@ private:
     // TODO(RemoteDeploymentListener): refresh and raise RemoteDeploymentMovedCallback when the deployment moves.
 };
 
+/// The kind of node that the entity is; `None` for a missing entity or one without node data.
+SpaceNodeTemplateData::NodeTypeEnum GetNodeTypeFromEntity(IServiceContext& services, const Ref<RuntimeEntity>& entity);
 /// The shared model class that shows a space node: by its kind of node, and the plain node model for an entity that
 /// is no node or is missing.
 String SpaceNodeModelClass(IServiceContext& services, const Ref<RuntimeEntity>& entity);
