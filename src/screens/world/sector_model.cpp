@@ -18,6 +18,7 @@
 #include "processors/data/sector_data.h"
 #include "screens/fleet/buff_set_model.h"
 #include "screens/profile/models/player_model.h"
+#include "screens/world/player_location_listeners.h"
 #include "screens/world/space_node_model.h"
 #include "services/game/entity_util.h"
 #include "services/game/guidance/triggerable_message_service.h"
@@ -103,6 +104,11 @@ SectorModel::SectorModel(IServiceContext& services, String name) : EntityModel(s
 
 void SectorModel::PostConstruct() {
     EntityModel::PostConstruct();
+    auto& services = *Services.Lock();
+    m_relocationListener = Make<PlayerBaseRelocationListener>(services);
+    m_relocationListener->OnPlayerBaseRelocated.Add(Bind(this, &SectorModel::OnPlayerBaseRelocated));
+    m_remoteDeploymentListener = Make<RemoteDeploymentListener>(services);
+    m_remoteDeploymentListener->OnRemoteDeploymentMoved.Add(Bind(this, &SectorModel::OnRemoteDeploymentMoved));
     const auto entities = Services->EntityManager();
     if (const auto rallies = entities ? entities->GetProcessor<RallyListProcessor>() : nullptr) {
         m_rallyListProcessor = rallies;
@@ -111,6 +117,8 @@ void SectorModel::PostConstruct() {
 }
 
 void SectorModel::OnDispose() {
+    if (m_relocationListener) m_relocationListener->Cleanup();
+    if (m_remoteDeploymentListener) m_remoteDeploymentListener->Cleanup();
     if (const auto rallies = m_rallyListProcessor.Lock()) {
         rallies->OnRallyListUpdated.Remove(Bind(this, &SectorModel::OnRallyListUpdated));
     }
@@ -122,6 +130,14 @@ void SectorModel::SetupInternalModels() {
     // Rallies are counted as soon as the sector is bound too, not only from the next change of the rally list on.
     OnRallyListUpdated(Services->EntityManager()->GetEntitiesWithData<RallySummaryData>());
     EntityModel::SetupInternalModels();
+}
+
+void SectorModel::OnPlayerBaseRelocated(const EntityId&, const EntityId&) {
+    UpdateIsHome();
+}
+
+void SectorModel::OnRemoteDeploymentMoved(const EntityId&, const EntityId&, const EntityId&, const EntityId&) {
+    UpdateIsRemoteDeployment();
 }
 
 bool SectorModel::ShowUI() const {

@@ -11,6 +11,8 @@ class IDefinitionDatabase;
 class PlayerTitleModel;
 class ProxyModel;
 class RallyListProcessor;
+class PlayerBaseRelocationListener;
+class RemoteDeploymentListener;
 
 /// The local player's fleets in one sector.
 class SectorLocalPlayerInfoModel final : public NamedModelCollection {
@@ -71,6 +73,9 @@ private:
     void UpdateLeadershipBuffs();
     void UpdateAssignedGovernorsAndPlanetCount();
     void OnRallyListUpdated(const EntityList& rallies);
+    void OnPlayerBaseRelocated(const EntityId& oldLocation, const EntityId& newLocation);
+    void OnRemoteDeploymentMoved(const EntityId& oldSector, const EntityId& oldNode, const EntityId& newSector,
+                                 const EntityId& newNode);
     Ref<SectorDefinitionData> Definition(const Ref<RuntimeEntity>& sector) const;
     Ref<IDefinitionDatabase> Definitions() const;
 
@@ -106,8 +111,8 @@ private:
     /// Whether the last update saw an active conflict, so that its start and end are told once each.
     bool m_isInConflict = false;
     WeakRef<RallyListProcessor> m_rallyListProcessor;
-    // TODO(PlayerBaseRelocationListener): run UpdateIsHome on every relocation of the local player's base.
-    // TODO(RemoteDeploymentListener): run UpdateIsRemoteDeployment on every move of the remote deployment.
+    Ref<PlayerBaseRelocationListener> m_relocationListener;
+    Ref<RemoteDeploymentListener> m_remoteDeploymentListener;
 };
 
 }  // namespace Brask

@@ -21,6 +21,7 @@
 #include "screens/alliance/rally_model.h"
 #include "screens/fleet/fleet_model.h"
 #include "screens/profile/models/player_model.h"
+#include "screens/world/player_location_listeners.h"
 #include "screens/world/sector_model.h"
 #include "screens/world/space_node_fleet_summary_model.h"
 #include "screens/world/space_node_mining_model.h"
@@ -270,6 +271,28 @@ PlanetSpaceNodeModel::PlanetSpaceNodeModel(IServiceContext& services, String nam
     : ConflictSpaceNodeModel(services, std::move(name), emptySectorModel) {
     m_titleModel = Add<PlayerTitleModel>("Title");
     m_isRemoteDeploymentModel = Add<BoolModel>("IsRemoteDeployment", false);
+    m_relocationListener = Make<PlayerBaseRelocationListener>(services);
+    m_relocationListener->OnPlayerBaseRelocated.Add(Bind(this, &PlanetSpaceNodeModel::OnPlayerBaseRelocated));
+    m_remoteDeploymentListener = Make<RemoteDeploymentListener>(services);
+    m_remoteDeploymentListener->OnRemoteDeploymentMoved.Add(Bind(this, &PlanetSpaceNodeModel::OnRemoteDeploymentMoved));
+}
+
+void PlanetSpaceNodeModel::OnDispose() {
+    m_relocationListener->Cleanup();
+    m_remoteDeploymentListener->Cleanup();
+    ConflictSpaceNodeModel::OnDispose();
+}
+
+void PlanetSpaceNodeModel::OnPlayerBaseRelocated(const EntityId&, const EntityId&) {
+    const Ref self(this);
+    UpdateInternalModels();
+    PlayerBaseRelocatedCallback.Raise();
+}
+
+void PlanetSpaceNodeModel::OnRemoteDeploymentMoved(const EntityId&, const EntityId&, const EntityId&, const EntityId&) {
+    const Ref self(this);
+    UpdateInternalModels();
+    RemoteDeploymentMovedCallback.Raise();
 }
 
 PlanetSpaceNodeModel::PlanetCapitalType PlanetSpaceNodeModel::GetCapitalType(const RuntimeEntity& entity) const {

@@ -11,6 +11,8 @@ class ILocalPlayerService;
 class PlayerTitleModel;
 class ProxyModel;
 class RallyListProcessor;
+class PlayerBaseRelocationListener;
+class RemoteDeploymentListener;
 class SpaceNodeFleetSummaryModel;
 class SpaceNodeOccupationModel;
 class SpaceNodeMiningModel;
@@ -125,8 +127,12 @@ public:
 
 protected:
     void UpdateInternalModels() override;
+    void OnDispose() override;
 
 private:
+    void OnPlayerBaseRelocated(const EntityId& oldLocation, const EntityId& newLocation);
+    void OnRemoteDeploymentMoved(const EntityId& oldSector, const EntityId& oldNode, const EntityId& newSector,
+                                 const EntityId& newNode);
     void SetupGovernanceTitle(const RuntimeEntity& node, PlanetCapitalType capitalType,
                               const ILocalPlayerService& localPlayer);
 
@@ -135,8 +141,8 @@ private:
     Ref<BoolModel> m_isCapitalModel = Add<BoolModel>("IsCapital", false);
     Ref<PlayerTitleModel> m_titleModel;
     Ref<BoolModel> m_isRemoteDeploymentModel;
-    // TODO(PlayerBaseRelocationListener): refresh and raise PlayerBaseRelocatedCallback when the base moves.
-    // TODO(RemoteDeploymentListener): refresh and raise RemoteDeploymentMovedCallback when the deployment moves.
+    Ref<PlayerBaseRelocationListener> m_relocationListener;
+    Ref<RemoteDeploymentListener> m_remoteDeploymentListener;
 };
 
 /// The kind of node that the entity is; `None` for a missing entity or one without node data.

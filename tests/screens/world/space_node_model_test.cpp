@@ -1,6 +1,7 @@
 #include "screens/world/space_node_model.h"
 
 #include "components/definitions/shared.h"
+#include "components/messages/player_base.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/messages/unit_stacks.h"
 #include "screens/world/space_node_fleet_summary_model.h"
@@ -141,6 +142,33 @@ TEST_F(SpaceNodeModels, EachKindAddsItsKeysAfterThoseOfItsBase) {
               node +
                   "IsFactionOwned IsPlayerFactionOwned OccupationStatus ConflictPointRate IsHome IsCapital Title "
                   "IsRemoteDeployment ");
+}
+
+TEST_F(SpaceNodeModels, RelocatingTheBaseRefreshesTheHomeFlagsAndTellsThePlanet) {
+    m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(EntityId("me"));
+    auto base = Make<PlayerBaseUpdateData>();
+    base->HomePOI = RuntimeEntityRef(EntityId("prime"));
+    const auto me = AddEntity("me", "", {base});
+    AddEntity("sec_aurelon", "sec_aurelon", {});
+    AddEntity("sec_velmora", "sec_velmora", {});
+    AddEntity("prime", "pln_aurelon_prime", {NodeIn("sec_aurelon")});
+    AddEntity("farrow", "pln_castellan", {NodeIn("sec_velmora")});
+    const auto prime = SharedNode<PlanetSpaceNodeModel>("prime");
+    const auto velmora = m_shared->GetEntityModelProxy<SectorModel>("Sector", EntityId("sec_velmora"));
+    int told = 0;
+    prime->PlayerBaseRelocatedCallback.Add([&] { ++told; });
+    EXPECT_TRUE(prime->IsPlayerHome());
+    EXPECT_FALSE(Flag(*velmora, "IsHome"));
+
+    me->Modify<PlayerBaseUpdateData>()->HomePOI = RuntimeEntityRef(EntityId("farrow"));
+    Entities()->Update();
+    EXPECT_FALSE(prime->IsPlayerHome());
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(Flag(*velmora, "IsHome"));
+    // The same base again is no move.
+    me->Modify<PlayerBaseUpdateData>();
+    Entities()->Update();
+    EXPECT_EQ(told, 1);
 }
 
 TEST_F(SpaceNodeModels, APlaceholderHasNoSides) {
