@@ -82,33 +82,6 @@ public:
     bool InFTUE = true;
 };
 
-/// Keeps the requests, and moves no graph.
-class RecordingNavigation final : public INavigationService {
-public:
-    bool HandleNavigationRequest(String transitionName) override {
-        Requests.push_back(std::move(transitionName));
-        return true;
-    }
-    bool HandleNavigationRequest(const Ref<NavigationRequest>&) override { return false; }
-    bool DispatchStateEvent(int, const Values&) override { return false; }
-    Ref<Navspace> GetNavspace(std::string_view) const override { return nullptr; }
-    Ref<StatelyState> GetCurrentState(std::string_view) const override { return nullptr; }
-    Ref<StatelyState> GetDefaultBaseState() const override { return nullptr; }
-    Ref<StatelyState> GetDefaultSectorState() const override { return nullptr; }
-    Ref<StatelyState> GetDefaultGalaxyState() const override { return nullptr; }
-    void RegisterWithServices(IServiceContext&) override {}
-    bool OnError(const Ref<ErrorInfo>&) override { return false; }
-    bool TriggerHierarchicalStateEvent(const Ref<Navigation::StateEvent>&) override { return false; }
-    const std::vector<Ref<HierarchicalNavigationState>>& HierarchichalStateStack() const override { return m_stack; }
-    const Ref<Brask::PropertyBlock>& PropertyBlock() const override { return m_block; }
-
-    std::vector<String> Requests;
-
-private:
-    std::vector<Ref<HierarchicalNavigationState>> m_stack;
-    Ref<Brask::PropertyBlock> m_block;
-};
-
 /// One frame as the client's socket layer handed it on.
 struct Received {
     Ref<StompMessage> Frame;

@@ -55,24 +55,9 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 /// Keeps the requests, accepts them unless told not to, and is wherever the test puts it.
-class StagedNavigation final : public INavigationService {
+class StagedNavigation final : public RecordingNavigation {
 public:
-    bool HandleNavigationRequest(String transitionName) override {
-        Requests.push_back(std::move(transitionName));
-        return Accept;
-    }
-    bool HandleNavigationRequest(const Ref<NavigationRequest>&) override { return false; }
-    bool DispatchStateEvent(int, const Values&) override { return false; }
-    Ref<Navspace> GetNavspace(std::string_view) const override { return nullptr; }
-    Ref<StatelyState> GetCurrentState(std::string_view) const override { return nullptr; }
-    Ref<StatelyState> GetDefaultBaseState() const override { return nullptr; }
-    Ref<StatelyState> GetDefaultSectorState() const override { return nullptr; }
-    Ref<StatelyState> GetDefaultGalaxyState() const override { return nullptr; }
-    void RegisterWithServices(IServiceContext&) override {}
-    bool OnError(const Ref<ErrorInfo>&) override { return false; }
-    bool TriggerHierarchicalStateEvent(const Ref<Navigation::StateEvent>&) override { return false; }
-    const std::vector<Ref<HierarchicalNavigationState>>& HierarchichalStateStack() const override { return m_stack; }
-    const Ref<Brask::PropertyBlock>& PropertyBlock() const override { return m_block; }
+    StagedNavigation() : RecordingNavigation(Make<Brask::PropertyBlock>()) {}
 
     /// Shows that screen and tells the graphs' listeners, as the "base" graph does when it arrives.
     template <class State>
@@ -84,13 +69,6 @@ public:
         m_stack.clear();
         NavspaceStateChanged.Raise("base", nullptr, nullptr);
     }
-
-    std::vector<String> Requests;
-    bool Accept = true;
-
-private:
-    std::vector<Ref<HierarchicalNavigationState>> m_stack;
-    Ref<Brask::PropertyBlock> m_block = Make<Brask::PropertyBlock>();
 };
 
 /// Keeps the loading-screen requests and their callbacks; `Cover` plays the wipe in.

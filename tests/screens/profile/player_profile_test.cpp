@@ -20,6 +20,7 @@
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/ui/shared_model_service.h"
+#include "support/game/service_stand_ins.h"
 #include "support/engine_fixture.h"
 #include "support/game/definition_packages.h"
 #include "support/log_capture.h"
@@ -161,32 +162,6 @@ public:
     std::vector<String> Asked;
 };
 
-class KeptNavigation final : public INavigationService {
-public:
-    bool HandleNavigationRequest(String name) override {
-        Requests.push_back(std::move(name));
-        return true;
-    }
-    bool HandleNavigationRequest(const Ref<NavigationRequest>&) override { return false; }
-    bool DispatchStateEvent(int, const Values&) override { return false; }
-    Ref<Navspace> GetNavspace(std::string_view) const override { return nullptr; }
-    Ref<StatelyState> GetCurrentState(std::string_view) const override { return nullptr; }
-    Ref<StatelyState> GetDefaultBaseState() const override { return nullptr; }
-    Ref<StatelyState> GetDefaultSectorState() const override { return nullptr; }
-    Ref<StatelyState> GetDefaultGalaxyState() const override { return nullptr; }
-    void RegisterWithServices(IServiceContext&) override {}
-    bool OnError(const Ref<ErrorInfo>&) override { return false; }
-    bool TriggerHierarchicalStateEvent(const Ref<Navigation::StateEvent>&) override { return false; }
-    const std::vector<Ref<HierarchicalNavigationState>>& HierarchichalStateStack() const override { return m_stack; }
-    const Ref<Brask::PropertyBlock>& PropertyBlock() const override { return m_block; }
-
-    std::vector<String> Requests;
-
-private:
-    std::vector<Ref<HierarchicalNavigationState>> m_stack;
-    Ref<Brask::PropertyBlock> m_block = Make<Brask::PropertyBlock>();
-};
-
 class Profile : public EngineFixture {
 protected:
     Profile() {
@@ -253,7 +228,7 @@ protected:
     Ref<KnownPlayers> m_players = Make<KnownPlayers>();
     Ref<CoalitionTrees> m_coalitions = Make<CoalitionTrees>();
     Ref<StagedFriends> m_friends = Make<StagedFriends>();
-    Ref<KeptNavigation> m_navigation = Make<KeptNavigation>();
+    Ref<RecordingNavigation> m_navigation = Make<RecordingNavigation>(Make<Brask::PropertyBlock>());
     Ref<UIActionRegistry> m_registry = Make<UIActionRegistry>();
     Ref<SharedModelService> m_shared = Make<SharedModelService>(nullptr, *m_services);
     Ref<PlayerProfileDataProvider> m_profile;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "components/messages/session.h"
+#include "foundation/property_block.h"
 #include "services/account/i_auth_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
@@ -130,6 +132,40 @@ public:
 
 private:
     int m_lastId = 0;
+};
+
+/// Keeps the navigation requests, accepts them unless told not to, and moves no graph. Tests that need to stand in a
+/// state derive and fill the stack.
+class RecordingNavigation : public INavigationService {
+public:
+    /// The property block that navigation hands to states; none unless given.
+    explicit RecordingNavigation(Ref<Brask::PropertyBlock> block = nullptr) : m_block(std::move(block)) {}
+
+    bool HandleNavigationRequest(String transitionName) override {
+        Requests.push_back(std::move(transitionName));
+        return Accept;
+    }
+    bool HandleNavigationRequest(const Ref<NavigationRequest>&) override { return false; }
+    bool DispatchStateEvent(int, const Values&) override { return false; }
+    Ref<Navspace> GetNavspace(std::string_view) const override { return nullptr; }
+    Ref<StatelyState> GetCurrentState(std::string_view) const override { return nullptr; }
+    Ref<StatelyState> GetDefaultBaseState() const override { return nullptr; }
+    Ref<StatelyState> GetDefaultSectorState() const override { return nullptr; }
+    Ref<StatelyState> GetDefaultGalaxyState() const override { return nullptr; }
+    void RegisterWithServices(IServiceContext&) override {}
+    bool OnError(const Ref<ErrorInfo>&) override { return false; }
+    bool TriggerHierarchicalStateEvent(const Ref<Navigation::StateEvent>&) override { return false; }
+    const std::vector<Ref<HierarchicalNavigationState>>& HierarchichalStateStack() const override { return m_stack; }
+    const Ref<Brask::PropertyBlock>& PropertyBlock() const override { return m_block; }
+
+    std::vector<String> Requests;
+    bool Accept = true;
+
+protected:
+    std::vector<Ref<HierarchicalNavigationState>> m_stack;
+
+private:
+    Ref<Brask::PropertyBlock> m_block;
 };
 
 }  // namespace Brask
