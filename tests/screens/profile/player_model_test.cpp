@@ -25,6 +25,7 @@
 #include "services/game/settings/shared_constants_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/definition_packages.h"
+#include "support/game/starter_services.h"
 #include "ui/binding/action_context.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
@@ -80,15 +81,7 @@ class PlayerModels : public EngineFixture {
 protected:
     PlayerModels() {
         RegisterScreenTypes();
-        static const Bytes package = PackStarterDefinitions();
-        LoadPackage(*m_database, package);
-        m_services->Register<IDefinitionDatabase>(m_database);
-        m_services->Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(m_database));
-        m_services->Register<IEntityManagerService>(
-            Make<EntityManagerService>(Make<EntityTemplateProvider>(m_database)));
-        m_services->Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(*m_services, m_database))
-            ->Initialize();
-        auto localization = m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services));
+        const auto localization = RegisterStarterServices(*m_services, m_database);
         localization->LocalizedTextTable().AddTable({{"txt_allianceprefix_plus_playername_format", "[{0}] {1}"},
                                                      {"txt_alliance_name_in_place", "[{0}]"},
                                                      {"txt_coalition_and_alliance_callsign_format", "<{0}> [{1}]"},

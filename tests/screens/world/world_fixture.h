@@ -19,6 +19,7 @@
 #include "services/game/world/space_node_data_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/definition_packages.h"
+#include "support/game/starter_services.h"
 #include "ui/binding/action_context.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
@@ -29,15 +30,7 @@ class WorldModels : public EngineFixture {
 protected:
     WorldModels() {
         RegisterScreenTypes();
-        static const Bytes package = PackStarterDefinitions();
-        LoadPackage(*m_database, package);
-        m_services->Register<IDefinitionDatabase>(m_database);
-        m_services->Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(m_database));
-        m_services->Register<IEntityManagerService>(
-            Make<EntityManagerService>(Make<EntityTemplateProvider>(m_database)));
-        m_services->Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(*m_services, m_database))
-            ->Initialize();
-        auto localization = m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services));
+        const auto localization = RegisterStarterServices(*m_services, m_database);
         localization->LocalizedTextTable().AddTable({{"txt_title_regent", "Regent"},
                                                      {"txt_title_first_speaker", "First Speaker"},
                                                      {"txt_novariable_label", "{0}"},
