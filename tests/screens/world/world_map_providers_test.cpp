@@ -51,31 +51,15 @@ public:
 };
 
 /// Keeps the requests; a state takes only those it is told to.
-class RequestLog final : public INavigationService {
+class RequestLog final : public RecordingNavigation {
 public:
+    using RecordingNavigation::HandleNavigationRequest;
     bool HandleNavigationRequest(String transitionName) override {
-        Requests.push_back(transitionName);
+        RecordingNavigation::HandleNavigationRequest(transitionName);
         return Contains(Handled, transitionName);
     }
-    bool HandleNavigationRequest(const Ref<NavigationRequest>&) override { return false; }
-    bool DispatchStateEvent(int, const Values&) override { return false; }
-    Ref<Navspace> GetNavspace(std::string_view) const override { return nullptr; }
-    Ref<StatelyState> GetCurrentState(std::string_view) const override { return nullptr; }
-    Ref<StatelyState> GetDefaultBaseState() const override { return nullptr; }
-    Ref<StatelyState> GetDefaultSectorState() const override { return nullptr; }
-    Ref<StatelyState> GetDefaultGalaxyState() const override { return nullptr; }
-    void RegisterWithServices(IServiceContext&) override {}
-    bool OnError(const Ref<ErrorInfo>&) override { return false; }
-    bool TriggerHierarchicalStateEvent(const Ref<Navigation::StateEvent>&) override { return false; }
-    const std::vector<Ref<HierarchicalNavigationState>>& HierarchichalStateStack() const override { return m_stack; }
-    const Ref<Brask::PropertyBlock>& PropertyBlock() const override { return m_block; }
 
-    std::vector<String> Requests;
     std::vector<String> Handled;
-
-private:
-    std::vector<Ref<HierarchicalNavigationState>> m_stack;
-    Ref<Brask::PropertyBlock> m_block;
 };
 
 class CountedFlows final : public INavigationFlowService {
