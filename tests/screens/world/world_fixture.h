@@ -19,6 +19,7 @@
 #include "services/game/world/space_node_data_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/definition_packages.h"
+#include "support/game/service_stand_ins.h"
 #include "support/game/starter_services.h"
 #include "ui/binding/action_context.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
