@@ -9,7 +9,7 @@
 #include "network/view/i_view_service.h"
 #include "services/account/i_auth_service.h"
 #include "services/game/player/i_local_player_service.h"
-#include "world/cameras/camera_service.h"
+#include "world/cameras/i_camera_service.h"
 #include "world/cameras/i_game_camera.h"
 
 namespace Brask {

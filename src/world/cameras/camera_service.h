@@ -1,20 +1,9 @@
 #pragma once
 
 #include "core/containers.h"
-#include "core/object.h"
-#include "world/cameras/camera_position_data.h"
+#include "world/cameras/i_camera_service.h"
 
 namespace Brask {
-
-/// Remembers the last user-controlled camera pose of each scene for the length of the run; nothing is saved. A saved
-/// screen feeds its pose back through `RecordCameraData` before its scene opens. Main thread only.
-class ICameraService : public virtual Object {
-public:
-    /// Sets or overwrites the pose of that key, the scene's name.
-    virtual void RecordCameraData(const String& key, const CameraPositionData& cameraData) = 0;
-    /// Tells whether a pose was recorded, and hands it out.
-    virtual bool GetCameraData(const String& key, CameraPositionData& cameraData) const = 0;
-};
 
 class CameraService final : public ICameraService {
 public:

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/object.h"
+#include "world/cameras/camera_position_data.h"
+
+namespace Brask {
+
+/// Remembers the last user-controlled camera pose of each scene for the length of the run; nothing is saved. A saved
+/// screen feeds its pose back through `RecordCameraData` before its scene opens. Main thread only.
+class ICameraService : public virtual Object {
+public:
+    /// Sets or overwrites the pose of that key, the scene's name.
+    virtual void RecordCameraData(const String& key, const CameraPositionData& cameraData) = 0;
+    /// Tells whether a pose was recorded, and hands it out.
+    virtual bool GetCameraData(const String& key, CameraPositionData& cameraData) const = 0;
+};
+
+}  // namespace Brask
