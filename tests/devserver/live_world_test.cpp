@@ -20,6 +20,7 @@
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
+#include "first_session/content/ftue_unit_stack.h"
 #include "foundation/persistence/serializer.h"
 #include "network/messages/message_parser.h"
 #include "support/game/definition_packages.h"
@@ -54,13 +55,14 @@ public:
         return *Received.at(id).front();
     }
     void Send(const char* command, const std::string& id, const std::string& destination) {
-        m_socket->Send(AsBytes(fmt::format("{}\nAuthorization:{}\nid:{}\ndestination:{}\n\n{}", command, m_session,
-                                           id, destination, '\0')));
+        m_socket->Send(AsBytes(fmt::format("{}\nAuthorization:{}\nid:{}\ndestination:{}\n\n{}", command, m_session, id,
+                                           destination, '\0')));
     }
 
     void SendBody(const std::string& destination, const std::string& body) {
-        m_socket->Send(AsBytes(fmt::format("SEND\nAuthorization:{}\ndestination:{}\ncontent-type:application/json\n\n{}{}",
-                                           m_session, destination, body, '\0')));
+        m_socket->Send(
+            AsBytes(fmt::format("SEND\nAuthorization:{}\ndestination:{}\ncontent-type:application/json\n\n{}{}",
+                                m_session, destination, body, '\0')));
     }
 
     std::map<std::string, std::vector<Ref<UpdateMessage>>> Received;
@@ -108,8 +110,9 @@ protected:
         return condition();
     }
     static std::string LaunchBody(const FTUEPlayerContent& player, int64_t fighters) {
-        return fmt::format(R"({{"CommanderId": "{}", "AutoReturn": false, "Units": {{"ship_dominion_starfighter": {}}}}})",
-                           player.Commanders.at(0)->Id, fighters);
+        return fmt::format(
+            R"({{"CommanderId": "{}", "AutoReturn": false, "Units": {{"ship_dominion_starfighter": {}}}}})",
+            player.Commanders.at(0)->Id, fighters);
     }
     Ref<FTUEPlayerContent> PlayerOf(const Ref<SessionData>& session) {
         return m_game->Live().FindPlayer(session->PlayerId.Str());
@@ -171,7 +174,8 @@ TEST_F(LiveWorldTest, AFleetIsLaunchedTravelsAndArrivesAndOnlyItsOwnerOrdersIt) 
         EXPECT_EQ(Order(owner, "PUT", target, body).Status, status) << target << " " << body;
     }
     EXPECT_EQ(fighters(), before);
-    EXPECT_TRUE(m_game->Live().Galaxy()->Fleets.empty());
+    EXPECT_TRUE(player->ActiveFleets.empty());
+    EXPECT_FALSE(target->MiningActive()) << "an asteroid shows no mining while nobody mines it";
 
     const Response launched = Order(owner, "PUT", launch, LaunchBody(*player, 2));
     ASSERT_EQ(launched.Status, 200) << launched.Body;
@@ -185,11 +189,11 @@ TEST_F(LiveWorldTest, AFleetIsLaunchedTravelsAndArrivesAndOnlyItsOwnerOrdersIt) 
 
     // Another player's fleet takes no orders from this one.
     const std::string home = player->HomeSpaceNode->Id.Str();
-    for (const auto& [method, path] : std::vector<std::pair<std::string, std::string>>{
-             {"POST", "/fleet/v2/send/" + fleetId.Str() + "/" + home},
-             {"POST", "/fleet/v2/redirect/" + fleetId.Str() + "/" + home},
-             {"PUT", "/fleet/recall/" + fleetId.Str()},
-             {"PUT", "/fleet/rush/" + fleetId.Str()}}) {
+    for (const auto& [method, path] :
+         std::vector<std::pair<std::string, std::string>>{{"POST", "/fleet/v2/send/" + fleetId.Str() + "/" + home},
+                                                          {"POST", "/fleet/v2/redirect/" + fleetId.Str() + "/" + home},
+                                                          {"PUT", "/fleet/recall/" + fleetId.Str()},
+                                                          {"PUT", "/fleet/rush/" + fleetId.Str()}}) {
         EXPECT_EQ(Order(other, method, path).Status, 403) << path;
     }
     EXPECT_TRUE(StepUntil([&] { return fleet->Activity == FleetActivity::Moving; }, 5)) << "it leaves on a step";
@@ -203,6 +207,7 @@ TEST_F(LiveWorldTest, AFleetIsLaunchedTravelsAndArrivesAndOnlyItsOwnerOrdersIt) 
 
     EXPECT_TRUE(StepUntil([&] { return fleet->StationedLocation() == target; }));
     EXPECT_EQ(fleet->Activity, FleetActivity::Mining) << "a fleet that arrives at an asteroid mines it";
+    EXPECT_TRUE(target->MiningActive()) << "the node's summary shows mining while a fleet mines";
     EXPECT_EQ(Order(owner, "PUT", "/fleet/recall/" + fleetId.Str()).Status, 200);
     EXPECT_TRUE(StepUntil([&] { return fleet->Activity == FleetActivity::Moving; }, 5));
     EXPECT_EQ(Order(owner, "PUT", "/fleet/rush/" + fleetId.Str()).Status, 200);
@@ -267,8 +272,9 @@ TEST_F(LiveWorldTest, TrainingFillsTheInventoryAtItsTimeAndRefusesWhatCannotBeTr
         request->BuildingId = RuntimeEntityRef(EntityId(shipyard->Id));
         request->Unit = unit;
         request->Count = count;
-        return m_game->OnSend(Player{.Id = session->PlayerId.Str(), .Faction = "Dominion"},
-                              {"SEND", {{"destination", "/brask/player/unit/train"}}, Serializer::Serialize(request).Str()});
+        return m_game->OnSend(
+            Player{.Id = session->PlayerId.Str(), .Faction = "Dominion"},
+            {"SEND", {{"destination", "/brask/player/unit/train"}}, Serializer::Serialize(request).Str()});
     };
     const auto fighters = [&] { return player->Inventory->GetItemStack("ship_dominion_starfighter")->Count; };
     const int64_t before = fighters();
@@ -293,8 +299,8 @@ TEST_F(LiveWorldTest, PlayersInOneSectorSeeEachOthersFleets) {
     PushClient watcher(*m_server, second->Id);
     watcher.Subscribe("sector", "/brask/sector/" + sector->Id.Str());
 
-    const Response launched = Order(first, "PUT", "/fleet/v2/launch/" + sector->SpaceNodes.back()->Id.Str(),
-                                    LaunchBody(*PlayerOf(first), 2));
+    const Response launched =
+        Order(first, "PUT", "/fleet/v2/launch/" + sector->SpaceNodes.back()->Id.Str(), LaunchBody(*PlayerOf(first), 2));
     ASSERT_EQ(launched.Status, 200) << launched.Body;
     const String fleetId = Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
     // A sector shows the fleets flying to each of its nodes as one group a faction.
@@ -318,6 +324,85 @@ TEST_F(LiveWorldTest, PlayersInOneSectorSeeEachOthersFleets) {
     // The group shows once it comes within sight of the node.
     EXPECT_TRUE(StepUntil([&] { return PumpUntil(seen, std::chrono::milliseconds(50)); }, 120))
         << "the other player's sector view shows the fleet's group";
+    const auto& opened = watcher.Subscribe("again", "/brask/sector/" + sector->Id.Str());
+    EXPECT_TRUE(opened.EntityUpdates.Contains(groupId)) << "a new view of the sector starts with the group";
+    EXPECT_TRUE(opened.EntityUpdates.Contains(first->PlayerId)) << "and with its owner";
+    EXPECT_TRUE(sector->FleetGroups.empty()) << "the view is not kept in the saved world";
+}
+
+/// The node that a computer fleet of the faction opposing `faction` holds.
+Ref<FTUESpaceNodeContent> HostileNode(LiveWorld& world, const std::string& faction) {
+    for (const auto& [id, held] : world.HeldNodes()) {
+        if (held.Faction != faction) return world.Galaxy()->GetSpaceNode(String(id));
+    }
+    return nullptr;
+}
+
+/// Whether any of the frames carries a component of type `T`, or deletes the entity `deleted`.
+template <class T>
+bool AnyUpdate(const std::vector<Ref<UpdateMessage>>& frames, const String& deleted = {}) {
+    for (const auto& frame : frames) {
+        for (const auto& [id, update] : frame->EntityUpdates) {
+            if (!deleted.IsNullOrEmpty()) {
+                if (update->MarkForDelete && update->EntityId == EntityId(deleted)) return true;
+                continue;
+            }
+            for (const auto& data : update->UpdatedData) {
+                if (dynamic_cast<const T*>(data.Get())) return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(LiveWorldTest, AFleetThatArrivesAtAHostileNodeFightsAndTheWeakerSideIsDestroyed) {
+    struct Case {
+        int64_t fighters;
+        bool wins;
+    };
+    for (const auto& [fighters, wins] : {Case{12, true}, Case{1, false}}) {
+        SCOPED_TRACE(fighters);
+        const auto session = Create(wins ? "Kestrel" : "Meridian", wins ? "one" : "two", "Dominion");
+        const auto player = PlayerOf(session);
+        const auto node = HostileNode(m_game->Live(), "Dominion");
+        ASSERT_TRUE(node);
+        const auto enemies = node->GetFactionFleets("Insurgency");
+        ASSERT_TRUE(StepUntil([&] { return enemies->StationedFleets.size() == 1; }, 5)) << "a computer fleet holds it";
+        const String enemy = enemies->StationedFleets.front()->Id;
+        PushClient pushes(*m_server, session->Id);
+        pushes.Subscribe("me", "/brask/player/" + session->PlayerId.Str());
+        pushes.Subscribe("node", "/brask/spacenode/" + node->Id.Str());
+        const auto stock = [&] { return player->Inventory->GetItemStack("ship_dominion_starfighter")->Count; };
+        const int64_t before = stock();
+
+        const Response launched =
+            Order(session, "PUT", "/fleet/v2/launch/" + node->Id.Str(), LaunchBody(*player, fighters));
+        ASSERT_EQ(launched.Status, 200) << launched.Body;
+        const String fleetId =
+            Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
+        ASSERT_TRUE(StepUntil([&] { return node->Combat != nullptr; })) << "the arrival starts a battle";
+        EXPECT_EQ(m_game->Live().Galaxy()->GetFleet(fleetId)->Activity, FleetActivity::Combat);
+        EXPECT_TRUE(PumpUntil([&] { return AnyUpdate<CombatRoundSummaryData>(pushes.Received["node"]); }))
+            << "the round's summary is pushed on the node";
+
+        ASSERT_TRUE(StepUntil([&] { return node->Combat == nullptr; }, 60)) << "the round ends at its time";
+        EXPECT_EQ(m_game->Live().Galaxy()->GetFleet(enemy) == nullptr, wins) << "the computer fleet";
+        EXPECT_EQ(m_game->Live().Galaxy()->GetFleet(fleetId) != nullptr, wins) << "the player's fleet";
+        if (wins) {
+            EXPECT_EQ(m_game->Live().Galaxy()->GetFleet(fleetId)->Activity, FleetActivity::Idle);
+            Order(session, "PUT", "/fleet/recall/" + fleetId.Str());
+            EXPECT_TRUE(StepUntil([&] { return player->ActiveFleets.empty(); }));
+            EXPECT_EQ(stock(), before) << "the winners come home";
+            // Another computer fleet takes the node after the sector's delay.
+            EXPECT_TRUE(StepUntil([&] { return !enemies->StationedFleets.empty(); }, 700));
+        } else {
+            EXPECT_TRUE(player->ActiveFleets.empty());
+            EXPECT_TRUE(player->Commanders.at(0)->FleetId.IsNullOrEmpty()) << "the commander is free again";
+            EXPECT_EQ(stock(), before - fighters) << "the destroyed fleet's units are lost";
+            EXPECT_TRUE(PumpUntil([&] { return AnyUpdate<FleetSummaryData>(pushes.Received["me"], fleetId); }))
+                << "the destroyed fleet's entity ends";
+        }
+    }
 }
 
 /// What of the world belongs to the player: its content and its fleets.
@@ -366,9 +451,9 @@ TEST_F(LiveWorldTest, RandomOrdersOfTwoPlayersAreAnsweredAndNeverTouchTheOtherPl
             case 3: status = Order(actor, "PUT", "/fleet/recall/" + fleet).Status; break;
             case 4: status = Order(actor, "PUT", "/fleet/rush/" + fleet).Status; break;
             default: {
-                const std::vector<std::string> destinations{
-                    "/brask/player/building/upgrade", "/brask/player/building/upgrade/rush",
-                    "/brask/player/unit/train", "/brask/player/unit/rush"};
+                const std::vector<std::string> destinations{"/brask/player/building/upgrade",
+                                                            "/brask/player/building/upgrade/rush",
+                                                            "/brask/player/unit/train", "/brask/player/unit/rush"};
                 const std::string body =
                     fmt::format(R"({{"BuildingId": "{}", "Instant": {}, "Unit": "{}", "Count": {}}})", building,
                                 random() % 4 == 0, units[random() % 4], static_cast<int>(random() % 6) - 1);
