@@ -3,6 +3,7 @@
 #include "core/crypto.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/fleet_orders.h"
+#include "devserver/game/mail_orders.h"
 #include "devserver/platform_backend.h"
 #include "foundation/persistence/serializer.h"
 
@@ -59,12 +60,19 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
       m_world(m_schema, m_content),
       m_players(folder / "players.json"),
       m_broker(m_schema, m_players),
-      m_live(m_content, folder / "world.json", [this](const std::string& destination, const Bytes& stream) {
-          m_broker.PushTo(destination, std::string(reinterpret_cast<const char*>(stream.data()), stream.size()));
-      }) {
+      m_live(m_content, folder / "world.json",
+             [this](const std::string& destination, const Bytes& stream) {
+                 m_broker.PushTo(destination, std::string(reinterpret_cast<const char*>(stream.data()), stream.size()));
+             }),
+      m_mailboxes(folder / "mail.json", m_schema, m_broker),
+      m_reports(m_live, m_mailboxes) {
+    m_live.BattleEnded = [this](const auto& node, const auto& combat, const auto& unitsBefore) {
+        m_reports.Write(node, combat, unitsBefore);
+    };
     m_broker.Snapshots = [this](const Player& player, const std::string& destination) -> std::optional<std::string> {
         // A player made before the server hosted a world gets its content on its first look.
         if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
+        if (destination.starts_with("/brask/mailbox/")) return m_mailboxes.Snapshot(player.Id, destination);
         const auto stream = m_live.Snapshot(player.Id, destination);
         if (!stream) return std::nullopt;
         return std::string(reinterpret_cast<const char*>(stream->data()), stream->size());
@@ -93,6 +101,18 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
         m_live.Save();
         return std::nullopt;
     };
+    if (destination.starts_with("/brask/mailbox/")) {
+        if (IsInMaintenance) return "The server is in maintenance.";
+        try {
+            if (!MailOrders(m_mailboxes, m_live, player.Id).OnSend(destination)) {
+                return "The dev server does not implement " + destination;
+            }
+        } catch (const RefusedOrder& error) {
+            return error.what();
+        }
+        m_mailboxes.Save();
+        return std::nullopt;
+    }
     if (destination == "/brask/player/building/create") {
         return with(std::type_identity<CreateBuildingRequestData>(), &BaseOrders::Create);
     }
@@ -112,7 +132,16 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
 }
 
 void GameBackend::Step() {
+    const size_t before = m_mailboxes.Count();
     m_live.Step();
+    m_mailboxes.DropExpired(m_live.CurrentTime());
+    // New battle reports are written at once: they hold rewards.
+    if (m_mailboxes.Count() != before) m_mailboxes.Save();
+}
+
+void GameBackend::Save() {
+    m_live.Save();
+    m_mailboxes.Save();
 }
 
 void GameBackend::Mount(Router& router) {
@@ -127,6 +156,7 @@ void GameBackend::Mount(Router& router) {
     MountAccounts(router);
     MountPlayer(router);
     MountFleets(router);
+    MountMail(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
@@ -256,19 +286,28 @@ void GameBackend::MountFleets(Router& router) {
         return answer(FleetOrders(m_live, player.Id).Launch(request.Parameters.at("node"), *params));
     });
     AddOrder(router, "POST", "/fleet/v2/send/{fleet}/{node}", [this, answer](Player& player, const Request& request) {
-        return answer(FleetOrders(m_live, player.Id).Send(request.Parameters.at("fleet"), request.Parameters.at("node")));
+        return answer(
+            FleetOrders(m_live, player.Id).Send(request.Parameters.at("fleet"), request.Parameters.at("node")));
     });
-    AddOrder(router, "POST", "/fleet/v2/redirect/{fleet}/{node}",
-             [this, answer](Player& player, const Request& request) {
-                 return answer(FleetOrders(m_live, player.Id)
-                                   .Redirect(request.Parameters.at("fleet"), request.Parameters.at("node")));
-             });
+    AddOrder(
+        router, "POST", "/fleet/v2/redirect/{fleet}/{node}", [this, answer](Player& player, const Request& request) {
+            return answer(
+                FleetOrders(m_live, player.Id).Redirect(request.Parameters.at("fleet"), request.Parameters.at("node")));
+        });
     AddOrder(router, "PUT", "/fleet/recall/{fleet}", [this](Player& player, const Request& request) {
         FleetOrders(m_live, player.Id).Recall(request.Parameters.at("fleet"));
         return Json::object();
     });
     AddOrder(router, "PUT", "/fleet/rush/{fleet}", [this](Player& player, const Request& request) {
         FleetOrders(m_live, player.Id).Rush(request.Parameters.at("fleet"));
+        return Json::object();
+    });
+}
+
+void GameBackend::MountMail(Router& router) {
+    AddOrder(router, "POST", "/mailbox/claimGifts/{mail}", [this](Player& player, const Request& request) {
+        MailOrders(m_mailboxes, m_live, player.Id).ClaimGifts(request.Parameters.at("mail"));
+        m_mailboxes.Save();
         return Json::object();
     });
 }

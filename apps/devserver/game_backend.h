@@ -1,6 +1,8 @@
 #pragma once
 
+#include "devserver/game/battle_reports.h"
 #include "devserver/game/live_world.h"
+#include "devserver/game/mailboxes.h"
 #include "devserver/game/push_broker.h"
 #include "devserver/game/world.h"
 
@@ -23,12 +25,13 @@ public:
 
     PushBroker& Broker() { return m_broker; }
     LiveWorld& Live() { return m_live; }
+    Mailboxes& Mail() { return m_mailboxes; }
     /// Runs the world up to the current time and pushes what changed.
     void Step();
     /// Answers the base's orders, which arrive as STOMP SEND frames: nothing, or the error text of a refused order.
     std::optional<std::string> OnSend(const Player& player, const Frame& frame);
-    /// Writes the world to the data folder.
-    void Save() { m_live.Save(); }
+    /// Writes the world and the mailboxes to the data folder.
+    void Save();
 
     /// The answer to "/config/client/". "DlcServer" and the upgrade addresses are filled in, unless they are set here.
     Json ClientConfig;
@@ -42,6 +45,7 @@ private:
     void MountAccounts(Router& router);
     void MountPlayer(Router& router);
     void MountFleets(Router& router);
+    void MountMail(Router& router);
 
     /// Adds a game order of a player, answered with `handler`'s record. A refused order answers 400, or 403 when it
     /// names another player's entity, and changes nothing; what a carried-out order changed is pushed at once.
@@ -67,6 +71,8 @@ private:
     Players m_players;
     PushBroker m_broker;
     LiveWorld m_live;
+    Mailboxes m_mailboxes;
+    BattleReports m_reports;
 };
 
 }  // namespace Brask::DevServer

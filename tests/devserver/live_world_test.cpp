@@ -6,6 +6,7 @@
 
 #include "components/messages.h"
 #include "devserver/game/base_orders.h"
+#include "devserver/game/battle_reports.h"
 #include "devserver/game_backend.h"
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
@@ -403,6 +404,83 @@ TEST_F(LiveWorldTest, AFleetThatArrivesAtAHostileNodeFightsAndTheWeakerSideIsDes
                 << "the destroyed fleet's entity ends";
         }
     }
+}
+
+TEST_F(LiveWorldTest, ABattleLeavesAReportInEachFightersMailboxWhoseLootIsClaimedOnce) {
+    const auto winner = Create("Kestrel", "one", "Dominion");
+    const auto loser = Create("Meridian", "two", "Dominion");
+    const auto node = HostileNode(m_game->Live(), "Dominion");
+    ASSERT_TRUE(node);
+    const auto enemies = node->GetFactionFleets("Insurgency");
+    PushClient mine(*m_server, winner->Id), theirs(*m_server, loser->Id);
+    const std::string mailbox = "/brask/mailbox/" + winner->PlayerId.Str();
+    EXPECT_TRUE(mine.Subscribe("mail", mailbox).EntityUpdates.IsEmpty());
+    EXPECT_TRUE(theirs.Subscribe("spy", mailbox).EntityUpdates.IsEmpty());
+    theirs.Send("SUBSCRIBE", "errors", "/user/queue/errors");
+    mine.Send("SUBSCRIBE", "errors", "/user/queue/errors");
+
+    // The weaker fleet fights first and loses; the stronger one wins the next battle there.
+    for (const auto& [session, fighters] : {std::pair{loser, int64_t{1}}, std::pair{winner, int64_t{12}}}) {
+        ASSERT_TRUE(StepUntil([&] { return !enemies->StationedFleets.empty() && !node->Combat; }, 700));
+        const Response launched =
+            Order(session, "PUT", "/fleet/v2/launch/" + node->Id.Str(), LaunchBody(*PlayerOf(session), fighters));
+        ASSERT_EQ(launched.Status, 200) << launched.Body;
+        ASSERT_TRUE(StepUntil([&] { return node->Combat != nullptr; }));
+        ASSERT_TRUE(StepUntil([&] { return node->Combat == nullptr; }, 60));
+    }
+    auto& mail = m_game->Mail();
+    ASSERT_EQ(mail.Of(loser->PlayerId.Str()).size(), 1u);
+    ASSERT_EQ(mail.Of(winner->PlayerId.Str()).size(), 1u);
+    const Mail lost = mail.Of(loser->PlayerId.Str()).front(), won = mail.Of(winner->PlayerId.Str()).front();
+    EXPECT_EQ(won.Type, BattleReports::ComputerBattleMailType);
+    EXPECT_TRUE(won.Content.at("PVEBattleResultMail").at("won").get<bool>());
+    EXPECT_FALSE(lost.Content.at("PVEBattleResultMail").at("won").get<bool>());
+    EXPECT_EQ(lost.Content.at("PVEBattleResultMail").at("player_losses").at(0).at("amount"), 1);
+    EXPECT_TRUE(lost.Gifts.empty()) << "only winners get the loot";
+    ASSERT_FALSE(won.Gifts.empty());
+    EXPECT_TRUE(PumpUntil([&] { return AnyUpdate<PVEBattleResultMailData>(mine.Received["mail"]); }))
+        << "the report is pushed on the mailbox";
+    EXPECT_FALSE(AnyUpdate<MailData>(theirs.Received["spy"])) << "another player's mailbox shows nothing";
+
+    // Claiming: only the owner, only once, into the inventory.
+    const auto [item, amount] = *won.Gifts.begin();
+    const auto inventory = PlayerOf(winner)->Inventory;
+    const int64_t before = inventory->GetItemStack(String(item))->Count;
+    const std::string claim = "/mailbox/claimGifts/" + won.Id;
+    EXPECT_EQ(Order(loser, "POST", claim).Status, 403);
+    EXPECT_EQ(Order(winner, "POST", "/mailbox/claimGifts/no_such_mail").Status, 400);
+    EXPECT_EQ(Order(winner, "POST", claim).Status, 200);
+    EXPECT_EQ(inventory->GetItemStack(String(item))->Count, before + amount);
+    EXPECT_EQ(Order(winner, "POST", claim).Status, 400) << "claimed once";
+    EXPECT_EQ(inventory->GetItemStack(String(item))->Count, before + amount);
+
+    // Marks and deletes, by their SENDs; another player's mail or a bad flag is refused.
+    const size_t errors = theirs.Received["errors"].size();
+    theirs.SendBody("/brask/mailbox/delete/" + won.Id, "");
+    EXPECT_TRUE(PumpUntil([&] { return theirs.Received["errors"].size() > errors; }));
+    EXPECT_EQ(mail.Of(winner->PlayerId.Str()).size(), 1u);
+    const size_t ownErrors = mine.Received["errors"].size();
+    mine.SendBody("/brask/mailbox/read/" + won.Id + "/Maybe", "");
+    mine.SendBody("/brask/mailbox/read/" + won.Id + "/True", "");
+    mine.SendBody("/brask/mailbox/saved/" + won.Id + "/True", "");
+    EXPECT_TRUE(PumpUntil([&] { return mail.Find(winner->PlayerId.Str(), won.Id)->Saved; }));
+    EXPECT_TRUE(mail.Find(winner->PlayerId.Str(), won.Id)->Read);
+    EXPECT_EQ(mine.Received["errors"].size(), ownErrors + 1) << "only the bad flag is refused";
+
+    Restart();
+    ASSERT_TRUE(m_game->Mail().Find(winner->PlayerId.Str(), won.Id)) << "mail outlives a restart";
+    EXPECT_TRUE(m_game->Mail().Find(winner->PlayerId.Str(), won.Id)->Gifts.empty());
+    PushClient again(*m_server, winner->Id);
+    EXPECT_TRUE(again.Subscribe("mail", mailbox).EntityUpdates.Contains(won.Id));
+    again.SendBody("/brask/mailbox/delete/" + won.Id, "");
+    EXPECT_TRUE(PumpUntil([&] { return AnyUpdate<MailData>(again.Received["mail"], String(won.Id)); }))
+        << "the deleted mail's entity ends";
+    EXPECT_TRUE(m_game->Mail().Of(winner->PlayerId.Str()).empty());
+
+    ASSERT_EQ(m_game->Mail().Of(loser->PlayerId.Str()).size(), 1u);
+    m_game->Live().AdvanceClock(std::chrono::milliseconds(lost.ExpiresAt - m_game->Live().CurrentTime() + 1000));
+    m_game->Step();
+    EXPECT_TRUE(m_game->Mail().Of(loser->PlayerId.Str()).empty()) << "unsaved mail expires";
 }
 
 /// What of the world belongs to the player: its content and its fleets.

@@ -372,11 +372,20 @@ void LiveWorld::Step() {
             if (node->Combat) battles.emplace_back(node, node->Combat);
         }
     }
+    FleetUnits unitsBefore;
+    for (const auto& [node, combat] : battles) {
+        for (const auto* side : {&combat->DominionFleets, &combat->CommonwealthFleets}) {
+            for (const auto& fleet : *side) {
+                auto& units = unitsBefore[fleet->Id.Str()];
+                for (const auto& stack : fleet->Units) units[stack->Type.Str()] += stack->ActiveCount;
+            }
+        }
+    }
     SpawnComputerFleets();
     m_galaxy->Update(*m_services, *this, bytes, types);
     ReturnUnitsOfLeavingFleets(fleets);
     for (const auto& [node, combat] : battles) {
-        if (node->Combat != combat && BattleEnded) BattleEnded(*node, *combat);
+        if (node->Combat != combat && BattleEnded) BattleEnded(*node, *combat, unitsBefore);
     }
     for (const auto& [id, host] : m_players) {
         for (const auto& building : host->Player->Buildings) building->Update(*m_services, *host, bytes, types);

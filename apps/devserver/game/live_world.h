@@ -90,8 +90,12 @@ public:
 
     /// A round's length when the combat settings give none.
     static constexpr int64_t DefaultRoundMillis = 8000;
-    /// Hears of a battle that ended in the last step, after its losers were destroyed.
-    std::function<void(const FTUESpaceNodeContent& node, const FTUECombat& combat)> BattleEnded;
+    /// Each fleet's units by unit template, by fleet id.
+    using FleetUnits = std::map<std::string, std::map<std::string, int64_t>>;
+    /// Hears of a battle that ended in the last step, after its losers were destroyed; `unitsBefore` holds what each of
+    /// its fleets had before.
+    std::function<void(const FTUESpaceNodeContent& node, const FTUECombat& combat, const FleetUnits& unitsBefore)>
+        BattleEnded;
     /// How many of its faction's first trainable ship a computer fleet holds its node with: a new player needs most
     /// of the starting fleet to beat one.
     static constexpr int64_t ComputerFleetSize = 32;
