@@ -4,6 +4,7 @@
 #include "devserver/game/live_world.h"
 #include "devserver/game/mailboxes.h"
 #include "devserver/game/push_broker.h"
+#include "devserver/game/summaries.h"
 #include "devserver/game/world.h"
 
 namespace Brask::DevServer {
@@ -46,6 +47,7 @@ private:
     void MountPlayer(Router& router);
     void MountFleets(Router& router);
     void MountMail(Router& router);
+    void MountSummaries(Router& router);
 
     /// Adds a game order of a player, answered with `handler`'s record. A refused order answers 400, or 403 when it
     /// names another player's entity, and changes nothing; what a carried-out order changed is pushed at once.
@@ -61,7 +63,6 @@ private:
     /// The outcome's name: "Success", "Fail", or "Ignore" for a transaction that was completed before.
     std::string CompletePurchase(Player& player, const Json& request);
     Json SuggestNames() const;
-    Json Summaries(const Json& playerIds) const;
     Json PlayersOf(const Request& request) const;
 
     Path m_content;
@@ -73,6 +74,7 @@ private:
     LiveWorld m_live;
     Mailboxes m_mailboxes;
     BattleReports m_reports;
+    Summaries m_summaries;
 };
 
 }  // namespace Brask::DevServer

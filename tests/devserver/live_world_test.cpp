@@ -483,6 +483,68 @@ TEST_F(LiveWorldTest, ABattleLeavesAReportInEachFightersMailboxWhoseLootIsClaime
     EXPECT_TRUE(m_game->Mail().Of(loser->PlayerId.Str()).empty()) << "unsaved mail expires";
 }
 
+TEST_F(LiveWorldTest, SummariesOfPlayersAndSectorsFollowTheLiveWorld) {
+    const auto asker = Create("Kestrel", "one", "Dominion");
+    const auto other = Create("Corsair", "two", "Insurgency");
+    const auto player = PlayerOf(other);
+    Ref<FTUEBuilding> headquarters;
+    for (const auto& building : player->Buildings) {
+        if (building->Template == "bld_insurgent_headquarters") headquarters = building;
+    }
+    ASSERT_TRUE(headquarters);
+    const auto upgrade = fmt::format(R"({{"BuildingId": "{}", "Instant": true}})", headquarters->Id);
+    ASSERT_EQ(m_game->OnSend(Player{.Id = other->PlayerId.Str(), .Faction = "Insurgency"},
+                             {"SEND", {{"destination", "/brask/player/building/upgrade"}}, upgrade}),
+              std::nullopt);
+    const int32_t level = headquarters->Level;
+    EXPECT_EQ(level, 2);
+
+    // By answer, in the order asked, with an empty one for an unknown player.
+    const auto answer = Order(asker, "POST", "/player/summariesV2",
+                              fmt::format(R"({{"PlayerIds": ["nobody", "{}"]}})", other->PlayerId));
+    ASSERT_EQ(answer.Status, 200) << answer.Body;
+    const auto list = Serializer::Deserialize<Ref<PlayerSummaryListData>>(answer.Body);
+    ASSERT_EQ(list->PlayerSummaries.size(), 2u);
+    EXPECT_TRUE(list->PlayerSummaries.at(0)->DisplayName.IsNullOrEmpty());
+    EXPECT_EQ(list->PlayerSummaries.at(1)->HqLevel, level) << "the headquarters as they are now";
+    EXPECT_EQ(list->PlayerSummaries.at(1)->HomeSpaceNodeTemplate, player->HomeSpaceNode->Template);
+
+    // By push, on the asker's own view.
+    PushClient pushes(*m_server, asker->Id);
+    pushes.Subscribe("me", "/brask/player/" + asker->PlayerId.Str());
+    pushes.SendBody("/brask/player/summaries", fmt::format(R"({{"PlayerIds": ["{}"]}})", other->PlayerId));
+    EXPECT_TRUE(PumpUntil([&] {
+        return std::ranges::any_of(pushes.Received["me"],
+                                   [&](const auto& frame) { return frame->EntityUpdates.Contains(other->PlayerId); });
+    })) << "the batch arrives on the player's view";
+
+    // A sector's overview shows the sector and its nodes, and follows their summaries.
+    const auto node = HostileNode(m_game->Live(), "Dominion");
+    ASSERT_TRUE(node);
+    const auto sector = node->Sector();
+    const auto& overview = pushes.Subscribe("overview", "/brask/sector/" + sector->Id.Str() + "/overview");
+    EXPECT_TRUE(overview.EntityUpdates.Contains(sector->Id));
+    EXPECT_TRUE(overview.EntityUpdates.Contains(node->Id));
+    EXPECT_TRUE(pushes.Subscribe("none", "/brask/sector/nowhere/overview").EntityUpdates.IsEmpty());
+    const size_t frames = pushes.Received["overview"].size();
+    ASSERT_EQ(Order(asker, "PUT", "/fleet/v2/launch/" + node->Id.Str(), LaunchBody(*PlayerOf(asker), 12)).Status, 200);
+    EXPECT_TRUE(StepUntil(
+        [&] {
+            return PumpUntil([&] { return pushes.Received["overview"].size() > frames; },
+                             std::chrono::milliseconds(20));
+        },
+        300))
+        << "a node's change reaches the overview";
+
+    // The computer fleets of a sector.
+    const auto stats = Order(asker, "GET", "/sector/" + sector->Id.Str() + "/pve/getFleetStats");
+    ASSERT_EQ(stats.Status, 200) << stats.Body;
+    const auto pve = Serializer::Deserialize<Ref<SectorPveOverviewData>>(stats.Body);
+    EXPECT_EQ(pve->PvePOICount, 1);
+    EXPECT_EQ(pve->ExpectedFleetCount, 1);
+    EXPECT_EQ(Order(asker, "GET", "/sector/nowhere/pve/getFleetStats").Status, 400);
+}
+
 /// What of the world belongs to the player: its content and its fleets.
 std::string StateOf(LiveWorld& world, const String& playerId) {
     Json fleets = Json::array();

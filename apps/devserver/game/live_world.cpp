@@ -319,7 +319,11 @@ void LiveWorld::Queue(const String& destination, FinishedBuffer message, Message
 }
 
 void LiveWorld::ComposeAndSend(const Bytes& stream, const String& destination) {
-    if (!stream.empty() && m_deliver) m_deliver(PushDestination(destination), stream);
+    if (stream.empty() || !m_deliver) return;
+    const std::string push = PushDestination(destination);
+    m_deliver(push, stream);
+    // A sector's overview follows the sector's summaries.
+    if (push.starts_with("/brask/sector/")) m_deliver(push + "/overview", stream);
 }
 
 std::string LiveWorld::PushDestination(const String& destination) const {
