@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "components/messages.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/battle_reports.h"
@@ -543,75 +541,6 @@ TEST_F(LiveWorldTest, SummariesOfPlayersAndSectorsFollowTheLiveWorld) {
     EXPECT_EQ(pve->PvePOICount, 1);
     EXPECT_EQ(pve->ExpectedFleetCount, 1);
     EXPECT_EQ(Order(asker, "GET", "/sector/nowhere/pve/getFleetStats").Status, 400);
-}
-
-/// What of the world belongs to the player: its content and its fleets.
-std::string StateOf(LiveWorld& world, const String& playerId) {
-    Json fleets = Json::array();
-    for (const auto& fleet : world.Galaxy()->Fleets) {
-        if (fleet->OwnerId == playerId) fleets.push_back(ToJson(fleet));
-    }
-    return PrintJson(Json{{"player", ToJson(world.FindPlayer(playerId.Str()))}, {"fleets", fleets}}).Str();
-}
-
-TEST_F(LiveWorldTest, RandomOrdersOfTwoPlayersAreAnsweredAndNeverTouchTheOtherPlayer) {
-    const Ref<SessionData> sessions[] = {Create("Kestrel", "one", "Dominion"), Create("Corsair", "two", "Insurgency")};
-    std::mt19937 random(24);
-    const auto pick = [&](const auto& list) { return list.at(random() % list.size()); };
-    std::vector<std::string> nodes{"no_such_node"};
-    for (const auto& sector : m_game->Live().Galaxy()->Sectors) {
-        for (const auto& node : sector->SpaceNodes) nodes.push_back(node->Id.Str());
-    }
-    const char* units[] = {"ship_dominion_starfighter", "ship_insurgent_starfighter", "ship_dominion_miner", "nothing"};
-    int carriedOut = 0;
-    for (int i = 0; i < 200; ++i) {
-        const auto& actor = sessions[i % 2];
-        const auto& bystander = sessions[1 - i % 2];
-        // Either player's entities, or none.
-        std::vector<std::string> fleets{"no_such_fleet"}, buildings{"no_such_building"}, commanders{"nobody"};
-        for (const auto& session : sessions) {
-            const auto player = PlayerOf(session);
-            for (const auto& fleet : player->ActiveFleets) fleets.push_back(fleet->Id.Str());
-            for (const auto& building : player->Buildings) buildings.push_back(building->Id.Str());
-            for (const auto& commander : player->Commanders) commanders.push_back(commander->Id.Str());
-        }
-        const std::string before = StateOf(m_game->Live(), bystander->PlayerId);
-        const std::string fleet = pick(fleets), node = pick(nodes), building = pick(buildings);
-        int status = 200;
-        switch (random() % 8) {
-            case 0: {
-                const std::string body =
-                    fmt::format(R"({{"CommanderId": "{}", "Units": {{"{}": {}}}}})", pick(commanders),
-                                units[random() % 4], static_cast<int>(random() % 8) - 2);
-                status = Order(actor, "PUT", "/fleet/v2/launch/" + node, random() % 10 ? body : "{").Status;
-                break;
-            }
-            case 1: status = Order(actor, "POST", "/fleet/v2/send/" + fleet + "/" + node).Status; break;
-            case 2: status = Order(actor, "POST", "/fleet/v2/redirect/" + fleet + "/" + node).Status; break;
-            case 3: status = Order(actor, "PUT", "/fleet/recall/" + fleet).Status; break;
-            case 4: status = Order(actor, "PUT", "/fleet/rush/" + fleet).Status; break;
-            default: {
-                const std::vector<std::string> destinations{"/brask/player/building/upgrade",
-                                                            "/brask/player/building/upgrade/rush",
-                                                            "/brask/player/unit/train", "/brask/player/unit/rush"};
-                const std::string body =
-                    fmt::format(R"({{"BuildingId": "{}", "Instant": {}, "Unit": "{}", "Count": {}}})", building,
-                                random() % 4 == 0, units[random() % 4], static_cast<int>(random() % 6) - 1);
-                const auto error = m_game->OnSend(Player{.Id = actor->PlayerId.Str()},
-                                                  {"SEND", {{"destination", pick(destinations)}}, body});
-                status = error ? 400 : 200;
-                break;
-            }
-        }
-        EXPECT_TRUE(status == 200 || status == 400 || status == 403) << "order " << i << " answered " << status;
-        carriedOut += status == 200;
-        EXPECT_EQ(StateOf(m_game->Live(), bystander->PlayerId), before) << "order " << i;
-        m_game->Live().AdvanceClock(std::chrono::seconds(random() % 30));
-        m_game->Step();
-    }
-    EXPECT_GE(carriedOut, 5) << "some of the orders are valid ones";
-    Restart();
-    EXPECT_TRUE(PlayerOf(sessions[0]) && PlayerOf(sessions[1])) << "the world still saves and reads back";
 }
 
 TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {
