@@ -84,7 +84,8 @@ void PushBroker::OnSubscribe(const Session& session, const Player& player, const
     m_subscriptionIds[session][id] = destination;
     Send(session, ConfirmationChannel, "", {{"subscription-confirmation", id}});
     if (id == ConfirmationChannel || id == ErrorChannel) return;
-    std::optional<std::string> snapshot = Snapshots && !destination.empty() ? Snapshots(player, destination) : std::nullopt;
+    std::optional<std::string> snapshot =
+        Snapshots && !destination.empty() ? Snapshots(player, destination) : std::nullopt;
     Send(session, id, snapshot ? *snapshot : m_schema.EncodeRecords({}));
 }
 
