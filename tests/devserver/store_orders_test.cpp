@@ -45,9 +45,8 @@ protected:
     }
     std::string Complete(const std::string& transaction, const std::string& sku) {
         const std::string receipt = Json{{"orderId", transaction}, {"productId", sku}}.dump();
-        const Json body{{"TransactionId", transaction},
-                        {"Receipt", receipt},
-                        {"Signature", ToHex(Sha256(AsBytes(receipt))).Str()}};
+        const Json body{
+            {"TransactionId", transaction}, {"Receipt", receipt}, {"Signature", ToHex(Sha256(AsBytes(receipt))).Str()}};
         return ParseJson(Order("/mtx/completePurchase", body.dump()).Body).at("MTXPurchaseResult").get<std::string>();
     }
 
@@ -66,12 +65,12 @@ TEST_F(StoreOrdersTest, BuyingSeveralChargesThePriceOnceForAllAndRefusalsChangeN
     EXPECT_EQ(Count("crystals"), 235);
     EXPECT_EQ(Count("con_rush_1m"), 3);
 
-    for (const char* refused : {"/player/purchaseItem/store_rush_1m/quantity/0",
-                                "/player/purchaseItem/store_rush_1m/quantity/-2",
-                                "/player/purchaseItem/store_rush_1m/quantity/x",
-                                "/player/purchaseItem/store_rush_1h/quantity/4",  // 240 crystals, 235 held
-                                "/player/purchaseItem/crystals_small/quantity/1",  // real money only
-                                "/player/purchaseItem/no_such_item/quantity/1"}) {
+    for (const char* refused :
+         {"/player/purchaseItem/store_rush_1m/quantity/0", "/player/purchaseItem/store_rush_1m/quantity/-2",
+          "/player/purchaseItem/store_rush_1m/quantity/x",
+          "/player/purchaseItem/store_rush_1h/quantity/4",   // 240 crystals, 235 held
+          "/player/purchaseItem/crystals_small/quantity/1",  // real money only
+          "/player/purchaseItem/no_such_item/quantity/1"}) {
         EXPECT_EQ(Order(refused).Status, 400) << refused;
     }
     EXPECT_EQ(Count("crystals"), 235);
@@ -81,7 +80,9 @@ TEST_F(StoreOrdersTest, BuyingSeveralChargesThePriceOnceForAllAndRefusalsChangeN
 TEST_F(StoreOrdersTest, UsingRewardItemsGrantsTheirRewardOnceEachAndOnlyWhatIsOwnedIsSpent) {
     const int64_t credits = Count("credits");
     const auto use = [&](const char* item, int quantity) {
-        const Json body{{"Consumable", item}, {"TargetEntityType", "Player"}, {"Quantity", quantity},
+        const Json body{{"Consumable", item},
+                        {"TargetEntityType", "Player"},
+                        {"Quantity", quantity},
                         {"TargetEntityId", m_session->PlayerId.Str()}};
         return Order("/player/useConsumable", body.dump());
     };

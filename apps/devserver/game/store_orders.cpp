@@ -3,9 +3,9 @@
 #include "components/definitions/items.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/store.h"
+#include "devserver/game_backend.h"
 #include "first_session/content/ftue_definitions.h"
 #include "first_session/content/ftue_inventory.h"
-#include "devserver/game_backend.h"
 #include "first_session/content/ftue_player_content.h"
 #include "foundation/persistence/serializer.h"
 
@@ -18,7 +18,9 @@ constexpr int MaxQuantity = 1000;
 }  // namespace
 
 StoreOrders::StoreOrders(LiveWorld& world, std::string playerId)
-    : m_world(world), m_playerId(std::move(playerId)), m_player(world.FindPlayer(m_playerId)),
+    : m_world(world),
+      m_playerId(std::move(playerId)),
+      m_player(world.FindPlayer(m_playerId)),
       m_host(world.HostOf(m_playerId)) {
     if (!m_player) throw RefusedOrder("The player has no place in the galaxy");
 }
@@ -32,7 +34,8 @@ Ref<UseConsumableResultData> StoreOrders::UseConsumable(const UseConsumableReque
         throw RefusedOrder(fmt::format("A use takes between 1 and {} items", MaxQuantity));
     }
     const auto item = TemplatesOf(m_world.Services()).FindData<ItemDefinitionData>(request.Consumable);
-    if (!item || !item->Consumable) throw RefusedOrder(fmt::format("There is no consumable \"{}\"", request.Consumable));
+    if (!item || !item->Consumable)
+        throw RefusedOrder(fmt::format("There is no consumable \"{}\"", request.Consumable));
     auto result = Make<UseConsumableResultData>();
     const auto stack = m_player->Inventory->GetItemStack(request.Consumable);
     if (!stack || stack->Count < request.Quantity) {
@@ -122,18 +125,20 @@ void GameBackend::MountStore(Router& router) {
         if (!body) throw RefusedOrder("A use needs its consumable");
         return answer(StoreOrders(m_live, player.Id).UseConsumable(*body));
     });
-    AddOrder(router, "POST", "/player/purchaseItem/{storeItem}/quantity/{quantity}",
-             [this, answer](Player& player, const Request& request) {
-                 const std::string& text = request.Parameters.at("quantity");
-                 int quantity = 0;
-                 const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), quantity);
-                 if (error != std::errc() || end != text.data() + text.size()) {
-                     throw RefusedOrder("The quantity is not a whole number");
-                 }
-                 return answer(StoreOrders(m_live, player.Id).PurchaseItem(request.Parameters.at("storeItem"), quantity));
-             });
+    AddOrder(
+        router, "POST", "/player/purchaseItem/{storeItem}/quantity/{quantity}",
+        [this, answer](Player& player, const Request& request) {
+            const std::string& text = request.Parameters.at("quantity");
+            int quantity = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), quantity);
+            if (error != std::errc() || end != text.data() + text.size()) {
+                throw RefusedOrder("The quantity is not a whole number");
+            }
+            return answer(StoreOrders(m_live, player.Id).PurchaseItem(request.Parameters.at("storeItem"), quantity));
+        });
     // What the player has looked at changes nothing that this server keeps.
-    AddOrder(router, "POST", "/player/inventory/updateMetaInfo", [](Player&, const Request&) { return Json::object(); });
+    AddOrder(router, "POST", "/player/inventory/updateMetaInfo",
+             [](Player&, const Request&) { return Json::object(); });
 }
 
 }  // namespace Brask::DevServer
