@@ -115,6 +115,45 @@ TEST_F(ServerTrouble, Reconnect) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+/// Frames that no push should be, or one view twice, are dropped and logged: the connection stays, so one bad frame
+/// cannot start a storm of reconnects on every client.
+TEST_F(ServerTrouble, OddFramesLeaveTheConnectionOpen) {
+    Start();
+    SignUpAndEnter("Kestrel");
+    const auto socket = Services().GetProvider<IWebsocketService>();
+    const auto player = Services().GetProvider<ILocalPlayerService>();
+    ASSERT_TRUE(Await([&] { return socket->HasWebsocketConnection(); }));
+    const std::string playerId = player->LocalPlayerId().Id().Str();
+    const std::string view = "/brask/player/" + playerId;
+
+    m_server.ForgetReceived();
+    m_server.Invoke([&] {
+        auto& game = m_server.Game();
+        const auto snapshot = game.Broker().Snapshots(*game.Accounts().Find(playerId), view);
+        game.Broker().SendRaw("");
+        game.Broker().SendRaw(std::string("ERROR\nmessage:trouble\ncontent-length:0\n\n") + '\0');
+        game.Broker().SendRaw("MESSAGE\nsubscription:nobody\n\n");
+        game.Broker().PushTo(view, *snapshot);
+        game.Broker().PushTo(view, *snapshot);
+    });
+    for (int second = 0; second < 30; ++second) Pass(1);
+
+    EXPECT_TRUE(socket->HasWebsocketConnection());
+    EXPECT_FALSE(CanSee("NetworkWarning"));
+    const auto paths = m_server.RequestPaths();
+    EXPECT_EQ(std::ranges::count(paths, std::string("/websocket")), 0) << Log();
+    EXPECT_TRUE(m_log.Contains("Dropped an empty frame"));
+    EXPECT_TRUE(m_log.Contains("Dropped a frame that is no push: \"ERROR\\nmessage:trouble"));
+    EXPECT_TRUE(m_log.Contains("Dropped a pushed frame"));
+
+    // The views are still live.
+    Json summary = {{"message_template", {{"identifier", playerId}}},
+                    {"contents", {{"display_name", "Kestrel of Vega"}, {"faction", "Dominion"}}}};
+    m_server.Push(playerId, {{"PlayerSummary", summary}});
+    EXPECT_TRUE(Await([&] { return player->PlayerName() == "Kestrel of Vega"; })) << Log();
+    EXPECT_TRUE(IsIn("base", "DefaultBase"));
+}
+
 /// Keeps the pages that the game asks to open.
 class RecordingUrlOpener final : public Engine::IUrlOpener {
 public:
