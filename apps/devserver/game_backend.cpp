@@ -3,6 +3,7 @@
 #include "core/crypto.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/fleet_orders.h"
+#include "devserver/game/store_orders.h"
 #include "devserver/platform_backend.h"
 #include "foundation/persistence/serializer.h"
 
@@ -127,6 +128,7 @@ void GameBackend::Mount(Router& router) {
     MountAccounts(router);
     MountPlayer(router);
     MountFleets(router);
+    MountStore(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
@@ -223,7 +225,7 @@ void GameBackend::MountPlayer(Router& router) {
         m_players.Update(player);
         return Json::object();
     });
-    AddForPlayer(router, "POST", "/mtx/completePurchase", [this](Player& player, const Request& request) {
+    AddOrder(router, "POST", "/mtx/completePurchase", [this](Player& player, const Request& request) {
         return Json{{"MTXPurchaseResult", CompletePurchase(player, ParseJson(request.Body))}};
     });
     AddForPlayer(router, "POST", "/player/summariesV2", [this](Player&, const Request& request) {
@@ -308,8 +310,8 @@ Response GameBackend::CreatePlayer(const Json& request) {
     return Answer({{"SessionCreationOutcome", "Success"}, {"Session", OpenSession(*player)}, {"NewAccount", isNew}});
 }
 
-/// The SDK's test store signs a purchase with the digest of its data. The dev server has no catalogue of what the
-/// products hold, so it records the purchase and grants nothing.
+/// The SDK's test store signs a purchase with the digest of its data, which names the product. A transaction is granted
+/// once: the client sends it again after it was killed before the answer.
 std::string GameBackend::CompletePurchase(Player& player, const Json& request) {
     const std::string transaction = TextOf(request, "TransactionId");
     const std::string receipt = TextOf(request, "Receipt");
@@ -320,6 +322,9 @@ std::string GameBackend::CompletePurchase(Player& player, const Json& request) {
     if (std::ranges::find(player.Purchases, transaction) != player.Purchases.end()) return "Ignore";
     player.Purchases.push_back(transaction);
     m_players.Update(player);
+    if (const auto data = TryParseJson(receipt); data && data->is_object()) {
+        StoreOrders(m_live, player.Id).GrantPurchase(TextOf(*data, "productId"));
+    }
     return "Success";
 }
 
