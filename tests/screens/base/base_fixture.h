@@ -108,6 +108,38 @@ protected:
             d.Amount = amount;
         });
     }
+    /// A building of the type whose tables all lie in one template, "<name>_tables".
+    void DefineBuilding(const String& name, BuildingType type, const DataList& tables,
+                        std::invocable<BuildingDefinitionData&> auto more) {
+        Define(name + "_tables", tables);
+        auto definition = With<BuildingDefinitionData>([&](auto& d) {
+            d.LevelTable = d.ItemCapacity = d.ResourceGenerator = d.UnitRepair = d.UnitTrainer = name + "_tables";
+            d.BuildingType = type;
+        });
+        more(*definition);
+        Define(name, {definition, With<UIDisplayData>([&](auto& d) {
+                          d.UIDisplayFields =
+                              With<UIDisplayFieldsData>([&](auto& f) { f.DisplayName = "txt_" + name; });
+                      })});
+    }
+    void DefineBuilding(const String& name, BuildingType type, const DataList& tables) {
+        DefineBuilding(name, type, tables, [](BuildingDefinitionData&) {});
+    }
+    /// A level table of `levels` entries, each costing nothing.
+    static Ref<BuildingLevelTableData> Levels(int levels) {
+        return With<BuildingLevelTableData>([&](auto& d) {
+            for (int i = 0; i < levels; ++i) d.Levels.push_back(Make<BuildingLevelEntryData>());
+        });
+    }
+    /// One of the player's buildings, as the server pushes it.
+    Ref<RuntimeEntity> Building(const String& id, const String& templateName, int level, int slot = 1) {
+        return Push(id, {With<BuildingInstanceData>([&](auto& d) {
+                        d.Owner = RefTo("me");
+                        d.SlotId = slot;
+                        d.Level = level;
+                    })},
+                    templateName);
+    }
     Ref<RuntimeEntity> Player() const { return Store()->GetEntity(EntityId("me")); }
 
     Ref<TestRequirements> Requirements = Make<TestRequirements>(*Services);
