@@ -2,6 +2,7 @@
 
 #include "definitions/i_faction_config.h"
 #include "screens/alliance/register_types.h"
+#include "screens/base/buildings/register_types.h"
 #include "screens/fleet/register_types.h"
 #include "screens/profile/boot_screen_providers.h"
 #include "screens/profile/frontend/account_menu_providers.h"
@@ -22,6 +23,7 @@ void RegisterScreenTypes() {
     RegisterWorldScreenTypes();
     RegisterFleetScreenTypes();
     RegisterAllianceScreenTypes();
+    RegisterBaseBuildingScreenTypes();
     RegisterProfileScreenTypes();
     RegisterStoreScreenTypes();
     DataProviderFactories::Add<CoppaSetupDataProvider, LoginTermsOfServiceDataProvider>();
