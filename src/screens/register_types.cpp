@@ -2,6 +2,7 @@
 
 #include "definitions/i_faction_config.h"
 #include "screens/alliance/register_types.h"
+#include "screens/base/units/register_types.h"
 #include "screens/fleet/register_types.h"
 #include "screens/profile/boot_screen_providers.h"
 #include "screens/profile/frontend/account_menu_providers.h"
@@ -19,6 +20,7 @@ namespace Brask {
 
 void RegisterScreenTypes() {
     RegisterWorldScreenTypes();
+    RegisterUnitScreenTypes();
     RegisterFleetScreenTypes();
     RegisterAllianceScreenTypes();
     RegisterProfileScreenTypes();
