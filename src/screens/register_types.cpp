@@ -13,6 +13,7 @@
 #include "screens/profile/models/faction_model.h"
 #include "screens/profile/register_types.h"
 #include "screens/profile/status_providers.h"
+#include "screens/store/register_types.h"
 #include "screens/world/register_types.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 
@@ -24,6 +25,7 @@ void RegisterScreenTypes() {
     RegisterFleetScreenTypes();
     RegisterAllianceScreenTypes();
     RegisterProfileScreenTypes();
+    RegisterStoreScreenTypes();
     DataProviderFactories::Add<CoppaSetupDataProvider, LoginTermsOfServiceDataProvider>();
     DataProviderFactories::Add<SplashScreenUIDataProvider, LoginMenuDataProvider, LoginAuthenticationDataProvider,
                                LoginAuthenticationRejectedDataProvider, KivoLoginOTPInputUIDataProvider,
