@@ -14,7 +14,6 @@ namespace Brask {
 CommanderFlagshipModel::CommanderFlagshipModel(IServiceContext& services, String name,
                                                const Ref<RuntimeEntity>& commander)
     : EntityListenerModel(services, std::move(name)) {
-    m_progressPointsService = services.GetProvider<IProgressPointsService>();
     m_buffedUnitModel = AddModel(Make<BuffedUnitModel>(services, "Unit"));
     m_isRepairing = Add<BoolModel>("IsRepairing", false);
     m_modSlotsModel = AddModel(Make<FlagshipModSlotsContainerModel>(services, "ModSlots"));
@@ -44,6 +43,8 @@ void CommanderFlagshipModel::SetData(const Ref<FlagshipSummaryData>& flagship,
     }
     m_buffedUnitModel->SetData(flagship->UnitTemplate, flagship->StatsOverrides, *services);
     if (repair && repair->Progress) {
+        // Asked for at the first repair, so that a commander model needs the service only once there is one.
+        if (!m_progressPointsService) m_progressPointsService = services->GetProvider<IProgressPointsService>();
         m_isRepairing->SetValue(true);
         m_repairProgress->SetByEndTimeAndDuration(m_progressPointsService->GetEstimatedCompletionTime(repair->Progress),
                                                   m_progressPointsService->GetExtrapolatedDuration(repair->Progress));

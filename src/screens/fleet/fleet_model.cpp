@@ -60,7 +60,6 @@ Ref<PositionKeyData> CurrentKey(const FleetTravelData& travel, int64_t now) {
 FleetModel::FleetModel(IServiceContext& services, String name) : EntityModel(services, std::move(name)) {
     m_sharedModelService = services.GetProvider<ISharedModelService>();
     m_sharedConstantsService = services.GetProvider<ISharedConstantsService>();
-    m_inventoryService = services.GetProvider<IInventoryService>();
     m_localPlayerService = services.GetProvider<ILocalPlayerService>();
 
     Add<BoolModel>("IsDeployed", true);
@@ -129,9 +128,15 @@ int64_t FleetModel::TimeLeft() const { return m_timeLeft->Get(); }
 String FleetModel::Status() const { return m_status->AsString(); }
 int64_t FleetModel::Now() const { return Services.Lock()->GetProvider<ITimeProvider>()->NowMillis(); }
 
+IInventoryService& FleetModel::Inventory() const {
+    // Asked for at the first use, so that a model of another player's fleet needs no inventory.
+    if (!m_inventoryService) m_inventoryService = Services.Lock()->GetProvider<IInventoryService>();
+    return *m_inventoryService;
+}
+
 bool FleetModel::HasCommandPointsToRecall() const {
     const auto settings = m_sharedConstantsService->FleetTravelSettings();
-    return m_inventoryService->HasItems(m_localPlayerService->InventoryId(),
+    return Inventory().HasItems(m_localPlayerService->InventoryId(),
                                         settings ? settings->FleetRecallActionCost : ItemAmounts());
 }
 
@@ -201,7 +206,7 @@ void FleetModel::UpdateInternalModels() {
     const bool owned = IsPlayerOwned(fleet);
     if (owned && !m_subscribedToCommandPointsItem) {
         m_commandPointsInventory = m_localPlayerService->InventoryId();
-        m_inventoryService->SubscribeToItemAddOrRemove(m_commandPointsInventory,
+        Inventory().SubscribeToItemAddOrRemove(m_commandPointsInventory,
                                                        IInventoryService::COMMAND_POINTS_ITEM_NAME,
                                                        Bind(this, &FleetModel::OnCommandPointsItemChanged));
         m_subscribedToCommandPointsItem = true;
@@ -441,7 +446,7 @@ bool FleetModel::TryDefaultActionHandling(std::string_view actionName, const Val
 
 void FleetModel::OnDispose() {
     if (m_subscribedToCommandPointsItem) {
-        m_inventoryService->UnsubscribeToItemAddOrRemove(m_commandPointsInventory,
+        Inventory().UnsubscribeToItemAddOrRemove(m_commandPointsInventory,
                                                          IInventoryService::COMMAND_POINTS_ITEM_NAME,
                                                          Bind(this, &FleetModel::OnCommandPointsItemChanged));
         m_subscribedToCommandPointsItem = false;

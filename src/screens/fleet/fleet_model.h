@@ -65,10 +65,11 @@ private:
     ActionContextValue CalculateRecallActionContextValue(bool isWaiting);
     void Rush();
     int64_t Now() const;
+    IInventoryService& Inventory() const;
 
     Ref<ISharedModelService> m_sharedModelService;
     Ref<ISharedConstantsService> m_sharedConstantsService;
-    Ref<IInventoryService> m_inventoryService;
+    mutable Ref<IInventoryService> m_inventoryService;
     Ref<ILocalPlayerService> m_localPlayerService;
     Ref<INavigationService> m_navigationService;
     Ref<AsyncDataActionContextManager> m_recallActionContextManager;
