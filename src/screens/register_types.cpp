@@ -2,6 +2,7 @@
 
 #include "definitions/i_faction_config.h"
 #include "screens/alliance/register_types.h"
+#include "screens/base/research/register_types.h"
 #include "screens/base/units/register_types.h"
 #include "screens/fleet/register_types.h"
 #include "screens/profile/boot_screen_providers.h"
@@ -22,6 +23,7 @@ namespace Brask {
 void RegisterScreenTypes() {
     RegisterWorldScreenTypes();
     RegisterUnitScreenTypes();
+    RegisterResearchScreenTypes();
     RegisterFleetScreenTypes();
     RegisterAllianceScreenTypes();
     RegisterProfileScreenTypes();

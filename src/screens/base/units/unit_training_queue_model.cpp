@@ -8,9 +8,11 @@
 #include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_template.h"
+#include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "screens/fleet/ship_tier_model.h"
+#include "screens/store/store_constants.h"
 #include "services/account/i_local_push_notification_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/i_local_player_service.h"
@@ -20,8 +22,14 @@
 #include "services/game/ui/i_shared_model_service.h"
 #include "services/game/ui/popup_utils.h"
 #include "server_api/requests/i_building_request_service.h"
+#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
+namespace {
+
+constexpr const char* ShipConstructionRush = "ship_construction_rush";
+
+}  // namespace
 
 UnitTrainingQueueBasicModel::UnitTrainingQueueBasicModel(IServiceContext& services, String collectionName)
     : EntityListenerModel(services, std::move(collectionName)) {}
@@ -153,9 +161,15 @@ bool UnitTrainingQueueBasicModel::TryDefaultActionHandling(std::string_view acti
 }
 
 void UnitTrainingQueueBasicModel::OpenTimeBoostStore() {
-    // TODO(InventoryStoreData): write {SelectedEntity the building, SelectedEntityType Building, DisplayContext
-    // "ship_construction_rush", Category "category_time", Providers ["ship_construction_rush"]} as "StoreData" and
-    // request "open_inventory".
+    auto context = Make<InventoryStoreData>();
+    context->SelectedEntity = Entity();
+    context->SelectedEntityType = ConsumableTargetEntityType::Building;
+    context->DisplayContext = ShipConstructionRush;
+    context->Category = StoreConstants::CategoryTime;
+    context->Providers = {ShipConstructionRush};
+    const auto navigation = Services.Lock()->GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty(StoreConstants::StoreDataProperty, context);
+    navigation->HandleNavigationRequest(StoreConstants::OpenInventory);
 }
 
 // ---- UnitTrainingQueueModel

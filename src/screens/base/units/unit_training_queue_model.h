@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/forward.h"
+#include "screens/store/inventory_store_data.h"
 #include "screens/world/entity_model.h"
 #include "ui/binding/models/timer_models.h"
 
@@ -11,7 +12,7 @@ class ShipTierModel;
 
 /// The training of one training building: which ship, how many, the progress of the batch and of the ship in work.
 /// It follows the building entity; without a valid training it shows the idle state.
-class UnitTrainingQueueBasicModel : public EntityListenerModel {
+class UnitTrainingQueueBasicModel : public EntityListenerModel, public IStoreTimerModelContainer {
 public:
     /// The id under which the completion notice of a batch is scheduled: building id, then start time.
     static constexpr const char* SHIP_CONSTRUCTION_PUSHNOTE_IDENTIFIER = "ship_construction{0}_{1}";
@@ -29,9 +30,10 @@ public:
     void CancelPushNote(const String& buildingId, int64_t startTime) const;
 
     // What the inventory store's header shows for the building.
-    void ConfigureProxyToBoundedTimer(ProxyModel& proxy);
-    void ConfigureProxyToFreeRush(ProxyModel& proxy);
-    void HandleInstantRush() {}
+    void ConfigureProxyToBoundedTimer(ProxyModel& proxy) override;
+    /// Training never finishes for free.
+    void ConfigureProxyToFreeRush(ProxyModel& proxy) override;
+    void HandleInstantRush() override {}
 
     bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
 
