@@ -3,6 +3,8 @@
 #include "definitions/i_faction_config.h"
 #include "screens/alliance/register_types.h"
 #include "screens/base/buildings/register_types.h"
+#include "screens/base/research/register_types.h"
+#include "screens/base/units/register_types.h"
 #include "screens/fleet/register_types.h"
 #include "screens/profile/boot_screen_providers.h"
 #include "screens/profile/frontend/account_menu_providers.h"
@@ -21,6 +23,8 @@ namespace Brask {
 
 void RegisterScreenTypes() {
     RegisterWorldScreenTypes();
+    RegisterUnitScreenTypes();
+    RegisterResearchScreenTypes();
     RegisterFleetScreenTypes();
     RegisterAllianceScreenTypes();
     RegisterBaseBuildingScreenTypes();
