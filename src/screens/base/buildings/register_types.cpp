@@ -5,6 +5,7 @@
 #include "screens/base/buildings/building_model.h"
 #include "screens/base/buildings/building_upgrade_data_provider.h"
 #include "screens/base/buildings/selected_building_providers.h"
+#include "screens/base/timers/register_types.h"
 #include "services/game/ui/shared_model_service.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 
@@ -16,6 +17,7 @@ void RegisterBaseBuildingScreenTypes() {
                                PurchaseBuildingRequirementsDataProvider, BuildingInfoDataProvider,
                                BuildingMoveDataProvider, FlagshipSlotsGainedDataProvider>();
     ModelFactories<>::Add<BuildingModel>();
+    RegisterBaseTimerScreenTypes();
 }
 
 }  // namespace Brask

@@ -2,7 +2,7 @@
 
 namespace Brask {
 
-/// The providers of the base's building screens, and the shared building model.
+/// The providers of the base's building screens and of the HUD's list of queues, and the shared building model.
 void RegisterBaseBuildingScreenTypes();
 
 }  // namespace Brask

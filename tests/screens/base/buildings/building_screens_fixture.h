@@ -12,6 +12,8 @@
 #include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "ui/binding/action_context.h"
+#include "ui/binding/models/primitive_models.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
@@ -68,7 +70,7 @@ protected:
     BuildingScreensFixture() {
         // Screens that follow the frame hang on the application's frame callbacks.
         ApplicationManager::InitializeOnLoadBeforeScene();
-        Services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*Services));
+        Services->Register<ILocalizationService>(Localization)->LocalizedTextTable().AddTable({{"txt_vault", "Vault"}});
         Services->Register<IProgressPointsService>(Make<ProgressPointsService>());
         Services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*Services));
         Services->Register<IVipService>(Make<VipService>(*Services));
@@ -131,6 +133,7 @@ protected:
         return model->TryGetModel<T>(key);
     }
 
+    Ref<BraskLocalizationManager> Localization = Make<BraskLocalizationManager>(*Services);
     Ref<RecordingBuildingRequests> Requests = Make<RecordingBuildingRequests>();
     Ref<RecordingNotes> Notes = Make<RecordingNotes>();
     Ref<RecordingFlows> Flows = Make<RecordingFlows>();
