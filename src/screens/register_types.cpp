@@ -2,6 +2,9 @@
 
 #include "definitions/i_faction_config.h"
 #include "screens/alliance/register_types.h"
+#include "screens/base/buildings/register_types.h"
+#include "screens/base/research/register_types.h"
+#include "screens/base/units/register_types.h"
 #include "screens/fleet/register_types.h"
 #include "screens/profile/boot_screen_providers.h"
 #include "screens/profile/frontend/account_menu_providers.h"
@@ -20,8 +23,11 @@ namespace Brask {
 
 void RegisterScreenTypes() {
     RegisterWorldScreenTypes();
+    RegisterUnitScreenTypes();
+    RegisterResearchScreenTypes();
     RegisterFleetScreenTypes();
     RegisterAllianceScreenTypes();
+    RegisterBaseBuildingScreenTypes();
     RegisterProfileScreenTypes();
     RegisterStoreScreenTypes();
     DataProviderFactories::Add<CoppaSetupDataProvider, LoginTermsOfServiceDataProvider>();
