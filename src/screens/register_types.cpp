@@ -3,6 +3,7 @@
 #include "definitions/i_faction_config.h"
 #include "screens/alliance/register_types.h"
 #include "screens/base/buildings/register_types.h"
+#include "screens/base/crafting/register_types.h"
 #include "screens/base/research/register_types.h"
 #include "screens/base/units/register_types.h"
 #include "screens/fleet/register_types.h"
@@ -25,6 +26,7 @@ void RegisterScreenTypes() {
     RegisterWorldScreenTypes();
     RegisterUnitScreenTypes();
     RegisterResearchScreenTypes();
+    RegisterCraftingScreenTypes();
     RegisterFleetScreenTypes();
     RegisterAllianceScreenTypes();
     RegisterBaseBuildingScreenTypes();
