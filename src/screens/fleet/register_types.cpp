@@ -2,6 +2,7 @@
 
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_model.h"
+#include "screens/fleet/create_fleet_units_data_provider.h"
 #include "screens/fleet/commander_slot_model.h"
 #include "screens/fleet/fleet_model.h"
 #include "screens/fleet/unit_template_model.h"
@@ -13,7 +14,7 @@ namespace Brask {
 void RegisterFleetScreenTypes() {
     ModelFactories<>::Add<FleetModel, FleetGroupModel, CommanderModel, EmptyUnitTemplateModel>();
     ModelFactories<EntityId>::Add<CommanderSlotModel>();
-    DataProviderFactories::Add<CommanderAndFleetsDataProvider>();
+    DataProviderFactories::Add<CommanderAndFleetsDataProvider, CreateFleetUnitsDataProvider>();
     ModelFactories<>::Add("EmptyUnitClassModel", [](IServiceContext&, String name) -> Ref<ModelBase> {
         return Make<EmptyUnitClassModel>(std::move(name));
     });
