@@ -2,7 +2,9 @@
 
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_model.h"
+#include "screens/fleet/commander_screen_providers.h"
 #include "screens/fleet/create_fleet_units_data_provider.h"
+#include "screens/fleet/fleet_hud_providers.h"
 #include "screens/fleet/commander_slot_model.h"
 #include "screens/fleet/fleet_model.h"
 #include "screens/fleet/unit_template_model.h"
@@ -14,7 +16,10 @@ namespace Brask {
 void RegisterFleetScreenTypes() {
     ModelFactories<>::Add<FleetModel, FleetGroupModel, CommanderModel, EmptyUnitTemplateModel>();
     ModelFactories<EntityId>::Add<CommanderSlotModel>();
-    DataProviderFactories::Add<CommanderAndFleetsDataProvider, CreateFleetUnitsDataProvider>();
+    DataProviderFactories::Add<CommanderAndFleetsDataProvider, CreateFleetUnitsDataProvider, SelectedFleetDataProvider,
+                               SelectedOtherFleetDataProvider, SelectedOtherFleetGroupDataProvider,
+                               PVEInspectionDataProvider, PvESendFleetDataProvider, CommanderEntityStoreProvider,
+                               CommanderListDataProvider, UnitModListDataProvider>();
     ModelFactories<>::Add("EmptyUnitClassModel", [](IServiceContext&, String name) -> Ref<ModelBase> {
         return Make<EmptyUnitClassModel>(std::move(name));
     });
