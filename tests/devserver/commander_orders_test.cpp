@@ -82,13 +82,13 @@ TEST_F(CommanderOrdersTest, ARecruitNeedsRoomAnOfferedCommanderAndAName) {
 TEST_F(CommanderOrdersTest, SkillPointsGoIntoNodesWithinTheirLevelsAndRequirementsAndComeBackOnReset) {
     auto& commander = *m_player->Commanders.front();
     commander.AvailableSkillPoints = 4;
-    const std::string tree = "skilltree_dominion_assault";
-    EXPECT_TRUE(Spend(commander, "skilltree_dominion_logistics_x", "skill_engines")) << "no such expertise";
+    const std::string tree = "skilltree_assault";
+    EXPECT_TRUE(Spend(commander, "skilltree_logistics_x", "skill_engines")) << "no such expertise";
     EXPECT_TRUE(Spend(commander, tree, "skill_engines")) << "a node of another tree";
     EXPECT_TRUE(Spend(commander, tree, "skill_spearhead")) << "its requirements are not met";
 
     EXPECT_EQ(Spend(commander, tree, "skill_armour"), std::nullopt);
-    EXPECT_EQ(Spend(commander, "SkillTree_Dominion_Assault", "skill_armour"), std::nullopt) << "any letter case";
+    EXPECT_EQ(Spend(commander, "SkillTree_Assault", "skill_armour"), std::nullopt) << "any letter case";
     EXPECT_TRUE(Spend(commander, tree, "skill_armour")) << "at its highest level";
     EXPECT_EQ(Spend(commander, tree, "skill_firepower"), std::nullopt);
     EXPECT_EQ(commander.AvailableSkillPoints, 1);
@@ -103,7 +103,7 @@ TEST_F(CommanderOrdersTest, SkillPointsGoIntoNodesWithinTheirLevelsAndRequiremen
     EXPECT_EQ(commander.AvailableSkillPoints, 4);
     EXPECT_TRUE(commander.GetSkillTree(tree)->Nodes.IsEmpty());
     EXPECT_TRUE(Send(reset)) << "nothing left to give back";
-    EXPECT_TRUE(Send("/brask/player/commander/someone-else/expertise/skilltree_dominion_assault/reset"));
+    EXPECT_TRUE(Send("/brask/player/commander/someone-else/expertise/skilltree_assault/reset"));
     EXPECT_TRUE(Send("/brask/player/commander/" + commander.Id.Str() + "/promote"));
 }
 
