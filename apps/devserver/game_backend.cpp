@@ -3,6 +3,7 @@
 #include "components/messages/players.h"
 #include "core/crypto.h"
 #include "devserver/game/base_orders.h"
+#include "devserver/game/commander_orders.h"
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/store_orders.h"
 #include "devserver/game/mail_orders.h"
@@ -88,14 +89,11 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
 
 std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame& frame) {
     const std::string destination = frame.Header("destination");
-    const auto with = [&]<class T>(std::type_identity<T>, auto order) -> std::optional<std::string> {
+    const auto run = [&](auto carry) -> std::optional<std::string> {
         if (IsInMaintenance) return "The server is in maintenance.";
         try {
             if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
-            const auto request = Serializer::Deserialize<Ref<T>>(frame.Body);
-            if (!request) return "The order needs its request record.";
-            BaseOrders orders(m_live, player.Id);
-            (orders.*order)(*request);
+            if (auto refusal = carry()) return refusal;
         } catch (const RefusedOrder& error) {
             return error.what();
         } catch (const FormatError& error) {
@@ -136,6 +134,15 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
         }
         return std::nullopt;
     }
+    const auto with = [&]<class T>(std::type_identity<T>, auto order) {
+        return run([&]() -> std::optional<std::string> {
+            const auto request = Serializer::Deserialize<Ref<T>>(frame.Body);
+            if (!request) return "The order needs its request record.";
+            BaseOrders orders(m_live, player.Id);
+            (orders.*order)(*request);
+            return std::nullopt;
+        });
+    };
     if (destination == "/brask/player/building/create") {
         return with(std::type_identity<CreateBuildingRequestData>(), &BaseOrders::Create);
     }
@@ -150,6 +157,12 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
     }
     if (destination == "/brask/player/unit/rush") {
         return with(std::type_identity<RushTrainUnitRequestData>(), &BaseOrders::RushTraining);
+    }
+    if (CommanderOrders::Takes(destination)) {
+        return run([&]() -> std::optional<std::string> {
+            CommanderOrders(m_live, player.Id).Carry(destination, frame.Body);
+            return std::nullopt;
+        });
     }
     return "The dev server does not implement " + destination;
 }
