@@ -342,8 +342,8 @@ bool RallyModel::TryDefaultActionHandling(std::string_view actionName, const Val
     } else {
         const auto navigation = services.GetProvider<INavigationService>();
         navigation->PropertyBlock()->SetProperty(SELECTED_RALLY_PROPERTY, rallyId);
-        navigation->HandleNavigationRequest(
-            Make<NavigationRequest>(actionName == JOIN_ACTION ? "open_global_send_fleet" : "view_rally_details"));
+        navigation->HandleNavigationRequest(String(actionName == JOIN_ACTION ? "open_global_send_fleet"
+                                                                             : "view_rally_details"));
     }
     return true;
 }
