@@ -1,6 +1,7 @@
 #include "screens/register_types.h"
 
 #include "definitions/i_faction_config.h"
+#include "screens/alliance/rally_register_types.h"
 #include "screens/alliance/register_types.h"
 #include "screens/fleet/register_types.h"
 #include "screens/profile/boot_screen_providers.h"
@@ -21,6 +22,7 @@ void RegisterScreenTypes() {
     RegisterWorldScreenTypes();
     RegisterFleetScreenTypes();
     RegisterAllianceScreenTypes();
+    RegisterRallyScreenTypes();
     RegisterProfileScreenTypes();
     DataProviderFactories::Add<CoppaSetupDataProvider, LoginTermsOfServiceDataProvider>();
     DataProviderFactories::Add<SplashScreenUIDataProvider, LoginMenuDataProvider, LoginAuthenticationDataProvider,
