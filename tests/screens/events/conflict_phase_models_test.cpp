@@ -4,6 +4,7 @@
 
 #include "components/messages/times.h"
 #include "foundation/time/i_time_provider.h"
+#include "screens/events/sector_conflict_model.h"
 #include "screens/profile/models/faction_model.h"
 #include "screens/world/world_fixture.h"
 
@@ -62,6 +63,10 @@ protected:
             names.push_back(threshold->IsEmpty() ? String("-") : threshold->PlanetTemplate());
         }
         return names;
+    }
+
+    static int Number(ModelBase& model, std::string_view key) {
+        return model.TryGetModel<PrimitiveModel>(key)->AsInt();
     }
 
     Ref<SteppedTime> m_time = Make<SteppedTime>();
@@ -213,6 +218,85 @@ TEST_F(ConflictModels, ANodeSummaryNamesItsOwnerAndRefusesAnUnknownFaction) {
     summary->OwnerFaction = "Pirates";
     EXPECT_THROW(node->UpdateData(*summary), Error);
     node->Dispose();
+}
+
+TEST_F(ConflictModels, AScheduleIsValidFromBeforeItsStartUntilJustBeforeItsEnd) {
+    struct Case {
+        int64_t start, end, now;
+        bool valid;
+    };
+    for (const auto& c : {Case{100, 200, 199, true}, Case{100, 200, 200, false}, Case{200, 200, 50, false},
+                          Case{100, 200, 50, true}}) {
+        auto schedule = Make<ConflictDetailScheduleData>();
+        schedule->ScheduledInterval = Interval(c.start, c.end);
+        EXPECT_EQ(SectorConflictModel::IsValidConflictSchedule(schedule, c.now), c.valid)
+            << c.start << ".." << c.end << " at " << c.now;
+    }
+    EXPECT_FALSE(SectorConflictModel::IsValidConflictSchedule(Make<ConflictDetailScheduleData>(), 0));
+}
+
+TEST_F(ConflictModels, TheSectorsConflictFollowsItsCurrentPhaseAndItsScoresGrowBetweenRecords) {
+    auto conflict = Make<ConflictSummaryData>();
+    conflict->MessageTimestamp = 1'000;
+    conflict->Active = true;
+    conflict->DefendingFaction = "Dominion";
+    conflict->CurrentPhaseIndex = 0;
+    conflict->BeachheadsNeededToWin = 2;
+    conflict->BeachheadsUnlocked = 0;
+    conflict->ConflictSchedule = Make<ConflictDetailScheduleData>();
+    conflict->ConflictSchedule->ScheduledInterval = Interval(0, 900'000);
+    conflict->ConflictSchedule->MaximumPhases = 2;
+    conflict->ConflictSchedule->PhaseSchedules = {Schedule(0, {100}, {"pln_castellan"}, 0, 400'000),
+                                                  Schedule(1, {100}, {"pln_aurelon_prime"}, 500'000, 900'000)};
+    conflict->CurrentConflictPhaseSummary = Summary(true, 0, 40, 0.0f, 30.0f);
+    auto summary = Make<SectorSummaryData>();
+    summary->ConflictSummary = conflict;
+    m_time->Now = 1'000;
+    AddEntity("sec", "sec_aurelon", {summary});
+    const auto sector = SharedSector("sec");
+    const auto model = Child(*sector, "Conflict");
+
+    EXPECT_TRUE(Flag(*model, "Exists"));
+    EXPECT_TRUE(Flag(*model, "Active"));
+    EXPECT_TRUE(Flag(*model, "CurrentPhaseActive"));
+    EXPECT_EQ(Number(*model, "CurrentPhaseIndex"), 1);
+    EXPECT_EQ(model->TryGetModel<LongModel>("NextStateChangeTime")->Get(), 400'000);
+    EXPECT_EQ(model->TryGetModel<LongModel>("Duration")->Get(), 900'000);
+    EXPECT_NE(Child(*model, "AttackingFaction")->Cast<FactionModel>(),
+              Child(*model, "DefendingFaction")->Cast<FactionModel>());
+    const auto current = Child(*model, "CurrentPhase")->Cast<ConflictPhaseModel>();
+    ASSERT_TRUE(current);
+    EXPECT_EQ(Child(*model, "NextPhase")->Cast<ConflictPhaseModel>(),
+              Child(*model, "PhaseList")->Cast<ListModelCollection>()->Item(1).As<ConflictPhaseModel>());
+    // 60 points to go at 30 a minute: two minutes after the record.
+    EXPECT_EQ(current->TryGetModel<LongModel>("ThresholdTransitionTime")->Get(), 121'000);
+    m_time->Now = 61'000;
+    EXPECT_FLOAT_EQ(Child(*current, "AttackersScore")->Cast<LinearGrowthNumberModel>()->CalculateCurrentValue(), 70.0f);
+    EXPECT_FLOAT_EQ(model->TryGetModel<FloatModel>("ConflictPointRate")->Get(), 30.0f);
+
+    // The next record: the first phase is over and the second runs.
+    conflict->CurrentPhaseIndex = 1;
+    conflict->CompletedPhaseSummaries = {Summary(false, 0, 100, 0, 0, {{"pln_castellan", 100}})};
+    conflict->CompletedPhaseSummaries[0]->PhaseIndex = 0;
+    conflict->CurrentConflictPhaseSummary = Summary(true, 0, 0, 0.0f, 30.0f);
+    conflict->BeachheadsUnlocked = 1;
+    m_time->Now = 600'000;
+    Entities()->GetEntity(EntityId("sec"))->MarkModified(summary);
+    Entities()->Update();
+    EXPECT_EQ(Number(*model, "CurrentPhaseIndex"), 2);
+    EXPECT_EQ(model->TryGetModel<LongModel>("NextStateChangeTime")->Get(), 900'000);
+    EXPECT_EQ(Child(*model, "NextPhase")->Cast<ConflictPhaseModel>(), Child(*model, "CurrentPhase")->Cast<ConflictPhaseModel>());
+    EXPECT_EQ(Number(*model, "ConflictBeachheadsCount"), 1);
+    EXPECT_EQ(Child(*model, "ConflictBeachheadsUnlocked")->Cast<ListModelCollection>()->Count(), 1);
+    EXPECT_EQ(Templates(*Child(*model, "ThresholdsList/Thresholds")), (std::vector<String>{"pln_castellan", "pln_aurelon_prime"}));
+
+    // Once the schedule is over the conflict shows nothing.
+    m_time->Now = 900'000;
+    Entities()->GetEntity(EntityId("sec"))->MarkModified(summary);
+    Entities()->Update();
+    EXPECT_FALSE(Flag(*model, "Exists"));
+    EXPECT_FALSE(Flag(*model, "Active"));
+    EXPECT_EQ(model->TryGetModel<LongModel>("NextStateChangeTime")->Get(), 0);
 }
 
 }  // namespace
