@@ -3,6 +3,7 @@
 #include "definitions/i_faction_config.h"
 #include "screens/alliance/rally_register_types.h"
 #include "screens/alliance/register_types.h"
+#include "screens/events/register_types.h"
 #include "screens/fleet/register_types.h"
 #include "screens/profile/boot_screen_providers.h"
 #include "screens/profile/frontend/account_menu_providers.h"
@@ -23,6 +24,7 @@ void RegisterScreenTypes() {
     RegisterFleetScreenTypes();
     RegisterAllianceScreenTypes();
     RegisterRallyScreenTypes();
+    RegisterEventScreenTypes();
     RegisterProfileScreenTypes();
     DataProviderFactories::Add<CoppaSetupDataProvider, LoginTermsOfServiceDataProvider>();
     DataProviderFactories::Add<SplashScreenUIDataProvider, LoginMenuDataProvider, LoginAuthenticationDataProvider,
