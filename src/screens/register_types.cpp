@@ -1,11 +1,13 @@
 #include "screens/register_types.h"
 
 #include "definitions/i_faction_config.h"
+#include "screens/alliance/rally_register_types.h"
 #include "screens/alliance/register_types.h"
 #include "screens/base/buildings/register_types.h"
 #include "screens/base/crafting/register_types.h"
 #include "screens/base/research/register_types.h"
 #include "screens/base/units/register_types.h"
+#include "screens/events/register_types.h"
 #include "screens/fleet/register_types.h"
 #include "screens/profile/boot_screen_providers.h"
 #include "screens/profile/frontend/account_menu_providers.h"
@@ -30,6 +32,8 @@ void RegisterScreenTypes() {
     RegisterFleetScreenTypes();
     RegisterAllianceScreenTypes();
     RegisterBaseBuildingScreenTypes();
+    RegisterRallyScreenTypes();
+    RegisterEventScreenTypes();
     RegisterProfileScreenTypes();
     RegisterStoreScreenTypes();
     DataProviderFactories::Add<CoppaSetupDataProvider, LoginTermsOfServiceDataProvider>();
