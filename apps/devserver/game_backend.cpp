@@ -3,6 +3,7 @@
 #include "core/crypto.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/fleet_orders.h"
+#include "devserver/game/task_orders.h"
 #include "devserver/platform_backend.h"
 #include "foundation/persistence/serializer.h"
 
@@ -65,8 +66,10 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
     m_broker.Snapshots = [this](const Player& player, const std::string& destination) -> std::optional<std::string> {
         // A player made before the server hosted a world gets its content on its first look.
         if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
-        const auto stream = m_live.Snapshot(player.Id, destination);
+        auto stream = m_live.Snapshot(player.Id, destination);
         if (!stream) return std::nullopt;
+        const Bytes tasks = TaskOrders::Snapshot(m_live, player.Id, destination);
+        stream->insert(stream->end(), tasks.begin(), tasks.end());
         return std::string(reinterpret_cast<const char*>(stream->data()), stream->size());
     };
     m_broker.OnSend = [this](const Player& player, const Frame& frame) { return OnSend(player, frame); };
@@ -93,6 +96,11 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
         m_live.Save();
         return std::nullopt;
     };
+    if (TaskOrders::Handles(destination)) {
+        if (IsInMaintenance) return "The server is in maintenance.";
+        if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
+        return TaskOrders::OnSend(m_live, player.Id, destination, frame.Body);
+    }
     if (destination == "/brask/player/building/create") {
         return with(std::type_identity<CreateBuildingRequestData>(), &BaseOrders::Create);
     }
@@ -113,6 +121,7 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
 
 void GameBackend::Step() {
     m_live.Step();
+    TaskOrders::StepAll(m_live);
 }
 
 void GameBackend::Mount(Router& router) {
