@@ -23,6 +23,7 @@ public:
 
     PushBroker& Broker() { return m_broker; }
     LiveWorld& Live() { return m_live; }
+    const Players& Accounts() const { return m_players; }
     /// Runs the world up to the current time and pushes what changed.
     void Step();
     /// Answers the base's orders, which arrive as STOMP SEND frames: nothing, or the error text of a refused order.

@@ -84,7 +84,8 @@ void PushBroker::OnSubscribe(const Session& session, const Player& player, const
     m_subscriptionIds[session][id] = destination;
     Send(session, ConfirmationChannel, "", {{"subscription-confirmation", id}});
     if (id == ConfirmationChannel || id == ErrorChannel) return;
-    std::optional<std::string> snapshot = Snapshots && !destination.empty() ? Snapshots(player, destination) : std::nullopt;
+    std::optional<std::string> snapshot =
+        Snapshots && !destination.empty() ? Snapshots(player, destination) : std::nullopt;
     Send(session, id, snapshot ? *snapshot : m_schema.EncodeRecords({}));
 }
 
@@ -120,6 +121,10 @@ void PushBroker::PushTo(const std::string& destination, const std::string& body)
 
 void PushBroker::DropConnections() {
     for (const auto& [session, ids] : std::exchange(m_subscriptionIds, {})) session->Drop();
+}
+
+void PushBroker::SendRaw(const std::string& bytes) {
+    for (const auto& [session, ids] : m_subscriptionIds) session->SendBinary(bytes);
 }
 
 void PushBroker::Send(const Session& session, const std::string& subscriptionId, const std::string& body,
