@@ -7,6 +7,7 @@
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/store_orders.h"
 #include "devserver/game/mail_orders.h"
+#include "devserver/game/task_orders.h"
 #include "devserver/platform_backend.h"
 #include "foundation/persistence/serializer.h"
 
@@ -80,8 +81,10 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         if (const auto overview = m_summaries.SectorOverview(destination)) {
             return std::string(reinterpret_cast<const char*>(overview->data()), overview->size());
         }
-        const auto stream = m_live.Snapshot(player.Id, destination);
+        auto stream = m_live.Snapshot(player.Id, destination);
         if (!stream) return std::nullopt;
+        const Bytes tasks = TaskOrders::Snapshot(m_live, player.Id, destination);
+        stream->insert(stream->end(), tasks.begin(), tasks.end());
         return std::string(reinterpret_cast<const char*>(stream->data()), stream->size());
     };
     m_broker.OnSend = [this](const Player& player, const Frame& frame) { return OnSend(player, frame); };
@@ -143,6 +146,9 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
             return std::nullopt;
         });
     };
+    if (TaskOrders::Handles(destination)) {
+        if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
+        return TaskOrders::OnSend(m_live, player.Id, destination, frame.Body);
     if (destination == "/brask/player/building/create") {
         return with(std::type_identity<CreateBuildingRequestData>(), &BaseOrders::Create);
     }
@@ -178,6 +184,7 @@ void GameBackend::Step() {
 void GameBackend::Save() {
     m_live.Save();
     m_mailboxes.Save();
+    TaskOrders::StepAll(m_live);
 }
 
 void GameBackend::Mount(Router& router) {

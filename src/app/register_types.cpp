@@ -48,6 +48,7 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterBootTypes(types);
     RegisterWorldTypes(types);
     RegisterScreenTypes();
+    RegisterScreenComponentTypes(types);
     RegisterCinematicsTypes(types);
     RegisterGeometryTypes(types);
     RegisterCameraTypes(types);

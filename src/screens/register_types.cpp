@@ -19,6 +19,7 @@
 #include "screens/profile/register_types.h"
 #include "screens/profile/status_providers.h"
 #include "screens/store/register_types.h"
+#include "screens/tasks/register_types.h"
 #include "screens/world/register_types.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 
@@ -36,6 +37,7 @@ void RegisterScreenTypes() {
     RegisterEventScreenTypes();
     RegisterProfileScreenTypes();
     RegisterStoreScreenTypes();
+    RegisterTasksScreenTypes();
     DataProviderFactories::Add<CoppaSetupDataProvider, LoginTermsOfServiceDataProvider>();
     DataProviderFactories::Add<SplashScreenUIDataProvider, LoginMenuDataProvider, LoginAuthenticationDataProvider,
                                LoginAuthenticationRejectedDataProvider, KivoLoginOTPInputUIDataProvider,
@@ -45,6 +47,10 @@ void RegisterScreenTypes() {
     DataProviderFactories::Add<ClientDataProvider, ClientConfigDataProvider, NetworkStatusDataProvider,
                                SocketStatusDataProvider, TipListDataProvider>();
     FactionModelFactories::Add<FactionModel>();
+}
+
+void RegisterScreenComponentTypes(TypeRegistry& types) {
+    RegisterTasksScreenComponents(types);
 }
 
 }  // namespace Brask
