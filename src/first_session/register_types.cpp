@@ -1,0 +1,12 @@
+#include "first_session/register_types.h"
+
+#include "core/type_registry.h"
+#include "first_session/script/hyperspace_effect_controller.h"
+
+namespace Brask {
+
+void RegisterFirstSessionTypes(TypeRegistry& types) {
+    types.Add<HyperspaceEffectController>();
+}
+
+}  // namespace Brask
