@@ -1,11 +1,10 @@
 #include "first_session/ftue_service.h"
 
 #include "app/i_application_manager.h"
-#include "states/navigation/i_navigation_service.h"
 #include "components/definitions.h"
+#include "components/definitions/faction.h"
 #include "components/messages.h"
 #include "core/engine_log.h"
-#include "components/definitions/faction.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_commander.h"
 #include "first_session/content/ftue_fleet.h"
@@ -32,6 +31,7 @@
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_data_provider.h"
 
 namespace Brask {

@@ -8,8 +8,8 @@
 #include "screens/profile/game_mode_data_provider.h"
 #include "services/game/player/player_history_service.h"
 #include "states/links/brask_goto_link_utils.h"
-#include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/binding/models/bounded_number_model.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
 namespace {
@@ -41,7 +41,8 @@ public:
     std::vector<String> Recorded;
 };
 
-Ref<TaskFtueTriggerData> Trigger(const char* type, std::initializer_list<std::pair<const char*, const char*>> params = {}) {
+Ref<TaskFtueTriggerData> Trigger(const char* type,
+                                 std::initializer_list<std::pair<const char*, const char*>> params = {}) {
     return With<TaskFtueTriggerData>([&](auto& t) {
         t.Type = type;
         for (const auto& [key, value] : params) t.Parameters.Set(key, value);
@@ -49,7 +50,7 @@ Ref<TaskFtueTriggerData> Trigger(const char* type, std::initializer_list<std::pa
 }
 
 Ref<OfflineFtueCustomObjectiveData> Custom(const char* type,
-                                            std::initializer_list<std::pair<const char*, const char*>> params = {}) {
+                                           std::initializer_list<std::pair<const char*, const char*>> params = {}) {
     return With<OfflineFtueCustomObjectiveData>([&](auto& o) {
         o.Type = type;
         for (const auto& [key, value] : params) o.Parameters.Set(key, value);
@@ -170,9 +171,8 @@ TEST_F(FTUEScriptTest, TheScriptedRallyGathersItsOwnersFleetAndLaunches) {
     EXPECT_EQ(fleet->Faction, "Dominion") << "the owner fights on the player's side";
 
     bool answered = false;
-    Service->RequestPlayerSummary(galaxy->RallyOwner->Id, [&](const auto&, const auto& summary) {
-        answered = summary->Avatar == "avatar_vey";
-    });
+    Service->RequestPlayerSummary(
+        galaxy->RallyOwner->Id, [&](const auto&, const auto& summary) { answered = summary->Avatar == "avatar_vey"; });
     EXPECT_TRUE(answered);
     Resolve({Trigger("launchRally"), Trigger("disbandRally")});
     StepFrames(3);
@@ -243,8 +243,8 @@ TEST_F(FTUEScriptTest, ObjectivesOfEachKind) {
     player.EventHistory.Set(PlayerHistoryEvent::Tutorial, Map<String, int32_t>{{"seen_intro", 1}});
     EXPECT_TRUE(Requirements::EvaluateObjective(*Services, *Service, *dialogue, nullptr, 0));
 
-    EXPECT_FALSE(Requirements::EvaluateObjective(
-        *Services, *Service, *objective(ObjectiveType::MineResources, [](auto&) {}), nullptr, 0));
+    EXPECT_FALSE(Requirements::EvaluateObjective(*Services, *Service,
+                                                 *objective(ObjectiveType::MineResources, [](auto&) {}), nullptr, 0));
     EXPECT_THROW(Requirements::EvaluateObjective(*Services, *Service,
                                                  *objective(ObjectiveType::RelocateSectors, [](auto&) {}), nullptr, 0),
                  OutOfRangeError);

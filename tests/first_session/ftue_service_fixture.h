@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include "app/application_manager.h"
 #include "app/endpoint_services_utils.h"
-#include "states/navigation/i_navigation_service.h"
 #include "core/json.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_commander.h"
@@ -24,6 +23,7 @@
 #include "foundation/time/universe_time_provider.h"
 #include "network/messages/update_message.h"
 #include "network/stomp/stomp_utils.h"
+#include "states/navigation/i_navigation_service.h"
 #include "support/game/service_stand_ins.h"
 #include "support/log_capture.h"
 #include "ui/binding/ui_action_registry.h"

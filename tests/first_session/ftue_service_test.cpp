@@ -6,7 +6,6 @@ namespace {
 using namespace FirstSessionTesting;
 using testing::ElementsAre;
 
-
 TEST_F(FTUEServiceTest, ANewSessionMakesItsWorldOnThePlayersSubscriptionAndTheStoreFillsFromIt) {
     Start();
     EXPECT_TRUE(Socket->HasWebsocketConnection());

@@ -7,9 +7,9 @@
 #include "core/crypto.h"
 #include "core/numbers.h"
 #include "first_session/content/ftue_definitions.h"
-#include "first_session/script/ftue_requirements_helpers.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/i_ftue_world_host.h"
+#include "first_session/script/ftue_requirements_helpers.h"
 #include "first_session/wire/building_fb_builder.h"
 
 namespace Brask {

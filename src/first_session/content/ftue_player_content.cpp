@@ -108,8 +108,8 @@ void FTUEJob::RecordStartingState(IServiceContext& services) {
 bool FTUEJob::CheckProgress(IServiceContext& services, IFTUEWorldHost& ftueService) {
     if (JobStatus != Status::InProgress) return false;
     const auto objective = RequireDefinition<JobObjectiveDefinitionData>(services, Template);
-    const bool holds =
-        FTUERequirementsHelpers::EvaluateObjective(services, ftueService, *objective, TrackedObjective.Get(), StartTime);
+    const bool holds = FTUERequirementsHelpers::EvaluateObjective(services, ftueService, *objective,
+                                                                  TrackedObjective.Get(), StartTime);
     if (!holds) return false;
     Progress = 1;
     JobStatus = Status::Success;

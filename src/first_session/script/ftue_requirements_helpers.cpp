@@ -77,7 +77,8 @@ Ref<FTUESpaceNodeContent> RequireNode(IFTUEWorldHost& host, const Map<String, St
     const auto sector = GalaxyOf(host).GetSectorByTemplate(sectorTemplate);
     if (!sector) throw KeyNotFoundError(Format("The local galaxy has no sector \"{0}\"", sectorTemplate).Str());
     auto node = sector->GetSpaceNodeByTemplate(nodeTemplate);
-    if (!node) throw KeyNotFoundError(Format("The sector \"{0}\" has no node \"{1}\"", sectorTemplate, nodeTemplate).Str());
+    if (!node)
+        throw KeyNotFoundError(Format("The sector \"{0}\" has no node \"{1}\"", sectorTemplate, nodeTemplate).Str());
     return node;
 }
 
@@ -114,9 +115,10 @@ std::optional<BuildingType> TypeOf(IServiceContext& services, const String& buil
 
 const std::vector<std::string_view>& CustomObjectiveNames() {
     static const std::vector<std::string_view> names = {
-        "destroyFleet", "destroyPriorityTarget", "sendFleet",   "fleetStationed",      "recallFleet",
-        "enterTrainUnit", "fleetReturned",       "end_ftue",    "createFleet",         "enterConflictSector",
-        "enterBase",    "delay",                 "waitForSectorLoaded", "conflictEnd",
+        "destroyFleet",        "destroyPriorityTarget", "sendFleet",     "fleetStationed",
+        "recallFleet",         "enterTrainUnit",        "fleetReturned", "end_ftue",
+        "createFleet",         "enterConflictSector",   "enterBase",     "delay",
+        "waitForSectorLoaded", "conflictEnd",
     };
     return names;
 }
@@ -135,8 +137,8 @@ bool EvaluateObjective(IServiceContext& services, IFTUEWorldHost& ftueService, c
             return jobDef.EnterStateObjective && ContextOf(ftueService).State == jobDef.EnterStateObjective->State;
         case ObjectiveType::ViewDialogue:
             return jobDef.ViewDialogueObjective &&
-                   PlayerOf(ftueService).HasEventHistory(PlayerHistoryEvent::Tutorial,
-                                                         jobDef.ViewDialogueObjective->PlayerHistoryEvent);
+                   PlayerOf(ftueService)
+                       .HasEventHistory(PlayerHistoryEvent::Tutorial, jobDef.ViewDialogueObjective->PlayerHistoryEvent);
         case ObjectiveType::OfflineFtueCustom:
             return EvaluateCustomObjective(ftueService, jobDef.OfflineFtueCustomObjective.Get(), startTime);
         case ObjectiveType::MineResources:
@@ -149,12 +151,11 @@ bool EvaluateObjective(IServiceContext& services, IFTUEWorldHost& ftueService, c
         case ObjectiveType::CombatDamage:
         case ObjectiveType::CompleteOperations:
         case ObjectiveType::EarnContribution:
-        case ObjectiveType::CollectMaterials:
-            return false;
+        case ObjectiveType::CollectMaterials: return false;
         default:
-            throw OutOfRangeError(
-                Format("The first session cannot evaluate objectives of type {0}", static_cast<int>(jobDef.ObjectiveType))
-                    .Str());
+            throw OutOfRangeError(Format("The first session cannot evaluate objectives of type {0}",
+                                         static_cast<int>(jobDef.ObjectiveType))
+                                      .Str());
     }
 }
 
@@ -172,8 +173,7 @@ bool EvaluateCustomObjective(IFTUEWorldHost& ftueService, const OfflineFtueCusto
             const auto opposing = Faction::GetOpposingFaction(PlayerOf(ftueService).Faction.View());
             return !RequireNode(ftueService, parameters)->HasFleet(opposing);
         }
-        case Custom::DestroyPriorityTarget:
-            return !RequireNode(ftueService, parameters)->HasFleet("None");
+        case Custom::DestroyPriorityTarget: return !RequireNode(ftueService, parameters)->HasFleet("None");
         case Custom::SendFleet: {
             const auto fleets = RequireNode(ftueService, parameters)->GetFactionFleets(PlayerOf(ftueService).Faction);
             if (!fleets) return false;
@@ -181,9 +181,11 @@ bool EvaluateCustomObjective(IFTUEWorldHost& ftueService, const OfflineFtueCusto
                                [](const auto& fleet) { return fleet->IsPlayerFleet; });
         }
         case Custom::FleetStationed: {
-            const auto sector = GalaxyOf(ftueService).GetSectorByTemplate(FTUEScriptParameters::Require(parameters, "sector"));
+            const auto sector =
+                GalaxyOf(ftueService).GetSectorByTemplate(FTUEScriptParameters::Require(parameters, "sector"));
             const auto node =
-                sector ? sector->GetSpaceNodeByTemplate(FTUEScriptParameters::Require(parameters, "location")) : nullptr;
+                sector ? sector->GetSpaceNodeByTemplate(FTUEScriptParameters::Require(parameters, "location"))
+                       : nullptr;
             if (!node) return false;
             const auto stationed = PlayerOf(ftueService).GetStationedFleets();
             return std::any_of(stationed.begin(), stationed.end(),
@@ -196,15 +198,14 @@ bool EvaluateCustomObjective(IFTUEWorldHost& ftueService, const OfflineFtueCusto
         case Custom::EnterTrainUnit:
             return context.State == "TrainUnitsMenu" &&
                    context.SelectedUnit == FTUEScriptParameters::Require(parameters, "unit");
-        case Custom::FleetReturned:
-            return PlayerOf(ftueService).ActiveFleets.empty();
+        case Custom::FleetReturned: return PlayerOf(ftueService).ActiveFleets.empty();
         case Custom::EndFtue:
             if (service) service->EndFTUE();
             return false;
-        case Custom::CreateFleet:
-            return !PlayerOf(ftueService).ActiveFleets.empty();
+        case Custom::CreateFleet: return !PlayerOf(ftueService).ActiveFleets.empty();
         case Custom::EnterConflictSector: {
-            const auto sector = context.Sector.IsNullOrEmpty() ? nullptr : GalaxyOf(ftueService).GetSector(context.Sector);
+            const auto sector =
+                context.Sector.IsNullOrEmpty() ? nullptr : GalaxyOf(ftueService).GetSector(context.Sector);
             return sector && context.State == FTUEScriptParameters::Require(parameters, "state") &&
                    sector->Template == FTUEScriptParameters::Require(parameters, "sector");
         }
@@ -237,20 +238,20 @@ bool EvaluateCustomObjective(IFTUEWorldHost& ftueService, const OfflineFtueCusto
     return false;
 }
 
-bool EvaluateRequirement(IServiceContext& services, IFTUEWorldHost& ftueService, const PlayerRequirementRuleData& rule) {
+bool EvaluateRequirement(IServiceContext& services, IFTUEWorldHost& ftueService,
+                         const PlayerRequirementRuleData& rule) {
     switch (rule.RuleType) {
-        case RuleType::BuildingLevelRule:
-            return EvaluateBuildingLevelRule(services, ftueService, rule);
+        case RuleType::BuildingLevelRule: return EvaluateBuildingLevelRule(services, ftueService, rule);
         case RuleType::BuildingAmountRule:
             return EvaluateBuildingAmountRule(services, ftueService, rule.BuildingType, rule.Amount);
         case RuleType::PlayerLevelRule:
         case RuleType::PlayerHomeRule:
         case RuleType::ResearchNodeUnlockedRule:
-        case RuleType::InventoryItemRule:
-            return false;
+        case RuleType::InventoryItemRule: return false;
         default:
             throw OutOfRangeError(
-                Format("The first session cannot evaluate slot rules of type {0}", static_cast<int>(rule.RuleType)).Str());
+                Format("The first session cannot evaluate slot rules of type {0}", static_cast<int>(rule.RuleType))
+                    .Str());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/links/i_navigation_flow_service.h"
 #include "boot/content/i_asset_bundle_manager.h"
 #include "components/definitions/buildings.h"
 #include "components/definitions/faction.h"
@@ -38,7 +39,6 @@
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/ui/i_shared_model_service.h"
 #include "services/game/world/active_sector_service.h"
-#include "app/links/i_navigation_flow_service.h"
 #include "states/links/brask_goto_link_utils.h"
 #include "states/navigation/i_navigation_service.h"
 #include "ui/binding/i_ui_action_registry.h"
@@ -92,7 +92,8 @@ struct Context {
         const auto sector = Sector(sectorSuffix);
         const String& name = FactionValue(locationSuffix);
         auto node = sector->GetSpaceNodeByTemplate(name);
-        if (!node) throw KeyNotFoundError(Format("The sector \"{0}\" has no node \"{1}\"", sector->Template, name).Str());
+        if (!node)
+            throw KeyNotFoundError(Format("The sector \"{0}\" has no node \"{1}\"", sector->Template, name).Str());
         return node;
     }
     Ref<FTUESpaceNodeContent> Location() const { return Node("Sector", "Location"); }
@@ -145,7 +146,8 @@ UIDataKey TrainCountKey() {
 void SetConflictUI(const Context& c, bool show) {
     const auto entity = c.Services.EntityManager()->GetEntity(c.FactionValue("Sector").View());
     if (!entity) return;
-    const auto proxy = c.Services.GetProvider<ISharedModelService>()->GetEntityModelProxy<SectorModel>("", entity->UniqueId());
+    const auto proxy =
+        c.Services.GetProvider<ISharedModelService>()->GetEntityModelProxy<SectorModel>("", entity->UniqueId());
     if (const auto model = proxy ? proxy->TryCastReferencedModel<SectorModel>() : nullptr) model->SetShowUI(show);
     if (proxy) proxy->Dispose();
 }
@@ -159,7 +161,8 @@ void SetAction(const Context& c, bool enabled) {
 
 Ref<FTUEFleet> NPCFleetFor(const Context& c, const Ref<FTUESpaceNodeContent>& node, const String& fleet) {
     auto created = node->CreateNPCFleet(c.Faction(), c.Templates(), GetUnitsFromFleetTemplate(c.Services, fleet));
-    if (!created) throw InvalidOperationError(Format("The node \"{0}\" made no fleet for the rally", node->Template).Str());
+    if (!created)
+        throw InvalidOperationError(Format("The node \"{0}\" made no fleet for the rally", node->Template).Str());
     created->OwnerId = c.RallyOwner()->Id;
     created->IsRallyFleet = true;
     return created;
@@ -183,8 +186,7 @@ const Handler HANDLERS[] = {
     // claimPlanet
     [](const Context& c) {
         const auto rate = Params::Find(c.Parameters, "pointRate");
-        c.Sector()->ClaimPlanet(c.Services, c.Ftue, c.FactionValue("Location"),
-                                rate ? ParseInt(rate->View()) : 5);
+        c.Sector()->ClaimPlanet(c.Services, c.Ftue, c.FactionValue("Location"), rate ? ParseInt(rate->View()) : 5);
     },
     // toggleFreeFleetRush
     [](const Context& c) { c.Ftue.ToggleFreeFleetRush(); },
@@ -253,7 +255,7 @@ const Handler HANDLERS[] = {
         const float x = key && key->Position ? key->Position->X : 0;
         const float y = key && key->Position ? key->Position->Y : 0;
         Navigate(c, BraskGotoLinkUtils::GetSectorFleetInspectionLink(SectorOf(*destination)->Id.View(),
-                                                                       fleet->Id.View(), x, y));
+                                                                     fleet->Id.View(), x, y));
     },
     // launchRally
     [](const Context& c) {
@@ -301,7 +303,8 @@ const Handler HANDLERS[] = {
         const auto node = c.Location();
         const Vector3 position{node->PosX, 0, node->PosY};
         WithLoadedAsset(c.Services, c.Require("effect"), [position](const Ref<Engine::SceneObject>& effect) {
-            if (const auto controller = effect->GetComponentInChildren<HyperspaceEffectController>(Engine::Include::Inactive))
+            if (const auto controller =
+                    effect->GetComponentInChildren<HyperspaceEffectController>(Engine::Include::Inactive))
                 controller->CamPos = position;
             effect->SetActive(true);
         });
@@ -397,9 +400,8 @@ const Handler HANDLERS[] = {
         if (const auto rotator = MapAnchorRotator()) rotator->GetSceneObject()->SetActive(showMap);
         if (show && !show->IsNullOrEmpty()) {
             const String name = *show;
-            WithLoadedAsset(c.Services, name, [name](const Ref<Engine::SceneObject>& instance) {
-                instance->SetName(name);
-            });
+            WithLoadedAsset(c.Services, name,
+                            [name](const Ref<Engine::SceneObject>& instance) { instance->SetName(name); });
         }
         if (hide && !hide->IsNullOrEmpty()) {
             if (const auto shown = Engine::SceneObject::Find(hide->View())) Engine::DestroyNow(shown);
@@ -478,7 +480,9 @@ const Handler HANDLERS[] = {
         c.Ftue.SetFTUECombatCinematicsNarrative(narrative ? *narrative : String());
     },
     // setConflictEndTime
-    [](const Context& c) { c.Sector()->SetConflictEndTime(c.Ftue, Params::RequireInt(c.Parameters, "endOffsetSeconds")); },
+    [](const Context& c) {
+        c.Sector()->SetConflictEndTime(c.Ftue, Params::RequireInt(c.Parameters, "endOffsetSeconds"));
+    },
     // setConflictScore
     [](const Context& c) {
         c.Sector()->SetConflictScore(c.Services, c.Ftue, Params::RequireInt(c.Parameters, "newScore"));
@@ -505,20 +509,60 @@ const Map<String, size_t>& NameTable() {
 
 const std::vector<std::string_view>& TriggerNames() {
     static const std::vector<std::string_view> names = {
-        "spawnFleet",          "spawnPriorityTarget",    "completeMining",      "startConflict",
-        "endConflict",         "claimPlanet",            "toggleFreeFleetRush", "gotoSpaceNode",
-        "navigate",            "createRallyOwner",       "createRally",         "gotoFleet",
-        "launchRally",         "disbandRally",           "disableInput",        "enableInput",
-        "advanceTutorial",     "rushFleet",              "enableSectorOverview", "relocate",
-        "disbandPlayerFleet",  "spawnPlayerFleet",       "hyperspaceToSpaceNode", "gotoBuilding",
-        "enterShipyard",       "triggerAction",          "gotoBuildingSlot",    "gotoBasePosition",
-        "toggleShowPinnedTask", "selectInventoryItem",   "useInventoryItem",    "selectSector",
-        "setBattleLength",     "setTutorialGameObject",  "spaceNodeEffect",     "galaxyMapVisuals",
-        "disableAction",       "enableAction",           "trainUnitCount",      "setTrainUnitCount",
-        "spawnRallyOwnerFleet", "moveRallyOwnerFleet",   "adjustGalaxyMapCamera", "toggleShowVideo",
-        "movePlayerFleet",     "enterActivityView",      "endCombat",           "triggerArrivalCinematic",
-        "setCombatCinematicsData", "setConflictEndTime", "setConflictScore",    "disableConflictUI",
-        "enableConflictUI",    "saveState",
+        "spawnFleet",
+        "spawnPriorityTarget",
+        "completeMining",
+        "startConflict",
+        "endConflict",
+        "claimPlanet",
+        "toggleFreeFleetRush",
+        "gotoSpaceNode",
+        "navigate",
+        "createRallyOwner",
+        "createRally",
+        "gotoFleet",
+        "launchRally",
+        "disbandRally",
+        "disableInput",
+        "enableInput",
+        "advanceTutorial",
+        "rushFleet",
+        "enableSectorOverview",
+        "relocate",
+        "disbandPlayerFleet",
+        "spawnPlayerFleet",
+        "hyperspaceToSpaceNode",
+        "gotoBuilding",
+        "enterShipyard",
+        "triggerAction",
+        "gotoBuildingSlot",
+        "gotoBasePosition",
+        "toggleShowPinnedTask",
+        "selectInventoryItem",
+        "useInventoryItem",
+        "selectSector",
+        "setBattleLength",
+        "setTutorialGameObject",
+        "spaceNodeEffect",
+        "galaxyMapVisuals",
+        "disableAction",
+        "enableAction",
+        "trainUnitCount",
+        "setTrainUnitCount",
+        "spawnRallyOwnerFleet",
+        "moveRallyOwnerFleet",
+        "adjustGalaxyMapCamera",
+        "toggleShowVideo",
+        "movePlayerFleet",
+        "enterActivityView",
+        "endCombat",
+        "triggerArrivalCinematic",
+        "setCombatCinematicsData",
+        "setConflictEndTime",
+        "setConflictScore",
+        "disableConflictUI",
+        "enableConflictUI",
+        "saveState",
     };
     static_assert(std::size(HANDLERS) == 54);
     return names;
