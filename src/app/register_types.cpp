@@ -49,6 +49,7 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterBootTypes(types);
     RegisterWorldTypes(types);
     RegisterScreenTypes();
+    RegisterScreenComponentTypes(types);
     RegisterCinematicsTypes(types);
     RegisterFirstSessionTypes(types);
     RegisterGeometryTypes(types);

@@ -12,6 +12,7 @@
 #include "screens/profile/models/faction_model.h"
 #include "screens/profile/register_types.h"
 #include "screens/profile/status_providers.h"
+#include "screens/tasks/register_types.h"
 #include "screens/world/register_types.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 
@@ -22,6 +23,7 @@ void RegisterScreenTypes() {
     RegisterFleetScreenTypes();
     RegisterAllianceScreenTypes();
     RegisterProfileScreenTypes();
+    RegisterTasksScreenTypes();
     DataProviderFactories::Add<CoppaSetupDataProvider, LoginTermsOfServiceDataProvider>();
     DataProviderFactories::Add<SplashScreenUIDataProvider, LoginMenuDataProvider, LoginAuthenticationDataProvider,
                                LoginAuthenticationRejectedDataProvider, KivoLoginOTPInputUIDataProvider,
@@ -31,6 +33,10 @@ void RegisterScreenTypes() {
     DataProviderFactories::Add<ClientDataProvider, ClientConfigDataProvider, NetworkStatusDataProvider,
                                SocketStatusDataProvider, TipListDataProvider>();
     FactionModelFactories::Add<FactionModel>();
+}
+
+void RegisterScreenComponentTypes(TypeRegistry& types) {
+    RegisterTasksScreenComponents(types);
 }
 
 }  // namespace Brask
