@@ -33,6 +33,7 @@
 #include "foundation/service_context.h"
 #include "foundation/threading/main_thread_dispatcher.h"
 #include "screens/profile/game_mode_data_provider.h"
+#include "screens/tasks/tutorial_action_helpers.h"
 #include "screens/world/sector_model.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/player/player_base_utility_service.h"
@@ -208,10 +209,7 @@ const Handler HANDLERS[] = {
         }
     },
     // navigate
-    [](const Context&) {
-        // TODO(TutorialActionHelpers): ResolveNavigate(services, parameters): "transition" when the base graph is in
-        // "state" (or always for "global").
-    },
+    [](const Context& c) { TutorialActionHelpers::ResolveNavigate(c.Services, c.Parameters); },
     // createRallyOwner
     [](const Context& c) {
         const String& name = c.FactionValue("Name");
@@ -266,13 +264,9 @@ const Handler HANDLERS[] = {
         if (const auto& rallies = c.Galaxy().RallyList; !rallies.empty()) Ref(rallies.front())->Disband();
     },
     // disableInput
-    [](const Context&) {
-        // TODO(TutorialActionHelpers): ResolveDisableInput(services) switches the UI event system and the input off.
-    },
+    [](const Context& c) { TutorialActionHelpers::ResolveDisableInput(c.Services); },
     // enableInput
-    [](const Context&) {
-        // TODO(TutorialActionHelpers): ResolveEnableInput(services) switches them on again.
-    },
+    [](const Context& c) { TutorialActionHelpers::ResolveEnableInput(c.Services); },
     // advanceTutorial
     [](const Context& c) {
         const String& tutorial = c.Require("tutorial");
@@ -310,9 +304,7 @@ const Handler HANDLERS[] = {
         });
     },
     // gotoBuilding
-    [](const Context&) {
-        // TODO(TutorialActionHelpers): ResolveGotoBuilding(services, parameters) shows or frames the building.
-    },
+    [](const Context& c) { TutorialActionHelpers::ResolveGotoBuilding(c.Services, c.Parameters); },
     // enterShipyard
     [](const Context& c) {
         [[maybe_unused]] const String& unit = c.FactionValue("Unit");
@@ -320,10 +312,7 @@ const Handler HANDLERS[] = {
         c.Services.GetProvider<IUIActionRegistry>()->TriggerAction("EnterTrainUnits");
     },
     // triggerAction
-    [](const Context&) {
-        // TODO(TutorialActionHelpers): ResolveTriggerAction(services, parameters) raises "action", on "dataKey" if
-        // given, when the graphs are in "requiredState".
-    },
+    [](const Context& c) { TutorialActionHelpers::ResolveTriggerAction(c.Services, c.Parameters); },
     // gotoBuildingSlot
     [](const Context& c) {
         const auto type = ParseEnum<BuildingType>(c.Require("buildingType").View());

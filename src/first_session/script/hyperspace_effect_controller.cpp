@@ -7,7 +7,7 @@
 #include "engine/scene/time.h"
 #include "world/cameras/camera_data.h"
 #include "world/cameras/camera_modes.h"
-#include "world/cameras/camera_position_data.h"
+#include "world/cameras/camera_position_types.h"
 #include "world/cameras/i_game_camera.h"
 
 namespace Brask {
