@@ -3,8 +3,11 @@
 #include "components/messages/players.h"
 #include "core/crypto.h"
 #include "devserver/game/base_orders.h"
+#include "devserver/game/commander_orders.h"
 #include "devserver/game/fleet_orders.h"
+#include "devserver/game/store_orders.h"
 #include "devserver/game/mail_orders.h"
+#include "devserver/game/task_orders.h"
 #include "devserver/platform_backend.h"
 #include "foundation/persistence/serializer.h"
 
@@ -78,8 +81,10 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         if (const auto overview = m_summaries.SectorOverview(destination)) {
             return std::string(reinterpret_cast<const char*>(overview->data()), overview->size());
         }
-        const auto stream = m_live.Snapshot(player.Id, destination);
+        auto stream = m_live.Snapshot(player.Id, destination);
         if (!stream) return std::nullopt;
+        const Bytes tasks = TaskOrders::Snapshot(m_live, player.Id, destination);
+        stream->insert(stream->end(), tasks.begin(), tasks.end());
         return std::string(reinterpret_cast<const char*>(stream->data()), stream->size());
     };
     m_broker.OnSend = [this](const Player& player, const Frame& frame) { return OnSend(player, frame); };
@@ -87,14 +92,11 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
 
 std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame& frame) {
     const std::string destination = frame.Header("destination");
-    const auto with = [&]<class T>(std::type_identity<T>, auto order) -> std::optional<std::string> {
+    const auto run = [&](auto carry) -> std::optional<std::string> {
         if (IsInMaintenance) return "The server is in maintenance.";
         try {
             if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
-            const auto request = Serializer::Deserialize<Ref<T>>(frame.Body);
-            if (!request) return "The order needs its request record.";
-            BaseOrders orders(m_live, player.Id);
-            (orders.*order)(*request);
+            if (auto refusal = carry()) return refusal;
         } catch (const RefusedOrder& error) {
             return error.what();
         } catch (const FormatError& error) {
@@ -135,6 +137,18 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
         }
         return std::nullopt;
     }
+    const auto with = [&]<class T>(std::type_identity<T>, auto order) {
+        return run([&]() -> std::optional<std::string> {
+            const auto request = Serializer::Deserialize<Ref<T>>(frame.Body);
+            if (!request) return "The order needs its request record.";
+            BaseOrders orders(m_live, player.Id);
+            (orders.*order)(*request);
+            return std::nullopt;
+        });
+    };
+    if (TaskOrders::Handles(destination)) {
+        if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
+        return TaskOrders::OnSend(m_live, player.Id, destination, frame.Body);
     if (destination == "/brask/player/building/create") {
         return with(std::type_identity<CreateBuildingRequestData>(), &BaseOrders::Create);
     }
@@ -150,6 +164,12 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
     if (destination == "/brask/player/unit/rush") {
         return with(std::type_identity<RushTrainUnitRequestData>(), &BaseOrders::RushTraining);
     }
+    if (CommanderOrders::Takes(destination)) {
+        return run([&]() -> std::optional<std::string> {
+            CommanderOrders(m_live, player.Id).Carry(destination, frame.Body);
+            return std::nullopt;
+        });
+    }
     return "The dev server does not implement " + destination;
 }
 
@@ -164,6 +184,7 @@ void GameBackend::Step() {
 void GameBackend::Save() {
     m_live.Save();
     m_mailboxes.Save();
+    TaskOrders::StepAll(m_live);
 }
 
 void GameBackend::Mount(Router& router) {
@@ -178,6 +199,7 @@ void GameBackend::Mount(Router& router) {
     MountAccounts(router);
     MountPlayer(router);
     MountFleets(router);
+    MountStore(router);
     MountMail(router);
     MountSummaries(router);
     router.AddFiles("/content", m_content);
@@ -278,7 +300,7 @@ void GameBackend::MountPlayer(Router& router) {
         m_players.Update(player);
         return Json::object();
     });
-    AddForPlayer(router, "POST", "/mtx/completePurchase", [this](Player& player, const Request& request) {
+    AddOrder(router, "POST", "/mtx/completePurchase", [this](Player& player, const Request& request) {
         return Json{{"MTXPurchaseResult", CompletePurchase(player, ParseJson(request.Body))}};
     });
     AddForPlayer(router, "POST", "/player/summariesV2", [this](Player&, const Request& request) {
@@ -378,8 +400,8 @@ Response GameBackend::CreatePlayer(const Json& request) {
     return Answer({{"SessionCreationOutcome", "Success"}, {"Session", OpenSession(*player)}, {"NewAccount", isNew}});
 }
 
-/// The SDK's test store signs a purchase with the digest of its data. The dev server has no catalogue of what the
-/// products hold, so it records the purchase and grants nothing.
+/// The SDK's test store signs a purchase with the digest of its data, which names the product. A transaction is granted
+/// once: the client sends it again after it was killed before the answer.
 std::string GameBackend::CompletePurchase(Player& player, const Json& request) {
     const std::string transaction = TextOf(request, "TransactionId");
     const std::string receipt = TextOf(request, "Receipt");
@@ -390,6 +412,9 @@ std::string GameBackend::CompletePurchase(Player& player, const Json& request) {
     if (std::ranges::find(player.Purchases, transaction) != player.Purchases.end()) return "Ignore";
     player.Purchases.push_back(transaction);
     m_players.Update(player);
+    if (const auto data = TryParseJson(receipt); data && data->is_object()) {
+        StoreOrders(m_live, player.Id).GrantPurchase(TextOf(*data, "productId"));
+    }
     return "Success";
 }
 

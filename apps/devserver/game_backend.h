@@ -26,6 +26,7 @@ public:
 
     PushBroker& Broker() { return m_broker; }
     LiveWorld& Live() { return m_live; }
+    const Players& Accounts() const { return m_players; }
     Mailboxes& Mail() { return m_mailboxes; }
     /// Runs the world up to the current time and pushes what changed.
     void Step();
@@ -46,6 +47,7 @@ private:
     void MountAccounts(Router& router);
     void MountPlayer(Router& router);
     void MountFleets(Router& router);
+    void MountStore(Router& router);
     void MountMail(Router& router);
     void MountSummaries(Router& router);
 

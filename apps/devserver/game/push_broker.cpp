@@ -126,6 +126,10 @@ void PushBroker::DropConnections() {
     for (const auto& [session, ids] : std::exchange(m_subscriptionIds, {})) session->Drop();
 }
 
+void PushBroker::SendRaw(const std::string& bytes) {
+    for (const auto& [session, ids] : m_subscriptionIds) session->SendBinary(bytes);
+}
+
 void PushBroker::Send(const Session& session, const std::string& subscriptionId, const std::string& body,
                       HeaderList headers) const {
     const std::string now = std::to_string(NowMillis());
