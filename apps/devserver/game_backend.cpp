@@ -147,8 +147,10 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
         });
     };
     if (TaskOrders::Handles(destination)) {
+        if (IsInMaintenance) return "The server is in maintenance.";
         if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
         return TaskOrders::OnSend(m_live, player.Id, destination, frame.Body);
+    }
     if (destination == "/brask/player/building/create") {
         return with(std::type_identity<CreateBuildingRequestData>(), &BaseOrders::Create);
     }
@@ -176,6 +178,7 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
 void GameBackend::Step() {
     const size_t before = m_mailboxes.Count();
     m_live.Step();
+    TaskOrders::StepAll(m_live);
     m_mailboxes.DropExpired(m_live.CurrentTime());
     // New battle reports are written at once: they hold rewards.
     if (m_mailboxes.Count() != before) m_mailboxes.Save();
@@ -184,7 +187,6 @@ void GameBackend::Step() {
 void GameBackend::Save() {
     m_live.Save();
     m_mailboxes.Save();
-    TaskOrders::StepAll(m_live);
 }
 
 void GameBackend::Mount(Router& router) {

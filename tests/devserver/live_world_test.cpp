@@ -543,6 +543,43 @@ TEST_F(LiveWorldTest, SummariesOfPlayersAndSectorsFollowTheLiveWorld) {
     EXPECT_EQ(Order(asker, "GET", "/sector/nowhere/pve/getFleetStats").Status, 400);
 }
 
+TEST_F(LiveWorldTest, PlayersOfOpposingFactionsWhoMeetFightAndEachGetsAReport) {
+    const auto dominion = Create("Kestrel", "one", "Dominion");
+    const auto insurgent = Create("Corsair", "two", "Insurgency");
+    const auto node = m_game->Live().Galaxy()->GetSectorByTemplate("sec_velmora")->SpaceNodes.front();
+    const auto launch = [&](const Ref<SessionData>& session, const char* unit, int64_t count) {
+        const auto player = PlayerOf(session);
+        const std::string body =
+            fmt::format(R"({{"CommanderId": "{}", "Units": {{"{}": {}}}}})", player->Commanders.at(0)->Id, unit, count);
+        const Response launched = Order(session, "PUT", "/fleet/v2/launch/" + node->Id.Str(), body);
+        EXPECT_EQ(launched.Status, 200) << launched.Body;
+        return Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
+    };
+    const String strong = launch(dominion, "ship_dominion_starfighter", 12);
+    const String weak = launch(insurgent, "ship_insurgent_starfighter", 1);
+    ASSERT_TRUE(StepUntil([&] { return node->Combat != nullptr; })) << "the second to arrive starts a battle";
+    ASSERT_TRUE(StepUntil([&] { return node->Combat == nullptr; }, 60));
+    EXPECT_TRUE(m_game->Live().Galaxy()->GetFleet(strong));
+    EXPECT_FALSE(m_game->Live().Galaxy()->GetFleet(weak));
+
+    for (const auto& [session, won] : {std::pair{dominion, true}, std::pair{insurgent, false}}) {
+        const auto mails = m_game->Mail().Of(session->PlayerId.Str());
+        ASSERT_EQ(mails.size(), 1u);
+        EXPECT_EQ(mails[0].Type, BattleReports::PlayerBattleMailType);
+        const Json& report = mails[0].Content.at("BattleResultMail");
+        EXPECT_EQ(report.at("won"), won);
+        EXPECT_EQ(report.at("num_enemy_players"), 1);
+        EXPECT_TRUE(mails[0].Gifts.empty()) << "no loot from another player";
+        // The loser's fighter and its commander's flagship.
+        const Json& losses = report.at(won ? "enemy_losses" : "allied_losses");
+        EXPECT_EQ(losses.size(), 2u);
+        EXPECT_TRUE(std::ranges::any_of(losses, [](const Json& loss) {
+            return loss.at("item") == "ship_insurgent_starfighter" && loss.at("amount") == 1;
+        })) << losses;
+        EXPECT_TRUE(report.at(won ? "allied_losses" : "enemy_losses").empty()) << "the winners lose nothing";
+    }
+}
+
 TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {
     const auto session = Create("Kestrel", "one", "Dominion");
     std::vector<String> buildings;
