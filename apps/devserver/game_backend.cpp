@@ -149,6 +149,7 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
     if (TaskOrders::Handles(destination)) {
         if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
         return TaskOrders::OnSend(m_live, player.Id, destination, frame.Body);
+    }
     if (destination == "/brask/player/building/create") {
         return with(std::type_identity<CreateBuildingRequestData>(), &BaseOrders::Create);
     }
