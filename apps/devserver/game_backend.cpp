@@ -5,8 +5,8 @@
 #include "devserver/game/base_orders.h"
 #include "devserver/game/commander_orders.h"
 #include "devserver/game/fleet_orders.h"
-#include "devserver/game/store_orders.h"
 #include "devserver/game/mail_orders.h"
+#include "devserver/game/store_orders.h"
 #include "devserver/game/task_orders.h"
 #include "devserver/platform_backend.h"
 #include "foundation/persistence/serializer.h"
@@ -357,6 +357,28 @@ void GameBackend::MountSummaries(Router& router) {
     AddForPlayer(router, "GET", "/sector/{sector}/pve/getFleetStats", [this](Player&, const Request& request) {
         return ParseJson(Serializer::Serialize(m_summaries.PveOverview(request.Parameters.at("sector"))).Str());
     });
+    const auto index = [](const Request& request) {
+        const std::string& text = request.Parameters.at("start");
+        int32_t start = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), start);
+        if (error != std::errc() || end != text.data() + text.size() || start < 0) {
+            throw RefusedOrder(fmt::format("\"{}\" is no start index", text));
+        }
+        return start;
+    };
+    AddForPlayer(router, "GET", "/spacenode/{node}/fleetPowerLeaderboard/{start}",
+                 [this, index](Player&, const Request& request) {
+                     return ParseJson(Serializer::Serialize(
+                                          m_summaries.FleetPowerPages(request.Parameters.at("node"), index(request)))
+                                          .Str());
+                 });
+    AddForPlayer(router, "GET", "/spacenode/{node}/fleetPowerLeaderboard/{start}/{faction}",
+                 [this, index](Player&, const Request& request) {
+                     return ParseJson(
+                         Serializer::Serialize(m_summaries.FleetPowerPage(request.Parameters.at("node"), index(request),
+                                                                          request.Parameters.at("faction")))
+                             .Str());
+                 });
 }
 
 void GameBackend::MountMail(Router& router) {

@@ -5,6 +5,7 @@
 #include "components/messages.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/battle_reports.h"
+#include "devserver/game/summaries.h"
 #include "devserver/game_backend.h"
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
@@ -533,6 +534,28 @@ TEST_F(LiveWorldTest, SummariesOfPlayersAndSectorsFollowTheLiveWorld) {
         },
         300))
         << "a node's change reaches the overview";
+
+    // The node's fleet-power board: the players stationed there, by faction, strongest first.
+    ASSERT_TRUE(StepUntil([&] { return !node->Combat && !PlayerOf(asker)->GetStationedFleets().empty(); }, 300));
+    const auto board = Order(asker, "GET", "/spacenode/" + node->Id.Str() + "/fleetPowerLeaderboard/0");
+    ASSERT_EQ(board.Status, 200) << board.Body;
+    const auto pages = Serializer::Deserialize<Ref<LeaderBoardFleetPowerViewMapData>>(board.Body);
+    ASSERT_EQ(pages->LeaderboardFleetPowerViews.Count(), 2) << "both factions' pages";
+    const auto& ours = pages->LeaderboardFleetPowerViews.At("Dominion");
+    EXPECT_EQ(ours->LeaderboardSize, 1);
+    EXPECT_EQ(ours->StartIndex, 0);
+    EXPECT_EQ(ours->EndIndex, Summaries::LeaderboardPageSize - 1);
+    ASSERT_EQ(ours->Entries.size(), 1u);
+    EXPECT_EQ(ours->Entries[0]->Id, asker->PlayerId.Str());
+    EXPECT_GT(ours->Entries[0]->Score, 0);
+    EXPECT_EQ(ours->PlayerSummaries.At(RuntimeEntityRef(EntityId(asker->PlayerId)))->DisplayName, "Kestrel");
+    EXPECT_EQ(pages->LeaderboardFleetPowerViews.At("Insurgency")->LeaderboardSize, 0) << "computer fleets do not rank";
+    const std::string boardPath = "/spacenode/" + node->Id.Str() + "/fleetPowerLeaderboard/";
+    EXPECT_EQ(Order(asker, "GET", boardPath + "0/Dominion").Status, 200);
+    for (const std::string& bad : {boardPath + "-1", boardPath + "x", boardPath + "0/Nobody",
+                                   std::string("/spacenode/nowhere/fleetPowerLeaderboard/0")}) {
+        EXPECT_EQ(Order(asker, "GET", bad).Status, 400) << bad;
+    }
 
     // The computer fleets of a sector.
     const auto stats = Order(asker, "GET", "/sector/" + sector->Id.Str() + "/pve/getFleetStats");
