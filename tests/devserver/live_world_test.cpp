@@ -158,6 +158,21 @@ TEST_F(LiveWorldTest, AFleetIsLaunchedTravelsAndArrivesAndOnlyItsOwnerOrdersIt) 
     ASSERT_TRUE(target);
     PushClient pushes(*m_server, owner->Id);
     pushes.Subscribe("me", "/brask/player/" + owner->PlayerId.Str());
+    pushes.Subscribe("sector", "/brask/sector/" + sector->Id.Str());
+    // Whether the sector last heard that fleets mine at the target.
+    const auto shownMining = [&] {
+        std::optional<bool> shown;
+        for (const auto& frame : pushes.Received["sector"]) {
+            const auto found = frame->EntityUpdates.Find(target->Id.Str());
+            if (!found) continue;
+            for (const auto& data : (*found)->UpdatedData) {
+                if (const auto* summary = dynamic_cast<const SpaceNodeSummaryData*>(data.Get())) {
+                    shown = summary->MiningActive;
+                }
+            }
+        }
+        return shown;
+    };
     const std::string launch = "/fleet/v2/launch/" + target->Id.Str();
 
     // Bad input is refused and changes nothing.
@@ -208,10 +223,12 @@ TEST_F(LiveWorldTest, AFleetIsLaunchedTravelsAndArrivesAndOnlyItsOwnerOrdersIt) 
     EXPECT_TRUE(StepUntil([&] { return fleet->StationedLocation() == target; }));
     EXPECT_EQ(fleet->Activity, FleetActivity::Mining) << "a fleet that arrives at an asteroid mines it";
     EXPECT_TRUE(target->MiningActive()) << "the node's summary shows mining while a fleet mines";
+    EXPECT_TRUE(PumpUntil([&] { return shownMining() == true; })) << "the sector hears that it is mined";
     EXPECT_EQ(Order(owner, "PUT", "/fleet/recall/" + fleetId.Str()).Status, 200);
     EXPECT_TRUE(StepUntil([&] { return fleet->Activity == FleetActivity::Moving; }, 5));
     EXPECT_EQ(Order(owner, "PUT", "/fleet/rush/" + fleetId.Str()).Status, 200);
     EXPECT_TRUE(StepUntil([&] { return !m_game->Live().Galaxy()->GetFleet(fleetId); }, 5)) << "rushed home";
+    EXPECT_TRUE(PumpUntil([&] { return shownMining() == false; })) << "and that the mining stopped";
     EXPECT_EQ(fighters(), before) << "the units are back in the inventory";
 }
 
