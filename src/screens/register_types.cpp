@@ -2,6 +2,7 @@
 
 #include "definitions/i_faction_config.h"
 #include "screens/alliance/register_types.h"
+#include "screens/base/buildings/register_types.h"
 #include "screens/base/crafting/register_types.h"
 #include "screens/base/research/register_types.h"
 #include "screens/base/units/register_types.h"
@@ -28,6 +29,7 @@ void RegisterScreenTypes() {
     RegisterCraftingScreenTypes();
     RegisterFleetScreenTypes();
     RegisterAllianceScreenTypes();
+    RegisterBaseBuildingScreenTypes();
     RegisterProfileScreenTypes();
     RegisterStoreScreenTypes();
     DataProviderFactories::Add<CoppaSetupDataProvider, LoginTermsOfServiceDataProvider>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processors/player/item_processors.h"
+#include "processors/player/player_capacity_processor.h"
 #include "processors/processor_fixture.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/requirements/i_requirements_service.h"
@@ -84,6 +85,7 @@ protected:
         Services->Register<INavigationService>(Navigation);
         Services->Register<IPlayerBaseUtilityService>(Make<PlayerBaseUtilityService>(*Services));
         Start<ItemInventoryProcessor>();
+        Start<PlayerCapacityProcessor>();
         for (const char* item : {"credits", "ferralloy", "crystals"}) DefineItem(item);
     }
 
