@@ -2,6 +2,7 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
 #include "navigation/player_base/player_base_nav_states.h"
+#include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_data_provider.h"
@@ -94,6 +95,30 @@ TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBaySho
     EXPECT_TRUE(Await([] { return ValueAt("UnitRepairing.ShowRepairingUnits") == "False"; })) << Log();
     Pass(0.5);
     SaveScreenshot("repair_units");
+}
+
+TEST_F(BaseResearch, TheResearchAndTechShopScreensOpenOverTheBaseAndCloseAgain) {
+    EnterBase();
+    // A building that researches nothing shows no trees.
+    const auto headquarters = Engine::SceneObject::Find("bld_dominion_headquarters_0")->GetComponent<BuildingController>();
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(headquarters->Entity());
+    Navigate("enter_research");
+    ASSERT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << Log();
+    EXPECT_TRUE(Await([] { return ValueAt("InProgress") == "False"; })) << Log();
+    ASSERT_TRUE(AwaitWidget("ResearchMenu/Card/CloseButton")) << Log();
+    Pass(0.5);
+    SaveScreenshot("research_empty");
+    Tap("ResearchMenu/Card/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+
+    Navigate("enter_tech_shop");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << Log();
+    EXPECT_TRUE(Await([] { return ValueAt("TechShop.Filters.Count") == "0"; })) << Log();
+    ASSERT_TRUE(AwaitWidget("TechShopMenu/Card/CloseButton")) << Log();
+    Pass(0.5);
+    SaveScreenshot("tech_shop_empty");
+    Tap("TechShopMenu/Card/CloseButton");
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 }
 
 }  // namespace
