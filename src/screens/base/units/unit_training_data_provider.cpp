@@ -193,6 +193,7 @@ void UnitTrainingModel::AddQueue(const Ref<RuntimeEntity>& building) {
     // Every queue, also one gained while the screen is open, keeps the order buttons current.
     m_subscriptions.Add(queue->UnitTrainingUpdated, Bind(this, &UnitTrainingModel::OnUnitTrainingUpdated));
     m_slotListCollection->Add(queue);
+    m_queueBuildings.emplace_back(building->UniqueId(), queue);
 }
 
 void UnitTrainingModel::ShowBuildShipUI(const Ref<TrainableUnitModel>& entry) {
@@ -226,7 +227,11 @@ void UnitTrainingModel::OnNumBuildingsChanged(int, const Ref<RuntimeEntity>& bui
     if (!buildingLost) return;
     for (int i = 0; i < m_slotListCollection->Count(); ++i) {
         const auto queue = m_slotListCollection->Item(i).As<UnitTrainingQueueModel>();
-        if (queue && queue->EntityRef().EntityId() == buildingLost->UniqueId()) {
+        const auto building = std::ranges::find_if(m_queueBuildings, [&](const auto& each) {
+            return each.second.Lock() == Ref<ModelBase>(queue);
+        });
+        if (queue && building != m_queueBuildings.end() && building->first == buildingLost->UniqueId()) {
+            m_queueBuildings.erase(building);
             m_slotListCollection->RemoveAt(i);
             return;
         }

@@ -105,6 +105,8 @@ private:
     Ref<ISharedProcessorService> m_sharedProcessorService;
     Ref<UnitTrainingBuildingUIProcessor> m_unitTrainingProcessor;
     Ref<ListModelCollection> m_slotListCollection;
+    /// The building of each queue, which a queue forgets as its building goes.
+    std::vector<std::pair<EntityId, WeakRef<ModelBase>>> m_queueBuildings;
     Ref<ListModelCollection> m_unitListCollection;
     Ref<UnitTrainingBuildShipsModel> m_buildShipsModel;
     String m_currentUnit;
