@@ -160,6 +160,12 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
     if (destination == "/brask/player/building/upgrade/rush") {
         return with(std::type_identity<RushUpgradeBuildingRequestData>(), &BaseOrders::Rush);
     }
+    if (destination == "/brask/player/building/delete") {
+        return with(std::type_identity<DeleteBuildingRequestData>(), &BaseOrders::Delete);
+    }
+    if (destination == "/brask/player/building/move") {
+        return with(std::type_identity<MoveBuildingRequestData>(), &BaseOrders::Move);
+    }
     if (destination == "/brask/player/unit/train") {
         return with(std::type_identity<TrainUnitRequestData>(), &BaseOrders::Train);
     }
