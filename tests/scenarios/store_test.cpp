@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 
+#include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "screens/store/inventory_store_data_provider.h"
 #include "screens/store/selected_inventory_item_model.h"
+#include "screens/store/store_menus.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/i_local_player_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/binding/ui_data_provider.h"
@@ -15,6 +18,9 @@ namespace {
 /// The inventory store against the dev server. A new player holds 250 crystals and two supply crates.
 class StoreScenario : public GameScenario {
 protected:
+    /// The game's own message boxes, once the player's faction is known.
+    static constexpr const char* StyledPopupButton = "GenericMessageBox_Styled(Clone)/Options/Option0";
+
     void EnterTheGame() {
         Start(Engine::DisplayMode::Offscreen);
         Tap(MessageBoxButton);
@@ -96,6 +102,50 @@ TEST_F(StoreScenario, UsingAllOfAnItemGrantsItsRewardsAndLeavesTheMultiUseMenu) 
     Tap("InventoryStoreMenu/Card/Footer/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
     EXPECT_FALSE(Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>());
+}
+
+TEST_F(StoreScenario, AGiftRefusedAfterTheScreenClosedStillShowsItsPopup) {
+    EnterTheGame();
+    const auto& navigation = Services().GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty("ResourceGiftRecipientPlayer",
+                                             Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString());
+    navigation->HandleNavigationRequest("enter_resource_transfer");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Resource Transfer"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("ResourceGiftingMenu/Card/Buttons/SendButton"));
+    ASSERT_TRUE(Await([] { return CanSee("ResourceGiftingMenu/Card/Resources/ResourceRow(Clone)/MoreButton"); }));
+    const int64_t ferralloy = Held("ferralloy");
+    Tap("ResourceGiftingMenu/Card/Resources/ResourceRow(Clone)/MoreButton");
+    Tap("ResourceGiftingMenu/Card/Resources/ResourceRow(Clone)/MoreButton");
+    Step(10);
+    SaveScreenshot("gifting");
+    Tap("ResourceGiftingMenu/Card/Buttons/SendButton");
+    Tap(StyledPopupButton);  // yes, send
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << "the screen closes without waiting";
+    ASSERT_TRUE(AwaitWidget(StyledPopupButton)) << "the server's refusal: no gift to oneself; " << Log();
+    Step(10);
+    SaveScreenshot("gift_refused");
+    Tap(StyledPopupButton);
+    EXPECT_EQ(Held("ferralloy"), ferralloy);
+}
+
+TEST_F(StoreScenario, TheCreditsListHeadingsPeopleAndParagraphs) {
+    EnterTheGame();
+    Tap("Hud/Menus/MoreButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "More Hub"); }));
+    Tap("MoreMenu/Card/Links/CreditsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Credits"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("CreditsMenu/Card/CloseButton"));
+    const auto credits = [] {
+        const auto provider =
+            Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<CreditsMenuDataProvider>();
+        return provider ? provider->Credits()->CreditsList()->Count() : 0;
+    };
+    ASSERT_TRUE(Await([&] { return credits() == 8; }))
+        << credits() << Log();  // seven lines and the empty one after the last break
+    Step(10);
+    SaveScreenshot("credits");
+    Tap("CreditsMenu/Card/CloseButton");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
 }
 
 }  // namespace
