@@ -45,6 +45,12 @@ protected:
         ASSERT_TRUE(entry) << name;
         Services().GetProvider<IUIActionRegistry>()->TriggerAction("Select", {Value(String("*")), Value(entry)});
     }
+    int Completions(int status) {
+        const auto requests = m_server.Requests();
+        return static_cast<int>(std::ranges::count_if(requests, [&](const auto& request) {
+            return request.Method == "POST" && request.Path() == "/mtx/completePurchase" && request.Status == status;
+        }));
+    }
     static int64_t Held(const char* item) {
         const auto& services = Services();
         return services.GetProvider<IInventoryService>()->GetItemCount(
@@ -146,6 +152,35 @@ TEST_F(StoreScenario, TheCreditsListHeadingsPeopleAndParagraphs) {
     SaveScreenshot("credits");
     Tap("CreditsMenu/Card/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+}
+
+TEST_F(StoreScenario, APremiumPurchaseOnTheTestStoreGrantsOnceAlsoWhenTheClientIsKilledBeforeTheAnswer) {
+    EnterTheGame();
+    ASSERT_TRUE(Await([] { return Held("crystals") == 250; }));
+    OpenStore();
+    Tap("InventoryStoreMenu/Card/Footer/PremiumButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Premium Store"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("MtxStoreMenu/Card/Packs/PackRow(Clone)/BuyButton")) << Log();
+    Step(10);
+    SaveScreenshot("premium_store");
+
+    // The first answer never comes: the client goes before it hears.
+    m_server.InjectFault("POST", "/mtx/completePurchase", DevServer::Response::Text("gone", 503));
+    Tap("MtxStoreMenu/Card/Packs/PackRow(Clone)/BuyButton");
+    ASSERT_TRUE(Await([&] { return Completions(503) > 0; })) << Log();
+    Close();
+    EXPECT_EQ(Completions(200), 0);
+
+    m_server.ClearFaults();
+    Start(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << Log();
+    ASSERT_TRUE(Await([] { return Held("crystals") == 750; })) << "the cheapest pack holds 500; " << Log();
+    Close();
+    Start(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase") && Held("crystals") > 0; })) << Log();
+    Step(100);
+    EXPECT_EQ(Held("crystals"), 750) << "granted once";
+    EXPECT_EQ(Completions(200), 1) << "the transaction was finished on the second start and not sent again";
 }
 
 }  // namespace
