@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "screens/store/inventory_store_data_provider.h"
 #include "screens/store/selected_inventory_item_model.h"
 #include "screens/store/store_menus.h"
+#include "services/commerce/store_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "states/navigation/i_navigation_service.h"
@@ -181,6 +183,46 @@ TEST_F(StoreScenario, APremiumPurchaseOnTheTestStoreGrantsOnceAlsoWhenTheClientI
     Step(100);
     EXPECT_EQ(Held("crystals"), 750) << "granted once";
     EXPECT_EQ(Completions(200), 1) << "the transaction was finished on the second start and not sent again";
+}
+
+TEST_F(StoreScenario, EveryScreenClosedWithItsRequestsOutstandingLeavesNothingBehind) {
+    EnterTheGame();
+    const auto counts = [] {
+        auto& services = Services();
+        const auto store = services.GetProvider<StoreService>();
+        return std::tuple(
+            services.EntityManager()->Processors().size(),
+            services.GetProvider<IUIDataProvidingService>()->AllProviders().size(),
+            store->OnPurchaseSuccess.Count() + store->OnPurchaseFailure.Count() + store->OnPurchaseCancelled.Count());
+    };
+    Step(10);
+    const auto before = counts();
+    const auto& navigation = Services().GetProvider<INavigationService>();
+    const auto closeAtOnce = [&](const char* transition, const char* state) {
+        navigation->HandleNavigationRequest(transition);
+        ASSERT_TRUE(Await([&] { return IsIn("global", state); })) << transition << "; " << StateOf("global").Str();
+        navigation->HandleNavigationRequest("global_menu_close");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << transition;
+    };
+
+    // A use is on its way to the server when the store closes; its answer reaches a closed screen.
+    OpenStore();
+    SelectEntry("con_supply_crate");
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction(
+        "UseXItems", {Value(String("*")), Value(Store()->GetItemByName("con_supply_crate"))});
+    navigation->HandleNavigationRequest("inventory_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+    EXPECT_TRUE(Await([] { return Held("con_supply_crate") == 1; })) << "the use went through all the same";
+
+    navigation->PropertyBlock()->SetProperty("ResourceGiftRecipientPlayer",
+                                             Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString());
+    closeAtOnce("enter_resource_transfer", "Resource Transfer");  // its arrival time is still asked for
+    closeAtOnce("open_premium_store", "Premium Store");
+    navigation->HandleNavigationRequest("open_more_hub");
+    ASSERT_TRUE(Await([] { return IsIn("global", "More Hub"); }));
+    closeAtOnce("open_credits", "Credits");  // the text may still be loading
+    Step(100);                               // the answers land
+    EXPECT_EQ(counts(), before);
 }
 
 }  // namespace
