@@ -2,6 +2,7 @@
 
 #include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/items.h"
+#include "components/definitions/loot.h"
 #include "components/definitions/store.h"
 #include "components/messages/inventory.h"
 #include "components/messages/players.h"
@@ -12,12 +13,14 @@
 #include "processors/player/item_processors.h"
 #include "screens/profile/models/amount_models.h"
 #include "screens/store/inventory_store_item_model.h"
+#include "screens/store/reward_list_model.h"
 #include "screens/store/selected_inventory_item_model.h"
 #include "screens/store/store_menus.h"
 #include "services/commerce/interstitial_service.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/inventory_service.h"
 #include "services/game/player/local_player_service.h"
+#include "services/game/settings/shared_constants_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/starter_services.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -53,6 +56,7 @@ protected:
             {{"txt_btn_use_x", "Use {0}"}, {"txt_a", "Alpha"}, {"txt_ab", "Beta"}});
         m_services->Register<ITimeProvider>(Make<LocalTimeProvider>());
         m_services->Register<ICapacityService>(Make<CapacityService>());
+        m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
         m_inventory = m_services->Register<IInventoryService>(Make<InventoryService>(*m_services));
         m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(m_me);
         auto items = Make<ItemInventoryProcessor>(*m_services);
@@ -206,6 +210,42 @@ TEST_F(StoreModels, CreditsReplaceWholeIdsFromTheEndAndClassifyTheirLines) {
     EXPECT_EQ(list->Item(1)->TryGetModel<StringModel>("Id")->AsString(), "Dominion");
     EXPECT_EQ(list->Item(2)->TryGetModel<StringModel>("Id")->AsString(), "Insurgency");
     EXPECT_EQ(list->Item(3)->TryGetModel<StringModel>("Name")->AsString(), "") << "two fields are not a person";
+}
+
+TEST_F(StoreModels, RewardListsShowTheFirstFewAndSayWhetherThereAreMore) {
+    auto list = Make<RewardListModel>("Rewards", *m_services);
+    const auto rewards = [](std::vector<const char*> items, int contribution) {
+        auto reward = Make<RewardDefinitionData>();
+        for (const char* item : items) reward->Rewards.push_back(Price(item, 10));
+        reward->Contribution = contribution;
+        return reward;
+    };
+    struct Case {
+        Ref<RewardDefinitionData> reward;
+        int all, visible;
+        bool showMore;
+    };
+    const Case cases[] = {
+        {rewards({"credits", "ferralloy", "chromium", "polymerite", "xenthar_gas", "crystals"}, 0), 6, 4, true},
+        {rewards({"credits", "ferralloy", "chromium", "polymerite"}, 5), 5, 4, true},
+        {rewards({"credits", "ferralloy", "chromium"}, 5), 4, 4, false},
+        {rewards({"credits"}, 0), 1, 1, false},
+    };
+    for (const auto& [reward, all, visible, showMore] : cases) {
+        list->SetRewardData(*reward, {});
+        EXPECT_EQ(list->List()->Count(), all);
+        EXPECT_EQ(list->Visible()->Count(), visible);
+        EXPECT_EQ(list->TryGetModel<BoolModel>("ShowMore")->AsBool(), showMore);
+    }
+
+    list->SetRewardData(*rewards({"no_such_item", "con_supply_crate"}, 0), {});
+    const auto missing = list->List()->Item(0);
+    EXPECT_EQ(missing->TryGetModel<LongModel>("Count")->Get(), 10) << "a missing template still counts";
+    const auto pack = list->List()->Item(1);
+    EXPECT_TRUE(pack->TryGetModel<BoolModel>("HasQuantity")->AsBool());
+    EXPECT_EQ(pack->TryGetModel<LongModel>("Quantity")->Get(), 2000);
+    list->Clear();
+    EXPECT_EQ(list->List()->Count() + list->Visible()->Count(), 0);
 }
 
 /// Knows only "goto://" links.
