@@ -127,6 +127,7 @@ void GameBackend::Mount(Router& router) {
     MountAccounts(router);
     MountPlayer(router);
     MountFleets(router);
+    MountRallies(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
