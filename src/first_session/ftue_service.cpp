@@ -1,11 +1,10 @@
 #include "first_session/ftue_service.h"
 
 #include "app/i_application_manager.h"
-#include "states/navigation/i_navigation_service.h"
 #include "components/definitions.h"
+#include "components/definitions/faction.h"
 #include "components/messages.h"
 #include "core/engine_log.h"
-#include "components/definitions/faction.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_commander.h"
 #include "first_session/content/ftue_fleet.h"
@@ -17,6 +16,7 @@
 #include "first_session/ftue_helpers.h"
 #include "first_session/ftue_utils.h"
 #include "first_session/i_ftue_account_service.h"
+#include "first_session/script/ftue_requirements_helpers.h"
 #include "first_session/wire/alliance_fb_builder.h"
 #include "first_session/wire/galaxy_fb_builder.h"
 #include "first_session/wire/player_fb_builder.h"
@@ -26,10 +26,12 @@
 #include "foundation/service_context.h"
 #include "foundation/threading/main_thread_dispatcher.h"
 #include "foundation/time/server_time_util.h"
+#include "screens/profile/game_mode_data_provider.h"
 #include "services/game/guidance/guidance_providers.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_data_provider.h"
 
 namespace Brask {
@@ -102,6 +104,9 @@ void FTUEService::StopFTUE() {
                 application->OnUpdate.Remove(Bind(this, &FTUEService::Update));
         }
     }
+    // A count checker of this session must not lock the live game's training screen.
+    FTUETrainUnitCountChecker::StopAll();
+    m_tutorialTargetSlot.reset();
     m_worldGeneration++;
     m_ftueGalaxy = nullptr;
     m_ftuePlayer = nullptr;
@@ -349,8 +354,18 @@ bool FTUEService::ShouldShowPinnedTask() const {
 }
 
 std::optional<int32_t> FTUEService::TutorialTargetSlotId() const {
-    // TODO(FTUETriggers): the slot that the script's "setTutorialGameObject" points the tutorial at.
-    return std::nullopt;
+    if (!m_tutorialTargetSlot) return std::nullopt;
+    // Only while the tutorial still points at the slot's object.
+    const auto services = m_services.Lock();
+    const auto tutorials = services ? services->TryGetServiceProvider<ITutorialService>() : nullptr;
+    const auto object = m_tutorialTargetSlotObject.Lock();
+    if (!tutorials || !object || tutorials->GetTutorialGameObject() != object) return std::nullopt;
+    return m_tutorialTargetSlot;
+}
+
+void FTUEService::SetTutorialTargetSlot(std::optional<int32_t> slotId, const Ref<Engine::SceneObject>& slotObject) {
+    m_tutorialTargetSlot = slotId;
+    m_tutorialTargetSlotObject = slotObject;
 }
 
 void FTUEService::CompleteMining() {
@@ -431,7 +446,7 @@ void FTUEService::EndFTUE() {
     if (const auto tutorials = services->TryGetServiceProvider<ITutorialService>()) {
         if (tutorials->IsShowingTutorial()) tutorials->EndTutorial();
     }
-    // TODO(HudElementControlModel): release the HUD's base button, which the first session holds disabled.
+    HudElementControlModel::ForceBaseButtonDisabled = false;
     services->GetProvider<INavigationService>()->HandleNavigationRequest("end_ftue");
     m_ftueEnded = true;
 }
