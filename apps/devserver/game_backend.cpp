@@ -211,6 +211,7 @@ void GameBackend::Mount(Router& router) {
     MountMail(router);
     MountSummaries(router);
     MountResearch(router);
+    MountRallies(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
