@@ -61,9 +61,10 @@ struct Context {
     IServiceContext& Services;
     FTUEService& Ftue;
     const Parameters& Parameters;
+    Ref<FTUEPlayerContent> LocalPlayer;
 
     FTUEPlayerContent& Player() const {
-        const auto player = Ftue.FtuePlayer();
+        const auto player = LocalPlayer ? LocalPlayer : Ftue.FtuePlayer();
         if (!player) throw InvalidOperationError("The script needs the local player");
         return *player;
     }
@@ -558,18 +559,19 @@ const std::vector<std::string_view>& TriggerNames() {
 }
 
 void ResolveTriggers(IServiceContext& services, FTUEService& ftueService,
-                     const std::vector<Ref<TaskFtueTriggerData>>& triggers) {
+                     const std::vector<Ref<TaskFtueTriggerData>>& triggers, const Ref<FTUEPlayerContent>& player) {
     for (const auto& trigger : triggers) {
         if (!trigger) throw ArgumentError("Unknown trigger type: ");
-        ResolveTrigger(services, ftueService, *trigger);
+        ResolveTrigger(services, ftueService, *trigger, player);
     }
 }
 
-void ResolveTrigger(IServiceContext& services, FTUEService& ftueService, const TaskFtueTriggerData& trigger) {
+void ResolveTrigger(IServiceContext& services, FTUEService& ftueService, const TaskFtueTriggerData& trigger,
+                    const Ref<FTUEPlayerContent>& player) {
     const size_t* index = trigger.Type.IsNull() ? nullptr : NameTable().Find(trigger.Type);
     if (!index) throw ArgumentError(Format("Unknown trigger type: {0}", trigger.Type).Str());
     const Ref<FTUEService> keep(&ftueService);
-    HANDLERS[*index](Context{services, ftueService, trigger.Parameters});
+    HANDLERS[*index](Context{services, ftueService, trigger.Parameters, player});
 }
 
 Ref<FTUESpaceNodeContent> GetLocation(bool insurgent, FTUEService& ftueService, const Map<String, String>& parameters) {
