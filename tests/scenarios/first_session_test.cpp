@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/ftue_service.h"
 #include "first_session/i_ftue_service.h"
@@ -50,8 +53,14 @@ protected:
         Tap(factionButton);
     }
     /// Reads each dialogue to its end until the first session hands over, and records the tasks it went through.
-    void PlayScript(std::vector<String>& tasks) {
+    /// `atTask` runs once for each new task.
+    void PlayScript(std::vector<String>& tasks, const std::function<void(const String&)>& atTask = nullptr) {
         while (!IsIn("base", "Avatar Select")) {
+            if (atTask && !tasks.empty()) {
+                const String task = tasks.back();
+                atTask(task);
+                if (HasFatalFailure()) return;
+            }
             const bool moved = AwaitLong([&] {
                 const String task = CurrentTask();
                 if (!task.IsNullOrEmpty() && (tasks.empty() || tasks.back() != task)) tasks.push_back(task);
@@ -94,6 +103,64 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         EXPECT_EQ(player->PlayerFaction(), each.Faction);
     }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(FirstSession, AClientKilledAfterEachSaveResumesThereAndStillReachesTheEnd) {
+    Start();
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    // The tasks whose start saves the world.
+    std::vector<String> saving = {"tsk_ftue_offline_01_08_victory", "tsk_ftue_offline_04_05_base",
+                                  "tsk_ftue_offline_20_01_saved"};
+    std::vector<String> resumedAt;
+    std::vector<String> tasks;
+    PlayScript(tasks, [&](const String& task) {
+        if (std::find(saving.begin(), saving.end(), task) == saving.end()) return;
+        if (std::find(resumedAt.begin(), resumedAt.end(), task) != resumedAt.end()) return;
+        resumedAt.push_back(task);
+        Close();
+        Start();
+        ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && LocalPlayer() != nullptr; })) << Log();
+        EXPECT_TRUE(IsIn("base", "DefaultBase") || AwaitLong([] { return IsIn("base", "DefaultBase"); })) << Log();
+        const String now = CurrentTask();
+        EXPECT_EQ(now, task) << "the session resumes at the task that saved";
+    });
+    EXPECT_EQ(resumedAt, std::vector<String>({"tsk_ftue_offline_01_08_victory", "tsk_ftue_offline_04_05_base"}))
+        << "the last save may pass before it is seen";
+    EXPECT_EQ(tasks.back(), "tsk_ftue_offline_21_00_end");
+    Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
+    Type(NameField, "Ossian");
+    Tap(Confirm);
+    EXPECT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); })) << Log();
+}
+
+TEST_F(FirstSession, ADamagedSaveStartsAfreshWithALogLine) {
+    Start();
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    std::vector<String> tasks;
+    ASSERT_TRUE(AwaitLong([&] {
+        if (CanSee(DialogueNext)) Tap(DialogueNext);
+        return CurrentTask() == "tsk_ftue_offline_01_08_victory";
+    })) << Log();
+    Close();
+
+    int damaged = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder.Root())) {
+        if (entry.path().filename().string().find("brask_ftue_account_cache") == std::string::npos) continue;
+        std::ofstream(entry.path(), std::ios::trunc) << "{\"AccountsPerEnvironment\": [1, 2";
+        ++damaged;
+    }
+    ASSERT_GT(damaged, 0) << "the first session keeps its accounts in a file";
+    m_log.Reattach();
+    Start();
+    // The account still knows its side, so the session starts again from its first task, with a new world.
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && LocalPlayer() != nullptr; })) << Log();
+    EXPECT_EQ(CurrentTask(), "tsk_ftue_offline_00_00_intro");
+    EXPECT_TRUE(LocalPlayer()->ActiveFleets.empty()) << "the world of before is gone";
+    EXPECT_TRUE(m_log.Contains("could not be read")) << "the damage is logged";
 }
 
 }  // namespace
