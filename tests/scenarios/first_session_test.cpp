@@ -163,5 +163,31 @@ TEST_F(FirstSession, ADamagedSaveStartsAfreshWithALogLine) {
     EXPECT_TRUE(m_log.Contains("could not be read")) << "the damage is logged";
 }
 
+TEST_F(FirstSession, ADamagedOrMissingVideoEndsAtOnceWithALogLineAndTheIntroGoesOn) {
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "missing" : "damaged");
+        UseDevice(missing ? "second" : "client");
+        Start();
+        FirstRun();
+        // The videos are on the disk once the boot flow is over.
+        ASSERT_TRUE(AwaitLong([] { return IsIn("base", "LoginCheck") || IsIn("base", "FactionSelectLoading"); }))
+            << Log();
+        int videos = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder.Root())) {
+            if (entry.path().extension() != ".mp4") continue;
+            if (missing) {
+                std::filesystem::remove(entry.path());
+            } else {
+                std::ofstream(entry.path(), std::ios::trunc) << "not a video";
+            }
+            ++videos;
+        }
+        ASSERT_GT(videos, 0) << "the intro's video was downloaded";
+        ASSERT_TRUE(AwaitLong([] { return CanSee(IntroNext); })) << Log();
+        EXPECT_TRUE(m_log.Contains("The first session's video ends at once")) << Log();
+        EXPECT_FALSE(CanSee("FTUE_VideoCanvas(Clone)/Picture"));
+    }
+}
+
 }  // namespace
 }  // namespace Brask
