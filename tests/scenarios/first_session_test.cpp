@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "core/format.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/ftue_service.h"
 #include "first_session/i_ftue_service.h"
@@ -46,10 +48,13 @@ protected:
     /// The intro: the advisers' lines, then the side.
     void PlayIntro(const char* factionButton) {
         ASSERT_TRUE(AwaitLong([] { return CanSee(IntroNext); })) << Log();
+        Step(60);
+        SaveScreenshot("intro");
         while (CanSee(IntroNext)) {
             Tap(IntroNext);
             Step(30);
         }
+        SaveScreenshot("faction_choice");
         Tap(factionButton);
     }
     /// Reads each dialogue to its end until the first session hands over, and records the tasks it went through.
@@ -83,12 +88,23 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
     for (const auto& each : cases) {
         SCOPED_TRACE(each.Faction);
         UseDevice(each.Device);
-        Start();
+        // Drawing every step is slow: only when someone asks for the screenshots.
+        Start(std::getenv("BRASK_TEST_SCREENSHOTS") ? Engine::DisplayMode::Offscreen : Engine::DisplayMode::None);
         FirstRun();
+        ASSERT_TRUE(AwaitLong([] { return IsIn("base", "Pre Select Video"); })) << Log();
+        Step(120);
+        SaveScreenshot(Format("{0}_00_video", each.Faction));
         PlayIntro(each.Button);
         ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
         std::vector<String> tasks;
-        PlayScript(tasks);
+        // Each step is drawn, for whoever looks at the screenshots.
+        PlayScript(tasks, [&](const String& task) {
+            static String last;
+            if (task == last) return;
+            last = task;
+            Step(30);
+            SaveScreenshot(Format("{0}_{1}", each.Faction, task));
+        });
         EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_13_02b_rushShips")));
         EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_16_01b_rushFleet")));
         EXPECT_EQ(tasks.back(), "tsk_ftue_offline_21_00_end") << Join(", ", tasks).Str();
@@ -98,6 +114,8 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         Type(NameField, each.Name);
         Tap(Confirm);
         ASSERT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); })) << Log();
+        Step(60);
+        SaveScreenshot(Format("{0}_99_live", each.Faction));
         const auto player = Services().GetProvider<ILocalPlayerService>();
         EXPECT_TRUE(Await([&] { return player->PlayerName() == each.Name; })) << player->PlayerName();
         EXPECT_EQ(player->PlayerFaction(), each.Faction);
