@@ -98,4 +98,14 @@ void FleetOrders::Rush(const std::string& fleetId) {
     fleet->RushFleet(int64_t{1000});
 }
 
+void FleetOrders::Destroy(const std::string& fleetId) {
+    const auto fleet = OwnFleet(fleetId);
+    m_player->RemoveFleet(fleet);
+    if (const auto commander = m_player->GetCommanderWithId(fleet->CommanderId)) {
+        commander->SetFleetId(String());
+        m_player->SendCommanderSummaryMessage(*commander);
+    }
+    fleet->Disband();
+}
+
 }  // namespace Brask::DevServer

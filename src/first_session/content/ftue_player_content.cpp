@@ -458,14 +458,19 @@ Ref<FTUECommander> FTUEPlayerContent::GetCommanderWithId(const String& commander
 
 void FTUEPlayerContent::FleetLandedInBase(const Ref<FTUEFleet>& fleet) {
     const Ref<FTUEFleet> landing = fleet;  // The lists may hold the last reference.
-    RemoveFleet(landing);
-    if (const auto commander = GetCommanderWithId(landing->CommanderId)) {
+    FleetDestroyed(landing);
+    const auto ftueService = FtueService();
+    if (ftueService && landing->Cargo) Inventory->AddItems(landing->Cargo->Contents, *ftueService);
+}
+
+void FTUEPlayerContent::FleetDestroyed(const Ref<FTUEFleet>& fleet) {
+    const Ref<FTUEFleet> leaving = fleet;
+    RemoveFleet(leaving);
+    if (const auto commander = GetCommanderWithId(leaving->CommanderId)) {
         commander->SetFleetId(String());
         commander->Status = CommanderStatus::IDLE;
         SendCommanderSummaryMessage(*commander);
     }
-    const auto ftueService = FtueService();
-    if (ftueService && landing->Cargo) Inventory->AddItems(landing->Cargo->Contents, *ftueService);
 }
 
 void FTUEPlayerContent::SendCommanderSummaryMessage(const FTUECommander& commander) {

@@ -142,6 +142,7 @@ void JobObjectiveModel::UpdateData(const String& templateName, const Ref<Runtime
     m_jobTemplate = templateName;
     m_isDirty = true;
     SetEntity(entity);
+    UpdateInternalModels();
 }
 
 void JobObjectiveModel::PopulateModels() {

@@ -64,7 +64,7 @@ TEST_F(Guidance, TutorialShowsThePagesOfThePlayersFactionAndRecordsItsEnd) {
 
 TEST_F(Guidance, TutorialWithoutDominionPagesEndsAtOnceForEveryone) {
     for (const char* faction : {"Insurgency", "Dominion"}) {
-        m_player->SetPlayerFaction(faction);
+        SetFaction(faction);
         PlayTutorial("tut_no_dominion_pages");
     }
     EXPECT_EQ(m_tutorials->Ended, 2);
@@ -73,7 +73,7 @@ TEST_F(Guidance, TutorialWithoutDominionPagesEndsAtOnceForEveryone) {
 }
 
 TEST_F(Guidance, DominionPlayersGetTheDominionPages) {
-    m_player->SetPlayerFaction("Dominion");
+    SetFaction("Dominion");
     const auto tutorial = PlayTutorial("tut_two_pages");
     EXPECT_EQ(Model(*tutorial->GetModel("Tutorial"), "Text.Body"), nullptr);
     m_actions->TriggerAction("AdvanceTutorial");

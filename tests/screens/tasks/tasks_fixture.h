@@ -5,6 +5,7 @@
 #include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/tasks.h"
 #include "components/messages/jobs.h"
+#include "components/messages/players.h"
 #include "definitions/definition_database.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
@@ -184,12 +185,17 @@ TutorialDefinition:
 
     TasksScreens() {
         RegisterScreenTypes();
-        RegisterStarterServices(*m_services, m_database);
+        RegisterStarterServices(*m_services, m_database)
+            ->LocalizedTextTable()
+            .AddTable({{"txt_tasks_category_complete", "txt_tasks_category_complete"},
+                       {"txt_tasks_category_in_progress", "txt_tasks_category_in_progress"},
+                       {"txt_operations_category_complete", "txt_operations_category_complete"},
+                       {"txt_operations_category_standard", "txt_operations_category_standard"},
+                       {"txt_operations_category_vip", "txt_operations_category_vip"}});
         LoadPackage(*m_database, PackDefinitions(Definitions));
         m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
-        m_player = m_services->Register<ILocalPlayerService>(Make<LocalPlayerServiceDummy>(*m_services));
+        m_player = m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services));
         m_player->SetLocalPlayerId(EntityId("me"));
-        m_player->SetPlayerFaction("Insurgency");
         m_services->Register<IPlayerHistoryService>(m_history);
         m_services->Register<ITutorialService>(m_tutorials);
         m_services->Register<INavigationService>(m_navigation);
@@ -201,8 +207,18 @@ TutorialDefinition:
         m_tasks->Initialize();
         Entities()->AddProcessor(m_tasks);
         m_playerEntity = Entities()->CreateEntity(EntityId("me"), nullptr, {});
+        SetFaction("Insurgency");
+    }
+
+    void SetFaction(const String& faction) {
+        auto summary = Make<PlayerSummaryData>();
+        summary->Contents = Make<PlayerSummaryContentsData>();
+        summary->Contents->Faction = faction;
+        Entities()->UpdateEntityData(m_playerEntity->UniqueId(), {}, {summary});
         Entities()->Update();
     }
+    /// The frame of the models: their ticks, then their deferred events.
+    static void Tick() { UIDataProviderDispatcher::Update(); }
 
     ~TasksScreens() override {
         // Providers that a test left open hold the services that hold them.
@@ -262,7 +278,7 @@ TutorialDefinition:
 
     Ref<ServiceContext> m_services = Make<ServiceContext>();
     Ref<DefinitionDatabase> m_database = Make<DefinitionDatabase>();
-    Ref<LocalPlayerServiceDummy> m_player;
+    Ref<LocalPlayerService> m_player;
     Ref<RecordingHistory> m_history = Make<RecordingHistory>();
     Ref<RecordingTutorials> m_tutorials = Make<RecordingTutorials>();
     Ref<StandingNavigation> m_navigation = Make<StandingNavigation>();
