@@ -32,7 +32,9 @@
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 #include "foundation/threading/main_thread_dispatcher.h"
+#include "screens/base/units/unit_training_data_provider.h"
 #include "screens/profile/game_mode_data_provider.h"
+#include "screens/store/inventory_store_data_provider.h"
 #include "screens/tasks/tutorial_action_helpers.h"
 #include "screens/world/sector_model.h"
 #include "services/game/guidance/i_tutorial_service.h"
@@ -107,6 +109,12 @@ struct Context {
 };
 
 using Handler = void (*)(const Context&);
+
+/// The inventory store's provider while it is provided.
+Ref<InventoryStoreDataProvider> InventoryStore(const Context& c) {
+    const auto providers = c.Services.TryGetServiceProvider<IUIDataProvidingService>();
+    return providers ? providers->GetDataProvider<InventoryStoreDataProvider>() : nullptr;
+}
 
 void Navigate(const Context& c, const String& link) {
     c.Services.GetProvider<INavigationFlowService>()->Goto(link);
@@ -308,8 +316,7 @@ const Handler HANDLERS[] = {
     [](const Context& c) { TutorialActionHelpers::ResolveGotoBuilding(c.Services, c.Parameters); },
     // enterShipyard
     [](const Context& c) {
-        [[maybe_unused]] const String& unit = c.FactionValue("Unit");
-        // TODO(UnitTrainingModel): SetInitialUnit(unit), so that the training screen opens on it.
+        UnitTrainingModel::SetInitialUnit(c.FactionValue("Unit"));
         c.Services.GetProvider<IUIActionRegistry>()->TriggerAction("EnterTrainUnits");
     },
     // triggerAction
@@ -328,12 +335,12 @@ const Handler HANDLERS[] = {
     // toggleShowPinnedTask
     [](const Context& c) { c.Ftue.ToggleShowPinnedTask(); },
     // selectInventoryItem
-    [](const Context&) {
-        // TODO(InventoryStoreDataProvider): SelectFirstItem() on the store's provider while it is provided.
+    [](const Context& c) {
+        if (const auto store = InventoryStore(c)) store->SelectFirstItem();
     },
     // useInventoryItem
-    [](const Context&) {
-        // TODO(InventoryStoreDataProvider): UseSelectedItem() on the store's provider while it is provided.
+    [](const Context& c) {
+        if (const auto store = InventoryStore(c)) store->UseSelectedItem();
     },
     // selectSector
     [](const Context& c) {
