@@ -357,7 +357,10 @@ void DLCDataModel::UpdateData(const DownloaderStatus& status) {
 
 void DLCDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
-    m_subscriptions.Add(services.GetProvider<IDownloader>()->OnStatusUpdate, Bind(this, &DLCDataProvider::UpdateModel));
+    // The loading screens may open before the downloader is there; the progress then starts with its first update.
+    if (const auto downloader = services.TryGetServiceProvider<IDownloader>()) {
+        m_subscriptions.Add(downloader->OnStatusUpdate, Bind(this, &DLCDataProvider::UpdateModel));
+    }
     DataModel = AddModel(Make<DLCDataModel>("DLCModel", services));
 }
 
@@ -371,10 +374,12 @@ void SystemDataModel::UpdateData(const SystemStatus& status) {
 
 void SystemDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
-    const auto system = services.GetProvider<ISystemStatusService>();
     SystemModel = AddModel(Make<SystemDataModel>("System"));
-    SystemModel->UpdateData(system->GetStatus());
-    m_subscriptions.Add(system->OnStatusChanged, Bind(this, &SystemDataProvider::UpdateModel));
+    // Like the download progress, it may open on a loading screen before the service is there.
+    if (const auto system = services.TryGetServiceProvider<ISystemStatusService>()) {
+        SystemModel->UpdateData(system->GetStatus());
+        m_subscriptions.Add(system->OnStatusChanged, Bind(this, &SystemDataProvider::UpdateModel));
+    }
 }
 
 void SystemDataProvider::UpdateModel(const SystemStatus& status) {
