@@ -18,6 +18,7 @@
 #include "screens/profile/models/faction_model.h"
 #include "screens/profile/register_types.h"
 #include "screens/profile/status_providers.h"
+#include "screens/social/register_types.h"
 #include "screens/store/register_types.h"
 #include "screens/tasks/register_types.h"
 #include "screens/world/register_types.h"
@@ -38,6 +39,7 @@ void RegisterScreenTypes() {
     RegisterProfileScreenTypes();
     RegisterStoreScreenTypes();
     RegisterTasksScreenTypes();
+    RegisterSocialScreenTypes();
     DataProviderFactories::Add<CoppaSetupDataProvider, LoginTermsOfServiceDataProvider>();
     DataProviderFactories::Add<SplashScreenUIDataProvider, LoginMenuDataProvider, LoginAuthenticationDataProvider,
                                LoginAuthenticationRejectedDataProvider, KivoLoginOTPInputUIDataProvider,

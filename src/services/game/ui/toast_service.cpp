@@ -48,8 +48,6 @@ Ref<ModelBase> ToastService::MailModel() {
 }
 
 void ToastService::QueueToast(const Ref<MailEntityUIWrapper>& mailWrapper) {
-    // TODO(MailEntityModel): register that model, an IMailModel, and drop this test. Until then mail gets no toast.
-    if (!ModelFactories<UIDataKey>::Contains("MailEntityModel")) return;
     const Ref<IToastDataObject> toast =
         MailToastFactories::Create("MailToastDataObject", *m_services.Lock(), mailWrapper, MailModel());
     QueueToast(toast);

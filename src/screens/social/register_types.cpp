@@ -1,0 +1,12 @@
+#include "screens/social/register_types.h"
+
+#include "screens/social/mail_entity_model.h"
+#include "services/game/ui/shared_model_service.h"
+
+namespace Brask {
+
+void RegisterSocialScreenTypes() {
+    ModelFactories<UIDataKey>::Add<MailEntityModel>();
+}
+
+}  // namespace Brask

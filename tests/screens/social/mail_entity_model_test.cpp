@@ -1,0 +1,183 @@
+#include <gmock/gmock.h>
+
+#include "components/definitions/constants.h"
+#include "components/messages/event_mail.h"
+#include "components/messages/mail.h"
+#include "definitions/definition_database.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/service_context.h"
+#include "foundation/time/time_provider.h"
+#include "screens/register_types.h"
+#include "screens/social/mail_entity_model.h"
+#include "services/game/player/local_player_service.h"
+#include "services/game/settings/shared_constants_service.h"
+#include "services/game/ui/shared_model_service.h"
+#include "support/engine_fixture.h"
+#include "support/game/definition_packages.h"
+#include "support/game/starter_services.h"
+#include "ui/binding/ui_data_provider.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+
+class MailModel : public EngineFixture {
+protected:
+    static constexpr const char* Definitions = R"(
+MailLayout:
+  mail_layout_kept:
+    title: {key: txt_mail_default_title}
+    undeletable: true
+    custom_image: mail_banner
+)";
+
+    MailModel() {
+        RegisterScreenTypes();
+        RegisterStarterServices(*m_services, m_database)
+            ->LocalizedTextTable()
+            .AddTable({{"txt_mail_default_title", "Orders"}});
+        LoadPackage(*m_database, PackDefinitions(Definitions));
+        m_services->Register<ITimeProvider>(Make<LocalTimeProvider>());
+        m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+        const auto constants = m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
+        auto kept = Make<MailLayoutSettingsData>();
+        kept->Layout = "mail_layout_kept";
+        constants->MailSettings()->MailLayout.Set("keptMail", kept);
+        m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))
+            ->SetLocalPlayerId(EntityId("me"));
+        m_model = ModelFactories<UIDataKey>::Create("MailEntityModel", *m_services, "Mail", UIDataKey(String("Mail")))
+                      .CastTo<MailEntityModel>();
+    }
+    ~MailModel() override { m_model->Dispose(); }
+
+    Ref<MailEntityUIWrapper> PushMail(const String& id, const String& type, DataList extra = {}, bool read = false) {
+        auto mail = Make<MailData>();
+        mail->MailType = type;
+        mail->Read = read;
+        mail->CreatedAt = 1000;
+        mail->ExpiresAt = std::numeric_limits<int64_t>::max();
+        extra.push_back(mail);
+        Entities()->UpdateEntityData(EntityId(id), {}, extra);
+        Entities()->Update();
+        return Make<MailEntityUIWrapper>(*m_services, Entities()->GetEntity(EntityId(id)), nullptr);
+    }
+    Ref<EntityManager> Entities() const { return m_services->EntityManager(); }
+    Ref<PrimitiveModel> Field(std::string_view path) const {
+        return m_model->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey(path));
+    }
+    std::vector<String> ContentNames() const {
+        std::vector<String> names;
+        for (const auto& model : m_model->GetAllModels(false)) names.push_back(model->Name());
+        return {names.begin() + 18, names.end()};
+    }
+
+    Ref<ServiceContext> m_services = Make<ServiceContext>();
+    Ref<DefinitionDatabase> m_database = Make<DefinitionDatabase>();
+    Ref<MailEntityModel> m_model;
+};
+
+TEST_F(MailModel, PlainMailHasTheHeaderAndTheBlocksThatEveryMailHas) {
+    m_model->SetWrapper(PushMail("m1", "defaultMail"));
+    EXPECT_THAT(ContentNames(), ElementsAre("PlayerFaction", "OpposingFaction", "NewLeader"));
+    EXPECT_EQ(Field("CreationTime")->AsLong(), 1000);
+    EXPECT_FALSE(Field("Undeletable")->AsBool());
+    EXPECT_EQ(Field("NewLeader.AllianceAndPlayerName")->AsString(), "");
+    m_model->UpdateTitleAndSubject();
+    EXPECT_EQ(Field("Title")->AsString(), "Orders");
+}
+
+TEST_F(MailModel, EveryChangeOfTheMailRebuildsItsBlocksButLeavesTheTitle) {
+    auto mining = Make<MiningMailData>();
+    mining->AmountMined = 450;
+    auto fleet = Make<FleetMailData>();
+    fleet->CargoCapacity = 1000;
+    m_model->SetWrapper(PushMail("m1", "defaultMail", {mining, fleet}));
+    m_model->UpdateTitleAndSubject();
+    const String title = Field("Title")->AsString();
+    const auto firstMining = m_model->GetModel("Mining");
+    EXPECT_EQ(Field("Mining.CapacityUsed")->AsInt(), 45);
+
+    PushMail("m1", "defaultMail", {}, true);
+    EXPECT_TRUE(Field("Read")->AsBool());
+    EXPECT_TRUE(firstMining->IsDisposed());
+    EXPECT_EQ(Field("Mining.CapacityUsed")->AsInt(), 45);
+    EXPECT_EQ(Field("Title")->AsString(), title);
+}
+
+TEST_F(MailModel, CargoUsedIsFullWithoutACapacityAndTruncatedOtherwise) {
+    const struct {
+        int64_t mined;
+        std::optional<int64_t> capacity;
+        int used;
+    } cases[] = {{450, 1000, 45}, {999, 1000, 99}, {450, 0, 100}, {450, std::nullopt, 100}};
+    for (const auto& each : cases) {
+        auto mining = Make<MiningMailData>();
+        mining->AmountMined = each.mined;
+        DataList extra{mining};
+        if (each.capacity) {
+            auto fleet = Make<FleetMailData>();
+            fleet->CargoCapacity = *each.capacity;
+            extra.push_back(fleet);
+        }
+        const String id = Format("m{0}", CountOf(extra) * 1000 + each.used);
+        m_model->SetWrapper(PushMail(id, "defaultMail", extra));
+        EXPECT_EQ(Field("Mining.CapacityUsed")->AsInt(), each.used) << each.mined;
+    }
+}
+
+TEST_F(MailModel, ALayoutsFlagsFollowTheMailTheModelIsMovedTo) {
+    m_model->SetWrapper(PushMail("kept", "keptMail"));
+    EXPECT_TRUE(Field("Undeletable")->AsBool());
+    EXPECT_TRUE(Field("HasCustomImage")->AsBool());
+    EXPECT_EQ(Field("CustomImage")->AsString(), "mail_banner");
+
+    m_model->SetWrapper(PushMail("plain", "defaultMail"));
+    EXPECT_FALSE(Field("Undeletable")->AsBool());
+    EXPECT_FALSE(Field("HasCustomImage")->AsBool());
+
+    m_model->SetIsMarked(true);
+    m_model->SetWrapper(nullptr);
+    EXPECT_TRUE(Field("IsEmpty")->AsBool());
+    EXPECT_EQ(Field("CreationTime")->AsLong(), 0);
+    EXPECT_TRUE(m_model->IsMarked());
+    EXPECT_EQ(m_model->ContentModelCount(), 0);
+}
+
+TEST_F(MailModel, ASecondBlockOfOneNameIsDropped) {
+    auto items = Make<ItemListMailData>();
+    auto gift = Make<GiftMailData>();
+    for (const auto& list : {&items->Items, &gift->Items}) {
+        auto item = Make<ItemWithAmountData>();
+        item->Item = list == &items->Items ? "first" : "second";
+        item->Amount = 3;
+        list->push_back(item);
+    }
+    m_model->SetWrapper(PushMail("m1", "defaultMail", {items, gift}));
+    EXPECT_EQ(Field("Items.ItemList[0].Count")->AsLong(), 3);
+    EXPECT_EQ(CountOf(ContentNames()), 4);
+}
+
+TEST_F(MailModel, SupportWithdrawnRoundsHalvesToEven) {
+    for (const auto& [points, shown] : {std::pair{12.5, 12}, {13.5, 14}}) {
+        auto withdrawn = Make<AllianceWithdrawingSupportMailData>();
+        withdrawn->MovedContributionPoints = points;
+        m_model->SetWrapper(PushMail(Format("m{0}", shown), "defaultMail", {withdrawn}));
+        EXPECT_EQ(Field("SupportWithdrawn.Contribution")->AsLong(), shown);
+    }
+}
+
+TEST(MailTexts, DurationsAndRanks) {
+    EXPECT_EQ(MailEntityModel::DurationText(5'400'000), "01:30:00");
+    EXPECT_EQ(MailEntityModel::DurationText(100 * 3'600'000LL), "100:00:00");
+    EXPECT_EQ(MailEntityModel::DurationText(7'199'000), "01:59:59");
+    EXPECT_EQ(MailEntityModel::RankNameId(GovernorshipTypeEnum::Sector, "Insurgency"),
+              "txt_governance_sectorgovernorrank_cmw");
+    EXPECT_EQ(MailEntityModel::RankNameId(GovernorshipTypeEnum::Faction, "insurgency"),
+              "txt_governance_factionleaderrank_dom");
+    EXPECT_EQ(MailEntityModel::RankNameId(GovernorshipTypeEnum::None, "Insurgency"), "");
+}
+
+}  // namespace
+}  // namespace Brask
