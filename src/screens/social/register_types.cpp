@@ -1,5 +1,6 @@
 #include "screens/social/register_types.h"
 
+#include "screens/social/mail_data_provider.h"
 #include "screens/social/mail_entity_model.h"
 #include "services/game/ui/shared_model_service.h"
 
@@ -7,6 +8,7 @@ namespace Brask {
 
 void RegisterSocialScreenTypes() {
     ModelFactories<UIDataKey>::Add<MailEntityModel>();
+    DataProviderFactories::Add<MailDataProvider, MailSummaryDataProvider>();
 }
 
 }  // namespace Brask

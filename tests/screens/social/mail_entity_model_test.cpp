@@ -8,6 +8,7 @@
 #include "foundation/service_context.h"
 #include "foundation/time/time_provider.h"
 #include "screens/register_types.h"
+#include "screens/social/mail_data_provider.h"
 #include "screens/social/mail_entity_model.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -23,6 +24,22 @@ namespace {
 
 using testing::ElementsAre;
 
+/// Keeps the requests as "read m1 1", "delete m2".
+class RecordingMailRequests final : public IMailRequests {
+public:
+    void DeleteMessage(IServiceContext&, const String& id) override { Sent.push_back("delete " + id); }
+    void SetReadMessage(IServiceContext&, const String& id, bool read) override {
+        Sent.push_back(Format("read {0} {1}", id, read ? 1 : 0));
+    }
+    void SetSaveMessage(IServiceContext&, const String& id, bool saved) override {
+        Sent.push_back(Format("save {0} {1}", id, saved ? 1 : 0));
+    }
+    void SetReceivedByClient(IServiceContext&, const String&, bool) override {}
+    void ClaimGifts(IServiceContext&, const String& id) override { Sent.push_back("claim " + id); }
+
+    std::vector<String> Sent;
+};
+
 class MailModel : public EngineFixture {
 protected:
     static constexpr const char* Definitions = R"(
@@ -31,6 +48,9 @@ MailLayout:
     title: {key: txt_mail_default_title}
     undeletable: true
     custom_image: mail_banner
+  mail_layout_toast_too:
+    title: {key: txt_mail_default_title}
+    toast_layout: {show_as_mail: true, priority: 1}
 )";
 
     MailModel() {
@@ -45,6 +65,14 @@ MailLayout:
         auto kept = Make<MailLayoutSettingsData>();
         kept->Layout = "mail_layout_kept";
         constants->MailSettings()->MailLayout.Set("keptMail", kept);
+        for (const auto& [type, tab, layout] : {std::tuple{"reportMail", MailTab::Reports, "mail_layout_default"},
+                                                {"newsMail", MailTab::News, "mail_layout_default"},
+                                                {"toastMail", MailTab::Toast, "mail_layout_toast_too"}}) {
+            auto settings = Make<MailLayoutSettingsData>();
+            settings->Layout = layout;
+            settings->Tab = tab;
+            constants->MailSettings()->MailLayout.Set(type, settings);
+        }
         m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))
             ->SetLocalPlayerId(EntityId("me"));
         m_model = ModelFactories<UIDataKey>::Create("MailEntityModel", *m_services, "Mail", UIDataKey(String("Mail")))
@@ -52,16 +80,18 @@ MailLayout:
     }
     ~MailModel() override { m_model->Dispose(); }
 
-    Ref<MailEntityUIWrapper> PushMail(const String& id, const String& type, DataList extra = {}, bool read = false) {
+    Ref<MailEntityUIWrapper> PushMail(const String& id, const String& type, DataList extra = {}, bool read = false,
+                                      bool saved = false, int64_t expiresAt = std::numeric_limits<int64_t>::max()) {
         auto mail = Make<MailData>();
         mail->MailType = type;
         mail->Read = read;
         mail->CreatedAt = 1000;
-        mail->ExpiresAt = std::numeric_limits<int64_t>::max();
+        mail->ExpiresAt = expiresAt;
+        mail->Saved = saved;
         extra.push_back(mail);
         Entities()->UpdateEntityData(EntityId(id), {}, extra);
         Entities()->Update();
-        return Make<MailEntityUIWrapper>(*m_services, Entities()->GetEntity(EntityId(id)), nullptr);
+        return Make<MailEntityUIWrapper>(*m_services, Entities()->GetEntity(EntityId(id)), m_requests);
     }
     Ref<EntityManager> Entities() const { return m_services->EntityManager(); }
     Ref<PrimitiveModel> Field(std::string_view path) const {
@@ -73,6 +103,7 @@ MailLayout:
         return {names.begin() + 18, names.end()};
     }
 
+    Ref<RecordingMailRequests> m_requests = Make<RecordingMailRequests>();
     Ref<ServiceContext> m_services = Make<ServiceContext>();
     Ref<DefinitionDatabase> m_database = Make<DefinitionDatabase>();
     Ref<MailEntityModel> m_model;
@@ -166,6 +197,101 @@ TEST_F(MailModel, SupportWithdrawnRoundsHalvesToEven) {
         m_model->SetWrapper(PushMail(Format("m{0}", shown), "defaultMail", {withdrawn}));
         EXPECT_EQ(Field("SupportWithdrawn.Contribution")->AsLong(), shown);
     }
+}
+
+class Mailbox : public MailModel {
+protected:
+    Mailbox() { m_box = Make<MailboxModel>(*m_services, "Mailbox"); }
+    ~Mailbox() override { m_box->Dispose(); }
+
+    std::vector<String> Listed() const {
+        std::vector<String> ids;
+        for (const auto& row : m_box->MailList()->GetIndexedModels())
+            ids.push_back(row.CastTo<MailEntityModel>()->Wrapper()->MailEntity()->UniqueId().Id());
+        return ids;
+    }
+    int Count(std::string_view key) const { return m_box->TryGetModel<PrimitiveModel>(String(key))->AsInt(); }
+    Ref<MailEntityModel> Row(int i) const { return m_box->MailList()->Item(i).CastTo<MailEntityModel>(); }
+    void Tab(const char* tab) {
+        m_box->TryGetModel<PrimitiveModel>(String("SelectedTab"))->Set(Value(String(tab)));
+        m_box->SetupMailList(m_mails);
+    }
+
+    Ref<MailboxModel> m_box;
+    MailboxModel::Mails m_mails;
+};
+
+TEST_F(Mailbox, AnEmptyMailboxOpensOnTheInboxAndItsActionsDoNothing) {
+    m_box->SetupOpeningTab(m_mails);
+    m_box->SetupMailList(m_mails);
+    EXPECT_EQ(m_box->TryGetModel<PrimitiveModel>(String("SelectedTab"))->AsString(), "InboxTab");
+    m_box->SelectAll();
+    m_box->MarkSelectedRead();
+    m_box->DeleteSelected();
+    EXPECT_EQ(Count("NumSelected"), 0);
+    EXPECT_FALSE(m_box->TryGetModel<PrimitiveModel>(String("AllSelected"))->AsBool());
+    EXPECT_TRUE(m_requests->Sent.empty());
+}
+
+TEST_F(Mailbox, TabsListTheirMailsNewestFirstAndCountWhatIsUnread) {
+    m_mails = {PushMail("in_read", "defaultMail", {}, true),
+               PushMail("report", "reportMail"),
+               PushMail("news", "newsMail"),
+               PushMail("toast_saved", "toastMail", {}, false, true),
+               PushMail("expired_saved", "defaultMail", {}, false, true, 1),
+               PushMail("report2", "reportMail")};
+    m_box->SetupOpeningTab(m_mails);
+    EXPECT_EQ(m_box->TryGetModel<PrimitiveModel>(String("SelectedTab"))->AsString(), "ReportsTab");
+    m_box->SetupMailList(m_mails);
+    EXPECT_THAT(Listed(), ElementsAre("report2", "report"));
+    EXPECT_EQ(Row(1)->DataPath().ToString(), "Mailbox.MailList[1]");
+    EXPECT_EQ(Count("UnreadInboxCount"), 0);
+    EXPECT_EQ(Count("UnreadReportsCount"), 2);
+    EXPECT_EQ(Count("UnreadNewsCount"), 1);
+    EXPECT_EQ(Count("UnreadSavedCount"), 1) << "the saved toast, not the expired mail";
+    EXPECT_EQ(Count("NumSaved"), 2) << "the expired mail still counts as saved";
+
+    Tab("SavedTab");
+    EXPECT_THAT(Listed(), ElementsAre("toast_saved"));
+    Tab("InboxTab");
+    EXPECT_THAT(Listed(), ElementsAre("in_read"));
+    EXPECT_THROW(Tab("Elsewhere"), Error);
+}
+
+TEST_F(Mailbox, SelectAllLeavesUndeletableMailAndDeleteNeverSendsIt) {
+    m_mails = {PushMail("a", "defaultMail"), PushMail("kept", "keptMail"), PushMail("b", "defaultMail", {}, true)};
+    m_box->SetupMailList(m_mails);
+    m_box->SelectAll();
+    EXPECT_EQ(Count("NumSelected"), 2);
+    EXPECT_TRUE(m_box->TryGetModel<PrimitiveModel>(String("AllSelected"))->AsBool());
+    m_box->SelectAll();
+    EXPECT_EQ(Count("NumSelected"), 0);
+
+    for (int i = 0; i < 3; ++i) Row(i)->SetIsMarked(true);
+    m_box->UpdateNumSelected();
+    m_box->DeleteSelected();
+    EXPECT_THAT(m_requests->Sent, ElementsAre("delete b", "delete a"));
+
+    // A rebuild clears every mark.
+    m_box->SetupMailList(m_mails);
+    EXPECT_EQ(Count("NumSelected"), 0);
+    EXPECT_FALSE(Row(0)->IsMarked());
+}
+
+TEST_F(Mailbox, MarkReadReadsTheUnreadOnesUnlessAllAreRead) {
+    m_mails = {PushMail("a", "defaultMail"), PushMail("b", "defaultMail", {}, true)};
+    m_box->SetupMailList(m_mails);
+    Row(0)->SetIsMarked(true);
+    Row(1)->SetIsMarked(true);
+    m_box->UpdateNumSelected();
+    m_box->MarkSelectedRead();
+    EXPECT_THAT(m_requests->Sent, ElementsAre("read a 1"));
+
+    m_requests->Sent.clear();
+    PushMail("a", "defaultMail", {}, true);
+    m_box->UpdateNumSelected();
+    m_box->MarkSelectedRead();
+    EXPECT_THAT(m_requests->Sent, ElementsAre("read b 0", "read a 0"));
 }
 
 TEST(MailTexts, DurationsAndRanks) {

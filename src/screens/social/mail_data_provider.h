@@ -1,0 +1,89 @@
+#pragma once
+
+#include "screens/social/mail_entity_model.h"
+#include "services/account/mail/mail_processor.h"
+#include "ui/binding/brask_ui_data_provider_base.h"
+#include "ui/binding/models/list_model_collection.h"
+
+namespace Brask {
+
+/// The local player's mailbox in four tabs: the mails of the selected tab, newest first, with their marks and the
+/// unread counts. `mails` is always the mail processor's whole list, in order of arrival.
+class MailboxModel final : public ModelBase {
+public:
+    using Mails = std::vector<Ref<MailEntityUIWrapper>>;
+
+    MailboxModel(IServiceContext& services, String name);
+
+    void SetupOpeningTab(const Mails& mails);
+    void SetupMailList(const Mails& mails);
+    void UpdateNumUnread(const Mails& mails);
+    void UpdateNumSaved(const Mails& mails);
+    void UpdateNumSelected();
+    void SelectAll();
+    void MarkSelectedRead();
+    void DeleteSelected();
+
+    const Ref<ListModelCollection>& MailList() const { return m_mailList; }
+
+private:
+    std::vector<Ref<MailEntityModel>> Entries() const;
+    void Request(const Ref<MailEntityModel>& entry, const std::function<void(IMailRequests&, const String&)>& send);
+
+    WeakRef<IServiceContext> m_services;
+    Mails m_shown;
+    Ref<ListModelCollection> m_mailList = Add<ListModelCollection>("MailList");
+    Ref<BoolModel> m_allSelected = Add<BoolModel>("AllSelected");
+    Ref<BoolModel> m_allSelectedRead = Add<BoolModel>("AllSelectedMailRead");
+    Ref<TabGroupModel> m_selectedTab = Add<TabGroupModel>("SelectedTab", "InboxTab");
+    Ref<IntModel> m_unreadInbox = Add<IntModel>("UnreadInboxCount");
+    Ref<IntModel> m_unreadNews = Add<IntModel>("UnreadNewsCount");
+    Ref<IntModel> m_unreadReports = Add<IntModel>("UnreadReportsCount");
+    Ref<IntModel> m_unreadSaved = Add<IntModel>("UnreadSavedCount");
+    Ref<IntModel> m_numSaved = Add<IntModel>("NumSaved");
+    Ref<IntModel> m_numSelected = Add<IntModel>("NumSelected");
+    Ref<IntModel> m_savedLimit = Add<IntModel>("SavedLimit");
+};
+
+/// The mail screen: the mailbox and the open mail, and the actions on them.
+class MailDataProvider final : public BraskUIDataProviderBase, public IMailDataProvider {
+public:
+    void Initialize(IServiceContext& services) override;
+    void PostInitialize() override;
+
+    void OnMailListChanged() override;
+    void OnMailItemModified() override;
+
+    const Ref<MailboxModel>& Mailbox() const { return m_mailbox; }
+    const Ref<MailEntityModel>& SelectedMail() const { return m_selectedMail; }
+
+protected:
+    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
+                                  const Values& actionParams) override;
+    void OnDispose() override;
+
+private:
+    const std::vector<Ref<MailEntityUIWrapper>>& Mails() const;
+    void Navigate(const char* request);
+
+    Ref<MailProcessor> m_processor;
+    Ref<MailboxModel> m_mailbox;
+    // TODO(SelectedMailEntityModel): the open mail's sections and widgets; until then it shows the mail's blocks.
+    Ref<MailEntityModel> m_selectedMail;
+};
+
+/// The HUD's mail badge: unread mails and unread toasts.
+class MailSummaryDataProvider final : public BraskUIDataProviderBase {
+public:
+    void Initialize(IServiceContext& services) override;
+
+private:
+    void Update();
+    void OnDispose() override;
+
+    Ref<MailProcessor> m_processor;
+    Ref<IntModel> m_unreadMail;
+    Ref<IntModel> m_unreadToasts;
+};
+
+}  // namespace Brask
