@@ -1,0 +1,137 @@
+#include "components/messages/mail.h"
+#include "devserver/game/mailboxes.h"
+#include "devserver/game_backend.h"
+#include "engine/canvas/canvas_text.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/service_context.h"
+#include "screens/social/mail_data_provider.h"
+#include "services/account/mail/mail_processor.h"
+#include "services/game/inventory/i_inventory_service.h"
+#include "services/game/player/i_local_player_service.h"
+#include "support/game/game_scenario.h"
+#include "ui/binding/ui_action_registry.h"
+#include "ui/binding/ui_data_provider.h"
+
+namespace Brask {
+namespace {
+
+/// The mailbox against the dev server, with mail that the server sends as its game rules do.
+class MailScenario : public GameScenario {
+protected:
+    void EnterTheGame() {
+        Start(Engine::DisplayMode::Offscreen);
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        CreatePlayerInCode("Kestrel", "Dominion");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
+    }
+    /// A task's dialogue may open over the base as the game starts; it is read to its end.
+    void ReadDialogues() {
+        constexpr const char* Next = "DialogueMenu/Box/Buttons/NextButton";
+        for (int line = 0; line < 20 && !IsIn("global", "Closed"); ++line) {
+            if (IsIn("global", "Dialogue") && CanSee(Next)) Tap(Next);
+            Step(10);
+        }
+        ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
+    }
+    static std::string PlayerId() { return Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str(); }
+    /// A battle report with loot, sent now.
+    std::string SendReport(int64_t crystals) {
+        std::string id;
+        const std::string player = PlayerId();
+        m_server.Invoke([&] {
+            auto& game = m_server.Game();
+            DevServer::Mail mail;
+            mail.Type = "pveBattleResult";
+            mail.CreatedAt = game.Live().CurrentTime();
+            mail.ExpiresAt = mail.CreatedAt + 3'600'000;
+            mail.Gifts["crystals"] = crystals;
+            id = game.Mail().Send(player, std::move(mail));
+        });
+        return id;
+    }
+    size_t MailsOnServer() {
+        size_t count = 0;
+        const std::string player = PlayerId();
+        m_server.Invoke([&] { count = m_server.Game().Mail().Of(player).size(); });
+        return count;
+    }
+    size_t GiftsOnServer(const std::string& id) {
+        size_t gifts = 0;
+        const std::string player = PlayerId();
+        m_server.Invoke([&] {
+            if (const auto mail = m_server.Game().Mail().Find(player, id)) gifts = mail->Gifts.size();
+        });
+        return gifts;
+    }
+    static int64_t Held(const char* item) {
+        const auto& services = Services();
+        return services.GetProvider<IInventoryService>()->GetItemCount(
+            services.GetProvider<ILocalPlayerService>()->InventoryId(), item);
+    }
+    static Ref<MailDataProvider> Mail() {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<MailDataProvider>();
+    }
+    static Ref<RuntimeEntity> Entity(const std::string& id) {
+        return Services().EntityManager()->GetEntity(EntityId(String(id)));
+    }
+    static String Text(std::string_view path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); }
+};
+
+TEST_F(MailScenario, AReportRaisesItsToastOpensIsClaimedOnceAndIsDeleted) {
+    EnterTheGame();
+    const int64_t before = Held("crystals");
+    const std::string id = SendReport(40);
+
+    // The toast announces it over the base, and the badge counts it.
+    ASSERT_TRUE(AwaitWidget("ToastMenu/Toast")) << Log();
+    EXPECT_TRUE(Await([] { return Text("ToastMenu/Toast/Title") == "Battle report"; }))
+        << Text("ToastMenu/Toast/Title");
+    ASSERT_TRUE(Await([] { return Text("Hud/Menus/Mail/UnreadMail") == "1"; })) << Text("Hud/Menus/Mail/UnreadMail");
+    Step(10);
+    SaveScreenshot("mail_toast");
+    Tap("ToastMenu/Toast");
+    ASSERT_TRUE(Await([] { return !CanSee("ToastMenu/Toast"); }));
+
+    ReadDialogues();
+    // The mailbox opens on the reports, where the report is the only mail.
+    Tap("Hud/Menus/Mail/MailButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(Await([] { return Mail() && Mail()->Mailbox()->MailList()->Count() == 1; })) << Log();
+    EXPECT_EQ(Mail()->Mailbox()->TryGetModel<PrimitiveModel>(String("SelectedTab"))->AsString(), "ReportsTab");
+    ASSERT_TRUE(AwaitWidget("MailMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    Step(10);
+    SaveScreenshot("mail_mailbox");
+
+    // Opened, it is read on the server.
+    Tap("MailMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); }))
+        << StateOf("global").Str() << " "
+        << UiDriver::WhatIsHit("MailMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton") << " "
+        << (Mail()->SelectedMail()->Wrapper() != nullptr) << Log();
+    ASSERT_TRUE(Await([&] { return Entity(id)->Current<MailData>()->Read; })) << Log();
+    ASSERT_TRUE(AwaitWidget("SelectedMailMenu/Body/Mail/Actions/DeleteButton"));
+    Step(10);
+    SaveScreenshot("mail_selected");
+
+    // The reward is granted once, however often it is asked for.
+    // TODO(SelectedMailEntityModel): claim through the open mail's reward widget.
+    const auto wrapper = Mail()->SelectedMail()->Wrapper();
+    wrapper->RequestHandler()->ClaimGifts(Services(), String(id));
+    ASSERT_TRUE(Await([&] { return !Entity(id)->ContainsData<ItemListMailData>(); })) << Log();
+    ASSERT_TRUE(Await([&] { return GiftsOnServer(id) == 0; }));
+    ASSERT_TRUE(Await([&] { return Held("crystals") == before + 40; })) << Held("crystals");
+    wrapper->RequestHandler()->ClaimGifts(Services(), String(id));
+    Step(30);
+    EXPECT_EQ(Held("crystals"), before + 40) << "a second claim grants nothing";
+
+    // Deleted from the open mail, it leaves the mailbox and the server.
+    Tap("SelectedMailMenu/Body/Mail/Actions/DeleteButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str();
+    ASSERT_TRUE(Await([&] { return MailsOnServer() == 0; })) << Log();
+    ASSERT_TRUE(Await([] { return Mail()->Mailbox()->MailList()->Count() == 0; })) << Log();
+    Close();
+}
+
+}  // namespace
+}  // namespace Brask
