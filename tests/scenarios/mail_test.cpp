@@ -25,11 +25,17 @@ protected:
         CreatePlayerInCode("Kestrel", "Dominion");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
     }
-    /// A task's dialogue may open over the base as the game starts; it is read to its end.
+    /// A task's dialogue and its tutorial may open over the base as the game starts; both are read to their end.
     void ReadDialogues() {
         constexpr const char* Next = "DialogueMenu/Box/Buttons/NextButton";
+        constexpr const char* Tutorial = "TutorialPanel/Card/AdvanceTutorialButton";
         for (int line = 0; line < 20 && !IsIn("global", "Closed"); ++line) {
             if (IsIn("global", "Dialogue") && CanSee(Next)) Tap(Next);
+            Step(10);
+        }
+        // The tutorial that the first task's dialogue leaves open.
+        for (int page = 0; page < 5 && CanSee(Tutorial); ++page) {
+            Tap(Tutorial);
             Step(10);
         }
         ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
