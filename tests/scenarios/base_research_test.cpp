@@ -2,6 +2,7 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
 #include "navigation/player_base/player_base_nav_states.h"
+#include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_data_provider.h"
@@ -32,6 +33,16 @@ protected:
                                    : nullptr;
         return model ? model->AsString() : String("(none)");
     }
+    /// The first button of whichever message box is open: "yes" of a question.
+    void TapYes() {
+        constexpr const char* styled = "GenericMessageBox_Styled(Clone)/Options/Option0";
+        ASSERT_TRUE(Await([&] { return CanSee(PopupButton) || CanSee(styled); })) << Log();
+        Tap(CanSee(PopupButton) ? PopupButton : styled);
+    }
+    /// As a row's button raises the action on its model.
+    static void RaiseOn(std::string_view key, std::string_view action) {
+        Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(*UIDataKey::CreateDataKey(key), action);
+    }
 };
 
 TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTrainingEnds) {
@@ -59,6 +70,55 @@ TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTraining
     m_server.AdvanceClock(std::chrono::seconds(61));
     EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.UnitList[0].Count") == "15"; })) << Log();
     EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "False"; })) << Log();
+}
+
+TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBayShowsItsRepairs) {
+    EnterBase();
+    Navigate("enter_destroy_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DestroyUnits"); })) << Log();
+    ASSERT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "12"; })) << Log();
+    RaiseOn("UnitDestroy.UnitList[0]", "Select");
+    ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton")) << Log();
+    Tap("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/Count/PlusButton");
+    EXPECT_EQ(ValueAt("UnitDestroy.CapacityReleased"), "2");
+    Pass(0.5);
+    SaveScreenshot("destroy_units");
+    Tap("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton");
+    TapYes();
+    EXPECT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "10"; })) << Log();
+    EXPECT_TRUE(Await([] { return ValueAt("UnitDestroy.ShowUnitDestroying") == "False"; })) << Log();
+
+    Navigate("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    Navigate("enter_repair_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "RepairUnits"); })) << Log();
+    EXPECT_TRUE(Await([] { return ValueAt("UnitRepairing.ShowRepairingUnits") == "False"; })) << Log();
+    Pass(0.5);
+    SaveScreenshot("repair_units");
+}
+
+TEST_F(BaseResearch, TheResearchAndTechShopScreensOpenOverTheBaseAndCloseAgain) {
+    EnterBase();
+    // A building that researches nothing shows no trees.
+    const auto headquarters = Engine::SceneObject::Find("bld_dominion_headquarters_0")->GetComponent<BuildingController>();
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(headquarters->Entity());
+    Navigate("enter_research");
+    ASSERT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << Log();
+    EXPECT_TRUE(Await([] { return ValueAt("InProgress") == "False"; })) << Log();
+    ASSERT_TRUE(AwaitWidget("ResearchMenu/Card/CloseButton")) << Log();
+    Pass(0.5);
+    SaveScreenshot("research_empty");
+    Tap("ResearchMenu/Card/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+
+    Navigate("enter_tech_shop");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << Log();
+    EXPECT_TRUE(Await([] { return ValueAt("TechShop.Filters.Count") == "0"; })) << Log();
+    ASSERT_TRUE(AwaitWidget("TechShopMenu/Card/CloseButton")) << Log();
+    Pass(0.5);
+    SaveScreenshot("tech_shop_empty");
+    Tap("TechShopMenu/Card/CloseButton");
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 }
 
 }  // namespace
