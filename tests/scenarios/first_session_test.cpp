@@ -160,8 +160,13 @@ TEST_F(FirstSession, TheBackButtonOnlyOffersToQuitWhileItRuns) {
     ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && CanSee(DialogueNext); })) << Log();
     // The game's message box, styled for the player's side.
     constexpr const char* Stay = "GenericMessageBox_Styled(Clone)/Options/Option0";
-    Ui().Press(Engine::Key::Escape);
-    ASSERT_TRUE(AwaitWidget(Stay)) << "the quit question; " << Log();
+    // The HUD's first-session model decides, so the key counts once the HUD is built over the base.
+    bool asked = false;
+    for (int press = 0; press < 5 && !asked; ++press) {
+        Ui().Press(Engine::Key::Escape);
+        asked = AwaitWidget(Stay);
+    }
+    ASSERT_TRUE(asked) << "the quit question; " << Log();
     Tap(Stay);
     EXPECT_TRUE(Await([&] { return !CanSee(Stay); }));
     EXPECT_TRUE(InFirstSession());
