@@ -3,9 +3,11 @@
 #include "components/messages/players.h"
 #include "core/crypto.h"
 #include "devserver/game/base_orders.h"
+#include "devserver/game/commander_orders.h"
 #include "devserver/game/fleet_orders.h"
-#include "devserver/game/store_orders.h"
 #include "devserver/game/mail_orders.h"
+#include "devserver/game/store_orders.h"
+#include "devserver/game/task_orders.h"
 #include "devserver/platform_backend.h"
 #include "foundation/persistence/serializer.h"
 
@@ -79,8 +81,10 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         if (const auto overview = m_summaries.SectorOverview(destination)) {
             return std::string(reinterpret_cast<const char*>(overview->data()), overview->size());
         }
-        const auto stream = m_live.Snapshot(player.Id, destination);
+        auto stream = m_live.Snapshot(player.Id, destination);
         if (!stream) return std::nullopt;
+        const Bytes tasks = TaskOrders::Snapshot(m_live, player.Id, destination);
+        stream->insert(stream->end(), tasks.begin(), tasks.end());
         return std::string(reinterpret_cast<const char*>(stream->data()), stream->size());
     };
     m_broker.OnSend = [this](const Player& player, const Frame& frame) { return OnSend(player, frame); };
@@ -88,14 +92,11 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
 
 std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame& frame) {
     const std::string destination = frame.Header("destination");
-    const auto with = [&]<class T>(std::type_identity<T>, auto order) -> std::optional<std::string> {
+    const auto run = [&](auto carry) -> std::optional<std::string> {
         if (IsInMaintenance) return "The server is in maintenance.";
         try {
             if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
-            const auto request = Serializer::Deserialize<Ref<T>>(frame.Body);
-            if (!request) return "The order needs its request record.";
-            BaseOrders orders(m_live, player.Id);
-            (orders.*order)(*request);
+            if (auto refusal = carry()) return refusal;
         } catch (const RefusedOrder& error) {
             return error.what();
         } catch (const FormatError& error) {
@@ -136,6 +137,20 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
         }
         return std::nullopt;
     }
+    const auto with = [&]<class T>(std::type_identity<T>, auto order) {
+        return run([&]() -> std::optional<std::string> {
+            const auto request = Serializer::Deserialize<Ref<T>>(frame.Body);
+            if (!request) return "The order needs its request record.";
+            BaseOrders orders(m_live, player.Id);
+            (orders.*order)(*request);
+            return std::nullopt;
+        });
+    };
+    if (TaskOrders::Handles(destination)) {
+        if (IsInMaintenance) return "The server is in maintenance.";
+        if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
+        return TaskOrders::OnSend(m_live, player.Id, destination, frame.Body);
+    }
     if (destination == "/brask/player/building/create") {
         return with(std::type_identity<CreateBuildingRequestData>(), &BaseOrders::Create);
     }
@@ -145,11 +160,23 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
     if (destination == "/brask/player/building/upgrade/rush") {
         return with(std::type_identity<RushUpgradeBuildingRequestData>(), &BaseOrders::Rush);
     }
+    if (destination == "/brask/player/building/delete") {
+        return with(std::type_identity<DeleteBuildingRequestData>(), &BaseOrders::Delete);
+    }
+    if (destination == "/brask/player/building/move") {
+        return with(std::type_identity<MoveBuildingRequestData>(), &BaseOrders::Move);
+    }
     if (destination == "/brask/player/unit/train") {
         return with(std::type_identity<TrainUnitRequestData>(), &BaseOrders::Train);
     }
     if (destination == "/brask/player/unit/rush") {
         return with(std::type_identity<RushTrainUnitRequestData>(), &BaseOrders::RushTraining);
+    }
+    if (CommanderOrders::Takes(destination)) {
+        return run([&]() -> std::optional<std::string> {
+            CommanderOrders(m_live, player.Id).Carry(destination, frame.Body);
+            return std::nullopt;
+        });
     }
     return "The dev server does not implement " + destination;
 }
@@ -157,6 +184,7 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
 void GameBackend::Step() {
     const size_t before = m_mailboxes.Count();
     m_live.Step();
+    TaskOrders::StepAll(m_live);
     m_mailboxes.DropExpired(m_live.CurrentTime());
     // New battle reports are written at once: they hold rewards.
     if (m_mailboxes.Count() != before) m_mailboxes.Save();
@@ -183,6 +211,7 @@ void GameBackend::Mount(Router& router) {
     MountMail(router);
     MountSummaries(router);
     MountResearch(router);
+    MountRallies(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
@@ -336,6 +365,28 @@ void GameBackend::MountSummaries(Router& router) {
     AddForPlayer(router, "GET", "/sector/{sector}/pve/getFleetStats", [this](Player&, const Request& request) {
         return ParseJson(Serializer::Serialize(m_summaries.PveOverview(request.Parameters.at("sector"))).Str());
     });
+    const auto index = [](const Request& request) {
+        const std::string& text = request.Parameters.at("start");
+        int32_t start = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), start);
+        if (error != std::errc() || end != text.data() + text.size() || start < 0) {
+            throw RefusedOrder(fmt::format("\"{}\" is no start index", text));
+        }
+        return start;
+    };
+    AddForPlayer(router, "GET", "/spacenode/{node}/fleetPowerLeaderboard/{start}",
+                 [this, index](Player&, const Request& request) {
+                     return ParseJson(Serializer::Serialize(
+                                          m_summaries.FleetPowerPages(request.Parameters.at("node"), index(request)))
+                                          .Str());
+                 });
+    AddForPlayer(router, "GET", "/spacenode/{node}/fleetPowerLeaderboard/{start}/{faction}",
+                 [this, index](Player&, const Request& request) {
+                     return ParseJson(
+                         Serializer::Serialize(m_summaries.FleetPowerPage(request.Parameters.at("node"), index(request),
+                                                                          request.Parameters.at("faction")))
+                             .Str());
+                 });
 }
 
 void GameBackend::MountMail(Router& router) {

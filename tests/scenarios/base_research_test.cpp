@@ -29,9 +29,26 @@ protected:
         CreatePlayerInCode("Kestrel", "Dominion");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
         ASSERT_TRUE(Await([] { return Engine::SceneObject::Find("bld_dominion_shipyard_1") != nullptr; })) << Log();
+        DismissGuidance();
     }
-    static void Navigate(const char* transition) {
+    /// Goes on to the screen, past the tutorials and dialogues that greet a player there.
+    void Navigate(const char* transition) {
         Services().GetProvider<INavigationService>()->HandleNavigationRequest(transition);
+        DismissGuidance();
+    }
+    void DismissGuidance() {
+        constexpr const char* tutorial = "TutorialPanel/Card/AdvanceTutorialButton";
+        constexpr const char* dialogue = "DialogueMenu/Box/Buttons/NextButton";
+        for (int quiet = 0, taps = 0; quiet < 3 && taps < 20;) {
+            Pass(0.3);
+            if (CanSee(tutorial)) {
+                Tap(tutorial), ++taps, quiet = 0;
+            } else if (CanSee(dialogue)) {
+                Tap(dialogue), ++taps, quiet = 0;
+            } else {
+                ++quiet;
+            }
+        }
     }
     /// The value at a data key of the open screens, as its label would show it.
     static String ValueAt(std::string_view key) {
