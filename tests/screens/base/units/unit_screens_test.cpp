@@ -7,6 +7,7 @@
 #include "processors/shared_processor_service.h"
 #include "screens/base/base_fixture.h"
 #include "screens/register_types.h"
+#include "screens/base/units/flagship_dock_data_provider.h"
 #include "screens/base/units/unit_destroy_data_provider.h"
 #include "screens/base/units/unit_repair_data_provider.h"
 #include "screens/base/units/unit_training_build_ships_model.h"
@@ -394,6 +395,39 @@ TEST_F(UnitScreens, EachScreenGivesBackWhatItBorrowedWhenItClosesWithARequestOut
     EXPECT_EQ(Actions->GetActionContext("DestroyUnits")->Context(), ActionContextValue::Valid);
     Destroys->Destroys.clear();
     openAndClose(Make<UnitRepairDataProvider>(), [] {});
+}
+
+TEST_F(UnitScreens, TheFlagshipDockNamesEachRefusalAndDoesNothingWithoutAChosenFlagship) {
+    using Equip = ModEquipResultData::EquipFailureReasonEnum;
+    using Unequip = ModUnequipResultData::UnequipFailureReasonEnum;
+    for (const auto& [reason, text] : std::vector<std::pair<Equip, const char*>>{
+             {Equip::ModNotEquipped, "txt_err_equip_mod_not_equipped"},
+             {Equip::ModNotOwned, "txt_err_equip_mod_not_owned"},
+             {Equip::FlagshipIsDeployed, "txt_err_equip_mod_flagship_deployed"},
+             {Equip::NoAvailableSlot, "txt_err_equip_mod_no_slot"},
+             {Equip::Other, "txt_err_equip_mod_generic"},
+             {Equip::CommanderLevelTooLow, "txt_err_equip_mod_level_too_low"},
+             {static_cast<Equip>(9), "txt_err_equip_mod_generic"}}) {
+        EXPECT_EQ(FlagshipDockDataProvider::getErrorMessageForEquipFailureReason(reason), text);
+    }
+    for (const auto& [reason, text] : std::vector<std::pair<Unequip, const char*>>{
+             {Unequip::ModNotEquipped, "txt_err_unequip_mod_not_equipped"},
+             {Unequip::FlagshipIsDeployed, "txt_err_unequip_mod_flagship_deployed"},
+             {static_cast<Unequip>(7), "txt_err_unequip_mod_generic"}}) {
+        EXPECT_EQ(FlagshipDockDataProvider::getErrorMessageForUnequipFailureReason(reason), text);
+    }
+    auto dock = Make<FlagshipDockDataProvider>();
+    dock->Initialize(*Services);
+    EXPECT_EQ(dock->TryGetModel<IntModel>("BuildingLevel")->Get(), -1) << "the base has no flagship platform";
+    for (const char* action : {"SelectFlagship", "ShowSlotUnlocks", "RushConsumable", "FindUpgrade"}) {
+        Actions->TriggerAction(action, {});
+    }
+    EXPECT_TRUE(Navigation->Requests.empty());
+    Actions->TriggerAction("EquipUpgrade", {});
+    EXPECT_EQ(Navigation->Requests, std::vector<String>{"back"}) << "nothing to equip: the mod screen closes";
+    dock->Dispose();
+    Actions->TriggerAction("EquipUpgrade", {});
+    EXPECT_EQ(Navigation->Requests.size(), 1u);
 }
 
 }  // namespace
