@@ -11,6 +11,8 @@
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/property_block.h"
+#include "states/navigation/i_navigation_service.h"
 #include "foundation/service_context.h"
 #include "screens/alliance/rally_model.h"
 #include "screens/alliance/rally_providers.h"
@@ -27,7 +29,7 @@ namespace {
 class RallyScenario : public GameScenario {
 protected:
     void EnterGame() {
-        Start();
+        Start(Engine::DisplayMode::Offscreen);
         Tap(MessageBoxButton);
         AnswerFirstRunQuestions();
         CreatePlayerInCode("Wren", "Dominion");
@@ -125,6 +127,26 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
         }
     }
     EXPECT_THAT(fleets, testing::ElementsAre(String(leaderFleet), String(joinerFleet)));
+    // The joiner's fleet is shown to the leader too, with what it brings.
+    ASSERT_TRUE(Await([&] { return Services().EntityManager()->GetEntity(EntityId(joinerFleet)) != nullptr; }))
+        << Log();
+    EXPECT_TRUE(Await([&] { return rally->TryGetModel<PrimitiveModel>("Size")->AsInt() > 2; }))
+        << "the rally sums both fleets";
+
+    // The screens: the details with both fleets, then the list.
+    const auto navigation = Services().GetProvider<INavigationService>();
+    // The first session's guidance may have a dialogue open over the base; it goes first.
+    if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    navigation->PropertyBlock()->SetProperty("SelectedRally", rallyId);
+    navigation->HandleNavigationRequest(String("view_rally_details"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
+    Step(30);
+    SaveScreenshot("rally_details");
+    navigation->HandleNavigationRequest(String("open_rallies"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rallies"); })) << StateOf("global") << Log();
+    Step(30);
+    SaveScreenshot("rally_list");
 
     // Only the leader launches it.
     m_server.Invoke([&] {

@@ -12,6 +12,7 @@
 #include "first_session/wire/alliance_fb_builder.h"
 #include "first_session/wire/fb_builder_helpers.h"
 #include "first_session/wire/fb_writer.h"
+#include "first_session/wire/fleet_fb_builder.h"
 #include "foundation/persistence/serializer.h"
 
 namespace Brask::DevServer {
@@ -64,6 +65,16 @@ void RallyOrders::Publish(LiveWorld& world, const FTUERally& rally) {
     for (const auto& destination : Audience(world, rally)) {
         world.Queue(destination, BuildMessage(512, [&](auto& fbb) { return AllianceFBBuilder::BuildRally(fbb, rally); }),
                     MessageTypes::RallySummary);
+        // Whoever sees the rally sees what each of its fleets brings.
+        for (const auto& fleet : rally.Fleets) {
+            if (!fleet) continue;
+            world.Queue(destination,
+                        BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleet(fbb, *fleet); }),
+                        MessageTypes::FleetSummary);
+            world.Queue(destination,
+                        BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetUnit(fbb, *fleet); }),
+                        MessageTypes::FleetUnitStacks);
+        }
     }
 }
 
