@@ -59,7 +59,8 @@ TEST_F(ConflictOrdersTest, AConflictOpensAndTheAttackersPointsGrowFromThePlanets
     const auto& phase = conflict->ConflictSchedule->PhaseSchedules.at(conflict->CurrentPhaseIndex);
     EXPECT_EQ(phase->BeachheadPointThresholds, (std::vector<int32_t>{100, 300}));
     EXPECT_EQ(phase->BeachheadPlanetUnlockOrder, (std::vector<String>{"pln_castellan", "pln_aurelon_prime"}));
-    EXPECT_GT(conflict->ConflictSchedule->ScheduledInterval->UniverseTimeEndDate->MilliTime, conflict->MessageTimestamp);
+    EXPECT_GT(conflict->ConflictSchedule->ScheduledInterval->UniverseTimeEndDate->MilliTime,
+              conflict->MessageTimestamp);
 
     orders.Occupy(m_attacker, "sec_aurelon", "pln_castellan", 60);
     const auto occupied = Shown("sec_aurelon");

@@ -40,8 +40,9 @@ protected:
         });
     }
     Ref<SectorConflictModel> Conflict() {
-        if (!m_sector) m_sector = Services().GetProvider<ISharedModelService>()->GetEntityModelProxy<SectorModel>(
-                           "Sector", EntityId(Sector));
+        if (!m_sector)
+            m_sector = Services().GetProvider<ISharedModelService>()->GetEntityModelProxy<SectorModel>(
+                "Sector", EntityId(Sector));
         const auto model = m_sector->ReferencedModel();
         return model ? model->TryGetModel<SectorConflictModel>("Conflict") : nullptr;
     }
@@ -51,7 +52,8 @@ protected:
         return proxy ? proxy->ReferencedModel().As<ConflictPhaseModel>() : nullptr;
     }
     float AttackersScore() {
-        return CurrentPhase()->TryGetModel<ProxyModel>("AttackersScore")
+        return CurrentPhase()
+            ->TryGetModel<ProxyModel>("AttackersScore")
             ->ReferencedModel()
             .As<LinearGrowthNumberModel>()
             ->CalculateCurrentValue();

@@ -12,13 +12,13 @@
 #include "first_session/content/ftue_space_node_content.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
-#include "states/navigation/i_navigation_service.h"
 #include "foundation/service_context.h"
 #include "screens/alliance/rally_model.h"
 #include "screens/alliance/rally_providers.h"
 #include "server_api/requests/i_rally_requests_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/ui/i_shared_model_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 
 namespace Brask {

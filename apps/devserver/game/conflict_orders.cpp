@@ -42,8 +42,8 @@ void ConflictOrders::Start(const std::string& sectorId, const std::string& confl
     sector->SendUpdate(m_world);
 }
 
-void ConflictOrders::Occupy(const std::string& playerId, const std::string& sectorId,
-                            const std::string& planetTemplate, int32_t pointsPerMinute) {
+void ConflictOrders::Occupy(const std::string& playerId, const std::string& sectorId, const std::string& planetTemplate,
+                            int32_t pointsPerMinute) {
     const auto sector = SectorInConflict(sectorId);
     const auto host = m_world.HostOf(playerId);
     if (!host) throw RefusedOrder("The player has no place in the galaxy");
