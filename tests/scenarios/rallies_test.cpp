@@ -62,17 +62,22 @@ protected:
         EXPECT_TRUE(arrived()) << "the fleet reached " << nodeId;
         return fleetId;
     }
-    /// A planet of the player's home sector, and home.
-    std::pair<std::string, std::string> Nodes() {
-        std::pair<std::string, std::string> nodes;
+    /// A planet of the player's home sector where the rally gathers, home, where the joiner waits, and a node that
+    /// computer fleets hold, which the rally attacks.
+    std::tuple<std::string, std::string, std::string> Nodes() {
+        std::tuple<std::string, std::string, std::string> nodes;
         m_server.Invoke([&] {
-            const auto home = m_server.Game().Live().FindPlayer(m_playerId)->HomeSpaceNode;
+            auto& world = m_server.Game().Live();
+            const auto home = world.FindPlayer(m_playerId)->HomeSpaceNode;
             std::vector<std::string> others;
             for (const auto& node : home->Sector()->SpaceNodes) {
                 if (node != home && node->IsPlanet) others.push_back(node->Id.Str());
             }
-            // The rally gathers at another planet and goes for home, where the joiner waits.
-            nodes = {others.at(0), home->Id.Str()};
+            std::string held;
+            for (const auto& [id, entry] : world.HeldNodes()) {
+                if (entry.Faction != "Dominion") held = id;
+            }
+            nodes = {others.at(0), home->Id.Str(), held};
         });
         return nodes;
     }
@@ -87,7 +92,8 @@ protected:
 
 TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBothFleets) {
     EnterGame();
-    const auto [gathering, target] = Nodes();
+    const auto [gathering, home, target] = Nodes();
+    ASSERT_FALSE(target.empty()) << "computer fleets hold a node";
     const std::string leaderFleet = StationFleet(m_playerId, gathering);
 
     String rallyId;
@@ -111,7 +117,7 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
     // A second player of the server joins with a fleet of their own.
     std::string joinerFleet;
     m_server.Invoke([&] { m_server.Game().Live().AddPlayer("second", "Dominion", "Meridian", ""); });
-    joinerFleet = StationFleet("second", target);
+    joinerFleet = StationFleet("second", home);
     m_server.Invoke([&] {
         auto& world = m_server.Game().Live();
         const auto joined = DevServer::RallyOrders(world, "second").Join(rallyId.Str(), joinerFleet);
@@ -157,6 +163,20 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
     ASSERT_TRUE(Await([&] { return rally->TryGetModel<BoolModel>("HasDeparted")->AsBool(); })) << Log();
     EXPECT_FALSE(rally->IsGathering());
     EXPECT_GT(rally->TryGetModel<LongModel>("ActualDepartureTime")->Get(), 0);
+
+    // The rally's fleets reach the computer fleets' node and fight there, by the world's own combat rules.
+    const auto fighting = [&] {
+        bool fights = false;
+        m_server.Invoke([&] {
+            for (const auto& id : {leaderFleet, joinerFleet}) {
+                const auto fleet = m_server.Game().Live().Galaxy()->GetFleet(String(id));
+                if (fleet && fleet->Activity == FleetActivity::Combat) fights = true;
+            }
+        });
+        return fights;
+    };
+    for (int i = 0; i < 900 && !fighting(); ++i) m_server.AdvanceClock(std::chrono::seconds(1));
+    EXPECT_TRUE(fighting()) << "the rally fights at its destination";
     details->Dispose();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
