@@ -269,6 +269,8 @@ void FleetModel::SetupLocationModels(const RuntimeEntity& fleet) {
     auto& services = *Services.Lock();
     const auto definitions = services.GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase();
     const auto showNode = [&](const String& nodeTemplate, bool asteroid) {
+        // A fleet whose record names no node template keeps what it showed.
+        if (nodeTemplate.IsNullOrEmpty()) return;
         const auto definition = definitions->TryGetDefinition(nodeTemplate);
         if (!definition) return;
         if (const auto display = definition->Current<UIDisplayData>()) m_nodeDisplayData->SetData(display);
