@@ -6,7 +6,9 @@ namespace Brask {
 namespace {
 
 // An entry's size comes from the file, so it is never trusted with an allocation.
-constexpr size_t MaxEntrySize = 512 << 20;
+// No entry of the game's content comes near it: its largest are images and models of a few megabytes.
+constexpr size_t MaxEntrySize = 64 << 20;
+constexpr size_t MaxArchiveSize = size_t{1} << 30;
 constexpr size_t ReadChunk = 64 << 10;
 
 using Source = std::unique_ptr<zip_source_t, decltype(&zip_source_free)>;
@@ -105,8 +107,9 @@ Bytes ZipArchive::Create(const Map<String, Bytes>& entries) {
     std::ignore = archive.release();
 
     zip_source_open(target.get());
-    return ReadToEnd("the archive",
-                     [&](void* chunk, size_t size) { return zip_source_read(target.get(), chunk, size); });
+    return ReadToEnd(
+        "the archive", [&](void* chunk, size_t size) { return zip_source_read(target.get(), chunk, size); },
+        MaxArchiveSize);
 }
 
 }  // namespace Brask

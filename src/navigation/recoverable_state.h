@@ -6,7 +6,7 @@
 #include "states/navigation/hierarchical_navigation_state.h"
 #include "core/containers.h"
 #include "foundation/property_block.h"
-#include "world/cameras/camera_position_data.h"
+#include "world/cameras/camera_position_types.h"
 
 namespace Brask {
 

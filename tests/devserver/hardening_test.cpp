@@ -295,5 +295,38 @@ TEST(PlayersSessionTest, SessionsExpireAndEachPlayerKeepsABoundedNumber) {
     Clock::UseSystem();
 }
 
+/// Any token is a caller, so what a caller can make the platform keep is bounded: its chats, its list links and the
+/// text a channel keeps. A refusal leaves the lists as they were.
+TEST(PlatformGrowthTest, OneCallerCannotGrowTheFilesWithoutBound) {
+    TempFolder folder;
+    PlatformBackend platform{folder.Root(), nullptr};
+    const auto call = [&](const std::string& operation, Json arguments) {
+        arguments["token"] = std::string(64, 'c');
+        return platform.Handle("POST", "/platform/" + operation, PrintJson(arguments).Str());
+    };
+
+    int joined = 0;
+    while (call("chat/joinWorld", {{"name", "room " + std::to_string(joined)}}).Status == 200) ++joined;
+    EXPECT_EQ(joined, 64);
+    EXPECT_EQ(call("chat/joinWorld", {{"name", "room 0"}}).Status, 200) << "a room joined already is no new one";
+    EXPECT_EQ(call("chat/joinWorld", {{"name", std::string(65, 'x')}}).Status, 400);
+
+    const std::string room = "world:room 0";
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(call("chat/send", {{"channel", room}, {"text", std::string(4000, 'a')}}).Status, 200);
+    const Json history = ParseJson(call("chat/history", {{"channel", room}, {"count", 200}}).Body);
+    EXPECT_EQ(history.at("messages").size(), 16u) << "64 KiB of text at most";
+    EXPECT_EQ(history.at("newest"), 40);
+
+    int linked = 0;
+    while (call("friends/change", {{"action", "block"}, {"other", "p" + std::to_string(linked)}}).Status == 200)
+        ++linked;
+    EXPECT_EQ(linked, 500);
+    EXPECT_EQ(call("friends/change", {{"action", "invite"}, {"other", "q"}}).Status, 429);
+    const Json invited = ParseJson(call("friends/list", {{"list", "outbound"}, {"start", 0}, {"count", 0}}).Body);
+    EXPECT_EQ(invited.at("total"), 0) << "the refused invitation left nothing";
+    EXPECT_EQ(call("friends/change", {{"action", "block"}, {"other", std::string(65, 'p')}}).Status, 400);
+}
+
 }  // namespace
 }  // namespace Brask::DevServer

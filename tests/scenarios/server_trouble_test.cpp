@@ -1,3 +1,10 @@
+#include <zlib.h>
+
+#include <fstream>
+
+#include "core/crypto.h"
+#include "core/json.h"
+#include "engine/assets/resources.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/platform/device.h"
 #include "foundation/service_context.h"
@@ -8,6 +15,71 @@
 
 namespace Brask {
 namespace {
+
+/// `size` zero bytes deflated, a megabyte at a time: about a thousandth of their size. Wrapped as gzip, or raw as in a
+/// zip entry.
+std::string DeflateZeros(size_t size, bool gzip) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 15 + 16 : -15, 9, Z_DEFAULT_STRATEGY);
+    const std::string zeros(1 << 20, '\0');
+    std::string compressed;
+    char out[1 << 16];
+    for (size_t left = size;;) {
+        const size_t chunk = std::min(left, zeros.size());
+        left -= chunk;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        stream.avail_in = static_cast<uInt>(chunk);
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, flush);
+            compressed.append(out, sizeof out - stream.avail_out);
+        } while (stream.avail_out == 0);
+        if (flush == Z_FINISH) break;
+    }
+    deflateEnd(&stream);
+    return compressed;
+}
+
+/// A zip of one entry of `size` zero bytes, which states its true size.
+std::string ZipOfZeros(const std::string& name, uint32_t size) {
+    uLong crc = crc32(0, nullptr, 0);
+    const std::string zeros(1 << 20, '\0');
+    for (size_t left = size; left > 0;) {
+        const size_t chunk = std::min(left, zeros.size());
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(chunk));
+        left -= chunk;
+    }
+    const std::string data = DeflateZeros(size, false);
+    std::string zip;
+    const auto put = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) zip.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    };
+    const auto common = [&] {
+        put(20, 2), put(0, 2), put(8, 2), put(0, 2), put(0x21, 2);  // version, flags, deflated, 1980-01-01
+        put(static_cast<uint32_t>(crc), 4), put(static_cast<uint32_t>(data.size()), 4), put(size, 4);
+        put(static_cast<uint32_t>(name.size()), 2), put(0, 2);
+    };
+    put(0x04034b50, 4), common(), zip += name, zip += data;
+    const auto directory = static_cast<uint32_t>(zip.size());
+    put(0x02014b50, 4), put(20, 2), common(), put(0, 2), put(0, 2), put(0, 2), put(0, 4), put(0, 4), zip += name;
+    const auto directorySize = static_cast<uint32_t>(zip.size()) - directory;
+    put(0x06054b50, 4), put(0, 2), put(0, 2), put(1, 2), put(1, 2), put(directorySize, 4), put(directory, 4), put(0, 2);
+    return zip;
+}
+
+/// The most memory that the process has held since the last `ForgetPeakMemory`, in bytes.
+size_t PeakMemory() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) return std::stoull(line.substr(6)) * 1024;
+    }
+    return 0;
+}
+void ForgetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 /// The server is down for maintenance, turns the client away, or sends what it should not; the player gets a way on.
 class ServerTrouble : public GameScenario {
@@ -113,6 +185,80 @@ TEST_F(ServerTrouble, Reconnect) {
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
     EXPECT_TRUE(Await([&] { return subscribed("/brask/player/" + playerId); })) << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+/// Frames that no push should be, or one view twice, are dropped and logged: the connection stays, so one bad frame
+/// cannot start a storm of reconnects on every client.
+TEST_F(ServerTrouble, OddFramesLeaveTheConnectionOpen) {
+    Start();
+    SignUpAndEnter("Kestrel");
+    const auto socket = Services().GetProvider<IWebsocketService>();
+    const auto player = Services().GetProvider<ILocalPlayerService>();
+    ASSERT_TRUE(Await([&] { return socket->HasWebsocketConnection(); }));
+    const std::string playerId = player->LocalPlayerId().Id().Str();
+    const std::string view = "/brask/player/" + playerId;
+
+    m_server.ForgetReceived();
+    m_server.Invoke([&] {
+        auto& game = m_server.Game();
+        const auto snapshot = game.Broker().Snapshots(*game.Accounts().Find(playerId), view);
+        game.Broker().SendRaw("");
+        game.Broker().SendRaw(std::string("ERROR\nmessage:trouble\ncontent-length:0\n\n") + '\0');
+        game.Broker().SendRaw("MESSAGE\nsubscription:nobody\n\n");
+        game.Broker().PushTo(view, *snapshot);
+        game.Broker().PushTo(view, *snapshot);
+    });
+    for (int second = 0; second < 30; ++second) Pass(1);
+
+    EXPECT_TRUE(socket->HasWebsocketConnection());
+    EXPECT_FALSE(CanSee("NetworkWarning"));
+    const auto paths = m_server.RequestPaths();
+    EXPECT_EQ(std::ranges::count(paths, std::string("/websocket")), 0) << Log();
+    EXPECT_TRUE(m_log.Contains("Dropped an empty frame"));
+    EXPECT_TRUE(m_log.Contains("Dropped a frame that is no push: \"ERROR\\nmessage:trouble"));
+    EXPECT_TRUE(m_log.Contains("Dropped a pushed frame"));
+
+    // The views are still live.
+    Json summary = {{"message_template", {{"identifier", playerId}}},
+                    {"contents", {{"display_name", "Kestrel of Vega"}, {"faction", "Dominion"}}}};
+    m_server.Push(playerId, {{"PlayerSummary", summary}});
+    EXPECT_TRUE(Await([&] { return player->PlayerName() == "Kestrel of Vega"; })) << Log();
+    EXPECT_TRUE(IsIn("base", "DefaultBase"));
+}
+
+/// Answers that inflate a thousandfold end their step with the usual box, and the client holds on to little of them.
+TEST_F(ServerTrouble, BombsEndTheirStepWithTheErrorBox) {
+    constexpr size_t Limit = 300 << 20;
+    constexpr uint32_t Gigabyte = 1u << 30;
+    m_server.InjectFault("GET", "/config/client",
+                         {.Headers = {{"Content-Type", "application/json"}, {"Content-Encoding", "gzip"}},
+                          .Body = DeflateZeros(Gigabyte, true)});
+    Start();
+    ForgetPeakMemory();
+    const size_t before = PeakMemory();
+    ASSERT_TRUE(Await([&] { return CanSee(MessageBoxButton); })) << Log();
+    EXPECT_FALSE(HasDefinitions());
+    EXPECT_LT(PeakMemory() - before, Limit);
+
+    // A package that the manifest vouches for, and that is a zip bomb all the same.
+    const std::string bomb = ZipOfZeros("SpaceNodeTemplate.bin", Gigabyte);
+    Json location = ParseJson(ReadTextFile(Engine::Resources::Folder() / "../server/client_data_location.json"));
+    Json& package = location.at("Packages").at(0);
+    package["FileName"] = "definitions_bomb.zip";
+    package["Checksum"] = ToHex(Md5(AsBytes(bomb))).Str();
+    package["Size"] = bomb.size();
+    m_server.ClearFaults();
+    m_server.InjectFault("GET", "/clientdatalocation", DevServer::Response::Json(location.dump()));
+    m_server.InjectFault("GET", "/content/Data/definitions_bomb", {.Body = bomb});
+    ForgetPeakMemory();
+    Tap(MessageBoxButton);
+    AnswerFirstRunQuestions();
+    const auto fetchedBomb = [&] {
+        return std::ranges::count(m_server.RequestPaths(), std::string("/content/Data/definitions_bomb.zip")) > 0;
+    };
+    ASSERT_TRUE(Await([&] { return fetchedBomb() && (CanSee(PopupButton) || CanSee(MessageBoxButton)); })) << Log();
+    EXPECT_FALSE(HasDefinitions());
+    EXPECT_LT(PeakMemory() - before, Limit);
 }
 
 /// Keeps the pages that the game asks to open.

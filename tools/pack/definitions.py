@@ -262,10 +262,13 @@ def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("sources", nargs="+", type=Path, help="YAML files, or folders of them")
     parser.add_argument("-o", "--output", required=True, type=Path, help="the zip to write")
-    parser.add_argument("--texts", type=Path, help="a YAML map of the text ids that the definitions may use")
+    parser.add_argument("--texts", type=Path, help="a YAML map of the text ids that the definitions may use, or a folder of them")
     arguments = parser.parse_args()
     files = [file for path in arguments.sources for file in (sorted(path.glob("*.yaml")) if path.is_dir() else [path])]
-    text_ids = yaml.safe_load(arguments.texts.read_text(encoding="utf-8")) if arguments.texts else None
+    text_ids = None
+    if arguments.texts:
+        text_files = sorted(arguments.texts.glob("*.yaml")) if arguments.texts.is_dir() else [arguments.texts]
+        text_ids = {key: text for file in text_files for key, text in (yaml.safe_load(file.read_text(encoding="utf-8")) or {}).items()}
     try:
         arguments.output.write_bytes(pack(files, text_ids=text_ids))
     except DefinitionError as error:

@@ -76,15 +76,19 @@ void PushBroker::OnMessage(const Session& session, const Frame& frame) {
 void PushBroker::OnSubscribe(const Session& session, const Player& player, const Frame& frame) {
     const std::string id = frame.Header("id");
     std::string destination = frame.Header("destination");
-    // Another player's own view is not the subscriber's to read: the subscription stays, and nothing reaches it.
-    if (destination.starts_with("/brask/player/") && destination.find('/', 14) == destination.npos &&
-        destination != "/brask/player/" + player.Id) {
-        destination.clear();
+    // Another player's own view and mailbox are not the subscriber's to read: the subscription stays, and nothing
+    // reaches it.
+    for (const std::string_view start : {"/brask/player/", "/brask/mailbox/"}) {
+        if (destination.starts_with(start) && destination.find('/', start.size()) == destination.npos &&
+            destination != std::string(start) + player.Id) {
+            destination.clear();
+        }
     }
     m_subscriptionIds[session][id] = destination;
     Send(session, ConfirmationChannel, "", {{"subscription-confirmation", id}});
     if (id == ConfirmationChannel || id == ErrorChannel) return;
-    std::optional<std::string> snapshot = Snapshots && !destination.empty() ? Snapshots(player, destination) : std::nullopt;
+    std::optional<std::string> snapshot =
+        Snapshots && !destination.empty() ? Snapshots(player, destination) : std::nullopt;
     Send(session, id, snapshot ? *snapshot : m_schema.EncodeRecords({}));
 }
 
@@ -120,6 +124,10 @@ void PushBroker::PushTo(const std::string& destination, const std::string& body)
 
 void PushBroker::DropConnections() {
     for (const auto& [session, ids] : std::exchange(m_subscriptionIds, {})) session->Drop();
+}
+
+void PushBroker::SendRaw(const std::string& bytes) {
+    for (const auto& [session, ids] : m_subscriptionIds) session->SendBinary(bytes);
 }
 
 void PushBroker::Send(const Session& session, const std::string& subscriptionId, const std::string& body,

@@ -40,6 +40,8 @@ public:
     /// Sends one frame to every subscription to `destination`.
     void PushTo(const std::string& destination, const std::string& body);
     void DropConnections();
+    /// Sends these bytes as they are, as one binary frame, to every open session: for tests of frames that are no push.
+    void SendRaw(const std::string& bytes);
 
     /// Every frame and answer says that clients need at least this.
     std::string MinimumVersion = "0.0.0";

@@ -8,6 +8,12 @@ namespace {
 constexpr const char* TOPIC = "chat";
 constexpr size_t MAX_KEPT_MESSAGES = 200;
 constexpr size_t MAX_TEXT_BYTES = 4096;
+// Any token is a caller, so what one caller can make the server keep is bounded, and so is the whole.
+constexpr size_t MAX_KEPT_TEXT_BYTES = 64 * 1024;  // of one channel's messages
+constexpr size_t MAX_CHANNELS = 500;
+constexpr size_t MAX_CHANNELS_PER_PLAYER = 64;
+constexpr size_t MAX_MEMBERS = 50;
+constexpr size_t MAX_NAME_BYTES = 64;
 
 Personas MembersOf(const Json& channel) {
     return channel.at("members").get<Personas>();
@@ -39,8 +45,10 @@ Json ChatRooms::Channels(const Call& call) const {
 
 Json ChatRooms::JoinWorld(const Call& call) {
     const std::string name = ReadText(call, "name");
+    if (name.size() > MAX_NAME_BYTES) throw Refusal(400, "The name is too long.");
     Json& channel = Open("world:" + name, name, ChannelType::World);
     if (!MembersOf(channel).contains(call.Caller)) {
+        RequireRoomFor(call.Caller);
         channel.at("members").push_back(call.Caller);
         m_state.Save();
     }
@@ -51,7 +59,9 @@ Json ChatRooms::Invite(const Call& call) {
     auto members = call.Arguments.at("members").get<Personas>();
     members.insert(call.Caller);
     if (members.size() < 2) throw Refusal(400, "A chat needs somebody else.");
+    if (members.size() > MAX_MEMBERS) throw Refusal(400, "A chat takes at most 50 players.");
     const String digest = ToHex(Sha256(AsBytes(PrintJson(members))));
+    if (!m_state["channels"].contains("invite:" + digest.Substring(0, 24).Str())) RequireRoomFor(call.Caller);
     SetChannel("invite:" + digest.Substring(0, 24).Str(), "", ChannelType::Invite, members, call.Caller);
     return Json::object();
 }
@@ -74,7 +84,12 @@ Json ChatRooms::Send(const Call& call) {
     channel.at("newest") = message.at("number");
     Json& kept = channel.at("messages");
     kept.push_back(message);
-    if (kept.size() > MAX_KEPT_MESSAGES) kept.erase(kept.begin());
+    size_t keptBytes = 0;
+    for (const Json& old : kept) keptBytes += old.at("text").get_ref<const std::string&>().size();
+    while (kept.size() > MAX_KEPT_MESSAGES || keptBytes > MAX_KEPT_TEXT_BYTES) {
+        keptBytes -= kept.front().at("text").get_ref<const std::string&>().size();
+        kept.erase(kept.begin());
+    }
     m_state.Save();
     m_events.Add(TOPIC, MembersOf(channel), {{"channel", channel.at("id")}, {"message", message}});
     return {{"message", message}};
@@ -93,13 +108,21 @@ void ChatRooms::SetChannel(const std::string& id, const std::string& name, Chann
 }
 
 Json& ChatRooms::Open(const std::string& id, const std::string& name, ChannelType type) {
-    Json& channel = m_state["channels"][id];
+    Json& channels = m_state["channels"];
+    if (!channels.contains(id) && channels.size() >= MAX_CHANNELS) throw Refusal(429, "There are too many chats.");
+    Json& channel = channels[id];
     if (channel.is_null()) {
         channel = {{"id", id},     {"name", name},
                    {"type", type}, {"members", Json::array()},
                    {"newest", 0},  {"messages", Json::array()}};
     }
     return channel;
+}
+
+void ChatRooms::RequireRoomFor(const std::string& personaId) const {
+    const auto joined = std::ranges::count_if(
+        m_state["channels"], [&](const Json& channel) { return MembersOf(channel).contains(personaId); });
+    if (static_cast<size_t>(joined) >= MAX_CHANNELS_PER_PLAYER) throw Refusal(429, "The player is in too many chats.");
 }
 
 Json& ChatRooms::ChannelOfCaller(const Call& call) {

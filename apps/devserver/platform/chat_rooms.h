@@ -27,6 +27,8 @@ public:
 private:
     Json& Open(const std::string& id, const std::string& name, ChannelType type);
     Json& ChannelOfCaller(const Call& call);
+    /// Refuses a new channel to a player who is in as many as one may be.
+    void RequireRoomFor(const std::string& personaId) const;
 
     Document m_state;
     const Accounts& m_accounts;

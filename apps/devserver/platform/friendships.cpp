@@ -6,6 +6,10 @@ namespace {
 constexpr const char* FRIENDS = "friends";
 constexpr const char* INVITED = "invited";
 constexpr const char* BLOCKED = "blocked";
+// Any token is a caller, so the links that one player makes are bounded, and so are all of them.
+constexpr size_t MAX_LINKS_PER_PLAYER = 500;
+constexpr size_t MAX_LINKS = 50'000;
+constexpr size_t MAX_ID_BYTES = 64;
 
 void Require(bool condition, const char* reason) {
     if (!condition) throw Refusal(409, reason);
@@ -43,13 +47,17 @@ Json Friendships::List(const Call& call) const {
 
 Json Friendships::Change(const Call& call) {
     const std::string other = call.Text("other");
-    if (other.empty() || other == call.Caller) throw Refusal(400, "That is not another player.");
+    if (other.empty() || other.size() > MAX_ID_BYTES || other == call.Caller)
+        throw Refusal(400, "That is not another player.");
     Apply(call.Text("action"), call.Caller, other);
     m_state.Save();
     return Json::object();
 }
 
 void Friendships::Apply(const std::string& action, const std::string& caller, const std::string& other) {
+    // Whatever may be linked is checked first, so that a refusal changes nothing.
+    if (action == "invite" || action == "accept" || action == "block") RequireRoomFor(caller);
+    if (action == "invite" || action == "accept") RequireRoomFor(other);
     if (action == "invite") {
         Invite(caller, other);
     } else if (action == "accept") {
@@ -98,6 +106,17 @@ void Friendships::Notify(FriendEvent event, const std::string& from, const std::
 bool Friendships::Has(const char* relation, const std::string& from, const std::string& to) const {
     const Json& pairs = m_state[relation];
     return std::find(pairs.begin(), pairs.end(), Json::array({from, to})) != pairs.end();
+}
+
+void Friendships::RequireRoomFor(const std::string& from) const {
+    size_t all = 0;
+    size_t fromPlayer = 0;
+    for (const char* list : {FRIENDS, INVITED, BLOCKED}) {
+        all += m_state[list].size();
+        fromPlayer += std::ranges::count_if(m_state[list], [&](const Json& pair) { return pair.at(0) == from; });
+    }
+    if (fromPlayer >= MAX_LINKS_PER_PLAYER || all + 1 >= MAX_LINKS)
+        throw Refusal(429, "That is more players than the lists keep.");
 }
 
 void Friendships::Link(const char* relation, const std::string& from, const std::string& to) {

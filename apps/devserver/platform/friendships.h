@@ -24,6 +24,8 @@ private:
     // A relation is a list of [from, to] pairs; friends are in it both ways round.
     bool Has(const char* relation, const std::string& from, const std::string& to) const;
     void Link(const char* relation, const std::string& from, const std::string& to);
+    /// Refuses when `from` has as many links as one may, or the lists are full.
+    void RequireRoomFor(const std::string& from) const;
     bool Unlink(const char* relation, const std::string& from, const std::string& to);
 
     Document m_state;

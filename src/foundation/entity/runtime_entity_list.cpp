@@ -19,7 +19,7 @@ void RuntimeEntityList::Add(const Ref<RuntimeEntity>& entity) {
     const EntityId& id = entity->UniqueId();
     if (PositionOf(id) != None) throw Error("Entity with Existing Id being added");
     if (m_slots.size() >= m_index.size() / 2) Rebuild(2 * m_count);
-    m_slots.push_back({CodeOf(id), entity});
+    m_slots.push_back({CodeOf(id), entity, id});
     Link(m_slots.size() - 1);
     ++m_count;
     m_isSorted = false;
@@ -69,7 +69,7 @@ size_t RuntimeEntityList::PositionOf(const EntityId& id) const {
         if ((m_index[i] & TagMask) != tag) continue;
         const size_t position = (m_index[i] & PositionMask) - 1;
         const Slot& slot = m_slots[position];
-        if (slot.Code == code && slot.Entity && slot.Entity->UniqueId() == id) return position;
+        if (slot.Code == code && slot.Entity.Get() && slot.Id == id) return position;
     }
     return None;
 }
@@ -86,7 +86,7 @@ void RuntimeEntityList::Rebuild(size_t wanted) {
     size_t capacity = 8;
     while (capacity < wanted) capacity *= 2;
     if (capacity > PositionMask) throw Error("Too many entities in one list");
-    std::erase_if(m_slots, [](const Slot& slot) { return !slot.Entity; });
+    std::erase_if(m_slots, [](const Slot& slot) { return !slot.Entity.Get(); });
     m_slots.reserve(capacity);
     m_index.assign(2 * capacity, 0);
     for (size_t position = 0; position < m_slots.size(); ++position) Link(position);
@@ -103,7 +103,7 @@ const EntityList& RuntimeEntityList::Sorted() const {
         EntityList all;
         all.reserve(m_count);
         for (const Slot& slot : m_slots) {
-            if (slot.Entity) all.push_back(slot.Entity);
+            if (slot.Entity.Get()) all.push_back(slot.Entity);
         }
         std::ranges::sort(all, byId);
         m_sorted.swap(all);

@@ -35,9 +35,11 @@ public:
     Iterator end() const { return Sorted().end(); }
 
 private:
+    // The id is kept beside the entity, so that a look-up compares it without reaching into the entity.
     struct Slot {
         uint32_t Code;
         Ref<RuntimeEntity> Entity;  // Null once removed.
+        EntityId Id;
     };
     static constexpr size_t None = SIZE_MAX;
 

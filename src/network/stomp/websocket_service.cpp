@@ -196,15 +196,24 @@ void WebsocketService::OnMessageReceived(const Bytes& bytes) {
 }
 
 Ref<StompMessage> WebsocketService::AcceptFrame(const Bytes& bytes) {
+    // Only pushes are read. The answer to CONNECT is dropped as no error; any other frame is logged and dropped, and
+    // the connection goes on, so that one odd frame cannot start a reconnect on every client.
+    const std::string_view text = AsText(bytes);
+    const std::string_view command = text.substr(0, text.find('\n'));
+    if (command == "CONNECTED") return nullptr;
+    if (command != "MESSAGE") {
+        const std::string_view shown = text.substr(0, std::min<size_t>(text.size(), 200));
+        EngineLog::Warning(text.empty() ? std::string("Dropped an empty frame")
+                                        : fmt::format("Dropped a frame that is no push: {:?}", shown));
+        return nullptr;
+    }
     try {
         auto frame = StompUtils::ParseMessage(bytes);
         if (!frame->IsBinary() || !CheckMaintenanceMode(*frame) || !CheckMinimumVersion(*frame)) return nullptr;
         m_services->GetProvider<IUniverseTimeProvider>()->UpdateUniverseTimeFromServer(*frame);
         return frame;
     } catch (const FormatError& error) {
-        // The answer to CONNECT is dropped too, and is no error; a pushed frame that cannot be read is logged, and the
-        // connection goes on.
-        if (AsText(bytes).starts_with("MESSAGE\n")) EngineLog::Warning(fmt::format("Dropped a pushed frame: {}", error.what()));
+        EngineLog::Warning(fmt::format("Dropped a pushed frame: {}", error.what()));
         return nullptr;
     } catch (const OutOfRangeError& error) {
         EngineLog::Warning(fmt::format("Dropped a pushed frame: {}", error.what()));  // a version or time too large

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/object.h"
-#include "world/cameras/camera_position_data.h"
+#include "world/cameras/camera_position_types.h"
 
 namespace Brask {
 

@@ -7,7 +7,7 @@
 #include "engine/math/rect.h"
 #include "world/cameras/camera_data.h"
 #include "world/cameras/camera_modes.h"
-#include "world/cameras/camera_position_data.h"
+#include "world/cameras/camera_position_types.h"
 
 namespace Brask {
 

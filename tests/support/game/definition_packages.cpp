@@ -37,7 +37,7 @@ Bytes PackDefinitions(std::string_view yaml) {
 Bytes PackStarterDefinitions() {
     const TempFolder folder;
     RunPythonScript(Packer, {SourcePath("content/definitions").string(), "-o", (folder / "package.zip").string(),
-                             "--texts", SourcePath("content/texts/en-US/definitions.yaml").string()});
+                             "--texts", SourcePath("content/texts/en-US").string()});
     return ReadFile(folder / "package.zip");
 }
 

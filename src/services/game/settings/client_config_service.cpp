@@ -1,7 +1,7 @@
 #include "services/game/settings/client_config_service.h"
 
 #include "app/i_application_manager.h"
-#include "boot/flow/client_config_operations.h"
+#include "network/settings/client_config_fetch_operations.h"
 #include "core/clock.h"
 #include "foundation/service_context.h"
 

@@ -4,7 +4,7 @@
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "navigation/game_view_state_data_util.h"
+#include "navigation/game_view_state_types.h"
 
 namespace Brask {
 

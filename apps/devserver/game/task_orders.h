@@ -1,0 +1,71 @@
+#pragma once
+
+#include <optional>
+
+#include "components/messages/jobs.h"
+#include "components/messages/players.h"
+#include "devserver/game/fleet_orders.h"
+
+namespace Brask {
+class FTUEJob;
+}
+
+namespace Brask::DevServer {
+
+/// The player's tasks and operations. Tasks run on the world's own task rules (`FTUEPlayerContent`); the server starts
+/// the live chain's roots and decides when a job's objective holds. Operations are offered from the faction's
+/// operation definitions, run on the player's operation points rate and are kept for as long as the server runs.
+class TaskOrders {
+public:
+    /// The chain whose roots every player starts with.
+    static constexpr const char* LiveChain = "chain_live";
+
+    TaskOrders(LiveWorld& world, std::string playerId);
+
+    /// Collects a completed task's reward, once.
+    void Collect(const CompleteTaskRequestData& request);
+    /// Records what the player has seen, such as a read dialogue or a finished tutorial.
+    void RecordEvent(const RecordPlayerHistoryEventRequestData& request);
+    void StartOperation(const StartOperationRequestData& request);
+    /// Finishes a running operation at once, for the rush item at the rush cost of the time left.
+    void RushOperation(const RushOperationRequestData& request);
+    /// Grants a finished operation's reward and offers the operation again.
+    void CompleteOperation(const CompleteOperationRequestData& request);
+
+    /// Starts the live chain for a player who has no task and finished none, offers operations to a player who has
+    /// none, completes jobs whose objectives hold and finishes operations whose time is up.
+    void Step();
+
+    /// What a new subscription to the player's destination needs besides the player: the operation entities.
+    static Bytes Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination);
+    /// Whether a STOMP SEND to `destination` is one of these orders.
+    static bool Handles(const std::string& destination);
+    /// Carries out the order sent to `destination`: nothing, or the error text of a refused order.
+    static std::optional<std::string> OnSend(LiveWorld& world, const std::string& playerId,
+                                             const std::string& destination, const std::string& body);
+    /// `Step` for every player of the world, then sends what changed.
+    static void StepAll(LiveWorld& world);
+
+private:
+    struct Operation;
+    struct Board;
+
+    Board& PlayerBoard() const;
+    Operation& OwnOperation(const RuntimeEntityRef& operationId) const;
+    void StartChain();
+    void OfferOperations();
+    bool ObjectiveHolds(const FTUEJob& job) const;
+    static FinishedBuffer BuildOperation(const Operation& operation);
+    static FinishedBuffer BuildOperationsSummary(const String& playerId, const Board& board);
+    void SendOperation(const Operation& operation);
+    void SendOperationsSummary();
+    void SendJobs();
+    void Send(MessageBuffers& bytes, MessageTypeList& types);
+
+    LiveWorld& m_world;
+    std::string m_playerId;
+    Ref<FTUEPlayerContent> m_player;
+    Ref<IFTUEWorldHost> m_host;
+};
+
+}  // namespace Brask::DevServer

@@ -1,0 +1,215 @@
+#include "devserver/game/task_orders.h"
+
+#include <gtest/gtest.h>
+
+#include "components/messages.h"
+#include "devserver/game_backend.h"
+#include "devserver/http_server.h"
+#include "devserver/platform_backend.h"
+#include "engine/net/web_socket.h"
+#include "first_session/content/ftue_building.h"
+#include "first_session/content/ftue_inventory.h"
+#include "first_session/content/ftue_player_content.h"
+#include "foundation/persistence/serializer.h"
+#include "network/messages/message_parser.h"
+#include "support/game/definition_packages.h"
+#include "support/pump.h"
+#include "support/temp_folder.h"
+
+namespace Brask::DevServer {
+namespace {
+
+const std::string Token(64, 'a');
+
+class TaskOrdersTest : public testing::Test {
+protected:
+    void SetUp() override {
+        static const Bytes package = PackStarterDefinitions();
+        WriteDefinitionsForServer(m_folder / "content", package);
+        m_game.emplace(m_folder / "game", m_folder / "content", m_platform);
+        m_server.emplace();
+        m_game->Mount(m_server->Routes());
+        m_server->Start();
+    }
+    void TearDown() override {
+        if (m_socket) m_socket->Close();
+    }
+
+    /// A new player, connected and subscribed to its own view and its errors.
+    void Join(const char* faction = "Dominion") {
+        const auto request = Make<CreateAccountRequestData>();
+        request->DisplayName = "Kestrel";
+        request->BraskSecret = "one";
+        request->Faction = faction;
+        request->TesselToken = Token;
+        const Response response =
+            m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(request).Str(), {}});
+        m_session = Serializer::Deserialize<Ref<CreateSessionResultData>>(response.Body)->Session;
+        m_socket = Make<Engine::WebSocket>("ws://" + m_server->Address() + "/websocket");
+        m_socket->UpgradeHeaders.AddHeader("Authorization", m_session->Id);
+        m_socket->OnBinary.Add([this](const Bytes& bytes) {
+            const Frame frame = Frame::Parse(AsText(bytes));
+            MessageTypes type{};
+            const auto message = MessageParser::ParseMessage(AsBytes(frame.Body), type);
+            if (frame.Header("subscription") == "errors") ++Errors;
+            for (const auto& [id, update] : message->EntityUpdates) {
+                for (const auto& data : update->UpdatedData) Pushed[std::string(id)].push_back(data);
+            }
+        });
+        m_socket->Open();
+        ASSERT_TRUE(PumpUntil([&] { return m_socket->IsOpen(); }));
+        SendFrame("SUBSCRIBE", "errors", "/user/queue/errors", "");
+        // The first step starts the player's tasks and offers the operations.
+        m_game->Step();
+        SendFrame("SUBSCRIBE", "me", "/brask/player/" + m_session->PlayerId.Str(), "");
+        ASSERT_TRUE(PumpUntil([&] { return Pushed.contains(m_session->PlayerId.Str()); }));
+    }
+    void SendFrame(const char* command, const std::string& id, const std::string& destination, const std::string& body) {
+        m_socket->Send(AsBytes(fmt::format("{}\nAuthorization:{}\nid:{}\ndestination:{}\n\n{}{}", command, m_session->Id,
+                                           id, destination, body, '\0')));
+    }
+    /// Sends an order and waits until it was answered with an error or with pushed data.
+    void Order(const std::string& destination, const std::string& body) {
+        const int before = Errors;
+        const size_t pushed = PushCount();
+        SendFrame("SEND", "", destination, body);
+        EXPECT_TRUE(PumpUntil([&] { return Errors > before || PushCount() > pushed; })) << destination;
+    }
+    size_t PushCount() const {
+        size_t count = 0;
+        for (const auto& [id, data] : Pushed) count += data.size();
+        return count;
+    }
+    template <class T>
+    Ref<T> Last(const std::string& id) const {
+        const auto found = Pushed.find(id);
+        if (found == Pushed.end()) return nullptr;
+        for (auto data = found->second.rbegin(); data != found->second.rend(); ++data) {
+            if (const auto match = data->template As<T>()) return match;
+        }
+        return nullptr;
+    }
+    Ref<FTUEPlayerContent> Player() { return m_game->Live().FindPlayer(m_session->PlayerId.Str()); }
+    int64_t Count(const char* item) {
+        const auto stack = Player()->Inventory->GetItemStack(item);
+        return stack ? stack->Count : 0;
+    }
+    /// The player's offered operations as pushed, by template.
+    std::map<std::string, std::string> Operations() const {
+        std::map<std::string, std::string> ids;
+        for (const auto& [id, data] : Pushed) {
+            if (id.find("_operation_") == std::string::npos) continue;
+            if (Last<OperationUpdateData>(id) && !Last<OperationUpdateData>(id)->UpdateData->IsComplete) ids[id] = id;
+        }
+        return ids;
+    }
+
+    TempFolder m_folder;
+    PlatformBackend m_platform{m_folder / "platform", nullptr};
+    std::optional<GameBackend> m_game;
+    std::optional<HttpServer> m_server;
+    Ref<SessionData> m_session;
+    Ref<Engine::WebSocket> m_socket;
+    std::map<std::string, std::vector<Ref<IData>>> Pushed;
+    int Errors = 0;
+};
+
+TEST_F(TaskOrdersTest, ATaskCompletesWhenItsObjectiveHoldsAndIsCollectedOnce) {
+    Join();
+    const std::string me = m_session->PlayerId.Str();
+    auto tasks = Last<PlayerTasksUpdateData>(me);
+    ASSERT_TRUE(tasks);
+    ASSERT_EQ(tasks->InProgress.size(), 1u);
+    EXPECT_EQ(tasks->InProgress.at(0)->Task, "tsk_live_01_shipyard");
+    EXPECT_TRUE(Pushed.contains(tasks->InProgress.at(0)->JobId.ToString().Str())) << "the job comes with the player";
+
+    const char* collect = R"({"TaskTemplate": "tsk_live_01_shipyard"})";
+    Order("/brask/player/tasks/complete", collect);
+    EXPECT_EQ(Errors, 1) << "nothing to collect while the task runs";
+
+    // The objective holds once the shipyard reaches level 2.
+    for (const auto& building : Player()->Buildings) {
+        if (building->Template.Contains("shipyard")) building->Level = 2;
+    }
+    m_game->Step();
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto update = Last<PlayerTasksUpdateData>(me);
+        return update && !update->WaitingCollection.empty();
+    }));
+    tasks = Last<PlayerTasksUpdateData>(me);
+    EXPECT_EQ(tasks->WaitingCollection.at(0), "tsk_live_01_shipyard");
+    ASSERT_EQ(tasks->InProgress.size(), 1u);
+    EXPECT_EQ(tasks->InProgress.at(0)->Task, "tsk_live_02_hangar") << "its child starts";
+
+    const int64_t credits = Count("credits");
+    Order("/brask/player/tasks/complete", collect);
+    EXPECT_TRUE(PumpUntil([&] { return Last<PlayerTasksUpdateData>(me)->WaitingCollection.empty(); }));
+    EXPECT_EQ(Count("credits"), credits + 1000);
+    Order("/brask/player/tasks/complete", collect);
+    EXPECT_EQ(Errors, 2) << "a second collection is refused";
+    EXPECT_EQ(Count("credits"), credits + 1000);
+    EXPECT_TRUE(Player()->HasEventHistory(PlayerHistoryEvent::TasksCompleted, "tsk_live_01_shipyard"));
+}
+
+TEST_F(TaskOrdersTest, AnOperationIsStartedRushedAndCompletedForItsReward) {
+    Join("Insurgency");
+    const auto offered = Operations();
+    ASSERT_EQ(offered.size(), 3u) << "the faction's three operations";
+    std::string patrol, salvage;
+    for (const auto& [id, ignored] : offered) {
+        if (patrol.empty()) patrol = id;
+        else if (salvage.empty()) salvage = id;
+    }
+    const auto body = [](const std::string& id) { return fmt::format(R"({{"OperationId": "{}"}})", id); };
+
+    Order("/brask/player/operations/complete", body(patrol));
+    EXPECT_EQ(Errors, 1) << "not done yet";
+    Order("/brask/player/operations/start", body(patrol));
+    ASSERT_TRUE(PumpUntil([&] { return Last<OperationUpdateData>(patrol)->UpdateData->InProgress; }));
+    Order("/brask/player/operations/start", body(patrol));
+    EXPECT_EQ(Errors, 2) << "started already";
+
+    const int64_t crystals = Count("crystals");
+    Order("/brask/player/operations/rush", body(patrol));
+    ASSERT_TRUE(PumpUntil([&] { return Last<OperationUpdateData>(patrol)->UpdateData->IsComplete; }));
+    EXPECT_LT(Count("crystals"), crystals) << "a rush costs the time that is left";
+    Order("/brask/player/operations/rush", body(patrol));
+    EXPECT_EQ(Errors, 3) << "nothing left to rush";
+
+    const int64_t credits = Count("credits");
+    Order("/brask/player/operations/complete", body(patrol));
+    EXPECT_TRUE(PumpUntil([&] { return Operations().size() == 3u && !Operations().contains(patrol); }))
+        << "the operation is offered again under a new id";
+    EXPECT_GT(Count("credits") + Count("ferralloy"), credits);
+    Order("/brask/player/operations/complete", body(patrol));
+    EXPECT_EQ(Errors, 4) << "completed once";
+    Order("/brask/player/operations/start", body("someone_else_operation_0"));
+    EXPECT_EQ(Errors, 5);
+}
+
+TEST_F(TaskOrdersTest, AnOperationRunsOutOnItsOwnAndOnlyOneStandardOneRunsAtOnce) {
+    Join();
+    std::vector<std::string> ids;
+    for (const auto& [id, ignored] : Operations()) ids.push_back(id);
+    ASSERT_EQ(ids.size(), 3u);
+    const auto body = [](const std::string& id) { return fmt::format(R"({{"OperationId": "{}"}})", id); };
+    int started = 0;
+    for (const auto& id : ids) {
+        const int before = Errors;
+        Order("/brask/player/operations/start", body(id));
+        if (Errors == before) ++started;
+    }
+    EXPECT_EQ(started, 2) << "one standard and one alliance operation";
+    for (int second = 0; second < 2000; ++second) {
+        m_game->Live().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    }
+    EXPECT_TRUE(PumpUntil([&] {
+        return std::ranges::count_if(ids, [&](const auto& id) {
+                   return Last<OperationUpdateData>(id)->UpdateData->IsComplete;
+               }) == started;
+    }));
+}
+
+}  // namespace
+}  // namespace Brask::DevServer

@@ -1,0 +1,174 @@
+#include "components/definitions/tasks.h"
+#include "core/error.h"
+#include "definitions/i_definition_database.h"
+#include "screens/tasks/dialogue_data_provider.h"
+#include "screens/tasks/pinned_task_data_provider.h"
+#include "screens/tasks/tutorial_action_helpers.h"
+#include "screens/tasks/tutorial_data_provider.h"
+#include "services/game/platform/event_system_service.h"
+#include "tasks_fixture.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class Guidance : public TasksScreens {
+protected:
+    Guidance() {
+        for (const char* action : {"PagePre", "PagePost", "Other"}) {
+            m_actions->AddActionListener(action, [this, name = String(action)](std::string_view, const Values&) {
+                Raised.push_back(name);
+            });
+        }
+    }
+
+    Ref<TutorialDataProvider> PlayTutorial(const String& name) {
+        auto provider = Open<TutorialDataProvider>();
+        m_tutorials->Provider = provider;
+        provider->PlayTutorial(m_database->FindData<TutorialDefinitionData>(name));
+        return provider;
+    }
+    static Ref<TaskFtueTriggerData> Trigger(String type, Map<String, String> parameters = {}) {
+        auto trigger = Make<TaskFtueTriggerData>();
+        trigger->Type = std::move(type);
+        trigger->Parameters = std::move(parameters);
+        return trigger;
+    }
+
+    std::vector<String> Raised;
+};
+
+TEST_F(Guidance, TutorialShowsThePagesOfThePlayersFactionAndRecordsItsEnd) {
+    const auto tutorial = PlayTutorial("tut_two_pages");
+    EXPECT_EQ(Text(*tutorial->GetModel("Tutorial"), "Text.Title"), "txt_tutorial_next");
+    EXPECT_EQ(Text(*tutorial->GetModel("Tutorial"), "Text.Body"), "txt_tutorial_ok");
+    EXPECT_EQ(Text(*tutorial->GetModel("Tutorial"), "Image.Picture"), "portrait_a");
+    EXPECT_THAT(Raised, ElementsAre("PagePre"));
+    EXPECT_TRUE(tutorial->ShowPinnedTask());
+
+    m_actions->TriggerAction("AdvanceTutorial");
+    EXPECT_THAT(Raised, ElementsAre("PagePre", "PagePost"));
+    // The second page replaces the first page's texts and images.
+    EXPECT_EQ(Model(*tutorial->GetModel("Tutorial"), "Text.Title"), nullptr);
+    EXPECT_EQ(Model(*tutorial->GetModel("Tutorial"), "Image.Picture"), nullptr);
+    EXPECT_FALSE(tutorial->ShowPinnedTask());
+    EXPECT_THAT(m_tutorials->Shown, ElementsAre(ElementsAre("TutorialPanel"), ElementsAre("TutorialHintPanel")));
+    EXPECT_THAT(m_history->Recorded, IsEmpty());
+
+    m_actions->TriggerAction("AdvanceTutorial");
+    EXPECT_THAT(m_history->Recorded, ElementsAre("tut_two_pages"));
+    EXPECT_EQ(m_tutorials->Ended, 1);
+}
+
+TEST_F(Guidance, TutorialWithoutDominionPagesEndsAtOnceForEveryone) {
+    for (const char* faction : {"Insurgency", "Dominion"}) {
+        SetFaction(faction);
+        PlayTutorial("tut_no_dominion_pages");
+    }
+    EXPECT_EQ(m_tutorials->Ended, 2);
+    EXPECT_THAT(m_tutorials->Shown, IsEmpty());
+    EXPECT_THAT(m_history->Recorded, IsEmpty());
+}
+
+TEST_F(Guidance, DominionPlayersGetTheDominionPages) {
+    SetFaction("Dominion");
+    const auto tutorial = PlayTutorial("tut_two_pages");
+    EXPECT_EQ(Model(*tutorial->GetModel("Tutorial"), "Text.Body"), nullptr);
+    m_actions->TriggerAction("AdvanceTutorial");
+    EXPECT_THAT(m_history->Recorded, ElementsAre("tut_two_pages"));
+}
+
+TEST_F(Guidance, TriggersNavigateOnlyFromTheirStateAndThrowOnUnknownKinds) {
+    auto& services = *m_services;
+    TutorialActionHelpers::ResolveTriggers(
+        services, {Trigger("navigate", {{"state", "global"}, {"transition", "open_tasks_and_ops"}}),
+                   Trigger("navigate", {{"state", "DefaultBase"}, {"transition", "enter_selected_building"}}),
+                   Trigger("triggerAction", {{"action", "Other"}}),
+                   Trigger("triggerAction", {{"action", "Other"}, {"requiredState", "DefaultBase"}}),
+                   Trigger("triggerAction", {{"action", "NobodyListens"}})});
+    // Not in the base's default state: only the global navigation and the unconditional action happen.
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("open_tasks_and_ops"));
+    EXPECT_THAT(Raised, ElementsAre("Other"));
+
+    try {
+        TutorialActionHelpers::ResolveTriggers(services, {Trigger("triggerAction", {{"action", "Other"}}),
+                                                          Trigger("spin"), Trigger("triggerAction", {{"action", "Other"}})});
+        FAIL();
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "Unknown trigger type: spin");
+    }
+    EXPECT_THAT(Raised, ElementsAre("Other", "Other"));
+    EXPECT_THROW(TutorialActionHelpers::ResolveTrigger(services, Trigger("navigate", {{"state", "global"}})), Error);
+}
+
+TEST_F(Guidance, InputLocksNest) {
+    const auto events = m_services->Register<IEventSystemService>(Make<EventSystemService>());
+    TutorialActionHelpers::ResolveTriggers(*m_services, {Trigger("disableInput"), Trigger("disableInput"),
+                                                         Trigger("enableInput")});
+    EXPECT_FALSE(events->IsActive());
+    TutorialActionHelpers::ResolveTrigger(*m_services, Trigger("enableInput"));
+    EXPECT_TRUE(events->IsActive());
+}
+
+TEST_F(Guidance, DialogueShowsEachLineAndGoesOnToTheNextDialogue) {
+    PushTasks({}, {{"tsk_base", "job_1"}, {"tsk_sector", "job_2"}});
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("open_dialogue"));
+    ASSERT_EQ(m_tasks->ActiveDialogue.size(), 2u);
+
+    const auto dialogue = Open<DialogueDataProvider>();
+    auto& root = *dialogue->GetModel("Dialogue");
+    EXPECT_TRUE(DialogueDataProvider::ShowingDialogue());
+    EXPECT_EQ(Text(root, "Text"), "txt_dialogue_next");
+    EXPECT_TRUE(Flag(root, "HasName"));
+    EXPECT_TRUE(Flag(root, "ShowLeftAvatar"));
+    EXPECT_TRUE(Flag(root, "ShowRightAvatar"));
+    EXPECT_FALSE(Flag(root, "ShowCenterAvatar"));
+
+    m_actions->TriggerAction("AdvanceDialogue");
+    EXPECT_EQ(Text(root, "Text"), "txt_tutorial_next");
+    EXPECT_FALSE(Flag(root, "HasName"));
+    EXPECT_FALSE(Flag(root, "ShowLeftAvatar"));
+    EXPECT_TRUE(Flag(root, "ShowCenterAvatar"));
+    EXPECT_EQ(Text(root, "CenterAvatar"), "portrait_c");
+
+    m_actions->TriggerAction("AdvanceDialogue");
+    m_actions->TriggerAction("AdvanceDialogue");
+    // The first dialogue is read; the next one's first line shows.
+    EXPECT_THAT(m_history->Recorded, ElementsAre("dlg_base"));
+    EXPECT_EQ(m_tasks->ActiveDialogue.size(), 1u);
+    EXPECT_EQ(Text(root, "Text"), "txt_tutorial_ok");
+
+    m_actions->TriggerAction("AdvanceDialogue");
+    EXPECT_THAT(m_history->Recorded, ElementsAre("dlg_base", "dlg_sector"));
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("open_dialogue", "global_menu_close"));
+    EXPECT_FALSE(DialogueDataProvider::ShowingDialogue());
+    Close(dialogue);
+}
+
+TEST_F(Guidance, DialogueWithoutLinesForTheFactionIsReadAtOnce) {
+    PushTasks({"tsk_silent"});
+    const auto dialogue = Open<DialogueDataProvider>();
+    EXPECT_THAT(m_history->Recorded, ElementsAre("dlg_silent"));
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("open_dialogue", "global_menu_close"));
+    EXPECT_FALSE(DialogueDataProvider::ShowingDialogue());
+    Close(dialogue);
+}
+
+TEST_F(Guidance, DialogueClosedEarlyNoLongerCountsAsShowing) {
+    PushTasks({}, {{"tsk_base", "job_1"}});
+    const auto pinned = Open<PinnedTaskDataProvider>();
+    m_tutorials->Provider = PlayTutorial("tut_two_pages");
+    m_actions->TriggerAction("AdvanceTutorial");  // A page that hides the pinned task.
+    const auto dialogue = Open<DialogueDataProvider>();
+    EXPECT_TRUE(Flag(*pinned->GetModel("PinnedTask"), "ShowPinnedTask"));
+
+    Close(dialogue);
+    EXPECT_FALSE(DialogueDataProvider::ShowingDialogue());
+    EXPECT_FALSE(Flag(*pinned->GetModel("PinnedTask"), "ShowPinnedTask"));
+    EXPECT_THAT(m_history->Recorded, IsEmpty());
+}
+
+}  // namespace
+}  // namespace Brask

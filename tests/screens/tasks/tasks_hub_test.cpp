@@ -1,0 +1,225 @@
+#include "foundation/time/time_provider.h"
+#include "processors/tasks/operations_processor.h"
+#include "screens/tasks/operation_card_model.h"
+#include "screens/tasks/pinned_task_data_provider.h"
+#include "screens/tasks/task_card_model.h"
+#include "screens/tasks/task_fetchers.h"
+#include "screens/tasks/tasks_and_operations_data_provider.h"
+#include "server_api/requests/active_requests.h"
+#include "navigation/player_base/player_base_nav_states.h"
+#include "navigation/sector_map/sector_map_states.h"
+#include "processors/shared_processor_service.h"
+#include "services/game/inventory/inventory_service.h"
+#include "services/game/progress/progress_points_service.h"
+#include "services/game/progress/rush.h"
+#include "tasks_fixture.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class TaskScreens : public TasksScreens {
+protected:
+    TaskScreens() {
+        m_services->Register<ITimeProvider>(m_time);
+        m_services->Register<IProgressPointsService>(Make<ProgressPointsService>());
+        m_services->Register<IVipService>(Make<VipService>(*m_services));
+        m_services->Register<IInventoryService>(Make<InventoryService>(*m_services));
+        m_services->Register<ISharedProcessorService>(Make<SharedProcessorService>(*m_services));
+        m_operations->Initialize();
+        Entities()->AddProcessor(m_operations);
+    }
+
+    Ref<TaskCardModel> Card(const String& task, const String& job = {}) {
+        auto card = Make<TaskCardModel>("Task", "Task", *m_services);
+        card->SetTemplateName(task);
+        if (!job.IsNullOrEmpty()) card->SetJobId(EntityId(job));
+        card->UpdateModel();
+        m_cards.push_back(card);
+        return card;
+    }
+    static std::vector<String> Rows(TreeModelCollection& tree) {
+        std::vector<String> rows;
+        for (int i = 0; i < tree.Count(); ++i) {
+            const auto row = tree.Item(i);
+            const auto type = row->TryGetModel<PrimitiveModel>("TemplateType")->AsString();
+            if (type == "Header") {
+                rows.push_back(row->TryGetModel<PrimitiveModel>("Name")->AsString());
+            } else if (const auto task = row.As<TaskCardModel>()) {
+                rows.push_back(task->TemplateName());
+            } else {
+                rows.push_back(type);
+            }
+        }
+        return rows;
+    }
+    void TearDown() override {
+        for (const auto& card : m_cards) card->Dispose();
+    }
+
+    Ref<LocalTimeProvider> m_time = Make<LocalTimeProvider>();
+    Ref<OperationsProcessor> m_operations = Make<OperationsProcessor>(*m_services);
+    std::vector<Ref<TaskCardModel>> m_cards;
+};
+
+TEST_F(TaskScreens, ACardShowsItsObjectiveProgressAndWhereToGo) {
+    PushJob("job_1", 0.5f);
+    const auto running = Card("tsk_base", "job_1");
+    Tick();
+    EXPECT_EQ(Model(*running, "Job.Current")->AsInt(), 12);
+    EXPECT_EQ(Model(*running, "Job.Total")->AsInt(), 25);
+    EXPECT_TRUE(Flag(*running, "InProgress"));
+    EXPECT_EQ(running->TryGetOwnActionContext("CollectTask")->Context(), ActionContextValue::Invalid);
+
+    // A goto link in the objective's definition wins over the one of its type.
+    const auto train = Card("tsk_silent", "job_2");
+    Tick();
+    EXPECT_EQ(train->GotoLink(), "goto://base/DefaultBase/Custom");
+    const auto row = NamedModelCollection::Create("Row");
+    row->AddModel(train);
+    row->HandleDataAction(UIDataKey(String("Task")), "Goto");
+    EXPECT_THAT(m_flows->Links, ElementsAre("goto://base/DefaultBase/Custom"));
+
+    const auto done = Card("tsk_base");
+    EXPECT_TRUE(Flag(*done, "IsComplete"));
+    EXPECT_EQ(done->TryGetOwnActionContext("CollectTask")->Context(), ActionContextValue::Valid);
+}
+
+TEST_F(TaskScreens, ACollectRequestIsFoundOnThePlayerWhereItIsRecorded) {
+    const auto done = Card("tsk_base");
+    EXPECT_TRUE(done->CanTaskBeCollected());
+    m_playerEntity->AddOrModify<ActiveRequestsData>()->ActiveRequestHandlers.push_back(
+        Make<TaskCompleteActiveRequestHandler>(*m_time, m_tasks, "tsk_base"));
+    EXPECT_TRUE(done->TaskHasActiveRequest());
+    EXPECT_FALSE(done->CanTaskBeCollected());
+    EXPECT_FALSE(Card("tsk_sector")->TaskHasActiveRequest());
+}
+
+TEST_F(TaskScreens, TasksRankCompleteThenRunningThenBaseThenProgress) {
+    PushJob("job_running", 0.2f, 100);
+    PushJob("job_paused", 0.9f, 100, false);
+    PushJob("job_early", 0.505f, 100);
+    PushJob("job_late", 0.5f, 200);
+    struct Case {
+        const char* left[2];
+        const char* right[2];
+        int expected;
+    };
+    const Case cases[] = {
+        {{"tsk_base", ""}, {"tsk_base", "job_running"}, -1},
+        {{"tsk_base", "job_running"}, {"tsk_base", ""}, 1},
+        {{"tsk_base", "job_running"}, {"tsk_base", "job_paused"}, -1},
+        {{"tsk_sector", "job_running"}, {"tsk_base", "job_running"}, 1},
+        {{"tsk_base", "job_early"}, {"tsk_base", "job_late"}, -1},
+        {{"tsk_base", "job_running"}, {"tsk_base", "job_early"}, 1},
+        {{"tsk_base", "job_running"}, {"tsk_base", "job_missing"}, -1},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(Card(each.left[0], each.left[1])->CompareTo(*Card(each.right[0], each.right[1])), each.expected)
+            << each.left[1] << " against " << each.right[1];
+    }
+}
+
+TEST_F(TaskScreens, ThePinnedTaskIsTheBestTaskForTheScreenAndIsCollectedOnce) {
+    PushJob("job_1", 0.3f);
+    PushTasks({"tsk_silent", "tsk_hidden"}, {{"tsk_sector", "job_1"}});
+    const auto pinned = Open<PinnedTaskDataProvider>();
+    auto& root = *pinned->GetModel("PinnedTask");
+    // In the base the finished ships task ranks first; the hidden one never counts.
+    m_navigation->StandIn({Make<PlayerBaseNavState>()});
+    EXPECT_TRUE(Flag(root, "HasPinnedTask"));
+    EXPECT_EQ(pinned->Task()->TemplateName(), "tsk_silent");
+    m_providers->HandleDataAction(*UIDataKey::CreateDataKey("PinnedTask.Task"), "CollectTask");
+    m_providers->HandleDataAction(*UIDataKey::CreateDataKey("PinnedTask.Task"), "CollectTask");
+    EXPECT_THAT(m_requests->Sent, ElementsAre("collect tsk_silent"));
+
+    // A sector shows only the sector's task types.
+    m_navigation->StandIn({Make<SectorMapRootNavState>()});
+    EXPECT_EQ(pinned->Task()->TemplateName(), "tsk_sector");
+    EXPECT_FALSE(pinned->Task()->IsComplete());
+
+    m_navigation->StandIn({});
+    EXPECT_FALSE(Flag(root, "HasPinnedTask"));
+    EXPECT_EQ(pinned->Task()->TemplateName(), "tsk_sector") << "the card keeps its last task";
+
+    m_actions->TriggerAction("OpenTaskMenu");
+    EXPECT_THAT(m_flows->Links, ElementsAre("goto://global/transition=open_tasks_and_ops/fetcher=Tasks"));
+}
+
+TEST_F(TaskScreens, TheHubOpensOnTheListItIsSentToAndGroupsTasksByState) {
+    PushJob("job_1", 0.3f);
+    PushTasks({"tsk_sector"}, {{"tsk_base", "job_1"}});
+    m_navigation->PropertyBlock()->SetProperty("EventFetcher", String("Tasks"));
+    auto hub = Make<TasksAndOperationsUIDataProvider>();
+    hub->Inject(*m_navigation->PropertyBlock());
+    hub->Initialize(*m_services);
+    m_providers->AddDataProvider(hub);
+    auto& root = *hub->GetModel("TasksAndOps");
+    EXPECT_FALSE(m_navigation->PropertyBlock()->GetProperty("EventFetcher"));
+    EXPECT_FALSE(Flag(root, "IsAtLanding"));
+    EXPECT_EQ(Text(root, "Title"), "txt_tasksandops_tasks_list_title");
+    auto& events = *root.TryGetModel<TreeModelCollection>("Events");
+    EXPECT_THAT(Rows(events), ElementsAre("txt_tasks_category_complete", "tsk_sector",
+                                          "txt_tasks_category_in_progress", "tsk_base"));
+    EXPECT_EQ(Model(root, "TasksCount")->AsInt(), 2);
+
+    // The tasks list reports only that it changed; the counter follows anyway.
+    PushTasks({}, {{"tsk_base", "job_1"}});
+    EXPECT_THAT(Rows(events), ElementsAre("txt_tasks_category_in_progress", "tsk_base"));
+    EXPECT_EQ(Model(root, "TasksCount")->AsInt(), 1);
+
+    hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps.Events[1]"), "SelectTask");
+    EXPECT_THAT(Rows(events), ElementsAre("tsk_base"));
+    bool left = false;
+    m_actions->AddActionListener("LeaveOperationsPage", [&](std::string_view, const Values&) { left = true; });
+    m_actions->TriggerAction("Back");
+    EXPECT_THAT(Rows(events), ElementsAre("txt_tasks_category_in_progress", "tsk_base"));
+    EXPECT_FALSE(left);
+    m_actions->TriggerAction("Back");
+    EXPECT_TRUE(Flag(root, "IsAtLanding"));
+    EXPECT_THAT(Rows(events), IsEmpty());
+    EXPECT_TRUE(left);
+    Close(hub);
+}
+
+TEST_F(TaskScreens, OperationCardsFollowTheirOperationAndCompleteOnce) {
+    const auto push = [&](const char* id, bool running, bool done, OperationType type = OperationType::Standard) {
+        auto summary = Make<OperationSummaryData>();
+        summary->InProgress = running;
+        summary->IsComplete = done;
+        summary->OperationType = type;
+        auto update = Make<OperationUpdateData>();
+        update->UpdateData = summary;
+        Entities()->UpdateEntityData(EntityId(id), "op_patrol_dominion", {update});
+        Entities()->Update();
+    };
+    push("op_1", false, false);
+    push("op_2", false, false, OperationType::Vip);
+    auto hub = Open<TasksAndOperationsUIDataProvider>();
+    auto& root = *hub->GetModel("TasksAndOps");
+    EXPECT_EQ(Model(root, "OperationsCount")->AsInt(), 2);
+    m_actions->TriggerAction("ShowOperations");
+    auto& events = *root.TryGetModel<TreeModelCollection>("Events");
+    EXPECT_THAT(Rows(events), ElementsAre("txt_operations_category_standard", "Operation",
+                                          "txt_operations_category_vip", "Operation"));
+    const auto standard = events.Item(1).CastTo<OperationEventCardModel>();
+    Tick();
+    // The standard kind may run one at a time; the VIP kind none.
+    EXPECT_EQ(standard->TryGetOwnActionContext("StartOperation")->Context(), ActionContextValue::Valid);
+    EXPECT_EQ(events.Item(3)->TryGetOwnActionContext("StartOperation")->Context(), ActionContextValue::Invalid);
+    hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps.Events[1]"), "StartOperation");
+    EXPECT_THAT(m_requests->Sent, ElementsAre("start op_1"));
+
+    push("op_1", false, true);
+    Tick();
+    EXPECT_THAT(Rows(events), ElementsAre("txt_operations_category_complete", "Operation",
+                                          "txt_operations_category_vip", "Operation"));
+    hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps.Events[1]"), "Complete");
+    EXPECT_THAT(m_requests->Sent, ElementsAre("start op_1", "complete op_1"));
+    Close(hub);
+}
+
+}  // namespace
+}  // namespace Brask
