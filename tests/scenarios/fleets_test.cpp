@@ -49,6 +49,27 @@ protected:
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
         m_playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
         ASSERT_TRUE(Await([] { return CommanderCount() == 1; })) << Log();
+        ReadDialogues();
+    }
+
+    /// Reads to their end the dialogues and tutorial pages that the player's tasks open over the HUD.
+    void ReadDialogues() {
+        constexpr const char* Next = "DialogueMenu/Box/Buttons/NextButton";
+        constexpr const char* TutorialNext = "TutorialPanel/Card/AdvanceTutorialButton";
+        const auto shows = [](const char* path) { return Engine::SceneObject::Find(path) && CanSee(path); };
+        Step(30);
+        for (int page = 0; page < 60; ++page) {
+            if (shows(Next)) {
+                Tap(Next);
+            } else if (shows(TutorialNext)) {
+                Tap(TutorialNext);
+            } else if (!IsIn("global", "Dialogue")) {
+                break;
+            } else {
+                Step(10);
+            }
+            Step(10);
+        }
     }
 
     template <class T = ModelBase>
@@ -100,6 +121,7 @@ protected:
 
     /// Selects the first commander of the HUD's strip, which opens its details.
     void OpenDetails() {
+        ReadDialogues();
         Tap("CommandersStrip/Strip/Commanders/FleetCell(Clone)/CommanderHud_pfb/CommanderOpenDetailButton_VISBOUND");
         ASSERT_TRUE(Await([] { return IsIn("global", "Commander Details"); })) << StateOf("global") << Log();
     }

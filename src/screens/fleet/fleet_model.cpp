@@ -260,7 +260,7 @@ void FleetModel::UpdateInternalModels() {
     } else {
         m_inRally->SetValue(true);
         m_sharedModelService->GetEntityModelProxy<RallyModel>(summary->Rally.EntityId(), m_rally);
-        // TODO(RallyModel): "InGatheringRally" follows the rally's `IsGathering` once the rally model has it.
+        if (const auto rally = m_rally->TryCastReferencedModel<RallyModel>()) m_inGatheringRally->SetValue(rally->IsGathering());
     }
 }
 
@@ -417,10 +417,7 @@ void FleetModel::Rush() {
         services.GetProvider<IFleetRequestsService>()->RushFleet(services, EntityRef().EntityId());
         return;
     }
-    // TODO(InventoryStoreData): open the inventory store on this fleet ("StoreData": the fleet, target type Fleet,
-    // category "category_fleets", provider "fleet_rush"; transition "open_inventory"). Until the store takes that
-    // data, the rush is paid for here.
-    FleetRushUtility::RushFleet(services, *this);
+    OpenInventoryStore(services, Entity(), ConsumableTargetEntityType::Fleet, "category_fleets", {"fleet_rush"});
 }
 
 bool FleetModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
