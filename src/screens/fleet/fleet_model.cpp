@@ -273,6 +273,8 @@ void FleetModel::SetupLocationModels(const RuntimeEntity& fleet) {
     auto& services = *Services.Lock();
     const auto definitions = services.GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase();
     const auto showNode = [&](const String& nodeTemplate, bool asteroid) {
+        // A fleet whose record names no node template keeps what it showed.
+        if (nodeTemplate.IsNullOrEmpty()) return;
         const auto definition = definitions->TryGetDefinition(nodeTemplate);
         if (!definition) return;
         if (const auto display = definition->Current<UIDisplayData>()) m_nodeDisplayData->SetData(display);
@@ -419,10 +421,7 @@ void FleetModel::Rush() {
         services.GetProvider<IFleetRequestsService>()->RushFleet(services, EntityRef().EntityId());
         return;
     }
-    // TODO(InventoryStoreData): open the inventory store on this fleet ("StoreData": the fleet, target type Fleet,
-    // category "category_fleets", provider "fleet_rush"; transition "open_inventory"). Until the store takes that
-    // data, the rush is paid for here.
-    FleetRushUtility::RushFleet(services, *this);
+    OpenInventoryStore(services, Entity(), ConsumableTargetEntityType::Fleet, "category_fleets", {"fleet_rush"});
 }
 
 bool FleetModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
