@@ -32,6 +32,16 @@ protected:
         Type("Name/InputField", "Kestrel");
         Tap("NextButtonContainer");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
+        SkipDialogue();
+    }
+    /// The first task greets a new player with a few lines of dialogue.
+    void SkipDialogue() {
+        Step(30);
+        for (int line = 0; line < 20 && IsIn("global", "Dialogue"); ++line) {
+            Tap("DialogueMenu/Box/Buttons/NextButton");
+            Step(10);
+        }
+        ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
     }
     void OpenStore() {
         Tap("Hud/Menus/StoreButton");
@@ -176,6 +186,7 @@ TEST_F(StoreScenario, APremiumPurchaseOnTheTestStoreGrantsOnceAlsoWhenTheClientI
     m_server.ClearFaults();
     Start(Engine::DisplayMode::Offscreen);
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << Log();
+    SkipDialogue();
     ASSERT_TRUE(Await([] { return Held("crystals") == 750; })) << "the cheapest pack holds 500; " << Log();
     Close();
     Start(Engine::DisplayMode::Offscreen);
