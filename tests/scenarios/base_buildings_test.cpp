@@ -23,7 +23,8 @@ namespace {
 class BaseBuildings : public GameScenario {
 protected:
     void EnterBase() {
-        Start(Engine::DisplayMode::Offscreen);
+        Start(std::getenv("DISPLAY") && std::getenv("BRASK_TEST_WINDOW") ? Engine::DisplayMode::Window
+                                                                          : Engine::DisplayMode::Offscreen);
         Tap(MessageBoxButton);
         AnswerFirstRunQuestions();
         CreatePlayerInCode("Kestrel", "Dominion");
@@ -156,6 +157,72 @@ TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
     SaveScreenshot("base_rush_prompt");
     Tap(yes);
     EXPECT_TRUE(Await([&] { return Base()->GetBuildingLevel(headquarters) == 2; })) << Log();
+}
+
+/// The same screens on a 21:9 screen; with BRASK_TEST_WINDOW set and a display, in a real window.
+class WideBaseBuildings : public BaseBuildings {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        options.Runtime.Width = 2520;
+        options.Runtime.Height = 1080;
+    }
+};
+
+TEST_F(WideBaseBuildings, EveryBuildingScreenFitsAWideScreen) {
+    EnterBase();
+    const auto show = [&](const char* name) {
+        Step(30);
+        SaveScreenshot(name);
+    };
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
+    ASSERT_TRUE(AwaitWidget("PurchaseBuildingMenu/Card")) << Log();
+    show("wide_build_menu");
+    Tap("RequirementsButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingRequirements"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("PurchaseBuildingRequirementsMenu/Card")) << Log();
+    EXPECT_TRUE(Await([] { return Model<ListModelCollection>("BuildingRequirements.Requirements")->Count() > 0; }));
+    show("wide_building_requirements");
+    Tap("PurchaseBuildingRequirementsMenu/Card/Buttons/BackButton");
+    ASSERT_TRUE(AwaitWidget("PurchaseBuildingMenu/Card/CloseButton")) << Log();
+    Tap("PurchaseBuildingMenu/Card/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_5"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SlotRequirements"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("SlotRequirementsMenu/Card")) << Log();
+    show("wide_slot_requirements");
+    Tap("SlotRequirementsMenu/Card/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
+    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar")) << Log();
+    show("wide_selected_building");
+    Tap("InfoButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "BuildingInfo"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("BuildingInfoMenu/Card")) << Log();
+    EXPECT_GT(Model<IIndexedModelCollection>("BuildingInfo.Levels")->Count(), 1);
+    show("wide_building_info");
+    Tap("BuildingInfoMenu/Card/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("ViewButton/btn_Neutral_pfb")) << Log();
+    Tap("ViewButton/btn_Neutral_pfb");
+    ASSERT_TRUE(AwaitWidget("Build/VisibilityContainer/btn_Primary_pfb")) << Log();
+    show("wide_upgrade_menu");
+    Tap("BuildingInfoPanel/HeaderBar/CloseButton/btn_Close");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+
+    // A producer can move: the move bar only offers to cancel.
+    ASSERT_TRUE(Await([] { return View("bld_dominion_credits_6") != nullptr; })) << Log();
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_credits_6"));
+    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar")) << Log();
+    if (CanSee("MoveButton")) {
+        Tap("MoveButton");
+        ASSERT_TRUE(Await([] { return IsIn("base", "MoveBuilding"); })) << Log();
+        ASSERT_TRUE(AwaitWidget("BuildingMoveHud/Bar/CancelButton")) << Log();
+        show("wide_move_bar");
+        Tap("BuildingMoveHud/Bar/CancelButton");
+        EXPECT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "screens/register_types.h"
 #include "screens/world/sector_model.h"
 #include "screens/world/space_node_model.h"
+#include "services/game/inventory/inventory_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/ui/shared_model_service.h"
@@ -40,6 +41,7 @@ protected:
                                                      {"txt_resource_level_low_label", "Low"}});
         m_services->Register<ISpaceNodeDataService>(Make<SpaceNodeDataService>(m_database));
         m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
+        m_services->Register<IInventoryService>(Make<InventoryService>(*m_services));
         m_player = m_services->Register<ILocalPlayerService>(Make<LocalPlayerServiceDummy>(*m_services));
         m_player->SetPlayerFaction("Insurgency");
         m_rallies->Initialize();
