@@ -209,6 +209,7 @@ void GameBackend::Mount(Router& router) {
     MountStore(router);
     MountMail(router);
     MountSummaries(router);
+    MountResearch(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }

@@ -2,6 +2,12 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
 #include "navigation/player_base/player_base_nav_states.h"
+#include "services/game/world/entity_selection_service.h"
+#include "services/game/player/i_local_player_service.h"
+#include "foundation/time/i_time_provider.h"
+#include "foundation/entity/entity_manager.h"
+#include "ui/binding/i_ui_action_registry.h"
+#include "ui/binding/models/model_base.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_data_provider.h"
@@ -10,6 +16,8 @@
 
 namespace Brask {
 namespace {
+
+using Json = nlohmann::json;
 
 /// A new player of the Dominion in their base, at the screens of the shipyard, the research lab and the tech shop.
 class BaseResearch : public GameScenario {
@@ -31,6 +39,16 @@ protected:
         const auto model = dataKey ? Services().GetProvider<IUIDataProvidingService>()->TryGetModel<PrimitiveModel>(*dataKey)
                                    : nullptr;
         return model ? model->AsString() : String("(none)");
+    }
+    /// The first button of whichever message box is open: "yes" of a question.
+    void TapYes() {
+        constexpr const char* styled = "GenericMessageBox_Styled(Clone)/Options/Option0";
+        ASSERT_TRUE(Await([&] { return CanSee(PopupButton) || CanSee(styled); })) << Log();
+        Tap(CanSee(PopupButton) ? PopupButton : styled);
+    }
+    /// As a row's button raises the action on its model.
+    static void RaiseOn(std::string_view key, std::string_view action) {
+        Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(*UIDataKey::CreateDataKey(key), action);
     }
 };
 
@@ -59,6 +77,109 @@ TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTraining
     m_server.AdvanceClock(std::chrono::seconds(61));
     EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.UnitList[0].Count") == "15"; })) << Log();
     EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "False"; })) << Log();
+}
+
+TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBayShowsItsRepairs) {
+    EnterBase();
+    Navigate("enter_destroy_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DestroyUnits"); })) << Log();
+    ASSERT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "12"; })) << Log();
+    RaiseOn("UnitDestroy.UnitList[0]", "Select");
+    ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton")) << Log();
+    Tap("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/Count/PlusButton");
+    EXPECT_EQ(ValueAt("UnitDestroy.CapacityReleased"), "2");
+    Pass(0.5);
+    SaveScreenshot("destroy_units");
+    Tap("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton");
+    TapYes();
+    EXPECT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "10"; })) << Log();
+    EXPECT_TRUE(Await([] { return ValueAt("UnitDestroy.ShowUnitDestroying") == "False"; })) << Log();
+
+    Navigate("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    Navigate("enter_repair_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "RepairUnits"); })) << Log();
+    EXPECT_TRUE(Await([] { return ValueAt("UnitRepairing.ShowRepairingUnits") == "False"; })) << Log();
+    Pass(0.5);
+    SaveScreenshot("repair_units");
+}
+
+TEST_F(BaseResearch, TheResearchAndTechShopScreensOpenOverTheBaseAndCloseAgain) {
+    EnterBase();
+    // A building that researches nothing shows no trees.
+    const auto headquarters = Engine::SceneObject::Find("bld_dominion_headquarters_0")->GetComponent<BuildingController>();
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(headquarters->Entity());
+    Navigate("enter_research");
+    ASSERT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << Log();
+    EXPECT_TRUE(Await([] { return ValueAt("InProgress") == "False"; })) << Log();
+    ASSERT_TRUE(AwaitWidget("ResearchMenu/Card/CloseButton")) << Log();
+    Pass(0.5);
+    SaveScreenshot("research_empty");
+    Tap("ResearchMenu/Card/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+
+    Navigate("enter_tech_shop");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << Log();
+    EXPECT_TRUE(Await([] { return ValueAt("TechShop.Filters.Count") == "0"; })) << Log();
+    ASSERT_TRUE(AwaitWidget("TechShopMenu/Card/CloseButton")) << Log();
+    Pass(0.5);
+    SaveScreenshot("tech_shop_empty");
+    Tap("TechShopMenu/Card/CloseButton");
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+}
+
+TEST_F(BaseResearch, AResearchThatFinishesWhileItsScreenIsOpenRebuildsTheRows) {
+    EnterBase();
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    const int64_t now = Services().GetProvider<ITimeProvider>()->NowMillis();
+    // The server hands the player a research lab, and later its research and the player's levels.
+    const auto lab = [&](const Json& status) {
+        Json building = {{"message_template", {{"identifier", "lab_1"}, {"template", "bld_dominion_research_lab"}}},
+                         {"owner", player},
+                         {"level", 1}};
+        m_server.Push(player, {{"BuildingUpdate", building},
+                               {"BuildingResearchUpdate",
+                                {{"message_template", {{"identifier", "lab_1"}, {"template", "bld_dominion_research_lab"}}},
+                                 {"research_items_status", status}}}});
+    };
+    const auto levels = [&](int hullPlating) {
+        m_server.Push(player, {{"PlayerResearchState",
+                                {{"message_template", {{"identifier", player}}},
+                                 {"research_state_keys", {"rtb_fleet_doctrine"}},
+                                 {"research_state_values", {{{"nodes_keys", {"hull_plating"}}, {"nodes_values", {hullPlating}}}}}}}});
+    };
+    lab(Json::array());
+    levels(0);
+    ASSERT_TRUE(Await([] { return Services().EntityManager()->GetEntity(EntityId("lab_1")) != nullptr; })) << Log();
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
+        Services().EntityManager()->GetEntity(EntityId("lab_1")));
+    Navigate("enter_research");
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchTrees[0].Template") == "skt_fleet_doctrine"; })) << Log();
+
+    // The player picks hull plating: its first step costs 200 credits.
+    const auto provider = Services().GetProvider<IUIDataProvidingService>();
+    const auto node = provider->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey("ResearchTrees[0].hull_plating"));
+    ASSERT_TRUE(node);
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction("ViewDetails", {Value("ResearchTrees"), Value::From(node)});
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
+    Pass(1);
+    SaveScreenshot("research_details");
+
+    // Research runs for half a minute, then the level arrives and the rows are those of the next step.
+    lab(Json::array({{{"item_name", "rit_hull_plating"},
+                      {"table_name", "rtb_fleet_doctrine"},
+                      {"researched_points_state",
+                       {{"progress_timeline", {{{"universe_time", now}, {"completed_value", 0}},
+                                               {{"universe_time", now + 30'000}, {"completed_value", 3000}}}}}}}}));
+    ASSERT_TRUE(Await([] { return ValueAt("InProgress") == "True"; })) << Log();
+    EXPECT_EQ(ValueAt("ResearchItemDetails.Rush"), "True");
+    Pass(0.5);
+    SaveScreenshot("research_running");
+    lab(Json::array());
+    levels(1);
+    EXPECT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "600"; })) << Log();
+    EXPECT_TRUE(Await([] { return ValueAt("InProgress") == "False"; })) << Log();
+    EXPECT_EQ(ValueAt("ResearchItemDetails.SelectedItem.Level"), "1");
 }
 
 }  // namespace

@@ -103,7 +103,12 @@ protected:
         DefineBlueprint("bp_laser", 3, {Cost("credits", 100)}, {2});
         DefineBlueprint("bp_plate", 5, {}, {2, 2});
     }
-    ~Crafting() override { Shared->Reset(); }
+    ~Crafting() override {
+        // The kept callbacks hold their screens, as a request in flight does.
+        Requests->Crafts.clear();
+        Requests->Previews.clear();
+        Shared->Reset();
+    }
 
     void DefineBlueprint(const String& name, int64_t level, std::vector<Ref<ItemWithAmountData>> resources,
                          std::vector<int64_t> alloy) {

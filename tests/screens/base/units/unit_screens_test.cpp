@@ -364,5 +364,37 @@ TEST_F(UnitScreens, ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold) {
     provider->Dispose();
 }
 
+TEST_F(UnitScreens, EachScreenGivesBackWhatItBorrowedWhenItClosesWithARequestOutstanding) {
+    Own("credits", 600);
+    Own("bomber", 2);
+    Start<UnitRepairBuildingUIProcessor>();
+    const size_t processors = Store()->Processors().size();
+    const auto openAndClose = [&](Ref<BraskUIDataProviderBase> provider, const std::function<void()>& act) {
+        provider->Initialize(*Services);
+        act();
+        provider->Dispose();
+        EXPECT_EQ(Store()->Processors().size(), processors) << "the borrowed processor goes back";
+        EXPECT_EQ(Requirements->Watchers(), 0);
+        // What the closed screen listened to changes: nothing of it may answer.
+        Own("credits", 540);
+        Own("bomber", 1);
+        Training("yard_1", "fighter", 1, 1);
+        UIDataProviderDispatcher::Update();
+    };
+    openAndClose(Make<UnitTrainingDataProvider>(), [] {});
+    auto destroy = Make<UnitDestroyDataProvider>();
+    openAndClose(destroy, [&] {
+        const auto model = destroy->Model();
+        model->SetUnit(model->TryGetModel<ListModelCollection>("UnitList")->Item(0).CastTo<DestroyableUnitModel>());
+        model->DestroyUnits();
+    });
+    // The answer reaches the closed screen, which only lets go of the action.
+    Destroys->Destroys.back().Answer(
+        With<DestroyUnitsResultData>([](auto& d) { d.DestroyResult = DestroyUnitsResultData::DestroyResultEnum::Success; }));
+    EXPECT_EQ(Actions->GetActionContext("DestroyUnits")->Context(), ActionContextValue::Valid);
+    Destroys->Destroys.clear();
+    openAndClose(Make<UnitRepairDataProvider>(), [] {});
+}
+
 }  // namespace
 }  // namespace Brask
