@@ -169,7 +169,7 @@ TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
     Step(3);
     EXPECT_EQ(entities->Processors().size(), processors) << "the screens let go of their processors";
 
-    // A paid rush asks first, then the server finishes the upgrade.
+    // The upgrade is finished at once.
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
     ClearGuidance();
     ASSERT_TRUE(AwaitWidget("ViewButton/btn_Neutral_pfb")) << Log();
@@ -177,13 +177,14 @@ TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
     ClearGuidance();
     ASSERT_TRUE(AwaitWidget("Rush/VisibilityContainer/btn_Boost_pfb")) << Log();
     TapThrough("Rush/VisibilityContainer/btn_Boost_pfb");
-    // The spend question: "yes" is its first option.
+    // A paid rush asks first ("yes" is the question's first option); a free one is sent at once.
     const char* yes = "Options/Option0";
-    ClearGuidance();
-    ASSERT_TRUE(AwaitWidget(yes)) << Log();
-    Step(30);
-    SaveScreenshot("base_rush_prompt");
-    TapThrough(yes);
+    ASSERT_TRUE(Await([&] { return CanSee(yes) || IsIn("base", "DefaultBase"); })) << Log();
+    if (CanSee(yes)) {
+        Step(30);
+        SaveScreenshot("base_rush_prompt");
+        Tap(yes);
+    }
     EXPECT_TRUE(Await([&] { return Base()->GetBuildingLevel(headquarters) == 2; })) << Log();
 }
 
