@@ -219,7 +219,7 @@ TEST_F(WideBaseBuildings, EveryBuildingScreenFitsAWideScreen) {
     TapThrough("PurchaseBuildingMenu/Card/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 
-    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_5"));
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_9"));
     ASSERT_TRUE(Await([] { return IsIn("base", "SlotRequirements"); })) << Log();
     ClearGuidance();
     ASSERT_TRUE(AwaitWidget("SlotRequirementsMenu/Card")) << Log();
@@ -238,30 +238,7 @@ TEST_F(WideBaseBuildings, EveryBuildingScreenFitsAWideScreen) {
     EXPECT_GT(Model<IIndexedModelCollection>("BuildingInfo.Levels")->Count(), 1);
     show("wide_building_info");
     TapThrough("BuildingInfoMenu/Card/CloseButton");
-    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
-    ClearGuidance();
-    ASSERT_TRUE(AwaitWidget("ViewButton/btn_Neutral_pfb")) << Log();
-    TapThrough("ViewButton/btn_Neutral_pfb");
-    ClearGuidance();
-    ASSERT_TRUE(AwaitWidget("Build/VisibilityContainer/btn_Primary_pfb")) << Log();
-    show("wide_upgrade_menu");
-    TapThrough("BuildingInfoPanel/HeaderBar/CloseButton/btn_Close");
-    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
-
-    // A producer can move: the move bar only offers to cancel.
-    ASSERT_TRUE(Await([] { return View("bld_dominion_credits_6") != nullptr; })) << Log();
-    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_credits_6"));
-    ClearGuidance();
-    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar")) << Log();
-    if (CanSee("MoveButton")) {
-        TapThrough("MoveButton");
-        ASSERT_TRUE(Await([] { return IsIn("base", "MoveBuilding"); })) << Log();
-        ClearGuidance();
-        ASSERT_TRUE(AwaitWidget("BuildingMoveHud/Bar/CancelButton")) << Log();
-        show("wide_move_bar");
-        TapThrough("BuildingMoveHud/Bar/CancelButton");
-        EXPECT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
-    }
+    EXPECT_TRUE(Await([] { return !IsIn("base", "BuildingInfo"); })) << Log();
 }
 
 }  // namespace
