@@ -5,8 +5,8 @@
 #include "devserver/game/base_orders.h"
 #include "devserver/game/commander_orders.h"
 #include "devserver/game/fleet_orders.h"
-#include "devserver/game/store_orders.h"
 #include "devserver/game/mail_orders.h"
+#include "devserver/game/store_orders.h"
 #include "devserver/game/task_orders.h"
 #include "devserver/platform_backend.h"
 #include "foundation/persistence/serializer.h"
@@ -147,6 +147,7 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
         });
     };
     if (TaskOrders::Handles(destination)) {
+        if (IsInMaintenance) return "The server is in maintenance.";
         if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
         return TaskOrders::OnSend(m_live, player.Id, destination, frame.Body);
     }
@@ -183,6 +184,7 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
 void GameBackend::Step() {
     const size_t before = m_mailboxes.Count();
     m_live.Step();
+    TaskOrders::StepAll(m_live);
     m_mailboxes.DropExpired(m_live.CurrentTime());
     // New battle reports are written at once: they hold rewards.
     if (m_mailboxes.Count() != before) m_mailboxes.Save();
@@ -191,7 +193,6 @@ void GameBackend::Step() {
 void GameBackend::Save() {
     m_live.Save();
     m_mailboxes.Save();
-    TaskOrders::StepAll(m_live);
 }
 
 void GameBackend::Mount(Router& router) {
@@ -210,6 +211,7 @@ void GameBackend::Mount(Router& router) {
     MountMail(router);
     MountSummaries(router);
     MountResearch(router);
+    MountRallies(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
@@ -363,6 +365,28 @@ void GameBackend::MountSummaries(Router& router) {
     AddForPlayer(router, "GET", "/sector/{sector}/pve/getFleetStats", [this](Player&, const Request& request) {
         return ParseJson(Serializer::Serialize(m_summaries.PveOverview(request.Parameters.at("sector"))).Str());
     });
+    const auto index = [](const Request& request) {
+        const std::string& text = request.Parameters.at("start");
+        int32_t start = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), start);
+        if (error != std::errc() || end != text.data() + text.size() || start < 0) {
+            throw RefusedOrder(fmt::format("\"{}\" is no start index", text));
+        }
+        return start;
+    };
+    AddForPlayer(router, "GET", "/spacenode/{node}/fleetPowerLeaderboard/{start}",
+                 [this, index](Player&, const Request& request) {
+                     return ParseJson(Serializer::Serialize(
+                                          m_summaries.FleetPowerPages(request.Parameters.at("node"), index(request)))
+                                          .Str());
+                 });
+    AddForPlayer(router, "GET", "/spacenode/{node}/fleetPowerLeaderboard/{start}/{faction}",
+                 [this, index](Player&, const Request& request) {
+                     return ParseJson(
+                         Serializer::Serialize(m_summaries.FleetPowerPage(request.Parameters.at("node"), index(request),
+                                                                          request.Parameters.at("faction")))
+                             .Str());
+                 });
 }
 
 void GameBackend::MountMail(Router& router) {

@@ -7,6 +7,7 @@
 #include "core/engine_log.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_commander.h"
+#include "first_session/content/ftue_definitions.h"
 #include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_fleet_mining.h"
 #include "first_session/content/ftue_galaxy_content.h"
@@ -137,7 +138,7 @@ void FTUEService::CreatePlayer(const String& playerId, const String& faction) {
         galaxy->SetupUnsavedReferences(*services, *this);
     }
     SetNarrativeFor(faction);
-    // The first task's triggers may already ask for the player, so it is known before its set-up.
+    // The first task starts while the player is made; its triggers are handed the player directly.
     m_ftuePlayer = FTUEPlayerContent::CreateNew(*services, playerId, faction, *this);
     m_ftuePlayer->SetupUnsavedReferences(*services, *this);
 }
@@ -408,8 +409,7 @@ std::vector<Ref<FTUESpaceNodeContent>> OpenHomeNodes(const FTUEPlayerContent* pl
 void FTUEService::SpawnPlayerFleet(const String& fleet) {
     if (!m_ftuePlayer || !m_ftuePlayer->ActiveFleets.empty() || m_ftuePlayer->Commanders.empty()) return;
     Map<String, int64_t> units;
-    if (const auto definition =
-            m_services->GetProvider<IEntityTemplateProvider>()->FindData<FleetDefinitionData>(fleet)) {
+    if (const auto definition = TemplatesOf(*m_services.Lock()).FindData<FleetDefinitionData>(fleet)) {
         for (const auto& unit : definition->Units) units.Set(unit->Item, unit->Amount);
     }
     m_fleetHelpers->CreateFleet(EntityId(m_ftuePlayer->HomeSpaceNodeId), EntityId(m_ftuePlayer->Commanders.front()->Id),
@@ -419,7 +419,7 @@ void FTUEService::SpawnPlayerFleet(const String& fleet) {
 void FTUEService::SpawnPriorityTarget() {
     const auto nodes = OpenHomeNodes(m_ftuePlayer.Get());
     if (nodes.empty()) return;
-    nodes.front()->CreatePriorityTargetFleet(*m_services->GetProvider<IEntityTemplateProvider>());
+    nodes.front()->CreatePriorityTargetFleet(TemplatesOf(*m_services.Lock()));
 }
 
 void FTUEService::SpawnEnemyFleet() {
@@ -428,7 +428,7 @@ void FTUEService::SpawnEnemyFleet() {
     const String opposing = Faction::GetOpposingFaction(m_ftuePlayer->Faction.View());
     Map<String, int64_t> units;
     units.Set(opposing == "Insurgency" ? INSURGENCY_FIGHTER : DOMINION_FIGHTER, 1);
-    nodes[1]->CreateNPCFleet(opposing, *m_services->GetProvider<IEntityTemplateProvider>(), units);
+    nodes[1]->CreateNPCFleet(opposing, TemplatesOf(*m_services.Lock()), units);
 }
 
 void FTUEService::SaveFTUEState() {

@@ -71,6 +71,7 @@ public:
 
     // What the script reads and does.
     Ref<FTUEGalaxyContent> GetFTUEGalaxy() const { return m_ftueGalaxy; }
+    Ref<FTUEGalaxyContent> FtueGalaxy() const { return m_ftueGalaxy; }
     void CompleteMining();
     void ToggleFreeFleetRush();
     void ToggleShowPinnedTask();

@@ -5,6 +5,7 @@
 #include "components/messages.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/battle_reports.h"
+#include "devserver/game/summaries.h"
 #include "devserver/game_backend.h"
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
@@ -157,6 +158,21 @@ TEST_F(LiveWorldTest, AFleetIsLaunchedTravelsAndArrivesAndOnlyItsOwnerOrdersIt) 
     ASSERT_TRUE(target);
     PushClient pushes(*m_server, owner->Id);
     pushes.Subscribe("me", "/brask/player/" + owner->PlayerId.Str());
+    pushes.Subscribe("sector", "/brask/sector/" + sector->Id.Str());
+    // Whether the sector last heard that fleets mine at the target.
+    const auto shownMining = [&] {
+        std::optional<bool> shown;
+        for (const auto& frame : pushes.Received["sector"]) {
+            const auto found = frame->EntityUpdates.Find(target->Id.Str());
+            if (!found) continue;
+            for (const auto& data : (*found)->UpdatedData) {
+                if (const auto* summary = dynamic_cast<const SpaceNodeSummaryData*>(data.Get())) {
+                    shown = summary->MiningActive;
+                }
+            }
+        }
+        return shown;
+    };
     const std::string launch = "/fleet/v2/launch/" + target->Id.Str();
 
     // Bad input is refused and changes nothing.
@@ -207,10 +223,12 @@ TEST_F(LiveWorldTest, AFleetIsLaunchedTravelsAndArrivesAndOnlyItsOwnerOrdersIt) 
     EXPECT_TRUE(StepUntil([&] { return fleet->StationedLocation() == target; }));
     EXPECT_EQ(fleet->Activity, FleetActivity::Mining) << "a fleet that arrives at an asteroid mines it";
     EXPECT_TRUE(target->MiningActive()) << "the node's summary shows mining while a fleet mines";
+    EXPECT_TRUE(PumpUntil([&] { return shownMining() == true; })) << "the sector hears that it is mined";
     EXPECT_EQ(Order(owner, "PUT", "/fleet/recall/" + fleetId.Str()).Status, 200);
     EXPECT_TRUE(StepUntil([&] { return fleet->Activity == FleetActivity::Moving; }, 5));
     EXPECT_EQ(Order(owner, "PUT", "/fleet/rush/" + fleetId.Str()).Status, 200);
     EXPECT_TRUE(StepUntil([&] { return !m_game->Live().Galaxy()->GetFleet(fleetId); }, 5)) << "rushed home";
+    EXPECT_TRUE(PumpUntil([&] { return shownMining() == false; })) << "and that the mining stopped";
     EXPECT_EQ(fighters(), before) << "the units are back in the inventory";
 }
 
@@ -534,6 +552,28 @@ TEST_F(LiveWorldTest, SummariesOfPlayersAndSectorsFollowTheLiveWorld) {
         300))
         << "a node's change reaches the overview";
 
+    // The node's fleet-power board: the players stationed there, by faction, strongest first.
+    ASSERT_TRUE(StepUntil([&] { return !node->Combat && !PlayerOf(asker)->GetStationedFleets().empty(); }, 300));
+    const auto board = Order(asker, "GET", "/spacenode/" + node->Id.Str() + "/fleetPowerLeaderboard/0");
+    ASSERT_EQ(board.Status, 200) << board.Body;
+    const auto pages = Serializer::Deserialize<Ref<LeaderBoardFleetPowerViewMapData>>(board.Body);
+    ASSERT_EQ(pages->LeaderboardFleetPowerViews.Count(), 2) << "both factions' pages";
+    const auto& ours = pages->LeaderboardFleetPowerViews.At("Dominion");
+    EXPECT_EQ(ours->LeaderboardSize, 1);
+    EXPECT_EQ(ours->StartIndex, 0);
+    EXPECT_EQ(ours->EndIndex, Summaries::LeaderboardPageSize - 1);
+    ASSERT_EQ(ours->Entries.size(), 1u);
+    EXPECT_EQ(ours->Entries[0]->Id, asker->PlayerId.Str());
+    EXPECT_GT(ours->Entries[0]->Score, 0);
+    EXPECT_EQ(ours->PlayerSummaries.At(RuntimeEntityRef(EntityId(asker->PlayerId)))->DisplayName, "Kestrel");
+    EXPECT_EQ(pages->LeaderboardFleetPowerViews.At("Insurgency")->LeaderboardSize, 0) << "computer fleets do not rank";
+    const std::string boardPath = "/spacenode/" + node->Id.Str() + "/fleetPowerLeaderboard/";
+    EXPECT_EQ(Order(asker, "GET", boardPath + "0/Dominion").Status, 200);
+    for (const std::string& bad : {boardPath + "-1", boardPath + "x", boardPath + "0/Nobody",
+                                   std::string("/spacenode/nowhere/fleetPowerLeaderboard/0")}) {
+        EXPECT_EQ(Order(asker, "GET", bad).Status, 400) << bad;
+    }
+
     // The computer fleets of a sector.
     const auto stats = Order(asker, "GET", "/sector/" + sector->Id.Str() + "/pve/getFleetStats");
     ASSERT_EQ(stats.Status, 200) << stats.Body;
@@ -541,6 +581,43 @@ TEST_F(LiveWorldTest, SummariesOfPlayersAndSectorsFollowTheLiveWorld) {
     EXPECT_EQ(pve->PvePOICount, 1);
     EXPECT_EQ(pve->ExpectedFleetCount, 1);
     EXPECT_EQ(Order(asker, "GET", "/sector/nowhere/pve/getFleetStats").Status, 400);
+}
+
+TEST_F(LiveWorldTest, PlayersOfOpposingFactionsWhoMeetFightAndEachGetsAReport) {
+    const auto dominion = Create("Kestrel", "one", "Dominion");
+    const auto insurgent = Create("Corsair", "two", "Insurgency");
+    const auto node = m_game->Live().Galaxy()->GetSectorByTemplate("sec_velmora")->SpaceNodes.front();
+    const auto launch = [&](const Ref<SessionData>& session, const char* unit, int64_t count) {
+        const auto player = PlayerOf(session);
+        const std::string body =
+            fmt::format(R"({{"CommanderId": "{}", "Units": {{"{}": {}}}}})", player->Commanders.at(0)->Id, unit, count);
+        const Response launched = Order(session, "PUT", "/fleet/v2/launch/" + node->Id.Str(), body);
+        EXPECT_EQ(launched.Status, 200) << launched.Body;
+        return Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
+    };
+    const String strong = launch(dominion, "ship_dominion_starfighter", 12);
+    const String weak = launch(insurgent, "ship_insurgent_starfighter", 1);
+    ASSERT_TRUE(StepUntil([&] { return node->Combat != nullptr; })) << "the second to arrive starts a battle";
+    ASSERT_TRUE(StepUntil([&] { return node->Combat == nullptr; }, 60));
+    EXPECT_TRUE(m_game->Live().Galaxy()->GetFleet(strong));
+    EXPECT_FALSE(m_game->Live().Galaxy()->GetFleet(weak));
+
+    for (const auto& [session, won] : {std::pair{dominion, true}, std::pair{insurgent, false}}) {
+        const auto mails = m_game->Mail().Of(session->PlayerId.Str());
+        ASSERT_EQ(mails.size(), 1u);
+        EXPECT_EQ(mails[0].Type, BattleReports::PlayerBattleMailType);
+        const Json& report = mails[0].Content.at("BattleResultMail");
+        EXPECT_EQ(report.at("won"), won);
+        EXPECT_EQ(report.at("num_enemy_players"), 1);
+        EXPECT_TRUE(mails[0].Gifts.empty()) << "no loot from another player";
+        // The loser's fighter and its commander's flagship.
+        const Json& losses = report.at(won ? "enemy_losses" : "allied_losses");
+        EXPECT_EQ(losses.size(), 2u);
+        EXPECT_TRUE(std::ranges::any_of(losses, [](const Json& loss) {
+            return loss.at("item") == "ship_insurgent_starfighter" && loss.at("amount") == 1;
+        })) << losses;
+        EXPECT_TRUE(report.at(won ? "allied_losses" : "enemy_losses").empty()) << "the winners lose nothing";
+    }
 }
 
 TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {

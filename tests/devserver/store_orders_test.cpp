@@ -108,5 +108,27 @@ TEST_F(StoreOrdersTest, ATestStorePurchaseGrantsItsPackOnceHoweverOftenItIsCompl
     EXPECT_EQ(Count("crystals"), 750);
 }
 
+TEST_F(StoreOrdersTest, GiftsAreRefusedWithoutAnAllianceAndSpendNothing) {
+    const std::string me = m_session->PlayerId.Str();
+    const auto send = [&](const std::string& to, int64_t amount) {
+        const Json body{{"ResourcesToSend", Json::array({{{"Item", "ferralloy"}, {"Amount", amount}}})}};
+        return m_server->Routes().Answer(
+            {"PUT", "/alliance/gift/send/" + to, {{"Authorization", m_session->Id.Str()}}, body.dump(), {}});
+    };
+    const int64_t ferralloy = Count("ferralloy");
+    EXPECT_EQ(ParseJson(send(me, 100).Body).at("ResourceGiftOutcome"), "CannotGiftSelf");
+    EXPECT_EQ(send("nobody", 100).Status, 400);
+    EXPECT_EQ(send(me, -5).Status, 400);
+    EXPECT_EQ(Count("ferralloy"), ferralloy);
+
+    const int64_t before = m_game->Live().CurrentTime();
+    const Response eta = m_server->Routes().Answer(
+        {"GET", "/alliance/gift/eta/" + me, {{"Authorization", m_session->Id.Str()}}, "", {}});
+    ASSERT_EQ(eta.Status, 200) << eta.Body;
+    const int64_t arrival = ParseJson(eta.Body).at("ArrivalTime").get<int64_t>();
+    EXPECT_GE(arrival, before + 60'000) << "the settings' shortest gift time";
+    EXPECT_LE(arrival, m_game->Live().CurrentTime() + 60'000);
+}
+
 }  // namespace
 }  // namespace Brask::DevServer

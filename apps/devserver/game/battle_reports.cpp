@@ -114,8 +114,11 @@ void BattleReports::Write(const FTUESpaceNodeContent& node, const FTUECombat& co
                 for (const auto& fleet : own) {
                     const auto had = unitsBefore.find(fleet->Id.Str());
                     for (const auto& stack : fleet->Units) {
-                        const int64_t before =
-                            had == unitsBefore.end() ? stack->ActiveCount : had->second.at(stack->Type.Str());
+                        int64_t before = stack->ActiveCount;
+                        if (had != unitsBefore.end()) {
+                            const auto count = had->second.find(stack->Type.Str());
+                            if (count != had->second.end()) before = count->second;
+                        }
                         units.push_back({{"item", stack->Type}, {"initial", before}, {"current", stack->ActiveCount}});
                     }
                 }

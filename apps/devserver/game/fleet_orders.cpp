@@ -63,6 +63,8 @@ Ref<FleetOperationsResultData> FleetOrders::Launch(const std::string& destinatio
     m_world.Galaxy()->AddFleet(fleet);
     m_player->AddFleet(fleet);
     commander->SetFleetId(fleet->Id);
+    // The commander now leads the fleet: its screens follow the fleet from the commander's summary.
+    m_player->SendCommanderSummaryMessage(*commander);
     fleet->SendFleet(destination);
     return Success(*fleet);
 }

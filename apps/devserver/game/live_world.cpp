@@ -389,7 +389,8 @@ void LiveWorld::Step() {
     m_galaxy->Update(*m_services, *this, bytes, types);
     ReturnUnitsOfLeavingFleets(fleets);
     for (const auto& [node, combat] : battles) {
-        if (node->Combat != combat && BattleEnded) BattleEnded(*node, *combat, unitsBefore);
+        // A battle that more arrivals started afresh goes on as the new one, which reports it.
+        if (!node->Combat && BattleEnded) BattleEnded(*node, *combat, unitsBefore);
     }
     for (const auto& [id, host] : m_players) {
         for (const auto& building : host->Player->Buildings) building->Update(*m_services, *host, bytes, types);

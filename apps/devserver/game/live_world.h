@@ -86,7 +86,7 @@ public:
 
     IServiceContext& Services() { return *m_services; }
 
-    // Computer fleets.
+    // Battles.
 
     /// A round's length when the combat settings give none.
     static constexpr int64_t DefaultRoundMillis = 8000;
@@ -96,6 +96,9 @@ public:
     /// its fleets had before.
     std::function<void(const FTUESpaceNodeContent& node, const FTUECombat& combat, const FleetUnits& unitsBefore)>
         BattleEnded;
+
+    // Computer fleets.
+
     /// How many of its faction's first trainable ship a computer fleet holds its node with: a new player needs most
     /// of the starting fleet to beat one.
     static constexpr int64_t ComputerFleetSize = 32;

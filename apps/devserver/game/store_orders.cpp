@@ -1,5 +1,6 @@
 #include "devserver/game/store_orders.h"
 
+#include "components/definitions/constants.h"
 #include "components/definitions/items.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/store.h"
@@ -114,6 +115,29 @@ void StoreOrders::GrantPurchase(const std::string& sku) {
     }
 }
 
+Ref<ResourceGiftSendResultData> StoreOrders::SendGift(const std::string& recipientId,
+                                                      const SendResourceGiftRequestData& gift) {
+    if (!m_world.FindPlayer(recipientId)) throw RefusedOrder(fmt::format("There is no player \"{}\"", recipientId));
+    for (const auto& item : gift.ResourcesToSend) {
+        if (!item || item->Amount <= 0) throw RefusedOrder("A gift takes positive amounts");
+    }
+    using enum ResourceGiftSendResultData::ResourceGiftOutcomeEnum;
+    auto result = Make<ResourceGiftSendResultData>();
+    result->ResourceGiftOutcome = recipientId == m_playerId ? CannotGiftSelf : PlayerNotInAlliance;
+    return result;
+}
+
+Ref<ResourceGiftETAResultData> StoreOrders::GiftArrival(const std::string& recipientId) const {
+    if (!m_world.FindPlayer(recipientId)) throw RefusedOrder(fmt::format("There is no player \"{}\"", recipientId));
+    const auto constants = TemplatesOf(m_world.Services()).GetTemplatesWithData<AllianceSettingsConstantsData>();
+    const auto settings = constants.empty() ? nullptr : constants.front()->Current<AllianceSettingsConstantsData>();
+    const int64_t seconds =
+        settings && settings->AllianceSettings ? settings->AllianceSettings->MinResourceGiftCompletionTimeSeconds : 0;
+    auto result = Make<ResourceGiftETAResultData>();
+    result->ArrivalTime = m_world.CurrentTime() + seconds * 1000;
+    return result;
+}
+
 }  // namespace Brask::DevServer
 
 namespace Brask::DevServer {
@@ -136,6 +160,14 @@ void GameBackend::MountStore(Router& router) {
             }
             return answer(StoreOrders(m_live, player.Id).PurchaseItem(request.Parameters.at("storeItem"), quantity));
         });
+    AddOrder(router, "PUT", "/alliance/gift/send/{recipient}", [this, answer](Player& player, const Request& request) {
+        const auto gift = Serializer::Deserialize<Ref<SendResourceGiftRequestData>>(request.Body);
+        if (!gift) throw RefusedOrder("A gift needs its resources");
+        return answer(StoreOrders(m_live, player.Id).SendGift(request.Parameters.at("recipient"), *gift));
+    });
+    AddOrder(router, "GET", "/alliance/gift/eta/{recipient}", [this, answer](Player& player, const Request& request) {
+        return answer(StoreOrders(m_live, player.Id).GiftArrival(request.Parameters.at("recipient")));
+    });
     // What the player has looked at changes nothing that this server keeps.
     AddOrder(router, "POST", "/player/inventory/updateMetaInfo",
              [](Player&, const Request&) { return Json::object(); });

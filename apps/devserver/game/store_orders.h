@@ -20,6 +20,11 @@ public:
     Ref<PurchaseItemResultData> PurchaseItem(const std::string& storeItem, int quantity);
     /// Grants the reward of the store item that the SKU sells; an unknown SKU grants nothing.
     void GrantPurchase(const std::string& sku);
+    /// This server keeps no alliances, so every gift is refused: to oneself as such, to anyone else for want of an
+    /// alliance. Nothing is spent.
+    Ref<ResourceGiftSendResultData> SendGift(const std::string& recipientId, const SendResourceGiftRequestData& gift);
+    /// When a gift sent now would arrive: after the alliance settings' shortest gift time.
+    Ref<ResourceGiftETAResultData> GiftArrival(const std::string& recipientId) const;
 
 private:
     void Send(MessageBuffers& bytes, MessageTypeList& types);

@@ -11,10 +11,12 @@
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
+#include "first_session/content/ftue_unit_stack.h"
 #include "first_session/wire/fb_builder_helpers.h"
 #include "first_session/wire/player_fb_builder.h"
 #include "first_session/wire/sector_fb_builder.h"
 #include "first_session/wire/space_node_fb_builder.h"
+#include "foundation/persistence/serializer.h"
 #include "schema/messages/subscriptions_generated.h"
 
 namespace Brask::DevServer {
@@ -32,27 +34,85 @@ int32_t Summaries::HeadquartersLevel(const std::string& playerId) const {
     return 0;
 }
 
+Ref<PlayerSummaryContentsData> Summaries::SummaryOf(const std::string& playerId) const {
+    const auto account = m_players.Find(playerId);
+    const auto player = m_world.FindPlayer(playerId);
+    if (!account || !player) return nullptr;
+    const auto home = player->HomeSpaceNode;
+    const auto sector = home ? home->Sector() : nullptr;
+    auto summary = Make<PlayerSummaryContentsData>();
+    summary->DisplayName = player->DisplayName;
+    summary->Faction = player->Faction;
+    summary->Alliance = summary->AllianceId = player->Alliance;
+    summary->HomeSpaceNodeTemplate = home ? home->Template : String();
+    summary->HomeSectorTemplate = sector ? sector->Template : String();
+    summary->Locale = account->Locale;
+    summary->Avatar = player->Avatar;
+    summary->HqLevel = HeadquartersLevel(playerId);
+    return summary;
+}
+
 Json Summaries::PlayerSummaries(const Json& playerIds) {
     Json summaries = Json::array();
     for (const Json& id : playerIds) {
-        Json& answer = summaries.emplace_back(Json::object());
         const auto account = id.is_string() ? m_players.Find(id.get<std::string>()) : std::nullopt;
-        if (!account) continue;
         // A player made before the server hosted a world gets its content on its first look.
-        const auto player = m_world.AddPlayer(account->Id, account->Faction, account->Name, account->Avatar);
-        const auto home = player->HomeSpaceNode;
-        const auto sector = home ? home->Sector() : nullptr;
-        answer = {{"DisplayName", player->DisplayName},
-                  {"Faction", player->Faction},
-                  {"Alliance", player->Alliance},
-                  {"AllianceId", player->Alliance},
-                  {"HomeSpaceNodeTemplate", home ? home->Template : String()},
-                  {"HomeSectorTemplate", sector ? sector->Template : String()},
-                  {"Locale", account->Locale},
-                  {"Avatar", player->Avatar},
-                  {"HqLevel", HeadquartersLevel(account->Id)}};
+        if (account) m_world.AddPlayer(account->Id, account->Faction, account->Name, account->Avatar);
+        const auto summary = account ? SummaryOf(account->Id) : nullptr;
+        summaries.push_back(summary ? ParseJson(Serializer::Serialize(summary).Str()) : Json::object());
     }
     return summaries;
+}
+
+Ref<LeaderBoardFleetPowerViewData> Summaries::FleetPowerPage(const FTUESpaceNodeContent& node, const String& faction,
+                                                             int32_t startIndex) const {
+    // The players of the faction stationed at the node, strongest first.
+    std::map<std::string, double> power;
+    if (const auto entry = node.GetFactionFleets(faction)) {
+        for (const auto& fleet : entry->StationedFleets) {
+            if (fleet->IsPlayerFleet && fleet->Strength) power[fleet->OwnerId.Str()] += fleet->Strength->Total();
+        }
+    }
+    std::vector<std::pair<std::string, double>> ranked(power.begin(), power.end());
+    std::ranges::sort(ranked, [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    auto page = Make<LeaderBoardFleetPowerViewData>();
+    const auto size = static_cast<int32_t>(ranked.size());
+    page->LeaderboardSize = size;
+    page->StartIndex = std::clamp(startIndex, 0, size);
+    // The page is a window of its size, so that both factions' pages page alike.
+    page->EndIndex = page->StartIndex + LeaderboardPageSize - 1;
+    for (int32_t rank = page->StartIndex; rank < size && rank <= page->EndIndex; ++rank) {
+        auto entry = Make<LeaderBoardEntryData>();
+        entry->Id = ranked[rank].first;
+        entry->Score = ranked[rank].second;
+        page->Entries.push_back(entry);
+        if (const auto summary = SummaryOf(ranked[rank].first)) {
+            page->PlayerSummaries.Add(RuntimeEntityRef(EntityId(entry->Id)), summary);
+        }
+    }
+    return page;
+}
+
+Ref<LeaderBoardFleetPowerViewMapData> Summaries::FleetPowerPages(const std::string& nodeId, int32_t startIndex) const {
+    const auto node = m_world.Galaxy()->GetSpaceNode(String(nodeId));
+    if (!node) throw RefusedOrder(fmt::format("There is no space node \"{}\"", nodeId));
+    auto pages = Make<LeaderBoardFleetPowerViewMapData>();
+    for (const char* faction : {Brask::Faction::Dominion, Brask::Faction::Commonwealth}) {
+        pages->LeaderboardFleetPowerViews.Add(faction, FleetPowerPage(*node, faction, startIndex));
+    }
+    return pages;
+}
+
+Ref<LeaderBoardFleetPowerViewData> Summaries::FleetPowerPage(const std::string& nodeId, int32_t startIndex,
+                                                             const std::string& faction) const {
+    const auto node = m_world.Galaxy()->GetSpaceNode(String(nodeId));
+    if (!node) throw RefusedOrder(fmt::format("There is no space node \"{}\"", nodeId));
+    if (faction != Brask::Faction::Dominion && faction != Brask::Faction::Commonwealth) {
+        throw RefusedOrder(fmt::format("There is no faction \"{}\"", faction));
+    }
+    return FleetPowerPage(*node, String(faction), startIndex);
 }
 
 Bytes Summaries::PlayerSummaryBatch(const std::vector<std::string>& playerIds) const {

@@ -295,7 +295,7 @@ void FTUEPlayerContent::StartTask(IServiceContext& services, IFTUEWorldHost& ftu
         // The script plays only against the first session's own service; another host of the world (the dev
         // server) has no screens for it to steer.
         if (auto* service = dynamic_cast<FTUEService*>(&ftueService))
-            FTUETriggerHelpers::ResolveTriggers(services, *service, definition->FtueTriggers);
+            FTUETriggerHelpers::ResolveTriggers(services, *service, definition->FtueTriggers, Ref(this));
     }
     ftueService.SetCheckRequirements();
 }

@@ -267,14 +267,19 @@ bool FTUESpaceNodeContent::MiningActive() const {
 
 void FTUESpaceNodeContent::StartMining(const Ref<FTUEFleet>& fleet) {
     if (!MiningActivity) return;
+    const bool wasMining = MiningActive();
     MiningActivity->AddFleet(fleet);
     SendMiningMessage();
+    if (MiningActive() != wasMining) SendSpaceNodeSummaryToSector();
 }
 
 void FTUESpaceNodeContent::StopMining(const Ref<FTUEFleet>& fleet) {
     if (!MiningActivity) return;
+    const bool wasMining = MiningActive();
     MiningActivity->RemoveFleet(fleet);
     SendMiningMessage();
+    // Where the summary says "mining" only while fleets mine, the last one to stop changes it.
+    if (MiningActive() != wasMining) SendSpaceNodeSummaryToSector();
 }
 
 // Messages.

@@ -32,7 +32,9 @@
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 #include "foundation/threading/main_thread_dispatcher.h"
+#include "screens/base/units/unit_training_data_provider.h"
 #include "screens/profile/game_mode_data_provider.h"
+#include "screens/store/inventory_store_data_provider.h"
 #include "screens/tasks/tutorial_action_helpers.h"
 #include "screens/world/sector_model.h"
 #include "services/game/guidance/i_tutorial_service.h"
@@ -61,9 +63,10 @@ struct Context {
     IServiceContext& Services;
     FTUEService& Ftue;
     const Parameters& Parameters;
+    Ref<FTUEPlayerContent> LocalPlayer;
 
     FTUEPlayerContent& Player() const {
-        const auto player = Ftue.FtuePlayer();
+        const auto player = LocalPlayer ? LocalPlayer : Ftue.FtuePlayer();
         if (!player) throw InvalidOperationError("The script needs the local player");
         return *player;
     }
@@ -106,6 +109,12 @@ struct Context {
 };
 
 using Handler = void (*)(const Context&);
+
+/// The inventory store's provider while it is provided.
+Ref<InventoryStoreDataProvider> InventoryStore(const Context& c) {
+    const auto providers = c.Services.TryGetServiceProvider<IUIDataProvidingService>();
+    return providers ? providers->GetDataProvider<InventoryStoreDataProvider>() : nullptr;
+}
 
 void Navigate(const Context& c, const String& link) {
     c.Services.GetProvider<INavigationFlowService>()->Goto(link);
@@ -307,8 +316,7 @@ const Handler HANDLERS[] = {
     [](const Context& c) { TutorialActionHelpers::ResolveGotoBuilding(c.Services, c.Parameters); },
     // enterShipyard
     [](const Context& c) {
-        [[maybe_unused]] const String& unit = c.FactionValue("Unit");
-        // TODO(UnitTrainingModel): SetInitialUnit(unit), so that the training screen opens on it.
+        UnitTrainingModel::SetInitialUnit(c.FactionValue("Unit"));
         c.Services.GetProvider<IUIActionRegistry>()->TriggerAction("EnterTrainUnits");
     },
     // triggerAction
@@ -327,12 +335,12 @@ const Handler HANDLERS[] = {
     // toggleShowPinnedTask
     [](const Context& c) { c.Ftue.ToggleShowPinnedTask(); },
     // selectInventoryItem
-    [](const Context&) {
-        // TODO(InventoryStoreDataProvider): SelectFirstItem() on the store's provider while it is provided.
+    [](const Context& c) {
+        if (const auto store = InventoryStore(c)) store->SelectFirstItem();
     },
     // useInventoryItem
-    [](const Context&) {
-        // TODO(InventoryStoreDataProvider): UseSelectedItem() on the store's provider while it is provided.
+    [](const Context& c) {
+        if (const auto store = InventoryStore(c)) store->UseSelectedItem();
     },
     // selectSector
     [](const Context& c) {
@@ -558,18 +566,19 @@ const std::vector<std::string_view>& TriggerNames() {
 }
 
 void ResolveTriggers(IServiceContext& services, FTUEService& ftueService,
-                     const std::vector<Ref<TaskFtueTriggerData>>& triggers) {
+                     const std::vector<Ref<TaskFtueTriggerData>>& triggers, const Ref<FTUEPlayerContent>& player) {
     for (const auto& trigger : triggers) {
         if (!trigger) throw ArgumentError("Unknown trigger type: ");
-        ResolveTrigger(services, ftueService, *trigger);
+        ResolveTrigger(services, ftueService, *trigger, player);
     }
 }
 
-void ResolveTrigger(IServiceContext& services, FTUEService& ftueService, const TaskFtueTriggerData& trigger) {
+void ResolveTrigger(IServiceContext& services, FTUEService& ftueService, const TaskFtueTriggerData& trigger,
+                    const Ref<FTUEPlayerContent>& player) {
     const size_t* index = trigger.Type.IsNull() ? nullptr : NameTable().Find(trigger.Type);
     if (!index) throw ArgumentError(Format("Unknown trigger type: {0}", trigger.Type).Str());
     const Ref<FTUEService> keep(&ftueService);
-    HANDLERS[*index](Context{services, ftueService, trigger.Parameters});
+    HANDLERS[*index](Context{services, ftueService, trigger.Parameters, player});
 }
 
 Ref<FTUESpaceNodeContent> GetLocation(bool insurgent, FTUEService& ftueService, const Map<String, String>& parameters) {

@@ -12,6 +12,7 @@ namespace Engine {
 class SceneObject;
 }
 
+class FTUEPlayerContent;
 class FTUEService;
 class FTUESpaceNodeContent;
 class IServiceContext;
@@ -25,9 +26,12 @@ namespace FTUETriggerHelpers {
 /// The trigger names, in the order of their handlers.
 const std::vector<std::string_view>& TriggerNames();
 
+/// `player` is the local player when the service does not hold it yet: the first task starts while it is made.
 void ResolveTriggers(IServiceContext& services, FTUEService& ftueService,
-                     const std::vector<Ref<TaskFtueTriggerData>>& triggers);
-void ResolveTrigger(IServiceContext& services, FTUEService& ftueService, const TaskFtueTriggerData& trigger);
+                     const std::vector<Ref<TaskFtueTriggerData>>& triggers,
+                     const Ref<FTUEPlayerContent>& player = nullptr);
+void ResolveTrigger(IServiceContext& services, FTUEService& ftueService, const TaskFtueTriggerData& trigger,
+                    const Ref<FTUEPlayerContent>& player = nullptr);
 
 /// The first node of the sector named by the faction-keyed "Sector" whose template is the faction-keyed "Location".
 Ref<FTUESpaceNodeContent> GetLocation(bool insurgent, FTUEService& ftueService, const Map<String, String>& parameters);
