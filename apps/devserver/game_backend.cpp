@@ -1,8 +1,12 @@
 #include "devserver/game_backend.h"
 
+#include "components/messages/players.h"
 #include "core/crypto.h"
 #include "devserver/game/base_orders.h"
+#include "devserver/game/commander_orders.h"
 #include "devserver/game/fleet_orders.h"
+#include "devserver/game/mail_orders.h"
+#include "devserver/game/store_orders.h"
 #include "devserver/game/task_orders.h"
 #include "devserver/platform_backend.h"
 #include "foundation/persistence/serializer.h"
@@ -60,12 +64,23 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
       m_world(m_schema, m_content),
       m_players(folder / "players.json"),
       m_broker(m_schema, m_players),
-      m_live(m_content, folder / "world.json", [this](const std::string& destination, const Bytes& stream) {
-          m_broker.PushTo(destination, std::string(reinterpret_cast<const char*>(stream.data()), stream.size()));
-      }) {
+      m_live(m_content, folder / "world.json",
+             [this](const std::string& destination, const Bytes& stream) {
+                 m_broker.PushTo(destination, std::string(reinterpret_cast<const char*>(stream.data()), stream.size()));
+             }),
+      m_mailboxes(folder / "mail.json", m_schema, m_broker),
+      m_reports(m_live, m_mailboxes),
+      m_summaries(m_live, m_players) {
+    m_live.BattleEnded = [this](const auto& node, const auto& combat, const auto& unitsBefore) {
+        m_reports.Write(node, combat, unitsBefore);
+    };
     m_broker.Snapshots = [this](const Player& player, const std::string& destination) -> std::optional<std::string> {
         // A player made before the server hosted a world gets its content on its first look.
         if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
+        if (destination.starts_with("/brask/mailbox/")) return m_mailboxes.Snapshot(player.Id, destination);
+        if (const auto overview = m_summaries.SectorOverview(destination)) {
+            return std::string(reinterpret_cast<const char*>(overview->data()), overview->size());
+        }
         auto stream = m_live.Snapshot(player.Id, destination);
         if (!stream) return std::nullopt;
         const Bytes tasks = TaskOrders::Snapshot(m_live, player.Id, destination);
@@ -77,14 +92,11 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
 
 std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame& frame) {
     const std::string destination = frame.Header("destination");
-    const auto with = [&]<class T>(std::type_identity<T>, auto order) -> std::optional<std::string> {
+    const auto run = [&](auto carry) -> std::optional<std::string> {
         if (IsInMaintenance) return "The server is in maintenance.";
         try {
             if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
-            const auto request = Serializer::Deserialize<Ref<T>>(frame.Body);
-            if (!request) return "The order needs its request record.";
-            BaseOrders orders(m_live, player.Id);
-            (orders.*order)(*request);
+            if (auto refusal = carry()) return refusal;
         } catch (const RefusedOrder& error) {
             return error.what();
         } catch (const FormatError& error) {
@@ -95,6 +107,44 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
         m_live.Flush();
         m_live.Save();
         return std::nullopt;
+    };
+    if (destination.starts_with("/brask/mailbox/")) {
+        if (IsInMaintenance) return "The server is in maintenance.";
+        try {
+            if (!MailOrders(m_mailboxes, m_live, player.Id).OnSend(destination)) {
+                return "The dev server does not implement " + destination;
+            }
+        } catch (const RefusedOrder& error) {
+            return error.what();
+        }
+        m_mailboxes.Save();
+        return std::nullopt;
+    }
+    if (destination == "/brask/player/summaries") {
+        if (IsInMaintenance) return "The server is in maintenance.";
+        try {
+            const auto request = Serializer::Deserialize<Ref<GetPlayerSummariesRequestData>>(frame.Body);
+            if (!request) return "The summaries need their request record.";
+            std::vector<std::string> ids;
+            for (const auto& id : request->PlayerIds) ids.push_back(id.ToString().Str());
+            const Bytes batch = m_summaries.PlayerSummaryBatch(ids);
+            m_broker.PushTo("/brask/player/" + player.Id,
+                            std::string(reinterpret_cast<const char*>(batch.data()), batch.size()));
+        } catch (const FormatError& error) {
+            return error.what();
+        } catch (const Json::exception& error) {
+            return error.what();
+        }
+        return std::nullopt;
+    }
+    const auto with = [&]<class T>(std::type_identity<T>, auto order) {
+        return run([&]() -> std::optional<std::string> {
+            const auto request = Serializer::Deserialize<Ref<T>>(frame.Body);
+            if (!request) return "The order needs its request record.";
+            BaseOrders orders(m_live, player.Id);
+            (orders.*order)(*request);
+            return std::nullopt;
+        });
     };
     if (TaskOrders::Handles(destination)) {
         if (IsInMaintenance) return "The server is in maintenance.";
@@ -110,18 +160,39 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
     if (destination == "/brask/player/building/upgrade/rush") {
         return with(std::type_identity<RushUpgradeBuildingRequestData>(), &BaseOrders::Rush);
     }
+    if (destination == "/brask/player/building/delete") {
+        return with(std::type_identity<DeleteBuildingRequestData>(), &BaseOrders::Delete);
+    }
+    if (destination == "/brask/player/building/move") {
+        return with(std::type_identity<MoveBuildingRequestData>(), &BaseOrders::Move);
+    }
     if (destination == "/brask/player/unit/train") {
         return with(std::type_identity<TrainUnitRequestData>(), &BaseOrders::Train);
     }
     if (destination == "/brask/player/unit/rush") {
         return with(std::type_identity<RushTrainUnitRequestData>(), &BaseOrders::RushTraining);
     }
+    if (CommanderOrders::Takes(destination)) {
+        return run([&]() -> std::optional<std::string> {
+            CommanderOrders(m_live, player.Id).Carry(destination, frame.Body);
+            return std::nullopt;
+        });
+    }
     return "The dev server does not implement " + destination;
 }
 
 void GameBackend::Step() {
+    const size_t before = m_mailboxes.Count();
     m_live.Step();
     TaskOrders::StepAll(m_live);
+    m_mailboxes.DropExpired(m_live.CurrentTime());
+    // New battle reports are written at once: they hold rewards.
+    if (m_mailboxes.Count() != before) m_mailboxes.Save();
+}
+
+void GameBackend::Save() {
+    m_live.Save();
+    m_mailboxes.Save();
 }
 
 void GameBackend::Mount(Router& router) {
@@ -136,6 +207,11 @@ void GameBackend::Mount(Router& router) {
     MountAccounts(router);
     MountPlayer(router);
     MountFleets(router);
+    MountStore(router);
+    MountMail(router);
+    MountSummaries(router);
+    MountResearch(router);
+    MountRallies(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
@@ -208,10 +284,12 @@ void GameBackend::MountAccounts(Router& router) {
     Add(router, "GET", "/player/{identifier}/validate", [](const Request& request) {
         return Answer({{"Identifier", request.Parameters.at("identifier")}, {"Allowed", true}});
     });
-    // Every player starts, and in this server stays, at headquarters level 1; 0 says that the persona has none.
+    // 0 says that the persona has no player.
     Add(router, "GET", "/player/hqlevel/{personaId}", [this](const Request& request) {
-        const bool hasPlayer = m_players.FindByPersona(request.Parameters.at("personaId")).has_value();
-        return Answer({{"HqLevel", hasPlayer ? 1 : 0}});
+        const auto player = m_players.FindByPersona(request.Parameters.at("personaId"));
+        if (!player) return Answer({{"HqLevel", 0}});
+        if (!m_live.FindPlayer(player->Id)) m_live.AddPlayer(player->Id, player->Faction, player->Name, player->Avatar);
+        return Answer({{"HqLevel", m_summaries.HeadquartersLevel(player->Id)}});
     });
     Add(router, "GET", "/player/suggestedNames/*",
         [this](const Request&) { return Answer({{"PlayerNames", SuggestNames()}}); });
@@ -232,11 +310,11 @@ void GameBackend::MountPlayer(Router& router) {
         m_players.Update(player);
         return Json::object();
     });
-    AddForPlayer(router, "POST", "/mtx/completePurchase", [this](Player& player, const Request& request) {
+    AddOrder(router, "POST", "/mtx/completePurchase", [this](Player& player, const Request& request) {
         return Json{{"MTXPurchaseResult", CompletePurchase(player, ParseJson(request.Body))}};
     });
     AddForPlayer(router, "POST", "/player/summariesV2", [this](Player&, const Request& request) {
-        return Json{{"PlayerSummaries", Summaries(ParseJson(request.Body).at("PlayerIds"))}};
+        return Json{{"PlayerSummaries", m_summaries.PlayerSummaries(ParseJson(request.Body).at("PlayerIds"))}};
     });
     AddForPlayer(router, "POST", "/player/idsFromPersonaIds",
                  [this](Player&, const Request& request) { return Json{{"PlayerIds", PlayersOf(request)}}; });
@@ -265,19 +343,56 @@ void GameBackend::MountFleets(Router& router) {
         return answer(FleetOrders(m_live, player.Id).Launch(request.Parameters.at("node"), *params));
     });
     AddOrder(router, "POST", "/fleet/v2/send/{fleet}/{node}", [this, answer](Player& player, const Request& request) {
-        return answer(FleetOrders(m_live, player.Id).Send(request.Parameters.at("fleet"), request.Parameters.at("node")));
+        return answer(
+            FleetOrders(m_live, player.Id).Send(request.Parameters.at("fleet"), request.Parameters.at("node")));
     });
-    AddOrder(router, "POST", "/fleet/v2/redirect/{fleet}/{node}",
-             [this, answer](Player& player, const Request& request) {
-                 return answer(FleetOrders(m_live, player.Id)
-                                   .Redirect(request.Parameters.at("fleet"), request.Parameters.at("node")));
-             });
+    AddOrder(
+        router, "POST", "/fleet/v2/redirect/{fleet}/{node}", [this, answer](Player& player, const Request& request) {
+            return answer(
+                FleetOrders(m_live, player.Id).Redirect(request.Parameters.at("fleet"), request.Parameters.at("node")));
+        });
     AddOrder(router, "PUT", "/fleet/recall/{fleet}", [this](Player& player, const Request& request) {
         FleetOrders(m_live, player.Id).Recall(request.Parameters.at("fleet"));
         return Json::object();
     });
     AddOrder(router, "PUT", "/fleet/rush/{fleet}", [this](Player& player, const Request& request) {
         FleetOrders(m_live, player.Id).Rush(request.Parameters.at("fleet"));
+        return Json::object();
+    });
+}
+
+void GameBackend::MountSummaries(Router& router) {
+    AddForPlayer(router, "GET", "/sector/{sector}/pve/getFleetStats", [this](Player&, const Request& request) {
+        return ParseJson(Serializer::Serialize(m_summaries.PveOverview(request.Parameters.at("sector"))).Str());
+    });
+    const auto index = [](const Request& request) {
+        const std::string& text = request.Parameters.at("start");
+        int32_t start = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), start);
+        if (error != std::errc() || end != text.data() + text.size() || start < 0) {
+            throw RefusedOrder(fmt::format("\"{}\" is no start index", text));
+        }
+        return start;
+    };
+    AddForPlayer(router, "GET", "/spacenode/{node}/fleetPowerLeaderboard/{start}",
+                 [this, index](Player&, const Request& request) {
+                     return ParseJson(Serializer::Serialize(
+                                          m_summaries.FleetPowerPages(request.Parameters.at("node"), index(request)))
+                                          .Str());
+                 });
+    AddForPlayer(router, "GET", "/spacenode/{node}/fleetPowerLeaderboard/{start}/{faction}",
+                 [this, index](Player&, const Request& request) {
+                     return ParseJson(
+                         Serializer::Serialize(m_summaries.FleetPowerPage(request.Parameters.at("node"), index(request),
+                                                                          request.Parameters.at("faction")))
+                             .Str());
+                 });
+}
+
+void GameBackend::MountMail(Router& router) {
+    AddOrder(router, "POST", "/mailbox/claimGifts/{mail}", [this](Player& player, const Request& request) {
+        MailOrders(m_mailboxes, m_live, player.Id).ClaimGifts(request.Parameters.at("mail"));
+        m_mailboxes.Save();
         return Json::object();
     });
 }
@@ -317,8 +432,8 @@ Response GameBackend::CreatePlayer(const Json& request) {
     return Answer({{"SessionCreationOutcome", "Success"}, {"Session", OpenSession(*player)}, {"NewAccount", isNew}});
 }
 
-/// The SDK's test store signs a purchase with the digest of its data. The dev server has no catalogue of what the
-/// products hold, so it records the purchase and grants nothing.
+/// The SDK's test store signs a purchase with the digest of its data, which names the product. A transaction is granted
+/// once: the client sends it again after it was killed before the answer.
 std::string GameBackend::CompletePurchase(Player& player, const Json& request) {
     const std::string transaction = TextOf(request, "TransactionId");
     const std::string receipt = TextOf(request, "Receipt");
@@ -329,6 +444,9 @@ std::string GameBackend::CompletePurchase(Player& player, const Json& request) {
     if (std::ranges::find(player.Purchases, transaction) != player.Purchases.end()) return "Ignore";
     player.Purchases.push_back(transaction);
     m_players.Update(player);
+    if (const auto data = TryParseJson(receipt); data && data->is_object()) {
+        StoreOrders(m_live, player.Id).GrantPurchase(TextOf(*data, "productId"));
+    }
     return "Success";
 }
 
@@ -347,25 +465,6 @@ Json GameBackend::SuggestNames() const {
         names.push_back(name);
     }
     return names;
-}
-
-Json GameBackend::Summaries(const Json& playerIds) const {
-    // The client matches summaries to ids by position, so an unknown player gets an empty one.
-    Json summaries = Json::array();
-    for (const Json& id : playerIds) {
-        const auto player = m_players.Find(id);
-        Json& answer = summaries.emplace_back(Json::object());
-        if (!player) continue;
-        const Json summary = m_world.Summary(*player);
-        answer = {{"DisplayName", player->Name},
-                  {"Faction", player->Faction},
-                  {"HomeSpaceNodeTemplate", summary.at("home_space_node_template")},
-                  {"HomeSectorTemplate", summary.at("home_sector_template")},
-                  {"Locale", player->Locale},
-                  {"Avatar", player->Avatar},
-                  {"HqLevel", summary.at("hq_level")}};
-    }
-    return summaries;
 }
 
 /// The players of the request's "PersonaIds", as far as they exist.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "devserver/game/battle_reports.h"
 #include "devserver/game/live_world.h"
+#include "devserver/game/mailboxes.h"
 #include "devserver/game/push_broker.h"
+#include "devserver/game/summaries.h"
 #include "devserver/game/world.h"
 
 namespace Brask::DevServer {
@@ -24,12 +27,13 @@ public:
     PushBroker& Broker() { return m_broker; }
     LiveWorld& Live() { return m_live; }
     const Players& Accounts() const { return m_players; }
+    Mailboxes& Mail() { return m_mailboxes; }
     /// Runs the world up to the current time and pushes what changed.
     void Step();
     /// Answers the base's orders, which arrive as STOMP SEND frames: nothing, or the error text of a refused order.
     std::optional<std::string> OnSend(const Player& player, const Frame& frame);
-    /// Writes the world to the data folder.
-    void Save() { m_live.Save(); }
+    /// Writes the world and the mailboxes to the data folder.
+    void Save();
 
     /// The answer to "/config/client/". "DlcServer" and the upgrade addresses are filled in, unless they are set here.
     Json ClientConfig;
@@ -43,6 +47,11 @@ private:
     void MountAccounts(Router& router);
     void MountPlayer(Router& router);
     void MountFleets(Router& router);
+    void MountStore(Router& router);
+    void MountMail(Router& router);
+    void MountSummaries(Router& router);
+    void MountResearch(Router& router);
+    void MountRallies(Router& router);
 
     /// Adds a game order of a player, answered with `handler`'s record. A refused order answers 400, or 403 when it
     /// names another player's entity, and changes nothing; what a carried-out order changed is pushed at once.
@@ -58,7 +67,6 @@ private:
     /// The outcome's name: "Success", "Fail", or "Ignore" for a transaction that was completed before.
     std::string CompletePurchase(Player& player, const Json& request);
     Json SuggestNames() const;
-    Json Summaries(const Json& playerIds) const;
     Json PlayersOf(const Request& request) const;
 
     Path m_content;
@@ -68,6 +76,9 @@ private:
     Players m_players;
     PushBroker m_broker;
     LiveWorld m_live;
+    Mailboxes m_mailboxes;
+    BattleReports m_reports;
+    Summaries m_summaries;
 };
 
 }  // namespace Brask::DevServer

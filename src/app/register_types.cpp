@@ -7,6 +7,7 @@
 #include "app/states/game_states.h"
 #include "boot/register_types.h"
 #include "cinematics/register_types.h"
+#include "first_session/register_types.h"
 #include "core/type_registry.h"
 #include "foundation/register_types.h"
 #include "navigation/sector_map/register_types.h"
@@ -50,6 +51,7 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterScreenTypes();
     RegisterScreenComponentTypes(types);
     RegisterCinematicsTypes(types);
+    RegisterFirstSessionTypes(types);
     RegisterGeometryTypes(types);
     RegisterCameraTypes(types);
     RegisterPlayerBaseTypes(types);

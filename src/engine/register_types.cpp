@@ -17,6 +17,7 @@
 #include "engine/render/quality_settings.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/transform.h"
+#include "engine/video/video_player.h"
 
 namespace Brask::Engine {
 
@@ -28,6 +29,7 @@ void RegisterTypes(TypeRegistry& types) {
     types.Add<Light, LineRenderer, ParticleSystem, SkinnedMeshRenderer>();
     types.Add<BoxCollider, MeshCollider, ModelInstance>();
     types.Add<QualityLevels>();
+    types.Add<VideoPlayer>();
     RegisterCanvasTypes(types);
 }
 

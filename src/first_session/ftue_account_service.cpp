@@ -43,7 +43,10 @@ FTUEAccountService::FTUEAccountService(IServiceContext& services, String current
 
 void FTUEAccountService::LoadFTUEAccountCacheFromDisk() {
     try {
-        m_persistentDataService->Load(FTUE_CACHE_FILENAME, m_accountCacheData);
+        const bool exists = m_persistentDataService->Load(FTUE_CACHE_FILENAME, m_accountCacheData);
+        // A file that is there but does not read as accounts is as good as lost; say so, and start without it.
+        if (exists && !m_accountCacheData)
+            EngineLog::Error("The first-session account cache could not be read and starts empty");
     } catch (const std::exception& error) {
         // A damaged file would stop the application from starting; its accounts are lost instead.
         EngineLog::Error("The first-session account cache could not be read and starts empty: " + DescribeError(error));

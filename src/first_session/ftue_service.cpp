@@ -1,13 +1,13 @@
 #include "first_session/ftue_service.h"
 
 #include "app/i_application_manager.h"
-#include "states/navigation/i_navigation_service.h"
 #include "components/definitions.h"
+#include "components/definitions/faction.h"
 #include "components/messages.h"
 #include "core/engine_log.h"
-#include "components/definitions/faction.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_commander.h"
+#include "first_session/content/ftue_definitions.h"
 #include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_fleet_mining.h"
 #include "first_session/content/ftue_galaxy_content.h"
@@ -17,6 +17,7 @@
 #include "first_session/ftue_helpers.h"
 #include "first_session/ftue_utils.h"
 #include "first_session/i_ftue_account_service.h"
+#include "first_session/script/ftue_requirements_helpers.h"
 #include "first_session/wire/alliance_fb_builder.h"
 #include "first_session/wire/galaxy_fb_builder.h"
 #include "first_session/wire/player_fb_builder.h"
@@ -26,10 +27,12 @@
 #include "foundation/service_context.h"
 #include "foundation/threading/main_thread_dispatcher.h"
 #include "foundation/time/server_time_util.h"
+#include "screens/profile/game_mode_data_provider.h"
 #include "services/game/guidance/guidance_providers.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_data_provider.h"
 
 namespace Brask {
@@ -102,6 +105,9 @@ void FTUEService::StopFTUE() {
                 application->OnUpdate.Remove(Bind(this, &FTUEService::Update));
         }
     }
+    // A count checker of this session must not lock the live game's training screen.
+    FTUETrainUnitCountChecker::StopAll();
+    m_tutorialTargetSlot.reset();
     m_worldGeneration++;
     m_ftueGalaxy = nullptr;
     m_ftuePlayer = nullptr;
@@ -132,7 +138,7 @@ void FTUEService::CreatePlayer(const String& playerId, const String& faction) {
         galaxy->SetupUnsavedReferences(*services, *this);
     }
     SetNarrativeFor(faction);
-    // The first task's triggers may already ask for the player, so it is known before its set-up.
+    // The first task starts while the player is made; its triggers are handed the player directly.
     m_ftuePlayer = FTUEPlayerContent::CreateNew(*services, playerId, faction, *this);
     m_ftuePlayer->SetupUnsavedReferences(*services, *this);
 }
@@ -349,8 +355,18 @@ bool FTUEService::ShouldShowPinnedTask() const {
 }
 
 std::optional<int32_t> FTUEService::TutorialTargetSlotId() const {
-    // TODO(FTUETriggers): the slot that the script's "setTutorialGameObject" points the tutorial at.
-    return std::nullopt;
+    if (!m_tutorialTargetSlot) return std::nullopt;
+    // Only while the tutorial still points at the slot's object.
+    const auto services = m_services.Lock();
+    const auto tutorials = services ? services->TryGetServiceProvider<ITutorialService>() : nullptr;
+    const auto object = m_tutorialTargetSlotObject.Lock();
+    if (!tutorials || !object || tutorials->GetTutorialGameObject() != object) return std::nullopt;
+    return m_tutorialTargetSlot;
+}
+
+void FTUEService::SetTutorialTargetSlot(std::optional<int32_t> slotId, const Ref<Engine::SceneObject>& slotObject) {
+    m_tutorialTargetSlot = slotId;
+    m_tutorialTargetSlotObject = slotObject;
 }
 
 void FTUEService::CompleteMining() {
@@ -393,8 +409,7 @@ std::vector<Ref<FTUESpaceNodeContent>> OpenHomeNodes(const FTUEPlayerContent* pl
 void FTUEService::SpawnPlayerFleet(const String& fleet) {
     if (!m_ftuePlayer || !m_ftuePlayer->ActiveFleets.empty() || m_ftuePlayer->Commanders.empty()) return;
     Map<String, int64_t> units;
-    if (const auto definition =
-            m_services->GetProvider<IEntityTemplateProvider>()->FindData<FleetDefinitionData>(fleet)) {
+    if (const auto definition = TemplatesOf(*m_services.Lock()).FindData<FleetDefinitionData>(fleet)) {
         for (const auto& unit : definition->Units) units.Set(unit->Item, unit->Amount);
     }
     m_fleetHelpers->CreateFleet(EntityId(m_ftuePlayer->HomeSpaceNodeId), EntityId(m_ftuePlayer->Commanders.front()->Id),
@@ -404,7 +419,7 @@ void FTUEService::SpawnPlayerFleet(const String& fleet) {
 void FTUEService::SpawnPriorityTarget() {
     const auto nodes = OpenHomeNodes(m_ftuePlayer.Get());
     if (nodes.empty()) return;
-    nodes.front()->CreatePriorityTargetFleet(*m_services->GetProvider<IEntityTemplateProvider>());
+    nodes.front()->CreatePriorityTargetFleet(TemplatesOf(*m_services.Lock()));
 }
 
 void FTUEService::SpawnEnemyFleet() {
@@ -413,7 +428,7 @@ void FTUEService::SpawnEnemyFleet() {
     const String opposing = Faction::GetOpposingFaction(m_ftuePlayer->Faction.View());
     Map<String, int64_t> units;
     units.Set(opposing == "Insurgency" ? INSURGENCY_FIGHTER : DOMINION_FIGHTER, 1);
-    nodes[1]->CreateNPCFleet(opposing, *m_services->GetProvider<IEntityTemplateProvider>(), units);
+    nodes[1]->CreateNPCFleet(opposing, TemplatesOf(*m_services.Lock()), units);
 }
 
 void FTUEService::SaveFTUEState() {
@@ -431,7 +446,7 @@ void FTUEService::EndFTUE() {
     if (const auto tutorials = services->TryGetServiceProvider<ITutorialService>()) {
         if (tutorials->IsShowingTutorial()) tutorials->EndTutorial();
     }
-    // TODO(HudElementControlModel): release the HUD's base button, which the first session holds disabled.
+    HudElementControlModel::ForceBaseButtonDisabled = false;
     services->GetProvider<INavigationService>()->HandleNavigationRequest("end_ftue");
     m_ftueEnded = true;
 }

@@ -7,6 +7,9 @@
 namespace Brask {
 
 class IServiceContext;
+namespace Engine {
+class SceneObject;
+}
 class IUIDataProvidingService;
 
 /// The first session's stand-in for the game server: it hosts the local world, advances it once a frame and sends
@@ -60,12 +63,15 @@ public:
     void Dispatch(Action action) override;
     void SetCheckRequirements() override { CheckRequirements = true; }
     std::optional<int32_t> TutorialTargetSlotId() const override;
+    /// The slot that the script pointed the tutorial at, and its scene object.
+    void SetTutorialTargetSlot(std::optional<int32_t> slotId, const Ref<Engine::SceneObject>& slotObject);
 
     /// Hands one composed frame to every subscriber, in the order they subscribed.
     void SendToSubscribers(const Bytes& bytes);
 
     // What the script reads and does.
     Ref<FTUEGalaxyContent> GetFTUEGalaxy() const { return m_ftueGalaxy; }
+    Ref<FTUEGalaxyContent> FtueGalaxy() const { return m_ftueGalaxy; }
     void CompleteMining();
     void ToggleFreeFleetRush();
     void ToggleShowPinnedTask();
@@ -113,6 +119,8 @@ private:
     bool m_started = false;
     /// Grows whenever the world is dropped, so that work queued for an older world does not run.
     int m_worldGeneration = 0;
+    std::optional<int32_t> m_tutorialTargetSlot;
+    WeakRef<Engine::SceneObject> m_tutorialTargetSlotObject;
     MessageBuffers m_updateMessageBytes;
     MessageTypeList m_updateMessageTypes;
     MessageBuffers m_updateAllianceMessageBytes;

@@ -1,7 +1,13 @@
 #include "screens/register_types.h"
 
 #include "definitions/i_faction_config.h"
+#include "screens/alliance/rally_register_types.h"
 #include "screens/alliance/register_types.h"
+#include "screens/base/buildings/register_types.h"
+#include "screens/base/crafting/register_types.h"
+#include "screens/base/research/register_types.h"
+#include "screens/base/units/register_types.h"
+#include "screens/events/register_types.h"
 #include "screens/fleet/register_types.h"
 #include "screens/profile/boot_screen_providers.h"
 #include "screens/profile/frontend/account_menu_providers.h"
@@ -12,6 +18,7 @@
 #include "screens/profile/models/faction_model.h"
 #include "screens/profile/register_types.h"
 #include "screens/profile/status_providers.h"
+#include "screens/store/register_types.h"
 #include "screens/tasks/register_types.h"
 #include "screens/world/register_types.h"
 #include "ui/presentation/panels/brask_panel_group.h"
@@ -20,9 +27,16 @@ namespace Brask {
 
 void RegisterScreenTypes() {
     RegisterWorldScreenTypes();
+    RegisterUnitScreenTypes();
+    RegisterResearchScreenTypes();
+    RegisterCraftingScreenTypes();
     RegisterFleetScreenTypes();
     RegisterAllianceScreenTypes();
+    RegisterBaseBuildingScreenTypes();
+    RegisterRallyScreenTypes();
+    RegisterEventScreenTypes();
     RegisterProfileScreenTypes();
+    RegisterStoreScreenTypes();
     RegisterTasksScreenTypes();
     DataProviderFactories::Add<CoppaSetupDataProvider, LoginTermsOfServiceDataProvider>();
     DataProviderFactories::Add<SplashScreenUIDataProvider, LoginMenuDataProvider, LoginAuthenticationDataProvider,

@@ -12,6 +12,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/scene.h"
 #include "engine/text/world_text.h"
+#include "services/account/auth/auth_service.h"
 #include "services/account/watermark_controller.h"
 #include "support/log_capture.h"
 #include "support/pump.h"
@@ -39,7 +40,8 @@ protected:
             ApplicationOptions{{.Display = Engine::DisplayMode::Offscreen, .Width = width, .Height = height},
                                m_server.Url(""),
                                m_folder / "data",
-                               {}});
+                               // The first session's own screens are the first-session scenarios' to show.
+                               {{AuthService::SKIP_FIRST_SESSION, "true"}}});
     }
     ~BootScreens() override {
         m_application.reset();

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "components/messages.h"
 #include "devserver/game/base_orders.h"
+#include "devserver/game/battle_reports.h"
+#include "devserver/game/summaries.h"
 #include "devserver/game_backend.h"
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
@@ -20,6 +20,7 @@
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
+#include "first_session/content/ftue_unit_stack.h"
 #include "foundation/persistence/serializer.h"
 #include "network/messages/message_parser.h"
 #include "support/game/definition_packages.h"
@@ -54,13 +55,14 @@ public:
         return *Received.at(id).front();
     }
     void Send(const char* command, const std::string& id, const std::string& destination) {
-        m_socket->Send(AsBytes(fmt::format("{}\nAuthorization:{}\nid:{}\ndestination:{}\n\n{}", command, m_session,
-                                           id, destination, '\0')));
+        m_socket->Send(AsBytes(fmt::format("{}\nAuthorization:{}\nid:{}\ndestination:{}\n\n{}", command, m_session, id,
+                                           destination, '\0')));
     }
 
     void SendBody(const std::string& destination, const std::string& body) {
-        m_socket->Send(AsBytes(fmt::format("SEND\nAuthorization:{}\ndestination:{}\ncontent-type:application/json\n\n{}{}",
-                                           m_session, destination, body, '\0')));
+        m_socket->Send(
+            AsBytes(fmt::format("SEND\nAuthorization:{}\ndestination:{}\ncontent-type:application/json\n\n{}{}",
+                                m_session, destination, body, '\0')));
     }
 
     std::map<std::string, std::vector<Ref<UpdateMessage>>> Received;
@@ -108,8 +110,9 @@ protected:
         return condition();
     }
     static std::string LaunchBody(const FTUEPlayerContent& player, int64_t fighters) {
-        return fmt::format(R"({{"CommanderId": "{}", "AutoReturn": false, "Units": {{"ship_dominion_starfighter": {}}}}})",
-                           player.Commanders.at(0)->Id, fighters);
+        return fmt::format(
+            R"({{"CommanderId": "{}", "AutoReturn": false, "Units": {{"ship_dominion_starfighter": {}}}}})",
+            player.Commanders.at(0)->Id, fighters);
     }
     Ref<FTUEPlayerContent> PlayerOf(const Ref<SessionData>& session) {
         return m_game->Live().FindPlayer(session->PlayerId.Str());
@@ -155,6 +158,21 @@ TEST_F(LiveWorldTest, AFleetIsLaunchedTravelsAndArrivesAndOnlyItsOwnerOrdersIt) 
     ASSERT_TRUE(target);
     PushClient pushes(*m_server, owner->Id);
     pushes.Subscribe("me", "/brask/player/" + owner->PlayerId.Str());
+    pushes.Subscribe("sector", "/brask/sector/" + sector->Id.Str());
+    // Whether the sector last heard that fleets mine at the target.
+    const auto shownMining = [&] {
+        std::optional<bool> shown;
+        for (const auto& frame : pushes.Received["sector"]) {
+            const auto found = frame->EntityUpdates.Find(target->Id.Str());
+            if (!found) continue;
+            for (const auto& data : (*found)->UpdatedData) {
+                if (const auto* summary = dynamic_cast<const SpaceNodeSummaryData*>(data.Get())) {
+                    shown = summary->MiningActive;
+                }
+            }
+        }
+        return shown;
+    };
     const std::string launch = "/fleet/v2/launch/" + target->Id.Str();
 
     // Bad input is refused and changes nothing.
@@ -171,7 +189,8 @@ TEST_F(LiveWorldTest, AFleetIsLaunchedTravelsAndArrivesAndOnlyItsOwnerOrdersIt) 
         EXPECT_EQ(Order(owner, "PUT", target, body).Status, status) << target << " " << body;
     }
     EXPECT_EQ(fighters(), before);
-    EXPECT_TRUE(m_game->Live().Galaxy()->Fleets.empty());
+    EXPECT_TRUE(player->ActiveFleets.empty());
+    EXPECT_FALSE(target->MiningActive()) << "an asteroid shows no mining while nobody mines it";
 
     const Response launched = Order(owner, "PUT", launch, LaunchBody(*player, 2));
     ASSERT_EQ(launched.Status, 200) << launched.Body;
@@ -185,11 +204,11 @@ TEST_F(LiveWorldTest, AFleetIsLaunchedTravelsAndArrivesAndOnlyItsOwnerOrdersIt) 
 
     // Another player's fleet takes no orders from this one.
     const std::string home = player->HomeSpaceNode->Id.Str();
-    for (const auto& [method, path] : std::vector<std::pair<std::string, std::string>>{
-             {"POST", "/fleet/v2/send/" + fleetId.Str() + "/" + home},
-             {"POST", "/fleet/v2/redirect/" + fleetId.Str() + "/" + home},
-             {"PUT", "/fleet/recall/" + fleetId.Str()},
-             {"PUT", "/fleet/rush/" + fleetId.Str()}}) {
+    for (const auto& [method, path] :
+         std::vector<std::pair<std::string, std::string>>{{"POST", "/fleet/v2/send/" + fleetId.Str() + "/" + home},
+                                                          {"POST", "/fleet/v2/redirect/" + fleetId.Str() + "/" + home},
+                                                          {"PUT", "/fleet/recall/" + fleetId.Str()},
+                                                          {"PUT", "/fleet/rush/" + fleetId.Str()}}) {
         EXPECT_EQ(Order(other, method, path).Status, 403) << path;
     }
     EXPECT_TRUE(StepUntil([&] { return fleet->Activity == FleetActivity::Moving; }, 5)) << "it leaves on a step";
@@ -203,10 +222,13 @@ TEST_F(LiveWorldTest, AFleetIsLaunchedTravelsAndArrivesAndOnlyItsOwnerOrdersIt) 
 
     EXPECT_TRUE(StepUntil([&] { return fleet->StationedLocation() == target; }));
     EXPECT_EQ(fleet->Activity, FleetActivity::Mining) << "a fleet that arrives at an asteroid mines it";
+    EXPECT_TRUE(target->MiningActive()) << "the node's summary shows mining while a fleet mines";
+    EXPECT_TRUE(PumpUntil([&] { return shownMining() == true; })) << "the sector hears that it is mined";
     EXPECT_EQ(Order(owner, "PUT", "/fleet/recall/" + fleetId.Str()).Status, 200);
     EXPECT_TRUE(StepUntil([&] { return fleet->Activity == FleetActivity::Moving; }, 5));
     EXPECT_EQ(Order(owner, "PUT", "/fleet/rush/" + fleetId.Str()).Status, 200);
     EXPECT_TRUE(StepUntil([&] { return !m_game->Live().Galaxy()->GetFleet(fleetId); }, 5)) << "rushed home";
+    EXPECT_TRUE(PumpUntil([&] { return shownMining() == false; })) << "and that the mining stopped";
     EXPECT_EQ(fighters(), before) << "the units are back in the inventory";
 }
 
@@ -267,8 +289,9 @@ TEST_F(LiveWorldTest, TrainingFillsTheInventoryAtItsTimeAndRefusesWhatCannotBeTr
         request->BuildingId = RuntimeEntityRef(EntityId(shipyard->Id));
         request->Unit = unit;
         request->Count = count;
-        return m_game->OnSend(Player{.Id = session->PlayerId.Str(), .Faction = "Dominion"},
-                              {"SEND", {{"destination", "/brask/player/unit/train"}}, Serializer::Serialize(request).Str()});
+        return m_game->OnSend(
+            Player{.Id = session->PlayerId.Str(), .Faction = "Dominion"},
+            {"SEND", {{"destination", "/brask/player/unit/train"}}, Serializer::Serialize(request).Str()});
     };
     const auto fighters = [&] { return player->Inventory->GetItemStack("ship_dominion_starfighter")->Count; };
     const int64_t before = fighters();
@@ -293,8 +316,8 @@ TEST_F(LiveWorldTest, PlayersInOneSectorSeeEachOthersFleets) {
     PushClient watcher(*m_server, second->Id);
     watcher.Subscribe("sector", "/brask/sector/" + sector->Id.Str());
 
-    const Response launched = Order(first, "PUT", "/fleet/v2/launch/" + sector->SpaceNodes.back()->Id.Str(),
-                                    LaunchBody(*PlayerOf(first), 2));
+    const Response launched =
+        Order(first, "PUT", "/fleet/v2/launch/" + sector->SpaceNodes.back()->Id.Str(), LaunchBody(*PlayerOf(first), 2));
     ASSERT_EQ(launched.Status, 200) << launched.Body;
     const String fleetId = Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
     // A sector shows the fleets flying to each of its nodes as one group a faction.
@@ -318,75 +341,283 @@ TEST_F(LiveWorldTest, PlayersInOneSectorSeeEachOthersFleets) {
     // The group shows once it comes within sight of the node.
     EXPECT_TRUE(StepUntil([&] { return PumpUntil(seen, std::chrono::milliseconds(50)); }, 120))
         << "the other player's sector view shows the fleet's group";
+    const auto& opened = watcher.Subscribe("again", "/brask/sector/" + sector->Id.Str());
+    EXPECT_TRUE(opened.EntityUpdates.Contains(groupId)) << "a new view of the sector starts with the group";
+    EXPECT_TRUE(opened.EntityUpdates.Contains(first->PlayerId)) << "and with its owner";
+    EXPECT_TRUE(sector->FleetGroups.empty()) << "the view is not kept in the saved world";
 }
 
-/// What of the world belongs to the player: its content and its fleets.
-std::string StateOf(LiveWorld& world, const String& playerId) {
-    Json fleets = Json::array();
-    for (const auto& fleet : world.Galaxy()->Fleets) {
-        if (fleet->OwnerId == playerId) fleets.push_back(ToJson(fleet));
+/// The node that a computer fleet of the faction opposing `faction` holds.
+Ref<FTUESpaceNodeContent> HostileNode(LiveWorld& world, const std::string& faction) {
+    for (const auto& [id, held] : world.HeldNodes()) {
+        if (held.Faction != faction) return world.Galaxy()->GetSpaceNode(String(id));
     }
-    return PrintJson(Json{{"player", ToJson(world.FindPlayer(playerId.Str()))}, {"fleets", fleets}}).Str();
+    return nullptr;
 }
 
-TEST_F(LiveWorldTest, RandomOrdersOfTwoPlayersAreAnsweredAndNeverTouchTheOtherPlayer) {
-    const Ref<SessionData> sessions[] = {Create("Kestrel", "one", "Dominion"), Create("Corsair", "two", "Insurgency")};
-    std::mt19937 random(24);
-    const auto pick = [&](const auto& list) { return list.at(random() % list.size()); };
-    std::vector<std::string> nodes{"no_such_node"};
-    for (const auto& sector : m_game->Live().Galaxy()->Sectors) {
-        for (const auto& node : sector->SpaceNodes) nodes.push_back(node->Id.Str());
-    }
-    const char* units[] = {"ship_dominion_starfighter", "ship_insurgent_starfighter", "ship_dominion_miner", "nothing"};
-    int carriedOut = 0;
-    for (int i = 0; i < 200; ++i) {
-        const auto& actor = sessions[i % 2];
-        const auto& bystander = sessions[1 - i % 2];
-        // Either player's entities, or none.
-        std::vector<std::string> fleets{"no_such_fleet"}, buildings{"no_such_building"}, commanders{"nobody"};
-        for (const auto& session : sessions) {
-            const auto player = PlayerOf(session);
-            for (const auto& fleet : player->ActiveFleets) fleets.push_back(fleet->Id.Str());
-            for (const auto& building : player->Buildings) buildings.push_back(building->Id.Str());
-            for (const auto& commander : player->Commanders) commanders.push_back(commander->Id.Str());
-        }
-        const std::string before = StateOf(m_game->Live(), bystander->PlayerId);
-        const std::string fleet = pick(fleets), node = pick(nodes), building = pick(buildings);
-        int status = 200;
-        switch (random() % 8) {
-            case 0: {
-                const std::string body =
-                    fmt::format(R"({{"CommanderId": "{}", "Units": {{"{}": {}}}}})", pick(commanders),
-                                units[random() % 4], static_cast<int>(random() % 8) - 2);
-                status = Order(actor, "PUT", "/fleet/v2/launch/" + node, random() % 10 ? body : "{").Status;
-                break;
+/// Whether any of the frames carries a component of type `T`, or deletes the entity `deleted`.
+template <class T>
+bool AnyUpdate(const std::vector<Ref<UpdateMessage>>& frames, const String& deleted = {}) {
+    for (const auto& frame : frames) {
+        for (const auto& [id, update] : frame->EntityUpdates) {
+            if (!deleted.IsNullOrEmpty()) {
+                if (update->MarkForDelete && update->EntityId == EntityId(deleted)) return true;
+                continue;
             }
-            case 1: status = Order(actor, "POST", "/fleet/v2/send/" + fleet + "/" + node).Status; break;
-            case 2: status = Order(actor, "POST", "/fleet/v2/redirect/" + fleet + "/" + node).Status; break;
-            case 3: status = Order(actor, "PUT", "/fleet/recall/" + fleet).Status; break;
-            case 4: status = Order(actor, "PUT", "/fleet/rush/" + fleet).Status; break;
-            default: {
-                const std::vector<std::string> destinations{
-                    "/brask/player/building/upgrade", "/brask/player/building/upgrade/rush",
-                    "/brask/player/unit/train", "/brask/player/unit/rush"};
-                const std::string body =
-                    fmt::format(R"({{"BuildingId": "{}", "Instant": {}, "Unit": "{}", "Count": {}}})", building,
-                                random() % 4 == 0, units[random() % 4], static_cast<int>(random() % 6) - 1);
-                const auto error = m_game->OnSend(Player{.Id = actor->PlayerId.Str()},
-                                                  {"SEND", {{"destination", pick(destinations)}}, body});
-                status = error ? 400 : 200;
-                break;
+            for (const auto& data : update->UpdatedData) {
+                if (dynamic_cast<const T*>(data.Get())) return true;
             }
         }
-        EXPECT_TRUE(status == 200 || status == 400 || status == 403) << "order " << i << " answered " << status;
-        carriedOut += status == 200;
-        EXPECT_EQ(StateOf(m_game->Live(), bystander->PlayerId), before) << "order " << i;
-        m_game->Live().AdvanceClock(std::chrono::seconds(random() % 30));
-        m_game->Step();
     }
-    EXPECT_GE(carriedOut, 5) << "some of the orders are valid ones";
+    return false;
+}
+
+TEST_F(LiveWorldTest, AFleetThatArrivesAtAHostileNodeFightsAndTheWeakerSideIsDestroyed) {
+    struct Case {
+        int64_t fighters;
+        bool wins;
+    };
+    for (const auto& [fighters, wins] : {Case{12, true}, Case{1, false}}) {
+        SCOPED_TRACE(fighters);
+        const auto session = Create(wins ? "Kestrel" : "Meridian", wins ? "one" : "two", "Dominion");
+        const auto player = PlayerOf(session);
+        const auto node = HostileNode(m_game->Live(), "Dominion");
+        ASSERT_TRUE(node);
+        const auto enemies = node->GetFactionFleets("Insurgency");
+        ASSERT_TRUE(StepUntil([&] { return enemies->StationedFleets.size() == 1; }, 5)) << "a computer fleet holds it";
+        const String enemy = enemies->StationedFleets.front()->Id;
+        PushClient pushes(*m_server, session->Id);
+        pushes.Subscribe("me", "/brask/player/" + session->PlayerId.Str());
+        pushes.Subscribe("node", "/brask/spacenode/" + node->Id.Str());
+        const auto stock = [&] { return player->Inventory->GetItemStack("ship_dominion_starfighter")->Count; };
+        const int64_t before = stock();
+
+        const Response launched =
+            Order(session, "PUT", "/fleet/v2/launch/" + node->Id.Str(), LaunchBody(*player, fighters));
+        ASSERT_EQ(launched.Status, 200) << launched.Body;
+        const String fleetId =
+            Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
+        ASSERT_TRUE(StepUntil([&] { return node->Combat != nullptr; })) << "the arrival starts a battle";
+        EXPECT_EQ(m_game->Live().Galaxy()->GetFleet(fleetId)->Activity, FleetActivity::Combat);
+        EXPECT_TRUE(PumpUntil([&] { return AnyUpdate<CombatRoundSummaryData>(pushes.Received["node"]); }))
+            << "the round's summary is pushed on the node";
+
+        ASSERT_TRUE(StepUntil([&] { return node->Combat == nullptr; }, 60)) << "the round ends at its time";
+        EXPECT_EQ(m_game->Live().Galaxy()->GetFleet(enemy) == nullptr, wins) << "the computer fleet";
+        EXPECT_EQ(m_game->Live().Galaxy()->GetFleet(fleetId) != nullptr, wins) << "the player's fleet";
+        if (wins) {
+            EXPECT_EQ(m_game->Live().Galaxy()->GetFleet(fleetId)->Activity, FleetActivity::Idle);
+            Order(session, "PUT", "/fleet/recall/" + fleetId.Str());
+            EXPECT_TRUE(StepUntil([&] { return player->ActiveFleets.empty(); }));
+            EXPECT_EQ(stock(), before) << "the winners come home";
+            // Another computer fleet takes the node after the sector's delay.
+            EXPECT_TRUE(StepUntil([&] { return !enemies->StationedFleets.empty(); }, 700));
+        } else {
+            EXPECT_TRUE(player->ActiveFleets.empty());
+            EXPECT_TRUE(player->Commanders.at(0)->FleetId.IsNullOrEmpty()) << "the commander is free again";
+            EXPECT_EQ(stock(), before - fighters) << "the destroyed fleet's units are lost";
+            EXPECT_TRUE(PumpUntil([&] { return AnyUpdate<FleetSummaryData>(pushes.Received["me"], fleetId); }))
+                << "the destroyed fleet's entity ends";
+        }
+    }
+}
+
+TEST_F(LiveWorldTest, ABattleLeavesAReportInEachFightersMailboxWhoseLootIsClaimedOnce) {
+    const auto winner = Create("Kestrel", "one", "Dominion");
+    const auto loser = Create("Meridian", "two", "Dominion");
+    const auto node = HostileNode(m_game->Live(), "Dominion");
+    ASSERT_TRUE(node);
+    const auto enemies = node->GetFactionFleets("Insurgency");
+    PushClient mine(*m_server, winner->Id), theirs(*m_server, loser->Id);
+    const std::string mailbox = "/brask/mailbox/" + winner->PlayerId.Str();
+    EXPECT_TRUE(mine.Subscribe("mail", mailbox).EntityUpdates.IsEmpty());
+    EXPECT_TRUE(theirs.Subscribe("spy", mailbox).EntityUpdates.IsEmpty());
+    theirs.Send("SUBSCRIBE", "errors", "/user/queue/errors");
+    mine.Send("SUBSCRIBE", "errors", "/user/queue/errors");
+
+    // The weaker fleet fights first and loses; the stronger one wins the next battle there.
+    for (const auto& [session, fighters] : {std::pair{loser, int64_t{1}}, std::pair{winner, int64_t{12}}}) {
+        ASSERT_TRUE(StepUntil([&] { return !enemies->StationedFleets.empty() && !node->Combat; }, 700));
+        const Response launched =
+            Order(session, "PUT", "/fleet/v2/launch/" + node->Id.Str(), LaunchBody(*PlayerOf(session), fighters));
+        ASSERT_EQ(launched.Status, 200) << launched.Body;
+        ASSERT_TRUE(StepUntil([&] { return node->Combat != nullptr; }));
+        ASSERT_TRUE(StepUntil([&] { return node->Combat == nullptr; }, 60));
+    }
+    auto& mail = m_game->Mail();
+    ASSERT_EQ(mail.Of(loser->PlayerId.Str()).size(), 1u);
+    ASSERT_EQ(mail.Of(winner->PlayerId.Str()).size(), 1u);
+    const Mail lost = mail.Of(loser->PlayerId.Str()).front(), won = mail.Of(winner->PlayerId.Str()).front();
+    EXPECT_EQ(won.Type, BattleReports::ComputerBattleMailType);
+    EXPECT_TRUE(won.Content.at("PVEBattleResultMail").at("won").get<bool>());
+    EXPECT_FALSE(lost.Content.at("PVEBattleResultMail").at("won").get<bool>());
+    EXPECT_EQ(lost.Content.at("PVEBattleResultMail").at("player_losses").at(0).at("amount"), 1);
+    EXPECT_TRUE(lost.Gifts.empty()) << "only winners get the loot";
+    ASSERT_FALSE(won.Gifts.empty());
+    EXPECT_TRUE(PumpUntil([&] { return AnyUpdate<PVEBattleResultMailData>(mine.Received["mail"]); }))
+        << "the report is pushed on the mailbox";
+    EXPECT_FALSE(AnyUpdate<MailData>(theirs.Received["spy"])) << "another player's mailbox shows nothing";
+
+    // Claiming: only the owner, only once, into the inventory.
+    const auto [item, amount] = *won.Gifts.begin();
+    const auto inventory = PlayerOf(winner)->Inventory;
+    const int64_t before = inventory->GetItemStack(String(item))->Count;
+    const std::string claim = "/mailbox/claimGifts/" + won.Id;
+    EXPECT_EQ(Order(loser, "POST", claim).Status, 403);
+    EXPECT_EQ(Order(winner, "POST", "/mailbox/claimGifts/no_such_mail").Status, 400);
+    EXPECT_EQ(Order(winner, "POST", claim).Status, 200);
+    EXPECT_EQ(inventory->GetItemStack(String(item))->Count, before + amount);
+    EXPECT_EQ(Order(winner, "POST", claim).Status, 400) << "claimed once";
+    EXPECT_EQ(inventory->GetItemStack(String(item))->Count, before + amount);
+
+    // Marks and deletes, by their SENDs; another player's mail or a bad flag is refused.
+    const size_t errors = theirs.Received["errors"].size();
+    theirs.SendBody("/brask/mailbox/delete/" + won.Id, "");
+    EXPECT_TRUE(PumpUntil([&] { return theirs.Received["errors"].size() > errors; }));
+    EXPECT_EQ(mail.Of(winner->PlayerId.Str()).size(), 1u);
+    const size_t ownErrors = mine.Received["errors"].size();
+    mine.SendBody("/brask/mailbox/read/" + won.Id + "/Maybe", "");
+    mine.SendBody("/brask/mailbox/read/" + won.Id + "/True", "");
+    mine.SendBody("/brask/mailbox/saved/" + won.Id + "/True", "");
+    EXPECT_TRUE(PumpUntil([&] { return mail.Find(winner->PlayerId.Str(), won.Id)->Saved; }));
+    EXPECT_TRUE(mail.Find(winner->PlayerId.Str(), won.Id)->Read);
+    EXPECT_EQ(mine.Received["errors"].size(), ownErrors + 1) << "only the bad flag is refused";
+
     Restart();
-    EXPECT_TRUE(PlayerOf(sessions[0]) && PlayerOf(sessions[1])) << "the world still saves and reads back";
+    ASSERT_TRUE(m_game->Mail().Find(winner->PlayerId.Str(), won.Id)) << "mail outlives a restart";
+    EXPECT_TRUE(m_game->Mail().Find(winner->PlayerId.Str(), won.Id)->Gifts.empty());
+    PushClient again(*m_server, winner->Id);
+    EXPECT_TRUE(again.Subscribe("mail", mailbox).EntityUpdates.Contains(won.Id));
+    again.SendBody("/brask/mailbox/delete/" + won.Id, "");
+    EXPECT_TRUE(PumpUntil([&] { return AnyUpdate<MailData>(again.Received["mail"], String(won.Id)); }))
+        << "the deleted mail's entity ends";
+    EXPECT_TRUE(m_game->Mail().Of(winner->PlayerId.Str()).empty());
+
+    ASSERT_EQ(m_game->Mail().Of(loser->PlayerId.Str()).size(), 1u);
+    m_game->Live().AdvanceClock(std::chrono::milliseconds(lost.ExpiresAt - m_game->Live().CurrentTime() + 1000));
+    m_game->Step();
+    EXPECT_TRUE(m_game->Mail().Of(loser->PlayerId.Str()).empty()) << "unsaved mail expires";
+}
+
+TEST_F(LiveWorldTest, SummariesOfPlayersAndSectorsFollowTheLiveWorld) {
+    const auto asker = Create("Kestrel", "one", "Dominion");
+    const auto other = Create("Corsair", "two", "Insurgency");
+    const auto player = PlayerOf(other);
+    Ref<FTUEBuilding> headquarters;
+    for (const auto& building : player->Buildings) {
+        if (building->Template == "bld_insurgent_headquarters") headquarters = building;
+    }
+    ASSERT_TRUE(headquarters);
+    const auto upgrade = fmt::format(R"({{"BuildingId": "{}", "Instant": true}})", headquarters->Id);
+    ASSERT_EQ(m_game->OnSend(Player{.Id = other->PlayerId.Str(), .Faction = "Insurgency"},
+                             {"SEND", {{"destination", "/brask/player/building/upgrade"}}, upgrade}),
+              std::nullopt);
+    const int32_t level = headquarters->Level;
+    EXPECT_EQ(level, 2);
+
+    // By answer, in the order asked, with an empty one for an unknown player.
+    const auto answer = Order(asker, "POST", "/player/summariesV2",
+                              fmt::format(R"({{"PlayerIds": ["nobody", "{}"]}})", other->PlayerId));
+    ASSERT_EQ(answer.Status, 200) << answer.Body;
+    const auto list = Serializer::Deserialize<Ref<PlayerSummaryListData>>(answer.Body);
+    ASSERT_EQ(list->PlayerSummaries.size(), 2u);
+    EXPECT_TRUE(list->PlayerSummaries.at(0)->DisplayName.IsNullOrEmpty());
+    EXPECT_EQ(list->PlayerSummaries.at(1)->HqLevel, level) << "the headquarters as they are now";
+    EXPECT_EQ(list->PlayerSummaries.at(1)->HomeSpaceNodeTemplate, player->HomeSpaceNode->Template);
+
+    // By push, on the asker's own view.
+    PushClient pushes(*m_server, asker->Id);
+    pushes.Subscribe("me", "/brask/player/" + asker->PlayerId.Str());
+    pushes.SendBody("/brask/player/summaries", fmt::format(R"({{"PlayerIds": ["{}"]}})", other->PlayerId));
+    EXPECT_TRUE(PumpUntil([&] {
+        return std::ranges::any_of(pushes.Received["me"],
+                                   [&](const auto& frame) { return frame->EntityUpdates.Contains(other->PlayerId); });
+    })) << "the batch arrives on the player's view";
+
+    // A sector's overview shows the sector and its nodes, and follows their summaries.
+    const auto node = HostileNode(m_game->Live(), "Dominion");
+    ASSERT_TRUE(node);
+    const auto sector = node->Sector();
+    const auto& overview = pushes.Subscribe("overview", "/brask/sector/" + sector->Id.Str() + "/overview");
+    EXPECT_TRUE(overview.EntityUpdates.Contains(sector->Id));
+    EXPECT_TRUE(overview.EntityUpdates.Contains(node->Id));
+    EXPECT_TRUE(pushes.Subscribe("none", "/brask/sector/nowhere/overview").EntityUpdates.IsEmpty());
+    const size_t frames = pushes.Received["overview"].size();
+    ASSERT_EQ(Order(asker, "PUT", "/fleet/v2/launch/" + node->Id.Str(), LaunchBody(*PlayerOf(asker), 12)).Status, 200);
+    EXPECT_TRUE(StepUntil(
+        [&] {
+            return PumpUntil([&] { return pushes.Received["overview"].size() > frames; },
+                             std::chrono::milliseconds(20));
+        },
+        300))
+        << "a node's change reaches the overview";
+
+    // The node's fleet-power board: the players stationed there, by faction, strongest first.
+    ASSERT_TRUE(StepUntil([&] { return !node->Combat && !PlayerOf(asker)->GetStationedFleets().empty(); }, 300));
+    const auto board = Order(asker, "GET", "/spacenode/" + node->Id.Str() + "/fleetPowerLeaderboard/0");
+    ASSERT_EQ(board.Status, 200) << board.Body;
+    const auto pages = Serializer::Deserialize<Ref<LeaderBoardFleetPowerViewMapData>>(board.Body);
+    ASSERT_EQ(pages->LeaderboardFleetPowerViews.Count(), 2) << "both factions' pages";
+    const auto& ours = pages->LeaderboardFleetPowerViews.At("Dominion");
+    EXPECT_EQ(ours->LeaderboardSize, 1);
+    EXPECT_EQ(ours->StartIndex, 0);
+    EXPECT_EQ(ours->EndIndex, Summaries::LeaderboardPageSize - 1);
+    ASSERT_EQ(ours->Entries.size(), 1u);
+    EXPECT_EQ(ours->Entries[0]->Id, asker->PlayerId.Str());
+    EXPECT_GT(ours->Entries[0]->Score, 0);
+    EXPECT_EQ(ours->PlayerSummaries.At(RuntimeEntityRef(EntityId(asker->PlayerId)))->DisplayName, "Kestrel");
+    EXPECT_EQ(pages->LeaderboardFleetPowerViews.At("Insurgency")->LeaderboardSize, 0) << "computer fleets do not rank";
+    const std::string boardPath = "/spacenode/" + node->Id.Str() + "/fleetPowerLeaderboard/";
+    EXPECT_EQ(Order(asker, "GET", boardPath + "0/Dominion").Status, 200);
+    for (const std::string& bad : {boardPath + "-1", boardPath + "x", boardPath + "0/Nobody",
+                                   std::string("/spacenode/nowhere/fleetPowerLeaderboard/0")}) {
+        EXPECT_EQ(Order(asker, "GET", bad).Status, 400) << bad;
+    }
+
+    // The computer fleets of a sector.
+    const auto stats = Order(asker, "GET", "/sector/" + sector->Id.Str() + "/pve/getFleetStats");
+    ASSERT_EQ(stats.Status, 200) << stats.Body;
+    const auto pve = Serializer::Deserialize<Ref<SectorPveOverviewData>>(stats.Body);
+    EXPECT_EQ(pve->PvePOICount, 1);
+    EXPECT_EQ(pve->ExpectedFleetCount, 1);
+    EXPECT_EQ(Order(asker, "GET", "/sector/nowhere/pve/getFleetStats").Status, 400);
+}
+
+TEST_F(LiveWorldTest, PlayersOfOpposingFactionsWhoMeetFightAndEachGetsAReport) {
+    const auto dominion = Create("Kestrel", "one", "Dominion");
+    const auto insurgent = Create("Corsair", "two", "Insurgency");
+    const auto node = m_game->Live().Galaxy()->GetSectorByTemplate("sec_velmora")->SpaceNodes.front();
+    const auto launch = [&](const Ref<SessionData>& session, const char* unit, int64_t count) {
+        const auto player = PlayerOf(session);
+        const std::string body =
+            fmt::format(R"({{"CommanderId": "{}", "Units": {{"{}": {}}}}})", player->Commanders.at(0)->Id, unit, count);
+        const Response launched = Order(session, "PUT", "/fleet/v2/launch/" + node->Id.Str(), body);
+        EXPECT_EQ(launched.Status, 200) << launched.Body;
+        return Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
+    };
+    const String strong = launch(dominion, "ship_dominion_starfighter", 12);
+    const String weak = launch(insurgent, "ship_insurgent_starfighter", 1);
+    ASSERT_TRUE(StepUntil([&] { return node->Combat != nullptr; })) << "the second to arrive starts a battle";
+    ASSERT_TRUE(StepUntil([&] { return node->Combat == nullptr; }, 60));
+    EXPECT_TRUE(m_game->Live().Galaxy()->GetFleet(strong));
+    EXPECT_FALSE(m_game->Live().Galaxy()->GetFleet(weak));
+
+    for (const auto& [session, won] : {std::pair{dominion, true}, std::pair{insurgent, false}}) {
+        const auto mails = m_game->Mail().Of(session->PlayerId.Str());
+        ASSERT_EQ(mails.size(), 1u);
+        EXPECT_EQ(mails[0].Type, BattleReports::PlayerBattleMailType);
+        const Json& report = mails[0].Content.at("BattleResultMail");
+        EXPECT_EQ(report.at("won"), won);
+        EXPECT_EQ(report.at("num_enemy_players"), 1);
+        EXPECT_TRUE(mails[0].Gifts.empty()) << "no loot from another player";
+        // The loser's fighter and its commander's flagship.
+        const Json& losses = report.at(won ? "enemy_losses" : "allied_losses");
+        EXPECT_EQ(losses.size(), 2u);
+        EXPECT_TRUE(std::ranges::any_of(losses, [](const Json& loss) {
+            return loss.at("item") == "ship_insurgent_starfighter" && loss.at("amount") == 1;
+        })) << losses;
+        EXPECT_TRUE(report.at(won ? "allied_losses" : "enemy_losses").empty()) << "the winners lose nothing";
+    }
 }
 
 TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {

@@ -1,11 +1,13 @@
 #include "devserver/game/base_orders.h"
 
 #include "components/definitions.h"
+#include "components/definitions/faction.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_definitions.h"
 #include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/wire/building_fb_builder.h"
+#include "first_session/wire/fb_builder_helpers.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -64,7 +66,8 @@ void BaseOrders::SendBuilding(const FTUEBuilding& building) {
 }
 
 void BaseOrders::Create(const CreateBuildingRequestData& request) {
-    if (!m_player->IsSlotFree(request.SlotId)) throw RefusedOrder(fmt::format("The slot {} is not free", request.SlotId));
+    if (!m_player->IsSlotFree(request.SlotId))
+        throw RefusedOrder(fmt::format("The slot {} is not free", request.SlotId));
     const auto step = LevelStep(m_world.Services(), request.BuildingName, 0);
     for (const auto& building : m_player->Buildings) {
         if (building->Template == request.BuildingName) throw RefusedOrder("The base has that building already");
@@ -104,6 +107,43 @@ void BaseOrders::Rush(const RushUpgradeBuildingRequestData& request) {
     MessageTypeList types;
     building->FinishUpgrade(bytes, types);
     Send(bytes, types);
+}
+
+void BaseOrders::Delete(const DeleteBuildingRequestData& request) {
+    const auto building = OwnBuilding(request.BuildingId);
+    if (building->PointProgress) throw RefusedOrder("A building cannot be destroyed while it is upgraded");
+    const auto sameKind = std::ranges::count_if(
+        m_player->Buildings, [&](const Ref<FTUEBuilding>& each) { return each->Template == building->Template; });
+    if (sameKind < 2) throw RefusedOrder("The base has no other building of that kind");
+    std::erase(m_player->Buildings, building);
+    m_host->AddPlayerMessage(
+        BuildMessage(256, [&](auto& fbb) { return FBBuilderHelpers::BuildDeleteMessage(fbb, building->Id); }),
+        MessageTypes::DeleteMessage);
+}
+
+bool BaseOrders::SlotTakes(int32_t slotId, const String& buildingTemplate) const {
+    std::vector<Ref<IEntityTemplate>> slots =
+        TemplatesOf(m_world.Services()).GetTemplatesWithData(typeid(BuildingSlotDefinitionData));
+    for (const auto& slot : slots) {
+        const auto data = slot->Current<BuildingSlotDefinitionData>();
+        if (!data || !data->SlotData || data->SlotData->Id != slotId) continue;
+        const auto& allowed = Faction::IsDominion(m_player->Faction) ? data->SlotData->DominionBuildings
+                                                                     : data->SlotData->NewCommonwealthBuildings;
+        return Contains(allowed, buildingTemplate);
+    }
+    return false;
+}
+
+void BaseOrders::Move(const MoveBuildingRequestData& request) {
+    const auto building = OwnBuilding(request.BuildingId);
+    if (building->PointProgress) throw RefusedOrder("A building cannot be moved while it is upgraded");
+    if (!m_player->IsSlotFree(request.SlotId))
+        throw RefusedOrder(fmt::format("The slot {} is not free", request.SlotId));
+    if (!SlotTakes(request.SlotId, building->Template)) {
+        throw RefusedOrder(fmt::format("The slot {} does not take that building", request.SlotId));
+    }
+    building->SlotId = request.SlotId;
+    SendBuilding(*building);
 }
 
 void BaseOrders::Train(const TrainUnitRequestData& request) {

@@ -25,6 +25,10 @@ public:
     void Upgrade(const UpgradeBuildingRequestData& request);
     /// Finishes a running upgrade at once for the level's instant cost.
     void Rush(const RushUpgradeBuildingRequestData& request);
+    /// Takes down a building of which the base has another of its kind; never one that is being upgraded.
+    void Delete(const DeleteBuildingRequestData& request);
+    /// Puts a building on a free slot that takes its kind.
+    void Move(const MoveBuildingRequestData& request);
     void Train(const TrainUnitRequestData& request);
     /// Finishes the running training at once.
     void RushTraining(const RushTrainUnitRequestData& request);
@@ -34,6 +38,8 @@ private:
     /// Charges the items, or refuses when the inventory lacks one.
     void Pay(const std::vector<Ref<ItemWithAmountData>>& cost);
     void SendBuilding(const FTUEBuilding& building);
+    /// Whether the slot takes the building for the player's faction.
+    bool SlotTakes(int32_t slotId, const String& buildingTemplate) const;
     void Send(MessageBuffers& bytes, MessageTypeList& types);
 
     LiveWorld& m_world;

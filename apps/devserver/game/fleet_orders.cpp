@@ -63,6 +63,8 @@ Ref<FleetOperationsResultData> FleetOrders::Launch(const std::string& destinatio
     m_world.Galaxy()->AddFleet(fleet);
     m_player->AddFleet(fleet);
     commander->SetFleetId(fleet->Id);
+    // The commander now leads the fleet: its screens follow the fleet from the commander's summary.
+    m_player->SendCommanderSummaryMessage(*commander);
     fleet->SendFleet(destination);
     return Success(*fleet);
 }
@@ -96,6 +98,16 @@ void FleetOrders::Rush(const std::string& fleetId) {
     const auto fleet = OwnFleet(fleetId);
     if (fleet->Activity != FleetActivity::Moving || !fleet->TravelInfo) throw RefusedOrder("The fleet is not under way");
     fleet->RushFleet(int64_t{1000});
+}
+
+void FleetOrders::Destroy(const std::string& fleetId) {
+    const auto fleet = OwnFleet(fleetId);
+    m_player->RemoveFleet(fleet);
+    if (const auto commander = m_player->GetCommanderWithId(fleet->CommanderId)) {
+        commander->SetFleetId(String());
+        m_player->SendCommanderSummaryMessage(*commander);
+    }
+    fleet->Disband();
 }
 
 }  // namespace Brask::DevServer

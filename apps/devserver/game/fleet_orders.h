@@ -29,6 +29,9 @@ public:
     void Recall(const std::string& fleetId);
     /// The dev server rushes for free: the fleet arrives within a second.
     void Rush(const std::string& fleetId);
+    /// Ends the fleet as a lost battle would: it leaves the galaxy with its ships, and its commander is free again.
+    /// No order reaches it; tests use it where the galaxy does not fight.
+    void Destroy(const std::string& fleetId);
 
 private:
     Ref<FTUEFleet> OwnFleet(const std::string& fleetId) const;

@@ -2,13 +2,19 @@
 
 #include "boot/content/definition_data_loader.h"
 #include "components/definitions.h"
+#include "components/definitions/faction.h"
+#include "components/definitions/factions.h"
 #include "components/definitions/galaxy.h"
 #include "core/json.h"
+#include "core/numbers.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
+#include "first_session/content/ftue_combat.h"
 #include "first_session/content/ftue_commander.h"
 #include "first_session/content/ftue_definitions.h"
+#include "first_session/content/ftue_faction_fleets.h"
 #include "first_session/content/ftue_fleet.h"
+#include "first_session/content/ftue_fleet_travel.h"
 #include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_sector_content.h"
@@ -68,6 +74,11 @@ public:
     void Dispatch(Action action) override { m_world->Dispatch(std::move(action)); }
     void SetCheckRequirements() override { m_world->SetCheckRequirements(); }
     std::optional<int32_t> TutorialTargetSlotId() const override { return std::nullopt; }
+    std::optional<FTUEBattleOutcome> DecideBattle(const FTUESpaceNodeContent& node,
+                                                  const std::vector<Ref<FTUEFleet>>& arriving) const override {
+        return m_world->DecideBattle(node, arriving);
+    }
+    bool MiningMeansFleetsMining() const override { return true; }
 
     Ref<FTUEPlayerContent> Player;
 
@@ -122,6 +133,103 @@ void LiveWorld::CreateGalaxy() {
         m_galaxy->Sectors.push_back(sector);
     }
     m_galaxy->SetupUnsavedReferences(*m_services, *this);
+    ChooseHeldNodes();
+    SpawnComputerFleets();
+    // What the making reported goes nowhere: a subscription starts with the whole view.
+    m_actions.clear();
+}
+
+void LiveWorld::ChooseHeldNodes() {
+    std::vector<std::pair<std::string, String>> capitals;  // Faction, capital sector.
+    for (const char* faction : {Brask::Faction::Dominion, Brask::Faction::Commonwealth}) {
+        const auto configuration =
+            m_definitions->FindData<FactionConfigurationData>(String(std::string("factionconfig_") + faction));
+        if (configuration) capitals.emplace_back(faction, configuration->CapitalSector);
+    }
+    if (capitals.size() != 2) return;
+    for (const auto& sector : m_galaxy->Sectors) {
+        if (!sector->SectorDef || sector->Faction != Brask::Faction::None || sector->SectorDef->Pois.size() < 2)
+            continue;
+        const auto node = sector->GetSpaceNodeByTemplate(sector->SectorDef->Pois[1]->Template);
+        if (!node) continue;
+        const auto distance = [&](const String& capital) {
+            for (const auto& entry : sector->SectorDef->HyperspaceTimes) {
+                if (entry->Sector == capital) return entry->Seconds;
+            }
+            return int64_t{0};
+        };
+        const bool firstIsFarther = distance(capitals[0].second) > distance(capitals[1].second);
+        // The first fleet comes at once.
+        m_heldNodes[node->Id.Str()] = {firstIsFarther ? capitals[0].first : capitals[1].first, CurrentTime()};
+    }
+}
+
+void LiveWorld::SpawnComputerFleets() {
+    const int64_t now = CurrentTime();
+    for (auto& [nodeId, held] : m_heldNodes) {
+        const auto node = m_galaxy->GetSpaceNode(String(nodeId));
+        const auto entry = node ? node->GetFactionFleets(String(held.Faction)) : nullptr;
+        if (!entry || node->Combat) continue;
+        // A new computer fleet takes a moment to settle at its node.
+        const auto isComputer = [](const auto& fleet) { return !fleet->IsPlayerFleet; };
+        const bool present = std::ranges::any_of(entry->StationedFleets, isComputer) ||
+                             std::ranges::any_of(entry->LaunchedFleets, isComputer) ||
+                             std::ranges::any_of(entry->EnrouteFleets, isComputer);
+        if (present) {
+            held.ReturnsAt = 0;
+            continue;
+        }
+        if (held.ReturnsAt == 0) {
+            // The last one was just destroyed: the next comes after the sector's delay.
+            const auto sector = node->Sector();
+            const int64_t delay = sector && sector->SectorDef ? sector->SectorDef->PveRespawnDelaySeconds : 0;
+            held.ReturnsAt =
+                WrappingAdd(now, WrappingMultiply(IsSet(delay) ? std::max<int64_t>(delay, 0) : 0, int64_t{1000}));
+        }
+        if (now < held.ReturnsAt || !entry->StationedFleets.empty()) continue;
+        const auto configuration =
+            m_definitions->FindData<FactionConfigurationData>(String("factionconfig_" + held.Faction));
+        if (!configuration || !configuration->TrainableUnits || configuration->TrainableUnits->Units.empty()) continue;
+        Map<String, int64_t> units;
+        units.Add(configuration->TrainableUnits->Units.front()->Unit, ComputerFleetSize);
+        if (node->CreateNPCFleet(String(held.Faction), TemplatesOf(*m_services), units)) held.ReturnsAt = 0;
+    }
+}
+
+std::optional<FTUEBattleOutcome> LiveWorld::DecideBattle(const FTUESpaceNodeContent& node,
+                                                         const std::vector<Ref<FTUEFleet>>& arriving) const {
+    const auto power = [&](const String& faction) {
+        double total = 0;
+        if (const auto entry = node.GetFactionFleets(faction)) {
+            for (const auto& fleet : entry->StationedFleets) {
+                if (fleet->Strength) total += fleet->Strength->Total();
+            }
+        }
+        return total;
+    };
+    const String attacker = arriving.empty() ? String(Brask::Faction::Dominion) : arriving.front()->Faction;
+    const String defender = Brask::Faction::GetOpposingFaction(attacker);
+    int64_t round = m_services->GetProvider<ISharedConstantsService>()->FTUEBattleTickMS();
+    if (!IsSet(round) || round <= 0) round = DefaultRoundMillis;
+    return FTUEBattleOutcome{power(attacker) > power(defender) ? attacker : defender, round};
+}
+
+void LiveWorld::ShowFleetsOf(FTUESectorContent& sector) const {
+    sector.FleetGroups.clear();
+    sector.FleetOwners.clear();
+    std::set<std::string> owners;
+    for (const auto& node : sector.SpaceNodes) {
+        for (const auto& entry : node->FleetsByFaction) {
+            if (entry->InboundFleetGroup && entry->InboundGroupWithinRange) {
+                sector.FleetGroups.push_back(entry->InboundFleetGroup);
+                for (const auto& fleet : entry->InboundFleetGroup->Fleets) owners.insert(fleet->OwnerId.Str());
+            }
+            for (const auto& fleet : entry->StationedFleets) owners.insert(fleet->OwnerId.Str());
+        }
+    }
+    for (const auto& id : owners) {
+        if (const auto player = FindPlayer(id)) sector.FleetOwners.push_back(player);
+    }
 }
 
 Ref<FTUEPlayerContent> LiveWorld::FindPlayer(const std::string& playerId) const {
@@ -144,8 +252,7 @@ std::vector<std::string> LiveWorld::PlayerIds() const {
 Ref<FTUEPlayerContent> LiveWorld::AddPlayer(const std::string& playerId, const std::string& faction,
                                             const std::string& displayName, const std::string& avatar) {
     if (auto existing = FindPlayer(playerId)) return existing;
-    const auto configuration =
-        m_definitions->FindData<FactionConfigurationData>(String("factionconfig_" + faction));
+    const auto configuration = m_definitions->FindData<FactionConfigurationData>(String("factionconfig_" + faction));
     if (!configuration) throw ArgumentError(fmt::format("There is no faction \"{}\"", faction));
 
     const auto host = Make<PlayerHost>(*this);
@@ -212,7 +319,11 @@ void LiveWorld::Queue(const String& destination, FinishedBuffer message, Message
 }
 
 void LiveWorld::ComposeAndSend(const Bytes& stream, const String& destination) {
-    if (!stream.empty() && m_deliver) m_deliver(PushDestination(destination), stream);
+    if (stream.empty() || !m_deliver) return;
+    const std::string push = PushDestination(destination);
+    m_deliver(push, stream);
+    // A sector's overview follows the sector's summaries.
+    if (push.starts_with("/brask/sector/")) m_deliver(push + "/overview", stream);
 }
 
 std::string LiveWorld::PushDestination(const String& destination) const {
@@ -235,10 +346,14 @@ void LiveWorld::Flush() {
 
 /// A fleet's units come out of its owner's inventory when it is launched, so what is left of them goes back there when
 /// the fleet leaves the galaxy, by landing at home or by being destroyed. The commander's flagship is not an item.
+/// A fleet's units come out of its owner's inventory when it is launched, so what is left of them goes back there when
+/// the fleet lands at home. A destroyed fleet has none left, and frees its commander. The commander's flagship is not
+/// an item.
 void LiveWorld::ReturnUnitsOfLeavingFleets(const std::vector<std::pair<Ref<PlayerHost>, Ref<FTUEFleet>>>& fleets) {
     for (const auto& [host, fleet] : fleets) {
         if (m_galaxy->GetFleet(fleet->Id) || !host->Player) continue;
         const auto& player = *host->Player;
+        if (Contains(player.ActiveFleets, fleet)) host->Player->FleetDestroyed(fleet);
         const auto commander = player.GetCommanderWithId(fleet->CommanderId);
         const String flagship = commander && commander->Flagship ? commander->Flagship->UnitTemplate : String();
         for (const auto& stack : fleet->Units) {
@@ -255,8 +370,28 @@ void LiveWorld::Step() {
     for (const auto& [id, host] : m_players) {
         for (const auto& fleet : host->Player->ActiveFleets) fleets.emplace_back(host, fleet);
     }
+    std::vector<std::pair<Ref<FTUESpaceNodeContent>, Ref<FTUECombat>>> battles;
+    for (const auto& sector : m_galaxy->Sectors) {
+        for (const auto& node : sector->SpaceNodes) {
+            if (node->Combat) battles.emplace_back(node, node->Combat);
+        }
+    }
+    FleetUnits unitsBefore;
+    for (const auto& [node, combat] : battles) {
+        for (const auto* side : {&combat->DominionFleets, &combat->CommonwealthFleets}) {
+            for (const auto& fleet : *side) {
+                auto& units = unitsBefore[fleet->Id.Str()];
+                for (const auto& stack : fleet->Units) units[stack->Type.Str()] += stack->ActiveCount;
+            }
+        }
+    }
+    SpawnComputerFleets();
     m_galaxy->Update(*m_services, *this, bytes, types);
     ReturnUnitsOfLeavingFleets(fleets);
+    for (const auto& [node, combat] : battles) {
+        // A battle that more arrivals started afresh goes on as the new one, which reports it.
+        if (!node->Combat && BattleEnded) BattleEnded(*node, *combat, unitsBefore);
+    }
     for (const auto& [id, host] : m_players) {
         for (const auto& building : host->Player->Buildings) building->Update(*m_services, *host, bytes, types);
         for (size_t i = 0; i < bytes.size(); ++i) Queue(id, std::move(bytes[i]), types[i]);
@@ -283,8 +418,13 @@ std::optional<Bytes> LiveWorld::Snapshot(const std::string& playerId, const std:
     if (destination.starts_with(SectorStart)) {
         const auto sector = m_galaxy->GetSector(String(destination.substr(SectorStart.size())));
         if (!sector) return std::nullopt;
-        return Stream(MessageTypes::SectorOnSubscribe,
-                      [&](auto& fbb) { return SectorFBBuilder::BuildSectorOnSubscribe(fbb, *sector); });
+        ShowFleetsOf(*sector);
+        auto stream = Stream(MessageTypes::SectorOnSubscribe,
+                             [&](auto& fbb) { return SectorFBBuilder::BuildSectorOnSubscribe(fbb, *sector); });
+        // The lists are a view of the moment, not part of the saved world.
+        sector->FleetGroups.clear();
+        sector->FleetOwners.clear();
+        return stream;
     }
     if (destination.starts_with(NodeStart)) {
         const auto node = m_galaxy->GetSpaceNode(String(destination.substr(NodeStart.size())));
@@ -299,7 +439,11 @@ std::optional<Bytes> LiveWorld::Snapshot(const std::string& playerId, const std:
 void LiveWorld::Save() const {
     Json players = Json::object();
     for (const auto& [id, host] : m_players) players[id] = ToJson(host->Player);
-    const Json document{{"clock_offset", m_clockOffset}, {"galaxy", ToJson(m_galaxy)}, {"players", players}};
+    Json held = Json::object();
+    for (const auto& [node, entry] : m_heldNodes)
+        held[node] = {{"faction", entry.Faction}, {"returns_at", entry.ReturnsAt}};
+    const Json document{
+        {"clock_offset", m_clockOffset}, {"galaxy", ToJson(m_galaxy)}, {"players", players}, {"held_nodes", held}};
     Path temporary = m_saveFile;
     temporary += ".tmp";
     std::filesystem::create_directories(m_saveFile.parent_path());
@@ -312,6 +456,13 @@ void LiveWorld::Load() {
     m_clockOffset = document.value("clock_offset", int64_t(0));
     m_galaxy = FromJson<Ref<FTUEGalaxyContent>>(document.at("galaxy"));
     m_galaxy->SetupUnsavedReferences(*m_services, *this);
+    if (const auto held = document.find("held_nodes"); held != document.end()) {
+        for (const auto& [node, entry] : held->items()) {
+            m_heldNodes[node] = {entry.at("faction").get<std::string>(), entry.at("returns_at").get<int64_t>()};
+        }
+    } else {
+        ChooseHeldNodes();
+    }
     for (const auto& [id, saved] : document.at("players").items()) {
         const auto host = Make<PlayerHost>(*this);
         host->Player = FromJson<Ref<FTUEPlayerContent>>(saved);

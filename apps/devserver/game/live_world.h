@@ -7,7 +7,10 @@
 namespace Brask {
 class DefinitionDatabase;
 class FTUEFleet;
-}
+class FTUECombat;
+class FTUESectorContent;
+class FTUESpaceNodeContent;
+}  // namespace Brask
 
 namespace Brask::DevServer {
 
@@ -44,6 +47,11 @@ public:
     void SetCheckRequirements() override { m_checkRequirements = true; }
     /// The server has no tutorial: a locked slot stays locked.
     std::optional<int32_t> TutorialTargetSlotId() const override { return std::nullopt; }
+    /// The stronger side wins, by the summed strength of its stationed fleets; the defenders win a tie. A round lasts
+    /// the combat settings' battle tick.
+    std::optional<FTUEBattleOutcome> DecideBattle(const FTUESpaceNodeContent& node,
+                                                  const std::vector<Ref<FTUEFleet>>& arriving) const override;
+    bool MiningMeansFleetsMining() const override { return true; }
 
     // Players.
 
@@ -78,6 +86,32 @@ public:
 
     IServiceContext& Services() { return *m_services; }
 
+    // Battles.
+
+    /// A round's length when the combat settings give none.
+    static constexpr int64_t DefaultRoundMillis = 8000;
+    /// Each fleet's units by unit template, by fleet id.
+    using FleetUnits = std::map<std::string, std::map<std::string, int64_t>>;
+    /// Hears of a battle that ended in the last step, after its losers were destroyed; `unitsBefore` holds what each of
+    /// its fleets had before.
+    std::function<void(const FTUESpaceNodeContent& node, const FTUECombat& combat, const FleetUnits& unitsBefore)>
+        BattleEnded;
+
+    // Computer fleets.
+
+    /// How many of its faction's first trainable ship a computer fleet holds its node with: a new player needs most
+    /// of the starting fleet to beat one.
+    static constexpr int64_t ComputerFleetSize = 32;
+    /// A node that a computer fleet holds, and when a new one comes after the last was destroyed (0 while one is
+    /// there).
+    struct HeldNode {
+        std::string Faction;
+        int64_t ReturnsAt = 0;
+    };
+    /// The nodes that computer fleets hold, by node id: in each frontier sector, its second planet, held by the faction
+    /// whose capital is the farther.
+    const std::map<std::string, HeldNode>& HeldNodes() const { return m_heldNodes; }
+
     /// Queues a record for a player's or an alliance's destination.
     void Queue(const String& destination, FinishedBuffer message, MessageTypes type);
 
@@ -85,6 +119,12 @@ private:
     class PlayerHost;
 
     void CreateGalaxy();
+    void ChooseHeldNodes();
+    /// Brings back the computer fleets whose time has come.
+    void SpawnComputerFleets();
+    /// What a sector's new subscriber sees of the fleets in it: the groups under way in sight of its nodes, and their
+    /// owners.
+    void ShowFleetsOf(FTUESectorContent& sector) const;
     void Load();
     void ReturnUnitsOfLeavingFleets(const std::vector<std::pair<Ref<PlayerHost>, Ref<FTUEFleet>>>& fleets);
     /// The push destination of a world destination id.
@@ -99,6 +139,7 @@ private:
     std::vector<Action> m_actions;
     /// Records waiting for a player's or an alliance's destination, by its world id.
     std::map<std::string, std::pair<MessageBuffers, MessageTypeList>> m_queued;
+    std::map<std::string, HeldNode> m_heldNodes;
     bool m_checkRequirements = false;
     int64_t m_clockOffset = 0;
 };

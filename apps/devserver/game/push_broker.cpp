@@ -76,10 +76,13 @@ void PushBroker::OnMessage(const Session& session, const Frame& frame) {
 void PushBroker::OnSubscribe(const Session& session, const Player& player, const Frame& frame) {
     const std::string id = frame.Header("id");
     std::string destination = frame.Header("destination");
-    // Another player's own view is not the subscriber's to read: the subscription stays, and nothing reaches it.
-    if (destination.starts_with("/brask/player/") && destination.find('/', 14) == destination.npos &&
-        destination != "/brask/player/" + player.Id) {
-        destination.clear();
+    // Another player's own view and mailbox are not the subscriber's to read: the subscription stays, and nothing
+    // reaches it.
+    for (const std::string_view start : {"/brask/player/", "/brask/mailbox/"}) {
+        if (destination.starts_with(start) && destination.find('/', start.size()) == destination.npos &&
+            destination != std::string(start) + player.Id) {
+            destination.clear();
+        }
     }
     m_subscriptionIds[session][id] = destination;
     Send(session, ConfirmationChannel, "", {{"subscription-confirmation", id}});

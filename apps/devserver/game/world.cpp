@@ -5,7 +5,7 @@
 namespace Brask::DevServer {
 namespace {
 
-constexpr const char* UsedTables[] = {"SectorDefinition", "FactionConfiguration"};
+constexpr const char* UsedTables[] = {"FactionConfiguration"};
 
 std::string NameOf(const Json& definition) {
     return definition.at("entity_template").at("name");
@@ -32,34 +32,8 @@ World::World(Schema& schema, const Path& content) {
     }
 }
 
-const Json& World::Definition(const char* table, const std::string& name) const {
-    return m_definitions.at(table).at(name);
-}
-
 bool World::HasFaction(const std::string& faction) const {
     return m_definitions.at("FactionConfiguration").contains("factionconfig_" + faction);
-}
-
-const Json& World::FactionOf(const Player& player) const {
-    return Definition("FactionConfiguration", "factionconfig_" + player.Faction);
-}
-
-const Json& World::HomeSector(const Player& player) const {
-    return Definition("SectorDefinition", FactionOf(player).at("capital_sector"));
-}
-
-const Json& World::HomePlanet(const Player& player) const {
-    return HomeSector(player).at("pois").at(1);  // The first is the capital.
-}
-
-Json World::Summary(const Player& player) const {
-    return {{"display_name", player.Name},
-            {"faction", player.Faction},
-            {"home_space_node_template", HomePlanet(player).at("template")},
-            {"home_sector_template", NameOf(HomeSector(player))},
-            {"locale", player.Locale},
-            {"avatar", player.Avatar},
-            {"hq_level", 1}};
 }
 
 }  // namespace Brask::DevServer

@@ -10,6 +10,8 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "network/settings/brask_client_config.h"
+#include "screens/base/units/unit_training_data_provider.h"
+#include "screens/fleet/unit_template_model.h"
 #include "services/account/i_auth_service.h"
 #include "services/game/commander_utils.h"
 #include "services/game/guidance/i_tutorial_service.h"
@@ -94,6 +96,15 @@ bool LivesInNonCapitalSector(IServiceContext& services) {
     return type && type->SectorType != SectorTypeDefinitionData::SectorTypeEnum::Capital;
 }
 
+/// The ship chosen on the open training screen is of a class other than cargo.
+bool SelectedNonCargoShip(IServiceContext& services) {
+    const auto providers = services.TryGetServiceProvider<IUIDataProvidingService>();
+    const auto training = providers ? providers->GetDataProvider<UnitTrainingDataProvider>() : nullptr;
+    const auto model = training ? training->Model() : nullptr;
+    if (!model || model->GetCurrentUnit().IsNullOrEmpty()) return false;
+    return UnitClassModel::GetShipClassFromUnitTemplateName(model->GetCurrentUnit(), services) != ShipClass::Cargo;
+}
+
 bool MeetsRequirement(IServiceContext& services, TutorialRequirementType requirement) {
     const auto selected = [&] { return services.GetProvider<IEntitySelectionService>()->SelectedEntity(); };
     switch (requirement) {
@@ -104,9 +115,7 @@ bool MeetsRequirement(IServiceContext& services, TutorialRequirementType require
         case TutorialRequirementType::HasPendingOffers: return HasPendingOffers(services);
         case TutorialRequirementType::CanAssignLeaders: return CanAssignLeaders(services);
         case TutorialRequirementType::LivesInNonCapitalSector: return LivesInNonCapitalSector(services);
-        case TutorialRequirementType::SelectedNonCargoShip:
-            // TODO(UnitTrainingModel): whether the present unit of the model "UnitTraining" is of no cargo class.
-            return false;
+        case TutorialRequirementType::SelectedNonCargoShip: return SelectedNonCargoShip(services);
         case TutorialRequirementType::NodeHasCombat: {
             const auto node = DataOf<SpaceNodeSummaryData>(selected());
             return node && node->BattleActive;

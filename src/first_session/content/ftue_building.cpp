@@ -9,6 +9,7 @@
 #include "first_session/content/ftue_definitions.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/i_ftue_world_host.h"
+#include "first_session/script/ftue_requirements_helpers.h"
 #include "first_session/wire/building_fb_builder.h"
 
 namespace Brask {
@@ -226,8 +227,7 @@ void FTUEBuilding::UpdateUnitTraining(IServiceContext& services, IFTUEWorldHost&
     if (trainer.UnitBeingTrained->Count <= remaining) return;
 
     const int64_t finished = trainer.UnitBeingTrained->Count - remaining;
-    // TODO(FTUERequirementsHelpers): OnUnitTrained(ftueService, unit, finished) counts the units for the player's
-    // tracked train-units objectives.
+    FTUERequirementsHelpers::OnUnitTrained(ftueService, unit, finished);
     if (trainer.PointProgress && !trainer.PointProgress->Timeline.empty()) {
         trainer.PointProgress->Timeline.front() = FTUEProgressTimeline::CreateNew(now, earned);
     }

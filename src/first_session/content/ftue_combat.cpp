@@ -136,6 +136,7 @@ void FTUECombat::Describe(Fields<FTUECombat>& fields) {
     fields.Add("DominionFleets", &FTUECombat::DominionFleets)
         .Add("CommonwealthFleets", &FTUECombat::CommonwealthFleets)
         .Add("CurrentRound", &FTUECombat::CurrentRound)
+        .Add("WinningFaction", &FTUECombat::WinningFaction)
         .Add("ShouldEnd", &FTUECombat::ShouldEnd);
 }
 
@@ -147,16 +148,17 @@ void FTUECombat::CreateNew(const FTUEFleetList& dominionFleets, const FTUEFleetL
     CurrentRound = Make<FTUECombatRound>();
 }
 
-void FTUECombat::StartBattle(const String& playerFaction, int64_t currentTime, int64_t roundLength) {
+void FTUECombat::StartBattle(const String& winningFaction, int64_t currentTime, int64_t roundLength) {
+    WinningFaction = winningFaction;
     for (const auto& fleet : DominionFleets) fleet->Activity = FleetActivity::Combat;
     for (const auto& fleet : CommonwealthFleets) fleet->Activity = FleetActivity::Combat;
     CurrentRound->CreateNew(currentTime, roundLength, DominionFleets, CommonwealthFleets,
-                            playerFaction == Brask::Faction::Dominion);
+                            winningFaction == Brask::Faction::Dominion);
 }
 
 bool FTUECombat::CheckForEnd(int64_t currentTime) {
     if (!ShouldEnd && currentTime < CurrentRound->EndTime) return false;
-    if (const auto node = m_node.Lock()) node->DefeatAllOpposingFactionFleets();
+    if (const auto node = m_node.Lock()) node->DefeatAllOpposingFactionFleets(WinningFaction);
     return true;
 }
 

@@ -75,21 +75,24 @@ public:
     std::vector<Ref<FTUEFactionCombatRoundSummary>> FactionSummaries;
 };
 
-/// A battle at a local node: one round of the player's battle length that the player's side wins.
+/// A battle at a node: one round, whose winner the world's host decides when it starts (in the first session, the
+/// player's side). When the round is over, the losing side's fleets are destroyed.
 class FTUECombat final : public Object {
 public:
     static void Describe(Fields<FTUECombat>& fields);
 
     void CreateNew(const FTUEFleetList& dominionFleets, const FTUEFleetList& commonwealthFleets,
                    const Ref<FTUESpaceNodeContent>& node);
-    void StartBattle(const String& playerFaction, int64_t currentTime, int64_t roundLength);
-    /// True once the round is over or the script asked for the end; the opposing side is then defeated.
+    void StartBattle(const String& winningFaction, int64_t currentTime, int64_t roundLength);
+    /// True once the round is over or the script asked for the end; the side opposing the winner is then defeated.
     bool CheckForEnd(int64_t currentTime);
     void SetupUnsavedReferences(const Ref<FTUESpaceNodeContent>& node);
 
     FTUEFleetList DominionFleets;
     FTUEFleetList CommonwealthFleets;
     Ref<FTUECombatRound> CurrentRound;
+    /// Empty in a battle saved before its winner was kept: the local player's side wins it.
+    String WinningFaction;
     bool ShouldEnd = false;
 
 private:

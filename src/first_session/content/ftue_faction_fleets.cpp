@@ -359,7 +359,14 @@ Ref<FTUEFleet> FTUEFactionFleets::CreatePriorityTargetFleet(const IEntityTemplat
 
 void FTUEFactionFleets::DefeatAllFleets() {
     const FTUEFleetList fleets = StationedFleets;
-    for (const auto& fleet : fleets) fleet->Disband();
+    for (const auto& fleet : fleets) {
+        // A destroyed fleet's units are lost: none of them goes back to its owner.
+        for (const auto& stack : fleet->Units) {
+            stack->ActiveCount = 0;
+            stack->CurrentHealth = 0;
+        }
+        fleet->Disband();
+    }
     SpawnDetails = nullptr;
 }
 

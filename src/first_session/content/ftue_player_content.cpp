@@ -19,6 +19,9 @@
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
 #include "first_session/content/i_ftue_world_host.h"
+#include "first_session/ftue_service.h"
+#include "first_session/script/ftue_requirements_helpers.h"
+#include "first_session/script/ftue_trigger_helpers.h"
 #include "first_session/wire/building_fb_builder.h"
 #include "first_session/wire/commander_fb_builder.h"
 #include "first_session/wire/player_fb_builder.h"
@@ -105,9 +108,8 @@ void FTUEJob::RecordStartingState(IServiceContext& services) {
 bool FTUEJob::CheckProgress(IServiceContext& services, IFTUEWorldHost& ftueService) {
     if (JobStatus != Status::InProgress) return false;
     const auto objective = RequireDefinition<JobObjectiveDefinitionData>(services, Template);
-    // TODO(FTUERequirementsHelpers): EvaluateObjective(services, ftueService, objective, TrackedObjective, StartTime)
-    // decides whether the objective holds; until it exists no job completes on its own.
-    const bool holds = false;
+    const bool holds = FTUERequirementsHelpers::EvaluateObjective(services, ftueService, *objective,
+                                                                  TrackedObjective.Get(), StartTime);
     if (!holds) return false;
     Progress = 1;
     JobStatus = Status::Success;
@@ -135,10 +137,8 @@ bool FTUEBuildingSlot::UnlockIfReqsMet(IServiceContext& services, IFTUEWorldHost
     if (!target || *target != SlotId) return false;
     for (const String& requirement : Requirements) {
         const auto definition = RequireDefinition<PlayerRequirementDefinitionData>(services, requirement);
-        for ([[maybe_unused]] const auto& rule : definition->Rules) {
-            // TODO(FTUERequirementsHelpers): EvaluateRequirement(services, ftueService, rule) tests the rule against
-            // the local world; until it exists a slot whose requirement has rules stays locked.
-            return false;
+        for (const auto& rule : definition->Rules) {
+            if (!rule || !FTUERequirementsHelpers::EvaluateRequirement(services, ftueService, *rule)) return false;
         }
     }
     SlotState = BuildingSlotLockState::Unlocked;
@@ -292,8 +292,10 @@ void FTUEPlayerContent::StartTask(IServiceContext& services, IFTUEWorldHost& ftu
     Jobs.push_back(job);
     InProgressTasks.push_back(content);
     if (!definition->FtueTriggers.empty()) {
-        // TODO(FTUETriggerHelpers): ResolveTriggers(services, ftueService, definition->FtueTriggers) plays the
-        // task's script steps.
+        // The script plays only against the first session's own service; another host of the world (the dev
+        // server) has no screens for it to steer.
+        if (auto* service = dynamic_cast<FTUEService*>(&ftueService))
+            FTUETriggerHelpers::ResolveTriggers(services, *service, definition->FtueTriggers, Ref(this));
     }
     ftueService.SetCheckRequirements();
 }
@@ -456,14 +458,19 @@ Ref<FTUECommander> FTUEPlayerContent::GetCommanderWithId(const String& commander
 
 void FTUEPlayerContent::FleetLandedInBase(const Ref<FTUEFleet>& fleet) {
     const Ref<FTUEFleet> landing = fleet;  // The lists may hold the last reference.
-    RemoveFleet(landing);
-    if (const auto commander = GetCommanderWithId(landing->CommanderId)) {
+    FleetDestroyed(landing);
+    const auto ftueService = FtueService();
+    if (ftueService && landing->Cargo) Inventory->AddItems(landing->Cargo->Contents, *ftueService);
+}
+
+void FTUEPlayerContent::FleetDestroyed(const Ref<FTUEFleet>& fleet) {
+    const Ref<FTUEFleet> leaving = fleet;
+    RemoveFleet(leaving);
+    if (const auto commander = GetCommanderWithId(leaving->CommanderId)) {
         commander->SetFleetId(String());
         commander->Status = CommanderStatus::IDLE;
         SendCommanderSummaryMessage(*commander);
     }
-    const auto ftueService = FtueService();
-    if (ftueService && landing->Cargo) Inventory->AddItems(landing->Cargo->Contents, *ftueService);
 }
 
 void FTUEPlayerContent::SendCommanderSummaryMessage(const FTUECommander& commander) {

@@ -144,6 +144,8 @@ public:
     std::vector<Ref<FTUEFleet>> GetMiningFleets() const;
     Ref<FTUECommander> GetCommanderWithId(const String& commanderId) const;
     void FleetLandedInBase(const Ref<FTUEFleet>& fleet);
+    /// The fleet was destroyed: its commander is free again, and its cargo is lost with it.
+    void FleetDestroyed(const Ref<FTUEFleet>& fleet);
     void SendCommanderSummaryMessage(const FTUECommander& commander);
 
     // History, base and summary.

@@ -224,15 +224,16 @@ void FTUESpaceNodeContent::DefeatPriorityTargets() {
 
 // Combat.
 
-void FTUESpaceNodeContent::StartBattle(const std::vector<Ref<FTUEFleet>>& /*newFleets*/) {
+void FTUESpaceNodeContent::StartBattle(const std::vector<Ref<FTUEFleet>>& newFleets) {
     const auto service = FtueService();
-    const auto player = service ? service->FtuePlayer() : nullptr;
     const auto dominion = GetFactionFleets(Brask::Faction::Dominion);
     const auto commonwealth = GetFactionFleets(Brask::Faction::Commonwealth);
-    if (!player || !dominion || !commonwealth) return;
+    if (!service || !dominion || !commonwealth) return;
+    const auto outcome = service->DecideBattle(*this, newFleets);
+    if (!outcome) return;
     Combat = Make<FTUECombat>();
     Combat->CreateNew(dominion->StationedFleets, commonwealth->StationedFleets, this);
-    Combat->StartBattle(player->Faction, service->CurrentTime(), player->BattleLength);
+    Combat->StartBattle(outcome->Winner, service->CurrentTime(), outcome->RoundLength);
     SendCombatRoundMessage();
     SendFullUpdate();
 }
@@ -241,29 +242,44 @@ void FTUESpaceNodeContent::StopBattle() {
     if (Combat) Combat->ShouldEnd = true;
 }
 
-void FTUESpaceNodeContent::DefeatAllOpposingFactionFleets() {
-    const auto service = FtueService();
-    const auto player = service ? service->FtuePlayer() : nullptr;
-    if (!player) return;
-    const String opposing = Brask::Faction::GetOpposingFaction(player->Faction);
+void FTUESpaceNodeContent::DefeatAllOpposingFactionFleets(const String& winner) {
+    String winning = winner;
+    if (winning.IsNullOrEmpty()) {
+        const auto service = FtueService();
+        const auto player = service ? service->FtuePlayer() : nullptr;
+        if (!player) return;
+        winning = player->Faction;
+    }
+    const String opposing = Brask::Faction::GetOpposingFaction(winning);
     const auto entries = FleetsByFaction;
     for (const auto& entry : entries) {
         if (entry->Faction == opposing) entry->DefeatAllFleets();
     }
 }
 
+bool FTUESpaceNodeContent::MiningActive() const {
+    if (!MiningActivity) return false;
+    const auto service = FtueService();
+    return !service || !service->MiningMeansFleetsMining() || !MiningActivity->Fleets.empty();
+}
+
 // Mining.
 
 void FTUESpaceNodeContent::StartMining(const Ref<FTUEFleet>& fleet) {
     if (!MiningActivity) return;
+    const bool wasMining = MiningActive();
     MiningActivity->AddFleet(fleet);
     SendMiningMessage();
+    if (MiningActive() != wasMining) SendSpaceNodeSummaryToSector();
 }
 
 void FTUESpaceNodeContent::StopMining(const Ref<FTUEFleet>& fleet) {
     if (!MiningActivity) return;
+    const bool wasMining = MiningActive();
     MiningActivity->RemoveFleet(fleet);
     SendMiningMessage();
+    // Where the summary says "mining" only while fleets mine, the last one to stop changes it.
+    if (MiningActive() != wasMining) SendSpaceNodeSummaryToSector();
 }
 
 // Messages.

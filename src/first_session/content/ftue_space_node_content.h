@@ -52,7 +52,8 @@ public:
     void StartBattle(const std::vector<Ref<FTUEFleet>>& newFleets);
     /// The combat ends in the next frame.
     void StopBattle();
-    void DefeatAllOpposingFactionFleets();
+    /// Destroys the fleets of the faction opposing `winner`; an empty winner is the local player's faction.
+    void DefeatAllOpposingFactionFleets(const String& winner);
 
     // Mining.
     void StartMining(const Ref<FTUEFleet>& fleet);
@@ -69,7 +70,8 @@ public:
     void RemoveMessageFromSpaceNode(MessageTypes messageType);
 
     bool BattleActive() const { return static_cast<bool>(Combat); }
-    bool MiningActive() const { return static_cast<bool>(MiningActivity); }
+    /// Whether the node shows mining: while it has resources, or, where the host says so, while fleets mine it.
+    bool MiningActive() const;
     Ref<FTUESectorContent> Sector() const { return m_sector.Lock(); }
     Ref<IFTUEWorldHost> FtueService() const { return m_ftueService.Lock(); }
 

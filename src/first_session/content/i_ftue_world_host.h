@@ -9,8 +9,16 @@
 
 namespace Brask {
 
+class FTUEFleet;
 class FTUEGalaxyContent;
 class FTUEPlayerContent;
+class FTUESpaceNodeContent;
+
+/// How a battle that starts now ends: the faction that wins it when its round is over, and the round's length.
+struct FTUEBattleOutcome {
+    String Winner;
+    int64_t RoundLength = 0;
+};
 
 /// What the local world needs of whoever runs it: the first session's service in the client, or the dev server.
 /// The world reports every change at once through it, and asks it for the clock and for the other half of the
@@ -37,6 +45,14 @@ public:
     virtual void SetCheckRequirements() = 0;
     /// The base slot that the tutorial points at now, if it points at one. A locked slot unlocks only then.
     virtual std::optional<int32_t> TutorialTargetSlotId() const = 0;
+
+    /// Decides the battle that the `arriving` fleets start at `node`, or says that none starts. The first session's
+    /// battles are won by the local player's side in the player's battle length; there is none without a player.
+    virtual std::optional<FTUEBattleOutcome> DecideBattle(const FTUESpaceNodeContent& node,
+                                                          const std::vector<Ref<FTUEFleet>>& arriving) const;
+    /// True when a node's summary says "mining" only while fleets mine there; the first session's nodes say it
+    /// whenever they have resources.
+    virtual bool MiningMeansFleetsMining() const { return false; }
 };
 
 }  // namespace Brask

@@ -21,6 +21,7 @@
 #include "processors/sectors/galaxy_processors.h"
 #include "processors/sectors/sector_processors.h"
 #include "processors/tasks/tasks_processor.h"
+#include "services/commerce/interstitial_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "services/game/world/active_sector_service.h"
@@ -146,7 +147,8 @@ void GalaxyMapLoadingNavState::OnEnter() {
 
 void GalaxyMapLoadingNavState::OnLoadComplete() {
     DoTransition("advance");
-    // TODO(InterstitialService): "open_interstitial" follows when an interstitial is due.
+    const auto interstitials = Services().TryGetServiceProvider<InterstitialService>();
+    if (interstitials && interstitials->ShouldShowInterstitial()) DoTransition("open_interstitial");
 }
 
 void GalaxyMapLoadingNavState::OnLeave() {

@@ -32,6 +32,7 @@
 #include "processors/scene/streamed_prefab_processor.h"
 #include "processors/sectors/sector_processors.h"
 #include "processors/tasks/tasks_processor.h"
+#include "screens/base/buildings/i_purchase_building_requirements_data_provider.h"
 #include "screens/profile/i_watermark_controller.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/account/i_local_push_notification_service.h"
@@ -426,8 +427,8 @@ void PlayerBasePurchaseBuildingRequirementsNavState::OnEnter() {
     const auto faction = Services().GetProvider<ILocalPlayerService>()->PlayerFactionConfig();
     const auto definition = faction ? faction->GetBuildingDefinition(BuildingName.View()) : nullptr;
     if (!definition) return DoTransition("back");
-    // TODO(IPurchaseBuildingRequirementsDataProvider): hand the definition to the purchase-requirements screen's
-    // provider (its BuildingDefinition), which that screen registers with the services.
+    if (const auto panel = Services().TryGetServiceProvider<IPurchaseBuildingRequirementsDataProvider>())
+        panel->SetBuildingDefinition(definition);
 }
 
 void BuildingInfoNavState::OnEnter() {

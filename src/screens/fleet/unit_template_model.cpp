@@ -1,5 +1,8 @@
 #include "screens/fleet/unit_template_model.h"
 
+#include "components/instances/fleet_strength.h"
+#include "services/game/settings/shared_constants_service.h"
+
 #include "components/definitions/items.h"
 #include "components/definitions/shared.h"
 #include "components/messages/unit_stacks.h"
@@ -66,9 +69,13 @@ void UnitStatsModel::SetData(const Ref<IEntityTemplate>& unitTemplate, const Ref
     } else {
         m_miningSpeedModel->SetValue(unit ? unit->ResourcesPerSecond * SecondsPerHour : 0);
         m_cargoCapacityModel->SetValue(unit ? unit->CargoCapacity : 0);
-        // TODO(FleetStrength): the strength of one unit per ship class, scaled by the shared constants' fleet strength
-        // scalar, once the combat strength calculation can be reached from the screens through an interface.
-        m_strengthModel->ClearValue();
+        if (unit) {
+            const float scalar = services.GetProvider<ISharedConstantsService>()->GetFleetStrengthScalar();
+            m_strengthModel->SetValue(std::make_shared<UnitClassStrengthModel::StrengthMap>(
+                FleetStrength::CalculateUnitStrength(*unit, 1, scalar)));
+        } else {
+            m_strengthModel->ClearValue();
+        }
         m_speedModel->SetValue(unit ? unit->Speed : 0);
     }
     m_combatUnitModel->SetValue(m_miningSpeedModel->Get() <= 0 && m_strengthModel->GetTotalStrength() > 0);

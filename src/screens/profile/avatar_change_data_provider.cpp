@@ -1,6 +1,5 @@
 #include "screens/profile/avatar_change_data_provider.h"
 
-#include "states/navigation/i_navigation_service.h"
 #include "components/definitions/factions.h"
 #include "components/definitions/shared.h"
 #include "components/messages/players.h"
@@ -8,12 +7,20 @@
 #include "foundation/entity/runtime_entity.h"
 #include "screens/profile/models/player_avatar_model.h"
 #include "screens/profile/models/ui_display_data_model.h"
+#include "screens/store/inventory_store_data.h"
+#include "screens/store/store_constants.h"
 #include "server_api/requests/consumable_requests_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/i_local_player_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
+
+void PlayerProfileChangeAvatarDataProvider::Describe(Fields<PlayerProfileChangeAvatarDataProvider>& fields) {
+    fields.Inject(StoreConstants::StoreTransactionDataProperty,
+                  &PlayerProfileChangeAvatarDataProvider::TransactionData);
+}
 
 void PlayerProfileChangeAvatarDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
@@ -95,14 +102,22 @@ void PlayerProfileChangeAvatarDataProvider::OnPickAvatar(std::string_view, const
 }
 
 void PlayerProfileChangeAvatarDataProvider::OnClose() {
-    // TODO(InventoryTransactionData): opened from the inventory, write its original intent back as "StoreData" and
-    // request "open_inventory" instead.
+    // Opened from the inventory: go back to it, as it was opened.
+    if (TransactionData && TransactionData->OriginalIntent) {
+        m_navigationService->PropertyBlock()->SetProperty(StoreConstants::StoreDataProperty,
+                                                          TransactionData->OriginalIntent);
+        m_navigationService->HandleNavigationRequest(StoreConstants::OpenInventory);
+        return;
+    }
     m_navigationService->HandleNavigationRequest("global_menu_back");
 }
 
 void PlayerProfileChangeAvatarDataProvider::OnOpenInventory() {
-    // TODO(InventoryStoreData): write {Category "category_misc", Providers ["player_avatar_change"]} as "StoreData" and
-    // request "open_inventory".
+    auto context = Make<InventoryStoreData>();
+    context->Category = StoreConstants::CategoryMisc;
+    context->Providers = {StoreConstants::PlayerAvatarChange};
+    m_navigationService->PropertyBlock()->SetProperty(StoreConstants::StoreDataProperty, context);
+    m_navigationService->HandleNavigationRequest(StoreConstants::OpenInventory);
 }
 
 void PlayerProfileChangeAvatarDataProvider::Confirm() {

@@ -10,12 +10,17 @@ namespace Brask {
 
 class IEntityTemplate;
 class INavigationService;
+class InventoryTransactionData;
 class PlayerAvatarModel;
 
 /// The screen on which the player picks a new avatar from those of their side, and spends an avatar-change item on it.
 class PlayerProfileChangeAvatarDataProvider final : public BraskUIDataProviderBase {
 public:
+    static void Describe(Fields<PlayerProfileChangeAvatarDataProvider>& fields);
     void Initialize(IServiceContext& services) override;
+
+    /// From "StoreTransactionData", when the inventory handed its use of an avatar-change item to this screen.
+    Ref<InventoryTransactionData> TransactionData;
 
 protected:
     bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,

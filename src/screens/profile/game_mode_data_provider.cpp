@@ -1,7 +1,5 @@
 #include "screens/profile/game_mode_data_provider.h"
 
-#include "states/navigation/i_navigation_service.h"
-#include "states/navigation/navigation_util.h"
 #include "components/definitions/presentation.h"
 #include "components/messages/alliances.h"
 #include "components/messages/governance.h"
@@ -9,6 +7,7 @@
 #include "components/messages/sectors.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
+#include "screens/profile/i_hud_element_control.h"
 #include "screens/world/sector_model.h"
 #include "services/game/entity_util.h"
 #include "services/game/platform/url_manager_service.h"
@@ -19,6 +18,8 @@
 #include "services/game/ui/i_shared_model_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "states/navigation/navigation_util.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
@@ -109,7 +110,13 @@ bool HudElementControlModel::IsPostFTUE() {
     return !model || model->IsVisible();
 }
 
-void HudElementControlModel::ClearPostFTUEModel() { PostFTUEModel() = nullptr; }
+void HudElementControlModel::ClearPostFTUEModel() {
+    PostFTUEModel() = nullptr;
+}
+
+bool HudElementControl::IsPostFTUE() {
+    return HudElementControlModel::IsPostFTUE();
+}
 
 // GameModeDataProvider
 
@@ -157,8 +164,8 @@ void GameModeDataProvider::Initialize(IServiceContext& services) {
                         Bind(this, &GameModeDataProvider::UpdateCurrentSector));
     if (!m_activeSectorService->SectorId().IsEmpty()) UpdateCurrentSector(m_activeSectorService->SectorId());
 
-    m_hudElementControlModel = AddModel(Make<HudElementControlModel>(
-        "HudElementControl", services, [weak = WeakRef(this)] {
+    m_hudElementControlModel =
+        AddModel(Make<HudElementControlModel>("HudElementControl", services, [weak = WeakRef(this)] {
             if (const auto self = weak.Lock()) self->UpdateButtonContext();
         }));
 
@@ -277,7 +284,7 @@ void GameModeDataProvider::HandleEnterSectorAction(std::string_view actionName, 
 void GameModeDataProvider::EnterSector(const EntityId& sectorId, SectorFocus initialSectorFocus,
                                        const String& initiallySelectedEntityId) {
     const auto& navigation = *m_navigationManager;
-    const char* style = NavigationUtil::IsInPlayerBase(navigation) ? "BaseToSector"
+    const char* style = NavigationUtil::IsInPlayerBase(navigation)  ? "BaseToSector"
                         : NavigationUtil::IsInGalaxyMap(navigation) ? "GalaxyMapToSector"
                                                                     : "ToSector";
     m_wipeService->SetStyle(style);
@@ -325,8 +332,8 @@ void GameModeDataProvider::SetContext(std::string_view actionName, bool valid) {
 }
 
 void GameModeDataProvider::InvalidateButtons() {
-    for (const auto name :
-         {EnterBase, EnterGalaxy, EnterHomeSector, OpenAlliances, OpenMoreMenu, OpenInventory, OpenSupportAndFeedback}) {
+    for (const auto name : {EnterBase, EnterGalaxy, EnterHomeSector, OpenAlliances, OpenMoreMenu, OpenInventory,
+                            OpenSupportAndFeedback}) {
         SetContext(name, false);
     }
 }

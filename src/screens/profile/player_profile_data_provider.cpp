@@ -1,5 +1,12 @@
 #include "screens/profile/player_profile_data_provider.h"
 
+#include <cmath>
+
+#include "core/numbers.h"
+#include "foundation/entity/entity_manager.h"
+#include "processors/player/player_processors.h"
+#include "screens/events/contribution_models.h"
+
 #include "states/navigation/i_navigation_service.h"
 #include "components/instances/coalition_tree_node_data.h"
 #include "components/messages/coalitions.h"
@@ -32,8 +39,8 @@ void PlayerProfileDataProvider::Initialize(IServiceContext& services) {
     const auto localPlayer = services.GetProvider<ILocalPlayerService>();
 
     m_profile = AddModel(Make<NamedModelCollection>("PlayerProfile"));
-    // TODO(ContributionEntryModel): "SoloContribution" and "PlayerProfileContributionEntries", one line per event
-    // contribution, from the solo contribution processor or the remote metrics.
+    m_soloFLEContribution = m_profile->AddModel(Make<ContributionEntryModel>("SoloContribution", services));
+    m_soloContributionEntries = m_profile->Add<ListModelCollection>("PlayerProfileContributionEntries", true);
     m_coalitionContribution = m_profile->Add<LongModel>("CoalitionContribution", 0);
     m_buffSetModel = m_profile->AddModel(Make<BuffSetModel>("PlayerProfileBuffSet", BuffSetModel::BuffList(), services));
     m_displayName = m_profile->Add<StringModel>("Name");
@@ -53,6 +60,12 @@ void PlayerProfileDataProvider::Initialize(IServiceContext& services) {
         }
         buffs->Dispose();
         m_displayName->SetValue(localPlayer->PlayerName());
+        if (const auto contributions = services.EntityManager()->GetProcessor<PlayerSoloContributionProcessor>()) {
+            ClearContributions();
+            for (const auto& [key, value] : contributions->ContributionData()) {
+                ProcessContribution(key.first, key.second, value);
+            }
+        }
         FetchPlayerCoalitionData(localPlayer->PlayerAllianceId());
         const auto nameChange = ConsumableRequestsService::GetConsumableByFunction(
             services, FunctionalConsumableType::NameChange);
@@ -111,6 +124,25 @@ void PlayerProfileDataProvider::OnMetrics(const Ref<PlayerMetricsSummaryData>& m
         player->UpdatePowerScoreDetails(metrics->PowerScore);
     }
     m_buffSetModel->SetValues(metrics->Buffs);
+    ClearContributions();
+    for (const auto& contribution : metrics->ContributionScores) {
+        if (contribution) {
+            ProcessContribution(contribution->EntityId, contribution->EventContributionType, contribution->CurrentValue);
+        }
+    }
+}
+
+void PlayerProfileDataProvider::ClearContributions() {
+    m_soloContributionEntries->Clear();
+}
+
+void PlayerProfileDataProvider::ProcessContribution(const RuntimeEntityRef& entity, EventContributionType type,
+                                                    double value) {
+    const int64_t amount = ToLong(std::trunc(value));
+    if (type == EventContributionType::FLE) return m_soloFLEContribution->InitializeData(entity, type, amount);
+    auto entry = Make<ContributionEntryModel>("", Services());
+    entry->InitializeData(entity, type, amount);
+    m_soloContributionEntries->Add(entry);
 }
 
 void PlayerProfileDataProvider::FetchPlayerCoalitionData(const EntityId& allianceId) {

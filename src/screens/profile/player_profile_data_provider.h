@@ -3,6 +3,9 @@
 #include "components/forward.h"
 #include "ui/binding/brask_ui_data_provider_base.h"
 #include "services/social/i_friend_service.h"
+#include "components/enums.h"
+#include "foundation/entity/runtime_entity_ref.h"
+#include "ui/binding/models/list_model_collection.h"
 #include "ui/binding/models/named_model_collection.h"
 #include "ui/binding/models/primitive_models.h"
 #include "ui/binding/models/proxy_model.h"
@@ -10,6 +13,7 @@
 namespace Brask {
 
 class BuffSetModel;
+class ContributionEntryModel;
 class INavigationService;
 class ISharedModelService;
 
@@ -48,6 +52,9 @@ private:
     void OnMetrics(const Ref<PlayerMetricsSummaryData>& metrics);
     void FetchPlayerCoalitionData(const EntityId& allianceId);
     void RefreshFriendStatus();
+    void ClearContributions();
+    /// The faction leadership event's contribution goes to "SoloContribution", any other joins the list.
+    void ProcessContribution(const RuntimeEntityRef& entity, EventContributionType type, double value);
     void NavigateToStateWithAlliance(const char* transition);
     void RunFriendAction(std::string_view actionName);
 
@@ -56,6 +63,8 @@ private:
     Ref<IFriendService> m_friendService;
     Ref<NamedModelCollection> m_profile;
     Ref<LongModel> m_coalitionContribution;
+    Ref<ContributionEntryModel> m_soloFLEContribution;
+    Ref<ListModelCollection> m_soloContributionEntries;
     Ref<BuffSetModel> m_buffSetModel;
     Ref<StringModel> m_displayName;
     Ref<BoolModel> m_canEditProfile;

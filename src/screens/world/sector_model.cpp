@@ -16,6 +16,8 @@
 #include "foundation/service_context.h"
 #include "processors/alliance/rally_list_processor.h"
 #include "components/runtime/sector_data.h"
+#include "screens/events/conflict_phase_models.h"
+#include "screens/events/sector_conflict_model.h"
 #include "screens/fleet/buff_set_model.h"
 #include "screens/profile/models/player_model.h"
 #include "screens/world/player_location_listeners.h"
@@ -191,7 +193,7 @@ void SectorModel::UpdateInternalModels() {
         m_localPlayerModel->SectorEntityModified(sector);
     } else {
         m_localPlayerModel->ResetModels();
-        // TODO(SectorConflictModel): its values are reset here.
+        m_conflictModel->ResetModelValues();
         m_isInConflict = false;
         m_isHomeModel->SetValue(false);
         m_isRemoteDeploymentModel->SetValue(false);
@@ -256,13 +258,19 @@ void SectorModel::UpdateIsRemoteDeployment() {
 }
 
 void SectorModel::UpdateConflictData(const Ref<RuntimeEntity>& sector) {
-    // TODO(SectorConflictModel): "Conflict" takes the sector first.
+    m_conflictModel->UpdateConflictData(sector);
     m_spaceNodesModel->Clear();
     const auto summary = DataOf<SectorSummaryData>(sector);
     const auto conflict = summary ? summary->ConflictSummary : nullptr;
     if (conflict) {
-        // TODO(ConflictSpaceNodeSummaryModel): one summary per point of interest of the current phase joins
-        // "SpaceNodes" here.
+        if (const auto& phase = conflict->CurrentConflictPhaseSummary) {
+            for (const auto& poi : phase->PoiSummaries) {
+                if (!poi) continue;
+                auto node = Make<ConflictSpaceNodeSummaryModel>(*Services.Lock(), poi->SpaceNode.EntityId().Id());
+                node->UpdateData(*poi);
+                m_spaceNodesModel->Add(node);
+            }
+        }
         if (conflict->Active != m_isInConflict) {
             m_isInConflict = conflict->Active;
             NotifyConflictChange(sector, m_isInConflict);

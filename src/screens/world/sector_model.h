@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/forward.h"
+#include "screens/events/sector_conflict_model.h"
 #include "screens/world/entity_model.h"
 #include "ui/binding/models/list_model_collection.h"
 
@@ -81,8 +82,8 @@ private:
 
     Ref<BoolModel> m_isHomeModel = Add<BoolModel>("IsHome", false);
     Ref<BoolModel> m_isRemoteDeploymentModel = Add<BoolModel>("IsRemoteDeployment", false);
-    // TODO(SectorConflictModel): "Conflict" comes here, refreshed first by every conflict update and reset when the
-    // sector is lost.
+    /// Refreshed first by every conflict update, and reset when the sector is lost.
+    Ref<SectorConflictModel> m_conflictModel = AddModel(Make<SectorConflictModel>(*Services.Lock(), "Conflict"));
     Ref<BoolModel> m_isDominionCapitalModel = Add<BoolModel>("IsDominionCapital", false);
     Ref<BoolModel> m_isCommonwealthCapitalModel = Add<BoolModel>("IsCommonwealthCapital", false);
     Ref<BoolModel> m_isFrontierModel = Add<BoolModel>("IsFrontier", false);
@@ -97,7 +98,7 @@ private:
     Ref<UIDisplayDataModel> m_capitalDisplayDataModel;
     Ref<SectorTierDisplayModel> m_tierDisplayDataModel;
     Ref<UIDisplayDataModel> m_typeDisplayDataModel;
-    /// TODO(ConflictSpaceNodeSummaryModel): one summary of each point of interest of the current conflict phase.
+    /// One summary of each point of interest of the current conflict phase.
     Ref<ListModelCollection> m_spaceNodesModel;
     Ref<ListModelCollection> m_resourcesModel;
     Ref<BuffSetModel> m_leadershipBuffsModel;

@@ -6,11 +6,14 @@
 #include "core/numbers.h"
 #include "definitions/i_definition_database.h"
 #include "foundation/service_context.h"
+#include "screens/fleet/fleet_hud_providers.h"
 
 namespace Brask {
 
 SpaceNodeFleetSummaryModel::SpaceNodeFleetSummaryModel(IServiceContext& services, String faction)
-    : EntityListenerModel(services, "FleetSummary"), m_faction(std::move(faction)) {}
+    : EntityListenerModel(services, "FleetSummary"), m_faction(std::move(faction)) {
+    m_pveFleetModel = AddModel(Make<PVEFleetModel>(services, "PVEFleet"));
+}
 
 void SpaceNodeFleetSummaryModel::UpdateTitleHolderCountModels(const Map<GovernorshipTypeEnum, int64_t>* counts) {
     const auto count = [&](GovernorshipTypeEnum type) { return counts ? counts->GetOrDefault(type) : 0; };
@@ -46,7 +49,7 @@ void SpaceNodeFleetSummaryModel::UpdateInternalModels() {
     }
 
     UpdateTitleHolderCountModels(&faction->TitleHoldersCounts);
-    // TODO(PVEFleetModel): "PVEFleet" takes the spawn details here when there are some.
+    m_pveFleetModel->UpdateData(faction->PveFleetSpawnDetails.Get());
     m_isPveFleetModel->SetValue(faction->PveFleetSpawnDetails != nullptr);
 
     bool capitalBattle = false, capitalMining = false, nonCapitalBattle = false, nonCapitalMining = false;

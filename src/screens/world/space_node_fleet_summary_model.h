@@ -5,6 +5,8 @@
 
 namespace Brask {
 
+class PVEFleetModel;
+
 /// The fleets of one faction at a space node: how many players, how many title holders among them, their strength and
 /// the kinds of ship present. It watches the node entity that its node model hands it.
 class SpaceNodeFleetSummaryModel final : public EntityListenerModel {
@@ -37,8 +39,8 @@ private:
     Ref<BoolModel> m_hasNonCapitalMiningShipModel = Add<BoolModel>("HasNonCapitalMiningShip", false);
     Ref<BoolModel> m_hasBattleShipsModel = Add<BoolModel>("HasBattleShips", false);
     Ref<BoolModel> m_isPveFleetModel = Add<BoolModel>("IsPVEFleet", false);
-    // TODO(PVEFleetModel): "PVEFleet" comes here, with the NPC faction's display data and the fleet's level, taken
-    // from the aggregate's spawn details.
+    /// The computer-controlled fleet's faction and level, from the aggregate's spawn details.
+    Ref<PVEFleetModel> m_pveFleetModel;
 };
 
 }  // namespace Brask

@@ -46,7 +46,7 @@ void RegisterStateBinders(TypeRegistry& types) {
 void RegisterAppearanceBinders(TypeRegistry& types) {
     types.Add<ImageBinder, SpriteBinder, ImageFillBinder, LocalImageBinder>();
     types.Add<AssetBinder, PortraitBinder, MultiKeysAssetBinder, MultiKeysAdvancedAssetBinder>();
-    types.Add<LayoutElementPropertyBinder, LayoutElementAnimationBinder, OverviewScaleBinder>();
+    types.Add<LayoutElementPropertyBinder, LayoutElementAnimationBinder, OverviewScaleBinder, FleetPathSizeBinder>();
     types.Add<IntegerAnimationMapBinder, FactionAnimationOverrider, LifecycleEventUIActionDispatcher>();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
 #include "foundation/input/input_manager.h"
+#include "screens/profile/i_hud_element_control.h"
 #include "world/cameras/i_galaxy_map_navigation_state.h"
 #include "world/cameras/i_game_camera.h"
 #include "world/selection/touch_selection.h"
@@ -24,11 +25,9 @@ WeakRef<GalaxyMapCamera>& Current() {
     return Global<WeakRef<GalaxyMapCamera>, GalaxyMapCamera>::Get();
 }
 
-/// Whether the player has finished the first session.
+/// Whether the player has finished the first session; the map does not take gestures before.
 bool IsPostFtue() {
-    // TODO(HudElementControlModel): ask IsPostFTUE(). Until the HUD registers its first-session model there is none,
-    // which reads as over.
-    return true;
+    return HudElementControl::IsPostFTUE();
 }
 
 Ref<InputManager> Input() {

@@ -16,6 +16,12 @@ namespace Brask {
 
 using Engine::Axis;
 
+void FleetPathController::SetLineWidths(float startWidth, float endWidth) {
+    StartWidth = startWidth;
+    EndWidth = endWidth;
+    RefreshVisuals();
+}
+
 void FleetPathController::Describe(Fields<FleetPathController>& fields) {
     fields.Base<Component>()
         .Add("StartPosition", &FleetPathController::StartPosition)

@@ -8,12 +8,13 @@
 #include "foundation/entity/entity_id.h"
 #include "foundation/service_context.h"
 #include "processors/fleets/fleet_path_processor.h"
+#include "world/fleets/i_fleet_path_line.h"
 
 namespace Brask {
 
 /// The drawn path of a travelling fleet: a flat, dashed ribbon in the x/z plane with a marker at either end. It sits on
 /// the path object template; the template gives the colours, widths, dash length and markers.
-class FleetPathController final : public Engine::Component {
+class FleetPathController final : public Engine::Component, public IFleetPathLine {
 public:
     /// The longest straight piece of the ribbon, and the most pieces in one ribbon.
     static constexpr float MAX_SEGMENT_LENGTH = 10000;
@@ -25,6 +26,10 @@ public:
     void SetPosition(const Vector3& startPosition, const Vector3& endPosition);
     /// Places the markers and rebuilds the ribbon from the current fields.
     void RefreshVisuals();
+
+    float LineStartWidth() const override { return StartWidth; }
+    float LineEndWidth() const override { return EndWidth; }
+    void SetLineWidths(float startWidth, float endWidth) override;
 
     /// The ribbon, or none before the first redraw.
     Ref<Engine::Mesh> GetMesh() const;

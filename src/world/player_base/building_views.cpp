@@ -536,8 +536,11 @@ void BuildingController::DetermineActionState() {
                 }
                 wantsAttention = !researching;
             } else if (rules->GetTypeForBuilding(building.TemplateName()) == BuildingType::Materials) {
-                // TODO(BlueprintViewTracker): true while the inventory holds a blueprint that was never viewed.
+                // The tech shop calls while the inventory holds a blueprint that the player has not looked at.
                 wantsAttention = false;
+                for (const auto& blueprint : inventory ? inventory->GetBlueprintsInInventory(inventoryId) : EntityList{}) {
+                    if (!inventory->HasInventoryItemBeenViewed(inventoryId, blueprint)) wantsAttention = true;
+                }
             } else {
                 const auto generator = building.Current<BuildingResourceGeneratorStateData>();
                 wantsAttention = generator && !generator->IsGeneratingResources;

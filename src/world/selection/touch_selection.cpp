@@ -6,9 +6,10 @@
 #include "foundation/entity/entity_component.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/input/input_manager.h"
+#include "screens/profile/i_hud_element_control.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
-#include "services/account/telemetry/telemetry_types.h"
 #include "services/account/telemetry/telemetry_menu_tracker.h"
+#include "services/account/telemetry/telemetry_types.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "ui/binding/controls/button_controls.h"
@@ -18,11 +19,9 @@ namespace Brask {
 
 namespace {
 
-/// Whether the player has finished the first session.
+/// Whether the player has finished the first session; taps pick nothing in the world before.
 bool IsPostFtue() {
-    // TODO(HudElementControlModel): ask IsPostFTUE(). Until the HUD registers its first-session model there is none,
-    // which reads as over.
-    return true;
+    return HudElementControl::IsPostFTUE();
 }
 
 /// The camera that taps on the world go through.

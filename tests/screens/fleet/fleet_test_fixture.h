@@ -1,12 +1,14 @@
 #pragma once
 
 #include "components/definitions/buffs.h"
+#include "components/definitions/constants.h"
 #include "components/definitions/shared.h"
 #include "components/messages/commanders.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "services/game/settings/shared_constants_service.h"
 #include "support/engine_fixture.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
@@ -51,7 +53,13 @@ protected:
             {"txt_credits_name", "Credits"},
         });
         AddStatTable();
+        m_constants = AddTemplate("shared_constants")->AddData<ConstantsData>();
+        m_constants->CombatSettings = Make<CombatSettingsData>();
+        m_constants->CombatSettings->FleetStrengthScalar = 1;
+        m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
     }
+
+    Ref<ConstantsData> m_constants;
 
     Ref<EntityTemplate> AddTemplate(const String& name) {
         auto definition = Make<EntityTemplate>(name);

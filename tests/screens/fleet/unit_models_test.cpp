@@ -32,6 +32,7 @@ protected:
         definition->AddData<ItemDefinitionData>()->SizeInfo = Make<ItemSizeInfoData>();
         definition->Current<ItemDefinitionData>()->SizeInfo->ItemSize = 3;
         auto unit = Make<UnitData>();
+        const bool isBomber = classes.front() == ShipClass::Bomber;
         unit->Classes = std::move(classes);
         unit->Hull = 400;
         unit->CargoCapacity = 250;
@@ -39,6 +40,12 @@ protected:
         unit->Speed = 1.5f;
         unit->Tier = "tier_2";
         unit->SubClass = "sub_" + name;
+        if (isBomber) {
+            unit->Damage = Make<DamageAmountsData>();
+            unit->Damage->Amounts = {{DamageType::Torpedo, 100}};
+            unit->Vulnerability = Make<DamageAmountsData>();
+            unit->Vulnerability->Amounts = {{DamageType::Torpedo, 1}, {DamageType::Blaster, 1}};
+        }
         definition->AddData<UnitDefinitionData>()->Unit = unit;
     }
     Ref<UnitTemplateModel> Template(const String& name) {
@@ -69,6 +76,9 @@ TEST_F(UnitModels, AUnitShowsItsDefinitionClassAndMatchUp) {
     EXPECT_EQ(stats.GetHull(), 400);
     EXPECT_EQ(stats.GetCargoCapacity(), 250);
     EXPECT_FLOAT_EQ(stats.GetSpeed(), 1.5f);
+    // Its torpedoes over its hull against an average vulnerability of 1: the square root of 40000.
+    EXPECT_EQ(stats.FleetStrength()->GetTotalStrength(), 200);
+    EXPECT_TRUE(stats.IsCombatUnit());
     EXPECT_EQ(ClassBehind(*bomber, "UnitClass")->PrimaryShipClass(), ShipClass::Bomber);
     EXPECT_EQ(ClassBehind(*bomber, "UnitClassStrongVs")->PrimaryShipClass(), ShipClass::CapitalShip);
     EXPECT_EQ(ClassBehind(*bomber, "UnitClassWeakVs")->PrimaryShipClass(), ShipClass::Starfighter);

@@ -13,6 +13,7 @@
 #include "definitions/faction_config_provider_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "foundation/time/time_provider.h"
 #include "screens/alliance/alliance_model.h"
 #include "screens/profile/default_ui_data_provider.h"
 #include "screens/profile/models/faction_model.h"
@@ -21,6 +22,8 @@
 #include "screens/store/item_model.h"
 #include "screens/world/sector_model.h"
 #include "services/account/remote_player_info_service.h"
+#include "services/game/inventory/capacity_service.h"
+#include "services/game/inventory/inventory_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "support/engine_fixture.h"
@@ -89,6 +92,9 @@ protected:
                                                      {"txt_coalition_alliance_player_name_format", "<{0}> [{1}] {2}"},
                                                      {"txt_coalition_player_name_format", "<{0}> {1}"}});
         m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
+        m_services->Register<ICapacityService>(Make<CapacityService>());
+        m_services->Register<ITimeProvider>(Make<LocalTimeProvider>());
+        m_services->Register<IInventoryService>(Make<InventoryService>(*m_services));
         m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(m_me);
         m_services->Register<IRemotePlayerInfoService>(m_remote);
         m_services->Register<ISharedModelService>(m_shared);

@@ -65,7 +65,7 @@ public:
 };
 
 /// Keeps the links that were followed.
-class RecordingFlows final : public INavigationFlowService {
+class RecordingTaskFlows final : public INavigationFlowService {
 public:
     void Goto(const String& gotoLink) override { Links.push_back(gotoLink); }
     void CancelFlows(bool) override {}
@@ -282,7 +282,7 @@ TutorialDefinition:
     Ref<RecordingHistory> m_history = Make<RecordingHistory>();
     Ref<RecordingTutorials> m_tutorials = Make<RecordingTutorials>();
     Ref<StandingNavigation> m_navigation = Make<StandingNavigation>();
-    Ref<RecordingFlows> m_flows = Make<RecordingFlows>();
+    Ref<RecordingTaskFlows> m_flows = Make<RecordingTaskFlows>();
     Ref<RecordingPlayerRequests> m_requests = Make<RecordingPlayerRequests>();
     Ref<UIActionRegistry> m_actions = Make<UIActionRegistry>();
     Ref<UIDataProvidingService> m_providers = Make<UIDataProvidingService>();

@@ -19,6 +19,7 @@ TEST_F(SectorModels, KeysComeInTheirOrderWithTheirFirstValues) {
                                        "Template",
                                        "IsHome",
                                        "IsRemoteDeployment",
+                                       "Conflict",
                                        "IsDominionCapital",
                                        "IsCommonwealthCapital",
                                        "IsFrontier",

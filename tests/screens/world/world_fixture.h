@@ -3,16 +3,17 @@
 #include "components/messages/conflicts.h"
 #include "components/messages/rallies.h"
 #include "components/messages/sectors.h"
+#include "components/runtime/sector_data.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
 #include "definitions/faction_config_provider_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "processors/alliance/rally_list_processor.h"
-#include "components/runtime/sector_data.h"
 #include "screens/register_types.h"
 #include "screens/world/sector_model.h"
 #include "screens/world/space_node_model.h"
+#include "services/game/inventory/inventory_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/ui/shared_model_service.h"
@@ -40,6 +41,7 @@ protected:
                                                      {"txt_resource_level_low_label", "Low"}});
         m_services->Register<ISpaceNodeDataService>(Make<SpaceNodeDataService>(m_database));
         m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
+        m_services->Register<IInventoryService>(Make<InventoryService>(*m_services));
         m_player = m_services->Register<ILocalPlayerService>(Make<LocalPlayerServiceDummy>(*m_services));
         m_player->SetPlayerFaction("Insurgency");
         m_rallies->Initialize();

@@ -9,6 +9,7 @@
 #include "engine/assets/resources.h"
 #include "engine/net/http.h"
 #include "foundation/service_context.h"
+#include "services/account/auth/auth_service.h"
 #include "services/account/auth/brask_account.h"
 #include "services/account/auth/i_login_service.h"
 #include "services/account/i_auth_service.h"
@@ -41,6 +42,8 @@ void GameScenario::Start(Engine::DisplayMode display) {
     options.Runtime.Display = display;
     options.Server = m_server.Url("");
     options.DataDir = m_folder / m_device;
+    // New players start as players who have finished the first session, unless the scenario plays it.
+    if (!m_playsFirstSession) options.LaunchParameters.Set(AuthService::SKIP_FIRST_SESSION, "true");
     Configure(options);
     m_application.emplace(options);
 }

@@ -95,6 +95,8 @@ protected:
     /// The same, once the game's own popups have taken over.
     static constexpr const char* PopupButton = "GenericMessageBox(Clone)/Options/Option0";
 
+    /// New players play the offline first session from now on; without this they start as if they had finished it.
+    void PlayFirstSession() { m_playsFirstSession = true; }
     /// Lets a scenario change how the client starts, just before it does.
     virtual void Configure(ApplicationOptions&) {}
 
@@ -111,6 +113,7 @@ protected:
 
 private:
     std::string m_device = "client";
+    bool m_playsFirstSession = false;
     /// How long the last `Await` ran, for failure messages.
     struct {
         int Frames = 0;

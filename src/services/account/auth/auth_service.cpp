@@ -9,9 +9,9 @@
 #include "foundation/entity/runtime_entity.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "server_api/requests/player_requests.h"
-#include "services/account/auth/session_check.h"
 #include "services/account/auth/i_login_service.h"
 #include "services/account/auth/platform_logins.h"
+#include "services/account/auth/session_check.h"
 #include "services/account/logging/i_client_logger_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/telemetry_types.h"
@@ -341,6 +341,10 @@ void AuthService::ClearIdentifier() {
     Cache().Identifier = nullptr;
     Cache().TermsOfServiceAccepted = false;
     SaveAccountCacheToDisk();
+}
+
+bool AuthService::IsFTUEEnabled() const {
+    return Engine::Device::LaunchParameters().Get(SKIP_FIRST_SESSION) != "true";
 }
 
 bool AuthService::IsCurrentUserInFTUE() {

@@ -65,7 +65,9 @@ public:
     void SetIdentifier(String identifier) override { Cache().Identifier = std::move(identifier); }
     void ClearIdentifier() override;
 
-    bool IsFTUEEnabled() const override { return true; }
+    /// The launch extra that starts new players without the first session, as if they had finished it.
+    static constexpr const char* SKIP_FIRST_SESSION = "skip_first_session";
+    bool IsFTUEEnabled() const override;
     bool IsCurrentUserInFTUE() override;
     Ref<BraskAccount> CreateFTUEAccountLocally(const String& faction) override;
     Ref<BraskAccount> GetCurrentFTUEAccount() const override;

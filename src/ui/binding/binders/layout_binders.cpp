@@ -75,4 +75,27 @@ void OverviewScaleBinder::Refresh() {
     Target->GetTransform()->SetLocalScale(Vector3(scale));
 }
 
+void FleetPathSizeBinder::Describe(Fields<FleetPathSizeBinder>& fields) {
+    fields.Base<SmartBinderBase>()
+        .Add("FleetPathController", &FleetPathSizeBinder::FleetPathController)
+        .Add("TrueScale", &FleetPathSizeBinder::TrueScale)
+        .Add("FalseScale", &FleetPathSizeBinder::FalseScale);
+}
+
+void FleetPathSizeBinder::OnWake() {
+    m_line = FleetPathController ? FleetPathController.As<IFleetPathLine>()
+                                 : GetSceneObject()->GetComponent<IFleetPathLine>();
+    if (m_line) {
+        m_originalStartWidth = m_line->LineStartWidth();
+        m_originalEndWidth = m_line->LineEndWidth();
+    }
+    BraskBinderBase<PrimitiveModel>::OnWake();
+}
+
+void FleetPathSizeBinder::Refresh() {
+    if (!m_line) return;
+    const float scale = DataContext()->AsBool() ? TrueScale : FalseScale;
+    m_line->SetLineWidths(m_originalStartWidth * scale, m_originalEndWidth * scale);
+}
+
 }  // namespace Brask

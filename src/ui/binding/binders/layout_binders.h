@@ -3,6 +3,7 @@
 #include "ui/binding/binders/smart_binder.h"
 #include "ui/binding/models/primitive_models.h"
 #include "ui/presentation/widgets/layout_element_animator.h"
+#include "world/fleets/i_fleet_path_line.h"
 
 namespace Brask {
 
@@ -61,6 +62,25 @@ protected:
     void Refresh() override;
 };
 
-// TODO(FleetPathController): FleetPathSizeBinder, which scales the line's two widths by TrueScale or FalseScale.
+/// Scales a fleet path line's two widths, as they were when it woke, by `TrueScale` while its model is true and by
+/// `FalseScale` otherwise.
+class FleetPathSizeBinder final : public BraskBinderBase<PrimitiveModel> {
+public:
+    static void Describe(Fields<FleetPathSizeBinder>& fields);
+
+    /// The line on the same object when none is given.
+    Ref<Engine::Component> FleetPathController;
+    float TrueScale = 1;
+    float FalseScale = 1;
+
+protected:
+    void OnWake() override;
+    void Refresh() override;
+
+private:
+    Ref<IFleetPathLine> m_line;
+    float m_originalStartWidth = 1;
+    float m_originalEndWidth = 1;
+};
 
 }  // namespace Brask

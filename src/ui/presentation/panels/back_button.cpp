@@ -1,6 +1,7 @@
 #include "ui/presentation/panels/back_button.h"
 
 #include "foundation/service_context.h"
+#include "screens/profile/i_hud_element_control.h"
 #include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
@@ -10,7 +11,8 @@ namespace Brask {
 bool RespondToBackButton(IServiceContext& services, AndroidBackButtonPanelResponse response, const String& actionName,
                          const String& quitReason) {
     using Response = AndroidBackButtonPanelResponse;
-    // TODO(HudElementControlModel): while IsPostFTUE() is false, the response is Suspend.
+    // During the first session the back button only offers to leave the game.
+    if (!HudElementControl::IsPostFTUE()) response = Response::Suspend;
     if (response == Response::NavigationAction) {
         const Value request = Make<NavigationRequest>(actionName);
         services.GetProvider<IUIActionRegistry>()->TriggerAction(BraskNavigationConstants::NAVIGATION_ACTION,

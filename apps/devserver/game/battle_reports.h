@@ -1,0 +1,25 @@
+#pragma once
+
+#include "devserver/game/live_world.h"
+#include "devserver/game/mailboxes.h"
+
+namespace Brask::DevServer {
+
+/// Writes the mail that a battle leaves: a report for every player who had a fleet in it, and the loot of a computer
+/// fleet, to be claimed from the report, for the winners. The winners' commanders gain the loot table's experience.
+class BattleReports {
+public:
+    /// The mail types of a report on a battle against computer fleets, and against other players.
+    static constexpr const char* ComputerBattleMailType = "pveBattleResult";
+    static constexpr const char* PlayerBattleMailType = "battleResult";
+
+    BattleReports(LiveWorld& world, Mailboxes& mailboxes) : m_world(world), m_mailboxes(mailboxes) {}
+
+    void Write(const FTUESpaceNodeContent& node, const FTUECombat& combat, const LiveWorld::FleetUnits& unitsBefore);
+
+private:
+    LiveWorld& m_world;
+    Mailboxes& m_mailboxes;
+};
+
+}  // namespace Brask::DevServer

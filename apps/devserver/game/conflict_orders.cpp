@@ -1,0 +1,62 @@
+#include "devserver/game/conflict_orders.h"
+
+#include "components/definitions/events.h"
+#include "first_session/content/ftue_conflict.h"
+#include "first_session/content/ftue_definitions.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "first_session/content/ftue_space_node_content.h"
+
+namespace Brask::DevServer {
+
+ConflictOrders::ConflictOrders(LiveWorld& world) : m_world(world) {}
+
+Ref<FTUESectorContent> ConflictOrders::Sector(const std::string& sectorId) const {
+    const auto& galaxy = m_world.Galaxy();
+    auto sector = galaxy->GetSector(String(sectorId));
+    if (!sector) sector = galaxy->GetSectorByTemplate(String(sectorId));
+    if (!sector) throw RefusedOrder(fmt::format("There is no sector \"{}\"", sectorId));
+    return sector;
+}
+
+Ref<FTUESectorContent> ConflictOrders::SectorInConflict(const std::string& sectorId) const {
+    const auto sector = Sector(sectorId);
+    if (!sector->Conflict || !sector->Conflict->Active) {
+        throw RefusedOrder(fmt::format("There is no conflict in \"{}\"", sectorId));
+    }
+    return sector;
+}
+
+void ConflictOrders::Start(const std::string& sectorId, const std::string& conflictTemplate) {
+    const auto sector = Sector(sectorId);
+    if (sector->Conflict && sector->Conflict->Active) {
+        throw RefusedOrder(fmt::format("\"{}\" is in conflict already", sectorId));
+    }
+    if (!TemplatesOf(m_world.Services()).FindData<ConflictDefinitionData>(String(conflictTemplate))) {
+        throw RefusedOrder(fmt::format("There is no conflict \"{}\"", conflictTemplate));
+    }
+    // The phases read the conflict's schedule while it is built, so the conflict is the sector's first.
+    sector->Conflict = Make<FTUEConflict>();
+    sector->Conflict->CreateNew(m_world.Services(), m_world, *sector, String(conflictTemplate));
+    sector->SendUpdate(m_world);
+}
+
+void ConflictOrders::Occupy(const std::string& playerId, const std::string& sectorId,
+                            const std::string& planetTemplate, int32_t pointsPerMinute) {
+    const auto sector = SectorInConflict(sectorId);
+    const auto host = m_world.HostOf(playerId);
+    if (!host) throw RefusedOrder("The player has no place in the galaxy");
+    if (!sector->GetSpaceNodeByTemplate(String(planetTemplate))) {
+        throw RefusedOrder(fmt::format("\"{}\" is no planet of \"{}\"", planetTemplate, sectorId));
+    }
+    if (pointsPerMinute < 0) throw RefusedOrder("A planet yields no negative points");
+    // The player's own host, so that the rules know whose faction takes the planet.
+    sector->ClaimPlanet(m_world.Services(), *host, String(planetTemplate), pointsPerMinute);
+}
+
+void ConflictOrders::End(const std::string& sectorId) {
+    SectorInConflict(sectorId)->EndConflict(m_world.Services(), m_world);
+}
+
+}  // namespace Brask::DevServer

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "devserver/game/fleet_orders.h"
+#include "devserver/game/live_world.h"
+
+namespace Brask {
+class FTUESectorContent;
+}
+
+namespace Brask::DevServer {
+
+/// The galaxy's sector conflicts, run by the world's own conflict rules: a conflict opens in a sector after a conflict
+/// definition, the attackers' points grow from the planets they hold, and it ends. Each order checks everything before
+/// it changes anything, and throws `RefusedOrder` when it cannot be carried out. What changes is pushed on the
+/// sector's view at the world's next flush.
+class ConflictOrders {
+public:
+    explicit ConflictOrders(LiveWorld& world);
+
+    /// Opens a conflict in the sector, named by its id or its template, with the current phase just begun.
+    void Start(const std::string& sectorId, const std::string& conflictTemplate);
+    /// The player's faction takes the planet of the sector's conflict, which yields it `pointsPerMinute` from now on.
+    void Occupy(const std::string& playerId, const std::string& sectorId, const std::string& planetTemplate,
+                int32_t pointsPerMinute);
+    void End(const std::string& sectorId);
+
+private:
+    Ref<FTUESectorContent> Sector(const std::string& sectorId) const;
+    Ref<FTUESectorContent> SectorInConflict(const std::string& sectorId) const;
+
+    LiveWorld& m_world;
+};
+
+}  // namespace Brask::DevServer

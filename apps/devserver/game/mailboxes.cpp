@@ -1,0 +1,152 @@
+#include "devserver/game/mailboxes.h"
+
+#include "core/crypto.h"
+#include "devserver/game/push_broker.h"
+#include "network/messages/message_types.h"
+
+namespace Brask::DevServer {
+namespace {
+
+Json ToJson(const Mail& mail) {
+    return {{"id", mail.Id},
+            {"type", mail.Type},
+            {"created_at", mail.CreatedAt},
+            {"expires_at", mail.ExpiresAt},
+            {"read", mail.Read},
+            {"saved", mail.Saved},
+            {"received_by_client", mail.ReceivedByClient},
+            {"content", mail.Content},
+            {"gifts", mail.Gifts}};
+}
+
+Mail MailFromJson(const Json& saved) {
+    Mail mail;
+    mail.Id = saved.at("id").get<std::string>();
+    mail.Type = saved.at("type").get<std::string>();
+    mail.CreatedAt = saved.at("created_at").get<int64_t>();
+    mail.ExpiresAt = saved.at("expires_at").get<int64_t>();
+    mail.Read = saved.at("read").get<bool>();
+    mail.Saved = saved.at("saved").get<bool>();
+    mail.ReceivedByClient = saved.at("received_by_client").get<bool>();
+    mail.Content = saved.at("content");
+    mail.Gifts = saved.at("gifts").get<std::map<std::string, int64_t>>();
+    return mail;
+}
+
+}  // namespace
+
+Mailboxes::Mailboxes(Path file, Schema& schema, PushBroker& broker)
+    : m_file(std::move(file)), m_schema(schema), m_broker(broker) {
+    if (!std::filesystem::exists(m_file)) return;
+    // A save that cannot be read stops the start, rather than losing everybody's mail.
+    const Json saved = ParseJson(ReadTextFile(m_file));
+    for (const auto& [player, mails] : saved.items()) {
+        for (const Json& mail : mails) m_mail[player].push_back(MailFromJson(mail));
+    }
+}
+
+std::string Mailboxes::Send(const std::string& playerId, Mail mail) {
+    if (mail.Id.empty()) mail.Id = NewGuid().Str();
+    const std::string id = mail.Id;
+    m_broker.PushTo(Destination(playerId), m_schema.EncodeRecords(RecordsOf(mail)));
+    m_mail[playerId].push_back(std::move(mail));
+    return id;
+}
+
+Mail* Mailboxes::Find(const std::string& playerId, const std::string& mailId) {
+    const auto mailbox = m_mail.find(playerId);
+    if (mailbox == m_mail.end()) return nullptr;
+    const auto found = std::ranges::find(mailbox->second, mailId, &Mail::Id);
+    return found == mailbox->second.end() ? nullptr : &*found;
+}
+
+bool Mailboxes::BelongsToAnother(const std::string& playerId, const std::string& mailId) const {
+    return std::ranges::any_of(m_mail, [&](const auto& entry) {
+        return entry.first != playerId && std::ranges::find(entry.second, mailId, &Mail::Id) != entry.second.end();
+    });
+}
+
+size_t Mailboxes::Count() const {
+    size_t count = 0;
+    for (const auto& [player, mails] : m_mail) count += mails.size();
+    return count;
+}
+
+std::vector<Mail> Mailboxes::Of(const std::string& playerId) const {
+    const auto mailbox = m_mail.find(playerId);
+    return mailbox == m_mail.end() ? std::vector<Mail>() : mailbox->second;
+}
+
+void Mailboxes::Changed(const std::string& playerId, const Mail& mail, bool giftsClaimed) {
+    std::vector<Record> records = RecordsOf(mail);
+    if (giftsClaimed) {
+        records.push_back({"RemoveUpdateMessage",
+                           {{"entity_to_remove_from", mail.Id},
+                            {"message_type_to_delete", static_cast<int>(MessageTypes::ItemListMail)}}});
+    }
+    m_broker.PushTo(Destination(playerId), m_schema.EncodeRecords(records));
+}
+
+void Mailboxes::Delete(const std::string& playerId, const std::string& mailId) {
+    const auto mailbox = m_mail.find(playerId);
+    if (mailbox == m_mail.end()) return;
+    if (std::erase_if(mailbox->second, [&](const Mail& mail) { return mail.Id == mailId; }) == 0) return;
+    m_broker.PushTo(Destination(playerId), m_schema.EncodeRecords({{"DeleteMessage", {{"entity_to_delete", mailId}}}}));
+}
+
+void Mailboxes::DropExpired(int64_t now) {
+    for (const auto& [player, mails] : m_mail) {
+        std::vector<std::string> expired;
+        for (const Mail& mail : mails) {
+            if (!mail.Saved && mail.ExpiresAt <= now) expired.push_back(mail.Id);
+        }
+        for (const auto& id : expired) Delete(player, id);
+    }
+}
+
+std::optional<std::string> Mailboxes::Snapshot(const std::string& playerId, const std::string& destination) const {
+    if (destination != Destination(playerId)) return std::nullopt;
+    std::vector<Record> records;
+    for (const Mail& mail : Of(playerId)) {
+        for (auto& record : RecordsOf(mail)) records.push_back(std::move(record));
+    }
+    return m_schema.EncodeRecords(records);
+}
+
+std::vector<Record> Mailboxes::RecordsOf(const Mail& mail) const {
+    const Json envelope{{"identifier", mail.Id}};
+    std::vector<Record> records{{"Mail",
+                                 {{"message_template", envelope},
+                                  {"expires_at", mail.ExpiresAt},
+                                  {"saved", mail.Saved},
+                                  {"read", mail.Read},
+                                  {"received_by_client", mail.ReceivedByClient},
+                                  {"created_at", mail.CreatedAt},
+                                  {"mail_type", mail.Type}}}};
+    for (const auto& [table, content] : mail.Content.items()) {
+        Json record = content;
+        record["message_template"] = envelope;
+        records.push_back({table, std::move(record)});
+    }
+    if (!mail.Gifts.empty()) {
+        Json items = Json::array();
+        for (const auto& [item, amount] : mail.Gifts) items.push_back({{"item", item}, {"amount", amount}});
+        records.push_back({"ItemListMail", {{"message_template", envelope}, {"items", items}}});
+    }
+    return records;
+}
+
+void Mailboxes::Save() const {
+    Json document = Json::object();
+    for (const auto& [player, mails] : m_mail) {
+        Json& saved = document[player] = Json::array();
+        for (const Mail& mail : mails) saved.push_back(ToJson(mail));
+    }
+    Path temporary = m_file;
+    temporary += ".tmp";
+    std::filesystem::create_directories(m_file.parent_path());
+    WriteFile(temporary, PrintJson(document).Str());
+    std::filesystem::rename(temporary, m_file);
+}
+
+}  // namespace Brask::DevServer

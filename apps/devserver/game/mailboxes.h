@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/files.h"
+#include "core/json.h"
+#include "devserver/game/schema.h"
+
+namespace Brask::DevServer {
+
+class PushBroker;
+
+/// One mail of a player, as the server keeps it.
+struct Mail {
+    std::string Id;
+    /// Selects the mail's layout on the client.
+    std::string Type;
+    int64_t CreatedAt = 0;
+    int64_t ExpiresAt = 0;
+    bool Read = false;
+    bool Saved = false;
+    bool ReceivedByClient = false;
+    /// The mail's content records, by table name, under the schema's field names and without their message template.
+    Json Content = Json::object();
+    /// What claiming the mail grants, by item; empty once claimed. The client sees it as the mail's item list.
+    std::map<std::string, int64_t> Gifts;
+};
+
+/// The players' mailboxes: each player's mail, pushed on the player's "/brask/mailbox/<id>" view as entities of their
+/// own, and kept in a file of the data folder.
+///
+/// It takes no locks: use it on the server's thread.
+class Mailboxes {
+public:
+    /// Mail is kept in `file`, and read back from it when it exists.
+    Mailboxes(Path file, Schema& schema, PushBroker& broker);
+
+    static std::string Destination(const std::string& playerId) { return "/brask/mailbox/" + playerId; }
+
+    /// Adds a mail to the player's mailbox and pushes it. Returns its id.
+    std::string Send(const std::string& playerId, Mail mail);
+    /// Null when the player has no such mail.
+    Mail* Find(const std::string& playerId, const std::string& mailId);
+    /// Whether the mail is in some other player's mailbox.
+    bool BelongsToAnother(const std::string& playerId, const std::string& mailId) const;
+    /// How many mails all players have.
+    size_t Count() const;
+    /// The player's mail, oldest first.
+    std::vector<Mail> Of(const std::string& playerId) const;
+
+    /// Pushes the mail as it is now. A mail whose gifts were claimed loses its item list on the client too.
+    void Changed(const std::string& playerId, const Mail& mail, bool giftsClaimed = false);
+    void Delete(const std::string& playerId, const std::string& mailId);
+    /// Deletes what expired and was not saved.
+    void DropExpired(int64_t now);
+
+    /// What a new subscription of the player to its mailbox starts with; nothing for another player's mailbox.
+    std::optional<std::string> Snapshot(const std::string& playerId, const std::string& destination) const;
+
+    /// Writes the mailboxes through a temporary file, so that a crash leaves the previous save whole.
+    void Save() const;
+
+private:
+    std::vector<Record> RecordsOf(const Mail& mail) const;
+
+    Path m_file;
+    Schema& m_schema;
+    PushBroker& m_broker;
+    std::map<std::string, std::vector<Mail>> m_mail;
+};
+
+}  // namespace Brask::DevServer

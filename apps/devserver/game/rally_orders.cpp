@@ -1,0 +1,190 @@
+#include "devserver/game/rally_orders.h"
+
+#include "core/crypto.h"
+#include "devserver/game_backend.h"
+#include "first_session/content/ftue_fleet.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_rally.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "first_session/content/ftue_space_node_content.h"
+#include "first_session/content/ftue_unit_stack.h"
+#include "first_session/wire/alliance_fb_builder.h"
+#include "first_session/wire/fb_builder_helpers.h"
+#include "first_session/wire/fb_writer.h"
+#include "foundation/persistence/serializer.h"
+
+namespace Brask::DevServer {
+namespace {
+
+template <class Result>
+Ref<Result> Outcome(RallyOperationOutcome outcome) {
+    auto result = Make<Result>();
+    result->Outcome = outcome;
+    return result;
+}
+
+/// Who hears of a rally: each player with a fleet in it, its leader, and its gathering sector.
+std::vector<String> Audience(LiveWorld& world, const FTUERally& rally) {
+    std::vector<String> audience{rally.OwnerId};
+    for (const auto& fleet : rally.Fleets) {
+        if (fleet && !Contains(audience, fleet->OwnerId)) audience.push_back(fleet->OwnerId);
+    }
+    if (rally.GatheringNode && rally.GatheringNode->Sector()) audience.push_back(rally.GatheringNode->Sector()->Id);
+    return audience;
+}
+
+}  // namespace
+
+RallyOrders::RallyOrders(LiveWorld& world, std::string playerId)
+    : m_world(world), m_playerId(std::move(playerId)), m_player(world.FindPlayer(m_playerId)),
+      m_host(world.HostOf(m_playerId)) {
+    if (!m_player || !m_host) throw RefusedOrder("The player has no place in the galaxy");
+}
+
+Ref<FTUEFleet> RallyOrders::OwnFleet(const std::string& fleetId) const {
+    const auto fleet = m_world.Galaxy()->GetFleet(String(fleetId));
+    if (!fleet) throw RefusedOrder(fmt::format("There is no fleet \"{}\"", fleetId));
+    if (fleet->OwnerId != m_player->Id) throw ForeignEntityOrder(fmt::format("The fleet \"{}\" is not yours", fleetId));
+    return fleet;
+}
+
+Ref<FTUERally> RallyOrders::Rally(const std::string& rallyId) const {
+    const auto rally = m_world.Galaxy()->GetRally(String(rallyId));
+    if (!rally) throw RefusedOrder(fmt::format("There is no rally \"{}\"", rallyId));
+    return rally;
+}
+
+bool RallyOrders::TakesPart(const FTUERally& rally) const {
+    if (rally.OwnerId == m_player->Id) return true;
+    return std::ranges::any_of(rally.Fleets, [&](const auto& fleet) { return fleet && fleet->OwnerId == m_player->Id; });
+}
+
+void RallyOrders::Publish(LiveWorld& world, const FTUERally& rally) {
+    for (const auto& destination : Audience(world, rally)) {
+        world.Queue(destination, BuildMessage(512, [&](auto& fbb) { return AllianceFBBuilder::BuildRally(fbb, rally); }),
+                    MessageTypes::RallySummary);
+    }
+}
+
+Ref<RallyCreateResultData> RallyOrders::Create(const std::string& fleetId, const std::string& destinationNodeId,
+                                               RallyType type) {
+    const auto fleet = OwnFleet(fleetId);
+    const auto destination = m_world.Galaxy()->GetSpaceNode(String(destinationNodeId));
+    if (!destination) return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidDestination);
+    // The server carries alliance rallies; a faction rally needs an item that it does not hand out.
+    if (type != RallyType::Alliance) return Outcome<RallyCreateResultData>(RallyOperationOutcome::FactionRallyConsumableError);
+    const auto gathering = fleet->StationedLocation();
+    if (!gathering || fleet->Activity != FleetActivity::Idle || fleet->IsRallyFleet) {
+        return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidFleet);
+    }
+    if (gathering == destination) return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidDestination);
+
+    auto rally = Make<FTUERally>();
+    rally->Id = NewGuid();
+    rally->OwnerId = m_player->Id;
+    // A player without an alliance leads a rally of no alliance.
+    rally->AllianceId = m_player->Alliance.IsNull() ? String("") : m_player->Alliance;
+    rally->GatheringNodeId = gathering->Id;
+    rally->TargetNodeId = destination->Id;
+    // The rally runs on the world, which has no alliance views: the rally tells its own audience (`Publish`).
+    rally->SetupUnsavedReferences(m_world);
+    m_world.Galaxy()->AddRally(rally);
+    fleet->IsRallyFleet = true;
+    rally->AddFleet(fleet);
+    Publish(m_world, *rally);
+    auto result = Outcome<RallyCreateResultData>(RallyOperationOutcome::Success);
+    result->RallyId = RuntimeEntityRef(EntityId(rally->Id));
+    return result;
+}
+
+Ref<RallyJoinResultData> RallyOrders::Join(const std::string& rallyId, const std::string& fleetId) {
+    const auto rally = Rally(rallyId);
+    const auto fleet = OwnFleet(fleetId);
+    if (rally->CurrentPhase != RallyPhase::Gathering) return Outcome<RallyJoinResultData>(RallyOperationOutcome::InvalidPhase);
+    if (fleet->IsRallyFleet || fleet->Activity == FleetActivity::Combat || Contains(rally->FleetIds, fleet->Id)) {
+        return Outcome<RallyJoinResultData>(RallyOperationOutcome::InvalidFleet);
+    }
+    fleet->IsRallyFleet = true;
+    fleet->SendFleet(rally->GatheringNode);
+    rally->AddFleet(fleet);
+    Publish(m_world, *rally);
+    return Outcome<RallyJoinResultData>(RallyOperationOutcome::Success);
+}
+
+Ref<RallyLaunchResultData> RallyOrders::Launch(const std::string& rallyId) {
+    const auto rally = Rally(rallyId);
+    if (rally->OwnerId != m_player->Id) return Outcome<RallyLaunchResultData>(RallyOperationOutcome::NotRallyLeader);
+    if (rally->CurrentPhase != RallyPhase::Gathering) return Outcome<RallyLaunchResultData>(RallyOperationOutcome::InvalidPhase);
+    rally->LaunchRally();
+    Publish(m_world, *rally);
+    return Outcome<RallyLaunchResultData>(RallyOperationOutcome::Success);
+}
+
+Ref<RallyCancelResultData> RallyOrders::Cancel(const std::string& rallyId) {
+    const auto rally = Rally(rallyId);
+    if (rally->OwnerId != m_player->Id) return Outcome<RallyCancelResultData>(RallyOperationOutcome::NotRallyLeader);
+    const auto audience = Audience(m_world, *rally);
+    for (const auto& fleet : rally->Fleets) {
+        if (fleet) fleet->IsRallyFleet = false;
+    }
+    m_world.Galaxy()->RemoveRally(rally);
+    for (const auto& destination : audience) {
+        m_world.Queue(destination,
+                      BuildMessage(128, [&](auto& fbb) { return FBBuilderHelpers::BuildDeleteMessage(fbb, rally->Id); }),
+                      MessageTypes::DeleteMessage);
+    }
+    return Outcome<RallyCancelResultData>(RallyOperationOutcome::Success);
+}
+
+Ref<UnitStackListData> RallyOrders::FleetDetails(const GetFleetUnitStacksParamData& params) const {
+    auto answer = Make<UnitStackListData>();
+    for (const auto& ref : params.FleetIds) {
+        const auto fleet = m_world.Galaxy()->GetFleet(ref.EntityId().Id());
+        if (!fleet) continue;
+        bool visible = fleet->OwnerId == m_player->Id;
+        for (const auto& rally : m_world.Galaxy()->RallyList) {
+            if (rally && Contains(rally->FleetIds, fleet->Id) && TakesPart(*rally)) visible = true;
+        }
+        if (!visible) continue;
+        for (const auto& stack : fleet->Units) {
+            if (!stack) continue;
+            auto status = Make<UnitStatusData>();
+            status->Unit = stack->Type;
+            status->TotalActiveCount = stack->ActiveCount;
+            answer->FleetStacks.push_back(status);
+        }
+    }
+    return answer;
+}
+
+}  // namespace Brask::DevServer
+
+namespace Brask::DevServer {
+
+// The routes of the rally orders, beside the rules they call.
+void GameBackend::MountRallies(Router& router) {
+    const auto answer = [](const auto& record) { return ParseJson(Serializer::Serialize(record).Str()); };
+    AddOrder(router, "PUT", "/rally/create/{fleet}/{node}/{type}", [this, answer](Player& player, const Request& request) {
+        const auto type = ParseEnum<RallyType>(request.Parameters.at("type"));
+        if (!type) throw RefusedOrder(fmt::format("There is no rally type \"{}\"", request.Parameters.at("type")));
+        return answer(RallyOrders(m_live, player.Id).Create(request.Parameters.at("fleet"), request.Parameters.at("node"),
+                                                            *type));
+    });
+    AddOrder(router, "PUT", "/rally/join/{rally}/{fleet}", [this, answer](Player& player, const Request& request) {
+        return answer(RallyOrders(m_live, player.Id).Join(request.Parameters.at("rally"), request.Parameters.at("fleet")));
+    });
+    AddOrder(router, "PUT", "/rally/launch/{rally}", [this, answer](Player& player, const Request& request) {
+        return answer(RallyOrders(m_live, player.Id).Launch(request.Parameters.at("rally")));
+    });
+    AddOrder(router, "PUT", "/rally/cancel/{rally}", [this, answer](Player& player, const Request& request) {
+        return answer(RallyOrders(m_live, player.Id).Cancel(request.Parameters.at("rally")));
+    });
+    AddOrder(router, "POST", "/rally/getRallyFleetDetails", [this, answer](Player& player, const Request& request) {
+        const auto params = Serializer::Deserialize<Ref<GetFleetUnitStacksParamData>>(request.Body);
+        if (!params) throw RefusedOrder("The fleet details need the fleets asked about");
+        return answer(RallyOrders(m_live, player.Id).FleetDetails(*params));
+    });
+}
+
+}  // namespace Brask::DevServer

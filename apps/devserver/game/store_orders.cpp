@@ -1,0 +1,176 @@
+#include "devserver/game/store_orders.h"
+
+#include "components/definitions/constants.h"
+#include "components/definitions/items.h"
+#include "components/definitions/loot.h"
+#include "components/definitions/store.h"
+#include "devserver/game_backend.h"
+#include "first_session/content/ftue_definitions.h"
+#include "first_session/content/ftue_inventory.h"
+#include "first_session/content/ftue_player_content.h"
+#include "foundation/persistence/serializer.h"
+
+namespace Brask::DevServer {
+
+namespace {
+
+constexpr int MaxQuantity = 1000;
+
+}  // namespace
+
+StoreOrders::StoreOrders(LiveWorld& world, std::string playerId)
+    : m_world(world),
+      m_playerId(std::move(playerId)),
+      m_player(world.FindPlayer(m_playerId)),
+      m_host(world.HostOf(m_playerId)) {
+    if (!m_player) throw RefusedOrder("The player has no place in the galaxy");
+}
+
+void StoreOrders::Send(MessageBuffers& bytes, MessageTypeList& types) {
+    for (size_t i = 0; i < bytes.size(); ++i) m_host->AddPlayerMessage(std::move(bytes[i]), types[i]);
+}
+
+Ref<UseConsumableResultData> StoreOrders::UseConsumable(const UseConsumableRequestData& request) {
+    if (request.Quantity < 1 || request.Quantity > MaxQuantity) {
+        throw RefusedOrder(fmt::format("A use takes between 1 and {} items", MaxQuantity));
+    }
+    const auto item = TemplatesOf(m_world.Services()).FindData<ItemDefinitionData>(request.Consumable);
+    if (!item || !item->Consumable)
+        throw RefusedOrder(fmt::format("There is no consumable \"{}\"", request.Consumable));
+    auto result = Make<UseConsumableResultData>();
+    const auto stack = m_player->Inventory->GetItemStack(request.Consumable);
+    if (!stack || stack->Count < request.Quantity) {
+        result->UseConsumableOutcome = UseConsumableResultData::UseConsumableOutcomeEnum::ConsumableNotOwned;
+        result->Message = "txt_consumable_not_owned_body";
+        return result;
+    }
+
+    const auto& consumable = *item->Consumable;
+    const bool onFleet = request.TargetEntityType == ConsumableTargetEntityType::Fleet;
+    if (consumable.Type == ConsumableType::Rush && onFleet) {
+        // Checks the fleet before anything is spent.
+        FleetOrders(m_world, m_playerId).Rush(request.TargetEntityId.Str());
+    } else if (consumable.Type != ConsumableType::Reward) {
+        throw RefusedOrder(fmt::format("The dev server does not play the consumable \"{}\"", request.Consumable));
+    }
+    MessageBuffers bytes;
+    MessageTypeList types;
+    m_player->Inventory->RemoveItem(request.Consumable, request.Quantity, bytes, types);
+    if (consumable.Type == ConsumableType::Reward) {
+        RequireDefinition<RewardDefinitionData>(m_world.Services(), consumable.Reward);
+        for (int i = 0; i < request.Quantity; ++i) {
+            m_player->Inventory->GrantReward(m_world.Services(), consumable.Reward, bytes, types);
+        }
+    }
+    Send(bytes, types);
+    result->UseConsumableOutcome = UseConsumableResultData::UseConsumableOutcomeEnum::Success;
+    result->QuantityUsed = request.Quantity;
+    return result;
+}
+
+Ref<PurchaseItemResultData> StoreOrders::PurchaseItem(const std::string& storeItem, int quantity) {
+    if (quantity < 1 || quantity > MaxQuantity) {
+        throw RefusedOrder(fmt::format("A purchase takes between 1 and {} items", MaxQuantity));
+    }
+    const auto definition = TemplatesOf(m_world.Services()).FindData<StoreItemDefinitionData>(String(storeItem));
+    if (!definition || definition->Disabled || definition->Cost.empty()) {
+        throw RefusedOrder(fmt::format("The store does not sell \"{}\"", storeItem));
+    }
+    for (const auto& cost : definition->Cost) {
+        if (!cost || cost->Amount <= 0) throw RefusedOrder(fmt::format("\"{}\" has no price", storeItem));
+    }
+    if (!m_player->Inventory->HasResources(definition->Cost, quantity)) {
+        throw RefusedOrder(fmt::format("You cannot pay for {} \"{}\"", quantity, storeItem));
+    }
+    RequireDefinition<RewardDefinitionData>(m_world.Services(), definition->Reward);
+    MessageBuffers bytes;
+    MessageTypeList types;
+    m_player->Inventory->RemoveResources(definition->Cost, quantity, bytes, types);
+    for (int i = 0; i < quantity; ++i) {
+        m_player->Inventory->GrantReward(m_world.Services(), definition->Reward, bytes, types);
+    }
+    Send(bytes, types);
+    auto result = Make<PurchaseItemResultData>();
+    result->PurchaseResult = PurchaseItemResultData::PurchaseResultEnum::Success;
+    return result;
+}
+
+void StoreOrders::GrantPurchase(const std::string& sku) {
+    const auto& templates = TemplatesOf(m_world.Services());
+    for (const auto& entry : templates.GetTemplatesWithData<MTXItemData>()) {
+        const auto item = entry->Current<MTXItemData>()->Item;
+        if (!item || !item->Active) continue;
+        const bool sells = std::ranges::any_of(item->Sku, [&](const String& skuName) {
+            const auto definition = templates.FindData<SKUDefinitionData>(skuName);
+            return definition && definition->Sku == sku;
+        });
+        if (!sells) continue;
+        const auto storeItem = templates.FindData<StoreItemDefinitionData>(item->StoreItem);
+        if (!storeItem || storeItem->Reward.IsNullOrEmpty()) return;
+        MessageBuffers bytes;
+        MessageTypeList types;
+        m_player->Inventory->GrantReward(m_world.Services(), storeItem->Reward, bytes, types);
+        Send(bytes, types);
+        return;
+    }
+}
+
+Ref<ResourceGiftSendResultData> StoreOrders::SendGift(const std::string& recipientId,
+                                                      const SendResourceGiftRequestData& gift) {
+    if (!m_world.FindPlayer(recipientId)) throw RefusedOrder(fmt::format("There is no player \"{}\"", recipientId));
+    for (const auto& item : gift.ResourcesToSend) {
+        if (!item || item->Amount <= 0) throw RefusedOrder("A gift takes positive amounts");
+    }
+    using enum ResourceGiftSendResultData::ResourceGiftOutcomeEnum;
+    auto result = Make<ResourceGiftSendResultData>();
+    result->ResourceGiftOutcome = recipientId == m_playerId ? CannotGiftSelf : PlayerNotInAlliance;
+    return result;
+}
+
+Ref<ResourceGiftETAResultData> StoreOrders::GiftArrival(const std::string& recipientId) const {
+    if (!m_world.FindPlayer(recipientId)) throw RefusedOrder(fmt::format("There is no player \"{}\"", recipientId));
+    const auto constants = TemplatesOf(m_world.Services()).GetTemplatesWithData<AllianceSettingsConstantsData>();
+    const auto settings = constants.empty() ? nullptr : constants.front()->Current<AllianceSettingsConstantsData>();
+    const int64_t seconds =
+        settings && settings->AllianceSettings ? settings->AllianceSettings->MinResourceGiftCompletionTimeSeconds : 0;
+    auto result = Make<ResourceGiftETAResultData>();
+    result->ArrivalTime = m_world.CurrentTime() + seconds * 1000;
+    return result;
+}
+
+}  // namespace Brask::DevServer
+
+namespace Brask::DevServer {
+
+void GameBackend::MountStore(Router& router) {
+    const auto answer = [](const auto& record) { return ParseJson(Serializer::Serialize(record).Str()); };
+    AddOrder(router, "POST", "/player/useConsumable", [this, answer](Player& player, const Request& request) {
+        const auto body = Serializer::Deserialize<Ref<UseConsumableRequestData>>(request.Body);
+        if (!body) throw RefusedOrder("A use needs its consumable");
+        return answer(StoreOrders(m_live, player.Id).UseConsumable(*body));
+    });
+    AddOrder(
+        router, "POST", "/player/purchaseItem/{storeItem}/quantity/{quantity}",
+        [this, answer](Player& player, const Request& request) {
+            const std::string& text = request.Parameters.at("quantity");
+            int quantity = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), quantity);
+            if (error != std::errc() || end != text.data() + text.size()) {
+                throw RefusedOrder("The quantity is not a whole number");
+            }
+            return answer(StoreOrders(m_live, player.Id).PurchaseItem(request.Parameters.at("storeItem"), quantity));
+        });
+    AddOrder(router, "PUT", "/alliance/gift/send/{recipient}", [this, answer](Player& player, const Request& request) {
+        const auto gift = Serializer::Deserialize<Ref<SendResourceGiftRequestData>>(request.Body);
+        if (!gift) throw RefusedOrder("A gift needs its resources");
+        return answer(StoreOrders(m_live, player.Id).SendGift(request.Parameters.at("recipient"), *gift));
+    });
+    AddOrder(router, "GET", "/alliance/gift/eta/{recipient}", [this, answer](Player& player, const Request& request) {
+        return answer(StoreOrders(m_live, player.Id).GiftArrival(request.Parameters.at("recipient")));
+    });
+    // What the player has looked at changes nothing that this server keeps.
+    AddOrder(router, "POST", "/player/inventory/updateMetaInfo",
+             [](Player&, const Request&) { return Json::object(); });
+}
+
+}  // namespace Brask::DevServer

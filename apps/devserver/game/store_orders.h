@@ -1,0 +1,38 @@
+#pragma once
+
+#include "components/messages/inventory.h"
+#include "components/messages/purchases.h"
+#include "devserver/game/fleet_orders.h"
+
+namespace Brask::DevServer {
+
+/// The player's item and store orders: using consumables, buying store items for an in-game price, and granting what
+/// a completed real-money purchase holds. Each checks everything before it changes anything, and throws
+/// `RefusedOrder` when it cannot be carried out.
+class StoreOrders {
+public:
+    StoreOrders(LiveWorld& world, std::string playerId);
+
+    /// Spends the items and applies them: a reward consumable grants its reward once per item; a rush consumable
+    /// used on one of the player's fleets lands it.
+    Ref<UseConsumableResultData> UseConsumable(const UseConsumableRequestData& request);
+    /// Charges the item's cost `quantity` times, once, and grants its reward as often.
+    Ref<PurchaseItemResultData> PurchaseItem(const std::string& storeItem, int quantity);
+    /// Grants the reward of the store item that the SKU sells; an unknown SKU grants nothing.
+    void GrantPurchase(const std::string& sku);
+    /// This server keeps no alliances, so every gift is refused: to oneself as such, to anyone else for want of an
+    /// alliance. Nothing is spent.
+    Ref<ResourceGiftSendResultData> SendGift(const std::string& recipientId, const SendResourceGiftRequestData& gift);
+    /// When a gift sent now would arrive: after the alliance settings' shortest gift time.
+    Ref<ResourceGiftETAResultData> GiftArrival(const std::string& recipientId) const;
+
+private:
+    void Send(MessageBuffers& bytes, MessageTypeList& types);
+
+    LiveWorld& m_world;
+    std::string m_playerId;
+    Ref<FTUEPlayerContent> m_player;
+    Ref<IFTUEWorldHost> m_host;
+};
+
+}  // namespace Brask::DevServer

@@ -1,0 +1,14 @@
+#include "first_session/content/i_ftue_world_host.h"
+
+#include "first_session/content/ftue_player_content.h"
+
+namespace Brask {
+
+std::optional<FTUEBattleOutcome> IFTUEWorldHost::DecideBattle(const FTUESpaceNodeContent& /*node*/,
+                                                              const std::vector<Ref<FTUEFleet>>& /*arriving*/) const {
+    const auto player = FtuePlayer();
+    if (!player) return std::nullopt;
+    return FTUEBattleOutcome{player->Faction, player->BattleLength};
+}
+
+}  // namespace Brask

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/vectors.h"
+#include "engine/scene/component.h"
+
+namespace Brask {
+
+namespace Engine {
+class SceneObject;
+}
+
+/// The camera effect of a hyperspace jump to a space node. While it runs, the two UI cameras are off; after
+/// `AdjustCameraDelay` the world camera cuts to `CamPos` with the wide `InitialFov`, after `ZoomStartDelay` it eases
+/// back to its usual field of view over `ZoomInTime`, and then the UI cameras come back and the effect removes itself.
+/// A delay authored as 0 or less never fires its step.
+class HyperspaceEffectController final : public Engine::Component {
+public:
+    static void Describe(Fields<HyperspaceEffectController>& fields);
+
+    /// Seconds until the cut.
+    float AdjustCameraDelay = 0;
+    /// Seconds until the way back starts.
+    float ZoomStartDelay = 0;
+    /// Seconds of the way back.
+    float ZoomInTime = 0;
+    /// Degrees of the cut's field of view.
+    int32_t InitialFov = 0;
+    /// The point the cut looks at; the script sets it to the node's position before it shows the effect.
+    Vector3 CamPos{0};
+
+private:
+    void OnStart() override;
+    void OnFrame() override;
+    void ShowUICameras(bool show);
+
+    Ref<Engine::SceneObject> m_uiCamera;
+    Ref<Engine::SceneObject> m_inWorldUiCamera;
+};
+
+}  // namespace Brask

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Brask {
+
+/// The rally screens' providers, which panels name.
+void RegisterRallyScreenTypes();
+
+}  // namespace Brask

@@ -1,0 +1,269 @@
+#include "screens/base/buildings/build_menu_providers.h"
+
+#include "app/links/i_navigation_flow_service.h"
+#include "components/definitions/buildings.h"
+#include "components/definitions/shared.h"
+#include "core/format.h"
+#include "definitions/building_definition.h"
+#include "definitions/i_definition_database.h"
+#include "definitions/i_faction_config.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/property_block.h"
+#include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
+#include "navigation/player_base/player_base_nav_states.h"
+#include "processors/player_base/local_player_building_processors.h"
+#include "screens/base/buildings/building_level_info_models.h"
+#include "screens/base/buildings/requirement_model.h"
+#include "screens/profile/models/amount_models.h"
+#include "server_api/requests/i_building_request_service.h"
+#include "services/game/player/i_local_player_service.h"
+#include "services/game/progress/progress_points_service.h"
+#include "services/game/progress/rush.h"
+#include "services/game/requirements/i_requirements_service.h"
+#include "services/game/world/entity_selection_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "ui/binding/action_context.h"
+#include "ui/binding/i_ui_action_registry.h"
+
+namespace Brask {
+namespace {
+
+constexpr const char* PURCHASE_ACTION = "Purchase";
+
+String BuildingCountText(IServiceContext& services) {
+    const auto base = services.GetProvider<IPlayerBaseUtilityService>();
+    return Format("{0}/{1}", base->CurrentBuildingCount(), base->OpenSlotCount());
+}
+
+}  // namespace
+
+PurchasableBuildingModel::PurchasableBuildingModel(String collectionName,
+                                                   const Ref<Brask::BuildingDefinition>& buildingDefinition,
+                                                   IServiceContext& services)
+    : NamedModelCollection(std::move(collectionName)), m_services(&services) {
+    m_actionDataModel = Add<BuildingActionInfoModel>("ActionData", nullptr);
+    m_buildingDefinition = buildingDefinition;
+    UpdateModel();
+}
+
+void PurchasableBuildingModel::SetBuildingDefinition(const Ref<Brask::BuildingDefinition>& definition) {
+    if (definition == m_buildingDefinition) return;
+    m_buildingDefinition = definition;
+    UpdateModel();
+}
+
+String PurchasableBuildingModel::BuildingTemplate() const {
+    return m_buildingDefinition ? m_buildingDefinition->Name : String("");
+}
+
+void PurchasableBuildingModel::ToggleInfo() {
+    if (!BuildingTemplate().IsNullOrEmpty() && m_requirementMetModel->AsBool()) m_showInfoModel->ToggleValue();
+}
+
+bool PurchasableBuildingModel::CheckRequirementsMet(const IPlayerBaseUtilityService& baseUtility,
+                                                    const IRequirementsService& requirementsService,
+                                                    const BuildingLevelEntryData& levelData,
+                                                    const String& buildingTemplateName) {
+    for (const auto& requirement : levelData.Requirements) {
+        if (!requirementsService.EvaluateRequirement(requirement)) return false;
+    }
+    if (baseUtility.BuildingCapacity(buildingTemplateName) <= baseUtility.BuildingCount(buildingTemplateName))
+        return true;
+    return baseUtility.CanAfford(buildingTemplateName);
+}
+
+void PurchasableBuildingModel::UpdateModel() {
+    const auto services = m_services.Lock();
+    if (!services) return;
+    const String t = BuildingTemplate();
+    const auto base = services->GetProvider<IPlayerBaseUtilityService>();
+    const auto levelData = base->GetBuildingLevelEntryData(t, 0);
+    const auto displayData = base->GetBuildingDisplayData(t);
+    if (!levelData) {
+        m_showInfoModel->SetValue(true);
+        m_showInfoButtonModel->SetValue(false);
+        m_descriptionModel->SetValue(SLAB_DESCRIPTION);
+        return;
+    }
+    m_showInfoButtonModel->SetValue(true);
+    const bool canBuild = base->CanPurchaseAndBuild(t);
+    const bool met = CheckRequirementsMet(*base, *services->GetProvider<IRequirementsService>(), *levelData, t);
+    const bool busy = base->IsAnyBuildingUpgrading();
+    m_buttonTextModel->SetValue(busy ? BUTTON_BUSY_LABEL : BUTTON_PURCHASE_LABEL);
+    SetActionContextValue(PURCHASE_ACTION, ActionContext::ConvertToValid(!busy && canBuild && met));
+    m_requirementMetModel->SetValue(met);
+    if (!met) m_showInfoModel->SetValue(true);
+    const auto time = services->GetProvider<ITimeProvider>();
+    const int64_t millis = services->GetProvider<IProgressPointsService>()->GetEstimatedDuration(
+        levelData->UpgradePoints, ProgressType::BuildingConstruction, time->NowMillis());
+    m_timeModel->SetValue(time->TimeString(static_cast<int>(millis / 1000)));
+    const auto database = services->GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase();
+    const auto& cost = levelData->Cost;
+    for (int i = 0; i < CountOf(cost); ++i) {
+        if (i < m_costModel->Count()) {
+            m_costModel->Item(i).CastTo<ItemWithAmountModel>()->SetItemWithAmount(cost[i]);
+        } else {
+            m_costModel->Add(Make<ItemWithAmountModel>("", cost[i], database));
+        }
+    }
+    while (m_costModel->Count() > CountOf(cost)) m_costModel->RemoveAt(m_costModel->Count() - 1);
+    const auto fields = displayData ? displayData->UIDisplayFields : nullptr;
+    m_nameModel->SetValue(fields ? fields->DisplayName : String(""));
+    m_descriptionModel->SetValue(fields ? fields->Description : String(""));
+    m_imageModel->SetValues(displayData);
+    m_amountModel->SetValue(base->BuildingCount(t));
+    m_capacityModel->SetValue(base->BuildingCapacity(t));
+    m_canAffordModel->SetValue(base->CanAfford(t));
+    m_hasCapacityForModel->SetValue(base->HasCapacityForMore(t));
+    m_actionDataModel->SetActionData(base->GetBuildingActionInfoData(t));
+}
+
+void PurchaseBuildingsMenuDataProvider::Initialize(IServiceContext& services) {
+    BraskUIDataProviderBase::Initialize(services);
+    const auto faction = services.GetProvider<ILocalPlayerService>()->PlayerFactionConfig();
+    const auto menu = Add<NamedModelCollection>("PurchasableBuildings");
+    m_listModelCollection = menu->Add<ListModelCollection>("Building");
+    menu->Add<StringModel>("BuildingCount", BuildingCountText(services));
+    const auto selected = services.GetProvider<IEntitySelectionService>()->SelectedEntity();
+    const auto slot = selected ? selected->Current<BuildingSlotDefinitionData>() : nullptr;
+    if (slot && slot->SlotData) {
+        SlotID = slot->SlotData->Id;
+        const auto slotDefinition = faction ? faction->GetBuildingSlotData(SlotID) : nullptr;
+        if (slotDefinition) {
+            for (const auto& building : slotDefinition->Buildings)
+                m_listModelCollection->Add(Make<PurchasableBuildingModel>("", building, services));
+        }
+    }
+    m_localPlayerBuildingUpgradeProcessor =
+        services.EntityManager()->GetProcessor<LocalPlayerBuildingConstructionProcessor>();
+    if (m_localPlayerBuildingUpgradeProcessor) {
+        m_localPlayerBuildingUpgradeProcessor->OnNumberOfBuildingsUnderConstructionChanged.Add(
+            Brask::Bind(this, &PurchaseBuildingsMenuDataProvider::RefreshEntries));
+    }
+}
+
+void PurchaseBuildingsMenuDataProvider::RefreshEntries() {
+    for (const auto& entry : m_listModelCollection->GetIndexedModels())
+        entry.CastTo<PurchasableBuildingModel>()->UpdateModel();
+}
+
+bool PurchaseBuildingsMenuDataProvider::HandleOwnModelDataAction(const UIDataKey& /*key*/, const Ref<ModelBase>& model,
+                                                                 std::string_view actionName,
+                                                                 const Values& /*actionParams*/) {
+    const auto entry = model.As<PurchasableBuildingModel>();
+    if (!entry) return true;
+    auto& services = Services();
+    const auto navigation = services.GetProvider<INavigationService>();
+    if (actionName == PURCHASE_ACTION) {
+        services.GetProvider<IUIActionRegistry>()->SetActionContext(PURCHASE_ACTION, ActionContextValue::Invalid);
+        services.GetProvider<IBuildingRequestService>()->CreateBuilding(entry->BuildingTemplate(), SlotID);
+        navigation->HandleNavigationRequest("back");
+    } else if (actionName == "Requirements") {
+        if (const auto& block = navigation->PropertyBlock())
+            block->SetProperty(PlayerBasePurchaseBuildingRequirementsNavState::BUILDING_PROPERTY,
+                               entry->BuildingTemplate());
+        navigation->HandleNavigationRequest("enter_purchase_building_requirements");
+    } else if (actionName == "Info") {
+        entry->ToggleInfo();
+    }
+    return true;
+}
+
+void PurchaseBuildingsMenuDataProvider::OnDispose() {
+    BraskUIDataProviderBase::OnDispose();
+    if (m_localPlayerBuildingUpgradeProcessor) {
+        m_localPlayerBuildingUpgradeProcessor->OnNumberOfBuildingsUnderConstructionChanged.Remove(
+            Brask::Bind(this, &PurchaseBuildingsMenuDataProvider::RefreshEntries));
+    }
+    m_localPlayerBuildingUpgradeProcessor = nullptr;
+    m_listModelCollection = nullptr;
+}
+
+void PurchaseBuildingRequirementsDataProvider::Initialize(IServiceContext& services) {
+    BraskUIDataProviderBase::Initialize(services);
+    services.RegisterServiceProvider<IPurchaseBuildingRequirementsDataProvider>(Ref(this));
+    m_buildingUpgradeModel = Make<NamedModelCollection>("BuildingRequirements");
+    m_buildingModel = m_buildingUpgradeModel->AddModel(Make<PurchasableBuildingModel>("Building", nullptr, services));
+    m_requirementsModel =
+        m_buildingUpgradeModel->AddModel(Make<BuildingRequirementsModel>("Requirements", "", -1, services));
+    m_buildingUpgradeModel->Add<StringModel>("BuildingCount", BuildingCountText(services));
+    m_requirementsModel->Modified.Add(
+        Brask::Bind(this, &PurchaseBuildingRequirementsDataProvider::OnRequirementsModified));
+    AddModel(m_buildingUpgradeModel);
+}
+
+void PurchaseBuildingRequirementsDataProvider::SetBuildingDefinition(const Ref<Brask::BuildingDefinition>& definition) {
+    if (definition == m_buildingDefinition) return;
+    m_buildingDefinition = definition;
+    Refresh();
+}
+
+void PurchaseBuildingRequirementsDataProvider::SetBuildingSlotData(const Ref<Brask::BuildingSlotData>& slotData) {
+    if (slotData == m_slotData) return;
+    m_slotData = slotData;
+    Refresh();
+}
+
+void PurchaseBuildingRequirementsDataProvider::Refresh() {
+    if (!m_buildingModel) return;
+    if (m_buildingDefinition) {
+        m_buildingModel->SetBuildingDefinition(m_buildingDefinition);
+        m_requirementsModel->Set(m_buildingDefinition->Name, 0);
+    } else if (m_slotData) {
+        m_requirementsModel->SetSlot(m_slotData);
+    }
+}
+
+void PurchaseBuildingRequirementsDataProvider::OnRequirementsModified() {
+    if (m_buildingModel) m_buildingModel->UpdateModel();
+}
+
+bool PurchaseBuildingRequirementsDataProvider::HandleOwnModelDataAction(const UIDataKey& /*key*/,
+                                                                        const Ref<ModelBase>& model,
+                                                                        std::string_view actionName,
+                                                                        const Values& /*actionParams*/) {
+    auto& services = Services();
+    if (actionName == PURCHASE_ACTION) {
+        const auto selected = services.GetProvider<IEntitySelectionService>()->SelectedEntity();
+        const auto slot = selected ? selected->Current<BuildingSlotDefinitionData>() : nullptr;
+        if (slot && slot->SlotData && m_buildingDefinition)
+            services.GetProvider<IBuildingRequestService>()->CreateBuilding(m_buildingDefinition->Name,
+                                                                            slot->SlotData->Id);
+        services.GetProvider<INavigationService>()->HandleNavigationRequest("close");
+        return true;
+    }
+    if (actionName == "Info") {
+        m_buildingModel->ToggleInfo();
+        return true;
+    }
+    if (actionName == RequirementModel::GET_MORE_ACTION) {
+        const auto line = model.As<RequirementModel>();
+        if (line && line->ItemWithAmountData())
+            services.GetProvider<IGetMoreService>()->ShowGetMoreItem(line->ItemWithAmountData()->Item,
+                                                                     line->ItemWithAmountData()->Amount);
+        return true;
+    }
+    if (actionName == "Goto") {
+        if (const auto line = model.As<RequirementModel>())
+            services.GetProvider<INavigationFlowService>()->Goto(line->GotoLink());
+        return true;
+    }
+    return false;
+}
+
+void PurchaseBuildingRequirementsDataProvider::OnDispose() {
+    BraskUIDataProviderBase::OnDispose();
+    if (m_requirementsModel) {
+        m_requirementsModel->Modified.Remove(
+            Brask::Bind(this, &PurchaseBuildingRequirementsDataProvider::OnRequirementsModified));
+    }
+    if (m_buildingUpgradeModel) m_buildingUpgradeModel->Dispose();
+    m_buildingModel = nullptr;
+    m_requirementsModel = nullptr;
+    m_buildingUpgradeModel = nullptr;
+    if (const auto services = m_services.Lock())
+        services->UnregisterServiceProvider<IPurchaseBuildingRequirementsDataProvider>(Ref(this));
+}
+
+}  // namespace Brask

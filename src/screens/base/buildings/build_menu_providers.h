@@ -1,0 +1,104 @@
+#pragma once
+
+#include "screens/base/buildings/i_purchase_building_requirements_data_provider.h"
+#include "services/game/player/player_base_utility_service.h"
+#include "ui/binding/brask_ui_data_provider_base.h"
+#include "ui/binding/models/image_models.h"
+#include "ui/binding/models/list_model_collection.h"
+#include "ui/binding/models/named_model_collection.h"
+
+namespace Brask {
+
+class BuildingActionInfoModel;
+class BuildingRequirementsModel;
+class IRequirementsService;
+class LocalPlayerBuildingConstructionProcessor;
+
+/// One building that the player may construct: its cost, construction time, count against capacity, and whether it
+/// can be bought now.
+class PurchasableBuildingModel : public NamedModelCollection {
+public:
+    static constexpr const char* BUTTON_PURCHASE_LABEL = "txt_btn_actionbuttons_purchaseBuilding";
+    static constexpr const char* BUTTON_BUSY_LABEL = "txt_btn_actionbuttons_purchaseBuilding_Busy";
+    static constexpr const char* SLAB_DESCRIPTION = "Building slab.";
+
+    PurchasableBuildingModel(String collectionName, const Ref<Brask::BuildingDefinition>& buildingDefinition,
+                             IServiceContext& services);
+
+    const Ref<Brask::BuildingDefinition>& BuildingDefinition() const { return m_buildingDefinition; }
+    void SetBuildingDefinition(const Ref<Brask::BuildingDefinition>& definition);
+    String BuildingTemplate() const;
+    void UpdateModel();
+    void ToggleInfo();
+
+    /// Every requirement of the level holds, and either there is no room left or the player can pay.
+    static bool CheckRequirementsMet(const IPlayerBaseUtilityService& baseUtility,
+                                     const IRequirementsService& requirementsService,
+                                     const BuildingLevelEntryData& levelData, const String& buildingTemplateName);
+
+private:
+    Ref<Brask::BuildingDefinition> m_buildingDefinition;
+    WeakRef<IServiceContext> m_services;
+    Ref<StringModel> m_nameModel = Add<StringModel>("Name", "", true);
+    Ref<StringModel> m_descriptionModel = Add<StringModel>("Description", "", true);
+    Ref<UIDisplayDataImageModel> m_imageModel = Add<UIDisplayDataImageModel>("Image");
+    Ref<LongModel> m_amountModel = Add<LongModel>("Amount", -1);
+    Ref<LongModel> m_capacityModel = Add<LongModel>("Capacity", -1);
+    Ref<BoolModel> m_canAffordModel = Add<BoolModel>("CanAfford");
+    Ref<BoolModel> m_hasCapacityForModel = Add<BoolModel>("HasCapacityFor");
+    Ref<BoolModel> m_showInfoModel = Add<BoolModel>("ShowInfo");
+    Ref<BoolModel> m_showInfoButtonModel = Add<BoolModel>("ShowInfoButton");
+    Ref<ListModelCollection> m_costModel = Add<ListModelCollection>("Cost");
+    Ref<StringModel> m_timeModel = Add<StringModel>("Time");
+    Ref<BoolModel> m_requirementMetModel = Add<BoolModel>("RequirementMet");
+    Ref<StringModel> m_buttonTextModel = Add<StringModel>("ButtonText", "", true);
+    Ref<BuildingActionInfoModel> m_actionDataModel;
+};
+
+/// The build menu of the selected slot: the buildings that the player's faction may put there.
+class PurchaseBuildingsMenuDataProvider final : public BraskUIDataProviderBase {
+public:
+    void Initialize(IServiceContext& services) override;
+
+    int SlotID = 0;
+
+protected:
+    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
+                                  const Values& actionParams) override;
+
+private:
+    void OnDispose() override;
+    void RefreshEntries();
+
+    Ref<ListModelCollection> m_listModelCollection;
+    Ref<LocalPlayerBuildingConstructionProcessor> m_localPlayerBuildingUpgradeProcessor;
+};
+
+/// The requirement panel of one building: the building beside the requirement and cost lines of its construction.
+class PurchaseBuildingRequirementsDataProvider final : public BraskUIDataProviderBase,
+                                                       public IPurchaseBuildingRequirementsDataProvider {
+public:
+    void Initialize(IServiceContext& services) override;
+
+    const Ref<Brask::BuildingDefinition>& BuildingDefinition() const override { return m_buildingDefinition; }
+    void SetBuildingDefinition(const Ref<Brask::BuildingDefinition>& definition) override;
+    const Ref<Brask::BuildingSlotData>& BuildingSlotData() const override { return m_slotData; }
+    void SetBuildingSlotData(const Ref<Brask::BuildingSlotData>& slotData) override;
+
+protected:
+    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
+                                  const Values& actionParams) override;
+
+private:
+    void OnDispose() override;
+    void Refresh();
+    void OnRequirementsModified();
+
+    Ref<PurchasableBuildingModel> m_buildingModel;
+    Ref<NamedModelCollection> m_buildingUpgradeModel;
+    Ref<BuildingRequirementsModel> m_requirementsModel;
+    Ref<Brask::BuildingSlotData> m_slotData;
+    Ref<Brask::BuildingDefinition> m_buildingDefinition;
+};
+
+}  // namespace Brask

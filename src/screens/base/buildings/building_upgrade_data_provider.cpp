@@ -1,0 +1,249 @@
+#include "screens/base/buildings/building_upgrade_data_provider.h"
+
+#include <cmath>
+
+#include "app/i_application_manager.h"
+#include "app/links/i_navigation_flow_service.h"
+#include "components/definitions/buildings.h"
+#include "components/definitions/shared.h"
+#include "core/engine_log.h"
+#include "core/format.h"
+#include "definitions/i_definition_database.h"
+#include "first_session/i_ftue_service.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/entity/framework_data.h"
+#include "foundation/service_context.h"
+#include "processors/player_base/local_player_building_processors.h"
+#include "screens/base/buildings/building_model.h"
+#include "screens/base/buildings/requirement_model.h"
+#include "screens/base/buildings/store_links.h"
+#include "server_api/requests/i_building_request_service.h"
+#include "services/account/i_local_push_notification_service.h"
+#include "services/game/preferences/i_user_preference_service.h"
+#include "services/game/requirements/i_requirements_service.h"
+#include "services/game/world/entity_selection_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "ui/binding/action_context.h"
+#include "ui/presentation/localization/i_localization_service.h"
+#include "ui/presentation/popups/i_ui_popup_service.h"
+
+namespace Brask {
+namespace {
+
+constexpr const char* GALAXY_LINK = "goto://galaxy";
+constexpr const char* NOTIFICATION_GROUP = "BUILDING_UPGRADE";
+
+/// The notification service refuses without a signed-in player; the request has gone out by then.
+void TryNotify(const char* what, const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Error& error) {
+        EngineLog::Warning(fmt::format("The building notification could not be {}: {}", what, error.what()));
+    }
+}
+
+}  // namespace
+
+void BuildingUpgradeDataProvider::Initialize(IServiceContext& services) {
+    BraskUIDataProviderBase::Initialize(services);
+    if (const auto application = IApplicationManager::Instance())
+        m_subscriptions.Add(application->OnUpdate, Brask::Bind(this, &BuildingUpgradeDataProvider::FollowConstruction));
+    m_selectionService = services.GetProvider<IEntitySelectionService>();
+    m_selectedEntity = m_selectionService->SelectedEntity();
+    m_baseUtilityService = services.GetProvider<IPlayerBaseUtilityService>();
+    m_buildingModel = Make<BuildingModel>(services, "BuildingUpgrade");
+    m_buildingModel->SetEntity(m_selectedEntity);
+    StartProgress(m_selectedEntity);
+    OnProgress();
+    AddModel(m_buildingModel);
+    m_localPlayerBuildingUpgradeProcessor =
+        services.EntityManager()->GetProcessor<LocalPlayerBuildingConstructionProcessor>();
+    if (m_localPlayerBuildingUpgradeProcessor) {
+        m_localPlayerBuildingUpgradeProcessor->OnNumberOfBuildingsUnderConstructionChanged.Add(
+            Brask::Bind(this, &BuildingUpgradeDataProvider::OnConstructionCountChanged));
+    }
+}
+
+bool BuildingUpgradeDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
+                                                           std::string_view actionName, const Values& actionParams) {
+    if (actionName == "Upgrade") {
+        Upgrade();
+    } else if (actionName == "Instant") {
+        Instant();
+    } else if (actionName == "Rush") {
+        Rush();
+    } else if (actionName == "Goto") {
+        Goto(model);
+    } else if (actionName == "RushConsumable") {
+        StoreLinks::OpenForBuildingRush(Services(), m_buildingModel->Entity(), "building_upgrade_rush");
+    } else if (actionName == "ProductionBoostConsumable") {
+        StoreLinks::OpenForProductionBoost(Services(), m_buildingModel->ResourceGenerated());
+    } else {
+        return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+    }
+    return true;
+}
+
+EntityId BuildingUpgradeDataProvider::ShownId() const {
+    const auto entity = m_buildingModel->Entity();
+    return entity ? entity->UniqueId() : EntityId();
+}
+
+void BuildingUpgradeDataProvider::Upgrade() {
+    auto& services = Services();
+    const auto requests = services.GetProvider<IBuildingRequestService>();
+    m_buildingModel->OnUpgradeStarted();
+    if (m_buildingModel->DoesBuildingExist()) {
+        requests->UpgradeBuilding(m_buildingModel->BuildingEntity()->UniqueId(), false);
+        return;
+    }
+    const auto& slot = m_buildingModel->SlotDefinitionData();
+    if (!slot || !slot->SlotData) return;
+    const String& building = m_buildingModel->BuildingTemplateName();
+    requests->CreateBuilding(building, slot->SlotData->Id);
+    const auto buildingTemplate = services.EntityManager()->EntityTemplateProvider()->GetTemplate(building);
+    if (!buildingTemplate) return;
+    const auto display = buildingTemplate->Current<UIDisplayData>();
+    const auto localization = services.GetProvider<ILocalizationService>();
+    const String name = display && display->UIDisplayFields
+                            ? localization->Translate(display->UIDisplayFields->DisplayName.View())
+                            : String("");
+    LocalPushNotification note{.Body = localization->Translate(BUILDING_BUILT_PUSHNOTE_BODY, {name}),
+                               .ScheduleInSeconds = static_cast<int64_t>(
+                                   static_cast<int32_t>(std::trunc(m_buildingModel->UpgradeDurationSeconds()))),
+                               .Group = NOTIFICATION_GROUP};
+    const String id = Format("build_{0}", slot->SlotData->Id);
+    TryNotify("scheduled", [&] { services.GetProvider<ILocalPushNotificationService>()->SchedulePush(id, note); });
+}
+
+void BuildingUpgradeDataProvider::Instant() {
+    const auto services = m_services.Lock();
+    if (!services) return;
+    auto instant = [self = Ref(this)] {
+        const auto services = self->m_services.Lock();
+        if (!services || self->IsDisposed()) return;
+        services->GetProvider<IBuildingRequestService>()->UpgradeBuilding(self->ShownId(), true);
+        services->GetProvider<INavigationService>()->HandleNavigationRequest("back");
+    };
+    if (services->GetProvider<IUserPreferenceService>()->DisablePromptOnPremiumCurrencySpend()) return instant();
+    ShowSpendPrompt(INSTANT_UPGRADE_TITLE, INSTANT_UPGRADE_MESSAGE, instant, [] {});
+}
+
+void BuildingUpgradeDataProvider::Rush() {
+    const auto services = m_services.Lock();
+    if (!services) return;
+    const auto cost = m_buildingModel->InstantCost();
+    const int64_t amount = cost ? cost->Amount : 0;
+    const auto requests = services->GetProvider<IBuildingRequestService>();
+    if (amount <= 0) {
+        m_buildingModel->SetActionContextValue("Rush", ActionContextValue::Spinning);
+        requests->RushUpgradeBuilding(ShownId());
+        m_rushPopupId = NO_POPUP;
+        if (!services->TryGetServiceProvider<IFTUEService>())
+            services->GetProvider<INavigationService>()->HandleNavigationRequest("back");
+        return;
+    }
+    // The completion note goes only once the rush is really sent, not when the player says no.
+    const String note = Format("upgrade_{0}_{1}", ShownId().ToString(), m_buildingModel->CurrentLevel());
+    auto rush = [self = Ref(this), note] {
+        const auto services = self->m_services.Lock();
+        if (!services || self->IsDisposed()) return;
+        self->m_buildingModel->SetActionContextValue("Rush", ActionContextValue::Spinning);
+        services->GetProvider<IBuildingRequestService>()->RushUpgradeBuilding(self->ShownId());
+        self->m_rushPopupId = NO_POPUP;
+        services->GetProvider<INavigationService>()->HandleNavigationRequest("back");
+        TryNotify("cancelled", [&] { services->GetProvider<ILocalPushNotificationService>()->CancelPush(note); });
+    };
+    auto decline = [self = Ref(this)] { self->m_rushPopupId = NO_POPUP; };
+    if (services->GetProvider<IUserPreferenceService>()->DisablePromptOnPremiumCurrencySpend()) return rush();
+    m_rushPopupId = ShowSpendPrompt(RUSH_UPGRADE_TITLE, RUSH_UPGRADE_MESSAGE, rush, decline);
+}
+
+int BuildingUpgradeDataProvider::ShowSpendPrompt(const String& title, const String& message, Action yes, Action no) {
+    auto& services = Services();
+    const auto cost = m_buildingModel->InstantCost();
+    const int64_t amount = cost ? cost->Amount : 0;
+    const auto localization = services.GetProvider<ILocalizationService>();
+    const auto preferences = services.GetProvider<IUserPreferenceService>();
+    const auto ticked = std::make_shared<bool>(false);
+    auto confirm = [ticked, preferences, yes] {
+        preferences->SetDisablePromptOnPremiumCurrencySpend(*ticked);
+        yes();
+    };
+    return services.GetProvider<IUIPopupService>()->ActivateRememberPrefMessageBox(
+        {.Layer = UILayerId::GlobalPopupLayer,
+         .Title = title,
+         .Message = PopupText::Plain(localization->Translate(message.View(), {amount})),
+         .ShowCloseButton = false,
+         .Options = {{localization->Translate(BUTTON_YES), confirm, false},
+                     {localization->Translate(BUTTON_NO), std::move(no), false}},
+         .Position = PopupPosition::NextInLine},
+        {.Message = "txt_rememberpref_donotask", .DefaultState = false, .StateChangedCallback = [ticked](bool state) {
+             *ticked = state;
+         }});
+}
+
+void BuildingUpgradeDataProvider::Goto(const Ref<ModelBase>& model) {
+    const auto row = model.As<RequirementModel>();
+    if (!row) return;
+    auto& services = Services();
+    const String link = row->GotoLink();
+    if (!link.IsNullOrEmpty()) return services.GetProvider<INavigationFlowService>()->Goto(link);
+    row->SetActionContextValue("Goto", ActionContextValue::Spinning);
+    const auto flow = services.GetProvider<INavigationFlowService>();
+    services.GetProvider<IRequirementsService>()->RequestGotoLink(
+        row->RequirementName(),
+        [row, flow](const String& generated) {
+            flow->Goto(generated);
+            row->SetActionContextValue("Goto", ActionContextValue::Valid);
+        },
+        [row, flow] {
+            flow->Goto(GALAXY_LINK);
+            row->SetActionContextValue("Goto", ActionContextValue::Valid);
+        });
+}
+
+void BuildingUpgradeDataProvider::FollowConstruction() {
+    const auto shown = m_buildingModel ? m_buildingModel->Entity() : nullptr;
+    if (!shown) return;
+    const auto building = m_baseUtilityService->GetBuildingEntityFromSelection(shown);
+    if (!building || building == shown || !building->ContainsData<SceneObjectData>()) return;
+    m_upgradeProcess.Stop();
+    m_buildingModel->SetEntity(building);
+    StartProgress(building);
+    m_selectionService->SetSelectedEntity(building);
+}
+
+void BuildingUpgradeDataProvider::StartProgress(const Ref<RuntimeEntity>& entity) {
+    m_upgradeProcess.Stop();
+    if (!entity) return;
+    m_upgradeProcess.Start(Services(), entity->UniqueId(), Brask::Bind(this, &BuildingUpgradeDataProvider::OnProgress));
+}
+
+void BuildingUpgradeDataProvider::OnProgress() {
+    const auto& processor = m_upgradeProcess.Processor();
+    if (m_rushPopupId == NO_POPUP || !m_buildingModel || !m_buildingModel->IsUpgrading() || !processor) return;
+    const int seconds = static_cast<int>(std::ceil(processor->UpgradeRemainingTime() / 1000.0));
+    if (seconds > 0) return;
+    Services().GetProvider<IUIPopupService>()->DeactivatePopup(UILayerId::GlobalPopupLayer, m_rushPopupId);
+    m_rushPopupId = NO_POPUP;
+}
+
+void BuildingUpgradeDataProvider::OnConstructionCountChanged() {
+    if (m_buildingModel) m_buildingModel->UpdateModel();
+}
+
+void BuildingUpgradeDataProvider::OnDispose() {
+    m_buildingModel = nullptr;
+    m_selectedEntity = nullptr;
+    m_selectionService = nullptr;
+    BraskUIDataProviderBase::OnDispose();
+    m_upgradeProcess.Stop();
+    if (m_localPlayerBuildingUpgradeProcessor) {
+        m_localPlayerBuildingUpgradeProcessor->OnNumberOfBuildingsUnderConstructionChanged.Remove(
+            Brask::Bind(this, &BuildingUpgradeDataProvider::OnConstructionCountChanged));
+    }
+    m_localPlayerBuildingUpgradeProcessor = nullptr;
+}
+
+}  // namespace Brask

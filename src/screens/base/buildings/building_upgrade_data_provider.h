@@ -1,0 +1,59 @@
+#pragma once
+
+#include "screens/base/buildings/building_progress_watch.h"
+#include "ui/binding/brask_ui_data_provider_base.h"
+
+namespace Brask {
+
+class BuildingModel;
+class IEntitySelectionService;
+class LocalPlayerBuildingConstructionProcessor;
+class RequirementModel;
+
+/// The panel that constructs a building on the selected slot, or upgrades, completes or rushes the selected building.
+/// It follows a construction from the slot to the new building without closing, and closes a rush prompt whose
+/// upgrade has run out of time.
+class BuildingUpgradeDataProvider final : public BraskUIDataProviderBase {
+public:
+    static constexpr const char* BUTTON_YES = "txt_btn_yes";
+    static constexpr const char* BUTTON_NO = "txt_btn_no";
+    static constexpr const char* INSTANT_UPGRADE_MESSAGE = "txt_instant_building_upgrade_conformation_message";
+    static constexpr const char* INSTANT_UPGRADE_TITLE = "txt_instant_building_upgrade_conformation_title";
+    static constexpr const char* RUSH_UPGRADE_MESSAGE = "txt_rush_building_upgrade_conformation_message";
+    static constexpr const char* RUSH_UPGRADE_TITLE = "txt_rush_building_upgrade_conformation_title";
+    static constexpr const char* BUILDING_BUILT_PUSHNOTE_BODY = "txt_pushnote_base_buildingComplete";
+    static constexpr int NO_POPUP = INT32_MIN;
+
+    void Initialize(IServiceContext& services) override;
+
+    const Ref<BuildingModel>& Model() const { return m_buildingModel; }
+    bool IsRushPromptOpen() const { return m_rushPopupId != NO_POPUP; }
+
+protected:
+    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
+                                  const Values& actionParams) override;
+
+private:
+    void OnDispose() override;
+    void Upgrade();
+    void Instant();
+    void Rush();
+    void Goto(const Ref<ModelBase>& model);
+    /// Opens the spend question; gives the popup's id.
+    int ShowSpendPrompt(const String& title, const String& message, Action yes, Action no);
+    void FollowConstruction();
+    void StartProgress(const Ref<RuntimeEntity>& entity);
+    void OnProgress();
+    void OnConstructionCountChanged();
+    EntityId ShownId() const;
+
+    Ref<LocalPlayerBuildingConstructionProcessor> m_localPlayerBuildingUpgradeProcessor;
+    Ref<BuildingModel> m_buildingModel;
+    Ref<RuntimeEntity> m_selectedEntity;
+    Ref<IEntitySelectionService> m_selectionService;
+    Ref<IPlayerBaseUtilityService> m_baseUtilityService;
+    BuildingProgressWatch m_upgradeProcess;
+    int m_rushPopupId = NO_POPUP;
+};
+
+}  // namespace Brask

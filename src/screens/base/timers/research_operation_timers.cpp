@@ -1,0 +1,232 @@
+#include "screens/base/timers/research_operation_timers.h"
+
+#include "app/links/i_navigation_flow_service.h"
+#include "components/definitions/objectives.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/service_context.h"
+#include "network/view/i_view_service.h"
+#include "processors/player_base/research_processors.h"
+#include "processors/shared_processor_service.h"
+#include "processors/tasks/operations_processor.h"
+#include "screens/base/buildings/store_links.h"
+#include "screens/profile/models/player_model.h"
+#include "screens/store/store_constants.h"
+#include "services/game/player/i_local_player_service.h"
+#include "services/game/progress/operation_utils.h"
+#include "services/game/ui/i_shared_model_service.h"
+#include "states/links/brask_goto_link_utils.h"
+#include "ui/binding/models/proxy_model.h"
+#include "ui/presentation/localization/i_localization_service.h"
+
+namespace Brask {
+
+ResearchGeneralTimerModel::ResearchGeneralTimerModel(IServiceContext& services, String name,
+                                                     const Ref<RuntimeEntity>& building)
+    : ResearchInProgressModel(services, std::move(name), building) {
+    m_descriptionModel = Add<StringModel>("Description", "");
+    m_freeRushModel = Add<BoolModel>("FreeRush", false);
+    m_templateModel = Add<StringModel>("TemplateType", UI_TEMPLATE_NAME);
+    Add<ProxyModel>("InProgress")->SetProxyToSubmodel(*this, "IsUpgrading");
+    UpdateModels();
+}
+
+void ResearchGeneralTimerModel::UpdateModels() {
+    ResearchInProgressModel::UpdateModels();
+    if (!m_descriptionModel) return;
+    const bool inProgress = IsInProgress();
+    if (inProgress == m_wasInProgress) return;
+    m_wasInProgress = inProgress;
+    const auto services = Services.Lock();
+    String description = "";
+    if (inProgress && services) {
+        const auto localization = services->GetProvider<ILocalizationService>();
+        const auto title = TryGetModel<StringModel>("Title");
+        description = localization->Translate("txt_research_menu_researching_name",
+                                              {localization->Translate(title ? title->AsString().View() : "")});
+    }
+    m_descriptionModel->SetValue(description);
+    DispatchTimerStateChangedEvent();
+}
+
+bool ResearchGeneralTimerModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
+    const auto services = Services.Lock();
+    if (actionName == "Goto") {
+        if (services) services->GetProvider<INavigationFlowService>()->Goto(BraskGotoLinkUtils::GetGotoResearchLink());
+        return true;
+    }
+    if (actionName == "RushConsumable") {
+        if (services) StoreLinks::OpenForBuildingRush(*services, Entity(), StoreConstants::ResearchProjectRush);
+        return true;
+    }
+    return ResearchInProgressModel::TryDefaultActionHandling(actionName, actionParams);
+}
+
+ResearchGeneralTimerSource::ResearchGeneralTimerSource(IServiceContext& services) : m_services(&services) {
+    m_playerBaseUtilityService = services.GetProvider<IPlayerBaseUtilityService>();
+    m_sharedProcessorService = services.GetProvider<ISharedProcessorService>();
+    m_researchBuildingProcessor = m_sharedProcessorService->RegisterForProcessor<BuildingResearchProcessor>(this);
+    for (const auto& building : m_playerBaseUtilityService->GetAllBuildings()) {
+        if (m_playerBaseUtilityService->CanResearch(building)) AddTimerModelForBuilding(building);
+    }
+    if (m_researchBuildingProcessor) {
+        m_researchBuildingProcessor->OnBuildingAdded.Add(
+            Brask::Bind(this, &ResearchGeneralTimerSource::OnResearchBuildingAdded));
+        m_researchBuildingProcessor->OnBuildingRemoved.Add(
+            Brask::Bind(this, &ResearchGeneralTimerSource::OnResearchBuildingRemoved));
+    }
+}
+
+Ref<ResearchGeneralTimerModel> ResearchGeneralTimerSource::AddTimerModelForBuilding(
+    const Ref<RuntimeEntity>& building) {
+    if (!building || m_researchBuildings.Contains(building)) return nullptr;
+    auto entry = Make<ResearchGeneralTimerModel>(*m_services.Lock(), "", building);
+    m_researchBuildings.Set(building, entry);
+    m_timerModels.push_back(entry);
+    return entry;
+}
+
+Ref<ResearchGeneralTimerModel> ResearchGeneralTimerSource::RemoveTimerModelForBuilding(
+    const Ref<RuntimeEntity>& building) {
+    if (!building || !m_researchBuildings.Contains(building)) return nullptr;
+    auto entry = m_researchBuildings.At(building);
+    m_researchBuildings.Remove(building);
+    RemoveFirst(m_timerModels, Ref<ModelBase>(entry));
+    return entry;
+}
+
+void ResearchGeneralTimerSource::OnResearchBuildingAdded(const Ref<RuntimeEntity>& researchBuilding) {
+    const auto entry = AddTimerModelForBuilding(researchBuilding);
+    if (entry && TimersChanged.HasListeners()) TimersChanged.Raise({entry}, {});
+}
+
+void ResearchGeneralTimerSource::OnResearchBuildingRemoved(const Ref<RuntimeEntity>& researchBuilding) {
+    const auto entry = RemoveTimerModelForBuilding(researchBuilding);
+    if (!entry) return;
+    if (TimersChanged.HasListeners()) TimersChanged.Raise({}, {entry});
+    entry->Dispose();
+}
+
+void ResearchGeneralTimerSource::Dispose() {
+    if (m_researchBuildingProcessor) {
+        m_researchBuildingProcessor->OnBuildingAdded.Remove(
+            Brask::Bind(this, &ResearchGeneralTimerSource::OnResearchBuildingAdded));
+        m_researchBuildingProcessor->OnBuildingRemoved.Remove(
+            Brask::Bind(this, &ResearchGeneralTimerSource::OnResearchBuildingRemoved));
+        m_sharedProcessorService->UnregisterForProcessor<BuildingResearchProcessor>(this);
+    }
+    m_researchBuildingProcessor = nullptr;
+}
+
+OperationIdleQueueModel::OperationIdleQueueModel(IServiceContext& services, String name, OperationType operationType)
+    : NamedModelCollection(std::move(name)),
+      m_services(&services),
+      m_timerCategory(GetTimerCategoryByOperationType(operationType)) {
+    Add<StringModel>("Description", GetDescriptionByOperationType(operationType), true);
+    Add<StringModel>("TemplateType", UI_TEMPLATE_NAME);
+    Add<BoolModel>("FreeRush", false);
+    Add<BoolModel>("InProgress", false);
+    m_timerModel = Add<BoundedTimerModel>("Timer");
+}
+
+GeneralTimerCategory OperationIdleQueueModel::GetTimerCategoryByOperationType(OperationType operationType) {
+    switch (operationType) {
+        case OperationType::Alliance: return GeneralTimerCategory::AllianceOperations;
+        case OperationType::Vip: return GeneralTimerCategory::FactionOperations;
+        default: return GeneralTimerCategory::StandardOperations;
+    }
+}
+
+String OperationIdleQueueModel::GetDescriptionByOperationType(OperationType operationType) {
+    switch (operationType) {
+        case OperationType::Alliance: return DESCRIPTION_STRING_ID_ALLIANCE;
+        case OperationType::Vip: return DESCRIPTION_STRING_ID_FACTION;
+        default: return DESCRIPTION_STRING_ID_STANDARD;
+    }
+}
+
+bool OperationIdleQueueModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
+    if (actionName != "Goto") return NamedModelCollection::TryDefaultActionHandling(actionName, actionParams);
+    if (const auto services = m_services.Lock())
+        services->GetProvider<INavigationFlowService>()->Goto(BraskGotoLinkUtils::GetGotoOperationsLink());
+    return true;
+}
+
+void OperationIdleQueueModel::ConfigureProxyToBoundedTimer(ProxyModel& proxy) {
+    proxy.ChangeReferencedModel(m_timerModel);
+}
+
+OperationsGeneralTimerSource::OperationsGeneralTimerSource(IServiceContext& services) : m_services(&services) {
+    m_localPlayerService = services.GetProvider<ILocalPlayerService>();
+    m_configData = OperationUtils::GetOperationConfigDefinitionData(services);
+    InitIdleQueueModels();
+    if (const auto view = services.TryGetServiceProvider<IViewService>()) {
+        view->SubscribeToOperations();
+        m_subscribedToOperations = true;
+    }
+    m_operationsProcessor = services.EntityManager()->GetProcessor<OperationsProcessor>();
+    // The free slots follow the count of operations in progress, which the processor keeps.
+    if (m_operationsProcessor)
+        m_operationsProcessor->TypesInProgressUpdated.Add(
+            Brask::Bind(this, &OperationsGeneralTimerSource::UpdateIdleQueues));
+    // TODO(OperationEventBasicModel): one entry for each operation in progress, from the shared operation collection,
+    // added and dropped as operations start, change and end.
+    if (const auto sharedModels = services.TryGetServiceProvider<ISharedModelService>()) {
+        m_playerModelProxy = sharedModels->GetPlayerModelProxy("", m_localPlayerService->LocalPlayerId());
+        if (const auto player = m_playerModelProxy->TryCastReferencedModel<PlayerModel>())
+            player->OnAllianceChanged.Add(Brask::Bind(this, &OperationsGeneralTimerSource::OnOnAllianceChanged));
+    }
+    UpdateIdleQueues();
+}
+
+void OperationsGeneralTimerSource::InitIdleQueueModels() {
+    const auto services = m_services.Lock();
+    for (const auto type : {OperationType::Standard, OperationType::Alliance, OperationType::Vip})
+        m_idleQueueModels.Set(type, Make<OperationIdleQueueModel>(*services, "", type));
+}
+
+void OperationsGeneralTimerSource::UpdateIdleQueues() {
+    ModelList added, removed;
+    for (const auto& [type, entry] : m_idleQueueModels) {
+        const int running = m_operationsProcessor ? m_operationsProcessor->GetInProgressByType(type) : 0;
+        const int max = m_configData ? m_configData->MaxInProgress.GetOrDefault(type, 0) : 0;
+        bool free = running < max;
+        if (type == OperationType::Alliance) free = free && !m_localPlayerService->PlayerAllianceId().IsNull();
+        const bool offered = Contains(m_timerModels, Ref<ModelBase>(entry));
+        if (free && !offered) {
+            m_timerModels.push_back(entry);
+            added.push_back(entry);
+        } else if (!free && offered) {
+            RemoveFirst(m_timerModels, Ref<ModelBase>(entry));
+            removed.push_back(entry);
+        }
+    }
+    if (TimersChanged.HasListeners() && (!added.empty() || !removed.empty())) TimersChanged.Raise(added, removed);
+}
+
+void OperationsGeneralTimerSource::OnOnAllianceChanged(const Ref<PlayerModel>& /*playerModel*/) {
+    UpdateIdleQueues();
+}
+
+void OperationsGeneralTimerSource::Dispose() {
+    const auto services = m_services.Lock();
+    if (m_operationsProcessor)
+        m_operationsProcessor->TypesInProgressUpdated.Remove(
+            Brask::Bind(this, &OperationsGeneralTimerSource::UpdateIdleQueues));
+    m_operationsProcessor = nullptr;
+    if (services && std::exchange(m_subscribedToOperations, false)) {
+        if (const auto view = services->TryGetServiceProvider<IViewService>()) view->UnsubscribeToOperations();
+    }
+    if (m_playerModelProxy) {
+        if (const auto player = m_playerModelProxy->TryCastReferencedModel<PlayerModel>())
+            player->OnAllianceChanged.Remove(Brask::Bind(this, &OperationsGeneralTimerSource::OnOnAllianceChanged));
+        m_playerModelProxy->Dispose();
+        m_playerModelProxy = nullptr;
+    }
+    // Free-slot entries live as long as the source; those still offered go with the list that shows them.
+    for (const auto& [type, entry] : m_idleQueueModels) {
+        if (!Contains(m_timerModels, Ref<ModelBase>(entry))) entry->Dispose();
+    }
+    m_idleQueueModels.Clear();
+}
+
+}  // namespace Brask

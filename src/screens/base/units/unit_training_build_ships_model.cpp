@@ -1,0 +1,227 @@
+#include "screens/base/units/unit_training_build_ships_model.h"
+
+#include "components/definitions/items.h"
+#include "components/definitions/factions.h"
+#include "definitions/i_definition_database.h"
+#include "definitions/i_faction_config.h"
+#include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
+#include "processors/player_base/unit_building_processors.h"
+#include "screens/base/units/unit_training_data_provider.h"
+#include "screens/profile/models/amount_models.h"
+#include "server_api/requests/i_building_request_service.h"
+#include "services/game/inventory/capacity_service.h"
+#include "services/game/player/i_local_player_service.h"
+#include "services/game/player/player_base_utility_service.h"
+#include "services/game/progress/progress_points_service.h"
+#include "services/game/progress/rush.h"
+#include "services/game/settings/shared_constants_service.h"
+#include "services/game/ui/i_shared_model_service.h"
+#include "services/game/ui/popup_utils.h"
+
+namespace Brask {
+namespace {
+
+constexpr const char* PremiumCurrency = "crystals";
+
+Ref<ItemWithAmountData> ItemAmount(const String& item, int64_t amount) {
+    auto record = Make<ItemWithAmountData>();
+    record->Item = item;
+    record->Amount = amount;
+    return record;
+}
+
+}  // namespace
+
+UnitTrainingBuildShipsModel::UnitTrainingBuildShipsModel(String collectionName, IServiceContext& services,
+                                                         Ref<UnitTrainingBuildingUIProcessor> unitTrainingProcessor,
+                                                         const Ref<UnitTrainingModel>& parent)
+    : NamedModelCollection(std::move(collectionName)),
+      m_services(&services),
+      m_unitTrainingProcessor(std::move(unitTrainingProcessor)),
+      m_parent(parent) {
+    m_unitModel = AddModel(services.GetProvider<ISharedModelService>()->GetEmptyUnitTemplateModelProxy("Unit"));
+    m_timeModel = Add<StringModel>("Time", "");
+    m_numToTrainModel = Add<BoundedNumberModel>("NumToTrain", 0, 1, 1);
+    m_numTrainableModel = Add<IntModel>("NumTrainable", 0);
+    m_costModel = Add<ListModelCollection>("Cost");
+    m_rushCostModel = Add<LongModel>("RushCost", 0);
+}
+
+EntityId UnitTrainingBuildShipsModel::InventoryId() const {
+    return m_services.Lock()->GetProvider<ILocalPlayerService>()->InventoryId();
+}
+
+void UnitTrainingBuildShipsModel::SetUnit(const String& unit) {
+    auto& services = *m_services.Lock();
+    const auto shared = services.GetProvider<ISharedModelService>();
+    if (unit.IsNullOrEmpty()) {
+        shared->GetEmptyUnitTemplateModelProxy("Unit", m_unitModel);
+        m_timeModel->SetValue(services.GetProvider<ITimeProvider>()->TimeString(0));
+        m_numToTrainModel->SetRange(0, 1, 0);
+        m_numTrainableModel->SetValue(0);
+        m_costModel->Clear();
+        m_rushCostModel->SetValue(0);
+        return;
+    }
+    shared->GetUnitTemplateModelProxy(unit, m_unitModel);
+    const auto database = services.GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase();
+    m_unitTemplate = database->TryGetDefinition(unit);
+    const auto definition = m_unitTemplate ? m_unitTemplate->Current<UnitDefinitionData>() : nullptr;
+
+    const auto base = services.GetProvider<IPlayerBaseUtilityService>();
+    if (m_unitDefinition) base->StopListeningForResourceChanges(*m_unitDefinition, Bind(this, &UnitTrainingBuildShipsModel::OnItemChanged));
+    m_unitDefinition = definition ? definition->Unit : nullptr;
+    if (m_unitDefinition) base->ListenForResourceChanges(*m_unitDefinition, Bind(this, &UnitTrainingBuildShipsModel::OnItemChanged));
+    const auto faction = services.GetProvider<ILocalPlayerService>()->PlayerFactionConfig();
+    m_trainableUnit = faction ? faction->GetTrainableUnit(unit) : nullptr;
+
+    const auto& cost = m_unitDefinition ? m_unitDefinition->BaseValue : std::vector<Ref<ItemWithAmountData>>{};
+    m_costModel->SetRange<ModelBase>(
+        CountOf(cost),
+        [&](const Ref<ModelBase>& row, int i) {
+            if (const auto item = row.As<ItemWithAmountModel>()) {
+                item->SetItemWithAmount(ItemAmount(cost[i]->Item, cost[i]->Amount));
+            }
+        },
+        [&](int i) -> Ref<ModelBase> {
+            return Make<ItemWithAmountModel>("", ItemAmount(cost[i]->Item, cost[i]->Amount), database);
+        });
+
+    UpdateTrainableAmount();
+    m_timeModel->SetValue(services.GetProvider<ITimeProvider>()->TimeString(0));
+    UpdateButtons();
+    UpdateCount(1);
+}
+
+int64_t UnitTrainingBuildShipsModel::ResourceLimit() const {
+    if (!m_unitDefinition) return 0;
+    return m_services.Lock()->GetProvider<IInventoryService>()->GetNumMultiplesOfItems(InventoryId(),
+                                                                                      m_unitDefinition->BaseValue);
+}
+
+void UnitTrainingBuildShipsModel::UpdateTrainableAmount() {
+    auto& services = *m_services.Lock();
+    const auto inventory = services.GetProvider<IInventoryService>();
+    const int64_t resources = ResourceLimit();
+    // The premium limit is the number of single ships that the crystals buy, whatever count is chosen now.
+    const int64_t onePrice = m_trainableUnit && m_trainableUnit->InstantPurchaseCost
+                                 ? m_trainableUnit->InstantPurchaseCost->Amount
+                                 : 0;
+    const int64_t premium =
+        onePrice > 0 ? inventory->GetNumMultiplesOfItems(InventoryId(), {ItemAmount(PremiumCurrency, onePrice)}) : 0;
+    int64_t capacity = 0;
+    const auto item = m_unitTemplate ? m_unitTemplate->Current<ItemDefinitionData>() : nullptr;
+    if (item && item->SizeInfo && item->SizeInfo->ItemSize > 0) {
+        const auto capacityService = services.GetProvider<ICapacityService>();
+        const int64_t free = WrappingSubtract(
+            capacityService->GetAvailableCapacity(InventoryId(), item->SizeInfo->ItemCategory),
+            m_unitTrainingProcessor ? m_unitTrainingProcessor->UnitCapacityInTraining() : int64_t{0});
+        capacity = free / item->SizeInfo->ItemSize;
+    }
+    const int64_t limit = std::min(capacity, std::max(resources, premium));
+    m_numTrainableModel->SetValue(ToInt(std::clamp<int64_t>(limit, INT32_MIN, INT32_MAX)));
+}
+
+void UnitTrainingBuildShipsModel::SetInputsContext(ActionContextValue value) {
+    for (const char* action : {"Instant", "Plus", "Minus", "NumberEntered"}) SetActionContextValue(action, value);
+    m_numToTrainModel->SetActionContextValue("Set", value);
+    m_numToTrainModel->Current->SetActionContextValue("NumberEntered", value);
+}
+
+void UnitTrainingBuildShipsModel::UpdateButtons() {
+    const int trainable = m_numTrainableModel->Get();
+    const bool freeSlot = m_unitTrainingProcessor && m_unitTrainingProcessor->GetBuildingWithFreeSlot();
+    if (trainable < 1 || !freeSlot) {
+        SetInputsContext(ActionContextValue::Invalid);
+        SetActionContextValue("Order", ActionContextValue::Invalid);
+        m_numToTrainModel->SetMaxValue(1);
+        m_numToTrainModel->SetMinValue(1);
+        return;
+    }
+    SetInputsContext(ActionContextValue::Valid);
+    m_numToTrainModel->SetMaxValue(trainable);
+    m_numToTrainModel->SetMinValue(1);
+    SetActionContextValue("Order", ActionContext::ConvertToValid(ResourceLimit() >= CurrentCount()));
+}
+
+void UnitTrainingBuildShipsModel::UpdateCount(int num) {
+    const int max = m_numToTrainModel->Max->AsInt();
+    const int min = m_numToTrainModel->Min->AsInt();
+    if (max < num) {
+        num = max;
+    } else if (num < min) {
+        num = min;
+    }
+    m_numToTrainModel->SetCurrentValue(num);
+    RefreshCostListModel();
+    auto& services = *m_services.Lock();
+    const auto time = services.GetProvider<ITimeProvider>();
+    const int64_t points = m_unitDefinition ? WrappingMultiply(int64_t{num}, m_unitDefinition->BaseConstructionPoints) : 0;
+    const int64_t millis = services.GetProvider<IProgressPointsService>()->GetEstimatedDuration(
+        points, ProgressType::UnitTraining, time->NowMillis());
+    m_timeModel->SetValue(time->TimeString(ToInt(static_cast<float>(millis) / 1000.0f)));
+    m_rushCostModel->SetValue(GetRushCost());
+    UpdateButtons();
+}
+
+void UnitTrainingBuildShipsModel::RefreshCostListModel() {
+    if (!m_unitDefinition) return;
+    const auto& cost = m_unitDefinition->BaseValue;
+    for (int i = 0; i < CountOf(cost) && i < m_costModel->Count(); ++i) {
+        if (const auto item = m_costModel->Item(i).As<ItemWithAmountModel>()) {
+            item->SetAmount(WrappingMultiply(cost[i]->Amount, int64_t{CurrentCount()}));
+        }
+    }
+}
+
+int64_t UnitTrainingBuildShipsModel::GetRushCost() const {
+    if (!m_trainableUnit || !m_trainableUnit->InstantPurchaseCost) return 0;
+    return WrappingMultiply(int64_t{CurrentCount()}, m_trainableUnit->InstantPurchaseCost->Amount);
+}
+
+void UnitTrainingBuildShipsModel::InstantButton() {
+    const int count = CurrentCount();
+    if (count < 1 || m_numTrainableModel->Get() < count) return;
+    auto& services = *m_services.Lock();
+    const auto cost = ItemAmount(services.GetProvider<ISharedConstantsService>()->RushItemType(), GetRushCost());
+    if (!services.GetProvider<IInventoryService>()->HasItems(InventoryId(), {cost})) {
+        services.GetProvider<IGetMoreService>()->ShowGetMore(cost->Amount);
+        return;
+    }
+    PopupUtils::ShowRushPopupWithConfirm(
+        services, cost, [self = Ref(this)] { self->TrainUnits(true); }, "txt_instant_train_units_confirmation_message",
+        "txt_instant_train_units_confirmation_title");
+}
+
+void UnitTrainingBuildShipsModel::TrainUnits(bool bInstant) {
+    const int count = CurrentCount();
+    if (IsDisposed() || count < 1 || m_numTrainableModel->Get() < count || !m_trainableUnit) return;
+    const auto building = m_unitTrainingProcessor ? m_unitTrainingProcessor->GetBuildingWithFreeSlot() : nullptr;
+    if (!building) return;
+    m_services.Lock()->GetProvider<IBuildingRequestService>()->TrainUnit(building->UniqueId(), m_trainableUnit->Unit,
+                                                                         count, bInstant);
+    if (const auto parent = m_parent.Lock()) parent->SetShowBuildShipUI(false);
+    UpdateCount(1);
+}
+
+void UnitTrainingBuildShipsModel::OnItemChanged(const Ref<RuntimeEntity>&) {
+    UpdateTrainableAmount();
+    UpdateButtons();
+}
+
+void UnitTrainingBuildShipsModel::OnUnitTrainingUpdated() {
+    if (m_trainableUnit) UpdateButtons();
+}
+
+void UnitTrainingBuildShipsModel::OnDispose() {
+    if (m_unitDefinition) {
+        if (const auto services = m_services.Lock()) {
+            services->GetProvider<IPlayerBaseUtilityService>()->StopListeningForResourceChanges(
+                *m_unitDefinition, Bind(this, &UnitTrainingBuildShipsModel::OnItemChanged));
+        }
+    }
+    NamedModelCollection::OnDispose();
+}
+
+}  // namespace Brask

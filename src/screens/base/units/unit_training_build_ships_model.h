@@ -1,0 +1,70 @@
+#pragma once
+
+#include "components/forward.h"
+#include "foundation/entity/runtime_entity.h"
+#include "ui/binding/models/bounded_number_model.h"
+#include "ui/binding/models/list_model_collection.h"
+#include "ui/binding/models/named_model_collection.h"
+#include "ui/binding/models/proxy_model.h"
+
+namespace Brask {
+
+class IServiceContext;
+class UnitTrainingBuildingUIProcessor;
+class UnitTrainingModel;
+
+/// The order panel of the training screen: for the chosen ship, the cost and training time of the chosen count, the
+/// instant cost, and the count itself, bounded by what the player can order now.
+class UnitTrainingBuildShipsModel final : public NamedModelCollection {
+public:
+    UnitTrainingBuildShipsModel(String collectionName, IServiceContext& services,
+                                Ref<UnitTrainingBuildingUIProcessor> unitTrainingProcessor,
+                                const Ref<UnitTrainingModel>& parent);
+
+    /// By template name; null or empty shows no ship.
+    void SetUnit(const String& unit);
+    const Ref<TrainableUnitEntryData>& TrainableUnit() const { return m_trainableUnit; }
+    int CurrentCount() const { return m_numToTrainModel->AsInt(); }
+
+    void UpdateTrainableAmount();
+    void UpdateButtons();
+    void UpdateCount(int num);
+    /// The instant cost of the chosen count.
+    int64_t GetRushCost() const;
+    void RefreshCostListModel();
+
+    void PlusButton() { UpdateCount(CurrentCount() + 1); }
+    void MinusButton() { UpdateCount(CurrentCount() - 1); }
+    void NumberToTrainEntered(int num) { UpdateCount(num); }
+    void TrainingSliderUpdated(int num) { UpdateCount(num); }
+    void OrderButton() { TrainUnits(false); }
+    void InstantButton();
+    void TrainUnits(bool bInstant);
+    void OnUnitTrainingUpdated();
+
+protected:
+    void OnDispose() override;
+
+private:
+    void OnItemChanged(const Ref<RuntimeEntity>& item);
+    /// How many whole one-ship costs the player's resources cover.
+    int64_t ResourceLimit() const;
+    EntityId InventoryId() const;
+    void SetInputsContext(ActionContextValue value);
+
+    WeakRef<IServiceContext> m_services;
+    Ref<UnitTrainingBuildingUIProcessor> m_unitTrainingProcessor;
+    WeakRef<UnitTrainingModel> m_parent;
+    Ref<TrainableUnitEntryData> m_trainableUnit;
+    Ref<UnitData> m_unitDefinition;
+    Ref<IEntityTemplate> m_unitTemplate;
+
+    Ref<ProxyModel> m_unitModel;
+    Ref<StringModel> m_timeModel;
+    Ref<BoundedNumberModel> m_numToTrainModel;
+    Ref<IntModel> m_numTrainableModel;
+    Ref<ListModelCollection> m_costModel;
+    Ref<LongModel> m_rushCostModel;
+};
+
+}  // namespace Brask

@@ -1,0 +1,302 @@
+#include "screens/base/units/unit_training_data_provider.h"
+
+#include <charconv>
+
+#include "components/definitions/factions.h"
+#include "components/messages/inventory.h"
+#include "core/string.h"
+#include "definitions/i_faction_config.h"
+#include "first_session/i_ftue_service.h"
+#include "foundation/event_dispatcher.h"
+#include "foundation/service_context.h"
+#include "foundation/util/ui_utils.h"
+#include "processors/player_base/unit_building_processors.h"
+#include "processors/shared_processor_service.h"
+#include "screens/base/units/unit_training_build_ships_model.h"
+#include "screens/base/units/unit_training_queue_model.h"
+#include "screens/fleet/unit_template_model.h"
+#include "services/game/inventory/capacity_service.h"
+#include "services/game/inventory/i_inventory_service.h"
+#include "services/game/player/i_local_player_service.h"
+#include "services/game/requirements/i_requirements_service.h"
+#include "services/game/ui/i_shared_model_service.h"
+
+namespace Brask {
+namespace {
+
+String& InitialUnit() {
+    static String unit;
+    return unit;
+}
+
+Ref<EventDispatcher> DispatcherOf(IServiceContext& services) {
+    return services.GetProvider<IEventDispatcherService>()->EventDispatcher();
+}
+
+}  // namespace
+
+std::optional<int> ParseEnteredCount(const Values& actionParams) {
+    if (actionParams.empty()) return std::nullopt;
+    const String trimmed = Trim(actionParams[0].ToString().View());
+    const std::string_view digits = trimmed.View();
+    if (digits.empty()) return std::nullopt;
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return value;
+}
+
+// ---- UnitCapacityModel
+
+UnitCapacityModel::UnitCapacityModel(String collectionName, IServiceContext& services,
+                                     Ref<UnitTrainingBuildingUIProcessor> unitTrainingProcessor)
+    : NamedModelCollection(std::move(collectionName)),
+      m_services(&services),
+      m_unitTrainingProcessor(std::move(unitTrainingProcessor)),
+      m_inventoryId(services.GetProvider<ILocalPlayerService>()->InventoryId()) {
+    const auto capacity = services.GetProvider<ICapacityService>();
+    capacity->AddCapacityListener(m_inventoryId, CapacityType, Bind(this, &UnitCapacityModel::OnCapacityChange));
+    const int64_t inTraining = m_unitTrainingProcessor ? m_unitTrainingProcessor->UnitCapacityInTraining() : 0;
+    if (m_unitTrainingProcessor) {
+        m_subscriptions.Add(m_unitTrainingProcessor->OnCapacityChanged,
+                            Bind(this, &UnitCapacityModel::UnitTrainingProcessorOnOnChange));
+    }
+    SetValues(capacity->GetTotalCapacity(m_inventoryId, CapacityType),
+              capacity->GetUsedCapacity(m_inventoryId, CapacityType), inTraining);
+}
+
+void UnitCapacityModel::SetValues(int64_t total, int64_t used, int64_t inTraining) {
+    m_totalModel->SetValue(total);
+    m_usedModel->SetValue(used);
+    m_projectedModel->SetValue(inTraining);
+    m_remainingModel->SetValue(WrappingSubtract(WrappingSubtract(total, used), inTraining));
+}
+
+void UnitCapacityModel::OnCapacityChange(int64_t total, int64_t used) {
+    SetValues(total, used, m_unitTrainingProcessor ? m_unitTrainingProcessor->UnitCapacityInTraining() : 0);
+}
+
+void UnitCapacityModel::UnitTrainingProcessorOnOnChange(int64_t currentlyTraining) {
+    const auto capacity = m_services.Lock()->GetProvider<ICapacityService>();
+    SetValues(capacity->GetTotalCapacity(m_inventoryId, CapacityType),
+              capacity->GetUsedCapacity(m_inventoryId, CapacityType), currentlyTraining);
+}
+
+void UnitCapacityModel::OnDispose() {
+    if (const auto services = m_services.Lock()) {
+        services->GetProvider<ICapacityService>()->RemoveCapacityListener(
+            m_inventoryId, CapacityType, Bind(this, &UnitCapacityModel::OnCapacityChange));
+    }
+    NamedModelCollection::OnDispose();
+}
+
+// ---- TrainableUnitModel
+
+TrainableUnitModel::TrainableUnitModel(IServiceContext& services, String name,
+                                       Ref<TrainableUnitEntryData> trainableUnit)
+    : NamedModelCollection(std::move(name)),
+      m_services(&services),
+      m_trainableUnit(std::move(trainableUnit)),
+      m_inventoryId(services.GetProvider<ILocalPlayerService>()->InventoryId()) {
+    const auto shared = services.GetProvider<ISharedModelService>();
+    const auto requirements = services.GetProvider<IRequirementsService>();
+    requirements->ProcessRequirements(m_trainableUnit->Requirements);
+    m_subscriptions.Add(DispatcherOf(services)->Subscribe<RequirementStatusChangeEvent>(
+        Bind(this, &TrainableUnitModel::OnRequirementStatusChanged)));
+    const auto inventory = services.GetProvider<IInventoryService>();
+    inventory->SubscribeToItemAddOrRemove(m_inventoryId, m_trainableUnit->Unit,
+                                          Bind(this, &TrainableUnitModel::OnItemChanged));
+
+    AddModel(shared->GetUnitTemplateModelProxy("Unit", m_trainableUnit->Unit));
+    m_countModel = Add<LongModel>("Count", inventory->GetItemCount(m_inventoryId, m_trainableUnit->Unit));
+    m_currentShipIsLockedModel = Add<BoolModel>("ShipLocked", CalculateIfShipIsLocked());
+    m_unitClassModel = AddModel(shared->GetUnitClassModelProxy(
+        "UnitClass", UnitClassModel::GetShipClassFromUnitTemplateName(m_trainableUnit->Unit, services)));
+    SetActionContextValue("Train", ActionContextValue::Valid);
+}
+
+void TrainableUnitModel::UpdateCount(const Ref<RuntimeEntity>& item) {
+    const auto stack = item ? item->Current<ItemStackData>() : nullptr;
+    UpdateCount(stack ? stack->Count : 0);
+}
+
+const String& TrainableUnitModel::GetUnitTemplateName() const { return m_trainableUnit->Unit; }
+
+bool TrainableUnitModel::CalculateIfShipIsLocked() const {
+    return !m_services.Lock()->GetProvider<IRequirementsService>()->EvaluateRequirements(m_trainableUnit->Requirements);
+}
+
+void TrainableUnitModel::OnRequirementStatusChanged(const RequirementStatusChangeEvent& event) {
+    if (Contains(m_trainableUnit->Requirements, event.RequirementName)) UpdateLockedValue();
+}
+
+void TrainableUnitModel::OnDispose() {
+    if (const auto services = m_services.Lock()) {
+        services->GetProvider<IInventoryService>()->UnsubscribeToItemAddOrRemove(
+            m_inventoryId, m_trainableUnit->Unit, Bind(this, &TrainableUnitModel::OnItemChanged));
+        m_subscriptions.Clear();
+        services->GetProvider<IRequirementsService>()->RemoveProcessRequirements(m_trainableUnit->Requirements);
+    }
+    NamedModelCollection::OnDispose();
+}
+
+// ---- UnitTrainingModel
+
+void UnitTrainingModel::SetInitialUnit(String unit) { InitialUnit() = std::move(unit); }
+
+const String& UnitTrainingModel::GetInitialUnit() { return InitialUnit(); }
+
+UnitTrainingModel::UnitTrainingModel(String name, IServiceContext& services)
+    : NamedModelCollection(std::move(name)), m_services(&services) {}
+
+void UnitTrainingModel::PostConstruct() {
+    auto& services = *m_services.Lock();
+    m_showBuildShipModel = Make<BoolModel>("ShowBuildShip", false);
+    m_currentShipIsLockedModel = Make<BoolModel>("ShipLocked", false);
+    m_sharedProcessorService = services.GetProvider<ISharedProcessorService>();
+    m_unitTrainingProcessor = m_sharedProcessorService->RegisterForProcessor<UnitTrainingBuildingUIProcessor>(this);
+
+    m_unitListCollection = Make<ListModelCollection>("UnitList");
+    Ref<TrainableUnitModel> initial;
+    const auto faction = services.GetProvider<ILocalPlayerService>()->PlayerFactionConfig();
+    if (faction) {
+        for (const auto& entry : faction->TrainableUnits()) {
+            if (!entry) continue;
+            auto unit = Make<TrainableUnitModel>(services, "UnitList", entry);
+            if (entry->Unit == InitialUnit()) initial = unit;
+            m_unitListCollection->Add(unit);
+        }
+    }
+    m_slotListCollection = Make<ListModelCollection>("BuildQueue");
+    m_buildShipsModel = Make<UnitTrainingBuildShipsModel>("BuildShips", services, m_unitTrainingProcessor, Ref(this));
+    if (m_unitTrainingProcessor) {
+        for (const auto& building : m_unitTrainingProcessor->TrainingBuildings()) AddQueue(building);
+        m_subscriptions.Add(m_unitTrainingProcessor->OnNumBuildingsChanged,
+                            Bind(this, &UnitTrainingModel::OnNumBuildingsChanged));
+    }
+    m_subscriptions.Add(DispatcherOf(services)->Subscribe<RequirementStatusChangeEvent>(
+        Bind(this, &UnitTrainingModel::OnRequirementStatusChanged)));
+
+    AddModel(Make<UnitCapacityModel>("Capacity", services, m_unitTrainingProcessor));
+    AddModel(m_unitListCollection);
+    AddModel(m_showBuildShipModel);
+    AddModel(m_currentShipIsLockedModel);
+    AddModel(m_slotListCollection);
+    AddModel(m_buildShipsModel);
+    if (initial) ShowBuildShipUI(initial);
+    InitialUnit() = String();
+}
+
+void UnitTrainingModel::AddQueue(const Ref<RuntimeEntity>& building) {
+    auto queue = Make<UnitTrainingQueueModel>(*m_services.Lock(), "BuildQueue");
+    queue->SetEntity(building);
+    // Every queue, also one gained while the screen is open, keeps the order buttons current.
+    m_subscriptions.Add(queue->UnitTrainingUpdated, Bind(this, &UnitTrainingModel::OnUnitTrainingUpdated));
+    m_slotListCollection->Add(queue);
+    m_queueBuildings.emplace_back(building->UniqueId(), queue);
+}
+
+void UnitTrainingModel::ShowBuildShipUI(const Ref<TrainableUnitModel>& entry) {
+    if (!entry) return;
+    const String& unit = entry->GetUnitTemplateName();
+    if (m_showBuildShipModel->AsBool() && m_currentUnit == unit) return;
+    m_buildShipsModel->SetUnit(unit);
+    m_showBuildShipModel->SetValue(true);
+    m_currentShipIsLockedModel->SetValue(entry->GetCurrentShipIsLocked());
+    m_currentUnit = unit;
+    m_currentUnitModel = entry;
+    auto& services = *m_services.Lock();
+    if (const auto ftue = services.TryGetServiceProvider<IFTUEService>()) ftue->OnTrainUnitSelected(unit);
+    // TODO(StatelyTutorial): have the present state of the "base" graph check its tutorials again.
+}
+
+void UnitTrainingModel::InstantButton() { m_buildShipsModel->InstantButton(); }
+void UnitTrainingModel::OrderButton() { m_buildShipsModel->TrainUnits(false); }
+void UnitTrainingModel::PlusButton() { m_buildShipsModel->PlusButton(); }
+void UnitTrainingModel::MinusButton() { m_buildShipsModel->MinusButton(); }
+void UnitTrainingModel::NumberToTrainEntered(int num) { m_buildShipsModel->UpdateCount(num); }
+void UnitTrainingModel::TrainingSliderUpdated(int num) { m_buildShipsModel->UpdateCount(num); }
+
+void UnitTrainingModel::OnUnitTrainingUpdated() {
+    if (m_buildShipsModel && m_buildShipsModel->TrainableUnit()) m_buildShipsModel->UpdateButtons();
+}
+
+void UnitTrainingModel::OnNumBuildingsChanged(int, const Ref<RuntimeEntity>& buildingGained,
+                                              const Ref<RuntimeEntity>& buildingLost) {
+    if (buildingGained) return AddQueue(buildingGained);
+    if (!buildingLost) return;
+    for (int i = 0; i < m_slotListCollection->Count(); ++i) {
+        const auto queue = m_slotListCollection->Item(i).As<UnitTrainingQueueModel>();
+        const auto building = std::ranges::find_if(m_queueBuildings, [&](const auto& each) {
+            return each.second.Lock() == Ref<ModelBase>(queue);
+        });
+        if (queue && building != m_queueBuildings.end() && building->first == buildingLost->UniqueId()) {
+            m_queueBuildings.erase(building);
+            m_slotListCollection->RemoveAt(i);
+            return;
+        }
+    }
+}
+
+void UnitTrainingModel::OnRequirementStatusChanged(const RequirementStatusChangeEvent&) {
+    if (m_currentUnitModel) m_currentShipIsLockedModel->SetValue(m_currentUnitModel->GetCurrentShipIsLocked());
+}
+
+void UnitTrainingModel::OnDispose() {
+    m_subscriptions.Clear();
+    if (m_sharedProcessorService) m_sharedProcessorService->UnregisterForProcessor<UnitTrainingBuildingUIProcessor>(this);
+    m_currentUnitModel = nullptr;
+    NamedModelCollection::OnDispose();
+}
+
+// ---- UnitTrainingDataProvider
+
+void UnitTrainingDataProvider::Initialize(IServiceContext& services) {
+    BraskUIDataProviderBase::Initialize(services);
+    const auto faction = services.GetProvider<ILocalPlayerService>()->PlayerFactionConfig();
+    if (InitialUnit().IsNullOrEmpty() && faction && !faction->TrainableUnits().empty() &&
+        faction->TrainableUnits().front()) {
+        InitialUnit() = faction->TrainableUnits().front()->Unit;
+    }
+    m_unitTrainingModel = AddModel(Make<UnitTrainingModel>("UnitTraining", services));
+}
+
+bool UnitTrainingDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
+                                                        std::string_view actionName, const Values& actionParams) {
+    if (!m_unitTrainingModel) return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+    if (actionName == "Train") {
+        const auto entry = model ? model->Cast<TrainableUnitModel>() : nullptr;
+        if (!entry) return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+        m_unitTrainingModel->ShowBuildShipUI(entry);
+        return true;
+    }
+    if (actionName == "Cancel") {
+        if (model && model->Cast<UnitTrainingBuildShipsModel>()) {
+            m_unitTrainingModel->SetShowBuildShipUI(false);
+        } else if (const auto queue = model ? model->Cast<UnitTrainingQueueModel>() : nullptr) {
+            queue->OnCancelPressed();
+        }
+        return true;
+    }
+    if (actionName == "Instant") return m_unitTrainingModel->InstantButton(), true;
+    if (actionName == "Order") return m_unitTrainingModel->OrderButton(), true;
+    if (actionName == "Plus") return m_unitTrainingModel->PlusButton(), true;
+    if (actionName == "Minus") return m_unitTrainingModel->MinusButton(), true;
+    if (actionName == "NumberEntered") {
+        // Text that is no whole number leaves the count as it is.
+        if (const auto count = ParseEnteredCount(actionParams)) m_unitTrainingModel->NumberToTrainEntered(*count);
+        return true;
+    }
+    if (actionName == "Set") {
+        if (!actionParams.empty()) m_unitTrainingModel->TrainingSliderUpdated(UiUtils::ConvertToInt(actionParams[0]));
+        return true;
+    }
+    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+}
+
+void UnitTrainingDataProvider::OnDispose() {
+    m_unitTrainingModel = nullptr;
+    BraskUIDataProviderBase::OnDispose();
+}
+
+}  // namespace Brask

@@ -1,0 +1,128 @@
+#include "devserver/game/commander_orders.h"
+
+#include <gtest/gtest.h>
+
+#include "devserver/game_backend.h"
+#include "devserver/platform_backend.h"
+#include "first_session/content/ftue_building.h"
+#include "first_session/content/ftue_commander.h"
+#include "first_session/content/ftue_fleet.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "first_session/content/ftue_space_node_content.h"
+#include "foundation/persistence/serializer.h"
+#include "support/game/definition_packages.h"
+#include "support/temp_folder.h"
+
+namespace Brask::DevServer {
+namespace {
+
+/// A dev server with one Dominion player, whose commander orders arrive as the client sends them.
+class CommanderOrdersTest : public testing::Test {
+protected:
+    void SetUp() override {
+        static const Bytes package = PackStarterDefinitions();
+        WriteDefinitionsForServer(m_folder / "content", package);
+        m_game.emplace(m_folder / "game", m_folder / "content", m_platform);
+        m_player = m_game->Live().AddPlayer(PlayerId, "Dominion", "Wren", "avatar_dominion_1");
+    }
+
+    std::optional<std::string> Send(const std::string& destination, const std::string& body = "") {
+        return m_game->OnSend(Player{.Id = PlayerId, .Faction = "Dominion"},
+                              {"SEND", {{"destination", destination}}, body});
+    }
+    std::optional<std::string> Recruit(const char* name, const char* commanderTemplate = "commander_dominion",
+                                       const char* avatar = "commander_avatar_dominion_2") {
+        const auto request = Make<RecruitCommanderRequestData>();
+        request->Template = commanderTemplate;
+        request->Name = name;
+        request->Race = "race?";
+        request->Avatar = avatar;
+        return Send("/brask/player/commander/recruit", Serializer::Serialize(request).Str());
+    }
+    std::optional<std::string> Spend(const FTUECommander& commander, const std::string& tree, const std::string& node) {
+        return Send(fmt::format("/brask/player/commander/{}/expertise/{}/node/{}/applySkillPoint", commander.Id, tree,
+                                node));
+    }
+    void SetCantinaLevel(int level) {
+        for (const auto& building : m_player->Buildings) {
+            if (building->Template == "bld_dominion_cantina") building->Level = level;
+        }
+    }
+
+    static constexpr const char* PlayerId = "player-1";
+    TempFolder m_folder;
+    PlatformBackend m_platform{m_folder / "platform", nullptr};
+    std::optional<GameBackend> m_game;
+    Ref<FTUEPlayerContent> m_player;
+};
+
+TEST_F(CommanderOrdersTest, ARecruitNeedsRoomAnOfferedCommanderAndAName) {
+    ASSERT_EQ(m_player->Commanders.size(), 1u);
+    EXPECT_TRUE(Recruit("Corvin Hale")) << "a cantina of level 1 has room for one commander";
+
+    SetCantinaLevel(2);
+    EXPECT_TRUE(Recruit("  ")) << "no name";
+    EXPECT_TRUE(Recruit(std::string(CommanderOrders::MaxNameLength + 1, 'x').c_str())) << "too long";
+    EXPECT_TRUE(Recruit("Corvin Hale", "commander_insurgent", "commander_avatar_insurgent_1")) << "another faction's";
+    EXPECT_TRUE(Recruit("Corvin Hale", "commander_dominion", "avatar_insurgent_3")) << "an avatar not on offer";
+    EXPECT_EQ(m_player->Commanders.size(), 1u);
+
+    EXPECT_EQ(Recruit(" Corvin Hale "), std::nullopt);
+    ASSERT_EQ(m_player->Commanders.size(), 2u);
+    const auto& recruit = *m_player->Commanders.back();
+    EXPECT_EQ(recruit.Name, "Corvin Hale");
+    EXPECT_EQ(recruit.Avatar, "commander_avatar_dominion_2");
+    EXPECT_EQ(recruit.AvailableSkillPoints, 1) << "the first level grants a point";
+    EXPECT_TRUE(recruit.FleetId.IsNullOrEmpty());
+    EXPECT_TRUE(Recruit("Dace Orlund")) << "the cantina is full again";
+}
+
+TEST_F(CommanderOrdersTest, SkillPointsGoIntoNodesWithinTheirLevelsAndRequirementsAndComeBackOnReset) {
+    auto& commander = *m_player->Commanders.front();
+    commander.AvailableSkillPoints = 4;
+    const std::string tree = "skilltree_assault";
+    EXPECT_TRUE(Spend(commander, "skilltree_logistics_x", "skill_engines")) << "no such expertise";
+    EXPECT_TRUE(Spend(commander, tree, "skill_engines")) << "a node of another tree";
+    EXPECT_TRUE(Spend(commander, tree, "skill_spearhead")) << "its requirements are not met";
+
+    EXPECT_EQ(Spend(commander, tree, "skill_armour"), std::nullopt);
+    EXPECT_EQ(Spend(commander, "SkillTree_Assault", "skill_armour"), std::nullopt) << "any letter case";
+    EXPECT_TRUE(Spend(commander, tree, "skill_armour")) << "at its highest level";
+    EXPECT_EQ(Spend(commander, tree, "skill_firepower"), std::nullopt);
+    EXPECT_EQ(commander.AvailableSkillPoints, 1);
+    EXPECT_TRUE(Spend(commander, tree, "skill_spearhead")) << "firepower must reach 2";
+    EXPECT_EQ(Spend(commander, tree, "skill_firepower"), std::nullopt);
+    EXPECT_TRUE(Spend(commander, tree, "skill_spearhead")) << "no point left";
+    EXPECT_EQ(commander.AvailableSkillPoints, 0);
+    EXPECT_EQ(commander.GetSkillTree(tree)->Nodes.GetOrDefault("skill_armour"), 2);
+
+    const auto reset = fmt::format("/brask/player/commander/{}/expertise/{}/reset", commander.Id, tree);
+    EXPECT_EQ(Send(reset), std::nullopt);
+    EXPECT_EQ(commander.AvailableSkillPoints, 4);
+    EXPECT_TRUE(commander.GetSkillTree(tree)->Nodes.IsEmpty());
+    EXPECT_TRUE(Send(reset)) << "nothing left to give back";
+    EXPECT_TRUE(Send("/brask/player/commander/someone-else/expertise/skilltree_assault/reset"));
+    EXPECT_TRUE(Send("/brask/player/commander/" + commander.Id.Str() + "/promote"));
+}
+
+TEST_F(CommanderOrdersTest, ADestroyedFleetLeavesTheGalaxyAndFreesItsCommander) {
+    auto params = Make<FleetCreateParamsData>();
+    const auto& commander = m_player->Commanders.front();
+    params->CommanderId = RuntimeEntityRef(EntityId(commander->Id));
+    params->Units = {{"ship_dominion_starfighter", 3}};
+    FleetOrders orders(m_game->Live(), PlayerId);
+    const auto node = m_game->Live().Galaxy()->Sectors.front()->SpaceNodes.front()->Id.Str();
+    const auto fleet = orders.Launch(node, *params)->FleetId.ToString();
+    ASSERT_FALSE(commander->FleetId.IsNullOrEmpty());
+
+    orders.Destroy(fleet.Str());
+    EXPECT_FALSE(m_game->Live().Galaxy()->GetFleet(fleet));
+    EXPECT_TRUE(m_player->ActiveFleets.empty());
+    EXPECT_TRUE(commander->FleetId.IsNullOrEmpty());
+    EXPECT_THROW(orders.Destroy(fleet.Str()), RefusedOrder);
+}
+
+}  // namespace
+}  // namespace Brask::DevServer

@@ -1,0 +1,86 @@
+#include "devserver/game/conflict_orders.h"
+
+#include <gtest/gtest.h>
+
+#include "components/messages.h"
+#include "components/messages/conflicts.h"
+#include "components/messages/sectors.h"
+#include "devserver/game_backend.h"
+#include "devserver/platform_backend.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "network/messages/message_parser.h"
+#include "support/game/definition_packages.h"
+#include "support/temp_folder.h"
+
+namespace Brask::DevServer {
+namespace {
+
+class ConflictOrdersTest : public testing::Test {
+protected:
+    void SetUp() override {
+        static const Bytes package = PackStarterDefinitions();
+        WriteDefinitionsForServer(m_folder / "content", package);
+        m_game.emplace(m_folder / "game", m_folder / "content", m_platform);
+        m_attacker = "attacker";
+        m_game->Live().AddPlayer(m_attacker, "Insurgency", "Corsair", "");
+    }
+
+    /// The conflict that the sector's view starts with.
+    Ref<ConflictSummaryData> Shown(const std::string& sector) {
+        const auto stream = m_game->Live().Snapshot(m_attacker, "/brask/sector/" + sector);
+        if (!stream) return nullptr;
+        MessageTypes type{};
+        const auto message = MessageParser::ParseMessage(ByteSpan(*stream), type);
+        const auto found = message->EntityUpdates.Find(std::string_view(sector));
+        if (!found) return nullptr;
+        for (const auto& data : (*found)->UpdatedData) {
+            if (const auto summary = data.As<SectorSummaryData>()) return summary->ConflictSummary;
+        }
+        return nullptr;
+    }
+
+    TempFolder m_folder;
+    PlatformBackend m_platform{m_folder / "platform", nullptr};
+    std::optional<GameBackend> m_game;
+    std::string m_attacker;
+};
+
+TEST_F(ConflictOrdersTest, AConflictOpensAndTheAttackersPointsGrowFromThePlanetsTheyHold) {
+    ConflictOrders orders(m_game->Live());
+    orders.Start("sec_aurelon", "conflict_aurelon");
+    const auto conflict = Shown("sec_aurelon");
+    ASSERT_TRUE(conflict);
+    EXPECT_TRUE(conflict->Active);
+    EXPECT_EQ(conflict->DefendingFaction, "Dominion");
+    ASSERT_TRUE(conflict->CurrentConflictPhaseSummary);
+    EXPECT_TRUE(conflict->CurrentConflictPhaseSummary->CurrentlyActive);
+    ASSERT_TRUE(conflict->ConflictSchedule);
+    const auto& phase = conflict->ConflictSchedule->PhaseSchedules.at(conflict->CurrentPhaseIndex);
+    EXPECT_EQ(phase->BeachheadPointThresholds, (std::vector<int32_t>{100, 300}));
+    EXPECT_EQ(phase->BeachheadPlanetUnlockOrder, (std::vector<String>{"pln_castellan", "pln_aurelon_prime"}));
+    EXPECT_GT(conflict->ConflictSchedule->ScheduledInterval->UniverseTimeEndDate->MilliTime, conflict->MessageTimestamp);
+
+    orders.Occupy(m_attacker, "sec_aurelon", "pln_castellan", 60);
+    const auto occupied = Shown("sec_aurelon");
+    EXPECT_FLOAT_EQ(occupied->CurrentConflictPhaseSummary->FactionPointsPerMinute.GetOrDefault("Insurgency"), 60.0f);
+
+    orders.End("sec_aurelon");
+    EXPECT_FALSE(Shown("sec_aurelon")->Active);
+}
+
+TEST_F(ConflictOrdersTest, OrdersThatCannotBeCarriedOutChangeNothing) {
+    ConflictOrders orders(m_game->Live());
+    EXPECT_THROW(orders.Start("no_such_sector", "conflict_aurelon"), RefusedOrder);
+    EXPECT_THROW(orders.Start("sec_aurelon", "no_such_conflict"), RefusedOrder);
+    EXPECT_THROW(orders.Occupy(m_attacker, "sec_aurelon", "pln_castellan", 60), RefusedOrder) << "no conflict yet";
+    EXPECT_FALSE(m_game->Live().Galaxy()->GetSectorByTemplate("sec_aurelon")->Conflict);
+    orders.Start("sec_aurelon", "conflict_aurelon");
+    EXPECT_THROW(orders.Start("sec_aurelon", "conflict_aurelon"), RefusedOrder);
+    EXPECT_THROW(orders.Occupy(m_attacker, "sec_aurelon", "pln_nowhere", 60), RefusedOrder);
+    EXPECT_THROW(orders.Occupy("stranger", "sec_aurelon", "pln_castellan", 60), RefusedOrder);
+    EXPECT_THROW(orders.Occupy(m_attacker, "sec_aurelon", "pln_castellan", -1), RefusedOrder);
+}
+
+}  // namespace
+}  // namespace Brask::DevServer

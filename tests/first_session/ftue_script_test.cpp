@@ -1,0 +1,324 @@
+#include "app/links/i_navigation_flow_service.h"
+#include "components/definitions/buildings.h"
+#include "first_session/content/ftue_rally.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "first_session/ftue_service_fixture.h"
+#include "first_session/script/ftue_requirements_helpers.h"
+#include "first_session/script/ftue_trigger_helpers.h"
+#include "screens/profile/game_mode_data_provider.h"
+#include "services/game/player/player_history_service.h"
+#include "states/links/brask_goto_link_utils.h"
+#include "ui/binding/models/bounded_number_model.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+
+namespace Brask {
+namespace {
+
+using namespace FirstSessionTesting;
+namespace Requirements = FTUERequirementsHelpers;
+namespace Triggers = FTUETriggerHelpers;
+using ObjectiveType = JobObjectiveDefinitionData::ObjectiveTypeEnum;
+
+/// Keeps the links that the script follows.
+class RecordingFlows final : public INavigationFlowService {
+public:
+    void Goto(const String& gotoLink) override { Links.push_back(gotoLink); }
+    void CancelFlows(bool) override {}
+    bool IsInFlow() const override { return false; }
+    Ref<IFlow> BuildGotoFlow(std::string_view) override { return nullptr; }
+    std::optional<NavigationLinkData> GetLinkData(std::string_view) const override { return std::nullopt; }
+
+    std::vector<String> Links;
+};
+
+/// The local player's history, as the live service would record it.
+class LocalHistory final : public IPlayerHistoryService {
+public:
+    void RecordPlayerHistoryEvent(PlayerHistoryEvent eventId, const String& subKey) override {
+        Recorded.push_back(subKey);
+    }
+    int64_t GetPlayerHistoryEventCount(PlayerHistoryEvent, std::string_view) const override { return 0; }
+    std::vector<String> Recorded;
+};
+
+Ref<TaskFtueTriggerData> Trigger(const char* type,
+                                 std::initializer_list<std::pair<const char*, const char*>> params = {}) {
+    return With<TaskFtueTriggerData>([&](auto& t) {
+        t.Type = type;
+        for (const auto& [key, value] : params) t.Parameters.Set(key, value);
+    });
+}
+
+Ref<OfflineFtueCustomObjectiveData> Custom(const char* type,
+                                           std::initializer_list<std::pair<const char*, const char*>> params = {}) {
+    return With<OfflineFtueCustomObjectiveData>([&](auto& o) {
+        o.Type = type;
+        for (const auto& [key, value] : params) o.Parameters.Set(key, value);
+    });
+}
+
+class FTUEScriptTest : public FTUEServiceTest {
+protected:
+    FTUEScriptTest() {
+        Services->Register<INavigationFlowService>(Flows);
+        Services->Register<IPlayerHistoryService>(History);
+        Services->Register<ILocalizationService, ILocalizationManager>(Make<BraskLocalizationManager>(*Services));
+        Define("fleet_raiders", {With<FleetDefinitionData>([](auto& d) {
+                   d.Units = {With<ItemWithAmountData>([](auto& i) {
+                       i.Item = "unit_raider";
+                       i.Amount = 2;
+                   })};
+               })});
+    }
+
+    void Resolve(const std::vector<Ref<TaskFtueTriggerData>>& triggers) {
+        Triggers::ResolveTriggers(*Services, *Service, triggers);
+    }
+    bool Holds(const Ref<OfflineFtueCustomObjectiveData>& objective, int64_t startTime = 0) {
+        return Requirements::EvaluateCustomObjective(*Service, objective.Get(), startTime);
+    }
+
+    Ref<RecordingFlows> Flows = Make<RecordingFlows>();
+    Ref<LocalHistory> History = Make<LocalHistory>();
+};
+
+TEST_F(FTUEScriptTest, TheTablesNameEveryStepAndAnUnknownOneStopsTheRestOfTheList) {
+    EXPECT_EQ(Triggers::TriggerNames().size(), 54u);
+    EXPECT_EQ(Triggers::TriggerNames().front(), "spawnFleet");
+    EXPECT_EQ(Triggers::TriggerNames().back(), "saveState");
+    EXPECT_EQ(Requirements::CustomObjectiveNames().size(), 14u);
+
+    StartWithWorld();
+    const bool rush = Service->AllowFreeFleetRush();
+    try {
+        Resolve({Trigger("toggleFreeFleetRush"), Trigger("recruitCommander"), Trigger("toggleShowPinnedTask")});
+        FAIL() << "an unknown step must raise";
+    } catch (const ArgumentError& error) {
+        EXPECT_STREQ(error.what(), "Unknown trigger type: recruitCommander");
+    }
+    EXPECT_NE(Service->AllowFreeFleetRush(), rush);
+    EXPECT_FALSE(Service->ShouldShowPinnedTask()) << "the steps after the unknown one do not run";
+    EXPECT_THROW(Holds(Custom("fleetLanded")), ArgumentError);
+}
+
+TEST_F(FTUEScriptTest, FactionKeyedStepsReadTheKeysOfThePlayersFaction) {
+    StartWithWorld();
+    Resolve({Trigger("spawnFleet", {{"dominionSector", "sector_home"},
+                                    {"dominionLocation", "node_far"},
+                                    {"dominionFleet", "fleet_raiders"},
+                                    {"insurgentSector", "sector_home"},
+                                    {"insurgentLocation", "node_rich"},
+                                    {"insurgentFleet", "fleet_raiders"}})});
+    const auto far = Service->Galaxy()->GetSectorByTemplate("sector_home")->GetSpaceNodeByTemplate("node_far");
+    const auto rich = Service->Galaxy()->GetSectorByTemplate("sector_home")->GetSpaceNodeByTemplate("node_rich");
+    StepFrames(40, 1.0);
+    EXPECT_TRUE(far->HasFleet("Insurgency")) << "a Dominion player meets the opposing faction at its own location";
+    EXPECT_FALSE(rich->HasFleet("Insurgency"));
+
+    // The objective waits for that fleet to go; a named node that is not there is a script error.
+    EXPECT_FALSE(Holds(Custom("destroyFleet", {{"sector", "sector_home"}, {"location", "node_far"}})));
+    EXPECT_TRUE(Holds(Custom("destroyFleet", {{"sector", "sector_home"}, {"location", "node_rich"}})));
+    EXPECT_THROW(Holds(Custom("destroyFleet", {{"sector", "sector_home"}, {"location", "node_moon"}})),
+                 KeyNotFoundError);
+    EXPECT_FALSE(Holds(Custom("fleetStationed", {{"sector", "sector_home"}, {"location", "node_moon"}})))
+        << "this one reads a missing node as not there yet";
+    EXPECT_THROW(Resolve({Trigger("spawnFleet", {{"dominionSector", "sector_home"}})}), KeyNotFoundError);
+}
+
+TEST_F(FTUEScriptTest, NumbersAreReadTheSameWhateverTheDevicesLanguage) {
+    StartWithWorld();
+    Resolve({Trigger("setBattleLength", {{"length", "4500"}})});
+    EXPECT_EQ(Service->FtuePlayer()->BattleLength, 4500);
+    EXPECT_THROW(Resolve({Trigger("setBattleLength", {{"length", "4.500"}})}), FormatError);
+    EXPECT_THROW(Resolve({Trigger("setBattleLength", {{"length", "4,5"}})}), FormatError);
+    EXPECT_EQ(Triggers::ParseFloat({{"z", "1.5"}}, "z", 9), 1.5f);
+    EXPECT_EQ(Triggers::ParseFloat({{"z", "1,5"}}, "z", 9), 9) << "a lenient number keeps its value";
+    EXPECT_EQ(Triggers::ParseFloat({}, "z", 9), 9);
+}
+
+TEST_F(FTUEScriptTest, LinksToANodeCarryItsPositionCutTowardZero) {
+    StartWithWorld();
+    const auto node = Service->Galaxy()->GetSectorByTemplate("sector_home")->GetSpaceNodeByTemplate("node_far");
+    node->PosX = 12.9f;
+    node->PosY = -3.7f;
+    const auto sectorId = node->Sector()->Id;
+    for (const char* target : {"moveTo", "activity", "selected", "elsewhere"}) {
+        Resolve({Trigger("gotoSpaceNode",
+                         {{"dominionSector", "sector_home"}, {"dominionLocation", "node_far"}, {"target", target}})});
+    }
+    ASSERT_EQ(Flows->Links.size(), 3u) << "an unknown target goes nowhere";
+    EXPECT_EQ(Flows->Links[0], BraskGotoLinkUtils::GetGotoSectorLocationLink(sectorId.View(), 12, -3));
+    EXPECT_EQ(Flows->Links[1], BraskGotoLinkUtils::GetActivityViewLink(sectorId.View(), 12, -3, node->Id.View()));
+    EXPECT_EQ(Flows->Links[2], BraskGotoLinkUtils::GetGotoSpaceNodeLink(sectorId.View(), node->Id.View()));
+}
+
+TEST_F(FTUEScriptTest, TheScriptedRallyGathersItsOwnersFleetAndLaunches) {
+    StartWithWorld();
+    Resolve({Trigger("createRallyOwner", {{"dominionName", "Admiral Vey"}, {"dominionAvatar", "avatar_vey"}}),
+             Trigger("createRally", {{"dominionSectorGather", "sector_home"},
+                                     {"dominionLocationGather", "node_rich"},
+                                     {"dominionSectorTarget", "sector_home"},
+                                     {"dominionLocationTarget", "node_far"},
+                                     {"dominionFleet", "fleet_raiders"}})});
+    const auto galaxy = Service->Galaxy();
+    ASSERT_TRUE(galaxy->RallyOwner);
+    EXPECT_EQ(galaxy->RallyOwner->Avatar, "avatar_vey");
+    ASSERT_EQ(galaxy->RallyList.size(), 1u);
+    ASSERT_EQ(galaxy->RallyOwner->ActiveFleets.size(), 1u);
+    const auto fleet = galaxy->RallyOwner->ActiveFleets.front();
+    EXPECT_TRUE(fleet->IsRallyFleet);
+    EXPECT_EQ(fleet->OwnerId, galaxy->RallyOwner->Id);
+    EXPECT_EQ(fleet->Faction, "Dominion") << "the owner fights on the player's side";
+
+    bool answered = false;
+    Service->RequestPlayerSummary(
+        galaxy->RallyOwner->Id, [&](const auto&, const auto& summary) { answered = summary->Avatar == "avatar_vey"; });
+    EXPECT_TRUE(answered);
+    Resolve({Trigger("launchRally"), Trigger("disbandRally")});
+    StepFrames(3);
+}
+
+TEST_F(FTUEScriptTest, AStartedTaskPlaysItsStepsAndSavingStoresTheWorld) {
+    Define("tsk_ftue_offline_test", {With<TaskDefinitionData>([](auto& d) {
+               d.DominionJob = "job_wait";
+               d.InsurgencyJob = "job_wait";
+               d.FtueTriggers = {Trigger("toggleShowVideo"), Trigger("saveState")};
+           })});
+    Define("job_wait", {With<JobObjectiveDefinitionData>([](auto& d) {
+               d.ObjectiveType = ObjectiveType::OfflineFtueCustom;
+               d.OfflineFtueCustomObjective = Custom("delay", {{"time", "5000"}});
+           })});
+    StartWithWorld();
+    ASSERT_TRUE(Accounts->Current->PlayerData.IsNullOrEmpty());
+    Service->FtuePlayer()->StartTask(*Services, *Service, "tsk_ftue_offline_test", Service->CurrentTime());
+    EXPECT_TRUE(Service->ShouldShowVideo());
+    EXPECT_FALSE(Accounts->Current->PlayerData.IsNullOrEmpty()) << "the step saved the world";
+
+    // The delay polls by itself until its time has come.
+    const auto& jobs = Service->FtuePlayer()->Jobs;
+    const auto job = jobs.back();
+    StepFrames(10, 0.4);
+    EXPECT_EQ(job->JobStatus, FTUEJob::Status::InProgress);
+    StepFrames(5, 0.4);
+    EXPECT_EQ(job->JobStatus, FTUEJob::Status::Success);
+}
+
+TEST_F(FTUEScriptTest, ObjectivesOfEachKind) {
+    StartWithWorld();
+    const auto objective = [](ObjectiveType type, auto set) {
+        auto data = Make<JobObjectiveDefinitionData>();
+        data->ObjectiveType = type;
+        set(*data);
+        return data;
+    };
+    auto& player = *Service->FtuePlayer();
+
+    // Units finished while two jobs train the same unit count for both.
+    auto trained = FTUETrackedObjective::CreateNew(ObjectiveType::TrainUnits, "unit_fighter");
+    auto other = FTUETrackedObjective::CreateNew(ObjectiveType::TrainUnits, "unit_fighter");
+    player.Jobs.push_back(With<FTUEJob>([&](auto& j) { j.TrackedObjective = trained; }));
+    player.Jobs.push_back(With<FTUEJob>([&](auto& j) { j.TrackedObjective = other; }));
+    Requirements::OnUnitTrained(*Service, "unit_fighter", 3);
+    Requirements::OnUnitTrained(*Service, "unit_miner", 9);
+    EXPECT_EQ(trained->Amount, 3);
+    EXPECT_EQ(other->Amount, 3);
+    const auto trainFive = objective(ObjectiveType::TrainUnits, [](auto& d) {
+        d.TrainUnitsObjective = With<TrainUnitsObjectiveData>([](auto& t) { t.Amount = 5; });
+    });
+    EXPECT_FALSE(Requirements::EvaluateObjective(*Services, *Service, *trainFive, trained.Get(), 0));
+    Requirements::OnUnitTrained(*Service, "unit_fighter", 2);
+    EXPECT_TRUE(Requirements::EvaluateObjective(*Services, *Service, *trainFive, trained.Get(), 0));
+
+    const auto enterBase = objective(ObjectiveType::EnterState, [](auto& d) {
+        d.EnterStateObjective = With<EnterStateObjectiveData>([](auto& e) { e.State = "DefaultBase"; });
+    });
+    EXPECT_FALSE(Requirements::EvaluateObjective(*Services, *Service, *enterBase, nullptr, 0));
+    Service->OnEnterStatelyState("DefaultBase");
+    EXPECT_TRUE(Requirements::EvaluateObjective(*Services, *Service, *enterBase, nullptr, 0));
+
+    const auto dialogue = objective(ObjectiveType::ViewDialogue, [](auto& d) {
+        d.ViewDialogueObjective = With<ViewDialogueObjectiveData>([](auto& v) { v.PlayerHistoryEvent = "seen_intro"; });
+    });
+    EXPECT_FALSE(Requirements::EvaluateObjective(*Services, *Service, *dialogue, nullptr, 0));
+    player.EventHistory.Set(PlayerHistoryEvent::Tutorial, Map<String, int32_t>{{"seen_intro", 1}});
+    EXPECT_TRUE(Requirements::EvaluateObjective(*Services, *Service, *dialogue, nullptr, 0));
+
+    EXPECT_FALSE(Requirements::EvaluateObjective(*Services, *Service,
+                                                 *objective(ObjectiveType::MineResources, [](auto&) {}), nullptr, 0));
+    EXPECT_THROW(Requirements::EvaluateObjective(*Services, *Service,
+                                                 *objective(ObjectiveType::RelocateSectors, [](auto&) {}), nullptr, 0),
+                 OutOfRangeError);
+    const auto rule = [](PlayerRequirementRuleData::RuleTypeEnum type) {
+        return With<PlayerRequirementRuleData>([&](auto& r) { r.RuleType = type; });
+    };
+    EXPECT_FALSE(Requirements::EvaluateRequirement(*Services, *Service,
+                                                   *rule(PlayerRequirementRuleData::RuleTypeEnum::InventoryItemRule)));
+    EXPECT_THROW(Requirements::EvaluateRequirement(
+                     *Services, *Service, *rule(PlayerRequirementRuleData::RuleTypeEnum::PlayerHistoryEventRule)),
+                 OutOfRangeError);
+
+    // Fleet objectives follow the player's fleets.
+    EXPECT_FALSE(Holds(Custom("createFleet")));
+    EXPECT_TRUE(Holds(Custom("fleetReturned")));
+    EXPECT_TRUE(Holds(Custom("recallFleet")));
+    Service->OnEnterStatelyState("TrainUnitsMenu");
+    Service->OnTrainUnitSelected("unit_fighter");
+    EXPECT_TRUE(Holds(Custom("enterTrainUnit", {{"unit", "unit_fighter"}})));
+    EXPECT_FALSE(Holds(Custom("enterTrainUnit", {{"unit", "unit_miner"}})));
+    EXPECT_FALSE(Holds(Custom("waitForSectorLoaded")));
+    Service->OnEnterStatelyState("DefaultSectorMap");
+    EXPECT_TRUE(Holds(Custom("waitForSectorLoaded")));
+
+    EXPECT_EQ(Requirements::CreateGotoLink(*Services, *Custom("delay")), "");
+    EXPECT_FALSE(Requirements::HasGoto(*Services, *Custom("delay")));
+    EXPECT_EQ(Requirements::CreateGotoLink(*Services, *Custom("createFleet")),
+              BraskGotoLinkUtils::GetCommanderSidebarLink(0));
+}
+
+TEST_F(FTUEScriptTest, TheEndObjectiveAsksForTheEndOnceAndReleasesTheBaseButton) {
+    auto navigation = Services->Register<INavigationService>(Make<RecordingNavigation>());
+    Services->Register<ITransitionCoordinatorService>(Make<RecordingTransitions>());
+    StartWithWorld();
+    Resolve({Trigger("disableAction", {{"action", "EnterBase"}})});
+    EXPECT_TRUE(HudElementControlModel::ForceBaseButtonDisabled);
+    EXPECT_EQ(Actions->GetActionContext("EnterBase")->Context(), ActionContextValue::Invalid);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Holds(Custom("end_ftue")));
+    EXPECT_EQ(std::count(navigation->Requests.begin(), navigation->Requests.end(), "end_ftue"), 1);
+    EXPECT_FALSE(HudElementControlModel::ForceBaseButtonDisabled);
+}
+
+TEST_F(FTUEScriptTest, TheTrainingCountCheckerFiresOnTheExactCountAndDiesWithTheSession) {
+    StartWithWorld();
+    auto count = Make<BoundedNumberModel>("NumToTrain", Value(0), Value(10), Value(0));
+    auto buildShips = Make<NamedModelCollection>("BuildShips");
+    buildShips->AddModel(count);
+    auto training = Make<NamedModelCollection>("UnitTraining");
+    training->AddModel(buildShips);
+    auto provider = Make<UIDataProviderBase>();
+    provider->AddModel(training);
+    Services->GetProvider<IUIDataProvidingService>()->AddDataProvider(provider);
+
+    Resolve({Trigger("trainUnitCount", {{"playerHistoryEvent", "picked_three"}, {"count", "3"}})});
+    count->SetCurrentValue(2);
+    StepFrames(2);
+    count->SetCurrentValue(4);
+    StepFrames(2);
+    EXPECT_TRUE(History->Recorded.empty()) << "a count that jumps past the target does not fire";
+    Resolve({Trigger("setTrainUnitCount", {{"count", "3"}})});
+    EXPECT_EQ(count->AsInt(), 3);
+    StepFrames(2);
+    ASSERT_EQ(History->Recorded.size(), 1u);
+    EXPECT_EQ(History->Recorded.front(), "picked_three");
+    StepFrames(2);
+    EXPECT_EQ(History->Recorded.size(), 1u) << "once";
+
+    // One that is still waiting when the session ends does not watch the live game's screen.
+    Resolve({Trigger("trainUnitCount", {{"playerHistoryEvent", "picked_five"}, {"count", "5"}})});
+    Stop();
+    count->SetCurrentValue(5);
+    StepFrames(2);
+    EXPECT_EQ(History->Recorded.size(), 1u);
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,71 @@
+#include "first_session/script/ftue_video.h"
+#include "components/common.h"
+#include "components/definitions/presentation.h"
+#include "first_session/ftue_world_fixture.h"
+#include "support/log_capture.h"
+
+namespace Brask {
+namespace {
+
+template <class T>
+Ref<T> With(std::invocable<T&> auto set) {
+    auto data = Make<T>();
+    set(*data);
+    return data;
+}
+
+Ref<VideoLocalizationData> Subtitle(int start, int end, const char* text) {
+    return With<VideoLocalizationData>([&](auto& s) {
+        s.KeyFrameStart = start;
+        s.KeyFrameEnd = end;
+        s.TextKey = text;
+    });
+}
+
+Ref<VideoData> Video(const char* file, const char* faction = nullptr) {
+    return With<VideoData>([&](auto& v) {
+        v.FileName = file;
+        v.VideoCanvasPrefabName = "FTUE_VideoCanvas";
+        if (faction) {
+            v.UICustomTags = With<UICustomTagsData>([&](auto& tags) {
+                tags.TagElements = {With<UITagElementData>([&](auto& tag) {
+                    tag.Type = UITagType::Faction;
+                    tag.Key = faction;
+                })};
+            });
+        }
+    });
+}
+
+using FTUEVideoTest = FTUEWorldFixture;
+
+TEST_F(FTUEVideoTest, SubtitlesShowFromTheirStartUntilAfterTheirEnd) {
+    FTUEVideoLocalization subtitles(*Services, {Subtitle(0, 50, "first"), Subtitle(60, 90, "second")});
+    std::vector<std::pair<int, String>> shown;
+    for (int frame : {0, 50, 51, 59, 60, 90, 91, 200}) shown.emplace_back(frame, subtitles.GetTextAtFrame(frame));
+    const std::vector<std::pair<int, String>> expected = {{0, "first"},   {50, "first"},  {51, ""}, {59, ""},
+                                                          {60, "second"}, {90, "second"}, {91, ""}, {200, ""}};
+    EXPECT_EQ(shown, expected);
+}
+
+TEST_F(FTUEVideoTest, AVideoThatCannotBeShownEndsAtOnceWithALogLineAndCallsBackOnce) {
+    Define("vid_unsafe", {With<VideoDefinitionData>([](auto& d) { d.Videos = {Video("../../secrets")}; })});
+    Define("vid_folder", {With<VideoDefinitionData>([](auto& d) { d.Videos = {Video("video/intro")}; })});
+    Define("vid_other_side", {With<VideoDefinitionData>([](auto& d) { d.Videos = {Video("intro", "Insurgency")}; })});
+    for (const char* definition : {"vid_missing", "vid_unsafe", "vid_folder", "vid_other_side"}) {
+        SCOPED_TRACE(definition);
+        LogCapture log;
+        int calls = 0;
+        const auto player = Make<FTUEVideoPlayer>(*Services);
+        player->LoadVideo(definition, [&] { ++calls; });
+        StepFrames(3);
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(player->HasEnded());
+        EXPECT_TRUE(log.Contains("The first session's video ends at once")) << definition;
+        EXPECT_FALSE(player->TAFSkipVideo()) << "nothing shows to skip";
+        EXPECT_EQ(calls, 1);
+    }
+}
+
+}  // namespace
+}  // namespace Brask

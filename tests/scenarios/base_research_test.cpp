@@ -1,0 +1,125 @@
+#include "devserver/dev_server.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/service_context.h"
+#include "navigation/player_base/player_base_nav_states.h"
+#include "services/game/world/entity_selection_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "support/game/game_scenario.h"
+#include "ui/binding/ui_data_provider.h"
+#include "ui/binding/models/primitive_models.h"
+#include "world/player_base/building_views.h"
+
+namespace Brask {
+namespace {
+
+/// A new player of the Dominion in their base, at the screens of the shipyard, the research lab and the tech shop.
+class BaseResearch : public GameScenario {
+protected:
+    void EnterBase() {
+        Start(Engine::DisplayMode::Offscreen);
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        CreatePlayerInCode("Kestrel", "Dominion");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+        ASSERT_TRUE(Await([] { return Engine::SceneObject::Find("bld_dominion_shipyard_1") != nullptr; })) << Log();
+    }
+    static void Navigate(const char* transition) {
+        Services().GetProvider<INavigationService>()->HandleNavigationRequest(transition);
+    }
+    /// The value at a data key of the open screens, as its label would show it.
+    static String ValueAt(std::string_view key) {
+        const auto dataKey = UIDataKey::CreateDataKey(key);
+        const auto model = dataKey ? Services().GetProvider<IUIDataProvidingService>()->TryGetModel<PrimitiveModel>(*dataKey)
+                                   : nullptr;
+        return model ? model->AsString() : String("(none)");
+    }
+    /// The first button of whichever message box is open: "yes" of a question.
+    void TapYes() {
+        constexpr const char* styled = "GenericMessageBox_Styled(Clone)/Options/Option0";
+        ASSERT_TRUE(Await([&] { return CanSee(PopupButton) || CanSee(styled); })) << Log();
+        Tap(CanSee(PopupButton) ? PopupButton : styled);
+    }
+    /// As a row's button raises the action on its model.
+    static void RaiseOn(std::string_view key, std::string_view action) {
+        Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(*UIDataKey::CreateDataKey(key), action);
+    }
+};
+
+TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTrainingEnds) {
+    EnterBase();
+    Navigate("enter_train_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnits"); })) << Log();
+    // The first ship of the side is chosen as the screen opens.
+    ASSERT_TRUE(AwaitWidget("UnitTrainingMenu/Card/Body/Order/OrderBody/Buttons/OrderButton")) << Log();
+    EXPECT_EQ(ValueAt("UnitTraining.UnitList[0].Count"), "12");
+    Tap("UnitTrainingMenu/Card/Body/Order/OrderBody/Count/PlusButton");
+    Tap("UnitTrainingMenu/Card/Body/Order/OrderBody/Count/PlusButton");
+    EXPECT_EQ(ValueAt("UnitTraining.BuildShips.NumToTrain.Current"), "3");
+    Pass(0.5);
+    SaveScreenshot("train_units_order");
+    Tap("UnitTrainingMenu/Card/Body/Order/OrderBody/Buttons/OrderButton");
+
+    // The order panel closes at once; the queue turns busy when the server's answer arrives.
+    EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.ShowBuildShip") == "False"; }));
+    ASSERT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "True"; })) << Log();
+    EXPECT_EQ(ValueAt("UnitTraining.BuildQueue[0].Count"), "3");
+    Pass(0.5);
+    SaveScreenshot("train_units_queue");
+
+    // Three starfighters take a minute of the shipyard's work; the server's clock runs on while the client's waits.
+    m_server.AdvanceClock(std::chrono::seconds(61));
+    EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.UnitList[0].Count") == "15"; })) << Log();
+    EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "False"; })) << Log();
+}
+
+TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBayShowsItsRepairs) {
+    EnterBase();
+    Navigate("enter_destroy_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DestroyUnits"); })) << Log();
+    ASSERT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "12"; })) << Log();
+    RaiseOn("UnitDestroy.UnitList[0]", "Select");
+    ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton")) << Log();
+    Tap("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/Count/PlusButton");
+    EXPECT_EQ(ValueAt("UnitDestroy.CapacityReleased"), "2");
+    Pass(0.5);
+    SaveScreenshot("destroy_units");
+    Tap("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton");
+    TapYes();
+    EXPECT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "10"; })) << Log();
+    EXPECT_TRUE(Await([] { return ValueAt("UnitDestroy.ShowUnitDestroying") == "False"; })) << Log();
+
+    Navigate("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    Navigate("enter_repair_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "RepairUnits"); })) << Log();
+    EXPECT_TRUE(Await([] { return ValueAt("UnitRepairing.ShowRepairingUnits") == "False"; })) << Log();
+    Pass(0.5);
+    SaveScreenshot("repair_units");
+}
+
+TEST_F(BaseResearch, TheResearchAndTechShopScreensOpenOverTheBaseAndCloseAgain) {
+    EnterBase();
+    // A building that researches nothing shows no trees.
+    const auto headquarters = Engine::SceneObject::Find("bld_dominion_headquarters_0")->GetComponent<BuildingController>();
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(headquarters->Entity());
+    Navigate("enter_research");
+    ASSERT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << Log();
+    EXPECT_TRUE(Await([] { return ValueAt("InProgress") == "False"; })) << Log();
+    ASSERT_TRUE(AwaitWidget("ResearchMenu/Card/CloseButton")) << Log();
+    Pass(0.5);
+    SaveScreenshot("research_empty");
+    Tap("ResearchMenu/Card/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+
+    Navigate("enter_tech_shop");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << Log();
+    EXPECT_TRUE(Await([] { return ValueAt("TechShop.Filters.Count") == "0"; })) << Log();
+    ASSERT_TRUE(AwaitWidget("TechShopMenu/Card/CloseButton")) << Log();
+    Pass(0.5);
+    SaveScreenshot("tech_shop_empty");
+    Tap("TechShopMenu/Card/CloseButton");
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+}
+
+}  // namespace
+}  // namespace Brask

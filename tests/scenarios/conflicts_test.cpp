@@ -1,0 +1,103 @@
+#include <gmock/gmock.h>
+
+#include "devserver/game/conflict_orders.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/property_block.h"
+#include "foundation/service_context.h"
+#include "screens/events/conflict_phase_models.h"
+#include "screens/events/sector_conflict_model.h"
+#include "screens/world/sector_model.h"
+#include "services/game/player/i_local_player_service.h"
+#include "services/game/ui/i_shared_model_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "support/game/game_scenario.h"
+
+namespace Brask {
+namespace {
+
+constexpr const char* Sector = "sec_aurelon";
+
+/// A sector conflict that the dev server runs, as a player of the attacking side sees it.
+class ConflictScenario : public GameScenario {
+protected:
+    void EnterGame() {
+        Start();
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        CreatePlayerInCode("Wren", "Insurgency");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+        m_playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    }
+    static void OpenSector() {
+        const auto navigation = Services().GetProvider<INavigationService>();
+        navigation->PropertyBlock()->SetProperty("Sector", String(Sector));
+        navigation->HandleNavigationRequest(String("enter_sector"));
+    }
+    void Order(std::function<void(DevServer::ConflictOrders&)> order) {
+        m_server.Invoke([&] {
+            DevServer::ConflictOrders orders(m_server.Game().Live());
+            order(orders);
+        });
+    }
+    Ref<SectorConflictModel> Conflict() {
+        if (!m_sector) m_sector = Services().GetProvider<ISharedModelService>()->GetEntityModelProxy<SectorModel>(
+                           "Sector", EntityId(Sector));
+        const auto model = m_sector->ReferencedModel();
+        return model ? model->TryGetModel<SectorConflictModel>("Conflict") : nullptr;
+    }
+    Ref<ConflictPhaseModel> CurrentPhase() {
+        const auto conflict = Conflict();
+        const auto proxy = conflict ? conflict->TryGetModel<ProxyModel>("CurrentPhase") : nullptr;
+        return proxy ? proxy->ReferencedModel().As<ConflictPhaseModel>() : nullptr;
+    }
+    float AttackersScore() {
+        return CurrentPhase()->TryGetModel<ProxyModel>("AttackersScore")
+            ->ReferencedModel()
+            .As<LinearGrowthNumberModel>()
+            ->CalculateCurrentValue();
+    }
+
+    std::string m_playerId;
+    Ref<ProxyModel> m_sector;
+};
+
+TEST_F(ConflictScenario, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachheadFallsWhenTheRateSays) {
+    EnterGame();
+    Order([&](auto& orders) { orders.Start(Sector, "conflict_aurelon"); });
+    OpenSector();
+    ASSERT_TRUE(Await([&] { return Conflict() && Conflict()->Active(); })) << Log();
+    ASSERT_TRUE(Await([&] { return CurrentPhase() != nullptr; })) << Log();
+    EXPECT_EQ(CurrentPhase()->TryGetModel<IntModel>("Phase")->Get(), 3) << "the third phase has begun";
+    EXPECT_TRUE(CurrentPhase()->Active());
+    EXPECT_EQ(CurrentPhase()->TryGetModel<StringModel>("ThresholdTransitionDescription")->AsString(),
+              ConflictPhaseModel::s_thresholdWillNotBeMetDescriptionCommonwealth)
+        << "nothing held, nothing gained";
+
+    // The player's side takes a planet worth 60 points a minute.
+    const auto before = Conflict()->TryGetModel<FloatModel>("ConflictPointRate")->Get();
+    Order([&](auto& orders) { orders.Occupy(m_playerId, Sector, "pln_castellan", 60); });
+    ASSERT_TRUE(Await([&] { return Conflict()->TryGetModel<FloatModel>("ConflictPointRate")->Get() != before; }))
+        << Log();
+    EXPECT_FLOAT_EQ(Conflict()->TryGetModel<FloatModel>("ConflictPointRate")->Get(), 60.0f);
+
+    // A point a second: 100 points to the first beachhead take 100 seconds from the record's time.
+    const auto phase = CurrentPhase();
+    const float start = AttackersScore();
+    Pass(30);
+    EXPECT_NEAR(AttackersScore() - start, 30.0f, 1.0f) << "the score grows between records";
+    const auto& summary = Services().EntityManager()->GetEntity(EntityId(Sector));
+    ASSERT_TRUE(summary);
+    const int64_t transition = phase->TryGetModel<LongModel>("ThresholdTransitionTime")->Get();
+    EXPECT_LE(transition, phase->PhaseEndTime());
+    const int64_t stamp = phase->TryGetModel<LinearGrowthNumberModel>("CommonwealthScore")->SampleTime;
+    EXPECT_EQ(transition, stamp + 100'000);
+    EXPECT_EQ(phase->TryGetModel<StringModel>("ThresholdTransitionDescription")->AsString(),
+              ConflictPhaseModel::s_thresholdWillBeMetDescriptionCommonwealth);
+    EXPECT_EQ(Conflict()->NextStateChangeTime(), phase->PhaseEndTime());
+
+    Order([&](auto& orders) { orders.End(Sector); });
+    EXPECT_TRUE(Await([&] { return !Conflict()->Active(); })) << Log();
+}
+
+}  // namespace
+}  // namespace Brask

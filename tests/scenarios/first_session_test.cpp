@@ -1,0 +1,211 @@
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "core/format.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/ftue_service.h"
+#include "first_session/i_ftue_service.h"
+#include "foundation/service_context.h"
+#include "services/game/player/i_local_player_service.h"
+#include "support/game/game_scenario.h"
+
+namespace Brask {
+namespace {
+
+constexpr const char* DialogueNext = "DialogueMenu/Box/Buttons/NextButton";
+constexpr const char* IntroNext = "FTUE_IntroDialogue/Dialogue/Buttons/NextButton";
+constexpr const char* NameField = "PlayerNameSelectMenu/Card/Name/InputField";
+constexpr const char* Confirm = "PlayerNameSelectMenu/Card/Steps/NextButtonContainer";
+
+/// A newcomer plays the offline first session from a cold start to the live game.
+class FirstSession : public GameScenario {
+protected:
+    FirstSession() { PlayFirstSession(); }
+
+    void FirstRun() {
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+    }
+    bool InFirstSession() const { return IsRunning() && Services().TryGetServiceProvider<IFTUEService>() != nullptr; }
+    Ref<FTUEPlayerContent> LocalPlayer() const {
+        const auto service = InFirstSession() ? Services().GetProvider<IFTUEService>().As<FTUEService>() : nullptr;
+        return service ? service->FtuePlayer() : nullptr;
+    }
+    String CurrentTask() const {
+        const auto player = LocalPlayer();
+        return player && !player->InProgressTasks.empty() ? player->InProgressTasks.front()->Template : String("");
+    }
+    /// Waits on real time as well as frames, for as long as the script's travels and battles take.
+    [[nodiscard]] bool AwaitLong(const std::function<bool()>& condition, int rounds = 8) {
+        for (int round = 0; round < rounds; ++round) {
+            if (Await(condition)) return true;
+        }
+        return false;
+    }
+    /// The intro: the advisers' lines, then the side.
+    void PlayIntro(const char* factionButton) {
+        ASSERT_TRUE(AwaitLong([] { return CanSee(IntroNext); })) << Log();
+        Step(60);
+        SaveScreenshot("intro");
+        while (CanSee(IntroNext)) {
+            Tap(IntroNext);
+            Step(30);
+        }
+        SaveScreenshot("faction_choice");
+        Tap(factionButton);
+    }
+    /// Reads each dialogue to its end until the first session hands over, and records the tasks it went through.
+    /// `atTask` runs once for each new task.
+    void PlayScript(std::vector<String>& tasks, const std::function<void(const String&)>& atTask = nullptr) {
+        while (!IsIn("base", "Avatar Select")) {
+            if (atTask && !tasks.empty()) {
+                const String task = tasks.back();
+                atTask(task);
+                if (HasFatalFailure()) return;
+            }
+            const bool moved = AwaitLong([&] {
+                const String task = CurrentTask();
+                if (!task.IsNullOrEmpty() && (tasks.empty() || tasks.back() != task)) tasks.push_back(task);
+                return CanSee(DialogueNext) || IsIn("base", "Avatar Select");
+            });
+            ASSERT_TRUE(moved) << "stuck at " << CurrentTask().Str() << "; " << Log();
+            if (CanSee(DialogueNext)) Tap(DialogueNext);
+        }
+    }
+};
+
+TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
+    const struct {
+        const char* Device;
+        const char* Button;
+        const char* Faction;
+        const char* Name;
+    } cases[] = {{"client", "FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion", "Dominion", "Halvard"},
+                 {"second", "FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth", "Insurgency", "Brisk"}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Faction);
+        UseDevice(each.Device);
+        // Drawing every step is slow: only when someone asks for the screenshots.
+        Start(std::getenv("BRASK_TEST_SCREENSHOTS") ? Engine::DisplayMode::Offscreen : Engine::DisplayMode::None);
+        FirstRun();
+        ASSERT_TRUE(AwaitLong([] { return IsIn("base", "Pre Select Video"); })) << Log();
+        Step(120);
+        SaveScreenshot(Format("{0}_00_video", each.Faction));
+        PlayIntro(each.Button);
+        ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+        std::vector<String> tasks;
+        // Each step is drawn, for whoever looks at the screenshots.
+        PlayScript(tasks, [&](const String& task) {
+            static String last;
+            if (task == last) return;
+            last = task;
+            Step(30);
+            SaveScreenshot(Format("{0}_{1}", each.Faction, task));
+        });
+        EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_13_02b_rushShips")));
+        EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_16_01b_rushFleet")));
+        EXPECT_EQ(tasks.back(), "tsk_ftue_offline_21_00_end") << Join(", ", tasks).Str();
+        EXPECT_FALSE(InFirstSession()) << "the hand-over ends the first session";
+
+        Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
+        Type(NameField, each.Name);
+        Tap(Confirm);
+        ASSERT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); })) << Log();
+        Step(60);
+        SaveScreenshot(Format("{0}_99_live", each.Faction));
+        const auto player = Services().GetProvider<ILocalPlayerService>();
+        EXPECT_TRUE(Await([&] { return player->PlayerName() == each.Name; })) << player->PlayerName();
+        EXPECT_EQ(player->PlayerFaction(), each.Faction);
+    }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(FirstSession, AClientKilledAfterEachSaveResumesThereAndStillReachesTheEnd) {
+    Start();
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    // The tasks whose start saves the world.
+    std::vector<String> saving = {"tsk_ftue_offline_01_08_victory", "tsk_ftue_offline_04_05_base",
+                                  "tsk_ftue_offline_20_01_saved"};
+    std::vector<String> resumedAt;
+    std::vector<String> tasks;
+    PlayScript(tasks, [&](const String& task) {
+        if (std::find(saving.begin(), saving.end(), task) == saving.end()) return;
+        if (std::find(resumedAt.begin(), resumedAt.end(), task) != resumedAt.end()) return;
+        resumedAt.push_back(task);
+        Close();
+        Start();
+        ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && LocalPlayer() != nullptr; })) << Log();
+        EXPECT_TRUE(IsIn("base", "DefaultBase") || AwaitLong([] { return IsIn("base", "DefaultBase"); })) << Log();
+        const String now = CurrentTask();
+        EXPECT_EQ(now, task) << "the session resumes at the task that saved";
+    });
+    EXPECT_EQ(resumedAt, std::vector<String>({"tsk_ftue_offline_01_08_victory", "tsk_ftue_offline_04_05_base"}))
+        << "the last save may pass before it is seen";
+    EXPECT_EQ(tasks.back(), "tsk_ftue_offline_21_00_end");
+    Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
+    Type(NameField, "Ossian");
+    Tap(Confirm);
+    EXPECT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); })) << Log();
+}
+
+TEST_F(FirstSession, ADamagedSaveStartsAfreshWithALogLine) {
+    Start();
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    std::vector<String> tasks;
+    ASSERT_TRUE(AwaitLong([&] {
+        if (CanSee(DialogueNext)) Tap(DialogueNext);
+        return CurrentTask() == "tsk_ftue_offline_01_08_victory";
+    })) << Log();
+    Close();
+
+    int damaged = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder.Root())) {
+        if (entry.path().filename().string().find("brask_ftue_account_cache") == std::string::npos) continue;
+        std::ofstream(entry.path(), std::ios::trunc) << "{\"AccountsPerEnvironment\": [1, 2";
+        ++damaged;
+    }
+    ASSERT_GT(damaged, 0) << "the first session keeps its accounts in a file";
+    m_log.Reattach();
+    Start();
+    // The account still knows its side, so the session starts again from its first task, with a new world.
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && LocalPlayer() != nullptr; })) << Log();
+    EXPECT_EQ(CurrentTask(), "tsk_ftue_offline_00_00_intro");
+    EXPECT_TRUE(LocalPlayer()->ActiveFleets.empty()) << "the world of before is gone";
+    EXPECT_TRUE(m_log.Contains("could not be read")) << "the damage is logged";
+}
+
+TEST_F(FirstSession, ADamagedOrMissingVideoEndsAtOnceWithALogLineAndTheIntroGoesOn) {
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "missing" : "damaged");
+        UseDevice(missing ? "second" : "client");
+        Start();
+        FirstRun();
+        // The videos are on the disk once the boot flow is over.
+        ASSERT_TRUE(AwaitLong([] { return IsIn("base", "LoginCheck") || IsIn("base", "FactionSelectLoading"); }))
+            << Log();
+        int videos = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder.Root())) {
+            if (entry.path().extension() != ".mp4") continue;
+            if (missing) {
+                std::filesystem::remove(entry.path());
+            } else {
+                std::ofstream(entry.path(), std::ios::trunc) << "not a video";
+            }
+            ++videos;
+        }
+        ASSERT_GT(videos, 0) << "the intro's video was downloaded";
+        ASSERT_TRUE(AwaitLong([] { return CanSee(IntroNext); })) << Log();
+        EXPECT_TRUE(m_log.Contains("The first session's video ends at once")) << Log();
+        EXPECT_FALSE(CanSee("FTUE_VideoCanvas(Clone)/Picture"));
+    }
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,187 @@
+#include <gmock/gmock.h>
+
+#include "components/messages/commanders.h"
+#include "components/messages/fleets.h"
+#include "components/messages/player_base.h"
+#include "devserver/game/fleet_orders.h"
+#include "engine/scene/scene_object.h"
+#include "first_session/content/ftue_building.h"
+#include "first_session/content/ftue_commander.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "first_session/content/ftue_space_node_content.h"
+#include "first_session/content/ftue_player_content.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/entity/framework_data.h"
+#include "foundation/property_block.h"
+#include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
+#include "screens/fleet/commander_and_fleets_data_provider.h"
+#include "screens/fleet/commander_model.h"
+#include "screens/fleet/commander_slot_model.h"
+#include "screens/fleet/fleet_model.h"
+#include "screens/fleet/skill_tree_model.h"
+#include "services/game/player/i_local_player_service.h"
+#include "services/game/world/entity_selection_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "support/game/game_scenario.h"
+#include "ui/binding/models/list_model_collection.h"
+#include "ui/binding/ui_data_provider.h"
+
+namespace Brask {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* Sector = "sec_aurelon";
+
+/// A new Dominion player with the one commander that the faction starts with, driving the fleet and commander screens
+/// from the HUD against the dev server.
+class Fleets : public GameScenario {
+protected:
+    void EnterGame() {
+        Start(Engine::DisplayMode::Offscreen);
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        CreatePlayerInCode("Wren", "Dominion");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+        m_playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+        ASSERT_TRUE(Await([] { return CommanderCount() == 1; })) << Log();
+    }
+
+    template <class T = ModelBase>
+    static Ref<T> ModelAt(std::string_view key) {
+        const auto parsed = UIDataKey::CreateDataKey(key);
+        return parsed ? Services().GetProvider<IUIDataProvidingService>()->TryGetModel<T>(*parsed) : nullptr;
+    }
+    static int CommanderCount() {
+        const auto all = ModelAt<ListModelCollection>("PlayerCommanders.All");
+        return all ? all->Count() : -1;
+    }
+    static Ref<CommanderSlotModel> Slot(int index) {
+        const auto all = ModelAt<ListModelCollection>("PlayerCommanders.All");
+        const auto proxy = all && index < all->Count() ? all->Item(index).As<ProxyModel>() : nullptr;
+        return proxy ? proxy->TryCastReferencedModel<CommanderSlotModel>() : nullptr;
+    }
+    static Ref<RuntimeEntity> Entity(const std::string& id) {
+        return Services().EntityManager()->GetEntity(EntityId(id));
+    }
+    static void Navigate(const char* transition) {
+        Services().GetProvider<INavigationService>()->HandleNavigationRequest(String(transition));
+    }
+    static void Select(const Ref<RuntimeEntity>& entity) {
+        Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(entity);
+    }
+    /// Runs the server's world on its own thread.
+    void OnServer(const std::function<void(DevServer::LiveWorld&)>& action) {
+        m_server.Invoke([&] { action(m_server.Game().Live()); });
+    }
+
+    /// Opens the sector of the player's home and waits for it.
+    void OpenSector() {
+        const auto navigation = Services().GetProvider<INavigationService>();
+        navigation->PropertyBlock()->SetProperty("Sector", String(Sector));
+        Navigate("enter_sector");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    }
+    /// A node of the sector other than the player's home, as the client knows it.
+    std::string OtherNode() {
+        std::string node;
+        OnServer([&](DevServer::LiveWorld& world) {
+            const auto player = world.FindPlayer(m_playerId);
+            for (const auto& candidate : world.Galaxy()->GetSectorByTemplate(String(Sector))->SpaceNodes) {
+                if (candidate->Id != player->HomeSpaceNodeId && node.empty()) node = candidate->Id.Str();
+            }
+        });
+        return node;
+    }
+
+    /// Selects the first commander of the HUD's strip, which opens its details.
+    void OpenDetails() {
+        Tap("CommandersStrip/Strip/Commanders/FleetCell(Clone)/CommanderHud_pfb/CommanderOpenDetailButton_VISBOUND");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Commander Details"); })) << StateOf("global") << Log();
+    }
+    /// Lets time pass for the client and the server alike, a second at a time, until the condition holds.
+    bool PassOnBoth(const std::function<bool()>& condition, int seconds) {
+        for (int second = 0; second < seconds; ++second) {
+            if (condition()) return true;
+            m_server.AdvanceClock(std::chrono::seconds(1));
+            Pass(1);
+            Step(5);
+        }
+        return Await(condition);
+    }
+    bool Sent(const std::string& path) {
+        const auto paths = m_server.RequestPaths();
+        return std::find(paths.begin(), paths.end(), path) != paths.end();
+    }
+    static std::string Deployed(const char* button) {
+        return std::string("MainHudCommanderDetails/Details/Selected_Deployed_VISBOUND/ActionButtonContainer/") + button;
+    }
+
+    std::string m_playerId;
+};
+
+TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
+    EnterGame();
+    OpenSector();
+    const std::string node = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << "the client knows the node " << node << Log();
+    Select(Entity(node));
+
+    // The HUD's strip lists the commander; its details offer a new fleet, which opens the creation screen.
+    OpenDetails();
+    EXPECT_TRUE(Slot(0)->IsSelected());
+    Tap("MainHudCommanderDetails/Details/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Create Fleet"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(AwaitWidget("CreateFleetMenu/Card/Units/UnitRow(Clone)/AssignControls/PlusButton/btn_Plus_pfb")) << Log();
+    SaveScreenshot("create_fleet_empty");
+    const auto send = ModelAt<ModelBase>("AssignedUnits")->TryGetOwnActionContext("SendFleet");
+    EXPECT_EQ(send->Context(), ActionContextValue::Invalid) << "no ships, no fleet";
+    for (int i = 0; i < 3; ++i) Tap("CreateFleetMenu/Card/Units/UnitRow(Clone)/AssignControls/PlusButton/btn_Plus_pfb");
+    EXPECT_EQ(send->Context(), ActionContextValue::Valid);
+    EXPECT_EQ(ModelAt<PrimitiveModel>("Fleet.Size")->AsInt(), 3) << "three fighters; the flagship takes no room";
+    SaveScreenshot("create_fleet");
+    Tap("CreateFleetMenu/Card/FleetStats/Buttons/btn_Deploy");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+
+    // The fleet comes pushed, travels on the map and arrives.
+    ASSERT_TRUE(Await([] { return Slot(0)->FleetRef().IsEmpty() == false; }))
+        << [&] {
+               std::string summary;
+               for (const auto& request : m_server.Requests()) summary += request.Summary() + "\n";
+               return summary;
+           }() << Log();
+    const std::string fleetId = Slot(0)->FleetRef().EntityId().ToString().Str();
+    const auto fleet = Slot(0)->GetFleetModel();
+    ASSERT_TRUE(Await([&] { return fleet->IsTravelling(); })) << Log();
+    EXPECT_EQ(fleet->Status(), "Travelling");
+    const auto object = [&] {
+        const auto entity = Entity(fleetId);
+        const auto data = entity ? entity->Current<SceneObjectData>() : nullptr;
+        return data ? data->SceneObject : nullptr;
+    };
+    ASSERT_TRUE(Await([&] { return object() != nullptr; })) << "the fleet is drawn on the map" << Log();
+    const Vector3 start = object()->GetTransform()->LocalPosition();
+    Pass(1);
+    Step(5);
+    SaveScreenshot("fleet_travelling");
+    EXPECT_GT(glm::distance(object()->GetTransform()->LocalPosition(), start), 0.1f) << "it moves";
+    ASSERT_TRUE(PassOnBoth([&] { return !fleet->IsTravelling(); }, 120)) << Log();
+    EXPECT_TRUE(Await([&] { return fleet->Status() == "Deployed"; })) << fleet->Status();
+
+    // Recalled from the commander's details, it goes home and the commander is free again.
+    OpenDetails();
+    ASSERT_TRUE(AwaitWidget(Deployed("RecallButton_VISBOUND"))) << Log();
+    ASSERT_TRUE(Await([&] { return fleet->TryGetOwnActionContext("Retreat")->Context() == ActionContextValue::Valid; }));
+    SaveScreenshot("commander_details_arrived");
+    Tap(Deployed("RecallButton_VISBOUND"));
+    ASSERT_TRUE(Await([&] { return Sent("/fleet/recall/" + fleetId); })) << Log();
+    ASSERT_TRUE(Await([&] { return fleet->IsTravelling(); })) << "on its way home" << Log();
+    ASSERT_TRUE(PassOnBoth([&] { return !Entity(fleetId); }, 120)) << "the fleet lands at home" << Log();
+    ASSERT_TRUE(Await([] { return !Slot(0)->GetCommanderModel()->IsDeployed(); })) << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+}  // namespace
+}  // namespace Brask

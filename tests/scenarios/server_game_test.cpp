@@ -1,0 +1,231 @@
+#include "cinematics/combat/combat_round_narrator_service.h"
+#include "components/definitions/constants.h"
+#include "components/messages/combat.h"
+#include "components/messages/event_mail.h"
+#include "components/messages/fleets.h"
+#include "components/messages/mail.h"
+#include "components/messages/player_base.h"
+#include "engine/assets/resources.h"
+#include "engine/net/http.h"
+#include "first_session/content/ftue_building.h"
+#include "first_session/content/ftue_commander.h"
+#include "first_session/content/ftue_faction_fleets.h"
+#include "first_session/content/ftue_fleet_travel.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "first_session/content/ftue_space_node_content.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/service_context.h"
+#include "network/view/i_view_service.h"
+#include "server_api/requests/i_building_request_service.h"
+#include "server_api/requests/i_fleet_requests_service.h"
+#include "services/game/player/i_local_player_service.h"
+#include "services/game/settings/shared_constants_service.h"
+#include "support/game/game_scenario.h"
+
+namespace Brask {
+namespace {
+
+/// The game as a new player plays it on the dev server, whose world runs the game's own rules.
+class ServerGame : public GameScenario {
+protected:
+    void EnterGame(const char* name) {
+        Start();
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        CreatePlayerInCode(name, "Dominion");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    }
+    static std::string PlayerId() { return Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str(); }
+    static Ref<RuntimeEntity> Entity(const std::string& id) {
+        return Services().EntityManager()->GetEntity(EntityId(String(id)));
+    }
+    /// Runs `read` on the server's thread, where its world may be read.
+    template <class Read>
+    auto OnServer(DevServer::Server& server, Read read) {
+        std::invoke_result_t<Read, DevServer::GameBackend&> result{};
+        server.Invoke([&] { result = read(server.Game()); });
+        return result;
+    }
+    /// Moves the server's world on a second at a time, with a client frame after each, until the condition holds.
+    [[nodiscard]] bool RunWorldUntil(DevServer::Server& server, const std::function<bool()>& condition, int seconds) {
+        for (int second = 0; second < seconds; ++second) {
+            if (condition()) return true;
+            server.AdvanceClock(std::chrono::seconds(1));
+            Step();
+        }
+        return Await(condition);
+    }
+};
+
+TEST_F(ServerGame, ABuildingStartedBeforeTheServerRestartsFinishesAtItsTime) {
+    EnterGame("Kestrel");
+    const std::string player = PlayerId();
+    const auto [hq, level] = OnServer(m_server, [&](DevServer::GameBackend& game) {
+        for (const auto& building : game.Live().FindPlayer(player)->Buildings) {
+            if (building->Template == "bld_dominion_headquarters")
+                return std::pair{building->Id.Str(), building->Level};
+        }
+        return std::pair{std::string(), 0};
+    });
+    ASSERT_FALSE(hq.empty());
+
+    Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(EntityId(String(hq)), false);
+    ASSERT_TRUE(Await([&] { return Entity(hq) && Entity(hq)->ContainsData<BuildingUpgradeInProgressData>(); }))
+        << "the server pushes the started upgrade; " << Log();
+    const int64_t end = OnServer(m_server, [&](DevServer::GameBackend& game) {
+        const auto building = game.Live().FindPlayer(player)->GetBuilding(String(hq));
+        return building->PointProgress->Timeline.back()->UniverseTime - game.Live().CurrentTime();
+    });
+    ASSERT_GT(end, 2000);
+    Close();
+
+    // The server stops, and another one starts from its data folder on the same port.
+    const uint16_t port = m_server.Port();
+    m_server.Stop();
+    DevServer::Server restarted({m_folder / "server", Engine::Resources::Folder() / "../server"});
+    restarted.Start(port);
+    restarted.AdvanceClock(std::chrono::milliseconds(end - 2000));
+    EXPECT_EQ(OnServer(restarted,
+                       [&](DevServer::GameBackend& game) {
+                           return game.Live().FindPlayer(player)->GetBuilding(String(hq))->Level;
+                       }),
+              level)
+        << "not before its time";
+
+    Start();
+    ASSERT_TRUE(Await([&] { return IsIn("base", "DefaultBase") && Entity(hq); })) << Log();
+    EXPECT_EQ(Entity(hq)->Current<BuildingInstanceData>()->Level, level);
+    EXPECT_TRUE(Entity(hq)->ContainsData<BuildingUpgradeInProgressData>()) << "still under way";
+    EXPECT_TRUE(RunWorldUntil(
+        restarted, [&] { return Entity(hq)->Current<BuildingInstanceData>()->Level == level + 1; }, 10))
+        << "the finished level is pushed; " << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+    Close();
+    restarted.Stop();
+}
+
+TEST_F(ServerGame, AFleetSentToAHostileNodeFightsAndTheBattleReportReachesTheMailbox) {
+    EnterGame("Kestrel");
+    const std::string player = PlayerId();
+    const auto [node, commander] = OnServer(m_server, [&](DevServer::GameBackend& game) {
+        std::string held;
+        for (const auto& [id, entry] : game.Live().HeldNodes()) {
+            if (entry.Faction != "Dominion") held = id;
+        }
+        return std::pair{held, game.Live().FindPlayer(player)->Commanders.at(0)->Id.Str()};
+    });
+    ASSERT_FALSE(node.empty());
+    // The activity view watches the node.
+    Services().GetProvider<IViewService>()->SubscribeToSpaceNode(String(node));
+
+    Ref<FleetOperationsResultData> launched;
+    Services().GetProvider<IFleetRequestsService>()->CreateFleet(
+        Services(), EntityId(String(node)), EntityId(String(commander)), {{"ship_dominion_starfighter", 12}}, false,
+        [&](const Ref<FleetOperationsResultData>& result) { launched = result; });
+    ASSERT_TRUE(Await([&] { return launched != nullptr; })) << Log();
+    ASSERT_EQ(launched->Outcome, FleetOperationsResultStatus::Success);
+
+    // The round's summary arrives on the node, as the server pushes it.
+    ASSERT_TRUE(RunWorldUntil(
+        m_server, [&] { return Entity(node) && Entity(node)->ContainsData<CombatRoundSummaryData>(); }, 600))
+        << Log();
+    const auto round = Entity(node)->Current<CombatRoundSummaryData>();
+    ASSERT_EQ(round->FactionSummaries.size(), 2u);
+
+    // The combat playback tells the round.
+    const auto narrator = Make<CombatRoundNarratorService>(IServiceContext::Instance());
+    const auto settings = Services().GetProvider<ISharedConstantsService>()->CinematicsSettings();
+    ASSERT_TRUE(settings && settings->BattleNarratorSettings);
+    narrator->SetupNarrativeForRound(round, *settings->BattleNarratorSettings);
+    EXPECT_FALSE(narrator->Narrative->MajorEvents.empty() && narrator->Narrative->MinorEvents.empty())
+        << "the narrator finds events in the pushed round";
+
+    // The round ends, the computer fleet is destroyed, and the report is in the mailbox.
+    ASSERT_TRUE(RunWorldUntil(
+        m_server, [&] { return !Entity(node) || !Entity(node)->ContainsData<CombatRoundSummaryData>(); }, 60))
+        << Log();
+    // The mail processor opens the mailbox view as the mail screens come up; the view service does it here.
+    Services().GetProvider<IViewService>()->SubscribeToMailbox();
+    std::string mail;
+    ASSERT_TRUE(RunWorldUntil(
+        m_server,
+        [&] {
+            const auto mails = OnServer(m_server, [&](DevServer::GameBackend& game) { return game.Mail().Of(player); });
+            if (!mails.empty()) mail = mails.front().Id;
+            return !mail.empty() && Entity(mail);
+        },
+        10))
+        << Log();
+    ASSERT_TRUE(Entity(mail)->ContainsData<MailData>());
+    ASSERT_TRUE(Entity(mail)->ContainsData<PVEBattleResultMailData>());
+    EXPECT_TRUE(Entity(mail)->Current<PVEBattleResultMailData>()->Won);
+    EXPECT_EQ(Entity(mail)->Current<MailData>()->MailType, "pveBattleResult");
+    EXPECT_TRUE(Entity(mail)->ContainsData<ItemListMailData>()) << "the loot to claim";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(ServerGame, TwoPlayersOnOneServerSeeEachOthersFleetsInTheSameSector) {
+    EnterGame("Kestrel");
+    const std::string player = PlayerId();
+    const std::string sector = OnServer(m_server, [&](DevServer::GameBackend& game) {
+        return game.Live().FindPlayer(player)->HomeSpaceNode->Sector()->Id.Str();
+    });
+    Services().GetProvider<IViewService>()->EnterSectorView(String(sector));
+    ASSERT_TRUE(Await([&] { return Services().GetProvider<IViewService>()->IsSectorViewReady(String(sector)); }))
+        << Log();
+
+    // Another player of the same faction, whose own client speaks to the server over HTTP.
+    const auto ask = [&](Engine::HttpMethod method, const std::string& path, const std::string& body,
+                         const std::string& session) {
+        const auto request = Make<Engine::HttpRequest>(m_server.Url(path), method);
+        if (!session.empty()) request->AddHeader("Authorization", String(session));
+        request->RawData = Bytes(body.begin(), body.end());
+        request->Send();
+        EXPECT_TRUE(Await([&] { return request->State() >= Engine::HttpRequestState::Finished; }));
+        return request->Response() ? ParseJson(AsText(request->Response()->Data)) : Json();
+    };
+    const Json created =
+        ask(Engine::HttpMethod::Post, "/player/kivo",
+            Json{{"DisplayName", "Meridian"}, {"BraskSecret", "the other one"}, {"Faction", "Dominion"}}.dump(), "");
+    const std::string session = created.at("Session").at("Id"), other = created.at("Session").at("PlayerId");
+    const auto [target, commander] = OnServer(m_server, [&](DevServer::GameBackend& game) {
+        const auto second = game.Live().FindPlayer(other);
+        return std::pair{second->HomeSpaceNode->Sector()->SpaceNodes.back()->Id.Str(),
+                         second->Commanders.at(0)->Id.Str()};
+    });
+    const Json launched =
+        ask(Engine::HttpMethod::Put, "/fleet/v2/launch/" + target,
+            fmt::format(R"({{"CommanderId": "{}", "Units": {{"ship_dominion_starfighter": 2}}}})", commander), session);
+    const std::string fleet = launched.at("FleetId");
+
+    // The group that the other player's fleet flies in shows in this player's sector view once it is in sight.
+    const auto group = [&] {
+        return OnServer(m_server, [&](DevServer::GameBackend& game) {
+            for (const auto& node : game.Live().Galaxy()->GetSector(String(sector))->SpaceNodes) {
+                for (const auto& entry : node->FleetsByFaction) {
+                    if (entry->InboundFleetGroup && Contains(entry->InboundFleetGroup->FleetIds, String(fleet))) {
+                        return entry->InboundFleetGroup->Id.Str();
+                    }
+                }
+            }
+            return std::string();
+        });
+    };
+    std::string seen;
+    EXPECT_TRUE(RunWorldUntil(
+        m_server,
+        [&] {
+            if (const std::string id = group(); !id.empty() && Entity(id)) seen = id;
+            return !seen.empty() && Entity(seen)->ContainsData<FleetGroupSummaryData>();
+        },
+        120))
+        << Log();
+    EXPECT_EQ(Entity(seen)->Current<FleetGroupSummaryData>()->UniquePlayers, 1) << "the other player's fleet alone";
+    EXPECT_EQ(Entity(seen)->Current<FleetGroupSummaryData>()->FleetCount, 1);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+}  // namespace
+}  // namespace Brask

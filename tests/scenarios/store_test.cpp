@@ -1,0 +1,229 @@
+#include <gmock/gmock.h>
+
+#include "foundation/entity/entity_manager.h"
+#include "foundation/property_block.h"
+#include "foundation/service_context.h"
+#include "screens/store/inventory_store_data_provider.h"
+#include "screens/store/selected_inventory_item_model.h"
+#include "screens/store/store_menus.h"
+#include "services/commerce/store_service.h"
+#include "services/game/inventory/i_inventory_service.h"
+#include "services/game/player/i_local_player_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "support/game/game_scenario.h"
+#include "ui/binding/ui_action_registry.h"
+#include "ui/binding/ui_data_provider.h"
+
+namespace Brask {
+namespace {
+
+/// The inventory store against the dev server. A new player holds 250 crystals and two supply crates.
+class StoreScenario : public GameScenario {
+protected:
+    /// The game's own message boxes, once the player's faction is known.
+    static constexpr const char* StyledPopupButton = "GenericMessageBox_Styled(Clone)/Options/Option0";
+
+    void EnterTheGame() {
+        Start(Engine::DisplayMode::Offscreen);
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        Tap("DominionButton");
+        Tap("NextButton");
+        Type("Name/InputField", "Kestrel");
+        Tap("NextButtonContainer");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
+    }
+    void OpenStore() {
+        Tap("Hud/Menus/StoreButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+        ASSERT_TRUE(AwaitWidget("InventoryStoreMenu/Card/Footer/CloseButton"));
+    }
+    static Ref<InventoryStoreDataProvider> Store() {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
+    }
+    /// Taps the entry's row, as the list's template does.
+    static void SelectEntry(const char* name) {
+        const auto entry = Store()->GetItemByName(name);
+        ASSERT_TRUE(entry) << name;
+        Services().GetProvider<IUIActionRegistry>()->TriggerAction("Select", {Value(String("*")), Value(entry)});
+    }
+    int Completions(int status) {
+        const auto requests = m_server.Requests();
+        return static_cast<int>(std::ranges::count_if(requests, [&](const auto& request) {
+            return request.Method == "POST" && request.Path() == "/mtx/completePurchase" && request.Status == status;
+        }));
+    }
+    static int64_t Held(const char* item) {
+        const auto& services = Services();
+        return services.GetProvider<IInventoryService>()->GetItemCount(
+            services.GetProvider<ILocalPlayerService>()->InventoryId(), item);
+    }
+};
+
+TEST_F(StoreScenario, BuyingSeveralItemsSpendsTheCurrencyOnce) {
+    EnterTheGame();
+    OpenStore();
+    ASSERT_TRUE(Await([] { return Held("crystals") == 250; })) << Log();
+    Step(30);
+    SaveScreenshot("store_open");
+
+    SelectEntry("con_rush_1m");
+    ASSERT_TRUE(AwaitWidget("InventoryStoreMenu/Card/Selected/SelectedButtons/PurchaseButton"));
+    Step(10);
+    SaveScreenshot("store_selected");
+    Tap("InventoryStoreMenu/Card/Selected/SelectedButtons/PurchaseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Purchase Multiple Items Menu"); })) << StateOf("global").Str();
+    Tap("PurchaseMultipleItemsMenu/Card/Amount/MoreButton");
+    Tap("PurchaseMultipleItemsMenu/Card/Amount/MoreButton");
+    ASSERT_TRUE(Await([] { return Store()->ItemList() && Held("crystals") == 250; }));
+    Step(10);
+    SaveScreenshot("store_purchase_multiple");
+    Tap("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
+    Tap("RememberPrefMessageBox(Clone)/Options/Option0");  // spend the crystals
+    ASSERT_TRUE(Await([] { return Held("con_rush_1m") == 3; })) << Log();
+    EXPECT_EQ(Held("crystals"), 235) << "5 crystals each, charged once for the three";
+    EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); }));
+    const auto entry = Store()->GetItemByName("con_rush_1m");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->GetAmountOwned(), 3) << "the owned entry follows the inventory";
+}
+
+TEST_F(StoreScenario, UsingAllOfAnItemGrantsItsRewardsAndLeavesTheMultiUseMenu) {
+    EnterTheGame();
+    OpenStore();
+    const int64_t credits = Held("credits");
+    SelectEntry("con_supply_crate");
+    Tap("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str();
+    Step(10);
+    SaveScreenshot("store_use_multiple");
+    Tap("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
+    ASSERT_TRUE(Await([] { return Held("con_supply_crate") == 0; })) << Log();
+    EXPECT_TRUE(Await([&] { return Held("credits") >= credits + 4000; })) << "two crates' worth, besides production";
+    EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); }));
+    // The owned entry went with the last crate; the store's crate, of the same name, takes the selection on.
+    const auto selected = Store()->SelectedItem();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->GetAmountOwned(), 0);
+    EXPECT_TRUE(selected->StoreItem);
+
+    Tap("InventoryStoreMenu/Card/Footer/CloseButton");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+    EXPECT_FALSE(Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>());
+}
+
+TEST_F(StoreScenario, AGiftRefusedAfterTheScreenClosedStillShowsItsPopup) {
+    EnterTheGame();
+    const auto& navigation = Services().GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty("ResourceGiftRecipientPlayer",
+                                             Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString());
+    navigation->HandleNavigationRequest("enter_resource_transfer");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Resource Transfer"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("ResourceGiftingMenu/Card/Buttons/SendButton"));
+    ASSERT_TRUE(Await([] { return CanSee("ResourceGiftingMenu/Card/Resources/ResourceRow(Clone)/MoreButton"); }));
+    const int64_t ferralloy = Held("ferralloy");
+    Tap("ResourceGiftingMenu/Card/Resources/ResourceRow(Clone)/MoreButton");
+    Tap("ResourceGiftingMenu/Card/Resources/ResourceRow(Clone)/MoreButton");
+    Step(10);
+    SaveScreenshot("gifting");
+    Tap("ResourceGiftingMenu/Card/Buttons/SendButton");
+    Tap(StyledPopupButton);  // yes, send
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << "the screen closes without waiting";
+    ASSERT_TRUE(AwaitWidget(StyledPopupButton)) << "the server's refusal: no gift to oneself; " << Log();
+    Step(10);
+    SaveScreenshot("gift_refused");
+    Tap(StyledPopupButton);
+    EXPECT_EQ(Held("ferralloy"), ferralloy);
+}
+
+TEST_F(StoreScenario, TheCreditsListHeadingsPeopleAndParagraphs) {
+    EnterTheGame();
+    Tap("Hud/Menus/MoreButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "More Hub"); }));
+    Tap("MoreMenu/Card/Links/CreditsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Credits"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("CreditsMenu/Card/CloseButton"));
+    const auto credits = [] {
+        const auto provider =
+            Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<CreditsMenuDataProvider>();
+        return provider ? provider->Credits()->CreditsList()->Count() : 0;
+    };
+    ASSERT_TRUE(Await([&] { return credits() == 8; }))
+        << credits() << Log();  // seven lines and the empty one after the last break
+    Step(10);
+    SaveScreenshot("credits");
+    Tap("CreditsMenu/Card/CloseButton");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+}
+
+TEST_F(StoreScenario, APremiumPurchaseOnTheTestStoreGrantsOnceAlsoWhenTheClientIsKilledBeforeTheAnswer) {
+    EnterTheGame();
+    ASSERT_TRUE(Await([] { return Held("crystals") == 250; }));
+    OpenStore();
+    Tap("InventoryStoreMenu/Card/Footer/PremiumButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Premium Store"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("MtxStoreMenu/Card/Packs/PackRow(Clone)/BuyButton")) << Log();
+    Step(10);
+    SaveScreenshot("premium_store");
+
+    // The first answer never comes: the client goes before it hears.
+    m_server.InjectFault("POST", "/mtx/completePurchase", DevServer::Response::Text("gone", 503));
+    Tap("MtxStoreMenu/Card/Packs/PackRow(Clone)/BuyButton");
+    ASSERT_TRUE(Await([&] { return Completions(503) > 0; })) << Log();
+    Close();
+    EXPECT_EQ(Completions(200), 0);
+
+    m_server.ClearFaults();
+    Start(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << Log();
+    ASSERT_TRUE(Await([] { return Held("crystals") == 750; })) << "the cheapest pack holds 500; " << Log();
+    Close();
+    Start(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase") && Held("crystals") > 0; })) << Log();
+    Step(100);
+    EXPECT_EQ(Held("crystals"), 750) << "granted once";
+    EXPECT_EQ(Completions(200), 1) << "the transaction was finished on the second start and not sent again";
+}
+
+TEST_F(StoreScenario, EveryScreenClosedWithItsRequestsOutstandingLeavesNothingBehind) {
+    EnterTheGame();
+    const auto counts = [] {
+        auto& services = Services();
+        const auto store = services.GetProvider<StoreService>();
+        return std::tuple(
+            services.EntityManager()->Processors().size(),
+            services.GetProvider<IUIDataProvidingService>()->AllProviders().size(),
+            store->OnPurchaseSuccess.Count() + store->OnPurchaseFailure.Count() + store->OnPurchaseCancelled.Count());
+    };
+    Step(10);
+    const auto before = counts();
+    const auto& navigation = Services().GetProvider<INavigationService>();
+    const auto closeAtOnce = [&](const char* transition, const char* state) {
+        navigation->HandleNavigationRequest(transition);
+        ASSERT_TRUE(Await([&] { return IsIn("global", state); })) << transition << "; " << StateOf("global").Str();
+        navigation->HandleNavigationRequest("global_menu_close");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << transition;
+    };
+
+    // A use is on its way to the server when the store closes; its answer reaches a closed screen.
+    OpenStore();
+    SelectEntry("con_supply_crate");
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction(
+        "UseXItems", {Value(String("*")), Value(Store()->GetItemByName("con_supply_crate"))});
+    navigation->HandleNavigationRequest("inventory_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+    EXPECT_TRUE(Await([] { return Held("con_supply_crate") == 1; })) << "the use went through all the same";
+
+    navigation->PropertyBlock()->SetProperty("ResourceGiftRecipientPlayer",
+                                             Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString());
+    closeAtOnce("enter_resource_transfer", "Resource Transfer");  // its arrival time is still asked for
+    closeAtOnce("open_premium_store", "Premium Store");
+    navigation->HandleNavigationRequest("open_more_hub");
+    ASSERT_TRUE(Await([] { return IsIn("global", "More Hub"); }));
+    closeAtOnce("open_credits", "Credits");  // the text may still be loading
+    Step(100);                               // the answers land
+    EXPECT_EQ(counts(), before);
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,118 @@
+#include <gmock/gmock.h>
+
+#include "screens/base/base_fixture.h"
+#include "screens/base/buildings/building_level_info_models.h"
+
+namespace Brask {
+namespace {
+
+class BuildingLevelInfo : public BaseScreensFixture {
+protected:
+    /// "TemplateType", unit, current, next and increase of the row for the template at the level.
+    std::string Row(const String& buildingTemplate, int level, const Ref<RuntimeEntity>& entity = nullptr) {
+        const auto row = entity ? BuildingLevelInfoModelUtils::GetLevelInfoModel(entity, level, *Services)
+                                : BuildingLevelInfoModelUtils::GetLevelInfoModel(buildingTemplate, level, *Services);
+        auto text = [&](const char* key) { return row->TryGetModel<PrimitiveModel>(key)->AsString().Str(); };
+        auto number = [&](const char* key) { return row->TryGetModel<FloatModel>(key)->Get(); };
+        return fmt::format("{} '{}' {} {} {}{}", text("TemplateType"), text("RateUnit"),
+                           number("CurrentProductionRate"), number("NextProductionRate"),
+                           number("IncreasingProductionRate"),
+                           row->TryGetModel<BoolModel>("IsCurrentLevel")->AsBool() ? " current" : "");
+    }
+    static Ref<BuildingItemCapacityTableData> Capacities(const char* category, std::vector<int64_t> amounts) {
+        return With<BuildingItemCapacityTableData>([&](auto& d) {
+            for (int64_t amount : amounts) {
+                d.Levels.push_back(With<BuildingItemCapacityEntryData>([&](auto& e) {
+                    e.Capacities = {With<CapacityData>([&](auto& c) {
+                        c.ItemCategory = category;
+                        c.Amount = amount;
+                    })};
+                }));
+            }
+        });
+    }
+};
+
+TEST_F(BuildingLevelInfo, EachKindOfBuildingShowsItsOwnRateAtThisLevelAndTheNext) {
+    DefineBuilding("cantina", BuildingType::Cantina, {Capacities("commanders", {1, 2, 4})});
+    DefineBuilding("generator", BuildingType::Credits, {With<BuildingResourceGeneratorTableData>([](auto& d) {
+                       for (float rate : {0.5f, 1.0f}) {
+                           d.Levels.push_back(With<BuildingResourceGeneratorEntryData>([&](auto& e) {
+                               e.Resource = "credits";
+                               e.Rate = rate;
+                           }));
+                       }
+                   })});
+    DefineBuilding(
+        "repair", BuildingType::ShipRepair, {With<BuildingUnitRepairTableData>([](auto& d) {
+            for (float bonus : {0.125f, 0.25f})
+                d.Levels.push_back(With<BuildingUnitRepairEntryData>([&](auto& e) { e.RepairTimeBonus = bonus; }));
+        })});
+    DefineBuilding("shipyard", BuildingType::Shipyard, {With<BuildingUnitTrainerTableData>([](auto& d) {
+                       d.Levels.push_back(With<BuildingUnitTrainerEntryData>([](auto& e) { e.SpeedBonus = 0.125f; }));
+                   })});
+    auto rewards = Levels(4);
+    for (int i = 0; i < 4; ++i) rewards->Levels[i]->RewardsForAchievingLevel.resize(i + 1);
+    DefineBuilding("techshop", BuildingType::Materials, {rewards});
+    DefineBuilding("market", BuildingType::TradingPost, {Levels(2)});
+
+    struct Case {
+        const char* buildingTemplate;
+        int level;
+        const char* row;
+    };
+    for (const auto& [buildingTemplate, level, row] : {
+             Case{"cantina", 1, "Cantina '' 2 4 2"},
+             Case{"cantina", 2, "Cantina '' 4 0 0"},  // the highest level has no next
+             Case{"generator", 0, "ResourceGenerator 'txt_rate_hour' 1800 3600 1800"},
+             Case{"generator", 1, "ResourceGenerator 'txt_rate_hour' 3600 3600 0"},  // no entry above
+             Case{"repair", 0, "Repair 'txt_rate_percent' 12.5 25 12.5"},
+             Case{"shipyard", 0, "Shipyard '' 12.5 0 0"},
+             Case{"techshop", 3, "TechShop '' 6 10 4"},  // entries 0, 1 and 2 give 1 + 2 + 3
+             Case{"market", 0, "Default '' 0 0 0"},
+             Case{"nothing", 0, "Default '' 0 0 0"},
+         }) {
+        EXPECT_EQ(Row(buildingTemplate, level), row) << buildingTemplate << " " << level;
+    }
+}
+
+TEST_F(BuildingLevelInfo, OnlyTheRowOfTheBuildingsOwnLevelIsCurrent) {
+    DefineBuilding("cantina", BuildingType::Cantina, {Capacities("commanders", {1, 2, 4})});
+    const auto cantina = Building("c", "cantina", 1);
+    EXPECT_EQ(Row("", 1, cantina), "Cantina '' 2 4 2 current");
+    EXPECT_EQ(Row("", 2, cantina), "Cantina '' 4 0 0");
+    EXPECT_EQ(Row("cantina", 1), "Cantina '' 2 4 2") << "without the building no row is current";
+}
+
+TEST_F(BuildingLevelInfo, RatesRoundToFourPlacesHalvesToEven) {
+    for (const auto& [value, rounded] : std::vector<std::pair<float, float>>{
+             {1.23456f, 1.2346f}, {0.00005f, 0.0f}, {0.00015f, 0.0002f}, {-2.5f, -2.5f}}) {
+        EXPECT_FLOAT_EQ(BuildingLevelInfoModelUtils::Round(value), rounded) << value;
+    }
+}
+
+TEST_F(BuildingLevelInfo, AVaultListsEachCapacityWithTheNextLevels) {
+    auto table = With<BuildingItemCapacityTableData>([](auto& d) {
+        for (int64_t amount : {100, 250}) {
+            d.Levels.push_back(With<BuildingItemCapacityEntryData>([&](auto& e) {
+                for (const char* category : {"credits_capacity", "ferralloy_capacity"}) {
+                    e.Capacities.push_back(With<CapacityData>([&](auto& c) {
+                        c.ItemCategory = category;
+                        c.Amount = amount;
+                    }));
+                }
+            }));
+        }
+    });
+    DefineBuilding("vault", BuildingType::Vault, {table});
+    for (const auto& [level, delta] : std::vector<std::pair<int, int64_t>>{{0, 150}, {1, 0}}) {
+        const auto row = BuildingLevelInfoModelUtils::GetLevelInfoModel(String("vault"), level, *Services);
+        const auto credits =
+            row->TryGetModel<ModelBase>("Resources")->TryGetModel<ResourceCapacityModel>("credits_capacity");
+        ASSERT_TRUE(credits) << level;
+        EXPECT_EQ(credits->Delta(), delta) << level;
+    }
+}
+
+}  // namespace
+}  // namespace Brask

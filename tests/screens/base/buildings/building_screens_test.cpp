@@ -1,0 +1,268 @@
+#include <gmock/gmock.h>
+
+#include "foundation/entity/framework_data.h"
+#include "screens/base/buildings/building_info_providers.h"
+#include "screens/base/buildings/building_model.h"
+#include "screens/base/buildings/building_screens_fixture.h"
+#include "screens/base/buildings/building_upgrade_data_provider.h"
+#include "screens/base/buildings/requirement_model.h"
+#include "screens/base/buildings/selected_building_providers.h"
+#include "ui/binding/action_context.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+
+class BuildingScreens : public BuildingScreensFixture {
+protected:
+    BuildingScreens() {
+        // A vault of three steps: construction costs 100 credits, the next step also needs "req_hq_2".
+        auto levels = Levels(3);
+        levels->Levels[0]->Cost = {Cost("credits", 100)};
+        levels->Levels[0]->UpgradePoints = 60;
+        levels->Levels[1]->Cost = {Cost("credits", 200)};
+        levels->Levels[1]->Requirements = {"req_hq_2"};
+        levels->Levels[1]->InstantCost = Cost("crystals", 30);
+        DefineBuilding("vault", BuildingType::Vault, {levels});
+    }
+
+    static std::vector<std::string> TemplateTypes(const Ref<ModelBase>& list) {
+        std::vector<std::string> types;
+        for (const auto& item : list.CastTo<ListModelCollection>()->GetIndexedModels())
+            types.push_back(item->TryGetModel<PrimitiveModel>("TemplateType")->AsString().Str());
+        return types;
+    }
+    static String Text(const Ref<ModelBase>& model, std::string_view key) { return Sub(model, key)->AsString(); }
+};
+
+TEST_F(BuildingScreens, AnEmptySlotShowsTheBuildingItWouldHoldAndAnUnfitSlotOffersNothing) {
+    const auto model = Make<BuildingModel>(*Services, "BuildingUpgrade");
+    model->SetEntity(Slot("s3", 3, {"vault"}));
+    EXPECT_FALSE(Sub(model, "Exists")->AsBool());
+    EXPECT_EQ(model->BuildingTemplateName(), "vault");
+    EXPECT_EQ(Text(model, "ButtonText"), BuildingModel::BUTTON_CONSTRUCT_LABEL);
+    EXPECT_TRUE(Sub(model, "Upgrade")->AsBool());
+    EXPECT_EQ(Context(*model, "Upgrade"), ActionContextValue::Invalid) << "no credits yet";
+    EXPECT_THAT(TemplateTypes(Sub<ModelBase>(model, "Items")),
+                ElementsAre("DetailsHeader", "ResourceVault", "RequirementHeader", "Requirement"));
+    Own("credits", 100);
+    EXPECT_EQ(Context(*model, "Upgrade"), ActionContextValue::Valid) << "the cost line tells the model";
+
+    model->SetEntity(Slot("s4", 4, {}));
+    EXPECT_TRUE(model->BuildingTemplateName().IsNullOrEmpty());
+    EXPECT_EQ(Context(*model, "Upgrade"), ActionContextValue::Invalid);
+    EXPECT_THAT(TemplateTypes(Sub<ModelBase>(model, "Items")),
+                ElementsAre("DetailsHeader", "Default", "RequirementHeader"));
+    model->Dispose();
+    EXPECT_EQ(Requirements->Watchers(), 0);
+}
+
+TEST_F(BuildingScreens, ARunningUpgradeShowsItsTimerAndRushCostAndAnotherUpgradeMakesTheBuildersBusy) {
+    Time->Millis = 10'000;
+    const auto vault = Building("v", "vault", 1);
+    const auto model = Make<BuildingModel>(*Services, "BuildingUpgrade");
+    model->SetEntity(vault);
+    EXPECT_EQ(Sub<IntModel>(model, "NextLevel")->Get(), 2);
+    EXPECT_TRUE(Sub(model, "HasInstantCost")->AsBool());
+
+    const auto other = Building("o", "vault", 0, 2);
+    other->AddData(Upgrading(0, 100'000));
+    Store()->Update();
+    model->UpdateModel();
+    EXPECT_EQ(Text(model, "ButtonText"), BuildingModel::BUTTON_BUSY_LABEL);
+    EXPECT_EQ(Context(*model, "Instant"), ActionContextValue::Invalid);
+
+    vault->AddData(Upgrading(10'000, 70'200));
+    Store()->Update();
+    EXPECT_TRUE(Sub(model, "IsUpgrading")->AsBool());
+    EXPECT_EQ(Sub<BoundedTimerModel>(model, "Timer")->EndTimestamp(), 70'200);
+    EXPECT_EQ(Sub<LongModel>(model, "RushCost")->Get(), 61) << "60.2 seconds left round up";
+    EXPECT_EQ(Context(*model, "Rush"), ActionContextValue::Invalid) << "no crystals";
+    Own("crystals", 61);
+    AdvanceTo(70'000);
+    EXPECT_EQ(Sub<LongModel>(model, "RushCost")->Get(), 1);
+    EXPECT_EQ(Context(*model, "Rush"), ActionContextValue::Valid);
+    model->Dispose();
+}
+
+TEST_F(BuildingScreens, TheUpgradeScreenBuildsOnASlotAndFollowsTheNewBuilding) {
+    const auto slot = Slot("s3", 3, {"vault"});
+    Selection->SetSelectedEntity(slot);
+    const auto screen = Open<BuildingUpgradeDataProvider>();
+    const auto model = screen->Model();
+    ASSERT_TRUE(screen->HandleDataAction(UIDataKey("BuildingUpgrade"), "Upgrade"));
+    EXPECT_THAT(Requests->Sent, ElementsAre("create vault 3"));
+    EXPECT_EQ(Context(*model, "Upgrade"), ActionContextValue::Spinning);
+    EXPECT_EQ(Notes->Delays.GetOrDefault("build_3", -1), static_cast<int64_t>(model->UpgradeDurationSeconds()));
+
+    // The server places the building; the screen moves to it once its view stands.
+    const auto vault = Building("v", "vault", 0, 3);
+    Store()->Update();
+    EXPECT_EQ(model->Entity(), slot);
+    vault->AddData(Make<SceneObjectData>());
+    Store()->Update();
+    StepFrames(2);
+    EXPECT_EQ(model->Entity(), vault);
+    EXPECT_EQ(Selection->SelectedEntity(), vault);
+    screen->Dispose();
+}
+
+TEST_F(BuildingScreens, APaidRushAsksFirstAndCancelsTheNoteOnlyWhenItIsSent) {
+    Time->Millis = 0;
+    const auto vault = Building("v", "vault", 1);
+    vault->AddData(Upgrading(0, 100'000));
+    Store()->Update();
+    Notes->Delays.Set("upgrade_v_1", 100);
+    Selection->SetSelectedEntity(vault);
+    const auto screen = Open<BuildingUpgradeDataProvider>();
+
+    screen->HandleDataAction(UIDataKey("BuildingUpgrade"), "Rush");
+    ASSERT_EQ(Popups->Open.Count(), 1);
+    EXPECT_TRUE(screen->IsRushPromptOpen());
+    Popups->Press(1);  // "no"
+    EXPECT_TRUE(Requests->Sent.empty());
+    EXPECT_TRUE(Notes->Delays.Contains("upgrade_v_1")) << "saying no keeps the note";
+    EXPECT_FALSE(screen->IsRushPromptOpen());
+
+    screen->HandleDataAction(UIDataKey("BuildingUpgrade"), "Rush");
+    Popups->Toggles.At(At(Popups->Toggles.Keys(), 1)).StateChangedCallback(true);
+    Popups->Press(0);  // "yes", and do not ask again
+    EXPECT_THAT(Requests->Sent, ElementsAre("rush v"));
+    EXPECT_FALSE(Notes->Delays.Contains("upgrade_v_1"));
+    EXPECT_THAT(Navigation->Requests, ElementsAre("back"));
+    EXPECT_TRUE(Preferences->DisablePromptOnPremiumCurrencySpend());
+    EXPECT_EQ(Context(*screen->Model(), "Rush"), ActionContextValue::Spinning);
+
+    screen->HandleDataAction(UIDataKey("BuildingUpgrade"), "Instant");
+    EXPECT_EQ(Requests->Sent.back(), "upgrade v instant") << "no question once the player said so";
+    screen->Dispose();
+}
+
+TEST_F(BuildingScreens, ARushPromptLeftOpenClosesWhenTheTimeRunsOut) {
+    Time->Millis = 0;
+    const auto vault = Building("v", "vault", 1);
+    vault->AddData(Upgrading(0, 5'000));
+    Store()->Update();
+    Selection->SetSelectedEntity(vault);
+    const auto screen = Open<BuildingUpgradeDataProvider>();
+    screen->HandleDataAction(UIDataKey("BuildingUpgrade"), "Rush");
+    EXPECT_TRUE(screen->IsRushPromptOpen());
+    AdvanceTo(5'000);
+    EXPECT_FALSE(screen->IsRushPromptOpen());
+    EXPECT_TRUE(Popups->Open.IsEmpty());
+    screen->Dispose();
+}
+
+TEST_F(BuildingScreens, AGotoWithoutALinkAsksForOneAndSpinsUntilItComes) {
+    const auto vault = Building("v", "vault", 1);
+    Selection->SetSelectedEntity(vault);
+    const auto screen = Open<BuildingUpgradeDataProvider>();
+    Ref<RequirementModel> row;
+    for (const auto& item : Sub<ListModelCollection>(screen->Model(), "Items")->GetIndexedModels())
+        if (const auto line = item.As<RequirementModel>(); line && line->RequirementName() == "req_hq_2") row = line;
+    ASSERT_TRUE(row);
+    screen->HandleDataAction(*UIDataKey::CreateDataKey("BuildingUpgrade.Items[3]"), "Goto");
+    ASSERT_EQ(Requirements->PendingLinks.size(), 1u);
+    EXPECT_EQ(Context(*row, "Goto"), ActionContextValue::Spinning);
+    Requirements->PendingLinks[0].Fail();
+    EXPECT_THAT(Flows->Links, ElementsAre("goto://galaxy"));
+    EXPECT_EQ(Context(*row, "Goto"), ActionContextValue::Valid);
+    screen->Dispose();
+}
+
+TEST_F(BuildingScreens, TheSelectedBuildingCanBeDestroyedOnlyWithASecondOfItsKindAndStaysUntilTheServerRemovesIt) {
+    const auto first = Building("a", "vault", 1, 1);
+    Selection->SetSelectedEntity(first);
+    const auto hud = Open<SelectedBuildingDataProvider>();
+    const auto model = hud->GetModel("SelectedBuilding");
+    EXPECT_TRUE(Sub(model, "IsBuildingSelected")->AsBool());
+    EXPECT_FALSE(Sub(model, "CanDestroy")->AsBool());
+    EXPECT_EQ(Context(*model, "Delete"), ActionContextValue::Invalid);
+    EXPECT_EQ(Sub<LongModel>(model, "ResourceCount")->Get(), -1) << "a vault produces nothing";
+
+    Building("b", "vault", 1, 2);
+    Selection->SetSelectedEntity(nullptr);
+    Selection->SetSelectedEntity(first);
+    EXPECT_TRUE(Sub(model, "CanDestroy")->AsBool());
+    EXPECT_EQ(Context(*model, "Delete"), ActionContextValue::Valid);
+    Notes->Delays.Set("upgrade_a_1", 10);
+    hud->HandleDataAction(UIDataKey("SelectedBuilding"), "Delete");
+    ASSERT_EQ(Popups->Open.Count(), 1);
+    Popups->Press(0);
+    EXPECT_THAT(Requests->Sent, ElementsAre("delete a"));
+    EXPECT_TRUE(Store()->GetEntity(EntityId("a"))) << "a refused destroy would leave it standing";
+    EXPECT_FALSE(Notes->Delays.Contains("upgrade_a_1"));
+    EXPECT_FALSE(Sub(model, "IsBuildingSelected")->AsBool());
+
+    for (const auto& [action, transition] : std::vector<std::pair<const char*, const char*>>{
+             {"Move", "enter_move_building"}, {"Upgrade", "enter_upgrade_building"}, {"View", "enter_building_info"}}) {
+        hud->HandleDataAction(UIDataKey("SelectedBuilding"), action);
+        EXPECT_EQ(Navigation->Requests.back(), transition);
+    }
+    hud->Dispose();
+}
+
+TEST_F(BuildingScreens, TheInfoScreenHasARowForEachLevelFromTheFirst) {
+    const auto vault = Building("v", "vault", 2);
+    Selection->SetSelectedEntity(vault);
+    const auto info = Open<BuildingInfoDataProvider>();
+    const auto model = info->GetModel("BuildingInfo");
+    const auto levels = Sub<TreeModelCollection>(model, "Levels");
+    ASSERT_EQ(levels->Count(), 3);
+    std::vector<bool> current;
+    for (int i = 0; i < 3; ++i)
+        current.push_back(levels->Item(i)->TryGetModel<PrimitiveModel>("IsCurrentLevel")->AsBool());
+    EXPECT_THAT(current, ElementsAre(false, true, false));
+    EXPECT_FALSE(Sub(model, "IsMaxLevel")->AsBool());
+    EXPECT_EQ(Sub<IntModel>(model, "Level")->Get(), 2);
+    info->Dispose();
+
+    const auto move = Open<BuildingMoveDataProvider>();
+    EXPECT_TRUE(move->HandleDataAction(UIDataKey("BuildingPlacement"), "Cancel"));
+    EXPECT_THAT(Navigation->Requests, ElementsAre("back"));
+    EXPECT_TRUE(Requests->Sent.empty());
+    move->Dispose();
+}
+
+TEST_F(BuildingScreens, FlagshipSlotsAreShownAsTheGainOfEachLevel) {
+    std::vector<ModSlotCounts> slots(3);
+    for (int i = 0; i < 3; ++i) {
+        slots[i].Set(UnitModificationType::Armament, std::vector{1, 1, 2}[i]);
+        slots[i].Set(UnitModificationType::Hull, std::vector{0, 1, 1}[i]);
+    }
+    slots[2].Remove(UnitModificationType::Hull);
+    FlagshipDockDataProviderUtils::ConvertModSlotsPerLevelToSlotsGainedPerLevel(slots);
+    std::vector<std::pair<int, int>> gains;
+    for (const auto& level : slots)
+        gains.emplace_back(level.GetOrDefault(UnitModificationType::Armament, -9),
+                           level.GetOrDefault(UnitModificationType::Hull, -9));
+    EXPECT_THAT(gains, ElementsAre(std::pair(1, 0), std::pair(0, 1), std::pair(1, -9)))
+        << "a type that a level lacks stays missing";
+}
+
+TEST_F(BuildingScreens, EveryScreenLetsGoOfWhatItWatchedWhenItCloses) {
+    const auto vault = Building("v", "vault", 1);
+    vault->AddData(Upgrading(0, 100'000));
+    Store()->Update();
+    const auto slot = Slot("s3", 3, {"vault"}, {"req_slot"});
+    const size_t processors = Store()->Processors().size();
+    for (const auto& selected : {vault, slot}) {
+        Selection->SetSelectedEntity(selected);
+        std::vector<Ref<BraskUIDataProviderBase>> screens = {
+            Open<BuildingUpgradeDataProvider>(), Open<SelectedBuildingDataProvider>(),
+            Open<SelectedBuildingSlotDataProvider>(), Open<BuildingInfoDataProvider>()};
+        screens[0]->HandleDataAction(UIDataKey("BuildingUpgrade"), "Rush");
+        for (const auto& screen : screens) screen->Dispose();
+        StepFrames(1);
+        EXPECT_EQ(Store()->Processors().size(), processors);
+        EXPECT_EQ(Requirements->Watchers(), 0);
+        EXPECT_FALSE(Store()->IsWatched(selected->UniqueId()));
+        EXPECT_EQ(Selection->EntitySelectionChanged.Count(), 0u);
+        EXPECT_EQ(Construction->OnNumberOfBuildingsUnderConstructionChanged.Count(), 0u);
+        Popups->Open.Clear();
+    }
+}
+
+}  // namespace
+}  // namespace Brask

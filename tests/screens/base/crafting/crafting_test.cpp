@@ -1,0 +1,294 @@
+#include "components/definitions/items.h"
+#include "components/definitions/units.h"
+#include "components/messages/inventory.h"
+#include "foundation/property_block.h"
+#include "processors/player/item_processors.h"
+#include "screens/base/base_fixture.h"
+#include "screens/base/crafting/craft_table_data_provider.h"
+#include "screens/base/crafting/tech_shop_data_provider.h"
+#include "screens/register_types.h"
+#include "server_api/requests/i_player_request_service.h"
+#include "services/game/inventory/rarity_service.h"
+#include "services/game/settings/shared_constants_service.h"
+#include "services/game/ui/shared_model_service.h"
+#include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+
+namespace Brask {
+namespace {
+
+/// Keeps the craft and preview requests, so that a test can answer them in any order.
+class RecordingCraftRequests final : public IPlayerRequestService {
+public:
+    void CraftUnitModification(const String& blueprint, const Ref<BlueprintIngredientListData>& ingredients,
+                               AnswerCallback<CraftBlueprintResultData> callback) override {
+        Crafts.push_back({blueprint, ingredients, std::move(callback)});
+    }
+    void PreviewCraftRarities(const String& blueprint, const Ref<BlueprintIngredientListData>& ingredients,
+                              AnswerCallback<PreviewCraftBlueprintResponseData> callback) override {
+        Previews.push_back({blueprint, ingredients, std::move(callback)});
+    }
+    void RecruitCommander(const String&, const String&, const String&, const String&) override {}
+    void ApplyCommanderSkillPoint(const EntityId&, const String&, const String&) override {}
+    void ResetCommanderExpertise(const EntityId&, const String&) override {}
+    void CompleteOperation(const EntityId&) override {}
+    void RushOperation(const EntityId&) override {}
+    void StartOperation(const EntityId&) override {}
+    void CollectTask(const String&) override {}
+    void DestroyUnits(const String&, int, AnswerCallback<DestroyUnitsResultData>, RequestCallback) override {}
+    void RecordPlayerHistoryEvent(PlayerHistoryEvent, const String&, int) override {}
+    void StartResearch(const EntityId&, const String&, const String&, bool) override {}
+    void InstantRushResearch(const EntityId&) override {}
+    void GetTimeOfGeneratedResourceCount(const String&, int64_t, AnswerCallback<NullableDateLongData>,
+                                         RequestCallback) override {}
+    void PurchaseItem(const String&, int, AnswerCallback<PurchaseItemResultData>, RequestCallback) override {}
+    void GetSLEPrizeTrackContribution(const String&, const String&, AnswerCallback<SLEPrizeTrackContributionData>,
+                                      RequestCallback) override {}
+    void UpdateInventoryMetaInfo(const Ref<ItemMetaInfoSummaryData>&) override {}
+    void RemoveRemoteDeployment(Action) override {}
+    void OnPlayerLoggedIn() override {}
+    void GetRecommendedBaseRelocationTargetsAtTier(int, AnswerCallback<RecommendedRelocationTargetsResultData>,
+                                                   RequestCallback) override {}
+    void GetRecommendedBaseRelocationTargets(AnswerCallback<RecommendedRelocationTargetsResultData>,
+                                             RequestCallback) override {}
+
+    template <class Answer>
+    struct Sent {
+        String Blueprint;
+        Ref<BlueprintIngredientListData> Ingredients;
+        AnswerCallback<Answer> Callback;
+    };
+    std::vector<Sent<CraftBlueprintResultData>> Crafts;
+    std::vector<Sent<PreviewCraftBlueprintResponseData>> Previews;
+};
+
+/// Rarities common < rare < epic for mods and materials; the alloys "alloy_common" and "alloy_rare"; the blueprint
+/// "bp_laser" (level 3, 100 credits and 2 alloy, yielding a common or a rare laser) and "bp_plate" (level 5, two
+/// lots of 2 alloy).
+class Crafting : public BaseScreensFixture {
+protected:
+    Crafting() {
+        RegisterScreenTypes();
+        Navigation = Services->Register<INavigationService>(Make<RecordingNavigation>(Make<PropertyBlock>()));
+        Services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*Services));
+        Services->Register<IUIActionRegistry>(Actions);
+        Services->Register<IUIPopupService>(Popups);
+        Services->Register<IPlayerRequestService>(Requests);
+        Services->Register<IUIDataProvidingService>(Providers);
+        Localization->LocalizedTextTable().AddTable({{"txt_droptable_chance_label", "{0}%"}});
+        Services->Register<ILocalizationService>(Localization);
+        for (const char* set : {"ordered_rarity_set_upgrades", "ordered_rarity_set_materials"}) {
+            Define(set, {With<OrderedRaritySetDefinitionData>([](auto& d) { d.Rarities = {"common", "rare", "epic"}; })});
+        }
+        Services->Register<IRarityService>(Rarities)->Initialize();
+        Services->Register<ISharedModelService>(Shared);
+        Shared->Initialize();
+        for (const char* tier : {"common", "rare"}) {
+            Define(String("alloy_") + tier, {With<ItemDefinitionData>([&](auto& d) {
+                       d.ItemType = ItemType::Material;
+                       d.MaterialInfo = With<MaterialInfoData>([&](auto& m) {
+                           m.SubClass = "alloy";
+                           m.Tier = tier;
+                       });
+                   })});
+            Define(String("mod_laser_") + tier, {With<ItemDefinitionData>([&](auto& d) {
+                       d.ItemType = ItemType::UnitModification;
+                       d.UnitModification = With<UnitModificationData>([&](auto& m) {
+                           m.Type = UnitModificationType::Armament;
+                           m.Rarity = tier;
+                           m.Level = 1;
+                       });
+                   })});
+        }
+        DefineBlueprint("bp_laser", 3, {Cost("credits", 100)}, {2});
+        DefineBlueprint("bp_plate", 5, {}, {2, 2});
+    }
+    ~Crafting() override {
+        // The kept callbacks hold their screens, as a request in flight does.
+        Requests->Crafts.clear();
+        Requests->Previews.clear();
+        Shared->Reset();
+    }
+
+    void DefineBlueprint(const String& name, int64_t level, std::vector<Ref<ItemWithAmountData>> resources,
+                         std::vector<int64_t> alloy) {
+        Define(name, {With<ItemDefinitionData>([&](auto& d) {
+                   d.ItemType = ItemType::ModBlueprint;
+                   d.ModificationBlueprint = With<ModificationBlueprintData>([&](auto& b) {
+                       b.Type = UnitModificationType::Armament;
+                       b.Level = level;
+                       b.Recipe = With<BlueprintRecipeData>([&](auto& r) {
+                           r.Resources = resources;
+                           for (int64_t amount : alloy) {
+                               r.Materials.push_back(With<MaterialRequirementsData>([&](auto& m) {
+                                   m.MaterialType = "alloy";
+                                   m.Amount = amount;
+                               }));
+                           }
+                       });
+                       for (const char* tier : {"common", "rare"}) {
+                           b.Modifications.push_back(With<TierRewardData>([&](auto& t) {
+                               t.Rarity = tier;
+                               t.Modification = String("mod_laser_") + tier;
+                           }));
+                       }
+                   });
+               })});
+    }
+    Ref<TechShopDataProvider> OpenShop() {
+        auto shop = Make<TechShopDataProvider>();
+        shop->Initialize(*Services);
+        Providers->AddDataProvider(shop);
+        return shop;
+    }
+    /// As the tech shop opens the table: the blueprint is selected and handed over.
+    Ref<CraftTableDataProvider> OpenTable(const Ref<TechShopDataProvider>& shop, const String& blueprint) {
+        auto table = Make<CraftTableDataProvider>();
+        const auto list = Blueprints(*shop);
+        for (int i = 0; i < list->Count(); ++i) {
+            if (list->Item(i).CastTo<BlueprintModel>()->DefinitionName() != blueprint) continue;
+            shop->HandleDataAction(UIDataKey::CreateDataKey(fmt::format("TechShop.Blueprints[{}]", i)).value(),
+                                   "SelectRecipe", {});
+            table->Blueprint = list->Item(i);
+        }
+        table->Initialize(*Services);
+        return table;
+    }
+    static Ref<ListModelCollection> Blueprints(TechShopDataProvider& shop) {
+        return shop.TryGetModel<ModelBase>("TechShop")->TryGetModel<ListModelCollection>("Blueprints");
+    }
+    static Ref<ModelBase> Filters(TechShopDataProvider& shop) {
+        return shop.TryGetModel<ModelBase>("TechShop")->TryGetModel<ModelBase>("Filters");
+    }
+    static Ref<ModelBase> Header(TechShopDataProvider& shop, int index) {
+        return shop.TryGetModel<ModelBase>("TechShop")->TryGetModel<TreeModelCollection>("Qualities")->GetRoot()->GetChild(index)->Model();
+    }
+    static Ref<CraftSlotBase> Slot(CraftTableDataProvider& table, int index) {
+        return table.TryGetModel<ModelBase>("CraftTable")->TryGetModel<ListModelCollection>("MaterialSlots")->Item(index).CastTo<CraftSlotBase>();
+    }
+    static Ref<PreviewCraftBlueprintResponseData> Chances(double common, double rare) {
+        auto answer = Make<PreviewCraftBlueprintResponseData>();
+        for (const auto& [rarity, chance] : std::vector<std::pair<String, double>>{{"common", common}, {"rare", rare}}) {
+            answer->ModRarityResultChances.push_back(With<RarityChanceData>([&](auto& c) {
+                c.Rarity = rarity;
+                c.Chance = chance;
+            }));
+        }
+        return answer;
+    }
+
+    Ref<UIActionRegistry> Actions = Make<UIActionRegistry>();
+    Ref<RecordingPopups> Popups = Make<RecordingPopups>();
+    Ref<RecordingCraftRequests> Requests = Make<RecordingCraftRequests>();
+    Ref<UIDataProvidingService> Providers = Make<UIDataProvidingService>();
+    Ref<BraskLocalizationManager> Localization = Make<BraskLocalizationManager>(*Services);
+    Ref<RarityService> Rarities = Make<RarityService>(*Services);
+    Ref<SharedModelService> Shared = Make<SharedModelService>(nullptr, *Services);
+};
+
+TEST_F(Crafting, CraftableBlueprintsComeFirstAndMaterialsAreAllocatedFirstFit) {
+    Own("credits", 500);
+    Own("alloy_common", 3);
+    Own("bp_laser", 1);
+    Own("bp_plate", 1);
+    const auto shop = OpenShop();
+    const auto list = Blueprints(*shop);
+    ASSERT_EQ(list->Count(), 2);
+    // The plate needs two lots of 2 from one stack of 3: only one lot is covered.
+    const auto first = list->Item(0).CastTo<BlueprintModel>();
+    const auto second = list->Item(1).CastTo<BlueprintModel>();
+    EXPECT_EQ(first->DefinitionName(), "bp_laser");
+    EXPECT_TRUE(first->IsCraftable());
+    EXPECT_EQ(second->DefinitionName(), "bp_plate");
+    EXPECT_FALSE(second->IsCraftable());
+    EXPECT_EQ(second->TryGetModel<IntModel>("MaterialCount")->Get(), 1);
+    EXPECT_EQ(Filters(*shop)->TryGetModel<IntModel>("Count")->Get(), 1);
+    EXPECT_EQ(first->TryGetModel<LongModel>("Cost")->Get(), 100);
+
+    // More alloy arrives: the plate becomes craftable and, at the higher level, comes first.
+    Own("alloy_common", 4);
+    EXPECT_EQ(Blueprints(*shop)->Item(0).CastTo<BlueprintModel>()->DefinitionName(), "bp_plate");
+    EXPECT_EQ(Filters(*shop)->TryGetModel<IntModel>("Count")->Get(), 2);
+    Providers->RemoveDataProvider(shop);
+    shop->Dispose();
+}
+
+TEST_F(Crafting, ChancesAreWholePercentsRoundedToEven) {
+    Own("bp_laser", 1);
+    const auto shop = OpenShop();
+    shop->HandleDataAction(UIDataKey::CreateDataKey("TechShop.Blueprints[0]").value(), "SelectRecipe", {});
+    EXPECT_EQ(Navigation->Requests.back(), "open_craft_table");
+    struct Case {
+        double Chance;
+        const char* Text;
+        bool HasChance;
+    };
+    for (const auto& c : std::vector<Case>{{0.004, "0%", false}, {0.125, "12%", true}, {0.375, "38%", true},
+                                           {0.5, "50%", true}}) {
+        shop->UpdateChanceForRarity("rare", c.Chance);
+        const auto header = Header(*shop, 1);
+        EXPECT_EQ(header->TryGetModel<StringModel>("Chance")->AsString(), c.Text) << c.Chance;
+        EXPECT_EQ(header->TryGetModel<BoolModel>("HasChance")->AsBool(), c.HasChance) << c.Chance;
+        EXPECT_EQ(header->TryGetModel<BoolModel>("IsCollapsed")->AsBool(), !c.HasChance) << c.Chance;
+    }
+    shop->UpdateChanceForRarity("epic", 0.5);  // no header of that rarity: nothing happens
+    Providers->RemoveDataProvider(shop);
+    shop->Dispose();
+}
+
+TEST_F(Crafting, TheTableFillsItsSlotsShowsOnlyTheLatestPreviewAndCrafts) {
+    Own("credits", 500);
+    Own("alloy_common", 5);
+    Own("alloy_rare", 3);
+    Own("bp_plate", 1);
+    const auto shop = OpenShop();
+    const auto table = OpenTable(shop, "bp_plate");
+    // The first slot takes the rarer alloy; the second finds only 1 rare left and takes the common.
+    EXPECT_EQ(Slot(*table, 0)->CurrentItemName(), "alloy_rare");
+    EXPECT_EQ(Slot(*table, 1)->CurrentItemName(), "alloy_common");
+    EXPECT_EQ(table->ItemsBeingUsed.GetOrDefault("alloy_rare", 0), 2);
+    EXPECT_EQ(Actions->GetActionContext("Craft")->Context(), ActionContextValue::Valid);
+    ASSERT_EQ(Requests->Previews.size(), 1u);
+    EXPECT_EQ(Requests->Previews[0].Ingredients->Materials.size(), 2u);
+
+    // The player moves slot 2 onto the rare alloy: only 1 is free, so it holds too little.
+    table->HandleDataAction(UIDataKey::CreateDataKey("CraftTable.MaterialSlots[1]").value(), "ShowAvailableMaterials", {});
+    EXPECT_EQ(Navigation->Requests.back(), "show_available_materials");
+    const auto rare = Slot(*table, 1)->AvailableItems()->Item(1).CastTo<AvailableItemModel>();
+    Slot(*table, 1)->SetSelectedItem(rare);
+    EXPECT_EQ(Actions->GetActionContext("FillSlot")->Context(), ActionContextValue::Invalid);
+    Actions->TriggerAction("FillSlot");
+    EXPECT_EQ(Slot(*table, 1)->CurrentAmount(), 1);
+    EXPECT_EQ(Actions->GetActionContext("Craft")->Context(), ActionContextValue::Invalid);
+    ASSERT_EQ(Requests->Previews.size(), 2u);
+
+    // The answers come back in the wrong order: the late answer to the first preview is dropped.
+    Requests->Previews[1].Callback(Chances(0.75, 0.25));
+    Requests->Previews[0].Callback(Chances(0.0, 1.0));
+    EXPECT_EQ(Header(*shop, 1)->TryGetModel<StringModel>("Chance")->AsString(), "25%");
+
+    // A refused craft names the reason; a craft that succeeds shows the result and refreshes the shop.
+    Actions->TriggerAction("Craft");
+    ASSERT_EQ(Requests->Crafts.size(), 1u);
+    Requests->Crafts[0].Callback(With<CraftBlueprintResultData>(
+        [](auto& d) { d.Result = CraftBlueprintResultEnum::MaterialRequirementsNotMet; }));
+    ASSERT_EQ(Popups->Open.Count(), 1);
+    EXPECT_EQ(Popups->Front().Message.Text, "txt_err_craft_material_requirements_not_met");
+    Actions->TriggerAction("Craft");
+    Requests->Crafts[1].Callback(With<CraftBlueprintResultData>([](auto& d) {
+        d.Result = CraftBlueprintResultEnum::Success;
+        d.ResultModification = "mod_laser_rare";
+    }));
+    EXPECT_EQ(Navigation->Requests.back(), "craft");
+    const auto crafted = table->TryGetModel<ModelBase>("CraftTable")->TryGetModel<ProxyModel>("CraftedItem");
+    EXPECT_TRUE(crafted->TryCastReferencedModel<ModItemModel>());
+
+    table->Dispose();
+    Actions->TriggerAction("Craft");
+    EXPECT_EQ(Requests->Crafts.size(), 2u) << "a closed table takes no more actions";
+    Providers->RemoveDataProvider(shop);
+    shop->Dispose();
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,353 @@
+#include "components/definitions/research.h"
+#include "components/messages/player_base.h"
+#include "components/messages/skills.h"
+#include "processors/player_base/research_processors.h"
+#include "processors/shared_processor_service.h"
+#include "screens/base/base_fixture.h"
+#include "screens/base/buildings/requirement_model.h"
+#include "screens/base/research/building_research_data_provider.h"
+#include "screens/fleet/skill_tree_model.h"
+#include "server_api/requests/i_player_request_service.h"
+#include "services/game/preferences/dummy_user_preference_service.h"
+#include "services/game/progress/progress_points_service.h"
+#include "services/game/progress/rush.h"
+#include "services/game/settings/shared_constants_service.h"
+#include "services/game/ui/shared_model_service.h"
+#include "services/game/world/entity_selection_service.h"
+#include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+
+namespace Brask {
+namespace {
+
+/// Keeps the research requests; the server's answer is what a test pushes.
+class RecordingResearchRequests final : public IPlayerRequestService {
+public:
+    struct Start {
+        String Building, Table, Item;
+        bool Instant;
+    };
+    void StartResearch(const EntityId& building, const String& table, const String& item, bool instant) override {
+        Starts.push_back({building.ToString(), table, item, instant});
+    }
+    void InstantRushResearch(const EntityId& building) override { Rushes.push_back(building.ToString()); }
+
+    void RecruitCommander(const String&, const String&, const String&, const String&) override {}
+    void ApplyCommanderSkillPoint(const EntityId&, const String&, const String&) override {}
+    void ResetCommanderExpertise(const EntityId&, const String&) override {}
+    void CompleteOperation(const EntityId&) override {}
+    void RushOperation(const EntityId&) override {}
+    void StartOperation(const EntityId&) override {}
+    void CollectTask(const String&) override {}
+    void DestroyUnits(const String&, int, AnswerCallback<DestroyUnitsResultData>, RequestCallback) override {}
+    void RecordPlayerHistoryEvent(PlayerHistoryEvent, const String&, int) override {}
+    void GetTimeOfGeneratedResourceCount(const String&, int64_t, AnswerCallback<NullableDateLongData>,
+                                         RequestCallback) override {}
+    void PurchaseItem(const String&, int, AnswerCallback<PurchaseItemResultData>, RequestCallback) override {}
+    void GetSLEPrizeTrackContribution(const String&, const String&, AnswerCallback<SLEPrizeTrackContributionData>,
+                                      RequestCallback) override {}
+    void CraftUnitModification(const String&, const Ref<BlueprintIngredientListData>&,
+                               AnswerCallback<CraftBlueprintResultData>) override {}
+    void PreviewCraftRarities(const String&, const Ref<BlueprintIngredientListData>&,
+                              AnswerCallback<PreviewCraftBlueprintResponseData>) override {}
+    void UpdateInventoryMetaInfo(const Ref<ItemMetaInfoSummaryData>&) override {}
+    void RemoveRemoteDeployment(Action) override {}
+    void OnPlayerLoggedIn() override {}
+    void GetRecommendedBaseRelocationTargetsAtTier(int, AnswerCallback<RecommendedRelocationTargetsResultData>,
+                                                   RequestCallback) override {}
+    void GetRecommendedBaseRelocationTargets(AnswerCallback<RecommendedRelocationTargetsResultData>,
+                                             RequestCallback) override {}
+
+    std::vector<Start> Starts;
+    std::vector<String> Rushes;
+};
+
+/// A research lab "lab" at level 1 with the table "tbl_weapons" over the tree "tree_weapons": "lasers" (two levels)
+/// and "shields" (one level, after "lasers" at level 1). Research runs at 10 points a second.
+class Research : public BaseScreensFixture {
+protected:
+    Research() {
+        Services->Register<IProgressPointsService>(Progress);
+        Services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*Services));
+        Services->Register<IVipService>(Make<VipService>(*Services));
+        Services->Register<ISharedProcessorService>(Make<SharedProcessorService>(*Services));
+        Services->Register<IUIActionRegistry>(Actions);
+        Services->Register<IUIPopupService>(Popups);
+        Services->Register<IPlayerRequestService>(Requests);
+        Services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*Services));
+        Services->Register<ISharedModelService>(Shared);
+        Services->Register<IUserPreferenceService>(Make<DummyUserPreferenceService>());
+        Services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*Services));
+        Shared->Initialize();
+        Define("shared_constants", {With<RushConstantsData>([](auto& d) {
+                   d.RushItem = "crystals";
+                   d.RushCostPerSecond = 1;
+               })});
+        Progress->UpdateProgressPointsRate(With<ProgressPointsRateStateData>([](auto& d) {
+            d.ProgressType = ProgressType::Research;
+            d.Timeline.push_back(With<ProgressPointsRateTimelineData>([](auto& t) { t.Rate = 10; }));
+        }));
+
+        auto tree = With<SkillTreeDefinitionData>([](auto& d) { d.UiPrefab = "research_tree_weapons"; });
+        tree->Nodes.Set("lasers", Node("txt_lasers", 2, {}));
+        tree->Nodes.Set("shields", Node("txt_shields", 1, {{"lasers", 1}}));
+        Define("tree_weapons", {tree});
+        auto table = With<ResearchTableDefinitionData>([](auto& d) { d.SkillTreeID = "tree_weapons"; });
+        table->ResearchItems.Set("item_lasers", Item("lasers", {100, 300}, {{0, Cost("crystals", 40)}}));
+        table->ResearchItems.Set("item_shields", Item("shields", {200}, {}));
+        Define("tbl_weapons", {table});
+        DefineBuilding("lab", BuildingType::ResearchLab, {Levels(3)}, [](BuildingDefinitionData& d) {
+            d.ResearchTables = With<ResearchTableCollectionData>([](auto& t) { t.ResearchTableIds = {"tbl_weapons"}; });
+        });
+        Lab = Building("lab_1", "lab", 1);
+        Own("credits", 1000);
+        Own("crystals", 100);
+    }
+    ~Research() override { Shared->Reset(); }
+
+    static Ref<SkillNodeData> Node(const String& title, int levels, std::vector<std::pair<String, int>> after) {
+        return With<SkillNodeData>([&](auto& d) {
+            d.Title = title;
+            for (int i = 0; i < levels; ++i) d.Levels.push_back(Make<SkillNodeLevelData>());
+            for (const auto& [node, level] : after) {
+                d.Requirements.push_back(With<SkillNodeLevelKeyData>([&](auto& r) {
+                    r.NodeName = node;
+                    r.Level = level;
+                }));
+            }
+        });
+    }
+    /// Points and a credits cost per level, and instant prices by key.
+    static Ref<ResearchItemRecord> Item(const String& node, std::vector<int64_t> points,
+                                        std::vector<std::pair<int, Ref<ItemWithAmountData>>> instant) {
+        return With<ResearchItemRecord>([&](auto& d) {
+            d.SkillNodeID = node;
+            for (int64_t each : points) {
+                d.ProgressToCompletePerLevel.push_back(With<ProgressPointsRequirementData>([&](auto& p) {
+                    p.ProgressType = ProgressType::Research;
+                    p.RequiredPoints = each;
+                }));
+                d.CostsPerLevel.push_back(
+                    With<ResearchItemCostsPerNodeLevelData>([&](auto& c) { c.Cost = {Cost("credits", each)}; }));
+                d.RequirementsPerLevel.push_back(Make<ResearchItemRequirementsPerNodeLevelData>());
+            }
+            d.InstantCostsPerLevel = Make<ResearchItemInstantCostsPerNodeLevelData>();
+            for (const auto& [level, cost] : instant) d.InstantCostsPerLevel->CostAtLevel.Set(level, cost);
+        });
+    }
+    /// The player's levels in the table, as the server pushes them.
+    void Researched(int lasers, int shields = 0) {
+        auto instance = Make<SkillTreeInstanceData>();
+        instance->Nodes.Set("lasers", lasers);
+        instance->Nodes.Set("shields", shields);
+        Push("me", {With<PlayerResearchStateData>([&](auto& d) { d.ResearchState.Set("tbl_weapons", instance); })});
+    }
+    /// The lab researching the item from now, for `seconds`; nothing runs for 0.
+    void Running(const String& item, int64_t seconds) {
+        auto update = Make<BuildingResearchUpdateData>();
+        if (seconds > 0) {
+            update->ResearchItemsStatus.push_back(With<ResearchItemStatusData>([&](auto& s) {
+                s.ItemName = item;
+                s.TableName = "tbl_weapons";
+                s.ResearchedPointsState = Timeline(Time->Millis, Time->Millis + seconds * 1000);
+            }));
+        }
+        Push("lab_1", {update});
+    }
+    static Ref<ProgressPointsStateData> Timeline(int64_t start, int64_t end) {
+        return With<ProgressPointsStateData>([&](auto& d) {
+            d.ProgressTimeline.push_back(With<ProgressTimelineData>([&](auto& e) {
+                e.UniverseTime = start;
+                e.CompletedValue = 0;
+            }));
+            d.ProgressTimeline.push_back(With<ProgressTimelineData>([&](auto& e) {
+                e.UniverseTime = end;
+                e.CompletedValue = 100;
+            }));
+        });
+    }
+    /// One frame of the screens.
+    static void Frame() { UIDataProviderDispatcher::Update(); }
+
+    Ref<ProgressPointsService> Progress = Make<ProgressPointsService>();
+    Ref<UIActionRegistry> Actions = Make<UIActionRegistry>();
+    Ref<RecordingPopups> Popups = Make<RecordingPopups>();
+    Ref<RecordingResearchRequests> Requests = Make<RecordingResearchRequests>();
+    Ref<SharedModelService> Shared = Make<SharedModelService>(nullptr, *Services);
+    Ref<RuntimeEntity> Lab;
+};
+
+TEST_F(Research, TheRunningResearchShowsItsTimerAndNodeUntilTheBuildingIsIdle) {
+    auto running = Make<ResearchInProgressModel>(*Services, "Researching", Lab);
+    int ticks = 0;
+    running->ResearchProgressUpdated.Add([&] { ++ticks; });
+    Frame();
+    EXPECT_FALSE(running->IsInProgress());
+    EXPECT_EQ(running->TryGetModel<StringModel>("Title")->AsString(), "");
+
+    Running("item_lasers", 30);
+    Frame();
+    EXPECT_TRUE(running->IsInProgress());
+    EXPECT_EQ(running->TryGetModel<StringModel>("Title")->AsString(), "txt_lasers");
+    EXPECT_TRUE(running->TryGetModel<BoolModel>("IsUpgrading")->AsBool());
+    EXPECT_EQ(running->EndTimeMS(), 30'000);
+    EXPECT_EQ(running->TimeRemainingMS(), 30'000);
+
+    // A status naming an item that its table lacks shows nothing running.
+    Running("item_missing", 30);
+    Frame();
+    EXPECT_FALSE(running->IsInProgress());
+    EXPECT_EQ(running->TryGetModel<BoundedTimerModel>("Timer")->EndTimestamp(), 0);
+    EXPECT_EQ(ticks, 3) << "one tick each frame, whether anything changed or not";
+
+    running->Dispose();
+    Frame();
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(Research, PerLevelEntriesFollowTheNodeAndInstantPricesAreKeyedByTheLevelBefore) {
+    auto tree = Make<ResearchSkillTreeModel>(*Services, "tree_weapons", "tree_weapons",
+                                             Definitions->FindData<ResearchTableDefinitionData>("tbl_weapons"));
+    auto lasers = tree->NodeModels().GetOrDefault("lasers");
+    ASSERT_TRUE(lasers);
+    const auto item = Definitions->FindData<ResearchTableDefinitionData>("tbl_weapons")->ResearchItems.GetOrDefault("item_lasers");
+    auto details = Make<ResearchItemModel>(*Services, "ResearchItemDetails");
+    EXPECT_EQ(details->CurrentLevel(), -1);
+    EXPECT_FALSE(details->CanUpgrade());
+    EXPECT_EQ(details->NextLevel(), -1);
+
+    details->SetItemData(lasers, nullptr, item);
+    EXPECT_EQ(details->CurrentLevel(), 0);
+    EXPECT_FLOAT_EQ(details->UpgradeTime(), 10.0f) << "100 points at 10 a second";
+    // The instant price at level 0 is kept under -1; there is none, so it is the time's price.
+    EXPECT_EQ(details->InstantCost()->Amount, 10);
+    const auto rows = details->TryGetModel<ListModelCollection>("Items");
+    ASSERT_EQ(rows->Count(), 3) << "the two headers and one cost row";
+    EXPECT_TRUE(rows->Item(0).As<DetailsHeaderModel>());
+    EXPECT_TRUE(rows->Item(1).As<RequirementHeaderModel>());
+    EXPECT_EQ(rows->Item(2)->Name(), "credits");
+    EXPECT_TRUE(details->RequirementsMet());
+
+    // At level 1 the price under key 0 holds, and the second entry of each list.
+    tree->UpdateFromData(Make<SkillTreeInstanceData>().Get());
+    auto instance = Make<SkillTreeInstanceData>();
+    instance->Nodes.Set("lasers", 1);
+    tree->UpdateFromData(instance.Get());
+    details->UpdateAllModels();
+    EXPECT_EQ(details->InstantCost()->Amount, 40);
+    EXPECT_FLOAT_EQ(details->UpgradeTime(), 30.0f);
+    EXPECT_EQ(details->NextLevel(), 2);
+
+    // At the maximum level nothing more can be researched, and the last entries are read.
+    instance->Nodes.Set("lasers", 2);
+    tree->UpdateFromData(instance.Get());
+    details->UpdateAllModels();
+    EXPECT_FALSE(details->CanUpgrade());
+    EXPECT_EQ(details->NextLevel(), 2);
+    EXPECT_FLOAT_EQ(details->TryGetModel<FloatModel>("TimeLeft")->Get(), 0.0f);
+    EXPECT_FALSE(details->TryGetModel<BoolModel>("HasInstantCost")->AsBool());
+    EXPECT_EQ(details->GetItemForCurrentLevel(item->CostsPerLevel)->Cost.front()->Amount, 300);
+    details->Dispose();
+}
+
+TEST_F(Research, PercentCompleteOfTheRemainingAndTheWhole) {
+    struct Case {
+        int64_t Remaining, End;
+        float Expected;
+    };
+    for (const auto& c : std::vector<Case>{{0, 120, 1.0f}, {-5, 120, 1.0f}, {30, 120, 0.75f}, {120, 120, 0.0f},
+                                          {10, 0, 0.0f}}) {
+        EXPECT_FLOAT_EQ(ResearchItemModel::GetPercentComplete(c.Remaining, c.End), c.Expected)
+            << c.Remaining << " of " << c.End;
+    }
+}
+
+TEST_F(Research, TheRushPriceOfTheRunningNodeFallsWithTheTimeLeft) {
+    Researched(1);
+    auto running = Make<ResearchInProgressModel>(*Services, "Researching", Lab);
+    auto tree = Make<ResearchSkillTreeModel>(*Services, "tree_weapons", "tree_weapons",
+                                             Definitions->FindData<ResearchTableDefinitionData>("tbl_weapons"));
+    auto instance = Make<SkillTreeInstanceData>();
+    instance->Nodes.Set("lasers", 1);
+    tree->UpdateFromData(instance.Get());
+    const auto item = Definitions->FindData<ResearchTableDefinitionData>("tbl_weapons")->ResearchItems.GetOrDefault("item_lasers");
+    auto details = Make<ResearchItemModel>(*Services, "ResearchItemDetails");
+    details->SetItemData(tree->NodeModels().GetOrDefault("lasers"), running, item);
+
+    Running("item_lasers", 100);
+    Frame();
+    EXPECT_TRUE(details->IsUpgradingThisItem());
+    EXPECT_TRUE(details->TryGetModel<BoolModel>("Rush")->AsBool());
+    EXPECT_EQ(details->TryGetModel<LongModel>("RushCost")->Get(), 40) << "the whole price at the start";
+    EXPECT_EQ(details->TryGetOwnActionContext("Rush")->Context(), ActionContextValue::Valid);
+
+    AdvanceTo(75'000);
+    Frame();
+    EXPECT_EQ(details->TryGetModel<LongModel>("RushCost")->Get(), 10) << "a quarter of the price with a quarter left";
+
+    AdvanceTo(101'000);
+    Frame();
+    EXPECT_EQ(details->TryGetModel<LongModel>("RushCost")->Get(), 0) << "nothing left to pay for";
+    details->Dispose();
+    running->Dispose();
+}
+
+TEST_F(Research, TheScreenStartsResearchAndRebuildsTheRowsWhenTheLevelArrives) {
+    Researched(0);
+    Services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(Lab);
+    Start<BuildingResearchProcessor>();
+    auto provider = Make<BuildingResearchDataProvider>();
+    provider->Initialize(*Services);
+    const auto trees = provider->TryGetModel<ListModelCollection>("ResearchTrees");
+    ASSERT_EQ(trees->Count(), 1);
+    const auto tree = trees->Item(0).As<ResearchSkillTreeModel>();
+    const auto shields = tree->NodeModels().GetOrDefault("shields");
+    EXPECT_TRUE(shields->Blocked()) << "shields waits for lasers at level 1";
+
+    // Details of lasers: the tab is chosen, then the node.
+    provider->TryGetModel<TabGroupModel>("SelectedTab")->SetValue("tree_weapons");
+    const auto lasers = tree->NodeModels().GetOrDefault("lasers");
+    Actions->TriggerAction("ViewDetails", {Value("ResearchTrees"), Value::From(Ref<ModelBase>(lasers))});
+    EXPECT_EQ(Navigation->Requests.back(), "advance");
+    EXPECT_EQ(Actions->GetActionContext("Upgrade")->Context(), ActionContextValue::Valid);
+
+    Actions->TriggerAction("Upgrade");
+    ASSERT_EQ(Requests->Starts.size(), 1u);
+    EXPECT_EQ(Requests->Starts[0].Table, "tbl_weapons");
+    EXPECT_EQ(Requests->Starts[0].Item, "item_lasers");
+    EXPECT_FALSE(Requests->Starts[0].Instant);
+    EXPECT_EQ(Actions->GetActionContext("Upgrade")->Context(), ActionContextValue::Spinning);
+
+    // The server's answer ends the spinner; while lasers runs, shields can be neither started nor finished at once.
+    Running("item_lasers", 10);
+    Frame();
+    EXPECT_TRUE(provider->TryGetModel<BoolModel>("InProgress")->AsBool());
+    EXPECT_EQ(Actions->GetActionContext("Upgrade")->Context(), ActionContextValue::Invalid);
+
+    // The research finishes: the level arrives and the rows are those of the next level.
+    const auto before = provider->Details()->TryGetModel<ListModelCollection>("Items")->Item(2);
+    Running("item_lasers", 0);
+    Researched(1);
+    Frame();
+    EXPECT_FALSE(provider->TryGetModel<BoolModel>("InProgress")->AsBool());
+    EXPECT_FALSE(shields->Blocked());
+    const auto after = provider->Details()->TryGetModel<ListModelCollection>("Items")->Item(2);
+    EXPECT_NE(before, after);
+    EXPECT_EQ(after.CastTo<RequirementModel>()->ItemWithAmountData()->Amount, 300);
+    EXPECT_EQ(Actions->GetActionContext("Upgrade")->Context(), ActionContextValue::Valid);
+
+    // Instant research asks first, then sends.
+    Actions->TriggerAction("Instant");
+    ASSERT_EQ(Popups->Open.Count(), 1);
+    Popups->Press(0);
+    ASSERT_EQ(Requests->Starts.size(), 2u);
+    EXPECT_TRUE(Requests->Starts[1].Instant);
+
+    provider->Dispose();
+    EXPECT_EQ(Requirements->Watchers(), 0);
+    Actions->TriggerAction("Upgrade");
+    EXPECT_EQ(Requests->Starts.size(), 2u) << "a closed screen takes no more actions";
+}
+
+}  // namespace
+}  // namespace Brask

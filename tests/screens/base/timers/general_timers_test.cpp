@@ -1,0 +1,142 @@
+#include <gmock/gmock.h>
+
+#include "processors/shared_processor_service.h"
+#include "screens/base/buildings/building_screens_fixture.h"
+#include "screens/base/timers/building_construction_timers.h"
+#include "screens/base/timers/general_timers_data_provider.h"
+#include "screens/base/timers/research_operation_timers.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+
+/// An entry whose state the test sets.
+class FixedTimer final : public NamedModelCollection, public IGeneralTimerModel {
+public:
+    FixedTimer(String name, bool idle, GeneralTimerCategory category, int64_t expiry = 0, bool freeRush = false)
+        : NamedModelCollection(std::move(name)), Idle(idle), FreeRush(freeRush), Expiry(expiry), Category(category) {}
+
+    bool IsIdle() const override { return Idle; }
+    bool IsFreeRushAvailable() const override { return FreeRush; }
+    int64_t ExpiryTimestamp() const override { return Expiry; }
+    GeneralTimerCategory TimerCategory() const override { return Category; }
+
+    bool Idle, FreeRush;
+    int64_t Expiry;
+    GeneralTimerCategory Category;
+};
+
+/// A source that offers what the test gives it.
+class FixedSource final : public IGeneralTimerSource {
+public:
+    const ModelList& CurrentModels() const override { return Models; }
+    void Dispose() override { Disposed = true; }
+
+    ModelList Models;
+    bool Disposed = false;
+};
+
+class GeneralTimers : public BuildingScreensFixture {
+protected:
+    GeneralTimers() {
+        Services->Register<ISharedProcessorService>(Make<SharedProcessorService>(*Services));
+        auto levels = Levels(3);
+        levels->Levels[0]->UpgradePoints = 60;
+        DefineBuilding("vault", BuildingType::Vault, {levels});
+    }
+
+    static std::vector<std::string> Names(const ListModelCollection& list) {
+        std::vector<std::string> names;
+        for (const auto& item : list.GetIndexedModels()) names.push_back(item->Name().Str());
+        return names;
+    }
+};
+
+TEST_F(GeneralTimers, FreeQueuesComeFirstByCategoryThenAFreeFinishThenTheEarliestEnd) {
+    using C = GeneralTimerCategory;
+    const auto provider = Open<GeneralTimersDataProvider>();
+    const auto source = Make<FixedSource>();
+    source->Models = {Make<FixedTimer>("late", false, C::Research, 9'000),
+                      Make<FixedTimer>("operation slot", true, C::StandardOperations),
+                      Make<FixedTimer>("early", false, C::UnitRepair, 1'000),
+                      Make<FixedTimer>("free finish", false, C::BuildingConstruction, 5'000, true),
+                      Make<FixedTimer>("research slot", true, C::Research)};
+    provider->AddTimersSource(source);
+    provider->AddTimersSource(source);
+    EXPECT_EQ(provider->Items()->Count(), 5) << "a source added twice is merged once";
+    const int sorts = provider->SortCount();
+    for (const auto& model : source->Models) model.CastTo<FixedTimer>()->DispatchTimerStateChangedEvent();
+    StepFrames(2);
+    EXPECT_EQ(provider->SortCount(), sorts + 1) << "one sort for a frame of changes";
+    EXPECT_THAT(Names(*provider->Items()),
+                ElementsAre("research slot", "operation slot", "free finish", "early", "late"));
+    EXPECT_EQ(provider->IdleCount(), 2);
+    StepFrames(2);
+    EXPECT_EQ(provider->SortCount(), sorts + 1) << "no change, no sort";
+    provider->Dispose();
+    EXPECT_TRUE(source->Disposed);
+}
+
+TEST_F(GeneralTimers, TheConstructionQueueIsFreeUntilABuildingStartsAndKeepsItsEntriesWhileTheyRun) {
+    Time->Millis = 0;
+    const auto vault = Building("v", "vault", 1);
+    const auto source = Make<BuildingConstructionGeneralTimerSource>(*Services);
+    ASSERT_EQ(source->CurrentModels().size(), 1u);
+    const auto free = source->CurrentModels()[0]->Cast<IGeneralTimerModel>();
+    EXPECT_TRUE(free->IsIdle());
+    EXPECT_EQ(free->TimerCategory(), GeneralTimerCategory::BuildingConstruction);
+    EXPECT_EQ(source->CurrentModels()[0]->TryGetModel<PrimitiveModel>("Description")->AsString(), "");
+
+    std::vector<std::pair<size_t, size_t>> changes;
+    source->TimersChanged.Add(
+        [&](const ModelList& added, const ModelList& removed) { changes.emplace_back(added.size(), removed.size()); });
+    vault->AddData(Upgrading(0, 60'000));
+    Store()->Update();
+    EXPECT_THAT(changes, ElementsAre(std::pair<size_t, size_t>(1, 1)));
+    const auto busy = source->CurrentModels().at(0);
+    EXPECT_FALSE(busy->Cast<IGeneralTimerModel>()->IsIdle());
+    EXPECT_EQ(busy->Cast<IGeneralTimerModel>()->ExpiryTimestamp(), 60'000);
+    EXPECT_EQ(busy->TryGetModel<PrimitiveModel>("Description")->AsString(), "Vault");
+
+    const auto other = Building("o", "vault", 1, 2);
+    other->AddData(Upgrading(0, 90'000));
+    Store()->Update();
+    ASSERT_EQ(source->CurrentModels().size(), 2u);
+    EXPECT_EQ(source->CurrentModels()[0], busy) << "a building still under construction keeps its entry";
+
+    EXPECT_TRUE(busy->TryDefaultActionHandling("Rush", {}));
+    EXPECT_TRUE(Requests->Sent.empty()) << "a rush that is not free is not sent";
+    source->Dispose();
+    for (const auto& model : source->CurrentModels()) model->Dispose();
+}
+
+TEST_F(GeneralTimers, AFreeOperationSlotIsOfferedWhileItsKindHasRoom) {
+    Define("operations_config", {With<OperationsConfigDefinitionData>([](auto& d) {
+               d.MaxInProgress.Set(OperationType::Standard, 1);
+               d.MaxInProgress.Set(OperationType::Alliance, 1);
+           })});
+    const auto source = Make<OperationsGeneralTimerSource>(*Services);
+    ASSERT_EQ(source->CurrentModels().size(), 1u) << "no alliance, no faction operations allowed";
+    const auto slot = source->CurrentModels()[0];
+    EXPECT_EQ(slot->Cast<IGeneralTimerModel>()->TimerCategory(), GeneralTimerCategory::StandardOperations);
+    EXPECT_EQ(slot->TryGetModel<PrimitiveModel>("Description")->AsString(), "txt_operation_queue_idle_standard");
+    source->Dispose();
+    slot->Dispose();
+}
+
+TEST_F(GeneralTimers, TheListLetsGoOfItsSourcesAndEntriesWhenItCloses) {
+    const auto vault = Building("v", "vault", 1);
+    const size_t processors = Store()->Processors().size();
+    const auto provider = Open<GeneralTimersDataProvider>();
+    EXPECT_GE(provider->Items()->Count(), 1);
+    EXPECT_EQ(provider->IdleCount(), 1) << "the free construction queue";
+    provider->Dispose();
+    StepFrames(2);
+    EXPECT_EQ(Store()->Processors().size(), processors);
+    EXPECT_FALSE(Store()->IsWatched(vault->UniqueId()));
+    EXPECT_EQ(Construction->OnNumberOfBuildingsUnderConstructionChanged.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,368 @@
+#include "components/definitions/factions.h"
+#include "components/messages/player_base.h"
+#include "components/messages/players.h"
+#include "components/messages/unit_stacks.h"
+#include "definitions/faction_config_provider_service.h"
+#include "processors/player_base/unit_building_processors.h"
+#include "processors/shared_processor_service.h"
+#include "screens/base/base_fixture.h"
+#include "screens/register_types.h"
+#include "screens/base/units/unit_destroy_data_provider.h"
+#include "screens/base/units/unit_repair_data_provider.h"
+#include "screens/base/units/unit_training_build_ships_model.h"
+#include "screens/base/units/unit_training_data_provider.h"
+#include "screens/base/units/unit_training_queue_model.h"
+#include "server_api/requests/i_building_request_service.h"
+#include "server_api/requests/i_player_request_service.h"
+#include "services/game/progress/progress_points_service.h"
+#include "services/game/progress/rush.h"
+#include "services/game/settings/shared_constants_service.h"
+#include "services/game/ui/shared_model_service.h"
+#include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+
+namespace Brask {
+namespace {
+
+class RecordingBuildingRequests final : public IBuildingRequestService {
+public:
+    void CreateBuilding(const String&, int) override {}
+    void DeleteBuilding(const EntityId&) override {}
+    void UpgradeBuilding(const EntityId&, bool) override {}
+    void RushUpgradeBuilding(const EntityId&) override {}
+    void MoveBuilding(const EntityId&, int) override {}
+    void TrainUnit(const EntityId& building, const String& unit, int count, bool instant) override {
+        Trained.push_back(fmt::format("{} {} x{}{}", building.ToString().View(), unit.View(), count, instant ? " now" : ""));
+    }
+    void CancelTraining(const EntityId& building) override { Cancelled.push_back(building.ToString()); }
+    void RushTraining(const EntityId&) override {}
+
+    std::vector<std::string> Trained;
+    std::vector<String> Cancelled;
+};
+
+/// Keeps the destroy requests, so that a test can answer them.
+class RecordingDestroyRequests final : public IPlayerRequestService {
+public:
+    void DestroyUnits(const String& unit, int count, AnswerCallback<DestroyUnitsResultData> callback,
+                      RequestCallback errorCallback) override {
+        Destroys.push_back({unit, count, std::move(callback), std::move(errorCallback)});
+    }
+    void RecruitCommander(const String&, const String&, const String&, const String&) override {}
+    void ApplyCommanderSkillPoint(const EntityId&, const String&, const String&) override {}
+    void ResetCommanderExpertise(const EntityId&, const String&) override {}
+    void CompleteOperation(const EntityId&) override {}
+    void RushOperation(const EntityId&) override {}
+    void StartOperation(const EntityId&) override {}
+    void CollectTask(const String&) override {}
+    void RecordPlayerHistoryEvent(PlayerHistoryEvent, const String&, int) override {}
+    void StartResearch(const EntityId&, const String&, const String&, bool) override {}
+    void InstantRushResearch(const EntityId&) override {}
+    void GetTimeOfGeneratedResourceCount(const String&, int64_t, AnswerCallback<NullableDateLongData>,
+                                         RequestCallback) override {}
+    void PurchaseItem(const String&, int, AnswerCallback<PurchaseItemResultData>, RequestCallback) override {}
+    void GetSLEPrizeTrackContribution(const String&, const String&, AnswerCallback<SLEPrizeTrackContributionData>,
+                                      RequestCallback) override {}
+    void CraftUnitModification(const String&, const Ref<BlueprintIngredientListData>&,
+                               AnswerCallback<CraftBlueprintResultData>) override {}
+    void PreviewCraftRarities(const String&, const Ref<BlueprintIngredientListData>&,
+                              AnswerCallback<PreviewCraftBlueprintResponseData>) override {}
+    void UpdateInventoryMetaInfo(const Ref<ItemMetaInfoSummaryData>&) override {}
+    void RemoveRemoteDeployment(Action) override {}
+    void OnPlayerLoggedIn() override {}
+    void GetRecommendedBaseRelocationTargetsAtTier(int, AnswerCallback<RecommendedRelocationTargetsResultData>,
+                                                   RequestCallback) override {}
+    void GetRecommendedBaseRelocationTargets(AnswerCallback<RecommendedRelocationTargetsResultData>,
+                                             RequestCallback) override {}
+
+    struct Destroy {
+        String Unit;
+        int Count;
+        AnswerCallback<DestroyUnitsResultData> Answer;
+        RequestCallback Fail;
+    };
+    std::vector<Destroy> Destroys;
+};
+
+/// A Dominion player with the fighter (60 credits, 1 crystal at once, size 1), the hauler (size 0) and the bomber
+/// (size 5), a shipyard "yard_1" and 50 units of room. Training runs at 100 points a second.
+class UnitScreens : public BaseScreensFixture {
+protected:
+    UnitScreens() {
+        RegisterScreenTypes();
+        Services->Register<IProgressPointsService>(Progress);
+        Services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*Services));
+        Services->Register<IVipService>(Make<VipService>(*Services));
+        Services->Register<ISharedProcessorService>(Make<SharedProcessorService>(*Services));
+        Services->Register<IUIActionRegistry>(Actions);
+        Services->Register<IUIPopupService>(Popups);
+        Services->Register<IBuildingRequestService>(Buildings);
+        Services->Register<IPlayerRequestService>(Destroys);
+        Services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*Services));
+        Services->Register<ISharedModelService>(Shared);
+        Shared->Initialize();
+        Define("shared_constants", {With<RushConstantsData>([](auto& d) {
+                                        d.RushItem = "crystals";
+                                        d.RushCostPerSecond = 1;
+                                    }),
+                                    With<ConstantsData>([](auto& d) {
+                                        d.CombatSettings = With<CombatSettingsData>([](auto& c) { c.FleetStrengthScalar = 1; });
+                                    })});
+        Progress->UpdateProgressPointsRate(With<ProgressPointsRateStateData>([](auto& d) {
+            d.ProgressType = ProgressType::UnitTraining;
+            d.Timeline.push_back(With<ProgressPointsRateTimelineData>([](auto& t) { t.Rate = 100; }));
+        }));
+        DefineShip("fighter", 1, {Cost("credits", 60)});
+        DefineShip("hauler", 0, {Cost("credits", 10)});
+        DefineShip("bomber", 5, {Cost("credits", 100)});
+        auto faction = With<FactionConfigurationData>([&](auto& d) {
+            d.TrainableUnits = Make<TrainableUnitsDefinitionData>();
+            for (const char* unit : {"fighter", "hauler", "bomber"}) {
+                d.TrainableUnits->Units.push_back(With<TrainableUnitEntryData>([&](auto& u) {
+                    u.Unit = unit;
+                    u.InstantPurchaseCost = Cost("crystals", 1);
+                }));
+            }
+        });
+        Define("factionconfig_Dominion", {faction});
+        auto factions = Make<FactionConfigProviderService>(*Services, Definitions);
+        factions->Initialize();
+        Services->Register<IFactionConfigProviderService>(factions);
+        Push("me", {With<PlayerSummaryData>([](auto& d) {
+                 d.Contents = With<PlayerSummaryContentsData>([](auto& c) { c.Faction = "Dominion"; });
+             })});
+        DefineBuilding("yard", BuildingType::Shipyard, {Levels(3)});
+        Yard = Shipyard("yard_1", 1);
+        Capacity->AddCapacity(EntityId("inv"), "units", 50);
+    }
+    ~UnitScreens() override { Shared->Reset(); }
+
+    void DefineShip(const String& name, int size, std::vector<Ref<ItemWithAmountData>> cost) {
+        Define(name, {With<ItemDefinitionData>([&](auto& d) {
+                          d.ItemType = ItemType::Ship;
+                          d.SizeInfo = With<ItemSizeInfoData>([&](auto& s) {
+                              s.ItemCategory = "units";
+                              s.ItemSize = size;
+                          });
+                      }),
+                      With<UnitDefinitionData>([&](auto& d) {
+                          d.Unit = With<UnitData>([&](auto& u) {
+                              u.BaseValue = cost;
+                              u.BaseConstructionPoints = 1000;
+                              u.Hull = 200;
+                          });
+                      })});
+    }
+    /// A shipyard with nothing in training, as the server pushes it.
+    Ref<RuntimeEntity> Shipyard(const String& id, int slot) {
+        Building(id, "yard", 1, slot);
+        return Push(id, {Make<BuildingUnitTrainingStateData>()});
+    }
+    void Training(const String& building, const String& unit, int64_t left, int64_t total) {
+        Push(building, {With<BuildingUnitTrainingStateData>([&](auto& d) {
+                 d.Stack = With<UnitWithCountData>([&](auto& s) {
+                     s.Unit = unit;
+                     s.Count = left;
+                 });
+                 d.ProgressState = With<ProgressPointsStateData>([&](auto& p) {
+                     p.ProgressTimeline.push_back(With<ProgressTimelineData>([&](auto& e) { e.CompletedValue = 0; }));
+                     p.ProgressTimeline.push_back(With<ProgressTimelineData>([&](auto& e) {
+                         e.UniverseTime = total * 10'000;
+                         e.CompletedValue = total * 1000;
+                     }));
+                     p.ItemCompletionTimeLine.push_back(With<ProgressTimelineData>([&](auto& e) { e.CompletedValue = 0; }));
+                     p.ItemCompletionTimeLine.push_back(With<ProgressTimelineData>([&](auto& e) {
+                         e.UniverseTime = total * 10'000;
+                         e.CompletedValue = total;
+                     }));
+                 });
+             })});
+    }
+    Ref<UnitTrainingModel> OpenTraining() {
+        Start<UnitTrainingBuildingUIProcessor>();
+        Provider = Make<UnitTrainingDataProvider>();
+        Provider->Initialize(*Services);
+        return Provider->Model();
+    }
+    static ActionContextValue ContextOf(ModelBase& model, std::string_view action) {
+        return model.TryGetOwnActionContext(action)->Context();
+    }
+    static int64_t LongAt(ModelBase& model, std::string_view key) { return model.TryGetModel<PrimitiveModel>(key)->AsLong(); }
+
+    Ref<ProgressPointsService> Progress = Make<ProgressPointsService>();
+    Ref<UIActionRegistry> Actions = Make<UIActionRegistry>();
+    Ref<RecordingPopups> Popups = Make<RecordingPopups>();
+    Ref<RecordingBuildingRequests> Buildings = Make<RecordingBuildingRequests>();
+    Ref<RecordingDestroyRequests> Destroys = Make<RecordingDestroyRequests>();
+    Ref<SharedModelService> Shared = Make<SharedModelService>(nullptr, *Services);
+    Ref<UnitTrainingDataProvider> Provider;
+    Ref<RuntimeEntity> Yard;
+};
+
+TEST_F(UnitScreens, TheOrderLimitIsTheLargerOfWhatResourcesAndCrystalsBuyWithinTheFreeRoom) {
+    Own("credits", 300);  // 5 fighters
+    Own("crystals", 20);  // 20 fighters at once
+    const auto training = OpenTraining();
+    EXPECT_EQ(training->GetCurrentUnit(), "fighter") << "the side's first ship is chosen as the screen opens";
+    EXPECT_EQ(UnitTrainingModel::GetInitialUnit(), "");
+    const auto panel = training->BuildShips();
+    EXPECT_EQ(LongAt(*panel, "NumTrainable"), 20);
+
+    panel->UpdateCount(8);
+    EXPECT_EQ(ContextOf(*panel, "Order"), ActionContextValue::Invalid) << "resources cover only 5";
+    EXPECT_EQ(ContextOf(*panel, "Instant"), ActionContextValue::Valid);
+    EXPECT_EQ(LongAt(*panel, "RushCost"), 8);
+
+    // A resource change at a count of 8 keeps the premium limit at what the crystals buy one ship at a time.
+    Own("credits", 360);
+    EXPECT_EQ(LongAt(*panel, "NumTrainable"), 20);
+
+    // A ship that takes no room can never be ordered, rather than dividing by its size.
+    training->ShowBuildShipUI(training->TryGetModel<ListModelCollection>("UnitList")->Item(1).CastTo<TrainableUnitModel>());
+    EXPECT_EQ(LongAt(*panel, "NumTrainable"), 0);
+    EXPECT_EQ(ContextOf(*panel, "Order"), ActionContextValue::Invalid);
+    EXPECT_EQ(ContextOf(*panel, "Plus"), ActionContextValue::Invalid);
+    Provider->Dispose();
+}
+
+TEST_F(UnitScreens, OrdersGoToAFreeShipyardAndTypedTextThatIsNoNumberIsIgnored) {
+    Own("credits", 600);
+    const auto training = OpenTraining();
+    const auto panel = training->BuildShips();
+    for (const auto& [text, expected] : std::vector<std::pair<const char*, int>>{{"4", 4}, {"x", 4}, {"3.5", 4}, {" 2 ", 2}}) {
+        Provider->HandleDataAction(UIDataKey::CreateDataKey("UnitTraining.BuildShips").value(), "NumberEntered",
+                                   {Value(String(text))});
+        EXPECT_EQ(panel->CurrentCount(), expected) << text;
+    }
+    panel->OrderButton();
+    ASSERT_EQ(Buildings->Trained.size(), 1u);
+    EXPECT_EQ(Buildings->Trained[0], "yard_1 fighter x2");
+    EXPECT_FALSE(training->TryGetModel<BoolModel>("ShowBuildShip")->AsBool());
+    EXPECT_EQ(panel->CurrentCount(), 1);
+
+    // The shipyard is busy now: nothing can be ordered until it is free again.
+    Training("yard_1", "fighter", 2, 2);
+    EXPECT_EQ(ContextOf(*panel, "Order"), ActionContextValue::Invalid);
+    Provider->Dispose();
+}
+
+TEST_F(UnitScreens, AQueueShowsItsBatchAndAShipyardGainedLaterKeepsTheButtonsCurrent) {
+    Own("credits", 600);
+    const auto training = OpenTraining();
+    const auto queues = training->TryGetModel<ListModelCollection>("BuildQueue");
+    ASSERT_EQ(queues->Count(), 1);
+    const auto queue = queues->Item(0).CastTo<UnitTrainingQueueModel>();
+    Training("yard_1", "fighter", 7, 10);
+    EXPECT_TRUE(queue->IsTrainingUnit());
+    EXPECT_EQ(LongAt(*queue, "Count"), 10);
+    EXPECT_EQ(LongAt(*queue, "ProgressCount"), 4);
+    EXPECT_EQ(ContextOf(*training->BuildShips(), "Order"), ActionContextValue::Invalid);
+
+    // A second shipyard: its queue arrives, and its training frees or takes the order buttons too.
+    Shipyard("yard_2", 2);
+    ASSERT_EQ(queues->Count(), 2);
+    EXPECT_EQ(ContextOf(*training->BuildShips(), "Order"), ActionContextValue::Valid);
+    Training("yard_2", "fighter", 1, 1);
+    EXPECT_EQ(ContextOf(*training->BuildShips(), "Order"), ActionContextValue::Invalid);
+
+    queue->OnCancelPressed();
+    EXPECT_EQ(Buildings->Cancelled, std::vector<String>{"yard_1"});
+    Destroy(Store()->GetEntity(EntityId("yard_2")));
+    EXPECT_EQ(queues->Count(), 1);
+    Provider->Dispose();
+    EXPECT_EQ(Requirements->Watchers(), 0);
+}
+
+TEST_F(UnitScreens, ARefusedDestructionKeepsTheChoiceAndSaysWhy) {
+    Own("bomber", 3);
+    auto provider = Make<UnitDestroyDataProvider>();
+    provider->Initialize(*Services);
+    const auto destroy = provider->Model();
+    const auto list = destroy->TryGetModel<ListModelCollection>("UnitList");
+    ASSERT_EQ(list->Count(), 1);
+    destroy->SetUnit(list->Item(0).CastTo<DestroyableUnitModel>());
+    destroy->UpdateCount(3);
+    EXPECT_EQ(LongAt(*destroy, "CapacityReleased"), 15);
+    EXPECT_EQ(ContextOf(*destroy, "Plus"), ActionContextValue::Invalid);
+    EXPECT_EQ(ContextOf(*destroy, "Minus"), ActionContextValue::Valid);
+
+    destroy->DestroyButton();
+    ASSERT_EQ(Popups->Open.Count(), 1);
+    Popups->Press(0);
+    ASSERT_EQ(Destroys->Destroys.size(), 1u);
+    EXPECT_EQ(Destroys->Destroys[0].Count, 3);
+    EXPECT_EQ(Actions->GetActionContext("DestroyUnits")->Context(), ActionContextValue::Blocked);
+
+    Destroys->Destroys[0].Answer(With<DestroyUnitsResultData>([](auto& d) {
+        d.DestroyResult = DestroyUnitsResultData::DestroyResultEnum::Failure;
+        d.FailureReason = DestroyUnitsResultData::FailureReasonEnum::NotEnoughUnits;
+    }));
+    EXPECT_EQ(Actions->GetActionContext("DestroyUnits")->Context(), ActionContextValue::Valid);
+    EXPECT_TRUE(destroy->TryGetModel<BoolModel>("ShowUnitDestroying")->AsBool()) << "a refusal is no success";
+    EXPECT_EQ(Popups->Open.Count(), 1) << "the refusal is shown";
+    Popups->Open.Clear();
+
+    // A request that ends without an answer releases the action too.
+    destroy->DestroyUnits();
+    Destroys->Destroys[1].Fail(nullptr);
+    EXPECT_EQ(Actions->GetActionContext("DestroyUnits")->Context(), ActionContextValue::Valid);
+
+    destroy->DestroyUnits();
+    Destroys->Destroys[2].Answer(
+        With<DestroyUnitsResultData>([](auto& d) { d.DestroyResult = DestroyUnitsResultData::DestroyResultEnum::Success; }));
+    EXPECT_FALSE(destroy->TryGetModel<BoolModel>("ShowUnitDestroying")->AsBool());
+    Own("bomber", 0);
+    EXPECT_EQ(list->Count(), 0) << "the last ship of a kind takes its row with it";
+    provider->Dispose();
+}
+
+TEST_F(UnitScreens, ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold) {
+    Own("bomber", 4);
+    DefineBuilding("dock", BuildingType::ShipRepair, {Levels(3)});
+    Push("dock_1", {With<BuildingUnitRepairStateData>([&](auto& d) {
+             d.Stacks.push_back(With<RepairableItemStackListEntryData>([&](auto& e) {
+                 e.SlotId = "0";
+                 e.StartTime = 0;
+                 e.Stack = With<RepairableItemStackData>([](auto& s) {
+                     s.ItemDefinitionName = "bomber";
+                     s.NumUnits = 7;
+                     s.HullToRepair = 1000;
+                 });
+                 e.ProgressState = With<ProgressPointsStateData>([](auto& p) {
+                     p.ProgressTimeline.push_back(With<ProgressTimelineData>([](auto& t) { t.CompletedValue = 0; }));
+                     p.ProgressTimeline.push_back(With<ProgressTimelineData>([](auto& t) {
+                         t.UniverseTime = 100'000;
+                         t.CompletedValue = 1000;
+                     }));
+                     p.ItemCompletionTimeLine.push_back(With<ProgressTimelineData>([](auto& t) { t.CompletedValue = 0; }));
+                     p.ItemCompletionTimeLine.push_back(With<ProgressTimelineData>([](auto& t) {
+                         t.UniverseTime = 100'000;
+                         t.CompletedValue = 10;
+                     }));
+                 });
+             }));
+         })},
+         "dock");
+    Start<UnitRepairBuildingUIProcessor>();
+    AdvanceTo(50'000);
+    auto provider = Make<UnitRepairDataProvider>();
+    provider->Initialize(*Services);
+    UIDataProviderDispatcher::Update();
+    const auto repairing = provider->TryGetModel<ModelBase>("UnitRepairing");
+    const auto units = repairing->TryGetModel<ListModelCollection>("Units");
+    ASSERT_EQ(units->Count(), 1);
+    const auto entry = units->Item(0);
+    EXPECT_EQ(entry->TryGetModel<StringModel>("AmountUnitRepairedFormatted")->AsString(), "7 / 10");
+    EXPECT_EQ(entry->TryGetModel<StringModel>("AmountHullRepairedTotal")->AsString(), "500 / 1000");
+    EXPECT_TRUE(repairing->TryGetModel<BoolModel>("ShowRepairingUnits")->AsBool());
+    const auto capacity = repairing->TryGetModel<ModelBase>("Capacity");
+    EXPECT_EQ(capacity->TryGetModel<StringModel>("Used")->AsString(), "55") << "20 held by the four in the hangar, 35 under repair";
+    EXPECT_EQ(capacity->TryGetModel<StringModel>("CurrentlyRepairing")->AsString(), "35");
+    EXPECT_EQ(capacity->TryGetModel<BoundedNumberModel>("PercentUsed")->AsLong(), 20);
+    EXPECT_EQ(repairing->TryGetModel<StringModel>("TimeLeftTotalAll")->AsString(),
+              Services->GetProvider<ITimeProvider>()->TimeString(50));
+    provider->Dispose();
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,97 @@
+#include "screens/events/faction_leadership_event_provider.h"
+
+#include "components/messages/leaderboards.h"
+#include "server_api/requests/i_sector_requests_service.h"
+#include "screens/world/world_fixture.h"
+
+namespace Brask {
+namespace {
+
+/// Keeps the contribution callbacks of the conflict rows, to answer them when the test says.
+class HeldSectorRequests final : public ISectorRequestsService {
+public:
+    void GetPlayerConflictContribution(const String& sectorId, const String&,
+                                       AnswerCallback<PlayerContributionData> callback) override {
+        Asked.emplace_back(sectorId, callback);
+    }
+    void GetPlayerConflictPhaseContribution(const String&, const String&, AnswerCallback<PlayerContributionData>,
+                                            RequestCallback) override {}
+    void FetchSectorConflictEventTotalLeaderboard(const String&, const String&, int,
+                                                  AnswerCallback<SectorLeaderboardData>) override {}
+    void FetchSectorConflictEventPhaseLeaderboard(const String&, const String&, int,
+                                                  AnswerCallback<SectorLeaderboardData>) override {}
+    void FetchSectorLeadershipEventLeaderboard(const String&, const String&, int,
+                                               AnswerCallback<SectorLeaderboardData>) override {}
+    void GetPlayerSLEContribution(const String&, const String&, const String&, AnswerCallback<PlayerContributionData>,
+                                  RequestCallback, RequestCallback) override {}
+
+    void Answer(const String& sectorId, float total, float solo) {
+        auto data = Make<PlayerContributionData>();
+        data->Contribution = total;
+        data->SoloContribution = solo;
+        for (const auto& [id, callback] : Asked) {
+            if (id == sectorId) callback(data);
+        }
+    }
+
+    std::vector<std::pair<String, AnswerCallback<PlayerContributionData>>> Asked;
+};
+
+class FactionLeadershipConflicts : public WorldModels {
+protected:
+    FactionLeadershipConflicts() { m_services->Register<ISectorRequestsService>(m_requests); }
+
+    Ref<SectorSummaryData> InConflict(int64_t end) {
+        auto summary = Make<SectorSummaryData>();
+        summary->ConflictSummary = Make<ConflictSummaryData>();
+        summary->ConflictSummary->Active = true;
+        summary->ConflictSummary->ConflictSchedule = Make<ConflictDetailScheduleData>();
+        auto interval = Make<ScheduledIntervalData>();
+        interval->UniverseTimeEndDate = Make<NullableDateLongData>();
+        interval->UniverseTimeEndDate->MilliTime = end;
+        summary->ConflictSummary->ConflictSchedule->ScheduledInterval = interval;
+        return summary;
+    }
+    static std::vector<String> Order(const Ref<ListModelCollection>& list) {
+        std::vector<String> ids;
+        for (const auto& row : list->GetIndexedModels()) {
+            ids.push_back(row.CastTo<ConflictInfoModel>()->SectorEntity()->UniqueId().Id());
+        }
+        return ids;
+    }
+
+    Ref<HeldSectorRequests> m_requests = Make<HeldSectorRequests>();
+};
+
+TEST_F(FactionLeadershipConflicts, ActiveConflictsAreListedInTheChosenOrderAndLeaveWhenTheyEnd) {
+    const auto early = InConflict(1000);
+    AddEntity("sec_a", "", {InConflict(5000)});
+    AddEntity("sec_b", "", {early});
+    AddEntity("sec_c", "", {Make<SectorSummaryData>()});  // No conflict: not listed.
+
+    auto provider = Make<FactionLeadershipEventDataProvider>();
+    provider->Initialize(*m_services);
+    const auto conflicts = provider->TryGetModel<ListModelCollection>("Conflicts");
+    ASSERT_EQ(conflicts->Count(), 2);
+
+    m_requests->Answer("sec_a", 500.9f, 100);
+    m_requests->Answer("sec_b", 500, 300);
+    const auto modes = provider->TryGetModel<SelectionListModel>("SortingModes");
+    ASSERT_EQ(modes->Count(), 3);
+    EXPECT_EQ(modes->Item(2).CastTo<StringModel>()->AsString(),
+              "txt_btn_event_factionleadership_how_pointsgenerated_filter");
+    modes->TryDefaultActionHandling("Set", {2});
+    EXPECT_EQ(Order(conflicts), (std::vector<String>{"sec_b", "sec_a"}));  // Equal totals: the larger solo share.
+    modes->TryDefaultActionHandling("Set", {1});
+    EXPECT_EQ(Order(conflicts), (std::vector<String>{"sec_b", "sec_a"}));  // Sooner end first.
+
+    // The earlier one ends: the list is rebuilt, and its new row asks again.
+    early->ConflictSummary->Active = false;
+    Entities()->GetEntity(EntityId("sec_b"))->MarkModified(early);
+    Entities()->Update();
+    EXPECT_EQ(Order(conflicts), (std::vector<String>{"sec_a"}));
+    provider->Dispose();
+}
+
+}  // namespace
+}  // namespace Brask

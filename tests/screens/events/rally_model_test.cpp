@@ -1,0 +1,148 @@
+#include "screens/alliance/rally_model.h"
+
+#include "screens/events/rally_fixture.h"
+#include "screens/alliance/rally_fleet_details_tooltip_model.h"
+
+namespace Brask {
+namespace {
+
+TEST_F(RallyModels, ThePhaseSetsTheThreeFlags) {
+    struct Case {
+        RallyPhase phase;
+        bool gathering, departed, arrived;
+    };
+    const Case cases[] = {{RallyPhase::Gathering, true, false, false},
+                          {RallyPhase::Launched, false, true, false},
+                          {RallyPhase::Arrived, false, true, true}};
+    auto summary = RallyOf("p1");
+    AddEntity("r1", "", {summary});
+    const auto rally = SharedRally("r1");
+    for (const auto& c : cases) {
+        summary->Phase = c.phase;
+        Entities()->GetEntity(EntityId("r1"))->MarkModified(summary);
+        Entities()->Update();
+        EXPECT_EQ(Flag(*rally, "IsGathering"), c.gathering) << EnumName(c.phase);
+        EXPECT_EQ(Flag(*rally, "HasDeparted"), c.departed) << EnumName(c.phase);
+        EXPECT_EQ(Flag(*rally, "HasArrived"), c.arrived) << EnumName(c.phase);
+    }
+}
+
+TEST_F(RallyModels, AFactionRallyCountsItsSlotsFromTheTotalsAndCannotBeJoinedWhenFull) {
+    auto summary = RallyOf("p1", RallyType::Faction);
+    summary->MaxSlotCount = 10;
+    summary->ArrivedFleetsInfo = Totals(7, 4);
+    summary->EnrouteFleetsInfo = Totals(3, 2);
+    AddEntity("r1", "", {summary});
+    const auto rally = SharedRally("r1");
+    EXPECT_TRUE(rally->IsFactionRally());
+    EXPECT_EQ(Number(*rally, "UsedSlots"), 10);
+    EXPECT_EQ(Number(*rally, "MaxSlots"), 10);
+    EXPECT_EQ(Number(*Child(*rally, "ArrivedFleetTotals"), "PlayerCount"), 4);
+    EXPECT_EQ(rally->TryGetOwnActionContext(RallyModel::JOIN_ACTION)->Context(), ActionContextValue::Invalid);
+    // A faction rally never passes fleets to its tooltip.
+    EXPECT_TRUE(Child(*rally, "FleetTooltip").CastTo<RallyFleetDetailsTooltipModel>()->Fleets().empty());
+
+    summary->ArrivedFleetsInfo = nullptr;
+    Entities()->GetEntity(EntityId("r1"))->MarkModified(summary);
+    Entities()->Update();
+    EXPECT_EQ(Number(*rally, "UsedSlots"), 0);
+    EXPECT_EQ(rally->TryGetOwnActionContext(RallyModel::JOIN_ACTION)->Context(), ActionContextValue::Valid);
+}
+
+TEST_F(RallyModels, AnAllianceRallyListsEveryFleetButSumsOnlyThoseInTheStoreAndFollowsTheirChanges) {
+    AddFleet("f1", 3, "r1");
+    auto summary = RallyOf("p1");
+    summary->FleetIds = {RuntimeEntityRef(EntityId("f1")), RuntimeEntityRef(EntityId("f2"))};
+    AddEntity("r1", "", {summary});
+    const auto rally = SharedRally("r1");
+    EXPECT_EQ(Number(*rally, "UsedSlots"), 2);
+    EXPECT_EQ(Child(*rally, "Fleets")->Cast<ListModelCollection>()->Count(), 2);
+    EXPECT_EQ(Number(*rally, "Size"), 3);
+    EXPECT_EQ(Number(*Child(*rally, "FleetTooltip"), "Strength"), 30);
+    EXPECT_EQ(Child(*rally, "FleetTooltip").CastTo<RallyFleetDetailsTooltipModel>()->Fleets().size(), 2u);
+
+    // The rally keeps following its fleets through its own updates, also a fleet that arrives late.
+    for (int i = 0; i < 3; ++i) {
+        Entities()->GetEntity(EntityId("r1"))->MarkModified(summary);
+        Entities()->Update();
+    }
+    AddFleet("f2", 4, "r1");
+    EXPECT_EQ(Number(*rally, "Size"), 7);
+    EXPECT_EQ(Number(*Child(*rally, "FleetTooltip"), "Strength"), 70);
+    EXPECT_TRUE(Child(*rally, "BuffSet"));
+}
+
+TEST_F(RallyModels, ALeadersRalliesAreNumberedInListOrderAndOthersDoNotCount) {
+    const std::vector<String> ids{"r1", "r2", "r3", "r4"};
+    std::vector<Ref<ProxyModel>> proxies;
+    for (const auto& id : ids) {
+        AddEntity(id, "", {RallyOf(id == "r2" ? "p2" : "p1")});
+        proxies.push_back(m_shared->GetEntityModelProxy<RallyModel>(id, EntityId(id)));
+    }
+    // The models were made after the last list change; they are numbered at the next one.
+    std::vector<String> order;
+    m_rallies->OnRallyListUpdated.Add([&](const EntityList& list) {
+        order.clear();
+        for (const auto& rally : list) order.push_back(rally->UniqueId().Id());
+    });
+    AddEntity("other", "", {RallyOf("p3")});
+    int ofLeader = 0;
+    Map<String, int> expected;
+    for (const auto& id : order) {
+        if (id == "r1" || id == "r3" || id == "r4") expected.Set(id, ++ofLeader);
+    }
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const int number = proxies[i]->ReferencedModel().CastTo<RallyModel>()->Number();
+        EXPECT_EQ(number, ids[i] == "r2" ? 1 : expected.At(ids[i])) << ids[i];
+    }
+}
+
+TEST_F(RallyModels, ActionsAskTheServerAndNavigateAndDoNothingWithoutARally) {
+    AddEntity("r1", "", {RallyOf("p1")});
+    const auto rally = SharedRally("r1");
+    EXPECT_TRUE(rally->TryDefaultActionHandling(RallyModel::JOIN_ACTION, {}));
+    EXPECT_EQ(m_block->GetProperty("SelectedRally")->AsString(), "r1");
+    EXPECT_TRUE(rally->TryDefaultActionHandling(RallyModel::VIEW_DETAILS_ACTION, {}));
+    EXPECT_TRUE(rally->TryDefaultActionHandling(RallyModel::START_RALLY_ACTION, {}));
+    EXPECT_TRUE(rally->TryDefaultActionHandling(RallyModel::DISBAND_ACTION, {}));
+    EXPECT_EQ(m_requests->Requests, (std::vector<String>{"launch r1", "cancel r1"}));
+    EXPECT_EQ(m_navigation->Requests,
+              (std::vector<String>{"open_global_send_fleet", "view_rally_details", "global_menu_close"}));
+
+    const auto empty = m_shared->GetEmptyEntityModelProxy<RallyModel>("Empty")->ReferencedModel();
+    EXPECT_FALSE(empty->TryDefaultActionHandling(RallyModel::DISBAND_ACTION, {}));
+    EXPECT_EQ(m_requests->Requests.size(), 2u);
+}
+
+TEST_F(RallyModels, TheTooltipSumsShipsPerClassInTheRallyDetailsOrderAndRebuildsRatherThanAdds) {
+    auto stacks = Make<FleetUnitStacksData>();
+    for (const auto& [type, count] : std::vector<std::pair<String, int>>{{"ship_dominion_starfighter", 2},
+                                                                          {"ship_dominion_bomber", 3},
+                                                                          {"ship_unknown_to_the_definitions", 1},
+                                                                          {"ship_dominion_starfighter", 2}}) {
+        auto stack = Make<UnitStackData>();
+        stack->Type = type;
+        stack->ActiveCount = count;
+        stacks->Stacks.push_back(stack);
+    }
+    auto tooltip = Make<RallyFleetDetailsTooltipModel>(*m_services);
+    for (int pass = 0; pass < 2; ++pass) {
+        tooltip->SetEntity(RuntimeEntityRef(EntityId("f1")), stacks);
+        std::vector<std::pair<ShipClass, int>> rows;
+        for (const auto& row : tooltip->ShipClassList()->GetIndexedModels()) {
+            const auto shipClass = row.CastTo<RallyFleetDetailShipClassModel>();
+            const auto ships = shipClass->TryGetModel<ListModelCollection>("Ships");
+            ASSERT_EQ(ships->Count(), 1);
+            rows.emplace_back(shipClass->GetShipClass(), Number(*ships->Item(0), "ShipCount"));
+        }
+        // An unknown type counts as a capital ship; the order puts capital ships before bombers and starfighters.
+        EXPECT_EQ(rows, (std::vector<std::pair<ShipClass, int>>{
+                            {ShipClass::CapitalShip, 1}, {ShipClass::Bomber, 3}, {ShipClass::Starfighter, 4}}));
+    }
+    EXPECT_TRUE(tooltip->IsLoading());
+    EXPECT_EQ(tooltip->Fleets().size(), 1u);
+    tooltip->Dispose();
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,216 @@
+#include "screens/alliance/rally_providers.h"
+
+#include "components/messages/commanders.h"
+#include "components/messages/players.h"
+#include "components/runtime/player_data.h"
+#include "screens/alliance/rally_fleet_details_tooltip_model.h"
+#include "screens/events/rally_fixture.h"
+#include "ui/binding/ui_action_registry.h"
+
+namespace Brask {
+namespace {
+
+class RallyScreens : public RallyModels {
+protected:
+    RallyScreens() {
+        m_services->Register<IUIActionRegistry>(m_actions);
+        m_services->Register<IUIDataProvidingService>(m_providers);
+        m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))
+            ->SetLocalPlayerId(EntityId("me"));
+    }
+    ~RallyScreens() override {
+        for (const auto& provider : m_open) provider->Dispose();
+    }
+
+    template <class T>
+    Ref<T> Open(const String& selectedRally = "") {
+        auto provider = Make<T>();
+        if constexpr (requires { provider->SelectedRally; }) provider->SelectedRally = selectedRally;
+        provider->Initialize(*m_services);
+        m_providers->AddDataProvider(provider);
+        m_open.push_back(provider);
+        return provider;
+    }
+    void Close(const Ref<BraskUIDataProviderBase>& provider) {
+        m_providers->RemoveDataProvider(provider);
+        provider->Dispose();
+        std::erase(m_open, provider);
+    }
+    /// The local player in an alliance, with deployed commanders leading the given fleets.
+    void SetPlayer(const String& alliance, const std::vector<String>& fleets = {}) {
+        auto summary = Make<PlayerSummaryData>();
+        summary->Contents = Make<PlayerSummaryContentsData>();
+        summary->Contents->AllianceId = alliance;
+        auto commanders = Make<LocalPlayerCommandersData>();
+        for (const auto& fleet : fleets) {
+            auto commander = Make<CommanderSummaryData>();
+            commander->CommanderProperties = Make<CommanderPropertiesData>();
+            commander->CommanderProperties->FleetId = RuntimeEntityRef(EntityId(fleet));
+            commanders->DeployedCommanders.push_back(AddEntity("cmd_" + fleet, "", {commander}));
+        }
+        AddEntity("me", "", {summary, commanders});
+    }
+    static std::vector<String> Ids(const Ref<ModelBase>& list) {
+        std::vector<String> ids;
+        for (const auto& item : list->Cast<ListModelCollection>()->GetIndexedModels()) {
+            const auto model = item->Cast<ModelBase>();
+            ids.push_back(model->TryGetModel<PrimitiveModel>("TemplateType")
+                              ? model->TryGetModel<PrimitiveModel>("TemplateType")->AsString() + ":" +
+                                    model->TryGetModel<PrimitiveModel>("Id")->AsString()
+                              : String("TopPlayer"));
+        }
+        return ids;
+    }
+
+    Ref<UIActionRegistry> m_actions = Make<UIActionRegistry>();
+    Ref<UIDataProvidingService> m_providers = Make<UIDataProvidingService>();
+    std::vector<Ref<BraskUIDataProviderBase>> m_open;
+};
+
+TEST_F(RallyScreens, TheListShowsTheRalliesThatConcernThePlayerAtOnceAndCountsTheBadge) {
+    SetPlayer("ally", {"myfleet"});
+    AddFleet("myfleet", 1, "joined");
+    auto led = RallyOf("me", RallyType::Alliance, RallyPhase::Launched);
+    auto ours = RallyOf("p2", RallyType::Alliance, RallyPhase::Gathering);
+    ours->AllianceId = RuntimeEntityRef(EntityId("ally"));
+    auto joined = RallyOf("p3", RallyType::Alliance, RallyPhase::Launched);
+    auto foreign = RallyOf("p4", RallyType::Alliance, RallyPhase::Gathering);
+    foreign->AllianceId = RuntimeEntityRef(EntityId("other"));
+    AddEntity("led", "", {led});
+    AddEntity("ours", "", {ours});
+    AddEntity("joined", "", {joined});
+    AddEntity("foreign", "", {foreign});
+    AddEntity("faction", "", {RallyOf("p5", RallyType::Faction, RallyPhase::Gathering)});
+
+    // Opened after the rallies arrived, it lists them without waiting for the next change.
+    const auto provider = Open<RallyDataProvider>();
+    const auto rallies = provider->TryGetModel<ModelBase>("Rallies");
+    auto sorted = [](std::vector<String> ids) {
+        std::ranges::sort(ids);
+        return ids;
+    };
+    EXPECT_EQ(sorted(Ids(Child(*rallies, "AllianceRallies"))),
+              (std::vector<String>{"Rally:joined", "Rally:led", "Rally:ours"}));
+    EXPECT_EQ(Ids(Child(*rallies, "FactionRallies")), (std::vector<String>{"Rally:faction"}));
+    EXPECT_EQ(Child(*rallies, "Rallies")->Cast<ListModelCollection>()->Count(), 4);
+    // Counted: the gathering ones and the one holding the player's fleet; the launched one the player leads is not.
+    EXPECT_EQ(Text(*rallies, "BadgeValue"), "3");
+    // Some listed rally holds the player's fleet, whichever comes last in the list.
+    EXPECT_TRUE(Flag(*rallies, "IsLocalPlayerFleetInRally"));
+
+    provider->TryGetModel<TabGroupModel>("SelectedRallyTab")->SetValue(RallyDataProvider::FACTION_TAB);
+    EXPECT_TRUE(Flag(*rallies, "IsFactionRallySelected"));
+    EXPECT_EQ(Ids(Child(*rallies, "RalliesForActiveTab")), (std::vector<String>{"Rally:faction"}));
+    provider->TryGetModel<TabGroupModel>("SelectedRallyTab")->SetValue(RallyDataProvider::ALLIANCE_TAB);
+    EXPECT_EQ(Child(*rallies, "RalliesForActiveTab")->Cast<ListModelCollection>()->Count(), 3);
+}
+
+TEST_F(RallyScreens, TheBadgeStopsAtNinetyNinePlus) {
+    SetPlayer("");
+    const auto provider = Open<RallyDataProvider>();
+    const auto rallies = provider->TryGetModel<ModelBase>("Rallies");
+    EXPECT_EQ(Text(*rallies, "BadgeValue"), "0");
+    int made = 0;
+    for (const auto& [count, badge] : std::vector<std::pair<int, String>>{{98, "98"}, {99, "99+"}, {104, "99+"}}) {
+        for (; made < count; ++made) {
+            Entities()->CreateEntity(EntityId(fmt::format("r{}", made)), nullptr,
+                                     {RallyOf("p", RallyType::Faction, RallyPhase::Gathering)});
+        }
+        Entities()->Update();
+        EXPECT_EQ(Text(*rallies, "BadgeValue"), badge) << count;
+    }
+}
+
+TEST_F(RallyScreens, DetailsListTheRallyAndItsFleetsOrItsTopPlayersWithRoundedStrengths) {
+    SetPlayer("", {"mine1", "mine2"});
+    auto alliance = RallyOf("p1");
+    alliance->FleetIds = {RuntimeEntityRef(EntityId("a")), RuntimeEntityRef(EntityId("b")),
+                          RuntimeEntityRef(EntityId("c"))};
+    AddEntity("ar", "", {alliance});
+    const auto details = Open<RallyDetailsDataProvider>("ar");
+    EXPECT_EQ(Ids(details->TryGetModel<ModelBase>("RallyEntries")).size(), 4u);
+
+    AddFleet("mine1", 1, "fr");
+    AddFleet("mine2", 1, "fr");
+    auto faction = RallyOf("p1", RallyType::Faction);
+    for (const auto& [player, arrived, enroute] : std::vector<std::tuple<String, double, double>>{
+             {"t1", 1.5, 1.5}, {"me", 9, 9}, {"t2", 2.5, 0}, {"t3", 3.5, 0}}) {
+        auto top = Make<RallyPlayerData>();
+        top->PlayerId = RuntimeEntityRef(EntityId(player));
+        top->ArrivedFleetStrength = arrived;
+        top->EnrouteFleetStrength = enroute;
+        faction->TopPlayers.push_back(top);
+    }
+    const auto before = Open<RallyDetailsDataProvider>("fr");
+    const auto entries = before->TryGetModel<ListModelCollection>("RallyEntries");
+    EXPECT_EQ(entries->Count(), 0);  // Nothing until the rally's summary arrives.
+    // The screen made an empty entity of that id; the summary arrives on it.
+    Entities()->GetEntity(EntityId("fr"))->AddOrOverride(faction);
+    Entities()->Update();
+    ASSERT_EQ(entries->Count(), 1 + 2 + 3);
+    std::vector<std::tuple<int64_t, int64_t, int64_t>> strengths;
+    for (int i = 3; i < entries->Count(); ++i) {
+        const auto row = entries->Item(i).CastTo<RallyPlayerSummaryModel>();
+        strengths.emplace_back(row->TryGetModel<LongModel>("ArrivedFleetStrength")->Get(),
+                               row->TryGetModel<LongModel>("EnrouteFleetStrength")->Get(),
+                               row->TryGetModel<LongModel>("TotalFleetStrength")->Get());
+    }
+    EXPECT_EQ(strengths, (std::vector<std::tuple<int64_t, int64_t, int64_t>>{{2, 2, 3}, {2, 0, 2}, {4, 0, 4}}));
+
+    // The screen closes when the rally goes.
+    Entities()->QueueDestroy(EntityId("fr"));
+    Entities()->Update();
+    EXPECT_EQ(m_navigation->Requests, (std::vector<String>{"global_menu_close"}));
+    EXPECT_THROW(Open<RallyDetailsDataProvider>(""), Error);
+}
+
+TEST_F(RallyScreens, CreatingAndJoiningMarkTheFleetSendingScreens) {
+    SetPlayer("");
+    auto sending = Make<UIDataProviderBase>();
+    const auto isRally = sending->Add<BoolModel>("IsRally", false);
+    const auto isFaction = sending->Add<BoolModel>("IsFactionRally", false);
+    m_providers->AddDataProvider(sending);
+
+    const auto create = Open<CreateRallyDataProvider>();
+    EXPECT_EQ(m_actions->GetActionContext(CreateRallyDataProvider::CREATE_ALLIANCE_RALLY)->Context(),
+              ActionContextValue::Invalid);
+    EXPECT_EQ(m_actions->GetActionContext(CreateRallyDataProvider::CREATE_FACTION_RALLY)->Context(),
+              ActionContextValue::Invalid);
+    EXPECT_TRUE(create->TryGetModel<LongModel>("SendFleetCost"));
+    m_block->SetProperty("SelectedRally", String("old"));
+    m_actions->TriggerAction(CreateRallyDataProvider::CREATE_FACTION_RALLY);
+    EXPECT_TRUE(isRally->AsBool());
+    EXPECT_TRUE(isFaction->AsBool());
+    EXPECT_EQ(m_block->GetProperty("SelectedRally")->AsString(), "");
+    EXPECT_EQ(m_navigation->Requests, (std::vector<String>{"send_rally"}));
+    Close(create);
+    m_actions->TriggerAction(CreateRallyDataProvider::CREATE_ALLIANCE_RALLY);
+    EXPECT_EQ(m_navigation->Requests.size(), 1u);  // No longer listening.
+
+    isRally->SetValue(false);
+    AddEntity("fr", "", {RallyOf("p1", RallyType::Faction)});
+    auto model = SharedRally("fr");
+    const auto join = Open<JoinRallyDataProvider>("fr");
+    EXPECT_TRUE(isRally->AsBool());
+    EXPECT_TRUE(isFaction->AsBool());
+    EXPECT_EQ(join->TryGetModel<StringModel>("SelectedRally")->AsString(), "fr");
+    Close(join);
+    EXPECT_FALSE(isRally->AsBool());
+    EXPECT_TRUE(isFaction->AsBool());
+    m_providers->RemoveDataProvider(sending);
+    sending->Dispose();
+}
+
+TEST_F(RallyScreens, ARowsTooltipOpensThroughTheListAndOtherRowsSwallowIt) {
+    SetPlayer("");
+    AddEntity("fr", "", {RallyOf("p1", RallyType::Faction)});
+    const auto provider = Open<RallyDataProvider>();
+    const auto row = Child(*provider->TryGetModel<ModelBase>("Rallies"), "Rallies")
+                         ->Cast<ListModelCollection>()
+                         ->Item(0);
+    EXPECT_TRUE(provider->HandleDataAction(UIDataKey("Rallies"), "TooltipOpen"));
+    EXPECT_TRUE(row->Cast<ModelBase>()->TryGetModel<RallyFleetDetailsTooltipModel>("FleetTooltip"));
+}
+
+}  // namespace
+}  // namespace Brask

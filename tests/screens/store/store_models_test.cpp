@@ -1,0 +1,279 @@
+#include <gmock/gmock.h>
+
+#include "app/links/i_navigation_flow_service.h"
+#include "components/definitions/items.h"
+#include "components/definitions/loot.h"
+#include "components/definitions/store.h"
+#include "components/messages/inventory.h"
+#include "components/messages/players.h"
+#include "definitions/definition_database.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/service_context.h"
+#include "foundation/time/time_provider.h"
+#include "processors/player/item_processors.h"
+#include "screens/profile/models/amount_models.h"
+#include "screens/store/inventory_store_item_model.h"
+#include "screens/store/reward_list_model.h"
+#include "screens/store/selected_inventory_item_model.h"
+#include "screens/store/store_menus.h"
+#include "services/commerce/interstitial_service.h"
+#include "services/game/inventory/capacity_service.h"
+#include "services/game/inventory/inventory_service.h"
+#include "services/game/player/local_player_service.h"
+#include "services/game/settings/shared_constants_service.h"
+#include "support/engine_fixture.h"
+#include "support/game/starter_services.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+
+Ref<UICustomTagsData> Tags(std::initializer_list<std::pair<const char*, UITagType>> elements) {
+    auto tags = Make<UICustomTagsData>();
+    for (const auto& [key, type] : elements) {
+        auto tag = tags->TagElements.emplace_back(Make<UITagElementData>());
+        tag->Key = key;
+        tag->Type = type;
+    }
+    return tags;
+}
+
+Ref<ItemWithAmountData> Price(const char* item, int64_t amount) {
+    auto price = Make<ItemWithAmountData>();
+    price->Item = item;
+    price->Amount = amount;
+    return price;
+}
+
+/// The starter definitions and a local player whose inventory the test fills.
+class StoreModels : public EngineFixture {
+protected:
+    StoreModels() {
+        m_localization = RegisterStarterServices(*m_services, m_database);
+        m_localization->LocalizedTextTable().AddTable(
+            {{"txt_btn_use_x", "Use {0}"}, {"txt_a", "Alpha"}, {"txt_ab", "Beta"}});
+        m_services->Register<ITimeProvider>(Make<LocalTimeProvider>());
+        m_services->Register<ICapacityService>(Make<CapacityService>());
+        m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
+        m_inventory = m_services->Register<IInventoryService>(Make<InventoryService>(*m_services));
+        m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(m_me);
+        auto items = Make<ItemInventoryProcessor>(*m_services);
+        items->Initialize();
+        Entities()->AddProcessor(items);
+        auto internals = Make<PlayerInternalUpdateData>();
+        internals->Inventory = RuntimeEntityRef(m_bag);
+        Entities()->CreateEntity(m_me, nullptr, {internals});
+        Entities()->Update();
+    }
+    Ref<EntityManager> Entities() const { return m_services->EntityManager(); }
+    void Hold(const char* item, int64_t count) {
+        const auto existing = m_inventory->GetItem(m_bag, item);
+        if (existing) {
+            existing->Modify<ItemStackData>()->Count = count;
+        } else {
+            auto stack = Make<ItemStackData>();
+            stack->InventoryId = RuntimeEntityRef(m_bag);
+            stack->Count = count;
+            Entities()->CreateEntity(EntityId(String("stack_") + item),
+                                     Entities()->EntityTemplateProvider()->GetTemplate(item), {stack});
+        }
+        Entities()->Update();
+    }
+    Ref<InventoryStoreItemModel> Entry(const char* name, int64_t owned, Ref<ItemWithAmountData> price = nullptr,
+                                       Ref<UICustomTagsData> tags = nullptr, Ref<ConsumableData> consumable = nullptr) {
+        return Make<InventoryStoreItemModel>(name, owned > 0 ? EntityId(name) : EntityId(), owned, nullptr, nullptr,
+                                             std::move(tags), std::move(price), *m_services, std::move(consumable),
+                                             nullptr, RarityIdentifier::None);
+    }
+
+    const EntityId m_me{"me"};
+    const EntityId m_bag{"bag"};
+    Ref<ServiceContext> m_services = Make<ServiceContext>();
+    Ref<DefinitionDatabase> m_database = Make<DefinitionDatabase>();
+    Ref<BraskLocalizationManager> m_localization;
+    Ref<IInventoryService> m_inventory;
+};
+
+TEST_F(StoreModels, EntriesSortByTheConfiguredCriteriaThenByName) {
+    using Type = InventoryStoreSortComparisonData::TypeEnum;
+    const auto criterion = [](Type type, bool reverse = false, const char* param = "") {
+        auto each = Make<InventoryStoreSortComparisonData>();
+        each->Type = type;
+        each->ReverseOrder = reverse;
+        each->Param = param;
+        return each;
+    };
+    const auto entries =
+        std::vector{Entry("d_sold", 0, Price("crystals", 5)), Entry("b_owned", 3),
+                    Entry("c_sold", 0, Price("crystals", 2), Tags({{"hot", UITagType::Flag}})), Entry("a_owned", 1)};
+    struct Case {
+        std::vector<Ref<InventoryStoreSortComparisonData>> criteria;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {{}, {"a_owned", "b_owned", "c_sold", "d_sold"}},
+        {{criterion(Type::Owned)}, {"a_owned", "b_owned", "c_sold", "d_sold"}},
+        {{criterion(Type::Owned, true)}, {"c_sold", "d_sold", "a_owned", "b_owned"}},
+        {{criterion(Type::Cost)}, {"c_sold", "d_sold", "a_owned", "b_owned"}},
+        {{criterion(Type::Cost, true)}, {"a_owned", "b_owned", "d_sold", "c_sold"}},
+        {{criterion(Type::AmountOwned)}, {"b_owned", "a_owned", "c_sold", "d_sold"}},
+        {{criterion(Type::Tag, false, "hot"), criterion(Type::Owned)}, {"c_sold", "a_owned", "b_owned", "d_sold"}},
+    };
+    for (const auto& [criteria, order] : cases) {
+        const InventoryStoreItemModelComparer comparer(criteria);
+        auto sorted = entries;
+        std::ranges::sort(sorted, [&](const auto& a, const auto& b) { return comparer.Compare(a, b) < 0; });
+        std::vector<std::string> names;
+        for (const auto& each : sorted) names.emplace_back(each->Name().Str());
+        EXPECT_EQ(names, order) << criteria.size();
+    }
+    for (const auto& each : entries) EXPECT_FALSE(each->HasBeenLazilyInitialized()) << "sorting builds no sub-models";
+}
+
+TEST_F(StoreModels, FiltersAndHighlightsAnswerBeforeTheEntryIsBuilt) {
+    const auto entry = Entry("con_rush_1m", 0, Price("crystals", 5), Tags({{"category_time", UITagType::Category}}));
+    InventoryStoreItemFilterList any(false), all(true);
+    EXPECT_FALSE(any.IncludesItem(*entry)) << "an empty list includes nothing";
+    EXPECT_FALSE(all.IncludesItem(*entry));
+    any.AddFilter(Make<InventoryStoreItemTagFilter>("fleet_rush"));
+    any.AddFilter(Make<InventoryStoreItemTagFilter>("category_time"));
+    all.AddFilter(Make<InventoryStoreItemTagFilter>("category_time"));
+    all.AddFilter(Make<InventoryStoreItemNameFilter>("other"));
+    EXPECT_TRUE(any.IncludesItem(*entry));
+    EXPECT_FALSE(all.IncludesItem(*entry));
+    EXPECT_TRUE(InventoryStoreItemNameFilter("con_rush_1m").IncludesItem(*entry));
+
+    EXPECT_FALSE(entry->IsHighlighted());
+    EXPECT_EQ(entry->UITemplateType(), "default_1x1");
+    entry->UpdateTimes(10, 5, 0, {}, 0);  // granted, never seen: new, but not for a store entry
+    entry->Highlight();
+    EXPECT_TRUE(entry->IsHighlighted());
+    EXPECT_FALSE(entry->TryGetModel<BoolModel>("IsNew")->AsBool());
+    EXPECT_EQ(entry->TryGetModel<ItemWithAmountModel>("Cost")->Amount(), 5);
+}
+
+TEST_F(StoreModels, APriceOfNothingBuysNothingAndTheTotalFollowsALoweredAmount) {
+    Hold("crystals", 100);
+    auto panel = Make<SelectedInventoryItemModel>("Selected", *m_services);
+    const auto free = Entry("store_free", 0, Price("crystals", 0));
+    panel->SetItemModel(free);
+    EXPECT_EQ(panel->AffordableCount(*free), 0);
+    EXPECT_EQ(panel->GetPurchaseQuantity(), 0);
+
+    const auto rush = Entry("store_rush", 0, Price("crystals", 10));
+    panel->SetItemModel(rush);
+    const auto& amounts = panel->TryGetModel<SoftBoundedNumberModel>("PurchaseAmounts");
+    EXPECT_EQ(amounts->Max->AsInt(), 10);
+    for (int i = 0; i < 5; ++i) amounts->TryDefaultActionHandling("Increment", {});
+    ASSERT_EQ(panel->GetPurchaseQuantity(), 6);
+    EXPECT_EQ(panel->TryGetModel<LongModel>("TotalCost")->Get(), 60);
+
+    Hold("crystals", 35);  // spent elsewhere while the panel is open
+    EXPECT_EQ(panel->GetPurchaseQuantity(), 3);
+    EXPECT_EQ(panel->TryGetModel<LongModel>("TotalCost")->Get(), 30) << "not the 60 of before";
+}
+
+TEST_F(StoreModels, TheRewardOfSeveralUsesOfARushIsTheTimeItSaves) {
+    auto rush = Make<ConsumableData>();
+    rush->Type = ConsumableType::Rush;
+    rush->Rush = Make<RushConsumableData>();
+    rush->Rush->TimeMultiplier = 0.5f;
+    auto panel = Make<SelectedInventoryItemModel>("Selected", *m_services);
+    panel->SetItemModel(Entry("con_half", 3, nullptr, nullptr, rush));
+    const auto text = [&] { return panel->TryGetModel<StringModel>("RewardAmount")->AsString(); };
+    EXPECT_EQ(text(), "50.0");
+    const auto& uses = panel->TryGetModel<SoftBoundedNumberModel>("UseAmounts");
+    uses->TryDefaultActionHandling("Increment", {});
+    uses->TryDefaultActionHandling("Increment", {});
+    EXPECT_EQ(text(), "87.5");
+    EXPECT_EQ(panel->TryGetModel<StringModel>("Use")->AsString(), "Use 3");
+    EXPECT_EQ(panel->GetMaxUseQuantity(), 3);
+}
+
+TEST_F(StoreModels, CreditsReplaceWholeIdsFromTheEndAndClassifyTheirLines) {
+    EXPECT_EQ(CreditsMenuDataProvider::LocalizeTxtStrings("txt_ab and txt_a|txt_a", m_localization.Get()),
+              "Beta and Alpha|Alpha")
+        << "an id that begins a longer one does not rewrite it";
+    EXPECT_EQ(CreditsMenuDataProvider::LocalizeTxtStrings("txt_unknown", m_localization.Get()), "txt_unknown");
+    EXPECT_EQ(CreditsMenuDataProvider::LocalizeTxtStrings("txt_a", nullptr), "");
+
+    auto credits = Make<DeveloperCreditsModel>();
+    credits->SetCreditsText("##Team\r\nAda|Design|dominion\nBo|Art|commonwealth\rCy|Code\nThanks\n");
+    using enum CreditsMenuListEntryType;
+    std::vector<CreditsMenuListEntryType> types;
+    for (const auto& entry : credits->Entries()) types.push_back(entry.type);
+    EXPECT_THAT(types, ElementsAre(Header, Item, Item, Item, Paragraph, Paragraph));
+    const auto& list = credits->CreditsList();
+    EXPECT_EQ(list->Item(0)->TryGetModel<StringModel>("Header")->AsString(), "#Team");
+    EXPECT_EQ(list->Item(1)->TryGetModel<StringModel>("Id")->AsString(), "Dominion");
+    EXPECT_EQ(list->Item(2)->TryGetModel<StringModel>("Id")->AsString(), "Insurgency");
+    EXPECT_EQ(list->Item(3)->TryGetModel<StringModel>("Name")->AsString(), "") << "two fields are not a person";
+}
+
+TEST_F(StoreModels, RewardListsShowTheFirstFewAndSayWhetherThereAreMore) {
+    auto list = Make<RewardListModel>("Rewards", *m_services);
+    const auto rewards = [](std::vector<const char*> items, int contribution) {
+        auto reward = Make<RewardDefinitionData>();
+        for (const char* item : items) reward->Rewards.push_back(Price(item, 10));
+        reward->Contribution = contribution;
+        return reward;
+    };
+    struct Case {
+        Ref<RewardDefinitionData> reward;
+        int all, visible;
+        bool showMore;
+    };
+    const Case cases[] = {
+        {rewards({"credits", "ferralloy", "chromium", "polymerite", "xenthar_gas", "crystals"}, 0), 6, 4, true},
+        {rewards({"credits", "ferralloy", "chromium", "polymerite"}, 5), 5, 4, true},
+        {rewards({"credits", "ferralloy", "chromium"}, 5), 4, 4, false},
+        {rewards({"credits"}, 0), 1, 1, false},
+    };
+    for (const auto& [reward, all, visible, showMore] : cases) {
+        list->SetRewardData(*reward, {});
+        EXPECT_EQ(list->List()->Count(), all);
+        EXPECT_EQ(list->Visible()->Count(), visible);
+        EXPECT_EQ(list->TryGetModel<BoolModel>("ShowMore")->AsBool(), showMore);
+    }
+
+    list->SetRewardData(*rewards({"no_such_item", "con_supply_crate"}, 0), {});
+    const auto missing = list->List()->Item(0);
+    EXPECT_EQ(missing->TryGetModel<LongModel>("Count")->Get(), 10) << "a missing template still counts";
+    const auto pack = list->List()->Item(1);
+    EXPECT_TRUE(pack->TryGetModel<BoolModel>("HasQuantity")->AsBool());
+    EXPECT_EQ(pack->TryGetModel<LongModel>("Quantity")->Get(), 2000);
+    list->Clear();
+    EXPECT_EQ(list->List()->Count() + list->Visible()->Count(), 0);
+}
+
+/// Knows only "goto://" links.
+class GotoLinksOnly final : public INavigationFlowService {
+public:
+    void Goto(const String&) override {}
+    void CancelFlows(bool) override {}
+    bool IsInFlow() const override { return false; }
+    Ref<IFlow> BuildGotoFlow(std::string_view) override { return nullptr; }
+    std::optional<NavigationLinkData> GetLinkData(std::string_view link) const override {
+        if (link.starts_with("goto://")) return NavigationLinkData{.isExternal = false};
+        if (link.starts_with("https://")) return NavigationLinkData{.isExternal = true};
+        return std::nullopt;
+    }
+};
+
+TEST_F(StoreModels, AnInterstitialLinkOfAnUnknownKindIsNotAnOutsideOne) {
+    m_services->Register<INavigationFlowService>(Make<GotoLinksOnly>());
+    const auto external = [&](const char* url) {
+        auto item = Make<InterstitialItem>("id", nullptr, "source", std::nullopt, url,
+                                           Make<CommonInterstitialDisplayData>(), "prefab", "background");
+        return Make<InterstitialDataModel>(item, *m_services)->TryGetModel<BoolModel>("IsExternalLink")->AsBool();
+    };
+    EXPECT_TRUE(external("https://example.org/news"));
+    EXPECT_FALSE(external("goto://base/DefaultBase"));
+    EXPECT_FALSE(external("weird://thing"));
+    EXPECT_FALSE(external(""));
+}
+
+}  // namespace
+}  // namespace Brask
