@@ -242,6 +242,7 @@ TEST_F(TaskScreens, EveryProviderClosedWithRequestsOutstandingLetsGoOfWhatItList
         const auto tasksSummary = Open<TasksSummaryDataProvider>();
         const auto operationsSummary = Open<OperationsSummaryDataProvider>();
         EXPECT_GT(m_tasks->Changed.Count(), tasksBefore);
+        m_navigation->StandIn({Make<PlayerBaseNavState>()});
         // Requests that the server has not answered yet.
         m_providers->HandleDataAction(*UIDataKey::CreateDataKey("PinnedTask.Task"), "CollectTask");
         m_actions->TriggerAction("ShowTasks");
