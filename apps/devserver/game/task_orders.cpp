@@ -4,7 +4,7 @@
 #include <map>
 
 #include "components/definitions.h"
-#include "core/global.h"
+#include "first_session/content/ftue_galaxy_content.h"
 #include "foundation/persistence/serializer.h"
 #include "core/numbers.h"
 #include "first_session/content/ftue_building.h"
@@ -361,6 +361,8 @@ std::optional<std::string> TaskOrders::OnSend(LiveWorld& world, const std::strin
         return error.what();
     } catch (const FormatError& error) {
         return error.what();
+    } catch (const Error& error) {
+        return fmt::format("The order could not be carried out: {}", error.what());
     }
     world.Flush();
     world.Save();

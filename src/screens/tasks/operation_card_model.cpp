@@ -146,6 +146,7 @@ OperationEventCardModel::OperationEventCardModel(String name, const Ref<RuntimeE
     m_rartiyModel = Add<StringModel>("Rarity", "", true);
     // TODO(RewardListModel): "Rewards" comes here, set from the operation's reward with its cached dynamic rules.
     m_rushCostModel = Add<LongModel>("RushCost", 0);
+    SetActionContextValue("SelectOperation", ActionContextValue::Valid);
     m_isReadyForEntity = true;
     InitModel(operationEntity);
 }

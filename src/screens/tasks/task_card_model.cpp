@@ -283,6 +283,9 @@ TaskCardModel::TaskCardModel(String name, String templateType, IServiceContext& 
     m_jobObjectiveModel = AddModel(Make<JobObjectiveModel>("Job", services, String(), nullptr, std::nullopt));
     UpdateDefinitionData();
     m_dirty = true;
+    // Buttons act only on a valid context; "Goto" spins only while a relocation target is being asked for.
+    SetActionContextValue("Goto", ActionContextValue::Valid);
+    SetActionContextValue("SelectTask", ActionContextValue::Valid);
     m_unsubscribeUpdate = UIDataProviderDispatcher::UpdateEvent().Subscribe(Bind(this, &TaskCardModel::UpdateModel));
 }
 

@@ -8,6 +8,7 @@
 #include "services/game/player/player_history_service.h"
 #include "ui/binding/i_ui_action_registry.h"
 #include "ui/binding/models/image_models.h"
+#include "ui/binding/ui_data_provider.h"
 
 namespace Brask {
 
@@ -61,6 +62,10 @@ void TutorialDataProvider::AdvanceTutorial() {
         TriggerTutorialActions(page->PreTutorialActions);
         if (m_currentTutorial != tutorial) return;
         m_tutorialService->ShowPanels(page->Panels);
+        // Each page says whether the pinned task shows beside it, so the pinned task looks again at every page.
+        if (const auto providers = Services().TryGetServiceProvider<IUIDataProvidingService>()) {
+            if (const auto pinned = providers->GetDataProvider<IPinnedTaskDataProvider>()) pinned->RefreshVisibility();
+        }
         return;
     }
     Services().GetProvider<IPlayerHistoryService>()->RecordPlayerHistoryEvent(PlayerHistoryEvent::Tutorial,
