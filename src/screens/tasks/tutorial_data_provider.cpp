@@ -86,15 +86,15 @@ bool TutorialDataProvider::ShowPinnedTask() const {
 namespace PagedTutorial {
 
 TutorialDataModel::TutorialDataModel() : ModelBase("Tutorial") {
-    Current = Add<IntModel>("Current", 0);
-    Total = Add<IntModel>("Total", 0);
+    m_currentPage = Add<IntModel>("Current", 0);
+    m_numberOfPages = Add<IntModel>("Total", 0);
 }
 
 TutorialDataProvider::TutorialDataProvider() : DataModel(Make<TutorialDataModel>()) { AddModel(DataModel); }
 
 void TutorialDataProvider::UpdateModel(int current, int total) {
-    DataModel->Current->SetValue(current);
-    DataModel->Total->SetValue(total);
+    DataModel->m_currentPage->SetValue(current);
+    DataModel->m_numberOfPages->SetValue(total);
 }
 
 }  // namespace PagedTutorial
