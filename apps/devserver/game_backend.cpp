@@ -212,6 +212,7 @@ void GameBackend::Mount(Router& router) {
     MountSummaries(router);
     MountResearch(router);
     MountRallies(router);
+    MountConflicts(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }

@@ -59,7 +59,8 @@ TEST_F(ConflictOrdersTest, AConflictOpensAndTheAttackersPointsGrowFromThePlanets
     const auto& phase = conflict->ConflictSchedule->PhaseSchedules.at(conflict->CurrentPhaseIndex);
     EXPECT_EQ(phase->BeachheadPointThresholds, (std::vector<int32_t>{100, 300}));
     EXPECT_EQ(phase->BeachheadPlanetUnlockOrder, (std::vector<String>{"pln_castellan", "pln_aurelon_prime"}));
-    EXPECT_GT(conflict->ConflictSchedule->ScheduledInterval->UniverseTimeEndDate->MilliTime, conflict->MessageTimestamp);
+    EXPECT_GT(conflict->ConflictSchedule->ScheduledInterval->UniverseTimeEndDate->MilliTime,
+              conflict->MessageTimestamp);
 
     orders.Occupy(m_attacker, "sec_aurelon", "pln_castellan", 60);
     const auto occupied = Shown("sec_aurelon");
@@ -75,7 +76,9 @@ TEST_F(ConflictOrdersTest, OrdersThatCannotBeCarriedOutChangeNothing) {
     EXPECT_THROW(orders.Start("sec_aurelon", "no_such_conflict"), RefusedOrder);
     EXPECT_THROW(orders.Occupy(m_attacker, "sec_aurelon", "pln_castellan", 60), RefusedOrder) << "no conflict yet";
     EXPECT_FALSE(m_game->Live().Galaxy()->GetSectorByTemplate("sec_aurelon")->Conflict);
+    EXPECT_THROW(orders.Contribution("sec_aurelon", "Insurgency"), RefusedOrder);
     orders.Start("sec_aurelon", "conflict_aurelon");
+    EXPECT_EQ(orders.Contribution("sec_aurelon", "Insurgency")->Contribution, 0.0f);
     EXPECT_THROW(orders.Start("sec_aurelon", "conflict_aurelon"), RefusedOrder);
     EXPECT_THROW(orders.Occupy(m_attacker, "sec_aurelon", "pln_nowhere", 60), RefusedOrder);
     EXPECT_THROW(orders.Occupy("stranger", "sec_aurelon", "pln_castellan", 60), RefusedOrder);

@@ -151,6 +151,22 @@ TEST_F(TaskOrdersTest, ATaskCompletesWhenItsObjectiveHoldsAndIsCollectedOnce) {
     EXPECT_TRUE(Player()->HasEventHistory(PlayerHistoryEvent::TasksCompleted, "tsk_live_01_shipyard"));
 }
 
+TEST_F(TaskOrdersTest, WhatThePlayerHasSeenIsRecordedInTheirHistory) {
+    Join();
+    const auto request = Make<RecordPlayerHistoryEventRequestData>();
+    request->EventId = PlayerHistoryEvent::Tutorial;
+    request->SubKey = "dlg_live_02_hangar";
+    request->Count = 1;
+    Order("/brask/player/eventHistory/record/", Serializer::Serialize(request).Str());
+    EXPECT_EQ(Errors, 0);
+    EXPECT_TRUE(Player()->HasEventHistory(PlayerHistoryEvent::Tutorial, "dlg_live_02_hangar"));
+    const auto history = Last<PlayerEventHistoryData>(m_session->PlayerId.Str());
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->Events.At(PlayerHistoryEvent::Tutorial)->Entries.At("dlg_live_02_hangar"), 1);
+    Order("/brask/player/eventHistory/record/", R"({"EventId": "Tutorial"})");
+    EXPECT_EQ(Errors, 1) << "an event needs its key";
+}
+
 TEST_F(TaskOrdersTest, AnOperationIsStartedRushedAndCompletedForItsReward) {
     Join("Insurgency");
     const auto offered = Operations();

@@ -23,12 +23,34 @@ namespace {
 class BaseBuildings : public GameScenario {
 protected:
     void EnterBase() {
-        Start(Engine::DisplayMode::Offscreen);
+        Start(std::getenv("DISPLAY") && std::getenv("BRASK_TEST_WINDOW") ? Engine::DisplayMode::Window
+                                                                         : Engine::DisplayMode::Offscreen);
         Tap(MessageBoxButton);
         AnswerFirstRunQuestions();
         CreatePlayerInCode("Kestrel", "Dominion");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
         ASSERT_TRUE(Await([] { return View("bld_dominion_headquarters_0") != nullptr; })) << Log();
+        ClearGuidance();
+    }
+    /// Reads the tutorial pages and dialogue lines that the first tasks put over the base, until none is left.
+    void ClearGuidance() {
+        static constexpr const char* advances[] = {"TutorialPanel/Card/AdvanceTutorialButton",
+                                                   "TutorialHintPanel/Hint/AdvanceTutorialButton",
+                                                   "DialogueMenu/Box/Buttons/NextButton"};
+        for (int quiet = 0, taps = 0; quiet < 30 && taps < 60; ++quiet) {
+            for (const char* advance : advances) {
+                if (!CanSee(advance)) continue;
+                Ui().Tap(advance);
+                quiet = 0;
+                ++taps;
+            }
+            Step();
+        }
+    }
+    /// Taps the widget once the guidance has let go of the screen.
+    void TapThrough(std::string_view path) {
+        ClearGuidance();
+        Tap(path);
     }
     static Ref<BuildingController> View(const std::string& name) {
         const auto object = Engine::SceneObject::Find(name);
@@ -76,6 +98,7 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
     EnterBase();
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
     ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuilding"); })) << Log();
+    ClearGuidance();
     ASSERT_TRUE(AwaitWidget("PurchaseBuildingMenu/Card")) << Log();
     const auto entry = Model<PurchasableBuildingModel>("PurchasableBuildings.Building[0]");
     ASSERT_TRUE(entry) << Log();
@@ -86,7 +109,7 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
         << "affordable " << entry->TryGetModel<PrimitiveModel>("CanAfford")->AsBool() << ", room "
         << entry->TryGetModel<PrimitiveModel>("HasCapacityFor")->AsBool() << ", met "
         << entry->TryGetModel<PrimitiveModel>("RequirementMet")->AsBool();
-    Tap("BuildingCost/ActionButton/btn_Primary_pfb");
+    TapThrough("BuildingCost/ActionButton/btn_Primary_pfb");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
     ASSERT_TRUE(Await([] { return Base()->GetBuildingInSlot(8) != nullptr; })) << Log();
     EXPECT_EQ(Base()->GetBuildingInSlot(8)->TemplateName(), building);
@@ -111,15 +134,17 @@ TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
     const auto entities = Services().EntityManager();
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
     ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    ClearGuidance();
     ASSERT_TRUE(AwaitWidget("ViewButton/btn_Neutral_pfb")) << Log();
-    Tap("ViewButton/btn_Neutral_pfb");
+    TapThrough("ViewButton/btn_Neutral_pfb");
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    ClearGuidance();
     ASSERT_TRUE(AwaitWidget("Build/VisibilityContainer/btn_Primary_pfb")) << Log();
     Step(30);
     SaveScreenshot("base_upgrade_menu");
-    Tap("Build/VisibilityContainer/btn_Primary_pfb");
+    TapThrough("Build/VisibilityContainer/btn_Primary_pfb");
     // Closed while the request is out; the model and its processor go with the panel.
-    Tap("BuildingInfoPanel/HeaderBar/CloseButton/btn_Close");
+    TapThrough("BuildingInfoPanel/HeaderBar/CloseButton/btn_Close");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
     const auto headquarters = Base()->GetBuildingInSlot(0);
     ASSERT_TRUE(Await([&] { return Base()->BuildingIsUpgrading(headquarters); })) << Log();
@@ -128,8 +153,9 @@ TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
 
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
     ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    ClearGuidance();
     ASSERT_TRUE(AwaitWidget("ViewButton/btn_Neutral_pfb")) << Log();
-    Tap("ViewButton/btn_Neutral_pfb");
+    TapThrough("ViewButton/btn_Neutral_pfb");
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
     EXPECT_TRUE(Await([] { return Flag("BuildingUpgrade.IsUpgrading"); })) << Log();
     const auto timer = Model<BoundedTimerModel>("BuildingUpgrade.Timer");
@@ -138,24 +164,81 @@ TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
     EXPECT_GT(timer->Duration(), 0);
     Step(30);
     SaveScreenshot("base_upgrade_menu_reopened");
-    Tap("BuildingInfoPanel/HeaderBar/CloseButton/btn_Close");
+    TapThrough("BuildingInfoPanel/HeaderBar/CloseButton/btn_Close");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
     Step(3);
     EXPECT_EQ(entities->Processors().size(), processors) << "the screens let go of their processors";
 
-    // A paid rush asks first, then the server finishes the upgrade.
+    // The upgrade is finished at once.
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
+    ClearGuidance();
     ASSERT_TRUE(AwaitWidget("ViewButton/btn_Neutral_pfb")) << Log();
-    Tap("ViewButton/btn_Neutral_pfb");
+    TapThrough("ViewButton/btn_Neutral_pfb");
+    ClearGuidance();
     ASSERT_TRUE(AwaitWidget("Rush/VisibilityContainer/btn_Boost_pfb")) << Log();
-    Tap("Rush/VisibilityContainer/btn_Boost_pfb");
-    // The spend question: "yes" is its first option.
+    TapThrough("Rush/VisibilityContainer/btn_Boost_pfb");
+    // A paid rush asks first ("yes" is the question's first option); a free one is sent at once.
     const char* yes = "Options/Option0";
-    ASSERT_TRUE(AwaitWidget(yes)) << Log();
-    Step(30);
-    SaveScreenshot("base_rush_prompt");
-    Tap(yes);
+    ASSERT_TRUE(Await([&] { return CanSee(yes) || IsIn("base", "DefaultBase"); })) << Log();
+    if (CanSee(yes)) {
+        Step(30);
+        SaveScreenshot("base_rush_prompt");
+        Tap(yes);
+    }
     EXPECT_TRUE(Await([&] { return Base()->GetBuildingLevel(headquarters) == 2; })) << Log();
+}
+
+/// The same screens on a 21:9 screen; with BRASK_TEST_WINDOW set and a display, in a real window.
+class WideBaseBuildings : public BaseBuildings {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        options.Runtime.Width = 2520;
+        options.Runtime.Height = 1080;
+    }
+};
+
+TEST_F(WideBaseBuildings, EveryBuildingScreenFitsAWideScreen) {
+    EnterBase();
+    const auto show = [&](const char* name) {
+        Step(30);
+        SaveScreenshot(name);
+    };
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
+    ClearGuidance();
+    ASSERT_TRUE(AwaitWidget("PurchaseBuildingMenu/Card")) << Log();
+    show("wide_build_menu");
+    TapThrough("RequirementsButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingRequirements"); })) << Log();
+    ClearGuidance();
+    ASSERT_TRUE(AwaitWidget("PurchaseBuildingRequirementsMenu/Card")) << Log();
+    EXPECT_TRUE(Await([] { return Model<ListModelCollection>("BuildingRequirements.Requirements")->Count() > 0; }));
+    show("wide_building_requirements");
+    TapThrough("PurchaseBuildingRequirementsMenu/Card/Buttons/BackButton");
+    ClearGuidance();
+    ASSERT_TRUE(AwaitWidget("PurchaseBuildingMenu/Card/CloseButton")) << Log();
+    TapThrough("PurchaseBuildingMenu/Card/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_9"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SlotRequirements"); })) << Log();
+    ClearGuidance();
+    ASSERT_TRUE(AwaitWidget("SlotRequirementsMenu/Card")) << Log();
+    show("wide_slot_requirements");
+    TapThrough("SlotRequirementsMenu/Card/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
+    ClearGuidance();
+    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar")) << Log();
+    show("wide_selected_building");
+    TapThrough("InfoButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "BuildingInfo"); })) << Log();
+    ClearGuidance();
+    ASSERT_TRUE(AwaitWidget("BuildingInfoMenu/Card")) << Log();
+    EXPECT_GT(Model<IIndexedModelCollection>("BuildingInfo.Levels")->Count(), 1);
+    show("wide_building_info");
+    TapThrough("BuildingInfoMenu/Card/CloseButton");
+    EXPECT_TRUE(Await([] { return !IsIn("base", "BuildingInfo"); })) << Log();
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 #include "foundation/service_context.h"
 #include "navigation/player_base/player_base_nav_states.h"
 #include "services/game/world/entity_selection_service.h"
+#include "services/game/player/i_local_player_service.h"
+#include "foundation/time/i_time_provider.h"
+#include "foundation/entity/entity_manager.h"
+#include "ui/binding/i_ui_action_registry.h"
+#include "ui/binding/models/model_base.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_data_provider.h"
@@ -11,6 +16,8 @@
 
 namespace Brask {
 namespace {
+
+using Json = nlohmann::json;
 
 /// A new player of the Dominion in their base, at the screens of the shipyard, the research lab and the tech shop.
 class BaseResearch : public GameScenario {
@@ -22,9 +29,26 @@ protected:
         CreatePlayerInCode("Kestrel", "Dominion");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
         ASSERT_TRUE(Await([] { return Engine::SceneObject::Find("bld_dominion_shipyard_1") != nullptr; })) << Log();
+        DismissGuidance();
     }
-    static void Navigate(const char* transition) {
+    /// Goes on to the screen, past the tutorials and dialogues that greet a player there.
+    void Navigate(const char* transition) {
         Services().GetProvider<INavigationService>()->HandleNavigationRequest(transition);
+        DismissGuidance();
+    }
+    void DismissGuidance() {
+        constexpr const char* tutorial = "TutorialPanel/Card/AdvanceTutorialButton";
+        constexpr const char* dialogue = "DialogueMenu/Box/Buttons/NextButton";
+        for (int quiet = 0, taps = 0; quiet < 3 && taps < 20;) {
+            Pass(0.3);
+            if (CanSee(tutorial)) {
+                Tap(tutorial), ++taps, quiet = 0;
+            } else if (CanSee(dialogue)) {
+                Tap(dialogue), ++taps, quiet = 0;
+            } else {
+                ++quiet;
+            }
+        }
     }
     /// The value at a data key of the open screens, as its label would show it.
     static String ValueAt(std::string_view key) {
@@ -119,6 +143,60 @@ TEST_F(BaseResearch, TheResearchAndTechShopScreensOpenOverTheBaseAndCloseAgain) 
     SaveScreenshot("tech_shop_empty");
     Tap("TechShopMenu/Card/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+}
+
+TEST_F(BaseResearch, AResearchThatFinishesWhileItsScreenIsOpenRebuildsTheRows) {
+    EnterBase();
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    const int64_t now = Services().GetProvider<ITimeProvider>()->NowMillis();
+    // The server hands the player a research lab, and later its research and the player's levels.
+    const auto lab = [&](const Json& status) {
+        Json building = {{"message_template", {{"identifier", "lab_1"}, {"template", "bld_dominion_research_lab"}}},
+                         {"owner", player},
+                         {"level", 1}};
+        m_server.Push(player, {{"BuildingUpdate", building},
+                               {"BuildingResearchUpdate",
+                                {{"message_template", {{"identifier", "lab_1"}, {"template", "bld_dominion_research_lab"}}},
+                                 {"research_items_status", status}}}});
+    };
+    const auto levels = [&](int hullPlating) {
+        m_server.Push(player, {{"PlayerResearchState",
+                                {{"message_template", {{"identifier", player}}},
+                                 {"research_state_keys", {"rtb_fleet_doctrine"}},
+                                 {"research_state_values", {{{"nodes_keys", {"hull_plating"}}, {"nodes_values", {hullPlating}}}}}}}});
+    };
+    lab(Json::array());
+    levels(0);
+    ASSERT_TRUE(Await([] { return Services().EntityManager()->GetEntity(EntityId("lab_1")) != nullptr; })) << Log();
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
+        Services().EntityManager()->GetEntity(EntityId("lab_1")));
+    Navigate("enter_research");
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchTrees[0].Template") == "skt_fleet_doctrine"; })) << Log();
+
+    // The player picks hull plating: its first step costs 200 credits.
+    const auto provider = Services().GetProvider<IUIDataProvidingService>();
+    const auto node = provider->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey("ResearchTrees[0].hull_plating"));
+    ASSERT_TRUE(node);
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction("ViewDetails", {Value("ResearchTrees"), Value::From(node)});
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
+    Pass(1);
+    SaveScreenshot("research_details");
+
+    // Research runs for half a minute, then the level arrives and the rows are those of the next step.
+    lab(Json::array({{{"item_name", "rit_hull_plating"},
+                      {"table_name", "rtb_fleet_doctrine"},
+                      {"researched_points_state",
+                       {{"progress_timeline", {{{"universe_time", now}, {"completed_value", 0}},
+                                               {{"universe_time", now + 30'000}, {"completed_value", 3000}}}}}}}}));
+    ASSERT_TRUE(Await([] { return ValueAt("InProgress") == "True"; })) << Log();
+    EXPECT_EQ(ValueAt("ResearchItemDetails.Rush"), "True");
+    Pass(0.5);
+    SaveScreenshot("research_running");
+    lab(Json::array());
+    levels(1);
+    EXPECT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "600"; })) << Log();
+    EXPECT_TRUE(Await([] { return ValueAt("InProgress") == "False"; })) << Log();
+    EXPECT_EQ(ValueAt("ResearchItemDetails.SelectedItem.Level"), "1");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
 #include "screens/events/conflict_phase_models.h"
 #include "screens/events/sector_conflict_model.h"
 #include "screens/world/sector_model.h"
@@ -21,7 +22,7 @@ constexpr const char* Sector = "sec_aurelon";
 class ConflictScenario : public GameScenario {
 protected:
     void EnterGame() {
-        Start();
+        Start(Engine::DisplayMode::Offscreen);
         Tap(MessageBoxButton);
         AnswerFirstRunQuestions();
         CreatePlayerInCode("Wren", "Insurgency");
@@ -40,8 +41,9 @@ protected:
         });
     }
     Ref<SectorConflictModel> Conflict() {
-        if (!m_sector) m_sector = Services().GetProvider<ISharedModelService>()->GetEntityModelProxy<SectorModel>(
-                           "Sector", EntityId(Sector));
+        if (!m_sector)
+            m_sector = Services().GetProvider<ISharedModelService>()->GetEntityModelProxy<SectorModel>(
+                "Sector", EntityId(Sector));
         const auto model = m_sector->ReferencedModel();
         return model ? model->TryGetModel<SectorConflictModel>("Conflict") : nullptr;
     }
@@ -51,7 +53,8 @@ protected:
         return proxy ? proxy->ReferencedModel().As<ConflictPhaseModel>() : nullptr;
     }
     float AttackersScore() {
-        return CurrentPhase()->TryGetModel<ProxyModel>("AttackersScore")
+        return CurrentPhase()
+            ->TryGetModel<ProxyModel>("AttackersScore")
             ->ReferencedModel()
             .As<LinearGrowthNumberModel>()
             ->CalculateCurrentValue();
@@ -82,9 +85,13 @@ TEST_F(ConflictScenario, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachhea
 
     // A point a second: 100 points to the first beachhead take 100 seconds from the record's time.
     const auto phase = CurrentPhase();
+    const auto clock = Services().GetProvider<ITimeProvider>();
+    const int64_t startTime = clock->NowMillis();
     const float start = AttackersScore();
     Pass(30);
-    EXPECT_NEAR(AttackersScore() - start, 30.0f, 1.0f) << "the score grows between records";
+    const float seconds = static_cast<float>(clock->NowMillis() - startTime) / 1000.0f;
+    EXPECT_GE(seconds, 30.0f);
+    EXPECT_NEAR(AttackersScore() - start, seconds, 0.1f) << "the score grows a point a second between records";
     const auto& summary = Services().EntityManager()->GetEntity(EntityId(Sector));
     ASSERT_TRUE(summary);
     const int64_t transition = phase->TryGetModel<LongModel>("ThresholdTransitionTime")->Get();
@@ -95,8 +102,19 @@ TEST_F(ConflictScenario, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachhea
               ConflictPhaseModel::s_thresholdWillBeMetDescriptionCommonwealth);
     EXPECT_EQ(Conflict()->NextStateChangeTime(), phase->PhaseEndTime());
 
+    // The faction leadership event lists the conflict with the player's points in it.
+    const auto navigation = Services().GetProvider<INavigationService>();
+    if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    navigation->HandleNavigationRequest(String("open_leadership_event"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Leadership Event"); })) << StateOf("global") << Log();
+    Step(30);
+    SaveScreenshot("leadership_event_conflicts");
+    navigation->HandleNavigationRequest(String("global_menu_close"));
+
     Order([&](auto& orders) { orders.End(Sector); });
     EXPECT_TRUE(Await([&] { return !Conflict()->Active(); })) << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 }  // namespace

@@ -153,6 +153,27 @@ TEST_F(FirstSession, AClientKilledAfterEachSaveResumesThereAndStillReachesTheEnd
     EXPECT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); })) << Log();
 }
 
+TEST_F(FirstSession, TheBackButtonOnlyOffersToQuitWhileItRuns) {
+    Start();
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && CanSee(DialogueNext); })) << Log();
+    // The game's message box, styled for the player's side.
+    constexpr const char* Stay = "GenericMessageBox_Styled(Clone)/Options/Option0";
+    // The HUD's first-session model decides, so the key counts once the HUD is built over the base.
+    bool asked = false;
+    for (int press = 0; press < 5 && !asked; ++press) {
+        Ui().Press(Engine::Key::Escape);
+        asked = AwaitWidget(Stay);
+    }
+    ASSERT_TRUE(asked) << "the quit question; " << Log();
+    Tap(Stay);
+    EXPECT_TRUE(Await([&] { return !CanSee(Stay); }));
+    EXPECT_TRUE(InFirstSession());
+    EXPECT_TRUE(IsIn("base", "DefaultBase")) << StateOf("base");
+    EXPECT_TRUE(AwaitWidget(DialogueNext)) << "the dialogue is still there";
+}
+
 TEST_F(FirstSession, ADamagedSaveStartsAfreshWithALogLine) {
     Start();
     FirstRun();

@@ -18,6 +18,7 @@
 #include "foundation/time/i_time_provider.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_model.h"
+#include "screens/fleet/commander_screen_providers.h"
 #include "screens/fleet/commander_slot_model.h"
 #include "screens/fleet/fleet_model.h"
 #include "screens/fleet/skill_tree_model.h"
@@ -25,6 +26,7 @@
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
+#include "ui/binding/i_ui_action_registry.h"
 #include "ui/binding/models/list_model_collection.h"
 #include "ui/binding/ui_data_provider.h"
 
@@ -47,6 +49,27 @@ protected:
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
         m_playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
         ASSERT_TRUE(Await([] { return CommanderCount() == 1; })) << Log();
+        ReadDialogues();
+    }
+
+    /// Reads to their end the dialogues and tutorial pages that the player's tasks open over the HUD.
+    void ReadDialogues() {
+        constexpr const char* Next = "DialogueMenu/Box/Buttons/NextButton";
+        constexpr const char* TutorialNext = "TutorialPanel/Card/AdvanceTutorialButton";
+        const auto shows = [](const char* path) { return Engine::SceneObject::Find(path) && CanSee(path); };
+        Step(30);
+        for (int page = 0; page < 60; ++page) {
+            if (shows(Next)) {
+                Tap(Next);
+            } else if (shows(TutorialNext)) {
+                Tap(TutorialNext);
+            } else if (!IsIn("global", "Dialogue")) {
+                break;
+            } else {
+                Step(10);
+            }
+            Step(10);
+        }
     }
 
     template <class T = ModelBase>
@@ -98,6 +121,7 @@ protected:
 
     /// Selects the first commander of the HUD's strip, which opens its details.
     void OpenDetails() {
+        ReadDialogues();
         Tap("CommandersStrip/Strip/Commanders/FleetCell(Clone)/CommanderHud_pfb/CommanderOpenDetailButton_VISBOUND");
         ASSERT_TRUE(Await([] { return IsIn("global", "Commander Details"); })) << StateOf("global") << Log();
     }
@@ -180,6 +204,145 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     ASSERT_TRUE(Await([&] { return fleet->IsTravelling(); })) << "on its way home" << Log();
     ASSERT_TRUE(PassOnBoth([&] { return !Entity(fleetId); }, 120)) << "the fleet lands at home" << Log();
     ASSERT_TRUE(Await([] { return !Slot(0)->GetCommanderModel()->IsDeployed(); })) << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
+    EnterGame();
+    OpenDetails();
+    Tap("MainHudCommanderDetails/Details/SkillsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Skill Tree"); })) << StateOf("global") << Log();
+    const auto commander = ModelAt<ProxyModel>("EntityStoreCommander")->TryCastReferencedModel<CommanderModel>();
+    ASSERT_TRUE(commander);
+    ASSERT_EQ(commander->AvailableSkillPoints(), 1) << "a new commander has one point";
+    ASSERT_EQ(commander->Expertise()->Count(), 2);
+
+    // A tab sets the selected tree, a node's button opens its details, and the details' button spends the point.
+    const auto providers = Services().GetProvider<IUIDataProvidingService>();
+    ASSERT_TRUE(providers->HandleDataAction(*UIDataKey::CreateDataKey("SelectedTab"), "Set", {String("skilltree_assault")}));
+    const auto registry = Services().GetProvider<IUIActionRegistry>();
+    EXPECT_EQ(registry->GetActionContext("Upgrade")->Context(), ActionContextValue::Invalid) << "no node chosen";
+    EXPECT_EQ(registry->GetActionContext("Reset")->Context(), ActionContextValue::Invalid) << "nothing spent";
+    const auto firepower = commander->GetSkillTree("skilltree_assault")->NodeModel("skill_firepower");
+    registry->TriggerAction("ViewDetails", {String("EntityStoreCommander.Expertise[0].skill_firepower"), firepower});
+    ASSERT_TRUE(Await([] { return IsIn("global", "Skill Details"); })) << StateOf("global") << Log();
+    EXPECT_EQ(registry->GetActionContext("Upgrade")->Context(), ActionContextValue::Valid);
+    Step(20);
+    SaveScreenshot("skill_node");
+    registry->TriggerAction("Upgrade");
+    EXPECT_EQ(registry->GetActionContext("Upgrade")->Context(), ActionContextValue::Spinning);
+
+    const auto node = commander->GetSkillTree("skilltree_assault")->NodeModel("skill_firepower");
+    ASSERT_TRUE(Await([&] { return node->Level() == 1; })) << Log();
+    EXPECT_EQ(commander->AvailableSkillPoints(), 0);
+    EXPECT_EQ(commander->SpentSkillPoints(), 1);
+    EXPECT_EQ(registry->GetActionContext("Upgrade")->Context(), ActionContextValue::Invalid) << "no point left";
+    EXPECT_EQ(registry->GetActionContext("Reset")->Context(), ActionContextValue::Valid);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
+    EnterGame();
+    // The cantina reaches level 2, which has room for a second commander.
+    std::string cantinaId;
+    OnServer([&](DevServer::LiveWorld& world) {
+        for (const auto& building : world.FindPlayer(m_playerId)->Buildings) {
+            if (building->Template != "bld_dominion_cantina") continue;
+            building->Level = 2;
+            cantinaId = building->Id.Str();
+        }
+    });
+    m_server.Push(m_playerId, {{"BuildingUpdate",
+                                {{"message_template", {{"identifier", cantinaId}, {"template", "bld_dominion_cantina"}}},
+                                 {"owner", m_playerId},
+                                 {"slot_id", 4},
+                                 {"level", 2}}}});
+    ASSERT_TRUE(Await([&] {
+        const auto cantina = Entity(cantinaId);
+        const auto instance = cantina ? cantina->Current<BuildingInstanceData>() : nullptr;
+        return instance && instance->Level == 2;
+    })) << Log();
+    Select(Entity(cantinaId));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << StateOf("base") << Log();
+    Navigate("enter_commander_list");
+    ASSERT_TRUE(Await([] { return IsIn("base", "CommanderList"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(AwaitWidget("CommanderListMenu/Card/Slots/CommanderListSlot(Clone)")) << Log();
+    SaveScreenshot("commander_list");
+
+    const auto list = ModelAt<ListModelCollection>("CommanderList");
+    ASSERT_EQ(list->Count(), 5) << "the cantina's levels grant five places";
+    EXPECT_TRUE(list->Item(0).CastTo<CommanderListSlotModel>()->Commander()) << "the first holds the commander";
+    EXPECT_TRUE(list->Item(2).CastTo<CommanderListSlotModel>()->IsLocked()) << "the third needs level 3";
+    const auto freePlace = list->Item(1).CastTo<CommanderListSlotModel>();
+    EXPECT_FALSE(freePlace->Commander());
+    EXPECT_FALSE(freePlace->IsLocked());
+    EXPECT_EQ(freePlace->FutureExpertise()->Count(), 2);
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction("SelectCommander", {String("CommanderList[1]"), freePlace});
+    ASSERT_TRUE(Await([] { return IsIn("base", "RecruitCommander"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(AwaitWidget("RecruitCommanderMenu/Card/TitleBar/RecruitButton")) << Log();
+    Type("RecruitCommanderMenu/Card/NameField", "Maren Tolliver");
+    SaveScreenshot("recruit_commander");
+    Tap("RecruitCommanderMenu/Card/TitleBar/RecruitButton");
+
+    ASSERT_TRUE(Await([] { return IsIn("base", "CommanderList"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([&] { return freePlace->Commander() != nullptr; })) << Log();
+    EXPECT_EQ(CommanderCount(), 2) << "the HUD's strip lists the recruit";
+    const auto recruit = ModelAt<CommanderModel>("CommanderList[1].Commander");
+    ASSERT_TRUE(recruit);
+    EXPECT_EQ(recruit->CommanderName(), "Maren Tolliver");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(Fleets, ASelectedFleetThatIsDestroyedGivesWayToTheNextOneSelected) {
+    EnterGame();
+    OpenSector();
+    const std::string node = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
+    Select(Entity(node));
+    OpenDetails();
+    Tap("MainHudCommanderDetails/Details/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
+    ASSERT_TRUE(AwaitWidget("CreateFleetMenu/Card/Units/UnitRow(Clone)/AssignControls/PlusButton/btn_Plus_pfb")) << Log();
+    Tap("CreateFleetMenu/Card/Units/UnitRow(Clone)/AssignControls/PlusButton/btn_Plus_pfb");
+    Tap("CreateFleetMenu/Card/FleetStats/Buttons/btn_Deploy");
+    ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
+    const std::string first = Slot(0)->FleetRef().EntityId().ToString().Str();
+
+    // Another fleet of the player's, crossing the sector.
+    const int64_t now = Services().GetProvider<ITimeProvider>()->NowMillis();
+    const Json position0 = {{"sector", Sector}, {"position", {-100, 0}}};
+    const Json position1 = {{"sector", Sector}, {"position", {100, 0}}};
+    m_server.Push(Sector, {{"FleetSummary",
+                            {{"message_template", {{"identifier", "fleet-2"}}},
+                             {"owner", m_playerId},
+                             {"unit_to_show", "ship_dominion_starfighter"}}},
+                           {"FleetTravel",
+                            {{"message_template", {{"identifier", "fleet-2"}}},
+                             {"position_keys",
+                              {{{"time", now}, {"position", position0}}, {{"time", now + 60000}, {"position", position1}}}}}}});
+    ASSERT_TRUE(Await([&] { return Entity(first) && Entity("fleet-2"); })) << Log();
+
+    Select(Entity(first));
+    ASSERT_TRUE(Await([] { return IsIn("base", "FleetInspection"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return ModelAt<ProxyModel>("SelectedFleet") != nullptr; })) << Log();
+    const auto selected = ModelAt<ProxyModel>("SelectedFleet");
+    ASSERT_TRUE(selected);
+    const auto shown = [&] {
+        const auto fleet = selected->TryCastReferencedModel<FleetModel>();
+        return fleet ? fleet->EntityRef().EntityId().ToString().Str() : std::string("(none)");
+    };
+    EXPECT_EQ(shown(), first);
+    SaveScreenshot("selected_fleet");
+
+    OnServer([&](DevServer::LiveWorld& world) { DevServer::FleetOrders(world, m_playerId).Destroy(first); });
+    ASSERT_TRUE(Await([&] { return !Entity(first); })) << Log();
+    ASSERT_TRUE(Await([] { return Slot(0)->FleetRef().IsEmpty(); })) << "the commander is free again" << Log();
+
+    Select(Entity("fleet-2"));
+    ASSERT_TRUE(Await([&] { return shown() == "fleet-2"; })) << shown() << Log();
+    EXPECT_FALSE(selected->IsDisposed()) << "the proxy was pointed again, and lives";
+    EXPECT_EQ(ModelAt<ProxyModel>("SelectedFleet"), selected) << "the bound panel keeps its model";
+    EXPECT_TRUE(Await([] { return ModelAt<StringModel>("SelectedFleet.Status")->AsString() == "Deployed"; }));
+    SaveScreenshot("selected_fleet_after");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

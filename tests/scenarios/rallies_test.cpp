@@ -11,12 +11,14 @@
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "screens/alliance/rally_model.h"
 #include "screens/alliance/rally_providers.h"
 #include "server_api/requests/i_rally_requests_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/ui/i_shared_model_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 
 namespace Brask {
@@ -27,7 +29,7 @@ namespace {
 class RallyScenario : public GameScenario {
 protected:
     void EnterGame() {
-        Start();
+        Start(Engine::DisplayMode::Offscreen);
         Tap(MessageBoxButton);
         AnswerFirstRunQuestions();
         CreatePlayerInCode("Wren", "Dominion");
@@ -60,17 +62,22 @@ protected:
         EXPECT_TRUE(arrived()) << "the fleet reached " << nodeId;
         return fleetId;
     }
-    /// A planet of the player's home sector, and home.
-    std::pair<std::string, std::string> Nodes() {
-        std::pair<std::string, std::string> nodes;
+    /// A planet of the player's home sector where the rally gathers, home, where the joiner waits, and a node that
+    /// computer fleets hold, which the rally attacks.
+    std::tuple<std::string, std::string, std::string> Nodes() {
+        std::tuple<std::string, std::string, std::string> nodes;
         m_server.Invoke([&] {
-            const auto home = m_server.Game().Live().FindPlayer(m_playerId)->HomeSpaceNode;
+            auto& world = m_server.Game().Live();
+            const auto home = world.FindPlayer(m_playerId)->HomeSpaceNode;
             std::vector<std::string> others;
             for (const auto& node : home->Sector()->SpaceNodes) {
                 if (node != home && node->IsPlanet) others.push_back(node->Id.Str());
             }
-            // The rally gathers at another planet and goes for home, where the joiner waits.
-            nodes = {others.at(0), home->Id.Str()};
+            std::string held;
+            for (const auto& [id, entry] : world.HeldNodes()) {
+                if (entry.Faction != "Dominion") held = id;
+            }
+            nodes = {others.at(0), home->Id.Str(), held};
         });
         return nodes;
     }
@@ -85,7 +92,8 @@ protected:
 
 TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBothFleets) {
     EnterGame();
-    const auto [gathering, target] = Nodes();
+    const auto [gathering, home, target] = Nodes();
+    ASSERT_FALSE(target.empty()) << "computer fleets hold a node";
     const std::string leaderFleet = StationFleet(m_playerId, gathering);
 
     String rallyId;
@@ -109,7 +117,7 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
     // A second player of the server joins with a fleet of their own.
     std::string joinerFleet;
     m_server.Invoke([&] { m_server.Game().Live().AddPlayer("second", "Dominion", "Meridian", ""); });
-    joinerFleet = StationFleet("second", target);
+    joinerFleet = StationFleet("second", home);
     m_server.Invoke([&] {
         auto& world = m_server.Game().Live();
         const auto joined = DevServer::RallyOrders(world, "second").Join(rallyId.Str(), joinerFleet);
@@ -125,6 +133,26 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
         }
     }
     EXPECT_THAT(fleets, testing::ElementsAre(String(leaderFleet), String(joinerFleet)));
+    // The joiner's fleet is shown to the leader too, with what it brings.
+    ASSERT_TRUE(Await([&] { return Services().EntityManager()->GetEntity(EntityId(joinerFleet)) != nullptr; }))
+        << Log();
+    EXPECT_TRUE(Await([&] { return rally->TryGetModel<PrimitiveModel>("Size")->AsInt() > 2; }))
+        << "the rally sums both fleets";
+
+    // The screens: the details with both fleets, then the list.
+    const auto navigation = Services().GetProvider<INavigationService>();
+    // The first session's guidance may have a dialogue open over the base; it goes first.
+    if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    navigation->PropertyBlock()->SetProperty("SelectedRally", rallyId);
+    navigation->HandleNavigationRequest(String("view_rally_details"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
+    Step(30);
+    SaveScreenshot("rally_details");
+    navigation->HandleNavigationRequest(String("open_rallies"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rallies"); })) << StateOf("global") << Log();
+    Step(30);
+    SaveScreenshot("rally_list");
 
     // Only the leader launches it.
     m_server.Invoke([&] {
@@ -135,6 +163,20 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
     ASSERT_TRUE(Await([&] { return rally->TryGetModel<BoolModel>("HasDeparted")->AsBool(); })) << Log();
     EXPECT_FALSE(rally->IsGathering());
     EXPECT_GT(rally->TryGetModel<LongModel>("ActualDepartureTime")->Get(), 0);
+
+    // The rally's fleets reach the computer fleets' node and fight there, by the world's own combat rules.
+    const auto fighting = [&] {
+        bool fights = false;
+        m_server.Invoke([&] {
+            for (const auto& id : {leaderFleet, joinerFleet}) {
+                const auto fleet = m_server.Game().Live().Galaxy()->GetFleet(String(id));
+                if (fleet && fleet->Activity == FleetActivity::Combat) fights = true;
+            }
+        });
+        return fights;
+    };
+    for (int i = 0; i < 900 && !fighting(); ++i) m_server.AdvanceClock(std::chrono::seconds(1));
+    EXPECT_TRUE(fighting()) << "the rally fights at its destination";
     details->Dispose();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }

@@ -32,9 +32,31 @@ protected:
         Type("Name/InputField", "Kestrel");
         Tap("NextButtonContainer");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
+        SkipDialogue();
+    }
+    /// The first task greets a new player with a few lines of dialogue, and tutorials follow: they are passed over.
+    void SkipGuidance() {
+        for (int line = 0; line < 20; ++line) {
+            if (CanSee("DialogueMenu/Box/Buttons/NextButton")) {
+                Tap("DialogueMenu/Box/Buttons/NextButton");
+            } else if (CanSee("TutorialPanel/Card/AdvanceTutorialButton")) {
+                Tap("TutorialPanel/Card/AdvanceTutorialButton");
+            } else {
+                return;
+            }
+            Step(10);
+        }
+    }
+    void SkipDialogue() {
+        Step(30);
+        SkipGuidance();
+    }
+    void TapThrough(std::string_view path) {
+        SkipGuidance();
+        Tap(path);
     }
     void OpenStore() {
-        Tap("Hud/Menus/StoreButton");
+        TapThrough("Hud/Menus/StoreButton");
         ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
         ASSERT_TRUE(AwaitWidget("InventoryStoreMenu/Card/Footer/CloseButton"));
     }
@@ -71,15 +93,15 @@ TEST_F(StoreScenario, BuyingSeveralItemsSpendsTheCurrencyOnce) {
     ASSERT_TRUE(AwaitWidget("InventoryStoreMenu/Card/Selected/SelectedButtons/PurchaseButton"));
     Step(10);
     SaveScreenshot("store_selected");
-    Tap("InventoryStoreMenu/Card/Selected/SelectedButtons/PurchaseButton");
+    TapThrough("InventoryStoreMenu/Card/Selected/SelectedButtons/PurchaseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Purchase Multiple Items Menu"); })) << StateOf("global").Str();
-    Tap("PurchaseMultipleItemsMenu/Card/Amount/MoreButton");
-    Tap("PurchaseMultipleItemsMenu/Card/Amount/MoreButton");
+    TapThrough("PurchaseMultipleItemsMenu/Card/Amount/MoreButton");
+    TapThrough("PurchaseMultipleItemsMenu/Card/Amount/MoreButton");
     ASSERT_TRUE(Await([] { return Store()->ItemList() && Held("crystals") == 250; }));
     Step(10);
     SaveScreenshot("store_purchase_multiple");
-    Tap("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
-    Tap("RememberPrefMessageBox(Clone)/Options/Option0");  // spend the crystals
+    TapThrough("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
+    TapThrough("RememberPrefMessageBox(Clone)/Options/Option0");  // spend the crystals
     ASSERT_TRUE(Await([] { return Held("con_rush_1m") == 3; })) << Log();
     EXPECT_EQ(Held("crystals"), 235) << "5 crystals each, charged once for the three";
     EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); }));
@@ -93,11 +115,11 @@ TEST_F(StoreScenario, UsingAllOfAnItemGrantsItsRewardsAndLeavesTheMultiUseMenu) 
     OpenStore();
     const int64_t credits = Held("credits");
     SelectEntry("con_supply_crate");
-    Tap("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton");
+    TapThrough("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str();
     Step(10);
     SaveScreenshot("store_use_multiple");
-    Tap("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
+    TapThrough("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
     ASSERT_TRUE(Await([] { return Held("con_supply_crate") == 0; })) << Log();
     EXPECT_TRUE(Await([&] { return Held("credits") >= credits + 4000; })) << "two crates' worth, besides production";
     EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); }));
@@ -107,7 +129,7 @@ TEST_F(StoreScenario, UsingAllOfAnItemGrantsItsRewardsAndLeavesTheMultiUseMenu) 
     EXPECT_EQ(selected->GetAmountOwned(), 0);
     EXPECT_TRUE(selected->StoreItem);
 
-    Tap("InventoryStoreMenu/Card/Footer/CloseButton");
+    TapThrough("InventoryStoreMenu/Card/Footer/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
     EXPECT_FALSE(Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>());
 }
@@ -122,25 +144,25 @@ TEST_F(StoreScenario, AGiftRefusedAfterTheScreenClosedStillShowsItsPopup) {
     ASSERT_TRUE(AwaitWidget("ResourceGiftingMenu/Card/Buttons/SendButton"));
     ASSERT_TRUE(Await([] { return CanSee("ResourceGiftingMenu/Card/Resources/ResourceRow(Clone)/MoreButton"); }));
     const int64_t ferralloy = Held("ferralloy");
-    Tap("ResourceGiftingMenu/Card/Resources/ResourceRow(Clone)/MoreButton");
-    Tap("ResourceGiftingMenu/Card/Resources/ResourceRow(Clone)/MoreButton");
+    TapThrough("ResourceGiftingMenu/Card/Resources/ResourceRow(Clone)/MoreButton");
+    TapThrough("ResourceGiftingMenu/Card/Resources/ResourceRow(Clone)/MoreButton");
     Step(10);
     SaveScreenshot("gifting");
-    Tap("ResourceGiftingMenu/Card/Buttons/SendButton");
-    Tap(StyledPopupButton);  // yes, send
+    TapThrough("ResourceGiftingMenu/Card/Buttons/SendButton");
+    TapThrough(StyledPopupButton);  // yes, send
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << "the screen closes without waiting";
     ASSERT_TRUE(AwaitWidget(StyledPopupButton)) << "the server's refusal: no gift to oneself; " << Log();
     Step(10);
     SaveScreenshot("gift_refused");
-    Tap(StyledPopupButton);
+    TapThrough(StyledPopupButton);
     EXPECT_EQ(Held("ferralloy"), ferralloy);
 }
 
 TEST_F(StoreScenario, TheCreditsListHeadingsPeopleAndParagraphs) {
     EnterTheGame();
-    Tap("Hud/Menus/MoreButton");
+    TapThrough("Hud/Menus/MoreButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "More Hub"); }));
-    Tap("MoreMenu/Card/Links/CreditsButton");
+    TapThrough("MoreMenu/Card/Links/CreditsButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Credits"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(AwaitWidget("CreditsMenu/Card/CloseButton"));
     const auto credits = [] {
@@ -152,7 +174,7 @@ TEST_F(StoreScenario, TheCreditsListHeadingsPeopleAndParagraphs) {
         << credits() << Log();  // seven lines and the empty one after the last break
     Step(10);
     SaveScreenshot("credits");
-    Tap("CreditsMenu/Card/CloseButton");
+    TapThrough("CreditsMenu/Card/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
 }
 
@@ -160,7 +182,7 @@ TEST_F(StoreScenario, APremiumPurchaseOnTheTestStoreGrantsOnceAlsoWhenTheClientI
     EnterTheGame();
     ASSERT_TRUE(Await([] { return Held("crystals") == 250; }));
     OpenStore();
-    Tap("InventoryStoreMenu/Card/Footer/PremiumButton");
+    TapThrough("InventoryStoreMenu/Card/Footer/PremiumButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Premium Store"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(AwaitWidget("MtxStoreMenu/Card/Packs/PackRow(Clone)/BuyButton")) << Log();
     Step(10);
@@ -168,7 +190,7 @@ TEST_F(StoreScenario, APremiumPurchaseOnTheTestStoreGrantsOnceAlsoWhenTheClientI
 
     // The first answer never comes: the client goes before it hears.
     m_server.InjectFault("POST", "/mtx/completePurchase", DevServer::Response::Text("gone", 503));
-    Tap("MtxStoreMenu/Card/Packs/PackRow(Clone)/BuyButton");
+    TapThrough("MtxStoreMenu/Card/Packs/PackRow(Clone)/BuyButton");
     ASSERT_TRUE(Await([&] { return Completions(503) > 0; })) << Log();
     Close();
     EXPECT_EQ(Completions(200), 0);
@@ -176,6 +198,7 @@ TEST_F(StoreScenario, APremiumPurchaseOnTheTestStoreGrantsOnceAlsoWhenTheClientI
     m_server.ClearFaults();
     Start(Engine::DisplayMode::Offscreen);
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << Log();
+    SkipDialogue();
     ASSERT_TRUE(Await([] { return Held("crystals") == 750; })) << "the cheapest pack holds 500; " << Log();
     Close();
     Start(Engine::DisplayMode::Offscreen);

@@ -1,12 +1,14 @@
 #include "devserver/game/conflict_orders.h"
 
 #include "components/definitions/events.h"
+#include "devserver/game_backend.h"
 #include "first_session/content/ftue_conflict.h"
 #include "first_session/content/ftue_definitions.h"
 #include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
+#include "foundation/persistence/serializer.h"
 
 namespace Brask::DevServer {
 
@@ -42,8 +44,8 @@ void ConflictOrders::Start(const std::string& sectorId, const std::string& confl
     sector->SendUpdate(m_world);
 }
 
-void ConflictOrders::Occupy(const std::string& playerId, const std::string& sectorId,
-                            const std::string& planetTemplate, int32_t pointsPerMinute) {
+void ConflictOrders::Occupy(const std::string& playerId, const std::string& sectorId, const std::string& planetTemplate,
+                            int32_t pointsPerMinute) {
     const auto sector = SectorInConflict(sectorId);
     const auto host = m_world.HostOf(playerId);
     if (!host) throw RefusedOrder("The player has no place in the galaxy");
@@ -57,6 +59,23 @@ void ConflictOrders::Occupy(const std::string& playerId, const std::string& sect
 
 void ConflictOrders::End(const std::string& sectorId) {
     SectorInConflict(sectorId)->EndConflict(m_world.Services(), m_world);
+}
+
+Ref<PlayerContributionData> ConflictOrders::Contribution(const std::string& sectorId, const std::string&) const {
+    SectorInConflict(sectorId);
+    auto contribution = Make<PlayerContributionData>();
+    contribution->Contribution = 0;
+    contribution->SoloContribution = 0;
+    return contribution;
+}
+
+void GameBackend::MountConflicts(Router& router) {
+    AddOrder(router, "GET", "/sector/{sector}/playerConflictContribution/{faction}",
+             [this](Player&, const Request& request) {
+                 const auto contribution = ConflictOrders(m_live).Contribution(request.Parameters.at("sector"),
+                                                                               request.Parameters.at("faction"));
+                 return ParseJson(Serializer::Serialize(contribution).Str());
+             });
 }
 
 }  // namespace Brask::DevServer

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/messages/leaderboards.h"
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/live_world.h"
 
@@ -23,6 +24,9 @@ public:
     void Occupy(const std::string& playerId, const std::string& sectorId, const std::string& planetTemplate,
                 int32_t pointsPerMinute);
     void End(const std::string& sectorId);
+    /// The player's contribution to the sector's conflict. The world's rules score sides, not players, so every
+    /// player has contributed nothing yet; a sector with no conflict is refused.
+    Ref<PlayerContributionData> Contribution(const std::string& sectorId, const std::string& faction) const;
 
 private:
     Ref<FTUESectorContent> Sector(const std::string& sectorId) const;

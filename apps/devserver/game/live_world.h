@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <typeindex>
+
 #include "core/files.h"
 #include "first_session/content/i_ftue_world_host.h"
 #include "foundation/service_context.h"
@@ -115,6 +118,14 @@ public:
     /// Queues a record for a player's or an alliance's destination.
     void Queue(const String& destination, FinishedBuffer message, MessageTypes type);
 
+    /// State that another set of rules keeps for this world, made on first use and gone with the world.
+    template <class T>
+    T& Extension() {
+        auto& slot = m_extensions[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
 private:
     class PlayerHost;
 
@@ -142,6 +153,7 @@ private:
     std::map<std::string, HeldNode> m_heldNodes;
     bool m_checkRequirements = false;
     int64_t m_clockOffset = 0;
+    std::map<std::type_index, std::shared_ptr<void>> m_extensions;
 };
 
 }  // namespace Brask::DevServer

@@ -12,6 +12,7 @@
 #include "first_session/wire/alliance_fb_builder.h"
 #include "first_session/wire/fb_builder_helpers.h"
 #include "first_session/wire/fb_writer.h"
+#include "first_session/wire/fleet_fb_builder.h"
 #include "foundation/persistence/serializer.h"
 
 namespace Brask::DevServer {
@@ -37,7 +38,9 @@ std::vector<String> Audience(LiveWorld& world, const FTUERally& rally) {
 }  // namespace
 
 RallyOrders::RallyOrders(LiveWorld& world, std::string playerId)
-    : m_world(world), m_playerId(std::move(playerId)), m_player(world.FindPlayer(m_playerId)),
+    : m_world(world),
+      m_playerId(std::move(playerId)),
+      m_player(world.FindPlayer(m_playerId)),
       m_host(world.HostOf(m_playerId)) {
     if (!m_player || !m_host) throw RefusedOrder("The player has no place in the galaxy");
 }
@@ -57,13 +60,26 @@ Ref<FTUERally> RallyOrders::Rally(const std::string& rallyId) const {
 
 bool RallyOrders::TakesPart(const FTUERally& rally) const {
     if (rally.OwnerId == m_player->Id) return true;
-    return std::ranges::any_of(rally.Fleets, [&](const auto& fleet) { return fleet && fleet->OwnerId == m_player->Id; });
+    return std::ranges::any_of(rally.Fleets,
+                               [&](const auto& fleet) { return fleet && fleet->OwnerId == m_player->Id; });
 }
 
 void RallyOrders::Publish(LiveWorld& world, const FTUERally& rally) {
     for (const auto& destination : Audience(world, rally)) {
-        world.Queue(destination, BuildMessage(512, [&](auto& fbb) { return AllianceFBBuilder::BuildRally(fbb, rally); }),
+        world.Queue(destination,
+                    BuildMessage(512, [&](auto& fbb) { return AllianceFBBuilder::BuildRally(fbb, rally); }),
                     MessageTypes::RallySummary);
+        // Whoever sees the rally sees what each of its fleets brings.
+        for (const auto& fleet : rally.Fleets) {
+            if (!fleet) continue;
+            world.Queue(destination,
+                        BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleet(fbb, *fleet); }),
+                        MessageTypes::FleetSummary);
+            world.Queue(
+                destination,
+                BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetUnit(fbb, *fleet); }),
+                MessageTypes::FleetUnitStacks);
+        }
     }
 }
 
@@ -73,7 +89,8 @@ Ref<RallyCreateResultData> RallyOrders::Create(const std::string& fleetId, const
     const auto destination = m_world.Galaxy()->GetSpaceNode(String(destinationNodeId));
     if (!destination) return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidDestination);
     // The server carries alliance rallies; a faction rally needs an item that it does not hand out.
-    if (type != RallyType::Alliance) return Outcome<RallyCreateResultData>(RallyOperationOutcome::FactionRallyConsumableError);
+    if (type != RallyType::Alliance)
+        return Outcome<RallyCreateResultData>(RallyOperationOutcome::FactionRallyConsumableError);
     const auto gathering = fleet->StationedLocation();
     if (!gathering || fleet->Activity != FleetActivity::Idle || fleet->IsRallyFleet) {
         return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidFleet);
@@ -101,7 +118,8 @@ Ref<RallyCreateResultData> RallyOrders::Create(const std::string& fleetId, const
 Ref<RallyJoinResultData> RallyOrders::Join(const std::string& rallyId, const std::string& fleetId) {
     const auto rally = Rally(rallyId);
     const auto fleet = OwnFleet(fleetId);
-    if (rally->CurrentPhase != RallyPhase::Gathering) return Outcome<RallyJoinResultData>(RallyOperationOutcome::InvalidPhase);
+    if (rally->CurrentPhase != RallyPhase::Gathering)
+        return Outcome<RallyJoinResultData>(RallyOperationOutcome::InvalidPhase);
     if (fleet->IsRallyFleet || fleet->Activity == FleetActivity::Combat || Contains(rally->FleetIds, fleet->Id)) {
         return Outcome<RallyJoinResultData>(RallyOperationOutcome::InvalidFleet);
     }
@@ -115,7 +133,8 @@ Ref<RallyJoinResultData> RallyOrders::Join(const std::string& rallyId, const std
 Ref<RallyLaunchResultData> RallyOrders::Launch(const std::string& rallyId) {
     const auto rally = Rally(rallyId);
     if (rally->OwnerId != m_player->Id) return Outcome<RallyLaunchResultData>(RallyOperationOutcome::NotRallyLeader);
-    if (rally->CurrentPhase != RallyPhase::Gathering) return Outcome<RallyLaunchResultData>(RallyOperationOutcome::InvalidPhase);
+    if (rally->CurrentPhase != RallyPhase::Gathering)
+        return Outcome<RallyLaunchResultData>(RallyOperationOutcome::InvalidPhase);
     rally->LaunchRally();
     Publish(m_world, *rally);
     return Outcome<RallyLaunchResultData>(RallyOperationOutcome::Success);
@@ -130,9 +149,10 @@ Ref<RallyCancelResultData> RallyOrders::Cancel(const std::string& rallyId) {
     }
     m_world.Galaxy()->RemoveRally(rally);
     for (const auto& destination : audience) {
-        m_world.Queue(destination,
-                      BuildMessage(128, [&](auto& fbb) { return FBBuilderHelpers::BuildDeleteMessage(fbb, rally->Id); }),
-                      MessageTypes::DeleteMessage);
+        m_world.Queue(
+            destination,
+            BuildMessage(128, [&](auto& fbb) { return FBBuilderHelpers::BuildDeleteMessage(fbb, rally->Id); }),
+            MessageTypes::DeleteMessage);
     }
     return Outcome<RallyCancelResultData>(RallyOperationOutcome::Success);
 }
@@ -165,14 +185,17 @@ namespace Brask::DevServer {
 // The routes of the rally orders, beside the rules they call.
 void GameBackend::MountRallies(Router& router) {
     const auto answer = [](const auto& record) { return ParseJson(Serializer::Serialize(record).Str()); };
-    AddOrder(router, "PUT", "/rally/create/{fleet}/{node}/{type}", [this, answer](Player& player, const Request& request) {
-        const auto type = ParseEnum<RallyType>(request.Parameters.at("type"));
-        if (!type) throw RefusedOrder(fmt::format("There is no rally type \"{}\"", request.Parameters.at("type")));
-        return answer(RallyOrders(m_live, player.Id).Create(request.Parameters.at("fleet"), request.Parameters.at("node"),
-                                                            *type));
-    });
+    AddOrder(router, "PUT", "/rally/create/{fleet}/{node}/{type}",
+             [this, answer](Player& player, const Request& request) {
+                 const auto type = ParseEnum<RallyType>(request.Parameters.at("type"));
+                 if (!type)
+                     throw RefusedOrder(fmt::format("There is no rally type \"{}\"", request.Parameters.at("type")));
+                 return answer(RallyOrders(m_live, player.Id)
+                                   .Create(request.Parameters.at("fleet"), request.Parameters.at("node"), *type));
+             });
     AddOrder(router, "PUT", "/rally/join/{rally}/{fleet}", [this, answer](Player& player, const Request& request) {
-        return answer(RallyOrders(m_live, player.Id).Join(request.Parameters.at("rally"), request.Parameters.at("fleet")));
+        return answer(
+            RallyOrders(m_live, player.Id).Join(request.Parameters.at("rally"), request.Parameters.at("fleet")));
     });
     AddOrder(router, "PUT", "/rally/launch/{rally}", [this, answer](Player& player, const Request& request) {
         return answer(RallyOrders(m_live, player.Id).Launch(request.Parameters.at("rally")));

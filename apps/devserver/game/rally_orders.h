@@ -9,7 +9,7 @@
 namespace Brask {
 class FTUEFleet;
 class FTUERally;
-}
+}  // namespace Brask
 
 namespace Brask::DevServer {
 
@@ -23,8 +23,7 @@ class RallyOrders {
 public:
     RallyOrders(LiveWorld& world, std::string playerId);
 
-    Ref<RallyCreateResultData> Create(const std::string& fleetId, const std::string& destinationNodeId,
-                                      RallyType type);
+    Ref<RallyCreateResultData> Create(const std::string& fleetId, const std::string& destinationNodeId, RallyType type);
     Ref<RallyJoinResultData> Join(const std::string& rallyId, const std::string& fleetId);
     Ref<RallyLaunchResultData> Launch(const std::string& rallyId);
     Ref<RallyCancelResultData> Cancel(const std::string& rallyId);

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "components/definitions.h"
-#include "core/global.h"
+#include "first_session/content/ftue_galaxy_content.h"
 #include "foundation/persistence/serializer.h"
 #include "core/numbers.h"
 #include "first_session/content/ftue_building.h"
@@ -43,10 +43,10 @@ struct TaskOrders::Board {
 
 namespace {
 
-/// Live operations by world and player; they last as long as the server runs.
+/// The world's live operations by player; they last as long as the world.
 template <class Board>
-std::map<std::pair<const LiveWorld*, std::string>, Board>& AllBoards() {
-    return Global<std::map<std::pair<const LiveWorld*, std::string>, Board>, TaskOrders>::Get();
+std::map<std::string, Board>& AllBoards(LiveWorld& world) {
+    return world.Extension<std::map<std::string, Board>>();
 }
 
 /// The type that an operation is offered as: the rarest ones count as alliance operations.
@@ -66,7 +66,7 @@ TaskOrders::TaskOrders(LiveWorld& world, std::string playerId)
     if (!m_player) throw RefusedOrder("The player has no place in the galaxy");
 }
 
-TaskOrders::Board& TaskOrders::PlayerBoard() const { return AllBoards<Board>()[{&m_world, m_playerId}]; }
+TaskOrders::Board& TaskOrders::PlayerBoard() const { return AllBoards<Board>(m_world)[m_playerId]; }
 
 void TaskOrders::Send(MessageBuffers& bytes, MessageTypeList& types) {
     for (size_t i = 0; i < bytes.size(); ++i) m_host->AddPlayerMessage(std::move(bytes[i]), types.at(i));
@@ -108,8 +108,7 @@ TaskOrders::Operation& TaskOrders::OwnOperation(const RuntimeEntityRef& operatio
     for (auto& operation : PlayerBoard().Offered) {
         if (operation.Id == id) return operation;
     }
-    for (const auto& [key, board] : AllBoards<Board>()) {
-        if (key.first != &m_world) continue;
+    for (const auto& [player, board] : AllBoards<Board>(m_world)) {
         for (const auto& operation : board.Offered) {
             if (operation.Id == id) throw ForeignEntityOrder(fmt::format("The operation \"{}\" is not yours", id));
         }
@@ -317,8 +316,9 @@ void TaskOrders::SendOperationsSummary() {
 
 Bytes TaskOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
     if (destination != "/brask/player/" + playerId) return {};
-    const auto found = AllBoards<Board>().find({&world, playerId});
-    if (found == AllBoards<Board>().end()) return {};
+    const auto& boards = AllBoards<Board>(world);
+    const auto found = boards.find(playerId);
+    if (found == boards.end()) return {};
     MessageBuffers bytes;
     MessageTypeList types;
     for (const auto& operation : found->second.Offered) {
@@ -361,6 +361,8 @@ std::optional<std::string> TaskOrders::OnSend(LiveWorld& world, const std::strin
         return error.what();
     } catch (const FormatError& error) {
         return error.what();
+    } catch (const Error& error) {
+        return fmt::format("The order could not be carried out: {}", error.what());
     }
     world.Flush();
     world.Save();

@@ -109,8 +109,8 @@ void RallyFleetDetailsTooltipModel::PopulateClassListModel() {
 int RallyFleetDetailsTooltipModel::GetSortingValue(ShipClass shipClass) const {
     const auto* found = m_sortingOrder.Find(shipClass);
     if (!found) {
-        throw KeyNotFoundError(fmt::format("Could not find ShipClass with the name {0} in the sorting method",
-                                           EnumName(shipClass)));
+        throw KeyNotFoundError(
+            fmt::format("Could not find ShipClass with the name {0} in the sorting method", EnumName(shipClass)));
     }
     return *found;
 }
@@ -127,9 +127,9 @@ void RallyFleetDetailsTooltipModel::OnTooltipOpened() {
     if (!services) return;
     auto params = Make<GetFleetUnitStacksParamData>();
     params->FleetIds = m_fleets;
-    RallyEndpoint::GetRallyFleetDetails(
-        *services, params,
-        [self = Ref(this)](const Ref<UnitStackListData>& answer) { self->GetDetailsResponseHandler(answer); });
+    RallyEndpoint::GetRallyFleetDetails(*services, params, [self = Ref(this)](const Ref<UnitStackListData>& answer) {
+        self->GetDetailsResponseHandler(answer);
+    });
 }
 
 void RallyFleetDetailsTooltipModel::GetDetailsResponseHandler(const Ref<UnitStackListData>& answer) {
@@ -139,7 +139,8 @@ void RallyFleetDetailsTooltipModel::GetDetailsResponseHandler(const Ref<UnitStac
 }
 
 bool RallyFleetDetailsTooltipModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != TOOLTIP_OPEN_ACTION) return NamedModelCollection::TryDefaultActionHandling(actionName, actionParams);
+    if (actionName != TOOLTIP_OPEN_ACTION)
+        return NamedModelCollection::TryDefaultActionHandling(actionName, actionParams);
     OnTooltipOpened();
     return true;
 }

@@ -35,8 +35,7 @@ int Counted(int32_t value) {
     return IsSet(value) ? value : 0;
 }
 
-void PointAt(ISharedModelService& shared, const RuntimeEntityRef& entity, const Ref<ProxyModel>& proxy,
-             bool isSector) {
+void PointAt(ISharedModelService& shared, const RuntimeEntityRef& entity, const Ref<ProxyModel>& proxy, bool isSector) {
     if (isSector) {
         shared.GetEntityModelProxy<SectorModel>(entity.EntityId(), proxy);
     } else {
@@ -224,10 +223,10 @@ void RallyModel::UpdateFleetList(const RallySummaryData& summary) {
     auto& shared = *m_sharedModelService;
     m_fleetsModel->SetRange<ProxyModel>(
         CountOf(fleets),
-        [&](const Ref<ProxyModel>& proxy, int i) { shared.GetEntityModelProxy<FleetModel>(fleets[i].EntityId(), proxy); },
-        [&](int i) {
-            return shared.GetEntityModelProxy<FleetModel>(fleets[i].EntityId().Id(), fleets[i].EntityId());
-        });
+        [&](const Ref<ProxyModel>& proxy, int i) {
+            shared.GetEntityModelProxy<FleetModel>(fleets[i].EntityId(), proxy);
+        },
+        [&](int i) { return shared.GetEntityModelProxy<FleetModel>(fleets[i].EntityId().Id(), fleets[i].EntityId()); });
 }
 
 void RallyModel::UpdateFleetValues() {
@@ -342,8 +341,8 @@ bool RallyModel::TryDefaultActionHandling(std::string_view actionName, const Val
     } else {
         const auto navigation = services.GetProvider<INavigationService>();
         navigation->PropertyBlock()->SetProperty(SELECTED_RALLY_PROPERTY, rallyId);
-        navigation->HandleNavigationRequest(String(actionName == JOIN_ACTION ? "open_global_send_fleet"
-                                                                             : "view_rally_details"));
+        navigation->HandleNavigationRequest(
+            String(actionName == JOIN_ACTION ? "open_global_send_fleet" : "view_rally_details"));
     }
     return true;
 }

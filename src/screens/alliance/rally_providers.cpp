@@ -88,9 +88,8 @@ std::vector<EntityId> RallyUtil::JoinedRallies(IServiceContext& services) {
 }
 
 bool RallyUtil::OpenRowTooltip(const Ref<ModelBase>& model) {
-    const auto tooltip = model ? model->TryGetModel<RallyFleetDetailsTooltipModel>(
-                                     RallyFleetDetailsTooltipModel::MODEL_NAME)
-                               : nullptr;
+    const auto tooltip =
+        model ? model->TryGetModel<RallyFleetDetailsTooltipModel>(RallyFleetDetailsTooltipModel::MODEL_NAME) : nullptr;
     if (tooltip) tooltip->OnTooltipOpened();
     return true;
 }
@@ -118,7 +117,7 @@ void RallyDataProvider::Initialize(IServiceContext& services) {
     m_ralliesModel->AddModel(m_isLocalPlayerFleetInRallyModel);
     m_localPlayerService = services.GetProvider<ILocalPlayerService>();
     m_watchedPlayer = m_localPlayerService->LocalPlayerId();
-    entities->WatchEntity(m_watchedPlayer, WeakRef<IEntityListener>(this));
+    if (!m_watchedPlayer.IsEmpty()) entities->WatchEntity(m_watchedPlayer, WeakRef<IEntityListener>(this));
     m_allRalliesModel = m_ralliesModel->Add<ListModelCollection>("Rallies", false);
     m_allianceRalliesModel = m_ralliesModel->Add<ListModelCollection>("AllianceRallies", true);
     m_factionRalliesModel = m_ralliesModel->Add<ListModelCollection>("FactionRallies", true);
@@ -137,9 +136,9 @@ void RallyDataProvider::Initialize(IServiceContext& services) {
 
 void RallyDataProvider::OnDispose() {
     if (const auto services = m_services.Lock()) {
-        if (const auto entities = services->EntityManager()) {
+        const auto entities = services->EntityManager();
+        if (entities && !m_watchedPlayer.IsEmpty())
             entities->UnwatchEntity(m_watchedPlayer, WeakRef<IEntityListener>(this));
-        }
     }
     BraskUIDataProviderBase::OnDispose();
 }
@@ -184,11 +183,11 @@ void RallyDataProvider::UpdateRalliesAndBadge() {
         const auto summary = rally ? rally->Current<RallySummaryData>() : nullptr;
         if (!summary) continue;
         const bool joined = Contains(m_ralliesJoined, rally->UniqueId());
-        const bool listed = summary->RallyType == RallyType::Faction || summary->PlayerId.EntityId() == playerId ||
-                            (!summary->AllianceId.EntityId().IsEmpty() && summary->AllianceId.EntityId() == allianceId) ||
-                            joined ||
-                            (filterBySector && (summary->DestinationSectorId.EntityId() == sectorId ||
-                                                summary->GatheringSectorId.EntityId() == sectorId));
+        const bool listed =
+            summary->RallyType == RallyType::Faction || summary->PlayerId.EntityId() == playerId ||
+            (!summary->AllianceId.EntityId().IsEmpty() && summary->AllianceId.EntityId() == allianceId) || joined ||
+            (filterBySector && (summary->DestinationSectorId.EntityId() == sectorId ||
+                                summary->GatheringSectorId.EntityId() == sectorId));
         if (!listed) continue;
         const auto proxy = shared->GetEntityModelProxy<RallyModel>("", rally->UniqueId());
         (summary->RallyType == RallyType::Alliance ? m_allianceRalliesModel : m_factionRalliesModel)->Add(proxy);
@@ -228,14 +227,14 @@ void CreateRallyDataProvider::Initialize(IServiceContext& services) {
     Add<LongModel>("FactionRallyConsumableCount", items);
     const auto actions = services.GetProvider<IUIActionRegistry>();
     const auto player = services.GetProvider<ILocalPlayerService>();
-    actions->SetActionContext(CREATE_ALLIANCE_RALLY, player->PlayerAllianceId().IsEmpty()
-                                                         ? ActionContextValue::Invalid
-                                                         : ActionContextValue::Valid);
-    m_subscriptions.Add(actions->Subscribe(CREATE_ALLIANCE_RALLY,
-                                           UIActionDelegate(Bind(this, &CreateRallyDataProvider::OnCreateAllianceRally))));
-    actions->SetActionContext(CREATE_FACTION_RALLY, items <= 0 ? ActionContextValue::Invalid : ActionContextValue::Valid);
-    m_subscriptions.Add(actions->Subscribe(CREATE_FACTION_RALLY,
-                                           UIActionDelegate(Bind(this, &CreateRallyDataProvider::OnCreateFactionRally))));
+    actions->SetActionContext(CREATE_ALLIANCE_RALLY, player->PlayerAllianceId().IsEmpty() ? ActionContextValue::Invalid
+                                                                                          : ActionContextValue::Valid);
+    m_subscriptions.Add(actions->Subscribe(
+        CREATE_ALLIANCE_RALLY, UIActionDelegate(Bind(this, &CreateRallyDataProvider::OnCreateAllianceRally))));
+    actions->SetActionContext(CREATE_FACTION_RALLY,
+                              items <= 0 ? ActionContextValue::Invalid : ActionContextValue::Valid);
+    m_subscriptions.Add(actions->Subscribe(
+        CREATE_FACTION_RALLY, UIActionDelegate(Bind(this, &CreateRallyDataProvider::OnCreateFactionRally))));
     UpdateJoinRallyCost();
 }
 
@@ -373,7 +372,8 @@ void RallyDetailsDataProvider::Initialize(IServiceContext& services) {
     m_watchedPlayer = m_localPlayerService->LocalPlayerId();
     const auto entities = services.EntityManager();
     entities->WatchEntity(EntityId(SelectedRally), WeakRef<IEntityListener>(this));
-    entities->WatchEntity(m_watchedPlayer, WeakRef<IEntityListener>(this));
+    // Before the player is known there is no player to watch.
+    if (!m_watchedPlayer.IsEmpty()) entities->WatchEntity(m_watchedPlayer, WeakRef<IEntityListener>(this));
     m_isWatching = true;
     UpdateDeployedFleetsList();
     UpdateModels();
@@ -386,7 +386,7 @@ void RallyDetailsDataProvider::OnDispose() {
     if (const auto services = m_services.Lock()) {
         const auto entities = services->EntityManager();
         entities->UnwatchEntity(EntityId(SelectedRally), WeakRef<IEntityListener>(this));
-        entities->UnwatchEntity(m_watchedPlayer, WeakRef<IEntityListener>(this));
+        if (!m_watchedPlayer.IsEmpty()) entities->UnwatchEntity(m_watchedPlayer, WeakRef<IEntityListener>(this));
     }
 }
 

@@ -38,8 +38,8 @@ int64_t MilliTime(const Ref<NullableDateLongData>& date) {
 
 // ConflictPhaseThresholdModel
 
-ConflictPhaseThresholdModel::ConflictPhaseThresholdModel(IServiceContext& services, String name,
-                                                         String planetTemplate, int32_t pointThreshold, bool captured)
+ConflictPhaseThresholdModel::ConflictPhaseThresholdModel(IServiceContext& services, String name, String planetTemplate,
+                                                         int32_t pointThreshold, bool captured)
     : NamedModelCollection(std::move(name)), m_services(&services), m_planetTemplate(std::move(planetTemplate)) {
     LoadDisplayData();
     m_thresholdModel->SetValue(pointThreshold);
@@ -53,8 +53,8 @@ ConflictPhaseThresholdModel::ConflictPhaseThresholdModel(IServiceContext& servic
 void ConflictPhaseThresholdModel::LoadDisplayData() {
     const auto services = m_services.Lock();
     const auto& templates = services ? services->EntityManager()->EntityTemplateProvider() : nullptr;
-    const auto planet = templates && !m_planetTemplate.IsNullOrEmpty() ? templates->GetTemplate(m_planetTemplate)
-                                                                        : nullptr;
+    const auto planet =
+        templates && !m_planetTemplate.IsNullOrEmpty() ? templates->GetTemplate(m_planetTemplate) : nullptr;
     m_displayDataModel->SetData(planet ? planet->Current<UIDisplayData>() : nullptr);
 }
 
@@ -199,8 +199,7 @@ void ConflictPhaseModel::UpdatePhaseActivityData(const ConflictPhaseSummaryData&
 
 void ConflictPhaseModel::UpdateThresholdTransitionModels(int64_t timestamp, int32_t insurgencyScore,
                                                          int32_t dominionScore, float insurgencyRate,
-                                                         float dominionRate, int32_t pointThreshold,
-                                                         int64_t endTime) {
+                                                         float dominionRate, int32_t pointThreshold, int64_t endTime) {
     const bool insurgencyAttacks = Faction::IsDominion(m_defendingFaction);
     const int32_t score = insurgencyAttacks ? insurgencyScore : dominionScore;
     const float rate = insurgencyAttacks ? insurgencyRate : dominionRate;
@@ -274,9 +273,9 @@ void ConflictThresholdListModel::UpdateThreshold(ConflictPhaseThresholdModel& sl
                                                  const std::vector<ThresholdData>& past,
                                                  const std::vector<ThresholdData>& current) {
     const int pastCount = CountOf(past);
-    const ThresholdData* data = index < pastCount                          ? &past[index]
+    const ThresholdData* data = index < pastCount                      ? &past[index]
                                 : index - pastCount < CountOf(current) ? &current[index - pastCount]
-                                                                           : nullptr;
+                                                                       : nullptr;
     if (!data) {
         if (!slot.IsEmpty()) slot.ResetModelValues();
         return;
@@ -310,7 +309,8 @@ ConflictSpaceNodeSummaryModel::ConflictSpaceNodeSummaryModel(IServiceContext& se
 
 void ConflictSpaceNodeSummaryModel::UpdateData(const ConflictPOISummaryData& summary) {
     m_spaceNodeModel->SetValue(summary.SpaceNode.EntityId().Id());
-    const auto config = m_services->GetProvider<IFactionConfigProviderService>()->GetFactionConfig(summary.OwnerFaction);
+    const auto config =
+        m_services->GetProvider<IFactionConfigProviderService>()->GetFactionConfig(summary.OwnerFaction);
     m_factionModel->ChangeReferencedModel(config ? Ref<ModelBase>(config->Model()) : nullptr);
     m_dominionOwnerModel->SetValue(summary.OwnerFaction == Faction::Dominion);
     m_commonwealthOwnerModel->SetValue(summary.OwnerFaction == Faction::Commonwealth);

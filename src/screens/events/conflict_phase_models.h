@@ -88,8 +88,8 @@ public:
                                          float insurgencyRate, float dominionRate, int32_t pointThreshold,
                                          int64_t endTime);
     /// When the attackers, at `rate` points a minute, reach `pointThreshold` from `score`; never after `endTime`.
-    static int64_t CalculateThresholdTransitionTime(int64_t timestamp, int32_t score, float rate, int32_t pointThreshold,
-                                                    int64_t endTime);
+    static int64_t CalculateThresholdTransitionTime(int64_t timestamp, int32_t score, float rate,
+                                                    int32_t pointThreshold, int64_t endTime);
     static const char* GetThresholdTransitionDescription(bool dominionAttacks, bool willCapture);
 
 private:

@@ -105,9 +105,8 @@ void ContributionDataProvider::OnContributionUpdated() {
             m_entriesModel->Add(CreateEntry(key.first, key.second, amount));
         }
     }
-    m_entriesModel->Sort([comparer = m_comparer](const Ref<ModelBase>& x, const Ref<ModelBase>& y) {
-        return comparer.Compare(x, y);
-    });
+    m_entriesModel->Sort(
+        [comparer = m_comparer](const Ref<ModelBase>& x, const Ref<ModelBase>& y) { return comparer.Compare(x, y); });
     UpdateFLEContribution();
     UpdateSectorContribution();
 }
@@ -116,8 +115,7 @@ void ContributionDataProvider::UpdateFLEContribution() {
     m_fleContributionModel->SetValue(Amount(RuntimeEntityRef(), EventContributionType::FLE));
 }
 
-void ContributionDataProvider::OnNavigationChange(const String&, const Ref<StatelyState>&,
-                                                  const Ref<StatelyState>&) {
+void ContributionDataProvider::OnNavigationChange(const String&, const Ref<StatelyState>&, const Ref<StatelyState>&) {
     if (!IsDisposed()) UpdateSectorContribution();
 }
 

@@ -61,8 +61,7 @@ public:
     void OnNavigationChange(const String& navspace, const Ref<StatelyState>& from, const Ref<StatelyState>& to);
 
 private:
-    Ref<ContributionEntryModel> CreateEntry(const RuntimeEntityRef& entity, EventContributionType type,
-                                            int64_t amount);
+    Ref<ContributionEntryModel> CreateEntry(const RuntimeEntityRef& entity, EventContributionType type, int64_t amount);
     void UpdateFLEContribution();
     void UpdateSectorContribution();
     void InvalidateSectorContribution();

@@ -68,7 +68,8 @@ void ConflictInfoModel::OnContributionReceived(const Ref<PlayerContributionData>
 
 // FactionLeadershipEventDataProvider
 
-int FactionLeadershipEventDataProvider::ClosestConflictComparer(const ConflictInfoModel& x, const ConflictInfoModel& y) {
+int FactionLeadershipEventDataProvider::ClosestConflictComparer(const ConflictInfoModel& x,
+                                                                const ConflictInfoModel& y) {
     return Compare(x.Distance(), y.Distance());
 }
 
@@ -89,14 +90,15 @@ void FactionLeadershipEventDataProvider::Initialize(IServiceContext& services) {
     m_conflictsModel = Add<ListModelCollection>("Conflicts", true);
     // The store tells a change of a sector's summary only as a modification, so the processor keeps every sector and
     // the list takes those whose conflict runs; the list is rebuilt when that set changes.
-    m_processor = Make<EntityCollectionProcessor>(
-        services, [](EntityCollectionProcessor&, const Ref<RuntimeEntity>& entity) {
+    m_processor =
+        Make<EntityCollectionProcessor>(services, [](EntityCollectionProcessor&, const Ref<RuntimeEntity>& entity) {
             return entity->ContainsData<SectorSummaryData>();
         });
     for (auto* event : {&m_processor->EntityAddedEvent, &m_processor->EntityModifiedEvent}) {
-        m_subscriptions.Add(*event, [self = WeakRef(this)](EntityCollectionProcessor&, const Ref<RuntimeEntity>& entity) {
-            if (const auto provider = self.Lock()) provider->UpdateConflictList(entity);
-        });
+        m_subscriptions.Add(*event,
+                            [self = WeakRef(this)](EntityCollectionProcessor&, const Ref<RuntimeEntity>& entity) {
+                                if (const auto provider = self.Lock()) provider->UpdateConflictList(entity);
+                            });
     }
     m_subscriptions.Add(m_processor->EntityRemovedEvent,
                         [self = WeakRef(this)](EntityCollectionProcessor&, const Ref<RuntimeEntity>& entity) {
@@ -108,9 +110,9 @@ void FactionLeadershipEventDataProvider::Initialize(IServiceContext& services) {
     m_sortingModesModel = Make<SelectionListModel>("SortingModes");
     const auto localization = services.GetProvider<ILocalizationService>();
     ModelList modes;
-    for (const char* id : {"txt_btn_event_factionleadership_how_proximity_filter",
-                           "txt_btn_event_factionleadership_how_endtime_filter",
-                           "txt_btn_event_factionleadership_how_pointsgenerated_filter"}) {
+    for (const char* id :
+         {"txt_btn_event_factionleadership_how_proximity_filter", "txt_btn_event_factionleadership_how_endtime_filter",
+          "txt_btn_event_factionleadership_how_pointsgenerated_filter"}) {
         modes.push_back(Make<StringModel>("", localization->Translate(id)));
     }
     m_sortingModesModel->SetRange(std::move(modes));
@@ -154,9 +156,8 @@ void FactionLeadershipEventDataProvider::UpdateConflictList(const Ref<RuntimeEnt
 }
 
 void FactionLeadershipEventDataProvider::Sort() {
-    m_conflictsModel->Sort([comparer = m_comparer](const Ref<ModelBase>& x, const Ref<ModelBase>& y) {
-        return comparer(Row(x), Row(y));
-    });
+    m_conflictsModel->Sort(
+        [comparer = m_comparer](const Ref<ModelBase>& x, const Ref<ModelBase>& y) { return comparer(Row(x), Row(y)); });
 }
 
 void FactionLeadershipEventDataProvider::OnSortingModeChanged(const Ref<SelectionListModel>&, int) {

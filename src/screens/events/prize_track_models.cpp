@@ -78,8 +78,8 @@ void PrizetrackTierModel::UpdateTier(const ContributionPrizetrackDefinitionData&
         progress = 1.0f;
     } else if (contribution > previousThreshold) {
         // Here previous < contribution < threshold, so the span is never zero.
-        progress = static_cast<float>(contribution - previousThreshold) /
-                   static_cast<float>(threshold - previousThreshold);
+        progress =
+            static_cast<float>(contribution - previousThreshold) / static_cast<float>(threshold - previousThreshold);
     }
     m_progressModel->SetCurrentValue(Value(progress));
     m_prizeLevelModel->SetValue(definition.Label);
@@ -119,10 +119,12 @@ Ref<ModelBase> PrizetrackTierModel::MakePrizeEntry(const String& item, int64_t a
         m_shownPrizeCountModel->SetValue(amount);
         auto unit = itemTemplate->Current<UnitDefinitionData>();
         const auto itemDefinition = itemTemplate->Current<ItemDefinitionData>();
-        if (!unit && itemDefinition && itemDefinition->Consumable && !itemDefinition->Consumable->Reward.IsNullOrEmpty()) {
+        if (!unit && itemDefinition && itemDefinition->Consumable &&
+            !itemDefinition->Consumable->Reward.IsNullOrEmpty()) {
             const auto inner = TemplateOf(services, itemDefinition->Consumable->Reward);
             const auto innerRewards = inner ? inner->Current<RewardDefinitionData>() : nullptr;
-            for (const auto& contained : innerRewards ? innerRewards->Rewards : std::vector<Ref<ItemWithAmountData>>()) {
+            for (const auto& contained :
+                 innerRewards ? innerRewards->Rewards : std::vector<Ref<ItemWithAmountData>>()) {
                 const auto containedTemplate = contained ? TemplateOf(services, contained->Item) : nullptr;
                 if (containedTemplate && (unit = containedTemplate->Current<UnitDefinitionData>())) break;
             }
@@ -272,9 +274,9 @@ void SectorLeadershipPrizeTrackModel::Initialize() {
     auto& services = *m_services.Lock();
     if (const auto sector = services.EntityManager()->GetEntity(m_sectorId)) {
         const auto definition = sector->Current<SectorDefinitionData>();
-        const String event = !definition                                           ? String()
+        const String event = !definition                                       ? String()
                              : LocalFaction(services) == Faction::Commonwealth ? definition->CommonwealthLeadershipEvent
-                                                                                   : definition->DominionLeadershipEvent;
+                                                                               : definition->DominionLeadershipEvent;
         const auto eventTemplate = TemplateOf(services, event);
         const auto data = eventTemplate ? eventTemplate->Current<SectorLeadershipEventDefinitionData>() : nullptr;
         if (data) UpdatePrizetrack(data->LeadershipIndividualContributionRewards);
@@ -323,9 +325,9 @@ Ref<PrizetrackSetDefinitionData> SectorConflictPrizeTrackModel::GetPrizeTrackDat
     Ref<ConflictPhaseScheduleData> schedule;
     if (conflict->CurrentConflictPhaseSummary) {
         schedule = conflict->CurrentConflictPhaseSummary->PhaseSchedule;
-    } else if (const auto& plan = conflict->ConflictSchedule;
-               plan && IsSet(conflict->CurrentPhaseIndex) && conflict->CurrentPhaseIndex >= 0 &&
-               conflict->CurrentPhaseIndex + 1 <= plan->MaximumPhases) {
+    } else if (const auto& plan = conflict->ConflictSchedule; plan && IsSet(conflict->CurrentPhaseIndex) &&
+                                                              conflict->CurrentPhaseIndex >= 0 &&
+                                                              conflict->CurrentPhaseIndex + 1 <= plan->MaximumPhases) {
         if (conflict->CurrentPhaseIndex < CountOf(plan->PhaseSchedules)) {
             schedule = plan->PhaseSchedules[conflict->CurrentPhaseIndex];
         }
@@ -379,8 +381,7 @@ void SectorConflictPrizeTrackModel::FetchAndUpdateLocalPlayerProgress(
 // ContributionPrizetrackModel
 
 ContributionPrizetrackModel::ContributionPrizetrackModel(String name, const ContributionPrizetrackDefinitionData& tier,
-                                                         IServiceContext& services,
-                                                         const CachedRuleValues& cachedRules)
+                                                         IServiceContext& services, const CachedRuleValues& cachedRules)
     : NamedModelCollection(std::move(name)) {
     Add<StringModel>("DisplayName", tier.Label, true);
     auto items = Make<ListModelCollection>("ItemList", true);

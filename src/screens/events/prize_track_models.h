@@ -101,8 +101,9 @@ class FLEPrizeTrackModel final : public PrizetrackModel {
 public:
     FLEPrizeTrackModel(IServiceContext& services, String name);
 
-    void FetchAndUpdateLocalPlayerProgress(std::function<void(const Ref<FactionLeadershipEntryBreakdownData>&)> onFetched = {},
-                                           std::function<void()> onError = {});
+    void FetchAndUpdateLocalPlayerProgress(
+        std::function<void(const Ref<FactionLeadershipEntryBreakdownData>&)> onFetched = {},
+        std::function<void()> onError = {});
 };
 
 /// The track of one sector's leadership event, with the standing of the player's alliance in it.
@@ -111,8 +112,9 @@ public:
     SectorLeadershipPrizeTrackModel(IServiceContext& services, String name, EntityId sectorId);
 
     void Initialize();
-    void FetchAndUpdateLocalPlayerProgress(std::function<void(const Ref<SLEPrizeTrackContributionData>&)> onFetched = {},
-                                           std::function<void()> onError = {});
+    void FetchAndUpdateLocalPlayerProgress(
+        std::function<void(const Ref<SLEPrizeTrackContributionData>&)> onFetched = {},
+        std::function<void()> onError = {});
 
 private:
     EntityId m_sectorId;
@@ -141,8 +143,8 @@ private:
 /// One tier of a contribution rewards mail: its name and the items it gives.
 class ContributionPrizetrackModel final : public NamedModelCollection {
 public:
-    ContributionPrizetrackModel(String name, const ContributionPrizetrackDefinitionData& tier, IServiceContext& services,
-                                const CachedRuleValues& cachedRules);
+    ContributionPrizetrackModel(String name, const ContributionPrizetrackDefinitionData& tier,
+                                IServiceContext& services, const CachedRuleValues& cachedRules);
 };
 
 }  // namespace Brask

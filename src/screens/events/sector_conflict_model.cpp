@@ -93,8 +93,8 @@ SectorConflictModel::SectorConflictModel(IServiceContext& services, String name)
     m_conflictPointRatePercentageModel = Add<FloatModel>("ConflictPointRatePercentage", 0.0f);
     m_conflictPointRateModel = Add<FloatModel>("ConflictPointRate", 0.0f);
     const bool isDominion = LocalFaction(services) == Faction::Dominion;
-    AddModel(ProxyModel::Create("PlayerFactionScore",
-                                isDominion ? m_dominionPhasesWonModel : m_commonwealthPhasesWonModel));
+    AddModel(
+        ProxyModel::Create("PlayerFactionScore", isDominion ? m_dominionPhasesWonModel : m_commonwealthPhasesWonModel));
     AddModel(ProxyModel::Create("OpposingFactionScore",
                                 isDominion ? m_commonwealthPhasesWonModel : m_dominionPhasesWonModel));
 }
@@ -105,8 +105,7 @@ bool SectorConflictModel::AreConflictScheduleUniverseTimesValid(const Ref<Nullab
     return start && end && start->MilliTime < end->MilliTime && nowMillis < end->MilliTime;
 }
 
-bool SectorConflictModel::IsValidConflictSchedule(const Ref<ConflictDetailScheduleData>& schedule,
-                                                  int64_t nowMillis) {
+bool SectorConflictModel::IsValidConflictSchedule(const Ref<ConflictDetailScheduleData>& schedule, int64_t nowMillis) {
     return schedule && schedule->ScheduledInterval &&
            AreConflictScheduleUniverseTimesValid(schedule->ScheduledInterval->UniverseTimeStartDate,
                                                  schedule->ScheduledInterval->UniverseTimeEndDate, nowMillis);
@@ -169,8 +168,8 @@ void SectorConflictModel::UpdateConflictData(const Ref<RuntimeEntity>& sector) {
     m_defendingFactionNameModel->SetValue(conflict->DefendingFaction);
     m_isDefendingFactionModel->SetValue(conflict->DefendingFaction == LocalFaction(*m_services.Lock()));
     const auto& interval = conflict->ConflictSchedule->ScheduledInterval;
-    m_durationModel->SetValue(WrappingSubtract(MilliTime(interval->UniverseTimeEndDate),
-                                               MilliTime(interval->UniverseTimeStartDate)));
+    m_durationModel->SetValue(
+        WrappingSubtract(MilliTime(interval->UniverseTimeEndDate), MilliTime(interval->UniverseTimeStartDate)));
     m_existsModel->SetValue(true);
     UpdateUnlockedBeachheads(*conflict);
     m_totalPhasesModel->SetValue(Counted(conflict->ConflictSchedule->MaximumPhases));
@@ -260,8 +259,8 @@ void SectorConflictModel::CalculateAndSetConflictPointModels(const EntityId& sec
     auto& [cachedSector, cachedMax] = m_cachedMaxPointGainPerMinute;
     if (cachedSector != sectorId || !(cachedMax >= 0.0f)) {
         const auto& templates = m_services->EntityManager()->EntityTemplateProvider();
-        cachedMax = definition && templates ? CalculateMaxPointGainPerMinuteFromDataInternal(*templates, *definition)
-                                            : 0.0f;
+        cachedMax =
+            definition && templates ? CalculateMaxPointGainPerMinuteFromDataInternal(*templates, *definition) : 0.0f;
         cachedSector = sectorId;
     }
     m_maxConflictPointRateModel->SetValue(cachedMax);
@@ -273,9 +272,8 @@ void SectorConflictModel::CalculateAndSetConflictPointModels(const EntityId& sec
         }
     }
     m_conflictPointRateModel->SetValue(rate);
-    m_conflictPointRatePercentageModel->SetValue(std::abs(cachedMax) < 8 * std::numeric_limits<float>::epsilon()
-                                                     ? 1.0f
-                                                     : rate / cachedMax);
+    m_conflictPointRatePercentageModel->SetValue(
+        std::abs(cachedMax) < 8 * std::numeric_limits<float>::epsilon() ? 1.0f : rate / cachedMax);
 }
 
 void SectorConflictModel::UpdateConflictPhaseData(const ConflictSummaryData& conflict) {
@@ -301,13 +299,11 @@ void SectorConflictModel::UpdateConflictPhaseData(const ConflictSummaryData& con
         });
 
     if (!conflict.Active) {
-        m_nextStateChangeTimeModel->SetValue(schedule.ScheduledInterval
-                                                 ? MilliTime(schedule.ScheduledInterval->UniverseTimeStartDate)
-                                                 : 0);
+        m_nextStateChangeTimeModel->SetValue(
+            schedule.ScheduledInterval ? MilliTime(schedule.ScheduledInterval->UniverseTimeStartDate) : 0);
         const auto& first = schedules.empty() ? nullptr : schedules.front();
-        m_nextPhaseEndTimeModel->SetValue(first && first->ScheduledInterval
-                                              ? MilliTime(first->ScheduledInterval->UniverseTimeEndDate)
-                                              : 0);
+        m_nextPhaseEndTimeModel->SetValue(
+            first && first->ScheduledInterval ? MilliTime(first->ScheduledInterval->UniverseTimeEndDate) : 0);
     } else if (index < m_phaseListModel->Count()) {
         const auto phase = m_phaseListModel->Item(index).As<ConflictPhaseModel>();
         if (phase) {

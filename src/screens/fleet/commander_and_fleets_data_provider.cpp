@@ -25,6 +25,7 @@
 #include "screens/fleet/commander_slot_model.h"
 #include "screens/fleet/fleet_health_model.h"
 #include "screens/fleet/fleet_model.h"
+#include "screens/fleet/fleet_rush_utility.h"
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "server_api/requests/i_player_request_service.h"
@@ -294,9 +295,9 @@ void CommanderAndFleetsDataProvider::OnFleetRequestComplete(const Ref<FleetOpera
 bool CommanderAndFleetsDataProvider::Redirect(const CommanderSlotModel& slot) {
     if (!CommanderSlotModel::DoRedirectsUseConsumables()) return RedirectFleetToSelectedSpaceNode(slot);
     if (HasRedirectConsumable()) return RedirectFleetToSelectedSpaceNodeWithConsumable(slot);
-    // TODO(InventoryStoreData): open the inventory store on the slot's fleet ("StoreData": the fleet, target type
-    // Fleet, category "category_fleets", provider "fleet_rush"), so that the player can get a redirect.
-    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("open_inventory"));
+    const auto fleet = slot.FleetRef();
+    OpenInventoryStore(Services(), fleet.IsEmpty() ? nullptr : fleet.Value(*Services().EntityManager()),
+                       ConsumableTargetEntityType::Fleet, "category_fleets", {"fleet_rush"});
     return false;
 }
 

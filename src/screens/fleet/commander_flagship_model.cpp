@@ -61,8 +61,8 @@ void CommanderFlagshipModel::SetData(const Ref<FlagshipSummaryData>& flagship,
     aggregate->Dispose();
 }
 
-void CommanderFlagshipModel::ConfigureProxyToFreeRush(const Ref<ProxyModel>& proxy) {
-    Services.Lock()->GetProvider<ISharedModelService>()->GetConstantBoolModel(false, proxy);
+void CommanderFlagshipModel::ConfigureProxyToFreeRush(ProxyModel& proxy) {
+    Services.Lock()->GetProvider<ISharedModelService>()->GetConstantBoolModel(false, Ref<ProxyModel>(&proxy));
 }
 
 }  // namespace Brask

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/world/entity_model.h"
+#include "screens/store/inventory_store_data.h"
 #include "ui/binding/models/proxy_model.h"
 #include "ui/binding/models/timer_models.h"
 
@@ -14,7 +15,7 @@ class IProgressPointsService;
 /// A commander's flagship: "Unit" with its buffed stats, "IsRepairing" with the "RepairTimer", the "ModSlots" and the
 /// buffs of the equipped mods combined in "BuffAggregate". It watches the commander entity, which carries the
 /// flagship's data.
-class CommanderFlagshipModel final : public EntityListenerModel {
+class CommanderFlagshipModel final : public EntityListenerModel, public IStoreTimerModelContainer {
 public:
     CommanderFlagshipModel(IServiceContext& services, String name, const Ref<RuntimeEntity>& commander);
 
@@ -34,11 +35,10 @@ public:
     void SetData(const Ref<FlagshipSummaryData>& flagship, const Ref<FlagshipRepairProgressData>& repair);
 
     // What the store shows while it offers to rush the repair.
-    // TODO(IStoreTimerModelContainer): these three implement the store's timer contract once it exists.
-    void ConfigureProxyToBoundedTimer(ProxyModel& proxy) { proxy.ChangeReferencedModel(m_repairProgress); }
+    void ConfigureProxyToBoundedTimer(ProxyModel& proxy) override { proxy.ChangeReferencedModel(m_repairProgress); }
     /// A flagship repair is never free to rush.
-    void ConfigureProxyToFreeRush(const Ref<ProxyModel>& proxy);
-    void HandleInstantRush() {}
+    void ConfigureProxyToFreeRush(ProxyModel& proxy) override;
+    void HandleInstantRush() override {}
 
 protected:
     void UpdateInternalModels() override;

@@ -17,6 +17,7 @@
 #include "network/settings/brask_client_config.h"
 #include "processors/player/player_processors.h"
 #include "screens/fleet/commander_model.h"
+#include "screens/fleet/fleet_rush_utility.h"
 #include "screens/fleet/skill_tree_model.h"
 #include "screens/profile/models/ui_display_data_model.h"
 #include "screens/fleet/unit_modification_model.h"
@@ -150,9 +151,9 @@ void CommanderEntityStoreProvider::HandleResetAction(std::string_view, const Val
         RequestResetCommanderConfirmation();
         return;
     }
-    // TODO(InventoryStoreData): the store opens on the reset item ("StoreData": the commander, target type Commander,
-    // category "category_commander", item "con_commander_reset_skills").
-    Navigate(services, "open_inventory");
+    const auto commander = Commander();
+    OpenInventoryStore(services, commander ? commander->Entity() : nullptr, ConsumableTargetEntityType::Commander,
+                       "category_commander", {}, ResetItem);
 }
 
 void CommanderEntityStoreProvider::RequestResetCommanderConfirmation() {
@@ -184,9 +185,9 @@ void CommanderEntityStoreProvider::ResetCommanderExpertise() {
 }
 
 void CommanderEntityStoreProvider::HandleBoostXPAction(std::string_view, const Values&) {
-    // TODO(InventoryStoreData): the store opens on the commander's experience and buff items ("StoreData": the
-    // commander, target type Commander, category "category_commander", providers "commander_xp", "commander_buff").
-    Navigate(Services(), "open_inventory");
+    const auto commander = Commander();
+    OpenInventoryStore(Services(), commander ? commander->Entity() : nullptr, ConsumableTargetEntityType::Commander,
+                       "category_commander", {"commander_xp", "commander_buff"});
 }
 
 void CommanderEntityStoreProvider::ShowErrorPopup(const String& title, const String& message) {

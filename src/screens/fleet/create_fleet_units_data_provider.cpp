@@ -25,6 +25,7 @@
 #include "network/errors/i_error_handler_service.h"
 #include "network/view/i_view_service.h"
 #include "processors/fleets/fleet_utility.h"
+#include "screens/alliance/rally_model.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_flagship_model.h"
 #include "screens/fleet/commander_model.h"
@@ -243,10 +244,9 @@ void CreateFleetUnitsDataProvider::Initialize(IServiceContext& services) {
     if (!isRally) isRally = Add<BoolModel>("IsRally", false);
     if (!SelectedRally.IsNullOrEmpty()) {
         isRally->SetValue(true);
-        // TODO(RallyModel): the faction flag comes from the shared rally model's `IsFactionRally` once it has it.
-        const auto rally = services.EntityManager()->GetEntity(EntityId(SelectedRally));
-        const auto rallySummary = rally ? rally->Current<RallySummaryData>() : nullptr;
-        isFactionRallyFlag = rallySummary && rallySummary->RallyType == RallyType::Faction;
+        const auto rally = m_sharedModelService->GetEntityModelProxy<RallyModel>("Rally", EntityId(SelectedRally));
+        if (const auto model = rally->TryCastReferencedModel<RallyModel>()) isFactionRallyFlag = model->IsFactionRally();
+        rally->Dispose();
     }
     if (const auto isFactionRally = providers->TryGetModel<BoolModel>("IsFactionRally")) {
         if (!SelectedRally.IsNullOrEmpty()) isFactionRally->SetValue(isFactionRallyFlag);

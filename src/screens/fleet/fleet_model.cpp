@@ -8,6 +8,7 @@
 #include "components/instances/mining_extensions.h"
 #include "components/instances/sector_position_data.h"
 #include "components/messages/fleets.h"
+#include "screens/alliance/rally_fleet_details_tooltip_model.h"
 #include "components/messages/progress.h"
 #include "components/runtime/fleet_data.h"
 #include "components/runtime/player_data.h"
@@ -97,7 +98,7 @@ FleetModel::FleetModel(IServiceContext& services, String name) : EntityModel(ser
     Add<StringModel>("TemplateType", "Fleet");
     m_canAffordRecall = Add<BoolModel>("CanAffordRecallFleet", false);
     // TODO(PlayerInteractionTooltipModel): "Tooltip", the owner's tooltip, which "TooltipOpen" opens.
-    // TODO(RallyFleetDetailsTooltipModel): "FleetTooltip", the ship classes and strength of this fleet.
+    m_fleetTooltip = AddModel(Make<RallyFleetDetailsTooltipModel>(services));
 
     m_recallActionContextManager = Make<AsyncDataActionContextManager>(
         Ref<ModelBase>(this), RetreatAction, Bind(this, &FleetModel::TriggerRecallRequest),
@@ -218,6 +219,8 @@ void FleetModel::UpdateInternalModels() {
     } else {
         m_strength->ClearValue();
     }
+    m_fleetTooltip->SetEntity(RuntimeEntityRef(fleet), fleet->Current<FleetUnitStacksData>());
+    m_fleetTooltip->SetStrength(m_strength->GetTotalStrength());
 
     auto units = std::make_shared<std::vector<Ref<ItemWithAmountData>>>();
     if (fleet->ContainsData<FleetUnitStacksData>()) {
@@ -260,7 +263,8 @@ void FleetModel::UpdateInternalModels() {
     } else {
         m_inRally->SetValue(true);
         m_sharedModelService->GetEntityModelProxy<RallyModel>(summary->Rally.EntityId(), m_rally);
-        // TODO(RallyModel): "InGatheringRally" follows the rally's `IsGathering` once the rally model has it.
+        const auto rally = m_rally->ReferencedModel().As<RallyModel>();
+        m_inGatheringRally->SetValue(rally && rally->IsGathering());
     }
 }
 
@@ -269,6 +273,8 @@ void FleetModel::SetupLocationModels(const RuntimeEntity& fleet) {
     auto& services = *Services.Lock();
     const auto definitions = services.GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase();
     const auto showNode = [&](const String& nodeTemplate, bool asteroid) {
+        // A fleet whose record names no node template keeps what it showed.
+        if (nodeTemplate.IsNullOrEmpty()) return;
         const auto definition = definitions->TryGetDefinition(nodeTemplate);
         if (!definition) return;
         if (const auto display = definition->Current<UIDisplayData>()) m_nodeDisplayData->SetData(display);
@@ -415,10 +421,7 @@ void FleetModel::Rush() {
         services.GetProvider<IFleetRequestsService>()->RushFleet(services, EntityRef().EntityId());
         return;
     }
-    // TODO(InventoryStoreData): open the inventory store on this fleet ("StoreData": the fleet, target type Fleet,
-    // category "category_fleets", provider "fleet_rush"; transition "open_inventory"). Until the store takes that
-    // data, the rush is paid for here.
-    FleetRushUtility::RushFleet(services, *this);
+    OpenInventoryStore(services, Entity(), ConsumableTargetEntityType::Fleet, "category_fleets", {"fleet_rush"});
 }
 
 bool FleetModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {

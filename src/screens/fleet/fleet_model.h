@@ -14,6 +14,7 @@ class ILocalPlayerService;
 class INavigationService;
 class ISharedConstantsService;
 class ISharedModelService;
+class RallyFleetDetailsTooltipModel;
 class UnitClassStrengthModel;
 
 /// The shared model of one fleet: its status text, travel with arrival and progress, location, mining and cargo,
@@ -107,6 +108,7 @@ private:
     Ref<BoolModel> m_inRally;
     Ref<ProxyModel> m_rally;
     Ref<BoolModel> m_inGatheringRally;
+    Ref<RallyFleetDetailsTooltipModel> m_fleetTooltip;
     Ref<BoolModel> m_canAffordRecall;
 };
 

@@ -7,14 +7,32 @@
 #include "components/messages/fleets.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
+#include "foundation/property_block.h"
 #include "screens/fleet/fleet_model.h"
+#include "screens/store/inventory_store_data.h"
+#include "states/navigation/i_navigation_service.h"
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
 
-namespace Brask::FleetRushUtility {
+namespace Brask {
+
+void OpenInventoryStore(IServiceContext& services, const Ref<RuntimeEntity>& entity, ConsumableTargetEntityType type,
+                        const String& category, std::vector<String> providers, const String& itemName) {
+    auto data = Make<InventoryStoreData>();
+    data->SelectedEntity = entity;
+    data->SelectedEntityType = type;
+    data->Category = category;
+    data->Providers = std::move(providers);
+    data->ItemName = itemName;
+    const auto navigation = services.GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty("StoreData", data);
+    navigation->HandleNavigationRequest(String("open_inventory"));
+}
+
+namespace FleetRushUtility {
 
 int CalculateFleetRushCostValue(IServiceContext& services, const FleetTravelData& travelData) {
     if (travelData.PositionKeys.empty()) return 0;
@@ -50,4 +68,5 @@ void RushFleet(IServiceContext& services, FleetModel& fleetModel) {
     services.GetProvider<IFleetRequestsService>()->RushFleet(services, fleetModel.EntityRef().EntityId());
 }
 
-}  // namespace Brask::FleetRushUtility
+}  // namespace FleetRushUtility
+}  // namespace Brask

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/enums.h"
 #include "components/forward.h"
 #include "core/containers.h"
 #include "core/object.h"
@@ -8,6 +9,7 @@ namespace Brask {
 
 class FleetModel;
 class IServiceContext;
+class RuntimeEntity;
 
 /// The price of making a travelling fleet arrive at once, the player's balance for it, and the rush itself. The
 /// server decides what a rush really costs; this is the estimate shown and checked before asking.
@@ -20,6 +22,14 @@ std::vector<Ref<ItemWithAmountData>> GetFleetRushCost(IServiceContext& services,
 bool CheckBalance(IServiceContext& services, const std::vector<Ref<ItemWithAmountData>>& items);
 /// Sends the rush when the player can pay for it, or offers to get more of the rush item.
 void RushFleet(IServiceContext& services, FleetModel& fleetModel);
+
+}  // namespace FleetRushUtility
+
+/// Opens the inventory store on an entity: "StoreData" in the navigation property block, then "open_inventory".
+void OpenInventoryStore(IServiceContext& services, const Ref<RuntimeEntity>& entity, ConsumableTargetEntityType type,
+                        const String& category, std::vector<String> providers, const String& itemName = {});
+
+namespace FleetRushUtility {
 
 }  // namespace FleetRushUtility
 

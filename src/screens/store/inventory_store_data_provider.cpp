@@ -13,6 +13,9 @@
 #include "foundation/threading/main_thread_dispatcher.h"
 #include "foundation/time/i_time_provider.h"
 #include "processors/player/item_processors.h"
+#include "screens/base/buildings/building_model.h"
+#include "screens/base/research/research_models.h"
+#include "screens/base/units/unit_training_queue_model.h"
 #include "screens/fleet/commander_model.h"
 #include "screens/fleet/fleet_model.h"
 #include "screens/profile/models/ui_custom_data_model.h"
@@ -20,6 +23,7 @@
 #include "screens/store/item_model.h"
 #include "screens/store/selected_inventory_item_model.h"
 #include "screens/store/store_constants.h"
+#include "screens/tasks/operation_card_model.h"
 #include "screens/world/entity_model.h"
 #include "screens/world/space_node_model.h"
 #include "server_api/requests/i_consumable_requests_service.h"
@@ -29,6 +33,7 @@
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/ui/i_shared_model_service.h"
+#include "states/links/brask_goto_link_utils.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
 #include "ui/binding/ui_action_registry.h"
@@ -239,23 +244,19 @@ void InventoryStoreDataProvider::ApplySelectedEntity(const InventoryStoreData& c
             break;
         case Building:
             m_showContextualHeader->SetValue(true);
-            // TODO(BuildingModel): the building contexts ("building_upgrade_rush", "ship_construction_rush",
-            // "research_project_rush", "ship_repair_rush", "material", "required_resource") make their building,
-            // training queue, research, repair or blueprint model here, set "rushType", configure the countdown and
-            // close the store when the served work ends.
-            if (context.DisplayContext == StoreConstants::RequiredResource) {
-                m_ownedRequiredResource = Make<RequiredResourceModel>(context.RequiredResourceName,
-                                                                      context.RequiredResourceAmount, Services());
-                m_requiredResourceModel->ChangeReferencedModel(m_ownedRequiredResource);
-                m_showRequiredResource->SetValue(true);
-            }
+            ApplyBuildingContext(context);
             break;
-        case Operation:
+        case Operation: {
             m_showContextualHeader->SetValue(true);
-            m_parameters.Set(StoreConstants::RushType, "Operation");
-            // TODO(OperationEventCardModel): show the operation's card as "SelectedEntity", configure its countdown
-            // and go to the operations list once it is no longer in progress.
+            auto operation = Make<OperationEventCardModel>("SelectedOperation", entity, "Operation", Services());
+            m_contextSubscriptions.Add(operation->OperationModified,
+                                       Bind(this, &InventoryStoreDataProvider::OnOperationModified));
+            m_ownedContextModel = operation;
+            m_selectedEntity->ChangeReferencedModel(operation);
+            m_showOperation->SetValue(true);
+            m_parameters.Set(StoreConstants::RushType, EnumName(RushType::Operation));
             break;
+        }
         case SpaceNode: {
             auto node = Make<PlanetSpaceNodeModel>(Services(), String(""), nullptr);
             node->SetEntity(entity);
@@ -271,6 +272,101 @@ void InventoryStoreDataProvider::ApplySelectedEntity(const InventoryStoreData& c
     }
     m_selectedEntityType->SetValue(EnumName(context.SelectedEntityType));
     ConfigureCountdown();
+}
+
+void InventoryStoreDataProvider::ApplyBuildingContext(const InventoryStoreData& context) {
+    auto& services = Services();
+    const auto& display = context.DisplayContext;
+    const auto building = [&] {
+        auto model = Make<BuildingModel>(services, String(""));
+        model->SetEntity(context.SelectedEntity);
+        m_contextSubscriptions.Add(model->LevelChanged,
+                                   Bind(this, &InventoryStoreDataProvider::OnBuildingLevelChanged));
+        m_ownedContextModel = model;
+        m_selectedEntity->ChangeReferencedModel(model);
+        m_showBuildingUpgrade->SetValue(true);
+        return model;
+    };
+    if (display == StoreConstants::BuildingUpgradeRush) {
+        SetBuildingUpgradingHeader(*building());
+        m_parameters.Set(StoreConstants::RushType, EnumName(RushType::BuildingUpgrade));
+    } else if (display == StoreConstants::RequiredResource) {
+        // The building shows what it waits for; there is no countdown to serve.
+        SetBuildingUpgradingHeader(*building());
+        m_ownedRequiredResource =
+            Make<RequiredResourceModel>(context.RequiredResourceName, context.RequiredResourceAmount, services);
+        m_requiredResourceModel->ChangeReferencedModel(m_ownedRequiredResource);
+        m_showRequiredResource->SetValue(true);
+        return;
+    } else if (display == StoreConstants::ShipConstructionRush) {
+        auto queue = Make<UnitTrainingQueueModel>(services, String(""));
+        queue->SetEntity(context.SelectedEntity);
+        if (!queue->IsTrainingUnit()) {
+            queue->Dispose();
+            return;
+        }
+        m_contextSubscriptions.Add(queue->UnitTrainingUpdated,
+                                   Bind(this, &InventoryStoreDataProvider::OnUnitTrainingUpdated));
+        m_ownedContextModel = queue;
+        m_selectedEntity->ChangeReferencedModel(queue);
+        m_showShipConstructionQueue->SetValue(true);
+        m_parameters.Set(StoreConstants::RushType, EnumName(RushType::ShipConstruction));
+    } else if (display == StoreConstants::ResearchProjectRush) {
+        auto research = Make<ResearchInProgressModel>(services, String(""), context.SelectedEntity);
+        m_contextSubscriptions.Add(research->ResearchProgressUpdated,
+                                   Bind(this, &InventoryStoreDataProvider::OnResearchProgressUpdated));
+        m_ownedContextModel = research;
+        m_selectedEntity->ChangeReferencedModel(research);
+        m_showResearch->SetValue(true);
+        m_parameters.Set(StoreConstants::RushType, EnumName(RushType::ResearchProject));
+    } else {
+        // TODO(UnitRepairModelListEntry): "ship_repair_rush" shows the repair slot named by "repairSlotId", and
+        // "material" the blueprint that needs the material; until then those contexts show an empty header.
+        return;
+    }
+}
+
+void InventoryStoreDataProvider::SetBuildingUpgradingHeader(const BuildingModel& building) {
+    const auto display = m_templateProvider->FindData<UIDisplayData>(building.BuildingTemplateName());
+    const String name = m_localizationService->Translate(
+        display && display->UIDisplayFields ? display->UIDisplayFields->DisplayName.Str() : "");
+    m_contextualHeaderText->SetValue(m_localizationService->Translate("txt_inv_building_upgrading", {name}));
+}
+
+void InventoryStoreDataProvider::EndServedWork(BoolModel& shown, std::initializer_list<const char*> parameters) {
+    shown.SetValue(false);
+    m_contextSubscriptions.Clear();
+    ReleaseContextModel();
+    for (const char* parameter : parameters) m_parameters.Remove(parameter);
+}
+
+void InventoryStoreDataProvider::OnBuildingLevelChanged() {
+    const auto building = m_selectedEntity->TryCastReferencedModel<BuildingModel>();
+    if (!building || building->IsUpgrading()) return;
+    EndServedWork(*m_showBuildingUpgrade, {StoreConstants::RushType});
+    CloseMenu();
+    m_navigationFlowService->Goto("goto://base/DefaultBase");
+}
+
+void InventoryStoreDataProvider::OnUnitTrainingUpdated() {
+    const auto queue = m_selectedEntity->TryCastReferencedModel<UnitTrainingQueueModel>();
+    if (!queue || queue->IsTrainingUnit()) return;
+    EndServedWork(*m_showShipConstructionQueue, {StoreConstants::RushType});
+    CloseMenu();
+}
+
+void InventoryStoreDataProvider::OnResearchProgressUpdated() {
+    const auto research = m_selectedEntity->TryCastReferencedModel<ResearchInProgressModel>();
+    if (!research || (research->StatusData() && research->NodeData() && research->IsInProgress())) return;
+    EndServedWork(*m_showResearch, {StoreConstants::RushType});
+    CloseMenu();
+}
+
+void InventoryStoreDataProvider::OnOperationModified(const Ref<OperationEventBasicModel>& model) {
+    const auto operation = m_selectedEntity->TryCastReferencedModel<OperationEventBasicModel>();
+    if (!operation || operation != model || operation->IsInProgress()) return;
+    EndServedWork(*m_showOperation, {StoreConstants::RushType});
+    m_navigationFlowService->Goto(BraskGotoLinkUtils::GetGotoOperationsLink());
 }
 
 void InventoryStoreDataProvider::ConfigureCountdown() {

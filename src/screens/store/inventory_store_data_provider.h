@@ -9,7 +9,9 @@
 
 namespace Brask {
 
+class BuildingModel;
 class IDefinitionDatabaseService;
+class OperationEventBasicModel;
 class IEntityTemplateProvider;
 class ILocalizationService;
 class ILocalPlayerService;
@@ -79,7 +81,15 @@ private:
     void CreateModels();
     void ApplyContext(const Ref<InventoryStoreData>& context);
     void ApplySelectedEntity(const InventoryStoreData& context);
+    void ApplyBuildingContext(const InventoryStoreData& context);
+    void SetBuildingUpgradingHeader(const BuildingModel& building);
     void ConfigureCountdown();
+    /// The served work is over: its header goes, its model is let go and the parameters named are dropped.
+    void EndServedWork(BoolModel& shown, std::initializer_list<const char*> parameters);
+    void OnBuildingLevelChanged();
+    void OnUnitTrainingUpdated();
+    void OnResearchProgressUpdated();
+    void OnOperationModified(const Ref<OperationEventBasicModel>& model);
     void OnSpaceNodeMoved();
     void ReleaseContextModel();
 

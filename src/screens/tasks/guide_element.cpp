@@ -30,7 +30,7 @@ void GuideElement::Describe(Fields<GuideElement>& fields) {
         .Add("DisableCanvasGroup", &GuideElement::DisableCanvasGroup);
 }
 
-Ref<TasksProcessor> GuideElement::SharedTaskProcessor() { return Shared().Processor.Lock(); }
+Ref<TasksProcessor> GuideElement::TaskProcessor() { return Shared().Processor.Lock(); }
 
 void GuideElement::OnWake() {
     if (!Shared().Processor.Lock()) {

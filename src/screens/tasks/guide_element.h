@@ -22,7 +22,7 @@ public:
     static void Describe(Fields<GuideElement>& fields);
 
     /// The processor that every guide element asks; fetched by the first one to wake, again once it is gone.
-    static Ref<TasksProcessor> SharedTaskProcessor();
+    static Ref<TasksProcessor> TaskProcessor();
 
     void CheckForActive() override;
     bool IsShown() const { return m_shown; }

@@ -10,6 +10,7 @@
 #include "foundation/time/i_time_provider.h"
 #include "processors/shared_processor_service.h"
 #include "processors/tasks/operations_processor.h"
+#include "screens/store/reward_list_model.h"
 #include "server_api/requests/active_requests.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/player/i_local_player_service.h"
@@ -144,8 +145,9 @@ OperationEventCardModel::OperationEventCardModel(String name, const Ref<RuntimeE
     m_templateTypeModel = Add<StringModel>("TemplateType", m_templateType);
     m_displayDataModel = AddModel(Make<UIDisplayDataModel>("DisplayData", DisplaySource(), services));
     m_rartiyModel = Add<StringModel>("Rarity", "", true);
-    // TODO(RewardListModel): "Rewards" comes here, set from the operation's reward with its cached dynamic rules.
+    m_rewardsList = AddModel(Make<RewardListModel>("Rewards", services));
     m_rushCostModel = Add<LongModel>("RushCost", 0);
+    SetActionContextValue("SelectOperation", ActionContextValue::Valid);
     m_isReadyForEntity = true;
     InitModel(operationEntity);
 }
@@ -158,6 +160,10 @@ void OperationEventCardModel::InitModel(const Ref<RuntimeEntity>& entity) {
     const String templateName = entity->TemplateName();
     m_displayDataModel->SetData(DisplaySource(OperationUtils::GetOperationDisplayData(*services, templateName)));
     m_rartiyModel->SetValue(OperationUtils::GetOperationRarityString(*services, templateName));
+    m_rewardsList->Clear();
+    if (const auto reward = OperationUtils::GetRewardDefinitionData(*services, templateName)) {
+        m_rewardsList->SetRewardData(*reward, m_summaryData ? m_summaryData->CachedDynamicRules : CachedDynamicRules());
+    }
 }
 
 void OperationEventCardModel::UpdateInternalModels() {
@@ -172,6 +178,7 @@ void OperationEventCardModel::OnDispose() {
     m_templateTypeModel = nullptr;
     m_displayDataModel = nullptr;
     m_rartiyModel = nullptr;
+    if (const auto rewards = std::exchange(m_rewardsList, nullptr)) rewards->Clear();
     m_rushCostModel = nullptr;
     OperationEventBasicModel::OnDispose();
 }

@@ -11,6 +11,7 @@ namespace Brask {
 class EntityCollectionProcessor;
 class ISharedProcessorService;
 class OperationsProcessor;
+class RewardListModel;
 
 /// One operation of the player: whether it runs or is done, its timer, and the actions that start and rush it.
 class OperationEventBasicModel : public EntityListenerModel {
@@ -72,6 +73,7 @@ private:
     Ref<StringModel> m_templateTypeModel;
     Ref<UIDisplayDataModel> m_displayDataModel;
     Ref<StringModel> m_rartiyModel;
+    Ref<RewardListModel> m_rewardsList;
     Ref<LongModel> m_rushCostModel;
     String m_templateType;
     bool m_isReadyForEntity = false;

@@ -13,6 +13,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
+#include "screens/store/reward_list_model.h"
 #include "server_api/requests/active_requests.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/player/i_local_player_service.h"
@@ -159,7 +160,9 @@ void JobObjectiveModel::PopulateModels() {
         if (m_objectiveData->ObjectiveType == ObjectiveType::UpgradeBuilding && m_objectiveData->UpgradeBuildingObjective)
             building = m_objectiveData->UpgradeBuildingObjective->BuildingType;
         const auto baseUtility = services->TryGetServiceProvider<IPlayerBaseUtilityService>();
-        const auto buildingDisplay = building && baseUtility ? baseUtility->GetBuildingDisplayDataByType(*building) : nullptr;
+        // A base whose buildings are not known here has no template for the type.
+        const bool known = building && baseUtility && !baseUtility->GetTemplateNameForType(*building).IsNull();
+        const auto buildingDisplay = known ? baseUtility->GetBuildingDisplayDataByType(*building) : nullptr;
         if (buildingDisplay && buildingDisplay->UIDisplayFields) {
             // The building's picture in place of the objective's own, on a copy: the definition is shared.
             auto fields = Make<UIDisplayFieldsData>(*display->UIDisplayFields);
@@ -279,10 +282,13 @@ TaskCardModel::TaskCardModel(String name, String templateType, IServiceContext& 
     m_templateTypeModel = Add<StringModel>("TemplateType", m_templateType);
     m_inProgressModel = Add<BoolModel>("InProgress", false);
     m_readyToCollectModel = Add<BoolModel>("IsComplete", false);
-    // TODO(RewardListModel): "Rewards" comes here, and `UpdateModel` gives it `RewardDefinition()` with no rules.
+    m_rewardList = AddModel(Make<RewardListModel>("Rewards", services));
     m_jobObjectiveModel = AddModel(Make<JobObjectiveModel>("Job", services, String(), nullptr, std::nullopt));
     UpdateDefinitionData();
     m_dirty = true;
+    // Buttons act only on a valid context; "Goto" spins only while a relocation target is being asked for.
+    SetActionContextValue("Goto", ActionContextValue::Valid);
+    SetActionContextValue("SelectTask", ActionContextValue::Valid);
     m_unsubscribeUpdate = UIDataProviderDispatcher::UpdateEvent().Subscribe(Bind(this, &TaskCardModel::UpdateModel));
 }
 
@@ -290,6 +296,7 @@ void TaskCardModel::OnDispose() {
     if (const auto unsubscribe = std::exchange(m_unsubscribeUpdate, nullptr)) unsubscribe();
     NamedModelCollection::OnDispose();
     m_jobObjectiveModel = nullptr;
+    m_rewardList = nullptr;
     m_templateTypeModel = nullptr;
     m_runtimeEntity = nullptr;
     m_taskDefinitionData = nullptr;
@@ -352,6 +359,8 @@ void TaskCardModel::UpdateJobModel() {
 void TaskCardModel::UpdateModel() {
     if (IsDisposed()) return;
     if (m_dirty) {
+        m_rewardList->Clear();
+        if (const auto reward = RewardDefinition()) m_rewardList->SetRewardData(*reward, {});
         UpdateJobModel();
         m_dirty = false;
     }

@@ -14,6 +14,7 @@ namespace Brask {
 
 class INavigationService;
 class IServiceContext;
+class RewardListModel;
 class RuntimeEntity;
 
 using CachedDynamicRules = Map<String, float>;
@@ -116,6 +117,7 @@ private:
     WeakRef<IServiceContext> m_servies;
     Ref<BoolModel> m_inProgressModel;
     Ref<BoolModel> m_readyToCollectModel;
+    Ref<RewardListModel> m_rewardList;
     Ref<JobObjectiveModel> m_jobObjectiveModel;
     Ref<StringModel> m_templateTypeModel;
     String m_templateType;

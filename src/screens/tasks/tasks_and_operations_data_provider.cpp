@@ -153,6 +153,8 @@ Ref<TreeModelCollection::Node> TasksAndOperationsUIDataProvider::HeaderNode(int 
     header->AddModel(StringModel::Create("Name", m_activeFetcher->GetCategoryTitle(category)));
     header->AddModel(StringModel::Create("TemplateType", "Header"));
     header->AddModel(BoolModel::Create("IsCollapsed", false));
+    header->SetActionContextValue("Expand", ActionContextValue::Valid);
+    header->SetActionContextValue("Collapse", ActionContextValue::Valid);
     const auto node = m_mainEventsList->GetRoot()->AddChild(header);
     m_headerNodesByCategory.Set(category, node);
     m_headerNodesByHeaderModel.emplace_back(header, node);

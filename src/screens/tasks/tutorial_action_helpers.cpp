@@ -15,6 +15,7 @@
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/input/input_manager.h"
 #include "foundation/service_context.h"
+#include "screens/fleet/commander_screen_providers.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "states/links/brask_goto_link_utils.h"
@@ -130,11 +131,13 @@ void TutorialActionHelpers::ResolveTriggerAction(IServiceContext& services, cons
     services.GetProvider<IUIActionRegistry>()->TriggerAction(action);
 }
 
-void TutorialActionHelpers::ResolveRecruitCommander(IServiceContext&, const Parameters& parameters) {
+void TutorialActionHelpers::ResolveRecruitCommander(IServiceContext& services, const Parameters& parameters) {
     const auto unlockLevel = TryParseInt(Required(parameters, "unlockLevel"));
     if (!unlockLevel) throw ArgumentError("The trigger's \"unlockLevel\" is not a whole number.");
-    // TODO(CommanderListDataProvider): when the commander list provider is registered with the data providing
-    // service, call its GotoRecruitCommander(*unlockLevel).
+    const auto providers = services.TryGetServiceProvider<IUIDataProvidingService>();
+    if (const auto commanders = providers ? providers->GetDataProvider<CommanderListDataProvider>() : nullptr) {
+        commanders->GotoRecruitCommander(*unlockLevel);
+    }
 }
 
 }  // namespace Brask

@@ -8,6 +8,7 @@
 #include "services/game/player/player_history_service.h"
 #include "ui/binding/i_ui_action_registry.h"
 #include "ui/binding/models/image_models.h"
+#include "ui/binding/ui_data_provider.h"
 
 namespace Brask {
 
@@ -61,6 +62,10 @@ void TutorialDataProvider::AdvanceTutorial() {
         TriggerTutorialActions(page->PreTutorialActions);
         if (m_currentTutorial != tutorial) return;
         m_tutorialService->ShowPanels(page->Panels);
+        // Each page says whether the pinned task shows beside it, so the pinned task looks again at every page.
+        if (const auto providers = Services().TryGetServiceProvider<IUIDataProvidingService>()) {
+            if (const auto pinned = providers->GetDataProvider<IPinnedTaskDataProvider>()) pinned->RefreshVisibility();
+        }
         return;
     }
     Services().GetProvider<IPlayerHistoryService>()->RecordPlayerHistoryEvent(PlayerHistoryEvent::Tutorial,
@@ -81,15 +86,15 @@ bool TutorialDataProvider::ShowPinnedTask() const {
 namespace PagedTutorial {
 
 TutorialDataModel::TutorialDataModel() : ModelBase("Tutorial") {
-    Current = Add<IntModel>("Current", 0);
-    Total = Add<IntModel>("Total", 0);
+    m_currentPage = Add<IntModel>("Current", 0);
+    m_numberOfPages = Add<IntModel>("Total", 0);
 }
 
 TutorialDataProvider::TutorialDataProvider() : DataModel(Make<TutorialDataModel>()) { AddModel(DataModel); }
 
 void TutorialDataProvider::UpdateModel(int current, int total) {
-    DataModel->Current->SetValue(current);
-    DataModel->Total->SetValue(total);
+    DataModel->m_currentPage->SetValue(current);
+    DataModel->m_numberOfPages->SetValue(total);
 }
 
 }  // namespace PagedTutorial

@@ -43,8 +43,10 @@ class TutorialDataModel final : public ModelBase {
 public:
     TutorialDataModel();
 
-    Ref<IntModel> Current;
-    Ref<IntModel> Total;
+    /// "Current": the shown panel, from 1.
+    Ref<IntModel> m_currentPage;
+    /// "Total".
+    Ref<IntModel> m_numberOfPages;
 };
 
 /// Publishes the counter of the paged tutorial screen; the screen's state sets it as each panel shows.

@@ -6,6 +6,7 @@
 #include "engine/video/video_decoder.h"
 #include "engine/video/video_player.h"
 #include "support/engine_fixture.h"
+#include "support/packed_content.h"
 #include "support/temp_folder.h"
 
 namespace Brask {
@@ -14,7 +15,10 @@ namespace {
 using Engine::VideoPlayer;
 
 /// Twelve grey pictures at twelve a second, each 20 steps lighter than the one before.
-constexpr const char* COUNTED = "tests/engine/video/content/counted.mp4";
+/// A clip whose pictures count up, in the checkout beside this test.
+std::string Counted() {
+    return (PackedContent::CheckoutFolder() / "tests/engine/video/content/counted.mp4").string();
+}
 
 class VideoPlayerTest : public EngineFixture {
 protected:
@@ -34,7 +38,7 @@ protected:
 };
 
 TEST_F(VideoPlayerTest, TheDecoderReadsEveryPictureInOrder) {
-    Engine::VideoDecoder decoder(COUNTED);
+    Engine::VideoDecoder decoder(Counted());
     EXPECT_EQ(decoder.Width(), 32);
     EXPECT_EQ(decoder.Height(), 18);
     EXPECT_DOUBLE_EQ(decoder.FrameRate(), 12);
@@ -47,7 +51,7 @@ TEST_F(VideoPlayerTest, TheDecoderReadsEveryPictureInOrder) {
 }
 
 TEST_F(VideoPlayerTest, PlaysInStepWithTheClockAndEndsOnce) {
-    const auto player = Player(COUNTED);
+    const auto player = Player(Counted());
     player->Prepare();
     EXPECT_EQ(Prepared, 0) << "the completion comes on the next frame";
     StepFrames();
@@ -71,7 +75,7 @@ TEST_F(VideoPlayerTest, AMissingOrDamagedFileReportsAnErrorInsteadOfPreparing) {
     TempFolder folder;
     const String damaged((folder / "damaged.mp4").string());
     {
-        std::ifstream in(COUNTED, std::ios::binary);
+        std::ifstream in(Counted(), std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), {});
         std::ofstream out((folder / "damaged.mp4"), std::ios::binary);
         out << bytes.substr(0, 40) << std::string(400, '\x5a');

@@ -10,9 +10,9 @@
 namespace Brask {
 
 /// Requirements whose status the test decides, with a count of watchers for each name.
-class TestRequirements final : public IRequirementsService {
+class DecidedRequirements final : public IRequirementsService {
 public:
-    explicit TestRequirements(IServiceContext& services) : m_services(&services) {}
+    explicit DecidedRequirements(IServiceContext& services) : m_services(&services) {}
 
     /// Raises the status event, as the real service does when a watched requirement flips.
     void SetStatus(const String& name, bool status) {
@@ -144,7 +144,7 @@ protected:
     }
     Ref<RuntimeEntity> Player() const { return Store()->GetEntity(EntityId("me")); }
 
-    Ref<TestRequirements> Requirements = Make<TestRequirements>(*Services);
+    Ref<DecidedRequirements> Requirements = Make<DecidedRequirements>(*Services);
     Ref<RecordingNavigation> Navigation = Make<RecordingNavigation>();
 };
 

@@ -99,9 +99,8 @@ TEST_F(ConflictModels, TheTransitionTimeFollowsTheAttackersRateAndNeverPassesThe
 
 TEST_F(ConflictModels, APhaseCountsItsCapturesAndMeasuresTheAttackersTowardTheNextBeachhead) {
     auto phase = Make<ConflictPhaseModel>(*m_services, "Phase0");
-    phase->UpdatePhaseSchedule(*Schedule(1, {100, 200, 300}, {"pln_castellan", "pln_aurelon_prime", "pln_c"}, 5'000,
-                                         200'000),
-                               "Dominion");
+    phase->UpdatePhaseSchedule(
+        *Schedule(1, {100, 200, 300}, {"pln_castellan", "pln_aurelon_prime", "pln_c"}, 5'000, 200'000), "Dominion");
     EXPECT_EQ(phase->TryGetModel<IntModel>("Phase")->Get(), 2);
     EXPECT_EQ(phase->TryGetModel<IntModel>("ThresholdTotalCount")->Get(), 3);
     EXPECT_EQ(phase->PhaseEndTime(), 200'000);
@@ -129,7 +128,8 @@ TEST_F(ConflictModels, APhaseCountsItsCapturesAndMeasuresTheAttackersTowardTheNe
 
     // The attackers' score is the Insurgency's, and it grows as time passes without a new record.
     const auto attackers = Child(*phase, "AttackersScore");
-    EXPECT_EQ(attackers->Cast<LinearGrowthNumberModel>(), Child(*phase, "CommonwealthScore")->Cast<LinearGrowthNumberModel>());
+    EXPECT_EQ(attackers->Cast<LinearGrowthNumberModel>(),
+              Child(*phase, "CommonwealthScore")->Cast<LinearGrowthNumberModel>());
     m_time->Now = 40'000;
     EXPECT_FLOAT_EQ(attackers->Cast<LinearGrowthNumberModel>()->CalculateCurrentValue(), 180.0f);
     EXPECT_FLOAT_EQ(Child(*phase, "DominionScore")->Cast<LinearGrowthNumberModel>()->CalculateCurrentValue(), 1299.0f);
@@ -225,8 +225,8 @@ TEST_F(ConflictModels, AScheduleIsValidFromBeforeItsStartUntilJustBeforeItsEnd) 
         int64_t start, end, now;
         bool valid;
     };
-    for (const auto& c : {Case{100, 200, 199, true}, Case{100, 200, 200, false}, Case{200, 200, 50, false},
-                          Case{100, 200, 50, true}}) {
+    for (const auto& c :
+         {Case{100, 200, 199, true}, Case{100, 200, 200, false}, Case{200, 200, 50, false}, Case{100, 200, 50, true}}) {
         auto schedule = Make<ConflictDetailScheduleData>();
         schedule->ScheduledInterval = Interval(c.start, c.end);
         EXPECT_EQ(SectorConflictModel::IsValidConflictSchedule(schedule, c.now), c.valid)
@@ -285,10 +285,12 @@ TEST_F(ConflictModels, TheSectorsConflictFollowsItsCurrentPhaseAndItsScoresGrowB
     Entities()->Update();
     EXPECT_EQ(Number(*model, "CurrentPhaseIndex"), 2);
     EXPECT_EQ(model->TryGetModel<LongModel>("NextStateChangeTime")->Get(), 900'000);
-    EXPECT_EQ(Child(*model, "NextPhase")->Cast<ConflictPhaseModel>(), Child(*model, "CurrentPhase")->Cast<ConflictPhaseModel>());
+    EXPECT_EQ(Child(*model, "NextPhase")->Cast<ConflictPhaseModel>(),
+              Child(*model, "CurrentPhase")->Cast<ConflictPhaseModel>());
     EXPECT_EQ(Number(*model, "ConflictBeachheadsCount"), 1);
     EXPECT_EQ(Child(*model, "ConflictBeachheadsUnlocked")->Cast<ListModelCollection>()->Count(), 1);
-    EXPECT_EQ(Templates(*Child(*model, "ThresholdsList/Thresholds")), (std::vector<String>{"pln_castellan", "pln_aurelon_prime"}));
+    EXPECT_EQ(Templates(*Child(*model, "ThresholdsList/Thresholds")),
+              (std::vector<String>{"pln_castellan", "pln_aurelon_prime"}));
 
     // Once the schedule is over the conflict shows nothing.
     m_time->Now = 900'000;

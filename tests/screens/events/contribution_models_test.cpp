@@ -43,10 +43,8 @@ protected:
 };
 
 TEST_F(Contributions, PositiveWholeContributionsAreListedLargestFirstFromTheMomentTheScreenOpens) {
-    m_services->GetProvider<ILocalizationService>()
-        .CastTo<BraskLocalizationManager>()
-        ->LocalizedTextTable()
-        .AddTable({{"txt_fle_contribution", "Faction"}, {"txt_sector_sle", "SLE {0}"}, {"Txt_sector_sce_total", "SCE {0}"}});
+    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_fle_contribution", "Faction"}, {"txt_sector_sle", "SLE {0}"}, {"Txt_sector_sce_total", "SCE {0}"}});
     AddEntity("sec_aurelon", "sec_aurelon", {});
     Report({{"", EventContributionType::FLE, 12.9},
             {"sec_aurelon", EventContributionType::SLE, 1.5},
@@ -57,7 +55,7 @@ TEST_F(Contributions, PositiveWholeContributionsAreListedLargestFirstFromTheMome
     provider->Initialize(*m_services);
     const auto root = provider->TryGetModel<ModelBase>("PlayerSoloContribution");
     const auto lines = Lines(*Child(*root, "ContributionEntries"));
-    ASSERT_EQ(lines.size(), 3u);  // 0.9 truncates to nothing.
+    ASSERT_EQ(lines.size(), 3u);                                // 0.9 truncates to nothing.
     EXPECT_EQ(lines[0], (std::pair<String, int64_t>{"", 40}));  // Its sector is not in the store.
     EXPECT_EQ(lines[1], (std::pair<String, int64_t>{"Faction", 12}));
     EXPECT_EQ(lines[2].second, 1);

@@ -1,8 +1,8 @@
 #include "screens/events/faction_leadership_event_provider.h"
 
 #include "components/messages/leaderboards.h"
-#include "server_api/requests/i_sector_requests_service.h"
 #include "screens/world/world_fixture.h"
+#include "server_api/requests/i_sector_requests_service.h"
 
 namespace Brask {
 namespace {

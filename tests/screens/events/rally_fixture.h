@@ -5,16 +5,16 @@
 #include "components/messages/unit_stacks.h"
 #include "foundation/property_block.h"
 #include "screens/alliance/rally_model.h"
-#include "server_api/requests/i_rally_requests_service.h"
 #include "screens/world/world_fixture.h"
+#include "server_api/requests/i_rally_requests_service.h"
 
 namespace Brask {
 
 /// Keeps what was asked of the rallies.
 class RecordingRallyRequests final : public IRallyRequestsService {
 public:
-    void CreateRally(const String& fleetId, const String& node, RallyType, AnswerCallback<RallyCreateResultData>)
-        override {
+    void CreateRally(const String& fleetId, const String& node, RallyType,
+                     AnswerCallback<RallyCreateResultData>) override {
         Requests.push_back("create " + fleetId + " " + node);
     }
     void JoinRally(const String& rallyId, const String& fleetId, AnswerCallback<RallyJoinResultData>) override {

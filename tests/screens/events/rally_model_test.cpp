@@ -1,7 +1,7 @@
 #include "screens/alliance/rally_model.h"
 
-#include "screens/events/rally_fixture.h"
 #include "screens/alliance/rally_fleet_details_tooltip_model.h"
+#include "screens/events/rally_fixture.h"
 
 namespace Brask {
 namespace {
@@ -117,9 +117,9 @@ TEST_F(RallyModels, ActionsAskTheServerAndNavigateAndDoNothingWithoutARally) {
 TEST_F(RallyModels, TheTooltipSumsShipsPerClassInTheRallyDetailsOrderAndRebuildsRatherThanAdds) {
     auto stacks = Make<FleetUnitStacksData>();
     for (const auto& [type, count] : std::vector<std::pair<String, int>>{{"ship_dominion_starfighter", 2},
-                                                                          {"ship_dominion_bomber", 3},
-                                                                          {"ship_unknown_to_the_definitions", 1},
-                                                                          {"ship_dominion_starfighter", 2}}) {
+                                                                         {"ship_dominion_bomber", 3},
+                                                                         {"ship_unknown_to_the_definitions", 1},
+                                                                         {"ship_dominion_starfighter", 2}}) {
         auto stack = Make<UnitStackData>();
         stack->Type = type;
         stack->ActiveCount = count;

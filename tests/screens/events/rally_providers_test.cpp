@@ -205,9 +205,8 @@ TEST_F(RallyScreens, ARowsTooltipOpensThroughTheListAndOtherRowsSwallowIt) {
     SetPlayer("");
     AddEntity("fr", "", {RallyOf("p1", RallyType::Faction)});
     const auto provider = Open<RallyDataProvider>();
-    const auto row = Child(*provider->TryGetModel<ModelBase>("Rallies"), "Rallies")
-                         ->Cast<ListModelCollection>()
-                         ->Item(0);
+    const auto row =
+        Child(*provider->TryGetModel<ModelBase>("Rallies"), "Rallies")->Cast<ListModelCollection>()->Item(0);
     EXPECT_TRUE(provider->HandleDataAction(UIDataKey("Rallies"), "TooltipOpen"));
     EXPECT_TRUE(row->Cast<ModelBase>()->TryGetModel<RallyFleetDetailsTooltipModel>("FleetTooltip"));
 }

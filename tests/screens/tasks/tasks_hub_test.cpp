@@ -1,5 +1,6 @@
 #include "foundation/time/time_provider.h"
 #include "processors/tasks/operations_processor.h"
+#include "screens/tasks/dialogue_data_provider.h"
 #include "screens/tasks/operation_card_model.h"
 #include "screens/tasks/pinned_task_data_provider.h"
 #include "screens/tasks/task_card_model.h"
@@ -219,6 +220,50 @@ TEST_F(TaskScreens, OperationCardsFollowTheirOperationAndCompleteOnce) {
     hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps.Events[1]"), "Complete");
     EXPECT_THAT(m_requests->Sent, ElementsAre("start op_1", "complete op_1"));
     Close(hub);
+}
+
+}  // namespace
+}  // namespace Brask
+
+namespace Brask {
+namespace {
+
+TEST_F(TaskScreens, EveryProviderClosedWithRequestsOutstandingLetsGoOfWhatItListenedTo) {
+    PushJob("job_1", 0.3f);
+    PushTasks({"tsk_silent"}, {{"tsk_base", "job_1"}});
+    m_navigation->StandIn({Make<PlayerBaseNavState>()});
+    const size_t tasksBefore = m_tasks->Changed.Count();
+    const size_t operationsBefore = m_operations->OnSummaryUpdated.Count();
+    const size_t navigationBefore = m_navigation->NavspaceStateChanged.Count();
+    {
+        const auto pinned = Open<PinnedTaskDataProvider>();
+        const auto dialogue = Open<DialogueDataProvider>();
+        const auto hub = Open<TasksAndOperationsUIDataProvider>();
+        const auto tasksSummary = Open<TasksSummaryDataProvider>();
+        const auto operationsSummary = Open<OperationsSummaryDataProvider>();
+        EXPECT_GT(m_tasks->Changed.Count(), tasksBefore);
+        m_navigation->StandIn({Make<PlayerBaseNavState>()});
+        // Requests that the server has not answered yet.
+        m_providers->HandleDataAction(*UIDataKey::CreateDataKey("PinnedTask.Task"), "CollectTask");
+        m_actions->TriggerAction("ShowTasks");
+        EXPECT_THAT(m_requests->Sent, ElementsAre("collect tsk_silent"));
+        Close(operationsSummary);
+        Close(tasksSummary);
+        Close(hub);
+        Close(dialogue);
+        Close(pinned);
+    }
+    EXPECT_EQ(m_tasks->Changed.Count(), tasksBefore);
+    EXPECT_EQ(m_operations->OnSummaryUpdated.Count(), operationsBefore);
+    EXPECT_EQ(m_navigation->NavspaceStateChanged.Count(), navigationBefore);
+    // Late answers and actions reach nobody.
+    const size_t navigations = m_navigation->Requests.size();
+    for (const char* action : {"AdvanceDialogue", "OpenTaskMenu", "ShowOperations", "Back"}) m_actions->TriggerAction(action);
+    PushTasks({}, {{"tsk_base", "job_1"}});
+    Tick();
+    EXPECT_EQ(m_navigation->Requests.size(), navigations);
+    EXPECT_THAT(m_flows->Links, IsEmpty());
+    EXPECT_THAT(m_requests->Sent, ElementsAre("collect tsk_silent"));
 }
 
 }  // namespace

@@ -91,6 +91,22 @@ bool GameScenario::PassUntil(const std::function<bool()>& condition, int seconds
     return Await(settled) && condition();
 }
 
+bool GameScenario::AwaitWidget(std::string_view path) {
+    static constexpr std::string_view Guidance[] = {"TutorialPanel/Card/AdvanceTutorialButton",
+                                                     "DialogueMenu/Box/Buttons/NextButton"};
+    const bool reads = m_readsGuidance && !m_playsFirstSession &&
+                       std::ranges::none_of(Guidance, [&](std::string_view guide) { return path.starts_with(guide); });
+    return Await([&] {
+        if (CanSee(path)) return true;
+        if (reads) {
+            for (const std::string_view guide : Guidance) {
+                if (CanSee(guide)) Step(60), Ui().Tap(guide);
+            }
+        }
+        return false;
+    });
+}
+
 void GameScenario::Tap(std::string_view path) {
     ASSERT_TRUE(AwaitWidget(path)) << path << " never showed: " << UiDriver::WhatIsHit(path) << "; " << Log();
     Step(60);  // Buttons wait for their panel to come to rest.

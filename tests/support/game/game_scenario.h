@@ -59,9 +59,11 @@ protected:
     void Type(std::string_view path, String text);
     /// Whether the widget is active and a touch would land on it.
     static bool CanSee(std::string_view path) { return UiDriver::CanReach(path); }
-    [[nodiscard]] bool AwaitWidget(std::string_view path) {
-        return Await([&] { return CanSee(path); });
-    }
+    /// Waits for the widget. In the live game a tutorial page or a dialogue line that stands in its way is read
+    /// through, as a player would, unless the scenario reads them itself (`ReadGuidanceMyself`).
+    [[nodiscard]] bool AwaitWidget(std::string_view path);
+    /// Leaves the tutorial pages and dialogue lines of the live game to the scenario.
+    void ReadGuidanceMyself() { m_readsGuidance = false; }
     UiDriver Ui() {
         return UiDriver([this] { Step(); });
     }
@@ -114,6 +116,7 @@ protected:
 private:
     std::string m_device = "client";
     bool m_playsFirstSession = false;
+    bool m_readsGuidance = true;
     /// How long the last `Await` ran, for failure messages.
     struct {
         int Frames = 0;

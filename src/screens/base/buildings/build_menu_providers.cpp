@@ -180,6 +180,11 @@ void PurchaseBuildingsMenuDataProvider::OnDispose() {
     m_listModelCollection = nullptr;
 }
 
+void PurchaseBuildingRequirementsDataProvider::Describe(Fields<PurchaseBuildingRequirementsDataProvider>& fields) {
+    fields.Inject(PlayerBasePurchaseBuildingRequirementsNavState::BUILDING_PROPERTY,
+                  &PurchaseBuildingRequirementsDataProvider::BuildingName);
+}
+
 void PurchaseBuildingRequirementsDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
     services.RegisterServiceProvider<IPurchaseBuildingRequirementsDataProvider>(Ref(this));
@@ -191,6 +196,10 @@ void PurchaseBuildingRequirementsDataProvider::Initialize(IServiceContext& servi
     m_requirementsModel->Modified.Add(
         Brask::Bind(this, &PurchaseBuildingRequirementsDataProvider::OnRequirementsModified));
     AddModel(m_buildingUpgradeModel);
+    if (!m_buildingDefinition && !BuildingName.IsNullOrEmpty()) {
+        const auto faction = services.GetProvider<ILocalPlayerService>()->PlayerFactionConfig();
+        if (faction) SetBuildingDefinition(faction->GetBuildingDefinition(BuildingName.View()));
+    }
 }
 
 void PurchaseBuildingRequirementsDataProvider::SetBuildingDefinition(const Ref<Brask::BuildingDefinition>& definition) {

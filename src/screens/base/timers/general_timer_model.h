@@ -26,6 +26,9 @@ public:
     Event<> TimerStateChanged;
 };
 
+/// What a source reports: (added, removed).
+using TimerSourceModelsChanged = Delegate<void(const ModelList& addedModels, const ModelList& removedModels)>;
+
 /// One producer of entries. It owns them, and disposes an entry right after it has reported it removed.
 class IGeneralTimerSource : public virtual Object {
 public:

@@ -2,6 +2,8 @@
 
 #include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/objectives.h"
+#include "components/definitions/shared.h"
+#include "components/messages/jobs.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "network/view/i_view_service.h"
@@ -117,6 +119,47 @@ void ResearchGeneralTimerSource::Dispose() {
     m_researchBuildingProcessor = nullptr;
 }
 
+OperationGeneralTimerModel::OperationGeneralTimerModel(IServiceContext& services, String name,
+                                                       const Ref<RuntimeEntity>& operationEntity)
+    : OperationEventBasicModel(std::move(name), operationEntity, services) {
+    m_descriptionModel = Add<StringModel>("Description", "", true);
+    m_templateModel = Add<StringModel>("TemplateType", UI_TEMPLATE_NAME);
+    m_descriptionModel->SetValue(DisplayName());
+    m_isInitialized = true;
+    InitModel(operationEntity);
+}
+
+String OperationGeneralTimerModel::DisplayName() const {
+    const auto services = Services.Lock();
+    const auto entity = Entity();
+    if (!services || !entity) return "";
+    const auto display = OperationUtils::GetOperationDisplayData(*services, entity->TemplateName());
+    return display && display->UIDisplayFields ? display->UIDisplayFields->DisplayName : String("");
+}
+
+void OperationGeneralTimerModel::InitModel(const Ref<RuntimeEntity>& entity) {
+    // The base binds the entity from its constructor, before this entry's own models exist.
+    if (!m_isInitialized) return;
+    OperationEventBasicModel::InitModel(entity);
+    const auto update = entity ? entity->Current<OperationUpdateData>() : nullptr;
+    if (update && update->UpdateData)
+        m_timerCategory = OperationIdleQueueModel::GetTimerCategoryByOperationType(update->UpdateData->OperationType);
+}
+
+void OperationGeneralTimerModel::UpdateInternalModels() {
+    OperationEventBasicModel::UpdateInternalModels();
+    if (!m_isInitialized || IsDisposed()) return;
+    if (IsInProgress()) m_descriptionModel->SetValue(DisplayName());
+    if (!m_isCompleteModel->AsBool()) DispatchTimerStateChangedEvent();
+}
+
+bool OperationGeneralTimerModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
+    if (actionName != "Goto") return OperationEventBasicModel::TryDefaultActionHandling(actionName, actionParams);
+    if (const auto services = Services.Lock())
+        services->GetProvider<INavigationFlowService>()->Goto(BraskGotoLinkUtils::GetGotoOperationsLink());
+    return true;
+}
+
 OperationIdleQueueModel::OperationIdleQueueModel(IServiceContext& services, String name, OperationType operationType)
     : NamedModelCollection(std::move(name)),
       m_services(&services),
@@ -164,12 +207,24 @@ OperationsGeneralTimerSource::OperationsGeneralTimerSource(IServiceContext& serv
         m_subscribedToOperations = true;
     }
     m_operationsProcessor = services.EntityManager()->GetProcessor<OperationsProcessor>();
-    // The free slots follow the count of operations in progress, which the processor keeps.
+    // The free slots follow the count of operations in progress, which the processor keeps; an operation's change may
+    // reach this source before the count does.
     if (m_operationsProcessor)
         m_operationsProcessor->TypesInProgressUpdated.Add(
             Brask::Bind(this, &OperationsGeneralTimerSource::UpdateIdleQueues));
-    // TODO(OperationEventBasicModel): one entry for each operation in progress, from the shared operation collection,
-    // added and dropped as operations start, change and end.
+    m_sharedProcessorService = services.GetProvider<ISharedProcessorService>();
+    m_operationCollectionProcessor = m_sharedProcessorService->RegisterForProcessor<OperationCollectionProcessor>(this);
+    if (m_operationCollectionProcessor) {
+        for (const auto& operation : m_operationCollectionProcessor->GetAllCollectedEntities()) {
+            if (OperationUtils::IsInProgress(services, operation->UniqueId())) AddTimerModelForOperation(operation);
+        }
+        m_operationCollectionProcessor->EntityAddedEvent.Add(
+            Brask::Bind(this, &OperationsGeneralTimerSource::OnOperationAdded));
+        m_operationCollectionProcessor->EntityRemovedEvent.Add(
+            Brask::Bind(this, &OperationsGeneralTimerSource::OnOperationRemoved));
+        m_operationCollectionProcessor->EntityModifiedEvent.Add(
+            Brask::Bind(this, &OperationsGeneralTimerSource::OnOperationModified));
+    }
     if (const auto sharedModels = services.TryGetServiceProvider<ISharedModelService>()) {
         m_playerModelProxy = sharedModels->GetPlayerModelProxy("", m_localPlayerService->LocalPlayerId());
         if (const auto player = m_playerModelProxy->TryCastReferencedModel<PlayerModel>())
@@ -203,6 +258,54 @@ void OperationsGeneralTimerSource::UpdateIdleQueues() {
     if (TimersChanged.HasListeners() && (!added.empty() || !removed.empty())) TimersChanged.Raise(added, removed);
 }
 
+Ref<OperationGeneralTimerModel> OperationsGeneralTimerSource::AddTimerModelForOperation(
+    const Ref<RuntimeEntity>& operationEntity) {
+    if (!operationEntity || m_activeOperationModels.Contains(operationEntity)) return nullptr;
+    auto entry = Make<OperationGeneralTimerModel>(*m_services.Lock(), "", operationEntity);
+    m_activeOperationModels.Set(operationEntity, entry);
+    m_timerModels.push_back(entry);
+    return entry;
+}
+
+Ref<OperationGeneralTimerModel> OperationsGeneralTimerSource::RemoveTimerModelForOperation(
+    const Ref<RuntimeEntity>& operationEntity) {
+    if (!operationEntity || !m_activeOperationModels.Contains(operationEntity)) return nullptr;
+    auto entry = m_activeOperationModels.At(operationEntity);
+    m_activeOperationModels.Remove(operationEntity);
+    RemoveFirst(m_timerModels, Ref<ModelBase>(entry));
+    return entry;
+}
+
+void OperationsGeneralTimerSource::OnOperationAdded(EntityCollectionProcessor& /*processor*/,
+                                                    const Ref<RuntimeEntity>& operationEntity) {
+    const auto services = m_services.Lock();
+    if (!operationEntity || !services || !OperationUtils::IsInProgress(*services, operationEntity->UniqueId())) return;
+    const auto entry = AddTimerModelForOperation(operationEntity);
+    if (entry && TimersChanged.HasListeners()) TimersChanged.Raise({entry}, {});
+    UpdateIdleQueues();
+}
+
+void OperationsGeneralTimerSource::OnOperationModified(EntityCollectionProcessor& processor,
+                                                       const Ref<RuntimeEntity>& operationEntity) {
+    const auto services = m_services.Lock();
+    if (!operationEntity || !services) return;
+    if (OperationUtils::IsInProgress(*services, operationEntity->UniqueId())) {
+        OnOperationAdded(processor, operationEntity);
+    } else {
+        OnOperationRemoved(processor, operationEntity);
+    }
+    UpdateIdleQueues();
+}
+
+void OperationsGeneralTimerSource::OnOperationRemoved(EntityCollectionProcessor& /*processor*/,
+                                                      const Ref<RuntimeEntity>& operationEntity) {
+    if (const auto entry = RemoveTimerModelForOperation(operationEntity)) {
+        if (TimersChanged.HasListeners()) TimersChanged.Raise({}, {entry});
+        entry->Dispose();
+    }
+    UpdateIdleQueues();
+}
+
 void OperationsGeneralTimerSource::OnOnAllianceChanged(const Ref<PlayerModel>& /*playerModel*/) {
     UpdateIdleQueues();
 }
@@ -213,6 +316,16 @@ void OperationsGeneralTimerSource::Dispose() {
         m_operationsProcessor->TypesInProgressUpdated.Remove(
             Brask::Bind(this, &OperationsGeneralTimerSource::UpdateIdleQueues));
     m_operationsProcessor = nullptr;
+    if (m_operationCollectionProcessor) {
+        m_operationCollectionProcessor->EntityAddedEvent.Remove(
+            Brask::Bind(this, &OperationsGeneralTimerSource::OnOperationAdded));
+        m_operationCollectionProcessor->EntityRemovedEvent.Remove(
+            Brask::Bind(this, &OperationsGeneralTimerSource::OnOperationRemoved));
+        m_operationCollectionProcessor->EntityModifiedEvent.Remove(
+            Brask::Bind(this, &OperationsGeneralTimerSource::OnOperationModified));
+        m_sharedProcessorService->UnregisterForProcessor<OperationCollectionProcessor>(this);
+        m_operationCollectionProcessor = nullptr;
+    }
     if (services && std::exchange(m_subscribedToOperations, false)) {
         if (const auto view = services->TryGetServiceProvider<IViewService>()) view->UnsubscribeToOperations();
     }

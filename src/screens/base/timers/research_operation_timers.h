@@ -3,6 +3,7 @@
 #include "components/enums.h"
 #include "screens/base/research/research_models.h"
 #include "screens/base/timers/general_timer_model.h"
+#include "screens/tasks/operation_card_model.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "ui/binding/models/named_model_collection.h"
 #include "ui/binding/models/timer_models.h"
@@ -10,6 +11,8 @@
 namespace Brask {
 
 class BuildingResearchProcessor;
+class EntityCollectionProcessor;
+class OperationCollectionProcessor;
 class ILocalPlayerService;
 class ISharedProcessorService;
 class OperationsProcessor;
@@ -59,6 +62,33 @@ private:
     Map<Ref<RuntimeEntity>, Ref<ResearchGeneralTimerModel>> m_researchBuildings;
 };
 
+/// An operation in progress.
+class OperationGeneralTimerModel final : public OperationEventBasicModel, public IGeneralTimerModel {
+public:
+    static constexpr const char* UI_TEMPLATE_NAME = "Operation";
+
+    OperationGeneralTimerModel(IServiceContext& services, String name, const Ref<RuntimeEntity>& operationEntity);
+
+    bool IsIdle() const override { return !IsInProgress(); }
+    bool IsFreeRushAvailable() const override { return false; }
+    int64_t ExpiryTimestamp() const override { return m_timerModel->EndTimestamp(); }
+    GeneralTimerCategory TimerCategory() const override { return m_timerCategory; }
+    void InitModel(const Ref<RuntimeEntity>& entity) override;
+    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
+
+protected:
+    /// Once a frame, and whenever the operation changes.
+    void UpdateInternalModels() override;
+
+private:
+    String DisplayName() const;
+
+    Ref<StringModel> m_descriptionModel;
+    Ref<StringModel> m_templateModel;
+    bool m_isInitialized = false;
+    GeneralTimerCategory m_timerCategory = GeneralTimerCategory::Research;
+};
+
 /// A free slot for one kind of operation.
 class OperationIdleQueueModel final : public NamedModelCollection, public IGeneralTimerModel {
 public:
@@ -95,15 +125,23 @@ public:
 
     void InitIdleQueueModels();
     void UpdateIdleQueues();
+    Ref<OperationGeneralTimerModel> AddTimerModelForOperation(const Ref<RuntimeEntity>& operationEntity);
+    Ref<OperationGeneralTimerModel> RemoveTimerModelForOperation(const Ref<RuntimeEntity>& operationEntity);
 
 private:
+    void OnOperationAdded(EntityCollectionProcessor& processor, const Ref<RuntimeEntity>& operationEntity);
+    void OnOperationModified(EntityCollectionProcessor& processor, const Ref<RuntimeEntity>& operationEntity);
+    void OnOperationRemoved(EntityCollectionProcessor& processor, const Ref<RuntimeEntity>& operationEntity);
     void OnOnAllianceChanged(const Ref<PlayerModel>& playerModel);
 
     ModelList m_timerModels;
     WeakRef<IServiceContext> m_services;
     Ref<ILocalPlayerService> m_localPlayerService;
     Ref<OperationsConfigDefinitionData> m_configData;
+    Ref<ISharedProcessorService> m_sharedProcessorService;
+    Ref<OperationCollectionProcessor> m_operationCollectionProcessor;
     Ref<OperationsProcessor> m_operationsProcessor;
+    Map<Ref<RuntimeEntity>, Ref<OperationGeneralTimerModel>> m_activeOperationModels;
     Map<OperationType, Ref<OperationIdleQueueModel>> m_idleQueueModels;
     Ref<ProxyModel> m_playerModelProxy;
     bool m_subscribedToOperations = false;

@@ -1,5 +1,6 @@
 #include "screens/base/units/register_types.h"
 
+#include "screens/base/units/flagship_dock_data_provider.h"
 #include "screens/base/units/unit_destroy_data_provider.h"
 #include "screens/base/units/unit_repair_data_provider.h"
 #include "screens/base/units/unit_training_data_provider.h"
@@ -7,6 +8,6 @@
 
 namespace Brask {
 
-void RegisterUnitScreenTypes() { DataProviderFactories::Add<UnitTrainingDataProvider, UnitDestroyDataProvider, UnitRepairDataProvider>(); }
+void RegisterUnitScreenTypes() { DataProviderFactories::Add<UnitTrainingDataProvider, UnitDestroyDataProvider, UnitRepairDataProvider, FlagshipDockDataProvider>(); }
 
 }  // namespace Brask

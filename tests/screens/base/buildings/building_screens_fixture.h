@@ -20,7 +20,7 @@
 namespace Brask {
 
 /// Writes down what it would send.
-class RecordingBuildingRequests final : public IBuildingRequestService {
+class BuildingRequestLog final : public IBuildingRequestService {
 public:
     void CreateBuilding(const String& building, int slotId) override {
         Sent.push_back(fmt::format("create {} {}", building.View(), slotId));
@@ -40,7 +40,7 @@ public:
     std::vector<std::string> Sent;
 };
 
-class RecordingNotes final : public ILocalPushNotificationService {
+class PushNoteLog final : public ILocalPushNotificationService {
 public:
     void SetLocalPNsEnabled(bool) override {}
     void SetCurrentPlayer(const String&) override {}
@@ -52,7 +52,7 @@ public:
     Map<String, int64_t> Delays;
 };
 
-class RecordingFlows final : public INavigationFlowService {
+class GotoLog final : public INavigationFlowService {
 public:
     void Goto(const String& link) override { Links.push_back(link.Str()); }
     void CancelFlows(bool) override {}
@@ -134,9 +134,9 @@ protected:
     }
 
     Ref<BraskLocalizationManager> Localization = Make<BraskLocalizationManager>(*Services);
-    Ref<RecordingBuildingRequests> Requests = Make<RecordingBuildingRequests>();
-    Ref<RecordingNotes> Notes = Make<RecordingNotes>();
-    Ref<RecordingFlows> Flows = Make<RecordingFlows>();
+    Ref<BuildingRequestLog> Requests = Make<BuildingRequestLog>();
+    Ref<PushNoteLog> Notes = Make<PushNoteLog>();
+    Ref<GotoLog> Flows = Make<GotoLog>();
     Ref<RecordingPopups> Popups = Make<RecordingPopups>();
     Ref<DummyUserPreferenceService> Preferences = Make<DummyUserPreferenceService>();
     Ref<EntitySelectionService> Selection;

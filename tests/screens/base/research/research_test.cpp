@@ -295,7 +295,7 @@ TEST_F(Research, TheRushPriceOfTheRunningNodeFallsWithTheTimeLeft) {
 TEST_F(Research, TheScreenStartsResearchAndRebuildsTheRowsWhenTheLevelArrives) {
     Researched(0);
     Services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(Lab);
-    Start<BuildingResearchProcessor>();
+    const size_t processors = Store()->Processors().size();
     auto provider = Make<BuildingResearchDataProvider>();
     provider->Initialize(*Services);
     const auto trees = provider->TryGetModel<ListModelCollection>("ResearchTrees");
@@ -345,6 +345,9 @@ TEST_F(Research, TheScreenStartsResearchAndRebuildsTheRowsWhenTheLevelArrives) {
 
     provider->Dispose();
     EXPECT_EQ(Requirements->Watchers(), 0);
+    EXPECT_EQ(Store()->Processors().size(), processors) << "the borrowed research processor goes back";
+    Running("item_lasers", 10);
+    Frame();
     Actions->TriggerAction("Upgrade");
     EXPECT_EQ(Requests->Starts.size(), 2u) << "a closed screen takes no more actions";
 }

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "components/messages/jobs.h"
 #include "processors/shared_processor_service.h"
+#include "processors/tasks/operations_processor.h"
 #include "screens/base/buildings/building_screens_fixture.h"
 #include "screens/base/timers/building_construction_timers.h"
 #include "screens/base/timers/general_timers_data_provider.h"
@@ -123,6 +125,41 @@ TEST_F(GeneralTimers, AFreeOperationSlotIsOfferedWhileItsKindHasRoom) {
     EXPECT_EQ(slot->TryGetModel<PrimitiveModel>("Description")->AsString(), "txt_operation_queue_idle_standard");
     source->Dispose();
     slot->Dispose();
+}
+
+TEST_F(GeneralTimers, AnOperationInProgressHasItsEntryUntilItEndsAndTakesTheSlotOfItsKind) {
+    Start<OperationsProcessor>();
+    Define("operations_config",
+           {With<OperationsConfigDefinitionData>([](auto& d) { d.MaxInProgress.Set(OperationType::Vip, 1); })});
+    const auto operation = [&](bool inProgress) {
+        Push("op", {With<OperationUpdateData>([&](auto& d) {
+                 d.UpdateData = With<OperationSummaryData>([&](auto& summary) {
+                     summary.InProgress = inProgress;
+                     summary.OperationType = OperationType::Vip;
+                 });
+             })});
+    };
+    const auto source = Make<OperationsGeneralTimerSource>(*Services);
+    ASSERT_EQ(source->CurrentModels().size(), 1u);
+    EXPECT_EQ(source->CurrentModels()[0]->TryGetModel<PrimitiveModel>("Description")->AsString(),
+              "txt_operation_queue_idle_faction");
+    std::vector<std::pair<size_t, size_t>> changes;
+    source->TimersChanged.Add(
+        [&](const ModelList& added, const ModelList& removed) { changes.emplace_back(added.size(), removed.size()); });
+
+    operation(true);
+    ASSERT_EQ(source->CurrentModels().size(), 1u) << "the running operation takes the only faction slot";
+    const auto running = source->CurrentModels()[0]->Cast<IGeneralTimerModel>();
+    ASSERT_TRUE(running);
+    EXPECT_FALSE(running->IsIdle());
+    EXPECT_EQ(running->TimerCategory(), GeneralTimerCategory::FactionOperations);
+
+    operation(false);
+    ASSERT_EQ(source->CurrentModels().size(), 1u);
+    EXPECT_TRUE(source->CurrentModels()[0]->Cast<IGeneralTimerModel>()->IsIdle()) << "the slot is free again";
+    EXPECT_FALSE(changes.empty());
+    source->Dispose();
+    for (const auto& model : source->CurrentModels()) model->Dispose();
 }
 
 TEST_F(GeneralTimers, TheListLetsGoOfItsSourcesAndEntriesWhenItCloses) {

@@ -7,6 +7,7 @@
 #include "processors/shared_processor_service.h"
 #include "screens/base/base_fixture.h"
 #include "screens/register_types.h"
+#include "screens/base/units/flagship_dock_data_provider.h"
 #include "screens/base/units/unit_destroy_data_provider.h"
 #include "screens/base/units/unit_repair_data_provider.h"
 #include "screens/base/units/unit_training_build_ships_model.h"
@@ -362,6 +363,71 @@ TEST_F(UnitScreens, ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold) {
     EXPECT_EQ(repairing->TryGetModel<StringModel>("TimeLeftTotalAll")->AsString(),
               Services->GetProvider<ITimeProvider>()->TimeString(50));
     provider->Dispose();
+}
+
+TEST_F(UnitScreens, EachScreenGivesBackWhatItBorrowedWhenItClosesWithARequestOutstanding) {
+    Own("credits", 600);
+    Own("bomber", 2);
+    Start<UnitRepairBuildingUIProcessor>();
+    const size_t processors = Store()->Processors().size();
+    const auto openAndClose = [&](Ref<BraskUIDataProviderBase> provider, const std::function<void()>& act) {
+        provider->Initialize(*Services);
+        act();
+        provider->Dispose();
+        EXPECT_EQ(Store()->Processors().size(), processors) << "the borrowed processor goes back";
+        EXPECT_EQ(Requirements->Watchers(), 0);
+        // What the closed screen listened to changes: nothing of it may answer.
+        Own("credits", 540);
+        Own("bomber", 1);
+        Training("yard_1", "fighter", 1, 1);
+        UIDataProviderDispatcher::Update();
+    };
+    openAndClose(Make<UnitTrainingDataProvider>(), [] {});
+    auto destroy = Make<UnitDestroyDataProvider>();
+    openAndClose(destroy, [&] {
+        const auto model = destroy->Model();
+        model->SetUnit(model->TryGetModel<ListModelCollection>("UnitList")->Item(0).CastTo<DestroyableUnitModel>());
+        model->DestroyUnits();
+    });
+    // The answer reaches the closed screen, which only lets go of the action.
+    Destroys->Destroys.back().Answer(
+        With<DestroyUnitsResultData>([](auto& d) { d.DestroyResult = DestroyUnitsResultData::DestroyResultEnum::Success; }));
+    EXPECT_EQ(Actions->GetActionContext("DestroyUnits")->Context(), ActionContextValue::Valid);
+    Destroys->Destroys.clear();
+    openAndClose(Make<UnitRepairDataProvider>(), [] {});
+}
+
+TEST_F(UnitScreens, TheFlagshipDockNamesEachRefusalAndDoesNothingWithoutAChosenFlagship) {
+    using Equip = ModEquipResultData::EquipFailureReasonEnum;
+    using Unequip = ModUnequipResultData::UnequipFailureReasonEnum;
+    for (const auto& [reason, text] : std::vector<std::pair<Equip, const char*>>{
+             {Equip::ModNotEquipped, "txt_err_equip_mod_not_equipped"},
+             {Equip::ModNotOwned, "txt_err_equip_mod_not_owned"},
+             {Equip::FlagshipIsDeployed, "txt_err_equip_mod_flagship_deployed"},
+             {Equip::NoAvailableSlot, "txt_err_equip_mod_no_slot"},
+             {Equip::Other, "txt_err_equip_mod_generic"},
+             {Equip::CommanderLevelTooLow, "txt_err_equip_mod_level_too_low"},
+             {static_cast<Equip>(9), "txt_err_equip_mod_generic"}}) {
+        EXPECT_EQ(FlagshipDockDataProvider::getErrorMessageForEquipFailureReason(reason), text);
+    }
+    for (const auto& [reason, text] : std::vector<std::pair<Unequip, const char*>>{
+             {Unequip::ModNotEquipped, "txt_err_unequip_mod_not_equipped"},
+             {Unequip::FlagshipIsDeployed, "txt_err_unequip_mod_flagship_deployed"},
+             {static_cast<Unequip>(7), "txt_err_unequip_mod_generic"}}) {
+        EXPECT_EQ(FlagshipDockDataProvider::getErrorMessageForUnequipFailureReason(reason), text);
+    }
+    auto dock = Make<FlagshipDockDataProvider>();
+    dock->Initialize(*Services);
+    EXPECT_EQ(dock->TryGetModel<IntModel>("BuildingLevel")->Get(), -1) << "the base has no flagship platform";
+    for (const char* action : {"SelectFlagship", "ShowSlotUnlocks", "RushConsumable", "FindUpgrade"}) {
+        Actions->TriggerAction(action, {});
+    }
+    EXPECT_TRUE(Navigation->Requests.empty());
+    Actions->TriggerAction("EquipUpgrade", {});
+    EXPECT_EQ(Navigation->Requests, std::vector<String>{"back"}) << "nothing to equip: the mod screen closes";
+    dock->Dispose();
+    Actions->TriggerAction("EquipUpgrade", {});
+    EXPECT_EQ(Navigation->Requests.size(), 1u);
 }
 
 }  // namespace

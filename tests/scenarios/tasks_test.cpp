@@ -1,0 +1,156 @@
+#include "app/links/i_navigation_flow_service.h"
+#include "components/definitions/tasks.h"
+#include "components/messages/jobs.h"
+#include "core/format.h"
+#include "devserver/dev_server.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/service_context.h"
+#include "processors/tasks/tasks_processor.h"
+#include "screens/tasks/dialogue_data_provider.h"
+#include "screens/tasks/operation_card_model.h"
+#include "screens/tasks/pinned_task_data_provider.h"
+#include "screens/tasks/task_card_model.h"
+#include "screens/tasks/tasks_and_operations_data_provider.h"
+#include "server_api/requests/i_building_request_service.h"
+#include "services/game/inventory/i_inventory_service.h"
+#include "services/game/player/i_local_player_service.h"
+#include "services/game/player/player_base_utility_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "support/game/game_scenario.h"
+#include "ui/binding/models/tree_model_collection.h"
+#include "ui/binding/ui_data_provider.h"
+#include "ui/binding/models/primitive_models.h"
+
+namespace Brask {
+namespace {
+
+/// A new player of the Dominion in their base, drawn offscreen, with the live task chain.
+class Tasks : public GameScenario {
+protected:
+    void EnterBase() {
+        Start(Engine::DisplayMode::Offscreen);
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        CreatePlayerInCode("Kestrel", "Dominion");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    }
+
+    static Ref<TasksProcessor> Processor() { return Services().EntityManager()->GetProcessor<TasksProcessor>(); }
+    static Ref<PinnedTaskDataProvider> Pinned() {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<PinnedTaskDataProvider>();
+    }
+    static int64_t Count(const char* item) {
+        const auto player = Services().GetProvider<ILocalPlayerService>();
+        return Services().GetProvider<IInventoryService>()->GetItemCount(player->InventoryId(), item);
+    }
+    /// Upgrades the base's building of that type at once, as its upgrade screen would.
+    static void UpgradeAtOnce(BuildingType type) {
+        const auto building = Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingByType(type);
+        ASSERT_TRUE(building);
+        Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(building->UniqueId(), true);
+    }
+    int SentTo(const std::string& destination) {
+        int count = 0;
+        for (const auto& frame : m_server.Frames()) count += frame.Header("destination") == destination;
+        return count;
+    }
+    /// Waits for the dialogue and reads it to its end.
+    void ReadDialogue(int lines) {
+        ASSERT_TRUE(Await([] { return IsIn("global", "Dialogue"); })) << Log();
+        for (int line = 0; line < lines; ++line) Tap("DialogueMenu/Box/Buttons/NextButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << Log();
+    }
+};
+
+TEST_F(Tasks, APinnedTaskLeadsToItsObjectiveIsCollectedOnceAndItsChildrenBringADialogueThenATutorial) {
+    EnterBase();
+    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/Running/GotoButton")) << Log();
+    EXPECT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_01_shipyard");
+    SaveScreenshot("tasks_pinned");
+    Tap("PinnedTaskHud/PinnedTask/Card/Running/GotoButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    SaveScreenshot("tasks_goto_upgrade");
+
+    // The objective completes from the pushed building, and the task waits for collection.
+    UpgradeAtOnce(BuildingType::Shipyard);
+    ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"); })) << Log();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+
+    // Its child has started meanwhile with its dialogue; the finished task still ranks first.
+    ReadDialogue(2);
+    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton")) << Log();
+    EXPECT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_01_shipyard");
+    SaveScreenshot("tasks_collect");
+    const int64_t credits = Count("credits");
+    Tap("PinnedTaskHud/PinnedTask/Card/CollectButton");
+    ASSERT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << Log();
+    EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 1);
+
+    ASSERT_TRUE(Await([] { return Pinned()->Task()->TemplateName() == "tsk_live_02_hangar"; })) << Log();
+    UpgradeAtOnce(BuildingType::Hangar);
+
+    // Done, it starts the third task, which brings the tutorial about tasks: a page that hides the pinned task, then
+    // a hint beside it.
+    ASSERT_TRUE(AwaitWidget("TutorialPanel/Card/AdvanceTutorialButton")) << Log();
+    EXPECT_FALSE(CanSee("PinnedTaskHud/PinnedTask/Card"));
+    Pass(0.5);
+    SaveScreenshot("tasks_tutorial");
+    Tap("TutorialPanel/Card/AdvanceTutorialButton");
+    ASSERT_TRUE(AwaitWidget("TutorialHintPanel/Hint/AdvanceTutorialButton")) << Log();
+    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton")) << "the hint leaves the pinned task in view";
+    Tap("PinnedTaskHud/PinnedTask/Card/CollectButton");
+    ASSERT_TRUE(Await([] { return Pinned()->Task()->TemplateName() == "tsk_live_03_operation"; })) << Log();
+    EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 2);
+    Tap("TutorialHintPanel/Hint/AdvanceTutorialButton");
+    EXPECT_TRUE(Await([] { return !CanSee("TutorialHintPanel/Hint/AdvanceTutorialButton"); }));
+}
+
+TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
+    EnterBase();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("open_tasks_and_ops");
+    ASSERT_TRUE(AwaitWidget("TasksAndOpsMenu/Body/Landing/OperationsTile")) << Log();
+    SaveScreenshot("tasks_landing");
+    Tap("TasksAndOpsMenu/Body/Landing/OperationsTile");
+    const auto hub = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<TasksAndOperationsUIDataProvider>();
+    };
+    const auto events = [&] { return hub()->GetModel("TasksAndOps")->TryGetModel<TreeModelCollection>("Events"); };
+    ASSERT_TRUE(Await([&] { return events()->Count() >= 4; })) << Log();
+    const auto card = events()->Item(1).CastTo<OperationEventCardModel>();
+    const EntityId operation = card->Id();
+    ASSERT_TRUE(AwaitWidget("TasksAndOpsMenu/Body/List/Events/Rows/OperationRow(Clone)/Actions/StartButton")) << Log();
+    SaveScreenshot("tasks_operations");
+
+    const auto providers = Services().GetProvider<IUIDataProvidingService>();
+    const auto rowOf = [&] {
+        for (int i = 0; i < events()->Count(); ++i) {
+            const auto row = events()->Item(i).As<OperationEventCardModel>();
+            if (row && row->Id() == operation) return *UIDataKey::CreateDataKey(Format("TasksAndOps.Events[{0}]", i));
+        }
+        return UIDataKey();
+    };
+    providers->HandleDataAction(rowOf(), "StartOperation");
+    ASSERT_TRUE(Await([&] { return card->IsInProgress(); })) << Log();
+
+    const int64_t crystals = Count("crystals");
+    ASSERT_TRUE(Await([&] { return !card->HasActiveRequestData(); })) << Log();
+    ASSERT_TRUE(Await([&] {
+        const auto rush = card->TryGetOwnActionContext("Rush");
+        return rush && rush->Context() == ActionContextValue::Valid;
+    })) << Log();
+    providers->HandleDataAction(rowOf(), "Rush");
+    // The rush costs crystals, so it asks first.
+    Tap("RememberPrefMessageBox(Clone)/Options/Option0");
+    ASSERT_TRUE(Await([&] { return card->CanBeCompleted(); })) << Log();
+    EXPECT_LT(Count("crystals"), crystals);
+
+    providers->HandleDataAction(rowOf(), "Complete");
+    EXPECT_TRUE(Await([&] { return !Services().EntityManager()->GetEntity(operation); })) << Log();
+    EXPECT_EQ(SentTo("/brask/player/operations/complete"), 1);
+    EXPECT_TRUE(Await([&] { return events()->Count() >= 4; })) << "the operation is offered again";
+}
+
+}  // namespace
+}  // namespace Brask

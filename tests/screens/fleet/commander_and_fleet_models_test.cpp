@@ -1,0 +1,257 @@
+#include "components/definitions/constants.h"
+#include "components/definitions/research.h"
+#include "components/messages/commanders.h"
+#include "components/messages/fleets.h"
+#include "components/messages/skills.h"
+#include "foundation/time/i_time_provider.h"
+#include "screens/fleet/commander_model.h"
+#include "screens/fleet/fleet_model.h"
+#include "screens/fleet/fleet_rush_utility.h"
+#include "screens/fleet/fleet_test_fixture.h"
+#include "screens/fleet/skill_tree_model.h"
+#include "screens/register_types.h"
+#include "services/game/ui/shared_model_service.h"
+
+namespace Brask {
+namespace {
+
+struct SteppedClock final : ITimeProvider {
+    int64_t NowMillis() const override { return Now; }
+    int64_t Now = 0;
+};
+
+/// A skill tree "tactics" of three nodes, the last of which needs the other two, and a commander type with a level
+/// table of three levels and that tree and one the definitions lack.
+class CommanderModels : public FleetModelsFixture {
+protected:
+    CommanderModels() {
+        RegisterScreenTypes();
+        m_services->Register<ISharedModelService>(m_shared);
+        m_services->Register<ITimeProvider>(m_clock);
+        m_shared->Initialize();
+        auto tree = AddTemplate("tactics")->AddData<SkillTreeDefinitionData>();
+        tree->UiPrefab = "TwoColumns";
+        tree->Nodes.Set("aim", Node({"buff_aim_1", "buff_aim_2"}));
+        tree->Nodes.Set("hull", Node({"buff_hull_1"}));
+        tree->Nodes.Set("strike", Node({"buff_strike_1"}, {{"aim", 2}, {"hull", 1}}));
+        tree->Nodes.Set("idle", Node({}));
+        auto levels = AddTemplate("levels")->AddData<CommanderLevelTableData>();
+        for (const auto& [xp, capacity] : std::vector<std::pair<int64_t, int>>{{0, 40}, {400, 60}, {1200, 80}}) {
+            auto level = Make<CommanderLevelEntryData>();
+            level->RequiredXp = xp;
+            level->FleetCapacity = capacity;
+            levels->Levels.push_back(level);
+        }
+        auto commander = AddTemplate("commander")->AddData<CommanderDefinitionData>();
+        commander->LevelTable = "levels";
+        commander->Expertise = {"tactics", "unknown_tree"};
+    }
+    ~CommanderModels() override { m_shared->Reset(); }
+
+    static Ref<SkillNodeData> Node(std::vector<String> buffs, std::vector<std::pair<String, int>> requirements = {}) {
+        auto node = Make<SkillNodeData>();
+        node->Title = "txt_node";
+        for (auto& buff : buffs) {
+            auto level = Make<SkillNodeLevelData>();
+            level->Buff = std::move(buff);
+            node->Levels.push_back(level);
+        }
+        for (auto& [name, level] : requirements) {
+            auto requirement = Make<SkillNodeLevelKeyData>();
+            requirement->NodeName = name;
+            requirement->Level = level;
+            node->Requirements.push_back(requirement);
+        }
+        return node;
+    }
+    static Ref<SkillTreeInstanceData> Invested(Map<String, int32_t> nodes) {
+        auto instance = Make<SkillTreeInstanceData>();
+        instance->Nodes = std::move(nodes);
+        return instance;
+    }
+    /// A commander entity at a 0-based level, with its experience, and skill points in "tactics".
+    Ref<RuntimeEntity> Commander(const char* id, int level, int64_t xp, Ref<SkillTreeInstanceData> tactics = nullptr) {
+        auto entity = m_services->EntityManager()->CreateEntity(EntityId(id), m_database->TryGetDefinition("commander"));
+        auto summary = entity->AddData<CommanderSummaryData>();
+        summary->CommanderProperties = Make<CommanderPropertiesData>();
+        summary->CommanderProperties->Name = "Ilsa";
+        summary->CommanderProperties->Level = level;
+        summary->CommanderProperties->Xp = xp;
+        if (tactics) {
+            auto expertise = entity->AddData<CommanderExpertiseData>();
+            expertise->AvailableSkillPoints = 2;
+            expertise->Expertise.Set("tactics", tactics);
+        }
+        return entity;
+    }
+    Ref<CommanderModel> ModelOf(const char* id) {
+        m_proxies.push_back(m_shared->GetEntityModelProxy<CommanderModel>("Commander", EntityId(id)));
+        return m_proxies.back()->TryCastReferencedModel<CommanderModel>();
+    }
+    static float Number(ModelBase& model, std::string_view key) {
+        return model.TryGetModel<PrimitiveModel>(UIDataKey::CreateDataKey(key).value())->AsFloat();
+    }
+
+    Ref<SharedModelService> m_shared = Make<SharedModelService>(nullptr, *m_services);
+    Ref<SteppedClock> m_clock = Make<SteppedClock>();
+    std::vector<Ref<ProxyModel>> m_proxies;
+};
+
+TEST_F(CommanderModels, SkillNodesFollowTheInvestedLevelsTheirRequirementsAndTheirBuffs) {
+    const auto treeModel = Make<SkillTreeModel>(*m_services, "tactics", "tactics");
+    auto& tree = *treeModel;
+    ASSERT_EQ(tree.NodeModels().Count(), 4);
+    const auto aim = tree.NodeModel("aim");
+    const auto strike = tree.NodeModel("strike");
+    const auto idle = tree.NodeModel("idle");
+
+    tree.UpdateFromInstanceData(nullptr);
+    EXPECT_EQ(tree.SkillPointsValue(), 0);
+    EXPECT_TRUE(strike->Blocked()) << "requirements unmet";
+    EXPECT_FALSE(aim->Blocked()) << "no requirements";
+    EXPECT_EQ(aim->GetBuffForLevel(1), "buff_aim_1") << "the next level's buff";
+    EXPECT_EQ(idle->MaxLevel(), 0);
+    EXPECT_EQ(idle->GetBuffForLevel(1), "");
+
+    struct Case {
+        int Aim, Hull, Strike;
+        bool StrikeBlocked;
+        const char* AimBuff;
+        const char* AimNext;
+        int Spent;
+    };
+    for (const Case& c : {Case{1, 1, 0, true, "buff_aim_1", "buff_aim_2", 2},  // aim must reach 2
+                          Case{2, 1, 0, false, "buff_aim_2", "buff_aim_2", 3},  // met at exactly the level
+                          Case{1, 0, 1, false, "buff_aim_1", "buff_aim_2", 2},  // invested, so never blocked
+                          Case{5, 1, 0, false, "buff_aim_2", "buff_aim_2", 6}}) {  // above the maximum
+        tree.UpdateFromInstanceData(Invested({{"aim", c.Aim}, {"hull", c.Hull}, {"strike", c.Strike}, {"other", 9}}).Get());
+        EXPECT_EQ(strike->Blocked(), c.StrikeBlocked) << c.Aim << "/" << c.Hull << "/" << c.Strike;
+        EXPECT_EQ(aim->Level(), c.Aim);
+        EXPECT_EQ(aim->GetBuffForLevel(aim->Level()), c.AimBuff);
+        EXPECT_EQ(aim->GetBuffForLevel(aim->Level() + 1), c.AimNext);
+        EXPECT_EQ(tree.SkillPointsValue(), c.Spent) << "nodes of other trees do not count";
+    }
+    EXPECT_TRUE(strike->NodeRequirementModels()->Item(0).CastTo<SkillNodeRequirementModel>()->RequirementMet());
+
+    const auto unknown = Make<SkillTreeModel>(*m_services, "unknown_tree", "unknown_tree");
+    unknown->UpdateFromInstanceData(Invested({{"aim", 3}}).Get());
+    EXPECT_EQ(unknown->SkillPointsValue(), 0);
+    EXPECT_TRUE(unknown->NodeModels().IsEmpty());
+}
+
+TEST_F(CommanderModels, TreesCompareByPointsAndListsMatchByNameAndOrder) {
+    auto many = Make<SkillTreeModel>(*m_services, "tactics", "tactics");
+    auto few = Make<SkillTreeModel>(*m_services, "tactics", "tactics");
+    many->UpdateFromInstanceData(Invested({{"aim", 2}, {"hull", 1}}).Get());
+    few->UpdateFromInstanceData(Invested({{"aim", 1}}).Get());
+    EXPECT_LT(SkillTreeModelInvestedPointsComparer::Compare(many, few), 0) << "most points first";
+    EXPECT_EQ(SkillTreeModelInvestedPointsComparer::Compare(few, few), 0);
+
+    const auto listModel = Make<ListModelCollection>("Trees");
+    auto& list = *listModel;
+    EXPECT_TRUE(SkillTreeUtils::CheckSkillTreesMatch({}, list));
+    SkillTreeUtils::BuildSkillTreeModels(*m_services, {"tactics", "unknown_tree"}, list);
+    EXPECT_TRUE(SkillTreeUtils::CheckSkillTreesMatch({"tactics", "unknown_tree"}, list));
+    EXPECT_FALSE(SkillTreeUtils::CheckSkillTreesMatch({"unknown_tree", "tactics"}, list));
+    EXPECT_FALSE(SkillTreeUtils::CheckSkillTreesMatch({"tactics"}, list));
+}
+
+TEST_F(CommanderModels, ACommanderShowsItsLevelExperienceCapacityAndExpertise) {
+    Commander("c-1", 1, 700, Invested({{"aim", 2}, {"hull", 1}}));
+    const auto commander = ModelOf("c-1");
+    EXPECT_EQ(commander->CommanderName(), "Ilsa");
+    EXPECT_EQ(commander->Level(), 2);
+    EXPECT_FLOAT_EQ(Number(*commander, "XpToCurrent"), 400);
+    EXPECT_FLOAT_EQ(Number(*commander, "XpToNext"), 1200);
+    EXPECT_FLOAT_EQ(Number(*commander, "Progress"), 300.0f / 800.0f);
+    EXPECT_FLOAT_EQ(Number(*commander, "XpDelta.Max"), 800);
+    EXPECT_FLOAT_EQ(Number(*commander, "FleetCapacityCurrentLevel"), 60);
+    EXPECT_FLOAT_EQ(Number(*commander, "FleetCapacityNextLevel"), 80);
+    EXPECT_EQ(commander->AvailableSkillPoints(), 2);
+    EXPECT_EQ(commander->SpentSkillPoints(), 3);
+    ASSERT_EQ(commander->Expertise()->Count(), 2) << "one tree per name, known or not";
+    EXPECT_FALSE(commander->GetSkillTree("tactics")->NodeModel("strike")->Blocked()) << "aim 2 and hull 1 open it";
+    EXPECT_FALSE(commander->IsDeployed());
+
+    // At the top of the table the next level is the current one.
+    Commander("c-2", 2, 5000);
+    const auto top = ModelOf("c-2");
+    EXPECT_FLOAT_EQ(Number(*top, "XpToNext"), Number(*top, "XpToCurrent"));
+    EXPECT_FLOAT_EQ(Number(*top, "Progress"), 1);
+    EXPECT_FLOAT_EQ(Number(*top, "XpDelta.Max"), 0);
+    EXPECT_FLOAT_EQ(Number(*top, "FleetCapacityNextLevel"), -1);
+    EXPECT_EQ(top->AvailableSkillPoints(), 0) << "no expertise data";
+    EXPECT_EQ(top->SpentSkillPoints(), 0);
+
+    EXPECT_THROW(
+        {
+            try {
+                CommanderModel::FleetCapacityAt(*m_database->FindData<CommanderLevelTableData>("levels"), 3);
+            } catch (const ArgumentError& error) {
+                EXPECT_STREQ(error.what(),
+                             "CommanderLevelTableData only has 3 entries but you asked for an entry at index 3");
+                throw;
+            }
+        },
+        ArgumentError);
+}
+
+TEST_F(CommanderModels, ARecruitKeepsItsTreesWhileTheTemplatesExpertiseStaysTheSame) {
+    const auto recruitModel = Make<RecruitableCommanderModel>(*m_services, "Commander");
+    auto& recruit = *recruitModel;
+    EXPECT_FALSE(recruit.IsRecruitValid());
+    recruit.SetTemplate("commander");
+    ASSERT_EQ(recruit.GetSkillTree("tactics") != nullptr, true);
+    const auto tree = recruit.GetSkillTree("tactics");
+    recruit.SetTemplate("commander");
+    EXPECT_EQ(recruit.GetSkillTree("tactics"), tree) << "bindings keep their tree";
+    EXPECT_FLOAT_EQ(Number(recruit, "FleetCapacityCurrentLevel"), 40);
+    recruit.SetCommanderName("Corvin");
+    EXPECT_FALSE(recruit.IsRecruitValid()) << "no avatar yet";
+    recruit.SetAvatar("avatar_1");
+    EXPECT_TRUE(recruit.IsRecruitValid());
+    recruit.SetTemplate("");
+    EXPECT_EQ(recruit.GetSkillTree("tactics"), nullptr);
+}
+
+TEST(FleetStatus, TheStatusTextFollowsTheQueuedOrderFirstAndThenTheActivity) {
+    struct Case {
+        FleetOrder Order;
+        FleetActivity Activity;
+        const char* Expected;
+    };
+    for (const Case& c : {Case{FleetOrder::Recalled, FleetActivity::Combat, "txt_returning_home"},
+                          Case{FleetOrder::None, FleetActivity::Idle, "txt_deployed"},
+                          Case{FleetOrder::Move, FleetActivity::Moving, "txt_travelling"},
+                          Case{FleetOrder::None, FleetActivity::Mining, "txt_mining"},
+                          Case{FleetOrder::Redirected, FleetActivity::Combat, "txt_in_combat"}}) {
+        FleetActivitySummaryData activity;
+        activity.QueuedOrder = c.Order;
+        activity.CurrentActivity = c.Activity;
+        EXPECT_EQ(FleetModel::DetermineFleetStatus(&activity), c.Expected);
+    }
+    EXPECT_EQ(FleetModel::DetermineFleetStatus(nullptr), "txt_deployed");
+}
+
+TEST_F(CommanderModels, TheRushPriceIsTheSecondsLeftTimesTheRateRoundedUp) {
+    auto rush = m_database->TryGetDefinition("shared_constants")->AddData<FleetTravelConstantsData>();
+    rush->FleetTravelSettings = Make<FleetTravelSettingsData>();
+    FleetTravelData travel;
+    auto arrival = Make<PositionKeyData>();
+    arrival->Time = 100'000;
+    travel.PositionKeys = {arrival};
+    struct Case {
+        float Rate;
+        int64_t Now;
+        int Price;
+    };
+    for (const Case& c : {Case{2, 100'000 - 90'500, 181}, Case{2, 100'000 - 90'600, 182}, Case{1, 100'000 - 400, 1},
+                          Case{1, 100'000, 0}}) {
+        rush->FleetTravelSettings->FleetRushCostPerSecond = c.Rate;
+        m_clock->Now = c.Now;
+        EXPECT_EQ(FleetRushUtility::CalculateFleetRushCostValue(*m_services, travel), c.Price) << c.Now;
+    }
+}
+
+}  // namespace
+}  // namespace Brask
