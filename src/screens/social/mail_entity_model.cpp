@@ -376,6 +376,19 @@ void MailEntityModel::BuildContentModels(const Ref<RuntimeEntity>& entity) {
         AddContentModel(collection);
     }
 
+    if (const auto transfer = entity->Current<ResourceTransferMailData>()) {
+        auto collection = Collection("ResourceMail");
+        collection->Add<StringModel>("TransferName", transfer->PlayerName);
+        collection->Add<StringModel>("TransferId", transfer->PlayerId.EntityId().Id());
+        const auto alliance = entity->Current<AllianceMailData>();
+        collection->Add<StringModel>(
+            "AllianceAndPlayerName",
+            PlayerModel::CreateAllianceAndPlayerName(loc, transfer->PlayerName, alliance ? alliance->Name : ""));
+        const int64_t now = services.GetProvider<ITimeProvider>()->NowMillis();
+        collection->Add<StringModel>("Eta", DurationText(transfer->Eta - now));
+        AddContentModel(collection);
+    }
+
     if (const auto gift = entity->Current<GiftMailData>()) AddContentModel(ItemRows(gift->Items));
 }
 

@@ -294,6 +294,15 @@ TEST_F(Mailbox, MarkReadReadsTheUnreadOnesUnlessAllAreRead) {
     EXPECT_THAT(m_requests->Sent, ElementsAre("read b 0", "read a 0"));
 }
 
+TEST_F(MailModel, AResourceTransferShowsWhenItArrives) {
+    auto transfer = Make<ResourceTransferMailData>();
+    transfer->PlayerName = "Meridian";
+    transfer->Eta = m_services->GetProvider<ITimeProvider>()->NowMillis() + 5'400'000 + 500;
+    m_model->SetWrapper(PushMail("m1", "defaultMail", {transfer}));
+    EXPECT_EQ(Field("ResourceMail.TransferName")->AsString(), "Meridian");
+    EXPECT_EQ(Field("ResourceMail.Eta")->AsString(), "01:30:00");
+}
+
 TEST(MailTexts, DurationsAndRanks) {
     EXPECT_EQ(MailEntityModel::DurationText(5'400'000), "01:30:00");
     EXPECT_EQ(MailEntityModel::DurationText(100 * 3'600'000LL), "100:00:00");
