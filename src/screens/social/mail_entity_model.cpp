@@ -10,6 +10,7 @@
 #include "screens/profile/models/faction_model.h"
 #include "screens/profile/models/player_model.h"
 #include "services/commerce/local_mail_data.h"
+#include "services/game/commander_extensions.h"
 #include "services/game/player/i_local_player_service.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
@@ -249,7 +250,39 @@ void MailEntityModel::BuildContentModels(const Ref<RuntimeEntity>& entity) {
         AddContentModel(collection);
     }
 
-    // TODO(FleetMailModel): prize track, fleet and commander blocks.
+    // TODO(FleetMailModel): prize track and fleet blocks.
+
+    if (const auto commander = entity->Current<CommanderMailData>(); commander && commander->CommanderProperties) {
+        namespace Xp = CommanderPropertiesDataExtensions;
+        const auto& properties = *commander->CommanderProperties;
+        const auto templates = services.EntityManager()->EntityTemplateProvider();
+        const auto commanderTemplate = templates ? templates->GetTemplate(commander->CommanderTemplate) : nullptr;
+        auto& context = *Services.Lock();
+        const int64_t x = properties.Xp;
+        const int64_t c = commanderTemplate ? Xp::GetXpForCurrentLevel(properties, context, commanderTemplate) : 0;
+        const int64_t n = commanderTemplate ? Xp::GetXpForNextLevel(properties, context, commanderTemplate) : 0;
+        int64_t g = 0;
+        if (const auto pve = entity->Current<PVEBattleResultMailData>())
+            g = pve->XpGained;
+        else if (const auto battle = entity->Current<BattleResultMailData>())
+            g = battle->XpGained;
+        else if (const auto mined = entity->Current<MiningMailData>())
+            g = mined->XpGained;
+        const bool levelledUp = x - c - g < 0;
+        auto collection = Collection("Commander");
+        collection->Add<StringModel>("Name", properties.Name);
+        collection->Add<IntModel>("Level", Xp::GetCommanderLevelForDisplay(properties));
+        // TODO(CommanderAvatarModel): "Avatar", the image of the commander's avatar definition.
+        collection->Add<LongModel>("XpGained", g);
+        collection->Add<LongModel>("XpGainedThisLevel", levelledUp ? x - c : g);
+        collection->Add<LongModel>("XpMinusGained", levelledUp ? 0 : x - c - g);
+        collection->Add<LongModel>("Xp", x);
+        collection->Add<LongModel>("XpToNext", n - x);
+        collection->Add<LongModel>("XpAtNext", n);
+        collection->Add<StringModel>("XpDescription", Xp::GetXpDescription(properties, context, commanderTemplate));
+        collection->Add<BoolModel>("DidLevelUp", levelledUp);
+        AddContentModel(collection);
+    }
 
     if (const auto items = entity->Current<ItemListMailData>()) AddContentModel(ItemRows(items->Items));
 

@@ -303,6 +303,27 @@ TEST_F(MailModel, AResourceTransferShowsWhenItArrives) {
     EXPECT_EQ(Field("ResourceMail.Eta")->AsString(), "01:30:00");
 }
 
+TEST_F(MailModel, ACommanderLevelledUpWhenTheGainReachesBelowTheLevelsStart) {
+    // Without a level table the current level starts at 0 XP.
+    const struct {
+        int64_t xp, gained;
+        bool levelledUp;
+        int64_t thisLevel, minusGained;
+    } cases[] = {{500, 800, true, 500, 0}, {1500, 300, false, 300, 1200}};
+    for (const auto& each : cases) {
+        auto commander = Make<CommanderMailData>();
+        commander->CommanderProperties = Make<CommanderPropertiesData>();
+        commander->CommanderProperties->Xp = each.xp;
+        auto mining = Make<MiningMailData>();
+        mining->XpGained = each.gained;
+        m_model->SetWrapper(PushMail(Format("c{0}", each.xp), "defaultMail", {commander, mining}));
+        EXPECT_EQ(Field("Commander.DidLevelUp")->AsBool(), each.levelledUp) << each.xp;
+        EXPECT_EQ(Field("Commander.XpGainedThisLevel")->AsLong(), each.thisLevel) << each.xp;
+        EXPECT_EQ(Field("Commander.XpMinusGained")->AsLong(), each.minusGained) << each.xp;
+        EXPECT_EQ(Field("Commander.XpDescription")->AsString(), Format("{0}", each.xp));
+    }
+}
+
 TEST(MailTexts, DurationsAndRanks) {
     EXPECT_EQ(MailEntityModel::DurationText(5'400'000), "01:30:00");
     EXPECT_EQ(MailEntityModel::DurationText(100 * 3'600'000LL), "100:00:00");
