@@ -65,7 +65,8 @@ protected:
 
 TEST_F(Tasks, APinnedTaskLeadsToItsObjectiveIsCollectedOnceAndItsChildrenBringADialogueThenATutorial) {
     EnterBase();
-    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/Running/GotoButton")) << Log();
+    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/Running/GotoButton"))
+        << UiDriver::WhatIsHit("PinnedTaskHud/PinnedTask/Card/Running/GotoButton") << "; " << Log();
     EXPECT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_01_shipyard");
     SaveScreenshot("tasks_pinned");
     Tap("PinnedTaskHud/PinnedTask/Card/Running/GotoButton");
