@@ -1,38 +1,18 @@
 #include "devserver/game/base_orders.h"
 
-#include <gtest/gtest.h>
-
-#include "components/messages.h"
 #include "devserver/game/live_world.h"
-#include "devserver/game_backend.h"
-#include "devserver/http_server.h"
-#include "devserver/platform_backend.h"
+#include "devserver/player_fixture.h"
 #include "first_session/content/ftue_building.h"
-#include "first_session/content/ftue_player_content.h"
-#include "foundation/persistence/serializer.h"
-#include "support/game/definition_packages.h"
-#include "support/temp_folder.h"
 
 namespace Brask::DevServer {
 namespace {
 
 /// A new player of the Dominion in the hosted world, ordered directly.
-class BaseOrdersTest : public testing::Test {
+class BaseOrdersTest : public DevServerPlayerTest {
 protected:
     void SetUp() override {
-        static const Bytes package = PackStarterDefinitions();
-        WriteDefinitionsForServer(m_folder / "content", package);
-        m_game.emplace(m_folder / "game", m_folder / "content", m_platform);
-        m_server.emplace();
-        m_game->Mount(m_server->Routes());
-        const auto request = Make<CreateAccountRequestData>();
-        request->DisplayName = "Kestrel";
-        request->BraskSecret = "one";
-        request->Faction = "Dominion";
-        request->TesselToken = std::string(64, 'a');
-        const Response response =
-            m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(request).Str(), {}});
-        m_playerId = Serializer::Deserialize<Ref<CreateSessionResultData>>(response.Body)->Session->PlayerId.Str();
+        DevServerPlayerTest::SetUp();
+        m_playerId = m_session->PlayerId.Str();
         m_player = m_game->Live().FindPlayer(m_playerId);
     }
     std::string Refusal(const std::function<void(BaseOrders&)>& order) {
@@ -52,10 +32,6 @@ protected:
         return request;
     }
 
-    TempFolder m_folder;
-    PlatformBackend m_platform{m_folder / "platform", nullptr};
-    std::optional<GameBackend> m_game;
-    std::optional<HttpServer> m_server;
     std::string m_playerId;
     Ref<FTUEPlayerContent> m_player;
 };

@@ -20,6 +20,7 @@
 #include "services/game/settings/shared_constants_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/definition_packages.h"
+#include "support/game/player_requests_stand_in.h"
 #include "support/game/service_stand_ins.h"
 #include "support/game/starter_services.h"
 #include "ui/binding/models/primitive_models.h"
@@ -77,35 +78,12 @@ public:
 };
 
 /// Keeps the task and operation requests; answers nothing.
-class RecordingPlayerRequests final : public IPlayerRequestService {
+class RecordingPlayerRequests final : public PlayerRequestsStandIn {
 public:
-    void RecruitCommander(const String&, const String&, const String&, const String&) override {}
-    void ApplyCommanderSkillPoint(const EntityId&, const String&, const String&) override {}
-    void ResetCommanderExpertise(const EntityId&, const String&) override {}
     void CompleteOperation(const EntityId& id) override { Sent.push_back("complete " + id.Id()); }
     void RushOperation(const EntityId& id) override { Sent.push_back("rush " + id.Id()); }
     void StartOperation(const EntityId& id) override { Sent.push_back("start " + id.Id()); }
     void CollectTask(const String& task) override { Sent.push_back("collect " + task); }
-    void DestroyUnits(const String&, int, AnswerCallback<DestroyUnitsResultData>, RequestCallback) override {}
-    void RecordPlayerHistoryEvent(PlayerHistoryEvent, const String&, int) override {}
-    void StartResearch(const EntityId&, const String&, const String&, bool) override {}
-    void InstantRushResearch(const EntityId&) override {}
-    void GetTimeOfGeneratedResourceCount(const String&, int64_t, AnswerCallback<NullableDateLongData>,
-                                         RequestCallback) override {}
-    void PurchaseItem(const String&, int, AnswerCallback<PurchaseItemResultData>, RequestCallback) override {}
-    void GetSLEPrizeTrackContribution(const String&, const String&, AnswerCallback<SLEPrizeTrackContributionData>,
-                                      RequestCallback) override {}
-    void CraftUnitModification(const String&, const Ref<BlueprintIngredientListData>&,
-                               AnswerCallback<CraftBlueprintResultData>) override {}
-    void PreviewCraftRarities(const String&, const Ref<BlueprintIngredientListData>&,
-                              AnswerCallback<PreviewCraftBlueprintResponseData>) override {}
-    void UpdateInventoryMetaInfo(const Ref<ItemMetaInfoSummaryData>&) override {}
-    void RemoveRemoteDeployment(Action) override {}
-    void OnPlayerLoggedIn() override {}
-    void GetRecommendedBaseRelocationTargetsAtTier(int, AnswerCallback<RecommendedRelocationTargetsResultData>,
-                                                   RequestCallback) override {}
-    void GetRecommendedBaseRelocationTargets(AnswerCallback<RecommendedRelocationTargetsResultData>,
-                                             RequestCallback) override {}
 
     std::vector<String> Sent;
 };

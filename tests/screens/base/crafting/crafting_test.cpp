@@ -11,6 +11,7 @@
 #include "services/game/inventory/rarity_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/ui/shared_model_service.h"
+#include "support/game/player_requests_stand_in.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
@@ -18,7 +19,7 @@ namespace Brask {
 namespace {
 
 /// Keeps the craft and preview requests, so that a test can answer them in any order.
-class RecordingCraftRequests final : public IPlayerRequestService {
+class RecordingCraftRequests final : public PlayerRequestsStandIn {
 public:
     void CraftUnitModification(const String& blueprint, const Ref<BlueprintIngredientListData>& ingredients,
                                AnswerCallback<CraftBlueprintResultData> callback) override {
@@ -28,29 +29,6 @@ public:
                               AnswerCallback<PreviewCraftBlueprintResponseData> callback) override {
         Previews.push_back({blueprint, ingredients, std::move(callback)});
     }
-    void RecruitCommander(const String&, const String&, const String&, const String&) override {}
-    void ApplyCommanderSkillPoint(const EntityId&, const String&, const String&) override {}
-    void ResetCommanderExpertise(const EntityId&, const String&) override {}
-    void CompleteOperation(const EntityId&) override {}
-    void RushOperation(const EntityId&) override {}
-    void StartOperation(const EntityId&) override {}
-    void CollectTask(const String&) override {}
-    void DestroyUnits(const String&, int, AnswerCallback<DestroyUnitsResultData>, RequestCallback) override {}
-    void RecordPlayerHistoryEvent(PlayerHistoryEvent, const String&, int) override {}
-    void StartResearch(const EntityId&, const String&, const String&, bool) override {}
-    void InstantRushResearch(const EntityId&) override {}
-    void GetTimeOfGeneratedResourceCount(const String&, int64_t, AnswerCallback<NullableDateLongData>,
-                                         RequestCallback) override {}
-    void PurchaseItem(const String&, int, AnswerCallback<PurchaseItemResultData>, RequestCallback) override {}
-    void GetSLEPrizeTrackContribution(const String&, const String&, AnswerCallback<SLEPrizeTrackContributionData>,
-                                      RequestCallback) override {}
-    void UpdateInventoryMetaInfo(const Ref<ItemMetaInfoSummaryData>&) override {}
-    void RemoveRemoteDeployment(Action) override {}
-    void OnPlayerLoggedIn() override {}
-    void GetRecommendedBaseRelocationTargetsAtTier(int, AnswerCallback<RecommendedRelocationTargetsResultData>,
-                                                   RequestCallback) override {}
-    void GetRecommendedBaseRelocationTargets(AnswerCallback<RecommendedRelocationTargetsResultData>,
-                                             RequestCallback) override {}
 
     template <class Answer>
     struct Sent {
@@ -78,7 +56,8 @@ protected:
         Localization->LocalizedTextTable().AddTable({{"txt_droptable_chance_label", "{0}%"}});
         Services->Register<ILocalizationService>(Localization);
         for (const char* set : {"ordered_rarity_set_upgrades", "ordered_rarity_set_materials"}) {
-            Define(set, {With<OrderedRaritySetDefinitionData>([](auto& d) { d.Rarities = {"common", "rare", "epic"}; })});
+            Define(set,
+                   {With<OrderedRaritySetDefinitionData>([](auto& d) { d.Rarities = {"common", "rare", "epic"}; })});
         }
         Services->Register<IRarityService>(Rarities)->Initialize();
         Services->Register<ISharedModelService>(Shared);
@@ -161,14 +140,22 @@ protected:
         return shop.TryGetModel<ModelBase>("TechShop")->TryGetModel<ModelBase>("Filters");
     }
     static Ref<ModelBase> Header(TechShopDataProvider& shop, int index) {
-        return shop.TryGetModel<ModelBase>("TechShop")->TryGetModel<TreeModelCollection>("Qualities")->GetRoot()->GetChild(index)->Model();
+        return shop.TryGetModel<ModelBase>("TechShop")
+            ->TryGetModel<TreeModelCollection>("Qualities")
+            ->GetRoot()
+            ->GetChild(index)
+            ->Model();
     }
     static Ref<CraftSlotBase> Slot(CraftTableDataProvider& table, int index) {
-        return table.TryGetModel<ModelBase>("CraftTable")->TryGetModel<ListModelCollection>("MaterialSlots")->Item(index).CastTo<CraftSlotBase>();
+        return table.TryGetModel<ModelBase>("CraftTable")
+            ->TryGetModel<ListModelCollection>("MaterialSlots")
+            ->Item(index)
+            .CastTo<CraftSlotBase>();
     }
     static Ref<PreviewCraftBlueprintResponseData> Chances(double common, double rare) {
         auto answer = Make<PreviewCraftBlueprintResponseData>();
-        for (const auto& [rarity, chance] : std::vector<std::pair<String, double>>{{"common", common}, {"rare", rare}}) {
+        for (const auto& [rarity, chance] :
+             std::vector<std::pair<String, double>>{{"common", common}, {"rare", rare}}) {
             answer->ModRarityResultChances.push_back(With<RarityChanceData>([&](auto& c) {
                 c.Rarity = rarity;
                 c.Chance = chance;
@@ -223,8 +210,8 @@ TEST_F(Crafting, ChancesAreWholePercentsRoundedToEven) {
         const char* Text;
         bool HasChance;
     };
-    for (const auto& c : std::vector<Case>{{0.004, "0%", false}, {0.125, "12%", true}, {0.375, "38%", true},
-                                           {0.5, "50%", true}}) {
+    for (const auto& c :
+         std::vector<Case>{{0.004, "0%", false}, {0.125, "12%", true}, {0.375, "38%", true}, {0.5, "50%", true}}) {
         shop->UpdateChanceForRarity("rare", c.Chance);
         const auto header = Header(*shop, 1);
         EXPECT_EQ(header->TryGetModel<StringModel>("Chance")->AsString(), c.Text) << c.Chance;
@@ -252,7 +239,8 @@ TEST_F(Crafting, TheTableFillsItsSlotsShowsOnlyTheLatestPreviewAndCrafts) {
     EXPECT_EQ(Requests->Previews[0].Ingredients->Materials.size(), 2u);
 
     // The player moves slot 2 onto the rare alloy: only 1 is free, so it holds too little.
-    table->HandleDataAction(UIDataKey::CreateDataKey("CraftTable.MaterialSlots[1]").value(), "ShowAvailableMaterials", {});
+    table->HandleDataAction(UIDataKey::CreateDataKey("CraftTable.MaterialSlots[1]").value(), "ShowAvailableMaterials",
+                            {});
     EXPECT_EQ(Navigation->Requests.back(), "show_available_materials");
     const auto rare = Slot(*table, 1)->AvailableItems()->Item(1).CastTo<AvailableItemModel>();
     Slot(*table, 1)->SetSelectedItem(rare);

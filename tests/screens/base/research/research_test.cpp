@@ -14,6 +14,7 @@
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/ui/shared_model_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "support/game/player_requests_stand_in.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
@@ -21,7 +22,7 @@ namespace Brask {
 namespace {
 
 /// Keeps the research requests; the server's answer is what a test pushes.
-class RecordingResearchRequests final : public IPlayerRequestService {
+class RecordingResearchRequests final : public PlayerRequestsStandIn {
 public:
     struct Start {
         String Building, Table, Item;
@@ -31,32 +32,6 @@ public:
         Starts.push_back({building.ToString(), table, item, instant});
     }
     void InstantRushResearch(const EntityId& building) override { Rushes.push_back(building.ToString()); }
-
-    void RecruitCommander(const String&, const String&, const String&, const String&) override {}
-    void ApplyCommanderSkillPoint(const EntityId&, const String&, const String&) override {}
-    void ResetCommanderExpertise(const EntityId&, const String&) override {}
-    void CompleteOperation(const EntityId&) override {}
-    void RushOperation(const EntityId&) override {}
-    void StartOperation(const EntityId&) override {}
-    void CollectTask(const String&) override {}
-    void DestroyUnits(const String&, int, AnswerCallback<DestroyUnitsResultData>, RequestCallback) override {}
-    void RecordPlayerHistoryEvent(PlayerHistoryEvent, const String&, int) override {}
-    void GetTimeOfGeneratedResourceCount(const String&, int64_t, AnswerCallback<NullableDateLongData>,
-                                         RequestCallback) override {}
-    void PurchaseItem(const String&, int, AnswerCallback<PurchaseItemResultData>, RequestCallback) override {}
-    void GetSLEPrizeTrackContribution(const String&, const String&, AnswerCallback<SLEPrizeTrackContributionData>,
-                                      RequestCallback) override {}
-    void CraftUnitModification(const String&, const Ref<BlueprintIngredientListData>&,
-                               AnswerCallback<CraftBlueprintResultData>) override {}
-    void PreviewCraftRarities(const String&, const Ref<BlueprintIngredientListData>&,
-                              AnswerCallback<PreviewCraftBlueprintResponseData>) override {}
-    void UpdateInventoryMetaInfo(const Ref<ItemMetaInfoSummaryData>&) override {}
-    void RemoveRemoteDeployment(Action) override {}
-    void OnPlayerLoggedIn() override {}
-    void GetRecommendedBaseRelocationTargetsAtTier(int, AnswerCallback<RecommendedRelocationTargetsResultData>,
-                                                   RequestCallback) override {}
-    void GetRecommendedBaseRelocationTargets(AnswerCallback<RecommendedRelocationTargetsResultData>,
-                                             RequestCallback) override {}
 
     std::vector<Start> Starts;
     std::vector<String> Rushes;
@@ -210,7 +185,8 @@ TEST_F(Research, PerLevelEntriesFollowTheNodeAndInstantPricesAreKeyedByTheLevelB
                                              Definitions->FindData<ResearchTableDefinitionData>("tbl_weapons"));
     auto lasers = tree->NodeModels().GetOrDefault("lasers");
     ASSERT_TRUE(lasers);
-    const auto item = Definitions->FindData<ResearchTableDefinitionData>("tbl_weapons")->ResearchItems.GetOrDefault("item_lasers");
+    const auto item =
+        Definitions->FindData<ResearchTableDefinitionData>("tbl_weapons")->ResearchItems.GetOrDefault("item_lasers");
     auto details = Make<ResearchItemModel>(*Services, "ResearchItemDetails");
     EXPECT_EQ(details->CurrentLevel(), -1);
     EXPECT_FALSE(details->CanUpgrade());
@@ -255,8 +231,8 @@ TEST_F(Research, PercentCompleteOfTheRemainingAndTheWhole) {
         int64_t Remaining, End;
         float Expected;
     };
-    for (const auto& c : std::vector<Case>{{0, 120, 1.0f}, {-5, 120, 1.0f}, {30, 120, 0.75f}, {120, 120, 0.0f},
-                                          {10, 0, 0.0f}}) {
+    for (const auto& c :
+         std::vector<Case>{{0, 120, 1.0f}, {-5, 120, 1.0f}, {30, 120, 0.75f}, {120, 120, 0.0f}, {10, 0, 0.0f}}) {
         EXPECT_FLOAT_EQ(ResearchItemModel::GetPercentComplete(c.Remaining, c.End), c.Expected)
             << c.Remaining << " of " << c.End;
     }
@@ -270,7 +246,8 @@ TEST_F(Research, TheRushPriceOfTheRunningNodeFallsWithTheTimeLeft) {
     auto instance = Make<SkillTreeInstanceData>();
     instance->Nodes.Set("lasers", 1);
     tree->UpdateFromData(instance.Get());
-    const auto item = Definitions->FindData<ResearchTableDefinitionData>("tbl_weapons")->ResearchItems.GetOrDefault("item_lasers");
+    const auto item =
+        Definitions->FindData<ResearchTableDefinitionData>("tbl_weapons")->ResearchItems.GetOrDefault("item_lasers");
     auto details = Make<ResearchItemModel>(*Services, "ResearchItemDetails");
     details->SetItemData(tree->NodeModels().GetOrDefault("lasers"), running, item);
 

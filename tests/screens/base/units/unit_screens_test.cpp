@@ -6,19 +6,20 @@
 #include "processors/player_base/unit_building_processors.h"
 #include "processors/shared_processor_service.h"
 #include "screens/base/base_fixture.h"
-#include "screens/register_types.h"
 #include "screens/base/units/flagship_dock_data_provider.h"
 #include "screens/base/units/unit_destroy_data_provider.h"
 #include "screens/base/units/unit_repair_data_provider.h"
 #include "screens/base/units/unit_training_build_ships_model.h"
 #include "screens/base/units/unit_training_data_provider.h"
 #include "screens/base/units/unit_training_queue_model.h"
+#include "screens/register_types.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/ui/shared_model_service.h"
+#include "support/game/player_requests_stand_in.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
@@ -33,7 +34,8 @@ public:
     void RushUpgradeBuilding(const EntityId&) override {}
     void MoveBuilding(const EntityId&, int) override {}
     void TrainUnit(const EntityId& building, const String& unit, int count, bool instant) override {
-        Trained.push_back(fmt::format("{} {} x{}{}", building.ToString().View(), unit.View(), count, instant ? " now" : ""));
+        Trained.push_back(
+            fmt::format("{} {} x{}{}", building.ToString().View(), unit.View(), count, instant ? " now" : ""));
     }
     void CancelTraining(const EntityId& building) override { Cancelled.push_back(building.ToString()); }
     void RushTraining(const EntityId&) override {}
@@ -43,38 +45,12 @@ public:
 };
 
 /// Keeps the destroy requests, so that a test can answer them.
-class RecordingDestroyRequests final : public IPlayerRequestService {
+class RecordingDestroyRequests final : public PlayerRequestsStandIn {
 public:
     void DestroyUnits(const String& unit, int count, AnswerCallback<DestroyUnitsResultData> callback,
                       RequestCallback errorCallback) override {
         Destroys.push_back({unit, count, std::move(callback), std::move(errorCallback)});
     }
-    void RecruitCommander(const String&, const String&, const String&, const String&) override {}
-    void ApplyCommanderSkillPoint(const EntityId&, const String&, const String&) override {}
-    void ResetCommanderExpertise(const EntityId&, const String&) override {}
-    void CompleteOperation(const EntityId&) override {}
-    void RushOperation(const EntityId&) override {}
-    void StartOperation(const EntityId&) override {}
-    void CollectTask(const String&) override {}
-    void RecordPlayerHistoryEvent(PlayerHistoryEvent, const String&, int) override {}
-    void StartResearch(const EntityId&, const String&, const String&, bool) override {}
-    void InstantRushResearch(const EntityId&) override {}
-    void GetTimeOfGeneratedResourceCount(const String&, int64_t, AnswerCallback<NullableDateLongData>,
-                                         RequestCallback) override {}
-    void PurchaseItem(const String&, int, AnswerCallback<PurchaseItemResultData>, RequestCallback) override {}
-    void GetSLEPrizeTrackContribution(const String&, const String&, AnswerCallback<SLEPrizeTrackContributionData>,
-                                      RequestCallback) override {}
-    void CraftUnitModification(const String&, const Ref<BlueprintIngredientListData>&,
-                               AnswerCallback<CraftBlueprintResultData>) override {}
-    void PreviewCraftRarities(const String&, const Ref<BlueprintIngredientListData>&,
-                              AnswerCallback<PreviewCraftBlueprintResponseData>) override {}
-    void UpdateInventoryMetaInfo(const Ref<ItemMetaInfoSummaryData>&) override {}
-    void RemoveRemoteDeployment(Action) override {}
-    void OnPlayerLoggedIn() override {}
-    void GetRecommendedBaseRelocationTargetsAtTier(int, AnswerCallback<RecommendedRelocationTargetsResultData>,
-                                                   RequestCallback) override {}
-    void GetRecommendedBaseRelocationTargets(AnswerCallback<RecommendedRelocationTargetsResultData>,
-                                             RequestCallback) override {}
 
     struct Destroy {
         String Unit;
@@ -107,7 +83,8 @@ protected:
                                         d.RushCostPerSecond = 1;
                                     }),
                                     With<ConstantsData>([](auto& d) {
-                                        d.CombatSettings = With<CombatSettingsData>([](auto& c) { c.FleetStrengthScalar = 1; });
+                                        d.CombatSettings =
+                                            With<CombatSettingsData>([](auto& c) { c.FleetStrengthScalar = 1; });
                                     })});
         Progress->UpdateProgressPointsRate(With<ProgressPointsRateStateData>([](auto& d) {
             d.ProgressType = ProgressType::UnitTraining;
@@ -171,7 +148,8 @@ protected:
                          e.UniverseTime = total * 10'000;
                          e.CompletedValue = total * 1000;
                      }));
-                     p.ItemCompletionTimeLine.push_back(With<ProgressTimelineData>([&](auto& e) { e.CompletedValue = 0; }));
+                     p.ItemCompletionTimeLine.push_back(
+                         With<ProgressTimelineData>([&](auto& e) { e.CompletedValue = 0; }));
                      p.ItemCompletionTimeLine.push_back(With<ProgressTimelineData>([&](auto& e) {
                          e.UniverseTime = total * 10'000;
                          e.CompletedValue = total;
@@ -188,7 +166,9 @@ protected:
     static ActionContextValue ContextOf(ModelBase& model, std::string_view action) {
         return model.TryGetOwnActionContext(action)->Context();
     }
-    static int64_t LongAt(ModelBase& model, std::string_view key) { return model.TryGetModel<PrimitiveModel>(key)->AsLong(); }
+    static int64_t LongAt(ModelBase& model, std::string_view key) {
+        return model.TryGetModel<PrimitiveModel>(key)->AsLong();
+    }
 
     Ref<ProgressPointsService> Progress = Make<ProgressPointsService>();
     Ref<UIActionRegistry> Actions = Make<UIActionRegistry>();
@@ -219,7 +199,8 @@ TEST_F(UnitScreens, TheOrderLimitIsTheLargerOfWhatResourcesAndCrystalsBuyWithinT
     EXPECT_EQ(LongAt(*panel, "NumTrainable"), 20);
 
     // A ship that takes no room can never be ordered, rather than dividing by its size.
-    training->ShowBuildShipUI(training->TryGetModel<ListModelCollection>("UnitList")->Item(1).CastTo<TrainableUnitModel>());
+    training->ShowBuildShipUI(
+        training->TryGetModel<ListModelCollection>("UnitList")->Item(1).CastTo<TrainableUnitModel>());
     EXPECT_EQ(LongAt(*panel, "NumTrainable"), 0);
     EXPECT_EQ(ContextOf(*panel, "Order"), ActionContextValue::Invalid);
     EXPECT_EQ(ContextOf(*panel, "Plus"), ActionContextValue::Invalid);
@@ -230,7 +211,8 @@ TEST_F(UnitScreens, OrdersGoToAFreeShipyardAndTypedTextThatIsNoNumberIsIgnored) 
     Own("credits", 600);
     const auto training = OpenTraining();
     const auto panel = training->BuildShips();
-    for (const auto& [text, expected] : std::vector<std::pair<const char*, int>>{{"4", 4}, {"x", 4}, {"3.5", 4}, {" 2 ", 2}}) {
+    for (const auto& [text, expected] :
+         std::vector<std::pair<const char*, int>>{{"4", 4}, {"x", 4}, {"3.5", 4}, {" 2 ", 2}}) {
         Provider->HandleDataAction(UIDataKey::CreateDataKey("UnitTraining.BuildShips").value(), "NumberEntered",
                                    {Value(String(text))});
         EXPECT_EQ(panel->CurrentCount(), expected) << text;
@@ -309,8 +291,8 @@ TEST_F(UnitScreens, ARefusedDestructionKeepsTheChoiceAndSaysWhy) {
     EXPECT_EQ(Actions->GetActionContext("DestroyUnits")->Context(), ActionContextValue::Valid);
 
     destroy->DestroyUnits();
-    Destroys->Destroys[2].Answer(
-        With<DestroyUnitsResultData>([](auto& d) { d.DestroyResult = DestroyUnitsResultData::DestroyResultEnum::Success; }));
+    Destroys->Destroys[2].Answer(With<DestroyUnitsResultData>(
+        [](auto& d) { d.DestroyResult = DestroyUnitsResultData::DestroyResultEnum::Success; }));
     EXPECT_FALSE(destroy->TryGetModel<BoolModel>("ShowUnitDestroying")->AsBool());
     Own("bomber", 0);
     EXPECT_EQ(list->Count(), 0) << "the last ship of a kind takes its row with it";
@@ -335,7 +317,8 @@ TEST_F(UnitScreens, ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold) {
                          t.UniverseTime = 100'000;
                          t.CompletedValue = 1000;
                      }));
-                     p.ItemCompletionTimeLine.push_back(With<ProgressTimelineData>([](auto& t) { t.CompletedValue = 0; }));
+                     p.ItemCompletionTimeLine.push_back(
+                         With<ProgressTimelineData>([](auto& t) { t.CompletedValue = 0; }));
                      p.ItemCompletionTimeLine.push_back(With<ProgressTimelineData>([](auto& t) {
                          t.UniverseTime = 100'000;
                          t.CompletedValue = 10;
@@ -357,7 +340,8 @@ TEST_F(UnitScreens, ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold) {
     EXPECT_EQ(entry->TryGetModel<StringModel>("AmountHullRepairedTotal")->AsString(), "500 / 1000");
     EXPECT_TRUE(repairing->TryGetModel<BoolModel>("ShowRepairingUnits")->AsBool());
     const auto capacity = repairing->TryGetModel<ModelBase>("Capacity");
-    EXPECT_EQ(capacity->TryGetModel<StringModel>("Used")->AsString(), "55") << "20 held by the four in the hangar, 35 under repair";
+    EXPECT_EQ(capacity->TryGetModel<StringModel>("Used")->AsString(), "55")
+        << "20 held by the four in the hangar, 35 under repair";
     EXPECT_EQ(capacity->TryGetModel<StringModel>("CurrentlyRepairing")->AsString(), "35");
     EXPECT_EQ(capacity->TryGetModel<BoundedNumberModel>("PercentUsed")->AsLong(), 20);
     EXPECT_EQ(repairing->TryGetModel<StringModel>("TimeLeftTotalAll")->AsString(),
@@ -390,8 +374,8 @@ TEST_F(UnitScreens, EachScreenGivesBackWhatItBorrowedWhenItClosesWithARequestOut
         model->DestroyUnits();
     });
     // The answer reaches the closed screen, which only lets go of the action.
-    Destroys->Destroys.back().Answer(
-        With<DestroyUnitsResultData>([](auto& d) { d.DestroyResult = DestroyUnitsResultData::DestroyResultEnum::Success; }));
+    Destroys->Destroys.back().Answer(With<DestroyUnitsResultData>(
+        [](auto& d) { d.DestroyResult = DestroyUnitsResultData::DestroyResultEnum::Success; }));
     EXPECT_EQ(Actions->GetActionContext("DestroyUnits")->Context(), ActionContextValue::Valid);
     Destroys->Destroys.clear();
     openAndClose(Make<UnitRepairDataProvider>(), [] {});
@@ -400,14 +384,14 @@ TEST_F(UnitScreens, EachScreenGivesBackWhatItBorrowedWhenItClosesWithARequestOut
 TEST_F(UnitScreens, TheFlagshipDockNamesEachRefusalAndDoesNothingWithoutAChosenFlagship) {
     using Equip = ModEquipResultData::EquipFailureReasonEnum;
     using Unequip = ModUnequipResultData::UnequipFailureReasonEnum;
-    for (const auto& [reason, text] : std::vector<std::pair<Equip, const char*>>{
-             {Equip::ModNotEquipped, "txt_err_equip_mod_not_equipped"},
-             {Equip::ModNotOwned, "txt_err_equip_mod_not_owned"},
-             {Equip::FlagshipIsDeployed, "txt_err_equip_mod_flagship_deployed"},
-             {Equip::NoAvailableSlot, "txt_err_equip_mod_no_slot"},
-             {Equip::Other, "txt_err_equip_mod_generic"},
-             {Equip::CommanderLevelTooLow, "txt_err_equip_mod_level_too_low"},
-             {static_cast<Equip>(9), "txt_err_equip_mod_generic"}}) {
+    for (const auto& [reason, text] :
+         std::vector<std::pair<Equip, const char*>>{{Equip::ModNotEquipped, "txt_err_equip_mod_not_equipped"},
+                                                    {Equip::ModNotOwned, "txt_err_equip_mod_not_owned"},
+                                                    {Equip::FlagshipIsDeployed, "txt_err_equip_mod_flagship_deployed"},
+                                                    {Equip::NoAvailableSlot, "txt_err_equip_mod_no_slot"},
+                                                    {Equip::Other, "txt_err_equip_mod_generic"},
+                                                    {Equip::CommanderLevelTooLow, "txt_err_equip_mod_level_too_low"},
+                                                    {static_cast<Equip>(9), "txt_err_equip_mod_generic"}}) {
         EXPECT_EQ(FlagshipDockDataProvider::getErrorMessageForEquipFailureReason(reason), text);
     }
     for (const auto& [reason, text] : std::vector<std::pair<Unequip, const char*>>{
