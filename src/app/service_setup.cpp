@@ -126,7 +126,7 @@
 #include "states/i_application_state_service.h"
 #include "ui/binding/binders/brask_binder_utils.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "ui/presentation/anchors/cross_layer_anchor_manager.h"
 #include "ui/presentation/layers/i_ui_layer_service.h"
 #include "ui/presentation/layers/ui_layer_manager.h"

@@ -33,7 +33,7 @@
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 

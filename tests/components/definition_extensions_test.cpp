@@ -12,8 +12,8 @@
 #include "services/game/commander_extensions.h"
 #include "support/game/definition_packages.h"
 #include "ui/binding/localized_ui_string_data_extension.h"
-#include "ui/binding/models/primitive_models.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 namespace {

@@ -8,7 +8,7 @@
 #include "screens/profile/game_mode_data_provider.h"
 #include "services/game/player/player_history_service.h"
 #include "states/links/brask_goto_link_utils.h"
-#include "ui/binding/models/bounded_number_model.h"
+#include "foundation/binding/models/bounded_number_model.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {

@@ -27,7 +27,7 @@
 #include "support/game/service_stand_ins.h"
 #include "support/log_capture.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask::FirstSessionTesting {
 

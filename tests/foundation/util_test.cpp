@@ -11,7 +11,7 @@
 #include "foundation/util/email_verifier.h"
 #include "foundation/util/ui_utils.h"
 #include "foundation/util/url_util.h"
-#include "ui/binding/bindable.h"
+#include "foundation/binding/bindable.h"
 
 namespace Brask {
 namespace {

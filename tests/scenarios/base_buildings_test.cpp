@@ -10,10 +10,10 @@
 #include "services/game/player/player_base_utility_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
-#include "ui/binding/action_context.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/ui_data_key.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/ui_data_key.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "world/player_base/building_views.h"
 
 namespace Brask {

@@ -7,11 +7,11 @@
 #include "foundation/time/i_time_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "ui/binding/i_ui_action_registry.h"
-#include "ui/binding/models/model_base.h"
+#include "foundation/binding/models/model_base.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
-#include "ui/binding/ui_data_provider.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/ui_data_provider.h"
+#include "foundation/binding/models/primitive_models.h"
 #include "world/player_base/building_views.h"
 
 namespace Brask {

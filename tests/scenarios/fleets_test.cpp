@@ -27,8 +27,8 @@
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/i_ui_action_registry.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 namespace {

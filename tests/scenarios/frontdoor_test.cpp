@@ -15,7 +15,7 @@
 #include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
 #include "support/game/game_scenario.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 namespace {

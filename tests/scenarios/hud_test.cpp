@@ -8,9 +8,9 @@
 #include "services/game/audio/i_audio_service.h"
 #include "services/game/preferences/i_user_preference_service.h"
 #include "support/game/game_scenario.h"
-#include "ui/binding/models/bounded_number_model.h"
+#include "foundation/binding/models/bounded_number_model.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 namespace {

@@ -10,7 +10,7 @@
 #include "services/game/player/i_local_player_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 namespace {

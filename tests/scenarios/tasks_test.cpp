@@ -18,9 +18,9 @@
 #include "services/game/player/player_base_utility_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
-#include "ui/binding/models/tree_model_collection.h"
-#include "ui/binding/ui_data_provider.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/models/tree_model_collection.h"
+#include "foundation/binding/ui_data_provider.h"
+#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 namespace {

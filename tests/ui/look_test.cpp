@@ -23,7 +23,7 @@
 #include "support/packed_content.h"
 #include "support/ui_driver.h"
 #include "ui/binding/binders/brask_binder_utils.h"
-#include "ui/binding/models/named_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/layers/scrims.h"
 #include "ui/presentation/layers/ui_layer.h"

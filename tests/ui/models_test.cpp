@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 
 #include "support/engine_fixture.h"
-#include "ui/binding/models/bounded_number_model.h"
-#include "ui/binding/models/consumable_model_collection.h"
-#include "ui/binding/models/proxy_model.h"
-#include "ui/binding/models/tree_model_collection.h"
+#include "foundation/binding/models/bounded_number_model.h"
+#include "foundation/binding/models/consumable_model_collection.h"
+#include "foundation/binding/models/proxy_model.h"
+#include "foundation/binding/models/tree_model_collection.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

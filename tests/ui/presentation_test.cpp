@@ -35,7 +35,7 @@
 #include "support/packed_content.h"
 #include "support/ui_driver.h"
 #include "ui/binding/binders/brask_binder_utils.h"
-#include "ui/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/layers/scrims.h"
 #include "ui/presentation/layers/ui_layer.h"

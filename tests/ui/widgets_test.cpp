@@ -4,7 +4,7 @@
 #include "engine/scene/scene_document.h"
 #include "support/engine_fixture.h"
 #include "ui/binding/binders/brask_binder_utils.h"
-#include "ui/binding/models/widget_kit_models.h"
+#include "foundation/binding/models/widget_kit_models.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/anchors/cross_layer_anchor_manager.h"
 #include "ui/presentation/anchors/managed_anchors.h"

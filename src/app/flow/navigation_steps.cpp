@@ -6,10 +6,10 @@
 #include "foundation/service_context.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
-#include "ui/binding/action_context.h"
+#include "foundation/binding/action_context.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/binding/ui_data_key.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_key.h"
+#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 

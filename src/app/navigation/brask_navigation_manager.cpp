@@ -9,7 +9,7 @@
 #include "states/navigation/hierarchical_navigation_state.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
-#include "ui/binding/action_context.h"
+#include "foundation/binding/action_context.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

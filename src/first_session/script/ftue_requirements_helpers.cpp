@@ -20,9 +20,9 @@
 #include "foundation/service_context.h"
 #include "services/game/player/player_history_service.h"
 #include "states/links/brask_goto_link_utils.h"
-#include "ui/binding/models/bounded_number_model.h"
-#include "ui/binding/ui_data_key.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/models/bounded_number_model.h"
+#include "foundation/binding/ui_data_key.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "world/cameras/i_game_camera.h"
 
 namespace Brask::FTUERequirementsHelpers {

@@ -7,9 +7,9 @@
 #include "core/delegate.h"
 #include "foundation/entity/entity_id.h"
 #include "services/game/ui/shared_model_service.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/proxy_model.h"
 
 namespace Brask {
 

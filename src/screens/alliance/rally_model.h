@@ -3,8 +3,8 @@
 #include "components/forward.h"
 #include "foundation/entity/runtime_entity.h"
 #include "screens/world/entity_model.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/proxy_model.h"
 
 namespace Brask {
 

@@ -3,8 +3,8 @@
 #include "components/forward.h"
 #include "screens/profile/models/ui_display_data_model.h"
 #include "services/game/inventory/ordered_rarity_set.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 

@@ -3,11 +3,11 @@
 #include "components/forward.h"
 #include "foundation/service_context.h"
 #include "screens/profile/models/ui_display_data_model.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/primitive_models.h"
-#include "ui/binding/models/proxy_model.h"
-#include "ui/binding/models/timer_models.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/models/proxy_model.h"
+#include "foundation/binding/models/timer_models.h"
 
 namespace Brask {
 

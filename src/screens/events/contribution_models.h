@@ -5,10 +5,10 @@
 #include "foundation/entity/i_entity_manager.h"
 #include "foundation/entity/runtime_entity_ref.h"
 #include "foundation/service_context.h"
-#include "ui/binding/brask_ui_data_provider_base.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 

@@ -3,13 +3,13 @@
 #include "components/forward.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/service_context.h"
-#include "ui/binding/models/bounded_number_model.h"
+#include "foundation/binding/models/bounded_number_model.h"
 #include "ui/binding/models/image_models.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/primitive_models.h"
-#include "ui/binding/models/proxy_model.h"
-#include "ui/binding/models/tree_model_collection.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/models/proxy_model.h"
+#include "foundation/binding/models/tree_model_collection.h"
 
 namespace Brask {
 

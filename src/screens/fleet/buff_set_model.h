@@ -3,8 +3,8 @@
 #include "components/forward.h"
 #include "foundation/service_context.h"
 #include "screens/fleet/buff_utility.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/named_model_collection.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
 
 namespace Brask {
 

@@ -2,8 +2,8 @@
 
 #include "screens/world/entity_model.h"
 #include "screens/store/inventory_store_data.h"
-#include "ui/binding/models/proxy_model.h"
-#include "ui/binding/models/timer_models.h"
+#include "foundation/binding/models/proxy_model.h"
+#include "foundation/binding/models/timer_models.h"
 
 namespace Brask {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "screens/world/entity_model.h"
-#include "ui/binding/models/bounded_number_model.h"
-#include "ui/binding/models/list_model_collection.h"
+#include "foundation/binding/models/bounded_number_model.h"
+#include "foundation/binding/models/list_model_collection.h"
 
 namespace Brask {
 

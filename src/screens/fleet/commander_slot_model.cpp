@@ -25,8 +25,8 @@
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/ui/i_shared_model_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "ui/binding/models/consumable_model_collection.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/models/consumable_model_collection.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {

@@ -3,8 +3,8 @@
 #include "components/forward.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/runtime_entity_ref.h"
-#include "ui/binding/models/model_base.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/models/model_base.h"
+#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 

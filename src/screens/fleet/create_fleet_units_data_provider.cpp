@@ -43,8 +43,8 @@
 #include "services/game/world/send_fleet_information_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/binding/models/bounded_number_model.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/models/bounded_number_model.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "ui/presentation/localization/i_localization_service.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 

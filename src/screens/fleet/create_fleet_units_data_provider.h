@@ -4,8 +4,8 @@
 #include "components/forward.h"
 #include "core/fields.h"
 #include "foundation/entity/i_entity_manager.h"
-#include "ui/binding/brask_ui_data_provider_base.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 

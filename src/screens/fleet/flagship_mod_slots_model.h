@@ -3,7 +3,7 @@
 #include "components/enums.h"
 #include "components/forward.h"
 #include "foundation/entity/entity_id.h"
-#include "ui/binding/models/list_model_collection.h"
+#include "foundation/binding/models/list_model_collection.h"
 
 namespace Brask {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screens/world/entity_model.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/models/proxy_model.h"
 
 namespace Brask {
 

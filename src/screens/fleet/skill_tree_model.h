@@ -1,9 +1,9 @@
 #pragma once
 
 #include "components/forward.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/primitive_models.h"
 
 // The models of a skill tree: the tree, its nodes, and the requirements of each node on other nodes of the tree. They
 // are built once from the tree's definition and then follow the levels that the server reports for it.

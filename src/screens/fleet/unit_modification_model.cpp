@@ -10,7 +10,7 @@
 #include "screens/profile/models/ui_display_data_model.h"
 #include "services/game/inventory/loot_util.h"
 #include "services/game/inventory/rarity_service.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/models/proxy_model.h"
 
 namespace Brask {
 

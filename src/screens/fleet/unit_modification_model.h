@@ -2,7 +2,7 @@
 
 #include "components/enums.h"
 #include "components/forward.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 

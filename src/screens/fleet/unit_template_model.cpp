@@ -11,8 +11,8 @@
 #include "screens/fleet/ship_tier_model.h"
 #include "screens/profile/models/ui_display_data_model.h"
 #include "services/game/ui/i_shared_model_service.h"
-#include "ui/binding/action_context.h"
-#include "ui/binding/models/bounded_number_model.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/models/bounded_number_model.h"
 
 namespace Brask {
 

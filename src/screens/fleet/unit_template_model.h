@@ -3,9 +3,9 @@
 #include "components/enums.h"
 #include "components/forward.h"
 #include "screens/fleet/unit_class_strength_model.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/proxy_model.h"
 
 namespace Brask {
 

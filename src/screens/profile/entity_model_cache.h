@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screens/world/entity_model.h"
-#include "ui/binding/models/model_object_pool.h"
+#include "foundation/binding/models/model_object_pool.h"
 
 namespace Brask {
 

@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "ui/binding/brask_ui_data_provider_base.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/primitive_models.h"
 
 // Facts about the client itself, rather than about the game world: the device and build, the server's configuration,
 // the network and the push channel, and a rotating gameplay tip. Each provider publishes one model under one key.

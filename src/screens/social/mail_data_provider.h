@@ -2,8 +2,8 @@
 
 #include "screens/social/mail_entity_model.h"
 #include "services/account/mail/mail_processor.h"
-#include "ui/binding/brask_ui_data_provider_base.h"
-#include "ui/binding/models/list_model_collection.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/models/list_model_collection.h"
 
 namespace Brask {
 

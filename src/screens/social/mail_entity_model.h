@@ -4,8 +4,8 @@
 #include "screens/social/mail_entity_ui_wrapper.h"
 #include "screens/world/entity_model.h"
 #include "ui/binding/models/image_models.h"
-#include "ui/binding/models/primitive_models.h"
-#include "ui/binding/ui_data_key.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/ui_data_key.h"
 
 namespace Brask {
 

@@ -6,7 +6,7 @@
 #include "services/game/settings/shared_constants_service.h"
 #include "ui/binding/localized_ui_string_data_extension.h"
 #include "ui/binding/models/image_models.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 

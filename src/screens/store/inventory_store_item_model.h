@@ -4,8 +4,8 @@
 #include "screens/profile/models/ui_custom_data_model.h"
 #include "services/game/inventory/rarity_service.h"
 #include "ui/binding/binders/list_binder_utils.h"
-#include "ui/binding/models/primitive_models.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/models/proxy_model.h"
 
 namespace Brask {
 

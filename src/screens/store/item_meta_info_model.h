@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/primitive_models.h"
-#include "ui/binding/models/timer_models.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/models/timer_models.h"
 
 namespace Brask {
 

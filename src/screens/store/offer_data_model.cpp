@@ -13,7 +13,7 @@
 #include "services/commerce/store_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "ui/binding/models/image_models.h"
-#include "ui/binding/models/timer_models.h"
+#include "foundation/binding/models/timer_models.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "components/definitions/store.h"
-#include "ui/binding/brask_ui_data_provider_base.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/primitive_models.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/models/proxy_model.h"
 
 namespace Brask {
 

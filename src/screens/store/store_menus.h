@@ -5,11 +5,11 @@
 
 #include "boot/content/i_asset_handle.h"
 #include "ui/binding/binders/list_binder_utils.h"
-#include "ui/binding/brask_ui_data_provider_base.h"
-#include "ui/binding/models/bounded_number_model.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/models/bounded_number_model.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 

@@ -2,7 +2,7 @@
 
 #include "core/format.h"
 #include "foundation/service_context.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/models/primitive_models.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {

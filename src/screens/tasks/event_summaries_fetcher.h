@@ -2,7 +2,7 @@
 
 #include "core/delegate.h"
 #include "core/enum.h"
-#include "ui/binding/models/named_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
 
 namespace Brask {
 

@@ -16,7 +16,7 @@
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/progress/operation_utils.h"
 #include "ui/binding/i_ui_action_registry.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {

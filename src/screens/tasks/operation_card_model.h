@@ -2,9 +2,9 @@
 
 #include "screens/tasks/event_summaries_fetcher.h"
 #include "screens/world/entity_model.h"
-#include "ui/binding/brask_ui_data_provider_base.h"
-#include "ui/binding/models/primitive_models.h"
-#include "ui/binding/models/timer_models.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/models/timer_models.h"
 
 namespace Brask {
 

@@ -6,9 +6,9 @@
 #include "components/forward.h"
 #include "foundation/entity/runtime_entity_ref.h"
 #include "screens/world/entity_model.h"
-#include "ui/binding/models/bounded_number_model.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/models/bounded_number_model.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 

@@ -2,8 +2,8 @@
 
 #include "foundation/entity/entity_id.h"
 #include "screens/tasks/event_summaries_fetcher.h"
-#include "ui/binding/brask_ui_data_provider_base.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 

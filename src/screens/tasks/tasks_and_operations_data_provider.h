@@ -1,10 +1,10 @@
 #pragma once
 
 #include "screens/tasks/event_summaries_fetcher.h"
-#include "ui/binding/brask_ui_data_provider_base.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/primitive_models.h"
-#include "ui/binding/models/tree_model_collection.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/models/tree_model_collection.h"
 
 namespace Brask {
 

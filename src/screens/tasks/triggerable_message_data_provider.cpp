@@ -4,7 +4,7 @@
 #include "components/definitions/tasks.h"
 #include "services/game/guidance/triggerable_message_service.h"
 #include "services/game/player/i_local_player_service.h"
-#include "ui/binding/models/named_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {

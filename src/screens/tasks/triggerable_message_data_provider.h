@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/game/guidance/guidance_providers.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 

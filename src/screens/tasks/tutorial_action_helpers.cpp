@@ -23,7 +23,7 @@
 #include "states/stately/stately_state.h"
 #include "ui/binding/i_ui_action_registry.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 namespace {

@@ -8,7 +8,7 @@
 #include "services/game/player/player_history_service.h"
 #include "ui/binding/i_ui_action_registry.h"
 #include "ui/binding/models/image_models.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 

@@ -7,7 +7,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "screens/profile/models/faction_model.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/models/proxy_model.h"
 
 namespace Brask {
 namespace {

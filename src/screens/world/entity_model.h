@@ -3,7 +3,7 @@
 #include "foundation/entity/i_entity_manager.h"
 #include "foundation/entity/runtime_entity_ref.h"
 #include "screens/profile/models/ui_display_data_model.h"
-#include "ui/binding/models/named_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
 
 namespace Brask {
 

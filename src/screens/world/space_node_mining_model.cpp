@@ -19,8 +19,8 @@
 #include "services/game/inventory/rarity_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
-#include "ui/binding/models/proxy_model.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/models/proxy_model.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {

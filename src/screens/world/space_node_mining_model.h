@@ -2,7 +2,7 @@
 
 #include "components/forward.h"
 #include "screens/world/entity_model.h"
-#include "ui/binding/models/list_model_collection.h"
+#include "foundation/binding/models/list_model_collection.h"
 
 namespace Brask {
 

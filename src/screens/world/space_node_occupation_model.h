@@ -3,9 +3,9 @@
 #include "components/forward.h"
 #include "foundation/entity/i_entity_manager.h"
 #include "screens/world/entity_model.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 

@@ -12,8 +12,8 @@
 #include "services/game/ui/i_shared_model_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

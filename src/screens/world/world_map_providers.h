@@ -3,10 +3,10 @@
 #include "core/fields.h"
 #include "foundation/entity/entity_id.h"
 #include "processors/fleets/sector_overview_player_fleet_processor.h"
-#include "ui/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
 #include "services/game/world/i_overview_service.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/primitive_models.h"
 
 // The providers of the sector map's heads-up screens: what is selected, the occupation of the sector the player is
 // in, a sector's events, and the zoomed-out overview of the sector.

@@ -13,7 +13,7 @@
 #include "foundation/service_context.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/world/space_node_data_service.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/containers.h"
 #include "core/value.h"
-#include "ui/binding/action_context.h"
+#include "foundation/binding/action_context.h"
 
 namespace Brask {
 

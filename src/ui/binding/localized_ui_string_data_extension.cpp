@@ -2,8 +2,8 @@
 
 #include "core/format.h"
 #include "foundation/service_context.h"
-#include "ui/binding/models/primitive_models.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask::LocalizedUIStringDataExtension {

@@ -1,9 +1,9 @@
 #include "ui/binding/ui_action_registry.h"
 
 #include "core/engine_log.h"
-#include "ui/binding/action_context.h"
-#include "ui/binding/ui_data_key.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/ui_data_key.h"
+#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 

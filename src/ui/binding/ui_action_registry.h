@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/binding/i_ui_action_registry.h"
-#include "ui/binding/models/model_base.h"
+#include "foundation/binding/models/model_base.h"
 
 namespace Brask {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/object.h"
-#include "ui/binding/ui_data_key.h"
+#include "foundation/binding/ui_data_key.h"
 
 namespace Brask {
 

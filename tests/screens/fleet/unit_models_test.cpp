@@ -6,8 +6,8 @@
 #include "screens/fleet/unit_template_model.h"
 #include "screens/register_types.h"
 #include "services/game/ui/shared_model_service.h"
-#include "ui/binding/action_context.h"
-#include "ui/binding/models/bounded_number_model.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/models/bounded_number_model.h"
 
 namespace Brask {
 namespace {

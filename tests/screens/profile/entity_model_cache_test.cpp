@@ -9,7 +9,7 @@
 #include "screens/profile/models/faction_model.h"
 #include "support/engine_fixture.h"
 #include "support/game/definition_packages.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/models/proxy_model.h"
 
 namespace Brask {
 namespace {

@@ -6,7 +6,7 @@
 #include "screens/profile/models/ui_custom_data_model.h"
 #include "services/game/player/local_player_service.h"
 #include "support/engine_fixture.h"
-#include "ui/binding/models/timer_models.h"
+#include "foundation/binding/models/timer_models.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {

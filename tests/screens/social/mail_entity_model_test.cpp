@@ -16,7 +16,7 @@
 #include "support/engine_fixture.h"
 #include "support/game/definition_packages.h"
 #include "support/game/starter_services.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {

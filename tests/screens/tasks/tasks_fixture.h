@@ -23,9 +23,9 @@
 #include "support/game/player_requests_stand_in.h"
 #include "support/game/service_stand_ins.h"
 #include "support/game/starter_services.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/models/primitive_models.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {

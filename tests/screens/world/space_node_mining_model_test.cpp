@@ -4,7 +4,7 @@
 #include "foundation/entity/framework_data.h"
 #include "foundation/time/i_time_provider.h"
 #include "screens/world/world_fixture.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 namespace {

@@ -22,7 +22,7 @@
 #include "support/game/definition_packages.h"
 #include "support/game/service_stand_ins.h"
 #include "support/game/starter_services.h"
-#include "ui/binding/action_context.h"
+#include "foundation/binding/action_context.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {

@@ -19,8 +19,8 @@
 #include "services/game/ui/toast_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/service_stand_ins.h"
-#include "ui/binding/models/primitive_models.h"
-#include "ui/binding/ui_data_key.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/ui_data_key.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 #include "ui/presentation/panels/i_ui_panel_service.h"
 

@@ -2,8 +2,8 @@
 
 #include "components/enums.h"
 #include "screens/base/buildings/building_level_info_models.h"
-#include "ui/binding/brask_ui_data_provider_base.h"
-#include "ui/binding/models/tree_model_collection.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/models/tree_model_collection.h"
 
 namespace Brask {
 

@@ -19,8 +19,8 @@
 #include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/ui/display_utils.h"
-#include "ui/binding/action_context.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/models/proxy_model.h"
 
 namespace Brask {
 namespace {

@@ -4,8 +4,8 @@
 #include "screens/store/inventory_store_data.h"
 #include "screens/world/entity_model.h"
 #include "services/game/player/player_base_utility_service.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/timer_models.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/timer_models.h"
 
 namespace Brask {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screens/base/buildings/building_progress_watch.h"
-#include "ui/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
 
 namespace Brask {
 

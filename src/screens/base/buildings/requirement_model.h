@@ -4,8 +4,8 @@
 #include "components/forward.h"
 #include "foundation/entity/runtime_entity.h"
 #include "ui/binding/models/image_models.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/named_model_collection.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
 
 namespace Brask {
 

@@ -24,7 +24,7 @@
 #include "services/game/ui/display_utils.h"
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/binding/action_context.h"
+#include "foundation/binding/action_context.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "screens/base/buildings/building_progress_watch.h"
-#include "ui/binding/brask_ui_data_provider_base.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/named_model_collection.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
 
 namespace Brask {
 

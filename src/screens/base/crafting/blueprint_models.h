@@ -3,9 +3,9 @@
 #include "components/forward.h"
 #include "foundation/entity/runtime_entity.h"
 #include "screens/profile/models/ui_display_data_model.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/proxy_model.h"
 
 // The models of a blueprint in the tech shop: what it needs, what it can yield, and how the list orders blueprints.
 

@@ -3,9 +3,9 @@
 #include "components/forward.h"
 #include "foundation/entity/entity_template.h"
 #include "screens/store/item_model.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/proxy_model.h"
 
 // The slots of the crafting table: one per material or mod that a recipe needs, each with the inventory items that
 // fit it.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screens/base/research/research_models.h"
-#include "ui/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
 #include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {

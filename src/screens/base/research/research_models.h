@@ -3,9 +3,9 @@
 #include "components/forward.h"
 #include "screens/store/inventory_store_data.h"
 #include "screens/world/entity_model.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/proxy_model.h"
-#include "ui/binding/models/timer_models.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/proxy_model.h"
+#include "foundation/binding/models/timer_models.h"
 
 namespace Brask {
 

@@ -9,8 +9,8 @@
 #include "screens/store/store_constants.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "states/links/brask_goto_link_utils.h"
-#include "ui/binding/action_context.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {

@@ -2,7 +2,7 @@
 
 #include "core/delegate.h"
 #include "core/enum.h"
-#include "ui/binding/models/model_base.h"
+#include "foundation/binding/models/model_base.h"
 
 namespace Brask {
 

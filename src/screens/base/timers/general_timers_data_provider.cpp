@@ -4,7 +4,7 @@
 #include "screens/base/timers/building_construction_timers.h"
 #include "screens/base/timers/research_operation_timers.h"
 #include "screens/base/timers/unit_timers.h"
-#include "ui/binding/models/named_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
 
 namespace Brask {
 

@@ -17,7 +17,7 @@
 #include "services/game/progress/operation_utils.h"
 #include "services/game/ui/i_shared_model_service.h"
 #include "states/links/brask_goto_link_utils.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {

@@ -5,8 +5,8 @@
 #include "screens/base/timers/general_timer_model.h"
 #include "screens/tasks/operation_card_model.h"
 #include "services/game/player/player_base_utility_service.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/timer_models.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/timer_models.h"
 
 namespace Brask {
 

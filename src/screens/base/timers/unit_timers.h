@@ -2,8 +2,8 @@
 
 #include "screens/base/timers/general_timer_model.h"
 #include "screens/base/units/unit_training_queue_model.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/timer_models.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/timer_models.h"
 
 namespace Brask {
 

@@ -2,10 +2,10 @@
 
 #include "components/messages/commanders.h"
 #include "foundation/entity/runtime_entity.h"
-#include "ui/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
 #include "ui/binding/i_ui_action_registry.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/proxy_model.h"
 
 namespace Brask {
 

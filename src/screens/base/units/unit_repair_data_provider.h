@@ -3,10 +3,10 @@
 #include "components/forward.h"
 #include "screens/store/inventory_store_data.h"
 #include "screens/world/entity_model.h"
-#include "ui/binding/brask_ui_data_provider_base.h"
-#include "ui/binding/models/bounded_number_model.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/timer_models.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/models/bounded_number_model.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/timer_models.h"
 
 namespace Brask {
 

@@ -2,10 +2,10 @@
 
 #include "components/forward.h"
 #include "foundation/entity/runtime_entity.h"
-#include "ui/binding/models/bounded_number_model.h"
-#include "ui/binding/models/list_model_collection.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/models/bounded_number_model.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/proxy_model.h"
 
 namespace Brask {
 

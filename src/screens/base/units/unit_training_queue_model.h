@@ -3,7 +3,7 @@
 #include "components/forward.h"
 #include "screens/store/inventory_store_data.h"
 #include "screens/world/entity_model.h"
-#include "ui/binding/models/timer_models.h"
+#include "foundation/binding/models/timer_models.h"
 
 namespace Brask {
 

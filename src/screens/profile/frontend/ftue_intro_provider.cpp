@@ -11,7 +11,7 @@
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "ui/binding/models/image_models.h"
-#include "ui/binding/models/named_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
 
 namespace Brask {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "components/forward.h"
-#include "ui/binding/brask_ui_data_provider_base.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 

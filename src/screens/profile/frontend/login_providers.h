@@ -1,8 +1,8 @@
 #pragma once
 
 #include "services/account/i_auth_service.h"
-#include "ui/binding/brask_ui_data_provider_base.h"
-#include "ui/binding/models/list_model_collection.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/models/list_model_collection.h"
 
 namespace Brask {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/binding/brask_ui_data_provider_base.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 

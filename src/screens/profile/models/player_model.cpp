@@ -19,7 +19,7 @@
 #include "screens/world/space_node_model.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/game/player/i_local_player_service.h"
-#include "ui/binding/action_context.h"
+#include "foundation/binding/action_context.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {

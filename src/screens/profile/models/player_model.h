@@ -8,7 +8,7 @@
 #include "screens/profile/models/ui_display_data_model.h"
 #include "services/game/ui/shared_model_service.h"
 #include "ui/binding/models/image_models.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/models/proxy_model.h"
 
 namespace Brask {
 

@@ -2,7 +2,7 @@
 
 #include "foundation/entity/entity_id.h"
 #include "foundation/service_context.h"
-#include "ui/binding/models/named_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
 
 namespace Brask {
 

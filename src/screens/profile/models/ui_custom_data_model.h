@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/forward.h"
-#include "ui/binding/models/named_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
 
 namespace Brask {
 

@@ -4,7 +4,7 @@
 #include "components/definitions/ui_display_data_extension.h"
 #include "foundation/service_context.h"
 #include "services/game/player/i_local_player_service.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {

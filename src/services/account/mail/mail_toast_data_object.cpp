@@ -3,7 +3,7 @@
 #include "components/definitions/constants.h"
 #include "components/definitions/presentation.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "ui/binding/models/model_base.h"
+#include "foundation/binding/models/model_base.h"
 
 namespace Brask {
 

@@ -2,7 +2,7 @@
 
 #include "services/account/telemetry/tally_event.h"
 #include "ui/binding/binders/smart_binder.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 

@@ -9,7 +9,7 @@
 #include "foundation/entity/entity_id.h"
 #include "services/game/guidance/guidance_providers.h"
 #include "services/game/player/i_local_player_service.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "ui/presentation/localization/i_localization_service.h"
 #include "ui/presentation/panels/i_ui_panel_service.h"
 

@@ -7,7 +7,7 @@
 #include "foundation/service_context.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/transitions/i_camera_wipe_service.h"
-#include "ui/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
 #include "ui/presentation/panels/i_ui_panel_service.h"
 
 namespace Brask {

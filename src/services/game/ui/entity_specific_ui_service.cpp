@@ -10,10 +10,10 @@
 #include "foundation/entity/runtime_entity_ref.h"
 #include "services/game/ui/i_shared_model_service.h"
 #include "services/game/world/space_node_data_service.h"
-#include "ui/binding/models/model_base.h"
-#include "ui/binding/models/named_model_collection.h"
-#include "ui/binding/models/proxy_model.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/models/model_base.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/proxy_model.h"
+#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 namespace {

@@ -3,7 +3,7 @@
 #include "components/enums.h"
 #include "components/forward.h"
 #include "foundation/entity/entity_id.h"
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/models/proxy_model.h"
 
 namespace Brask {
 

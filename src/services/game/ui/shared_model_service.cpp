@@ -10,8 +10,8 @@
 #include "foundation/service_context.h"
 #include "screens/world/entity_model.h"
 #include "server_api/endpoints/operation.h"
-#include "ui/binding/models/model_base.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/models/model_base.h"
+#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 namespace {

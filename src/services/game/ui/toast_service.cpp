@@ -10,8 +10,8 @@
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "services/game/ui/shared_model_service.h"
-#include "ui/binding/models/model_base.h"
-#include "ui/binding/ui_data_key.h"
+#include "foundation/binding/models/model_base.h"
+#include "foundation/binding/ui_data_key.h"
 #include "ui/presentation/panels/i_ui_panel_service.h"
 
 namespace Brask {

@@ -3,7 +3,7 @@
 #include "foundation/factories.h"
 #include "foundation/service_context.h"
 #include "services/game/ui/i_toast_service.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 

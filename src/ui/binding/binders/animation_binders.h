@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/binding/binders/smart_binder.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 

@@ -4,7 +4,7 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context_source.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {

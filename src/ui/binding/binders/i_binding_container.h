@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/scene/scene_object.h"
-#include "ui/binding/change_safe_event.h"
-#include "ui/binding/ui_data_key.h"
+#include "foundation/binding/change_safe_event.h"
+#include "foundation/binding/ui_data_key.h"
 
 namespace Brask {
 

@@ -1,7 +1,7 @@
 #include "ui/binding/binders/list_binder_utils.h"
 
 #include "engine/scene/scene_object.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask::RelativeListBinderUtils {
 

@@ -2,7 +2,7 @@
 
 #include "core/fields.h"
 #include "ui/binding/binders/binding_container.h"
-#include "ui/binding/models/list_model_collection.h"
+#include "foundation/binding/models/list_model_collection.h"
 #include "ui/presentation/widgets/ui_item_pooler.h"
 
 namespace Brask {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/binding/action_context.h"
-#include "ui/binding/bindable.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/bindable.h"
 #include "ui/binding/binders/binding_container.h"
 #include "ui/binding/binders/brask_binder_utils.h"
-#include "ui/binding/models/model_base.h"
+#include "foundation/binding/models/model_base.h"
 
 // A binder is a component that shows the model at a data key. The usual one is a few lines:
 //

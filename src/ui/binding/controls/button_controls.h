@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/binding/action_context.h"
+#include "foundation/binding/action_context.h"
 #include "ui/binding/binders/smart_binder.h"
 #include "ui/presentation/framelet/i_framelet_button_handler.h"
 

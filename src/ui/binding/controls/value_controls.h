@@ -2,8 +2,8 @@
 
 #include "engine/canvas/pointer_event.h"
 #include "ui/binding/controls/button_controls.h"
-#include "ui/binding/models/bounded_number_model.h"
-#include "ui/binding/models/list_model_collection.h"
+#include "foundation/binding/models/bounded_number_model.h"
+#include "foundation/binding/models/list_model_collection.h"
 
 // Each of these shows a model in the widget on its object, and sends what the player does as actions on that model.
 

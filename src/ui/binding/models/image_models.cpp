@@ -2,7 +2,7 @@
 
 #include "components/definitions/shared.h"
 #include "core/global.h"
-#include "ui/binding/models/model_object_pool.h"
+#include "foundation/binding/models/model_object_pool.h"
 
 namespace Brask {
 namespace {

@@ -3,7 +3,7 @@
 #include "components/enums.h"
 #include "components/forward.h"
 #include "engine/math/color.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/binding/ui_data_key.h"
+#include "foundation/binding/ui_data_key.h"
 #include "ui/presentation/anchors/i_cross_layer_anchor_manager.h"
 #include "ui/presentation/layers/ui_layer_types.h"
 

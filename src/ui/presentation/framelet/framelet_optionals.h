@@ -3,7 +3,7 @@
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "services/game/audio/brask_sound.h"
-#include "ui/binding/ui_data_key.h"
+#include "foundation/binding/ui_data_key.h"
 
 namespace Brask {
 

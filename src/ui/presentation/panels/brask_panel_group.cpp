@@ -3,7 +3,7 @@
 #include "core/engine_log.h"
 #include "core/global.h"
 #include "foundation/service_context.h"
-#include "ui/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
 
 namespace Brask {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "ui/presentation/panels/panel_group.h"
 
 namespace Brask {

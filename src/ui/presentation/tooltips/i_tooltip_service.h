@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/enum.h"
-#include "ui/binding/ui_data_key.h"
+#include "foundation/binding/ui_data_key.h"
 #include "ui/presentation/anchors/cross_layer_anchor.h"
 #include "ui/presentation/popups/i_popup_manager.h"
 

@@ -12,8 +12,8 @@
 #include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "ui/binding/action_context.h"
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/models/primitive_models.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 

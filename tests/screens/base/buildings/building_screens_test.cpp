@@ -7,7 +7,7 @@
 #include "screens/base/buildings/building_upgrade_data_provider.h"
 #include "screens/base/buildings/requirement_model.h"
 #include "screens/base/buildings/selected_building_providers.h"
-#include "ui/binding/action_context.h"
+#include "foundation/binding/action_context.h"
 
 namespace Brask {
 namespace {

@@ -1,9 +1,9 @@
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_provider.h"
 
 #include "core/engine_log.h"
 #include "core/global.h"
 #include "foundation/collections/worry_free_list.h"
-#include "ui/binding/models/model_base.h"
+#include "foundation/binding/models/model_base.h"
 
 namespace Brask {
 

@@ -1,8 +1,8 @@
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/models/primitive_models.h"
 
 #include "core/global.h"
 #include "core/numbers.h"
-#include "ui/binding/models/model_object_pool.h"
+#include "foundation/binding/models/model_object_pool.h"
 
 namespace Brask {
 namespace {

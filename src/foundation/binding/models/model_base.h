@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 

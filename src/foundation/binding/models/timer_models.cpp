@@ -1,4 +1,4 @@
-#include "ui/binding/models/timer_models.h"
+#include "foundation/binding/models/timer_models.h"
 
 #include "core/numbers.h"
 #include "foundation/service_context.h"

@@ -1,4 +1,4 @@
-#include "ui/binding/ui_data_key.h"
+#include "foundation/binding/ui_data_key.h"
 
 #include "core/json.h"
 #include "core/numbers.h"

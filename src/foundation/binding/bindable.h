@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/binding/models/model_base.h"
+#include "foundation/binding/models/model_base.h"
 
 namespace Brask {
 

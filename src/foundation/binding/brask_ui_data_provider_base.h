@@ -2,7 +2,7 @@
 
 #include "foundation/injector.h"
 #include "foundation/service_context.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 

@@ -3,7 +3,7 @@
 #include <deque>
 
 #include "engine/runtime.h"
-#include "ui/binding/models/model_base.h"
+#include "foundation/binding/models/model_base.h"
 
 namespace Brask {
 

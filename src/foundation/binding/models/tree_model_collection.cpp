@@ -1,9 +1,9 @@
-#include "ui/binding/models/tree_model_collection.h"
+#include "foundation/binding/models/tree_model_collection.h"
 
-#include "ui/binding/action_context.h"
-#include "ui/binding/models/model_base.h"
-#include "ui/binding/ui_data_key.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/models/model_base.h"
+#include "foundation/binding/ui_data_key.h"
+#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 

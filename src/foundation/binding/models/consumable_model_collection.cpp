@@ -1,10 +1,10 @@
-#include "ui/binding/models/consumable_model_collection.h"
+#include "foundation/binding/models/consumable_model_collection.h"
 
 #include <ranges>
 
 #include "engine/scene/time.h"
-#include "ui/binding/models/model_base.h"
-#include "ui/binding/ui_data_key.h"
+#include "foundation/binding/models/model_base.h"
+#include "foundation/binding/ui_data_key.h"
 
 namespace Brask {
 

@@ -1,7 +1,7 @@
-#include "ui/binding/models/bounded_number_model.h"
+#include "foundation/binding/models/bounded_number_model.h"
 
 #include "core/numbers.h"
-#include "ui/binding/models/model_base.h"
+#include "foundation/binding/models/model_base.h"
 
 namespace Brask {
 namespace {

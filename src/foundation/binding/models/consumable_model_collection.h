@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 

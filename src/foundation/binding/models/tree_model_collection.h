@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/binding/models/list_model_collection.h"
+#include "foundation/binding/models/list_model_collection.h"
 
 namespace Brask {
 

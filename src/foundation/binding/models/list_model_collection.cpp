@@ -1,10 +1,10 @@
-#include "ui/binding/models/list_model_collection.h"
+#include "foundation/binding/models/list_model_collection.h"
 
 #include "core/numbers.h"
 #include "engine/scene/time.h"
-#include "ui/binding/models/model_base.h"
-#include "ui/binding/ui_data_key.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/models/model_base.h"
+#include "foundation/binding/ui_data_key.h"
+#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 

@@ -2,7 +2,7 @@
 
 #include "core/string.h"
 #include "engine/render/sprite.h"
-#include "ui/binding/bindable.h"
+#include "foundation/binding/bindable.h"
 
 namespace Brask {
 

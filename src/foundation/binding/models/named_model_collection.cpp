@@ -1,7 +1,7 @@
-#include "ui/binding/models/named_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
 
 #include "core/global.h"
-#include "ui/binding/models/model_object_pool.h"
+#include "foundation/binding/models/model_object_pool.h"
 
 namespace Brask {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/binding/models/primitive_models.h"
+#include "foundation/binding/models/primitive_models.h"
 
 // Times are milliseconds; time stamps count from 1970 on the server's clock.
 

@@ -1,10 +1,10 @@
-#include "ui/binding/models/model_base.h"
+#include "foundation/binding/models/model_base.h"
 
 #include "core/engine_log.h"
 #include "core/global.h"
 #include "engine/scene/time.h"
-#include "ui/binding/action_context.h"
-#include "ui/binding/ui_data_key.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/ui_data_key.h"
 
 namespace Brask {
 

@@ -1,9 +1,9 @@
-#include "ui/binding/models/proxy_model.h"
+#include "foundation/binding/models/proxy_model.h"
 
 #include "engine/scene/time.h"
-#include "ui/binding/action_context.h"
-#include "ui/binding/ui_data_key.h"
-#include "ui/binding/ui_data_provider.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/ui_data_key.h"
+#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 
