@@ -1,5 +1,6 @@
 #include "screens/world/register_types.h"
 
+#include "screens/world/player_interaction_tooltip.h"
 #include "screens/world/sector_model.h"
 #include "screens/world/space_node_model.h"
 #include "screens/world/world_map_providers.h"
@@ -14,6 +15,7 @@ void RegisterWorldScreenTypes() {
                                         PlanetSpaceNodeModel>();
     DataProviderFactories::Add<SelectedEntityDataProvider, SelectedSpaceNodeDataProvider, ActiveSectorDataProvider,
                                SectorEventsDataProvider, SectorOverviewDataProvider>();
+    DataProviderFactories::Add<PlayerInteractionTooltipDataProvider>();
 }
 
 }  // namespace Brask
