@@ -81,10 +81,13 @@ void PlayerInteractionTooltipModel::UpdateButtonVisibility() {
         m_sendResourcesVisible->SetValue(false);
         return;
     }
-    const auto settings = services->GetProvider<ISharedConstantsService>()->AllianceSettings();
+    // The fleet models make a tooltip for every fleet, also where no requirement rules run; there it stays hidden.
+    const auto constants = services->GetProvider<ISharedConstantsService>(false);
+    const auto settings = constants ? constants->AllianceSettings() : nullptr;
     const String requirement = settings ? settings->ResourceGiftSenderRequirements : String();
+    const auto requirements = services->GetProvider<IRequirementsService>(false);
     m_sendResourcesVisible->SetValue(requirement.IsNullOrEmpty() ||
-                                     services->GetProvider<IRequirementsService>()->EvaluateRequirement(requirement));
+                                     (requirements && requirements->EvaluateRequirement(requirement)));
 }
 
 void PlayerInteractionTooltipModel::GetRecentChatMessages() {
@@ -267,7 +270,7 @@ void PlayerInteractionTooltipDataProvider::OnShowFromAlliance(std::string_view, 
 
 void PlayerInteractionTooltipDataProvider::OnShowForChat(std::string_view, const Values& actionParams) {
     const auto message = UIActionUtils::GetModelFromActionWithKeyParams<ModelBase>(actionParams);
-    const auto proxy = message ? message->TryGetModel<ProxyModel>("Player") : nullptr;
+    const auto proxy = message ? message->GetModel("Player").As<ProxyModel>() : nullptr;
     const auto player = proxy ? proxy->TryCastReferencedModel<PlayerModel>() : nullptr;
     if (!player) return;
     const auto index = message->TryGetModel<IntModel>("Index");

@@ -65,9 +65,11 @@ void ResourceTooltipModel::OnResourceUpdated(const Ref<IEntityTemplate>& resourc
     const auto services = m_services.Lock();
     if (!services || !resourceTemplate) return;
     const String name = resourceTemplate->Name();
-    const auto localPlayer = services->GetProvider<ILocalPlayerService>();
+    // Every store item carries a tooltip; without a local player there is nothing to tell.
+    const auto localPlayer = services->GetProvider<ILocalPlayerService>(false);
+    const auto inventoryService = services->GetProvider<IInventoryService>(false);
+    if (!localPlayer || !inventoryService) return;
     const EntityId inventory = localPlayer->InventoryId();
-    const auto inventoryService = services->GetProvider<IInventoryService>();
     const int64_t amount = inventoryService->GetItemCount(inventory, name.View());
     const float totalRate = inventoryService->GetItemGenerationRate(inventory, name.View());
 
@@ -83,8 +85,9 @@ void ResourceTooltipModel::OnResourceUpdated(const Ref<IEntityTemplate>& resourc
     ResourceUtil::DisplayPerSecondAsPerHour(totalRate, *m_totalProductionRate, *m_resourceRateUnit);
     ResourceUtil::DisplayPerSecondAsPerHour(totalRate - baseRate, *m_buffedRateIncrease, *m_resourceRateUnit);
 
-    m_currentResourceCapacity->SetValue(
-        services->GetProvider<ICapacityService>()->GetTotalCapacity(inventory, (name + "_capacity").View()));
+    const auto capacity = services->GetProvider<ICapacityService>(false);
+    m_currentResourceCapacity->SetValue(capacity ? capacity->GetTotalCapacity(inventory, (name + "_capacity").View())
+                                                 : 0);
     m_currentResourceAmount->SetValue(amount);
 }
 
@@ -103,7 +106,8 @@ float ResourceTooltipModel::BuildingProductionRate() const {
 void ResourceTooltipModel::PointBuffListAtPlayerBuffs() {
     m_buffList->ChangeReferencedModel(m_emptyBuffsModel);
     const auto services = m_services.Lock();
-    const auto shared = services->GetProvider<ISharedModelService>();
+    const auto shared = services->GetProvider<ISharedModelService>(false);
+    if (!shared) return;
     const EntityId player = services->GetProvider<ILocalPlayerService>()->LocalPlayerId();
     if (m_playerBuffs) {
         shared->GetEntityModelProxy<PlayerBuffModel>(player, m_playerBuffs);
@@ -124,10 +128,11 @@ void ResourceTooltipModel::OnItemGenerationRateChange(const String& resource) {
 void ResourceTooltipModel::UpdateConsumableInventoryCountModel() {
     const auto services = m_services.Lock();
     if (!services || !m_template) return;
-    const EntityId inventory = services->GetProvider<ILocalPlayerService>()->InventoryId();
+    const auto localPlayer = services->GetProvider<ILocalPlayerService>(false);
+    const auto inventory = services->GetProvider<IInventoryService>(false);
+    if (!localPlayer || !inventory) return;
     m_consumableInventoryCount->SetValue(
-        services->GetProvider<IInventoryService>()->GetNumItemsOwnedInRewardConsumables(inventory,
-                                                                                        m_template->Name().View()));
+        inventory->GetNumItemsOwnedInRewardConsumables(localPlayer->InventoryId(), m_template->Name().View()));
 }
 
 void ResourceTooltipModel::BuffsUpdated(const PropertyChangedEventArgs&) {
