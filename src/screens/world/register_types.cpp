@@ -1,6 +1,7 @@
 #include "screens/world/register_types.h"
 
 #include "screens/world/player_interaction_tooltip.h"
+#include "screens/world/relocation_providers.h"
 #include "screens/world/sector_model.h"
 #include "screens/world/space_node_model.h"
 #include "screens/world/world_map_providers.h"
@@ -15,7 +16,8 @@ void RegisterWorldScreenTypes() {
                                         PlanetSpaceNodeModel>();
     DataProviderFactories::Add<SelectedEntityDataProvider, SelectedSpaceNodeDataProvider, ActiveSectorDataProvider,
                                SectorEventsDataProvider, SectorOverviewDataProvider>();
-    DataProviderFactories::Add<PlayerInteractionTooltipDataProvider>();
+    DataProviderFactories::Add<PlayerInteractionTooltipDataProvider, POIResidentsDataProvider, POIRelocationDataProvider,
+                               POIRemoteDeploymentDataProvider, RemoveRemoteDeploymentDataProvider>();
 }
 
 }  // namespace Brask
