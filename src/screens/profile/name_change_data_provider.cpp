@@ -61,7 +61,8 @@ void PlayerProfileNameChangeDataProvider::Initialize(IServiceContext& services) 
     const auto nameChange =
         ConsumableRequestsService::GetConsumableByFunction(services, FunctionalConsumableType::NameChange);
     const auto store = services.GetProvider<StoreService>(false);
-    if (nameChange && (!store || store->MeetsVisibilityRequirements(*nameChange))) {
+    // The store decides whether the item is offered; without one it is not.
+    if (nameChange && store && store->MeetsVisibilityRequirements(*nameChange)) {
         m_canEditProfile->SetValue(true);
         m_consumableName = nameChange->Name();
         m_changeNameModel->AddModel(

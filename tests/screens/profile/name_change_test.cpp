@@ -81,21 +81,20 @@ TEST_F(NameChange, ATypedNameNeedsFourCharacters) {
     }
 }
 
-TEST_F(NameChange, ConfirmingSpendsTheItemOnANewNameOnly) {
-    EXPECT_TRUE(Flag(*Form(), "CanEditProfile"));
-    EXPECT_EQ(Confirm(), ActionContextValue::Valid);
+TEST_F(NameChange, WithoutAnOfferedItemNothingIsSpentAndClosingGoesBack) {
+    // No store offers the item here, although the player holds one.
+    EXPECT_FALSE(Flag(*Form(), "CanEditProfile"));
+    EXPECT_EQ(Form()->TryGetModel<LongModel>("ConsumableCount")->Get(), 0);
+    EXPECT_EQ(Confirm(), ActionContextValue::Invalid);
+    EXPECT_FALSE(Form()->TryGetModel<ModelBase>("Consumable"));
     Act("EditName");
     EXPECT_TRUE(Flag(*Form(), "IsEditable"));
     Act("Confirm");
     EXPECT_TRUE(m_uses->Names.empty()) << "the unchanged name sends nothing";
     EXPECT_FALSE(Flag(*Form(), "IsEditable"));
-
     Act("Set", {String("Wren Ashby")});
     Act("Confirm");
-    EXPECT_THAT(m_uses->Names, testing::ElementsAre("Wren Ashby"));
-    m_uses->Succeed[0]();
-    EXPECT_EQ(Form()->TryGetModel<LongModel>("ConsumableCount")->Get(), 0);
-    EXPECT_EQ(Confirm(), ActionContextValue::Invalid) << "no item left";
+    EXPECT_TRUE(m_uses->Names.empty()) << "no offered item, no use";
 
     m_registry->TriggerAction("Close");
     EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("global_menu_back")) << "not opened from the inventory";
