@@ -1,16 +1,17 @@
 #include <gmock/gmock.h>
 
-#include "states/navigation/i_navigation_service.h"
+#include "foundation/binding/models/bounded_number_model.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/telemetry_gateway.h"
 #include "services/game/audio/i_audio_service.h"
 #include "services/game/preferences/i_user_preference_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
-#include "foundation/binding/models/bounded_number_model.h"
 #include "ui/binding/ui_action_registry.h"
-#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 namespace {
@@ -119,6 +120,53 @@ TEST_F(HudScenario, OptingOutOfUsageSharingStopsTelemetryAtOnce) {
     EXPECT_FALSE(telemetry->IsEnabled()) << "not at the next configuration, but now";
     Switch("SettingsUsageSharing", Value(1.0f));
     EXPECT_EQ(telemetry->IsEnabled(), sharedBefore);
+}
+
+}  // namespace
+}  // namespace Brask
+
+namespace Brask {
+namespace {
+
+TEST_F(HudScenario, TheOwnProfileLeadsToTheNameAndPortraitChangesAndToFactionLeadership) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    const auto openProfile = [this] {
+        Tap("Hud/TopBar/btn_PlayerActions");
+        return Await([] { return IsIn("global", "Player Profile"); }) &&
+               AwaitWidget("PlayerProfileMenu/Card/ChangeButtons/ChangeNameButton");
+    };
+    ASSERT_TRUE(openProfile()) << Log();
+    Tap("PlayerProfileMenu/Card/ChangeButtons/ChangeNameButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Name Change"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("NameChangeMenu/Card/TitleBar/ConfirmButton"));
+    const auto name = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<StringModel>(
+        *UIDataKey::CreateDataKey("ChangeName.Name"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->AsString(), "Kestrel");
+    Tap("NameChangeMenu/Card/EditButtons/EditButton");
+    Step(30);
+    SaveScreenshot("name_change");
+    Tap("NameChangeMenu/Card/TitleBar/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << StateOf("global").Str();
+
+    ASSERT_TRUE(AwaitWidget("PlayerProfileMenu/Card/ChangeButtons/ChangeAvatarButton"));
+    Tap("PlayerProfileMenu/Card/ChangeButtons/ChangeAvatarButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Avatar Change"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("AvatarChangeMenu/Card/Avatars/AvatarTile(Clone)")) << "the side's portraits";
+    Step(30);
+    SaveScreenshot("avatar_change");
+    Tap("AvatarChangeMenu/Card/TitleBar/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << StateOf("global").Str();
+
+    ASSERT_TRUE(AwaitWidget("PlayerProfileMenu/Card/ChangeButtons/FactionLeadershipButton"));
+    Tap("PlayerProfileMenu/Card/ChangeButtons/FactionLeadershipButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Faction Leadership"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("FactionLeadershipMenu/Card/TitleBar/CloseButton"));
+    Step(30);
+    SaveScreenshot("faction_leadership");
+    Tap("FactionLeadershipMenu/Card/TitleBar/CloseButton");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 }  // namespace
