@@ -171,11 +171,13 @@ void SectorConflictModel::UpdateConflictData(const Ref<RuntimeEntity>& sector) {
     m_durationModel->SetValue(
         WrappingSubtract(MilliTime(interval->UniverseTimeEndDate), MilliTime(interval->UniverseTimeStartDate)));
     m_existsModel->SetValue(true);
-    UpdateUnlockedBeachheads(*conflict);
     m_totalPhasesModel->SetValue(Counted(conflict->ConflictSchedule->MaximumPhases));
     const auto definition = sector->Current<SectorDefinitionData>();
     CalculateAndSetConflictPointModels(sector->UniqueId(), definition, *conflict);
     UpdateConflictPhaseData(*conflict);
+    // After the phase data, so that the beachheads see this update's phase: a remote deployment may be allowed
+    // from the first update on.
+    UpdateUnlockedBeachheads(*conflict);
     if (definition && !definition->Conflict.IsNullOrEmpty()) {
         const auto database = m_services->GetProvider<IDefinitionDatabase>(false);
         const auto conflictDefinition = database ? database->TryGetDefinition(definition->Conflict) : nullptr;
@@ -197,11 +199,17 @@ void SectorConflictModel::ClearPlanetList(bool clearFlags) {
     m_planetDictionary.Clear();
 }
 
+bool SectorConflictModel::ShouldUpdateConflictPlanetList() const {
+    // A list that lacked a planet not yet in the store is built again until it has them all.
+    return m_planetDictionary.IsEmpty() || !m_planetDictionary.begin()->second->ReferencedModel() ||
+           !m_planetListComplete;
+}
+
 void SectorConflictModel::UpdateConflictPlanetList(const Ref<RuntimeEntity>& sector) {
     const auto definition = sector->Current<SectorDefinitionData>();
-    if (!definition) return;
-    if (!m_planetDictionary.IsEmpty() && m_planetDictionary.begin()->second->ReferencedModel()) return;
+    if (!definition || !ShouldUpdateConflictPlanetList()) return;
     ClearPlanetList(false);
+    m_planetListComplete = true;
     auto& services = *m_services.Lock();
     const auto nodeData = services.GetProvider<ISpaceNodeDataService>(false);
     const auto shared = services.GetProvider<ISharedModelService>();
@@ -210,7 +218,10 @@ void SectorConflictModel::UpdateConflictPlanetList(const Ref<RuntimeEntity>& sec
         const auto data = nodeData ? nodeData->GetSpaceNodeData(poi->Template) : nullptr;
         if (!data || !data->IsPlanet()) continue;
         const auto planets = services.EntityManager()->GetEntitiesWithTemplate(poi->Template);
-        if (planets.empty()) break;
+        if (planets.empty()) {
+            m_planetListComplete = false;
+            continue;
+        }
         m_planetDictionary.Set(poi->Template,
                                shared->GetEntityModelProxy<PlanetSpaceNodeModel>("", planets.front()->UniqueId()));
     }

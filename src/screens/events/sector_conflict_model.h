@@ -1,13 +1,13 @@
 #pragma once
 
 #include "components/forward.h"
-#include "foundation/entity/entity_id.h"
-#include "foundation/entity/runtime_entity.h"
-#include "foundation/service_context.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "foundation/entity/entity_id.h"
+#include "foundation/entity/runtime_entity.h"
+#include "foundation/service_context.h"
 
 namespace Brask {
 
@@ -40,6 +40,7 @@ public:
     int64_t NextStateChangeTime() const { return m_nextStateChangeTimeModel->Get(); }
 
 private:
+    bool ShouldUpdateConflictPlanetList() const;
     void UpdateConflictPlanetList(const Ref<RuntimeEntity>& sector);
     void ClearPlanetList(bool clearFlags);
     void UpdateUnlockedBeachheads(const ConflictSummaryData& conflict);
@@ -54,6 +55,8 @@ private:
     Ref<ModelBase> m_dominionFactionModel;
     Ref<ModelBase> m_commonwealthFactionModel;
     Map<String, Ref<ProxyModel>> m_planetDictionary;
+    /// False while a planet of the sector was not yet in the store when the list was built.
+    bool m_planetListComplete = false;
     std::pair<EntityId, float> m_cachedMaxPointGainPerMinute{EntityId(), -1.0f};
 
     Ref<BoolModel> m_activeModel;
