@@ -12,6 +12,8 @@ EntityList CantinaService::Commanders() const {
 }
 
 int64_t CantinaService::CommanderCapacity() const {
+    // A base whose cantina has not arrived, or that has none, has room for no commander.
+    if (!m_buildingEntity) return 0;
     const auto playerBase = m_services->GetProvider<IPlayerBaseUtilityService>();
     const auto table = playerBase->GetBuildingCapacityTableData(m_buildingEntity->TemplateName());
     const int level = table ? std::min(playerBase->GetBuildingLevel(m_buildingEntity), CountOf(table->Levels) - 1) : -1;

@@ -1,0 +1,108 @@
+#include <gmock/gmock.h>
+
+#include "components/messages/fleets.h"
+#include "components/messages/players.h"
+#include "foundation/time/i_time_provider.h"
+#include "screens/fleet/commander_and_fleets_data_provider.h"
+#include "screens/fleet/commander_screen_providers.h"
+#include "screens/fleet/create_fleet_units_data_provider.h"
+#include "screens/fleet/fleet_hud_providers.h"
+#include "screens/world/world_fixture.h"
+#include "server_api/requests/i_fleet_requests_service.h"
+#include "services/game/inventory/capacity_service.h"
+#include "services/game/player/commander_service.h"
+#include "services/game/player/player_base_utility_service.h"
+#include "services/game/ui/screen_selections.h"
+#include "services/game/world/active_sector_service.h"
+#include "services/game/world/entity_selection_service.h"
+#include "support/game/player_requests_stand_in.h"
+#include "ui/binding/ui_action_registry.h"
+
+namespace Brask {
+namespace {
+
+class StillClock final : public ITimeProvider {
+public:
+    int64_t NowMillis() const override { return 100000; }
+};
+
+/// Keeps every fleet request unanswered.
+class HeldFleetRequests final : public IFleetRequestsService {
+public:
+    void CreateFleet(IServiceContext&, const EntityId&, const EntityId&, const Map<String, int64_t>&, bool,
+                     AnswerCallback<FleetOperationsResultData> callback) override {
+        Held.push_back(std::move(callback));
+    }
+    void SendFleet(IServiceContext&, const EntityId&, const EntityId&,
+                   AnswerCallback<FleetOperationsResultData> callback) override {
+        Held.push_back(std::move(callback));
+    }
+    void RedirectFleet(IServiceContext&, const EntityId&, const EntityId&,
+                       AnswerCallback<FleetOperationsResultData> callback) override {
+        Held.push_back(std::move(callback));
+    }
+    void AddRedirectFleetActiveRequest(IServiceContext&, const EntityId&) override {}
+    void RecallFleet(IServiceContext&, const EntityId&, Action callback, RequestCallback, RequestCallback) override {
+        Recalls.push_back(std::move(callback));
+    }
+    void RushFleet(IServiceContext&, const EntityId&) override {}
+    void DevRushFleet(IServiceContext&, const EntityId&) override {}
+    std::vector<AnswerCallback<FleetOperationsResultData>> Held;
+    std::vector<Action> Recalls;
+};
+
+class FleetScreensLifecycle : public WorldModels {
+protected:
+    FleetScreensLifecycle() {
+        m_services->Register<ITimeProvider>(Make<StillClock>());
+        m_services->Register<IUIActionRegistry>(m_registry);
+        m_services->Register<IUIPopupService>(m_popups);
+        m_services->Register<INavigationService>(m_navigation);
+        m_services->Register<IFleetRequestsService>(m_fleets);
+        m_services->Register<IPlayerRequestService>(Make<PlayerRequestsStandIn>());
+        m_services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*m_services));
+        m_services->Register<IActiveSectorService>(Make<ActiveSectorService>(*m_services));
+        m_services->Register<ICapacityService>(Make<CapacityService>());
+        m_services->Register<IPlayerBaseUtilityService>(Make<PlayerBaseUtilityService>(*m_services));
+        m_services->Register<IEntityStoreService>(Make<EntityStoreService>());
+        m_services->Register<ICommanderService>(Make<CommanderService>());
+        m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))
+            ->SetLocalPlayerId(EntityId("me"));
+        AddEntity("me", "", {Make<PlayerSummaryData>()});
+    }
+
+    Ref<UIActionRegistry> m_registry = Make<UIActionRegistry>();
+    Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
+    Ref<RecordingNavigation> m_navigation = Make<RecordingNavigation>(Make<PropertyBlock>());
+    Ref<HeldFleetRequests> m_fleets = Make<HeldFleetRequests>();
+};
+
+TEST_F(FleetScreensLifecycle, EveryScreenLetsGoOfWhatItHeldAndLateAnswersFindItClosed) {
+    const size_t processors = Entities()->Processors().size();
+    m_shared->CleanUpUnreferencedModels(m_shared->GetFrameCount() + 1, 0);
+    const int sharedModels = m_shared->NumCachedEntries();
+
+    const std::vector<Ref<BraskUIDataProviderBase>> screens{
+        Make<CommanderAndFleetsDataProvider>(), Make<SelectedFleetDataProvider>(),
+        Make<SelectedOtherFleetDataProvider>(), Make<SelectedOtherFleetGroupDataProvider>(),
+        Make<CommanderEntityStoreProvider>(),   Make<CommanderListDataProvider>(),
+        Make<UnitModListDataProvider>(),        Make<PVEInspectionDataProvider>(),
+        Make<PvESendFleetDataProvider>()};
+    // A base whose cantina has not arrived yet: the commanders' screen still opens.
+    for (const auto& screen : screens) screen->Initialize(*m_services);
+    for (const auto& screen : screens) screen->Dispose();
+
+    EXPECT_EQ(Entities()->Processors().size(), processors);
+    m_shared->CleanUpUnreferencedModels(m_shared->GetFrameCount() + 1, 0);
+    EXPECT_EQ(m_shared->NumCachedEntries(), sharedModels) << "no shared model is held by a closed screen";
+    for (const auto& answer : m_fleets->Held) answer(Make<FleetOperationsResultData>());
+    for (const auto& answer : m_fleets->Recalls) answer();
+    for (const char* action : {"SendFleet", "Recruit", "Upgrade", "Reset", "SelectCommander", "Retreat", "Rush"}) {
+        m_registry->TriggerAction(action);
+    }
+    EXPECT_TRUE(m_navigation->Requests.empty());
+    EXPECT_EQ(m_popups->Open.Count(), 0);
+}
+
+}  // namespace
+}  // namespace Brask
