@@ -8,7 +8,9 @@
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/telemetry_gateway.h"
 #include "services/game/audio/i_audio_service.h"
+#include "services/game/player/i_local_player_service.h"
 #include "services/game/preferences/i_user_preference_service.h"
+#include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_action_registry.h"
@@ -166,6 +168,35 @@ TEST_F(HudScenario, TheOwnProfileLeadsToTheNameAndPortraitChangesAndToFactionLea
     SaveScreenshot("faction_leadership");
     Tap("FactionLeadershipMenu/Card/TitleBar/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(HudScenario, TheHomePlanetShowsItsResidentsAndTheWayToMoveTheBase) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(Await([] { return IsValid("EnterHomeSector"); })) << Log();
+    Tap("Hud/Modes/SectorButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base").Str() << Log();
+    const auto home = [] { return Services().GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity(); };
+    ASSERT_TRUE(Await([&] { return home() != nullptr; })) << Log();
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(home());
+    ASSERT_TRUE(AwaitWidget("SelectedNodeHud/Panel/ResidentsButton")) << Log();
+    Tap("SelectedNodeHud/Panel/ResidentsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "POI Residents"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("POIResidentsMenu/Card/Buttons/RelocateButton"));
+    const auto isHome = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<BoolModel>(
+        *UIDataKey::CreateDataKey("IsHomePoi"));
+    ASSERT_TRUE(isHome);
+    EXPECT_TRUE(isHome->AsBool());
+    Step(30);
+    SaveScreenshot("poi_residents");
+
+    Tap("POIResidentsMenu/Card/Buttons/RelocateButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Relocate Base"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("RelocationConfirmMenu/Card/Buttons/ConfirmButton"));
+    Step(30);
+    SaveScreenshot("relocation_confirm");
+    Tap("RelocationConfirmMenu/Card/Buttons/BackButton");
+    EXPECT_TRUE(Await([] { return IsIn("global", "POI Residents"); })) << StateOf("global").Str();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/entity/runtime_entity.h"
 #include "screens/profile/models/player_avatar_model.h"
 #include "screens/profile/models/ui_display_data_model.h"
+#include "screens/profile/profile_change_navigation.h"
 #include "screens/store/inventory_store_data.h"
 #include "screens/store/store_constants.h"
 #include "server_api/requests/consumable_requests_service.h"
@@ -102,22 +103,11 @@ void PlayerProfileChangeAvatarDataProvider::OnPickAvatar(std::string_view, const
 }
 
 void PlayerProfileChangeAvatarDataProvider::OnClose() {
-    // Opened from the inventory: go back to it, as it was opened.
-    if (TransactionData && TransactionData->OriginalIntent) {
-        m_navigationService->PropertyBlock()->SetProperty(StoreConstants::StoreDataProperty,
-                                                          TransactionData->OriginalIntent);
-        m_navigationService->HandleNavigationRequest(StoreConstants::OpenInventory);
-        return;
-    }
-    m_navigationService->HandleNavigationRequest("global_menu_back");
+    ProfileChangeNavigation::Close(*m_navigationService, TransactionData);
 }
 
 void PlayerProfileChangeAvatarDataProvider::OnOpenInventory() {
-    auto context = Make<InventoryStoreData>();
-    context->Category = StoreConstants::CategoryMisc;
-    context->Providers = {StoreConstants::PlayerAvatarChange};
-    m_navigationService->PropertyBlock()->SetProperty(StoreConstants::StoreDataProperty, context);
-    m_navigationService->HandleNavigationRequest(StoreConstants::OpenInventory);
+    ProfileChangeNavigation::OpenInventory(*m_navigationService, StoreConstants::PlayerAvatarChange);
 }
 
 void PlayerProfileChangeAvatarDataProvider::Confirm() {

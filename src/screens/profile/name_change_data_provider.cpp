@@ -10,6 +10,7 @@
 #include "screens/profile/frontend/profile_creation_providers.h"
 #include "screens/profile/models/player_model.h"
 #include "screens/profile/models/ui_display_data_model.h"
+#include "screens/profile/profile_change_navigation.h"
 #include "screens/store/inventory_store_data.h"
 #include "screens/store/inventory_store_item_model.h"
 #include "screens/store/store_constants.h"
@@ -182,22 +183,11 @@ void PlayerProfileNameChangeDataProvider::Confirm() {
 }
 
 void PlayerProfileNameChangeDataProvider::OnClose() {
-    // Opened from the inventory: go back to it, as it was opened.
-    if (TransactionData && TransactionData->OriginalIntent) {
-        m_navigationService->PropertyBlock()->SetProperty(StoreConstants::StoreDataProperty,
-                                                          TransactionData->OriginalIntent);
-        m_navigationService->HandleNavigationRequest(StoreConstants::OpenInventory);
-        return;
-    }
-    m_navigationService->HandleNavigationRequest("global_menu_back");
+    ProfileChangeNavigation::Close(*m_navigationService, TransactionData);
 }
 
 void PlayerProfileNameChangeDataProvider::OnOpenInventory() {
-    auto context = Make<InventoryStoreData>();
-    context->Category = StoreConstants::CategoryMisc;
-    context->Providers = {StoreConstants::PlayerNameChange};
-    m_navigationService->PropertyBlock()->SetProperty(StoreConstants::StoreDataProperty, context);
-    m_navigationService->HandleNavigationRequest(StoreConstants::OpenInventory);
+    ProfileChangeNavigation::OpenInventory(*m_navigationService, StoreConstants::PlayerNameChange);
 }
 
 void PlayerProfileNameChangeDataProvider::OnDispose() {

@@ -10,8 +10,8 @@
 #include "screens/store/inventory_store_data.h"
 #include "screens/world/faction_providers.h"
 #include "screens/world/galaxy_switch_data_provider.h"
-#include "screens/world/world_fixture.h"
 #include "screens/world/world_map_providers.h"
+#include "screens/world/world_screens_fixture.h"
 #include "server_api/requests/i_faction_leadership_requests_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "ui/binding/ui_action_registry.h"
@@ -29,22 +29,9 @@ public:
     int Breakdowns = 0;
 };
 
-class GalaxyScreens : public WorldModels {
+class GalaxyScreens : public WorldScreens {
 protected:
-    GalaxyScreens() {
-        m_services->Register<IUIActionRegistry>(m_registry);
-        m_services->Register<IUIPopupService>(m_popups);
-        m_services->Register<INavigationService>(m_navigation);
-        m_services->Register<IFactionLeadershipRequestsService>(m_leadership);
-        m_selection = m_services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*m_services));
-    }
-    template <class T>
-    Ref<T> Open() {
-        auto provider = Make<T>();
-        provider->Initialize(*m_services);
-        m_open.push_back(provider);
-        return provider;
-    }
+    GalaxyScreens() { m_services->Register<IFactionLeadershipRequestsService>(m_leadership); }
     void Owned(const String& id, const char* faction) {
         auto owner = Make<FactionData>();
         owner->Faction = faction;
@@ -57,17 +44,7 @@ protected:
         return screen.TryGetModel<ProxyModel>(key)->ReferencedModel();
     }
 
-    Ref<UIActionRegistry> m_registry = Make<UIActionRegistry>();
-    Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
-    Ref<RecordingNavigation> m_navigation = Make<RecordingNavigation>(Make<PropertyBlock>());
     Ref<SilentLeadershipRequests> m_leadership = Make<SilentLeadershipRequests>();
-    Ref<IEntitySelectionService> m_selection;
-    std::vector<Ref<BraskUIDataProviderBase>> m_open;
-
-public:
-    ~GalaxyScreens() override {
-        for (const auto& provider : m_open) provider->Dispose();
-    }
 };
 
 TEST_F(GalaxyScreens, SectorCountsFollowOwnersAsTheyComeGoAndChangeHands) {

@@ -8,7 +8,7 @@
 #include "processors/player/item_processors.h"
 #include "screens/store/inventory_store_data.h"
 #include "screens/world/relocation_providers.h"
-#include "screens/world/world_fixture.h"
+#include "screens/world/world_screens_fixture.h"
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
@@ -44,17 +44,13 @@ public:
 };
 
 /// The local player "me" of the Insurgency, based at "prime" in "sec_aurelon", with the planet "farrow" selected.
-class Relocation : public WorldModels {
+class Relocation : public WorldScreens {
 protected:
     Relocation() {
         m_services->Register<ITimeProvider>(m_time);
-        m_services->Register<IUIActionRegistry>(m_registry);
-        m_services->Register<IUIPopupService>(m_popups);
-        m_services->Register<INavigationService>(m_navigation);
         m_services->Register<IConsumableRequestsService>(m_consumables);
         m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))
             ->SetLocalPlayerId(EntityId("me"));
-        m_selection = m_services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*m_services));
         m_active = m_services->Register<IActiveSectorService>(Make<ActiveSectorService>(*m_services));
         m_inventory->Initialize();
         Entities()->AddProcessor(m_inventory);
@@ -91,13 +87,6 @@ protected:
         stack->Count = count;
         AddEntity(String("stack_") + item, item, {stack});
     }
-    template <class T>
-    Ref<T> Open() {
-        auto provider = Make<T>();
-        provider->Initialize(*m_services);
-        m_open.push_back(provider);
-        return provider;
-    }
     ActionContextValue Confirm() const { return m_registry->GetActionContext("Confirm")->Context(); }
     static float Percent(UIDataProviderBase& screen) {
         return screen.TryGetModel<FloatModel>("RelocateCooldownPercent")->Get();
@@ -107,20 +96,10 @@ protected:
     }
 
     Ref<FixedTime> m_time = Make<FixedTime>();
-    Ref<UIActionRegistry> m_registry = Make<UIActionRegistry>();
-    Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
-    Ref<RecordingNavigation> m_navigation = Make<RecordingNavigation>(Make<PropertyBlock>());
     Ref<HeldConsumables> m_consumables = Make<HeldConsumables>();
     Ref<ActiveSectorService> m_active;
-    Ref<IEntitySelectionService> m_selection;
     Ref<ItemInventoryProcessor> m_inventory = Make<ItemInventoryProcessor>(*m_services);
     Ref<PlayerBaseUpdateData> m_base = Make<PlayerBaseUpdateData>();
-    std::vector<Ref<BraskUIDataProviderBase>> m_open;
-
-public:
-    ~Relocation() override {
-        for (const auto& provider : m_open) provider->Dispose();
-    }
 };
 
 TEST_F(Relocation, TheCooldownCountsDownByTicksAndStopsAtItsEnd) {
