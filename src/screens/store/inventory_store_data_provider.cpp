@@ -15,7 +15,9 @@
 #include "processors/player/item_processors.h"
 #include "screens/base/buildings/building_model.h"
 #include "screens/base/research/research_models.h"
+#include "screens/base/units/unit_repair_data_provider.h"
 #include "screens/base/units/unit_training_queue_model.h"
+#include "screens/fleet/commander_flagship_model.h"
 #include "screens/fleet/commander_model.h"
 #include "screens/fleet/fleet_model.h"
 #include "screens/profile/models/ui_custom_data_model.h"
@@ -227,8 +229,14 @@ void InventoryStoreDataProvider::ApplySelectedEntity(const InventoryStoreData& c
             m_sharedModelService->GetEntityModelProxy<CommanderModel>(entity->UniqueId(), m_selectedEntity);
             const auto commander = m_selectedEntity->ReferencedModel();
             if (context.DisplayContext == StoreConstants::FlagshipRepairRush) {
-                // TODO(CommanderFlagshipModel): point "SelectedEntity" at the commander's "Flagship", show the
-                // flagship repair header, configure the countdown and close the store when the repair completes.
+                // The flagship belongs to the commander model: the store only listens to it.
+                const auto flagship =
+                    commander ? commander->TryGetModel<ModelBase>("Flagship").As<CommanderFlagshipModel>() : nullptr;
+                if (!flagship) break;
+                m_selectedEntity->ChangeReferencedModel(flagship);
+                m_showFlagshipRepairQueue->SetValue(true);
+                m_contextSubscriptions.Add(flagship->RepairComplete,
+                                           Bind(this, &InventoryStoreDataProvider::OnFlagshipRepairComplete));
                 break;
             }
             const auto name = commander ? commander->TryGetModel<StringModel>("Name") : nullptr;
@@ -319,9 +327,21 @@ void InventoryStoreDataProvider::ApplyBuildingContext(const InventoryStoreData& 
         m_selectedEntity->ChangeReferencedModel(research);
         m_showResearch->SetValue(true);
         m_parameters.Set(StoreConstants::RushType, EnumName(RushType::ResearchProject));
+    } else if (display == StoreConstants::ShipRepairRush) {
+        // Every opener names the slot; without it there is no repair to show.
+        const String slot = context.Parameters.GetOrDefault(StoreConstants::RepairSlotId, "");
+        if (slot.IsNullOrEmpty()) return;
+        auto repair = Make<UnitRepairModelListEntry>(services, String(""), context.SelectedEntity, slot);
+        m_contextSubscriptions.Add(repair->RepairComplete,
+                                   Bind(this, &InventoryStoreDataProvider::OnUnitRepairComplete));
+        m_ownedContextModel = repair;
+        m_selectedEntity->ChangeReferencedModel(repair);
+        m_showUnitRepairQueue->SetValue(true);
+        m_parameters.Set(StoreConstants::RushType, EnumName(RushType::ShipRepair));
+        m_parameters.Set(StoreConstants::RepairSlotId, slot);
     } else {
-        // TODO(UnitRepairModelListEntry): "ship_repair_rush" shows the repair slot named by "repairSlotId", and
-        // "material" the blueprint that needs the material; until then those contexts show an empty header.
+        // TODO(BlueprintStoreModel): "material" shows the blueprint that needs the material; until then that context
+        // shows an empty header.
         return;
     }
 }
@@ -359,6 +379,22 @@ void InventoryStoreDataProvider::OnResearchProgressUpdated() {
     const auto research = m_selectedEntity->TryCastReferencedModel<ResearchInProgressModel>();
     if (!research || (research->StatusData() && research->NodeData() && research->IsInProgress())) return;
     EndServedWork(*m_showResearch, {StoreConstants::RushType});
+    CloseMenu();
+}
+
+void InventoryStoreDataProvider::OnUnitRepairComplete() {
+    const auto repair = m_selectedEntity->TryCastReferencedModel<UnitRepairModelListEntry>();
+    if (!repair || repair->IsRepairInProgress()) return;
+    EndServedWork(*m_showUnitRepairQueue, {StoreConstants::RushType, StoreConstants::RepairSlotId});
+    CloseMenu();
+}
+
+void InventoryStoreDataProvider::OnFlagshipRepairComplete() {
+    // Not the store's to dispose: it is only let go.
+    m_showFlagshipRepairQueue->SetValue(false);
+    m_contextSubscriptions.Clear();
+    m_selectedEntity->ChangeReferencedModel(nullptr);
+    m_parameters.Remove(StoreConstants::RushType);
     CloseMenu();
 }
 

@@ -89,6 +89,8 @@ private:
     void OnBuildingLevelChanged();
     void OnUnitTrainingUpdated();
     void OnResearchProgressUpdated();
+    void OnUnitRepairComplete();
+    void OnFlagshipRepairComplete();
     void OnOperationModified(const Ref<OperationEventBasicModel>& model);
     void OnSpaceNodeMoved();
     void ReleaseContextModel();

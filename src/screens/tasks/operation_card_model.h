@@ -1,10 +1,12 @@
 #pragma once
 
-#include "screens/tasks/event_summaries_fetcher.h"
-#include "screens/world/entity_model.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/models/timer_models.h"
+#include "screens/store/inventory_store_data.h"
+#include "screens/tasks/event_summaries_fetcher.h"
+#include "screens/world/entity_model.h"
 
 namespace Brask {
 
@@ -14,7 +16,7 @@ class OperationsProcessor;
 class RewardListModel;
 
 /// One operation of the player: whether it runs or is done, its timer, and the actions that start and rush it.
-class OperationEventBasicModel : public EntityListenerModel {
+class OperationEventBasicModel : public EntityListenerModel, public IStoreTimerModelContainer {
 public:
     /// The lists of the operations screen, in display order.
     BRASK_NESTED_ENUM(Categories, Complete, InProgress, Standard, Alliance, Vip);
@@ -27,8 +29,11 @@ public:
     /// A request about the operation is pending.
     bool HasActiveRequestData() const;
     bool CanBeCompleted() const { return !HasActiveRequestData() && m_isCompleteModel->AsBool(); }
+    // The store's header shows the operation's countdown and whether the rest is free.
+    void ConfigureProxyToBoundedTimer(ProxyModel& proxy) override { proxy.ChangeReferencedModel(m_timerModel); }
+    void ConfigureProxyToFreeRush(ProxyModel& proxy) override { proxy.ChangeReferencedModel(m_freeRushModel); }
     /// The rush of its "Rush" action, by the cost of the time left.
-    void HandleInstantRush();
+    void HandleInstantRush() override;
     virtual void InitModel(const Ref<RuntimeEntity>& entity);
 
     /// When the entry's category changes.

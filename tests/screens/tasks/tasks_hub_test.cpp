@@ -219,6 +219,19 @@ TEST_F(TaskScreens, OperationCardsFollowTheirOperationAndCompleteOnce) {
                                           "txt_operations_category_vip", "Operation"));
     hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps.Events[1]"), "Complete");
     EXPECT_THAT(m_requests->Sent, ElementsAre("start op_1", "complete op_1"));
+
+    // The store's header reaches the operation's countdown and free-rush flag through the card.
+    const auto timer = ProxyModel::Create("Timer");
+    const auto freeRush = ProxyModel::Create("FreeRush");
+    const Ref<IStoreTimerModelContainer> container = standard;
+    container->ConfigureProxyToBoundedTimer(*timer);
+    container->ConfigureProxyToFreeRush(*freeRush);
+    ASSERT_TRUE(timer->ReferencedModel());
+    ASSERT_TRUE(freeRush->ReferencedModel());
+    EXPECT_EQ(timer->ReferencedModel(), standard->TryGetModel<ModelBase>("Timer"));
+    EXPECT_EQ(freeRush->ReferencedModel(), standard->TryGetModel<ModelBase>("FreeRush"));
+    timer->Dispose();
+    freeRush->Dispose();
     Close(hub);
 }
 
