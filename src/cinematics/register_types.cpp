@@ -1,5 +1,7 @@
 #include "cinematics/register_types.h"
 
+#include "cinematics/activity_view/activity_view_scene_loaders.h"
+#include "cinematics/activity_view/activity_view_states.h"
 #include "cinematics/art/cinematic_camera_chooser.h"
 #include "cinematics/art/cinematic_skybox_constraint.h"
 #include "cinematics/art/cinematic_slots.h"
@@ -15,6 +17,7 @@
 #include "core/type_registry.h"
 #include "engine/timeline/timeline_director.h"
 #include "engine/timeline/virtual_camera.h"
+#include "navigation/sector_map/sector_map_states.h"
 
 namespace Brask {
 
@@ -36,6 +39,11 @@ void RegisterCinematicsTypes(TypeRegistry& types) {
     types.Add<BraskAudioEventSwitches, AudioEventController, BraskAkSwitch>();
     types.Add<BraskAudioStatelyBankLoader, BraskAudioStatelyBankUnloader, BraskAudioStatelyEvent,
               BraskAudioStatelyState, BraskAudioStatelySwitch>();
+    types.Add<ActivityViewEnterNavState, ActivityViewNavState, ActivityViewLoadingNavState, ActivityViewActiveNavState,
+              ActivityViewExitToSectorNavState>();
+    ActivityViewLoaderFactories::Add("ActivityViewLightweightSceneLoader", [](IServiceContext& services) {
+        return Ref<IStateAssetLoader>(Make<ActivityViewLightweightSceneLoader>(services));
+    });
 }
 
 }  // namespace Brask

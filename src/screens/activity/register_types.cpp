@@ -1,0 +1,11 @@
+#include "screens/activity/register_types.h"
+
+#include "screens/activity/activity_view_data_provider.h"
+
+namespace Brask {
+
+void RegisterActivityScreenTypes() {
+    DataProviderFactories::Add<ActivityViewDataProvider, ClearSelectedRallyDataProvider>();
+}
+
+}  // namespace Brask
