@@ -7,6 +7,7 @@
 #include "cinematics/art/cinematic_slots.h"
 #include "cinematics/art/ship_lasers.h"
 #include "cinematics/art/spline_constraints.h"
+#include "cinematics/art/skybox_chooser.h"
 #include "cinematics/art/timeline_tracks.h"
 #include "cinematics/cinematic_rules.h"
 #include "cinematics/cinematics_manager.h"
@@ -35,6 +36,7 @@ void RegisterCinematicsTypes(TypeRegistry& types) {
               CinematicShipTargetController, CinematicPoiController, CinematicCameraCardController,
               CinematicExportController, CameraDistanceRenderer>();
     types.Add<CinematicTargetingManager, ShipLaserController, CinematicCameraChooser, CinematicSkyboxConstraint>();
+    types.Add<LazyPrefabInstantiator, SkyboxChooser>();
     types.Add<BraskSound, AudioConfig, AkBankData, AkStateData, AkSwitchData>();
     types.Add<BraskAudioEventSwitches, AudioEventController, BraskAkSwitch>();
     types.Add<BraskAudioStatelyBankLoader, BraskAudioStatelyBankUnloader, BraskAudioStatelyEvent,

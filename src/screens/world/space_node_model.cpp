@@ -18,6 +18,7 @@
 #include "components/runtime/scene_data.h"
 #include "components/runtime/sector_data.h"
 #include "components/runtime/space_node_data.h"
+#include "screens/activity/activity_view_pve_fleet_model.h"
 #include "screens/alliance/rally_model.h"
 #include "screens/fleet/fleet_model.h"
 #include "screens/profile/models/player_model.h"
@@ -50,6 +51,7 @@ SpaceNodeModel::SpaceNodeModel(IServiceContext& services, String name, const Ref
     if (const auto entities = services.EntityManager())
         m_rallyListProcessor = entities->GetProcessor<RallyListProcessor>();
     BuildFactionCollections();
+    m_pveFleetModel = AddModel(Make<ActivityViewPVEFleetModel>(services, String("PVEFleet"), IsPlaceholder()));
     const auto shared = services.GetProvider<ISharedModelService>();
     m_sectorModel = emptySectorModel ? AddModel(ProxyModel::Create(SectorKey, emptySectorModel))
                                      : AddModel(shared->GetEmptyEntityModelProxy<SectorModel>(SectorKey));
@@ -138,7 +140,7 @@ void SpaceNodeModel::UpdateInternalModels() {
     m_isPlayerBaseAllowedModel->SetValue(EntityUtil::IsPlayerBaseAllowed(node, *Services.Lock()));
     const auto culling = node->Current<CullingData>();
     m_isCulledModel->SetValue(culling && !culling->IsVisible);
-    // TODO(ActivityViewPVEFleetModel): "PVEFleet" is updated from the node here while it has fleet activity details.
+    if (node->ContainsData<FleetActivityDetailData>()) m_pveFleetModel->UpdateFromSpaceNode(node);
     m_isMineableModel->SetValue(node->ContainsData<MiningActivityDetailData>());
     const auto detailed = node->Current<StationedFleetsPlayerDetailedData>();
     const auto alliance = detailed ? detailed->FleetAllianceSummary : nullptr;
