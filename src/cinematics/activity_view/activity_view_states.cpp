@@ -11,6 +11,7 @@
 #include "components/definitions/constants.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages/combat.h"
+#include "components/messages/sectors.h"
 #include "components/runtime/space_node_data.h"
 #include "engine/scene/scene_object.h"
 #include "first_session/i_ftue_service.h"
@@ -63,6 +64,9 @@ void ActivityViewEnterNavState::OnEnter() {
     const auto activeSector = services.GetProvider<IActiveSectorService>();
     const auto spaceNodes = services.GetProvider<ISpaceNodeDataService>();
 
+    // A node picked on the map is the one to show; the first session names its node in the service itself.
+    const auto selected = services.GetProvider<IEntitySelectionService>()->SelectedEntity();
+    if (selected && selected->ContainsData<SpaceNodeSummaryData>()) activeSector->SetSpaceNodeId(selected->UniqueId());
     const auto node = EntityOf(services, activeSector->SpaceNodeId());
     const auto definition = node ? node->Current<SpaceNodeDefinitionData>() : nullptr;
     const auto spaceNodeData = definition ? spaceNodes->GetSpaceNodeData(definition) : nullptr;
@@ -187,6 +191,9 @@ void ActivityViewNavState::OnLeave() {
     m_sceneRulesObject = nullptr;
     if (m_sceneRulesHandle) services.GetProvider<IAssetBundleManager>()->ReleaseAssetHandle(m_sceneRulesHandle);
     m_sceneRulesHandle = nullptr;
+    // Left before the live view could lift it, the loading screen of the way in must not stay up.
+    services.GetProvider<ITransitionCoordinatorService>()->UnregisterLoadingScreenRequest(
+        TransitionId::LOAD_TO_ACTIVITY_VIEW);
 }
 
 void ActivityViewLoadingNavState::Describe(Fields<ActivityViewLoadingNavState>& fields) {
