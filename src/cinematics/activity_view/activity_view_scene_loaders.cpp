@@ -150,7 +150,8 @@ void ActivityViewBackgroundPanoramaLoader::OnLoadingComplete(StepFinishType fini
     m_isLoading = false;
     m_loadingSteps.clear();
     if (finishType == StepFinishType::Success) {
-        m_combatConfigAsset = m_combatConfigHandle ? m_combatConfigHandle->Asset().As<CombatCinematicsConfig>() : nullptr;
+        m_combatConfigAsset =
+            m_combatConfigHandle ? m_combatConfigHandle->Asset().As<CombatCinematicsConfig>() : nullptr;
         m_ftueNarrativeAsset =
             m_ftueNarrativeHandle ? m_ftueNarrativeHandle->Asset().As<CombatNarrativeAsset>() : nullptr;
     } else if (finishType == StepFinishType::Failed) {

@@ -17,7 +17,9 @@ public:
     explicit ActivityViewService(IServiceContext& services);
     void PostConstruct() override;
 
-    Ref<Brask::ActivityViewDataProvider> ActivityViewDataProvider() const override { return m_activityViewDataProvider; }
+    Ref<Brask::ActivityViewDataProvider> ActivityViewDataProvider() const override {
+        return m_activityViewDataProvider;
+    }
     void SetActivityViewDataProvider(const Ref<Brask::ActivityViewDataProvider>& provider) override {
         m_activityViewDataProvider = provider;
     }

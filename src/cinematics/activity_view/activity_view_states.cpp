@@ -34,13 +34,20 @@ using GameViewStateDataUtil::SectorFocus;
 
 namespace {
 
-/// Posts the request once the wipe covers the screen; a request that no state takes lifts the loading screen again.
-Action PostWhenCovered(IServiceContext& services, TransitionId transitionId, const char* transition) {
-    return [navigation = services.GetProvider<INavigationService>(),
-            coordinator = WeakRef(services.GetProvider<ITransitionCoordinatorService>()), transitionId, transition] {
+/// Opens the loading screen and posts the request once the wipe covers the screen; a request that no state takes
+/// lifts the loading screen again. When a loading screen covers the game already, as when the view is left while it
+/// loads, no further wipe comes, and the request is posted at once.
+void RequestBehindWipe(IServiceContext& services, TransitionId transitionId, const char* transition) {
+    const auto coordinator = services.GetProvider<ITransitionCoordinatorService>();
+    const Action post = [navigation = services.GetProvider<INavigationService>(), weak = WeakRef(coordinator),
+                         transitionId, transition] {
         if (navigation->HandleNavigationRequest(String(transition))) return;
-        if (const auto transitions = coordinator.Lock()) transitions->UnregisterLoadingScreenRequest(transitionId);
+        if (const auto transitions = weak.Lock()) transitions->UnregisterLoadingScreenRequest(transitionId);
     };
+    const bool covered =
+        coordinator->IsGameSceneInvisible() && !services.GetProvider<ICameraWipeService>()->IsWipePlaying();
+    coordinator->RegisterLoadingScreenRequest(transitionId, covered ? Action() : post);
+    if (covered) post();
 }
 
 Ref<RuntimeEntity> EntityOf(IServiceContext& services, const EntityId& id) {
@@ -60,7 +67,6 @@ void ActivityViewEnterNavState::Describe(Fields<ActivityViewEnterNavState>& fiel
 void ActivityViewEnterNavState::OnEnter() {
     auto& services = Services();
     const auto wipe = services.GetProvider<ICameraWipeService>();
-    const auto transitions = services.GetProvider<ITransitionCoordinatorService>();
     const auto activeSector = services.GetProvider<IActiveSectorService>();
     const auto spaceNodes = services.GetProvider<ISpaceNodeDataService>();
 
@@ -77,9 +83,7 @@ void ActivityViewEnterNavState::OnEnter() {
     }
 
     wipe->SetStyle(String("ToActivityView"));
-    transitions->RegisterLoadingScreenRequest(
-        TransitionId::LOAD_TO_ACTIVITY_VIEW,
-        PostWhenCovered(services, TransitionId::LOAD_TO_ACTIVITY_VIEW, "enter_activity_view"));
+    RequestBehindWipe(services, TransitionId::LOAD_TO_ACTIVITY_VIEW, "enter_activity_view");
 }
 
 void ActivityViewNavState::Describe(Fields<ActivityViewNavState>& fields) {
@@ -127,9 +131,8 @@ void ActivityViewNavState::InitActivityView() {
 
     const auto settings = services.GetProvider<ISharedConstantsService>()->CinematicsSettings();
     const bool firstSession = services.TryGetServiceProvider<IFTUEService>() != nullptr;
-    m_narratorSettingsData = settings ? (firstSession ? settings->FtueBattleNarratorSettings
-                                                      : settings->BattleNarratorSettings)
-                                      : nullptr;
+    m_narratorSettingsData =
+        settings ? (firstSession ? settings->FtueBattleNarratorSettings : settings->BattleNarratorSettings) : nullptr;
     if (!m_narratorSettingsData) m_narratorSettingsData = Make<BattleNarratorSettingsData>();
 
     m_narratorService = Make<CombatRoundNarratorService>(Ref(&services));
@@ -243,8 +246,8 @@ void ActivityViewActiveNavState::OnEnter() {
         TransitionId::LOAD_TO_ACTIVITY_VIEW);
 
     if (!m_panoManager) return;
-    m_backgroundPanoramaLoader = Make<ActivityViewBackgroundPanoramaLoader>(
-        services, m_panoManager, [weak = WeakRef(this)] {
+    m_backgroundPanoramaLoader =
+        Make<ActivityViewBackgroundPanoramaLoader>(services, m_panoManager, [weak = WeakRef(this)] {
             if (const auto self = weak.Lock()) self->OnPanoramaReady();
         });
     m_backgroundPanoramaLoader->Load();
@@ -347,9 +350,7 @@ void ActivityViewExitToSectorNavState::OnEnter() {
     auto& services = Services();
     services.GetProvider<IActiveSectorService>()->InitialSectorFocus = SectorFocus::RegularView;
     services.GetProvider<ICameraWipeService>()->SetStyle(String("ToSector"));
-    services.GetProvider<ITransitionCoordinatorService>()->RegisterLoadingScreenRequest(
-        TransitionId::LOAD_TO_SECTOR,
-        PostWhenCovered(services, TransitionId::LOAD_TO_SECTOR, "enter_sector_from_activity_view"));
+    RequestBehindWipe(services, TransitionId::LOAD_TO_SECTOR, "enter_sector_from_activity_view");
 }
 
 namespace ActivityViewStateUtils {

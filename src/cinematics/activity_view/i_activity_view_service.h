@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/entity/entity_id.h"
 #include "core/object.h"
+#include "foundation/entity/entity_id.h"
 
 namespace Brask {
 

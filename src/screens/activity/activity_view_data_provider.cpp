@@ -3,9 +3,9 @@
 #include "cinematics/activity_view/i_activity_view_service.h"
 #include "components/definitions/galaxy.h"
 #include "components/messages/combat.h"
+#include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
-#include "components/messages/commanders.h"
 #include "components/runtime/player_data.h"
 #include "first_session/i_ftue_service.h"
 #include "foundation/binding/models/proxy_model.h"
@@ -185,12 +185,12 @@ void ActivityViewDataProvider::Initialize(IServiceContext& services) {
     // During the first session the sides admit every unit.
     const bool limitToCurrentFaction = services.TryGetServiceProvider<IFTUEService>() == nullptr;
     const auto local = services.GetProvider<ILocalPlayerService>();
-    const auto left = Make<ActivityViewFactionInfoModel>(services, String("Left"), local->PlayerFaction(),
-                                                         limitToCurrentFaction);
+    const auto left =
+        Make<ActivityViewFactionInfoModel>(services, String("Left"), local->PlayerFaction(), limitToCurrentFaction);
     m_activityView->AddModel(left);
     ActivityViewFactionInfoModels.Set(left->Faction(), left);
-    const auto right = Make<ActivityViewFactionInfoModel>(services, String("Right"), local->OpposingFaction(),
-                                                          limitToCurrentFaction);
+    const auto right =
+        Make<ActivityViewFactionInfoModel>(services, String("Right"), local->OpposingFaction(), limitToCurrentFaction);
     m_activityView->AddModel(right);
     ActivityViewFactionInfoModels.Set(right->Faction(), right);
     right->SetOpposingFactionInfoModel(left);
@@ -199,8 +199,7 @@ void ActivityViewDataProvider::Initialize(IServiceContext& services) {
     const EntityId nodeId = m_node ? m_node->UniqueId() : EntityId::Empty;
     m_poi = m_activityView->AddModel(CreateEntityModellBasedOnNodeType(services, String("Poi"), nodeId, m_node));
     m_activityView->AddModel(m_combat);
-    for (const auto& model :
-         std::initializer_list<Ref<ModelBase>>{m_combatExists, m_nextRoundTime, m_round, m_title}) {
+    for (const auto& model : std::initializer_list<Ref<ModelBase>>{m_combatExists, m_nextRoundTime, m_round, m_title}) {
         m_combat->AddModel(model);
     }
     m_mining = m_activityView->AddModel(Make<SpaceNodeMiningModel>(services, String("Mining")));
@@ -252,8 +251,8 @@ void ActivityViewDataProvider::UpdateFromNode(const Ref<RuntimeEntity>& node) {
         if (const auto detail = node->Current<FleetActivityDetailData>()) {
             const float own = ActivityViewUtils::GetWinningRatio(detail.Get(), local->PlayerFaction().View());
             const float opposing = ActivityViewUtils::GetWinningRatio(detail.Get(), local->OpposingFaction().View());
-            m_title->SetValue(String(own >= opposing ? "txt_activity_view_combat_winning"
-                                                     : "txt_activity_view_combat_losing"));
+            m_title->SetValue(
+                String(own >= opposing ? "txt_activity_view_combat_winning" : "txt_activity_view_combat_losing"));
         }
     } else {
         m_combatExists->SetValue(false);

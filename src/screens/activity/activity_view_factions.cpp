@@ -2,10 +2,10 @@
 
 #include "components/definitions/faction.h"
 #include "components/instances/combat_state.h"
+#include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
 #include "components/messages/unit_stacks.h"
-#include "components/messages/commanders.h"
 #include "components/runtime/player_data.h"
 #include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
@@ -81,7 +81,7 @@ void BuildLocalCommandersFleetFilters(IServiceContext& services, const Ref<Runti
     for (const auto& commander : *deployed) {
         if (!commander || (currentSpaceNodeOnly && !IsCommanderDeployedToActivityView(*commander, services))) continue;
         const auto summary = commander->Current<CommanderSummaryData>();
-            const auto properties = summary ? summary->CommanderProperties : nullptr;
+        const auto properties = summary ? summary->CommanderProperties : nullptr;
         auto filter = Make<ActivityViewFleetFilter>();
         filter->FilterType = ActivityViewFleetFilterType::PlayerCommandersLocalFleet;
         filter->FilterName = properties ? properties->Name : String();
@@ -109,9 +109,8 @@ ActivityViewDataFilter::ActivityViewDataFilter(String collectionName, ActivityVi
       m_currentFilter(ActivityViewFleetFilterProvider::DefaultFilter()) {
     m_options = Add<SelectionListModel>("Options");
     m_isCommanderSelected = Add<BoolModel>("IsCommanderSelected", false);
-    m_selectedCommander = AddModel(
-        services.GetProvider<ISharedModelService>()->GetEntityModelProxy<CommanderModel>("SelectedCommander",
-                                                                                          EntityId::Empty));
+    m_selectedCommander = AddModel(services.GetProvider<ISharedModelService>()->GetEntityModelProxy<CommanderModel>(
+        "SelectedCommander", EntityId::Empty));
 }
 
 void ActivityViewDataFilter::PostConstruct() {
@@ -166,8 +165,8 @@ void ActivityViewDataFilter::SetFilter(const Ref<ActivityViewFleetFilter>& filte
     const bool named = filter && !filter->CommanderId.IsEmpty();
     m_isCommanderSelected->SetValue(named);
     if (named) {
-        m_services.Lock()->GetProvider<ISharedModelService>()->GetEntityModelProxy<CommanderModel>(
-            filter->CommanderId, m_selectedCommander);
+        m_services.Lock()->GetProvider<ISharedModelService>()->GetEntityModelProxy<CommanderModel>(filter->CommanderId,
+                                                                                                   m_selectedCommander);
     }
 }
 
@@ -194,16 +193,17 @@ void ActivityViewFactionInfoModel::PostConstruct() {
     m_units = Make<ActivityViewUnitsModel>(String("Units"), services, m_faction, false, m_limitToCurrentFaction);
     m_winningRatio = Make<FloatModel>(String("WinningRatio"), 0.5F);
     const auto local = services.GetProvider<ILocalPlayerService>();
-    const auto config = m_faction == local->PlayerFaction() ? local->PlayerFactionConfig() : local->OpposingFactionConfig();
-    m_displayData = Make<UIDisplayDataModel>(String("DisplayData"), config ? DisplaySource(config->DisplayData())
-                                                                           : DisplaySource(), services);
+    const auto config =
+        m_faction == local->PlayerFaction() ? local->PlayerFactionConfig() : local->OpposingFactionConfig();
+    m_displayData = Make<UIDisplayDataModel>(String("DisplayData"),
+                                             config ? DisplaySource(config->DisplayData()) : DisplaySource(), services);
     m_playerCount = StringModel::Create(String("PlayerCount"), String("0"));
     m_fleetStrength = Make<UnitClassStrengthModel>(String("FleetStrength"));
     m_health = Make<FleetHealthModel>(services, String("Health"));
     m_filter = Make<ActivityViewDataFilter>(String("Filter"), *this, services);
     AddModel(m_filter);
     for (const auto& model : std::initializer_list<Ref<ModelBase>>{m_units, m_winningRatio, m_displayData,
-                                                                              m_playerCount, m_fleetStrength, m_health}) {
+                                                                   m_playerCount, m_fleetStrength, m_health}) {
         AddModel(model);
     }
 }

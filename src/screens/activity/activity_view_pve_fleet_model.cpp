@@ -77,8 +77,7 @@ void ActivityViewPVEFleetModel::UpdateFleetStats(const Ref<RuntimeEntity>& node)
         if (table) {
             UpdateRewardModels(table->LootFinalBlow, *m_rewards);
             UpdateDamageRewardModels(table->DamageRewards, *m_hitRewards);
-            UpdateCommanderXPRewardModel(IsSet(table->CommanderXPEarned) ? table->CommanderXPEarned : 0,
-                                         *m_hitRewards);
+            UpdateCommanderXPRewardModel(IsSet(table->CommanderXPEarned) ? table->CommanderXPEarned : 0, *m_hitRewards);
         } else {
             // A fleet whose loot cannot be found shows none, not the loot of the fleet before it.
             m_rewards->Clear();
@@ -120,8 +119,8 @@ Ref<PVEFleetLootTableData> ActivityViewPVEFleetModel::TryGetDynamicPVELootTableD
 }
 
 String ActivityViewPVEFleetModel::TryConvertStaticLootTable(const String& name) const {
-    const auto migration = Database(*m_services.Lock())->FindData<PVEFleetLootMigrationTableData>(
-        String(LOOT_MIGRATION_TABLE));
+    const auto migration =
+        Database(*m_services.Lock())->FindData<PVEFleetLootMigrationTableData>(String(LOOT_MIGRATION_TABLE));
     if (!migration) return name;
     for (const auto& entry : migration->Entries) {
         if (entry && entry->LootTable.View() == name.View()) return entry->DynamicLootTable;
@@ -163,8 +162,8 @@ void ActivityViewPVEFleetModel::UpdateDamageRewardModels(const std::vector<Ref<I
         if (!item) continue;
         const auto definition = item->Item.IsNull() ? nullptr : database->TryGetDefinition(item->Item);
         const auto display = definition ? definition->Current<UIDisplayData>() : nullptr;
-        const String name = display ? Translate(UIDisplayDataModel(String(""), display).DisplayName().View(), {})
-                                    : String();
+        const String name =
+            display ? Translate(UIDisplayDataModel(String(""), display).DisplayName().View(), {}) : String();
         const float perHit = static_cast<float>(scale) / 100.0F * static_cast<float>(item->Amount);
         list.Add(MakeHitReward(display, Translate("txt_ptdamage_label", {perHit, name, scale})));
     }

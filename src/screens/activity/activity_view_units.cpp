@@ -1,15 +1,15 @@
 #include "screens/activity/activity_view_units.h"
 
+#include "components/definitions/faction.h"
 #include "components/definitions/items.h"
 #include "components/definitions/shared.h"
 #include "components/instances/combat_state.h"
 #include "components/instances/fleet_entity_util.h"
+#include "components/messages/combat.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
-#include "components/messages/combat.h"
 #include "components/messages/unit_stacks.h"
 #include "components/runtime/activity_view_unit_data.h"
-#include "components/definitions/faction.h"
 #include "core/numbers.h"
 #include "definitions/i_definition_database.h"
 #include "foundation/binding/models/proxy_model.h"
@@ -44,7 +44,8 @@ double HealthOr0(double health) {
 
 void UnitHealthAndStrength::ResetValues() {
     FleetStrength.Clear();
-    for (const auto state : {HealthState::Critical, HealthState::Damaged, HealthState::Destroyed, HealthState::Healthy}) {
+    for (const auto state :
+         {HealthState::Critical, HealthState::Damaged, HealthState::Destroyed, HealthState::Healthy}) {
         FleetHealth.Set(state, 0);
     }
     CurrentHealth = MaxHealth = 0;
