@@ -118,6 +118,7 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     EXPECT_EQ(Text("ActivityView.Right.PlayerCount"), String("1")) << "the other faction's fleet that holds the node";
     ASSERT_TRUE(Await([] { return Scenes::Find("Panorama_Main") && !Scenes::Find("Panorama_Pano_Setup_Lightweight"); }))
         << "the panorama replaces the placeholder; " << Log();
+    Step(5);
     SaveScreenshot("activity_view_idle");
 
     // The player's fleet arrives and fights the node's computer fleet.
