@@ -47,11 +47,13 @@ constexpr const char* SectorKey = "Sector";
 }  // namespace
 
 SpaceNodeModel::SpaceNodeModel(IServiceContext& services, String name, const Ref<ModelBase>& emptySectorModel)
-    : EntityModel(services, std::move(name)), m_emptySectorModel(emptySectorModel) {
+    : EntityModel(services, std::move(name)),
+      m_emptySectorModel(emptySectorModel),
+      m_pveFleetModel(
+          AddModel(Make<ActivityViewPVEFleetModel>(services, String("PVEFleet"), emptySectorModel != nullptr))) {
     if (const auto entities = services.EntityManager())
         m_rallyListProcessor = entities->GetProcessor<RallyListProcessor>();
     BuildFactionCollections();
-    m_pveFleetModel = AddModel(Make<ActivityViewPVEFleetModel>(services, String("PVEFleet"), IsPlaceholder()));
     const auto shared = services.GetProvider<ISharedModelService>();
     m_sectorModel = emptySectorModel ? AddModel(ProxyModel::Create(SectorKey, emptySectorModel))
                                      : AddModel(shared->GetEmptyEntityModelProxy<SectorModel>(SectorKey));

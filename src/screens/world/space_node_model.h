@@ -59,6 +59,8 @@ private:
     Ref<NamedModelCollection> m_dominionModel = Add<NamedModelCollection>("Dominion");
     Ref<NamedModelCollection> m_commonwealthModel = Add<NamedModelCollection>("Commonwealth");
     Ref<NamedModelCollection> m_neutralModel = Add<NamedModelCollection>("Neutral");
+    /// Updated from the node while it carries fleet activity details; empty for a placeholder.
+    Ref<ActivityViewPVEFleetModel> m_pveFleetModel;
     Ref<NamedModelCollection> m_alliedModel = Add<NamedModelCollection>("Allied");
     Ref<NamedModelCollection> m_opposingModel = Add<NamedModelCollection>("Opposing");
     Ref<NamedModelCollection> m_neutralFactionModel = Add<NamedModelCollection>("NeutralFaction");
@@ -66,8 +68,6 @@ private:
     Ref<BoolModel> m_hasAllianceFleetsModel = Add<BoolModel>("HasAllianceFleets", false);
     Ref<BoolModel> m_hasCoalitionFleetsModel = Add<BoolModel>("HasCoalitionFleets", false);
     Ref<ProxyModel> m_sectorModel;
-    /// Updated from the node while it carries fleet activity details; empty for a placeholder.
-    Ref<ActivityViewPVEFleetModel> m_pveFleetModel;
     Ref<BoolModel> m_isPlayerBaseAllowedModel;
     Ref<BoolModel> m_isCulledModel;
     Ref<ListModelCollection> m_ralliesModel;
