@@ -49,7 +49,8 @@ ActivityViewCommandersModel::ActivityViewCommandersModel(String collectionName, 
 }
 
 void ActivityViewCommandersModel::PostConstruct() {
-    if (m_player) m_services.Lock()->EntityManager()->WatchEntity(m_player->UniqueId(), WeakRef<IEntityListener>(this));
+    if (m_player && !m_player->UniqueId().IsEmpty())
+        m_services.Lock()->EntityManager()->WatchEntity(m_player->UniqueId(), WeakRef<IEntityListener>(this));
     RefreshCommanderList();
 }
 
@@ -158,7 +159,7 @@ void ActivityViewCommandersModel::ClearCommanderToasts() {
 void ActivityViewCommandersModel::OnDispose() {
     Unsubscribe(*m_present);
     Unsubscribe(*m_absent);
-    if (const auto services = m_services.Lock(); services && m_player) {
+    if (const auto services = m_services.Lock(); services && m_player && !m_player->UniqueId().IsEmpty()) {
         services->EntityManager()->UnwatchEntity(m_player->UniqueId(), WeakRef<IEntityListener>(this));
     }
     ModelBase::OnDispose();

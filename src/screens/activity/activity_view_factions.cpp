@@ -116,7 +116,8 @@ ActivityViewDataFilter::ActivityViewDataFilter(String collectionName, ActivityVi
 void ActivityViewDataFilter::PostConstruct() {
     ModelBase::PostConstruct();
     m_options->SelectionChanged.Add(Bind(this, &ActivityViewDataFilter::OnSelectionChanged));
-    if (m_player) m_services.Lock()->EntityManager()->WatchEntity(m_player->UniqueId(), WeakRef<IEntityListener>(this));
+    if (m_player && !m_player->UniqueId().IsEmpty())
+        m_services.Lock()->EntityManager()->WatchEntity(m_player->UniqueId(), WeakRef<IEntityListener>(this));
     UpdateFilters();
 }
 
@@ -171,7 +172,7 @@ void ActivityViewDataFilter::SetFilter(const Ref<ActivityViewFleetFilter>& filte
 }
 
 void ActivityViewDataFilter::OnDispose() {
-    if (const auto services = m_services.Lock(); services && m_player) {
+    if (const auto services = m_services.Lock(); services && m_player && !m_player->UniqueId().IsEmpty()) {
         services->EntityManager()->UnwatchEntity(m_player->UniqueId(), WeakRef<IEntityListener>(this));
     }
     m_options->SelectionChanged.Remove(Bind(this, &ActivityViewDataFilter::OnSelectionChanged));
