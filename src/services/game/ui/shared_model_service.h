@@ -18,11 +18,15 @@ class IApplicationManager;
 template <class... Args>
 using ModelFactories = Factories<ModelBase, IServiceContext&, String, Args...>;
 
-/// How the service refreshes an "AllianceModel".
+/// How the service, the alliance processors and the request services refresh an "AllianceModel".
 class ISharedAllianceModel : public virtual Object {
 public:
     virtual void SetAllianceName(const String& name) = 0;
     virtual void SetAllianceSummaryData(const Ref<AllianceSummaryData>& summary) = 0;
+    virtual void SetAllianceDetailsData(const Ref<AllianceDetailsData>& details) = 0;
+    /// After the local player's alliance applications changed.
+    virtual void UpdateWithLocalPlayerAllianceApplications() = 0;
+    virtual void FetchCoalitionDetailsIfNeeded(bool forceFetch) = 0;
 };
 
 /// How the service refreshes a "PlayerModel".
