@@ -3,6 +3,7 @@
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "screens/alliance/alliance_model.h"
 #include "screens/alliance/alliance_screen_providers.h"
+#include "screens/alliance/coalition_screen_providers.h"
 #include "screens/alliance/rally_model.h"
 
 namespace Brask {
@@ -12,7 +13,8 @@ void RegisterAllianceScreenTypes() {
     ModelFactories<EntityId, String>::Add<AllianceModel>();
     ModelFactories<Ref<AllianceSummaryData>>::Add<AllianceModel>();
     DataProviderFactories::Add<AllianceMembersUIDataProvider, AllianceCreateEditDataProvider,
-                               AllianceInfoUIDataProvider>();
+                               AllianceInfoUIDataProvider, CoalitionSupportTreeUIDataProvider,
+                               CoalitionOverviewUIDataProvider>();
 }
 
 }  // namespace Brask
