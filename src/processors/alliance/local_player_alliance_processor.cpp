@@ -12,7 +12,8 @@
 #include "processors/alliance/player_alliance_change_listener.h"
 #include "components/messages/players.h"
 #include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/shared_model_service.h"
+#include "services/game/ui/i_shared_alliance_model.h"
+#include "services/game/ui/i_shared_model_service.h"
 
 namespace Brask {
 

@@ -9,7 +9,7 @@
 #include "foundation/entity/runtime_entity_ref.h"
 #include "screens/alliance/alliance_membership_models.h"
 #include "screens/alliance/coalition_node_model.h"
-#include "services/game/ui/shared_model_service.h"
+#include "screens/profile/shared_model_service.h"
 
 namespace Brask {
 
