@@ -5,6 +5,7 @@
 #include "screens/alliance/alliance_screen_providers.h"
 #include "screens/alliance/coalition_screen_providers.h"
 #include "screens/alliance/rally_model.h"
+#include "screens/alliance/recommended_alliances_provider.h"
 
 namespace Brask {
 
@@ -14,7 +15,7 @@ void RegisterAllianceScreenTypes() {
     ModelFactories<Ref<AllianceSummaryData>>::Add<AllianceModel>();
     DataProviderFactories::Add<AllianceMembersUIDataProvider, AllianceCreateEditDataProvider,
                                AllianceInfoUIDataProvider, CoalitionSupportTreeUIDataProvider,
-                               CoalitionOverviewUIDataProvider>();
+                               CoalitionOverviewUIDataProvider, RecommendedAlliancesUIDataProvider>();
 }
 
 }  // namespace Brask
