@@ -70,7 +70,8 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
              }),
       m_mailboxes(folder / "mail.json", m_schema, m_broker),
       m_reports(m_live, m_mailboxes),
-      m_summaries(m_live, m_players) {
+      m_summaries(m_live, m_players),
+      m_alliances(folder / "alliances.json") {
     m_live.BattleEnded = [this](const auto& node, const auto& combat, const auto& unitsBefore) {
         m_reports.Write(node, combat, unitsBefore);
     };
@@ -81,11 +82,13 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         if (const auto overview = m_summaries.SectorOverview(destination)) {
             return std::string(reinterpret_cast<const char*>(overview->data()), overview->size());
         }
+        const auto alliances =
+            AllianceOrders::Snapshot(m_alliances, m_live, m_broker, m_schema, player.Id, destination);
         auto stream = m_live.Snapshot(player.Id, destination);
-        if (!stream) return std::nullopt;
+        if (!stream) return alliances;
         const Bytes tasks = TaskOrders::Snapshot(m_live, player.Id, destination);
         stream->insert(stream->end(), tasks.begin(), tasks.end());
-        return std::string(reinterpret_cast<const char*>(stream->data()), stream->size());
+        return std::string(reinterpret_cast<const char*>(stream->data()), stream->size()) + alliances.value_or("");
     };
     m_broker.OnSend = [this](const Player& player, const Frame& frame) { return OnSend(player, frame); };
 }
@@ -213,6 +216,7 @@ void GameBackend::Mount(Router& router) {
     MountResearch(router);
     MountRallies(router);
     MountConflicts(router);
+    MountAlliances(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
