@@ -213,6 +213,7 @@ void GameBackend::Mount(Router& router) {
     MountResearch(router);
     MountRallies(router);
     MountConflicts(router);
+    MountEvents(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
