@@ -326,3 +326,41 @@ TEST_F(PlayerBoards, ASpecialProjectBoardShowsTheProjectsContributorsAndTheLocal
 
 }  // namespace
 }  // namespace Brask
+
+namespace Brask {
+namespace {
+
+TEST_F(SectorBoards, EveryBoardScreenLetsGoOfWhatItHeldAndLateAnswersFindItClosed) {
+    const size_t processors = Entities()->Processors().size();
+    m_block->SetProperty("SectorEventsSector", String("sec_a"));
+    m_block->SetProperty("SpecialProject", String("sp_1"));
+    std::vector<Ref<BraskUIDataProviderBase>> screens{
+        Make<SectorConflictEventLeaderboardDataProvider>(), Make<SectorLeadershipEventLeaderboardDataProvider>(),
+        Make<SpecialProjectLeaderboardDataProvider>(), Make<UnalignedPlayersLeaderboardDataProvider>()};
+    for (const auto& screen : screens) {
+        screen->Inject(*m_block);
+        screen->Initialize(*m_services);
+    }
+    const auto fle = Make<FLELeaderboardModel>(*m_services, "Leaderboard");
+    fle->Initialize();
+    fle->FetchData(0);
+    m_requests->SectorPages[2].Answer(SectorPage(0, 1, 2));
+    screens[1]
+        ->TryGetModel<SectorLeaderboardModel>("SectorLeaderboard")
+        ->TryGetModel<ListModelCollection>("LeaderboardEntries")
+        ->Item(0)
+        ->TryDefaultActionHandling("Expand", {});
+    for (const auto& screen : screens) screen->Dispose();
+    fle->Dispose();
+    EXPECT_EQ(Entities()->Processors().size(), processors);
+
+    for (const auto& page : m_requests->SectorPages) page.Answer(SectorPage(0, 1, 2));
+    for (const auto& page : m_requests->PlayerPages) page.Answer(PageOf<LeaderboardPlayerViewData>(0, -1, 0));
+    for (const auto& page : m_requests->FLEPages) page.Fail(nullptr);
+    for (const auto& details : m_requests->Details) details.Callback(Make<AllianceDetailsData>());
+    for (const auto& coalition : m_requests->CoalitionSLE) coalition.Fail();
+    EXPECT_EQ(m_requests->ReceivedSummaries, 0) << "no closed board takes in its page";
+}
+
+}  // namespace
+}  // namespace Brask
