@@ -53,7 +53,8 @@ protected:
     }
     Ref<NamedModelCollection> Open() {
         m_provider = Make<SectorLeadershipEventDataProvider>();
-        m_provider->SectorId = EntityId("sec_aurelon");
+        m_block->SetProperty("SLEMenuCurrentSector", String("sec_aurelon"));
+        m_provider->Inject(*m_block);
         m_provider->Initialize(*m_services);
         return m_provider->TryGetModel<NamedModelCollection>("SLEEvent");
     }
