@@ -3,6 +3,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "screens/events/event_list_fetchers.h"
+#include "screens/events/special_project_models.h"
 #include "screens/tasks/operation_card_model.h"
 #include "screens/tasks/task_card_model.h"
 #include "screens/tasks/task_fetchers.h"
@@ -21,8 +22,7 @@ TasksAndOperationsUIDataProvider::Sources MakeSources() {
     sources.Operations = Make<OperationsEventSummariesFetcher>();
     sources.SelectedOperation = Make<SelectedOperationEventFetcher>();
     sources.LeadershipEvents = Make<LeadershipEventSummariesFetcher>();
-    // TODO(SpecialProjectsSummariesFetcher): the running special projects are listed here.
-    sources.SpecialProjects = Make<DummyEventFetcher>("SpecialProject", 0, 0);
+    sources.SpecialProjects = Make<SpecialProjectsSummariesFetcher>();
     sources.AllEvents = Make<AllEventSummariesFetcher>(sources.ConflictEvents, sources.LeadershipEvents);
     return sources;
 }
