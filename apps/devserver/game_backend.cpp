@@ -217,6 +217,7 @@ void GameBackend::Mount(Router& router) {
     MountRallies(router);
     MountConflicts(router);
     MountAlliances(router);
+    MountEvents(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
