@@ -1,0 +1,12 @@
+#include "screens/governance/register_types.h"
+
+#include "screens/governance/governance_list_menu_data_provider.h"
+#include "ui/presentation/panels/brask_panel_group.h"
+
+namespace Brask {
+
+void RegisterGovernanceScreenTypes() {
+    DataProviderFactories::Add<GovernanceListMenuDataProvider>();
+}
+
+}  // namespace Brask
