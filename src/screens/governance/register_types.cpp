@@ -1,12 +1,14 @@
 #include "screens/governance/register_types.h"
 
 #include "screens/governance/governance_list_menu_data_provider.h"
+#include "screens/governance/governance_providers.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 
 namespace Brask {
 
 void RegisterGovernanceScreenTypes() {
-    DataProviderFactories::Add<GovernanceListMenuDataProvider>();
+    DataProviderFactories::Add<GovernanceListMenuDataProvider, GovernanceHudDataProvider, SectorGovernanceDataProvider,
+                               GovernanceRootDataProvider, GovernanceLandingPageUIDataProvider>();
 }
 
 }  // namespace Brask
