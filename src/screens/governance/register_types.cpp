@@ -1,5 +1,6 @@
 #include "screens/governance/register_types.h"
 
+#include "screens/governance/governance_card_providers.h"
 #include "screens/governance/governance_list_menu_data_provider.h"
 #include "screens/governance/governance_providers.h"
 #include "ui/presentation/panels/brask_panel_group.h"
@@ -9,6 +10,8 @@ namespace Brask {
 void RegisterGovernanceScreenTypes() {
     DataProviderFactories::Add<GovernanceListMenuDataProvider, GovernanceHudDataProvider, SectorGovernanceDataProvider,
                                GovernanceRootDataProvider, GovernanceLandingPageUIDataProvider>();
+    DataProviderFactories::Add<GovernanceHubDataProvider, LeadershipEventsHubDataProvider,
+                               ConflictEventsHubDataProvider>();
 }
 
 }  // namespace Brask
