@@ -4,6 +4,7 @@
 #include "core/crypto.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/commander_orders.h"
+#include "devserver/game/conflict_orders.h"
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game/mail_orders.h"
@@ -189,6 +190,7 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
 
 void GameBackend::Step() {
     const size_t before = m_mailboxes.Count();
+    ConflictOrders(m_live).StepSchedule();
     m_live.Step();
     TaskOrders::StepAll(m_live);
     m_mailboxes.DropExpired(m_live.CurrentTime());
