@@ -7,6 +7,7 @@
 #include "components/messages/conflicts.h"
 #include "components/messages/governance.h"
 #include "components/messages/sectors.h"
+#include "core/numbers.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
@@ -106,8 +107,10 @@ void GovernanceListMenuDataProvider::Initialize(IServiceContext& services) {
         }
     }
     OnSortingModeChanged(m_sortingModes, m_sortingModes->SelectedIndex());
-    m_subscriptions.Add(IApplicationManager::Instance()->OnUpdate.Subscribe(
-        Action(Bind(this, &GovernanceListMenuDataProvider::OnUpdate))));
+    if (const auto application = IApplicationManager::Instance()) {
+        m_subscriptions.Add(
+            application->OnUpdate.Subscribe(Action(Bind(this, &GovernanceListMenuDataProvider::OnUpdate))));
+    }
 }
 
 void GovernanceListMenuDataProvider::OnDispose() {
@@ -131,8 +134,10 @@ Ref<TreeGovernableSectorModel> GovernanceListMenuDataProvider::RowOf(const Ref<R
 }
 
 int GovernanceListMenuDataProvider::AssignedGovernors(const Ref<TreeGovernableSectorModel>& row) const {
-    const auto count = row ? row->TryGetModel<IntModel>("AssignedGovernorsCount") : nullptr;
-    return count ? count->Get() : 0;
+    // Read where the sector's model reads it, so that a total taken while that model has not yet heard of the
+    // change is not a step behind.
+    const auto summary = row && row->SectorEntity() ? row->SectorEntity()->Current<SectorSummaryData>() : nullptr;
+    return summary && IsSet(summary->AssignedGovernorshipCount) ? summary->AssignedGovernorshipCount : 0;
 }
 
 void GovernanceListMenuDataProvider::OnSectorAdded(EntityCollectionProcessor&, const Ref<RuntimeEntity>& sector) {
