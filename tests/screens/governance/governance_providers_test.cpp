@@ -233,7 +233,7 @@ public:
                       RequestCallback) override {
         Held.push_back(callback);
     }
-    void GetUnalignedLeaderboard(int, AnswerCallback<LeaderboardPlayerViewData>) override {}
+    void GetUnalignedLeaderboard(int, AnswerCallback<LeaderboardPlayerViewData>, RequestCallback) override {}
 
     std::vector<AnswerCallback<FactionLeadershipEntryBreakdownData>> Held;
 };
