@@ -15,6 +15,7 @@
 #include "foundation/time/server_time_util.h"
 #include "screens/fleet/buff_set_model.h"
 #include "screens/fleet/buff_utility.h"
+#include "screens/governance/current_governor_data_provider.h"
 #include "screens/profile/models/faction_model.h"
 #include "screens/profile/models/ui_display_data_model.h"
 #include "screens/world/sector_model.h"
@@ -208,11 +209,10 @@ GovernableSectorModel::GovernableSectorModel(String name, IServiceContext& servi
 }
 
 bool GovernableSectorModel::IsSelectedSectorGovernor() {
-    // TODO(CurrentSectorGovernorDataProvider): read the governor from the sector model's "Governor" collection once
-    // it is there; until then the sector's summary says who governs it, which is what that collection reads.
-    const auto summary = m_sectorEntity ? m_sectorEntity->Current<SectorSummaryData>() : nullptr;
-    if (!summary || summary->Governor.EntityId().IsEmpty()) return false;
-    return summary->Governor.EntityId() == Services().GetProvider<ILocalPlayerService>()->LocalPlayerId();
+    const auto governor =
+        m_sectorModelProxy ? m_sectorModelProxy->TryGetModel<CurrentSectorGovernorDataProvider>("Governor") : nullptr;
+    if (!governor) return false;
+    return governor->Info.Governor.EntityId() == Services().GetProvider<ILocalPlayerService>()->LocalPlayerId();
 }
 
 int GovernableSectorModel::GetVacantTitlesCount() {

@@ -162,9 +162,11 @@ Ref<SectorDefinitionData> SectorModel::Definition(const Ref<RuntimeEntity>& sect
 void SectorModel::UpdateInternalModels() {
     EntityModel::UpdateInternalModels();
     const auto sector = Entity();
-    // TODO(CurrentSectorGovernorDataProvider): the governor collection is given the sector here and calls back with
-    // the governor's summary; until it exists the title is shown without the governor's name.
-    UpdateGovernorNameAndTitle(nullptr);
+    m_governorModel->Update(sector,
+                            [self = WeakRef(this)](const String&, const Ref<PlayerSummaryContentsData>& summary) {
+                                if (const auto model = self.Lock(); model && !model->IsDisposed())
+                                    model->UpdateGovernorNameAndTitle(summary);
+                            });
     if (sector) {
         UpdateCapitalPlanetData(sector);
         UpdateIsHome();
