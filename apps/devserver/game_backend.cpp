@@ -4,7 +4,9 @@
 #include "core/crypto.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/commander_orders.h"
+#include "devserver/game/conflict_orders.h"
 #include "devserver/game/fleet_orders.h"
+#include "devserver/game/governance_orders.h"
 #include "devserver/game/mail_orders.h"
 #include "devserver/game/store_orders.h"
 #include "devserver/game/task_orders.h"
@@ -79,6 +81,11 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         // A player made before the server hosted a world gets its content on its first look.
         if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
         if (destination.starts_with("/brask/mailbox/")) return m_mailboxes.Snapshot(player.Id, destination);
+        if (GovernanceOrders::SectorOfDestination(destination)) {
+            const auto summary = GovernanceOrders(m_live).Snapshot(destination);
+            return summary ? std::optional(std::string(reinterpret_cast<const char*>(summary->data()), summary->size()))
+                           : std::nullopt;
+        }
         if (const auto overview = m_summaries.SectorOverview(destination)) {
             return std::string(reinterpret_cast<const char*>(overview->data()), overview->size());
         }
@@ -186,6 +193,7 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
 
 void GameBackend::Step() {
     const size_t before = m_mailboxes.Count();
+    ConflictOrders(m_live).StepSchedule();
     m_live.Step();
     TaskOrders::StepAll(m_live);
     m_mailboxes.DropExpired(m_live.CurrentTime());
@@ -218,6 +226,7 @@ void GameBackend::Mount(Router& router) {
     MountConflicts(router);
     MountAlliances(router);
     MountEvents(router);
+    MountGovernance(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
