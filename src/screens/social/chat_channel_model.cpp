@@ -4,8 +4,8 @@
 
 #include "components/messages/chat.h"
 #include "core/clock.h"
-#include "core/format.h"
 #include "core/date_time.h"
+#include "core/format.h"
 #include "screens/profile/models/player_model.h"
 #include "screens/social/chat_data_provider.h"
 #include "services/account/i_auth_service.h"
@@ -27,9 +27,11 @@ DateTime LocalDayOf(int64_t millis) {
 
 // ---- ChatMessageModel
 
-ChatMessageModel::ChatMessageModel(IServiceContext& services) : LazilyInitializedModelBase("Message"), m_services(&services) {}
+ChatMessageModel::ChatMessageModel(IServiceContext& services)
+    : LazilyInitializedModelBase("Message"), m_services(&services) {}
 
-ChatMessageModel::ChatMessageModel(IServiceContext& services, Ref<ChatMessage> message, String chatType, int messageIndex)
+ChatMessageModel::ChatMessageModel(IServiceContext& services, Ref<ChatMessage> message, String chatType,
+                                   int messageIndex)
     : ChatMessageModel(services) {
     m_message = std::move(message);
     m_chatType = std::move(chatType);
@@ -40,14 +42,15 @@ void ChatMessageModel::LazyInitialize() {
     if (!m_message) return;
     m_avatar = StringModel::Create("Avatar");
     m_displayName = StringModel::Create("DisplayName", m_message->UserDisplayName);
-    m_isPlayer = Make<BoolModel>("IsPlayer", m_message->PersonaId == m_services->GetProvider<IAuthService>()->GetActivePersonaId());
+    m_isPlayer = Make<BoolModel>("IsPlayer",
+                                 m_message->PersonaId == m_services->GetProvider<IAuthService>()->GetActivePersonaId());
     m_contents = StringModel::Create("Contents", m_message->Contents);
     m_time = Make<LongModel>("Time", m_message->TimeStamp);
     m_displayTitle = AddModel(ProxyModel::Create("DisplayTitle"));
     m_player = ProxyModel::Create("Player");
     PointPlayer();
-    for (const Ref<ModelBase>& model : std::initializer_list<Ref<ModelBase>>{m_avatar, m_displayName, m_isPlayer,
-                                                                            m_contents, m_time, m_player})
+    for (const Ref<ModelBase>& model :
+         std::initializer_list<Ref<ModelBase>>{m_avatar, m_displayName, m_isPlayer, m_contents, m_time, m_player})
         AddModel(model);
     UpdateTemplateType();
 }
@@ -107,7 +110,8 @@ bool TimeHeaderModel::IsSameLocalDay(int64_t a, int64_t b) {
     return LocalDayOf(a) == LocalDayOf(b);
 }
 
-GreetingModel::GreetingModel(int64_t timeStamp) : NamedModelCollection(String()), m_time(Add<LongModel>("Time", timeStamp)) {}
+GreetingModel::GreetingModel(int64_t timeStamp)
+    : NamedModelCollection(String()), m_time(Add<LongModel>("Time", timeStamp)) {}
 
 AllianceChatGreetingModel::AllianceChatGreetingModel(int64_t timeStamp) : GreetingModel(timeStamp) {
     AddModel(StringModel::Create("TemplateType", "AllianceChatGreeting"));
@@ -180,7 +184,8 @@ void ChatChannelModel::Subscribe() {
     const auto chat = m_services->GetProvider<IChatService>();
     if (!chat->FindChannelWithId(m_channel.Id, m_channel)) return;
     chat->RegisterChatChannelListener(m_channel, this);
-    chat->SubscribeToChannel(m_channel.Id, [self = Ref(this)](const Ref<ChatError>& error) { self->m_inError = error != nullptr; });
+    chat->SubscribeToChannel(m_channel.Id,
+                             [self = Ref(this)](const Ref<ChatError>& error) { self->m_inError = error != nullptr; });
 }
 
 void ChatChannelModel::OnSubscribed(const ChatChannel&) {
@@ -225,7 +230,8 @@ void ChatChannelModel::Update() {
         const auto& entry = m_entries.at(i);
         switch (entry.Type) {
             case ChatMessageListEntryType::Greeting: return ProxyModel::Create(m_greeting->Name(), m_greeting);
-            case ChatMessageListEntryType::Message: return Make<ChatMessageModel>(services, entry.Message, m_chatType, i);
+            case ChatMessageListEntryType::Message:
+                return Make<ChatMessageModel>(services, entry.Message, m_chatType, i);
             case ChatMessageListEntryType::TimeHeader: return Make<TimeHeaderModel>(entry.TimeStamp);
         }
         throw InvalidOperationError("Invalid message list entry type");
@@ -304,7 +310,8 @@ int ChatChannelModel::BuildEntryList() {
 void ChatChannelModel::UpdateUnreadMessagesCount() {
     if (m_chatType == ChatType::Faction || IsRoomOpen()) return;
     if (m_source && !m_source->empty() && m_lastReadTime > 0) {
-        const auto first = std::ranges::find_if(*m_source, [&](const auto& m) { return m->TimeStamp > m_lastReadTime; });
+        const auto first =
+            std::ranges::find_if(*m_source, [&](const auto& m) { return m->TimeStamp > m_lastReadTime; });
         m_newMessagesCount = static_cast<int>(m_source->end() - first);
     }
     SetUnreadText(m_newMessagesCount);
@@ -336,7 +343,8 @@ void ChatChannelModel::Clear() {
 
 bool ChatChannelModel::IsRoomOpen() const {
     const auto provider = m_provider.Lock();
-    return provider && !provider->IsSelectingRoom() && provider->SelectedRoom() == Ref<ChatChannelModel>(const_cast<ChatChannelModel*>(this)) &&
+    return provider && !provider->IsSelectingRoom() &&
+           provider->SelectedRoom() == Ref<ChatChannelModel>(const_cast<ChatChannelModel*>(this)) &&
            provider->IsChatExpanded();
 }
 
@@ -379,7 +387,8 @@ String ChatChannelModel::GetLastXMessagesTranscriptStartingFromY(int count, int 
 }
 
 int ChatChannelModel::MessagePosition(int listIndex) const {
-    if (listIndex < 0 || listIndex >= CountOf(m_entries) || m_entries[listIndex].Type != ChatMessageListEntryType::Message)
+    if (listIndex < 0 || listIndex >= CountOf(m_entries) ||
+        m_entries[listIndex].Type != ChatMessageListEntryType::Message)
         return -1;
     int position = 0;
     for (int i = 0; i < listIndex; ++i) {

@@ -13,8 +13,8 @@
 #include "screens/profile/models/player_model.h"
 #include "screens/social/friends_data_provider.h"
 #include "services/account/i_auth_service.h"
-#include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/remote_player_info_service.h"
+#include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/preferences/i_user_preference_service.h"
 #include "services/game/ui/display_utils.h"
@@ -157,8 +157,9 @@ void ChatDataProvider::BuildModels() {
     const auto preferences = services.TryGetServiceProvider<IUserPreferenceService>();
     m_chat->Add<BoolModel>("AutoTranslateChat", preferences && preferences->AutoTranslateChat);
     const bool dominion = local->PlayerFaction() == "Dominion";
-    m_factionRoom = m_chat->AddModel(MakeRoom(
-        localization->Translate(dominion ? "txt_galactic_dominion" : "txt_new_commonwealth"), ChatType::Faction, nullptr));
+    m_factionRoom =
+        m_chat->AddModel(MakeRoom(localization->Translate(dominion ? "txt_galactic_dominion" : "txt_new_commonwealth"),
+                                  ChatType::Faction, nullptr));
     m_allianceRoom = m_chat->AddModel(MakeRoom("Alliance chat room", ChatType::Alliance, m_allianceGreeting));
     m_coalitionRoom = m_chat->AddModel(MakeRoom("Coalition chat room", ChatType::Coalition, m_coalitionGreeting));
     m_messageField = m_chat->AddModel(StringModel::Create("MessageField"));
@@ -269,7 +270,8 @@ void ChatDataProvider::UpdateAllianceChatRooms() {
     }
     RemoveErrors({ChatErrors::FACTION_CHAT_ERROR, ChatErrors::ALLIANCE_CHAT_ERROR, ChatErrors::COALITION_CHAT_ERROR});
     const auto& ids = *rooms->ChatRooms;
-    const bool coalitionClosed = ids.CoalitionChatRoomId.IsNullOrEmpty() && !m_coalitionRoom->ChannelId().IsNullOrEmpty();
+    const bool coalitionClosed =
+        ids.CoalitionChatRoomId.IsNullOrEmpty() && !m_coalitionRoom->ChannelId().IsNullOrEmpty();
     m_allianceRoom->SetChannelId(ids.AllianceChatRoomId);
     m_coalitionRoom->SetChannelId(ids.CoalitionChatRoomId);
     for (const auto& room : {m_allianceRoom, m_coalitionRoom}) {
@@ -315,8 +317,9 @@ void ChatDataProvider::UpdatePlayerChatRooms() {
             known->Dispose();
         }
     }
-    const auto create = [self = Ref(this), newRecords](const std::vector<String>& ids,
-                                                       const std::vector<IRemotePlayerInfoService::Summary>& summaries) {
+    const auto create = [self = Ref(this), newRecords](
+                            const std::vector<String>& ids,
+                            const std::vector<IRemotePlayerInfoService::Summary>& summaries) {
         if (self->IsDisposed()) return;
         for (size_t i = 0; i < ids.size() && i < summaries.size(); ++i) {
             if (const auto record = newRecords.GetOrDefault(ids[i]))
@@ -349,19 +352,19 @@ void ChatDataProvider::CreateCustomChatRoom(const EntityId& otherPlayerId,
                                             const Ref<CustomChatRoomInfoData>& record) {
     auto& services = Services();
     auto greeting = Make<OneOnOneChatGreetingModel>(services, otherPlayerId, record->CreationTime);
-    auto room = Make<ChatChannelModel>(ChatChannelModelParams{
-        .Services = &services,
-        .RoomName = summary ? summary->DisplayName : String(),
-        .ChatType = ChatType::Custom,
-        .ChannelId = record->ChannelId,
-        .ModelName = ChatType::Custom,
-        .GreetingModel = greeting,
-        .CreationTime = record->CreationTime,
-        .ChatRoomId = record->RoomId,
-        .ChatDataProvider = Ref(this),
-        .OtherPlayerId = otherPlayerId,
-        .HasOppositeFactionMember = record->HasOppositeFactionMember,
-        .MemberCount = CountOf(record->MembersList)});
+    auto room =
+        Make<ChatChannelModel>(ChatChannelModelParams{.Services = &services,
+                                                      .RoomName = summary ? summary->DisplayName : String(),
+                                                      .ChatType = ChatType::Custom,
+                                                      .ChannelId = record->ChannelId,
+                                                      .ModelName = ChatType::Custom,
+                                                      .GreetingModel = greeting,
+                                                      .CreationTime = record->CreationTime,
+                                                      .ChatRoomId = record->RoomId,
+                                                      .ChatDataProvider = Ref(this),
+                                                      .OtherPlayerId = otherPlayerId,
+                                                      .HasOppositeFactionMember = record->HasOppositeFactionMember,
+                                                      .MemberCount = CountOf(record->MembersList)});
     for (const auto& member : record->MembersList) {
         if (member.EntityId() != services.GetProvider<ILocalPlayerService>()->LocalPlayerId())
             room->OtherPlayerIds().push_back(member.EntityId().Id());
@@ -510,7 +513,8 @@ void ChatDataProvider::CloseRoom(const Ref<ChatChannelModel>& room) {
 void ChatDataProvider::Initiate1on1Chat(const EntityId& otherPlayer) {
     if (m_oneOnOnePending || otherPlayer.IsEmpty()) return;
     for (const auto& [id, record] : m_customRoomInfo) {
-        const bool member = std::ranges::any_of(record->MembersList, [&](const auto& m) { return m.EntityId() == otherPlayer; });
+        const bool member =
+            std::ranges::any_of(record->MembersList, [&](const auto& m) { return m.EntityId() == otherPlayer; });
         if (!member) continue;
         if (const auto room = m_customRooms.GetOrDefault(id)) return SelectRoom(room);
     }
@@ -518,20 +522,20 @@ void ChatDataProvider::Initiate1on1Chat(const EntityId& otherPlayer) {
     m_initiatedChatPlayer = otherPlayer;
     // A request that fails sends no answer: the pending mark is cleared by whatever answer comes, so that a failed
     // request does not block every later one.
-    m_chatService->Create1on1ChatRoom(
-        otherPlayer.Id(), [self = Ref(this), otherPlayer](const Ref<Create1on1ChatResultData>& result) {
-            using Result = Create1on1ChatResultData::Create1on1ChatResultStatusEnum;
-            if (result && result->Create1on1ChatResultStatus == Result::Success) return;
-            self->m_oneOnOnePending = false;
-            if (!result || self->IsDisposed()) return;
-            auto& services = self->Services();
-            const auto proxy = services.GetProvider<ISharedModelService>()->GetPlayerModelProxy("Player", otherPlayer);
-            const auto player = proxy->TryCastReferencedModel<PlayerModel>();
-            const String name = player ? player->DisplayName() : String();
-            proxy->Dispose();
-            ErrorPopup::ShowErrorPopup(
-                services.GetProvider<ILocalizationService>()->Translate(CHAT_BLOCKED_TXT, {Value(name)}), false, services);
-        });
+    m_chatService->Create1on1ChatRoom(otherPlayer.Id(), [self = Ref(this),
+                                                         otherPlayer](const Ref<Create1on1ChatResultData>& result) {
+        using Result = Create1on1ChatResultData::Create1on1ChatResultStatusEnum;
+        if (result && result->Create1on1ChatResultStatus == Result::Success) return;
+        self->m_oneOnOnePending = false;
+        if (!result || self->IsDisposed()) return;
+        auto& services = self->Services();
+        const auto proxy = services.GetProvider<ISharedModelService>()->GetPlayerModelProxy("Player", otherPlayer);
+        const auto player = proxy->TryCastReferencedModel<PlayerModel>();
+        const String name = player ? player->DisplayName() : String();
+        proxy->Dispose();
+        ErrorPopup::ShowErrorPopup(
+            services.GetProvider<ILocalizationService>()->Translate(CHAT_BLOCKED_TXT, {Value(name)}), false, services);
+    });
 }
 
 // ---- Sending
@@ -550,8 +554,8 @@ void ChatDataProvider::OnMessageSent() {
 
 void ChatDataProvider::OnMessageSentFailed(const String& channelId, const String& message, const Ref<ChatError>&) {
     if (IsDisposed()) return;
-    const int allowed =
-        BraskClientConfig::Instance().GetFeatureConfigInt("ChatMessageSendRetryAttempts", DEFAULT_MAX_CHAT_MESSAGE_SEND_RETRIES);
+    const int allowed = BraskClientConfig::Instance().GetFeatureConfigInt("ChatMessageSendRetryAttempts",
+                                                                          DEFAULT_MAX_CHAT_MESSAGE_SEND_RETRIES);
     if (m_chatService->IsConnected() && m_messageRetries < allowed) {
         ++m_messageRetries;
         m_chatService->SendMessage(channelId, message);
@@ -736,7 +740,8 @@ void ChatDataProvider::WatchedEntityModified(const Ref<RuntimeEntity>& entity) {
 void ChatDataProvider::OnPlayerChanged(const EntityId& playerId) {
     const String id = playerId.Id();
     bool known = false;
-    for (const auto& room : {m_factionRoom, m_allianceRoom, m_coalitionRoom}) known |= Contains(room->OtherPlayerIds(), id);
+    for (const auto& room : {m_factionRoom, m_allianceRoom, m_coalitionRoom})
+        known |= Contains(room->OtherPlayerIds(), id);
     for (const auto& [roomId, room] : m_customRooms) known |= Contains(room->OtherPlayerIds(), id);
     if (!known || id.IsNullOrEmpty()) return;
     Services().GetProvider<IRemotePlayerInfoService>()->RequestSummary(
@@ -759,8 +764,7 @@ void ChatDataProvider::ToggleExpanded() {
 }
 
 void ChatDataProvider::AcceptInvite(const Ref<SocialFriendModel>& row) {
-    m_friendService->AcceptInvitation(
-        row->PersonaId(), [self = Ref(this)] { self->UpdateRoomList(); }, nullptr);
+    m_friendService->AcceptInvitation(row->PersonaId(), [self = Ref(this)] { self->UpdateRoomList(); }, nullptr);
 }
 
 void ChatDataProvider::DeclineInvite(const Ref<SocialFriendModel>& row) {
@@ -770,7 +774,9 @@ void ChatDataProvider::DeclineInvite(const Ref<SocialFriendModel>& row) {
     const String title = localization->Translate("txt_ui_btn_friends_decline_invite");
     PopupUtils::ShowConfirmPopup(
         services,
-        [friends = m_friendService, persona = row->PersonaId()] { friends->DeclineInvitation(persona, nullptr, nullptr); },
+        [friends = m_friendService, persona = row->PersonaId()] {
+            friends->DeclineInvitation(persona, nullptr, nullptr);
+        },
         body, title);
 }
 
@@ -860,10 +866,12 @@ void ChatDataProvider::OnDispose() {
         chat->Disconnect();
         chat->UnregisterChatServiceListener(this);
     }
-    if (const auto auth = services.TryGetServiceProvider<IAuthService>(); auth && auth->TesselWrapper() && m_statusListener)
+    if (const auto auth = services.TryGetServiceProvider<IAuthService>();
+        auth && auth->TesselWrapper() && m_statusListener)
         auth->TesselWrapper()->RemoveStatusUpdateListener(m_statusListener);
     const auto manager = services.EntityManager();
-    manager->UnwatchEntity(services.GetProvider<ILocalPlayerService>()->LocalPlayerId(), WeakRef<IEntityListener>(this));
+    manager->UnwatchEntity(services.GetProvider<ILocalPlayerService>()->LocalPlayerId(),
+                           WeakRef<IEntityListener>(this));
     if (m_listeningAlliance) manager->UnwatchEntity(*m_listeningAlliance, WeakRef<IEntityListener>(this));
     if (m_actionRegistry) {
         for (auto& [name, handler] : GlobalActions()) m_actionRegistry->RemoveActionListener(name, handler);

@@ -14,7 +14,6 @@
 
 namespace Brask {
 
-
 class IUIActionRegistry;
 class SelectionListModel;
 class SocialFriendModel;

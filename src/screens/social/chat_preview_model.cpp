@@ -127,7 +127,8 @@ void MutedPlayersModel::Rebuild() {
 
 void MutedPlayersModel::CleanUpEvents() {
     if (const auto services = m_services.Lock()) {
-        if (const auto chat = services->TryGetServiceProvider<IChatService>()) chat->RemoveMuteListChangedListener(m_handler);
+        if (const auto chat = services->TryGetServiceProvider<IChatService>())
+            chat->RemoveMuteListChangedListener(m_handler);
     }
 }
 
@@ -143,10 +144,12 @@ AllianceInteractionTooltipModel::AllianceInteractionTooltipModel(IServiceContext
 
 void AllianceInteractionTooltipModel::SetAllianceId(const EntityId& allianceId) {
     m_allianceId = allianceId;
-    SetActionContextValue("ViewAlliance", allianceId.IsEmpty() ? ActionContextValue::Invalid : ActionContextValue::Valid);
+    SetActionContextValue("ViewAlliance",
+                          allianceId.IsEmpty() ? ActionContextValue::Invalid : ActionContextValue::Valid);
 }
 
-bool AllianceInteractionTooltipModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
+bool AllianceInteractionTooltipModel::TryDefaultActionHandling(std::string_view actionName,
+                                                               const Values& actionParams) {
     return HandleInteraction(*m_services.Lock(), actionName, m_allianceId) ||
            NamedModelCollection::TryDefaultActionHandling(actionName, actionParams);
 }

@@ -8,8 +8,6 @@
 
 namespace Brask {
 
-
-
 /// The collapsed chat strip: the active room's new lines, each shown for a few seconds, and its last three lines as
 /// history. Its line models are pooled, so that a busy room does not make a model per line.
 class ChatPreviewModel final : public ModelBase {

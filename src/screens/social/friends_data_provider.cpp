@@ -23,7 +23,8 @@ SocialFriendModel::SocialFriendModel(String name, const Ref<Friend>& friendRecor
     m_playerId = friendRecord->PlayerId;
     m_galaxyId = friendRecord->GalaxyId;
     m_player = services.GetProvider<ISharedModelService>()->GetPlayerModelProxy("Player", m_playerId);
-    if (!m_player) throw InvalidOperationError(("SocialFriendModel failed to get proxy for player:" + m_playerId.Id()).Str());
+    if (!m_player)
+        throw InvalidOperationError(("SocialFriendModel failed to get proxy for player:" + m_playerId.Id()).Str());
     AddModel(m_player);
     Add<BoolModel>("HasUnreadMessages", false);
     AddModel(StringModel::Create("UnreadMessagesCount"));
