@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/game/battle_reports.h"
+#include "devserver/game/chat_orders.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/mailboxes.h"
 #include "devserver/game/push_broker.h"
@@ -49,6 +50,7 @@ private:
     void MountFleets(Router& router);
     void MountStore(Router& router);
     void MountMail(Router& router);
+    void MountChat(Router& router);
     void MountSummaries(Router& router);
     void MountResearch(Router& router);
     void MountRallies(Router& router);
@@ -80,6 +82,7 @@ private:
     Mailboxes m_mailboxes;
     BattleReports m_reports;
     Summaries m_summaries;
+    ChatMutes m_chat;
 };
 
 }  // namespace Brask::DevServer

@@ -768,16 +768,12 @@ void ChatDataProvider::AcceptInvite(const Ref<SocialFriendModel>& row) {
 }
 
 void ChatDataProvider::DeclineInvite(const Ref<SocialFriendModel>& row) {
-    auto& services = Services();
-    const auto localization = services.GetProvider<ILocalizationService>();
-    const String body = localization->Translate("txt_ui_friends_confirm_decline", {Value(row->Name())});
-    const String title = localization->Translate("txt_ui_btn_friends_decline_invite");
-    PopupUtils::ShowConfirmPopup(
-        services,
-        [friends = m_friendService, persona = row->PersonaId()] {
-            friends->DeclineInvitation(persona, nullptr, nullptr);
-        },
-        body, title);
+    // The same question as the friends screen's, whose texts read as title and body this way round.
+    PopupUtils::ShowConfirmPopup(Services(),
+                                 [friends = m_friendService, persona = row->PersonaId()] {
+                                     friends->DeclineInvitation(persona, nullptr, nullptr);
+                                 },
+                                 SocialFriendModel::DeclineBody, SocialFriendModel::DeclineTitle, {Value(row->Name())});
 }
 
 void ChatDataProvider::DeleteFriend(const Ref<ModelBase>& model) {
@@ -789,15 +785,12 @@ void ChatDataProvider::DeleteFriend(const Ref<ModelBase>& model) {
     Services().GetProvider<IRemotePlayerInfoService>()->RequestPersonaIdFromPlayerId(
         playerId, [self = Ref(this), name](const String& personaId) {
             if (self->IsDisposed()) return;
-            auto& services = self->Services();
-            const auto localization = services.GetProvider<ILocalizationService>();
-            PopupUtils::ShowConfirmPopup(
-                services,
-                [self, personaId] {
-                    self->m_friendService->DeleteFriend(personaId, [self] { self->UpdateRoomList(); }, nullptr);
-                },
-                localization->Translate("txt_ui_friends_confirm_remove", {Value(name)}),
-                localization->Translate("txt_ui_btn_friends_remove"));
+            PopupUtils::ShowConfirmPopup(self->Services(),
+                                         [self, personaId] {
+                                             self->m_friendService->DeleteFriend(
+                                                 personaId, [self] { self->UpdateRoomList(); }, nullptr);
+                                         },
+                                         "txt_ui_friends_confirm_remove", "txt_ui_btn_friends_remove", {Value(name)});
         });
 }
 

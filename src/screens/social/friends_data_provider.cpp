@@ -80,12 +80,12 @@ bool SocialFriendRequestModel::TryDefaultActionHandling(std::string_view actionN
     }
     if (actionName == "FriendsDeclineInvite") {
         SetButtons(ActionContextValue::Spinning);
-        // The title and the body are those the chat screen's decline asks with.
+        // The chat screen's decline asks with the same title and body.
         PopupUtils::ShowConfirmPopup(
             services,
             [self = Ref(this), friends, onError] { friends->DeclineInvitation(self->m_personaId, nullptr, onError); },
-            [self = Ref(this)] { self->SetButtons(ActionContextValue::Valid); }, "txt_ui_friends_confirm_decline",
-            "txt_ui_btn_friends_decline_invite", {Value(DisplayName())});
+            [self = Ref(this)] { self->SetButtons(ActionContextValue::Valid); }, SocialFriendModel::DeclineBody,
+            SocialFriendModel::DeclineTitle, {Value(DisplayName())});
         return true;
     }
     return SocialFriendModel::TryDefaultActionHandling(actionName, actionParams);

@@ -13,6 +13,10 @@ namespace Brask {
 /// a player without a room, so that one set of templates shows both.
 class SocialFriendModel : public ModelBase, public IUITemplatedItem {
 public:
+    /// The question before an invitation is declined, wherever it is declined.
+    static constexpr const char* DeclineTitle = "txt_ui_friends_confirm_decline";
+    static constexpr const char* DeclineBody = "txt_ui_btn_friends_decline_invite";
+
     /// Throws for a friend without a player id.
     SocialFriendModel(String name, const Ref<Friend>& friendRecord, IServiceContext& services);
 

@@ -2,11 +2,11 @@
 
 #include "components/definitions/constants.h"
 #include "components/messages/mail.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "ui/binding/localized_ui_string_data_extension.h"
 #include "ui/binding/models/image_models.h"
-#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 
