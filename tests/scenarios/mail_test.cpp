@@ -6,7 +6,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "screens/social/mail_data_provider.h"
-#include "services/account/mail/mail_processor.h"
+#include "screens/social/mail_processor.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "support/game/game_scenario.h"

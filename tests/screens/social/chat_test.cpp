@@ -11,7 +11,7 @@
 #include "screens/social/chat_data_provider.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/game/player/local_player_service.h"
-#include "services/game/ui/shared_model_service.h"
+#include "screens/profile/shared_model_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
 #include "support/game/starter_services.h"
