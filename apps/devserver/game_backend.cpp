@@ -1,5 +1,6 @@
 #include "devserver/game_backend.h"
 
+#include "components/messages/chat.h"
 #include "components/messages/players.h"
 #include "core/crypto.h"
 #include "devserver/game/base_orders.h"
@@ -73,7 +74,8 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
       m_mailboxes(folder / "mail.json", m_schema, m_broker),
       m_reports(m_live, m_mailboxes),
       m_summaries(m_live, m_players),
-      m_alliances(folder / "alliances.json") {
+      m_alliances(folder / "alliances.json"),
+      m_chat(folder / "chat.json", m_schema, m_broker) {
     m_live.BattleEnded = [this](const auto& node, const auto& combat, const auto& unitsBefore) {
         m_reports.Write(node, combat, unitsBefore);
     };
@@ -95,6 +97,10 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         if (!stream) return alliances;
         const Bytes tasks = TaskOrders::Snapshot(m_live, player.Id, destination);
         stream->insert(stream->end(), tasks.begin(), tasks.end());
+        if (destination == ChatMutes::Destination(player.Id)) {
+            const std::string chat = m_chat.Snapshot(player.Id, player.Faction);
+            stream->insert(stream->end(), chat.begin(), chat.end());
+        }
         return std::string(reinterpret_cast<const char*>(stream->data()), stream->size()) + alliances.value_or("");
     };
     m_broker.OnSend = [this](const Player& player, const Frame& frame) { return OnSend(player, frame); };
@@ -220,6 +226,7 @@ void GameBackend::Mount(Router& router) {
     MountFleets(router);
     MountStore(router);
     MountMail(router);
+    MountChat(router);
     MountSummaries(router);
     MountResearch(router);
     MountRallies(router);
@@ -410,6 +417,21 @@ void GameBackend::MountMail(Router& router) {
         m_mailboxes.Save();
         return Json::object();
     });
+}
+
+void GameBackend::MountChat(Router& router) {
+    const auto mute = [this](bool muted) {
+        return [this, muted](Player& player, const Request& request) {
+            const std::string other = request.Parameters.at("player");
+            if (!m_players.Find(other)) throw RefusedOrder(fmt::format("There is no player \"{}\"", other));
+            muted ? m_chat.Mute(player.Id, other) : m_chat.Unmute(player.Id, other);
+            auto result = Make<MutePlayerResultData>();
+            result->MutePlayerResultStatus = MutePlayerResultData::MutePlayerResultStatusEnum::Success;
+            return ParseJson(Serializer::Serialize(result).Str());
+        };
+    };
+    AddForPlayer(router, "PUT", "/chat/mute/{player}", mute(true));
+    AddForPlayer(router, "PUT", "/chat/unmute/{player}", mute(false));
 }
 
 Response GameBackend::Login(const Request& request) {

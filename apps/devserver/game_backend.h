@@ -2,6 +2,7 @@
 
 #include "devserver/game/alliance_orders.h"
 #include "devserver/game/battle_reports.h"
+#include "devserver/game/chat_orders.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/mailboxes.h"
 #include "devserver/game/push_broker.h"
@@ -50,6 +51,7 @@ private:
     void MountFleets(Router& router);
     void MountStore(Router& router);
     void MountMail(Router& router);
+    void MountChat(Router& router);
     void MountSummaries(Router& router);
     void MountResearch(Router& router);
     void MountRallies(Router& router);
@@ -85,6 +87,7 @@ private:
     BattleReports m_reports;
     Summaries m_summaries;
     AllianceBook m_alliances;
+    ChatMutes m_chat;
 };
 
 }  // namespace Brask::DevServer
