@@ -6,6 +6,7 @@
 #include "devserver/game/commander_orders.h"
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/mail_orders.h"
+#include "devserver/game/research_orders.h"
 #include "devserver/game/store_orders.h"
 #include "devserver/game/task_orders.h"
 #include "devserver/platform_backend.h"
@@ -85,6 +86,8 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         if (!stream) return std::nullopt;
         const Bytes tasks = TaskOrders::Snapshot(m_live, player.Id, destination);
         stream->insert(stream->end(), tasks.begin(), tasks.end());
+        const Bytes research = ResearchOrders::Snapshot(m_live, player.Id, destination);
+        stream->insert(stream->end(), research.begin(), research.end());
         return std::string(reinterpret_cast<const char*>(stream->data()), stream->size());
     };
     m_broker.OnSend = [this](const Player& player, const Frame& frame) { return OnSend(player, frame); };
@@ -172,6 +175,12 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
     if (destination == "/brask/player/unit/rush") {
         return with(std::type_identity<RushTrainUnitRequestData>(), &BaseOrders::RushTraining);
     }
+    if (ResearchOrders::Takes(destination)) {
+        return run([&]() -> std::optional<std::string> {
+            ResearchOrders(m_live, player.Id).Carry(destination, frame.Body);
+            return std::nullopt;
+        });
+    }
     if (CommanderOrders::Takes(destination)) {
         return run([&]() -> std::optional<std::string> {
             CommanderOrders(m_live, player.Id).Carry(destination, frame.Body);
@@ -185,6 +194,7 @@ void GameBackend::Step() {
     const size_t before = m_mailboxes.Count();
     m_live.Step();
     TaskOrders::StepAll(m_live);
+    ResearchOrders::StepAll(m_live);
     m_mailboxes.DropExpired(m_live.CurrentTime());
     // New battle reports are written at once: they hold rewards.
     if (m_mailboxes.Count() != before) m_mailboxes.Save();

@@ -2,6 +2,7 @@
 
 #include "components/definitions.h"
 #include "components/definitions/faction.h"
+#include "devserver/game/charges.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_definitions.h"
 #include "first_session/content/ftue_inventory.h"
@@ -41,23 +42,9 @@ Ref<FTUEBuilding> BaseOrders::OwnBuilding(const RuntimeEntityRef& buildingId) co
     throw RefusedOrder(fmt::format("There is no building \"{}\"", id.Str()));
 }
 
-void BaseOrders::Pay(const std::vector<Ref<ItemWithAmountData>>& cost) {
-    for (const auto& item : cost) {
-        if (item && !m_player->Inventory->HasResource(*item, 1)) {
-            throw RefusedOrder(fmt::format("You do not have {} \"{}\"", item->Amount, item->Item.Str()));
-        }
-    }
-    MessageBuffers bytes;
-    MessageTypeList types;
-    m_player->Inventory->RemoveResources(cost, 1, bytes, types);
-    Send(bytes, types);
-}
+void BaseOrders::Pay(const std::vector<Ref<ItemWithAmountData>>& cost) { Charge(*m_player, *m_host, cost); }
 
-void BaseOrders::Send(MessageBuffers& bytes, MessageTypeList& types) {
-    for (size_t i = 0; i < bytes.size(); ++i) m_host->AddPlayerMessage(std::move(bytes[i]), types.at(i));
-    bytes.clear();
-    types.clear();
-}
+void BaseOrders::Send(MessageBuffers& bytes, MessageTypeList& types) { SendToPlayer(*m_host, bytes, types); }
 
 void BaseOrders::SendBuilding(const FTUEBuilding& building) {
     m_host->AddPlayerMessage(
@@ -69,6 +56,9 @@ void BaseOrders::Create(const CreateBuildingRequestData& request) {
     if (!m_player->IsSlotFree(request.SlotId))
         throw RefusedOrder(fmt::format("The slot {} is not free", request.SlotId));
     const auto step = LevelStep(m_world.Services(), request.BuildingName, 0);
+    if (!SlotTakes(request.SlotId, request.BuildingName)) {
+        throw RefusedOrder(fmt::format("The slot {} does not take that building", request.SlotId));
+    }
     for (const auto& building : m_player->Buildings) {
         if (building->Template == request.BuildingName) throw RefusedOrder("The base has that building already");
     }
