@@ -1,4 +1,5 @@
 #include "devserver/game/commander_orders.h"
+#include "devserver/game/store_orders.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_commander.h"
 #include "first_session/content/ftue_fleet.h"
+#include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_sector_content.h"
@@ -105,6 +107,38 @@ TEST_F(CommanderOrdersTest, SkillPointsGoIntoNodesWithinTheirLevelsAndRequiremen
     EXPECT_TRUE(Send(reset)) << "nothing left to give back";
     EXPECT_TRUE(Send("/brask/player/commander/someone-else/expertise/skilltree_assault/reset"));
     EXPECT_TRUE(Send("/brask/player/commander/" + commander.Id.Str() + "/promote"));
+}
+
+TEST_F(CommanderOrdersTest, TheResetItemGivesBackEveryTreesPointsAndIsSpentOnlyWhenItDoesSo) {
+    auto& commander = *m_player->Commanders.front();
+    commander.AvailableSkillPoints = 2;
+    m_player->Inventory->AddItem("con_commander_reset_skills", 2);
+    const auto use = [&](const String& target) {
+        auto request = Make<UseConsumableRequestData>();
+        request->Consumable = "con_commander_reset_skills";
+        request->TargetEntityType = ConsumableTargetEntityType::Commander;
+        request->TargetEntityId = target;
+        request->Quantity = 1;
+        StoreOrders orders(m_game->Live(), PlayerId);
+        try {
+            orders.UseConsumable(*request);
+        } catch (const RefusedOrder& error) {
+            return std::string(error.what());
+        }
+        return std::string();
+    };
+    const auto held = [&] { return m_player->Inventory->GetItemStack("con_commander_reset_skills")->Count; };
+    EXPECT_EQ(use(commander.Id), "No skill point is spent");
+    EXPECT_EQ(held(), 2);
+    ASSERT_EQ(Spend(commander, "skilltree_assault", "skill_armour"), std::nullopt);
+    ASSERT_EQ(Spend(commander, "skilltree_logistics", "skill_engines"), std::nullopt);
+    EXPECT_EQ(commander.AvailableSkillPoints, 0);
+    EXPECT_EQ(use("someone-else"), "You have no commander \"someone-else\"");
+    EXPECT_EQ(use(commander.Id), "");
+    EXPECT_EQ(commander.AvailableSkillPoints, 2);
+    EXPECT_TRUE(commander.GetSkillTree("skilltree_assault")->Nodes.IsEmpty());
+    EXPECT_TRUE(commander.GetSkillTree("skilltree_logistics")->Nodes.IsEmpty());
+    EXPECT_EQ(held(), 1);
 }
 
 TEST_F(CommanderOrdersTest, ADestroyedFleetLeavesTheGalaxyAndFreesItsCommander) {

@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 #include "devserver/game/fleet_orders.h"
+#include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/i_ftue_world_host.h"
@@ -36,6 +37,29 @@ void Charge(FTUEPlayerContent& player, IFTUEWorldHost& host, const std::vector<R
     MessageTypeList types;
     player.Inventory->RemoveResources(items, multiplier, bytes, types);
     SendToPlayer(host, bytes, types);
+}
+
+RushCut CutByRushItems(const RushConsumableData& rush, int64_t left, int32_t count) {
+    const bool multiplies = IsSet(rush.TimeMultiplier) && rush.TimeMultiplier >= 0 && rush.TimeMultiplier < 1;
+    const bool reduces = IsSet(rush.TimeReduction) && rush.TimeReduction > 0;
+    if (!multiplies && !reduces) throw RefusedOrder("The item takes no time off");
+    RushCut cut;
+    int64_t remaining = std::max<int64_t>(left, 0);
+    while (cut.ItemsUsed < count && remaining > 0) {
+        if (multiplies) remaining = static_cast<int64_t>(static_cast<double>(remaining) * rush.TimeMultiplier);
+        if (reduces) remaining -= static_cast<int64_t>(static_cast<double>(rush.TimeReduction) * 1000);
+        ++cut.ItemsUsed;
+    }
+    cut.Millis = std::max<int64_t>(left, 0) - std::max<int64_t>(remaining, 0);
+    return cut;
+}
+
+void ShiftEarlier(FTUEPointProgressState& progress, int64_t millis) {
+    for (auto* points : {&progress.Timeline, &progress.ItemCompletion}) {
+        for (const auto& point : *points) {
+            if (point) point->UniverseTime = WrappingSubtract(point->UniverseTime, millis);
+        }
+    }
 }
 
 }  // namespace Brask::DevServer

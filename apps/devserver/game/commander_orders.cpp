@@ -41,7 +41,9 @@ CommanderOrders::CommanderOrders(LiveWorld& world, std::string playerId)
     if (!m_player) throw RefusedOrder("The player has no place in the galaxy");
 }
 
-bool CommanderOrders::Takes(std::string_view destination) { return destination.starts_with(Prefix); }
+bool CommanderOrders::Takes(std::string_view destination) {
+    return destination.starts_with(Prefix);
+}
 
 void CommanderOrders::Carry(std::string_view destination, const std::string& body) {
     const auto parts = Parts(destination.substr(Prefix.size()));
@@ -62,13 +64,14 @@ int64_t CommanderOrders::CommanderCapacity() const {
     int64_t capacity = 0;
     for (const auto& building : m_player->Buildings) {
         const auto definition = TemplatesOf(services).FindData<BuildingDefinitionData>(building->Template);
-        const auto table = definition ? TemplatesOf(services).FindData<BuildingItemCapacityTableData>(
-                                            definition->ItemCapacity)
-                                      : nullptr;
+        const auto table = definition
+                               ? TemplatesOf(services).FindData<BuildingItemCapacityTableData>(definition->ItemCapacity)
+                               : nullptr;
         if (!table || table->Levels.empty()) continue;
         // Entry L holds what a building of level L grants.
-        const auto& entry = table->Levels[std::min<size_t>(static_cast<size_t>(std::max(building->Level, 0)),
-                                                           table->Levels.size() - 1)];
+        const auto& entry =
+            table
+                ->Levels[std::min<size_t>(static_cast<size_t>(std::max(building->Level, 0)), table->Levels.size() - 1)];
         for (const auto& amount : entry ? entry->Capacities : std::vector<Ref<CapacityData>>()) {
             if (amount->ItemCategory == "commanders") capacity += amount->Amount;
         }
@@ -87,8 +90,8 @@ void CommanderOrders::Recruit(const RecruitCommanderRequestData& request) {
     const auto configuration =
         TemplatesOf(services).FindData<FactionConfigurationData>(String("factionconfig_" + m_player->Faction.Str()));
     bool offered = false;
-    for (const auto& selection : configuration ? configuration->CommanderSelection
-                                               : std::vector<Ref<CommanderSelectionData>>()) {
+    for (const auto& selection :
+         configuration ? configuration->CommanderSelection : std::vector<Ref<CommanderSelectionData>>()) {
         if (selection && Offers(selection->Templates, request.Template) && Offers(selection->Avatars, request.Avatar)) {
             offered = true;
         }
@@ -141,8 +144,8 @@ void CommanderOrders::ApplySkillPoint(const std::string& commanderId, const std:
     if (levelOf(String(node)) >= CountOf(nodeData->Levels)) throw RefusedOrder("The skill is at its highest level");
     for (const auto& requirement : nodeData->Requirements) {
         if (levelOf(requirement->NodeName) < requirement->Level) {
-            throw RefusedOrder(fmt::format("The skill needs \"{}\" at level {}", requirement->NodeName,
-                                           requirement->Level));
+            throw RefusedOrder(
+                fmt::format("The skill needs \"{}\" at level {}", requirement->NodeName, requirement->Level));
         }
     }
 
@@ -164,6 +167,22 @@ void CommanderOrders::ResetExpertise(const std::string& commanderId, const std::
     }
     if (spent == 0) throw RefusedOrder("No skill point is spent in that expertise");
     commander->SetSkillTree(treeName, Make<FTUESkillTree>());
+    commander->AvailableSkillPoints = WrappingAdd(commander->AvailableSkillPoints, spent);
+    SendExpertise(*commander);
+}
+
+void CommanderOrders::ResetAllExpertise(const std::string& commanderId) {
+    const auto commander = OwnCommander(commanderId);
+    int32_t spent = 0;
+    for (const auto& [name, tree] : commander->Skills) {
+        for (const auto& [node, level] : tree ? tree->Nodes : Map<String, int32_t>()) {
+            spent = WrappingAdd(spent, std::max(level, 0));
+        }
+    }
+    if (spent == 0) throw RefusedOrder("No skill point is spent");
+    std::vector<String> trees;
+    for (const auto& [name, tree] : commander->Skills) trees.push_back(name);
+    for (const String& name : trees) commander->SetSkillTree(name, Make<FTUESkillTree>());
     commander->AvailableSkillPoints = WrappingAdd(commander->AvailableSkillPoints, spent);
     SendExpertise(*commander);
 }

@@ -31,6 +31,9 @@ public:
     /// Gives back every point spent in that tree.
     void ResetExpertise(const std::string& commanderId, const std::string& expertise);
 
+    /// Gives back every point spent in any of the commander's trees; refused when none is spent.
+    void ResetAllExpertise(const std::string& commanderId);
+
     /// How many commanders the player's buildings have room for.
     int64_t CommanderCapacity() const;
 

@@ -261,6 +261,20 @@ void ResearchOrders::Rush(const RushResearchRequestData& request) {
     Finish(running);
 }
 
+std::optional<int64_t> ResearchOrders::TimeLeftIn(const String& labId) const {
+    const auto running = RunningIn(labId);
+    if (!running || !running->Progress) return std::nullopt;
+    return std::max<int64_t>(0, WrappingSubtract(EndOf(*running->Progress), m_world.CurrentTime()));
+}
+
+void ResearchOrders::TakeTimeOff(const String& labId, int64_t millis) {
+    const auto running = RunningIn(labId);
+    if (!running || !running->Progress) throw RefusedOrder("The lab is not researching");
+    ShiftEarlier(*running->Progress, millis);
+    if (EndOf(*running->Progress) <= m_world.CurrentTime()) return Finish(running);
+    SendLab(labId);
+}
+
 void ResearchOrders::Finish(const Ref<RunningResearch>& running) {
     auto& tree = State().Tables.GetOrAdd(running->Table);
     if (!tree) tree = Make<FTUESkillTree>();

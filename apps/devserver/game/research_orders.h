@@ -56,6 +56,10 @@ public:
     void Rush(const RushResearchRequestData& request);
     /// The price of rushing the lab's running research now.
     Ref<ItemWithAmountData> RushCost(const RuntimeEntityRef& buildingId) const;
+    /// The milliseconds left of the research running in the lab; none when the lab is not researching.
+    std::optional<int64_t> TimeLeftIn(const String& labId) const;
+    /// Takes that much time off the lab's running research, which finishes when none is left.
+    void TakeTimeOff(const String& labId, int64_t millis);
     /// The level that a node of a research table has reached.
     int32_t LevelOf(const String& table, const String& node) const;
 
