@@ -223,6 +223,7 @@ void GameBackend::Mount(Router& router) {
     MountResearch(router);
     MountRallies(router);
     MountConflicts(router);
+    MountCrafting(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
