@@ -88,6 +88,8 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         stream->insert(stream->end(), tasks.begin(), tasks.end());
         const Bytes research = ResearchOrders::Snapshot(m_live, player.Id, destination);
         stream->insert(stream->end(), research.begin(), research.end());
+        const Bytes buffs = CommanderOrders::Snapshot(m_live, player.Id, destination);
+        stream->insert(stream->end(), buffs.begin(), buffs.end());
         return std::string(reinterpret_cast<const char*>(stream->data()), stream->size());
     };
     m_broker.OnSend = [this](const Player& player, const Frame& frame) { return OnSend(player, frame); };
@@ -224,6 +226,7 @@ void GameBackend::Mount(Router& router) {
     MountRallies(router);
     MountConflicts(router);
     MountCrafting(router);
+    MountCommanders(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
@@ -352,7 +355,10 @@ void GameBackend::MountFleets(Router& router) {
     AddOrder(router, "PUT", "/fleet/v2/launch/{node}", [this, answer](Player& player, const Request& request) {
         const auto params = Serializer::Deserialize<Ref<FleetCreateParamsData>>(request.Body);
         if (!params) throw RefusedOrder("A launch needs its fleet's parameters");
-        return answer(FleetOrders(m_live, player.Id).Launch(request.Parameters.at("node"), *params));
+        auto launched = FleetOrders(m_live, player.Id).Launch(request.Parameters.at("node"), *params);
+        // The new fleet carries the buffs of its commander's mods.
+        CommanderOrders(m_live, player.Id).SendModBuffs();
+        return answer(launched);
     });
     AddOrder(router, "POST", "/fleet/v2/send/{fleet}/{node}", [this, answer](Player& player, const Request& request) {
         return answer(
