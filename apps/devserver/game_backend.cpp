@@ -9,6 +9,7 @@
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game/mail_orders.h"
+#include "devserver/game/research_orders.h"
 #include "devserver/game/store_orders.h"
 #include "devserver/game/task_orders.h"
 #include "devserver/platform_backend.h"
@@ -97,6 +98,10 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         if (!stream) return alliances;
         const Bytes tasks = TaskOrders::Snapshot(m_live, player.Id, destination);
         stream->insert(stream->end(), tasks.begin(), tasks.end());
+        const Bytes research = ResearchOrders::Snapshot(m_live, player.Id, destination);
+        stream->insert(stream->end(), research.begin(), research.end());
+        const Bytes buffs = CommanderOrders::Snapshot(m_live, player.Id, destination);
+        stream->insert(stream->end(), buffs.begin(), buffs.end());
         if (destination == ChatMutes::Destination(player.Id)) {
             const std::string chat = m_chat.Snapshot(player.Id, player.Faction);
             stream->insert(stream->end(), chat.begin(), chat.end());
@@ -188,6 +193,12 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
     if (destination == "/brask/player/unit/rush") {
         return with(std::type_identity<RushTrainUnitRequestData>(), &BaseOrders::RushTraining);
     }
+    if (ResearchOrders::Takes(destination)) {
+        return run([&]() -> std::optional<std::string> {
+            ResearchOrders(m_live, player.Id).Carry(destination, frame.Body);
+            return std::nullopt;
+        });
+    }
     if (CommanderOrders::Takes(destination)) {
         return run([&]() -> std::optional<std::string> {
             CommanderOrders(m_live, player.Id).Carry(destination, frame.Body);
@@ -202,6 +213,7 @@ void GameBackend::Step() {
     ConflictOrders(m_live).StepSchedule();
     m_live.Step();
     TaskOrders::StepAll(m_live);
+    ResearchOrders::StepAll(m_live);
     m_mailboxes.DropExpired(m_live.CurrentTime());
     // New battle reports are written at once: they hold rewards.
     if (m_mailboxes.Count() != before) m_mailboxes.Save();
@@ -234,6 +246,8 @@ void GameBackend::Mount(Router& router) {
     MountAlliances(router);
     MountEvents(router);
     MountGovernance(router);
+    MountCrafting(router);
+    MountCommanders(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
@@ -362,7 +376,10 @@ void GameBackend::MountFleets(Router& router) {
     AddOrder(router, "PUT", "/fleet/v2/launch/{node}", [this, answer](Player& player, const Request& request) {
         const auto params = Serializer::Deserialize<Ref<FleetCreateParamsData>>(request.Body);
         if (!params) throw RefusedOrder("A launch needs its fleet's parameters");
-        return answer(FleetOrders(m_live, player.Id).Launch(request.Parameters.at("node"), *params));
+        auto launched = FleetOrders(m_live, player.Id).Launch(request.Parameters.at("node"), *params);
+        // The new fleet carries the buffs of its commander's mods.
+        CommanderOrders(m_live, player.Id).SendModBuffs();
+        return answer(launched);
     });
     AddOrder(router, "POST", "/fleet/v2/send/{fleet}/{node}", [this, answer](Player& player, const Request& request) {
         return answer(
