@@ -3,12 +3,14 @@
 #include "core/type_registry.h"
 #include "ui/presentation/panels/full_screen_panel_component_manager.h"
 #include "world/cameras/camera_modes.h"
+#include "world/common/waypoint_agent.h"
 #include "services/game/world/unit_visual_settings.h"
 
 namespace Brask {
 
 void RegisterWorldTypes(TypeRegistry& types) {
     types.Add<FullScreenPanelComponentManager, TouchCameraSettings, TouchCameraProperties, UnitVisualSettings>();
+    types.Add<Waypoint, WaypointAgent, FormationController>();
 }
 
 }  // namespace Brask

@@ -4,9 +4,11 @@
 #include "engine/scene/scene.h"
 #include "navigation/sector_map/i_map_touch_selection.h"
 #include "world/cameras/galaxy_map_camera.h"
+#include "world/fleets/activity_view_effects.h"
 #include "world/fleets/fleet_game_objects.h"
 #include "world/fleets/fleet_path.h"
 #include "world/fleets/sector_backdrop.h"
+#include "world/fleets/space_node_activity.h"
 #include "world/fleets/space_node_visualizers.h"
 #include "world/selection/touch_selection.h"
 
@@ -31,6 +33,9 @@ void RegisterWorldMapTypes(TypeRegistry& types) {
     types.Add<FleetPathController, FleetGameObjectController, FleetGroupGameObjectController>();
     types.Add<SpaceNodeFleetVisualizerController, SpaceNodeFootprintController, Parallax, RandomLightningController,
               SectorVisualsController>();
+    types.Add<NodeWithPrefab, SpaceNodeWithPrefab, PatrolCapitalMiningShipNode, PatrolCapitalShipNode, PatrolMiningNode,
+              PatrolStarFighterNode, PatrolController, CombatVisualsController>();
+    types.Add<MiningRaycaster, ParticleAttractor>();
     FleetPathsManagerFactories::Add<FleetPathsManager>();
     MapTouchSelectionFactories::Add("TouchSelection", [](IServiceContext& services) -> Ref<IMapTouchSelection> {
         return Make<MapTouchSelection>(services);
