@@ -183,8 +183,9 @@ void GameCameraListener::OnWake() {
 }
 
 void GameCameraListener::OnLateFrame() {
-    if (const auto camera = GameCamera::Active(); camera && camera->CachedTransform()) {
-        OnCameraTransformChanged(*camera->CachedTransform());
+    // The rig carries the game camera; what turns and moves is the camera below it.
+    if (const auto camera = GameCamera::Active(); camera && camera->CameraComponent) {
+        OnCameraTransformChanged(*camera->CameraComponent->GetTransform());
     }
     if (const auto camera = GalaxyMapCamera::Active(); camera && camera->CachedTransform()) {
         OnCameraTransformChanged(*camera->CachedTransform());
