@@ -11,6 +11,8 @@ void RegisterMapStateTypes(TypeRegistry& types) {
     types.Add<SectorMapRootNavState, SectorMapLoadingNavState, SectorMapInjectableCopyNavState>();
     types.Add<SectorMapActiveNavState, SectorMapActiveDefaultNavState, SectorMapActiveFleetInspectionNavState,
               SelectionListenerNavState>();
+    types.Add<SectorMapActiveSpaceNodeInspectionNavState, SectorMapActivePVEFleetInspectionNavState,
+              SectorPOIResidentsActiveNavState, SectorOverviewLoadingNavState, SectorOverviewActiveNavState>();
     types.Add<GalaxyMapNavState, GalaxyMapLoadingNavState, GalaxyMapActiveNavState, GalaxyMapActiveDefaultNavState,
               GalaxyMapActiveSectorSelectedNavState>();
 }

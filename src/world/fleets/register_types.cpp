@@ -24,6 +24,10 @@ public:
     explicit MapTouchSelection(IServiceContext& services) : m_selection(Make<TouchSelection>(services)) {}
     void OnUpdate(float deltaTime) override { m_selection->OnUpdate(deltaTime); }
     Ref<TouchSelection> Selection() const override { return m_selection; }
+    void Deselect() override { m_selection->Deselect(); }
+    bool TapSelectableEntryByName(const String& objectName) override {
+        return m_selection->TapSelectableEntryByName(objectName);
+    }
 
 private:
     Ref<TouchSelection> m_selection;
