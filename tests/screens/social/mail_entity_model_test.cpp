@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "components/definitions/constants.h"
+#include "components/messages/alliance_requests.h"
+#include "components/messages/alliances.h"
 #include "components/messages/event_mail.h"
 #include "components/messages/mail.h"
 #include "definitions/definition_database.h"
