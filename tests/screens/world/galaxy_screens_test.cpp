@@ -25,7 +25,7 @@ public:
     void GetBreakdown(const String&, AnswerCallback<FactionLeadershipEntryBreakdownData>, RequestCallback) override {
         ++Breakdowns;
     }
-    void GetUnalignedLeaderboard(int, AnswerCallback<LeaderboardPlayerViewData>) override {}
+    void GetUnalignedLeaderboard(int, AnswerCallback<LeaderboardPlayerViewData>, RequestCallback) override {}
     int Breakdowns = 0;
 };
 
