@@ -46,7 +46,7 @@ public:
                       RequestCallback) override {
         Breakdowns.push_back(std::move(callback));
     }
-    void GetUnalignedLeaderboard(int, AnswerCallback<LeaderboardPlayerViewData>) override {}
+    void GetUnalignedLeaderboard(int, AnswerCallback<LeaderboardPlayerViewData>, RequestCallback) override {}
 
     std::vector<Action> Succeed;
     std::vector<Delegate<void(const String&)>> Fail;
