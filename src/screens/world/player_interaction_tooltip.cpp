@@ -8,6 +8,8 @@
 #include "network/settings/brask_client_config.h"
 #include "screens/alliance/alliance_model.h"
 #include "screens/profile/models/player_model.h"
+#include "screens/social/chat_channel_model.h"
+#include "screens/social/chat_data_provider.h"
 #include "services/account/lumio_desk_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -91,9 +93,17 @@ void PlayerInteractionTooltipModel::UpdateButtonVisibility() {
 }
 
 void PlayerInteractionTooltipModel::GetRecentChatMessages() {
-    // TODO(ChatDataProvider): the transcript of up to five messages of the chat screen's selected room, leading up to
-    // the message at m_chatIndex, joined with ".".
-    m_recentChatMessages = "";
+    const auto chat = ChatScreen();
+    const auto room = chat ? chat->SelectedRoom() : nullptr;
+    m_recentChatMessages =
+        room ? room->GetLastXMessagesTranscriptStartingFromY(REPORT_PLAYER_CHAT_TRANSSCRIPTS_COUNT, m_chatIndex)
+             : String("");
+}
+
+Ref<ChatDataProvider> PlayerInteractionTooltipModel::ChatScreen() const {
+    const auto services = m_services.Lock();
+    const auto providers = services ? services->GetProvider<IUIDataProvidingService>(false) : nullptr;
+    return providers ? providers->GetDataProvider<ChatDataProvider>() : nullptr;
 }
 
 bool PlayerInteractionTooltipModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
@@ -128,9 +138,9 @@ bool PlayerInteractionTooltipModel::HandleInteraction(std::string_view actionNam
     return true;
 }
 
-void PlayerInteractionTooltipModel::InitiateChat(const EntityId&) {
-    // TODO(ChatDataProvider): the chat screen's provider opens a one-on-one room with the player; nothing happens
-    // while no chat screen is registered.
+void PlayerInteractionTooltipModel::InitiateChat(const EntityId& playerId) {
+    // Nothing while no chat screen is registered.
+    if (const auto chat = ChatScreen()) chat->Initiate1on1Chat(playerId);
 }
 
 void PlayerInteractionTooltipModel::SendResources(const EntityId& playerId) {
@@ -216,10 +226,12 @@ void PlayerInteractionTooltipModel::ReportPlayer(std::string_view, const Values&
     const Ref self(this);
     const auto services = m_services.Lock();
     if (!services) return;
-    // TODO(ChatDataProvider): the complaint type is the one selected in the chat screen's report list; without a chat
-    // screen the first type is filed.
-    auto petition =
-        ILumioDeskService::PlayerPetition(ReportContentUtil::GetCompaintTypeName(0), m_personaId, m_recentChatMessages);
+    // The complaint type selected in the chat screen's report list; the tooltip also opens from the map and the
+    // fleets, where there may be no chat screen, and then the first type is filed.
+    const auto chat = ChatScreen();
+    auto petition = ILumioDeskService::PlayerPetition(
+        ReportContentUtil::GetCompaintTypeName(chat ? chat->SelectedCategoryIndex() : 0), m_personaId,
+        m_recentChatMessages);
     services->GetProvider<IUIPopupService>()->DeactivatePopup(UILayerId::GlobalPopupLayer, m_reportPopupId);
     m_reportPopupId = -1;
     UnRegisterReportContentHandler();

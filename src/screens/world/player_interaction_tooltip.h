@@ -8,6 +8,7 @@
 
 namespace Brask {
 
+class ChatDataProvider;
 class PlayerModel;
 class ProxyModel;
 
@@ -57,6 +58,8 @@ private:
     void RegisterReportContentHandler();
     void UnRegisterReportContentHandler();
     void ReportPlayer(std::string_view actionName, const Values& actionParams);
+    /// The chat screen's provider, or null while no chat screen is registered.
+    Ref<ChatDataProvider> ChatScreen() const;
     /// The shared model of a player, through a proxy of the caller's that it disposes when done.
     Ref<PlayerModel> SharedPlayer(const EntityId& playerId, Ref<ProxyModel>& proxy) const;
 
