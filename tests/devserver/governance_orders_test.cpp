@@ -173,6 +173,12 @@ TEST_F(GovernanceOrdersTest, TheScheduledConflictOpensAfterItsPeaceAndClosesWhen
     EXPECT_TRUE(m_sector->Conflict->Active);
     EXPECT_EQ(conflicts.NextScheduledStart(sector), 0);
 
+    // A beachhead that falls does not end it: only the end of its phase does.
+    conflicts.Occupy("foe", sector, "pln_castellan", 6000);
+    m_game->Live().AdvanceClock(std::chrono::minutes(1));
+    conflicts.StepSchedule();
+    EXPECT_TRUE(m_sector->Conflict->Active);
+
     const auto& schedule = *m_sector->Conflict->ConflictSchedule;
     const int64_t phaseEnd =
         schedule.PhaseSchedules.at(m_sector->Conflict->CurrentPhaseIndex)->ScheduledInterval->GalaxyTimeEndDate;
