@@ -1,6 +1,7 @@
 #include "screens/register_types.h"
 
 #include "definitions/i_faction_config.h"
+#include "screens/activity/register_types.h"
 #include "screens/alliance/rally_register_types.h"
 #include "screens/alliance/register_types.h"
 #include "screens/base/buildings/register_types.h"
@@ -42,6 +43,7 @@ void RegisterScreenTypes() {
     RegisterStoreScreenTypes();
     RegisterTasksScreenTypes();
     RegisterSocialScreenTypes();
+    RegisterActivityScreenTypes();
     DataProviderFactories::Add<CoppaSetupDataProvider, LoginTermsOfServiceDataProvider>();
     DataProviderFactories::Add<SplashScreenUIDataProvider, LoginMenuDataProvider, LoginAuthenticationDataProvider,
                                LoginAuthenticationRejectedDataProvider, KivoLoginOTPInputUIDataProvider,

@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "foundation/entity/entity_manager.h"
 #include "screens/events/leaderboard_models.h"
+#include "screens/events/special_project_models.h"
 #include "server_api/requests/i_faction_leadership_requests_service.h"
 #include "server_api/requests/i_special_project_service.h"
 #include "services/game/ui/i_shared_model_service.h"
@@ -41,7 +42,8 @@ SpecialProjectLeaderboardModel::SpecialProjectLeaderboardModel(IServiceContext& 
                                                                const RuntimeEntityRef& project)
     : NamedModelCollection(std::move(name)), m_services(&services), m_projectId(project.EntityId().Id()) {
     m_scoreModel = Add<LongModel>("Score", 0);
-    // TODO(SpecialProjectCardModel): "Project", the project's card for the project entity, goes here.
+    AddModel(
+        Make<SpecialProjectCardModel>("Project", services, services.EntityManager()->GetEntity(project.EntityId())));
     m_entriesModel = Add<ListModelCollection>("LeaderboardEntries", true);
     RefreshLeaderboard(0);
 }

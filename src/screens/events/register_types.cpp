@@ -5,6 +5,7 @@
 #include "screens/events/leaderboard_models.h"
 #include "screens/events/player_leaderboard_models.h"
 #include "screens/events/sector_leadership_event_provider.h"
+#include "screens/events/special_project_models.h"
 
 namespace Brask {
 
@@ -12,7 +13,8 @@ void RegisterEventScreenTypes() {
     DataProviderFactories::Add<ContributionDataProvider, FactionLeadershipEventDataProvider>();
     DataProviderFactories::Add<SectorConflictEventLeaderboardDataProvider, SectorLeadershipEventLeaderboardDataProvider,
                                SectorLeadershipEventDataProvider, SpecialProjectLeaderboardDataProvider,
-                               UnalignedPlayersLeaderboardDataProvider>();
+                               UnalignedPlayersLeaderboardDataProvider, SpecialProjectDataProvider,
+                               SpecialProjectPrizeTrackDataProvider>();
 }
 
 }  // namespace Brask

@@ -46,11 +46,11 @@ void SectorLeadershipEventDataProvider::Describe(Fields<SectorLeadershipEventDat
 
 void SectorLeadershipEventDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
-    if (SectorId.IsEmpty()) {
+    if (SectorId.IsNullOrEmpty()) {
         throw InvalidOperationError(
             "SectorLeadershipEventDataProvider requires a transition intent with a valid sector id");
     }
-    CreateModels(services);
+    CreateModels(services, EntityId(SectorId));
     m_subscriptions.Add(
         services.GetProvider<IUIActionRegistry>()->Subscribe(OPEN_LEADERBOARD_ACTION, Action([self = WeakRef(this)] {
                                                                  if (const auto provider = self.Lock())
@@ -58,17 +58,17 @@ void SectorLeadershipEventDataProvider::Initialize(IServiceContext& services) {
                                                              })));
 }
 
-void SectorLeadershipEventDataProvider::CreateModels(IServiceContext& services) {
-    const auto sector = services.EntityManager()->GetEntity(SectorId);
+void SectorLeadershipEventDataProvider::CreateModels(IServiceContext& services, const EntityId& sectorId) {
+    const auto sector = services.EntityManager()->GetEntity(sectorId);
     const auto summary = sector ? sector->Current<SectorSummaryData>() : nullptr;
     const auto event = summary ? summary->SLESummary : nullptr;
-    const String sectorText = SectorId.Id();
+    const String& sectorText = SectorId;
 
     m_rootModel = Add<NamedModelCollection>("SLEEvent");
     m_leaderboard =
-        m_rootModel->AddModel(Make<SectorLeaderboardModel>(services, "Leaderboard", RuntimeEntityRef(SectorId),
+        m_rootModel->AddModel(Make<SectorLeaderboardModel>(services, "Leaderboard", RuntimeEntityRef(sectorId),
                                                            SectorLeaderboardModel::SectorLeaderBoardType::Leadership));
-    m_prizeTrack = m_rootModel->AddModel(Make<SectorLeadershipPrizeTrackModel>(services, "PrizeTrack", SectorId));
+    m_prizeTrack = m_rootModel->AddModel(Make<SectorLeadershipPrizeTrackModel>(services, "PrizeTrack", sectorId));
     m_prizeTrack->Initialize();
     m_prizeTrack->FetchAndUpdateLocalPlayerProgress();
 
@@ -89,8 +89,8 @@ void SectorLeadershipEventDataProvider::CreateModels(IServiceContext& services) 
         m_rootModel->Add<StringModel>("Description", localization->Translate(definition->Description, parameters));
 
     m_sectorModel = m_rootModel->AddModel(
-        services.GetProvider<ISharedModelService>()->GetEntityModelProxy<SectorModel>("Sector", SectorId));
-    m_rootModel->Add<BoolModel>("InRulingAlliance", AllianceGoverns(services, SectorId));
+        services.GetProvider<ISharedModelService>()->GetEntityModelProxy<SectorModel>("Sector", sectorId));
+    m_rootModel->Add<BoolModel>("InRulingAlliance", AllianceGoverns(services, sectorId));
     m_governorRankModel = m_rootModel->Add<IntModel>("GovernorRank", 0);
     m_governorContributionModel = m_rootModel->Add<LongModel>("GovernorContribution", 0);
 
@@ -117,7 +117,7 @@ void SectorLeadershipEventDataProvider::CreateModels(IServiceContext& services) 
 
 void SectorLeadershipEventDataProvider::OpenLeaderboard() {
     const auto navigation = Services().GetProvider<INavigationService>();
-    navigation->PropertyBlock()->SetProperty("SectorEventsSector", SectorId.Id());
+    navigation->PropertyBlock()->SetProperty("SectorEventsSector", SectorId);
     navigation->HandleNavigationRequest("open_sle_leaderboard");
 }
 

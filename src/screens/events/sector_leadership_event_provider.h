@@ -22,13 +22,14 @@ public:
 
     void Initialize(IServiceContext& services) override;
 
-    EntityId SectorId;
+    /// The sector's id, as the navigation properties carry it.
+    String SectorId;
 
 protected:
     void OnDispose() override;
 
 private:
-    void CreateModels(IServiceContext& services);
+    void CreateModels(IServiceContext& services, const EntityId& sectorId);
     void OpenLeaderboard();
 
     Ref<NamedModelCollection> m_rootModel;

@@ -18,6 +18,7 @@
 #include "foundation/entity/framework_data.h"
 #include "foundation/service_context.h"
 #include "processors/alliance/rally_list_processor.h"
+#include "screens/activity/activity_view_pve_fleet_model.h"
 #include "screens/alliance/rally_model.h"
 #include "screens/fleet/fleet_model.h"
 #include "screens/profile/models/player_model.h"
@@ -46,7 +47,10 @@ constexpr const char* SectorKey = "Sector";
 }  // namespace
 
 SpaceNodeModel::SpaceNodeModel(IServiceContext& services, String name, const Ref<ModelBase>& emptySectorModel)
-    : EntityModel(services, std::move(name)), m_emptySectorModel(emptySectorModel) {
+    : EntityModel(services, std::move(name)),
+      m_emptySectorModel(emptySectorModel),
+      m_pveFleetModel(
+          AddModel(Make<ActivityViewPVEFleetModel>(services, String("PVEFleet"), emptySectorModel != nullptr))) {
     if (const auto entities = services.EntityManager())
         m_rallyListProcessor = entities->GetProcessor<RallyListProcessor>();
     BuildFactionCollections();
@@ -138,7 +142,7 @@ void SpaceNodeModel::UpdateInternalModels() {
     m_isPlayerBaseAllowedModel->SetValue(EntityUtil::IsPlayerBaseAllowed(node, *Services.Lock()));
     const auto culling = node->Current<CullingData>();
     m_isCulledModel->SetValue(culling && !culling->IsVisible);
-    // TODO(ActivityViewPVEFleetModel): "PVEFleet" is updated from the node here while it has fleet activity details.
+    if (node->ContainsData<FleetActivityDetailData>()) m_pveFleetModel->UpdateFromSpaceNode(node);
     m_isMineableModel->SetValue(node->ContainsData<MiningActivityDetailData>());
     const auto detailed = node->Current<StationedFleetsPlayerDetailedData>();
     const auto alliance = detailed ? detailed->FleetAllianceSummary : nullptr;

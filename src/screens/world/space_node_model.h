@@ -9,6 +9,7 @@
 
 namespace Brask {
 
+class ActivityViewPVEFleetModel;
 class ILocalPlayerService;
 class PlayerTitleModel;
 class ProxyModel;
@@ -60,8 +61,8 @@ private:
     Ref<NamedModelCollection> m_dominionModel = Add<NamedModelCollection>("Dominion");
     Ref<NamedModelCollection> m_commonwealthModel = Add<NamedModelCollection>("Commonwealth");
     Ref<NamedModelCollection> m_neutralModel = Add<NamedModelCollection>("Neutral");
-    // TODO(ActivityViewPVEFleetModel): "PVEFleet" comes here, updated from the node while it carries fleet activity
-    // details, and made as an empty model for placeholders.
+    /// Updated from the node while it carries fleet activity details; empty for a placeholder.
+    Ref<ActivityViewPVEFleetModel> m_pveFleetModel;
     Ref<NamedModelCollection> m_alliedModel = Add<NamedModelCollection>("Allied");
     Ref<NamedModelCollection> m_opposingModel = Add<NamedModelCollection>("Opposing");
     Ref<NamedModelCollection> m_neutralFactionModel = Add<NamedModelCollection>("NeutralFaction");

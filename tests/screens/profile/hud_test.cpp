@@ -170,6 +170,7 @@ protected:
     Hud() {
         RegisterScreenTypes();
         m_services->Register<IDefinitionDatabase>(m_database);
+        m_services->Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(m_database));
         m_services->Register<IEntityManagerService>(
             Make<EntityManagerService>(Make<EntityTemplateProvider>(m_database)));
         m_services->Register<INavigationService>(m_navigation);

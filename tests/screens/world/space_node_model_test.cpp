@@ -133,7 +133,7 @@ TEST_F(SpaceNodeModels, EachKindAddsItsKeysAfterThoseOfItsBase) {
     };
     const String node =
         "IsEmpty Name DisplayData Image Id Template PlayerFleets CombatExists IsSelected Dominion Commonwealth Neutral "
-        "Allied Opposing NeutralFaction AllianceMembersCount HasAllianceFleets HasCoalitionFleets Sector "
+        "PVEFleet Allied Opposing NeutralFaction AllianceMembersCount HasAllianceFleets HasCoalitionFleets Sector "
         "IsPlayerBaseAllowed IsCulled Rallies IsMineable IsRemoteDeploymentAllowed IsBeachhead "
         "ShowConflictPointsPerRound ConflictPointsPerRound ConflictPointsTotal ShowConflictPointsPerTotal ";
     EXPECT_EQ(keysOf(Make<SpaceNodeModel>(*m_services, "Node", nullptr)), node);
