@@ -190,3 +190,26 @@ TEST_F(GovernanceOrdersTest, TheScheduledConflictOpensAfterItsPeaceAndClosesWhen
 
 }  // namespace
 }  // namespace Brask::DevServer
+
+#include "devserver/game/governance_orders.h"
+#include "player_fixture.h"
+
+namespace Brask::DevServer {
+namespace {
+
+using GovernanceRoutes = DevServerPlayerTest;
+
+TEST_F(GovernanceRoutes, ACandidatePageStartsAtAWholeNumberFromZero) {
+    const auto sector = m_game->Live().Galaxy()->GetSectorByTemplate("sec_aurelon")->Id.Str();
+    const auto ask = [&](const std::string& start) {
+        return m_server->Routes()
+            .Answer({"GET", "/sector/" + sector + "/governor/candidates/" + start, {{"Authorization", m_session->Id.Str()}},
+                     "", {}})
+            .Status;
+    };
+    EXPECT_EQ(ask("0"), 200);
+    for (const char* bad : {"-1", "abc", "1x", "99999999999"}) EXPECT_EQ(ask(bad), 400) << bad;
+}
+
+}  // namespace
+}  // namespace Brask::DevServer
