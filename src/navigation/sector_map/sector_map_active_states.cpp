@@ -28,6 +28,7 @@
 #include "services/game/world/i_overview_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "states/navigation/i_navigation_service.h"
+#include "ui/binding/i_ui_action_registry.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 #include "ui/presentation/popups/message_box_types.h"
 #include "world/cameras/i_game_camera.h"
@@ -42,6 +43,13 @@ constexpr float SpaceNodeFollowZoom = 1.0f;
 Ref<ITouchCamera> TouchCamera() {
     const auto camera = IGameCamera::Active();
     return camera ? camera->GetTouchCamera() : nullptr;
+}
+
+/// The HUD's overview button works in both of the sector's views.
+void MarkOverviewToggleValid(IServiceContext& services) {
+    if (const auto actions = services.TryGetServiceProvider<IUIActionRegistry>()) {
+        actions->SetActionContext("ToggleOverview", ActionContextValue::Valid);
+    }
 }
 
 /// A computer-controlled fleet waits at the node.
@@ -159,7 +167,7 @@ void SectorMapActiveDefaultNavState::OnEnter() {
     Services().GetProvider<ITransitionCoordinatorService>()->UnregisterLoadingScreenRequest(
         TransitionId::LOAD_TO_SECTOR_FROM_OVERVIEW);
     Services().GetProvider<IOverviewService>()->SetOverviewType(OverviewTypes::None);
-    // TODO(UIActionContext): the "ToggleOverview" action becomes valid here.
+    MarkOverviewToggleValid(Services());
 }
 
 bool SectorMapActiveDefaultNavState::OnEvent(const Ref<Navigation::StateEvent>& evt) {
@@ -395,6 +403,7 @@ void SectorOverviewActiveNavState::Describe(Fields<SectorOverviewActiveNavState>
 void SectorOverviewActiveNavState::OnEnter() {
     const auto transitions = Services().GetProvider<ITransitionCoordinatorService>();
     transitions->UnregisterLoadingScreenRequest(TransitionId::LOAD_TO_SECTOR_OVERVIEW_FROM_SECTOR);
+    MarkOverviewToggleValid(Services());
     transitions->UnregisterLoadingScreenRequest(TransitionId::LOAD_TO_SECTOR);
 }
 
