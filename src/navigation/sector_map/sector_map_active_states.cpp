@@ -168,13 +168,22 @@ void SectorMapActiveDefaultNavState::OnEnter() {
         TransitionId::LOAD_TO_SECTOR_FROM_OVERVIEW);
     Services().GetProvider<IOverviewService>()->SetOverviewType(OverviewTypes::None);
     MarkOverviewToggleValid(Services());
+    // A fleet tapped while a node was inspected is opened here, once the node's inspection has made way.
+    const auto selected = Services().GetProvider<IEntitySelectionService>()->SelectedEntity();
+    if (selected && (selected->ContainsData<FleetSummaryData>() || selected->ContainsData<FleetGroupSummaryData>())) {
+        HandleSelection(selected);
+    }
 }
 
 bool SectorMapActiveDefaultNavState::OnEvent(const Ref<Navigation::StateEvent>& evt) {
     const auto selection = evt.As<SelectionChangedEvent>();
     if (!selection) return false;
-    const auto& current = selection->CurrentSelection;
-    if (!current) return true;
+    HandleSelection(selection->CurrentSelection);
+    return true;
+}
+
+void SectorMapActiveDefaultNavState::HandleSelection(const Ref<RuntimeEntity>& current) {
+    if (!current) return;
     if (const auto fleet = current->Current<FleetSummaryData>()) {
         const bool own = fleet->Owner.EntityId() == Services().GetProvider<ILocalPlayerService>()->LocalPlayerId();
         DoTransition(own ? "enter_fleet_inspection" : "enter_other_player_fleet_inspection");
@@ -183,7 +192,6 @@ bool SectorMapActiveDefaultNavState::OnEvent(const Ref<Navigation::StateEvent>& 
     } else if (current->ContainsData<FleetGroupSummaryData>()) {
         DoTransition("enter_other_player_fleet_group_inspection");
     }
-    return true;
 }
 
 void SectorMapActiveFleetInspectionNavState::Describe(Fields<SectorMapActiveFleetInspectionNavState>& fields) {
@@ -339,7 +347,10 @@ void SectorMapActiveSpaceNodeInspectionNavState::WatchedEntityDestroyed(const Re
 }
 
 void SectorMapActiveSpaceNodeInspectionNavState::OnLeave() {
-    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(nullptr);
+    // The node's selection goes with its inspection; a fleet tapped from here stays selected for the default view.
+    const auto selection = Services().GetProvider<IEntitySelectionService>();
+    const auto selected = selection->SelectedEntity();
+    if (!selected || selected->ContainsData<SpaceNodeSummaryData>()) selection->SetSelectedEntity(nullptr);
     StopWatching();
     if (const auto touch = TouchCamera()) touch->SetUserControlled();
 }
