@@ -17,6 +17,7 @@
 #include "screens/alliance/alliance_model.h"
 #include "screens/alliance/alliance_screen_providers.h"
 #include "screens/alliance/coalition_screen_providers.h"
+#include "screens/alliance/recommended_alliances_provider.h"
 #include "screens/profile/shared_model_service.h"
 #include "screens/register_types.h"
 #include "server_api/requests/i_alliance_requests_service.h"
@@ -490,6 +491,50 @@ TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
     EXPECT_EQ(CountOf(m_services->EntityManager()->Processors()), processors - 1) << "the sector listener goes";
     for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(AllianceScreens, EveryScreenClosedWithItsRequestsOutLeavesNothingBehind) {
+    SetLocalPlayer("ally", true);
+    const auto alliance = Shared("ally");
+    alliance->SetAllianceSummaryData(Summary("ally", "ALLY"));
+    const auto entities = m_services->EntityManager();
+    const int processors = CountOf(entities->Processors());
+    const auto open = [&]<class T>(std::type_identity<T>) -> Ref<BraskUIDataProviderBase> {
+        auto provider = Make<T>();
+        provider->Initialize(*m_services);
+        return provider;
+    };
+    for (const auto& make : std::vector<std::function<Ref<BraskUIDataProviderBase>()>>{
+             [&] { return open(std::type_identity<AllianceMembersUIDataProvider>()); },
+             [&] { return open(std::type_identity<AllianceCreateEditDataProvider>()); },
+             [&] { return open(std::type_identity<AllianceInfoUIDataProvider>()); },
+             [&] { return open(std::type_identity<RecommendedAlliancesUIDataProvider>()); },
+             [&] { return open(std::type_identity<CoalitionSupportTreeUIDataProvider>()); },
+             [&] { return open(std::type_identity<CoalitionOverviewUIDataProvider>()); }}) {
+        const auto provider = make();
+        const BraskUIDataProviderBase& shown = *provider;
+        const String name = TypeName(typeid(shown));
+        // The global actions that the screens answer, each leaving a request or a question out.
+        const auto joinModel = Values{Value(String("Alliance")), Value(Ref<Object>(alliance))};
+        for (const char* action : {"LeaveAlliance", "LeaveCoalition", "GoUpInCoalitionTree"})
+            m_registry->TriggerAction(action);
+        m_registry->TriggerAction("Join", joinModel);
+        m_registry->TriggerAction("AllianceApplicationSubmit", joinModel);
+        provider->Dispose();
+        m_popups->Reset();
+
+        // Late answers and failures reach a closed screen, and the closed screen no longer answers its actions.
+        for (auto& call : std::exchange(m_requests->Calls, {})) call.Answer(nullptr);
+        m_popups->Reset();
+        m_requests->Calls.clear();
+        for (const char* action : {"LeaveAlliance", "LeaveCoalition", "Join", "AllianceApplicationSubmit"})
+            m_registry->TriggerAction(action, joinModel);
+        EXPECT_TRUE(m_requests->Calls.empty() && !m_popups->IsAnyPopupActive()) << name;
+        EXPECT_EQ(CountOf(entities->Processors()), processors) << name;
+        EXPECT_EQ(m_requests->JoinListeners + m_requests->LeaveListeners, 0) << name;
+        m_requests->Calls.clear();
+        m_popups->Reset();
+    }
 }
 
 }  // namespace
