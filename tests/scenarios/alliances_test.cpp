@@ -27,11 +27,8 @@ protected:
     static constexpr const char* Confirm = "GenericMessageBox_Styled(Clone)/Options/Option0";
 
     void EnterGame() {
-        Start(Engine::DisplayMode::Offscreen);
-        Tap(MessageBoxButton);
-        AnswerFirstRunQuestions();
-        CreatePlayerInCode("Wren", "Dominion");
-        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+        EnterGameAs("Wren", "Dominion");
+        if (HasFatalFailure()) return;
         m_server.Invoke([&] { m_server.Game().Live().AddPlayer(Second, "Dominion", "Meridian", ""); });
         const auto navigation = Services().GetProvider<INavigationService>();
         if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
@@ -113,6 +110,7 @@ protected:
 TEST_F(AllianceScenario, AMemberIsApprovedPromotedAndKickedThenTheLeaderLeavesAndAnotherAllianceIsDisbanded) {
     EnterGame();
     Found("WREN");
+    Step(30);
     SaveScreenshot("alliance_home");
     const String allianceId = AllianceId();
 
@@ -124,6 +122,8 @@ TEST_F(AllianceScenario, AMemberIsApprovedPromotedAndKickedThenTheLeaderLeavesAn
     ASSERT_TRUE(Act("Alliance.AllianceMembershipsAllTypes[0].Player", "AllianceApplicationApprove"));
     ASSERT_TRUE(Await([] { return Count("Alliance.AllianceMembers") == 2; })) << Log();
     EXPECT_EQ(Count("Alliance.AllianceMembershipApplications"), 0);
+    Step(30);
+    SaveScreenshot("alliance_members");
 
     // The leadership goes to the second player and comes back; then the leader kicks the second player.
     const auto rowOf = [](const char* playerId) {
