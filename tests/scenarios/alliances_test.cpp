@@ -66,7 +66,10 @@ protected:
     }
     /// Founds an alliance through the create form and waits until the player is in it.
     void Found(const char* name) {
-        Navigate("open_alliances_hub");
+        // The HUD's alliance button opens the hub.
+        ASSERT_TRUE(AwaitWidget("HudButton_Alliances")) << Log();
+        Tap("HudButton_Alliances");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Landing"); })) << StateOf("global") << Log();
         ASSERT_TRUE(AwaitWidget("CreateAllianceButton_VISBOUND")) << Log();
         Tap("CreateAllianceButton_VISBOUND");
         ASSERT_TRUE(AwaitWidget("AllianceNameInputFieldCreate_VISBOUND")) << Log();
