@@ -21,6 +21,9 @@ namespace {
 
 using Status = AllianceOperationStatus;
 
+/// The destinations of an alliance's view, by the two forms of the view's subscription.
+constexpr std::string_view AllianceViews[] = {"/brask/alliance/v2/", "/brask/alliance/"};
+
 AllianceSettingsData Settings(LiveWorld& world) {
     const auto constants = TemplatesOf(world.Services()).GetTemplatesWithData<AllianceSettingsConstantsData>();
     const auto data = constants.empty() ? nullptr : constants.front()->Current<AllianceSettingsConstantsData>();
@@ -667,13 +670,10 @@ std::string Bytes(const Brask::Bytes& stream) {
 void AllianceOrders::Publish() {
     m_book.Save();
     for (const auto& allianceId : std::exchange(m_changedAlliances, {})) {
-        const std::string destination = "/brask/alliance/" + allianceId;
-        if (m_book.Find(allianceId)) {
-            m_broker.PushTo(destination, m_schema.EncodeRecords({AllianceView(m_book, *this, allianceId)}));
-        } else {
-            m_broker.PushTo(destination,
-                            m_schema.EncodeRecords({{"DeleteMessage", {{"entity_to_delete", allianceId}}}}));
-        }
+        const std::string body = m_book.Find(allianceId)
+                                     ? m_schema.EncodeRecords({AllianceView(m_book, *this, allianceId)})
+                                     : m_schema.EncodeRecords({{"DeleteMessage", {{"entity_to_delete", allianceId}}}});
+        for (const std::string_view start : AllianceViews) m_broker.PushTo(std::string(start) + allianceId, body);
     }
     for (const auto& playerId : std::exchange(m_changedPlayers, {})) {
         const auto player = m_world.FindPlayer(playerId);
@@ -692,14 +692,16 @@ void AllianceOrders::Publish() {
 std::optional<std::string> AllianceOrders::Snapshot(AllianceBook& book, LiveWorld& world, PushBroker& broker,
                                                     Schema& schema, const std::string& playerId,
                                                     const std::string& destination) {
-    constexpr std::string_view AllianceStart = "/brask/alliance/";
     if (destination == "/brask/player/" + playerId) {
         const auto player = world.FindPlayer(playerId);
         if (!player) return std::nullopt;
         return schema.EncodeRecords({ApplicationsOf(book, *player)});
     }
-    if (!destination.starts_with(AllianceStart)) return std::nullopt;
-    const std::string allianceId = destination.substr(AllianceStart.size());
+    std::string allianceId;
+    for (const std::string_view start : AllianceViews) {
+        if (allianceId.empty() && destination.starts_with(start)) allianceId = destination.substr(start.size());
+    }
+    if (allianceId.empty()) return std::nullopt;
     const auto alliance = book.Find(allianceId);
     if (!alliance || !Holds(alliance->Members, playerId)) return std::nullopt;
     return schema.EncodeRecords(
