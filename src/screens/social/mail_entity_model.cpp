@@ -151,7 +151,12 @@ Ref<UIDisplayDataModel> MailEntityModel::DisplayDataOf(String name, const String
 
 Ref<NamedModelCollection> MailEntityModel::ItemRows(const std::vector<Ref<ItemWithAmountData>>& items) {
     auto collection = Collection("Items");
-    auto list = collection->Add<ListModelCollection>("ItemList");
+    collection->AddModel(ItemList("ItemList", items));
+    return collection;
+}
+
+Ref<ListModelCollection> MailEntityModel::ItemList(String name, const std::vector<Ref<ItemWithAmountData>>& items) {
+    auto list = Make<ListModelCollection>(std::move(name));
     for (const auto& item : items) {
         if (!item) continue;
         auto row = Collection("");
@@ -162,7 +167,7 @@ Ref<NamedModelCollection> MailEntityModel::ItemRows(const std::vector<Ref<ItemWi
         row->Add<BoolModel>("HasMaterial", false);
         list->Add(row);
     }
-    return collection;
+    return list;
 }
 
 void MailEntityModel::BuildContentModels(const Ref<RuntimeEntity>& entity) {
@@ -391,7 +396,12 @@ void MailEntityModel::BuildContentModels(const Ref<RuntimeEntity>& entity) {
         AddContentModel(collection);
     }
 
-    // TODO(MailEntityModelUtils): the leadership, reward, special project and battle blocks.
+    AddFLEResolutionMailContent();
+    AddSLEResolutionMailContent();
+    AddContributionRewardsMailContent();
+    AddSpecialProjectCompletionMailContent();
+    AddSpecialProjectEndedMailContent();
+    AddBattleResultMailContent();
 
     if (const auto coalition = entity->Current<CoalitionMailData>()) {
         auto collection = Collection("Coalition");
@@ -409,6 +419,8 @@ void MailEntityModel::BuildContentModels(const Ref<RuntimeEntity>& entity) {
         AddContentModel(collection);
     }
 
+    AddRallyMailContent();
+
     if (const auto transfer = entity->Current<ResourceTransferMailData>()) {
         auto collection = Collection("ResourceMail");
         collection->Add<StringModel>("TransferName", transfer->PlayerName);
@@ -422,6 +434,7 @@ void MailEntityModel::BuildContentModels(const Ref<RuntimeEntity>& entity) {
         AddContentModel(collection);
     }
 
+    AddPVEBattleResultMailContent();
     if (const auto gift = entity->Current<GiftMailData>()) AddContentModel(ItemRows(gift->Items));
 }
 

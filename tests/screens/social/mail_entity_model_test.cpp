@@ -2,7 +2,9 @@
 
 #include "components/definitions/constants.h"
 #include "components/messages/event_mail.h"
+#include "components/messages/leaderboards.h"
 #include "components/messages/mail.h"
+#include "components/messages/unit_stacks.h"
 #include "definitions/definition_database.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
@@ -443,6 +445,63 @@ protected:
     Ref<SharedModelService> m_shared = Make<SharedModelService>(nullptr, *m_services);
     Ref<MailDataProvider> m_provider = Make<MailDataProvider>();
 };
+
+TEST_F(OpenMail, ResultBlocksCountRanksFromOneAndTheHighestRewardIsTheHighestThreshold) {
+    auto rewards = Make<ContributionRewardsMailData>();
+    for (const auto& [points, label] : {std::pair{500, "gold"}, {100, "bronze"}, {250, "silver"}}) {
+        auto reward = Make<ContributionPrizetrackDefinitionData>();
+        reward->MinContributionPoint = points;
+        reward->Label = label;
+        rewards->Rewards.push_back(reward);
+    }
+    auto board = Make<FactionLeadershipMailData>();
+    board->TopEntries = Make<LeaderboardPlayerViewData>();
+    board->TopEntries->PlayerRank = 0;
+    board->TopEntries->PlayerScore = 99.5;
+    auto project = Make<SpecialProjectEndedMailData>();
+    project->TopEntries = Make<LeaderboardPlayerViewData>();
+    project->TopEntries->PlayerScore = 100.5;
+    m_model->SetWrapper(PushMail("m1", "defaultMail", {rewards, board, project}));
+
+    EXPECT_EQ(Field("Rewards.HighestReward")->AsString(), "gold");
+    std::vector<int32_t> order;
+    for (const auto& reward : rewards->Rewards) order.push_back(reward->MinContributionPoint);
+    EXPECT_THAT(order, ElementsAre(100, 250, 500));
+    EXPECT_EQ(Field("FactionLeadershipEvent.Rank")->AsInt(), 1);
+    EXPECT_EQ(Field("FactionLeadershipEvent.Contribution")->AsLong(), 100);
+    EXPECT_EQ(Field("SpecialProjectEnded.Contribution")->AsLong(), 100);
+    EXPECT_EQ(
+        m_model
+            ->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("FactionLeadershipEvent.LeaderboardEntries"))
+            ->Count(),
+        0);
+}
+
+TEST_F(OpenMail, ABattlesTotalSetsTheAlliesLossesAgainstTheAlliesStrength) {
+    const auto strength = [](double blaster) {
+        auto data = Make<FleetStrengthData>();
+        data->DamageStrengths.Set(DamageType::Blaster, blaster);
+        return data;
+    };
+    for (const auto& [allies, playerEnemyStrength] : {std::pair{1, 300}, {2, 0}}) {
+        auto battle = Make<BattleResultMailData>();
+        battle->NumAllyPlayers = allies;
+        battle->NumEnemyPlayers = 1;
+        battle->FleetStrengthLost = strength(10);
+        battle->AlliedStrengthLost = strength(40);
+        battle->EnemyStrengthLost = strength(300);
+        battle->RallyOwnerPlayerId = RuntimeEntityRef(EntityId("me"));
+        m_model->SetWrapper(PushMail(Format("b{0}", allies), "defaultMail", {battle}));
+        EXPECT_EQ(Field("BattleMail.Is1v1")->AsBool(), allies == 1);
+        EXPECT_EQ(Field("BattleMail.PlayerResult.Ally.FleetStrength")->AsLong(), 10);
+        EXPECT_EQ(Field("BattleMail.PlayerResult.Enemy.FleetStrength")->AsLong(), playerEnemyStrength);
+        EXPECT_EQ(Field("BattleMail.TotalResult.Ally.FleetStrength")->AsLong(), 40);
+        EXPECT_EQ(Field("BattleMail.TotalResult.Enemy.FleetStrength")->AsLong(), 300);
+        EXPECT_TRUE(Field("BattleMail.IsPlayerOwned")->AsBool());
+        // The local player here has no faction, so not the first one.
+        EXPECT_EQ(Field("BattleMail.Image")->AsString(), "bnr_Defeat_cmw");
+    }
+}
 
 TEST_F(OpenMail, SectionsBecomeFullOrHalfContainersClosedByTheButtons) {
     Show("sectionsMail");
