@@ -11,15 +11,16 @@
 #include "server_api/requests/player_requests.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/social/i_chat_service.h"
-#include "support/game/game_scenario.h"
 #include "tessel/platform_protocol.h"
+
+#include "scenarios/social_scenario.h"
 
 namespace Brask {
 namespace {
 
 /// The chat against the dev server: the local player "Kestrel" and "Bob", another player of the same faction who
 /// talks straight to the platform, as his own client would.
-class ChatScenario : public GameScenario {
+class ChatScenario : public SocialScenario {
 protected:
     struct Person {
         std::string Token;
@@ -27,12 +28,8 @@ protected:
         EntityId PlayerId;
     };
 
-    void EnterTheGame() {
-        Start(Engine::DisplayMode::Offscreen);
-        Tap(MessageBoxButton);
-        AnswerFirstRunQuestions();
-        CreatePlayerInCode("Kestrel", "Dominion");
-        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
+    void EnterTheGameAndCloseItsMenus() {
+        EnterTheGame();
         ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
     }
     Person Join(const char* name) {
@@ -95,7 +92,7 @@ protected:
 };
 
 TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRoom) {
-    EnterTheGame();
+    EnterTheGameAndCloseItsMenus();
     const Person bob = Join("Bob");
     Say(bob, "Anyone near the capital?");
 

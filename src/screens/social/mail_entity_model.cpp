@@ -420,6 +420,7 @@ void MailEntityModel::BuildContentModels(const Ref<RuntimeEntity>& entity) {
     }
 
     AddRallyMailContent();
+    AddTEMPMailContent();
 
     if (const auto transfer = entity->Current<ResourceTransferMailData>()) {
         auto collection = Collection("ResourceMail");

@@ -61,6 +61,19 @@ private:
     Ref<ListModelCollection> ItemList(String name, const std::vector<Ref<ItemWithAmountData>>& items);
     /// A proxy to the player of that id under `modelName`, or an empty one; true for an id.
     bool CreateOptionalPlayerModel(const EntityId& playerId, NamedModelCollection& collection, const String& modelName);
+    // The bodies that the client writes for the mails that arrive without one.
+    void AddTEMPMailContent();
+    Ref<StringModel> AddSimpleBody(const String& body);
+    void BuildLeadershipBody(bool sector);
+    void BuildTempSpecialProjectCompletionBody(const String& mailType, const String& objectName,
+                                               const String& placeholder);
+    void BuildTempSpecialProjectEndedBody(const String& mailType, const String& placeholder);
+    void BuildRallyBody(const char* textId);
+    String GetGovernanceRewardsBuffs(const IFactionConfig& factionConfig, const String& sectorTemplate) const;
+    String GetRewardDisplayName(const ContributionPrizetrackDefinitionData& reward,
+                                const Map<String, float>& cachedDynamicRules) const;
+    String SpecialProjectNameFromTemplate(const String& name, std::string_view faction) const;
+    String TemplateName(const String& templateName) const;
     static std::vector<Ref<ItemWithAmountData>> CalculateUnitLosses(
         const std::vector<Ref<ItemWithInitialAndCurrentData>>& units);
     void UpdateCustomImage();

@@ -15,6 +15,7 @@
 #include "screens/social/mail_data_provider.h"
 #include "screens/social/mail_entity_model.h"
 #include "screens/social/selected_mail_entity_model.h"
+#include "services/account/remote_player_info_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "support/engine_fixture.h"
@@ -501,6 +502,63 @@ TEST_F(OpenMail, ABattlesTotalSetsTheAlliesLossesAgainstTheAlliesStrength) {
         // The local player here has no faction, so not the first one.
         EXPECT_EQ(Field("BattleMail.Image")->AsString(), "bnr_Defeat_cmw");
     }
+}
+
+/// Holds the summary requests until the test answers them with the player's id as the name.
+class LateNames final : public IRemotePlayerInfoService {
+public:
+    void RequestSummary(const String& id, SummaryCallback callback) override { Pending.emplace_back(id, callback); }
+    void GetBraskIdsFromPersonaIds(const std::vector<String>&, PlayersCallback) override {}
+    void GetBraskIdsByPersonaIds(const std::vector<String>&, PlayersByPersonaCallback) override {}
+    void RequestMetricsSummary(const String&, MetricsCallback) override {}
+    void RequestPersonaIdFromPlayerId(const String&, Delegate<void(const String&)>) override {}
+    void AnswerAll() {
+        for (auto& [id, callback] : std::exchange(Pending, {})) {
+            auto summary = Make<PlayerSummaryContentsData>();
+            summary->DisplayName = "name of " + id;
+            callback(id, summary);
+        }
+    }
+
+    std::vector<std::pair<String, SummaryCallback>> Pending;
+};
+
+TEST_F(OpenMail, ALeaderboardBodyWaitsForItsNamesAndALateAnswerStaysWithItsOwnMail) {
+    const auto names = m_services->Register<IRemotePlayerInfoService>(Make<LateNames>());
+    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_sle_mail_resolution_body", "{3} leads. {8}"}});
+    const auto board = [](std::vector<const char*> players) {
+        auto mail = Make<SectorLeadershipMailData>();
+        mail->TopEntries = Make<LeaderboardPlayerViewData>();
+        double score = 10.5;
+        for (const char* player : players) {
+            auto entry = Make<LeaderBoardEntryData>();
+            entry->Id = player;
+            entry->Score = score--;
+            mail->TopEntries->Entries.push_back(entry);
+        }
+        return mail;
+    };
+    const auto model = Make<MailEntityModel>(*m_services, "Row", UIDataKey(String("Row")));
+    const auto body = [&] {
+        return model->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey("Simple.Body"))->AsString();
+    };
+    model->SetWrapper(PushMail("s1", "sleResolution", {board({"ann", "bob", "ann"})}));
+    EXPECT_EQ(body(), "Building sector leadership event resolution mail...");
+    const auto first = model->TryGetModel<StringModel>(*UIDataKey::CreateDataKey("Simple.Body"));
+    // A player listed twice is named once; the body is complete once each player has a name.
+    names->AnswerAll();
+    EXPECT_EQ(body(), "name of ann leads. name of ann: 10.5\nname of bob: 9.5\nname of ann: 8.5\n");
+
+    // The row moves on to another mail before the names of the first arrive.
+    model->SetWrapper(PushMail("s2", "sleResolution", {board({"cat"})}));
+    auto simple = Make<SimpleMailData>();
+    simple->Body = "the server's own text";
+    model->SetWrapper(PushMail("m9", "defaultMail", {simple}));
+    names->AnswerAll();
+    EXPECT_EQ(body(), "the server's own text");
+    EXPECT_NE(first, model->TryGetModel<StringModel>(*UIDataKey::CreateDataKey("Simple.Body")));
+    model->Dispose();
 }
 
 TEST_F(OpenMail, SectionsBecomeFullOrHalfContainersClosedByTheButtons) {
