@@ -231,8 +231,8 @@ void MailEntityModel::BuildTempSpecialProjectCompletionBody(const String& mailTy
     const int participants = completion ? completion->NumParticipants : 0;
     const String allotted = DurationText(completion ? completion->AllottedTime : 0);
     const String completed = DurationText(completion ? completion->CompletionTime : 0);
-    const auto prizeTrack = TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey("PrizeTrack.Rewards"));
-    const String rewards = prizeTrack ? prizeTrack->AsString() : String();
+    const auto prizeTrack = entity->Current<PrizetrackMailData>();
+    const String rewards = prizeTrack ? PrizeTrackRewardText(*prizeTrack) : String();
     Values values{Value(name), Value(allotted), Value(completed), Value(participants)};
     const char* id = "txt_mail_specialprojects_sector_completed_body_v2";
     if (mailType == "specialProjectCompletedFaction") {
@@ -364,6 +364,24 @@ String MailEntityModel::GetRewardDisplayName(const ContributionPrizetrackDefinit
         first = false;
     }
     return line;
+}
+
+String MailEntityModel::PrizeTrackRewardText(const PrizetrackMailData& prizeTrack) const {
+    const auto templates = Services->EntityManager()->EntityTemplateProvider();
+    const auto definition = templates ? templates->FindData<RewardDefinitionData>(prizeTrack.RewardGranted) : nullptr;
+    if (!definition) return "";
+    std::vector<Ref<ItemWithAmountData>> items = definition->Rewards;
+    if (!definition->DynamicRewards.empty()) {
+        if (const auto dynamic = Services->TryGetServiceProvider<IDynamicAmountService>()) {
+            for (auto& item : dynamic->GetRewards(definition->DynamicRewards, prizeTrack.CachedDynamicRules))
+                items.push_back(item);
+        }
+    }
+    String text;
+    for (const auto& item : items) {
+        if (item) text = text + Format("{0}: {1}\n", TemplateName(item->Item), item->Amount);
+    }
+    return text;
 }
 
 String MailEntityModel::SpecialProjectNameFromTemplate(const String& name, std::string_view faction) const {

@@ -9,6 +9,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "screens/profile/models/faction_model.h"
 #include "screens/profile/models/player_model.h"
+#include "screens/social/fleet_mail_model.h"
 #include "services/commerce/local_mail_data.h"
 #include "services/game/commander_extensions.h"
 #include "services/game/player/i_local_player_service.h"
@@ -255,7 +256,19 @@ void MailEntityModel::BuildContentModels(const Ref<RuntimeEntity>& entity) {
         AddContentModel(collection);
     }
 
-    // TODO(FleetMailModel): prize track and fleet blocks.
+    if (const auto prizeTrack = entity->Current<PrizetrackMailData>()) {
+        auto collection = Collection("PrizeTrack");
+        collection->AddModel(StringModel::Create("PrizeLevel", prizeTrack->PrizeLevel, true));
+        collection->Add<LongModel>("Contribution", RoundToLong(prizeTrack->PointsEarned));
+        collection->AddModel(StringModel::Create("Rewards", PrizeTrackRewardText(*prizeTrack)));
+        AddContentModel(collection);
+    }
+
+    if (entity->ContainsData<FleetMailData>()) {
+        auto fleet = Make<FleetMailModel>(*Services.Lock(), "Fleet");
+        fleet->SetupFromEntity(entity);
+        AddContentModel(fleet);
+    }
 
     if (const auto commander = entity->Current<CommanderMailData>(); commander && commander->CommanderProperties) {
         namespace Xp = CommanderPropertiesDataExtensions;

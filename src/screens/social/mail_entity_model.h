@@ -74,6 +74,8 @@ private:
                                 const Map<String, float>& cachedDynamicRules) const;
     String SpecialProjectNameFromTemplate(const String& name, std::string_view faction) const;
     String TemplateName(const String& templateName) const;
+    /// One line per item that the prize track's reward grants.
+    String PrizeTrackRewardText(const PrizetrackMailData& prizeTrack) const;
     static std::vector<Ref<ItemWithAmountData>> CalculateUnitLosses(
         const std::vector<Ref<ItemWithInitialAndCurrentData>>& units);
     void UpdateCustomImage();
