@@ -53,6 +53,7 @@ void RegisterScreenTypes() {
 
 void RegisterScreenComponentTypes(TypeRegistry& types) {
     RegisterTasksScreenComponents(types);
+    RegisterSocialScreenComponents(types);
 }
 
 }  // namespace Brask

@@ -8,10 +8,12 @@
 #include "engine/platform/input.h"
 #include "foundation/service_context.h"
 #include "screens/social/chat_data_provider.h"
+#include "screens/social/report_behaviour_popup.h"
 #include "server_api/requests/player_requests.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/social/i_chat_service.h"
 #include "tessel/platform_protocol.h"
+#include "ui/presentation/popups/i_ui_popup_service.h"
 
 #include "scenarios/social_scenario.h"
 
@@ -153,6 +155,16 @@ TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRo
     EXPECT_EQ(Chat()->Chat()->TryGetModel<ListModelCollection>(String("RoomList"))->Count(), 1);
     Step(10);
     SaveScreenshot("chat_rooms");
+
+    // The report popup offers the complaint types, and the one chosen is what a report names.
+    const int report = Services().GetProvider<IUIPopupService>()->ActivatePopup(
+        ReportBehaviourPopup::POPUP_ID, UILayerId::GlobalPopupLayer, Make<ReportBehaviourInitializationData>(),
+        PopupPosition::Active);
+    ASSERT_TRUE(AwaitWidget("ReportBehaviourMenu(Clone)/Options")) << report << Log();
+    Chat()->HandleDataAction(*UIDataKey::CreateDataKey("Report.Options"), "Set", {Value(1)});
+    EXPECT_TRUE(Await([] { return Chat()->SelectedCategoryIndex() == 1; })) << Chat()->SelectedCategoryIndex();
+    Step(10);
+    SaveScreenshot("chat_report");
     Close();
 }
 
