@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devserver/game/alliance_orders.h"
 #include "devserver/game/battle_reports.h"
 #include "devserver/game/chat_orders.h"
 #include "devserver/game/live_world.h"
@@ -55,6 +56,11 @@ private:
     void MountResearch(Router& router);
     void MountRallies(Router& router);
     void MountConflicts(Router& router);
+    void MountAlliances(Router& router);
+    void MountEvents(Router& router);
+    void MountGovernance(Router& router);
+    void MountCrafting(Router& router);
+    void MountCommanders(Router& router);
 
     /// Adds a game order of a player, answered with `handler`'s record. A refused order answers 400, or 403 when it
     /// names another player's entity, and changes nothing; what a carried-out order changed is pushed at once.
@@ -82,6 +88,7 @@ private:
     Mailboxes m_mailboxes;
     BattleReports m_reports;
     Summaries m_summaries;
+    AllianceBook m_alliances;
     ChatMutes m_chat;
 };
 

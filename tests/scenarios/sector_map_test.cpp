@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
-#include "states/navigation/i_navigation_service.h"
+#include <algorithm>
+
 #include "components/messages/fleets.h"
+#include "components/messages/sectors.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
@@ -10,7 +12,10 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "services/game/player/i_local_player_service.h"
+#include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "services/game/world/i_overview_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "world/cameras/i_game_camera.h"
 #include "world/cameras/target_camera_modes.h"
@@ -47,6 +52,7 @@ protected:
     /// A fleet of the player's that crosses the sector from (x0, 0) to (x1, 0) over the next `millis`.
     void PushFleet(const std::string& id, float x0, float x1, int64_t millis) {
         const int64_t now = Now();
+        m_pushedAt = now;
         const Json template_ = {{"identifier", id}};
         m_server.Push(
             Sector,
@@ -67,6 +73,7 @@ protected:
 
     size_t m_baseProcessors = 0;
     std::string m_playerId;
+    int64_t m_pushedAt = 0;
 };
 
 TEST_F(SectorMap, PushedFleetFliesItsPathIsFollowedAndArrives) {
@@ -85,7 +92,9 @@ TEST_F(SectorMap, PushedFleetFliesItsPathIsFollowedAndArrives) {
     Pass(10);
     Step();
     SaveScreenshot("sector_fleet");
-    EXPECT_NEAR(object->GetTransform()->LocalPosition().x, 0, 15);
+    // Where the clock says it is by now: waiting for its object takes more frames, and so more time, on a busy machine.
+    const double flown = std::min(1.0, static_cast<double>(Now() - m_pushedAt) / 20000);
+    EXPECT_NEAR(object->GetTransform()->LocalPosition().x, -100 + 200 * flown, 15);
 
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
         Services().EntityManager()->GetEntity(EntityId("fleet-1")));
@@ -97,6 +106,45 @@ TEST_F(SectorMap, PushedFleetFliesItsPathIsFollowedAndArrives) {
     Pass(12);
     Step();
     EXPECT_NEAR(object->GetTransform()->LocalPosition().x, 100, 0.5) << "it arrived";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(SectorMap, TappedNodeIsInspectedAndTheOverviewComesAndGoes) {
+    EnterGame();
+    OpenSector();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    Ref<RuntimeEntity> node;
+    ASSERT_TRUE(Await([&] {
+        for (const auto& entity : Services().EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>()) {
+            if (entity->ContainsData<SceneObjectData>()) node = entity;
+        }
+        return node != nullptr;
+    })) << Log();
+
+    const auto selection = Services().GetProvider<IEntitySelectionService>();
+    selection->SetSelectedEntity(node);
+    ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectMenu"); })) << StateOf("base") << Log();
+    EXPECT_EQ(Services().GetProvider<IActiveSectorService>()->SpaceNodeId(), node->UniqueId());
+    const auto follow = IGameCamera::Active()->GetTouchCamera()->CurrentCameraMode().As<FollowTargetMode>();
+    ASSERT_TRUE(follow) << "the camera flies to the node";
+    EXPECT_EQ(follow->LookAtTarget, node->Current<SceneObjectData>()->SceneObject);
+
+    selection->SetSelectedEntity(nullptr);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+
+    const auto navigation = Services().GetProvider<INavigationService>();
+    navigation->HandleNavigationRequest(String("enter_sector_overview"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SectorOverview"); })) << StateOf("base") << Log();
+    EXPECT_TRUE(Services().GetProvider<IOverviewService>()->OverviewActive());
+    navigation->HandleNavigationRequest(String("enter_sector_map"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    EXPECT_FALSE(Services().GetProvider<IOverviewService>()->OverviewActive());
+
+    navigation->HandleNavigationRequest(String("enter_base"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    Step(30);
+    EXPECT_FALSE(Engine::Scenes::Find("SectorMap"));
+    EXPECT_EQ(ProcessorCount(), m_baseProcessors);
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

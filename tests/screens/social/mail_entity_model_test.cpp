@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "components/definitions/constants.h"
+#include "components/messages/alliance_requests.h"
+#include "components/messages/alliances.h"
 #include "components/messages/event_mail.h"
 #include "components/messages/leaderboards.h"
 #include "components/messages/mail.h"
@@ -370,7 +372,7 @@ TEST(MailTexts, DurationsAndRanks) {
 }
 
 /// Answers pledge reviews when the test says so.
-class PledgeReviews final : public SilentAllianceRequests {
+class PledgeReviews final : public AllianceRequestsStandIn {
 public:
     using Answer = AnswerCallback<CoalitionApplicationReviewResultData>;
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "components/messages/alliance_requests.h"
-#include "components/messages/alliances.h"
 #include "server_api/requests/i_alliance_requests_service.h"
 
 namespace Brask {
 
-/// Sends nothing and answers nothing; tests override what they need.
-class SilentAllianceRequests : public IAllianceRequestsService {
+/// Sends nothing and answers nothing. A test derives from it and overrides the requests that it records or answers.
+class AllianceRequestsStandIn : public IAllianceRequestsService {
 public:
+    using IAllianceRequestsService::GetCoalitionDetailsSupportTree, IAllianceRequestsService::GetCoalitionSupportTree;
+
     void GetRecommendedAlliances(int, AnswerCallback<RecommendedAlliancesListData>, RequestCallback) override {}
     void CreateAlliance(const Ref<CreateAllianceRequestData>&, AnswerCallback<AllianceCreationResultData>,
                         RequestCallback) override {}
@@ -18,6 +18,7 @@ public:
     void KickMember(const String&, AnswerCallback<AllianceKickResultData>, RequestCallback) override {}
     void PromoteMember(const String&, AnswerCallback<AlliancePromoteResultData>, RequestCallback) override {}
     void GetAllianceDetails(const String&, AnswerCallback<AllianceDetailsData>, Action) override {}
+    void GetCoalitionDetailsSupportTree(const String&, AnswerCallback<CoalitionTreeNodeData>, Action, bool) override {}
     void GetCoalitionSupportTree(const String&, AnswerCallback<CoalitionTreeNodeData>, Action, bool) override {}
     void SendGift(const String&, const std::vector<Ref<ItemWithAmountData>>&,
                   AnswerCallback<ResourceGiftSendResultData>, RequestCallback) override {}
@@ -55,7 +56,6 @@ public:
                                       RequestCallback) override {}
     void OnReceivedAllianceViewData(const std::vector<Ref<AllianceSummaryData>>&,
                                     const std::vector<Ref<CoalitionTreeResponseData>>&) override {}
-    void GetCoalitionDetailsSupportTree(const String&, AnswerCallback<CoalitionTreeNodeData>, Action, bool) override {}
 };
 
 }  // namespace Brask
