@@ -8,10 +8,12 @@
 #include "engine/platform/input.h"
 #include "foundation/service_context.h"
 #include "screens/social/chat_data_provider.h"
+#include "screens/social/friends_data_provider.h"
 #include "screens/social/report_behaviour_popup.h"
 #include "server_api/requests/player_requests.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/social/i_chat_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "tessel/platform_protocol.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 
@@ -155,6 +157,17 @@ TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRo
     EXPECT_EQ(Chat()->Chat()->TryGetModel<ListModelCollection>(String("RoomList"))->Count(), 1);
     Step(10);
     SaveScreenshot("chat_rooms");
+
+    // The friends screen opens over the chat and goes back to it.
+    Tap("ChatMenu/Body/Chat/Top/FriendsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Friends"); })) << StateOf("global").Str();
+    ASSERT_TRUE(Await([] {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<FriendsDataProvider>() != nullptr;
+    }));
+    Step(30);
+    SaveScreenshot("chat_friends");
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("global_menu_back");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str();
 
     // The report popup offers the complaint types, and the one chosen is what a report names.
     const int report = Services().GetProvider<IUIPopupService>()->ActivatePopup(
