@@ -88,6 +88,20 @@ struct LeaderboardText {
     }
 };
 
+/// Asks for the names of the leaderboard's players; `complete` runs once all of them are in. The answer writes into
+/// the body that asked for it, whichever mail the model shows by then.
+void RequestNames(IServiceContext& services, const std::shared_ptr<LeaderboardText>& board, Action complete) {
+    services.GetProvider<IRemotePlayerInfoService>()->RequestSummaries(
+        board->Ids, IRemotePlayerInfoService::SummariesCallback(
+                        [board, complete](const std::vector<String>& ids,
+                                          const std::vector<IRemotePlayerInfoService::Summary>& summaries) {
+                            if (ids.empty()) return;
+                            for (size_t i = 0; i < ids.size() && i < summaries.size(); ++i)
+                                board->Names.Set(ids[i], summaries[i] ? summaries[i]->DisplayName : String());
+                            if (board->HasAllNames()) complete();
+                        }));
+}
+
 }  // namespace
 
 Ref<StringModel> MailEntityModel::AddSimpleBody(const String& body) {
@@ -199,18 +213,7 @@ void MailEntityModel::BuildLeadershipBody(bool sector) {
         body->SetValue(write(*board));
         return;
     }
-    // The answer writes into the body that asked for it, whichever mail the model shows by then.
-    const auto localization = services.GetProvider<ILocalizationService>();
-    services.GetProvider<IRemotePlayerInfoService>()->RequestSummaries(
-        board->Ids,
-        IRemotePlayerInfoService::SummariesCallback(
-            [board, body, write, localization](const std::vector<String>& ids,
-                                               const std::vector<IRemotePlayerInfoService::Summary>& summaries) {
-                if (ids.empty()) return;
-                for (size_t i = 0; i < ids.size() && i < summaries.size(); ++i)
-                    board->Names.Set(ids[i], summaries[i] ? summaries[i]->DisplayName : String());
-                if (board->HasAllNames()) body->SetValue(write(*board));
-            }));
+    RequestNames(services, board, [board, body, write] { body->SetValue(write(*board)); });
 }
 
 void MailEntityModel::BuildTempSpecialProjectCompletionBody(const String& mailType, const String& objectName,
@@ -281,16 +284,9 @@ void MailEntityModel::BuildTempSpecialProjectEndedBody(const String& mailType, c
     };
     body->SetValue(write(""));
     if (board->Ids.empty()) return;
-    services.GetProvider<IRemotePlayerInfoService>()->RequestSummaries(
-        board->Ids,
-        IRemotePlayerInfoService::SummariesCallback(
-            [board, body, write, localization](const std::vector<String>& ids,
-                                               const std::vector<IRemotePlayerInfoService::Summary>& summaries) {
-                if (ids.empty()) return;
-                for (size_t i = 0; i < ids.size() && i < summaries.size(); ++i)
-                    board->Names.Set(ids[i], summaries[i] ? summaries[i]->DisplayName : String());
-                if (board->HasAllNames()) body->SetValue(write(board->Lines(localization->CurrentCultureInfo())));
-            }));
+    RequestNames(services, board, [board, body, write, localization] {
+        body->SetValue(write(board->Lines(localization->CurrentCultureInfo())));
+    });
 }
 
 void MailEntityModel::BuildRallyBody(const char* textId) {
