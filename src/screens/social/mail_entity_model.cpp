@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "components/definitions/galaxy.h"
 #include "components/definitions/presentation.h"
 #include "components/messages/event_mail.h"
 #include "components/messages/mail.h"
@@ -233,19 +234,32 @@ void MailEntityModel::BuildContentModels(const Ref<RuntimeEntity>& entity) {
         AddContentModel(collection);
     }
 
-    if (const auto sector = entity->Current<SectorMailData>()) {
+    const auto addSector = [&](const String& sectorTemplate, const String& sectorId) {
         bool resolved = false;
-        auto display = DisplayDataOf("DisplayData", sector->SectorTemplate, &resolved);
-        if (resolved) {
-            auto collection = Collection("Sector");
-            collection->AddModel(display);
-            collection->Add<StringModel>("Id", sector->Id.EntityId().Id());
-            collection->Add<StringModel>("Title", RankName(GovernorshipTypeEnum::Sector, playerFaction));
-            AddContentModel(collection);
-        } else {
+        auto display = DisplayDataOf("DisplayData", sectorTemplate, &resolved);
+        if (!resolved) {
             display->Dispose();
+            return;
         }
-        // TODO(SectorDefinitionData): the capital's display data, and the faction capital's block for leadership mail.
+        auto collection = Collection("Sector");
+        collection->AddModel(display);
+        collection->Add<StringModel>("Id", sectorId);
+        const auto templates = services.EntityManager()->EntityTemplateProvider();
+        const auto definition = templates ? templates->FindData<SectorDefinitionData>(sectorTemplate) : nullptr;
+        collection->AddModel(DisplayDataOf("CapitalDisplayData", definition ? definition->CapitalSpaceNode : String()));
+        collection->Add<StringModel>("Title", RankName(GovernorshipTypeEnum::Sector, playerFaction));
+        AddContentModel(collection);
+    };
+    if (const auto sector = entity->Current<SectorMailData>())
+        addSector(sector->SectorTemplate, sector->Id.EntityId().Id());
+    // Faction leadership mail names the faction's capital sector; a sector block already there keeps its place.
+    if (mailType == "gainedFactionLeadership" || mailType == "lostFactionLeadership" ||
+        mailType == "governorshipOfferFaction") {
+        const auto config = localPlayer->PlayerFactionConfig();
+        const String capital = config ? config->CapitalSector() : String();
+        const auto capitals =
+            capital.IsNullOrEmpty() ? EntityList() : services.EntityManager()->GetEntitiesWithTemplate(capital);
+        addSector(capital, capitals.empty() ? String() : capitals.front()->UniqueId().Id());
     }
 
     if (const auto node = entity->Current<SpaceNodeMailData>()) {
