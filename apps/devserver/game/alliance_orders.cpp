@@ -5,6 +5,7 @@
 #include "components/messages/sectors.h"
 #include "core/crypto.h"
 #include "devserver/game/schema.h"
+#include "devserver/game/governance_orders.h"
 #include "devserver/game_backend.h"
 #include "first_session/content/ftue_definitions.h"
 #include "first_session/content/ftue_inventory.h"
@@ -384,6 +385,10 @@ Ref<AllianceSummaryData> AllianceOrders::Summary(const std::string& allianceId) 
     const auto root = Root(*alliance);
     const bool inCoalition = root != alliance || !VassalsOf(alliance->Id).empty();
     summary->CoalitionId = inCoalition ? RuntimeEntityRef(EntityId(root->Id)) : RuntimeEntityRef();
+    // What its members govern, and the governorships offered to them.
+    const GovernanceOrders governance(m_world);
+    summary->Governorships = governance.GovernorshipsOf(alliance->Members);
+    summary->GovernorshipOffers = governance.OffersTo(alliance->Members);
     for (const auto& [id, other] : m_book.All()) {
         if (Holds(other.VassalApplicants, alliance->Id))
             summary->CoalitionApplicationsSubmitted.push_back(RuntimeEntityRef(EntityId(id)));
