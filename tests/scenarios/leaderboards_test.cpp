@@ -1,8 +1,12 @@
+#include "components/messages/conflicts.h"
+#include "components/messages/sectors.h"
 #include "devserver/game/conflict_orders.h"
 #include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/tree_model_collection.h"
 #include "foundation/binding/ui_data_provider.h"
+#include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "screens/events/event_list_fetchers.h"
@@ -100,14 +104,23 @@ TEST_F(LeaderboardScenario, AConflictIsListedInTheTasksHubAndItsBoardsOpenFromTh
     if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
 
-    // The hub lists every sector in conflict once the sectors' summaries are in.
+    // The hub lists the sectors in conflict that the player has looked at.
+    navigation->PropertyBlock()->SetProperty("Sector", String("sec_aurelon"));
+    navigation->HandleNavigationRequest(String("enter_sector"));
+    ASSERT_TRUE(Await([] {
+        const auto sector = Services().EntityManager()->GetEntity(EntityId("sec_aurelon"));
+        const auto summary = sector ? sector->Current<SectorSummaryData>() : nullptr;
+        return summary && summary->ConflictSummary && summary->ConflictSummary->Active;
+    })) << Log();
     navigation->HandleNavigationRequest(String("open_tasks_and_ops"));
     ASSERT_TRUE(Await([] { return IsIn("global", "Tasks And Ops"); })) << Log();
     Services().GetProvider<IUIActionRegistry>()->TriggerAction("ShowAllEvents");
     const auto events = [] {
-        const auto model = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<ListModelCollection>(
+        const auto tree = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<TreeModelCollection>(
             *UIDataKey::CreateDataKey("TasksAndOps.Events"));
-        return model ? model->GetIndexedModels() : ModelList();
+        ModelList rows;
+        for (int i = 0; tree && i < tree->Count(); ++i) rows.push_back(tree->Item(i));
+        return rows;
     };
     ASSERT_TRUE(Await([&] {
         for (const auto& row : events()) {
