@@ -121,8 +121,8 @@ void CinematicsSceneAssetLoader::ResolveDirectors() {
 
 void CinematicsSceneAssetLoader::ClearDirectors() {
     for (auto& director : m_directors) {
-        // TODO(PlayableDirector): stop and rewind once the director can; pausing holds it where it is.
-        if (director) director->Pause();
+        // Rewound, so that a timeline bound again later starts from its beginning.
+        if (director) director->Stop();
         director = nullptr;
     }
 }

@@ -1,5 +1,6 @@
 #include "cinematics/cinematic_rules.h"
 
+#include "cinematics/activity_view/i_activity_view_service.h"
 #include "components/definitions/items.h"
 #include "components/runtime/space_node_data.h"
 #include "definitions/i_definition_database.h"
@@ -46,10 +47,10 @@ bool ShipClassRule::Evaluate(const RuleData& ruleData, const RuleObject& ruleObj
     return definition && definition->Unit && definition->Unit->CinematicClass == ruleObject.ShipClass;
 }
 
-bool ShipListShownRule::Evaluate(const RuleData&, const RuleObject&, IServiceContext* services) const {
-    // TODO(IActivityViewService): pass when the open activity view's `ShipListIsShown` equals the rule's; while no
-    // activity view service is registered the rule fails, as it must without one.
-    return false;
+bool ShipListShownRule::Evaluate(const RuleData&, const RuleObject& ruleObject, IServiceContext* services) const {
+    // Without an open activity view there is no ship list to test.
+    const auto view = services ? services->TryGetServiceProvider<IActivityViewService>() : nullptr;
+    return view && view->ShipListIsShown() == ruleObject.ShipListIsShown;
 }
 
 bool MiningResourceTypeRule::Evaluate(const RuleData& ruleData, const RuleObject& ruleObject, IServiceContext*) const {

@@ -1,10 +1,13 @@
 #include "cinematics/register_types.h"
 
+#include "cinematics/activity_view/activity_view_scene_loaders.h"
+#include "cinematics/activity_view/activity_view_states.h"
 #include "cinematics/art/cinematic_camera_chooser.h"
 #include "cinematics/art/cinematic_skybox_constraint.h"
 #include "cinematics/art/cinematic_slots.h"
 #include "cinematics/art/ship_lasers.h"
 #include "cinematics/art/spline_constraints.h"
+#include "cinematics/art/skybox_chooser.h"
 #include "cinematics/art/timeline_tracks.h"
 #include "cinematics/cinematic_rules.h"
 #include "cinematics/cinematics_manager.h"
@@ -15,6 +18,7 @@
 #include "core/type_registry.h"
 #include "engine/timeline/timeline_director.h"
 #include "engine/timeline/virtual_camera.h"
+#include "navigation/sector_map/sector_map_states.h"
 
 namespace Brask {
 
@@ -32,10 +36,16 @@ void RegisterCinematicsTypes(TypeRegistry& types) {
               CinematicShipTargetController, CinematicPoiController, CinematicCameraCardController,
               CinematicExportController, CameraDistanceRenderer>();
     types.Add<CinematicTargetingManager, ShipLaserController, CinematicCameraChooser, CinematicSkyboxConstraint>();
+    types.Add<LazyPrefabInstantiator, SkyboxChooser>();
     types.Add<BraskSound, AudioConfig, AkBankData, AkStateData, AkSwitchData>();
     types.Add<BraskAudioEventSwitches, AudioEventController, BraskAkSwitch>();
     types.Add<BraskAudioStatelyBankLoader, BraskAudioStatelyBankUnloader, BraskAudioStatelyEvent,
               BraskAudioStatelyState, BraskAudioStatelySwitch>();
+    types.Add<ActivityViewEnterNavState, ActivityViewNavState, ActivityViewLoadingNavState, ActivityViewActiveNavState,
+              ActivityViewExitToSectorNavState>();
+    ActivityViewLoaderFactories::Add("ActivityViewLightweightSceneLoader", [](IServiceContext& services) {
+        return Ref<IStateAssetLoader>(Make<ActivityViewLightweightSceneLoader>(services));
+    });
 }
 
 }  // namespace Brask

@@ -1,6 +1,7 @@
 #include "screens/register_types.h"
 
 #include "definitions/i_faction_config.h"
+#include "screens/activity/register_types.h"
 #include "screens/alliance/rally_register_types.h"
 #include "screens/alliance/register_types.h"
 #include "screens/base/buildings/register_types.h"
@@ -9,6 +10,7 @@
 #include "screens/base/units/register_types.h"
 #include "screens/events/register_types.h"
 #include "screens/fleet/register_types.h"
+#include "screens/governance/register_types.h"
 #include "screens/profile/boot_screen_providers.h"
 #include "screens/profile/frontend/account_menu_providers.h"
 #include "screens/profile/frontend/ftue_intro_provider.h"
@@ -36,10 +38,12 @@ void RegisterScreenTypes() {
     RegisterBaseBuildingScreenTypes();
     RegisterRallyScreenTypes();
     RegisterEventScreenTypes();
+    RegisterGovernanceScreenTypes();
     RegisterProfileScreenTypes();
     RegisterStoreScreenTypes();
     RegisterTasksScreenTypes();
     RegisterSocialScreenTypes();
+    RegisterActivityScreenTypes();
     DataProviderFactories::Add<CoppaSetupDataProvider, LoginTermsOfServiceDataProvider>();
     DataProviderFactories::Add<SplashScreenUIDataProvider, LoginMenuDataProvider, LoginAuthenticationDataProvider,
                                LoginAuthenticationRejectedDataProvider, KivoLoginOTPInputUIDataProvider,

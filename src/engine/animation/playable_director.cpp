@@ -14,7 +14,8 @@ void PlayableDirector::Describe(Fields<PlayableDirector>& fields) {
     fields.Base<Component>()
         .Property("Timeline", &PlayableDirector::Timeline, &PlayableDirector::SetTimeline)
         .Method("Play", &PlayableDirector::Play)
-        .Method("Pause", &PlayableDirector::Pause);
+        .Method("Pause", &PlayableDirector::Pause)
+        .Method("Stop", &PlayableDirector::Stop);
 }
 
 void PlayableDirector::SetTimeline(Ref<AnimationClip> timeline) {
@@ -34,6 +35,11 @@ void PlayableDirector::Play() {
 
 void PlayableDirector::Pause() {
     m_state = PlayState::Paused;
+}
+
+void PlayableDirector::Stop() {
+    m_state = PlayState::Paused;
+    m_time = 0;
 }
 
 void PlayableDirector::OnFrame() {

@@ -27,6 +27,8 @@ public:
     /// Goes on from where it was paused, or starts again from the beginning once it has reached the end.
     void Play();
     void Pause();
+    /// Pauses and rewinds: the next `Play` starts from the beginning.
+    void Stop();
 
 private:
     void OnFrame() override;

@@ -75,7 +75,10 @@ void SectorMapRootNavState::OnEnter() {
     services.GetProvider<IUIActionRegistry>()->AddActionListener(OpenSectorEventsMenuAction, m_openSectorEventsMenu);
 
     if (!m_stateAssetLoader) m_stateAssetLoader = Make<SectorMapStateAssetLoader>(services, *this);
-    // TODO(ActivityViewLightweightSceneLoader): the activity view's lightweight scene loader is made here.
+    constexpr std::string_view lightweightLoader = "ActivityViewLightweightSceneLoader";
+    if (!m_lightweightSceneLoader && ActivityViewLoaderFactories::Contains(lightweightLoader)) {
+        m_lightweightSceneLoader = ActivityViewLoaderFactories::Create(lightweightLoader, services);
+    }
 
     if (const auto ftue = FirstSession(services)) ftue->OnEnterSectorView(CurrentSectorEntityId);
     services.GetProvider<ITriggerableMessageService>()->OnSectorEntered(services.EntityManager()->GetEntity(sectorId));
@@ -150,6 +153,10 @@ void SectorMapRootNavState::OnLeave() {
     if (m_stateAssetLoader) {
         m_stateAssetLoader->Unload();
         m_stateAssetLoader = nullptr;
+    }
+    if (m_lightweightSceneLoader) {
+        m_lightweightSceneLoader->Unload();
+        m_lightweightSceneLoader = nullptr;
     }
     services.GetProvider<IOverviewService>()->SetOverviewType(OverviewTypes::None);
     services.GetProvider<ITriggerableMessageService>()->OnSectorLeft();

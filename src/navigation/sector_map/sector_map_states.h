@@ -1,10 +1,11 @@
 #pragma once
 
-#include "states/navigation/hierarchical_navigation_state.h"
 #include "boot/frontend/loading_navigation_state.h"
 #include "core/containers.h"
+#include "foundation/factories.h"
 #include "foundation/entity/runtime_entity_ref.h"
 #include "navigation/game_view_state_data_util.h"
+#include "states/navigation/hierarchical_navigation_state.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -17,6 +18,9 @@ class IAssetHandle;
 class IViewService;
 class LoadSceneOperation;
 class SectorMapStateAssetLoader;
+
+/// Makes the activity view's placeholder loader, which belongs to a later folder, by its class name.
+using ActivityViewLoaderFactories = Factories<IStateAssetLoader, IServiceContext&>;
 
 /// The root of the sector map: it owns the sector's loader, processors and asteroid culling, and tells the services
 /// which sector is open. The states below find it as their nearest ancestor of this type.
@@ -32,6 +36,8 @@ public:
 
     const RuntimeEntityRef& CurrentSector() const { return m_currentSector; }
     const Ref<SectorMapStateAssetLoader>& GetSectorMapStateAssetLoader() const { return m_stateAssetLoader; }
+    /// The activity view's placeholder loader, kept for the whole visit of the sector; null without one registered.
+    const Ref<IStateAssetLoader>& LightweightSceneLoader() const { return m_lightweightSceneLoader; }
     const Ref<Brask::DataProcessorCollection>& DataProcessorCollection() const { return m_dataProcessorCollection; }
 
     /// Injected from the navigation request.
@@ -44,6 +50,7 @@ private:
     RuntimeEntityRef m_currentSector;
     Ref<Brask::DataProcessorCollection> m_dataProcessorCollection;
     Ref<SectorMapStateAssetLoader> m_stateAssetLoader;
+    Ref<IStateAssetLoader> m_lightweightSceneLoader;
     Ref<FleetPathProcessor> m_fleetPathProcessor;
     Ref<AsteroidFieldCullingProcessor> m_asteroidFieldCullingProcessor;
     UIActionDelegate m_openSectorEventsMenu;

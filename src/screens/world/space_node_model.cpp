@@ -1,5 +1,6 @@
 #include "screens/world/space_node_model.h"
 
+#include "components/definitions/faction.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/space_nodes.h"
@@ -8,16 +9,16 @@
 #include "components/messages/progress.h"
 #include "components/messages/sectors.h"
 #include "components/messages/stationed_fleets.h"
-#include "components/definitions/faction.h"
+#include "components/runtime/scene_data.h"
+#include "components/runtime/sector_data.h"
+#include "components/runtime/space_node_data.h"
 #include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/service_context.h"
 #include "processors/alliance/rally_list_processor.h"
-#include "components/runtime/scene_data.h"
-#include "components/runtime/sector_data.h"
-#include "components/runtime/space_node_data.h"
+#include "screens/activity/activity_view_pve_fleet_model.h"
 #include "screens/alliance/rally_model.h"
 #include "screens/fleet/fleet_model.h"
 #include "screens/profile/models/player_model.h"
@@ -46,7 +47,10 @@ constexpr const char* SectorKey = "Sector";
 }  // namespace
 
 SpaceNodeModel::SpaceNodeModel(IServiceContext& services, String name, const Ref<ModelBase>& emptySectorModel)
-    : EntityModel(services, std::move(name)), m_emptySectorModel(emptySectorModel) {
+    : EntityModel(services, std::move(name)),
+      m_emptySectorModel(emptySectorModel),
+      m_pveFleetModel(
+          AddModel(Make<ActivityViewPVEFleetModel>(services, String("PVEFleet"), emptySectorModel != nullptr))) {
     if (const auto entities = services.EntityManager())
         m_rallyListProcessor = entities->GetProcessor<RallyListProcessor>();
     BuildFactionCollections();
@@ -138,7 +142,7 @@ void SpaceNodeModel::UpdateInternalModels() {
     m_isPlayerBaseAllowedModel->SetValue(EntityUtil::IsPlayerBaseAllowed(node, *Services.Lock()));
     const auto culling = node->Current<CullingData>();
     m_isCulledModel->SetValue(culling && !culling->IsVisible);
-    // TODO(ActivityViewPVEFleetModel): "PVEFleet" is updated from the node here while it has fleet activity details.
+    if (node->ContainsData<FleetActivityDetailData>()) m_pveFleetModel->UpdateFromSpaceNode(node);
     m_isMineableModel->SetValue(node->ContainsData<MiningActivityDetailData>());
     const auto detailed = node->Current<StationedFleetsPlayerDetailedData>();
     const auto alliance = detailed ? detailed->FleetAllianceSummary : nullptr;
@@ -321,6 +325,7 @@ void PlanetSpaceNodeModel::UpdateInternalModels() {
     ConflictSpaceNodeModel::UpdateInternalModels();
     const auto localPlayer = LocalPlayer();
     const auto node = Entity();
+    m_governorModel->Update(node);
     if (!DataOf<SpaceNodeSummaryData>(node)) {
         m_isHomeModel->SetValue(false);
         m_isCapitalModel->SetValue(false);

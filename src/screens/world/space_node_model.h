@@ -1,12 +1,15 @@
 #pragma once
 
+#include "screens/governance/current_governor_data_provider.h"
+
 #include "components/definitions/space_nodes.h"
 #include "components/forward.h"
-#include "screens/world/entity_model.h"
 #include "foundation/binding/models/list_model_collection.h"
+#include "screens/world/entity_model.h"
 
 namespace Brask {
 
+class ActivityViewPVEFleetModel;
 class ILocalPlayerService;
 class PlayerTitleModel;
 class ProxyModel;
@@ -58,8 +61,8 @@ private:
     Ref<NamedModelCollection> m_dominionModel = Add<NamedModelCollection>("Dominion");
     Ref<NamedModelCollection> m_commonwealthModel = Add<NamedModelCollection>("Commonwealth");
     Ref<NamedModelCollection> m_neutralModel = Add<NamedModelCollection>("Neutral");
-    // TODO(ActivityViewPVEFleetModel): "PVEFleet" comes here, updated from the node while it carries fleet activity
-    // details, and made as an empty model for placeholders.
+    /// Updated from the node while it carries fleet activity details; empty for a placeholder.
+    Ref<ActivityViewPVEFleetModel> m_pveFleetModel;
     Ref<NamedModelCollection> m_alliedModel = Add<NamedModelCollection>("Allied");
     Ref<NamedModelCollection> m_opposingModel = Add<NamedModelCollection>("Opposing");
     Ref<NamedModelCollection> m_neutralFactionModel = Add<NamedModelCollection>("NeutralFaction");
@@ -137,7 +140,9 @@ private:
                               const ILocalPlayerService& localPlayer);
 
     Ref<BoolModel> m_isHomeModel = Add<BoolModel>("IsHome", false);
-    // TODO(CurrentSpaceNodeGovernorDataProvider): "Governor" comes here, updated with the node at every update.
+    /// Updated with the node at every update.
+    Ref<CurrentSpaceNodeGovernorDataProvider> m_governorModel =
+        AddModel(Make<CurrentSpaceNodeGovernorDataProvider>(*Services.Lock(), "Governor"));
     Ref<BoolModel> m_isCapitalModel = Add<BoolModel>("IsCapital", false);
     Ref<PlayerTitleModel> m_titleModel;
     Ref<BoolModel> m_isRemoteDeploymentModel;

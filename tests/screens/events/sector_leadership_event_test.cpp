@@ -5,14 +5,26 @@
 #include "components/messages/times.h"
 #include "screens/events/leaderboard_fixture.h"
 #include "screens/events/leaderboard_models.h"
+#include "services/account/remote_player_info_service.h"
 
 namespace Brask {
 namespace {
+
+/// Knows no players: the sector's governor row asks for its player's summary.
+class NoRemotePlayers final : public IRemotePlayerInfoService {
+public:
+    void RequestSummary(const String&, SummaryCallback) override {}
+    void GetBraskIdsFromPersonaIds(const std::vector<String>&, PlayersCallback) override {}
+    void GetBraskIdsByPersonaIds(const std::vector<String>&, PlayersByPersonaCallback) override {}
+    void RequestMetricsSummary(const String&, MetricsCallback) override {}
+    void RequestPersonaIdFromPlayerId(const String&, Delegate<void(const String&)>) override {}
+};
 
 class SectorLeadershipEvent : public LeaderboardModels {
 protected:
     SectorLeadershipEvent() {
         m_services->Register<ILocalPlayerService>(m_me)->SetLocalPlayerId(EntityId("me"));
+        m_services->Register<IRemotePlayerInfoService>(Make<NoRemotePlayers>());
         m_services->GetProvider<ILocalizationService>()
             .CastTo<BraskLocalizationManager>()
             ->LocalizedTextTable()

@@ -16,6 +16,7 @@
 #include "screens/register_types.h"
 #include "support/game/alliance_requests_stand_in.h"
 #include "services/account/remote_player_info_service.h"
+#include "services/game/inventory/inventory_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "states/navigation/i_navigation_service.h"
@@ -135,6 +136,7 @@ protected:
         m_services->Register<INavigationService>(m_navigation);
         m_services->Register<IUIActionRegistry>(m_registry);
         m_services->Register<ISharedModelService>(m_shared);
+        m_services->Register<IInventoryService>(Make<InventoryService>(*m_services));
         m_shared->Initialize();
         auto summary = Make<PlayerSummaryData>();
         summary->Contents = Make<PlayerSummaryContentsData>();
@@ -193,7 +195,7 @@ TEST_F(Profile, TheOwnProfileShowsThePlayerAndOffersNoFriendship) {
     EXPECT_EQ(Name(), "Kestrel");
     EXPECT_FALSE(Flag("IsFriend") || Flag("HasIncomingFriendInvite") || Flag("HasOutgoingFriendInvite"));
     EXPECT_TRUE(Flag("CanAddFriend"));
-    EXPECT_FALSE(Flag("CanEditProfile")) << "the starter definitions sell no name change";
+    EXPECT_FALSE(Flag("CanEditProfile")) << "no store here offers the name change";
     EXPECT_EQ(Coalition(), 70);
     EXPECT_THAT(m_coalitions->Asked, ElementsAre("my_alliance"));
     EXPECT_FALSE(Act("FriendsSendInvite")) << "friend actions are not the own profile's";

@@ -133,15 +133,16 @@ TEST_F(SpaceNodeModels, EachKindAddsItsKeysAfterThoseOfItsBase) {
     };
     const String node =
         "IsEmpty Name DisplayData Image Id Template PlayerFleets CombatExists IsSelected Dominion Commonwealth Neutral "
-        "Allied Opposing NeutralFaction AllianceMembersCount HasAllianceFleets HasCoalitionFleets Sector "
+        "PVEFleet Allied Opposing NeutralFaction AllianceMembersCount HasAllianceFleets HasCoalitionFleets Sector "
         "IsPlayerBaseAllowed IsCulled Rallies IsMineable IsRemoteDeploymentAllowed IsBeachhead "
         "ShowConflictPointsPerRound ConflictPointsPerRound ConflictPointsTotal ShowConflictPointsPerTotal ";
     EXPECT_EQ(keysOf(Make<SpaceNodeModel>(*m_services, "Node", nullptr)), node);
     EXPECT_EQ(keysOf(Make<AsteroidSpaceNodeModel>(*m_services, "Node", nullptr)), node + "Mining ");
-    EXPECT_EQ(keysOf(Make<PlanetSpaceNodeModel>(*m_services, "Node", nullptr)),
-              node +
-                  "IsFactionOwned IsPlayerFactionOwned OccupationStatus ConflictPointRate IsHome IsCapital Title "
-                  "IsRemoteDeployment ");
+    EXPECT_EQ(
+        keysOf(Make<PlanetSpaceNodeModel>(*m_services, "Node", nullptr)),
+        node +
+            "IsFactionOwned IsPlayerFactionOwned OccupationStatus ConflictPointRate IsHome Governor IsCapital Title "
+            "IsRemoteDeployment ");
 }
 
 TEST_F(SpaceNodeModels, RelocatingTheBaseRefreshesTheHomeFlagsAndTellsThePlanet) {

@@ -1,0 +1,185 @@
+#include "cinematics/activity_view/i_activity_view_service.h"
+#include "cinematics/cinematic_service.h"
+#include "cinematics/combat/combat_round_narrator_service.h"
+#include "components/messages/combat.h"
+#include "components/messages/fleets.h"
+#include "components/messages/sectors.h"
+#include "engine/scene/scene.h"
+#include "first_session/content/ftue_commander.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/property_block.h"
+#include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
+#include "network/view/i_view_service.h"
+#include "server_api/requests/i_fleet_requests_service.h"
+#include "services/game/player/i_local_player_service.h"
+#include "services/game/transitions/i_transition_coordinator_service.h"
+#include "services/game/world/entity_selection_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "support/game/game_scenario.h"
+
+namespace Brask {
+namespace {
+
+using Engine::Scenes;
+
+/// A node is watched in its activity view: the placeholder, then the panorama with both sides, and a fight that the
+/// player's fleet starts there is told round by round.
+class ActivityView : public GameScenario {
+protected:
+    void EnterGame() {
+        Start(Engine::DisplayMode::Offscreen);
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        CreatePlayerInCode("Kestrel", "Dominion");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    }
+    static std::string PlayerId() { return Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str(); }
+    static Ref<RuntimeEntity> Entity(const std::string& id) {
+        return Services().EntityManager()->GetEntity(EntityId(String(id)));
+    }
+    template <class Read>
+    auto OnServer(Read read) {
+        std::invoke_result_t<Read, DevServer::GameBackend&> result{};
+        m_server.Invoke([&] { result = read(m_server.Game()); });
+        return result;
+    }
+    [[nodiscard]] bool RunWorldUntil(const std::function<bool()>& condition, int seconds) {
+        for (int second = 0; second < seconds; ++second) {
+            if (condition()) return true;
+            m_server.AdvanceClock(std::chrono::seconds(1));
+            Step();
+        }
+        return Await(condition);
+    }
+    /// The model that a widget bound to the key would show.
+    template <class T>
+    static Ref<T> Model(std::string_view key) {
+        const auto found = Services().GetProvider<IUIDataProvidingService>()->FindModel(*UIDataKey::CreateDataKey(key),
+                                                                                        ModelQuery::For<ModelBase>());
+        return found ? found->Cast<T>() : nullptr;
+    }
+    static String Text(const char* key) {
+        const auto model = Model<PrimitiveModel>(key);
+        return model ? model->AsString() : String("<none>");
+    }
+
+    static bool NoLoadingScreen() {
+        return !Services().GetProvider<ITransitionCoordinatorService>()->IsLoadingScreenActive();
+    }
+
+    /// A node that computer fleets hold against the player, and the sector it lies in.
+    void FindHeldNode() {
+        std::tie(m_node, m_sector) = OnServer([](DevServer::GameBackend& game) {
+            for (const auto& [id, entry] : game.Live().HeldNodes()) {
+                if (entry.Faction == "Dominion") continue;
+                for (const auto& sector : game.Live().Galaxy()->Sectors) {
+                    if (sector->GetSpaceNode(String(id))) return std::pair{id, sector->Id.Str()};
+                }
+            }
+            return std::pair{std::string(), std::string()};
+        });
+        ASSERT_FALSE(m_node.empty());
+    }
+
+    void EnterSector() {
+        const auto navigation = Services().GetProvider<INavigationService>();
+        navigation->PropertyBlock()->SetProperty("Sector", String(m_sector));
+        navigation->HandleNavigationRequest(String("enter_sector"));
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+        ASSERT_TRUE(Await([&] { return Entity(m_node) && Entity(m_node)->ContainsData<SpaceNodeSummaryData>(); }))
+            << Log();
+    }
+
+    void OpenActivityView() {
+        EnterSector();
+        Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(m_node));
+        ASSERT_TRUE(Await([] { return IsIn("base", "Default") && Model<BoolModel>("ActivityView.IsInCinematics"); }))
+            << StateOf("base") << Log();
+    }
+
+    std::string m_node;
+    std::string m_sector;
+};
+
+TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
+    EnterGame();
+    FindHeldNode();
+    OpenActivityView();
+    const auto service = Services().TryGetServiceProvider<IActivityViewService>();
+    ASSERT_TRUE(service) << "registered for the visit";
+    EXPECT_EQ(service->SectorId().Id().Str(), m_sector);
+    EXPECT_TRUE(Services().TryGetServiceProvider<ICombatRoundNarratorService>());
+    EXPECT_EQ(Text("ActivityView.Left.PlayerCount"), String("0")) << "no fleet of the player's faction yet";
+    EXPECT_EQ(Text("ActivityView.Right.PlayerCount"), String("1")) << "the other faction's fleet that holds the node";
+    ASSERT_TRUE(Await([] { return Scenes::Find("Panorama_Main") && !Scenes::Find("Panorama_Pano_Setup_Lightweight"); }))
+        << "the panorama replaces the placeholder; " << Log();
+    Step(5);
+    SaveScreenshot("activity_view_idle");
+
+    // The player's fleet arrives and fights the node's computer fleet.
+    const std::string commander = OnServer(
+        [&](DevServer::GameBackend& game) { return game.Live().FindPlayer(PlayerId())->Commanders.at(0)->Id.Str(); });
+    Ref<FleetOperationsResultData> launched;
+    Services().GetProvider<IFleetRequestsService>()->CreateFleet(
+        Services(), EntityId(String(m_node)), EntityId(String(commander)), {{"ship_dominion_starfighter", 12}}, false,
+        [&](const Ref<FleetOperationsResultData>& result) { launched = result; });
+    ASSERT_TRUE(Await([&] { return launched != nullptr; })) << Log();
+    ASSERT_EQ(launched->Outcome, FleetOperationsResultStatus::Success);
+    ASSERT_TRUE(RunWorldUntil([&] { return Entity(m_node)->ContainsData<CombatRoundSummaryData>(); }, 600)) << Log();
+
+    ASSERT_TRUE(Await([] { return Model<BoolModel>("ActivityView.Combat.Exists")->AsBool(); })) << Log();
+    EXPECT_EQ(Text("ActivityView.Combat.Round"), String("Round 1"));
+    EXPECT_EQ(Text("ActivityView.Left.PlayerCount"), String("1"));
+    const auto count = Model<LongModel>("ActivityView.Left.Units[0].Count");
+    ASSERT_TRUE(count) << "the player's ships are listed";
+    EXPECT_GT(count->Get(), 0);
+    // The round is told: its first major event cuts to a combat cinematic, and the view follows the cut.
+    // The round is told from its start on the universe clock, which has run on with the server's here.
+    const int64_t untilStart = Entity(m_node)->Current<CombatRoundSummaryData>()->StartTime -
+                               Services().GetProvider<ITimeProvider>()->NowMillis();
+    if (untilStart > 0) Pass(static_cast<double>(untilStart) / 1000 + 0.1);
+    ASSERT_TRUE(Await([] { return Scenes::Find("Combat_Strafe") != nullptr; })) << Log();
+    ASSERT_TRUE(Await([] { return Model<BoolModel>("ActivityView.IsInCinematics")->AsBool(); })) << Log();
+    Step(5);
+    SaveScreenshot("activity_view_fight");
+
+    // Leaving during the cinematic wipes back to the sector and leaves nothing of the visit behind.
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("back"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await(NoLoadingScreen)) << "the wipe opens on the sector; " << Log();
+    EXPECT_FALSE(Services().TryGetServiceProvider<IActivityViewService>());
+    EXPECT_FALSE(Services().TryGetServiceProvider<ICombatRoundNarratorService>());
+    const auto cinematics = Services().GetProvider<ICinematicService>();
+    for (const char* name :
+         {"Panorama_Main", "Pano_Setup_Main", "Combat_Strafe", "Combat_Setup_Strafe", "Pano_Setup_Lightweight"}) {
+        EXPECT_FALSE(Scenes::Find(name)) << name;
+        EXPECT_EQ(cinematics->SceneCountForCinematic(name), 0) << name;
+    }
+    EXPECT_FALSE(cinematics->IsCinematicPlaying());
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(ActivityView, LeavingWhileThePlaceholderLoadsLeavesNothingBehind) {
+    EnterGame();
+    FindHeldNode();
+    EnterSector();
+    const auto navigation = Services().GetProvider<INavigationService>();
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(m_node));
+    ASSERT_TRUE(Await([] { return IsIn("base", "ActivityViewLoading"); })) << StateOf("base") << Log();
+    navigation->HandleNavigationRequest(String("back"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await(NoLoadingScreen)) << "the wipe opens on the sector; " << Log();
+    EXPECT_FALSE(Services().TryGetServiceProvider<IActivityViewService>());
+    EXPECT_FALSE(Scenes::Find("Pano_Setup_Lightweight"));
+    EXPECT_EQ(Services().GetProvider<ICinematicService>()->SceneCountForCinematic("Panorama_Pano_Setup_Lightweight"),
+              0);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+}  // namespace
+}  // namespace Brask

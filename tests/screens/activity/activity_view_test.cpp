@@ -1,0 +1,249 @@
+#include "components/instances/combat_state.h"
+#include "components/messages/commanders.h"
+#include "components/runtime/activity_view_unit_data.h"
+#include "components/runtime/player_data.h"
+#include "screens/activity/activity_fixture.h"
+#include "screens/activity/activity_view_data_provider.h"
+#include "screens/activity/activity_view_factions.h"
+#include "screens/activity/activity_view_units.h"
+#include "screens/fleet/unit_class_strength_model.h"
+
+namespace Brask {
+namespace {
+
+class ActivityViewUnits : public ActivityFixture {
+protected:
+    ActivityViewUnits() {
+        DefineUnit("drone_a");
+        DefineUnit("drone_b", "drone_a");
+        DefineUnit("lancer", {}, "Dominion");
+    }
+    Ref<ActivityViewUnitsModel> Model(bool limit = true) {
+        return Make<ActivityViewUnitsModel>(String("Units"), *m_services, String("None"), false, limit);
+    }
+    static std::string Shown(ActivityViewUnitsModel& units) {
+        std::string text;
+        for (int i = 0; i < units.Count(); ++i) {
+            const auto unit = units.Item(i).As<ActivityViewUnitModel>();
+            text += fmt::format("{}:{} {}/{}/{} ", unit->Unit(), unit->UnitCount(), unit->HealthHighRatio(),
+                                unit->HealthMedRatio(), unit->HealthLowRatio());
+        }
+        return text;
+    }
+};
+
+TEST_F(ActivityViewUnits, UnitsMergeIntoTheirKindAndShowTheirHealthBands) {
+    struct Case {
+        std::vector<Units> units;
+        std::string shown;
+    };
+    const std::vector<Case> cases{
+        // 7 of 10 left at 70 %: the destroyed share is not below the damage taken, so nobody is damaged.
+        {{{"drone_a", 10, 7, 0.7}}, "drone_a:7 700/0/300 "},
+        // All 10 left at 50 %: half critical, half damaged.
+        {{{"drone_a", 10, 10, 0.5}}, "drone_a:10 0/1000/0 "},
+        // A kind that merges into the first one's is summed into it.
+        {{{"drone_a", 3, 3, 1}, {"drone_b", 2, 2, 1}}, "drone_a:5 500/0/0 "},
+        {{{"drone_b", 3, 3, 1}, {"drone_a", 2, 2, 1}}, "drone_b:5 500/0/0 "},
+        // Another faction's unit and an unknown one have no model; one without active ships is left out.
+        {{{"lancer", 4, 4, 1}, {"ghost", 1, 1, 1}, {"drone_a", 4, 0, 0}}, ""},
+    };
+    for (const auto& c : cases) {
+        const auto units = Model();
+        units->UpdateFromFactionUnitStatus(Status("None", 1, 0, c.units).Get());
+        EXPECT_EQ(Shown(*units), c.shown);
+        units->Dispose();
+    }
+}
+
+TEST_F(ActivityViewUnits, AKindThatLeavesKeepsItsModelAtNoShips) {
+    const auto units = Model();
+    EXPECT_EQ(Shown(*units), "");
+    units->UpdateFromFactionUnitStatus(Status("None", 1, 0, {{"drone_a", 10, 7, 0.7}}).Get());
+    units->UpdateFromFactionUnitStatus(nullptr);
+    EXPECT_EQ(Shown(*units), "drone_a:0 700/0/300 ");
+    // Without the faction limit, every unit is listed; a model never filled shows its even thirds.
+    const auto all = Model(false);
+    const auto fresh = all->GetModelForUnit("lancer");
+    ASSERT_TRUE(fresh);
+    EXPECT_FLOAT_EQ(fresh->HealthHighRatio(), ActivityViewUnitModel::DEFAULT_RATIO);
+    EXPECT_FALSE(Make<ActivityViewUnitsModel>(String("Units"), *m_services, String("None"), true, true)
+                     ->GetModelForUnit("drone_a"))
+        << "an empty panel makes no units";
+}
+
+TEST_F(ActivityViewUnits, TheWinningRatioComparesBothFactionsStrength) {
+    struct Case {
+        std::vector<Ref<FactionUnitStatusData>> statuses;
+        float dominion;
+    };
+    const std::vector<Case> cases{
+        {{Status("Dominion", 1, 300), Status("Insurgency", 1, 100)}, 0.75f},
+        {{Status("Dominion", 1, 300)}, 1.0f},
+        {{Status("Insurgency", 1, 100)}, 0.0f},
+        // Two sides without any strength stand even.
+        {{Status("Dominion", 1, 0), Status("Insurgency", 1, 0)}, 0.5f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(ActivityViewUtils::GetWinningRatio(Detail(c.statuses).Get(), "Dominion"), c.dominion);
+    }
+    EXPECT_EQ(ActivityViewUtils::GetWinningRatio(nullptr, "Dominion"), 0);
+}
+
+TEST_F(ActivityViewUnits, HealthAndStrengthSumTheHullOfEachHealthState) {
+    UnitHealthAndStrength parsed;
+    auto status = Status("None", 1, 120.9, {{"drone_a", 10, 7, 0.7}, {"ghost", 5, 5, 1}});
+    parsed.Parse(*status, *m_database);
+    EXPECT_EQ(parsed.FleetHealth.GetOrDefault(HealthState::Healthy), 70) << "7 ships of hull 10; the ghost is left out";
+    EXPECT_EQ(parsed.FleetHealth.GetOrDefault(HealthState::Destroyed), 30);
+    EXPECT_DOUBLE_EQ(parsed.MaxHealth, 1000);
+    EXPECT_EQ(parsed.GetDescription(true, "None"),
+              "None\nStrengths\n     Blaster : 120\nHealth\n     Critical : 0\n     Damaged : 0\n     Destroyed : 30\n"
+              "     Healthy : 70\n");
+}
+
+class ActivityViewSides : public ActivityFixture {
+protected:
+    ActivityViewSides() {
+        AddEntity("me", "", {Make<LocalPlayerCommandersData>()});
+        m_services->Register<IActivityViewService>(m_view);
+        AddEntity("sec_velmora", "sec_velmora", {});
+        m_view->Sector = EntityId("sec_velmora");
+    }
+    ~ActivityViewSides() override {
+        if (m_provider) m_provider->Dispose();
+    }
+    Ref<ActivityViewDataProvider> Open(const Ref<RuntimeEntity>& node) {
+        m_services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(node);
+        m_provider = Make<ActivityViewDataProvider>();
+        m_provider->Initialize(*m_services);
+        return m_provider;
+    }
+    String At(std::string_view key) const {
+        const auto model = m_provider->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey(key));
+        return model ? model->AsString() : String("<none>");
+    }
+
+    Ref<ActivityViewServiceStandIn> m_view = Make<ActivityViewServiceStandIn>();
+    Ref<ActivityViewDataProvider> m_provider;
+};
+
+TEST_F(ActivityViewSides, TheCombatSectionFollowsTheNodesRound) {
+    const auto node = AddEntity(
+        "node", "pln_castellan",
+        {NodeIn("sec_velmora"), Round(3, 9000), Detail({Status("Insurgency", 2, 100), Status("Dominion", 1, 300)})});
+    Open(node);
+    EXPECT_EQ(m_view->Provider, m_provider) << "the screen registers with the visit";
+    EXPECT_EQ(At("ActivityView.Combat.Exists") + At("ActivityView.Combat.NextRoundTime"), String("True9000"));
+    EXPECT_EQ(At("ActivityView.Combat.Round"), String("txt_activity_view_combat_round"))
+        << "the text comes from the localization, which has none for it here";
+    EXPECT_EQ(At("ActivityView.Combat.Title"), String("txt_activity_view_combat_losing"));
+    EXPECT_EQ(At("ActivityView.Left.PlayerCount") + At("ActivityView.Right.PlayerCount"), String("21"));
+    EXPECT_EQ(At("ActivityView.Right.WinningRatio"), String("0.5")) << "only a faction without status shows 0";
+
+    // Even strength wins; a round without details keeps the title; the end of combat keeps the last round's texts.
+    Update("node", {Detail({Status("Insurgency", 2, 300), Status("Dominion", 1, 300)})});
+    EXPECT_EQ(At("ActivityView.Combat.Title"), String("txt_activity_view_combat_winning"));
+    Update("node", {Round(4)}, {DataTypeMap<FleetActivityDetailData>::TypeId()});
+    EXPECT_EQ(At("ActivityView.Combat.Title"), String("txt_activity_view_combat_winning"));
+    EXPECT_EQ(At("ActivityView.Left.PlayerCount") + At("ActivityView.Left.WinningRatio"), String("00"))
+        << "no status: no players, and a ratio of 0 from now on";
+    Update("node", {}, {DataTypeMap<CombatRoundSummaryData>::TypeId()});
+    EXPECT_EQ(At("ActivityView.Combat.Exists") + At("ActivityView.Combat.NextRoundTime"), String("False5000"));
+}
+
+TEST_F(ActivityViewSides, NarrationHoldsTheSidesOnTheToldStates) {
+    const auto node =
+        AddEntity("node", "pln_castellan",
+                  {NodeIn("sec_velmora"), Detail({Status("Insurgency", 2, 100, {{"drone_a", 1, 1, 1}})})});
+    DefineUnit("drone_a", {}, "Insurgency");
+    Open(node);
+    m_provider->SetNarrationActive(true);
+    auto told = Make<CombatState>();
+    auto insurgents = Make<FactionCombatState>();
+    auto drones = Make<UnitTypeCombatState>();
+    drones->ActiveCount = 4;
+    drones->OriginalCount = 6;
+    drones->MaxHealth = 600;
+    drones->CurrentHealth = 400;
+    drones->ActiveStrength = Make<FleetStrength>();
+    insurgents->Units().Set(String("drone_a"), drones);
+    told->FactionCombatStates.Set(String("Insurgency"), insurgents);
+    m_provider->UpdateCombatState(told);
+    EXPECT_EQ(At("ActivityView.Left.Units[0].Count"), String("4"));
+
+    // While the round is told, the node's changes reach the combat section but not the sides.
+    Update("node", {Round(2), Detail({Status("Insurgency", 5, 100, {{"drone_a", 9, 9, 1}})})});
+    EXPECT_EQ(At("ActivityView.Combat.Exists"), String("True"));
+    EXPECT_EQ(At("ActivityView.Left.Units[0].Count"), String("4"));
+    m_provider->SetNarrationActive(false);
+    EXPECT_EQ(At("ActivityView.Left.Units[0].Count") + At("ActivityView.Left.PlayerCount"), String("95"));
+}
+
+TEST_F(ActivityViewSides, SendingRalliesAndTheShipListFollowTheirRules) {
+    m_database->TryGetDefinition("sec_velmora")->Current<SectorDefinitionData>()->RestrictedFaction = "Insurgency";
+    const auto node = AddEntity("node", "pln_castellan", {NodeIn("sec_velmora")});
+    Open(node);
+    EXPECT_EQ(At("CanSendFleet"), String("False")) << "the player's faction may not send to this sector";
+    EXPECT_EQ(m_actions->GetActionContext("CreateRally")->Context(), ActionContextValue::Invalid)
+        << "no alliance, no rally";
+    EXPECT_TRUE(m_provider->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView"), "ShowShipList"));
+    EXPECT_TRUE(m_view->ShipList);
+    EXPECT_TRUE(m_provider->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView"), "HideShipList"));
+    EXPECT_FALSE(m_view->ShipList);
+    EXPECT_TRUE(m_provider->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView"), "SelectCommander"))
+        << "handled even without the commanders' screen";
+    m_provider->Dispose();
+    EXPECT_FALSE(m_view->Provider) << "the screen clears itself from the visit";
+    m_provider = nullptr;
+}
+
+TEST_F(ActivityViewSides, TheFilterListsTheCommandersAtTheNode) {
+    const auto node = AddEntity("node", "pln_castellan", {NodeIn("sec_velmora")});
+    m_services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(node);
+    const auto commander = [&](const char* id, const char* name, const char* fleet) {
+        auto summary = Make<CommanderSummaryData>();
+        summary->CommanderProperties = Make<CommanderPropertiesData>();
+        summary->CommanderProperties->Name = name;
+        summary->CommanderProperties->FleetId = RuntimeEntityRef(EntityId(fleet));
+        summary->CommanderProperties->Status = CommanderStatus::FLEET;
+        auto stationed = Make<FleetStationedData>();
+        stationed->Node = RuntimeEntityRef(EntityId("node"));
+        AddEntity(fleet, "", {stationed});
+        return AddEntity(id, "", {summary});
+    };
+    auto commanders = Make<LocalPlayerCommandersData>();
+    commanders->DeployedCommanders = {commander("a", "Ada", "fleet_a"), commander("b", "Bo", "fleet_b")};
+    commanders->AllCommanders = commanders->DeployedCommanders;
+    Update("me", {commanders});
+    Open(node);
+    const auto options =
+        m_provider->TryGetModel<SelectionListModel>(*UIDataKey::CreateDataKey("ActivityView.Left.Filter.Options"));
+    ASSERT_TRUE(options);
+    std::string listed;
+    for (int i = 0; i < options->Count(); ++i) {
+        const auto option = options->Item(i).As<StringModel>();
+        listed += option->AsString().Str() + (option->DoesStringRequireLocalization() ? "* " : " ");
+    }
+    EXPECT_EQ(listed, "txt_fleet_filter_all* txt_fleet_filter_my_ships* Ada Bo ");
+    EXPECT_EQ(At("ActivityView.Commanders.Present.Count") + At("ActivityView.Commanders.Absent.Count"), String("20"));
+
+    // Bo's filter is found by its fleet after a rebuild, until that fleet leaves the node.
+    const auto filter =
+        m_provider->TryGetModel<ActivityViewDataFilter>(*UIDataKey::CreateDataKey("ActivityView.Left.Filter"));
+    filter->SetFilter(3);
+    EXPECT_EQ(At("ActivityView.Left.Filter.IsCommanderSelected"), String("True"));
+    commanders->DeployedCommanders = {commanders->DeployedCommanders[1], commanders->DeployedCommanders[0]};
+    Update("me", {commanders});
+    EXPECT_EQ(filter->CurrentFilter()->FilterName, String("Bo"));
+    EXPECT_EQ(options->SelectedIndex(), 2);
+    auto elsewhere = Make<FleetStationedData>();
+    elsewhere->Node = RuntimeEntityRef(EntityId("other"));
+    Update("fleet_b", {elsewhere});
+    Update("me", {commanders});
+    EXPECT_EQ(options->SelectedIndex(), 0);
+    EXPECT_EQ(At("ActivityView.Left.Filter.IsCommanderSelected"), String("False"));
+}
+
+}  // namespace
+}  // namespace Brask
