@@ -6,6 +6,7 @@
 #include "devserver/game/base_orders.h"
 #include "devserver/game/commander_orders.h"
 #include "devserver/game/conflict_orders.h"
+#include "devserver/game/event_orders.h"
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game/mail_orders.h"
@@ -404,15 +405,7 @@ void GameBackend::MountSummaries(Router& router) {
     AddForPlayer(router, "GET", "/sector/{sector}/pve/getFleetStats", [this](Player&, const Request& request) {
         return ParseJson(Serializer::Serialize(m_summaries.PveOverview(request.Parameters.at("sector"))).Str());
     });
-    const auto index = [](const Request& request) {
-        const std::string& text = request.Parameters.at("start");
-        int32_t start = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), start);
-        if (error != std::errc() || end != text.data() + text.size() || start < 0) {
-            throw RefusedOrder(fmt::format("\"{}\" is no start index", text));
-        }
-        return start;
-    };
+    const auto index = &StartIndexOf;
     AddForPlayer(router, "GET", "/spacenode/{node}/fleetPowerLeaderboard/{start}",
                  [this, index](Player&, const Request& request) {
                      return ParseJson(Serializer::Serialize(

@@ -30,6 +30,11 @@ public:
     LiveWorld& Live() { return m_live; }
     const Players& Accounts() const { return m_players; }
     Mailboxes& Mail() { return m_mailboxes; }
+    /// The alliance orders of a player, as the player's requests carry them out.
+    AllianceOrders AlliancesOf(const std::string& playerId) {
+        return AllianceOrders(m_alliances, m_live, m_broker, m_schema, playerId);
+    }
+    const AllianceBook& Alliances() const { return m_alliances; }
     /// Runs the world up to the current time and pushes what changed.
     void Step();
     /// Answers the base's orders, which arrive as STOMP SEND frames: nothing, or the error text of a refused order.

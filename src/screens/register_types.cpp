@@ -57,6 +57,7 @@ void RegisterScreenTypes() {
 
 void RegisterScreenComponentTypes(TypeRegistry& types) {
     RegisterTasksScreenComponents(types);
+    RegisterSocialScreenComponents(types);
 }
 
 }  // namespace Brask

@@ -68,7 +68,7 @@ def main(folder):
             component: {} for component, members in table.components.items() if any(map(is_never_unset, members))
         }
     (folder / "source.yaml").write_text(json.dumps(source, indent=1))
-    (folder / "package.zip").write_bytes(definitions.pack([folder / "source.yaml"], known_templates=TEXTS))
+    (folder / "package.zip").write_bytes(definitions.pack([folder / "source.yaml"], known_templates=TEXTS, game_rules=False))
     (folder / "expected.json").write_text(json.dumps(expected))
 
 

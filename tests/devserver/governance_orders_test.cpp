@@ -173,6 +173,12 @@ TEST_F(GovernanceOrdersTest, TheScheduledConflictOpensAfterItsPeaceAndClosesWhen
     EXPECT_TRUE(m_sector->Conflict->Active);
     EXPECT_EQ(conflicts.NextScheduledStart(sector), 0);
 
+    // A beachhead that falls does not end it: only the end of its phase does.
+    conflicts.Occupy("foe", sector, "pln_castellan", 6000);
+    m_game->Live().AdvanceClock(std::chrono::minutes(1));
+    conflicts.StepSchedule();
+    EXPECT_TRUE(m_sector->Conflict->Active);
+
     const auto& schedule = *m_sector->Conflict->ConflictSchedule;
     const int64_t phaseEnd =
         schedule.PhaseSchedules.at(m_sector->Conflict->CurrentPhaseIndex)->ScheduledInterval->GalaxyTimeEndDate;
@@ -180,6 +186,29 @@ TEST_F(GovernanceOrdersTest, TheScheduledConflictOpensAfterItsPeaceAndClosesWhen
     conflicts.StepSchedule();
     EXPECT_FALSE(m_sector->Conflict->Active);
     EXPECT_GT(conflicts.NextScheduledStart(sector), m_game->Live().CurrentTime());
+}
+
+}  // namespace
+}  // namespace Brask::DevServer
+
+#include "devserver/game/governance_orders.h"
+#include "player_fixture.h"
+
+namespace Brask::DevServer {
+namespace {
+
+using GovernanceRoutes = DevServerPlayerTest;
+
+TEST_F(GovernanceRoutes, ACandidatePageStartsAtAWholeNumberFromZero) {
+    const auto sector = m_game->Live().Galaxy()->GetSectorByTemplate("sec_aurelon")->Id.Str();
+    const auto ask = [&](const std::string& start) {
+        return m_server->Routes()
+            .Answer({"GET", "/sector/" + sector + "/governor/candidates/" + start, {{"Authorization", m_session->Id.Str()}},
+                     "", {}})
+            .Status;
+    };
+    EXPECT_EQ(ask("0"), 200);
+    for (const char* bad : {"-1", "abc", "1x", "99999999999"}) EXPECT_EQ(ask(bad), 400) << bad;
 }
 
 }  // namespace

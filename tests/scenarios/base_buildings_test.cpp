@@ -293,6 +293,21 @@ TEST_F(WideBaseBuildings, EveryBuildingScreenFitsAWideScreen) {
     show("wide_building_info");
     TapThrough("BuildingInfoMenu/Card/CloseButton");
     EXPECT_TRUE(Await([] { return !IsIn("base", "BuildingInfo"); })) << Log();
+
+    // The upgrade menu. (No building of a new base can move, so the move bar is not shown here.)
+    if (IsIn("base", "SelectedBuilding")) Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << Log();
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    ClearGuidance();
+    ASSERT_TRUE(AwaitWidget("ViewButton/btn_Neutral_pfb")) << Log();
+    TapThrough("ViewButton/btn_Neutral_pfb");
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    ClearGuidance();
+    ASSERT_TRUE(AwaitWidget("Build/VisibilityContainer/btn_Primary_pfb")) << Log();
+    show("wide_upgrade_menu");
+    TapThrough("BuildingInfoPanel/HeaderBar/CloseButton/btn_Close");
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 }
 
 }  // namespace

@@ -8,18 +8,23 @@
 #include "engine/platform/input.h"
 #include "foundation/service_context.h"
 #include "screens/social/chat_data_provider.h"
+#include "screens/social/friends_data_provider.h"
+#include "screens/social/report_behaviour_popup.h"
 #include "server_api/requests/player_requests.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/social/i_chat_service.h"
-#include "support/game/game_scenario.h"
+#include "states/navigation/i_navigation_service.h"
 #include "tessel/platform_protocol.h"
+#include "ui/presentation/popups/i_ui_popup_service.h"
+
+#include "scenarios/social_scenario.h"
 
 namespace Brask {
 namespace {
 
 /// The chat against the dev server: the local player "Kestrel" and "Bob", another player of the same faction who
 /// talks straight to the platform, as his own client would.
-class ChatScenario : public GameScenario {
+class ChatScenario : public SocialScenario {
 protected:
     struct Person {
         std::string Token;
@@ -27,12 +32,8 @@ protected:
         EntityId PlayerId;
     };
 
-    void EnterTheGame() {
-        Start(Engine::DisplayMode::Offscreen);
-        Tap(MessageBoxButton);
-        AnswerFirstRunQuestions();
-        CreatePlayerInCode("Kestrel", "Dominion");
-        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
+    void EnterTheGameAndCloseItsMenus() {
+        EnterTheGame();
         ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
     }
     Person Join(const char* name) {
@@ -95,7 +96,7 @@ protected:
 };
 
 TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRoom) {
-    EnterTheGame();
+    EnterTheGameAndCloseItsMenus();
     const Person bob = Join("Bob");
     Say(bob, "Anyone near the capital?");
 
@@ -156,6 +157,27 @@ TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRo
     EXPECT_EQ(Chat()->Chat()->TryGetModel<ListModelCollection>(String("RoomList"))->Count(), 1);
     Step(10);
     SaveScreenshot("chat_rooms");
+
+    // The friends screen opens over the chat and goes back to it.
+    Tap("ChatMenu/Body/Chat/Top/FriendsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Friends"); })) << StateOf("global").Str();
+    ASSERT_TRUE(Await([] {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<FriendsDataProvider>() != nullptr;
+    }));
+    Step(30);
+    SaveScreenshot("chat_friends");
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("global_menu_back");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str();
+
+    // The report popup offers the complaint types, and the one chosen is what a report names.
+    const int report = Services().GetProvider<IUIPopupService>()->ActivatePopup(
+        ReportBehaviourPopup::POPUP_ID, UILayerId::GlobalPopupLayer, Make<ReportBehaviourInitializationData>(),
+        PopupPosition::Active);
+    ASSERT_TRUE(AwaitWidget("ReportBehaviourMenu(Clone)/Options")) << report << Log();
+    Chat()->HandleDataAction(*UIDataKey::CreateDataKey("Report.Options"), "Set", {Value(1)});
+    EXPECT_TRUE(Await([] { return Chat()->SelectedCategoryIndex() == 1; })) << Chat()->SelectedCategoryIndex();
+    Step(10);
+    SaveScreenshot("chat_report");
     Close();
 }
 

@@ -108,6 +108,8 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         });
         EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_13_02b_rushShips")));
         EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_16_01b_rushFleet")));
+        EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_17_01_rally")));
+        EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_18_01_conflict")));
         EXPECT_EQ(tasks.back(), "tsk_ftue_offline_21_00_end") << Join(", ", tasks).Str();
         EXPECT_FALSE(InFirstSession()) << "the hand-over ends the first session";
         // The local world answered everything: the server heard only the session's heartbeat, and the name screen of

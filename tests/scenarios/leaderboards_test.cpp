@@ -1,13 +1,22 @@
+#include "components/messages/conflicts.h"
+#include "components/messages/sectors.h"
+#include "devserver/game/conflict_orders.h"
 #include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/tree_model_collection.h"
 #include "foundation/binding/ui_data_provider.h"
+#include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "screens/events/event_list_fetchers.h"
+#include "screens/events/leaderboard_models.h"
 #include "screens/events/player_leaderboard_models.h"
+#include "screens/tasks/tasks_and_operations_data_provider.h"
 #include "services/game/player/i_local_player_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
+#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 namespace {
@@ -82,6 +91,72 @@ TEST_F(LeaderboardScenario, TheUnalignedPlayersBoardPagesForwardAndBackWithTheFu
         Tap("UnalignedPlayersLeaderboardMenu/Body/Board/Paging/Prev/PrevButton");
         ASSERT_TRUE(Await([&] { return Loaded() && Ranks() == expected; })) << Log();
     }
+    navigation->HandleNavigationRequest(String("global_menu_close"));
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(LeaderboardScenario, AConflictIsListedInTheTasksHubAndItsBoardsOpenFromThere) {
+    EnterGame();
+    m_server.Invoke(
+        [&] { DevServer::ConflictOrders(m_server.Game().Live()).Start("sec_aurelon", "conflict_aurelon"); });
+    const auto navigation = Services().GetProvider<INavigationService>();
+    if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+
+    // The hub lists the sectors in conflict that the player has looked at.
+    navigation->PropertyBlock()->SetProperty("Sector", String("sec_aurelon"));
+    navigation->HandleNavigationRequest(String("enter_sector"));
+    ASSERT_TRUE(Await([] {
+        const auto sector = Services().EntityManager()->GetEntity(EntityId("sec_aurelon"));
+        const auto summary = sector ? sector->Current<SectorSummaryData>() : nullptr;
+        return summary && summary->ConflictSummary && summary->ConflictSummary->Active;
+    })) << Log();
+    navigation->HandleNavigationRequest(String("open_tasks_and_ops"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Tasks And Ops"); })) << Log();
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction("ShowAllEvents");
+    const auto events = [] {
+        const auto tree = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<TreeModelCollection>(
+            *UIDataKey::CreateDataKey("TasksAndOps.Events"));
+        ModelList rows;
+        for (int i = 0; tree && i < tree->Count(); ++i) rows.push_back(tree->Item(i));
+        return rows;
+    };
+    ASSERT_TRUE(Await([&] {
+        for (const auto& row : events()) {
+            const auto type = row->TryGetModel<StringModel>("TemplateType");
+            if (type && type->AsString() == "SectorConflict") return true;
+        }
+        return false;
+    })) << Log();
+    Step(20);
+    SaveScreenshot("tasks_hub_events");
+
+    Ref<SectorConflictEventCardModel> card;
+    for (const auto& row : events()) {
+        if (const auto conflict = row.As<SectorConflictEventCardModel>()) card = conflict;
+    }
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->TryDefaultActionHandling("ViewDetails", {}));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Sector Events"); })) << StateOf("global") << Log();
+    const auto board = [] {
+        const auto provider = Services()
+                                  .GetProvider<IUIDataProvidingService>()
+                                  ->GetDataProvider<SectorConflictEventLeaderboardDataProvider>();
+        return provider ? provider->TryGetModel<SectorLeaderboardModel>("SectorConflictEventTotalLeaderboard")
+                        : nullptr;
+    };
+    // Both boards ask the dev server for their first page; its board of alliances is empty, since no alliance has
+    // contributed.
+    const auto asked = [&](const std::string& board) {
+        const auto paths = m_server.RequestPaths();
+        return std::ranges::find(paths, "/sector/sec_aurelon/" + board + "/Insurgency/0") != paths.end();
+    };
+    ASSERT_TRUE(Await([&] { return asked("conflictPhaseLeaderboard") && asked("conflictTotalLeaderboard"); })) << Log();
+    ASSERT_TRUE(board());
+    EXPECT_TRUE(board()->TryGetModel<BoolModel>("IsLast")->AsBool());
+    Step(20);
+    SaveScreenshot("sector_events");
     navigation->HandleNavigationRequest(String("global_menu_close"));
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());

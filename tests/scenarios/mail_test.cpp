@@ -9,22 +9,16 @@
 #include "screens/social/mail_processor.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/i_local_player_service.h"
-#include "support/game/game_scenario.h"
 #include "ui/binding/ui_action_registry.h"
+
+#include "scenarios/social_scenario.h"
 
 namespace Brask {
 namespace {
 
 /// The mailbox against the dev server, with mail that the server sends as its game rules do.
-class MailScenario : public GameScenario {
+class MailScenario : public SocialScenario {
 protected:
-    void EnterTheGame() {
-        Start(Engine::DisplayMode::Offscreen);
-        Tap(MessageBoxButton);
-        AnswerFirstRunQuestions();
-        CreatePlayerInCode("Kestrel", "Dominion");
-        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
-    }
     /// A task's dialogue and its tutorial may open over the base as the game starts; both are read to their end.
     void ReadDialogues() {
         constexpr const char* Next = "DialogueMenu/Box/Buttons/NextButton";

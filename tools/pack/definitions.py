@@ -53,15 +53,21 @@ class DefinitionError(Exception):
 
 
 def pack(
-    sources: Iterable[Path], *, text_ids: Collection[str] | None = None, known_templates: Collection[str] = ()
+    sources: Iterable[Path],
+    *,
+    text_ids: Collection[str] | None = None,
+    known_templates: Collection[str] = (),
+    game_rules: bool = True,
 ) -> bytes:
     """Returns the package for the YAML files `sources`. The same input always gives the same bytes.
 
     With `text_ids`, every string that starts with "txt_" must be one of them. `known_templates` are the names that
-    other packages define, to which these definitions may refer. Raises DefinitionError.
+    other packages define, to which these definitions may refer. Without `game_rules`, only the schema and the
+    references are checked, not what the game asks of rarities and prices (for samples of every field). Raises
+    DefinitionError.
     """
     schema = fbs.load()
-    lists = read(sources, schema, text_ids=text_ids, known_templates=known_templates)
+    lists = read(sources, schema, text_ids=text_ids, known_templates=known_templates, game_rules=game_rules)
     tables = [table for table in schema.definitions if table.name in lists]
     with ThreadPoolExecutor() as pool:
         entries = list(pool.map(lambda table: _compile(table, lists[table.name]), tables))
@@ -79,14 +85,16 @@ def read(
     *,
     text_ids: Collection[str] | None = None,
     known_templates: Collection[str] = (),
+    game_rules: bool = True,
 ) -> dict[str, list[dict]]:
     """Checks the files as `pack` does and returns, for each resource type, its definitions in flatc's JSON form."""
     reader = _Reader(schema, text_ids)
     for source in sources:
         reader.read_file(Path(source))
     reader.check_references(known_templates)
-    reader.check_rarities()
-    reader.check_instant_prices()
+    if game_rules:
+        reader.check_rarities()
+        reader.check_instant_prices()
     if reader.problems:
         raise DefinitionError(dict.fromkeys(reader.problems))  # an anchor repeats its mistakes at every use
     return reader.lists

@@ -5,6 +5,7 @@
 #include "components/messages/sectors.h"
 #include "core/crypto.h"
 #include "devserver/game/schema.h"
+#include "devserver/game/governance_orders.h"
 #include "devserver/game_backend.h"
 #include "first_session/content/ftue_definitions.h"
 #include "first_session/content/ftue_inventory.h"
@@ -19,6 +20,9 @@ namespace Brask::DevServer {
 namespace {
 
 using Status = AllianceOperationStatus;
+
+/// The destinations of an alliance's view, by the two forms of the view's subscription.
+constexpr std::string_view AllianceViews[] = {"/brask/alliance/v2/", "/brask/alliance/"};
 
 AllianceSettingsData Settings(LiveWorld& world) {
     const auto constants = TemplatesOf(world.Services()).GetTemplatesWithData<AllianceSettingsConstantsData>();
@@ -384,6 +388,10 @@ Ref<AllianceSummaryData> AllianceOrders::Summary(const std::string& allianceId) 
     const auto root = Root(*alliance);
     const bool inCoalition = root != alliance || !VassalsOf(alliance->Id).empty();
     summary->CoalitionId = inCoalition ? RuntimeEntityRef(EntityId(root->Id)) : RuntimeEntityRef();
+    // What its members govern, and the governorships offered to them.
+    const GovernanceOrders governance(m_world);
+    summary->Governorships = governance.GovernorshipsOf(alliance->Members);
+    summary->GovernorshipOffers = governance.OffersTo(alliance->Members);
     for (const auto& [id, other] : m_book.All()) {
         if (Holds(other.VassalApplicants, alliance->Id))
             summary->CoalitionApplicationsSubmitted.push_back(RuntimeEntityRef(EntityId(id)));
@@ -662,13 +670,10 @@ std::string Bytes(const Brask::Bytes& stream) {
 void AllianceOrders::Publish() {
     m_book.Save();
     for (const auto& allianceId : std::exchange(m_changedAlliances, {})) {
-        const std::string destination = "/brask/alliance/" + allianceId;
-        if (m_book.Find(allianceId)) {
-            m_broker.PushTo(destination, m_schema.EncodeRecords({AllianceView(m_book, *this, allianceId)}));
-        } else {
-            m_broker.PushTo(destination,
-                            m_schema.EncodeRecords({{"DeleteMessage", {{"entity_to_delete", allianceId}}}}));
-        }
+        const std::string body = m_book.Find(allianceId)
+                                     ? m_schema.EncodeRecords({AllianceView(m_book, *this, allianceId)})
+                                     : m_schema.EncodeRecords({{"DeleteMessage", {{"entity_to_delete", allianceId}}}});
+        for (const std::string_view start : AllianceViews) m_broker.PushTo(std::string(start) + allianceId, body);
     }
     for (const auto& playerId : std::exchange(m_changedPlayers, {})) {
         const auto player = m_world.FindPlayer(playerId);
@@ -687,14 +692,16 @@ void AllianceOrders::Publish() {
 std::optional<std::string> AllianceOrders::Snapshot(AllianceBook& book, LiveWorld& world, PushBroker& broker,
                                                     Schema& schema, const std::string& playerId,
                                                     const std::string& destination) {
-    constexpr std::string_view AllianceStart = "/brask/alliance/";
     if (destination == "/brask/player/" + playerId) {
         const auto player = world.FindPlayer(playerId);
         if (!player) return std::nullopt;
         return schema.EncodeRecords({ApplicationsOf(book, *player)});
     }
-    if (!destination.starts_with(AllianceStart)) return std::nullopt;
-    const std::string allianceId = destination.substr(AllianceStart.size());
+    std::string allianceId;
+    for (const std::string_view start : AllianceViews) {
+        if (allianceId.empty() && destination.starts_with(start)) allianceId = destination.substr(start.size());
+    }
+    if (allianceId.empty()) return std::nullopt;
     const auto alliance = book.Find(allianceId);
     if (!alliance || !Holds(alliance->Members, playerId)) return std::nullopt;
     return schema.EncodeRecords(

@@ -11,6 +11,7 @@
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/wire/building_fb_builder.h"
 #include "first_session/wire/fb_builder_helpers.h"
+#include "services/game/settings/shared_constants_service.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -27,6 +28,15 @@ Ref<BuildingLevelEntryData> LevelStep(IServiceContext& services, const String& b
 }
 
 }  // namespace
+
+Ref<ItemWithAmountData> BaseOrders::TimeRushCost(int64_t millisLeft) const {
+    const auto constants = m_world.Services().GetProvider<ISharedConstantsService>();
+    auto cost = Make<ItemWithAmountData>();
+    cost->Item = constants->RushItemType();
+    cost->Amount =
+        CeilToInt(constants->RushCostSeconds() * static_cast<float>(std::max<int64_t>(millisLeft, 0) / 1000));
+    return cost;
+}
 
 BaseOrders::BaseOrders(LiveWorld& world, std::string playerId)
     : m_world(world), m_player(world.FindPlayer(playerId)), m_host(world.HostOf(playerId)) {
@@ -164,6 +174,7 @@ void BaseOrders::Train(const TrainUnitRequestData& request) {
     const int64_t now = m_world.CurrentTime();
     const int64_t points = WrappingMultiply(unit->BaseConstructionPoints, request.Count);
     const int64_t end = WrappingAdd(now, Divide(WrappingMultiply(points, int64_t{1000}), rate->Rate));
+    if (request.InstantPurchase) Charge(*m_player, *m_host, {TimeRushCost(WrappingSubtract(end, now))});
     building->UnitTrainer->StartTraining(request.Unit, request.Count, now, end, points);
     if (request.InstantPurchase) building->UnitTrainer->RushTraining();
     m_host->AddPlayerMessage(
@@ -247,6 +258,9 @@ void BaseOrders::RushTraining(const RushTrainUnitRequestData& request) {
     if (!building->UnitTrainer || !building->UnitTrainer->UnitBeingTrained) {
         throw RefusedOrder("The building is not training units");
     }
+    const auto& progress = building->UnitTrainer->PointProgress;
+    const int64_t end = progress && !progress->Timeline.empty() ? progress->Timeline.back()->UniverseTime : 0;
+    Charge(*m_player, *m_host, {TimeRushCost(WrappingSubtract(end, m_world.CurrentTime()))});
     building->UnitTrainer->RushTraining();
 }
 

@@ -30,8 +30,10 @@ public:
     void Delete(const DeleteBuildingRequestData& request);
     /// Puts a building on a free slot that takes its kind.
     void Move(const MoveBuildingRequestData& request);
+    /// Trains units at the player's training rate; `InstantPurchase` delivers them at once, for the rush price of
+    /// their whole time.
     void Train(const TrainUnitRequestData& request);
-    /// Finishes the running training at once.
+    /// Finishes the running training at once, for the rush price of the time left.
     void RushTraining(const RushTrainUnitRequestData& request);
 
     /// Takes time off one of the building's timers with rush items: its upgrade, the research that runs in it or the
@@ -42,6 +44,8 @@ public:
                           int32_t quantity);
 
 private:
+    /// The shared constants' price of finishing this much work at once.
+    Ref<ItemWithAmountData> TimeRushCost(int64_t millisLeft) const;
     Ref<FTUEBuilding> OwnBuilding(const RuntimeEntityRef& buildingId) const;
     /// Charges the items, or refuses when the inventory lacks one.
     void Pay(const std::vector<Ref<ItemWithAmountData>>& cost);

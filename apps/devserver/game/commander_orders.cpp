@@ -229,12 +229,7 @@ Ref<ModEquipResultData> CommanderOrders::EquipMod(const std::string& commanderId
     fitted->Mod = String(mod);
     fitted->SlotType = modification->Type;
     commander->Flagship->Mods.push_back(fitted);
-    MessageBuffers bytes;
-    MessageTypeList types;
-    m_player->Inventory->RemoveItem(String(mod), 1, bytes, types);
-    AppendModBuffs(*commander, bytes, types);
-    SendToPlayer(*m_host, bytes, types);
-    SendFlagship(*commander);
+    SendFitting(*commander, String(mod), true);
     result->EquipResult = ModEquipResultData::EquipResultEnum::Success;
     return result;
 }
@@ -260,12 +255,7 @@ Ref<ModUnequipResultData> CommanderOrders::UnequipMod(const std::string& command
         return result;
     }
     mods.erase(fitted);
-    MessageBuffers bytes;
-    MessageTypeList types;
-    m_player->Inventory->AddItem(String(mod), 1, bytes, types);
-    AppendModBuffs(*commander, bytes, types);
-    SendToPlayer(*m_host, bytes, types);
-    SendFlagship(*commander);
+    SendFitting(*commander, String(mod), false);
     result->UnequipResult = ModUnequipResultData::UnequipResultEnum::Success;
     return result;
 }
@@ -339,6 +329,19 @@ Bytes CommanderOrders::Snapshot(LiveWorld& world, const std::string& playerId, c
         if (commander) orders.AppendModBuffs(*commander, bytes, types);
     }
     return FBWriter::ToBytes(bytes, types);
+}
+
+void CommanderOrders::SendFitting(const FTUECommander& commander, const String& mod, bool fitted) {
+    MessageBuffers bytes;
+    MessageTypeList types;
+    if (fitted) {
+        m_player->Inventory->RemoveItem(mod, 1, bytes, types);
+    } else {
+        m_player->Inventory->AddItem(mod, 1, bytes, types);
+    }
+    AppendModBuffs(commander, bytes, types);
+    SendToPlayer(*m_host, bytes, types);
+    SendFlagship(commander);
 }
 
 void CommanderOrders::SendFlagship(const FTUECommander& commander) {

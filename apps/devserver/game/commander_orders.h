@@ -53,6 +53,8 @@ private:
     String ExpertiseOf(const FTUECommander& commander, const std::string& expertise) const;
     void SendExpertise(const FTUECommander& commander);
     void SendFlagship(const FTUECommander& commander);
+    /// The mod went out of the inventory onto the flagship, or back: sends the inventory, the buffs and the flagship.
+    void SendFitting(const FTUECommander& commander, const String& mod, bool fitted);
     /// The commander's buffs and, while it leads one, its fleet's.
     void AppendModBuffs(const FTUECommander& commander, MessageBuffers& bytes, MessageTypeList& types) const;
 

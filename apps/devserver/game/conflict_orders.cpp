@@ -70,6 +70,15 @@ struct ConflictScheduleState {
     std::map<std::string, int64_t> NextStarts;
 };
 
+bool PhaseIsOver(const FTUEConflict& conflict, int64_t now) {
+    if (!conflict.ConflictSchedule) return false;
+    const auto& phases = conflict.ConflictSchedule->PhaseSchedules;
+    const int32_t index = conflict.CurrentPhaseIndex;
+    if (index < 0 || static_cast<size_t>(index) >= phases.size() || !phases[static_cast<size_t>(index)]) return false;
+    const auto& interval = phases[static_cast<size_t>(index)]->ScheduledInterval;
+    return interval && now >= interval->GalaxyTimeEndDate;
+}
+
 }  // namespace
 
 const std::vector<ConflictOrders::ScheduledConflict>& ConflictOrders::Schedule() {
@@ -99,8 +108,9 @@ void ConflictOrders::StepSchedule() {
         const bool running = sector->Conflict && sector->Conflict->Active;
         auto [next, first] = starts.try_emplace(sectorTemplate, 0);
         if (running) {
-            // A conflict that a test hook opened ends by the same rules.
-            if (sector->IsConflictFinished(m_world)) {
+            // It ends when its current phase is over, whatever beachheads fell in it; one that a test hook opened
+            // ends the same way.
+            if (PhaseIsOver(*sector->Conflict, now)) {
                 sector->EndConflict(m_world.Services(), m_world);
                 next->second = now + PeaceMillis(conflictTemplate);
             } else {

@@ -64,17 +64,15 @@ std::vector<EventOrders::Ranked> EventOrders::Alliances(const std::string& facti
     return ranked;
 }
 
-Ref<LeaderBoardAllianceViewData> EventOrders::FactionLeadershipPage(const std::string& playerId, int32_t start) const {
-    const auto alliances = Alliances(FactionOf(playerId));
-    auto page = Make<LeaderBoardAllianceViewData>();
+/// A page of a board of alliances: each entry with its summary, which pair up by position.
+template <class Page, class Entry>
+Ref<Page> EventOrders::AlliancePage(const std::vector<Ranked>& alliances, int32_t start,
+                                    const std::function<Ref<Entry>(const Ranked&)>& entryOf) {
+    auto page = Make<Page>();
     page->IndividualPlayerContribution = 0;
     const auto [first, last] = Window(*page, start, alliances.size());
     for (int32_t rank = first; rank <= last; ++rank) {
-        auto entry = Make<LeaderBoardEntryData>();
-        entry->Id = alliances[rank].Id;
-        entry->Score = 0;
-        page->Entries.push_back(entry);
-        // The summaries pair up with the entries by position.
+        page->Entries.push_back(entryOf(alliances[rank]));
         auto summary = Make<AllianceSummaryData>();
         summary->Id = RuntimeEntityRef(EntityId(alliances[rank].Id));
         summary->Name = alliances[rank].Name;
@@ -83,8 +81,9 @@ Ref<LeaderBoardAllianceViewData> EventOrders::FactionLeadershipPage(const std::s
     return page;
 }
 
-Ref<LeaderboardPlayerViewData> EventOrders::UnalignedPage(const std::string& playerId, int32_t start) const {
-    const auto players = Players(FactionOf(playerId), true);
+Ref<LeaderboardPlayerViewData> EventOrders::PlayerPage(const std::string& playerId, int32_t start,
+                                                       bool unalignedOnly) const {
+    const auto players = Players(FactionOf(playerId), unalignedOnly);
     auto page = Make<LeaderboardPlayerViewData>();
     page->PlayerScore = 0;
     const auto own = std::ranges::find(players, playerId, &Ranked::Id);
@@ -97,6 +96,20 @@ Ref<LeaderboardPlayerViewData> EventOrders::UnalignedPage(const std::string& pla
         page->Entries.push_back(entry);
     }
     return page;
+}
+
+Ref<LeaderBoardAllianceViewData> EventOrders::FactionLeadershipPage(const std::string& playerId, int32_t start) const {
+    return AlliancePage<LeaderBoardAllianceViewData, LeaderBoardEntryData>(
+        Alliances(FactionOf(playerId)), start, [](const Ranked& alliance) {
+            auto entry = Make<LeaderBoardEntryData>();
+            entry->Id = alliance.Id;
+            entry->Score = 0;
+            return entry;
+        });
+}
+
+Ref<LeaderboardPlayerViewData> EventOrders::UnalignedPage(const std::string& playerId, int32_t start) const {
+    return PlayerPage(playerId, start, true);
 }
 
 Ref<SectorLeaderboardData> EventOrders::SectorPage(const std::string& sectorId, const std::string& faction,
@@ -107,52 +120,35 @@ Ref<SectorLeaderboardData> EventOrders::SectorPage(const std::string& sectorId, 
     if (faction != Brask::Faction::Dominion && faction != Brask::Faction::Commonwealth) {
         throw RefusedOrder(fmt::format("There is no faction \"{}\"", faction));
     }
-    const auto alliances = Alliances(faction);
-    auto page = Make<SectorLeaderboardData>();
+    auto page = AlliancePage<SectorLeaderboardData, SectorLeaderboardEntryData>(
+        Alliances(faction), start, [](const Ranked& alliance) {
+            auto entry = Make<SectorLeaderboardEntryData>();
+            entry->AllianceId = RuntimeEntityRef(EntityId(alliance.Id));
+            entry->Contribution = 0;
+            return entry;
+        });
     page->Faction = faction;
     page->Sector = RuntimeEntityRef(EntityId(sectorId));
-    page->IndividualPlayerContribution = 0;
     page->PlayerAllianceContribution = 0;
-    const auto [first, last] = Window(*page, start, alliances.size());
-    for (int32_t rank = first; rank <= last; ++rank) {
-        auto entry = Make<SectorLeaderboardEntryData>();
-        entry->AllianceId = RuntimeEntityRef(EntityId(alliances[rank].Id));
-        entry->Contribution = 0;
-        page->Entries.push_back(entry);
-        auto summary = Make<AllianceSummaryData>();
-        summary->Id = RuntimeEntityRef(EntityId(alliances[rank].Id));
-        summary->Name = alliances[rank].Name;
-        page->AllianceSummaries.push_back(summary);
-    }
     return page;
 }
 
 Ref<LeaderboardPlayerViewData> EventOrders::SpecialProjectPage(const std::string& playerId, int32_t start) const {
-    const auto players = Players(FactionOf(playerId), false);
-    auto page = Make<LeaderboardPlayerViewData>();
-    page->PlayerScore = 0;
-    const auto own = std::ranges::find(players, playerId, &Ranked::Id);
-    page->PlayerRank = own == players.end() ? -1 : static_cast<int32_t>(own - players.begin());
-    const auto [first, last] = Window(*page, start, players.size());
-    for (int32_t rank = first; rank <= last; ++rank) {
-        auto entry = Make<LeaderBoardEntryData>();
-        entry->Id = players[rank].Id;
-        entry->Score = 0;
-        page->Entries.push_back(entry);
+    return PlayerPage(playerId, start, false);
+}
+
+int32_t StartIndexOf(const Request& request) {
+    const std::string& text = request.Parameters.at("start");
+    int32_t start = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), start);
+    if (error != std::errc() || end != text.data() + text.size() || start < 0) {
+        throw RefusedOrder(fmt::format("\"{}\" is no start index", text));
     }
-    return page;
+    return start;
 }
 
 void GameBackend::MountEvents(Router& router) {
-    const auto index = [](const Request& request) {
-        const std::string& text = request.Parameters.at("start");
-        int32_t start = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), start);
-        if (error != std::errc() || end != text.data() + text.size() || start < 0) {
-            throw RefusedOrder(fmt::format("\"{}\" is no start index", text));
-        }
-        return start;
-    };
+    const auto index = &StartIndexOf;
     const auto json = [](const auto& record) { return ParseJson(Serializer::Serialize(record).Str()); };
     AddForPlayer(router, "GET", "/factionLeadership/leaderboard/{start}",
                  [this, index, json](Player& player, const Request& request) {

@@ -2,6 +2,7 @@
 
 #include "components/messages/leaderboards.h"
 #include "devserver/game/live_world.h"
+#include "devserver/http_message.h"
 
 namespace Brask::DevServer {
 
@@ -30,11 +31,18 @@ private:
         std::string Id;
         std::string Name;
     };
+    template <class Page, class Entry>
+    static Ref<Page> AlliancePage(const std::vector<Ranked>& alliances, int32_t start,
+                                  const std::function<Ref<Entry>(const Ranked&)>& entryOf);
+    Ref<LeaderboardPlayerViewData> PlayerPage(const std::string& playerId, int32_t start, bool unalignedOnly) const;
     std::vector<Ranked> Players(const std::string& faction, bool unalignedOnly) const;
     std::vector<Ranked> Alliances(const std::string& faction) const;
     std::string FactionOf(const std::string& playerId) const;
 
     const LiveWorld& m_world;
 };
+
+/// The "start" parameter of a page request: a whole number from 0; anything else is refused.
+int32_t StartIndexOf(const Request& request);
 
 }  // namespace Brask::DevServer

@@ -1,6 +1,7 @@
 #include "devserver/game/governance_orders.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "components/definitions/galaxy.h"
 #include "devserver/game_backend.h"
@@ -26,6 +27,14 @@ bool IsOpen(const Governorships::Offer& offer, int64_t now) {
 
 std::string CapitalNodeOf(const FTUESectorContent& sector) {
     return sector.SectorDef ? sector.SectorDef->CapitalSpaceNode.Str() : std::string();
+}
+
+/// A page's start index from the path; anything but a whole number from 0 is refused.
+int32_t StartIndexOf(const std::string& text) {
+    int32_t start = -1;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), start);
+    if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size()) start = -1;
+    return start;
 }
 
 template <class T>
@@ -303,7 +312,7 @@ void GameBackend::MountGovernance(Router& router) {
     AddForPlayer(router, "GET", "/sector/{sector}/governor/candidates/{start}",
                  [this](Player&, const Request& request) {
                      return AsJson(GovernanceOrders(m_live).Candidates(request.Parameters.at("sector"),
-                                                                       std::stoi(request.Parameters.at("start"))));
+                                                                       StartIndexOf(request.Parameters.at("start"))));
                  });
     // The dev server keeps no coalitions: a coalition's candidates are none.
     AddForPlayer(router, "GET", "/sector/{sector}/governor/coalitioncandidates",

@@ -75,12 +75,19 @@ void RenderWorld::SortCameras() {
 void RenderWorld::Gather(const Camera& camera) {
     const Frustum frustum = camera.GetFrustum();
     const Plane eye(camera.GetTransform()->Forward(), camera.GetTransform()->Position());
-    const auto orderOf = [&](const Ref<Material>& material, const Bounds& bounds, int layer, int order, int id) {
+    const auto orderOf = [&](const Ref<Material>& material, const Bounds& bounds, int layer, int order, int id,
+                             int slot) {
         const int queue = (material ? material : Material::Default())->RenderQueue();
         const bool transparent = queue >= RenderQueues::Transparent;
         const float distance = eye.DistanceTo(bounds.Center);
         const float depth = std::isnan(distance) ? 0 : transparent ? -distance : distance;
-        return std::tuple(transparent, layer, order, queue, depth, id);
+        // Sorting layers and queues are small numbers; the sorting order keeps all of its range.
+        const auto layerBits = static_cast<uint64_t>(std::clamp(layer, -16384, 16383) + 16384);
+        const auto orderBits = static_cast<uint64_t>(static_cast<uint32_t>(order) ^ 0x80000000u);
+        const auto queueBits = static_cast<uint64_t>(std::clamp(queue, 0, 65535));
+        const uint64_t rank =
+            (static_cast<uint64_t>(transparent) << 63) | (layerBits << 48) | (orderBits << 16) | queueBits;
+        return DrawItem{.Rank = rank, .Depth = depth, .Id = id, .Slot = slot};
     };
 
     for (const auto& held : m_drawables) {
@@ -88,18 +95,17 @@ void RenderWorld::Gather(const Camera& camera) {
         Drawable& drawable = *held;
         if (!drawable.IsSeenBy(camera, frustum)) continue;
         drawable.m_wasSeen = true;
-        m_items.push_back({orderOf(drawable.SharedMaterial(), drawable.WorldBounds(), drawable.SortingLayer(),
-                                   drawable.SortingOrder(), drawable.InstanceId()),
-                           CountOf(m_gathered)});
+        m_items.push_back(orderOf(drawable.SharedMaterial(), drawable.WorldBounds(), drawable.SortingLayer(),
+                                  drawable.SortingOrder(), drawable.InstanceId(), CountOf(m_gathered)));
         m_gathered.push_back(held);
     }
     for (int index = 0; index < CountOf(LooseMeshes); ++index) {
         const LooseMesh& loose = LooseMeshes[index];
         const Bounds bounds = loose.Shape->GetBounds().Transformed(loose.LocalToWorld);
         if (!camera.SeesLayer(loose.Layer) || !frustum.Intersects(bounds)) continue;
-        m_items.push_back({orderOf(loose.Surface, bounds, 0, 0, index), -1 - index});
+        m_items.push_back(orderOf(loose.Surface, bounds, 0, 0, index, -1 - index));
     }
-    std::ranges::sort(m_items, {}, &DrawItem::Order);
+    std::sort(m_items.begin(), m_items.end());
 }
 
 void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {

@@ -34,9 +34,18 @@ private:
     /// The drawable at `Slot` of the gathered ones or, for a negative slot, the loose mesh at `-1 - Slot`. Kept small,
     /// without references, as a frame sorts many.
     struct DrawItem {
-        /// Transparency, sorting layer, sorting order, queue, distance, and an id that keeps ties from flickering.
-        std::tuple<bool, int, int, int, float, int> Order;
+        /// Transparency, sorting layer, sorting order and queue, packed so that one comparison orders them; then the
+        /// distance, and an id that keeps ties from flickering.
+        uint64_t Rank = 0;
+        float Depth = 0;
+        int Id = 0;
         int Slot = 0;
+
+        bool operator<(const DrawItem& other) const {
+            if (Rank != other.Rank) return Rank < other.Rank;
+            if (Depth != other.Depth) return Depth < other.Depth;
+            return Id < other.Id;
+        }
     };
 
     void SortCameras();

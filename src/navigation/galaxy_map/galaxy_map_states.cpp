@@ -3,9 +3,12 @@
 #include "boot/content/content_errors.h"
 #include "boot/content/i_asset_bundle_manager.h"
 #include "boot/content/operations/load_scene_operation.h"
+#include "components/definitions/galaxy.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/automation/taf_brask.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/framework_data.h"
@@ -21,7 +24,9 @@
 #include "processors/sectors/galaxy_processors.h"
 #include "processors/sectors/sector_processors.h"
 #include "processors/tasks/tasks_processor.h"
+#include "screens/profile/i_watermark_controller.h"
 #include "services/commerce/interstitial_service.h"
+#include "services/game/audio/i_audio_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "services/game/world/active_sector_service.h"
@@ -93,7 +98,8 @@ void GalaxyStateAssetLoader::BeginLoading() {
         if (const auto container = MapObjectLookups::Create("GalaxyMapContainer")) {
             root->InitializeProcessorsWithMapGameObject(container);
         }
-        // TODO(WatermarkController): initialise the scene's watermark once screens offer it through an interface.
+        const auto watermark = Engine::Scenes::FindComponent<IWatermarkController>();
+        if (const auto context = services.Lock(); watermark && context) watermark->Initialize(*context);
     });
     m_loadSceneOperation->OnFailure([services = m_services](const auto&, const Ref<OperationException>& error) {
         if (const auto context = services.Lock()) {
@@ -178,7 +184,18 @@ void GalaxyMapActiveNavState::OnEnter() {
     }
     m_dataProcessorCollection->InitializeProcessors();
     m_dataProcessorCollection->AddProcessors(*services.EntityManager());
-    // TODO(TAFBrask): the automation handlers that select and deselect a sector by name register here.
+    TAFBrask::OnSelectSector.Add(Bind(this, &GalaxyMapActiveNavState::TAFSelectSector));
+    TAFBrask::OnDeselectSector.Add(Bind(this, &GalaxyMapActiveNavState::TAFDeselectSector));
+}
+
+bool GalaxyMapActiveNavState::TAFSelectSector(const String& sectorObjectName) {
+    return m_touchSelection && m_touchSelection->TapSelectableEntryByName(sectorObjectName);
+}
+
+bool GalaxyMapActiveNavState::TAFDeselectSector() {
+    if (!m_touchSelection) return false;
+    m_touchSelection->Deselect();
+    return true;
 }
 
 void GalaxyMapActiveNavState::OnUpdate(float deltaTime) {
@@ -186,6 +203,8 @@ void GalaxyMapActiveNavState::OnUpdate(float deltaTime) {
 }
 
 void GalaxyMapActiveNavState::OnLeave() {
+    TAFBrask::OnSelectSector.Remove(Bind(this, &GalaxyMapActiveNavState::TAFSelectSector));
+    TAFBrask::OnDeselectSector.Remove(Bind(this, &GalaxyMapActiveNavState::TAFDeselectSector));
     if (m_dataProcessorCollection) {
         m_dataProcessorCollection->RemoveProcessors(*Services().EntityManager());
         m_dataProcessorCollection->ClearProcessors();
@@ -229,7 +248,12 @@ void GalaxyMapActiveSectorSelectedNavState::HandleSelection(const Ref<RuntimeEnt
         DoTransition("back");
         return;
     }
-    // TODO(IAudioService): the sector's tap sound plays on its object here.
+    const auto sector = selection->Current<SectorDefinitionData>();
+    const auto audio = Services().TryGetServiceProvider<IAudioService>();
+    if (sector && audio) {
+        audio->ParseAndPostEvent(sector->SoundEvents, SoundEventType::Tap,
+                                 selection->Current<SceneObjectData>()->SceneObject);
+    }
 }
 
 void GalaxyMapActiveSectorSelectedNavState::OnLeave() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "states/navigation/hierarchical_navigation_state.h"
 #include "boot/frontend/loading_navigation_state.h"
+#include "states/navigation/hierarchical_navigation_state.h"
 #include "world/cameras/i_galaxy_map_navigation_state.h"
 
 namespace Brask {
@@ -77,6 +77,9 @@ public:
     static void Describe(Fields<GalaxyMapActiveNavState>& fields);
 
     Ref<TouchSelection> GetTouchSelection() const override;
+    // What the test automation drives.
+    bool TAFSelectSector(const String& sectorObjectName);
+    bool TAFDeselectSector();
 
 private:
     void OnEnter() override;

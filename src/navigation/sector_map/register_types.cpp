@@ -3,6 +3,7 @@
 #include "core/type_registry.h"
 #include "navigation/galaxy_map/galaxy_map_states.h"
 #include "navigation/misc/alliance_states.h"
+#include "navigation/misc/panel_prefetch_behaviour.h"
 #include "navigation/sector_map/sector_map_active_states.h"
 #include "navigation/sector_map/sector_map_states.h"
 
@@ -14,7 +15,7 @@ void RegisterMapStateTypes(TypeRegistry& types) {
               SelectionListenerNavState>();
     types.Add<SectorMapActiveSpaceNodeInspectionNavState, SectorMapActivePVEFleetInspectionNavState,
               SectorPOIResidentsActiveNavState, SectorOverviewLoadingNavState, SectorOverviewActiveNavState>();
-    types.Add<AllianceChangedListenerNavState, AllianceLandingPageNavState>();
+    types.Add<AllianceChangedListenerNavState, AllianceLandingPageNavState, PanelPrefetchBehaviour>();
     types.Add<GalaxyMapNavState, GalaxyMapLoadingNavState, GalaxyMapActiveNavState, GalaxyMapActiveDefaultNavState,
               GalaxyMapActiveSectorSelectedNavState>();
 }

@@ -28,6 +28,7 @@
 #include "services/game/world/i_overview_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "states/navigation/i_navigation_service.h"
+#include "ui/binding/i_ui_action_registry.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 #include "ui/presentation/popups/message_box_types.h"
 #include "world/cameras/i_game_camera.h"
@@ -42,6 +43,13 @@ constexpr float SpaceNodeFollowZoom = 1.0f;
 Ref<ITouchCamera> TouchCamera() {
     const auto camera = IGameCamera::Active();
     return camera ? camera->GetTouchCamera() : nullptr;
+}
+
+/// The HUD's overview button works in both of the sector's views.
+void MarkOverviewToggleValid(IServiceContext& services) {
+    if (const auto actions = services.TryGetServiceProvider<IUIActionRegistry>()) {
+        actions->SetActionContext("ToggleOverview", ActionContextValue::Valid);
+    }
 }
 
 /// A computer-controlled fleet waits at the node.
@@ -159,14 +167,23 @@ void SectorMapActiveDefaultNavState::OnEnter() {
     Services().GetProvider<ITransitionCoordinatorService>()->UnregisterLoadingScreenRequest(
         TransitionId::LOAD_TO_SECTOR_FROM_OVERVIEW);
     Services().GetProvider<IOverviewService>()->SetOverviewType(OverviewTypes::None);
-    // TODO(UIActionContext): the "ToggleOverview" action becomes valid here.
+    MarkOverviewToggleValid(Services());
+    // A fleet tapped while a node was inspected is opened here, once the node's inspection has made way.
+    const auto selected = Services().GetProvider<IEntitySelectionService>()->SelectedEntity();
+    if (selected && (selected->ContainsData<FleetSummaryData>() || selected->ContainsData<FleetGroupSummaryData>())) {
+        HandleSelection(selected);
+    }
 }
 
 bool SectorMapActiveDefaultNavState::OnEvent(const Ref<Navigation::StateEvent>& evt) {
     const auto selection = evt.As<SelectionChangedEvent>();
     if (!selection) return false;
-    const auto& current = selection->CurrentSelection;
-    if (!current) return true;
+    HandleSelection(selection->CurrentSelection);
+    return true;
+}
+
+void SectorMapActiveDefaultNavState::HandleSelection(const Ref<RuntimeEntity>& current) {
+    if (!current) return;
     if (const auto fleet = current->Current<FleetSummaryData>()) {
         const bool own = fleet->Owner.EntityId() == Services().GetProvider<ILocalPlayerService>()->LocalPlayerId();
         DoTransition(own ? "enter_fleet_inspection" : "enter_other_player_fleet_inspection");
@@ -175,7 +192,6 @@ bool SectorMapActiveDefaultNavState::OnEvent(const Ref<Navigation::StateEvent>& 
     } else if (current->ContainsData<FleetGroupSummaryData>()) {
         DoTransition("enter_other_player_fleet_group_inspection");
     }
-    return true;
 }
 
 void SectorMapActiveFleetInspectionNavState::Describe(Fields<SectorMapActiveFleetInspectionNavState>& fields) {
@@ -331,7 +347,10 @@ void SectorMapActiveSpaceNodeInspectionNavState::WatchedEntityDestroyed(const Re
 }
 
 void SectorMapActiveSpaceNodeInspectionNavState::OnLeave() {
-    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(nullptr);
+    // The node's selection goes with its inspection; a fleet tapped from here stays selected for the default view.
+    const auto selection = Services().GetProvider<IEntitySelectionService>();
+    const auto selected = selection->SelectedEntity();
+    if (!selected || selected->ContainsData<SpaceNodeSummaryData>()) selection->SetSelectedEntity(nullptr);
     StopWatching();
     if (const auto touch = TouchCamera()) touch->SetUserControlled();
 }
@@ -395,6 +414,7 @@ void SectorOverviewActiveNavState::Describe(Fields<SectorOverviewActiveNavState>
 void SectorOverviewActiveNavState::OnEnter() {
     const auto transitions = Services().GetProvider<ITransitionCoordinatorService>();
     transitions->UnregisterLoadingScreenRequest(TransitionId::LOAD_TO_SECTOR_OVERVIEW_FROM_SECTOR);
+    MarkOverviewToggleValid(Services());
     transitions->UnregisterLoadingScreenRequest(TransitionId::LOAD_TO_SECTOR);
 }
 

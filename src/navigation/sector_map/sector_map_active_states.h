@@ -52,6 +52,7 @@ public:
 
 private:
     void OnEnter() override;
+    void HandleSelection(const Ref<RuntimeEntity>& current);
 };
 
 /// A selected fleet, followed by the camera while it is in view.

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "states/navigation/i_navigation_service.h"
 #include "boot/content/content_errors.h"
 #include "boot/content/i_asset_bundle_manager.h"
 #include "boot/content/i_asset_handle.h"
@@ -31,12 +30,14 @@
 #include "processors/scene/streamed_prefab_processor.h"
 #include "processors/sectors/sector_processors.h"
 #include "processors/tasks/tasks_processor.h"
+#include "screens/profile/i_watermark_controller.h"
 #include "services/game/guidance/triggerable_message_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "world/cameras/i_game_camera.h"
 
 namespace Brask {
@@ -227,7 +228,9 @@ void SectorMapStateAssetLoader::StartLoadingScene() {
 
 void SectorMapStateAssetLoader::OnSceneLoaded() {
     if (m_unloading) return;
-    // TODO(WatermarkController): initialise the scene's watermark once screens offer it through an interface.
+    if (const auto watermark = Engine::Scenes::FindComponent<IWatermarkController>()) {
+        if (const auto services = m_services.Lock()) watermark->Initialize(*services);
+    }
     PlaceAsteroidIcons();
     m_loadedScene = true;
 }

@@ -250,6 +250,11 @@ TreeGovernableSectorModel::TreeGovernableSectorModel(String name, IServiceContex
     m_isCollapsedModel = Add<BoolModel>("IsCollapsed", true);
 }
 
+void TreeGovernableSectorModel::OnDispose() {
+    TreeNode = nullptr;
+    GovernableSectorModel::OnDispose();
+}
+
 void TreeGovernableSectorModel::SetIsCollapsed(bool collapsed) {
     if (TreeNode) TreeNode->SetIsExpanded(!collapsed);
     m_isCollapsedModel->SetValue(collapsed);

@@ -107,6 +107,10 @@ public:
     /// Set by the list that holds the row.
     Ref<TreeModelCollection::Node> TreeNode;
 
+protected:
+    /// Lets go of the node, which holds the row.
+    void OnDispose() override;
+
 private:
     Ref<BoolModel> m_isCollapsedModel;
 };

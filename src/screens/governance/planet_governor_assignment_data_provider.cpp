@@ -52,6 +52,11 @@ void EligibleGovernorsSectionModel::SetTreeNode(Ref<TreeModelCollection::Node> n
     m_isCollapsedModel->SetValue(false);
 }
 
+void EligibleGovernorsSectionModel::OnDispose() {
+    TreeNode = nullptr;
+    ModelBase::OnDispose();
+}
+
 void EligibleGovernorsSectionModel::AddChildNode(const Ref<ModelBase>& model) {
     if (TreeNode) TreeNode->AddChild(model);
 }

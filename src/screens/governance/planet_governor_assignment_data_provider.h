@@ -32,6 +32,10 @@ public:
 
     Ref<TreeModelCollection::Node> TreeNode;
 
+protected:
+    /// Lets go of the node, which holds the section.
+    void OnDispose() override;
+
 private:
     Ref<IntModel> m_numberOfEntries;
     Ref<StringModel> m_name;

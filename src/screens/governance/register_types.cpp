@@ -12,7 +12,7 @@ void RegisterGovernanceScreenTypes() {
     DataProviderFactories::Add<GovernanceListMenuDataProvider, GovernanceHudDataProvider, SectorGovernanceDataProvider,
                                GovernanceRootDataProvider, GovernanceLandingPageUIDataProvider>();
     DataProviderFactories::Add<GovernanceHubDataProvider, LeadershipEventsHubDataProvider,
-                               ConflictEventsHubDataProvider>();
+                               ConflictEventsHubDataProvider, PlanetGovernorAssignmentDataProvider>();
 }
 
 }  // namespace Brask

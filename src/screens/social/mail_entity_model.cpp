@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "components/definitions/galaxy.h"
 #include "components/definitions/presentation.h"
 #include "components/messages/event_mail.h"
 #include "components/messages/mail.h"
@@ -9,6 +10,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "screens/profile/models/faction_model.h"
 #include "screens/profile/models/player_model.h"
+#include "screens/social/fleet_mail_model.h"
 #include "services/commerce/local_mail_data.h"
 #include "services/game/commander_extensions.h"
 #include "services/game/player/i_local_player_service.h"
@@ -151,7 +153,12 @@ Ref<UIDisplayDataModel> MailEntityModel::DisplayDataOf(String name, const String
 
 Ref<NamedModelCollection> MailEntityModel::ItemRows(const std::vector<Ref<ItemWithAmountData>>& items) {
     auto collection = Collection("Items");
-    auto list = collection->Add<ListModelCollection>("ItemList");
+    collection->AddModel(ItemList("ItemList", items));
+    return collection;
+}
+
+Ref<ListModelCollection> MailEntityModel::ItemList(String name, const std::vector<Ref<ItemWithAmountData>>& items) {
+    auto list = Make<ListModelCollection>(std::move(name));
     for (const auto& item : items) {
         if (!item) continue;
         auto row = Collection("");
@@ -162,7 +169,7 @@ Ref<NamedModelCollection> MailEntityModel::ItemRows(const std::vector<Ref<ItemWi
         row->Add<BoolModel>("HasMaterial", false);
         list->Add(row);
     }
-    return collection;
+    return list;
 }
 
 void MailEntityModel::BuildContentModels(const Ref<RuntimeEntity>& entity) {
@@ -227,19 +234,32 @@ void MailEntityModel::BuildContentModels(const Ref<RuntimeEntity>& entity) {
         AddContentModel(collection);
     }
 
-    if (const auto sector = entity->Current<SectorMailData>()) {
+    const auto addSector = [&](const String& sectorTemplate, const String& sectorId) {
         bool resolved = false;
-        auto display = DisplayDataOf("DisplayData", sector->SectorTemplate, &resolved);
-        if (resolved) {
-            auto collection = Collection("Sector");
-            collection->AddModel(display);
-            collection->Add<StringModel>("Id", sector->Id.EntityId().Id());
-            collection->Add<StringModel>("Title", RankName(GovernorshipTypeEnum::Sector, playerFaction));
-            AddContentModel(collection);
-        } else {
+        auto display = DisplayDataOf("DisplayData", sectorTemplate, &resolved);
+        if (!resolved) {
             display->Dispose();
+            return;
         }
-        // TODO(SectorDefinitionData): the capital's display data, and the faction capital's block for leadership mail.
+        auto collection = Collection("Sector");
+        collection->AddModel(display);
+        collection->Add<StringModel>("Id", sectorId);
+        const auto templates = services.EntityManager()->EntityTemplateProvider();
+        const auto definition = templates ? templates->FindData<SectorDefinitionData>(sectorTemplate) : nullptr;
+        collection->AddModel(DisplayDataOf("CapitalDisplayData", definition ? definition->CapitalSpaceNode : String()));
+        collection->Add<StringModel>("Title", RankName(GovernorshipTypeEnum::Sector, playerFaction));
+        AddContentModel(collection);
+    };
+    if (const auto sector = entity->Current<SectorMailData>())
+        addSector(sector->SectorTemplate, sector->Id.EntityId().Id());
+    // Faction leadership mail names the faction's capital sector; a sector block already there keeps its place.
+    if (mailType == "gainedFactionLeadership" || mailType == "lostFactionLeadership" ||
+        mailType == "governorshipOfferFaction") {
+        const auto config = localPlayer->PlayerFactionConfig();
+        const String capital = config ? config->CapitalSector() : String();
+        const auto capitals =
+            capital.IsNullOrEmpty() ? EntityList() : services.EntityManager()->GetEntitiesWithTemplate(capital);
+        addSector(capital, capitals.empty() ? String() : capitals.front()->UniqueId().Id());
     }
 
     if (const auto node = entity->Current<SpaceNodeMailData>()) {
@@ -250,7 +270,19 @@ void MailEntityModel::BuildContentModels(const Ref<RuntimeEntity>& entity) {
         AddContentModel(collection);
     }
 
-    // TODO(FleetMailModel): prize track and fleet blocks.
+    if (const auto prizeTrack = entity->Current<PrizetrackMailData>()) {
+        auto collection = Collection("PrizeTrack");
+        collection->AddModel(StringModel::Create("PrizeLevel", prizeTrack->PrizeLevel, true));
+        collection->Add<LongModel>("Contribution", RoundToLong(prizeTrack->PointsEarned));
+        collection->AddModel(StringModel::Create("Rewards", PrizeTrackRewardText(*prizeTrack)));
+        AddContentModel(collection);
+    }
+
+    if (entity->ContainsData<FleetMailData>()) {
+        auto fleet = Make<FleetMailModel>(*Services.Lock(), "Fleet");
+        fleet->SetupFromEntity(entity);
+        AddContentModel(fleet);
+    }
 
     if (const auto commander = entity->Current<CommanderMailData>(); commander && commander->CommanderProperties) {
         namespace Xp = CommanderPropertiesDataExtensions;
@@ -391,7 +423,12 @@ void MailEntityModel::BuildContentModels(const Ref<RuntimeEntity>& entity) {
         AddContentModel(collection);
     }
 
-    // TODO(MailEntityModelUtils): the leadership, reward, special project and battle blocks.
+    AddFLEResolutionMailContent();
+    AddSLEResolutionMailContent();
+    AddContributionRewardsMailContent();
+    AddSpecialProjectCompletionMailContent();
+    AddSpecialProjectEndedMailContent();
+    AddBattleResultMailContent();
 
     if (const auto coalition = entity->Current<CoalitionMailData>()) {
         auto collection = Collection("Coalition");
@@ -409,6 +446,9 @@ void MailEntityModel::BuildContentModels(const Ref<RuntimeEntity>& entity) {
         AddContentModel(collection);
     }
 
+    AddRallyMailContent();
+    AddTEMPMailContent();
+
     if (const auto transfer = entity->Current<ResourceTransferMailData>()) {
         auto collection = Collection("ResourceMail");
         collection->Add<StringModel>("TransferName", transfer->PlayerName);
@@ -422,6 +462,7 @@ void MailEntityModel::BuildContentModels(const Ref<RuntimeEntity>& entity) {
         AddContentModel(collection);
     }
 
+    AddPVEBattleResultMailContent();
     if (const auto gift = entity->Current<GiftMailData>()) AddContentModel(ItemRows(gift->Items));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "definitions/i_faction_config.h"
+#include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_key.h"
 #include "screens/social/mail_entity_ui_wrapper.h"
@@ -46,6 +47,37 @@ protected:
 
 private:
     void BuildContentModels(const Ref<RuntimeEntity>& entity);
+    // The results of battles, rallies, leaderboards and special projects.
+    void AddBattleResultMailContent();
+    void AddPVEBattleResultMailContent();
+    void AddRallyMailContent();
+    void AddFLEResolutionMailContent();
+    void AddSLEResolutionMailContent();
+    void AddSpecialProjectEndedMailContent();
+    void AddSpecialProjectCompletionMailContent();
+    void AddContributionRewardsMailContent();
+    void AddLeaderboardContent(String name, const Ref<LeaderboardPlayerViewData>& view);
+    /// One row for each item, as "Items" holds them.
+    Ref<ListModelCollection> ItemList(String name, const std::vector<Ref<ItemWithAmountData>>& items);
+    /// A proxy to the player of that id under `modelName`, or an empty one; true for an id.
+    bool CreateOptionalPlayerModel(const EntityId& playerId, NamedModelCollection& collection, const String& modelName);
+    // The bodies that the client writes for the mails that arrive without one.
+    void AddTEMPMailContent();
+    Ref<StringModel> AddSimpleBody(const String& body);
+    void BuildLeadershipBody(bool sector);
+    void BuildTempSpecialProjectCompletionBody(const String& mailType, const String& objectName,
+                                               const String& placeholder);
+    void BuildTempSpecialProjectEndedBody(const String& mailType, const String& placeholder);
+    void BuildRallyBody(const char* textId);
+    String GetGovernanceRewardsBuffs(const IFactionConfig& factionConfig, const String& sectorTemplate) const;
+    String GetRewardDisplayName(const ContributionPrizetrackDefinitionData& reward,
+                                const Map<String, float>& cachedDynamicRules) const;
+    String SpecialProjectNameFromTemplate(const String& name, std::string_view faction) const;
+    String TemplateName(const String& templateName) const;
+    /// One line per item that the prize track's reward grants.
+    String PrizeTrackRewardText(const PrizetrackMailData& prizeTrack) const;
+    static std::vector<Ref<ItemWithAmountData>> CalculateUnitLosses(
+        const std::vector<Ref<ItemWithInitialAndCurrentData>>& units);
     void UpdateCustomImage();
     Ref<ProxyModel> FactionProxy(String name, const Ref<IFactionConfig>& config);
     Ref<NamedModelCollection> ItemRows(const std::vector<Ref<ItemWithAmountData>>& items);

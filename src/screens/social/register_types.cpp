@@ -1,5 +1,6 @@
 #include "screens/social/register_types.h"
 
+#include "core/type_registry.h"
 #include "screens/profile/shared_model_service.h"
 #include "screens/social/chat_data_provider.h"
 #include "screens/social/friends_data_provider.h"
@@ -7,6 +8,7 @@
 #include "screens/social/mail_entity_model.h"
 #include "screens/social/mail_processor.h"
 #include "screens/social/mail_toast_data_object.h"
+#include "screens/social/report_behaviour_popup.h"
 #include "screens/social/toast_service.h"
 
 namespace Brask {
@@ -17,6 +19,10 @@ void RegisterSocialScreenTypes() {
     ProcessorFactories::Add<MailProcessor>();
     MailToastFactories::Add<MailToastDataObject>();
     ToastServiceFactories::Add<ToastService>();
+}
+
+void RegisterSocialScreenComponents(TypeRegistry& types) {
+    types.Add<ReportBehaviourPopup>();
 }
 
 }  // namespace Brask

@@ -2,7 +2,11 @@
 
 namespace Brask {
 
-/// The mail screens' models and providers.
+class TypeRegistry;
+
+/// The mail, chat and friends screens' models and providers.
 void RegisterSocialScreenTypes();
+/// Their scene components.
+void RegisterSocialScreenComponents(TypeRegistry& types);
 
 }  // namespace Brask

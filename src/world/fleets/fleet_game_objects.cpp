@@ -215,12 +215,24 @@ void FleetGameObjectController::WatchedEntityModified(const Ref<RuntimeEntity>& 
     SyncFleetAnimations(*m_fleetManipulator, entity->CurrentAndModified<FleetSectorVisualData>());
 }
 
-void FleetGameObjectController::RefreshLeg(int64_t now) {
-    m_leg = {
-        .IsKnown = true, .After = std::numeric_limits<int64_t>::min(), .Before = std::numeric_limits<int64_t>::max()};
-    const auto travel = m_fleetEntity->Current<FleetTravelData>();
+bool FleetLeg::Covers(const Ref<FleetTravelData>& travel, int64_t now) const {
+    if (!IsKnown || travel.Get() != Travel || !(After < now && now < Before)) return false;
+    if (!travel) return true;
+    const auto& keys = travel->PositionKeys;
+    return keys.size() == KeyCount &&
+           (keys.empty() || (keys.front()->Time == FirstKeyTime && keys.back()->Time == LastKeyTime));
+}
+
+void FleetGameObjectController::RefreshLeg(const Ref<FleetTravelData>& travel, int64_t now) {
+    m_leg = {.IsKnown = true,
+             .Travel = travel.Get(),
+             .After = std::numeric_limits<int64_t>::min(),
+             .Before = std::numeric_limits<int64_t>::max()};
     if (!travel || travel->PositionKeys.empty()) return;
     const auto& keys = travel->PositionKeys;
+    m_leg.KeyCount = keys.size();
+    m_leg.FirstKeyTime = keys.front()->Time;
+    m_leg.LastKeyTime = keys.back()->Time;
     for (const auto& key : keys) {
         if (key->Time < now) m_leg.After = std::max(m_leg.After, key->Time);
         if (key->Time > now) m_leg.Before = std::min(m_leg.Before, key->Time);
@@ -253,8 +265,9 @@ void FleetGameObjectController::RefreshLeg(int64_t now) {
 void FleetGameObjectController::OnFrame() {
     if (!m_fleetEntity || !m_fleetManipulator) return;
     const int64_t now = m_fleetManipulator->NowMillis();
-    if (!m_leg.Covers(now)) {
-        RefreshLeg(now);
+    const auto travel = m_fleetEntity->Current<FleetTravelData>();
+    if (!m_leg.Covers(travel, now)) {
+        RefreshLeg(travel, now);
         if (m_leg.HasTravel) {
             m_fleetManipulator->SetIsRushed(m_leg.IsRushed);
             m_fleetManipulator->SetIsInHolo(m_leg.IsInHolo);

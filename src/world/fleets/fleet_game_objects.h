@@ -84,9 +84,15 @@ void SyncFleetAnimations(FleetGameObjectManipulator& manipulator, const Ref<Flee
 /// leg, its ends, its heading and the animation flags. Every fleet in view runs every frame, so the keys are searched
 /// only when the time leaves that span or the fleet changes.
 struct FleetLeg {
-    bool Covers(int64_t now) const { return IsKnown && After < now && now < Before; }
+    /// Whether this still holds for that travel at that time.
+    bool Covers(const Ref<FleetTravelData>& travel, int64_t now) const;
 
     bool IsKnown = false;
+    /// The travel it was worked out from, as it was: its keys may be changed where they lie.
+    const FleetTravelData* Travel = nullptr;
+    size_t KeyCount = 0;
+    int64_t FirstKeyTime = 0;
+    int64_t LastKeyTime = 0;
     /// The span, open at both ends, in which this holds.
     int64_t After = 0;
     int64_t Before = 0;
@@ -123,7 +129,7 @@ private:
     void WatchedEntityDestroyed(const Ref<RuntimeEntity>& /*entity*/) override {}
     void OnFrame() override;
     void OnAssetLoaded();
-    void RefreshLeg(int64_t now);
+    void RefreshLeg(const Ref<FleetTravelData>& travel, int64_t now);
 
     Ref<RuntimeEntity> m_fleetEntity;
     Ref<FleetGameObjectManipulator> m_fleetManipulator;

@@ -163,3 +163,20 @@ TEST_F(PlanetGovernorAssignment, AnOfferGoesToTheAlliancesLeaderAndEveryRefusalR
 
 }  // namespace
 }  // namespace Brask
+
+namespace Brask {
+namespace {
+
+TEST_F(GovernanceScreens, APlayerWithoutAnAllianceStillSeesBothSections) {
+    m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+    m_services->Register<IGovernanceRequests>(Make<HeldGovernanceRequests>());
+    m_menuInfo->SelectedPlanetTemplate = m_database->TryGetDefinition("pln_castellan");
+    auto provider = Make<PlanetGovernorAssignmentDataProvider>();
+    provider->Initialize(*m_services);
+    EXPECT_EQ(provider->TryGetModel<TreeModelCollection>("EligiblePlayers")->Count(), 2);
+    EXPECT_FALSE(Text(*provider->TryGetModel<ModelBase>("GovernorshipAssignment"), "SelectedSpaceNode").IsNullOrEmpty());
+    provider->Dispose();
+}
+
+}  // namespace
+}  // namespace Brask

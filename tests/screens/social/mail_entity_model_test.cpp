@@ -4,7 +4,9 @@
 #include "components/messages/alliance_requests.h"
 #include "components/messages/alliances.h"
 #include "components/messages/event_mail.h"
+#include "components/messages/leaderboards.h"
 #include "components/messages/mail.h"
+#include "components/messages/unit_stacks.h"
 #include "definitions/definition_database.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
@@ -15,6 +17,7 @@
 #include "screens/social/mail_data_provider.h"
 #include "screens/social/mail_entity_model.h"
 #include "screens/social/selected_mail_entity_model.h"
+#include "services/account/remote_player_info_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "support/engine_fixture.h"
@@ -445,6 +448,120 @@ protected:
     Ref<SharedModelService> m_shared = Make<SharedModelService>(nullptr, *m_services);
     Ref<MailDataProvider> m_provider = Make<MailDataProvider>();
 };
+
+TEST_F(OpenMail, ResultBlocksCountRanksFromOneAndTheHighestRewardIsTheHighestThreshold) {
+    auto rewards = Make<ContributionRewardsMailData>();
+    for (const auto& [points, label] : {std::pair{500, "gold"}, {100, "bronze"}, {250, "silver"}}) {
+        auto reward = Make<ContributionPrizetrackDefinitionData>();
+        reward->MinContributionPoint = points;
+        reward->Label = label;
+        rewards->Rewards.push_back(reward);
+    }
+    auto board = Make<FactionLeadershipMailData>();
+    board->TopEntries = Make<LeaderboardPlayerViewData>();
+    board->TopEntries->PlayerRank = 0;
+    board->TopEntries->PlayerScore = 99.5;
+    auto project = Make<SpecialProjectEndedMailData>();
+    project->TopEntries = Make<LeaderboardPlayerViewData>();
+    project->TopEntries->PlayerScore = 100.5;
+    m_model->SetWrapper(PushMail("m1", "defaultMail", {rewards, board, project}));
+
+    EXPECT_EQ(Field("Rewards.HighestReward")->AsString(), "gold");
+    std::vector<int32_t> order;
+    for (const auto& reward : rewards->Rewards) order.push_back(reward->MinContributionPoint);
+    EXPECT_THAT(order, ElementsAre(100, 250, 500));
+    EXPECT_EQ(Field("FactionLeadershipEvent.Rank")->AsInt(), 1);
+    EXPECT_EQ(Field("FactionLeadershipEvent.Contribution")->AsLong(), 100);
+    EXPECT_EQ(Field("SpecialProjectEnded.Contribution")->AsLong(), 100);
+    EXPECT_EQ(
+        m_model
+            ->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("FactionLeadershipEvent.LeaderboardEntries"))
+            ->Count(),
+        0);
+}
+
+TEST_F(OpenMail, ABattlesTotalSetsTheAlliesLossesAgainstTheAlliesStrength) {
+    const auto strength = [](double blaster) {
+        auto data = Make<FleetStrengthData>();
+        data->DamageStrengths.Set(DamageType::Blaster, blaster);
+        return data;
+    };
+    for (const auto& [allies, playerEnemyStrength] : {std::pair{1, 300}, {2, 0}}) {
+        auto battle = Make<BattleResultMailData>();
+        battle->NumAllyPlayers = allies;
+        battle->NumEnemyPlayers = 1;
+        battle->FleetStrengthLost = strength(10);
+        battle->AlliedStrengthLost = strength(40);
+        battle->EnemyStrengthLost = strength(300);
+        battle->RallyOwnerPlayerId = RuntimeEntityRef(EntityId("me"));
+        m_model->SetWrapper(PushMail(Format("b{0}", allies), "defaultMail", {battle}));
+        EXPECT_EQ(Field("BattleMail.Is1v1")->AsBool(), allies == 1);
+        EXPECT_EQ(Field("BattleMail.PlayerResult.Ally.FleetStrength")->AsLong(), 10);
+        EXPECT_EQ(Field("BattleMail.PlayerResult.Enemy.FleetStrength")->AsLong(), playerEnemyStrength);
+        EXPECT_EQ(Field("BattleMail.TotalResult.Ally.FleetStrength")->AsLong(), 40);
+        EXPECT_EQ(Field("BattleMail.TotalResult.Enemy.FleetStrength")->AsLong(), 300);
+        EXPECT_TRUE(Field("BattleMail.IsPlayerOwned")->AsBool());
+        // The local player here has no faction, so not the first one.
+        EXPECT_EQ(Field("BattleMail.Image")->AsString(), "bnr_Defeat_cmw");
+    }
+}
+
+/// Holds the summary requests until the test answers them with the player's id as the name.
+class LateNames final : public IRemotePlayerInfoService {
+public:
+    void RequestSummary(const String& id, SummaryCallback callback) override { Pending.emplace_back(id, callback); }
+    void GetBraskIdsFromPersonaIds(const std::vector<String>&, PlayersCallback) override {}
+    void GetBraskIdsByPersonaIds(const std::vector<String>&, PlayersByPersonaCallback) override {}
+    void RequestMetricsSummary(const String&, MetricsCallback) override {}
+    void RequestPersonaIdFromPlayerId(const String&, Delegate<void(const String&)>) override {}
+    void AnswerAll() {
+        for (auto& [id, callback] : std::exchange(Pending, {})) {
+            auto summary = Make<PlayerSummaryContentsData>();
+            summary->DisplayName = "name of " + id;
+            callback(id, summary);
+        }
+    }
+
+    std::vector<std::pair<String, SummaryCallback>> Pending;
+};
+
+TEST_F(OpenMail, ALeaderboardBodyWaitsForItsNamesAndALateAnswerStaysWithItsOwnMail) {
+    const auto names = m_services->Register<IRemotePlayerInfoService>(Make<LateNames>());
+    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_sle_mail_resolution_body", "{3} leads. {8}"}});
+    const auto board = [](std::vector<const char*> players) {
+        auto mail = Make<SectorLeadershipMailData>();
+        mail->TopEntries = Make<LeaderboardPlayerViewData>();
+        double score = 10.5;
+        for (const char* player : players) {
+            auto entry = Make<LeaderBoardEntryData>();
+            entry->Id = player;
+            entry->Score = score--;
+            mail->TopEntries->Entries.push_back(entry);
+        }
+        return mail;
+    };
+    const auto model = Make<MailEntityModel>(*m_services, "Row", UIDataKey(String("Row")));
+    const auto body = [&] {
+        return model->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey("Simple.Body"))->AsString();
+    };
+    model->SetWrapper(PushMail("s1", "sleResolution", {board({"ann", "bob", "ann"})}));
+    EXPECT_EQ(body(), "Building sector leadership event resolution mail...");
+    const auto first = model->TryGetModel<StringModel>(*UIDataKey::CreateDataKey("Simple.Body"));
+    // A player listed twice is named once; the body is complete once each player has a name.
+    names->AnswerAll();
+    EXPECT_EQ(body(), "name of ann leads. name of ann: 10.5\nname of bob: 9.5\nname of ann: 8.5\n");
+
+    // The row moves on to another mail before the names of the first arrive.
+    model->SetWrapper(PushMail("s2", "sleResolution", {board({"cat"})}));
+    auto simple = Make<SimpleMailData>();
+    simple->Body = "the server's own text";
+    model->SetWrapper(PushMail("m9", "defaultMail", {simple}));
+    names->AnswerAll();
+    EXPECT_EQ(body(), "the server's own text");
+    EXPECT_NE(first, model->TryGetModel<StringModel>(*UIDataKey::CreateDataKey("Simple.Body")));
+    model->Dispose();
+}
 
 TEST_F(OpenMail, SectionsBecomeFullOrHalfContainersClosedByTheButtons) {
     Show("sectionsMail");

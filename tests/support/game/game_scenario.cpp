@@ -93,7 +93,7 @@ bool GameScenario::PassUntil(const std::function<bool()>& condition, int seconds
 
 bool GameScenario::AwaitWidget(std::string_view path) {
     static constexpr std::string_view Guidance[] = {"TutorialPanel/Card/AdvanceTutorialButton",
-                                                     "DialogueMenu/Box/Buttons/NextButton"};
+                                                    "DialogueMenu/Box/Buttons/NextButton"};
     const bool reads = m_readsGuidance && !m_playsFirstSession &&
                        std::ranges::none_of(Guidance, [&](std::string_view guide) { return path.starts_with(guide); });
     return Await([&] {
@@ -171,6 +171,14 @@ void GameScenario::ForgetCodes() {
 std::string GameScenario::Log() const {
     return fmt::format("in \"{}\", the last wait ran {} frames in {:.1f} s; errors:\n{}", StateOf("base").Str(),
                        m_lastWait.Frames, m_lastWait.Seconds, Join("\n", m_log.Errors()).Str());
+}
+
+void GameScenario::EnterGameAs(const String& name, const String& faction) {
+    Start(Engine::DisplayMode::Offscreen);
+    Tap(MessageBoxButton);
+    AnswerFirstRunQuestions();
+    CreatePlayerInCode(name, faction);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
 }
 
 Path GameScenario::SaveScreenshot(const String& name) {

@@ -82,6 +82,9 @@ protected:
     /// session.
     void CreatePlayerInCode(const String& name, const String& faction);
 
+    /// A new player of the server, drawn offscreen, from the first-run questions to the player's base.
+    void EnterGameAs(const String& name, const String& faction);
+
     /// The one-time code that the server sent to the address since the last `ForgetCodes`; empty when none came.
     String AwaitCodeSentTo(const std::string& email);
     void ForgetCodes();

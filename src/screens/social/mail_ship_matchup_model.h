@@ -1,0 +1,36 @@
+#pragma once
+
+#include "components/enums.h"
+#include "components/forward.h"
+#include "foundation/binding/models/named_model_collection.h"
+
+namespace Brask {
+
+class FleetStrength;
+class ILocalPlayerService;
+class IServiceContext;
+
+/// The allied against the enemy ships of a battle mail, class by class: the two sides' total strengths in "Ally" and
+/// "Enemy", and in "List" one entry for each shown class in which either side has ships.
+class MailShipMatchupModel final : public NamedModelCollection {
+public:
+    using Ships = std::vector<Ref<ItemWithAmountData>>;
+    /// The classes a matchup shows, in order.
+    static constexpr ShipClass DISPLAYED_CLASSES[] = {ShipClass::CapitalShip, ShipClass::Starfighter,
+                                                      ShipClass::Bomber};
+
+    /// `isNegative` shows the counts as losses.
+    MailShipMatchupModel(String name, const FleetStrength& allyStrength, const FleetStrength& enemyStrength,
+                         const Ships& alliedShips, const Ships& enemyShips, bool isNegative, IServiceContext& services);
+};
+
+/// What the mail models share of their blocks.
+namespace MailEntityModelUtils {
+
+/// The victory or defeat banner "Image" of the local player's faction.
+void AddResultBannerModel(const ILocalPlayerService& localPlayerService, bool didWin,
+                          NamedModelCollection& containerModel);
+
+}  // namespace MailEntityModelUtils
+
+}  // namespace Brask

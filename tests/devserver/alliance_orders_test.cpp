@@ -1,0 +1,96 @@
+#include "devserver/player_fixture.h"
+
+namespace Brask::DevServer {
+namespace {
+
+/// The dev server's player "Kestrel" and three more players of the world, who act through their own orders.
+class AllianceOrdersTest : public DevServerPlayerTest {
+protected:
+    void SetUp() override {
+        DevServerPlayerTest::SetUp();
+        for (const char* other : {"b", "c", "d"}) m_game->Live().AddPlayer(other, "Dominion", other, "");
+    }
+    Response Call(std::string method, std::string target, std::string body = "{}") {
+        return m_server->Routes().Answer(
+            {std::move(method), std::move(target), {{"Authorization", m_session->Id.Str()}}, std::move(body), {}});
+    }
+    std::string Me() const { return m_session->PlayerId.Str(); }
+    /// Founds an alliance of that name led by the player, and gives its id.
+    std::string Found(const std::string& player, const char* name) {
+        CreateAllianceRequestData request;
+        request.DisplayName = name;
+        request.Description = "For tests";
+        EXPECT_EQ(m_game->AlliancesOf(player).Create(request)->AllianceCreationOutcome,
+                  AllianceCreationResultData::AllianceCreationOutcomeEnum::Success);
+        for (const auto& [id, alliance] : m_game->Alliances().All()) {
+            if (alliance.Name == name) return id;
+        }
+        return {};
+    }
+};
+
+TEST_F(AllianceOrdersTest, OnlyMembersSeeTheirAllianceAndOnlyTheLeaderActsForIt) {
+    const std::string mine = Found(Me(), "KEST");
+    const std::string theirs = Found("b", "BBBB");
+    const Response created = Call("PUT", "/alliance/v2/create", R"({"DisplayName": "KEST", "Description": "x"})");
+    ASSERT_EQ(created.Status, 200) << created.Body;
+    EXPECT_EQ(ParseJson(created.Body).at("AllianceCreationOutcome"), "PlayerAlreadyInSomeAlliance");
+
+    EXPECT_EQ(Call("GET", "/alliance/applications/" + theirs + "/0").Status, 403) << "another alliance's applicants";
+    EXPECT_EQ(Call("GET", "/coalition/applications/" + theirs + "/0").Status, 403);
+    EXPECT_EQ(Call("GET", "/alliance/applications/" + mine + "/0").Status, 200);
+    AllianceBook saved(m_folder / "game" / "alliances.json");
+    Schema schema;
+    const auto view = [&](const std::string& id) {
+        return AllianceOrders::Snapshot(saved, m_game->Live(), m_game->Broker(), schema, Me(),
+                                        "/brask/alliance/v2/" + id);
+    };
+    EXPECT_FALSE(view(theirs)) << "the view of an alliance is for its members";
+    EXPECT_TRUE(view(mine));
+
+    // A member who does not lead kicks, promotes and updates nothing.
+    EXPECT_EQ(m_game->AlliancesOf("c").Apply(mine)->SubmitResult, AllianceOperationStatus::Success);
+    EXPECT_EQ(ParseJson(Call("PUT", "/alliance/applications/approve/c").Body).at("ApprovalResult"), "Success");
+    auto member = m_game->AlliancesOf("c");
+    EXPECT_EQ(member.Kick(Me())->AllianceKickOutcome,
+              AllianceKickResultData::AllianceKickOutcomeEnum::MissingPermission);
+    EXPECT_EQ(member.Promote("c")->PromotionResult,
+              AlliancePromoteResultData::PromotionResultEnum::PlayerNotAuthorized);
+    EXPECT_EQ(member.Update(mine, UpdateAllianceRequestData())->UpdateAllianceOutcome,
+              UpdateAllianceResultData::UpdateAllianceOutcomeEnum::NotLeader);
+    EXPECT_EQ(ParseJson(Call("PUT", "/alliance/v2/leave").Body).at("AllianceLeaveOutcome"), "PlayerIsAnAllianceLeader");
+    EXPECT_EQ(m_game->Live().FindPlayer("c")->Alliance, String(mine));
+}
+
+TEST_F(AllianceOrdersTest, PledgesKeepTheCoalitionATreeWithinItsTiers) {
+    // The starter settings allow three tiers and four vassals.
+    const std::string a = Found("b", "AAAA");
+    const std::string b = Found("c", "BBBB");
+    const std::string c = Found("d", "CCCC");
+    const std::string k = Found(Me(), "KEST");
+    using enum AllianceOperationStatus;
+    EXPECT_EQ(m_game->AlliancesOf("c").Pledge(a)->Status, Success);
+    EXPECT_EQ(m_game->AlliancesOf("d").Pledge(b)->Status, Success);
+    EXPECT_EQ(m_game->AlliancesOf("b").Pledge(c)->Status, CircularPledge);
+    EXPECT_EQ(ParseJson(Call("POST", "/coalition/pledge/" + c).Body).at("Status"), "CoalitionTierFull");
+    EXPECT_EQ(ParseJson(Call("POST", "/coalition/pledge/" + k).Body).at("Status"), "CannotPledgeOwn");
+
+    const auto tree = m_game->AlliancesOf(Me()).Coalition(c, true)->Root;
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->AllianceId, a) << "every alliance answers with its coalition's root";
+    ASSERT_EQ(tree->Vassals.size(), 1u);
+    EXPECT_EQ(tree->Vassals[0]->Vassals.at(0)->AllianceId, c);
+    EXPECT_EQ(m_game->AlliancesOf(Me()).Summary(b)->PledgeTargetAllianceName, "AAAA");
+    EXPECT_FALSE(m_game->AlliancesOf(Me()).Coalition(k, false)->Root) << "an alliance alone is in no coalition";
+
+    // The leader removes a vassal; the book keeps it all across a restart.
+    EXPECT_EQ(m_game->AlliancesOf("b").KickVassal(b)->Status, Success);
+    m_server.reset();
+    m_game.emplace(m_folder / "game", m_folder / "content", m_platform);
+    EXPECT_EQ(m_game->Alliances().All().size(), 4u);
+    EXPECT_EQ(m_game->Alliances().Find(c)->Patron, b);
+    EXPECT_TRUE(m_game->Alliances().Find(b)->Patron.empty());
+}
+
+}  // namespace
+}  // namespace Brask::DevServer

@@ -1,0 +1,237 @@
+#include <gmock/gmock.h>
+
+#include "components/messages/alliance_requests.h"
+#include "components/messages/alliances.h"
+#include "components/messages/players.h"
+#include "devserver/game/alliance_orders.h"
+#include "engine/canvas/canvas_text.h"
+#include "foundation/binding/ui_data_provider.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/service_context.h"
+#include "screens/alliance/alliance_model.h"
+#include "services/game/player/i_local_player_service.h"
+#include "services/game/ui/i_shared_model_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "support/game/game_scenario.h"
+#include "ui/binding/i_ui_action_registry.h"
+#include "ui/presentation/localization/i_localization_service.h"
+
+namespace Brask {
+namespace {
+
+/// Two players of the dev server and their alliances: the client's player plays through the alliance screens, and a
+/// second player of the server answers through the server's own orders.
+class AllianceScenario : public GameScenario {
+protected:
+    static constexpr const char* Second = "second";
+    static constexpr const char* Confirm = "GenericMessageBox_Styled(Clone)/Options/Option0";
+
+    void EnterGame() {
+        EnterGameAs("Wren", "Dominion");
+        if (HasFatalFailure()) return;
+        m_server.Invoke([&] { m_server.Game().Live().AddPlayer(Second, "Dominion", "Meridian", ""); });
+        const auto navigation = Services().GetProvider<INavigationService>();
+        if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
+        ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    }
+    static String AllianceId() {
+        const auto player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerEntity();
+        const auto summary = player ? player->Current<PlayerSummaryData>() : nullptr;
+        return summary && summary->Contents ? summary->Contents->AllianceId : String();
+    }
+    static void Navigate(const char* transition) {
+        Services().GetProvider<INavigationService>()->HandleNavigationRequest(String(transition));
+    }
+    static Ref<ModelBase> Model(const std::string& key) {
+        return Services().GetProvider<IUIDataProvidingService>()->TryGetModel(*UIDataKey::CreateDataKey(key));
+    }
+    static bool Act(const std::string& key, std::string_view action) {
+        return Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(*UIDataKey::CreateDataKey(key),
+                                                                                   action);
+    }
+    static String Text(const std::string& key) {
+        const auto model = Model(key).As<PrimitiveModel>();
+        return model ? model->AsString() : String("(none)");
+    }
+    static bool Flag(const std::string& key) {
+        const auto model = Model(key).As<PrimitiveModel>();
+        return model && model->AsBool();
+    }
+    static int Count(const std::string& key) {
+        const auto list = Model(key).As<ListModelCollection>();
+        return list ? list->Count() : -1;
+    }
+    static String Translated(std::string_view id) {
+        return Services().GetProvider<ILocalizationService>()->Translate(id);
+    }
+    /// Founds an alliance through the create form and waits until the player is in it.
+    void Found(const char* name) {
+        // The HUD's alliance button opens the hub.
+        ASSERT_TRUE(AwaitWidget("HudButton_Alliances")) << Log();
+        Tap("HudButton_Alliances");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Landing"); })) << StateOf("global") << Log();
+        ASSERT_TRUE(AwaitWidget("CreateAllianceButton_VISBOUND")) << Log();
+        Tap("CreateAllianceButton_VISBOUND");
+        ASSERT_TRUE(AwaitWidget("AllianceNameInputFieldCreate_VISBOUND")) << Log();
+        Type("AllianceNameInputFieldCreate_VISBOUND", String(name));
+        Type("AllianceDescriptionInputFieldCreate_VISBOUND", "Ignore it! It's for tests only");
+        Tap("CreateGuild_Button");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home") && !AllianceId().IsNullOrEmpty(); }))
+            << StateOf("global") << Log();
+        ASSERT_TRUE(Await([&] { return Count("Alliance.AllianceMembers") == 1; })) << Log();
+    }
+    /// What the second player's alliance orders answer, on the server's thread.
+    template <class Order>
+    auto AsSecond(Order order) {
+        decltype(order(std::declval<DevServer::AllianceOrders&>())) result;
+        m_server.Invoke([&] {
+            auto orders = m_server.Game().AlliancesOf(Second);
+            result = order(orders);
+        });
+        return result;
+    }
+    std::string Diagnose() {
+        const auto entity = Services().EntityManager()->GetEntity(EntityId(AllianceId()));
+        const auto data = entity ? entity->Current<AllianceSubscriptionData>() : nullptr;
+        const auto alliance = Model("Alliance").As<ProxyModel>();
+        const auto model = alliance ? alliance->TryCastReferencedModel<AllianceModel>() : nullptr;
+        return fmt::format(
+            "entity {} data {} model {} summary {} local {}", bool(entity), bool(data), bool(model),
+            model && model->Summary(),
+            Model("Alliance.IsLocalPlayerAlliance") ? Text("Alliance.IsLocalPlayerAlliance").Str() : "-");
+    }
+    /// Whether a box with this message shows.
+    bool AwaitPopup(std::string_view textId) {
+        const String expected = Translated(textId);
+        return Await([&] {
+            if (!CanSee(Confirm)) return false;
+            return UiDriver::Find<Engine::CanvasText>("GenericMessageBox_Styled(Clone)/Message")->Text() == expected;
+        });
+    }
+};
+
+TEST_F(AllianceScenario, AMemberIsApprovedPromotedAndKickedThenTheLeaderLeavesAndAnotherAllianceIsDisbanded) {
+    EnterGame();
+    Found("WREN");
+    Step(30);
+    SaveScreenshot("alliance_home");
+    const String allianceId = AllianceId();
+
+    // The second player applies, and the leader sees the application and approves it.
+    EXPECT_EQ(AsSecond([&](auto& orders) { return orders.Apply(allianceId.Str()); })->SubmitResult,
+              AllianceOperationStatus::Success);
+    ASSERT_TRUE(Await([] { return Count("Alliance.AllianceMembershipApplications") == 1; })) << Log() << Diagnose();
+    EXPECT_EQ(Text("Alliance.AllianceMembershipsAllTypes[0].TemplateType"), "AllianceApplication");
+    ASSERT_TRUE(Act("Alliance.AllianceMembershipsAllTypes[0].Player", "AllianceApplicationApprove"));
+    ASSERT_TRUE(Await([] { return Count("Alliance.AllianceMembers") == 2; })) << Log();
+    EXPECT_EQ(Count("Alliance.AllianceMembershipApplications"), 0);
+    Step(30);
+    SaveScreenshot("alliance_members");
+
+    // The leadership goes to the second player and comes back; then the leader kicks the second player.
+    const auto rowOf = [](const char* playerId) {
+        for (int i = 0; i < Count("Alliance.AllianceMembers"); ++i) {
+            const auto row = Model(fmt::format("Alliance.AllianceMembers[{}]", i)).As<AlliancePlayerRowModel>();
+            if (row && row->PlayerId().Id() == playerId) return fmt::format("Alliance.AllianceMembers[{}].Player", i);
+        }
+        return std::string();
+    };
+    ASSERT_FALSE(rowOf(Second).empty());
+    ASSERT_TRUE(Act(rowOf(Second), "Promote"));
+    Tap(Confirm);
+    ASSERT_TRUE(Await([] { return !Services().GetProvider<ILocalPlayerService>()->IsLocalPlayerAllianceLeader(); }))
+        << Log();
+    EXPECT_EQ(Text("LeaveAllianceButtonLabel"), "txt_btn_alliancelist_leave_label");
+    const String me = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id();
+    EXPECT_EQ(AsSecond([&](auto& orders) { return orders.Promote(me.Str()); })->PromotionResult,
+              AlliancePromoteResultData::PromotionResultEnum::Success);
+    ASSERT_TRUE(Await([] { return Services().GetProvider<ILocalPlayerService>()->IsLocalPlayerAllianceLeader(); }))
+        << Log();
+    EXPECT_EQ(Text("LeaveAllianceButtonLabel"), "txt_btn_alliancelist_disband_label");
+
+    // A refusal stays on the screen with its reason: the leader cannot kick themself.
+    ASSERT_TRUE(Act(rowOf(me.Str().c_str()), "Kick"));
+    Tap(Confirm);
+    EXPECT_TRUE(AwaitPopup("txt_err_kick_alliance_leader_cannot_leave")) << Log();
+    Tap(Confirm);
+    EXPECT_TRUE(IsIn("global", "Alliance Home"));
+
+    ASSERT_TRUE(Act(rowOf(Second), "Kick"));
+    Tap(Confirm);
+    ASSERT_TRUE(Await([] { return Count("Alliance.AllianceMembers") == 1; })) << Log();
+
+    // The second player joins again and takes the lead; the former leader leaves.
+    EXPECT_EQ(AsSecond([&](auto& orders) { return orders.Join(allianceId.Str()); })->AllianceJoinOutcome,
+              AllianceJoinResultData::AllianceJoinOutcomeEnum::Success);
+    ASSERT_TRUE(Await([] { return Count("Alliance.AllianceMembers") == 2; })) << Log();
+    ASSERT_TRUE(Act(rowOf(Second), "Promote"));
+    Tap(Confirm);
+    ASSERT_TRUE(Await([] { return !Services().GetProvider<ILocalPlayerService>()->IsLocalPlayerAllianceLeader(); }))
+        << Log();
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction("LeaveAlliance");
+    Tap(Confirm);
+    ASSERT_TRUE(Await([] { return AllianceId().IsNullOrEmpty(); })) << Log();
+
+    // A new alliance of the player's own is disbanded.
+    Navigate("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    Found("WRN2");
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction("LeaveAlliance");
+    Tap(Confirm);
+    ASSERT_TRUE(Await([] { return AllianceId().IsNullOrEmpty(); })) << Log();
+    m_server.Invoke([&] { EXPECT_EQ(m_server.Game().Alliances().All().size(), 1u) << "only the second's is left"; });
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(AllianceScenario, APledgeFromTheAllianceListShowsTheCoalitionTreeAtItsNewTier) {
+    EnterGame();
+    const auto created = AsSecond([](auto& orders) {
+        CreateAllianceRequestData request;
+        request.DisplayName = "SCND";
+        request.Description = "The second player's";
+        return orders.Create(request);
+    });
+    ASSERT_EQ(created->AllianceCreationOutcome, AllianceCreationResultData::AllianceCreationOutcomeEnum::Success);
+    Found("WREN");
+    const String own = AllianceId();
+
+    // The list offers the other alliance for support: the player leads an alliance outside any coalition.
+    Navigate("global_menu_back");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Landing"); })) << StateOf("global") << Log();
+    Navigate("open_alliance_list");
+    ASSERT_TRUE(Await([] { return Flag("RecommendedAlliances.RecommendedAlliancesListReady"); })) << Log();
+    int row = -1;
+    for (int i = 0; i < Count("RecommendedAlliances.List"); ++i) {
+        if (Text(fmt::format("RecommendedAlliances.List[{}].Alliance.Name", i)) == "SCND") row = i;
+    }
+    ASSERT_GE(row, 0) << Log();
+    const std::string entry = fmt::format("RecommendedAlliances.List[{}]", row);
+    ASSERT_TRUE(Await([&] { return Flag(entry + ".Alliance.CanBeSupported"); })) << Log();
+    Step(20);
+    SaveScreenshot("alliance_list");
+    ASSERT_TRUE(Act(entry, "Support"));
+
+    // The coalition shows the other alliance at the top, and the player's alliance as its vassal at the second tier.
+    ASSERT_TRUE(Await([&] {
+        const auto proxy = Services().GetProvider<ISharedModelService>()->GetAllianceModelProxy("", EntityId(own));
+        const auto alliance = proxy->TryCastReferencedModel<AllianceModel>();
+        const bool pledged = alliance && alliance->Summary() && !alliance->Summary()->CoalitionId.IsEmpty();
+        proxy->Dispose();
+        return pledged;
+    })) << Log();
+    Navigate("open_coalition_menu");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Coalition Tree"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(Await([] { return Text("HighlightedAlliance.Name") == "SCND"; })) << Log();
+    EXPECT_EQ(Text("HighlightedAlliance.Tier"), "1");
+    EXPECT_EQ(Text("VassalAlliances[0].Name"), "WREN");
+    EXPECT_TRUE(Flag("IsLocalPlayerCoalition"));
+    ASSERT_TRUE(Act("VassalAlliances[0]", "SetCoalitionTreeFocus"));
+    EXPECT_EQ(Text("HighlightedAlliance.Name"), "WREN");
+    EXPECT_EQ(Text("HighlightedAlliance.Tier"), "2");
+    Step(20);
+    SaveScreenshot("coalition");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+}  // namespace
+}  // namespace Brask

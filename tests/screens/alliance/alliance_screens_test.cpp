@@ -1,0 +1,541 @@
+#include <gmock/gmock.h>
+
+#include "components/definitions/constants.h"
+#include "components/instances/coalition_tree_node_data.h"
+#include "components/messages/alliance_requests.h"
+#include "components/messages/alliances.h"
+#include "components/messages/coalitions.h"
+#include "components/messages/conflicts.h"
+#include "components/messages/governance.h"
+#include "components/messages/leaderboards.h"
+#include "components/messages/players.h"
+#include "components/messages/sectors.h"
+#include "components/runtime/player_data.h"
+#include "definitions/definition_database.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/service_context.h"
+#include "screens/alliance/alliance_model.h"
+#include "screens/alliance/alliance_screen_providers.h"
+#include "screens/alliance/coalition_screen_providers.h"
+#include "screens/alliance/recommended_alliances_provider.h"
+#include "screens/profile/shared_model_service.h"
+#include "screens/register_types.h"
+#include "server_api/requests/i_alliance_requests_service.h"
+#include "services/account/remote_player_info_service.h"
+#include "services/game/player/local_player_service.h"
+#include "services/game/settings/shared_constants_service.h"
+#include "support/engine_fixture.h"
+#include "support/game/service_stand_ins.h"
+#include "support/game/starter_services.h"
+#include "support/log_capture.h"
+#include "ui/binding/ui_action_registry.h"
+
+namespace Brask {
+namespace {
+
+using PlayerSummaryComponent = Generated::DataComponents::PlayerSummaryData;
+
+/// Keeps every alliance request until the test answers it; an unanswered one stays out, as when the screen that sent
+/// it closes first.
+class PendingAllianceRequests final : public IAllianceRequestsService {
+public:
+    /// One call: its operation and, for each of its callbacks, a way to answer it.
+    struct Call {
+        std::string Operation;
+        String Argument;
+        std::function<void(const Ref<Object>&)> Answer;
+        std::function<void()> Fail;
+    };
+
+    template <class T>
+    void Keep(std::string operation, String argument, AnswerCallback<T> answer, std::function<void()> fail) {
+        Calls.push_back({std::move(operation), std::move(argument),
+                         [answer](const Ref<Object>& record) { answer(record.As<T>()); }, std::move(fail)});
+    }
+    int Count(std::string_view operation) const {
+        return static_cast<int>(
+            std::ranges::count_if(Calls, [&](const Call& call) { return call.Operation == operation; }));
+    }
+    /// Takes the oldest call of that operation out of the list.
+    Call Take(std::string_view operation) {
+        const auto found = std::ranges::find_if(Calls, [&](const Call& call) { return call.Operation == operation; });
+        if (found == Calls.end()) throw InvalidOperationError(fmt::format("No {} request", operation));
+        Call call = *found;
+        Calls.erase(found);
+        return call;
+    }
+
+    std::vector<Call> Calls;
+    int JoinListeners = 0;
+    int LeaveListeners = 0;
+
+    void GetRecommendedAlliances(int, AnswerCallback<RecommendedAlliancesListData> a, RequestCallback e) override {
+        Keep("Recommended", "", a, [e] { e(nullptr); });
+    }
+    void CreateAlliance(const Ref<CreateAllianceRequestData>&, AnswerCallback<AllianceCreationResultData> a,
+                        RequestCallback e) override {
+        Keep("Create", "", a, [e] { e(nullptr); });
+    }
+    void JoinAlliance(const String& id, AnswerCallback<AllianceJoinResultData> a, RequestCallback e) override {
+        Keep("Join", id, a, [e] { e(nullptr); });
+    }
+    void LeaveAlliance(AnswerCallback<AllianceLeaveResultData> a, RequestCallback e) override {
+        Keep("Leave", "", a, [e] { e(nullptr); });
+    }
+    void DisbandAlliance(AnswerCallback<AllianceDisbandResultData> a, RequestCallback e) override {
+        Keep("Disband", "", a, [e] { e(nullptr); });
+    }
+    void KickMember(const String& id, AnswerCallback<AllianceKickResultData> a, RequestCallback e) override {
+        Keep("Kick", id, a, [e] { e(nullptr); });
+    }
+    void PromoteMember(const String& id, AnswerCallback<AlliancePromoteResultData> a, RequestCallback e) override {
+        Keep("Promote", id, a, [e] { e(nullptr); });
+    }
+    void GetAllianceDetails(const String& id, AnswerCallback<AllianceDetailsData> a, Action e) override {
+        Keep("Details", id, a, e);
+    }
+    void GetCoalitionSupportTree(const String& id, AnswerCallback<CoalitionTreeNodeData> a, Action e, bool) override {
+        Keep("Tree", id, a, e);
+    }
+    void GetCoalitionDetailsSupportTree(const String& id, AnswerCallback<CoalitionTreeNodeData> a, Action e,
+                                        bool) override {
+        Keep("DetailsTree", id, a, e);
+    }
+    void SendGift(const String&, const std::vector<Ref<ItemWithAmountData>>&,
+                  AnswerCallback<ResourceGiftSendResultData>, RequestCallback) override {}
+    void GetGiftETA(const String&, AnswerCallback<ResourceGiftETAResultData>, RequestCallback) override {}
+    void GetCoalitionSLEContribution(const String&, const String&, AnswerCallback<CoalitionSLEContributionResponseData>,
+                                     Action) override {}
+    void GetAllianceSummary(const String& id, AnswerCallback<AllianceSummaryData> a) override {
+        Keep("Summary", id, a, [a] { a(nullptr); });
+    }
+    void GetCoalitionSLELeaderBoard(const String&, const String& sector, AnswerCallback<CoalitionLeaderBoardViewData> a,
+                                    Action e, bool) override {
+        Keep("SLE", sector, a, e);
+    }
+    void GetCoalitionSCELeaderBoard(const String&, const String& sector, AnswerCallback<CoalitionLeaderBoardViewData> a,
+                                    Action e, bool) override {
+        Keep("SCE", sector, a, e);
+    }
+    void UpdateAlliance(const String&, const Ref<UpdateAllianceRequestData>&,
+                        AnswerCallback<UpdateAllianceResultData> a, RequestCallback e) override {
+        Keep("Update", "", a, [e] { e(nullptr); });
+    }
+    void SupportAlliance(const String& id, AnswerCallback<AlliancePledgeResultData> a, Action e) override {
+        Keep("Support", id, a, e);
+    }
+    void AddJoinCoalitionListener(const Delegate<void(const String&)>&) override { ++JoinListeners; }
+    void RemoveJoinCoalitionListener(const Delegate<void(const String&)>&) override { --JoinListeners; }
+    void LeaveCoalition(AnswerCallback<AlliancePledgeResultData> a) override {
+        Keep("LeaveCoalition", "", a, [a] { a(nullptr); });
+    }
+    void AddLeaveCoalitionListener(const Action&) override { ++LeaveListeners; }
+    void RemoveLeaveCoalitionListener(const Action&) override { --LeaveListeners; }
+    void KickAlliance(const String& id, AnswerCallback<AlliancePledgeResultData> a, Action e) override {
+        Keep("KickAlliance", id, a, e);
+    }
+    void ApprovePledgeApplication(const String& id, AnswerCallback<CoalitionApplicationReviewResultData> a,
+                                  RequestCallback e) override {
+        Keep("ApprovePledge", id, a, [e] { e(nullptr); });
+    }
+    void DeclinePledgeApplication(const String& id, AnswerCallback<CoalitionApplicationReviewResultData> a,
+                                  RequestCallback e) override {
+        Keep("DeclinePledge", id, a, [e] { e(nullptr); });
+    }
+    void SubmitVassalApplication(const String& id, AnswerCallback<SubmitCoalitionApplicationResultData> a,
+                                 RequestCallback e) override {
+        Keep("ApplyAsVassal", id, a, [e] { e(nullptr); });
+    }
+    void GetVassalApplications(const String& id, AnswerCallback<CoalitionApplicationsViewData> a, Action e) override {
+        Keep("VassalApplications", id, a, e ? e : Action([] {}));
+    }
+    void SubmitMembershipApplication(const String& id, AnswerCallback<SubmitAllianceApplicationResultData> a,
+                                     RequestCallback e) override {
+        Keep("Apply", id, a, [e] { e(nullptr); });
+    }
+    void GetAllianceMembershipApplications(const String& id, AnswerCallback<AllianceMembershipApplicationsViewData> a,
+                                           Action e) override {
+        Keep("Applications", id, a, e);
+    }
+    void ApproveMembershipApplication(const String& id, AnswerCallback<AllianceApplicationReviewResultData> a,
+                                      RequestCallback e) override {
+        Keep("Approve", id, a, [e] { e(nullptr); });
+    }
+    void DeclineMembershipApplication(const String& id, AnswerCallback<AllianceApplicationReviewResultData> a,
+                                      RequestCallback e) override {
+        Keep("Decline", id, a, [e] { e(nullptr); });
+    }
+    void OnReceivedAllianceViewData(const std::vector<Ref<AllianceSummaryData>>&,
+                                    const std::vector<Ref<CoalitionTreeResponseData>>&) override {}
+};
+
+class SilentPlayers final : public IRemotePlayerInfoService {
+public:
+    void RequestSummary(const String&, SummaryCallback) override {}
+    void GetBraskIdsFromPersonaIds(const std::vector<String>&, PlayersCallback) override {}
+    void GetBraskIdsByPersonaIds(const std::vector<String>&, PlayersByPersonaCallback) override {}
+    void RequestMetricsSummary(const String&, MetricsCallback) override {}
+    void RequestPersonaIdFromPlayerId(const String&, Delegate<void(const String&)>) override {}
+};
+
+Ref<AllianceSummaryData> Summary(const char* id, const char* name, const char* leader = "me") {
+    auto summary = Make<AllianceSummaryData>();
+    summary->Id = RuntimeEntityRef(EntityId(id));
+    summary->DisplayName = name;
+    summary->LeaderId = RuntimeEntityRef(EntityId(leader));
+    summary->Faction = "Dominion";
+    summary->MemberCount = 1;
+    return summary;
+}
+
+Ref<AlliancePledgeResultData> Pledged(AllianceOperationStatus status) {
+    auto result = Make<AlliancePledgeResultData>();
+    result->Status = status;
+    return result;
+}
+
+/// A coalition tree from nested (id, vassals) pairs, with its patrons linked.
+struct TreeSpec {
+    const char* Id;
+    std::vector<TreeSpec> Vassals;
+};
+
+Ref<CoalitionTreeNodeData> Tree(const TreeSpec& spec, bool link = true) {
+    auto node = Make<CoalitionTreeNodeData>();
+    node->AllianceId = node->Alliance = spec.Id;
+    node->AllianceDisplayName = String(spec.Id).Str() + " name";
+    for (const auto& vassal : spec.Vassals) node->Vassals.push_back(Tree(vassal, false));
+    if (link) node->LinkPatrons();
+    return node;
+}
+
+class AllianceScreens : public EngineFixture {
+protected:
+    AllianceScreens() {
+        RegisterScreenTypes();
+        RegisterStarterServices(*m_services, m_database);
+        m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
+        m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(m_me);
+        m_services->Register<IRemotePlayerInfoService>(Make<SilentPlayers>());
+        m_services->Register<IAllianceRequestsService>(m_requests);
+        m_services->Register<IUIPopupService>(m_popups);
+        m_services->Register<IUIActionRegistry>(m_registry);
+        m_services->Register<ISharedModelService>(m_shared);
+        m_shared->Initialize();
+        SetLocalPlayer("ally", false);
+    }
+    ~AllianceScreens() override { m_shared->Reset(); }
+
+    /// The local player, in that alliance (empty for none), leading it or not.
+    void SetLocalPlayer(const char* allianceId, bool leads) {
+        auto contents = Make<PlayerSummaryContentsData>();
+        contents->DisplayName = "Ada";
+        contents->Faction = "Dominion";
+        contents->AllianceId = contents->Alliance = allianceId;
+        auto summary = Make<PlayerSummaryComponent>();
+        summary->Contents = contents;
+        summary->Alliance = allianceId;
+        summary->Faction = "Dominion";
+        auto permissions = Make<PlayerAlliancePermissionsData>();
+        permissions->IsLeader = leads;
+        const auto entities = m_services->EntityManager();
+        auto internals = Make<PlayerInternalUpdateData>();
+        if (const auto player = entities->GetEntity(m_me)) {
+            player->AddOrModify<PlayerSummaryComponent>()->Contents = contents;
+            player->AddOrModify<PlayerAlliancePermissionsData>()->IsLeader = leads;
+        } else {
+            entities->CreateEntity(m_me, nullptr, {summary, permissions, internals});
+        }
+        entities->Update();
+    }
+    Ref<AllianceModel> Shared(const char* id) {
+        const auto proxy = m_shared->GetAllianceModelProxy("", EntityId(id));
+        m_proxies.push_back(proxy);
+        return proxy->TryCastReferencedModel<AllianceModel>();
+    }
+    static bool Flag(ModelBase& model, std::string_view key) {
+        return model.TryGetModel<PrimitiveModel>(key)->AsBool();
+    }
+    static String Text(IUIDataProvider& model, std::string_view key) {
+        return model.TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey(key))->AsString();
+    }
+    /// Presses the first button of the box that has been open longest.
+    void Confirm() { m_popups->Press(0); }
+
+    const EntityId m_me{"me"};
+    Ref<ServiceContext> m_services = Make<ServiceContext>();
+    Ref<DefinitionDatabase> m_database = Make<DefinitionDatabase>();
+    Ref<PendingAllianceRequests> m_requests = Make<PendingAllianceRequests>();
+    Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
+    Ref<UIActionRegistry> m_registry = Make<UIActionRegistry>();
+    Ref<SharedModelService> m_shared = Make<SharedModelService>(nullptr, *m_services);
+    std::vector<Ref<ProxyModel>> m_proxies;
+    LogCapture m_log;
+};
+
+TEST_F(AllianceScreens, KeysFetchWhatTheyNeedOnceAndCallersOfOneSummaryRequestAreAnsweredInTurn) {
+    const auto alliance = Shared("other");
+    std::vector<char> order;
+    alliance->FetchAllianceSummaryIfNeeded(false, [&] { order.push_back('A'); });
+    alliance->FetchAllianceSummaryIfNeeded(true, [&] { order.push_back('B'); });
+    alliance->TryGetModel("Name");
+    alliance->FetchAllianceSummaryIfNeeded(false, [&] { order.push_back('C'); });
+    EXPECT_EQ(m_requests->Count("Summary"), 1) << "callers share the request in flight, a forced one too";
+    m_requests->Take("Summary").Answer(Summary("other", "OTHR", "boss"));
+    EXPECT_THAT(order, testing::ElementsAre('A', 'B', 'C'));
+    EXPECT_EQ(Text(*alliance, "Name"), "OTHR");
+
+    // A fresh summary is not fetched again; a coalition key makes the node and asks for the tree once.
+    alliance->TryGetModel("Description");
+    EXPECT_EQ(m_requests->Count("Summary"), 0);
+    alliance->TryGetModel("CoalitionTier");
+    alliance->TryGetModel("CoalitionTier");
+    EXPECT_TRUE(alliance->CoalitionModel());
+    EXPECT_EQ(m_requests->Count("Tree"), 1);
+
+    // The empty model asks for nothing, yet makes an empty coalition node.
+    const auto empty = m_shared->GetEmptyAllianceModelProxy("None")->ReferencedModel().CastTo<AllianceModel>();
+    for (const char* key : {"Name", "Faction", "AllianceMembers", "Leader", "CanBeSupported"}) empty->TryGetModel(key);
+    EXPECT_TRUE(empty->CoalitionModel());
+    EXPECT_EQ(CountOf(m_requests->Calls), 1) << "only the other alliance's tree";
+}
+
+TEST_F(AllianceScreens, FailedFetchesClearTheirMarksAndAnswerTheirWaiters) {
+    const auto alliance = Shared("other");
+    bool answered = false;
+    alliance->FetchAllianceSummaryIfNeeded(false, [&] { answered = true; });
+    m_requests->Take("Summary").Fail();
+    EXPECT_TRUE(answered);
+    alliance->FetchAllianceSummaryIfNeeded(false, nullptr);
+    EXPECT_EQ(m_requests->Count("Summary"), 1) << "a lost request does not block the next";
+
+    alliance->FetchAllianceDetailsIfNeeded(false);
+    m_requests->Take("Details").Fail();
+    alliance->FetchAllianceDetailsIfNeeded(false);
+    EXPECT_EQ(m_requests->Count("Details"), 1);
+
+    alliance->CreateCoalitionModel();
+    std::vector<Ref<CoalitionTreeNodeData>> roots{Tree({"x"})};
+    alliance->FetchCoalitionDetailsIfNeeded(nullptr, true);
+    alliance->FetchCoalitionDetailsIfNeeded([&](const auto& root) { roots.push_back(root); }, false);
+    m_requests->Take("Tree").Fail();
+    EXPECT_EQ(roots.size(), 2u);
+    EXPECT_EQ(roots.back(), nullptr) << "waiters get the node data held";
+    alliance->FetchCoalitionDetailsIfNeeded(nullptr, true);
+    EXPECT_EQ(m_requests->Count("Tree"), 1);
+}
+
+TEST_F(AllianceScreens, APlayerMayApplyToAnotherAllianceWhoseApplicationsWereNeverFetched) {
+    const auto alliance = Shared("other");
+    alliance->SetAllianceSummaryData(Summary("other", "OTHR", "boss"));
+    EXPECT_TRUE(Flag(*alliance, "CanApply"));
+    EXPECT_FALSE(Flag(*alliance, "IsLocalPlayerAlliance"));
+    EXPECT_EQ(m_requests->Count("Applications"), 0) << "another alliance's applications are not the player's to see";
+
+    // Once the player has applied, the own application shows and applying again is not offered.
+    auto internals = Make<PlayerInternalUpdateData>();
+    internals->AllianceMembershipApplications = {RuntimeEntityRef(EntityId("other"))};
+    m_services->EntityManager()
+        ->GetEntity(m_me)
+        ->AddOrModify<PlayerInternalUpdateData>()
+        ->AllianceMembershipApplications = internals->AllianceMembershipApplications;
+    alliance->UpdateWithLocalPlayerAllianceApplications();
+    EXPECT_FALSE(Flag(*alliance, "CanApply"));
+    ASSERT_EQ(alliance->TryGetModel<ListModelCollection>("AllianceMembershipApplications")->Count(), 1);
+}
+
+TEST_F(AllianceScreens, GovernorshipsShowTheLastOfTheHighestKind) {
+    struct Case {
+        std::vector<GovernorshipTypeEnum> Kinds;
+        bool Planet, Sector, Faction;
+    };
+    using enum GovernorshipTypeEnum;
+    for (const auto& [kinds, planet, sector, faction] :
+         std::vector<Case>{{{SpaceNode, Sector}, true, true, false},
+                           {{Sector, SpaceNode}, false, true, false},
+                           {{Sector, Faction, Sector}, false, true, true},
+                           {{None}, false, false, false}}) {
+        auto summary = Summary("gov", "GOVR", "boss");
+        for (const auto kind : kinds) {
+            auto governorship = Make<GovernorshipData>();
+            governorship->GovernorshipType = kind;
+            summary->Governorships.push_back(governorship);
+        }
+        const auto alliance = Shared("gov");
+        alliance->SetAllianceSummaryData(summary);
+        EXPECT_EQ(Flag(*alliance, "IsPlanetGovernor"), planet) << testing::PrintToString(kinds.size());
+        EXPECT_EQ(Flag(*alliance, "IsSectorGovernor"), sector);
+        EXPECT_EQ(Flag(*alliance, "IsFactionLeader"), faction);
+    }
+}
+
+TEST_F(AllianceScreens, SupportRulesFollowTheTreeTheSettingsAndThePledgeTarget) {
+    // A leads B (which leads C) and D; the player leads E, outside the tree.
+    SetLocalPlayer("E", true);
+    const auto tree = Tree({"A", {{"B", {{"C", {}}}}, {"D", {}}}});
+    const auto find = [&](const char* id) {
+        const auto alliance = Shared(id);
+        alliance->SetAllianceSummaryData(Summary(id, (std::string(id) + " name").c_str(), "boss"));
+        alliance->CreateCoalitionModel();
+        alliance->FetchCoalitionDetailsIfNeeded(nullptr, true);
+        m_requests->Take("Tree").Answer(tree);
+        return alliance;
+    };
+    const auto c = find("C");
+    EXPECT_EQ(c->CoalitionTier(), 3);
+    EXPECT_EQ(c->TiersLead(), 1);
+    EXPECT_FALSE(Flag(*c, "CanReceiveDirectSupport")) << "tier 3 of at most 3";
+    const auto a = find("A");
+    EXPECT_EQ(a->CoalitionTier(), 1);
+    EXPECT_EQ(a->TiersLead(), 3);
+    EXPECT_EQ(a->CoalitionModel()->GetCoalitionSize(), 4);
+    EXPECT_TRUE(Flag(*a, "CanReceiveDirectSupport"));
+
+    // The alliance that the player's alliance pledged to, named by its display name, is not offered again.
+    auto own = Summary("E", "E name");
+    own->PledgeTargetAllianceName = "A name";
+    auto subscription = Make<AllianceSubscriptionData>();
+    subscription->Summary = own;
+    m_services->EntityManager()->CreateEntity(EntityId("E"), nullptr, {subscription});
+    m_services->EntityManager()->Update();
+    EXPECT_FALSE(Flag(*find("A"), "CanReceiveDirectSupport"));
+
+    // A player who does not lead sees no support offered.
+    SetLocalPlayer("E", false);
+    EXPECT_FALSE(Flag(*find("D"), "CanReceiveDirectSupport"));
+}
+
+TEST_F(AllianceScreens, ARefusedDisbandLetsTheAllianceFetchAgainAndAClosedScreenTakesLateAnswersSafely) {
+    SetLocalPlayer("ally", true);
+    auto members = Make<AllianceMembersUIDataProvider>();
+    members->Initialize(*m_services);
+    const auto alliance = members->TryGetModel<ProxyModel>("Alliance")->TryCastReferencedModel<AllianceModel>();
+    alliance->SetAllianceSummaryData(Summary("ally", "ALLY"));
+    EXPECT_EQ(Text(*members, "LeaveAllianceButtonLabel"), "txt_btn_alliancelist_disband_label");
+
+    m_registry->TriggerAction("LeaveAlliance");
+    EXPECT_TRUE(alliance->IsDisbanding());
+    Confirm();
+    m_requests->Take("Disband").Answer([] {
+        auto result = Make<AllianceDisbandResultData>();
+        result->AllianceDisbandOutcome = AllianceDisbandResultData::AllianceDisbandOutcomeEnum::NotAllianceLeader;
+        return result;
+    }());
+    EXPECT_FALSE(alliance->IsDisbanding()) << "the alliance is still there, and its model must follow it";
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_err_disband_alliance_not_leader");
+    EXPECT_EQ(m_registry->GetActionContext("LeaveAlliance")->Context(), ActionContextValue::Valid);
+
+    // A leave request out when the screen closes: its answer changes nothing the screen had.
+    Confirm();
+    SetLocalPlayer("ally", false);
+    m_registry->TriggerAction("LeaveAlliance");
+    Confirm();
+    members->Dispose();
+    m_requests->Take("Leave").Fail();
+    m_registry->TriggerAction("LeaveAlliance");
+    EXPECT_EQ(m_requests->Count("Leave"), 0) << "the closed screen no longer listens";
+}
+
+TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
+    SetLocalPlayer("B", true);
+    // A sector in conflict has its header from the start; "Expand" before any tree arrived asks for nothing.
+    auto sector = Make<SectorSummaryData>();
+    sector->ConflictSummary = Make<ConflictSummaryData>();
+    sector->ConflictSummary->Active = true;
+    m_services->EntityManager()->CreateEntity(EntityId("sector"), nullptr, {sector});
+    m_services->EntityManager()->Update();
+    auto coalition = Make<CoalitionSupportTreeUIDataProvider>();
+    coalition->Initialize(*m_services);
+    m_services->EntityManager()->Update();
+    coalition->TryGetModel<TabGroupModel>("CoalitionLeaderboardTabs")
+        ->SetValue("CoalitionConflictEventsLeaderboardTab");
+    const auto header = *UIDataKey::CreateDataKey("SectorConflictEventTotalLeaderboard[0]");
+    ASSERT_EQ(Text(*coalition, "SectorConflictEventTotalLeaderboard[0].Id"), "sector");
+    EXPECT_TRUE(coalition->HandleDataAction(header, "Expand"));
+    EXPECT_EQ(m_requests->Count("SCE"), 0);
+
+    m_requests->Take("DetailsTree").Answer(Tree({"A", {{"B", {{"D", {}}}}, {"C", {}}}}));
+    EXPECT_EQ(Text(*coalition, "HighlightedAlliance.Name"), "A name");
+    EXPECT_EQ(Text(*coalition, "HighlightedAlliance.Tier"), "1");
+    EXPECT_EQ(Text(*coalition, "IsLocalPlayerCoalition"), "True");
+    EXPECT_EQ(Text(*coalition, "VassalAlliances[0].Name"), "B name");
+    EXPECT_EQ(Text(*coalition, "VassalAlliances[1].IsAllianceKickAllowed"), "False");
+
+    ASSERT_TRUE(coalition->HandleDataAction(*UIDataKey::CreateDataKey("VassalAlliances[0]"), "SetCoalitionTreeFocus"));
+    EXPECT_EQ(Text(*coalition, "HighlightedAlliance.Tier"), "2");
+    EXPECT_EQ(Text(*coalition, "VassalAlliances[0].IsAllianceKickAllowed"), "True");
+    EXPECT_EQ(Text(*coalition, "VassalAlliances[1].IsEmptySlot"), "True");
+    EXPECT_EQ(m_requests->Count("VassalApplications"), 1);
+
+    // Kicking the only vassal refetches: a patron remains, so the tree is shown, not the alliance alone.
+    ASSERT_TRUE(coalition->HandleDataAction(*UIDataKey::CreateDataKey("VassalAlliances[0]"), "Kick"));
+    Confirm();
+    m_requests->Take("KickAlliance").Answer(Pledged(AllianceOperationStatus::Success));
+    ASSERT_EQ(m_requests->Count("DetailsTree"), 1);
+    m_requests->Take("DetailsTree").Answer(Tree({"A", {{"B", {}}, {"C", {}}}}));
+    EXPECT_EQ(Text(*coalition, "AllianceOnly"), "False");
+    EXPECT_EQ(Text(*coalition, "HighlightedAlliance.Tier"), "1") << "a refresh shows the root";
+
+    // A refused withdrawal stays on the screen with its reason.
+    m_registry->TriggerAction("LeaveCoalition");
+    Confirm();
+    m_requests->Take("LeaveCoalition").Answer(Pledged(AllianceOperationStatus::PlayerNotAuthorized));
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_err_leave_coalition_general");
+
+    // Once the tree is there, "Expand" asks for the sector's board.
+    EXPECT_TRUE(coalition->HandleDataAction(header, "Expand"));
+    EXPECT_EQ(m_requests->Count("SCE"), 1);
+
+    const int processors = CountOf(m_services->EntityManager()->Processors());
+    coalition->Dispose();
+    EXPECT_EQ(CountOf(m_services->EntityManager()->Processors()), processors - 1) << "the sector listener goes";
+    for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(AllianceScreens, EveryScreenClosedWithItsRequestsOutLeavesNothingBehind) {
+    SetLocalPlayer("ally", true);
+    const auto alliance = Shared("ally");
+    alliance->SetAllianceSummaryData(Summary("ally", "ALLY"));
+    const auto entities = m_services->EntityManager();
+    const int processors = CountOf(entities->Processors());
+    const auto open = [&]<class T>(std::type_identity<T>) -> Ref<BraskUIDataProviderBase> {
+        auto provider = Make<T>();
+        provider->Initialize(*m_services);
+        return provider;
+    };
+    for (const auto& make : std::vector<std::function<Ref<BraskUIDataProviderBase>()>>{
+             [&] { return open(std::type_identity<AllianceMembersUIDataProvider>()); },
+             [&] { return open(std::type_identity<AllianceCreateEditDataProvider>()); },
+             [&] { return open(std::type_identity<AllianceInfoUIDataProvider>()); },
+             [&] { return open(std::type_identity<RecommendedAlliancesUIDataProvider>()); },
+             [&] { return open(std::type_identity<CoalitionSupportTreeUIDataProvider>()); },
+             [&] { return open(std::type_identity<CoalitionOverviewUIDataProvider>()); }}) {
+        const auto provider = make();
+        const BraskUIDataProviderBase& shown = *provider;
+        const String name = TypeName(typeid(shown));
+        // The global actions that the screens answer, each leaving a request or a question out.
+        const auto joinModel = Values{Value(String("Alliance")), Value(Ref<Object>(alliance))};
+        for (const char* action : {"LeaveAlliance", "LeaveCoalition", "GoUpInCoalitionTree"})
+            m_registry->TriggerAction(action);
+        m_registry->TriggerAction("Join", joinModel);
+        m_registry->TriggerAction("AllianceApplicationSubmit", joinModel);
+        provider->Dispose();
+        m_popups->Reset();
+
+        // Late answers and failures reach a closed screen, and the closed screen no longer answers its actions.
+        for (auto& call : std::exchange(m_requests->Calls, {})) call.Answer(nullptr);
+        m_popups->Reset();
+        m_requests->Calls.clear();
+        for (const char* action : {"LeaveAlliance", "LeaveCoalition", "Join", "AllianceApplicationSubmit"})
+            m_registry->TriggerAction(action, joinModel);
+        EXPECT_TRUE(m_requests->Calls.empty() && !m_popups->IsAnyPopupActive()) << name;
+        EXPECT_EQ(CountOf(entities->Processors()), processors) << name;
+        EXPECT_EQ(m_requests->JoinListeners + m_requests->LeaveListeners, 0) << name;
+        m_requests->Calls.clear();
+        m_popups->Reset();
+    }
+}
+
+}  // namespace
+}  // namespace Brask
