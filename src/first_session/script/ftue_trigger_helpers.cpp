@@ -31,12 +31,15 @@
 #include "first_session/script/ftue_script_parameters.h"
 #include "first_session/script/hyperspace_effect_controller.h"
 #include "first_session/wire/alliance_fb_builder.h"
+#include "foundation/binding/models/bounded_number_model.h"
+#include "foundation/binding/ui_data_key.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "navigation/sector_map/sector_map_states.h"
 #include "foundation/threading/main_thread_dispatcher.h"
+#include "navigation/sector_map/sector_map_states.h"
 #include "screens/base/units/unit_training_data_provider.h"
 #include "screens/profile/game_mode_data_provider.h"
 #include "screens/store/inventory_store_data_provider.h"
@@ -51,9 +54,6 @@
 #include "states/links/brask_goto_link_utils.h"
 #include "states/navigation/i_navigation_service.h"
 #include "ui/binding/i_ui_action_registry.h"
-#include "foundation/binding/models/bounded_number_model.h"
-#include "foundation/binding/ui_data_key.h"
-#include "foundation/binding/ui_data_provider.h"
 #include "ui/presentation/localization/i_localization_manager.h"
 #include "world/cameras/galaxy_map_camera.h"
 #include "world/player_base/building_slots.h"
@@ -488,7 +488,8 @@ const Handler HANDLERS[] = {
         arrival->SubjectFaction = faction ? *faction : c.Faction();
         const auto otherFaction = Params::Find(c.Parameters, "otherFaction");
         arrival->OtherFaction = otherFaction ? *otherFaction : c.Opposing();
-        const auto view = c.Services.GetProvider<INavigationService>()->GetActiveNavigationState<ActivityViewNavState>();
+        const auto view =
+            c.Services.GetProvider<INavigationService>()->GetActiveNavigationState<ActivityViewNavState>();
         if (view) view->SetNextCombatMajorEvent(arrival);
     },
     // setCombatCinematicsData
