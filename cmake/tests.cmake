@@ -42,6 +42,10 @@ foreach(check ${checks})
     add_test(NAME check_${name} COMMAND python3 ${check})
     set_tests_properties(check_${name} PROPERTIES LABELS checks)
 endforeach()
+# The folders' include order (docs/architecture.md, "Layers"), over the sources and the generated code.
+add_test(NAME check_includes COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/check-includes --root ${PROJECT_SOURCE_DIR}
+                                     ${PROJECT_BINARY_DIR}/generated)
+set_tests_properties(check_includes PROPERTIES LABELS checks)
 
 brask_sources(sources bench)
 if(sources)

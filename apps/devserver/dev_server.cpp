@@ -107,6 +107,10 @@ void Server::AdvanceClock(std::chrono::milliseconds by) {
     });
 }
 
+void Server::HoldClock() {
+    Invoke([&] { m_game.Live().HoldClock(); });
+}
+
 std::vector<Server::ReceivedRequest> Server::Requests() {
     std::vector<ReceivedRequest> requests;
     Invoke([&] { requests = m_requests; });

@@ -83,6 +83,8 @@ public:
 
     /// Moves the world's clock on, for tests, and runs a step at the new time.
     void AdvanceClock(std::chrono::milliseconds by);
+    /// Stops the world's clock where it is; from then on only `AdvanceClock` moves it.
+    void HoldClock();
 
     /// Sends the records, built from JSON through the schema, to every client subscribed under this id.
     void Push(const std::string& subscriptionId, const std::vector<Record>& records);

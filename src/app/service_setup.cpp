@@ -25,6 +25,7 @@
 #include "definitions/i_faction_config.h"
 #include "devtools/diagnostics/loading_stall_reporter.h"
 #include "first_session/ftue_account_service.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/device/game_version_manager.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_manager.h"
@@ -59,7 +60,9 @@
 #include "processors/sectors/sector_processors.h"
 #include "processors/shared_processor_service.h"
 #include "processors/tasks/special_project_processors.h"
+#include "screens/base/rarity_service.h"
 #include "screens/profile/frontend/account_menu_providers.h"
+#include "screens/world/entity_specific_ui_service.h"
 #include "server_api/requests/consumable_requests_service.h"
 #include "server_api/requests/dummy_debug_requests.h"
 #include "server_api/requests/i_consumable_requests_service.h"
@@ -91,7 +94,6 @@
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/inventory/inventory_service.h"
-#include "services/game/inventory/rarity_service.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/platform/input_service.h"
 #include "services/game/platform/name_validation_service.h"
@@ -113,7 +115,6 @@
 #include "services/game/transitions/camera_wipe_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "services/game/transitions/transition_coordinator_service.h"
-#include "services/game/ui/entity_specific_ui_service.h"
 #include "services/game/ui/screen_selections.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
@@ -126,7 +127,6 @@
 #include "states/i_application_state_service.h"
 #include "ui/binding/binders/brask_binder_utils.h"
 #include "ui/binding/ui_action_registry.h"
-#include "foundation/binding/ui_data_provider.h"
 #include "ui/presentation/anchors/cross_layer_anchor_manager.h"
 #include "ui/presentation/layers/i_ui_layer_service.h"
 #include "ui/presentation/layers/ui_layer_manager.h"
@@ -141,6 +141,7 @@
 #include "ui/presentation/styles/i_style_manager.h"
 #include "ui/presentation/styles/style_manager.h"
 #include "ui/presentation/tooltips/tooltip_service.h"
+#include "ui/presentation/ui_root_setup.h"
 #include "world/cameras/camera_service.h"
 
 // The order matters: a constructor may fetch whatever was registered before it, and the frame callbacks that
@@ -194,6 +195,7 @@ void RegisterUiServices(IServiceContext& services, const Ref<ApplicationManager>
     application->OnUpdate.Add(Bind(transitions, &TransitionCoordinatorService::Update));
     services.Register<LoadingStallReporter>(Make<LoadingStallReporter>(services, *application));
     services.Register<ICrossLayerAnchorManager>(Make<CrossLayerAnchorManager>(layers));
+    services.Register<IUIRootSetup>(Make<UIRootSetup>(services));
     services.Register<IEntityStoreService>(Make<EntityStoreService>());
     services.Register<IGameVersionManager>(Make<GameVersionManagerWrapper>());
     services.Register<IEngineApplication>(Make<EngineApplication>());

@@ -8,8 +8,8 @@
 #include "services/account/telemetry/norland.h"
 #include "services/account/telemetry/tally_catalogue.h"
 #include "services/account/telemetry/tally_events.h"
-#include "services/account/telemetry/telemetry_menu_tracker.h"
 #include "services/account/telemetry/telemetry_util.h"
+#include "ui/binding/binders/telemetry_menu_tracker.h"
 
 namespace Brask {
 namespace {

@@ -5,6 +5,7 @@
 #include "first_session/ftue_service_fixture.h"
 #include "first_session/script/ftue_requirements_helpers.h"
 #include "first_session/script/ftue_trigger_helpers.h"
+#include "screens/base/units/unit_training_build_ships_model.h"
 #include "screens/profile/game_mode_data_provider.h"
 #include "services/game/player/player_history_service.h"
 #include "states/links/brask_goto_link_utils.h"
@@ -309,6 +310,9 @@ TEST_F(FTUEScriptTest, TheTrainingCountCheckerFiresOnTheExactCountAndDiesWithThe
     StepFrames(2);
     ASSERT_EQ(History->Recorded.size(), 1u);
     EXPECT_EQ(History->Recorded.front(), "picked_three");
+    EXPECT_EQ(count->TryGetOwnActionContext("Set")->Context(), ActionContextValue::Invalid) << "the count is locked";
+    EXPECT_EQ(UnitTrainingBuildShipsModel::SliderActionContext(), ActionContextValue::Invalid)
+        << "and so are the count inputs of the order panel";
     StepFrames(2);
     EXPECT_EQ(History->Recorded.size(), 1u) << "once";
 

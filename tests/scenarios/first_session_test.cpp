@@ -98,6 +98,7 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         SaveScreenshot(Format("{0}_00_video", each.Faction));
         PlayIntro(each.Button);
         ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+        m_server.ForgetReceived();
         std::vector<String> tasks;
         // Each step is drawn, for whoever looks at the screenshots.
         PlayScript(tasks, [&](const String& task) {
@@ -111,6 +112,14 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_16_01b_rushFleet")));
         EXPECT_EQ(tasks.back(), "tsk_ftue_offline_21_00_end") << Join(", ", tasks).Str();
         EXPECT_FALSE(InFirstSession()) << "the hand-over ends the first session";
+        // The local world answered everything: the server heard only the session's heartbeat, and the name screen of
+        // the hand-over asking for suggestions.
+        std::vector<std::string> asked;
+        for (const auto& path : m_server.RequestPaths()) {
+            if (!path.starts_with("/ping/") && !path.starts_with("/player/suggestedNames/")) asked.push_back(path);
+        }
+        EXPECT_EQ(asked, std::vector<std::string>()) << "no game endpoint before the hand-over";
+        EXPECT_TRUE(m_server.Frames().empty()) << "no push channel before the hand-over";
 
         Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
         Type(NameField, each.Name);

@@ -2,15 +2,15 @@
 #include "devserver/game/mailboxes.h"
 #include "devserver/game_backend.h"
 #include "engine/canvas/canvas_text.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "screens/social/mail_data_provider.h"
-#include "services/account/mail/mail_processor.h"
+#include "screens/social/mail_processor.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_action_registry.h"
-#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 namespace {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "states/navigation/i_navigation_service.h"
+#include <algorithm>
+
 #include "components/messages/fleets.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -11,6 +12,7 @@
 #include "foundation/time/i_time_provider.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "world/cameras/i_game_camera.h"
 #include "world/cameras/target_camera_modes.h"
@@ -47,6 +49,7 @@ protected:
     /// A fleet of the player's that crosses the sector from (x0, 0) to (x1, 0) over the next `millis`.
     void PushFleet(const std::string& id, float x0, float x1, int64_t millis) {
         const int64_t now = Now();
+        m_pushedAt = now;
         const Json template_ = {{"identifier", id}};
         m_server.Push(
             Sector,
@@ -67,6 +70,7 @@ protected:
 
     size_t m_baseProcessors = 0;
     std::string m_playerId;
+    int64_t m_pushedAt = 0;
 };
 
 TEST_F(SectorMap, PushedFleetFliesItsPathIsFollowedAndArrives) {
@@ -85,7 +89,9 @@ TEST_F(SectorMap, PushedFleetFliesItsPathIsFollowedAndArrives) {
     Pass(10);
     Step();
     SaveScreenshot("sector_fleet");
-    EXPECT_NEAR(object->GetTransform()->LocalPosition().x, 0, 15);
+    // Where the clock says it is by now: waiting for its object takes more frames, and so more time, on a busy machine.
+    const double flown = std::min(1.0, static_cast<double>(Now() - m_pushedAt) / 20000);
+    EXPECT_NEAR(object->GetTransform()->LocalPosition().x, -100 + 200 * flown, 15);
 
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
         Services().EntityManager()->GetEntity(EntityId("fleet-1")));

@@ -71,6 +71,8 @@ TEST_F(ServerGame, ABuildingStartedBeforeTheServerRestartsFinishesAtItsTime) {
     });
     ASSERT_FALSE(hq.empty());
 
+    // The world's time stands still but for the test's own steps, however long a busy machine takes to restart.
+    m_server.HoldClock();
     Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(EntityId(String(hq)), false);
     ASSERT_TRUE(Await([&] { return Entity(hq) && Entity(hq)->ContainsData<BuildingUpgradeInProgressData>(); }))
         << "the server pushes the started upgrade; " << Log();
@@ -86,6 +88,7 @@ TEST_F(ServerGame, ABuildingStartedBeforeTheServerRestartsFinishesAtItsTime) {
     m_server.Stop();
     DevServer::Server restarted({m_folder / "server", Engine::Resources::Folder() / "../server"});
     restarted.Start(port);
+    restarted.HoldClock();
     restarted.AdvanceClock(std::chrono::milliseconds(end - 2000));
     EXPECT_EQ(OnServer(restarted,
                        [&](DevServer::GameBackend& game) {

@@ -1,4 +1,5 @@
 #include "app/application_manager.h"
+#include "boot/content/operations/load_style_definitions_operation.h"
 #include "core/json.h"
 #include "engine/assets/resources.h"
 #include "engine/render/sprite.h"

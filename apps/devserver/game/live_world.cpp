@@ -120,7 +120,16 @@ LiveWorld::~LiveWorld() {
 }
 
 int64_t LiveWorld::CurrentTime() const {
-    return RealTimeMillis() + m_clockOffset;
+    return m_heldAt.value_or(RealTimeMillis()) + m_clockOffset;
+}
+
+void LiveWorld::HoldClock() {
+    if (!m_heldAt) m_heldAt = RealTimeMillis();
+}
+
+// A held clock is saved as the offset that gives its time now, so that a restart goes on from where it stood.
+int64_t LiveWorld::SavedClockOffset() const {
+    return m_heldAt ? *m_heldAt + m_clockOffset - RealTimeMillis() : m_clockOffset;
 }
 
 void LiveWorld::CreateGalaxy() {
@@ -443,7 +452,7 @@ void LiveWorld::Save() const {
     for (const auto& [node, entry] : m_heldNodes)
         held[node] = {{"faction", entry.Faction}, {"returns_at", entry.ReturnsAt}};
     const Json document{
-        {"clock_offset", m_clockOffset}, {"galaxy", ToJson(m_galaxy)}, {"players", players}, {"held_nodes", held}};
+        {"clock_offset", SavedClockOffset()}, {"galaxy", ToJson(m_galaxy)}, {"players", players}, {"held_nodes", held}};
     Path temporary = m_saveFile;
     temporary += ".tmp";
     std::filesystem::create_directories(m_saveFile.parent_path());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <typeindex>
 
 #include "core/files.h"
@@ -83,6 +84,8 @@ public:
     void Step();
     /// Moves the world's clock ahead of real time, for tests.
     void AdvanceClock(std::chrono::milliseconds by) { m_clockOffset += by.count(); }
+    /// Stops the clock where it is, for tests on a busy machine: from then on only `AdvanceClock` moves it.
+    void HoldClock();
 
     /// Writes the world to its file, through a temporary file, so that a crash leaves the previous save whole.
     void Save() const;
@@ -137,6 +140,7 @@ private:
     /// owners.
     void ShowFleetsOf(FTUESectorContent& sector) const;
     void Load();
+    int64_t SavedClockOffset() const;
     void ReturnUnitsOfLeavingFleets(const std::vector<std::pair<Ref<PlayerHost>, Ref<FTUEFleet>>>& fleets);
     /// The push destination of a world destination id.
     std::string PushDestination(const String& destination) const;
@@ -153,6 +157,8 @@ private:
     std::map<std::string, HeldNode> m_heldNodes;
     bool m_checkRequirements = false;
     int64_t m_clockOffset = 0;
+    /// The real time at which the clock was held, if it was.
+    std::optional<int64_t> m_heldAt;
     std::map<std::type_index, std::shared_ptr<void>> m_extensions;
 };
 

@@ -16,16 +16,13 @@
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/game/preferences/i_user_preference_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
+#include "ui/presentation/i_ui_root_setup.h"
 #include "ui/presentation/layers/i_ui_layer_service.h"
-#include "ui/presentation/layers/ui_layer.h"
 #include "ui/presentation/layers/ui_layer_types.h"
 #include "ui/presentation/localization/i_localization_service.h"
 #include "ui/presentation/panels/i_ui_panel_service.h"
-#include "ui/presentation/panels/panel_providers.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 #include "ui/presentation/popups/message_box_types.h"
-#include "ui/presentation/popups/message_boxes.h"
-#include "ui/presentation/popups/popup_providers.h"
 #include "ui/presentation/popups/popup_types.h"
 
 namespace Brask {
@@ -57,15 +54,7 @@ void LoadBootflowUiState::InitializeBootflowUI() {
     const auto root = Engine::SceneObject::Find("BootflowUIRoot");
     BootflowState::BootflowUIRoot() = root;
     if (!root) return;
-    for (const auto& layer : root->GetComponentsInChildren<UILayer>()) Get<IUILayerService>()->RegisterLayer(layer);
-    if (const auto panels = root->GetComponent<PanelManifest>()) {
-        panels->Services = &Services();
-        Get<IUIPanelService>()->RegisterPanelProvider(panels);
-    }
-    if (const auto popups = root->GetComponent<PopupManifest>()) {
-        popups->Services = &Services();
-        Get<IUIPopupService>()->RegisterPopupProvider(popups);
-    }
+    Get<IUIRootSetup>()->RegisterBootflowRoot(*root);
 }
 
 bool LoadBootflowUiState::OnEvent(const Ref<StateEvent>& stateEvent) {
@@ -105,15 +94,13 @@ void ClientRequirementState::TriggerError(std::string_view messageKey) {
 
 void InitalUserMessagingState::OnEnter() {
     if (m_seenThisSession || !GameVersionManager::IsFreshInstall()) return Continue();
-    const auto notice = Make<GenericMessageBoxInitData>(MessageBoxOptions{
+    Get<IUIPopupService>()->ActivateGenericMessageBox({
         .Title = TXT_WIP_HEADER,
         .Message = TXT_WIP_BODY,
         .Options = {{TXT_WIP_ACCEPT, Bind(this, &InitalUserMessagingState::Continue)}},
+        .Position = PopupPosition::NextInLine,
+        .BackButton = AndroidBackButtonPopupResponse::Suspend,
     });
-    notice->OverrideAndroidBackButtonHandling = true;
-    notice->AndroidBackButtonHandling = AndroidBackButtonPopupResponse::Suspend;
-    Get<IUIPopupService>()->ActivatePopup("GenericMessageBox", UILayerId::GlobalPopupLayer, notice,
-                                          PopupPosition::NextInLine);
 }
 
 void InitalUserMessagingState::Continue() {

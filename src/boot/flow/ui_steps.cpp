@@ -2,6 +2,7 @@
 
 #include "boot/content/i_asset_bundle_manager.h"
 #include "boot/content/operations/load_scene_operation.h"
+#include "boot/content/operations/load_style_definitions_operation.h"
 #include "boot/content/operations/warm_shaders_operation.h"
 #include "boot/flow/bootflow_state.h"
 #include "core/routine.h"
@@ -16,18 +17,13 @@
 #include "services/game/audio/i_audio_service.h"
 #include "services/game/platform/input_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
-#include "services/game/ui/toast_service.h"
+#include "services/game/ui/i_toast_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/presentation/anchors/brask_cross_layer_anchor_provider.h"
+#include "ui/presentation/i_ui_root_setup.h"
 #include "ui/presentation/layers/i_ui_layer_service.h"
-#include "ui/presentation/layers/scrim_base.h"
-#include "ui/presentation/layers/ui_layer.h"
 #include "ui/presentation/panels/i_ui_panel_service.h"
-#include "ui/presentation/panels/panel_providers.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
-#include "ui/presentation/popups/popup_providers.h"
 #include "ui/presentation/styles/i_style_manager.h"
-#include "ui/presentation/styles/style_load_operations.h"
 #include "ui/presentation/tooltips/i_tooltip_service.h"
 
 namespace Brask {
@@ -110,22 +106,18 @@ Routine FinalUiSetupState::Destroy(Ref<BootflowState> bootflow) {
 
 void FinalUiSetupState::OnEnter() {
     CleanUpBootflowUI();
-    Ref<UILayer> firstLayer;
+    const auto setup = Get<IUIRootSetup>();
+    Ref<Engine::SceneObject> firstLayer;
     bool hasNavigation = false;
     for (const auto& root : std::vector(Engine::Scenes::Find(UI_ROOT_SCENE)->Roots())) {
-        if (const auto scrims = root->GetComponentInChildren<ScrimProviderBase>()) {
-            Get<IUILayerService>()->SetScrimProvider(scrims);
-        }
-        for (const auto& layer : root->GetComponentsInChildren<UILayer>()) {
-            if (!firstLayer) firstLayer = layer;
-            Get<IUILayerService>()->RegisterLayer(layer);
-        }
+        const auto layer = setup->RegisterGameLayers(*root);
+        if (!firstLayer) firstLayer = layer;
         hasNavigation = hasNavigation || InitializeNavigationManager(*root);
-        InitializeProviders(*root);
+        setup->RegisterGameProviders(*root);
         InitializeEventSystem(*root);
     }
-    Get<IAudioService>()->SetUIGameObjectSoundReference(firstLayer->GetSceneObject());
-    Get<IUIPanelService>()->RegisterPanelProvider(Make<BraskPanelProvider>(Services(), firstLayer->GetSceneObject()));
+    Get<IAudioService>()->SetUIGameObjectSoundReference(firstLayer);
+    setup->RegisterGamePanelProvider(firstLayer);
     UiSetupDone();
 }
 
@@ -144,17 +136,9 @@ bool FinalUiSetupState::InitializeNavigationManager(Engine::SceneObject& root) {
     return true;
 }
 
-void FinalUiSetupState::InitializeProviders(Engine::SceneObject& root) {
-    if (const auto popups = root.GetComponentInChildren<BraskPopupProvider>()) popups->RegisterWithServices(Services());
-    if (const auto anchors = root.GetComponentInChildren<BraskCrossLayerAnchorProvider>()) {
-        anchors->SetServiceContext(Services());
-        Get<ICrossLayerAnchorManager>()->RegisterDynamicAnchorProvider(anchors);
-    }
-}
-
 void FinalUiSetupState::UiSetupDone() {
     Get<INetworkStatusOverlay>()->Enable();
-    Services().Register<IToastService>(Make<ToastService>(Services()));
+    Services().Register<IToastService>(ToastServiceFactories::Create("ToastService", Services()));
     Advance("enter_navigation_container");
 }
 

@@ -38,7 +38,6 @@ public:
 private:
     void OnEnter() override;
     void CleanUpBootflowUI();
-    void InitializeProviders(Engine::SceneObject& root);
     bool InitializeNavigationManager(Engine::SceneObject& root);
     void UiSetupDone();
 };

@@ -17,12 +17,13 @@
 #include "first_session/content/ftue_space_node_content.h"
 #include "first_session/ftue_service.h"
 #include "first_session/script/ftue_script_parameters.h"
-#include "foundation/service_context.h"
-#include "services/game/player/player_history_service.h"
-#include "states/links/brask_goto_link_utils.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/ui_data_key.h"
 #include "foundation/binding/ui_data_provider.h"
+#include "foundation/service_context.h"
+#include "screens/base/units/unit_training_build_ships_model.h"
+#include "services/game/player/player_history_service.h"
+#include "states/links/brask_goto_link_utils.h"
 #include "world/cameras/i_game_camera.h"
 
 namespace Brask::FTUERequirementsHelpers {
@@ -381,7 +382,7 @@ void FTUETrainUnitCountChecker::Check() {
     const auto model = providers ? providers->TryGetModel<BoundedNumberModel>(CountKey()) : nullptr;
     if (!model || model->AsInt() != m_targetCount) return;
     Stop();
-    // TODO(UnitTrainingBuildShipsModel): lock the build panel's static slider context (Invalid) as well.
+    UnitTrainingBuildShipsModel::SetSliderActionContext(ActionContextValue::Invalid);
     model->SetActionContextValue("Set", ActionContextValue::Invalid);
     services->GetProvider<IPlayerHistoryService>()->RecordPlayerHistoryEvent(PlayerHistoryEvent::Tutorial, m_endEvent);
 }

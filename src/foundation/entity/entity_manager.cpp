@@ -161,7 +161,11 @@ void EntityManager::AddProcessor(const Ref<DataProcessor>& processor) {
     const auto added = processor;
     if (!added->IsInitialized()) throw Error("Adding processor that is not initialized");
     m_processors.Add(added);
-    m_registrations.TryAdd(added->Serial(), {added, ++m_registrationCount, added.Is<IDataModifiedProcessor>()});
+    const auto serial = static_cast<size_t>(added->Serial());
+    if (serial >= m_registrations.size()) m_registrations.resize(serial + 1);
+    if (!m_registrations[serial].Processor) {
+        m_registrations[serial] = {added, ++m_registrationCount, added.Is<IDataModifiedProcessor>()};
+    }
     if (added.Is<IUpdatedProcessor>()) m_updatedProcessors.Add(added);
     m_justAddedProcessors.push_back(added);
 
@@ -176,7 +180,9 @@ void EntityManager::RemoveProcessor(const Ref<DataProcessor>& processor) {
     // Off the lists first, so that it is not offered an entity that its own clean-up creates.
     m_processors.Remove(removed);
     m_updatedProcessors.Remove(removed);
-    if (!Contains(m_processors.Items(), removed)) m_registrations.Remove(removed->Serial());
+    if (!Contains(m_processors.Items(), removed) && FindRegistration(removed->Serial())) {
+        m_registrations[static_cast<size_t>(removed->Serial())] = {};
+    }
     RemoveFirst(m_justAddedProcessors, removed);
     if (m_isUpdating) m_removedProcessors.push_back(removed);
     removed->CleanUp();
@@ -359,7 +365,7 @@ void EntityManager::Dispatch(const Ref<RuntimeEntity>& entity) {
     }
     if (flags & Flags::IsInModifiedQueue) {
         CallHolders(Holders::DataModified, &DataProcessor::DataModified, entity);
-        NotifyModified(entity);
+        if (!m_entityListeners.IsEmpty()) NotifyModified(entity);
     }
     if (flags & Flags::IsInDestroyedQueue) {
         entity->m_stage = RuntimeEntity::Stage::Gone;
@@ -374,7 +380,7 @@ void EntityManager::Dispatch(const Ref<RuntimeEntity>& entity) {
 // runs inside a pass only, whose removed processors are held until it ends.
 void EntityManager::CallHolders(Holders wanted, EntityHook hook, const Ref<RuntimeEntity>& entity) {
     const auto find = [&](int serial) {
-        const Registration* registration = m_registrations.Find(serial);
+        const Registration* registration = FindRegistration(serial);
         return registration && (wanted == Holders::All || registration->IsDataModified) ? registration : nullptr;
     };
     const auto& holders = entity->m_holders;

@@ -119,6 +119,11 @@ private:
     };
     enum class Holders { All, DataModified };
 
+    const Registration* FindRegistration(int serial) const {
+        const auto index = static_cast<size_t>(serial);
+        return index < m_registrations.size() && m_registrations[index].Processor ? &m_registrations[index] : nullptr;
+    }
+
     Ref<RuntimeEntity> GetEntityWithData(int typeId) const;
     EntityList GetEntitiesWithData(int typeId) const;
     Ref<IEntityTemplate> FindTemplate(const String& name) const;
@@ -156,7 +161,8 @@ private:
 
     ProcessorList m_processors;
     ProcessorList m_updatedProcessors;
-    Map<int, Registration> m_registrations;  // By serial.
+    // By serial: serials are small and dense, so the holders of an entity are found without hashing.
+    std::vector<Registration> m_registrations;
     uint64_t m_registrationCount = 0;
     std::vector<Ref<DataProcessor>> m_justAddedProcessors;
     std::vector<Ref<DataProcessor>> m_removedProcessors;  // Held until the pass ends: one may be in a hook.

@@ -5,11 +5,11 @@
 
 #include "components/forward.h"
 #include "core/delegate.h"
-#include "foundation/entity/entity_id.h"
-#include "services/game/ui/shared_model_service.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "foundation/entity/entity_id.h"
+#include "screens/profile/shared_model_service.h"
 
 namespace Brask {
 

@@ -4,13 +4,13 @@
 #include "components/definitions/shared.h"
 #include "components/definitions/ui_display_data_extension.h"
 #include "definitions/i_definition_database.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/service_context.h"
 #include "screens/base/rarity.h"
 #include "screens/fleet/buff_set_model.h"
 #include "screens/profile/models/ui_display_data_model.h"
+#include "services/game/inventory/i_rarity_service.h"
 #include "services/game/inventory/loot_util.h"
-#include "services/game/inventory/rarity_service.h"
-#include "foundation/binding/models/proxy_model.h"
 
 namespace Brask {
 

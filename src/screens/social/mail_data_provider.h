@@ -1,9 +1,9 @@
 #pragma once
 
-#include "screens/social/mail_entity_model.h"
-#include "services/account/mail/mail_processor.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/list_model_collection.h"
+#include "screens/social/mail_entity_model.h"
+#include "screens/social/mail_processor.h"
 
 namespace Brask {
 

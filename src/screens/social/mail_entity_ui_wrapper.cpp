@@ -2,27 +2,13 @@
 
 #include "components/definitions/constants.h"
 #include "components/messages/mail.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
-#include "services/game/settings/shared_constants_service.h"
+#include "services/account/mail/mail_utils.h"
 #include "ui/binding/localized_ui_string_data_extension.h"
 #include "ui/binding/models/image_models.h"
-#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
-
-Ref<MailLayoutSettingsData> MailEntityUIWrapper::GetLayoutSettingsForType(IServiceContext& services,
-                                                                          const String& mailType) {
-    const auto settings = services.GetProvider<ISharedConstantsService>()->MailSettings();
-    if (!settings) return nullptr;
-    const auto ofType = settings->MailLayout.GetOrDefault(mailType);
-    return ofType ? ofType : settings->MailLayout.GetOrDefault(DEFAULT_MAIL_LAYOUT);
-}
-
-Ref<MailLayoutData> MailEntityUIWrapper::GetLayoutDataForSettings(IServiceContext& services,
-                                                                  const Ref<MailLayoutSettingsData>& settings) {
-    if (!settings) return nullptr;
-    return services.EntityManager()->EntityTemplateProvider()->FindData<MailLayoutData>(settings->Layout);
-}
 
 MailEntityUIWrapper::MailEntityUIWrapper(IServiceContext& services, Ref<RuntimeEntity> mailEntity,
                                          Ref<IMailRequests> requestHandler)
@@ -32,9 +18,10 @@ MailEntityUIWrapper::MailEntityUIWrapper(IServiceContext& services, Ref<RuntimeE
       m_requestHandler(std::move(requestHandler)),
       m_layout(m_mailEntity->Current<MailLayoutData>()) {
     const String type = m_mailEntity->Current<MailData>()->MailType;
-    const auto settings = GetLayoutSettingsForType(services, type.IsNullOrEmpty() ? DEFAULT_MAIL_LAYOUT : type);
+    const auto settings =
+        MailUtils::GetLayoutSettingsForType(services, type.IsNullOrEmpty() ? MailUtils::DEFAULT_MAIL_LAYOUT : type);
     if (!settings) return;
-    if (!m_layout) m_layout = GetLayoutDataForSettings(services, settings);
+    if (!m_layout) m_layout = MailUtils::GetLayoutDataForSettings(services, settings);
     m_tab = settings->Tab;
 }
 

@@ -15,13 +15,6 @@ struct UIDataKey;
 /// everything else is read from the entity. A mail without a layout is neither listed nor toasted.
 class MailEntityUIWrapper final : public Object {
 public:
-    static constexpr const char* DEFAULT_MAIL_LAYOUT = "defaultMail";
-
-    /// Those of the type, or else the default ones, or else null.
-    static Ref<MailLayoutSettingsData> GetLayoutSettingsForType(IServiceContext& services, const String& mailType);
-    static Ref<MailLayoutData> GetLayoutDataForSettings(IServiceContext& services,
-                                                        const Ref<MailLayoutSettingsData>& settings);
-
     MailEntityUIWrapper(IServiceContext& services, Ref<RuntimeEntity> mailEntity, Ref<IMailRequests> requestHandler);
     ~MailEntityUIWrapper() override;
 

@@ -1,14 +1,20 @@
 #include "screens/social/register_types.h"
 
+#include "screens/profile/shared_model_service.h"
 #include "screens/social/mail_data_provider.h"
 #include "screens/social/mail_entity_model.h"
-#include "services/game/ui/shared_model_service.h"
+#include "screens/social/mail_processor.h"
+#include "screens/social/mail_toast_data_object.h"
+#include "screens/social/toast_service.h"
 
 namespace Brask {
 
 void RegisterSocialScreenTypes() {
     ModelFactories<UIDataKey>::Add<MailEntityModel>();
     DataProviderFactories::Add<MailDataProvider, MailSummaryDataProvider>();
+    ProcessorFactories::Add<MailProcessor>();
+    MailToastFactories::Add<MailToastDataObject>();
+    ToastServiceFactories::Add<ToastService>();
 }
 
 }  // namespace Brask

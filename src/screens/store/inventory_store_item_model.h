@@ -1,11 +1,11 @@
 #pragma once
 
 #include "components/definitions/store.h"
-#include "screens/profile/models/ui_custom_data_model.h"
-#include "services/game/inventory/rarity_service.h"
-#include "ui/binding/binders/list_binder_utils.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "screens/profile/models/ui_custom_data_model.h"
+#include "services/game/inventory/i_rarity_service.h"
+#include "ui/binding/binders/list_binder_utils.h"
 
 namespace Brask {
 

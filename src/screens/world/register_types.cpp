@@ -1,9 +1,9 @@
 #include "screens/world/register_types.h"
 
+#include "screens/profile/shared_model_service.h"
 #include "screens/world/sector_model.h"
 #include "screens/world/space_node_model.h"
 #include "screens/world/world_map_providers.h"
-#include "services/game/ui/shared_model_service.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 
 namespace Brask {

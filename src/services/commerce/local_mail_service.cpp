@@ -6,7 +6,7 @@
 #include "foundation/localization/language.h"
 #include "foundation/service_context.h"
 #include "network/settings/brask_client_config.h"
-#include "screens/social/mail_entity_ui_wrapper.h"
+#include "services/account/mail/mail_utils.h"
 #include "services/commerce/local_mail_data.h"
 #include "services/game/platform/scheduling_service.h"
 #include "services/game/player/i_local_player_service.h"
@@ -216,8 +216,8 @@ Ref<MailMessage> LocalMailService::CreateMessage(const String& id, const Ref<Tes
     mail->Saved = saved;
     mail->MailType = mailType;
 
-    const auto settings = MailEntityUIWrapper::GetLayoutSettingsForType(*services, mailType);
-    const auto defaults = settings ? MailEntityUIWrapper::GetLayoutDataForSettings(*services, settings) : nullptr;
+    const auto settings = MailUtils::GetLayoutSettingsForType(*services, mailType);
+    const auto defaults = settings ? MailUtils::GetLayoutDataForSettings(*services, settings) : nullptr;
     auto layout = defaults ? Make<MailLayoutData>(*defaults) : Make<MailLayoutData>();
     if (!title.IsNullOrEmpty()) layout->Title = LayoutText(title);
     if (!subject.IsNullOrEmpty()) layout->Subject = LayoutText(subject);

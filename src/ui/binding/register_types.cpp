@@ -13,6 +13,7 @@
 #include "ui/binding/binders/list_binders.h"
 #include "ui/binding/binders/notification_list_binder.h"
 #include "ui/binding/binders/tab_list_binder.h"
+#include "ui/binding/binders/telemetry_menu_tracker.h"
 #include "ui/binding/binders/text_binders.h"
 #include "ui/binding/binders/timer_binders.h"
 #include "ui/binding/binders/visibility_binders.h"
@@ -35,6 +36,7 @@ void RegisterTextBinders(TypeRegistry& types) {
 void RegisterStateBinders(TypeRegistry& types) {
     types.Add<VisibilityBinder, MultiKeysVisibilityBinder, BooleanExpressionVisibilityBinder>();
     types.Add<AdvancedVisibilityBinder, GenericBoolBinder, InteractivityBinder>();
+    types.Add<TelemetryMenuTracker>();
     types.Add<BooleanColorBinder>("BooleanColorBinder");
     types.Add<BooleanColorBinderSprite>("BooleanColorBinderSprite");
     types.Add<BooleanExpressionColorBinder>("BooleanExpressionColorBinder");

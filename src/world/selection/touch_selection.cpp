@@ -8,10 +8,10 @@
 #include "foundation/input/input_manager.h"
 #include "screens/profile/i_hud_element_control.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
-#include "services/account/telemetry/telemetry_menu_tracker.h"
 #include "services/account/telemetry/telemetry_types.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "ui/binding/binders/telemetry_menu_tracker.h"
 #include "ui/binding/controls/button_controls.h"
 #include "world/cameras/i_game_camera.h"
 

@@ -9,8 +9,8 @@
 #include "screens/fleet/fleet_rush_utility.h"
 #include "screens/fleet/fleet_test_fixture.h"
 #include "screens/fleet/skill_tree_model.h"
+#include "screens/profile/shared_model_service.h"
 #include "screens/register_types.h"
-#include "services/game/ui/shared_model_service.h"
 
 namespace Brask {
 namespace {
@@ -71,7 +71,8 @@ protected:
     }
     /// A commander entity at a 0-based level, with its experience, and skill points in "tactics".
     Ref<RuntimeEntity> Commander(const char* id, int level, int64_t xp, Ref<SkillTreeInstanceData> tactics = nullptr) {
-        auto entity = m_services->EntityManager()->CreateEntity(EntityId(id), m_database->TryGetDefinition("commander"));
+        auto entity =
+            m_services->EntityManager()->CreateEntity(EntityId(id), m_database->TryGetDefinition("commander"));
         auto summary = entity->AddData<CommanderSummaryData>();
         summary->CommanderProperties = Make<CommanderPropertiesData>();
         summary->CommanderProperties->Name = "Ilsa";
@@ -120,11 +121,12 @@ TEST_F(CommanderModels, SkillNodesFollowTheInvestedLevelsTheirRequirementsAndThe
         const char* AimNext;
         int Spent;
     };
-    for (const Case& c : {Case{1, 1, 0, true, "buff_aim_1", "buff_aim_2", 2},  // aim must reach 2
-                          Case{2, 1, 0, false, "buff_aim_2", "buff_aim_2", 3},  // met at exactly the level
-                          Case{1, 0, 1, false, "buff_aim_1", "buff_aim_2", 2},  // invested, so never blocked
+    for (const Case& c : {Case{1, 1, 0, true, "buff_aim_1", "buff_aim_2", 2},      // aim must reach 2
+                          Case{2, 1, 0, false, "buff_aim_2", "buff_aim_2", 3},     // met at exactly the level
+                          Case{1, 0, 1, false, "buff_aim_1", "buff_aim_2", 2},     // invested, so never blocked
                           Case{5, 1, 0, false, "buff_aim_2", "buff_aim_2", 6}}) {  // above the maximum
-        tree.UpdateFromInstanceData(Invested({{"aim", c.Aim}, {"hull", c.Hull}, {"strike", c.Strike}, {"other", 9}}).Get());
+        tree.UpdateFromInstanceData(
+            Invested({{"aim", c.Aim}, {"hull", c.Hull}, {"strike", c.Strike}, {"other", 9}}).Get());
         EXPECT_EQ(strike->Blocked(), c.StrikeBlocked) << c.Aim << "/" << c.Hull << "/" << c.Strike;
         EXPECT_EQ(aim->Level(), c.Aim);
         EXPECT_EQ(aim->GetBuffForLevel(aim->Level()), c.AimBuff);

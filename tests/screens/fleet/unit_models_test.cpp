@@ -1,13 +1,13 @@
 #include "components/definitions/items.h"
 #include "components/definitions/units.h"
 #include "components/messages/unit_stacks.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/models/bounded_number_model.h"
 #include "screens/fleet/fleet_test_fixture.h"
 #include "screens/fleet/ship_tier_model.h"
 #include "screens/fleet/unit_template_model.h"
+#include "screens/profile/shared_model_service.h"
 #include "screens/register_types.h"
-#include "services/game/ui/shared_model_service.h"
-#include "foundation/binding/action_context.h"
-#include "foundation/binding/models/bounded_number_model.h"
 
 namespace Brask {
 namespace {

@@ -1,7 +1,5 @@
 #include <gmock/gmock.h>
 
-#include "states/navigation/hierarchical_navigation_state.h"
-#include "states/navigation/i_navigation_service.h"
 #include "components/definitions/presentation.h"
 #include "components/messages/alliances.h"
 #include "components/messages/governance.h"
@@ -14,20 +12,22 @@
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "screens/profile/game_mode_data_provider.h"
+#include "screens/profile/shared_model_service.h"
 #include "screens/register_types.h"
 #include "screens/world/sector_model.h"
 #include "services/game/player/local_player_service.h"
-#include "ui/presentation/localization/brask_localization_manager.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/transitions/i_camera_wipe_service.h"
 #include "services/game/ui/hud_element_config_service.h"
-#include "services/game/ui/shared_model_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "states/navigation/hierarchical_navigation_state.h"
+#include "states/navigation/i_navigation_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
 #include "support/log_capture.h"
 #include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
 
@@ -402,8 +402,9 @@ TEST_F(Hud, RestoringToASectorEntersItWithTheRememberedFocus) {
     m_transitions->Cover();
     EXPECT_EQ(m_navigation->Requests.back(), "enter_sector");
     EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("Sector")->AsString(), "far");
-    EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("SectorFocus")->AsObject().As<GameViewStateDataUtil::SectorFocus>(),
-              GameViewStateDataUtil::SectorFocus::RegularView);
+    EXPECT_EQ(
+        m_navigation->PropertyBlock()->GetProperty("SectorFocus")->AsObject().As<GameViewStateDataUtil::SectorFocus>(),
+        GameViewStateDataUtil::SectorFocus::RegularView);
 }
 
 TEST_F(Hud, TheMenusNeedALocatedHudButGovernanceAlwaysOpens) {

@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 
-#include "states/navigation/i_navigation_service.h"
 #include "components/instances/coalition_tree_node_data.h"
 #include "components/messages/coalitions.h"
 #include "components/messages/players.h"
@@ -13,17 +12,18 @@
 #include "screens/profile/avatar_change_data_provider.h"
 #include "screens/profile/models/player_avatar_model.h"
 #include "screens/profile/player_profile_data_provider.h"
-#include "ui/binding/ui_action_registry.h"
+#include "screens/profile/shared_model_service.h"
 #include "screens/register_types.h"
 #include "server_api/requests/i_alliance_requests_service.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "services/game/ui/shared_model_service.h"
-#include "support/game/service_stand_ins.h"
+#include "states/navigation/i_navigation_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/definition_packages.h"
+#include "support/game/service_stand_ins.h"
 #include "support/log_capture.h"
+#include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
@@ -50,9 +50,7 @@ public:
         Done("cancel " + id, success);
     }
     void AcceptInvitation(const String& id, Action success, ErrorCallback) override { Done("accept " + id, success); }
-    void DeclineInvitation(const String& id, Action success, ErrorCallback) override {
-        Done("decline " + id, success);
-    }
+    void DeclineInvitation(const String& id, Action success, ErrorCallback) override { Done("decline " + id, success); }
     void BlockUser(const String&, Action, ErrorCallback) override {}
     void UnblockUser(const String&, Action, ErrorCallback) override {}
     void RefreshFriends(Action, ErrorCallback) override {}
@@ -114,8 +112,8 @@ public:
     void PromoteMember(const String&, AnswerCallback<AlliancePromoteResultData>, RequestCallback) override {}
     void GetAllianceDetails(const String&, AnswerCallback<AllianceDetailsData>, Action) override {}
     void GetCoalitionSupportTree(const String&, AnswerCallback<CoalitionTreeNodeData>, Action, bool) override {}
-    void SendGift(const String&, const std::vector<Ref<ItemWithAmountData>>&, AnswerCallback<ResourceGiftSendResultData>,
-                  RequestCallback) override {}
+    void SendGift(const String&, const std::vector<Ref<ItemWithAmountData>>&,
+                  AnswerCallback<ResourceGiftSendResultData>, RequestCallback) override {}
     void GetGiftETA(const String&, AnswerCallback<ResourceGiftETAResultData>, RequestCallback) override {}
     void GetCoalitionSLEContribution(const String&, const String&, AnswerCallback<CoalitionSLEContributionResponseData>,
                                      Action) override {}
@@ -213,14 +211,14 @@ protected:
         return m_profile->TryGetModel<BoolModel>(*UIDataKey::CreateDataKey("PlayerProfile." + std::string(name)))
             ->AsBool();
     }
-    String Name() { return m_profile->TryGetModel<StringModel>(*UIDataKey::CreateDataKey("PlayerProfile.Name"))->AsString(); }
+    String Name() {
+        return m_profile->TryGetModel<StringModel>(*UIDataKey::CreateDataKey("PlayerProfile.Name"))->AsString();
+    }
     int64_t Coalition() {
         return m_profile->TryGetModel<LongModel>(*UIDataKey::CreateDataKey("PlayerProfile.CoalitionContribution"))
             ->Get();
     }
-    bool Act(std::string_view action) {
-        return m_profile->HandleDataAction(UIDataKey("PlayerProfile"), action);
-    }
+    bool Act(std::string_view action) { return m_profile->HandleDataAction(UIDataKey("PlayerProfile"), action); }
 
     const EntityId m_me{"me"};
     Ref<ServiceContext> m_services = Make<ServiceContext>();
@@ -302,7 +300,8 @@ TEST_F(Profile, TheAvatarScreenListsTheSidesAvatarsAndKeepsTheChoiceMarked) {
     m_services->EntityManager()->Update();
     const auto screen = Make<PlayerProfileChangeAvatarDataProvider>();
     screen->Initialize(*m_services);
-    const auto list = screen->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("ChangeAvatar.PlayerAvatarList"));
+    const auto list =
+        screen->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("ChangeAvatar.PlayerAvatarList"));
     ASSERT_TRUE(list);
     ASSERT_GT(list->Count(), 1);
     std::vector<String> names;
@@ -312,7 +311,8 @@ TEST_F(Profile, TheAvatarScreenListsTheSidesAvatarsAndKeepsTheChoiceMarked) {
         names.push_back(avatar->Template()->Name());
         marks.push_back(avatar->Selected());
     }
-    EXPECT_TRUE(std::ranges::all_of(names, [](const String& name) { return name.View().starts_with("avatar_dominion"); }));
+    EXPECT_TRUE(
+        std::ranges::all_of(names, [](const String& name) { return name.View().starts_with("avatar_dominion"); }));
     EXPECT_EQ(marks.front(), true);
     EXPECT_EQ(std::ranges::count(marks, true), 1);
 

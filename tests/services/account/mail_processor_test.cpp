@@ -1,4 +1,4 @@
-#include "services/account/mail/mail_processor.h"
+#include "screens/social/mail_processor.h"
 
 #include <gmock/gmock.h>
 

@@ -9,8 +9,8 @@
 #include "foundation/operation.h"
 #include "screens/base/rarity.h"
 #include "services/game/game_services_fixture.h"
+#include "screens/base/rarity_service.h"
 #include "services/game/inventory/loot_util.h"
-#include "services/game/inventory/rarity_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
 

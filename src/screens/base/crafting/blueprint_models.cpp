@@ -11,8 +11,8 @@
 #include "foundation/service_context.h"
 #include "screens/base/rarity.h"
 #include "screens/fleet/buff_utility.h"
+#include "services/game/inventory/i_rarity_service.h"
 #include "services/game/inventory/loot_util.h"
-#include "services/game/inventory/rarity_service.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
@@ -112,12 +112,13 @@ void BlueprintModel::UpdateData(const String& templateName) {
     const bool highest = IsItemRarityHighestTier(rarity);
     m_displayModel->SetData(item->Current<UIDisplayData>());
     m_levelModel->SetValue(blueprint->Level);
-    const bool hasResources = blueprint->Recipe && !blueprint->Recipe->Resources.empty() &&
-                              blueprint->Recipe->Resources.front();
+    const bool hasResources =
+        blueprint->Recipe && !blueprint->Recipe->Resources.empty() && blueprint->Recipe->Resources.front();
     m_costModel->SetValue(hasResources ? blueprint->Recipe->Resources.front()->Amount : 0);
     m_recipeModel->UpdateData(blueprint->Recipe);
     m_buffListModel->SetRange(GetPotentialBuffModels(blueprint->Modifications));
-    m_maxRarityModel->ChangeReferencedModel(services.GetProvider<IRarityService>()->GetRarityModel(UpgradeRaritySet, rarity));
+    m_maxRarityModel->ChangeReferencedModel(
+        services.GetProvider<IRarityService>()->GetRarityModel(UpgradeRaritySet, rarity));
     m_isHighestRarityModel->SetValue(highest);
     m_modTypeModel->SetValue(UnitModificationUtil::GetLocalizedName(services, blueprint->Type));
     m_modTypeNumberModel->SetValue(static_cast<int64_t>(blueprint->Type));
@@ -193,9 +194,9 @@ void BlueprintModel::PopulatePotentialBuffs(const TierRewardData& tierReward) {
         const auto stats = BuffUtility::GenerateBuffStats(*buff, *Make<BuffStatusData>(), services);
         if (stats.empty()) continue;
         const auto& stat = stats.front();
-        auto entry = m_potentialBuffs.GetOrDefault(stat.StatName, BlueprintBuffData{buffName, stat.StatName,
-                                                                                   tierReward.Rarity, stat.StatValue,
-                                                                                   stat.StatValue});
+        auto entry = m_potentialBuffs.GetOrDefault(
+            stat.StatName,
+            BlueprintBuffData{buffName, stat.StatName, tierReward.Rarity, stat.StatValue, stat.StatValue});
         if (set && set->CompareRarities(tierReward.Rarity, entry.HighestRarityTier) > 0) {
             entry.HighestRarityTier = tierReward.Rarity;
             entry.Max = stat.StatValue;
@@ -232,7 +233,8 @@ void BlueprintRarityTableModel::UpdateData(const String& rarityTableTemplateName
         if (!found || set->CompareRarities(tier->Rarity, rarity) > 0) rarity = tier->Rarity;
         found = true;
     }
-    m_maxRarityModel->ChangeReferencedModel(services.GetProvider<IRarityService>()->GetRarityModel(UpgradeRaritySet, rarity));
+    m_maxRarityModel->ChangeReferencedModel(
+        services.GetProvider<IRarityService>()->GetRarityModel(UpgradeRaritySet, rarity));
     m_isHighestModel->SetValue(rarity == set->GetHighestRarity());
 }
 

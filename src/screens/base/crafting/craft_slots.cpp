@@ -11,7 +11,7 @@
 #include "screens/base/rarity.h"
 #include "screens/fleet/buff_set_model.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/inventory/rarity_service.h"
+#include "services/game/inventory/i_rarity_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "ui/binding/i_ui_action_registry.h"
 
@@ -200,7 +200,9 @@ bool MaterialCraftSlotModel::SortItemByAscendingRarity(const Ref<IEntityTemplate
            m_materialRarity->CompareRarities(ItemOf(a)->MaterialInfo->Tier, ItemOf(b)->MaterialInfo->Tier) < 0;
 }
 
-int64_t MaterialCraftSlotModel::GetRequiredAmount() const { return m_materialRequirements->Amount; }
+int64_t MaterialCraftSlotModel::GetRequiredAmount() const {
+    return m_materialRequirements->Amount;
+}
 
 Ref<ItemModel> MaterialCraftSlotModel::CreateItemModel(const String& itemName, String modelName) {
     return Make<MaterialItemModel>(itemName, InventoryId(), *m_services.Lock(), std::move(modelName));
@@ -242,7 +244,9 @@ bool ModCraftSlotModel::SortItemByAscendingRarity(const Ref<IEntityTemplate>& a,
            m_modRarities->CompareRarities(ItemOf(a)->UnitModification->Rarity, ItemOf(b)->UnitModification->Rarity) < 0;
 }
 
-int64_t ModCraftSlotModel::GetRequiredAmount() const { return m_modificationRequirements->Amount; }
+int64_t ModCraftSlotModel::GetRequiredAmount() const {
+    return m_modificationRequirements->Amount;
+}
 
 Ref<ItemModel> ModCraftSlotModel::CreateItemModel(const String& itemName, String modelName) {
     return Make<ModItemModel>(itemName, InventoryId(), *m_services.Lock(), std::move(modelName));

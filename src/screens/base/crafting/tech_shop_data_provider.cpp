@@ -11,7 +11,7 @@
 #include "screens/fleet/buff_set_model.h"
 #include "screens/fleet/unit_modification_model.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/inventory/rarity_service.h"
+#include "services/game/inventory/i_rarity_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "ui/presentation/localization/i_localization_service.h"
@@ -77,7 +77,8 @@ void TechShopDataProvider::UpdateAvailableUpgrades() {
         const auto stack = entity->Current<ItemStackData>();
         const int64_t count = stack ? stack->Count : 0;
         const String name = entity->TemplateName();
-        for (int64_t i = 0; i < count; ++i) m_availableUpgrades.push_back(Make<UnitModificationModel>(Services(), name, name));
+        for (int64_t i = 0; i < count; ++i)
+            m_availableUpgrades.push_back(Make<UnitModificationModel>(Services(), name, name));
     }
 }
 
@@ -119,12 +120,13 @@ bool TechShopDataProvider::MatchesFilter(const Ref<ModelBase>& model) const {
     if (m_itemTabGroupModel->AsString() == "UpgradesTab") {
         const auto upgrade = model ? model->Cast<UnitModificationModel>() : nullptr;
         const auto item = upgrade ? ItemNamed(Services(), upgrade->GetDefinitionName()) : nullptr;
-        const auto type = item && item->UnitModification ? item->UnitModification->Type : UnitModificationType::Armament;
+        const auto type =
+            item && item->UnitModification ? item->UnitModification->Type : UnitModificationType::Armament;
         return type == m_filterModificationType;
     }
     const auto blueprint = model ? model->Cast<BlueprintModel>() : nullptr;
-    const auto type = blueprint && blueprint->BlueprintData() ? blueprint->BlueprintData()->Type
-                                                              : UnitModificationType::Armament;
+    const auto type =
+        blueprint && blueprint->BlueprintData() ? blueprint->BlueprintData()->Type : UnitModificationType::Armament;
     return type == m_filterModificationType;
 }
 
@@ -177,7 +179,8 @@ int TechShopDataProvider::CalculateModificationCountForBlueprint(const Blueprint
             const auto item = stacks[i] ? ItemNamed(Services(), stacks[i]->Item) : nullptr;
             const auto mod = item ? item->UnitModification : nullptr;
             if (!mod) continue;
-            const bool subClass = requirement->ModificationType.IsNullOrEmpty() || requirement->ModificationType == mod->SubClass;
+            const bool subClass =
+                requirement->ModificationType.IsNullOrEmpty() || requirement->ModificationType == mod->SubClass;
             const bool level = requirement->MinimiumLevel <= 0 || mod->Level >= requirement->MinimiumLevel;
             const bool type = requirement->Type.empty() || Contains(requirement->Type, mod->Type);
             if (!subClass || !level || !type || left[i] < requirement->Amount) continue;
@@ -209,7 +212,8 @@ void TechShopDataProvider::PopulateQualityList(const String& itemDefinitionName)
         auto node = m_headerNodesByRarity.GetOrDefault(reward->Rarity);
         if (!node) {
             auto header = Make<NamedModelCollection>("");
-            header->Add<ProxyModel>("Rarity")->ChangeReferencedModel(rarities->GetRarityModel(UpgradeRaritySet, reward->Rarity));
+            header->Add<ProxyModel>("Rarity")->ChangeReferencedModel(
+                rarities->GetRarityModel(UpgradeRaritySet, reward->Rarity));
             header->Add<StringModel>("Chance", "");
             header->Add<BoolModel>("HasChance", false);
             header->Add<StringModel>("TemplateType", "Header");
@@ -294,7 +298,8 @@ bool TechShopDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const 
         m_selectedBlueprintModel->ChangeReferencedModel(blueprint);
         PopulateQualityList(blueprint->DefinitionName());
         blueprint->SetIsNew(false);
-        if (blueprint->GetInventoryEntity()) m_inventoryService->SetInventoryItemAsViewed(blueprint->GetInventoryEntity());
+        if (blueprint->GetInventoryEntity())
+            m_inventoryService->SetInventoryItemAsViewed(blueprint->GetInventoryEntity());
         m_navigationManager->PropertyBlock()->SetProperty("Blueprint", Ref<Object>(blueprint));
         m_navigationManager->HandleNavigationRequest("open_craft_table");
         return true;

@@ -1,7 +1,8 @@
 #include "screens/base/units/unit_training_build_ships_model.h"
 
-#include "components/definitions/items.h"
 #include "components/definitions/factions.h"
+#include "components/definitions/items.h"
+#include "core/global.h"
 #include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/service_context.h"
@@ -33,6 +34,22 @@ Ref<ItemWithAmountData> ItemAmount(const String& item, int64_t amount) {
 
 }  // namespace
 
+namespace {
+
+struct SliderContext {
+    ActionContextValue Value = ActionContextValue::Valid;
+};
+
+}  // namespace
+
+ActionContextValue UnitTrainingBuildShipsModel::SliderActionContext() {
+    return Global<SliderContext, UnitTrainingBuildShipsModel>::Get().Value;
+}
+
+void UnitTrainingBuildShipsModel::SetSliderActionContext(ActionContextValue value) {
+    Global<SliderContext, UnitTrainingBuildShipsModel>::Get().Value = value;
+}
+
 UnitTrainingBuildShipsModel::UnitTrainingBuildShipsModel(String collectionName, IServiceContext& services,
                                                          Ref<UnitTrainingBuildingUIProcessor> unitTrainingProcessor,
                                                          const Ref<UnitTrainingModel>& parent)
@@ -40,6 +57,7 @@ UnitTrainingBuildShipsModel::UnitTrainingBuildShipsModel(String collectionName, 
       m_services(&services),
       m_unitTrainingProcessor(std::move(unitTrainingProcessor)),
       m_parent(parent) {
+    SetSliderActionContext(ActionContextValue::Valid);
     m_unitModel = AddModel(services.GetProvider<ISharedModelService>()->GetEmptyUnitTemplateModelProxy("Unit"));
     m_timeModel = Add<StringModel>("Time", "");
     m_numToTrainModel = Add<BoundedNumberModel>("NumToTrain", 0, 1, 1);
@@ -70,9 +88,12 @@ void UnitTrainingBuildShipsModel::SetUnit(const String& unit) {
     const auto definition = m_unitTemplate ? m_unitTemplate->Current<UnitDefinitionData>() : nullptr;
 
     const auto base = services.GetProvider<IPlayerBaseUtilityService>();
-    if (m_unitDefinition) base->StopListeningForResourceChanges(*m_unitDefinition, Bind(this, &UnitTrainingBuildShipsModel::OnItemChanged));
+    if (m_unitDefinition)
+        base->StopListeningForResourceChanges(*m_unitDefinition,
+                                              Bind(this, &UnitTrainingBuildShipsModel::OnItemChanged));
     m_unitDefinition = definition ? definition->Unit : nullptr;
-    if (m_unitDefinition) base->ListenForResourceChanges(*m_unitDefinition, Bind(this, &UnitTrainingBuildShipsModel::OnItemChanged));
+    if (m_unitDefinition)
+        base->ListenForResourceChanges(*m_unitDefinition, Bind(this, &UnitTrainingBuildShipsModel::OnItemChanged));
     const auto faction = services.GetProvider<ILocalPlayerService>()->PlayerFactionConfig();
     m_trainableUnit = faction ? faction->GetTrainableUnit(unit) : nullptr;
 
@@ -97,7 +118,7 @@ void UnitTrainingBuildShipsModel::SetUnit(const String& unit) {
 int64_t UnitTrainingBuildShipsModel::ResourceLimit() const {
     if (!m_unitDefinition) return 0;
     return m_services.Lock()->GetProvider<IInventoryService>()->GetNumMultiplesOfItems(InventoryId(),
-                                                                                      m_unitDefinition->BaseValue);
+                                                                                       m_unitDefinition->BaseValue);
 }
 
 void UnitTrainingBuildShipsModel::UpdateTrainableAmount() {
@@ -105,41 +126,40 @@ void UnitTrainingBuildShipsModel::UpdateTrainableAmount() {
     const auto inventory = services.GetProvider<IInventoryService>();
     const int64_t resources = ResourceLimit();
     // The premium limit is the number of single ships that the crystals buy, whatever count is chosen now.
-    const int64_t onePrice = m_trainableUnit && m_trainableUnit->InstantPurchaseCost
-                                 ? m_trainableUnit->InstantPurchaseCost->Amount
-                                 : 0;
+    const int64_t onePrice =
+        m_trainableUnit && m_trainableUnit->InstantPurchaseCost ? m_trainableUnit->InstantPurchaseCost->Amount : 0;
     const int64_t premium =
         onePrice > 0 ? inventory->GetNumMultiplesOfItems(InventoryId(), {ItemAmount(PremiumCurrency, onePrice)}) : 0;
     int64_t capacity = 0;
     const auto item = m_unitTemplate ? m_unitTemplate->Current<ItemDefinitionData>() : nullptr;
     if (item && item->SizeInfo && item->SizeInfo->ItemSize > 0) {
         const auto capacityService = services.GetProvider<ICapacityService>();
-        const int64_t free = WrappingSubtract(
-            capacityService->GetAvailableCapacity(InventoryId(), item->SizeInfo->ItemCategory),
-            m_unitTrainingProcessor ? m_unitTrainingProcessor->UnitCapacityInTraining() : int64_t{0});
+        const int64_t free =
+            WrappingSubtract(capacityService->GetAvailableCapacity(InventoryId(), item->SizeInfo->ItemCategory),
+                             m_unitTrainingProcessor ? m_unitTrainingProcessor->UnitCapacityInTraining() : int64_t{0});
         capacity = free / item->SizeInfo->ItemSize;
     }
     const int64_t limit = std::min(capacity, std::max(resources, premium));
     m_numTrainableModel->SetValue(ToInt(std::clamp<int64_t>(limit, INT32_MIN, INT32_MAX)));
 }
 
-void UnitTrainingBuildShipsModel::SetInputsContext(ActionContextValue value) {
-    for (const char* action : {"Instant", "Plus", "Minus", "NumberEntered"}) SetActionContextValue(action, value);
-    m_numToTrainModel->SetActionContextValue("Set", value);
-    m_numToTrainModel->Current->SetActionContextValue("NumberEntered", value);
+void UnitTrainingBuildShipsModel::SetInputsContext(ActionContextValue buttons, ActionContextValue count) {
+    for (const char* action : {"Instant", "Plus", "Minus", "NumberEntered"}) SetActionContextValue(action, buttons);
+    m_numToTrainModel->SetActionContextValue("Set", count);
+    m_numToTrainModel->Current->SetActionContextValue("NumberEntered", count);
 }
 
 void UnitTrainingBuildShipsModel::UpdateButtons() {
     const int trainable = m_numTrainableModel->Get();
     const bool freeSlot = m_unitTrainingProcessor && m_unitTrainingProcessor->GetBuildingWithFreeSlot();
     if (trainable < 1 || !freeSlot) {
-        SetInputsContext(ActionContextValue::Invalid);
+        SetInputsContext(ActionContextValue::Invalid, ActionContextValue::Invalid);
         SetActionContextValue("Order", ActionContextValue::Invalid);
         m_numToTrainModel->SetMaxValue(1);
         m_numToTrainModel->SetMinValue(1);
         return;
     }
-    SetInputsContext(ActionContextValue::Valid);
+    SetInputsContext(ActionContextValue::Valid, SliderActionContext());
     m_numToTrainModel->SetMaxValue(trainable);
     m_numToTrainModel->SetMinValue(1);
     SetActionContextValue("Order", ActionContext::ConvertToValid(ResourceLimit() >= CurrentCount()));
@@ -157,7 +177,8 @@ void UnitTrainingBuildShipsModel::UpdateCount(int num) {
     RefreshCostListModel();
     auto& services = *m_services.Lock();
     const auto time = services.GetProvider<ITimeProvider>();
-    const int64_t points = m_unitDefinition ? WrappingMultiply(int64_t{num}, m_unitDefinition->BaseConstructionPoints) : 0;
+    const int64_t points =
+        m_unitDefinition ? WrappingMultiply(int64_t{num}, m_unitDefinition->BaseConstructionPoints) : 0;
     const int64_t millis = services.GetProvider<IProgressPointsService>()->GetEstimatedDuration(
         points, ProgressType::UnitTraining, time->NowMillis());
     m_timeModel->SetValue(time->TimeString(ToInt(static_cast<float>(millis) / 1000.0f)));

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "components/forward.h"
-#include "foundation/entity/runtime_entity.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "foundation/entity/runtime_entity.h"
 
 namespace Brask {
 
@@ -20,6 +20,11 @@ public:
     UnitTrainingBuildShipsModel(String collectionName, IServiceContext& services,
                                 Ref<UnitTrainingBuildingUIProcessor> unitTrainingProcessor,
                                 const Ref<UnitTrainingModel>& parent);
+
+    /// The context of the count inputs ("Set" and "NumberEntered") while they are enabled: `Valid` from each panel's
+    /// construction, until the first session's training step locks the count it asked for.
+    static ActionContextValue SliderActionContext();
+    static void SetSliderActionContext(ActionContextValue value);
 
     /// By template name; null or empty shows no ship.
     void SetUnit(const String& unit);
@@ -50,7 +55,7 @@ private:
     /// How many whole one-ship costs the player's resources cover.
     int64_t ResourceLimit() const;
     EntityId InventoryId() const;
-    void SetInputsContext(ActionContextValue value);
+    void SetInputsContext(ActionContextValue buttons, ActionContextValue count);
 
     WeakRef<IServiceContext> m_services;
     Ref<UnitTrainingBuildingUIProcessor> m_unitTrainingProcessor;

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "components/forward.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/i_entity_manager.h"
 #include "foundation/entity/runtime_entity_ref.h"
 #include "screens/profile/models/player_power_score_model.h"
 #include "screens/profile/models/player_resources_model.h"
 #include "screens/profile/models/ui_display_data_model.h"
-#include "services/game/ui/shared_model_service.h"
+#include "screens/profile/shared_model_service.h"
 #include "ui/binding/models/image_models.h"
-#include "foundation/binding/models/proxy_model.h"
 
 namespace Brask {
 

@@ -5,8 +5,8 @@
 #include "components/definitions/loot.h"
 #include "components/definitions/shared.h"
 #include "definitions/i_definition_database.h"
+#include "services/game/inventory/i_rarity_service.h"
 #include "services/game/inventory/ordered_rarity_set.h"
-#include "services/game/inventory/rarity_service.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/object.h"
+#include "foundation/factories.h"
+#include "foundation/service_context.h"
 
 namespace Brask {
 
@@ -28,5 +29,8 @@ public:
     virtual void QueueToast(String title, String message, String image, int priority, bool emphasized) = 0;
     virtual void Clear() = 0;
 };
+
+/// The toast service lives with the screens; the boot flow makes it once the game's UI is up.
+using ToastServiceFactories = Factories<IToastService, IServiceContext&>;
 
 }  // namespace Brask

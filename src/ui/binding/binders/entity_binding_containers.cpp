@@ -3,7 +3,7 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "services/game/ui/entity_specific_ui_service.h"
+#include "services/game/ui/i_entity_specific_ui_data_provider_service.h"
 
 namespace Brask {
 

@@ -57,6 +57,8 @@ struct MessageBoxOptions {
     PopupPosition Position = PopupPosition::Active;
     /// Runs however the box is closed.
     Action CloseAction = nullptr;
+    /// What the back button does for this showing, in place of the box's own response.
+    std::optional<AndroidBackButtonPopupResponse> BackButton = std::nullopt;
 };
 
 /// The toggle of a message box that lets the player keep the choice.

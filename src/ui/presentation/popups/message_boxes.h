@@ -13,7 +13,13 @@ class Tween;
 /// The details of a message box.
 class GenericMessageBoxInitData : public BraskPopupInitializationDetails {
 public:
-    explicit GenericMessageBoxInitData(MessageBoxOptions box) : Box(std::move(box)) { CloseAction = Box.CloseAction; }
+    explicit GenericMessageBoxInitData(MessageBoxOptions box) : Box(std::move(box)) {
+        CloseAction = Box.CloseAction;
+        if (Box.BackButton) {
+            OverrideAndroidBackButtonHandling = true;
+            AndroidBackButtonHandling = *Box.BackButton;
+        }
+    }
 
     String ToString() const override;
 

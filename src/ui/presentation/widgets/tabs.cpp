@@ -5,9 +5,9 @@
 #include "engine/canvas/button.h"
 #include "engine/scene/scene_object.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
-#include "services/account/telemetry/telemetry_menu_tracker.h"
 #include "services/account/telemetry/telemetry_types.h"
 #include "services/game/audio/i_audio_service.h"
+#include "ui/binding/binders/telemetry_menu_tracker.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/factories.h"
 #include "foundation/service_context.h"
 #include "services/game/ui/i_toast_service.h"
-#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 

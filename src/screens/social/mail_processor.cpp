@@ -1,4 +1,4 @@
-#include "services/account/mail/mail_processor.h"
+#include "screens/social/mail_processor.h"
 
 #include "components/definitions/constants.h"
 #include "components/definitions/presentation.h"

@@ -1,19 +1,19 @@
-#include "services/game/ui/entity_specific_ui_service.h"
+#include "screens/world/entity_specific_ui_service.h"
 
 #include "components/definitions/space_nodes.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
 #include "components/runtime/fleet_data.h"
 #include "components/runtime/space_node_data.h"
+#include "foundation/binding/models/model_base.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/proxy_model.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity_ref.h"
 #include "services/game/ui/i_shared_model_service.h"
 #include "services/game/world/space_node_data_service.h"
-#include "foundation/binding/models/model_base.h"
-#include "foundation/binding/models/named_model_collection.h"
-#include "foundation/binding/models/proxy_model.h"
-#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screens/social/mail_entity_ui_wrapper.h"
-#include "services/game/ui/toast_service.h"
+#include "screens/social/toast_service.h"
 
 namespace Brask {
 

@@ -1,4 +1,4 @@
-#include "services/account/telemetry/telemetry_menu_tracker.h"
+#include "ui/binding/binders/telemetry_menu_tracker.h"
 
 #include "core/clock.h"
 #include "core/global.h"

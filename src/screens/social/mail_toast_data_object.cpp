@@ -1,9 +1,9 @@
-#include "services/account/mail/mail_toast_data_object.h"
+#include "screens/social/mail_toast_data_object.h"
 
 #include "components/definitions/constants.h"
 #include "components/definitions/presentation.h"
-#include "services/game/settings/shared_constants_service.h"
 #include "foundation/binding/models/model_base.h"
+#include "services/game/settings/shared_constants_service.h"
 
 namespace Brask {
 

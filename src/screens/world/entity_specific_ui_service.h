@@ -2,21 +2,9 @@
 
 #include "foundation/service_context.h"
 #include "screens/world/entity_model.h"
+#include "services/game/ui/i_entity_specific_ui_data_provider_service.h"
 
 namespace Brask {
-
-/// Gives UI that floats next to world entities a data root for each. Its keys are the entity's
-/// id, then a model of each provider that was interested in the entity when its id was first added.
-class IEntitySpecificUiDataProviderService : public virtual Object {
-public:
-    /// Counted: the models stay until the id has been removed as often.
-    virtual void AddEntityId(const EntityId& entityId) = 0;
-    /// Throws `InvalidOperationError` for an id that is not there.
-    virtual void RemoveEntityId(const EntityId& entityId) = 0;
-    virtual bool EntityIdExists(const EntityId& entityId) const = 0;
-    virtual void AddDataProvider(const Ref<IEntitySpecificDataProvider>& provider) = 0;
-    virtual void RemoveDataProvider(const Ref<IEntitySpecificDataProvider>& provider) = 0;
-};
 
 /// Starts with providers of "Fleet", "FleetGroup", "SpaceNode" and "Sector".
 class EntitySpecificUiDataProviderService final : public IEntitySpecificUiDataProviderService {

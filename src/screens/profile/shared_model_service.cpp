@@ -1,17 +1,17 @@
-#include "services/game/ui/shared_model_service.h"
+#include "screens/profile/shared_model_service.h"
 
 #include "app/i_application_manager.h"
 #include "components/enums.h"
 #include "components/messages/alliances.h"
 #include "components/messages/players.h"
 #include "engine/scene/time.h"
+#include "foundation/binding/models/model_base.h"
+#include "foundation/binding/models/primitive_models.h"
 #include "foundation/device/memory_utils.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/service_context.h"
 #include "screens/world/entity_model.h"
 #include "server_api/endpoints/operation.h"
-#include "foundation/binding/models/model_base.h"
-#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 namespace {
