@@ -4,8 +4,8 @@
 #include "screens/activity/activity_fixture.h"
 #include "screens/activity/activity_view_pve_fleet_model.h"
 #include "screens/activity/activity_view_units.h"
+#include "screens/base/rarity_service.h"
 #include "services/game/inventory/capacity_service.h"
-#include "services/game/inventory/rarity_service.h"
 #include "services/game/player/player_base_utility_service.h"
 
 namespace Brask {
