@@ -4,6 +4,7 @@
 #include "navigation/galaxy_map/galaxy_map_states.h"
 #include "navigation/sector_map/sector_map_active_states.h"
 #include "navigation/sector_map/sector_map_states.h"
+#include "navigation/unit_scenes/unit_scene_states.h"
 
 namespace Brask {
 
@@ -13,6 +14,8 @@ void RegisterMapStateTypes(TypeRegistry& types) {
               SelectionListenerNavState>();
     types.Add<GalaxyMapNavState, GalaxyMapLoadingNavState, GalaxyMapActiveNavState, GalaxyMapActiveDefaultNavState,
               GalaxyMapActiveSectorSelectedNavState>();
+    types.Add<TrainUnitsNavState, DestroyUnitsNavState, UnitSceneLoadingState, TrainUnitsActiveNavState,
+              DestroyUnitsActiveNavState>();
 }
 
 }  // namespace Brask
