@@ -127,6 +127,14 @@ TEST_F(PlayerList, AFailedOrLateAnswerLeavesTheListUsable) {
     Answer(insurgentsOnly);
     EXPECT_EQ(Paging(), String("False True 1 10 21 12")) << "only the Insurgents' 12 players are known";
     EXPECT_EQ(At("SpaceNodePlayerList.EnemyPlayerList.Count"), String("0"));
+
+    // The screen closes with a page on its way; the answer that comes after finds it closed and changes nothing.
+    m_provider->NextPage();
+    const auto allied =
+        m_provider->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("SpaceNodePlayerList.AlliedPlayerList"));
+    m_provider->Dispose();
+    Answer(Page(10, 19, 25, 12));
+    EXPECT_EQ(allied->Count(), 0);
 }
 
 }  // namespace
