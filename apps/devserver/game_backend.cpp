@@ -1,11 +1,15 @@
 #include "devserver/game_backend.h"
 
+#include "components/messages/chat.h"
 #include "components/messages/players.h"
 #include "core/crypto.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/commander_orders.h"
+#include "devserver/game/conflict_orders.h"
 #include "devserver/game/fleet_orders.h"
+#include "devserver/game/governance_orders.h"
 #include "devserver/game/mail_orders.h"
+#include "devserver/game/research_orders.h"
 #include "devserver/game/store_orders.h"
 #include "devserver/game/task_orders.h"
 #include "devserver/platform_backend.h"
@@ -70,7 +74,9 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
              }),
       m_mailboxes(folder / "mail.json", m_schema, m_broker),
       m_reports(m_live, m_mailboxes),
-      m_summaries(m_live, m_players) {
+      m_summaries(m_live, m_players),
+      m_alliances(folder / "alliances.json"),
+      m_chat(folder / "chat.json", m_schema, m_broker) {
     m_live.BattleEnded = [this](const auto& node, const auto& combat, const auto& unitsBefore) {
         m_reports.Write(node, combat, unitsBefore);
     };
@@ -78,14 +84,29 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         // A player made before the server hosted a world gets its content on its first look.
         if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
         if (destination.starts_with("/brask/mailbox/")) return m_mailboxes.Snapshot(player.Id, destination);
+        if (GovernanceOrders::SectorOfDestination(destination)) {
+            const auto summary = GovernanceOrders(m_live).Snapshot(destination);
+            return summary ? std::optional(std::string(reinterpret_cast<const char*>(summary->data()), summary->size()))
+                           : std::nullopt;
+        }
         if (const auto overview = m_summaries.SectorOverview(destination)) {
             return std::string(reinterpret_cast<const char*>(overview->data()), overview->size());
         }
+        const auto alliances =
+            AllianceOrders::Snapshot(m_alliances, m_live, m_broker, m_schema, player.Id, destination);
         auto stream = m_live.Snapshot(player.Id, destination);
-        if (!stream) return std::nullopt;
+        if (!stream) return alliances;
         const Bytes tasks = TaskOrders::Snapshot(m_live, player.Id, destination);
         stream->insert(stream->end(), tasks.begin(), tasks.end());
-        return std::string(reinterpret_cast<const char*>(stream->data()), stream->size());
+        const Bytes research = ResearchOrders::Snapshot(m_live, player.Id, destination);
+        stream->insert(stream->end(), research.begin(), research.end());
+        const Bytes buffs = CommanderOrders::Snapshot(m_live, player.Id, destination);
+        stream->insert(stream->end(), buffs.begin(), buffs.end());
+        if (destination == ChatMutes::Destination(player.Id)) {
+            const std::string chat = m_chat.Snapshot(player.Id, player.Faction);
+            stream->insert(stream->end(), chat.begin(), chat.end());
+        }
+        return std::string(reinterpret_cast<const char*>(stream->data()), stream->size()) + alliances.value_or("");
     };
     m_broker.OnSend = [this](const Player& player, const Frame& frame) { return OnSend(player, frame); };
 }
@@ -172,6 +193,12 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
     if (destination == "/brask/player/unit/rush") {
         return with(std::type_identity<RushTrainUnitRequestData>(), &BaseOrders::RushTraining);
     }
+    if (ResearchOrders::Takes(destination)) {
+        return run([&]() -> std::optional<std::string> {
+            ResearchOrders(m_live, player.Id).Carry(destination, frame.Body);
+            return std::nullopt;
+        });
+    }
     if (CommanderOrders::Takes(destination)) {
         return run([&]() -> std::optional<std::string> {
             CommanderOrders(m_live, player.Id).Carry(destination, frame.Body);
@@ -183,8 +210,10 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
 
 void GameBackend::Step() {
     const size_t before = m_mailboxes.Count();
+    ConflictOrders(m_live).StepSchedule();
     m_live.Step();
     TaskOrders::StepAll(m_live);
+    ResearchOrders::StepAll(m_live);
     m_mailboxes.DropExpired(m_live.CurrentTime());
     // New battle reports are written at once: they hold rewards.
     if (m_mailboxes.Count() != before) m_mailboxes.Save();
@@ -209,10 +238,16 @@ void GameBackend::Mount(Router& router) {
     MountFleets(router);
     MountStore(router);
     MountMail(router);
+    MountChat(router);
     MountSummaries(router);
     MountResearch(router);
     MountRallies(router);
     MountConflicts(router);
+    MountAlliances(router);
+    MountEvents(router);
+    MountGovernance(router);
+    MountCrafting(router);
+    MountCommanders(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
@@ -341,7 +376,10 @@ void GameBackend::MountFleets(Router& router) {
     AddOrder(router, "PUT", "/fleet/v2/launch/{node}", [this, answer](Player& player, const Request& request) {
         const auto params = Serializer::Deserialize<Ref<FleetCreateParamsData>>(request.Body);
         if (!params) throw RefusedOrder("A launch needs its fleet's parameters");
-        return answer(FleetOrders(m_live, player.Id).Launch(request.Parameters.at("node"), *params));
+        auto launched = FleetOrders(m_live, player.Id).Launch(request.Parameters.at("node"), *params);
+        // The new fleet carries the buffs of its commander's mods.
+        CommanderOrders(m_live, player.Id).SendModBuffs();
+        return answer(launched);
     });
     AddOrder(router, "POST", "/fleet/v2/send/{fleet}/{node}", [this, answer](Player& player, const Request& request) {
         return answer(
@@ -396,6 +434,21 @@ void GameBackend::MountMail(Router& router) {
         m_mailboxes.Save();
         return Json::object();
     });
+}
+
+void GameBackend::MountChat(Router& router) {
+    const auto mute = [this](bool muted) {
+        return [this, muted](Player& player, const Request& request) {
+            const std::string other = request.Parameters.at("player");
+            if (!m_players.Find(other)) throw RefusedOrder(fmt::format("There is no player \"{}\"", other));
+            muted ? m_chat.Mute(player.Id, other) : m_chat.Unmute(player.Id, other);
+            auto result = Make<MutePlayerResultData>();
+            result->MutePlayerResultStatus = MutePlayerResultData::MutePlayerResultStatusEnum::Success;
+            return ParseJson(Serializer::Serialize(result).Str());
+        };
+    };
+    AddForPlayer(router, "PUT", "/chat/mute/{player}", mute(true));
+    AddForPlayer(router, "PUT", "/chat/unmute/{player}", mute(false));
 }
 
 Response GameBackend::Login(const Request& request) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "devserver/game/alliance_orders.h"
 #include "devserver/game/battle_reports.h"
+#include "devserver/game/chat_orders.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/mailboxes.h"
 #include "devserver/game/push_broker.h"
@@ -49,10 +51,16 @@ private:
     void MountFleets(Router& router);
     void MountStore(Router& router);
     void MountMail(Router& router);
+    void MountChat(Router& router);
     void MountSummaries(Router& router);
     void MountResearch(Router& router);
     void MountRallies(Router& router);
     void MountConflicts(Router& router);
+    void MountAlliances(Router& router);
+    void MountEvents(Router& router);
+    void MountGovernance(Router& router);
+    void MountCrafting(Router& router);
+    void MountCommanders(Router& router);
 
     /// Adds a game order of a player, answered with `handler`'s record. A refused order answers 400, or 403 when it
     /// names another player's entity, and changes nothing; what a carried-out order changed is pushed at once.
@@ -80,6 +88,8 @@ private:
     Mailboxes m_mailboxes;
     BattleReports m_reports;
     Summaries m_summaries;
+    AllianceBook m_alliances;
+    ChatMutes m_chat;
 };
 
 }  // namespace Brask::DevServer

@@ -10,6 +10,7 @@
 #include "first_session/register_types.h"
 #include "core/type_registry.h"
 #include "foundation/register_types.h"
+#include "navigation/misc/alliance_states.h"
 #include "navigation/sector_map/register_types.h"
 #include "processors/register_types.h"
 #include "screens/register_types.h"
@@ -32,6 +33,7 @@ void RegisterAppTypes(TypeRegistry& types) {
     types.Add<ApplicationStateBehaviour, BraskNavigationBehaviour, UINavigationState>();
     types.Add<StatelyFilteredTransition, PlayerHistoryRequirement, SectorIsInConflictRequirement, StatelyTutorial>();
     types.Add<GameStateLoading, GameState>();
+    AllianceChangedListenerNavState::SetTutorialCheck(&StatelyTutorial::CheckStateForTutorial);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "screens/base/units/register_types.h"
 #include "screens/events/register_types.h"
 #include "screens/fleet/register_types.h"
+#include "screens/governance/register_types.h"
 #include "screens/profile/boot_screen_providers.h"
 #include "screens/profile/frontend/account_menu_providers.h"
 #include "screens/profile/frontend/ftue_intro_provider.h"
@@ -37,6 +38,7 @@ void RegisterScreenTypes() {
     RegisterBaseBuildingScreenTypes();
     RegisterRallyScreenTypes();
     RegisterEventScreenTypes();
+    RegisterGovernanceScreenTypes();
     RegisterProfileScreenTypes();
     RegisterStoreScreenTypes();
     RegisterTasksScreenTypes();

@@ -1,14 +1,22 @@
 #include "world/register_types.h"
 
 #include "core/type_registry.h"
+#include "services/game/world/unit_visual_settings.h"
 #include "ui/presentation/panels/full_screen_panel_component_manager.h"
 #include "world/cameras/camera_modes.h"
-#include "services/game/world/unit_visual_settings.h"
+#include "world/common/animation_utilities.h"
+#include "world/common/waypoint_agent.h"
 
 namespace Brask {
 
 void RegisterWorldTypes(TypeRegistry& types) {
     types.Add<FullScreenPanelComponentManager, TouchCameraSettings, TouchCameraProperties, UnitVisualSettings>();
+    types.Add<Waypoint, WaypointAgent, FormationController>();
+    types.Add<AnimatorParam, AnimatorIntParam, AnimatorTriggerParam, AnimatorParams, ResetableAnimator,
+              ResetableAnimatorPool, ResetStateBehaviour, AnimatorSpeedAdjuster, StateRandomDelay, RandomAnim,
+              RandomStartTime, RandomStartTimeLegacy, AnimationEventController, DestroySelfParticle>();
+    types.Add<AtmosphereBillboard, AxisAlignedBillboard, ScreenAlignedBillboard, LookAt, LookAtObject, LookAtCamera,
+              RandomMaterial>();
 }
 
 }  // namespace Brask

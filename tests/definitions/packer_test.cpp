@@ -47,6 +47,43 @@ GalaxyDefinition:
     EXPECT_THAT(ComplaintsAbout("BuffSet:\n  a: {}\n b: {}"), HasSubstr("definitions.yaml:3: "));
 }
 
+TEST(PackerTest, RefusesRaritiesOutsideTheirSetAndInstantPricesNotKeptUnderTheLevelBefore) {
+    const std::string complaints = ComplaintsAbout(R"(RarityDefinition:
+  common: {}
+  rare: {}
+OrderedRaritySetDefinition:
+  ordered_rarity_set_materials: {rarities: [common, rare, common]}
+ItemDefinition:
+  ore: {item_type: material, material_info: {tier: rare}}
+  slag: {item_type: material, material_info: {tier: epic}}
+  gun: {item_type: unitModification, unit_modification: {rarity: common}}
+BlueprintRarityTableDefinition:
+  table: {material_tier_value: {common: 1, epic: 2}}
+ResearchTableDefinition:
+  doctrine:
+    research_items:
+      good:
+        progress_to_complete_per_level: [{required_points: 1}, {required_points: 2}]
+        instant_costs_per_level: {cost_at_level: {-1: {item: ore, amount: 1}, 0: {item: ore, amount: 2}}}
+      keyed_by_level:
+        progress_to_complete_per_level: [{required_points: 1}, {required_points: 2}]
+        instant_costs_per_level: {cost_at_level: {0: {item: ore, amount: 1}, 1: {item: ore, amount: 2}}}
+)");
+    for (const char* expected : {
+             R"(:5: the rarity "common" is in "ordered_rarity_set_materials" more than once)",
+             R"(:8: the rarity "epic" is not in the set "ordered_rarity_set_materials")",
+             R"(:9: the rarity "common" needs the rarity set "ordered_rarity_set_upgrades", which is not defined)",
+             R"(:11: the rarity "epic" is not in the set "ordered_rarity_set_materials")",
+             R"(:20: an instant price is kept under the level before its step: 1 is outside -1 to 0 for 2 steps)",
+         }) {
+        EXPECT_THAT(complaints, HasSubstr(expected));
+    }
+    EXPECT_THAT(complaints, testing::Not(HasSubstr(":7:")));
+    EXPECT_THAT(complaints, testing::Not(HasSubstr(":17:")));
+    EXPECT_THAT(complaints,
+                testing::Not(HasSubstr(":20: an instant price is kept under the level before its step: 0")));
+}
+
 TEST(PackerTest, ExpandsShorthandsAndGivesTheSameBytesEveryTime) {
     constexpr const char* yaml = R"(
 FleetDefinition:

@@ -77,3 +77,35 @@ TEST_F(BaseOrdersTest, ABuildingMovesOnlyToAFreeSlotThatTakesItsKind) {
 
 }  // namespace
 }  // namespace Brask::DevServer
+
+namespace Brask::DevServer {
+namespace {
+
+TEST_F(BaseOrdersTest, RushingTrainingChargesTheRushPriceOfTheTimeLeftAndARefusalChangesNothing) {
+    const auto crystals = [&] { return m_player->Inventory->GetItemStack("crystals")->Count; };
+    const auto shipyard = m_player->Buildings.at(1);
+    auto train = Make<TrainUnitRequestData>();
+    train->BuildingId = RuntimeEntityRef(EntityId(shipyard->Id));
+    train->Unit = "ship_dominion_starfighter";
+    // 50 starfighters take 1,000 seconds: 0.02 crystals a second makes 20.
+    train->Count = 50;
+    const int64_t before = crystals();
+    ASSERT_EQ(Refusal([&](auto& orders) { orders.Train(*train); }), "");
+    const auto rush = For<RushTrainUnitRequestData>(shipyard->Id);
+    m_player->Inventory->GetItemStack("crystals")->Count = 19;
+    EXPECT_EQ(Refusal([&](auto& orders) { orders.RushTraining(*rush); }), "You do not have 20 \"crystals\"");
+    EXPECT_TRUE(shipyard->UnitTrainer->UnitBeingTrained) << "still training";
+    m_player->Inventory->GetItemStack("crystals")->Count = before;
+    ASSERT_EQ(Refusal([&](auto& orders) { orders.RushTraining(*rush); }), "");
+    EXPECT_EQ(crystals(), before - 20);
+
+    // Bought at once, the same order pays for its whole time up front.
+    m_game->Live().Step();
+    ASSERT_FALSE(shipyard->UnitTrainer->UnitBeingTrained);
+    train->InstantPurchase = true;
+    ASSERT_EQ(Refusal([&](auto& orders) { orders.Train(*train); }), "");
+    EXPECT_EQ(crystals(), before - 40);
+}
+
+}  // namespace
+}  // namespace Brask::DevServer

@@ -1,4 +1,5 @@
 #include "devserver/game/commander_orders.h"
+#include "devserver/game/store_orders.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,12 @@
 #include "first_session/content/ftue_commander.h"
 #include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
 #include "foundation/persistence/serializer.h"
+#include "network/messages/message_parser.h"
 #include "support/game/definition_packages.h"
 #include "support/temp_folder.h"
 
@@ -42,8 +45,8 @@ protected:
         return Send("/brask/player/commander/recruit", Serializer::Serialize(request).Str());
     }
     std::optional<std::string> Spend(const FTUECommander& commander, const std::string& tree, const std::string& node) {
-        return Send(fmt::format("/brask/player/commander/{}/expertise/{}/node/{}/applySkillPoint", commander.Id, tree,
-                                node));
+        return Send(
+            fmt::format("/brask/player/commander/{}/expertise/{}/node/{}/applySkillPoint", commander.Id, tree, node));
     }
     void SetCantinaLevel(int level) {
         for (const auto& building : m_player->Buildings) {
@@ -105,6 +108,110 @@ TEST_F(CommanderOrdersTest, SkillPointsGoIntoNodesWithinTheirLevelsAndRequiremen
     EXPECT_TRUE(Send(reset)) << "nothing left to give back";
     EXPECT_TRUE(Send("/brask/player/commander/someone-else/expertise/skilltree_assault/reset"));
     EXPECT_TRUE(Send("/brask/player/commander/" + commander.Id.Str() + "/promote"));
+}
+
+TEST_F(CommanderOrdersTest, TheResetItemGivesBackEveryTreesPointsAndIsSpentOnlyWhenItDoesSo) {
+    auto& commander = *m_player->Commanders.front();
+    commander.AvailableSkillPoints = 2;
+    m_player->Inventory->AddItem("con_commander_reset_skills", 2);
+    const auto use = [&](const String& target) {
+        auto request = Make<UseConsumableRequestData>();
+        request->Consumable = "con_commander_reset_skills";
+        request->TargetEntityType = ConsumableTargetEntityType::Commander;
+        request->TargetEntityId = target;
+        request->Quantity = 1;
+        StoreOrders orders(m_game->Live(), PlayerId);
+        try {
+            orders.UseConsumable(*request);
+        } catch (const RefusedOrder& error) {
+            return std::string(error.what());
+        }
+        return std::string();
+    };
+    const auto held = [&] { return m_player->Inventory->GetItemStack("con_commander_reset_skills")->Count; };
+    EXPECT_EQ(use(commander.Id), "No skill point is spent");
+    EXPECT_EQ(held(), 2);
+    ASSERT_EQ(Spend(commander, "skilltree_assault", "skill_armour"), std::nullopt);
+    ASSERT_EQ(Spend(commander, "skilltree_logistics", "skill_engines"), std::nullopt);
+    EXPECT_EQ(commander.AvailableSkillPoints, 0);
+    EXPECT_EQ(use("someone-else"), "You have no commander \"someone-else\"");
+    EXPECT_EQ(use(commander.Id), "");
+    EXPECT_EQ(commander.AvailableSkillPoints, 2);
+    EXPECT_TRUE(commander.GetSkillTree("skilltree_assault")->Nodes.IsEmpty());
+    EXPECT_TRUE(commander.GetSkillTree("skilltree_logistics")->Nodes.IsEmpty());
+    EXPECT_EQ(held(), 1);
+}
+
+TEST_F(CommanderOrdersTest, ModsGoIntoFreeSlotsOfTheirTypeAtHomeAndTheirBuffsShowOnCommanderAndFleet) {
+    using Equip = ModEquipResultData::EquipFailureReasonEnum;
+    using Unequip = ModUnequipResultData::UnequipFailureReasonEnum;
+    auto& commander = *m_player->Commanders.front();
+    CommanderOrders orders(m_game->Live(), PlayerId);
+    const auto equip = [&](const char* mod) -> std::optional<Equip> {
+        const auto result = orders.EquipMod(commander.Id.Str(), mod);
+        if (result->EquipResult == ModEquipResultData::EquipResultEnum::Success) return std::nullopt;
+        return result->EquipFailureReason;
+    };
+    const auto unequip = [&](const char* mod) -> std::optional<Unequip> {
+        const auto result = orders.UnequipMod(commander.Id.Str(), mod);
+        if (result->UnequipResult == ModUnequipResultData::UnequipResultEnum::Success) return std::nullopt;
+        return result->UnequipFailureReason;
+    };
+    const auto held = [&](const char* item) {
+        const auto stack = m_player->Inventory->GetItemStack(item);
+        return stack ? stack->Count : 0;
+    };
+    /// The buffs of the commander, or of a fleet, that a new subscriber of the player's view reads.
+    const auto buffs = [&](const String& entity) {
+        const Bytes stream =
+            CommanderOrders::Snapshot(m_game->Live(), PlayerId, std::string("/brask/player/") + PlayerId);
+        MessageTypes type{};
+        std::vector<std::string> names;
+        const auto message = MessageParser::ParseMessage(stream, type);
+        for (const auto& [id, update] : message->EntityUpdates) {
+            if (std::string(id) != entity.Str()) continue;
+            for (const auto& data : update->UpdatedData) {
+                std::vector<Ref<BuffStatusData>> statuses;
+                if (const auto own = data.As<CommanderBuffsData>()) statuses = own->Buffs;
+                if (const auto fleet = data.As<FleetBuffSummaryData>()) statuses = fleet->Buffs;
+                for (const auto& status : statuses) {
+                    EXPECT_EQ(status->Source, BuffSource::FLAGSHIPMOD);
+                    names.push_back(status->Buff.Str());
+                }
+            }
+        }
+        return names;
+    };
+
+    m_player->Inventory->AddItem("mod_cannon_common", 2);
+    m_player->Inventory->AddItem("mod_plating_elite", 1);
+    EXPECT_EQ(equip("mod_plating_common"), std::nullopt);
+    EXPECT_EQ(held("mod_plating_common"), 0) << "fitted, out of the inventory";
+    EXPECT_EQ(equip("mod_cannon_common"), std::nullopt);
+    const struct {
+        const char* Mod;
+        Equip Reason;
+    } refused[] = {
+        {"mod_plating_common", Equip::ModNotOwned},
+        {"mod_plating_elite", Equip::CommanderLevelTooLow},
+        {"mod_cannon_common", Equip::NoAvailableSlot},
+        {"credits", Equip::Other},
+    };
+    for (const auto& each : refused) EXPECT_EQ(equip(each.Mod), each.Reason) << each.Mod;
+    EXPECT_EQ(held("mod_cannon_common"), 1);
+    ASSERT_EQ(commander.Flagship->Mods.size(), 2u);
+    EXPECT_EQ(buffs(commander.Id), (std::vector<std::string>{"buff_mod_hull_5", "buff_mod_damage_5"}));
+
+    EXPECT_EQ(unequip("mod_plating_common"), std::nullopt);
+    EXPECT_EQ(held("mod_plating_common"), 1);
+    EXPECT_EQ(unequip("mod_plating_common"), Unequip::ModNotEquipped);
+
+    // Out with a fleet, the flagship keeps its mods, and the fleet shows their buffs.
+    commander.SetFleetId("fleet-1");
+    EXPECT_EQ(equip("mod_plating_common"), Equip::FlagshipIsDeployed);
+    EXPECT_EQ(unequip("mod_cannon_common"), Unequip::FlagshipIsDeployed);
+    EXPECT_EQ(buffs("fleet-1"), (std::vector<std::string>{"buff_mod_damage_5"}));
+    EXPECT_THROW(orders.EquipMod("someone-else", "mod_cannon_common"), RefusedOrder);
 }
 
 TEST_F(CommanderOrdersTest, ADestroyedFleetLeavesTheGalaxyAndFreesItsCommander) {

@@ -38,6 +38,16 @@ protected:
             m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(request).Str(), {}});
         m_session = Serializer::Deserialize<Ref<CreateSessionResultData>>(response.Body)->Session;
     }
+    /// Saves the world, stops the server and starts it again on the same data folder; the session stays valid.
+    void Restart() {
+        m_server.reset();
+        m_game->Save();
+        m_game.reset();
+        m_game.emplace(m_folder / "game", m_folder / "content", m_platform);
+        m_server.emplace();
+        m_game->Mount(m_server->Routes());
+        m_server->Start();
+    }
     /// A REST order of the player.
     Response Order(std::string target, std::string body = "{}") {
         return m_server->Routes().Answer(

@@ -1,5 +1,11 @@
+#include "devserver/game/research_orders.h"
+
 #include "core/crypto.h"
+#include "devserver/game/base_orders.h"
+#include "devserver/game/live_world.h"
 #include "devserver/player_fixture.h"
+#include "first_session/content/ftue_building.h"
+#include "network/messages/message_parser.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -33,6 +39,164 @@ TEST_F(ResearchOrdersTest, ScrappingShipsRemovesThemAndARefusalChangesNothing) {
     EXPECT_EQ(destroy("credits", 1).Status, 400) << "only ships are scrapped";
     EXPECT_EQ(Count("ship_dominion_starfighter"), 7);
     EXPECT_EQ(Count("credits"), 5000);
+}
+
+/// The player with a finished research lab in slot 11; the starter table "rtb_fleet_doctrine" takes 30 seconds for
+/// the first level of "rit_hull_plating" at the starting 100 research points a second.
+class ResearchLabTest : public DevServerPlayerTest {
+protected:
+    static constexpr const char* Table = "rtb_fleet_doctrine";
+
+    void SetUp() override {
+        DevServerPlayerTest::SetUp();
+        m_playerId = m_session->PlayerId.Str();
+        BaseOrders base(m_game->Live(), m_playerId);
+        auto create = Make<CreateBuildingRequestData>();
+        create->BuildingName = "bld_dominion_research_lab";
+        create->SlotId = 11;
+        base.Create(*create);
+        auto rush = Make<RushUpgradeBuildingRequestData>();
+        rush->BuildingId = RuntimeEntityRef(EntityId(Lab()));
+        base.Rush(*rush);
+        m_game->Live().Flush();
+    }
+    String Lab() {
+        for (const auto& building : m_game->Live().FindPlayer(m_playerId)->Buildings) {
+            if (building->Template == "bld_dominion_research_lab") return building->Id;
+        }
+        return {};
+    }
+    ResearchOrders Orders() { return ResearchOrders(m_game->Live(), m_playerId); }
+    /// Empty when the order was carried out.
+    std::string Refusal(const std::function<void(ResearchOrders&)>& order) {
+        auto orders = Orders();
+        try {
+            order(orders);
+        } catch (const RefusedOrder& error) {
+            return error.what();
+        }
+        m_game->Live().Flush();
+        return "";
+    }
+    static Ref<ResearchRequestData> Research(const String& lab, const char* item, bool instant = false,
+                                             const char* table = Table) {
+        auto request = Make<ResearchRequestData>();
+        request->ResearchBuildingId = RuntimeEntityRef(EntityId(lab));
+        request->ResearchItemTableName = table;
+        request->ResearchItemName = item;
+        request->Instant = instant;
+        return request;
+    }
+    static Ref<RushResearchRequestData> Rush(const String& lab) {
+        auto request = Make<RushResearchRequestData>();
+        request->ResearchBuildingId = RuntimeEntityRef(EntityId(lab));
+        return request;
+    }
+    int32_t Level(const char* node) { return Orders().LevelOf(Table, node); }
+    /// What a new subscriber of the player's view reads of the research of an entity.
+    template <class T>
+    Ref<T> Snapshot(const std::string& entity) {
+        const Bytes stream = ResearchOrders::Snapshot(m_game->Live(), m_playerId, "/brask/player/" + m_playerId);
+        MessageTypes type{};
+        const auto message = MessageParser::ParseMessage(stream, type);
+        for (const auto& [id, update] : message->EntityUpdates) {
+            if (std::string(id) != entity) continue;
+            for (const auto& data : update->UpdatedData) {
+                if (const auto match = data.template As<T>()) return match;
+            }
+        }
+        return nullptr;
+    }
+    void Advance(std::chrono::milliseconds by) {
+        m_game->Live().AdvanceClock(by);
+        m_game->Step();
+    }
+
+    std::string m_playerId;
+};
+
+TEST_F(ResearchLabTest, AResearchFinishesAtItsTimeAlsoAcrossARestart) {
+    const String lab = Lab();
+    ASSERT_FALSE(lab.IsNullOrEmpty());
+    const int64_t credits = Count("credits"), ferralloy = Count("ferralloy");
+    ASSERT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating")); }), "");
+    EXPECT_EQ(Count("credits"), credits - 200);
+    EXPECT_EQ(Count("ferralloy"), ferralloy - 100);
+    EXPECT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating")); }),
+              "The lab is researching already");
+    {
+        const auto status = Snapshot<BuildingResearchUpdateData>(lab.Str());
+        ASSERT_TRUE(status && status->ResearchItemsStatus.size() == 1);
+        EXPECT_EQ(status->ResearchItemsStatus[0]->ItemName, "rit_hull_plating");
+        EXPECT_EQ(status->ResearchItemsStatus[0]->TableName, Table);
+    }
+
+    Advance(std::chrono::seconds(20));
+    EXPECT_EQ(Level("hull_plating"), 0);
+    Restart();
+    Advance(std::chrono::seconds(11));
+    EXPECT_EQ(Level("hull_plating"), 1) << "finished after the restart, at its time";
+    const auto state = Snapshot<PlayerResearchStateData>(m_playerId);
+    ASSERT_TRUE(state && state->ResearchState.GetOrDefault(Table));
+    EXPECT_EQ(state->ResearchState.GetOrDefault(Table)->Nodes.GetOrDefault("hull_plating"), 1);
+    const auto status = Snapshot<BuildingResearchUpdateData>(lab.Str());
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->ResearchItemsStatus.empty()) << "the lab is free again";
+}
+
+TEST_F(ResearchLabTest, RushAndInstantPayTheLevelsPriceKeyedUnderTheLevelBefore) {
+    const String lab = Lab();
+    const int64_t crystals = Count("crystals");
+    EXPECT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_drive_tuning")); }),
+              "The research needs \"hull_plating\" at level 1");
+    // Level 0 is priced under -1: 30 crystals.
+    ASSERT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating", true)); }), "");
+    EXPECT_EQ(Level("hull_plating"), 1);
+    EXPECT_EQ(Count("crystals"), crystals - 30);
+
+    // Level 1 takes 90 seconds and is priced 90 crystals under 0: with a third of the time gone, a rush costs 60.
+    ASSERT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating")); }), "");
+    Advance(std::chrono::seconds(30));
+    EXPECT_EQ(Orders().RushCost(RuntimeEntityRef(EntityId(lab)))->Amount, 60);
+    EXPECT_EQ(Orders().RushCost(RuntimeEntityRef(EntityId(lab)))->Item, "crystals");
+    ASSERT_EQ(Refusal([&](auto& orders) { orders.Rush(*Rush(lab)); }), "");
+    EXPECT_EQ(Level("hull_plating"), 2);
+    EXPECT_EQ(Count("crystals"), crystals - 90);
+    EXPECT_EQ(Refusal([&](auto& orders) { orders.Rush(*Rush(lab)); }), "The lab is not researching");
+}
+
+TEST_F(ResearchLabTest, AResearchThatTheRulesForbidIsRefusedAndChangesNothing) {
+    const String lab = Lab();
+    String headquarters;
+    for (const auto& building : m_game->Live().FindPlayer(m_playerId)->Buildings) {
+        if (building->Template == "bld_dominion_headquarters") headquarters = building->Id;
+    }
+    const int64_t credits = Count("credits");
+    const struct {
+        Ref<ResearchRequestData> Request;
+        const char* Refusal;
+    } cases[] = {
+        {Research(headquarters, "rit_hull_plating"), "The building does no research"},
+        {Research("nothing", "rit_hull_plating"), "There is no building \"nothing\""},
+        {Research(lab, "rit_hull_plating", false, "rtb_other"), "The lab has no research table \"rtb_other\""},
+        {Research(lab, "rit_nothing"), "There is no research item \"rit_nothing\""},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(Refusal([&](auto& orders) { orders.Start(*each.Request); }), each.Refusal);
+    }
+    EXPECT_EQ(Count("credits"), credits);
+
+    // Another player's lab is not the player's to use.
+    auto other = Make<CreateAccountRequestData>();
+    other->DisplayName = "Corsair";
+    other->BraskSecret = "two";
+    other->Faction = "Dominion";
+    const Response created =
+        m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(other).Str(), {}});
+    const auto otherId = Serializer::Deserialize<Ref<CreateSessionResultData>>(created.Body)->Session->PlayerId.Str();
+    ResearchOrders theirs(m_game->Live(), otherId);
+    EXPECT_THROW(theirs.Start(*Research(lab, "rit_hull_plating")), ForeignEntityOrder);
+    EXPECT_EQ(Level("hull_plating"), 0);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "core/crypto.h"
+#include "devserver/game/base_orders.h"
+#include "devserver/game/research_orders.h"
 #include "devserver/player_fixture.h"
+#include "first_session/content/ftue_building.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -33,6 +36,67 @@ TEST_F(StoreOrdersTest, BuyingSeveralChargesThePriceOnceForAllAndRefusalsChangeN
     }
     EXPECT_EQ(Count("crystals"), 235);
     EXPECT_EQ(Count("con_rush_1h"), 0);
+}
+
+TEST_F(StoreOrdersTest, RushItemsTakeTimeOffABuildingsTimersAndOnlyAsManyAreSpentAsTheTimerNeeds) {
+    const std::string me = m_session->PlayerId.Str();
+    const auto player = m_game->Live().FindPlayer(me);
+    ASSERT_EQ(Order("/player/purchaseItem/store_rush_1m/quantity/6").Status, 200);
+    const auto use = [&](const String& building, int quantity, const char* rushType = nullptr) {
+        Json body{{"Consumable", "con_rush_1m"},
+                  {"TargetEntityType", "Building"},
+                  {"Quantity", quantity},
+                  {"TargetEntityId", building.Str()}};
+        if (rushType) body["Parameters"] = {{"rushType", rushType}};
+        return Order("/player/useConsumable", body.dump());
+    };
+    const auto endOf = [](const FTUEPointProgressState& progress) { return progress.Timeline.back()->UniverseTime; };
+    EXPECT_EQ(use(player->Buildings.front()->Id, 1).Status, 400) << "no timer runs";
+
+    // The lab's construction takes 10 seconds: one item of a minute finishes it, and the others stay.
+    BaseOrders base(m_game->Live(), me);
+    auto create = Make<CreateBuildingRequestData>();
+    create->BuildingName = "bld_dominion_research_lab";
+    create->SlotId = 11;
+    base.Create(*create);
+    const auto lab = player->Buildings.back();
+    const Response rushed = use(lab->Id, 3);
+    ASSERT_EQ(rushed.Status, 200) << rushed.Body;
+    EXPECT_EQ(ParseJson(rushed.Body).at("QuantityUsed"), 1);
+    EXPECT_EQ(lab->Level, 1);
+    EXPECT_FALSE(lab->PointProgress);
+    EXPECT_EQ(Count("con_rush_1m"), 5);
+
+    // Its second research level takes 90 seconds: a minute off leaves 30.
+    ResearchOrders research(m_game->Live(), me);
+    auto start = Make<ResearchRequestData>();
+    start->ResearchBuildingId = RuntimeEntityRef(EntityId(lab->Id));
+    start->ResearchItemTableName = "rtb_fleet_doctrine";
+    start->ResearchItemName = "rit_hull_plating";
+    start->Instant = true;
+    research.Start(*start);
+    start->Instant = false;
+    research.Start(*start);
+    EXPECT_EQ(use(lab->Id, 1, "ShipRepair").Status, 400) << "no repair runs there";
+    ASSERT_EQ(use(lab->Id, 1).Status, 200);
+    ASSERT_TRUE(research.TimeLeftIn(lab->Id));
+    EXPECT_NEAR(*research.TimeLeftIn(lab->Id), 30'000, 1000);
+    EXPECT_EQ(Count("con_rush_1m"), 4);
+
+    // Ships in training come out sooner: of 5 starfighters of 20 seconds each, 3 are done a minute sooner.
+    const auto shipyard = player->Buildings.at(1);
+    auto train = Make<TrainUnitRequestData>();
+    train->BuildingId = RuntimeEntityRef(EntityId(shipyard->Id));
+    train->Unit = "ship_dominion_starfighter";
+    train->Count = 5;
+    base.Train(*train);
+    ASSERT_TRUE(shipyard->UnitTrainer->PointProgress);
+    const int64_t end = endOf(*shipyard->UnitTrainer->PointProgress);
+    const int64_t ships = Count("ship_dominion_starfighter");
+    ASSERT_EQ(use(shipyard->Id, 1, "ShipConstruction").Status, 200);
+    EXPECT_EQ(endOf(*shipyard->UnitTrainer->PointProgress), end - 60'000);
+    EXPECT_EQ(Count("ship_dominion_starfighter"), ships + 3);
+    EXPECT_EQ(Count("con_rush_1m"), 3);
 }
 
 TEST_F(StoreOrdersTest, UsingRewardItemsGrantsTheirRewardOnceEachAndOnlyWhatIsOwnedIsSpent) {

@@ -229,3 +229,45 @@ TEST_F(TaskOrdersTest, AnOperationRunsOutOnItsOwnAndOnlyOneStandardOneRunsAtOnce
 
 }  // namespace
 }  // namespace Brask::DevServer
+
+namespace Brask::DevServer {
+namespace {
+
+TEST_F(TaskOrdersTest, RunningOperationsOutliveARestartAndFinishAtTheirTime) {
+    Join();
+    std::vector<std::string> ids;
+    for (const auto& [id, ignored] : Operations()) ids.push_back(id);
+    ASSERT_FALSE(ids.empty());
+    Order("/brask/player/operations/start", fmt::format(R"({{"OperationId": "{}"}})", ids.front()));
+    const auto started = Last<OperationUpdateData>(ids.front());
+    ASSERT_TRUE(started && started->UpdateData->InProgress);
+    const Bytes before = TaskOrders::Snapshot(m_game->Live(), m_session->PlayerId.Str(),
+                                              "/brask/player/" + m_session->PlayerId.Str());
+
+    m_socket->Close();
+    m_socket = nullptr;
+    m_server.reset();
+    m_game->Save();
+    m_game.reset();
+    m_game.emplace(m_folder / "game", m_folder / "content", m_platform);
+    const std::string me = m_session->PlayerId.Str();
+    EXPECT_EQ(TaskOrders::Snapshot(m_game->Live(), me, "/brask/player/" + me), before)
+        << "the same operations, in the same state";
+    MessageTypes type{};
+    bool complete = false;
+    for (int second = 0; second < 2000 && !complete; ++second) {
+        m_game->Live().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+        const auto message = MessageParser::ParseMessage(TaskOrders::Snapshot(m_game->Live(), me, "/brask/player/" + me), type);
+        for (const auto& [id, update] : message->EntityUpdates) {
+            if (std::string(id) != ids.front()) continue;
+            for (const auto& data : update->UpdatedData) {
+                if (const auto operation = data.As<OperationUpdateData>()) complete = operation->UpdateData->IsComplete;
+            }
+        }
+    }
+    EXPECT_TRUE(complete);
+}
+
+}  // namespace
+}  // namespace Brask::DevServer

@@ -3,6 +3,8 @@
 #include <random>
 
 #include "components/messages.h"
+#include "core/crypto.h"
+#include "devserver/game/research_orders.h"
 #include "devserver/game_backend.h"
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
@@ -108,7 +110,8 @@ protected:
         EXPECT_TRUE(PumpUntil([] { return Engine::HttpClient::Instance().PendingCount() == 0; }));
         return Serializer::Deserialize<Ref<CreateSessionResultData>>(AsText(http->Response()->Data))->Session;
     }
-    /// What of the world belongs to the player: its content, its fleets and its mail, read on the server's thread.
+    /// What of the world belongs to the player: its content, its fleets, its research and its mail, read on the
+    /// server's thread.
     std::string StateOf(const String& playerId) {
         std::string state;
         m_server->Invoke([&] {
@@ -120,8 +123,11 @@ protected:
             for (const auto& each : m_game->Mail().Of(playerId.Str())) {
                 mail.push_back({each.Id, each.Read, each.Saved, each.ReceivedByClient, each.Gifts});
             }
+            const Bytes research =
+                ResearchOrders::Snapshot(m_game->Live(), playerId.Str(), "/brask/player/" + playerId.Str());
             state = PrintJson(Json{{"player", ToJson(m_game->Live().FindPlayer(playerId.Str()))},
                                    {"fleets", fleets},
+                                   {"research", ToHex(research).Str()},
                                    {"mail", mail}})
                         .Str();
         });
@@ -210,7 +216,7 @@ TEST_F(TwoClientsTest, RandomValidAndInvalidActionsLeaveTheServerUpAnswerWellAnd
         const size_t errorsBefore = actor.Received["errors"].size();
         bool sent = false;
         using enum Engine::HttpMethod;
-        switch (random() % 12) {
+        switch (random() % 16) {
             case 0:
             case 1: {
                 const std::string body = fmt::format(
@@ -254,6 +260,47 @@ TEST_F(TwoClientsTest, RandomValidAndInvalidActionsLeaveTheServerUpAnswerWellAnd
                 actor.Stomp("GARBAGE", "destination:/brask/player/unit/train", "\xff\xfe{");
                 sent = true;
                 break;
+            case 12: {
+                const std::string body = fmt::format(
+                    R"({{"ResearchBuildingId": "{}", "ResearchItemTableName": "{}", "ResearchItemName": "{}", "Instant": {}}})",
+                    choose(names.OwnBuildings, names.Buildings), random() % 4 ? "rtb_fleet_doctrine" : "rtb_nothing",
+                    random() % 3 ? "rit_hull_plating" : "rit_drive_tuning", random() % 3 == 0);
+                actor.Stomp("SEND",
+                            fmt::format("destination:/brask/player/research/{}\ncontent-type:application/json",
+                                        random() % 3 ? "start" : "rush"),
+                            random() % 8 ? body : "{\"ResearchBuildingId\": [");
+                sent = true;
+                break;
+            }
+            case 13: {
+                const char* materials[] = {"mat_alloy_common", "mat_alloy_rare", "mat_circuit_common", "credits"};
+                const std::string body = fmt::format(
+                    R"({{"Materials": [{{"Item": "{}", "Amount": {}}}, {{"Item": "{}", "Amount": {}}}], "Modifications": []}})",
+                    materials[random() % 4], static_cast<int>(random() % 4) - 1, materials[random() % 4],
+                    static_cast<int>(random() % 3));
+                const char* blueprints[] = {"bp_cannon", "bp_plating_elite", "mat_alloy_rare", "nothing"};
+                answer = actor.Ask(
+                    Post, fmt::format("/player/craft/{}{}", random() % 2 ? "preview/" : "", blueprints[random() % 4]),
+                    random() % 8 ? body : "{\"Materials\": 5}");
+                break;
+            }
+            case 14: {
+                const char* mods[] = {"mod_plating_common", "mod_cannon_rare", "credits", "nothing"};
+                answer = actor.Ask(
+                    Post, fmt::format("/player/commander/{}/mods/{}/{}", choose(names.OwnCommanders, names.Commanders),
+                                      mods[random() % 4], random() % 2 ? "equip" : "unequip"));
+                break;
+            }
+            case 15: {
+                const bool onBuilding = random() % 2;
+                const Json body{{"Consumable", onBuilding ? "con_rush_1m" : "con_commander_reset_skills"},
+                                {"TargetEntityType", onBuilding ? "Building" : "Commander"},
+                                {"TargetEntityId", onBuilding ? choose(names.OwnBuildings, names.Buildings)
+                                                              : choose(names.OwnCommanders, names.Commanders)},
+                                {"Quantity", static_cast<int>(random() % 3)}};
+                answer = actor.Ask(Post, "/player/useConsumable", body.dump());
+                break;
+            }
             default: {
                 const std::string body = fmt::format(
                     R"({{"BuildingId": "{}", "Instant": {}, "Unit": "{}", "Count": {}, "PlayerIds": ["{}"]}})",

@@ -1,19 +1,26 @@
 #include "components/messages/player_base.h"
 #include "devserver/dev_server.h"
+#include "devserver/game/live_world.h"
+#include "devserver/game/store_orders.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/ui_data_key.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "navigation/player_base/player_base_nav_states.h"
 #include "screens/base/buildings/build_menu_providers.h"
 #include "screens/base/buildings/building_model.h"
+#include "screens/store/inventory_store_data_provider.h"
+#include "server_api/requests/i_building_request_service.h"
+#include "services/game/inventory/i_inventory_service.h"
+#include "services/game/player/i_local_player_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
-#include "foundation/binding/action_context.h"
-#include "foundation/binding/models/list_model_collection.h"
-#include "foundation/binding/ui_data_key.h"
-#include "foundation/binding/ui_data_provider.h"
+#include "ui/binding/ui_action_registry.h"
 #include "world/player_base/building_views.h"
 
 namespace Brask {
@@ -188,6 +195,53 @@ TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
     EXPECT_TRUE(Await([&] { return Base()->GetBuildingLevel(headquarters) == 2; })) << Log();
 }
 
+TEST_F(BaseBuildings, ARushItemFromTheUpgradeTimerFinishesItAndTheStoreClosesItself) {
+    EnterBase();
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    // Three rush items of a minute each, bought on the server; the headquarters' next level takes 90 seconds.
+    m_server.Invoke([&] {
+        DevServer::StoreOrders(m_server.Game().Live(), player).PurchaseItem("store_rush_1m", 3);
+        m_server.Game().Live().Flush();
+    });
+    const auto headquarters = Base()->GetBuildingInSlot(0);
+    ASSERT_TRUE(headquarters);
+    Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(headquarters->UniqueId(), false);
+    ASSERT_TRUE(Await([&] { return Base()->BuildingIsUpgrading(headquarters); })) << Log();
+    ASSERT_TRUE(Await([] { return TimersShowABusyConstruction(); })) << Log();
+
+    const auto items = Model<ListModelCollection>("GeneralTimers.Items");
+    int timer = -1;
+    for (int i = 0; items && i < items->Count(); ++i) {
+        const auto type = items->Item(i)->TryGetModel<PrimitiveModel>("TemplateType");
+        if (type && type->AsString() == "BuildingConstruction") timer = i;
+    }
+    ASSERT_GE(timer, 0);
+    ASSERT_TRUE(Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(
+        *UIDataKey::CreateDataKey(fmt::format("GeneralTimers.Items[{}]", timer)), "RushConsumable"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    ClearGuidance();
+    const auto store = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
+    };
+    ASSERT_TRUE(Await([&] { return store() && store()->GetItemByName("con_rush_1m"); })) << Log();
+    Step(30);
+    SaveScreenshot("base_rush_item_store");
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction(
+        "Select", {Value(String("*")), Value(store()->GetItemByName("con_rush_1m"))});
+    TapThrough("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str() << Log();
+    TapThrough("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
+
+    // Two of the three take the 90 seconds off; the third stays.
+    EXPECT_TRUE(Await([&] { return Base()->GetBuildingLevel(headquarters) == 2; })) << Log();
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << "the store closes itself" << StateOf("global").Str();
+    EXPECT_TRUE(Await([] {
+        const auto& services = Services();
+        return services.GetProvider<IInventoryService>()->GetItemCount(
+                   services.GetProvider<ILocalPlayerService>()->InventoryId(), "con_rush_1m") == 1;
+    })) << Log();
+}
+
 /// The same screens on a 21:9 screen; with BRASK_TEST_WINDOW set and a display, in a real window.
 class WideBaseBuildings : public BaseBuildings {
 protected:
@@ -239,6 +293,21 @@ TEST_F(WideBaseBuildings, EveryBuildingScreenFitsAWideScreen) {
     show("wide_building_info");
     TapThrough("BuildingInfoMenu/Card/CloseButton");
     EXPECT_TRUE(Await([] { return !IsIn("base", "BuildingInfo"); })) << Log();
+
+    // The upgrade menu. (No building of a new base can move, so the move bar is not shown here.)
+    if (IsIn("base", "SelectedBuilding")) Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << Log();
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    ClearGuidance();
+    ASSERT_TRUE(AwaitWidget("ViewButton/btn_Neutral_pfb")) << Log();
+    TapThrough("ViewButton/btn_Neutral_pfb");
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    ClearGuidance();
+    ASSERT_TRUE(AwaitWidget("Build/VisibilityContainer/btn_Primary_pfb")) << Log();
+    show("wide_upgrade_menu");
+    TapThrough("BuildingInfoPanel/HeaderBar/CloseButton/btn_Close");
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 }
 
 }  // namespace

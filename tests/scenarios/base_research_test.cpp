@@ -1,17 +1,21 @@
 #include "devserver/dev_server.h"
 #include "engine/scene/scene_object.h"
-#include "foundation/service_context.h"
-#include "navigation/player_base/player_base_nav_states.h"
-#include "services/game/world/entity_selection_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "foundation/time/i_time_provider.h"
-#include "foundation/entity/entity_manager.h"
-#include "ui/binding/i_ui_action_registry.h"
 #include "foundation/binding/models/model_base.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/models/proxy_model.h"
+#include "foundation/binding/ui_data_provider.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
+#include "navigation/player_base/player_base_nav_states.h"
+#include "server_api/requests/i_building_request_service.h"
+#include "services/game/inventory/i_inventory_service.h"
+#include "services/game/player/i_local_player_service.h"
+#include "services/game/player/player_base_utility_service.h"
+#include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
-#include "foundation/binding/ui_data_provider.h"
-#include "foundation/binding/models/primitive_models.h"
+#include "ui/binding/i_ui_action_registry.h"
 #include "world/player_base/building_views.h"
 
 namespace Brask {
@@ -53,8 +57,9 @@ protected:
     /// The value at a data key of the open screens, as its label would show it.
     static String ValueAt(std::string_view key) {
         const auto dataKey = UIDataKey::CreateDataKey(key);
-        const auto model = dataKey ? Services().GetProvider<IUIDataProvidingService>()->TryGetModel<PrimitiveModel>(*dataKey)
-                                   : nullptr;
+        const auto model =
+            dataKey ? Services().GetProvider<IUIDataProvidingService>()->TryGetModel<PrimitiveModel>(*dataKey)
+                    : nullptr;
         return model ? model->AsString() : String("(none)");
     }
     /// The first button of whichever message box is open: "yes" of a question.
@@ -124,7 +129,8 @@ TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBaySho
 TEST_F(BaseResearch, TheResearchAndTechShopScreensOpenOverTheBaseAndCloseAgain) {
     EnterBase();
     // A building that researches nothing shows no trees.
-    const auto headquarters = Engine::SceneObject::Find("bld_dominion_headquarters_0")->GetComponent<BuildingController>();
+    const auto headquarters =
+        Engine::SceneObject::Find("bld_dominion_headquarters_0")->GetComponent<BuildingController>();
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(headquarters->Entity());
     Navigate("enter_research");
     ASSERT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << Log();
@@ -145,31 +151,17 @@ TEST_F(BaseResearch, TheResearchAndTechShopScreensOpenOverTheBaseAndCloseAgain) 
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 }
 
-TEST_F(BaseResearch, AResearchThatFinishesWhileItsScreenIsOpenRebuildsTheRows) {
+TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild) {
     EnterBase();
-    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
-    const int64_t now = Services().GetProvider<ITimeProvider>()->NowMillis();
-    // The server hands the player a research lab, and later its research and the player's levels.
-    const auto lab = [&](const Json& status) {
-        Json building = {{"message_template", {{"identifier", "lab_1"}, {"template", "bld_dominion_research_lab"}}},
-                         {"owner", player},
-                         {"level", 1}};
-        m_server.Push(player, {{"BuildingUpdate", building},
-                               {"BuildingResearchUpdate",
-                                {{"message_template", {{"identifier", "lab_1"}, {"template", "bld_dominion_research_lab"}}},
-                                 {"research_items_status", status}}}});
-    };
-    const auto levels = [&](int hullPlating) {
-        m_server.Push(player, {{"PlayerResearchState",
-                                {{"message_template", {{"identifier", player}}},
-                                 {"research_state_keys", {"rtb_fleet_doctrine"}},
-                                 {"research_state_values", {{{"nodes_keys", {"hull_plating"}}, {"nodes_values", {hullPlating}}}}}}}});
-    };
-    lab(Json::array());
-    levels(0);
-    ASSERT_TRUE(Await([] { return Services().EntityManager()->GetEntity(EntityId("lab_1")) != nullptr; })) << Log();
-    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
-        Services().EntityManager()->GetEntity(EntityId("lab_1")));
+    m_server.HoldClock();
+    // The player builds a research lab on its slot; its construction takes ten seconds of the server's clock.
+    Services().GetProvider<IBuildingRequestService>()->CreateBuilding("bld_dominion_research_lab", 11);
+    const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
+    ASSERT_TRUE(Await([&] { return base->GetBuildingInSlot(11) != nullptr; })) << Log();
+    m_server.AdvanceClock(std::chrono::seconds(11));
+    const auto lab = base->GetBuildingInSlot(11);
+    ASSERT_TRUE(Await([&] { return base->GetBuildingLevel(lab) == 1; })) << Log();
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
     Navigate("enter_research");
     ASSERT_TRUE(Await([] { return ValueAt("ResearchTrees[0].Template") == "skt_fleet_doctrine"; })) << Log();
 
@@ -177,26 +169,70 @@ TEST_F(BaseResearch, AResearchThatFinishesWhileItsScreenIsOpenRebuildsTheRows) {
     const auto provider = Services().GetProvider<IUIDataProvidingService>();
     const auto node = provider->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey("ResearchTrees[0].hull_plating"));
     ASSERT_TRUE(node);
-    Services().GetProvider<IUIActionRegistry>()->TriggerAction("ViewDetails", {Value("ResearchTrees"), Value::From(node)});
+    const auto actions = Services().GetProvider<IUIActionRegistry>();
+    actions->TriggerAction("ViewDetails", {Value("ResearchTrees"), Value::From(node)});
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
     Pass(1);
     SaveScreenshot("research_details");
 
-    // Research runs for half a minute, then the level arrives and the rows are those of the next step.
-    lab(Json::array({{{"item_name", "rit_hull_plating"},
-                      {"table_name", "rtb_fleet_doctrine"},
-                      {"researched_points_state",
-                       {{"progress_timeline", {{{"universe_time", now}, {"completed_value", 0}},
-                                               {{"universe_time", now + 30'000}, {"completed_value", 3000}}}}}}}}));
+    // The research runs for half a minute of the server's clock, then the level arrives and the rows are those of
+    // the next step.
+    actions->TriggerAction("Upgrade", {});
     ASSERT_TRUE(Await([] { return ValueAt("InProgress") == "True"; })) << Log();
     EXPECT_EQ(ValueAt("ResearchItemDetails.Rush"), "True");
     Pass(0.5);
     SaveScreenshot("research_running");
-    lab(Json::array());
-    levels(1);
+    m_server.AdvanceClock(std::chrono::seconds(31));
     EXPECT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "600"; })) << Log();
     EXPECT_TRUE(Await([] { return ValueAt("InProgress") == "False"; })) << Log();
     EXPECT_EQ(ValueAt("ResearchItemDetails.SelectedItem.Level"), "1");
+}
+
+TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) {
+    EnterBase();
+    Navigate("enter_tech_shop");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << Log();
+    // Both of the starter kit's blueprints can be crafted.
+    ASSERT_TRUE(Await([] { return ValueAt("TechShop.Filters.Count") == "2"; })) << Log();
+    RaiseOn("TechShop.Blueprints[0]", "SelectRecipe");
+    ASSERT_TRUE(Await([] { return IsIn("base", "CraftTableView"); })) << Log();
+
+    // The slots fill themselves with the rarest that suffices: the rare alloy and a circuit board. The server's
+    // preview weighs the rarer results up, so every rarity has a chance.
+    EXPECT_TRUE(Await([] { return ValueAt("CraftTable.MaterialSlots[0].IsEmpty") == "False"; })) << Log();
+    EXPECT_TRUE(Await([] { return ValueAt("CraftTable.MaterialSlots[1].IsEmpty") == "False"; })) << Log();
+    // Each rarity's header opens over the row of its buff.
+    for (int header = 0; header < 6; header += 2) {
+        EXPECT_TRUE(Await([&] { return ValueAt(fmt::format("TechShop.Qualities[{}].HasChance", header)) == "True"; }))
+            << header << Log();
+    }
+    Pass(0.5);
+    SaveScreenshot("craft_table_filled");
+
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction("Craft", {});
+    ASSERT_TRUE(Await([] { return IsIn("base", "CraftResult"); })) << Log();
+    const auto inventory = [] {
+        const auto& services = Services();
+        return std::make_pair(services.GetProvider<IInventoryService>(),
+                              services.GetProvider<ILocalPlayerService>()->InventoryId());
+    };
+    EXPECT_TRUE(Await([&] {
+        const auto [items, id] = inventory();
+        return items->GetItemCount(id, "mat_alloy_rare") == 0 && items->GetItemCount(id, "bp_cannon") == 1;
+    })) << Log();
+    EXPECT_TRUE(Await([&] {
+        const auto [items, id] = inventory();
+        return items->GetItemCount(id, "mod_cannon_common") + items->GetItemCount(id, "mod_cannon_rare") +
+                   items->GetItemCount(id, "mod_cannon_prime") ==
+               1;
+    })) << "the crafted mod";
+    // The result screen shows the mod that the server granted.
+    const auto crafted = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<ProxyModel>(
+        *UIDataKey::CreateDataKey("CraftTable.CraftedItem"));
+    ASSERT_TRUE(crafted);
+    EXPECT_TRUE(crafted->ReferencedModel());
+    Pass(0.5);
+    SaveScreenshot("craft_result");
 }
 
 }  // namespace

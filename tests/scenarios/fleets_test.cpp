@@ -220,6 +220,8 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     // A tab sets the selected tree, a node's button opens its details, and the details' button spends the point.
     const auto providers = Services().GetProvider<IUIDataProvidingService>();
     ASSERT_TRUE(providers->HandleDataAction(*UIDataKey::CreateDataKey("SelectedTab"), "Set", {String("skilltree_assault")}));
+    Step(5);
+    SaveScreenshot("skill_tree");
     const auto registry = Services().GetProvider<IUIActionRegistry>();
     EXPECT_EQ(registry->GetActionContext("Upgrade")->Context(), ActionContextValue::Invalid) << "no node chosen";
     EXPECT_EQ(registry->GetActionContext("Reset")->Context(), ActionContextValue::Invalid) << "nothing spent";
@@ -267,6 +269,7 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     Navigate("enter_commander_list");
     ASSERT_TRUE(Await([] { return IsIn("base", "CommanderList"); })) << StateOf("base") << Log();
     ASSERT_TRUE(AwaitWidget("CommanderListMenu/Card/Slots/CommanderListSlot(Clone)")) << Log();
+    Step(5);
     SaveScreenshot("commander_list");
 
     const auto list = ModelAt<ListModelCollection>("CommanderList");
@@ -331,6 +334,7 @@ TEST_F(Fleets, ASelectedFleetThatIsDestroyedGivesWayToTheNextOneSelected) {
         return fleet ? fleet->EntityRef().EntityId().ToString().Str() : std::string("(none)");
     };
     EXPECT_EQ(shown(), first);
+    Step(5);
     SaveScreenshot("selected_fleet");
 
     OnServer([&](DevServer::LiveWorld& world) { DevServer::FleetOrders(world, m_playerId).Destroy(first); });

@@ -120,16 +120,26 @@ TEST_F(MailScenario, AReportRaisesItsToastOpensIsClaimedOnceAndIsDeleted) {
     Step(10);
     SaveScreenshot("mail_selected");
 
-    // The reward is granted once, however often it is asked for.
-    // TODO(SelectedMailEntityModel): claim through the open mail's reward widget.
-    const auto wrapper = Mail()->SelectedMail()->Wrapper();
-    wrapper->RequestHandler()->ClaimGifts(Services(), String(id));
+    // The reward widget claims the loot and goes back to the mailbox; it is granted once, however often it is asked
+    // for.
+    constexpr const char* Claim = "RewardsWidget(Clone)/ClaimButton";
+    ASSERT_TRUE(AwaitWidget(Claim)) << Mail()->SelectedMail()->Contents()->Count() << " sections; " << Log();
+    EXPECT_EQ(Text("RewardsWidget(Clone)/Items/ItemRow(Clone)/Count"), "40");
+    Tap(Claim);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str();
     ASSERT_TRUE(Await([&] { return !Entity(id)->ContainsData<ItemListMailData>(); })) << Log();
     ASSERT_TRUE(Await([&] { return GiftsOnServer(id) == 0; }));
     ASSERT_TRUE(Await([&] { return Held("crystals") == before + 40; })) << Held("crystals");
-    wrapper->RequestHandler()->ClaimGifts(Services(), String(id));
+    Tap("MailMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+    ASSERT_TRUE(AwaitWidget(Claim));
+    Tap(Claim);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str();
     Step(30);
     EXPECT_EQ(Held("crystals"), before + 40) << "a second claim grants nothing";
+    Tap("MailMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+    ASSERT_TRUE(AwaitWidget("SelectedMailMenu/Body/Mail/Actions/DeleteButton"));
 
     // Deleted from the open mail, it leaves the mailbox and the server.
     Tap("SelectedMailMenu/Body/Mail/Actions/DeleteButton");

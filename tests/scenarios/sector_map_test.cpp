@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "components/messages/fleets.h"
+#include "components/messages/sectors.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
@@ -11,7 +12,9 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "services/game/player/i_local_player_service.h"
+#include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "services/game/world/i_overview_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "world/cameras/i_game_camera.h"
@@ -103,6 +106,45 @@ TEST_F(SectorMap, PushedFleetFliesItsPathIsFollowedAndArrives) {
     Pass(12);
     Step();
     EXPECT_NEAR(object->GetTransform()->LocalPosition().x, 100, 0.5) << "it arrived";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(SectorMap, TappedNodeIsInspectedAndTheOverviewComesAndGoes) {
+    EnterGame();
+    OpenSector();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    Ref<RuntimeEntity> node;
+    ASSERT_TRUE(Await([&] {
+        for (const auto& entity : Services().EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>()) {
+            if (entity->ContainsData<SceneObjectData>()) node = entity;
+        }
+        return node != nullptr;
+    })) << Log();
+
+    const auto selection = Services().GetProvider<IEntitySelectionService>();
+    selection->SetSelectedEntity(node);
+    ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectMenu"); })) << StateOf("base") << Log();
+    EXPECT_EQ(Services().GetProvider<IActiveSectorService>()->SpaceNodeId(), node->UniqueId());
+    const auto follow = IGameCamera::Active()->GetTouchCamera()->CurrentCameraMode().As<FollowTargetMode>();
+    ASSERT_TRUE(follow) << "the camera flies to the node";
+    EXPECT_EQ(follow->LookAtTarget, node->Current<SceneObjectData>()->SceneObject);
+
+    selection->SetSelectedEntity(nullptr);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+
+    const auto navigation = Services().GetProvider<INavigationService>();
+    navigation->HandleNavigationRequest(String("enter_sector_overview"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SectorOverview"); })) << StateOf("base") << Log();
+    EXPECT_TRUE(Services().GetProvider<IOverviewService>()->OverviewActive());
+    navigation->HandleNavigationRequest(String("enter_sector_map"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    EXPECT_FALSE(Services().GetProvider<IOverviewService>()->OverviewActive());
+
+    navigation->HandleNavigationRequest(String("enter_base"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    Step(30);
+    EXPECT_FALSE(Engine::Scenes::Find("SectorMap"));
+    EXPECT_EQ(ProcessorCount(), m_baseProcessors);
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

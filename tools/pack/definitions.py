@@ -40,6 +40,8 @@ _FLOAT_LIMITS = {"float": 3.4e38, "double": 1.7e308}
 _TEXT_ID_PREFIX = "txt_"
 _NULL_TAG = "tag:yaml.org,2002:null"
 _MERGE_TAG = "tag:yaml.org,2002:merge"
+_MATERIAL_RARITIES = "ordered_rarity_set_materials"
+_UPGRADE_RARITIES = "ordered_rarity_set_upgrades"
 
 
 class DefinitionError(Exception):
@@ -83,6 +85,8 @@ def read(
     for source in sources:
         reader.read_file(Path(source))
     reader.check_references(known_templates)
+    reader.check_rarities()
+    reader.check_instant_prices()
     if reader.problems:
         raise DefinitionError(dict.fromkeys(reader.problems))  # an anchor repeats its mistakes at every use
     return reader.lists
@@ -99,6 +103,8 @@ class _Reader:
         self._text_ids = text_ids
         self._defined: dict[tuple[str, str], yaml.Node] = {}
         self._references: list[yaml.ScalarNode] = []
+        # Each definition's own node, by resource type, for the checks across definitions.
+        self._nodes: dict[str, list[tuple[str, yaml.Node]]] = {}
 
     def read_file(self, path: Path) -> None:
         try:
@@ -121,10 +127,76 @@ class _Reader:
             if node.value not in names:
                 self._report_unknown(node, names, "template")
 
+    def check_rarities(self) -> None:
+        """Every rarity that a material, a mod, a blueprint or a rarity table names is in the set that ranks it, once:
+        materials in "ordered_rarity_set_materials", mods and blueprints in "ordered_rarity_set_upgrades"."""
+        sets: dict[str, list[str]] = {}
+        for name, node in self._nodes.get("OrderedRaritySetDefinition", []):
+            rarities = self._child(node, "rarities")
+            values = [each.value for each in rarities.value] if isinstance(rarities, yaml.SequenceNode) else []
+            for each in rarities.value if isinstance(rarities, yaml.SequenceNode) else []:
+                if values.count(each.value) > 1:
+                    self._report(each, f'the rarity "{each.value}" is in "{name}" more than once')
+            sets[name] = values
+
+        def check(node: yaml.Node | None, set_name: str) -> None:
+            if not isinstance(node, yaml.ScalarNode):
+                return
+            if set_name not in sets:
+                self._report(node, f'the rarity "{node.value}" needs the rarity set "{set_name}", which is not defined')
+            elif node.value not in sets[set_name]:
+                self._report(node, f'the rarity "{node.value}" is not in the set "{set_name}"')
+
+        for _, item in self._nodes.get("ItemDefinition", []):
+            check(self._child(item, "material_info", "tier"), _MATERIAL_RARITIES)
+            check(self._child(item, "unit_modification", "rarity"), _UPGRADE_RARITIES)
+            for reward in self._elements(self._child(item, "modification_blueprint", "modifications")):
+                check(self._child(reward, "rarity"), _UPGRADE_RARITIES)
+        for _, table in self._nodes.get("BlueprintRarityTableDefinition", []):
+            for tier in self._elements(self._child(table, "tiers")):
+                check(self._child(tier, "rarity"), _UPGRADE_RARITIES)
+            values = self._child(table, "material_tier_value")
+            for key, _ in self._pairs(values) if isinstance(values, yaml.MappingNode) else []:
+                check(key, _MATERIAL_RARITIES)
+
+    def check_instant_prices(self) -> None:
+        """A research item's instant prices are kept under the level before their step: -1 prices the step from level
+        0, and the last step, from level N - 1, is priced under N - 2."""
+        for _, table in self._nodes.get("ResearchTableDefinition", []):
+            items = self._child(table, "research_items")
+            for _, item in self._pairs(items) if isinstance(items, yaml.MappingNode) else []:
+                steps = self._child(item, "progress_to_complete_per_level")
+                count = len(steps.value) if isinstance(steps, yaml.SequenceNode) else 0
+                prices = self._child(item, "instant_costs_per_level", "cost_at_level")
+                for key, _ in self._pairs(prices) if isinstance(prices, yaml.MappingNode) else []:
+                    try:
+                        level = int(key.value)
+                    except ValueError:
+                        continue  # reported as no int by the field check
+                    if not -1 <= level <= count - 2:
+                        self._report(
+                            key,
+                            f"an instant price is kept under the level before its step: {level} is outside -1 to "
+                            f"{count - 2} for {count} steps",
+                        )
+
+    def _child(self, node: yaml.Node | None, *keys: str) -> yaml.Node | None:
+        """The node under a path of keys, with merge keys resolved; None where the path ends early."""
+        for key in keys:
+            if not isinstance(node, yaml.MappingNode):
+                return None
+            node = next((value for name, value in self._pairs(node) if name.value == key), None)
+        return node
+
+    @staticmethod
+    def _elements(node: yaml.Node | None) -> list[yaml.Node]:
+        return node.value if isinstance(node, yaml.SequenceNode) else []
+
     def _add_definition(self, table: fbs.Table, name: yaml.ScalarNode, node: yaml.Node) -> None:
         first = self._defined.setdefault((table.name, name.value), name)
         if first is not name:
             self._report(name, f'{table.name} "{name.value}" is already defined at {_place(first)}')
+        self._nodes.setdefault(table.name, []).append((name.value, node))
         header = {"name": name.value, "id": name.value}
         fields = []
         for key, value in self._pairs(node):

@@ -2,12 +2,16 @@
 
 #include "components/definitions.h"
 #include "components/definitions/faction.h"
+#include "core/enum.h"
+#include "devserver/game/charges.h"
+#include "devserver/game/research_orders.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_definitions.h"
 #include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/wire/building_fb_builder.h"
 #include "first_session/wire/fb_builder_helpers.h"
+#include "services/game/settings/shared_constants_service.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -24,6 +28,15 @@ Ref<BuildingLevelEntryData> LevelStep(IServiceContext& services, const String& b
 }
 
 }  // namespace
+
+Ref<ItemWithAmountData> BaseOrders::TimeRushCost(int64_t millisLeft) const {
+    const auto constants = m_world.Services().GetProvider<ISharedConstantsService>();
+    auto cost = Make<ItemWithAmountData>();
+    cost->Item = constants->RushItemType();
+    cost->Amount =
+        CeilToInt(constants->RushCostSeconds() * static_cast<float>(std::max<int64_t>(millisLeft, 0) / 1000));
+    return cost;
+}
 
 BaseOrders::BaseOrders(LiveWorld& world, std::string playerId)
     : m_world(world), m_player(world.FindPlayer(playerId)), m_host(world.HostOf(playerId)) {
@@ -42,21 +55,11 @@ Ref<FTUEBuilding> BaseOrders::OwnBuilding(const RuntimeEntityRef& buildingId) co
 }
 
 void BaseOrders::Pay(const std::vector<Ref<ItemWithAmountData>>& cost) {
-    for (const auto& item : cost) {
-        if (item && !m_player->Inventory->HasResource(*item, 1)) {
-            throw RefusedOrder(fmt::format("You do not have {} \"{}\"", item->Amount, item->Item.Str()));
-        }
-    }
-    MessageBuffers bytes;
-    MessageTypeList types;
-    m_player->Inventory->RemoveResources(cost, 1, bytes, types);
-    Send(bytes, types);
+    Charge(*m_player, *m_host, cost);
 }
 
 void BaseOrders::Send(MessageBuffers& bytes, MessageTypeList& types) {
-    for (size_t i = 0; i < bytes.size(); ++i) m_host->AddPlayerMessage(std::move(bytes[i]), types.at(i));
-    bytes.clear();
-    types.clear();
+    SendToPlayer(*m_host, bytes, types);
 }
 
 void BaseOrders::SendBuilding(const FTUEBuilding& building) {
@@ -69,6 +72,9 @@ void BaseOrders::Create(const CreateBuildingRequestData& request) {
     if (!m_player->IsSlotFree(request.SlotId))
         throw RefusedOrder(fmt::format("The slot {} is not free", request.SlotId));
     const auto step = LevelStep(m_world.Services(), request.BuildingName, 0);
+    if (!SlotTakes(request.SlotId, request.BuildingName)) {
+        throw RefusedOrder(fmt::format("The slot {} does not take that building", request.SlotId));
+    }
     for (const auto& building : m_player->Buildings) {
         if (building->Template == request.BuildingName) throw RefusedOrder("The base has that building already");
     }
@@ -168,6 +174,7 @@ void BaseOrders::Train(const TrainUnitRequestData& request) {
     const int64_t now = m_world.CurrentTime();
     const int64_t points = WrappingMultiply(unit->BaseConstructionPoints, request.Count);
     const int64_t end = WrappingAdd(now, Divide(WrappingMultiply(points, int64_t{1000}), rate->Rate));
+    if (request.InstantPurchase) Charge(*m_player, *m_host, {TimeRushCost(WrappingSubtract(end, now))});
     building->UnitTrainer->StartTraining(request.Unit, request.Count, now, end, points);
     if (request.InstantPurchase) building->UnitTrainer->RushTraining();
     m_host->AddPlayerMessage(
@@ -175,11 +182,85 @@ void BaseOrders::Train(const TrainUnitRequestData& request) {
         MessageTypes::BuildingUnitTrainingState);
 }
 
+int32_t BaseOrders::RushWithItems(const RuntimeEntityRef& buildingId, const RushConsumableData& rush,
+                                  const String& rushType, int32_t quantity) {
+    const auto building = OwnBuilding(buildingId);
+    const int64_t now = m_world.CurrentTime();
+    const auto endOf = [](const FTUEPointProgressState& progress) {
+        return progress.Timeline.empty() ? int64_t{0} : progress.Timeline.back()->UniverseTime;
+    };
+    ResearchOrders research(m_world, m_player->Id.Str());
+    const bool upgrading = building->PointProgress != nullptr;
+    const std::optional<int64_t> researching = research.TimeLeftIn(building->Id);
+    const bool training =
+        building->UnitTrainer && building->UnitTrainer->UnitBeingTrained && building->UnitTrainer->PointProgress;
+    std::optional<RushType> kind;
+    if (!rushType.IsNullOrEmpty()) {
+        kind = ParseEnum<RushType>(rushType.Str());
+        if (!kind) throw RefusedOrder(fmt::format("There is no rush type \"{}\"", rushType.Str()));
+    } else if (upgrading) {
+        kind = RushType::BuildingUpgrade;
+    } else if (researching) {
+        kind = RushType::ResearchProject;
+    } else if (training) {
+        kind = RushType::ShipConstruction;
+    } else {
+        throw RefusedOrder("The building has no timer to rush");
+    }
+    if (!Contains(rush.AvailableRushTypes, *kind)) {
+        throw RefusedOrder(fmt::format("The item cannot rush {}", EnumName(*kind)));
+    }
+    switch (*kind) {
+        case RushType::BuildingUpgrade: {
+            if (!upgrading) throw RefusedOrder("The building is not being upgraded");
+            const RushCut cut = CutByRushItems(rush, WrappingSubtract(endOf(*building->PointProgress), now), quantity);
+            ShiftEarlier(*building->PointProgress, cut.Millis);
+            MessageBuffers bytes;
+            MessageTypeList types;
+            if (endOf(*building->PointProgress) <= now) {
+                building->FinishUpgrade(bytes, types);
+                Send(bytes, types);
+            } else {
+                SendBuilding(*building);
+            }
+            return cut.ItemsUsed;
+        }
+        case RushType::ResearchProject: {
+            if (!researching) throw RefusedOrder("The lab is not researching");
+            const RushCut cut = CutByRushItems(rush, *researching, quantity);
+            research.TakeTimeOff(building->Id, cut.Millis);
+            return cut.ItemsUsed;
+        }
+        case RushType::ShipConstruction: {
+            if (!training) throw RefusedOrder("The building is not training units");
+            auto& trainer = *building->UnitTrainer;
+            const RushCut cut = CutByRushItems(rush, WrappingSubtract(endOf(*trainer.PointProgress), now), quantity);
+            // The units done are counted from the start, so an earlier start delivers them sooner.
+            trainer.StartTime = WrappingSubtract(trainer.StartTime, cut.Millis);
+            ShiftEarlier(*trainer.PointProgress, cut.Millis);
+            MessageBuffers bytes;
+            MessageTypeList types;
+            building->UpdateUnitTraining(m_world.Services(), *m_host, bytes, types);
+            // No unit done yet: the training's new times still go out.
+            if (bytes.empty()) {
+                AppendMessage(bytes, types, MessageTypes::BuildingUnitTrainingState, 512,
+                              [&](auto& fbb) { return BuildingFBBuilder::BuildBuildingUnitTraining(fbb, *building); });
+            }
+            Send(bytes, types);
+            return cut.ItemsUsed;
+        }
+        default: throw RefusedOrder(fmt::format("The dev server does not rush {} with items", EnumName(*kind)));
+    }
+}
+
 void BaseOrders::RushTraining(const RushTrainUnitRequestData& request) {
     const auto building = OwnBuilding(request.BuildingId);
     if (!building->UnitTrainer || !building->UnitTrainer->UnitBeingTrained) {
         throw RefusedOrder("The building is not training units");
     }
+    const auto& progress = building->UnitTrainer->PointProgress;
+    const int64_t end = progress && !progress->Timeline.empty() ? progress->Timeline.back()->UniverseTime : 0;
+    Charge(*m_player, *m_host, {TimeRushCost(WrappingSubtract(end, m_world.CurrentTime()))});
     building->UnitTrainer->RushTraining();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/definitions/items.h"
 #include "components/messages/player_base.h"
 #include "components/messages/unit_stacks.h"
 #include "devserver/game/fleet_orders.h"
@@ -29,11 +30,22 @@ public:
     void Delete(const DeleteBuildingRequestData& request);
     /// Puts a building on a free slot that takes its kind.
     void Move(const MoveBuildingRequestData& request);
+    /// Trains units at the player's training rate; `InstantPurchase` delivers them at once, for the rush price of
+    /// their whole time.
     void Train(const TrainUnitRequestData& request);
-    /// Finishes the running training at once.
+    /// Finishes the running training at once, for the rush price of the time left.
     void RushTraining(const RushTrainUnitRequestData& request);
 
+    /// Takes time off one of the building's timers with rush items: its upgrade, the research that runs in it or the
+    /// ships that it trains. `rushType` names which ("BuildingUpgrade", "ResearchProject", "ShipConstruction"); an
+    /// empty one takes the first that runs, in that order, and each must be among the item's rush types. Uses no more
+    /// of the `quantity` items than the timer needs and returns how many that is; it does not take the items.
+    int32_t RushWithItems(const RuntimeEntityRef& buildingId, const RushConsumableData& rush, const String& rushType,
+                          int32_t quantity);
+
 private:
+    /// The shared constants' price of finishing this much work at once.
+    Ref<ItemWithAmountData> TimeRushCost(int64_t millisLeft) const;
     Ref<FTUEBuilding> OwnBuilding(const RuntimeEntityRef& buildingId) const;
     /// Charges the items, or refuses when the inventory lacks one.
     void Pay(const std::vector<Ref<ItemWithAmountData>>& cost);

@@ -2,16 +2,24 @@
 
 #include "components/definitions/buildings.h"
 #include "components/definitions/factions.h"
+#include "components/definitions/items.h"
 #include "components/definitions/research.h"
+#include "components/definitions/units.h"
 #include "core/string.h"
+#include "devserver/game/charges.h"
+#include "devserver/game_backend.h"
 #include "devserver/http_message.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_commander.h"
 #include "first_session/content/ftue_definitions.h"
+#include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/wire/commander_fb_builder.h"
+#include "first_session/wire/fb_builder_helpers.h"
 #include "first_session/wire/fb_writer.h"
 #include "foundation/persistence/serializer.h"
+#include "schema/messages/commanders_generated.h"
+#include "schema/messages/fleets_generated.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -41,7 +49,9 @@ CommanderOrders::CommanderOrders(LiveWorld& world, std::string playerId)
     if (!m_player) throw RefusedOrder("The player has no place in the galaxy");
 }
 
-bool CommanderOrders::Takes(std::string_view destination) { return destination.starts_with(Prefix); }
+bool CommanderOrders::Takes(std::string_view destination) {
+    return destination.starts_with(Prefix);
+}
 
 void CommanderOrders::Carry(std::string_view destination, const std::string& body) {
     const auto parts = Parts(destination.substr(Prefix.size()));
@@ -62,13 +72,14 @@ int64_t CommanderOrders::CommanderCapacity() const {
     int64_t capacity = 0;
     for (const auto& building : m_player->Buildings) {
         const auto definition = TemplatesOf(services).FindData<BuildingDefinitionData>(building->Template);
-        const auto table = definition ? TemplatesOf(services).FindData<BuildingItemCapacityTableData>(
-                                            definition->ItemCapacity)
-                                      : nullptr;
+        const auto table = definition
+                               ? TemplatesOf(services).FindData<BuildingItemCapacityTableData>(definition->ItemCapacity)
+                               : nullptr;
         if (!table || table->Levels.empty()) continue;
         // Entry L holds what a building of level L grants.
-        const auto& entry = table->Levels[std::min<size_t>(static_cast<size_t>(std::max(building->Level, 0)),
-                                                           table->Levels.size() - 1)];
+        const auto& entry =
+            table
+                ->Levels[std::min<size_t>(static_cast<size_t>(std::max(building->Level, 0)), table->Levels.size() - 1)];
         for (const auto& amount : entry ? entry->Capacities : std::vector<Ref<CapacityData>>()) {
             if (amount->ItemCategory == "commanders") capacity += amount->Amount;
         }
@@ -87,8 +98,8 @@ void CommanderOrders::Recruit(const RecruitCommanderRequestData& request) {
     const auto configuration =
         TemplatesOf(services).FindData<FactionConfigurationData>(String("factionconfig_" + m_player->Faction.Str()));
     bool offered = false;
-    for (const auto& selection : configuration ? configuration->CommanderSelection
-                                               : std::vector<Ref<CommanderSelectionData>>()) {
+    for (const auto& selection :
+         configuration ? configuration->CommanderSelection : std::vector<Ref<CommanderSelectionData>>()) {
         if (selection && Offers(selection->Templates, request.Template) && Offers(selection->Avatars, request.Avatar)) {
             offered = true;
         }
@@ -115,8 +126,13 @@ void CommanderOrders::Recruit(const RecruitCommanderRequestData& request) {
 
 Ref<FTUECommander> CommanderOrders::OwnCommander(const std::string& commanderId) const {
     const auto commander = m_player->GetCommanderWithId(String(commanderId));
-    if (!commander) throw RefusedOrder(fmt::format("You have no commander \"{}\"", commanderId));
-    return commander;
+    if (commander) return commander;
+    for (const std::string& other : m_world.PlayerIds()) {
+        if (const auto player = m_world.FindPlayer(other); player && player->GetCommanderWithId(String(commanderId))) {
+            throw ForeignEntityOrder(fmt::format("The commander \"{}\" is not yours", commanderId));
+        }
+    }
+    throw RefusedOrder(fmt::format("You have no commander \"{}\"", commanderId));
 }
 
 String CommanderOrders::ExpertiseOf(const FTUECommander& commander, const std::string& expertise) const {
@@ -141,8 +157,8 @@ void CommanderOrders::ApplySkillPoint(const std::string& commanderId, const std:
     if (levelOf(String(node)) >= CountOf(nodeData->Levels)) throw RefusedOrder("The skill is at its highest level");
     for (const auto& requirement : nodeData->Requirements) {
         if (levelOf(requirement->NodeName) < requirement->Level) {
-            throw RefusedOrder(fmt::format("The skill needs \"{}\" at level {}", requirement->NodeName,
-                                           requirement->Level));
+            throw RefusedOrder(
+                fmt::format("The skill needs \"{}\" at level {}", requirement->NodeName, requirement->Level));
         }
     }
 
@@ -166,6 +182,186 @@ void CommanderOrders::ResetExpertise(const std::string& commanderId, const std::
     commander->SetSkillTree(treeName, Make<FTUESkillTree>());
     commander->AvailableSkillPoints = WrappingAdd(commander->AvailableSkillPoints, spent);
     SendExpertise(*commander);
+}
+
+void CommanderOrders::ResetAllExpertise(const std::string& commanderId) {
+    const auto commander = OwnCommander(commanderId);
+    int32_t spent = 0;
+    for (const auto& [name, tree] : commander->Skills) {
+        for (const auto& [node, level] : tree ? tree->Nodes : Map<String, int32_t>()) {
+            spent = WrappingAdd(spent, std::max(level, 0));
+        }
+    }
+    if (spent == 0) throw RefusedOrder("No skill point is spent");
+    std::vector<String> trees;
+    for (const auto& [name, tree] : commander->Skills) trees.push_back(name);
+    for (const String& name : trees) commander->SetSkillTree(name, Make<FTUESkillTree>());
+    commander->AvailableSkillPoints = WrappingAdd(commander->AvailableSkillPoints, spent);
+    SendExpertise(*commander);
+}
+
+Ref<ModEquipResultData> CommanderOrders::EquipMod(const std::string& commanderId, const std::string& mod) {
+    using Reason = ModEquipResultData::EquipFailureReasonEnum;
+    const auto commander = OwnCommander(commanderId);
+    auto result = Make<ModEquipResultData>();
+    result->EquipResult = ModEquipResultData::EquipResultEnum::Failure;
+    const auto fail = [&](Reason reason) {
+        result->EquipFailureReason = reason;
+        return result;
+    };
+    auto& templates = TemplatesOf(m_world.Services());
+    const auto item = templates.FindData<ItemDefinitionData>(String(mod));
+    const auto modification = item ? item->UnitModification : nullptr;
+    if (!modification) return fail(Reason::Other);
+    const auto stack = m_player->Inventory->GetItemStack(String(mod));
+    if (!stack || stack->Count < 1) return fail(Reason::ModNotOwned);
+    if (!commander->FleetId.IsNullOrEmpty()) return fail(Reason::FlagshipIsDeployed);
+    if (commander->Level < modification->Level) return fail(Reason::CommanderLevelTooLow);
+    if (!commander->Flagship) return fail(Reason::Other);
+    const auto flagship = templates.FindData<FlagshipDefinitionData>(commander->Flagship->FlagshipTemplate);
+    const int32_t* slots = flagship && flagship->Slots ? flagship->Slots->ModSlots.Find(modification->Type) : nullptr;
+    const auto taken = std::ranges::count_if(commander->Flagship->Mods, [&](const Ref<FTUEFlagshipMod>& fitted) {
+        return fitted && fitted->SlotType == modification->Type;
+    });
+    if (!slots || taken >= *slots) return fail(Reason::NoAvailableSlot);
+
+    auto fitted = Make<FTUEFlagshipMod>();
+    fitted->Mod = String(mod);
+    fitted->SlotType = modification->Type;
+    commander->Flagship->Mods.push_back(fitted);
+    SendFitting(*commander, String(mod), true);
+    result->EquipResult = ModEquipResultData::EquipResultEnum::Success;
+    return result;
+}
+
+Ref<ModUnequipResultData> CommanderOrders::UnequipMod(const std::string& commanderId, const std::string& mod) {
+    using Reason = ModUnequipResultData::UnequipFailureReasonEnum;
+    const auto commander = OwnCommander(commanderId);
+    auto result = Make<ModUnequipResultData>();
+    result->UnequipResult = ModUnequipResultData::UnequipResultEnum::Failure;
+    if (!commander->Flagship) {
+        result->UnequipFailureReason = Reason::ModNotEquipped;
+        return result;
+    }
+    auto& mods = commander->Flagship->Mods;
+    const auto fitted =
+        std::ranges::find_if(mods, [&](const Ref<FTUEFlagshipMod>& each) { return each && each->Mod == mod; });
+    if (fitted == mods.end()) {
+        result->UnequipFailureReason = Reason::ModNotEquipped;
+        return result;
+    }
+    if (!commander->FleetId.IsNullOrEmpty()) {
+        result->UnequipFailureReason = Reason::FlagshipIsDeployed;
+        return result;
+    }
+    mods.erase(fitted);
+    SendFitting(*commander, String(mod), false);
+    result->UnequipResult = ModUnequipResultData::UnequipResultEnum::Success;
+    return result;
+}
+
+namespace {
+
+/// The buffs that the mods fitted to a commander's flagship grant, in force for as long as they are fitted.
+std::vector<String> ModBuffsOf(IServiceContext& services, const FTUECommander& commander) {
+    std::vector<String> buffs;
+    for (const auto& fitted : commander.Flagship ? commander.Flagship->Mods : std::vector<Ref<FTUEFlagshipMod>>()) {
+        const auto item = fitted ? TemplatesOf(services).FindData<ItemDefinitionData>(fitted->Mod) : nullptr;
+        if (!item || !item->UnitModification) continue;
+        for (const String& buff : item->UnitModification->Buffs) buffs.push_back(buff);
+    }
+    return buffs;
+}
+
+template <class Table, class Builder>
+FinishedBuffer BuildBuffList(const String& entityId, const String& templateName, const std::vector<String>& buffs) {
+    namespace Tables = Generated::FlatBufferData;
+    return BuildMessage(512, [&](auto& fbb) {
+        std::vector<flatbuffers::Offset<Tables::BuffStatus>> statuses;
+        for (const String& buff : buffs) {
+            const auto name = FBBuilderHelpers::CreateRequiredString(fbb, buff);
+            Tables::BuffStatusBuilder status(fbb);
+            status.add_buff(name);
+            status.add_expiration_time(std::numeric_limits<int64_t>::max());
+            status.add_source(static_cast<Tables::BuffSourceFB>(BuffSource::FLAGSHIPMOD));
+            status.add_is_active(true);
+            statuses.push_back(status.Finish());
+        }
+        const auto list = fbb.CreateVector(statuses);
+        const auto envelope = FBBuilderHelpers::BuildMessageTemplate(fbb, entityId, templateName);
+        Builder table(fbb);
+        table.add_message_template(envelope);
+        table.add_buffs(list);
+        return flatbuffers::Offset<Table>(table.Finish());
+    });
+}
+
+}  // namespace
+
+void CommanderOrders::AppendModBuffs(const FTUECommander& commander, MessageBuffers& bytes,
+                                     MessageTypeList& types) const {
+    namespace Tables = Generated::FlatBufferData;
+    const auto buffs = ModBuffsOf(m_world.Services(), commander);
+    bytes.push_back(
+        BuildBuffList<Tables::CommanderBuffs, Tables::CommanderBuffsBuilder>(commander.Id, commander.Template, buffs));
+    types.push_back(MessageTypes::CommanderBuffs);
+    if (commander.FleetId.IsNullOrEmpty()) return;
+    bytes.push_back(
+        BuildBuffList<Tables::FleetBuffSummary, Tables::FleetBuffSummaryBuilder>(commander.FleetId, "", buffs));
+    types.push_back(MessageTypes::FleetBuffSummary);
+}
+
+void CommanderOrders::SendModBuffs() {
+    MessageBuffers bytes;
+    MessageTypeList types;
+    for (const auto& commander : m_player->Commanders) {
+        if (commander) AppendModBuffs(*commander, bytes, types);
+    }
+    SendToPlayer(*m_host, bytes, types);
+}
+
+Bytes CommanderOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
+    if (destination != "/brask/player/" + playerId || !world.FindPlayer(playerId)) return {};
+    const CommanderOrders orders(world, playerId);
+    MessageBuffers bytes;
+    MessageTypeList types;
+    for (const auto& commander : orders.m_player->Commanders) {
+        if (commander) orders.AppendModBuffs(*commander, bytes, types);
+    }
+    return FBWriter::ToBytes(bytes, types);
+}
+
+void CommanderOrders::SendFitting(const FTUECommander& commander, const String& mod, bool fitted) {
+    MessageBuffers bytes;
+    MessageTypeList types;
+    if (fitted) {
+        m_player->Inventory->RemoveItem(mod, 1, bytes, types);
+    } else {
+        m_player->Inventory->AddItem(mod, 1, bytes, types);
+    }
+    AppendModBuffs(commander, bytes, types);
+    SendToPlayer(*m_host, bytes, types);
+    SendFlagship(commander);
+}
+
+void CommanderOrders::SendFlagship(const FTUECommander& commander) {
+    m_host->AddPlayerMessage(
+        BuildMessage(512, [&](auto& fbb) { return CommanderFBBuilder::BuildCommanderFlagship(fbb, commander); }),
+        MessageTypes::FlagshipSummary);
+}
+
+void GameBackend::MountCommanders(Router& router) {
+    const auto answer = [](const auto& record) { return ParseJson(Serializer::Serialize(record).Str()); };
+    AddOrder(router, "POST", "/player/commander/{commander}/mods/{mod}/equip",
+             [this, answer](Player& player, const Request& request) {
+                 return answer(CommanderOrders(m_live, player.Id)
+                                   .EquipMod(request.Parameters.at("commander"), request.Parameters.at("mod")));
+             });
+    AddOrder(router, "POST", "/player/commander/{commander}/mods/{mod}/unequip",
+             [this, answer](Player& player, const Request& request) {
+                 return answer(CommanderOrders(m_live, player.Id)
+                                   .UnequipMod(request.Parameters.at("commander"), request.Parameters.at("mod")));
+             });
 }
 
 void CommanderOrders::SendExpertise(const FTUECommander& commander) {

@@ -31,6 +31,19 @@ public:
     /// Gives back every point spent in that tree.
     void ResetExpertise(const std::string& commanderId, const std::string& expertise);
 
+    /// Gives back every point spent in any of the commander's trees; refused when none is spent.
+    void ResetAllExpertise(const std::string& commanderId);
+
+    /// Fits a mod of the player's inventory into a free slot of its type on the commander's flagship, while the
+    /// commander's fleet is at home and the commander's level is at least the mod's. The mod leaves the inventory.
+    Ref<ModEquipResultData> EquipMod(const std::string& commanderId, const std::string& mod);
+    /// Takes a fitted mod off the flagship, while its fleet is at home, back into the inventory.
+    Ref<ModUnequipResultData> UnequipMod(const std::string& commanderId, const std::string& mod);
+    /// Sends the buffs of every commander's mods, on the commander and on the fleet that the commander leads.
+    void SendModBuffs();
+    /// What a new subscription to the player's destination needs besides the player: those buffs.
+    static Bytes Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination);
+
     /// How many commanders the player's buildings have room for.
     int64_t CommanderCapacity() const;
 
@@ -39,6 +52,11 @@ private:
     /// The expertise name as the commander's definition spells it.
     String ExpertiseOf(const FTUECommander& commander, const std::string& expertise) const;
     void SendExpertise(const FTUECommander& commander);
+    void SendFlagship(const FTUECommander& commander);
+    /// The mod went out of the inventory onto the flagship, or back: sends the inventory, the buffs and the flagship.
+    void SendFitting(const FTUECommander& commander, const String& mod, bool fitted);
+    /// The commander's buffs and, while it leads one, its fleet's.
+    void AppendModBuffs(const FTUECommander& commander, MessageBuffers& bytes, MessageTypeList& types) const;
 
     LiveWorld& m_world;
     Ref<FTUEPlayerContent> m_player;

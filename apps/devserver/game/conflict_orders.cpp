@@ -1,5 +1,7 @@
 #include "devserver/game/conflict_orders.h"
 
+#include <map>
+
 #include "components/definitions/events.h"
 #include "devserver/game_backend.h"
 #include "first_session/content/ftue_conflict.h"
@@ -59,6 +61,58 @@ void ConflictOrders::Occupy(const std::string& playerId, const std::string& sect
 
 void ConflictOrders::End(const std::string& sectorId) {
     SectorInConflict(sectorId)->EndConflict(m_world.Services(), m_world);
+}
+
+namespace {
+
+/// When each scheduled sector's next conflict opens, by sector template; 0 while one runs.
+struct ConflictScheduleState {
+    std::map<std::string, int64_t> NextStarts;
+};
+
+}  // namespace
+
+const std::vector<ConflictOrders::ScheduledConflict>& ConflictOrders::Schedule() {
+    static const std::vector<ScheduledConflict> schedule{{"sec_aurelon", "conflict_aurelon"}};
+    return schedule;
+}
+
+int64_t ConflictOrders::PeaceMillis(const std::string& conflictTemplate) const {
+    const auto conflict = TemplatesOf(m_world.Services()).FindData<ConflictDefinitionData>(String(conflictTemplate));
+    const int64_t seconds =
+        conflict && conflict->NoGovernorPeaceDurationSeconds > 0 ? conflict->NoGovernorPeaceDurationSeconds : 3600;
+    return seconds * 1000;
+}
+
+int64_t ConflictOrders::NextScheduledStart(const std::string& sectorTemplate) const {
+    const auto& starts = m_world.Extension<ConflictScheduleState>().NextStarts;
+    const auto found = starts.find(sectorTemplate);
+    return found == starts.end() ? 0 : found->second;
+}
+
+void ConflictOrders::StepSchedule() {
+    auto& starts = m_world.Extension<ConflictScheduleState>().NextStarts;
+    const int64_t now = m_world.CurrentTime();
+    for (const auto& [sectorTemplate, conflictTemplate] : Schedule()) {
+        const auto sector = m_world.Galaxy()->GetSectorByTemplate(String(sectorTemplate));
+        if (!sector) continue;
+        const bool running = sector->Conflict && sector->Conflict->Active;
+        auto [next, first] = starts.try_emplace(sectorTemplate, 0);
+        if (running) {
+            // A conflict that a test hook opened ends by the same rules.
+            if (sector->IsConflictFinished(m_world)) {
+                sector->EndConflict(m_world.Services(), m_world);
+                next->second = now + PeaceMillis(conflictTemplate);
+            } else {
+                next->second = 0;
+            }
+        } else if (first || next->second == 0) {
+            next->second = now + PeaceMillis(conflictTemplate);
+        } else if (now >= next->second) {
+            Start(sectorTemplate, conflictTemplate);
+            next->second = 0;
+        }
+    }
 }
 
 Ref<PlayerContributionData> ConflictOrders::Contribution(const std::string& sectorId, const std::string&) const {

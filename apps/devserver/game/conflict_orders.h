@@ -28,8 +28,22 @@ public:
     /// player has contributed nothing yet; a sector with no conflict is refused.
     Ref<PlayerContributionData> Contribution(const std::string& sectorId, const std::string& faction) const;
 
+    /// A conflict that opens in a sector again and again: after each one ends, and when the server starts, the sector
+    /// has the conflict's peace time before the next one opens.
+    struct ScheduledConflict {
+        std::string SectorTemplate;
+        std::string ConflictTemplate;
+    };
+    /// The conflicts that the dev server runs by itself.
+    static const std::vector<ScheduledConflict>& Schedule();
+    /// Opens the scheduled conflicts whose time has come, and ends those whose current phase is over.
+    void StepSchedule();
+    /// When the sector's next scheduled conflict opens; 0 while one runs, or when the sector has none scheduled.
+    int64_t NextScheduledStart(const std::string& sectorTemplate) const;
+
 private:
     Ref<FTUESectorContent> Sector(const std::string& sectorId) const;
+    int64_t PeaceMillis(const std::string& conflictTemplate) const;
     Ref<FTUESectorContent> SectorInConflict(const std::string& sectorId) const;
 
     LiveWorld& m_world;

@@ -451,8 +451,13 @@ void LiveWorld::Save() const {
     Json held = Json::object();
     for (const auto& [node, entry] : m_heldNodes)
         held[node] = {{"faction", entry.Faction}, {"returns_at", entry.ReturnsAt}};
-    const Json document{
-        {"clock_offset", SavedClockOffset()}, {"galaxy", ToJson(m_galaxy)}, {"players", players}, {"held_nodes", held}};
+    Json rules = Json::object();
+    for (const auto& [name, slot] : m_saved) rules[name] = slot.Write ? slot.Write() : slot.Loaded;
+    const Json document{{"clock_offset", SavedClockOffset()},
+                        {"galaxy", ToJson(m_galaxy)},
+                        {"players", players},
+                        {"held_nodes", held},
+                        {"rules", rules}};
     Path temporary = m_saveFile;
     temporary += ".tmp";
     std::filesystem::create_directories(m_saveFile.parent_path());
@@ -463,6 +468,9 @@ void LiveWorld::Save() const {
 void LiveWorld::Load() {
     const Json document = ParseJson(ReadTextFile(m_saveFile));
     m_clockOffset = document.value("clock_offset", int64_t(0));
+    if (const auto rules = document.find("rules"); rules != document.end()) {
+        for (const auto& [name, saved] : rules->items()) m_saved[name].Loaded = saved;
+    }
     m_galaxy = FromJson<Ref<FTUEGalaxyContent>>(document.at("galaxy"));
     m_galaxy->SetupUnsavedReferences(*m_services, *this);
     if (const auto held = document.find("held_nodes"); held != document.end()) {

@@ -5,6 +5,7 @@
 #include <typeindex>
 
 #include "core/files.h"
+#include "core/json.h"
 #include "first_session/content/i_ftue_world_host.h"
 #include "foundation/service_context.h"
 
@@ -128,9 +129,28 @@ public:
         if (!slot) slot = std::make_shared<T>();
         return *static_cast<T*>(slot.get());
     }
+    /// State that another set of rules keeps in the world's save under its own `name`: read back from the save on its
+    /// first use, and written with the world. `T` is described (`Describe`) or a list or map of described values; one
+    /// name always holds one type.
+    template <class T>
+    T& SavedExtension(const std::string& name) {
+        SavedState& slot = m_saved[name];
+        if (!slot.Value) {
+            auto value = std::make_shared<T>(slot.Loaded.is_null() ? T() : FromJson<T>(slot.Loaded));
+            slot.Value = value;
+            slot.Write = [value] { return ToJson(*value); };
+        }
+        return *static_cast<T*>(slot.Value.get());
+    }
 
 private:
     class PlayerHost;
+    struct SavedState {
+        /// What the save held, until the rules first use it.
+        Json Loaded;
+        std::shared_ptr<void> Value;
+        std::function<Json()> Write;
+    };
 
     void CreateGalaxy();
     void ChooseHeldNodes();
@@ -160,6 +180,7 @@ private:
     /// The real time at which the clock was held, if it was.
     std::optional<int64_t> m_heldAt;
     std::map<std::type_index, std::shared_ptr<void>> m_extensions;
+    std::map<std::string, SavedState> m_saved;
 };
 
 }  // namespace Brask::DevServer

@@ -4,6 +4,8 @@
 #include "components/definitions/items.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/store.h"
+#include "devserver/game/base_orders.h"
+#include "devserver/game/commander_orders.h"
 #include "devserver/game_backend.h"
 #include "first_session/content/ftue_definitions.h"
 #include "first_session/content/ftue_inventory.h"
@@ -46,16 +48,27 @@ Ref<UseConsumableResultData> StoreOrders::UseConsumable(const UseConsumableReque
     }
 
     const auto& consumable = *item->Consumable;
-    const bool onFleet = request.TargetEntityType == ConsumableTargetEntityType::Fleet;
-    if (consumable.Type == ConsumableType::Rush && onFleet) {
-        // Checks the fleet before anything is spent.
+    const auto target = request.TargetEntityType;
+    int32_t used = request.Quantity;
+    // Each use is checked, and carried out, before anything is spent.
+    if (consumable.Type == ConsumableType::Rush && target == ConsumableTargetEntityType::Fleet) {
         FleetOrders(m_world, m_playerId).Rush(request.TargetEntityId.Str());
+    } else if (consumable.Type == ConsumableType::Rush && target == ConsumableTargetEntityType::Building) {
+        if (!consumable.Rush) throw RefusedOrder(fmt::format("\"{}\" rushes nothing", request.Consumable.Str()));
+        used = BaseOrders(m_world, m_playerId)
+                   .RushWithItems(RuntimeEntityRef(EntityId(request.TargetEntityId)), *consumable.Rush,
+                                  request.Parameters.GetOrDefault("rushType"), request.Quantity);
+    } else if (consumable.Type == ConsumableType::Functional && consumable.Function &&
+               consumable.Function->Type == FunctionalConsumableType::CommanderResetSkills &&
+               target == ConsumableTargetEntityType::Commander) {
+        CommanderOrders(m_world, m_playerId).ResetAllExpertise(request.TargetEntityId.Str());
+        used = 1;
     } else if (consumable.Type != ConsumableType::Reward) {
         throw RefusedOrder(fmt::format("The dev server does not play the consumable \"{}\"", request.Consumable));
     }
     MessageBuffers bytes;
     MessageTypeList types;
-    m_player->Inventory->RemoveItem(request.Consumable, request.Quantity, bytes, types);
+    m_player->Inventory->RemoveItem(request.Consumable, used, bytes, types);
     if (consumable.Type == ConsumableType::Reward) {
         RequireDefinition<RewardDefinitionData>(m_world.Services(), consumable.Reward);
         for (int i = 0; i < request.Quantity; ++i) {
@@ -64,7 +77,7 @@ Ref<UseConsumableResultData> StoreOrders::UseConsumable(const UseConsumableReque
     }
     Send(bytes, types);
     result->UseConsumableOutcome = UseConsumableResultData::UseConsumableOutcomeEnum::Success;
-    result->QuantityUsed = request.Quantity;
+    result->QuantityUsed = used;
     return result;
 }
 

@@ -14,7 +14,9 @@ public:
     StoreOrders(LiveWorld& world, std::string playerId);
 
     /// Spends the items and applies them: a reward consumable grants its reward once per item; a rush consumable
-    /// used on one of the player's fleets lands it.
+    /// used on one of the player's fleets lands it, and one used on a building takes time off its upgrade, research or
+    /// training, spending no more items than the timer needs; the skill reset item gives back every skill point of one
+    /// of the player's commanders.
     Ref<UseConsumableResultData> UseConsumable(const UseConsumableRequestData& request);
     /// Charges the item's cost `quantity` times, once, and grants its reward as often.
     Ref<PurchaseItemResultData> PurchaseItem(const std::string& storeItem, int quantity);

@@ -37,7 +37,8 @@ int32_t Summaries::HeadquartersLevel(const std::string& playerId) const {
 Ref<PlayerSummaryContentsData> Summaries::SummaryOf(const std::string& playerId) const {
     const auto account = m_players.Find(playerId);
     const auto player = m_world.FindPlayer(playerId);
-    if (!account || !player) return nullptr;
+    // A player whom the world hosts without an account, as tests seed them, is summarised all the same.
+    if (!player) return nullptr;
     const auto home = player->HomeSpaceNode;
     const auto sector = home ? home->Sector() : nullptr;
     auto summary = Make<PlayerSummaryContentsData>();
@@ -46,7 +47,7 @@ Ref<PlayerSummaryContentsData> Summaries::SummaryOf(const std::string& playerId)
     summary->Alliance = summary->AllianceId = player->Alliance;
     summary->HomeSpaceNodeTemplate = home ? home->Template : String();
     summary->HomeSectorTemplate = sector ? sector->Template : String();
-    summary->Locale = account->Locale;
+    summary->Locale = account ? String(account->Locale) : String();
     summary->Avatar = player->Avatar;
     summary->HqLevel = HeadquartersLevel(playerId);
     return summary;
@@ -58,7 +59,7 @@ Json Summaries::PlayerSummaries(const Json& playerIds) {
         const auto account = id.is_string() ? m_players.Find(id.get<std::string>()) : std::nullopt;
         // A player made before the server hosted a world gets its content on its first look.
         if (account) m_world.AddPlayer(account->Id, account->Faction, account->Name, account->Avatar);
-        const auto summary = account ? SummaryOf(account->Id) : nullptr;
+        const auto summary = id.is_string() ? SummaryOf(id.get<std::string>()) : nullptr;
         summaries.push_back(summary ? ParseJson(Serializer::Serialize(summary).Str()) : Json::object());
     }
     return summaries;

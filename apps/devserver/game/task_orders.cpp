@@ -23,7 +23,17 @@ namespace Tables = Generated::FlatBufferData;
 
 /// One offered operation of a player.
 struct TaskOrders::Operation {
-    std::string Id;
+    static void Describe(Fields<Operation>& fields) {
+        fields.Add("Id", &Operation::Id)
+            .Add("Template", &Operation::Template)
+            .Add("Type", &Operation::Type)
+            .Add("InProgress", &Operation::InProgress)
+            .Add("IsComplete", &Operation::IsComplete)
+            .Add("Points", &Operation::Points)
+            .Add("Progress", &Operation::Progress);
+    }
+
+    String Id;
     String Template;
     OperationType Type = OperationType::Standard;
     bool InProgress = false;
@@ -35,6 +45,13 @@ struct TaskOrders::Operation {
 
 /// A player's operations, and when each of the player's operations was completed.
 struct TaskOrders::Board {
+    static void Describe(Fields<Board>& fields) {
+        fields.Add("Offered", &Board::Offered)
+            .Add("CompletedAt", &Board::CompletedAt)
+            .Add("RefreshTime", &Board::RefreshTime)
+            .Add("NextId", &Board::NextId);
+    }
+
     std::vector<Operation> Offered;
     std::vector<int64_t> CompletedAt;
     int64_t RefreshTime = 0;
@@ -43,10 +60,10 @@ struct TaskOrders::Board {
 
 namespace {
 
-/// The world's live operations by player; they last as long as the world.
+/// The world's live operations by player id, saved with the world.
 template <class Board>
-std::map<std::string, Board>& AllBoards(LiveWorld& world) {
-    return world.Extension<std::map<std::string, Board>>();
+Map<String, Board>& AllBoards(LiveWorld& world) {
+    return world.SavedExtension<Map<String, Board>>("operations");
 }
 
 /// The type that an operation is offered as: the rarest ones count as alliance operations.
@@ -66,7 +83,7 @@ TaskOrders::TaskOrders(LiveWorld& world, std::string playerId)
     if (!m_player) throw RefusedOrder("The player has no place in the galaxy");
 }
 
-TaskOrders::Board& TaskOrders::PlayerBoard() const { return AllBoards<Board>(m_world)[m_playerId]; }
+TaskOrders::Board& TaskOrders::PlayerBoard() const { return AllBoards<Board>(m_world).GetOrAdd(String(m_playerId)); }
 
 void TaskOrders::Send(MessageBuffers& bytes, MessageTypeList& types) {
     for (size_t i = 0; i < bytes.size(); ++i) m_host->AddPlayerMessage(std::move(bytes[i]), types.at(i));
@@ -317,15 +334,15 @@ void TaskOrders::SendOperationsSummary() {
 Bytes TaskOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
     if (destination != "/brask/player/" + playerId) return {};
     const auto& boards = AllBoards<Board>(world);
-    const auto found = boards.find(playerId);
-    if (found == boards.end()) return {};
+    const Board* found = boards.Find(String(playerId));
+    if (!found) return {};
     MessageBuffers bytes;
     MessageTypeList types;
-    for (const auto& operation : found->second.Offered) {
+    for (const auto& operation : found->Offered) {
         bytes.push_back(BuildOperation(operation));
         types.push_back(MessageTypes::OperationUpdate);
     }
-    bytes.push_back(BuildOperationsSummary(String(playerId), found->second));
+    bytes.push_back(BuildOperationsSummary(String(playerId), *found));
     types.push_back(MessageTypes::OperationsSummary);
     return FBWriter::ToBytes(bytes, types);
 }

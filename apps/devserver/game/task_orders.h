@@ -14,7 +14,7 @@ namespace Brask::DevServer {
 
 /// The player's tasks and operations. Tasks run on the world's own task rules (`FTUEPlayerContent`); the server starts
 /// the live chain's roots and decides when a job's objective holds. Operations are offered from the faction's
-/// operation definitions, run on the player's operation points rate and are kept for as long as the server runs.
+/// operation definitions, run on the player's operation points rate and are saved with the world.
 class TaskOrders {
 public:
     /// The chain whose roots every player starts with.

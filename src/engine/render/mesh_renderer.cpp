@@ -11,7 +11,15 @@ void MeshRenderer::Describe(Fields<MeshRenderer>& fields) {
 }
 
 Bounds MeshRenderer::WorldBounds() const {
-    return (m_mesh ? m_mesh->GetBounds() : Bounds()).Transformed(GetTransform()->LocalToWorld());
+    const Bounds& local = m_mesh ? m_mesh->GetBounds() : Bounds();
+    const auto& transform = GetTransform();
+    const uint64_t version = transform->WorldVersion();
+    if (version != m_boundsVersion || local != m_boundsSource) {
+        m_worldBounds = local.Transformed(transform->LocalToWorld());
+        m_boundsSource = local;
+        m_boundsVersion = version;
+    }
+    return m_worldBounds;
 }
 
 void MeshRenderer::Draw(IRenderer& renderer, const Camera&) {

@@ -18,6 +18,10 @@ public:
 
 private:
     Ref<Mesh> m_mesh;
+    // The last world box, and what it came from: most meshes stand still from frame to frame.
+    mutable Bounds m_worldBounds;
+    mutable Bounds m_boundsSource;
+    mutable uint64_t m_boundsVersion = 0;
 };
 
 /// A mesh renderer for a bent model, which is seen by the box that it is given rather than by its mesh's own bounds:

@@ -83,13 +83,15 @@ void RenderWorld::Gather(const Camera& camera) {
         return std::tuple(transparent, layer, order, queue, depth, id);
     };
 
-    for (const auto& drawable : m_drawables) {
-        if (!drawable->IsSeenBy(camera, frustum)) continue;
-        drawable->m_wasSeen = true;
-        m_items.push_back({orderOf(drawable->SharedMaterial(), drawable->WorldBounds(), drawable->SortingLayer(),
-                                   drawable->SortingOrder(), drawable->InstanceId()),
+    for (const auto& held : m_drawables) {
+        // Checked once here: the list holds only drawables that are alive and enabled.
+        Drawable& drawable = *held;
+        if (!drawable.IsSeenBy(camera, frustum)) continue;
+        drawable.m_wasSeen = true;
+        m_items.push_back({orderOf(drawable.SharedMaterial(), drawable.WorldBounds(), drawable.SortingLayer(),
+                                   drawable.SortingOrder(), drawable.InstanceId()),
                            CountOf(m_gathered)});
-        m_gathered.push_back(drawable);
+        m_gathered.push_back(held);
     }
     for (int index = 0; index < CountOf(LooseMeshes); ++index) {
         const LooseMesh& loose = LooseMeshes[index];

@@ -122,6 +122,9 @@ void Transform::MarkMoved() {
 
 void Transform::UpdateWorld() const {
     if (!std::exchange(m_worldIsStale, false)) return;
+    // One count for all transforms, so that a replaced transform never repeats a version of the one before.
+    static uint64_t s_versions = 0;
+    m_worldVersion = ++s_versions;
     m_localToWorld = ComposeMatrix(m_localPosition, m_localRotation, m_localScale);
     m_worldRotation = m_localRotation;
     if (const Ref<Transform> parent = Parent()) {

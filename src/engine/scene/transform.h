@@ -43,6 +43,12 @@ public:
     void RotateAround(const Vector3& worldPoint, const Vector3& worldAxis, float degrees);
 
     const Matrix4& LocalToWorld() const;
+    /// Changes whenever the world pose is worked out anew, and differs between transforms: what is cached from the
+    /// pose stays good while it stays the same.
+    uint64_t WorldVersion() const {
+        UpdateWorld();
+        return m_worldVersion;
+    }
     Matrix4 WorldToLocal() const;
     Vector3 TransformPoint(const Vector3& local) const { return MultiplyPoint(LocalToWorld(), local); }
     Vector3 InverseTransformPoint(const Vector3& world) const { return MultiplyPoint(WorldToLocal(), world); }
@@ -90,6 +96,7 @@ private:
     mutable Matrix4 m_localToWorld{1};
     mutable Quaternion m_worldRotation = IdentityRotation;
     mutable bool m_worldIsStale = true;
+    mutable uint64_t m_worldVersion = 0;
     bool m_hasChanged = true;
 };
 

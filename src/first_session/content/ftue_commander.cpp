@@ -34,7 +34,12 @@ void FTUEFlagship::Describe(Fields<FTUEFlagship>& fields) {
         .Add("FlagshipTemplate", &FTUEFlagship::FlagshipTemplate)
         .Add("Speed", &FTUEFlagship::Speed)
         .Add("StatsOverride", &FTUEFlagship::StatsOverride)
-        .Add("RepairProgress", &FTUEFlagship::RepairProgress);
+        .Add("RepairProgress", &FTUEFlagship::RepairProgress)
+        .Add("Mods", &FTUEFlagship::Mods);
+}
+
+void FTUEFlagshipMod::Describe(Fields<FTUEFlagshipMod>& fields) {
+    fields.Add("Mod", &FTUEFlagshipMod::Mod).Add("SlotType", &FTUEFlagshipMod::SlotType);
 }
 
 void FTUEFlagship::CreateNew(const String& unit, const String& flagship, float speed) {

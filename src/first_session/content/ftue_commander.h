@@ -21,6 +21,16 @@ public:
     Ref<FTUEFleetStrength> StatOverrides;
 };
 
+/// A mod fitted into one of a flagship's slots.
+class FTUEFlagshipMod final : public Object {
+public:
+    static void Describe(Fields<FTUEFlagshipMod>& fields);
+
+    /// The mod's item template.
+    String Mod;
+    UnitModificationType SlotType{};
+};
+
 /// The flagship that a commander brings: its unit joins every fleet the commander leads, and sets the fleet's speed.
 class FTUEFlagship final : public Object {
 public:
@@ -33,6 +43,8 @@ public:
     float Speed = 0;
     Ref<FTUEStatsOverride> StatsOverride;
     Ref<FTUEPointProgressState> RepairProgress;
+    /// The mods fitted, each in a slot of its own type; the first session fits none.
+    std::vector<Ref<FTUEFlagshipMod>> Mods;
 };
 
 class FTUESkillTree final : public Object {

@@ -290,7 +290,8 @@ public:
                       RequestCallback errorCallback) override {
         FTUEUtils::OnUnhandledServiceMethod("FTUEFactionLeadershipRequestsService", "GetBreakdown");
     }
-    void GetUnalignedLeaderboard(int startIndex, AnswerCallback<LeaderboardPlayerViewData> callback) override {
+    void GetUnalignedLeaderboard(int startIndex, AnswerCallback<LeaderboardPlayerViewData> callback,
+                                 RequestCallback errorCallback) override {
         FTUEUtils::OnUnhandledServiceMethod("FTUEFactionLeadershipRequestsService", "GetUnalignedLeaderboard");
     }
 };

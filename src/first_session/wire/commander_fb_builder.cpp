@@ -98,11 +98,20 @@ FBBuilderHelpers::Offset<Tables::FlagshipSummary> CommanderFBBuilder::BuildComma
     const auto definition = CreateRequiredString(fbb, flagship.FlagshipTemplate);
     const auto stats =
         flagship.StatsOverride ? BuildStatsOverride(fbb, *flagship.StatsOverride) : Offset<Tables::UnitStatsOverride>();
+    const auto mods = BuildVector<Tables::ModSlotSummary>(fbb, flagship.Mods, [](auto& builder, const auto& fitted) {
+        if (!fitted) return Offset<Tables::ModSlotSummary>();
+        const auto mod = CreateRequiredString(builder, fitted->Mod);
+        Tables::ModSlotSummaryBuilder slot(builder);
+        slot.add_equipped_mod(mod);
+        slot.add_mod_slot_type(static_cast<Tables::UnitModificationTypeFB>(fitted->SlotType));
+        return slot.Finish();
+    });
     Tables::FlagshipSummaryBuilder table(fbb);
     table.add_message_template(envelope);
     table.add_unit_template(unit);
     table.add_flagship_definition_template(definition);
     if (!stats.IsNull()) table.add_stats_overrides(stats);
+    table.add_mod_slot_summaries(mods);
     return table.Finish();
 }
 

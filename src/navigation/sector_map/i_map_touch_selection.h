@@ -16,6 +16,9 @@ class IMapTouchSelection : public virtual Object {
 public:
     virtual void OnUpdate(float deltaTime) = 0;
     virtual Ref<Brask::TouchSelection> Selection() const = 0;
+    virtual void Deselect() = 0;
+    /// As a tap on the active object of that name would; false when there is none.
+    virtual bool TapSelectableEntryByName(const String& objectName) = 0;
 };
 
 /// The world registers "TouchSelection" here.

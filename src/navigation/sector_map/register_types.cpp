@@ -2,6 +2,7 @@
 
 #include "core/type_registry.h"
 #include "navigation/galaxy_map/galaxy_map_states.h"
+#include "navigation/misc/alliance_states.h"
 #include "navigation/sector_map/sector_map_active_states.h"
 #include "navigation/sector_map/sector_map_states.h"
 #include "navigation/unit_scenes/unit_scene_states.h"
@@ -12,6 +13,9 @@ void RegisterMapStateTypes(TypeRegistry& types) {
     types.Add<SectorMapRootNavState, SectorMapLoadingNavState, SectorMapInjectableCopyNavState>();
     types.Add<SectorMapActiveNavState, SectorMapActiveDefaultNavState, SectorMapActiveFleetInspectionNavState,
               SelectionListenerNavState>();
+    types.Add<SectorMapActiveSpaceNodeInspectionNavState, SectorMapActivePVEFleetInspectionNavState,
+              SectorPOIResidentsActiveNavState, SectorOverviewLoadingNavState, SectorOverviewActiveNavState>();
+    types.Add<AllianceChangedListenerNavState, AllianceLandingPageNavState>();
     types.Add<GalaxyMapNavState, GalaxyMapLoadingNavState, GalaxyMapActiveNavState, GalaxyMapActiveDefaultNavState,
               GalaxyMapActiveSectorSelectedNavState>();
     types.Add<TrainUnitsNavState, DestroyUnitsNavState, UnitSceneLoadingState, TrainUnitsActiveNavState,

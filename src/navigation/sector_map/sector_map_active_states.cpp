@@ -1,7 +1,18 @@
 #include "navigation/sector_map/sector_map_active_states.h"
 
+#include "components/definitions/faction.h"
+#include "components/definitions/items.h"
+#include "components/messages/conflicts.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
+#include "components/messages/stationed_fleets.h"
+#include "components/runtime/scene_data.h"
+#include "components/runtime/sector_data.h"
+#include "components/runtime/space_node_data.h"
+#include "core/numbers.h"
+#include "definitions/i_definition_database.h"
+#include "definitions/i_faction_config.h"
+#include "foundation/automation/taf_brask.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/service_context.h"
@@ -9,11 +20,14 @@
 #include "navigation/sector_map/sector_map_states.h"
 #include "network/errors/error_info.h"
 #include "network/messages/update_message.h"
-#include "components/runtime/scene_data.h"
+#include "services/game/audio/i_audio_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
+#include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
+#include "services/game/world/space_node_data_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 #include "ui/presentation/popups/message_box_types.h"
 #include "world/cameras/i_game_camera.h"
@@ -23,10 +37,18 @@ namespace Brask {
 namespace {
 
 constexpr float FleetFollowZoom = 0.85f;
+constexpr float SpaceNodeFollowZoom = 1.0f;
 
 Ref<ITouchCamera> TouchCamera() {
     const auto camera = IGameCamera::Active();
     return camera ? camera->GetTouchCamera() : nullptr;
+}
+
+/// A computer-controlled fleet waits at the node.
+bool HasPveFleet(const Ref<RuntimeEntity>& node) {
+    const auto stationed = node ? node->Current<StationedFleetsAggregateData>() : nullptr;
+    const auto pve = stationed ? stationed->StationedFleetsFactionAggregates.GetOrDefault(Faction::None) : nullptr;
+    return pve && IsSet(pve->PlayerCount) && pve->PlayerCount > 0;
 }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
@@ -49,8 +71,12 @@ void SectorMapActiveNavState::OnEnter() {
     m_sectorRef = RuntimeEntityRef(EntityId(CurrentSectorEntityId));
     m_touchSelection = MapTouchSelectionFactories::Create("TouchSelection", Services());
     m_overviewService = Services().GetProvider<IOverviewService>();
-    // TODO(TAFBrask): the automation hooks for tapping, deselecting and waiting on the sector subscribe here.
-    // TODO(IAudioService): the sector's music switch is set here.
+    TAFBrask::OnTapSelectableEntry.Add(Bind(this, &SectorMapActiveNavState::TAFClickOnPOI));
+    TAFBrask::OnTapDeselect.Add(Bind(this, &SectorMapActiveNavState::TAFDeselect));
+    TAFBrask::OnWaitUntilSectorIsReady.Add(Bind(this, &SectorMapActiveNavState::TAFWaitUntilSectorIsReady));
+    if (const auto audio = Services().TryGetServiceProvider<IAudioService>()) {
+        audio->SetAkSwitch(MusicSwitchOf(m_sectorRef.Value(*Services().EntityManager()), Services()));
+    }
     Services().GetProvider<ITransitionCoordinatorService>()->UnregisterLoadingScreenRequest(
         TransitionId::LOAD_TO_SECTOR);
 }
@@ -61,11 +87,56 @@ void SectorMapActiveNavState::OnUpdate(float deltaTime) {
 }
 
 void SectorMapActiveNavState::OnLeave() {
+    TAFBrask::OnTapSelectableEntry.Remove(Bind(this, &SectorMapActiveNavState::TAFClickOnPOI));
+    TAFBrask::OnTapDeselect.Remove(Bind(this, &SectorMapActiveNavState::TAFDeselect));
+    TAFBrask::OnWaitUntilSectorIsReady.Remove(Bind(this, &SectorMapActiveNavState::TAFWaitUntilSectorIsReady));
     m_touchSelection = nullptr;
     if (const auto root = GetParentOfType<SectorMapRootNavState>()) {
         if (const auto loader = root->GetSectorMapStateAssetLoader()) loader->Unload();
         root->RemoveProcessors();
     }
+}
+
+bool SectorMapActiveNavState::TAFClickOnPOI(const String& gameObjectName) {
+    return m_touchSelection && m_touchSelection->TapSelectableEntryByName(gameObjectName);
+}
+
+bool SectorMapActiveNavState::TAFDeselect() {
+    if (!m_touchSelection) return false;
+    m_touchSelection->Deselect();
+    return true;
+}
+
+bool SectorMapActiveNavState::TAFWaitUntilSectorIsReady() {
+    const auto sector = m_sectorRef.Value(*Services().EntityManager());
+    const auto nodes = sector ? sector->Current<SectorSpaceNodeData>() : nullptr;
+    if (!nodes || nodes->SpaceNodes.Count() == 0) return false;
+    for (const auto& planet : nodes->Planets) {
+        if (!planet || !planet->ContainsData<CullingData>()) return false;
+    }
+    return true;
+}
+
+BraskSwitchEvents SectorMapActiveNavState::MusicSwitchOf(const Ref<RuntimeEntity>& sector, IServiceContext& services) {
+    const auto summary = sector ? sector->Current<SectorSummaryData>() : nullptr;
+    if (summary && summary->ConflictSummary && summary->ConflictSummary->Active) {
+        return BraskSwitchEvents::SectorInConflict;
+    }
+    const auto faction = sector ? sector->Current<FactionData>() : nullptr;
+    if (!faction) return BraskSwitchEvents::SectorNeutral;
+    const auto configs = services.TryGetServiceProvider<IFactionConfigProviderService>();
+    const auto isCapitalOf = [&](const Ref<IFactionConfig>& config) {
+        return config && config->CapitalSector() == sector->TemplateName();
+    };
+    if (faction->Faction == Faction::Dominion) {
+        return configs && isCapitalOf(configs->Dominion()) ? BraskSwitchEvents::SectorDominionHome
+                                                           : BraskSwitchEvents::SectorDominionControlled;
+    }
+    if (faction->Faction == Faction::Commonwealth) {
+        return configs && isCapitalOf(configs->Commonwealth()) ? BraskSwitchEvents::SectorCommonwealthHome
+                                                               : BraskSwitchEvents::SectorCommonwealthControlled;
+    }
+    return BraskSwitchEvents::SectorNeutral;
 }
 
 bool SectorMapActiveNavState::OnError(const Ref<ErrorInfo>& info) {
@@ -138,10 +209,40 @@ void SectorMapActiveFleetInspectionNavState::Follow(const Ref<RuntimeEntity>& fl
     const auto object = fleet->Current<SceneObjectData>();
     const auto touch = TouchCamera();
     if (touch && object && object->SceneObject) touch->FollowTarget(object->SceneObject, FleetFollowZoom);
-    // TODO(IAudioService): the unit's selection sound plays on the fleet's object here.
+    if (object) PlaySelectionSound(fleet, object->SceneObject);
+}
+
+void SectorMapActiveFleetInspectionNavState::PlaySelectionSound(const Ref<RuntimeEntity>& fleet,
+                                                                const Ref<Engine::SceneObject>& object) {
+    m_activeAudioGameObject = object;
+    const auto summary = fleet->Current<FleetSummaryData>();
+    if (!summary) return;
+    const auto definition = Services().GetProvider<IDefinitionDatabase>()->TryGetDefinition(summary->UnitToShow);
+    if (!definition) throw KeyNotFoundError(fmt::format("Failed to find item: {}", summary->UnitToShow));
+    const auto unit = definition->Current<UnitDefinitionData>();
+    if (!unit || !unit->Unit) {
+        throw InvalidOperationError(
+            fmt::format("Item {0} does not have UnitDefinitionData (not actually a unit?)", summary->UnitToShow));
+    }
+    m_activeAudioEventsData = unit->Unit->SoundEvents;
+    if (const auto audio = Services().TryGetServiceProvider<IAudioService>()) {
+        audio->ParseAndPostEvent(m_activeAudioEventsData, SoundEventType::Select, object);
+    }
+}
+
+void SectorMapActiveFleetInspectionNavState::StopSelectionSound() {
+    const auto object = m_activeAudioGameObject.Lock();
+    if (m_activeAudioEventsData && object) {
+        if (const auto audio = Services().TryGetServiceProvider<IAudioService>()) {
+            audio->ParseAndPostEvent(m_activeAudioEventsData, SoundEventType::Unselect, object);
+        }
+    }
+    m_activeAudioEventsData = nullptr;
+    m_activeAudioGameObject = nullptr;
 }
 
 void SectorMapActiveFleetInspectionNavState::StopWatching() {
+    StopSelectionSound();
     if (!m_fleetEntity) return;
     Services().EntityManager()->UnwatchEntity(m_fleetEntity->UniqueId(), WeakRef<IEntityListener>(this));
     m_fleetEntity = nullptr;
@@ -161,18 +262,159 @@ void SectorMapActiveFleetInspectionNavState::OnLeave() {
     if (const auto touch = TouchCamera()) touch->SetUserControlled();
 }
 
+void SectorMapActiveSpaceNodeInspectionNavState::Describe(Fields<SectorMapActiveSpaceNodeInspectionNavState>& fields) {
+    fields.Base<HierarchicalNavigationState>();
+}
+
+String SectorMapActiveSpaceNodeInspectionNavState::MenuTransitionOf(const Ref<RuntimeEntity>& node) {
+    const auto summary = node ? node->Current<SpaceNodeSummaryData>() : nullptr;
+    const bool battle = summary && summary->BattleActive;
+    return !battle && HasPveFleet(node) ? "open_pve_fleet_menu" : "open_poi_inspect_menu";
+}
+
+void SectorMapActiveSpaceNodeInspectionNavState::OnEnter() {
+    const auto selected = Services().GetProvider<IEntitySelectionService>()->SelectedEntity();
+    OnSelectionChanged(selected);
+    const auto activeSector = Services().GetProvider<IActiveSectorService>();
+    activeSector->SetSpaceNodeId(selected ? selected->UniqueId() : EntityId());
+    if (activeSector->InitialSectorFocus == GameViewStateDataUtil::SectorFocus::ActivityView) DoTransition("advance");
+}
+
+bool SectorMapActiveSpaceNodeInspectionNavState::OnEvent(const Ref<Navigation::StateEvent>& evt) {
+    const auto selection = evt.As<SelectionChangedEvent>();
+    if (!selection) return false;
+    OnSelectionChanged(selection->CurrentSelection);
+    return true;
+}
+
+void SectorMapActiveSpaceNodeInspectionNavState::OnSelectionChanged(const Ref<RuntimeEntity>& selection) {
+    StopWatching();
+    if (!selection || !selection->ContainsData<SpaceNodeSummaryData>() || !selection->ContainsData<PositionData>()) {
+        DoTransition("back");
+        return;
+    }
+    const String menu = MenuTransitionOf(selection);
+    Services().EntityManager()->WatchEntity(selection->UniqueId(), WeakRef<IEntityListener>(this));
+    m_spaceNodeEntity = selection;
+    DoTransition(menu);
+    m_isWaitingForGameObjectOnSelectedEntity = !selection->ContainsData<SceneObjectData>();
+    if (!m_isWaitingForGameObjectOnSelectedEntity) FocusCamera();
+}
+
+void SectorMapActiveSpaceNodeInspectionNavState::FocusCamera() {
+    const auto object = m_spaceNodeEntity ? m_spaceNodeEntity->Current<SceneObjectData>() : nullptr;
+    if (!object || !object->SceneObject) return;
+    const auto definition = m_spaceNodeEntity->Current<SpaceNodeDefinitionData>();
+    const auto nodes = definition ? Services().TryGetServiceProvider<ISpaceNodeDataService>() : nullptr;
+    if (const auto node = nodes ? nodes->GetSpaceNodeData(definition) : nullptr) {
+        if (const auto audio = Services().TryGetServiceProvider<IAudioService>()) {
+            audio->ParseAndPostEvent(node->SoundEvents(), SoundEventType::Tap, object->SceneObject);
+        }
+    }
+    if (const auto touch = TouchCamera()) touch->FollowTarget(object->SceneObject, SpaceNodeFollowZoom);
+}
+
+void SectorMapActiveSpaceNodeInspectionNavState::StopWatching() {
+    if (!m_spaceNodeEntity) return;
+    Services().EntityManager()->UnwatchEntity(m_spaceNodeEntity->UniqueId(), WeakRef<IEntityListener>(this));
+    m_spaceNodeEntity = nullptr;
+}
+
+void SectorMapActiveSpaceNodeInspectionNavState::WatchedEntityModified(const Ref<RuntimeEntity>& entity) {
+    if (!m_isWaitingForGameObjectOnSelectedEntity || !entity->ContainsData<SceneObjectData>()) return;
+    m_isWaitingForGameObjectOnSelectedEntity = false;
+    FocusCamera();
+}
+
+void SectorMapActiveSpaceNodeInspectionNavState::WatchedEntityDestroyed(const Ref<RuntimeEntity>& /*entity*/) {
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(nullptr);
+}
+
+void SectorMapActiveSpaceNodeInspectionNavState::OnLeave() {
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(nullptr);
+    StopWatching();
+    if (const auto touch = TouchCamera()) touch->SetUserControlled();
+}
+
+template <bool TLeavesWithoutPveFleet>
+void SpaceNodeWatchNavState<TLeavesWithoutPveFleet>::OnEnter() {
+    const auto selected = Services().template GetProvider<IEntitySelectionService>()->SelectedEntity();
+    // Without a selection there is nothing to watch.
+    if (!selected) return;
+    m_spaceNodeId = selected->UniqueId();
+    Services().EntityManager()->WatchEntity(m_spaceNodeId, WeakRef<IEntityListener>(this));
+}
+
+template <bool TLeavesWithoutPveFleet>
+void SpaceNodeWatchNavState<TLeavesWithoutPveFleet>::OnLeave() {
+    if (!m_spaceNodeId.IsEmpty()) {
+        Services().EntityManager()->UnwatchEntity(m_spaceNodeId, WeakRef<IEntityListener>(this));
+    }
+    m_spaceNodeId = {};
+}
+
+template <bool TLeavesWithoutPveFleet>
+void SpaceNodeWatchNavState<TLeavesWithoutPveFleet>::WatchedEntityModified(const Ref<RuntimeEntity>& entity) {
+    if (TLeavesWithoutPveFleet && !HasPveFleet(entity)) LeaveNode();
+}
+
+template <bool TLeavesWithoutPveFleet>
+void SpaceNodeWatchNavState<TLeavesWithoutPveFleet>::WatchedEntityDestroyed(const Ref<RuntimeEntity>& /*entity*/) {
+    LeaveNode();
+}
+
+template <bool TLeavesWithoutPveFleet>
+void SpaceNodeWatchNavState<TLeavesWithoutPveFleet>::LeaveNode() {
+    Services().template GetProvider<INavigationService>()->HandleNavigationRequest(NodeDestroyedRequest);
+}
+
+template class SpaceNodeWatchNavState<true>;
+template class SpaceNodeWatchNavState<false>;
+
+void SectorMapActivePVEFleetInspectionNavState::Describe(Fields<SectorMapActivePVEFleetInspectionNavState>& fields) {
+    fields.Base<HierarchicalNavigationState>();
+}
+
+void SectorPOIResidentsActiveNavState::Describe(Fields<SectorPOIResidentsActiveNavState>& fields) {
+    fields.Base<HierarchicalNavigationState>();
+}
+
+void SectorOverviewLoadingNavState::Describe(Fields<SectorOverviewLoadingNavState>& fields) {
+    fields.Base<HierarchicalNavigationState>();
+}
+
+void SectorOverviewLoadingNavState::OnEnter() {
+    Services().GetProvider<IOverviewService>()->SetOverviewType(OverviewTypes::Overview);
+    DoTransition("advance");
+}
+
+void SectorOverviewActiveNavState::Describe(Fields<SectorOverviewActiveNavState>& fields) {
+    fields.Base<HierarchicalNavigationState>();
+}
+
+void SectorOverviewActiveNavState::OnEnter() {
+    const auto transitions = Services().GetProvider<ITransitionCoordinatorService>();
+    transitions->UnregisterLoadingScreenRequest(TransitionId::LOAD_TO_SECTOR_OVERVIEW_FROM_SECTOR);
+    transitions->UnregisterLoadingScreenRequest(TransitionId::LOAD_TO_SECTOR);
+}
+
 void SelectionListenerNavState::Describe(Fields<SelectionListenerNavState>& fields) {
     fields.Base<HierarchicalNavigationState>()
         .Add("TransitionOnSelect", &SelectionListenerNavState::TransitionOnSelect)
         .Add("TransitionOnDeselect", &SelectionListenerNavState::TransitionOnDeselect);
 }
 
+void SelectionListenerNavState::OnEnter() {
+    if (TransitionOnSelect.IsNullOrEmpty()) return;
+    const auto selection = Services().TryGetServiceProvider<IEntitySelectionService>();
+    if (selection && selection->SelectedEntity()) DoTransition(TransitionOnSelect);
+}
+
 bool SelectionListenerNavState::OnEvent(const Ref<Navigation::StateEvent>& evt) {
     const auto selection = evt.As<SelectionChangedEvent>();
     if (!selection) return false;
     const String& transition = selection->CurrentSelection ? TransitionOnSelect : TransitionOnDeselect;
-    if (transition.IsNullOrEmpty()) return false;
-    DoTransition(transition);
+    if (!transition.IsNullOrEmpty()) DoTransition(transition);
     return true;
 }
 

@@ -10,7 +10,10 @@
 #include "foundation/service_context.h"
 #include "network/view/i_view_service.h"
 #include "processors/alliance/player_alliance_change_listener.h"
+#include "components/messages/players.h"
 #include "services/game/player/i_local_player_service.h"
+#include "services/game/ui/i_shared_alliance_model.h"
+#include "services/game/ui/i_shared_model_service.h"
 
 namespace Brask {
 
@@ -64,8 +67,22 @@ void LocalPlayerAllianceProcessor::OnAllianceChanged(const String& allianceId) {
     SetSubscribedSector(FindGovernedSectorId());
 }
 
-void LocalPlayerAllianceProcessor::OnApplicationsChanged(const std::vector<RuntimeEntityRef>& /*alliances*/) {
-    // TODO(AllianceModel): UpdateWithLocalPlayerAllianceApplications() on the shared model of each alliance.
+void LocalPlayerAllianceProcessor::OnApplicationsChanged(const std::vector<RuntimeEntityRef>& alliances) {
+    for (const auto& alliance : alliances) {
+        if (alliance.IsEmpty()) continue;
+        WithSharedAlliance(alliance.EntityId(), [](ISharedAllianceModel& model) {
+            model.UpdateWithLocalPlayerAllianceApplications();
+        });
+    }
+}
+
+void LocalPlayerAllianceProcessor::WithSharedAlliance(const EntityId& allianceId,
+                                                      const Delegate<void(ISharedAllianceModel&)>& use) {
+    const auto shared = Services()->TryGetServiceProvider<ISharedModelService>();
+    if (!shared) return;
+    const auto proxy = shared->GetAllianceModelProxy("", allianceId);
+    if (const auto model = proxy->ReferencedModel().As<ISharedAllianceModel>()) use(*model);
+    proxy->Dispose();
 }
 
 bool LocalPlayerAllianceProcessor::IsLeaderOf(const Ref<RuntimeEntity>& alliance) const {
@@ -82,8 +99,11 @@ void LocalPlayerAllianceProcessor::UpdatePermissions() {
 }
 
 void LocalPlayerAllianceProcessor::UpdateCoalitionDetails() {
-    // TODO(AllianceModel): when the player has a summary, FetchCoalitionDetailsIfNeeded(true) on the shared model of
-    // its Contents->AllianceId.
+    const auto summary = m_localPlayerEntity->Current<PlayerSummaryData>();
+    if (!summary || !summary->Contents) return;
+    const auto allianceId = EntityId::FromString(summary->Contents->AllianceId);
+    if (allianceId.IsEmpty()) return;
+    WithSharedAlliance(allianceId, [](ISharedAllianceModel& model) { model.FetchCoalitionDetailsIfNeeded(true); });
 }
 
 String LocalPlayerAllianceProcessor::FindGovernedSectorId() const {
@@ -114,7 +134,15 @@ void AllianceModelsProcessor::OnPostInitialize(const Ref<RuntimeEntity>& entity)
 
 void AllianceModelsProcessor::OnDataModified(const Ref<RuntimeEntity>& entity) {
     if (!entity->ContainsData<SubscriptionViewData>()) return;
-    // TODO(AllianceModel): give the entity's shared model the Summary and Details of its AllianceSubscriptionData.
+    const auto data = entity->Current<AllianceSubscriptionData>();
+    const auto shared = Services()->TryGetServiceProvider<ISharedModelService>();
+    if (!data || !shared) return;
+    const auto proxy = shared->GetAllianceModelProxy("", entity->UniqueId());
+    if (const auto model = proxy->ReferencedModel().As<ISharedAllianceModel>()) {
+        if (data->Summary) model->SetAllianceSummaryData(data->Summary);
+        if (data->Details) model->SetAllianceDetailsData(data->Details);
+    }
+    proxy->Dispose();
 }
 
 }  // namespace Brask

@@ -8,6 +8,8 @@
 
 namespace Brask {
 
+class ISharedAllianceModel;
+
 /// Holds the subscriptions to the local player's alliance and, for its leader, to the sector that it governs. It needs
 /// the player's entity and summary when it is initialised.
 class LocalPlayerAllianceProcessor final : public DataProcessor, public IDataModifiedProcessor {
@@ -26,6 +28,8 @@ private:
     bool IsLeaderOf(const Ref<RuntimeEntity>& alliance) const;
     void UpdatePermissions();
     void UpdateCoalitionDetails();
+    /// Runs `use` on the shared model of the alliance, when the service has one.
+    void WithSharedAlliance(const EntityId& allianceId, const Delegate<void(ISharedAllianceModel&)>& use);
     String FindGovernedSectorId() const;
     /// An empty id only drops the subscription.
     void SetSubscribedSector(const String& sectorId);

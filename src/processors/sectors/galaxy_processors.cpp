@@ -121,9 +121,10 @@ void GalaxySpaceNodeProcessor::CreateSpaceNodeObject(const Ref<RuntimeEntity>& n
     if (!shape) return;
     const auto container = shape->FindChild(PoiContainerName);
     if (!container) throw InvalidOperationError("Galaxy map sector shapes must have a poi_container node");
-    Engine::SceneObject::Create(PoiNameOf(node), container);
-    // TODO(GalaxyMapPOIComponent): add that component to the new object, and initialize it with the services and the
-    // node.
+    const auto poi = Engine::SceneObject::Create(PoiNameOf(node), container);
+    if (GalaxyMapPoiSetups::Contains("GalaxyMapPOIComponent")) {
+        GalaxyMapPoiSetups::Create("GalaxyMapPOIComponent", poi, services, node);
+    }
 }
 
 bool GalaxySpaceNodeProcessor::OnIsInterestedIn(const Ref<RuntimeEntity>& entity) {

@@ -7,6 +7,7 @@
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/entity/runtime_entity_ref.h"
+#include "foundation/factories.h"
 #include "foundation/service_context.h"
 
 namespace Brask {
@@ -33,6 +34,11 @@ private:
     Ref<Engine::SceneObject> m_galaxyMapContainer;
     Map<String, float> m_highestResourceAmount;
 };
+
+/// Sets up the map object of a planet's point of interest, under the name "GalaxyMapPOIComponent"; the world views fill
+/// it.
+using GalaxyMapPoiSetups =
+    Factories<Object, const Ref<Engine::SceneObject>&, IServiceContext&, const Ref<RuntimeEntity>&>;
 
 /// Puts a point of interest for each planet into its sector's shape.
 class GalaxySpaceNodeProcessor final : public DataProcessor {

@@ -1,61 +1,170 @@
 #pragma once
 
-// Filled in with the alliance screens: details, leader, members, applications, the coalition node and the update
-// steps. Until then it holds its records, answers by name and summary, and fetches its summary.
-
 #include "components/forward.h"
 #include "core/delegate.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_id.h"
+#include "foundation/entity/runtime_entity_ref.h"
+#include "screens/alliance/alliance_membership_models.h"
+#include "screens/alliance/coalition_node_model.h"
 #include "screens/profile/shared_model_service.h"
 
 namespace Brask {
 
+class ILocalPlayerService;
+
 /// The one shared model of an alliance, which every screen that shows the alliance binds to. The shared model service
 /// keeps one for each alliance id.
+///
+/// It holds what the server said of the alliance (summary, details, its leader's summary, the membership applications
+/// and the coalition tree) and fetches each the first time a view asks for a key that needs it, and again once it is
+/// older than `FETCHED_DATA_VALIDITY_SECONDS` of server time. The alliance data processor pushes new summaries and
+/// details into it.
 class AllianceModel : public NamedModelCollection, public ISharedAllianceModel {
 public:
     using CoalitionCallback = Delegate<void(const Ref<CoalitionTreeNodeData>&)>;
 
+    static constexpr int FETCHED_DATA_VALIDITY_SECONDS = 30;
+
     AllianceModel(IServiceContext& services, String name, EntityId allianceId, String allianceName);
+    /// Keeps the summary without showing it: the first look at a key fetches a fresh one.
     AllianceModel(IServiceContext& services, String name, const Ref<AllianceSummaryData>& summary);
 
     virtual bool IsEmptyModel() const { return false; }
+    /// The empty model, or one whose id is empty.
+    bool IsEmptyModelOrNoAlliance() const { return IsEmptyModel() || m_allianceId.IsEmpty(); }
     const EntityId& AllianceId() const { return m_allianceId; }
+    /// Empty for the empty id.
+    String AllianceIdAsString() const { return m_allianceId.IsEmpty() ? String("") : m_allianceId.Id(); }
 
     /// Null until one arrives.
     const Ref<AllianceSummaryData>& Summary() const { return m_allianceSummaryData; }
     const Ref<AllianceDetailsData>& Details() const { return m_allianceDetailsData; }
+    /// Both make the record fresh and show it.
     void SetAllianceSummaryData(const Ref<AllianceSummaryData>& summary) override;
-    void SetAllianceDetailsData(const Ref<AllianceDetailsData>& details);
+    void SetAllianceDetailsData(const Ref<AllianceDetailsData>& details) override;
 
     /// The "Name" text, else the name of the summary, else that of the details.
     String AllianceName() const;
     /// An empty name or the same name changes nothing.
     void SetAllianceName(const String& name) override;
+    EntityId LeaderId() const;
+    String CoalitionId() const { return m_coalitionIdModel->AsString(); }
     int CoalitionTier() const { return m_coalitionTierModel->Get(); }
+    int TiersLead() const { return m_tiersLeadModel->Get(); }
     /// The coalition node, once `CreateCoalitionModel` made it; null before.
-    Ref<ModelBase> CoalitionModel() const { return m_coalitionModel; }
+    const Ref<CoalitionNodeModel>& CoalitionModel() const { return m_coalitionModel; }
+    /// The root of the coalition tree that the node holds, or null.
+    Ref<CoalitionTreeNodeData> CoalitionRoot() const;
     void CreateCoalitionModel();
+    /// The call-sign form of the name, with the coalition's when there is one.
+    String CoalitionAndAllianceName();
 
-    /// Runs the callback once the summary is there, at once when it is there already or the id is empty.
+    /// While set, nothing is fetched: the alliance is going away.
+    bool IsDisbanding() const { return m_isDisbanding; }
+    void SetIsDisbanding(bool isDisbanding) { m_isDisbanding = isDisbanding; }
+
+    /// Runs the callback once the summary is there: at once when it is fresh, when the id is empty or while
+    /// disbanding, or else with the answer, after the callbacks of earlier callers.
     virtual void FetchAllianceSummaryIfNeeded(bool forceFetch, Action callback);
-    /// Without a coalition node the callback gets null.
+    /// The callback runs only after an answer to a request that this call sent.
+    virtual void FetchAllianceDetailsIfNeeded(Action callback, bool forceFetch);
+    void FetchAllianceDetailsIfNeeded(bool forceFetch) { FetchAllianceDetailsIfNeeded(nullptr, forceFetch); }
+    /// Names a model that has no name yet. Throws `InvalidOperationError` for another name than its own.
+    void FetchAllianceDetailsIfNeeded(const String& allianceName);
+    virtual void FetchLeaderDetailsIfNeeded(bool forceFetch);
+    /// Without a coalition node the callback gets null; without a request, the root that the node holds.
     void FetchCoalitionDetailsIfNeeded(CoalitionCallback callback, bool forceFetch);
+    void FetchCoalitionDetailsIfNeeded(bool forceFetch) override { FetchCoalitionDetailsIfNeeded(nullptr, forceFetch); }
+    void FetchCoalitionDetailsIfNeeded() { FetchCoalitionDetailsIfNeeded(nullptr, false); }
+    void FetchAllianceMembershipApplicationsIfNeeded(bool forceFetch);
+
+    /// Runs every step of the update from the records held.
+    virtual void UpdateModels();
+    /// Follows the local player's applications: "CanApply" and the player's own application row.
+    void UpdateWithLocalPlayerAllianceApplications() override;
+    /// The next look at a member key rebuilds the member rows.
+    void ForceMembersUpdate();
+    void RemoveMember(const EntityId& memberId);
+
+    /// The answer of a coalition fetch: the node shows it, and the support rules follow it.
+    void ProcessCoalitionSupportTreeResponse(const Ref<CoalitionTreeNodeData>& rootNode);
+
+    Ref<ModelBase> GetModel(std::string_view modelName) override;
 
 protected:
     void OnDispose() override;
 
 private:
+    /// Found, the number of its vassals, and its depth counted from 1 at the root.
+    struct CoalitionInfo {
+        bool Found = false;
+        int VassalCount = 0;
+        int Tier = 0;
+    };
+
+    IServiceContext* Services() const;
+    Ref<ILocalPlayerService> LocalPlayer() const;
+    String Translate(std::string_view id, const Values& parameters = {}) const;
+    bool IsStale(int64_t expiryTime) const;
+    int64_t NewExpiryTime() const;
+
+    void ClearModels();
+    void UpdateSummaryModels();
+    void UpdateDetailsModels();
+    void UpdateNameModels();
+    void UpdateLeaderModels();
+    void UpdateGovernorshipModels(const Ref<GovernorshipData>& governorship);
+    void UpdateMemberPlayerModels();
+    void UpdateLocalPlayerState();
+    void SetFaction(const String& faction);
+    String LocalPlayerFaction() const;
+    void OnApplicationsReceived(const Ref<AllianceMembershipApplicationsViewData>& answer);
+    void UpdateApplicationModels();
+    void SynchronizeMembersAndApplicants();
+    void RebuildAllMemberships();
+    void FetchSummary(Action callback);
+
+    // The coalition's support rules.
+    void UpdateSupportModel();
+    CoalitionInfo FindCoalitionInfo(const Ref<CoalitionTreeNodeData>& node, const String& allianceId, int tier);
+    static int FindTreeDepth(const Ref<CoalitionTreeNodeData>& node);
+    bool SupportingCausesLoop(const Ref<CoalitionTreeNodeData>& root) const;
+    static bool IsAllianceInCoalitionPatronPath(const String& allianceId, const Ref<CoalitionTreeNodeData>& node);
+    bool IsLocalPlayersImmediatePledgeTarget() const;
+    Ref<AllianceSettingsData> AllianceSettings() const;
+
     WeakRef<IServiceContext> m_services;
+    Ref<ISharedModelService> m_sharedModelService;
     EntityId m_allianceId;
     Ref<AllianceSummaryData> m_allianceSummaryData;
     Ref<AllianceDetailsData> m_allianceDetailsData;
+    RuntimeEntityRef m_leaderId;
+    Ref<PlayerSummaryContentsData> m_leaderPlayerSummaryData;
+    std::vector<Ref<AllianceMembershipApplicationData>> m_membershipApplicationsData;
+    bool m_hasMembershipApplications = false;
+    String m_faction = "None";
+
+    int64_t m_summaryExpiryTime = std::numeric_limits<int64_t>::min();
+    int64_t m_detailsExpiryTime = std::numeric_limits<int64_t>::min();
+    int64_t m_leaderDetailsExpiryTime = std::numeric_limits<int64_t>::min();
+    int64_t m_coalitionExpiryTime = std::numeric_limits<int64_t>::min();
+    int64_t m_membershipApplicationsExpiryTime = std::numeric_limits<int64_t>::min();
     bool m_isSummaryFetchInProgress = false;
+    bool m_isDetailsFetchInProgress = false;
+    bool m_isLeaderDetailsFetchInProgress = false;
+    bool m_isCoalitionFetchInProgress = false;
+    bool m_isAllianceMembershipApplicationsFetchInProgress = false;
     std::vector<Action> m_summaryFetchCallbacks;
-    Ref<ModelBase> m_coalitionModel;
+    std::vector<CoalitionCallback> m_coalitionFetchCallbacks;
+    bool m_requiresMemberModels = false;
+    bool m_forceMembersUpdate = false;
+    bool m_requestedCoalitionDetails = false;
+    bool m_isDisbanding = false;
+    Ref<ProxyModel> m_leaderModel;
+    Ref<CoalitionNodeModel> m_coalitionModel;
 
     Ref<StringModel> m_nameModel = Add<StringModel>("Name");
     Ref<IntModel> m_membersCountModel = Add<IntModel>("AllianceMembersCount");
@@ -82,14 +191,18 @@ private:
     Ref<BoolModel> m_isLocalPlayerAllianceModel = Add<BoolModel>("IsLocalPlayerAlliance");
     Ref<BoolModel> m_isAtMaxApplicationsModel = Add<BoolModel>("IsAtMaxAllianceApplications", true);
     Ref<BoolModel> m_canApplyModel = Add<BoolModel>("CanApply");
-    Ref<BoolModel> m_isClosedModel = Add<BoolModel>("IsClosed", true);
+    Ref<BoolModel> m_isClosedModel = AddModel(Make<BoolModel>("IsClosed", true));
     Ref<BoolModel> m_isCoalitionClosedModel = Add<BoolModel>("IsCoalitionMembershipClosed", true);
     Ref<ListModelCollection> m_applicationsModel = Add<ListModelCollection>("AllianceMembershipApplications", true);
     Ref<ListModelCollection> m_allMembershipsModel = Add<ListModelCollection>("AllianceMembershipsAllTypes", false);
-    // TODO(AllianceModel): "Tooltip", the alliance's interaction tooltip, goes here.
+    // TODO(AllianceInteractionTooltipModel): "Tooltip", the alliance's interaction tooltip made with the services and
+    // the alliance id, goes here.
     Ref<IntModel> m_tiersLeadModel = Add<IntModel>("TiersLead");
     Ref<BoolModel> m_hasAppliedToCoalitionModel = Add<BoolModel>("LocalAllianceHasAppliedToCoalition");
     Ref<BoolModel> m_hasAppliedToAllianceModel = Add<BoolModel>("LocalPlayerHasAppliedToAlliance");
+    Ref<StringModel> m_governorshipTitleModel;
+    Ref<StringModel> m_governorshipTypeModel;
+    Ref<StringModel> m_governorshipEntityModel;
 };
 
 /// Stands for "no alliance": it fetches nothing, and its summary fetch never calls back.
@@ -97,8 +210,13 @@ class EmptyAllianceModel final : public AllianceModel {
 public:
     EmptyAllianceModel(IServiceContext& services, String name);
 
+    using AllianceModel::FetchAllianceDetailsIfNeeded;
+
     bool IsEmptyModel() const override { return true; }
+    void UpdateModels() override {}
     void FetchAllianceSummaryIfNeeded(bool, Action) override {}
+    void FetchAllianceDetailsIfNeeded(Action, bool) override {}
+    void FetchLeaderDetailsIfNeeded(bool) override {}
 };
 
 }  // namespace Brask

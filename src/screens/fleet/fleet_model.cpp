@@ -8,7 +8,6 @@
 #include "components/instances/mining_extensions.h"
 #include "components/instances/sector_position_data.h"
 #include "components/messages/fleets.h"
-#include "screens/alliance/rally_fleet_details_tooltip_model.h"
 #include "components/messages/progress.h"
 #include "components/runtime/fleet_data.h"
 #include "components/runtime/player_data.h"
@@ -19,6 +18,7 @@
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
+#include "screens/alliance/rally_fleet_details_tooltip_model.h"
 #include "screens/alliance/rally_model.h"
 #include "screens/fleet/buff_set_model.h"
 #include "screens/fleet/commander_model.h"
@@ -26,6 +26,7 @@
 #include "screens/fleet/fleet_rush_utility.h"
 #include "screens/fleet/unit_class_strength_model.h"
 #include "screens/fleet/unit_template_model.h"
+#include "screens/world/player_interaction_tooltip.h"
 #include "screens/world/sector_model.h"
 #include "screens/world/space_node_model.h"
 #include "server_api/requests/active_requests.h"
@@ -97,7 +98,7 @@ FleetModel::FleetModel(IServiceContext& services, String name) : EntityModel(ser
     m_inGatheringRally = Add<BoolModel>("InGatheringRally", false);
     Add<StringModel>("TemplateType", "Fleet");
     m_canAffordRecall = Add<BoolModel>("CanAffordRecallFleet", false);
-    // TODO(PlayerInteractionTooltipModel): "Tooltip", the owner's tooltip, which "TooltipOpen" opens.
+    m_tooltip = AddModel(Make<PlayerInteractionTooltipModel>(services, "Tooltip"));
     m_fleetTooltip = AddModel(Make<RallyFleetDetailsTooltipModel>(services));
 
     m_recallActionContextManager = Make<AsyncDataActionContextManager>(
@@ -125,9 +126,15 @@ String FleetModel::DetermineFleetStatus(const FleetActivitySummaryData* activity
     }
 }
 
-int64_t FleetModel::TimeLeft() const { return m_timeLeft->Get(); }
-String FleetModel::Status() const { return m_status->AsString(); }
-int64_t FleetModel::Now() const { return Services.Lock()->GetProvider<ITimeProvider>()->NowMillis(); }
+int64_t FleetModel::TimeLeft() const {
+    return m_timeLeft->Get();
+}
+String FleetModel::Status() const {
+    return m_status->AsString();
+}
+int64_t FleetModel::Now() const {
+    return Services.Lock()->GetProvider<ITimeProvider>()->NowMillis();
+}
 
 IInventoryService& FleetModel::Inventory() const {
     // Asked for at the first use, so that a model of another player's fleet needs no inventory.
@@ -138,7 +145,7 @@ IInventoryService& FleetModel::Inventory() const {
 bool FleetModel::HasCommandPointsToRecall() const {
     const auto settings = m_sharedConstantsService->FleetTravelSettings();
     return Inventory().HasItems(m_localPlayerService->InventoryId(),
-                                        settings ? settings->FleetRecallActionCost : ItemAmounts());
+                                settings ? settings->FleetRecallActionCost : ItemAmounts());
 }
 
 bool FleetModel::CanRecall(const FleetActivitySummaryData* activity) const {
@@ -207,9 +214,8 @@ void FleetModel::UpdateInternalModels() {
     const bool owned = IsPlayerOwned(fleet);
     if (owned && !m_subscribedToCommandPointsItem) {
         m_commandPointsInventory = m_localPlayerService->InventoryId();
-        Inventory().SubscribeToItemAddOrRemove(m_commandPointsInventory,
-                                                       IInventoryService::COMMAND_POINTS_ITEM_NAME,
-                                                       Bind(this, &FleetModel::OnCommandPointsItemChanged));
+        Inventory().SubscribeToItemAddOrRemove(m_commandPointsInventory, IInventoryService::COMMAND_POINTS_ITEM_NAME,
+                                               Bind(this, &FleetModel::OnCommandPointsItemChanged));
         m_subscribedToCommandPointsItem = true;
     }
     m_isPlayerOwned->SetValue(owned);
@@ -244,6 +250,7 @@ void FleetModel::UpdateInternalModels() {
     m_units->SetUnits(std::move(units));
 
     m_sharedModelService->GetPlayerModelProxy(summary->Owner.EntityId(), m_player);
+    m_tooltip->SetPlayerId(summary->Owner.EntityId(), PlayerInteractionTooltipModel::AllianceIdOf(m_player), false);
     m_sharedModelService->GetEntityModelProxy<CommanderModel>(summary->Commander.EntityId(), m_commander);
     m_canAffordRecall->SetValue(HasCommandPointsToRecall());
 
@@ -296,15 +303,16 @@ void FleetModel::SetupLocationModels(const RuntimeEntity& fleet) {
         const auto& destination = travel->PositionKeys.back();
         if (destination->Position) {
             m_sharedModelService->GetEntityModelProxy<SectorModel>(destination->Position->Sector.EntityId(), m_sector);
-            m_sharedModelService->GetEntityModelProxy<SpaceNodeModel>(destination->Position->Node.EntityId(), m_location);
+            m_sharedModelService->GetEntityModelProxy<SpaceNodeModel>(destination->Position->Node.EntityId(),
+                                                                      m_location);
         }
         showNode(travel->DestinationNodeTemplate, false);
         m_isDeployedOnAsteroid->SetValue(false);
         m_timeLeft->SetValue(destination->Time);
         const int64_t now = Now();
         const bool inHyperspace = CurrentKey(*travel, now)->Hyperspace;
-        SetActionContextValue(GotoAction, inHyperspace && IsInGalaxyMap() ? ActionContextValue::Invalid
-                                                                          : ActionContextValue::Valid);
+        SetActionContextValue(
+            GotoAction, inHyperspace && IsInGalaxyMap() ? ActionContextValue::Invalid : ActionContextValue::Valid);
         const bool tooClose = IsTooCloseToRush(destination->Time - now);
         m_isTooCloseToRush->SetValue(tooClose);
         m_canRush = !tooClose;
@@ -372,9 +380,8 @@ void FleetModel::UpdateRush(const RuntimeEntity& fleet) {
 void FleetModel::UpdateMiningAndCargoModels(const RuntimeEntity& fleet) {
     if (const auto mining = fleet.Current<MiningActivityDetailData>()) {
         const int64_t amount = MiningActivityDetailDataExtension::ComputeAmountAtTime(*mining, Now());
-        m_capacityUsed->SetValue(m_capacity->Get() > 0
-                                     ? static_cast<float>(amount) / static_cast<float>(m_capacity->Get())
-                                     : 0.0f);
+        m_capacityUsed->SetValue(
+            m_capacity->Get() > 0 ? static_cast<float>(amount) / static_cast<float>(m_capacity->Get()) : 0.0f);
         m_resources->SetValue(amount);
         return;
     }
@@ -439,7 +446,10 @@ bool FleetModel::TryDefaultActionHandling(std::string_view actionName, const Val
         }
         return true;
     }
-    if (actionName == "TooltipOpen") return true;
+    if (actionName == "TooltipOpen") {
+        m_tooltip->OnOpen();
+        return true;
+    }
     if (actionName == RetreatAction) {
         m_recallActionContextManager->StartAsyncOperation();
         return true;
@@ -449,9 +459,8 @@ bool FleetModel::TryDefaultActionHandling(std::string_view actionName, const Val
 
 void FleetModel::OnDispose() {
     if (m_subscribedToCommandPointsItem) {
-        Inventory().UnsubscribeToItemAddOrRemove(m_commandPointsInventory,
-                                                         IInventoryService::COMMAND_POINTS_ITEM_NAME,
-                                                         Bind(this, &FleetModel::OnCommandPointsItemChanged));
+        Inventory().UnsubscribeToItemAddOrRemove(m_commandPointsInventory, IInventoryService::COMMAND_POINTS_ITEM_NAME,
+                                                 Bind(this, &FleetModel::OnCommandPointsItemChanged));
         m_subscribedToCommandPointsItem = false;
     }
     EntityModel::OnDispose();
@@ -465,7 +474,7 @@ FleetGroupModel::FleetGroupModel(IServiceContext& services, String name) : Entit
     m_playerCount = Add<IntModel>("PlayerCount", 0);
     m_fleetCount = Add<IntModel>("FleetCount", 0);
     m_strength = Add<UnitClassStrengthModel>("FleetStrength");
-    // TODO(PlayerInteractionTooltipModel): "Tooltip", the main player's tooltip.
+    m_tooltip = AddModel(Make<PlayerInteractionTooltipModel>(services, "Tooltip"));
 }
 
 void FleetGroupModel::UpdateInternalModels() {
@@ -482,11 +491,13 @@ void FleetGroupModel::UpdateInternalModels() {
         m_strength->ClearValue();
         return;
     }
-    if (displayed->MainPlayers.empty()) {
+    const EntityId mainPlayer = displayed->MainPlayers.empty() ? EntityId() : displayed->MainPlayers.front().EntityId();
+    if (mainPlayer.IsEmpty()) {
         m_sharedModelService->GetEmptyPlayerModelProxy("MainPlayer", m_mainPlayer);
     } else {
-        m_sharedModelService->GetPlayerModelProxy(displayed->MainPlayers.front().EntityId(), m_mainPlayer);
+        m_sharedModelService->GetPlayerModelProxy(mainPlayer, m_mainPlayer);
     }
+    m_tooltip->SetPlayerId(mainPlayer, PlayerInteractionTooltipModel::AllianceIdOf(m_mainPlayer), false);
     m_arrivalTime->SetValue(summary->ArrivalTime);
     m_additionalPlayers->SetValue(displayed->UniquePlayers - 1);
     m_playerCount->SetValue(displayed->UniquePlayers);
@@ -499,7 +510,10 @@ void FleetGroupModel::UpdateInternalModels() {
 }
 
 bool FleetGroupModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName == "TooltipOpen") return true;
+    if (actionName == "TooltipOpen") {
+        m_tooltip->OnOpen();
+        return true;
+    }
     return EntityModel::TryDefaultActionHandling(actionName, actionParams);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/world/entity_model.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "screens/world/entity_model.h"
 
 namespace Brask {
 
@@ -14,6 +14,7 @@ class ILocalPlayerService;
 class INavigationService;
 class ISharedConstantsService;
 class ISharedModelService;
+class PlayerInteractionTooltipModel;
 class RallyFleetDetailsTooltipModel;
 class UnitClassStrengthModel;
 
@@ -109,6 +110,7 @@ private:
     Ref<ProxyModel> m_rally;
     Ref<BoolModel> m_inGatheringRally;
     Ref<RallyFleetDetailsTooltipModel> m_fleetTooltip;
+    Ref<PlayerInteractionTooltipModel> m_tooltip;
     Ref<BoolModel> m_canAffordRecall;
 };
 
@@ -131,6 +133,7 @@ private:
     Ref<IntModel> m_playerCount;
     Ref<IntModel> m_fleetCount;
     Ref<UnitClassStrengthModel> m_strength;
+    Ref<PlayerInteractionTooltipModel> m_tooltip;
 };
 
 }  // namespace Brask

@@ -69,7 +69,9 @@ void PlayerProfileDataProvider::Initialize(IServiceContext& services) {
         FetchPlayerCoalitionData(localPlayer->PlayerAllianceId());
         const auto nameChange = ConsumableRequestsService::GetConsumableByFunction(
             services, FunctionalConsumableType::NameChange);
-        if (nameChange && services.GetProvider<StoreService>()->MeetsVisibilityRequirements(*nameChange)) {
+        // The store decides whether the item is offered; without one it is not.
+        const auto store = services.GetProvider<StoreService>(false);
+        if (nameChange && store && store->MeetsVisibilityRequirements(*nameChange)) {
             m_canEditProfile->SetValue(true);
         }
     } else {

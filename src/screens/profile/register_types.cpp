@@ -4,6 +4,7 @@
 #include "screens/profile/default_ui_data_provider.h"
 #include "screens/profile/game_mode_data_provider.h"
 #include "screens/profile/more_menu_providers.h"
+#include "screens/profile/name_change_data_provider.h"
 #include "screens/profile/player_profile_data_provider.h"
 #include "screens/profile/models/player_buff_model.h"
 #include "screens/profile/models/player_model.h"
@@ -17,6 +18,7 @@ void RegisterProfileScreenTypes() {
     DataProviderFactories::Add<DefaultUIDataProvider, GameModeDataProvider, MoreMenuDataProvider,
                                UsageSharingMenuDataProvider, AboutDataProvider, PlayerProfileDataProvider,
                                PlayerProfileChangeAvatarDataProvider>();
+    DataProviderFactories::Add<PlayerProfileNameChangeDataProvider>();
 }
 
 }  // namespace Brask

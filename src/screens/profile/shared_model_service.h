@@ -2,6 +2,7 @@
 
 #include "foundation/factories.h"
 #include "screens/profile/entity_model_cache.h"
+#include "services/game/ui/i_shared_alliance_model.h"
 #include "services/game/ui/i_shared_model_service.h"
 
 namespace Brask {
@@ -17,13 +18,6 @@ class IApplicationManager;
 /// - `String`: "UnitTemplateModel", and `ShipClass`: "UnitClassModel", both filled with their data.
 template <class... Args>
 using ModelFactories = Factories<ModelBase, IServiceContext&, String, Args...>;
-
-/// How the service refreshes an "AllianceModel".
-class ISharedAllianceModel : public virtual Object {
-public:
-    virtual void SetAllianceName(const String& name) = 0;
-    virtual void SetAllianceSummaryData(const Ref<AllianceSummaryData>& summary) = 0;
-};
 
 /// How the service refreshes a "PlayerModel".
 class ISharedPlayerModel : public virtual Object {

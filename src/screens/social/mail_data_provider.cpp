@@ -1,9 +1,9 @@
 #include "screens/social/mail_data_provider.h"
 
 #include "components/definitions/constants.h"
-#include "core/format.h"
 #include "components/definitions/presentation.h"
 #include "components/messages/mail.h"
+#include "core/format.h"
 #include "foundation/entity/entity_manager.h"
 #include "services/account/mail/mail_utils.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -168,7 +168,7 @@ void MailDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
     m_processor = services.EntityManager()->GetProcessor<MailProcessor>();
     if (m_processor) m_processor->SetDataProvider(this);
-    m_selectedMail = Make<MailEntityModel>(services, "SelectedMail", UIDataKey(String("SelectedMail")));
+    m_selectedMail = Make<SelectedMailEntityModel>(services, "SelectedMail", UIDataKey(String("SelectedMail")));
     AddModel(m_selectedMail);
     // TODO(AutomationAdapter): the probe for an unread mail with a conflict phase summary.
 }
@@ -236,7 +236,7 @@ bool MailDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<
         if (actionName == "SelectMail" || actionName == "DeleteSelectedMail" ||
             actionName == "ToggleSelectedMailRead" || actionName == "ToggleSaveMail")
             return true;
-        return model && model->TryDefaultActionHandling(actionName, actionParams);
+        return HandleWidgetAction(model, actionName, actionParams);
     }
     if (actionName == "SelectMail") {
         if (!mail->Read) requests->SetReadMessage(services, id, true);
@@ -260,7 +260,13 @@ bool MailDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<
         requests->SetSaveMessage(services, id, !mail->Saved);
         return true;
     }
-    // TODO(SelectedMailEntityModel): the open mail's widget buttons.
+    return HandleWidgetAction(model, actionName, actionParams);
+}
+
+bool MailDataProvider::HandleWidgetAction(const Ref<ModelBase>& model, std::string_view actionName,
+                                          const Values& actionParams) {
+    // The buttons of the open mail's widgets are named by the layout.
+    if (const auto widget = model.As<WidgetModel>(); widget && widget->HandleButtonAction(actionName)) return true;
     return model && model->TryDefaultActionHandling(actionName, actionParams);
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/binding/models/list_model_collection.h"
 #include "screens/social/mail_entity_model.h"
 #include "screens/social/mail_processor.h"
+#include "screens/social/selected_mail_entity_model.h"
 
 namespace Brask {
 
@@ -55,7 +56,7 @@ public:
     void OnMailItemModified() override;
 
     const Ref<MailboxModel>& Mailbox() const { return m_mailbox; }
-    const Ref<MailEntityModel>& SelectedMail() const { return m_selectedMail; }
+    const Ref<SelectedMailEntityModel>& SelectedMail() const { return m_selectedMail; }
 
 protected:
     bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
@@ -65,11 +66,11 @@ protected:
 private:
     const std::vector<Ref<MailEntityUIWrapper>>& Mails() const;
     void Navigate(const char* request);
+    bool HandleWidgetAction(const Ref<ModelBase>& model, std::string_view actionName, const Values& actionParams);
 
     Ref<MailProcessor> m_processor;
     Ref<MailboxModel> m_mailbox;
-    // TODO(SelectedMailEntityModel): the open mail's sections and widgets; until then it shows the mail's blocks.
-    Ref<MailEntityModel> m_selectedMail;
+    Ref<SelectedMailEntityModel> m_selectedMail;
 };
 
 /// The HUD's mail badge: unread mails and unread toasts.

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "definitions/i_faction_config.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/ui_data_key.h"
 #include "screens/social/mail_entity_ui_wrapper.h"
 #include "screens/world/entity_model.h"
 #include "ui/binding/models/image_models.h"
-#include "foundation/binding/models/primitive_models.h"
-#include "foundation/binding/ui_data_key.h"
 
 namespace Brask {
 

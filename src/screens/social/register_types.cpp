@@ -1,6 +1,8 @@
 #include "screens/social/register_types.h"
 
 #include "screens/profile/shared_model_service.h"
+#include "screens/social/chat_data_provider.h"
+#include "screens/social/friends_data_provider.h"
 #include "screens/social/mail_data_provider.h"
 #include "screens/social/mail_entity_model.h"
 #include "screens/social/mail_processor.h"
@@ -11,7 +13,7 @@ namespace Brask {
 
 void RegisterSocialScreenTypes() {
     ModelFactories<UIDataKey>::Add<MailEntityModel>();
-    DataProviderFactories::Add<MailDataProvider, MailSummaryDataProvider>();
+    DataProviderFactories::Add<MailDataProvider, MailSummaryDataProvider, ChatDataProvider, FriendsDataProvider>();
     ProcessorFactories::Add<MailProcessor>();
     MailToastFactories::Add<MailToastDataObject>();
     ToastServiceFactories::Add<ToastService>();

@@ -7,6 +7,7 @@
 #include "foundation/entity/entity_template.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/time/i_time_provider.h"
+#include "screens/world/resource_tooltip_model.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "ui/binding/models/image_models.h"
@@ -113,7 +114,7 @@ void ItemModel::PostConstruct() {
     m_amountAndCapacityModel = Add<StringModel>(
         "AmountAndCapacity", m_localization ? m_localization->Translate(RATIO_LABEL_KEY, {0, 1}) : String(""));
     m_amountToCapacityRatio = Add<FloatModel>("Ratio", 1.0f);
-    // TODO(ResourceTooltipModel): add the template's resource tooltip as "Tooltip".
+    AddModel(Make<ResourceTooltipModel>(*services, "Tooltip", m_template));
 
     m_processor = Make<ItemModelProcessor>(*services, *this, m_itemName, m_inventoryId);
     m_processor->Initialize();

@@ -2,6 +2,8 @@
 
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
+#include "screens/events/event_list_fetchers.h"
+#include "screens/events/special_project_models.h"
 #include "screens/tasks/operation_card_model.h"
 #include "screens/tasks/task_card_model.h"
 #include "screens/tasks/task_fetchers.h"
@@ -14,16 +16,13 @@ namespace {
 
 TasksAndOperationsUIDataProvider::Sources MakeSources() {
     TasksAndOperationsUIDataProvider::Sources sources;
-    // TODO(ConflictEventSummariesFetcher): the sectors with a running or scheduled conflict are listed here.
-    sources.ConflictEvents = Make<DummyEventFetcher>("SectorConflict", 0, 0);
+    sources.ConflictEvents = Make<ConflictEventSummariesFetcher>();
     sources.Tasks = Make<TasksEventFetcher>();
     sources.SelectedTask = Make<SelectedTasksEventFetcher>();
     sources.Operations = Make<OperationsEventSummariesFetcher>();
     sources.SelectedOperation = Make<SelectedOperationEventFetcher>();
-    // TODO(LeadershipEventSummariesFetcher): the faction and home-sector leadership events are listed here.
-    sources.LeadershipEvents = Make<DummyEventFetcher>("LeadershipEvent", 0, 0);
-    // TODO(SpecialProjectsSummariesFetcher): the running special projects are listed here.
-    sources.SpecialProjects = Make<DummyEventFetcher>("SpecialProject", 0, 0);
+    sources.LeadershipEvents = Make<LeadershipEventSummariesFetcher>();
+    sources.SpecialProjects = Make<SpecialProjectsSummariesFetcher>();
     sources.AllEvents = Make<AllEventSummariesFetcher>(sources.ConflictEvents, sources.LeadershipEvents);
     return sources;
 }

@@ -1,6 +1,10 @@
 #include "screens/world/register_types.h"
 
 #include "screens/profile/shared_model_service.h"
+#include "screens/world/faction_providers.h"
+#include "screens/world/galaxy_switch_data_provider.h"
+#include "screens/world/player_interaction_tooltip.h"
+#include "screens/world/relocation_providers.h"
 #include "screens/world/sector_model.h"
 #include "screens/world/space_node_model.h"
 #include "screens/world/world_map_providers.h"
@@ -14,6 +18,10 @@ void RegisterWorldScreenTypes() {
                                         PlanetSpaceNodeModel>();
     DataProviderFactories::Add<SelectedEntityDataProvider, SelectedSpaceNodeDataProvider, ActiveSectorDataProvider,
                                SectorEventsDataProvider, SectorOverviewDataProvider>();
+    DataProviderFactories::Add<PlayerInteractionTooltipDataProvider, POIResidentsDataProvider, POIRelocationDataProvider,
+                               POIRemoteDeploymentDataProvider, RemoveRemoteDeploymentDataProvider>();
+    DataProviderFactories::Add<GalaxySwitchDataProvider, FactionLeadershipDataProvider, GeneralFactionDataProvider,
+                               SelectedSectorDataProvider>();
 }
 
 }  // namespace Brask

@@ -1,5 +1,6 @@
 #include "screens/world/sector_model.h"
 
+#include "components/definitions/faction.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/space_nodes.h"
@@ -8,17 +9,17 @@
 #include "components/messages/rallies.h"
 #include "components/messages/sectors.h"
 #include "components/messages/times.h"
+#include "components/runtime/sector_data.h"
 #include "core/numbers.h"
-#include "components/definitions/faction.h"
 #include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "processors/alliance/rally_list_processor.h"
-#include "components/runtime/sector_data.h"
 #include "screens/events/conflict_phase_models.h"
 #include "screens/events/sector_conflict_model.h"
 #include "screens/fleet/buff_set_model.h"
+#include "screens/fleet/buff_utility.h"
 #include "screens/profile/models/player_model.h"
 #include "screens/world/player_location_listeners.h"
 #include "screens/world/space_node_model.h"
@@ -161,9 +162,11 @@ Ref<SectorDefinitionData> SectorModel::Definition(const Ref<RuntimeEntity>& sect
 void SectorModel::UpdateInternalModels() {
     EntityModel::UpdateInternalModels();
     const auto sector = Entity();
-    // TODO(CurrentSectorGovernorDataProvider): the governor collection is given the sector here and calls back with
-    // the governor's summary; until it exists the title is shown without the governor's name.
-    UpdateGovernorNameAndTitle(nullptr);
+    m_governorModel->Update(sector,
+                            [self = WeakRef(this)](const String&, const Ref<PlayerSummaryContentsData>& summary) {
+                                if (const auto model = self.Lock(); model && !model->IsDisposed())
+                                    model->UpdateGovernorNameAndTitle(summary);
+                            });
     if (sector) {
         UpdateCapitalPlanetData(sector);
         UpdateIsHome();
@@ -351,9 +354,13 @@ void SectorModel::UpdateGovernorNameAndTitle(const Ref<PlayerSummaryContentsData
 }
 
 void SectorModel::UpdateLeadershipBuffs() {
-    // TODO(SectorLeadershipBuffs): the personal buffs of the definition's leadership buff sets; no list is built
-    // from buff sets yet, so a sector shows none.
-    m_leadershipBuffsModel->ClearValues();
+    // The personal buffs that the sector's leadership buff sets give its governor.
+    const auto sector = Entity();
+    const auto definition = sector ? Definition(sector) : nullptr;
+    const auto templates = Services->EntityManager()->EntityTemplateProvider();
+    if (!definition || !templates) return m_leadershipBuffsModel->ClearValues();
+    m_leadershipBuffsModel->SetValues(
+        BuffUtility::GetPersonalBuffsBuffList(definition->LeadershipBuffSets, *templates));
 }
 
 void SectorModel::UpdateAssignedGovernorsAndPlanetCount() {

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "components/forward.h"
-#include "screens/events/sector_conflict_model.h"
-#include "screens/world/entity_model.h"
 #include "foundation/binding/models/list_model_collection.h"
+#include "screens/events/sector_conflict_model.h"
+#include "screens/governance/current_governor_data_provider.h"
+#include "screens/world/entity_model.h"
 
 namespace Brask {
 
@@ -90,8 +91,9 @@ private:
     Ref<BoolModel> m_isCoreModel = Add<BoolModel>("IsCore", false);
     Ref<LongModel> m_nextSleChangeTimeModel = Add<LongModel>("NextSLEChangeTime", 0);
     Ref<StringModel> m_templateTypeModel = Add<StringModel>("TemplateType", "Sector");
-    // TODO(CurrentSectorGovernorDataProvider): "Governor" comes here; it calls UpdateGovernorNameAndTitle with the
-    // governor's summary once that arrives. Until then the title is shown without a name.
+    /// Calls UpdateGovernorNameAndTitle with the governor's summary once that arrives.
+    Ref<CurrentSectorGovernorDataProvider> m_governorModel =
+        AddModel(Make<CurrentSectorGovernorDataProvider>(*Services.Lock(), "Governor"));
     Ref<StringModel> m_governorNameAndTitleModel = Add<StringModel>("GovernorNameAndTitle", "");
     Ref<PlayerTitleModel> m_titleModel;
     Ref<ProxyModel> m_capitalModel;

@@ -1,5 +1,6 @@
 #include "screens/world/space_node_model.h"
 
+#include "components/definitions/faction.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/space_nodes.h"
@@ -8,16 +9,15 @@
 #include "components/messages/progress.h"
 #include "components/messages/sectors.h"
 #include "components/messages/stationed_fleets.h"
-#include "components/definitions/faction.h"
+#include "components/runtime/scene_data.h"
+#include "components/runtime/sector_data.h"
+#include "components/runtime/space_node_data.h"
 #include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/service_context.h"
 #include "processors/alliance/rally_list_processor.h"
-#include "components/runtime/scene_data.h"
-#include "components/runtime/sector_data.h"
-#include "components/runtime/space_node_data.h"
 #include "screens/activity/activity_view_pve_fleet_model.h"
 #include "screens/alliance/rally_model.h"
 #include "screens/fleet/fleet_model.h"
@@ -325,6 +325,7 @@ void PlanetSpaceNodeModel::UpdateInternalModels() {
     ConflictSpaceNodeModel::UpdateInternalModels();
     const auto localPlayer = LocalPlayer();
     const auto node = Entity();
+    m_governorModel->Update(node);
     if (!DataOf<SpaceNodeSummaryData>(node)) {
         m_isHomeModel->SetValue(false);
         m_isCapitalModel->SetValue(false);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "screens/governance/current_governor_data_provider.h"
+
 #include "components/definitions/space_nodes.h"
 #include "components/forward.h"
-#include "screens/world/entity_model.h"
 #include "foundation/binding/models/list_model_collection.h"
+#include "screens/world/entity_model.h"
 
 namespace Brask {
 
@@ -138,7 +140,9 @@ private:
                               const ILocalPlayerService& localPlayer);
 
     Ref<BoolModel> m_isHomeModel = Add<BoolModel>("IsHome", false);
-    // TODO(CurrentSpaceNodeGovernorDataProvider): "Governor" comes here, updated with the node at every update.
+    /// Updated with the node at every update.
+    Ref<CurrentSpaceNodeGovernorDataProvider> m_governorModel =
+        AddModel(Make<CurrentSpaceNodeGovernorDataProvider>(*Services.Lock(), "Governor"));
     Ref<BoolModel> m_isCapitalModel = Add<BoolModel>("IsCapital", false);
     Ref<PlayerTitleModel> m_titleModel;
     Ref<BoolModel> m_isRemoteDeploymentModel;

@@ -2,7 +2,9 @@
 
 #include "app/links/i_navigation_flow_service.h"
 #include "states/navigation/i_navigation_service.h"
+#include "components/messages/sectors.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/property_block.h"
 #include "screens/fleet/fleet_model.h"
 #include "screens/world/sector_model.h"
 #include "screens/world/space_node_model.h"
@@ -10,6 +12,7 @@
 #include "services/game/transitions/i_camera_wipe_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "services/game/ui/i_shared_model_service.h"
+#include "services/game/entity_util.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "foundation/binding/models/list_model_collection.h"
@@ -73,6 +76,53 @@ Ref<ProxyModel> SelectedSpaceNodeDataProvider::CreateEntityModel(const EntityId&
 void SelectedSpaceNodeDataProvider::UpdateEntityModel(const Ref<ProxyModel>& proxy, const EntityId& entityId,
                                                       const Ref<RuntimeEntity>& entity) {
     m_selectedEntityModel = UpdateEntityModellBasedOnNodeType(Services(), proxy, entityId, entity);
+}
+
+namespace {
+
+/// A selection that is not a sector shows the empty sector.
+EntityId SectorIdOf(const Ref<RuntimeEntity>& entity) {
+    return entity && entity->Current<SectorSummaryData>() ? entity->UniqueId() : EntityId();
+}
+
+}  // namespace
+
+void SelectedSectorDataProvider::Initialize(IServiceContext& services) {
+    SelectedEntityDataProvider::Initialize(services);
+    m_subscriptions.Add(services.GetProvider<IUIActionRegistry>()->Subscribe(
+        "ViewDetails", UIActionDelegate(Bind(this, &SelectedSectorDataProvider::ViewSectorEventsMenu))));
+}
+
+Ref<ProxyModel> SelectedSectorDataProvider::CreateEntityModel(const EntityId&, const Ref<RuntimeEntity>& entity) {
+    const auto proxy = m_sharedModelService->GetEntityModelProxy<SectorModel>("SelectedSector", SectorIdOf(entity));
+    UpdateActionContexts(entity);
+    return proxy;
+}
+
+void SelectedSectorDataProvider::UpdateEntityModel(const Ref<ProxyModel>& proxy, const EntityId&,
+                                                   const Ref<RuntimeEntity>& entity) {
+    m_selectedEntityModel = m_sharedModelService->GetEntityModelProxy<SectorModel>(SectorIdOf(entity), proxy);
+    UpdateActionContexts(entity);
+}
+
+void SelectedSectorDataProvider::UpdateActionContexts(const Ref<RuntimeEntity>& entity) {
+    const bool valid = !entity || EntityUtil::CanVisitSector(entity, Services());
+    Services().GetProvider<IUIActionRegistry>()->SetActionContext(
+        "GoToSelectedSector", valid ? ActionContextValue::Valid : ActionContextValue::Invalid);
+}
+
+void SelectedSectorDataProvider::ViewSectorEventsMenu(std::string_view, const Values&) {
+    const auto sector = m_selectedEntityModel ? m_selectedEntityModel->TryCastReferencedModel<SectorModel>() : nullptr;
+    const auto entity = sector ? sector->Entity() : nullptr;
+    // Nothing selected: there is no sector whose events could be shown.
+    if (!entity) return;
+    const auto navigation = Services().GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty("SectorEventsSector", entity->UniqueId().ToString());
+    navigation->HandleNavigationRequest(String("open_sector_events_menu"));
+}
+
+void SelectedSectorDataProvider::OnDispose() {
+    SelectedEntityDataProvider::OnDispose();
 }
 
 void ActiveSectorDataProvider::Initialize(IServiceContext& services) {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/fields.h"
-#include "foundation/entity/entity_id.h"
-#include "processors/fleets/sector_overview_player_fleet_processor.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
-#include "services/game/world/i_overview_service.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "foundation/entity/entity_id.h"
+#include "processors/fleets/sector_overview_player_fleet_processor.h"
+#include "services/game/world/i_overview_service.h"
 
 // The providers of the sector map's heads-up screens: what is selected, the occupation of the sector the player is
 // in, a sector's events, and the zoomed-out overview of the sector.
@@ -42,6 +42,23 @@ protected:
     Ref<ProxyModel> CreateEntityModel(const EntityId& entityId, const Ref<RuntimeEntity>& entity) override;
     void UpdateEntityModel(const Ref<ProxyModel>& proxy, const EntityId& entityId,
                            const Ref<RuntimeEntity>& entity) override;
+};
+
+/// "SelectedSector": the sector selected on the galaxy map. It keeps the context of "GoToSelectedSector" and opens the
+/// sector's events menu on "ViewDetails".
+class SelectedSectorDataProvider final : public SelectedEntityDataProvider {
+public:
+    void Initialize(IServiceContext& services) override;
+
+protected:
+    Ref<ProxyModel> CreateEntityModel(const EntityId& entityId, const Ref<RuntimeEntity>& entity) override;
+    void UpdateEntityModel(const Ref<ProxyModel>& proxy, const EntityId& entityId,
+                           const Ref<RuntimeEntity>& entity) override;
+    void OnDispose() override;
+
+private:
+    void UpdateActionContexts(const Ref<RuntimeEntity>& entity);
+    void ViewSectorEventsMenu(std::string_view actionName, const Values& actionParams);
 };
 
 /// "Sector" with the occupation of the nodes of the sector that the player is in when the screen opens.

@@ -16,6 +16,7 @@
 #include "server_api/endpoints/alliance_endpoint.h"
 #include "server_api/endpoints/coalition_endpoint.h"
 #include "server_api/requests/coalition_cache.h"
+#include "services/game/ui/i_shared_model_service.h"
 #include "tessel/entries.h"
 
 namespace Brask {
@@ -307,8 +308,12 @@ void AllianceRequestsService::DeclineMembershipApplication(const String& targetP
 void AllianceRequestsService::OnReceivedAllianceViewData(
     const std::vector<Ref<AllianceSummaryData>>& allianceSummaries,
     const std::vector<Ref<CoalitionTreeResponseData>>& coalitionTrees) {
-    // TODO(AllianceModel): the shared model service's GetAllianceModelProxy("Alliance", summary) refreshes each model.
+    const auto services = m_services.Lock();
+    const auto shared = services ? services->TryGetServiceProvider<ISharedModelService>() : nullptr;
     for (const auto& summary : allianceSummaries) {
+        if (!summary) continue;
+        // The shared model of each alliance takes the summary, or is made from it.
+        if (shared) shared->GetAllianceModelProxy("Alliance", summary)->Dispose();
         if (summary->CoalitionId.EntityId().IsEmpty())
             m_coalitions->AddAllianceWithoutCoalition(summary->Id.EntityId().Id());
     }

@@ -17,8 +17,9 @@ void FactionLeadershipRequestsService::GetBreakdown(const String& id,
 }
 
 void FactionLeadershipRequestsService::GetUnalignedLeaderboard(int startIndex,
-                                                               AnswerCallback<LeaderboardPlayerViewData> callback) {
-    FactionLeadershipEndpoint::GetUnalignedLeaderboard(*m_services.Lock(), startIndex, callback);
+                                                               AnswerCallback<LeaderboardPlayerViewData> callback,
+                                                               RequestCallback errorCallback) {
+    FactionLeadershipEndpoint::GetUnalignedLeaderboard(*m_services.Lock(), startIndex, callback, errorCallback);
 }
 
 }  // namespace Brask

@@ -14,7 +14,8 @@ public:
                         RequestCallback errorCallback) override;
     void GetBreakdown(const String& id, AnswerCallback<FactionLeadershipEntryBreakdownData> callback,
                       RequestCallback errorCallback) override;
-    void GetUnalignedLeaderboard(int startIndex, AnswerCallback<LeaderboardPlayerViewData> callback) override;
+    void GetUnalignedLeaderboard(int startIndex, AnswerCallback<LeaderboardPlayerViewData> callback,
+                                 RequestCallback errorCallback) override;
 
 private:
     WeakRef<IServiceContext> m_services;

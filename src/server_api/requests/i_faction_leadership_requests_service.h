@@ -12,7 +12,8 @@ public:
     virtual void GetBreakdown(const String& id, AnswerCallback<FactionLeadershipEntryBreakdownData> callback,
                               RequestCallback errorCallback) = 0;
     /// The players who belong to no alliance.
-    virtual void GetUnalignedLeaderboard(int startIndex, AnswerCallback<LeaderboardPlayerViewData> callback) = 0;
+    virtual void GetUnalignedLeaderboard(int startIndex, AnswerCallback<LeaderboardPlayerViewData> callback,
+                                         RequestCallback errorCallback) = 0;
 };
 
 }  // namespace Brask

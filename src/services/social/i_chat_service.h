@@ -73,7 +73,7 @@ public:
     // The game server's rooms, by the game's own room id.
     virtual void LeaveChatRoom(const String& roomId) = 0;
     virtual void SawChatRoom(const String& roomId) = 0;
-    /// Nothing is called back when the request fails.
+    /// The callback gets null when the request is refused or lost.
     virtual void Create1on1ChatRoom(const String& playerId, Create1on1ChatCallback callback) = 0;
 
     /// Stores the choice in the preferences once the platform has taken it.

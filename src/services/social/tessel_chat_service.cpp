@@ -374,7 +374,17 @@ void TesselChatService::SawChatRoom(const String& roomId) {
 }
 
 void TesselChatService::Create1on1ChatRoom(const String& playerId, Create1on1ChatCallback callback) {
-    ChatEndpoint::Create1on1ChatRoom(*m_services.Lock(), playerId, std::move(callback));
+    // A refusal or a lost request still answers, with null, so that the caller can ask again.
+    const auto failed = [callback](const Ref<Engine::HttpRequest>&) {
+        if (callback) callback(nullptr);
+    };
+    ChatEndpoint::Create1on1ChatRoom(
+        *m_services.Lock(), playerId, callback, failed,
+        [services = m_services, failed](const Ref<Engine::HttpRequest>& request) {
+            if (const auto context = services.Lock())
+                context->GetProvider<IHTTPRequestService>()->DefaultRequestFailedHandler(request);
+            failed(request);
+        });
 }
 
 void TesselChatService::MutePlayer(const String& personaId, const RuntimeEntityRef& mutedPlayer) {

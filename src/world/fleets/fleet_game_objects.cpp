@@ -4,13 +4,14 @@
 #include "boot/content/i_asset_handle.h"
 #include "components/definitions/items.h"
 #include "components/messages/fleets.h"
+#include "components/runtime/fleet_data.h"
+#include "core/numbers.h"
 #include "definitions/i_definition_database.h"
 #include "engine/math/rotation.h"
 #include "engine/math/vector.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/time/i_time_provider.h"
-#include "components/runtime/fleet_data.h"
 #include "processors/fleets/fleet_utility.h"
 
 namespace Brask {
@@ -138,6 +139,10 @@ void FleetGameObjectManipulator::UpdateVisualState(const Ref<FleetTravelData>& t
     SetIsInHolo(FleetUtility::IsDueHyperspace(travel, now) || current->Hyperspace);
 }
 
+int64_t FleetGameObjectManipulator::NowMillis() const {
+    return m_timeProvider->NowMillis();
+}
+
 void FleetGameObjectManipulator::SetPosition(const Vector3& position, bool setEvenIfSimilar) {
     if (!setEvenIfSimilar && Engine::SquaredLength(position - m_position) <= MIN_DISTANCE_TO_UPDATE) return;
     m_position = position;
@@ -190,6 +195,7 @@ void FleetGameObjectController::OnEnabled(const Ref<RuntimeEntity>& entity) {
     } else {
         m_fleetManipulator->SetAnimationEnabled(false);
     }
+    m_leg = {};
     m_fleetManipulator->UpdateVisualState(entity->Current<FleetTravelData>());
     m_fleetManipulator->BeginLoadingAssets(summary->UnitToShow, true);
     SyncFleetAnimations(*m_fleetManipulator, entity->Current<FleetSectorVisualData>());
@@ -202,29 +208,72 @@ void FleetGameObjectController::OnAssetLoaded() {
 }
 
 void FleetGameObjectController::WatchedEntityModified(const Ref<RuntimeEntity>& entity) {
+    m_leg = {};
     if (!m_fleetManipulator) return;
     m_fleetManipulator->SetIsSelected(entity->ContainsData<SelectedInstanceData>());
     m_fleetManipulator->SetShipVisibility(entity->ContainsData<FleetTravelData>());
     SyncFleetAnimations(*m_fleetManipulator, entity->CurrentAndModified<FleetSectorVisualData>());
 }
 
+void FleetGameObjectController::RefreshLeg(int64_t now) {
+    m_leg = {
+        .IsKnown = true, .After = std::numeric_limits<int64_t>::min(), .Before = std::numeric_limits<int64_t>::max()};
+    const auto travel = m_fleetEntity->Current<FleetTravelData>();
+    if (!travel || travel->PositionKeys.empty()) return;
+    const auto& keys = travel->PositionKeys;
+    for (const auto& key : keys) {
+        if (key->Time < now) m_leg.After = std::max(m_leg.After, key->Time);
+        if (key->Time > now) m_leg.Before = std::min(m_leg.Before, key->Time);
+        // At a key's own time the searches below give another answer than on either side of it.
+        if (key->Time == now) m_leg.After = m_leg.Before = now;
+    }
+    m_leg.HasTravel = true;
+    m_leg.IsLeaving =
+        m_fleetEntity->ContainsData<FleetSectorVisualData>() && FleetUtility::IsEnteringHyperspace(travel, now);
+    const auto& current = FleetUtility::GetCurrentPositionKey(keys, now);
+    const auto& next = FleetUtility::GetNextPositionKey(keys, now);
+    m_leg.IsRushed = current->Rush;
+    m_leg.IsInHolo = FleetUtility::IsDueHyperspace(travel, now) || current->Hyperspace;
+    m_leg.IsFinalLeg = next == keys.back();
+    if (next == current) {
+        m_leg.IsStationary = true;
+        m_leg.To = current->Position->ToVector3();
+        return;
+    }
+    // Between sectors the ends come from the sectors' own entities, which may move: such legs are not kept.
+    if (current->Position->Sector != next->Position->Sector) m_leg.After = m_leg.Before = now;
+    m_leg.From = m_leg.To = m_fleetManipulator->Position();
+    FleetUtility::GetFromAndToPositions(*Services(), current, next, m_leg.From, m_leg.To);
+    m_leg.StartTime = current->Time;
+    m_leg.Duration = static_cast<float>(WrappingSubtract(next->Time, current->Time));
+    const Vector3 delta = m_leg.To - m_leg.From;
+    if (Engine::SquaredLength(delta) > 0) m_leg.Heading = Engine::LookRotation(Engine::Normalized(delta));
+}
+
 void FleetGameObjectController::OnFrame() {
     if (!m_fleetEntity || !m_fleetManipulator) return;
-    const auto travel = m_fleetEntity->Current<FleetTravelData>();
-    if (travel && !travel->PositionKeys.empty()) {
-        const int64_t now = Services()->GetProvider<ITimeProvider>()->NowMillis();
-        const bool leaving =
-            m_fleetEntity->ContainsData<FleetSectorVisualData>() && FleetUtility::IsEnteringHyperspace(travel, now);
-        if (!leaving) {
-            bool isFinalLeg = false;
-            const float distance = m_fleetManipulator->UpdateTransform(travel, isFinalLeg);
-            if (!m_hasPlayedArrivalAnimation && isFinalLeg && distance <= ArrivalAnimationDistance) {
-                m_hasPlayedArrivalAnimation = true;
-                m_fleetManipulator->ArriveAtPoi();
-            }
+    const int64_t now = m_fleetManipulator->NowMillis();
+    if (!m_leg.Covers(now)) {
+        RefreshLeg(now);
+        if (m_leg.HasTravel) {
+            m_fleetManipulator->SetIsRushed(m_leg.IsRushed);
+            m_fleetManipulator->SetIsInHolo(m_leg.IsInHolo);
         }
     }
-    m_fleetManipulator->UpdateVisualState(travel);
+    if (!m_leg.HasTravel || m_leg.IsLeaving) return;
+    Vector3 position = m_leg.To;
+    if (!m_leg.IsStationary && m_leg.Duration > 0) {
+        // A leg that takes no time is over.
+        const auto elapsed = static_cast<float>(WrappingSubtract(std::max(now, m_leg.StartTime), m_leg.StartTime));
+        position = m_leg.From + (m_leg.To - m_leg.From) * (elapsed / m_leg.Duration);
+    }
+    m_fleetManipulator->SetPosition(position, false);
+    const float distance = m_leg.IsStationary ? 0 : glm::distance(m_leg.To, position);
+    if (distance > 0 && m_leg.Heading) m_fleetManipulator->SetRotation(*m_leg.Heading);
+    if (!m_hasPlayedArrivalAnimation && m_leg.IsFinalLeg && distance <= ArrivalAnimationDistance) {
+        m_hasPlayedArrivalAnimation = true;
+        m_fleetManipulator->ArriveAtPoi();
+    }
 }
 
 void FleetGameObjectController::OnDisabled() {

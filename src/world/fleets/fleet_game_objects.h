@@ -51,6 +51,8 @@ public:
     void SetShipVisibility(bool visible);
 
     const Vector3& Position() const { return m_position; }
+    /// The universe time, in milliseconds.
+    int64_t NowMillis() const;
     bool IsAssetLoaded() const { return static_cast<bool>(m_shipModel); }
     const Ref<Engine::SceneObject>& ShipModel() const { return m_shipModel; }
     /// The model is there.
@@ -78,6 +80,31 @@ private:
 /// Hyperspace triggers from a fleet's visual stage.
 void SyncFleetAnimations(FleetGameObjectManipulator& manipulator, const Ref<FleetSectorVisualData>& visual);
 
+/// What stays the same of a fleet's travel while the universe time lies strictly between two of its key times: the
+/// leg, its ends, its heading and the animation flags. Every fleet in view runs every frame, so the keys are searched
+/// only when the time leaves that span or the fleet changes.
+struct FleetLeg {
+    bool Covers(int64_t now) const { return IsKnown && After < now && now < Before; }
+
+    bool IsKnown = false;
+    /// The span, open at both ends, in which this holds.
+    int64_t After = 0;
+    int64_t Before = 0;
+    bool HasTravel = false;
+    /// Entering hyperspace at the sector's edge: the ship is left where it is.
+    bool IsLeaving = false;
+    /// No next key: the fleet stands at `To`.
+    bool IsStationary = false;
+    bool IsFinalLeg = false;
+    Vector3 From{0};
+    Vector3 To{0};
+    int64_t StartTime = 0;
+    float Duration = 0;
+    std::optional<Quaternion> Heading;
+    bool IsRushed = false;
+    bool IsInHolo = false;
+};
+
 /// The view of one fleet: its ship flies along the fleet's travel.
 class FleetGameObjectController final : public EntityListenerBehaviour {
 public:
@@ -96,10 +123,12 @@ private:
     void WatchedEntityDestroyed(const Ref<RuntimeEntity>& /*entity*/) override {}
     void OnFrame() override;
     void OnAssetLoaded();
+    void RefreshLeg(int64_t now);
 
     Ref<RuntimeEntity> m_fleetEntity;
     Ref<FleetGameObjectManipulator> m_fleetManipulator;
     bool m_hasPlayedArrivalAnimation = false;
+    FleetLeg m_leg;
 };
 
 /// The view of a fleet group that approaches a space node.

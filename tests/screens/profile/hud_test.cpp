@@ -8,6 +8,7 @@
 #include "components/messages/sectors.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
+#include "definitions/faction_config_provider_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -169,6 +170,7 @@ protected:
     Hud() {
         RegisterScreenTypes();
         m_services->Register<IDefinitionDatabase>(m_database);
+        m_services->Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(m_database));
         m_services->Register<IEntityManagerService>(
             Make<EntityManagerService>(Make<EntityTemplateProvider>(m_database)));
         m_services->Register<INavigationService>(m_navigation);
@@ -183,6 +185,9 @@ protected:
         m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(m_me);
         m_services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*m_services));
         m_active = m_services->Register<IActiveSectorService>(Make<ActiveSectorService>(*m_services));
+        // The sectors' governor rows start from the empty player, which reads the faction configurations.
+        m_services->Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(*m_services, m_database))
+            ->Initialize();
         m_services->Register<ISharedModelService>(m_shared);
         m_shared->Initialize();
         PlaceHomeBase();

@@ -14,8 +14,9 @@
 #include "screens/profile/player_profile_data_provider.h"
 #include "screens/profile/shared_model_service.h"
 #include "screens/register_types.h"
-#include "server_api/requests/i_alliance_requests_service.h"
+#include "support/game/alliance_requests_stand_in.h"
 #include "services/account/remote_player_info_service.h"
+#include "services/game/inventory/inventory_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "states/navigation/i_navigation_service.h"
@@ -100,54 +101,8 @@ public:
 };
 
 /// Answers coalition trees with a contribution of 70, and keeps the alliances asked about.
-class CoalitionTrees final : public IAllianceRequestsService {
+class CoalitionTrees final : public AllianceRequestsStandIn {
 public:
-    void GetRecommendedAlliances(int, AnswerCallback<RecommendedAlliancesListData>, RequestCallback) override {}
-    void CreateAlliance(const Ref<CreateAllianceRequestData>&, AnswerCallback<AllianceCreationResultData>,
-                        RequestCallback) override {}
-    void JoinAlliance(const String&, AnswerCallback<AllianceJoinResultData>, RequestCallback) override {}
-    void LeaveAlliance(AnswerCallback<AllianceLeaveResultData>, RequestCallback) override {}
-    void DisbandAlliance(AnswerCallback<AllianceDisbandResultData>, RequestCallback) override {}
-    void KickMember(const String&, AnswerCallback<AllianceKickResultData>, RequestCallback) override {}
-    void PromoteMember(const String&, AnswerCallback<AlliancePromoteResultData>, RequestCallback) override {}
-    void GetAllianceDetails(const String&, AnswerCallback<AllianceDetailsData>, Action) override {}
-    void GetCoalitionSupportTree(const String&, AnswerCallback<CoalitionTreeNodeData>, Action, bool) override {}
-    void SendGift(const String&, const std::vector<Ref<ItemWithAmountData>>&,
-                  AnswerCallback<ResourceGiftSendResultData>, RequestCallback) override {}
-    void GetGiftETA(const String&, AnswerCallback<ResourceGiftETAResultData>, RequestCallback) override {}
-    void GetCoalitionSLEContribution(const String&, const String&, AnswerCallback<CoalitionSLEContributionResponseData>,
-                                     Action) override {}
-    void GetAllianceSummary(const String&, AnswerCallback<AllianceSummaryData>) override {}
-    void GetCoalitionSLELeaderBoard(const String&, const String&, AnswerCallback<CoalitionLeaderBoardViewData>, Action,
-                                    bool) override {}
-    void GetCoalitionSCELeaderBoard(const String&, const String&, AnswerCallback<CoalitionLeaderBoardViewData>, Action,
-                                    bool) override {}
-    void UpdateAlliance(const String&, const Ref<UpdateAllianceRequestData>&, AnswerCallback<UpdateAllianceResultData>,
-                        RequestCallback) override {}
-    void SupportAlliance(const String&, AnswerCallback<AlliancePledgeResultData>, Action) override {}
-    void AddJoinCoalitionListener(const Delegate<void(const String&)>&) override {}
-    void RemoveJoinCoalitionListener(const Delegate<void(const String&)>&) override {}
-    void LeaveCoalition(AnswerCallback<AlliancePledgeResultData>) override {}
-    void AddLeaveCoalitionListener(const Action&) override {}
-    void RemoveLeaveCoalitionListener(const Action&) override {}
-    void KickAlliance(const String&, AnswerCallback<AlliancePledgeResultData>, Action) override {}
-    void ApprovePledgeApplication(const String&, AnswerCallback<CoalitionApplicationReviewResultData>,
-                                  RequestCallback) override {}
-    void DeclinePledgeApplication(const String&, AnswerCallback<CoalitionApplicationReviewResultData>,
-                                  RequestCallback) override {}
-    void SubmitVassalApplication(const String&, AnswerCallback<SubmitCoalitionApplicationResultData>,
-                                 RequestCallback) override {}
-    void GetVassalApplications(const String&, AnswerCallback<CoalitionApplicationsViewData>, Action) override {}
-    void SubmitMembershipApplication(const String&, AnswerCallback<SubmitAllianceApplicationResultData>,
-                                     RequestCallback) override {}
-    void GetAllianceMembershipApplications(const String&, AnswerCallback<AllianceMembershipApplicationsViewData>,
-                                           Action) override {}
-    void ApproveMembershipApplication(const String&, AnswerCallback<AllianceApplicationReviewResultData>,
-                                      RequestCallback) override {}
-    void DeclineMembershipApplication(const String&, AnswerCallback<AllianceApplicationReviewResultData>,
-                                      RequestCallback) override {}
-    void OnReceivedAllianceViewData(const std::vector<Ref<AllianceSummaryData>>&,
-                                    const std::vector<Ref<CoalitionTreeResponseData>>&) override {}
     void GetCoalitionDetailsSupportTree(const String& id, AnswerCallback<CoalitionTreeNodeData> callback, Action,
                                         bool) override {
         Asked.push_back(id);
@@ -181,6 +136,7 @@ protected:
         m_services->Register<INavigationService>(m_navigation);
         m_services->Register<IUIActionRegistry>(m_registry);
         m_services->Register<ISharedModelService>(m_shared);
+        m_services->Register<IInventoryService>(Make<InventoryService>(*m_services));
         m_shared->Initialize();
         auto summary = Make<PlayerSummaryData>();
         summary->Contents = Make<PlayerSummaryContentsData>();
@@ -239,7 +195,7 @@ TEST_F(Profile, TheOwnProfileShowsThePlayerAndOffersNoFriendship) {
     EXPECT_EQ(Name(), "Kestrel");
     EXPECT_FALSE(Flag("IsFriend") || Flag("HasIncomingFriendInvite") || Flag("HasOutgoingFriendInvite"));
     EXPECT_TRUE(Flag("CanAddFriend"));
-    EXPECT_FALSE(Flag("CanEditProfile")) << "the starter definitions sell no name change";
+    EXPECT_FALSE(Flag("CanEditProfile")) << "no store here offers the name change";
     EXPECT_EQ(Coalition(), 70);
     EXPECT_THAT(m_coalitions->Asked, ElementsAre("my_alliance"));
     EXPECT_FALSE(Act("FriendsSendInvite")) << "friend actions are not the own profile's";

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "components/definitions/constants.h"
+#include "components/messages/alliance_requests.h"
+#include "components/messages/alliances.h"
 #include "components/messages/event_mail.h"
 #include "components/messages/mail.h"
 #include "definitions/definition_database.h"
@@ -12,10 +14,13 @@
 #include "screens/register_types.h"
 #include "screens/social/mail_data_provider.h"
 #include "screens/social/mail_entity_model.h"
+#include "screens/social/selected_mail_entity_model.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "support/engine_fixture.h"
+#include "support/game/alliance_requests_stand_in.h"
 #include "support/game/definition_packages.h"
+#include "support/game/service_stand_ins.h"
 #include "support/game/starter_services.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
@@ -51,13 +56,39 @@ MailLayout:
   mail_layout_toast_too:
     title: {key: txt_mail_default_title}
     toast_layout: {show_as_mail: true, priority: 1}
+  mail_layout_sections:
+    title: {key: txt_mail_default_title}
+    layout:
+      - left:
+          - type: Text
+            additional_keys: [{key: Caption, value: txt_caption, localize: true}, {key: Plain, value: as it is}]
+            additional_localized_keys: {Heading: {key: txt_mail_heading, bound_parameters: [Alliance.Name]}}
+            button_behaviours:
+              - {button_name: Go, button_type: GotoAlliance}
+              - {button_name: Go, button_type: GenericGoto, additional_args: [Alliance.Leader]}
+              - {button_name: Offer, button_type: GovernorshipOfferAccept}
+          - type: Rewards
+            button_behaviours: [{button_name: ClaimRewards, button_type: CollectRewards}]
+      - left: [{type: Text}]
+        right:
+          - type: Pledge
+            button_behaviours:
+              - {button_name: Approve, button_type: AcceptPledgeApplication, additional_args: [Alliance.Id]}
+              - {button_name: Decline, button_type: DeclinePledgeApplication, additional_args: [Alliance.Id]}
+              - {button_name: Coalition, button_type: GotoCoallition}
+              - {button_name: Sector, button_type: GotoSectorPrizetrack, additional_args: [Alliance.Missing]}
+  mail_layout_broken:
+    title: {key: txt_mail_default_title}
+    layout:
+      - left: [{type: Text}]
+      - right: [{type: Text}, {type: Text}]
 )";
 
     MailModel() {
         RegisterScreenTypes();
         RegisterStarterServices(*m_services, m_database)
             ->LocalizedTextTable()
-            .AddTable({{"txt_mail_default_title", "Orders"}});
+            .AddTable({{"txt_mail_default_title", "Orders"}, {"txt_mail_heading", "From {0}"}});
         LoadPackage(*m_database, PackDefinitions(Definitions));
         m_services->Register<ITimeProvider>(Make<LocalTimeProvider>());
         m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
@@ -66,6 +97,8 @@ MailLayout:
         kept->Layout = "mail_layout_kept";
         constants->MailSettings()->MailLayout.Set("keptMail", kept);
         for (const auto& [type, tab, layout] : {std::tuple{"reportMail", MailTab::Reports, "mail_layout_default"},
+                                                {"sectionsMail", MailTab::Inbox, "mail_layout_sections"},
+                                                {"brokenMail", MailTab::Inbox, "mail_layout_broken"},
                                                 {"newsMail", MailTab::News, "mail_layout_default"},
                                                 {"toastMail", MailTab::Toast, "mail_layout_toast_too"}}) {
             auto settings = Make<MailLayoutSettingsData>();
@@ -333,6 +366,161 @@ TEST(MailTexts, DurationsAndRanks) {
     EXPECT_EQ(MailEntityModel::RankNameId(GovernorshipTypeEnum::Faction, "insurgency"),
               "txt_governance_factionleaderrank_dom");
     EXPECT_EQ(MailEntityModel::RankNameId(GovernorshipTypeEnum::None, "Insurgency"), "");
+}
+
+/// Answers pledge reviews when the test says so.
+class PledgeReviews final : public AllianceRequestsStandIn {
+public:
+    using Answer = AnswerCallback<CoalitionApplicationReviewResultData>;
+
+    void ApprovePledgeApplication(const String& id, Answer callback, RequestCallback failed) override {
+        Sent.push_back("approve " + id);
+        Pending = {std::move(callback), std::move(failed)};
+    }
+    void DeclinePledgeApplication(const String& id, Answer callback, RequestCallback failed) override {
+        Sent.push_back("decline " + id);
+        Pending = {std::move(callback), std::move(failed)};
+    }
+    void Answer_(AllianceOperationStatus status) {
+        auto result = Make<CoalitionApplicationReviewResultData>();
+        result->ApprovalResult = status;
+        std::exchange(Pending, {}).first(result);
+    }
+    void Fail() { std::exchange(Pending, {}).second(nullptr); }
+
+    std::vector<String> Sent;
+    std::pair<Answer, RequestCallback> Pending;
+};
+
+/// The open mail on the mail screen, with the services its buttons use.
+class OpenMail : public MailModel {
+protected:
+    OpenMail() {
+        m_services->Register<IMailRequests>(m_requests);
+        m_services->Register<IAllianceRequestsService>(m_reviews);
+        m_services->Register<IUIPopupService>(m_popups);
+        m_services->Register<INavigationService>(m_navigation);
+        m_services->Register<INavigationFlowService>(m_links);
+        m_services->Register<ISharedModelService>(m_shared);
+        m_shared->Initialize();
+        m_provider->Initialize(*m_services);
+        m_services->GetProvider<IUIDataProvidingService>()->AddDataProvider(m_provider);
+    }
+    ~OpenMail() override {
+        m_services->GetProvider<IUIDataProvidingService>()->RemoveDataProvider(m_provider);
+        m_provider->Dispose();
+        m_shared->Reset();
+    }
+
+    const Ref<SelectedMailEntityModel>& Open() const { return m_provider->SelectedMail(); }
+    void Show(const String& type, const String& id = "m1") {
+        auto alliance = Make<AllianceMailData>();
+        alliance->Id = RuntimeEntityRef(EntityId("a7"));
+        alliance->Name = "Kestrels";
+        alliance->Leader = "goto://global/transition=open_alliances_hub";
+        Open()->SetWrapper(PushMail(id, type, {alliance}));
+    }
+    /// "full 2" for a full section of two widgets, "half 1 1", "buttons".
+    std::vector<String> Shape() const {
+        std::vector<String> shape;
+        for (const auto& section : Open()->Contents()->GetIndexedModels()) {
+            auto& box = *section.CastTo<NamedModelCollection>();
+            String text = box.TryGetModel<PrimitiveModel>(String("TemplateType"))->AsString();
+            for (const char* list : {"Widgets", "LeftWidgets", "RightWidgets"}) {
+                if (const auto widgets = box.TryGetModel<ListModelCollection>(String(list)))
+                    text = text + " " + Format("{0}", widgets->Count());
+            }
+            shape.push_back(text);
+        }
+        return shape;
+    }
+    bool Press(std::string_view widget, const char* action) {
+        return m_provider->HandleDataAction(*UIDataKey::CreateDataKey(widget), action, {});
+    }
+
+    Ref<PledgeReviews> m_reviews = Make<PledgeReviews>();
+    Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
+    Ref<RecordingNavigation> m_navigation = Make<RecordingNavigation>();
+    Ref<RecordingLinks> m_links = Make<RecordingLinks>();
+    Ref<SharedModelService> m_shared = Make<SharedModelService>(nullptr, *m_services);
+    Ref<MailDataProvider> m_provider = Make<MailDataProvider>();
+};
+
+TEST_F(OpenMail, SectionsBecomeFullOrHalfContainersClosedByTheButtons) {
+    Show("sectionsMail");
+    EXPECT_THAT(Shape(), ElementsAre("full 2", "half 1 1", "buttons"));
+    Show("keptMail", "m2");
+    EXPECT_THAT(Shape(), ElementsAre("buttons"));
+
+    // A section without a left column stops the layout where it stands.
+    try {
+        Show("brokenMail", "m3");
+        ADD_FAILURE() << "a section without left widgets was laid out";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "Invalid mail layout has no entries in section");
+    }
+    EXPECT_THAT(Shape(), ElementsAre("full 1"));
+}
+
+TEST_F(OpenMail, AWidgetCarriesItsTypeItsKeysAndItsTextsTranslatedBelowTheMail) {
+    Show("sectionsMail");
+    const auto widget = [&](std::string_view key) {
+        return Open()->TryGetModel<StringModel>(*UIDataKey::CreateDataKey(Format("Contents[0].Widgets[0].{0}", key)));
+    };
+    EXPECT_EQ(widget("WidgetType")->AsString(), "Text");
+    EXPECT_TRUE(widget("Caption")->DoesStringRequireLocalization());
+    EXPECT_EQ(widget("Plain")->AsString(), "as it is");
+    EXPECT_FALSE(widget("Plain")->DoesStringRequireLocalization());
+    EXPECT_EQ(widget("Heading")->AsString(), "From Kestrels");
+    EXPECT_FALSE(widget("Heading")->DoesStringRequireLocalization());
+}
+
+TEST_F(OpenMail, ButtonsActByTheirTypeAndTheFirstOfANameWins) {
+    Show("sectionsMail");
+    EXPECT_TRUE(Press("SelectedMail.Contents[0].Widgets[0]", "Go"));
+    EXPECT_THAT(m_links->Links, ElementsAre("goto://global/transition=open_alliances_hub"));
+    // Offers of governorship are not answered from a mail.
+    EXPECT_TRUE(Press("SelectedMail.Contents[0].Widgets[0]", "Offer"));
+    EXPECT_THAT(m_popups->Open.Keys(), testing::IsEmpty());
+    // A button whose value names nothing in the mail does nothing.
+    EXPECT_TRUE(Press("SelectedMail.Contents[1].RightWidgets[0]", "Sector"));
+    EXPECT_EQ(m_links->Links.size(), 1u);
+
+    m_requests->Sent.clear();
+    EXPECT_TRUE(Press("SelectedMail.Contents[0].Widgets[1]", "ClaimRewards"));
+    EXPECT_THAT(m_requests->Sent, ElementsAre("claim m1"));
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("global_menu_back"));
+}
+
+TEST_F(OpenMail, OnePledgeReviewAtATimeAndEachOutcomeSaysHowItWent) {
+    Show("sectionsMail");
+    constexpr const char* Pledge = "SelectedMail.Contents[1].RightWidgets[0]";
+    EXPECT_TRUE(Press(Pledge, "Approve"));
+    EXPECT_TRUE(Press(Pledge, "Approve"));
+    EXPECT_THAT(m_reviews->Sent, ElementsAre("approve a7"));
+    m_reviews->Answer_(AllianceOperationStatus::ApplicationNotFound);
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_err_coalition_application_not_found");
+    m_popups->Reset();
+
+    Press(Pledge, "Approve");
+    m_reviews->Fail();
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_err_approve_coalition_application_general");
+    m_popups->Reset();
+
+    // Without a coalition the approval goes to the alliances, while the button alone says it cannot go.
+    Press(Pledge, "Approve");
+    m_reviews->Answer_(AllianceOperationStatus::Success);
+    EXPECT_THAT(m_links->Links, ElementsAre("goto://global/transition=open_alliances_hub"));
+    Press(Pledge, "Coalition");
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_mail_action_unavailable_title");
+    m_popups->Reset();
+
+    Press(Pledge, "Decline");
+    m_reviews->Answer_(AllianceOperationStatus::Success);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_coalition_application_decline_success_title");
+    EXPECT_EQ(m_popups->Front().Layer, UILayerId::LocalPopupLayer);
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("global_menu_back"));
+    EXPECT_THAT(m_reviews->Sent, ElementsAre("approve a7", "approve a7", "approve a7", "decline a7"));
 }
 
 }  // namespace

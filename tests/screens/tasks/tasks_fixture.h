@@ -20,6 +20,7 @@
 #include "services/game/settings/shared_constants_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/definition_packages.h"
+#include "screens/events/leaderboard_fixture.h"
 #include "support/game/player_requests_stand_in.h"
 #include "support/game/service_stand_ins.h"
 #include "support/game/starter_services.h"
@@ -181,6 +182,10 @@ TutorialDefinition:
         m_services->Register<IPlayerRequestService>(m_requests);
         m_services->Register<IUIActionRegistry>(m_actions);
         m_services->Register<IUIDataProvidingService>(m_providers);
+        // The event lists of the hub ask for leaderboards and prize tracks; nothing answers here.
+        m_services->Register<IFactionLeadershipRequestsService>(m_boards);
+        m_services->Register<ISectorRequestsService>(m_boards);
+        m_services->Register<IAllianceRequestsService>(m_boards);
         m_tasks = Make<TasksProcessor>(*m_services);
         m_tasks->Initialize();
         Entities()->AddProcessor(m_tasks);
@@ -262,6 +267,7 @@ TutorialDefinition:
     Ref<StandingNavigation> m_navigation = Make<StandingNavigation>();
     Ref<RecordingTaskFlows> m_flows = Make<RecordingTaskFlows>();
     Ref<RecordingPlayerRequests> m_requests = Make<RecordingPlayerRequests>();
+    Ref<HeldBoardRequests> m_boards = Make<HeldBoardRequests>();
     Ref<UIActionRegistry> m_actions = Make<UIActionRegistry>();
     Ref<UIDataProvidingService> m_providers = Make<UIDataProvidingService>();
     Ref<TasksProcessor> m_tasks;

@@ -26,6 +26,7 @@ TEST_F(SectorModels, KeysComeInTheirOrderWithTheirFirstValues) {
                                        "IsCore",
                                        "NextSLEChangeTime",
                                        "TemplateType",
+                                       "Governor",
                                        "GovernorNameAndTitle",
                                        "Title",
                                        "Capital",

@@ -138,10 +138,11 @@ TEST_F(SpaceNodeModels, EachKindAddsItsKeysAfterThoseOfItsBase) {
         "ShowConflictPointsPerRound ConflictPointsPerRound ConflictPointsTotal ShowConflictPointsPerTotal ";
     EXPECT_EQ(keysOf(Make<SpaceNodeModel>(*m_services, "Node", nullptr)), node);
     EXPECT_EQ(keysOf(Make<AsteroidSpaceNodeModel>(*m_services, "Node", nullptr)), node + "Mining ");
-    EXPECT_EQ(keysOf(Make<PlanetSpaceNodeModel>(*m_services, "Node", nullptr)),
-              node +
-                  "IsFactionOwned IsPlayerFactionOwned OccupationStatus ConflictPointRate IsHome IsCapital Title "
-                  "IsRemoteDeployment ");
+    EXPECT_EQ(
+        keysOf(Make<PlanetSpaceNodeModel>(*m_services, "Node", nullptr)),
+        node +
+            "IsFactionOwned IsPlayerFactionOwned OccupationStatus ConflictPointRate IsHome Governor IsCapital Title "
+            "IsRemoteDeployment ");
 }
 
 TEST_F(SpaceNodeModels, RelocatingTheBaseRefreshesTheHomeFlagsAndTellsThePlanet) {

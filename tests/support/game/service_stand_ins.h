@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/links/i_navigation_flow_service.h"
 #include "components/messages/session.h"
 #include "foundation/property_block.h"
 #include "services/account/i_auth_service.h"
@@ -166,6 +167,18 @@ protected:
 
 private:
     Ref<Brask::PropertyBlock> m_block;
+};
+
+/// Keeps the links that were followed, and follows none.
+class RecordingLinks final : public INavigationFlowService {
+public:
+    void Goto(const String& gotoLink) override { Links.push_back(gotoLink); }
+    void CancelFlows(bool) override {}
+    bool IsInFlow() const override { return false; }
+    Ref<IFlow> BuildGotoFlow(std::string_view) override { return nullptr; }
+    std::optional<NavigationLinkData> GetLinkData(std::string_view) const override { return std::nullopt; }
+
+    std::vector<String> Links;
 };
 
 }  // namespace Brask

@@ -211,8 +211,8 @@ void PlayerModel::ApplySummary(const Ref<PlayerSummaryContentsData>& summary) {
     if (wasInAlliance != hasAlliance) OnAllianceChanged.Raise(Ref(this));
     if (IsDisposed()) return;
 
-    // TODO(AllianceModel): the root node data that the alliance's coalition node holds, once it has one.
-    ProcessCoalitionSupportTreeResponse(nullptr);
+    const auto held = Alliance();
+    ProcessCoalitionSupportTreeResponse(held ? held->CoalitionRoot() : nullptr);
 }
 
 void PlayerModel::PointAlliance(const EntityId& allianceId) {

@@ -1,0 +1,825 @@
+#include "devserver/game/alliance_orders.h"
+
+#include "components/definitions/constants.h"
+#include "components/instances/coalition_tree_node_data.h"
+#include "components/messages/sectors.h"
+#include "core/crypto.h"
+#include "devserver/game/schema.h"
+#include "devserver/game_backend.h"
+#include "first_session/content/ftue_definitions.h"
+#include "first_session/content/ftue_inventory.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "first_session/content/ftue_space_node_content.h"
+#include "first_session/wire/fb_writer.h"
+#include "first_session/wire/player_fb_builder.h"
+#include "foundation/persistence/serializer.h"
+
+namespace Brask::DevServer {
+namespace {
+
+using Status = AllianceOperationStatus;
+
+AllianceSettingsData Settings(LiveWorld& world) {
+    const auto constants = TemplatesOf(world.Services()).GetTemplatesWithData<AllianceSettingsConstantsData>();
+    const auto data = constants.empty() ? nullptr : constants.front()->Current<AllianceSettingsConstantsData>();
+    AllianceSettingsData settings;
+    if (data && data->AllianceSettings) settings = *data->AllianceSettings;
+    // Limits that the content leaves out do not limit.
+    for (int32_t* limit :
+         {&settings.MaxMembersPerAlliance, &settings.MaxVassalAlliancesPerAlliance, &settings.MaxTiersPerCoalition,
+          &settings.MaxPendingMembershipApplicationsPerAlliance, &settings.MaxPendingMembershipApplicationsPerPlayer,
+          &settings.MaxPendingCoalitionApplicationsPerAlliance}) {
+        if (!IsSet(*limit)) *limit = std::numeric_limits<int32_t>::max();
+    }
+    return settings;
+}
+
+/// The rule of the starter content's name limitations: exactly four capital letters, digits or underscores.
+bool IsValidAllianceName(std::string_view name) {
+    return name.size() == 4 && std::ranges::all_of(name, [](unsigned char each) {
+               return std::isupper(each) || std::isdigit(each) || each == '_';
+           });
+}
+
+bool Erase(std::vector<std::string>& list, const std::string& item) {
+    return std::erase(list, item) > 0;
+}
+
+bool Holds(const std::vector<std::string>& list, const std::string& item) {
+    return std::ranges::find(list, item) != list.end();
+}
+
+template <class Result, class Outcome>
+Ref<Result> Answer(Outcome Result::* field, Outcome outcome) {
+    auto result = Make<Result>();
+    (*result).*field = outcome;
+    return result;
+}
+
+/// A record as the schema's tables name their fields: "LeaderId" becomes "leader_id". Nulls are left out.
+Json ToTableJson(const Json& record) {
+    if (record.is_array()) {
+        Json list = Json::array();
+        for (const auto& each : record) list.push_back(ToTableJson(each));
+        return list;
+    }
+    if (!record.is_object()) return record;
+    Json table = Json::object();
+    for (const auto& [key, value] : record.items()) {
+        if (value.is_null()) continue;
+        std::string name;
+        for (size_t i = 0; i < key.size(); ++i) {
+            const auto each = static_cast<unsigned char>(key[i]);
+            if (std::isupper(each) && i > 0 && !std::isupper(static_cast<unsigned char>(key[i - 1]))) name += '_';
+            name += static_cast<char>(std::tolower(each));
+        }
+        table[name] = ToTableJson(value);
+    }
+    return table;
+}
+
+Json RecordJson(const auto& record) {
+    return ParseJson(Serializer::Serialize(record).Str());
+}
+
+}  // namespace
+
+// The book
+
+AllianceBook::AllianceBook(Path file) : m_file(std::move(file)) {
+    if (!FileExists(m_file)) return;
+    const Json document = ParseJson(ReadTextFile(m_file));
+    m_lastMessageId = document.value("last_message_id", int64_t(0));
+    for (const auto& entry : document.value("alliances", Json::array())) {
+        AllianceRecord alliance;
+        alliance.Id = entry.at("id").get<std::string>();
+        alliance.Name = entry.at("name").get<std::string>();
+        alliance.Description = entry.value("description", std::string());
+        alliance.Faction = entry.value("faction", std::string());
+        alliance.Leader = entry.value("leader", std::string());
+        alliance.Members = entry.value("members", std::vector<std::string>());
+        alliance.Applicants = entry.value("applicants", std::vector<std::string>());
+        alliance.Patron = entry.value("patron", std::string());
+        alliance.VassalApplicants = entry.value("vassal_applicants", std::vector<std::string>());
+        alliance.MembershipStatus = static_cast<AllianceMembershipStatus>(entry.value("membership_status", 0));
+        alliance.CoalitionStatus = static_cast<CoalitionMembershipStatus>(entry.value("coalition_status", 0));
+        m_alliances.emplace(alliance.Id, std::move(alliance));
+    }
+}
+
+void AllianceBook::Save() const {
+    Json alliances = Json::array();
+    for (const auto& [id, alliance] : m_alliances) {
+        alliances.push_back({{"id", alliance.Id},
+                             {"name", alliance.Name},
+                             {"description", alliance.Description},
+                             {"faction", alliance.Faction},
+                             {"leader", alliance.Leader},
+                             {"members", alliance.Members},
+                             {"applicants", alliance.Applicants},
+                             {"patron", alliance.Patron},
+                             {"vassal_applicants", alliance.VassalApplicants},
+                             {"membership_status", static_cast<int>(alliance.MembershipStatus)},
+                             {"coalition_status", static_cast<int>(alliance.CoalitionStatus)}});
+    }
+    std::filesystem::create_directories(m_file.parent_path());
+    Path temporary = m_file;
+    temporary += ".tmp";
+    WriteFile(temporary, PrintJson(Json{{"last_message_id", m_lastMessageId}, {"alliances", alliances}}).Str());
+    std::filesystem::rename(temporary, m_file);
+}
+
+AllianceRecord* AllianceBook::Find(const std::string& allianceId) {
+    const auto found = m_alliances.find(allianceId);
+    return found == m_alliances.end() ? nullptr : &found->second;
+}
+
+const AllianceRecord* AllianceBook::Find(const std::string& allianceId) const {
+    return const_cast<AllianceBook*>(this)->Find(allianceId);
+}
+
+AllianceRecord* AllianceBook::OfPlayer(const std::string& playerId) {
+    for (auto& [id, alliance] : m_alliances) {
+        if (Holds(alliance.Members, playerId)) return &alliance;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> AllianceBook::ApplicationsOf(const std::string& playerId) const {
+    std::vector<std::string> applications;
+    for (const auto& [id, alliance] : m_alliances) {
+        if (Holds(alliance.Applicants, playerId)) applications.push_back(id);
+    }
+    return applications;
+}
+
+int64_t AllianceBook::NextMessageId() {
+    m_lastMessageId = std::max(m_lastMessageId + 1, NowMillis());
+    return m_lastMessageId;
+}
+
+// The orders
+
+AllianceOrders::AllianceOrders(AllianceBook& book, LiveWorld& world, PushBroker& broker, Schema& schema,
+                               std::string playerId)
+    : m_book(book), m_world(world), m_broker(broker), m_schema(schema), m_playerId(std::move(playerId)) {
+    const auto player = world.FindPlayer(m_playerId);
+    if (!player) throw RefusedOrder("The player has no place in the galaxy");
+    m_faction = player->Faction.Str();
+}
+
+AllianceRecord* AllianceOrders::Led() {
+    const auto alliance = Own();
+    return alliance && alliance->Leader == m_playerId ? alliance : nullptr;
+}
+
+void AllianceOrders::SetMembership(const std::string& playerId, const AllianceRecord* alliance) {
+    if (const auto player = m_world.FindPlayer(playerId)) {
+        player->Alliance = alliance ? alliance->Id : "";
+        player->AllianceName = alliance ? alliance->Name : "";
+    }
+    m_changedPlayers.insert(playerId);
+}
+
+Ref<AllianceCreationResultData> AllianceOrders::Create(const CreateAllianceRequestData& request) {
+    using enum AllianceCreationResultData::AllianceCreationOutcomeEnum;
+    constexpr auto field = &AllianceCreationResultData::AllianceCreationOutcome;
+    const std::string name = request.DisplayName.IsNull() ? "" : request.DisplayName.Str();
+    if (Own()) return Answer(field, PlayerAlreadyInSomeAlliance);
+    if (!IsValidAllianceName(name)) return Answer(field, InvalidName);
+    for (const auto& [id, alliance] : m_book.All()) {
+        if (alliance.Name == name) return Answer(field, DuplicateName);
+    }
+    AllianceRecord alliance;
+    alliance.Id = NewGuid().Str();
+    alliance.Name = name;
+    alliance.Description = request.Description.IsNull() ? "" : request.Description.Str();
+    alliance.Faction = m_faction;
+    alliance.Leader = m_playerId;
+    alliance.Members = {m_playerId};
+    alliance.MembershipStatus = request.AllianceMembershipStatus;
+    alliance.CoalitionStatus = request.CoalitionMembershipStatus;
+    for (auto& [id, other] : m_book.All()) {
+        if (Erase(other.Applicants, m_playerId)) m_changedAlliances.insert(id);
+    }
+    const auto& added = m_book.All().emplace(alliance.Id, std::move(alliance)).first->second;
+    m_changedAlliances.insert(added.Id);
+    SetMembership(m_playerId, &added);
+    Publish();
+    return Answer(field, Success);
+}
+
+Ref<UpdateAllianceResultData> AllianceOrders::Update(const std::string& allianceId,
+                                                     const UpdateAllianceRequestData& request) {
+    using enum UpdateAllianceResultData::UpdateAllianceOutcomeEnum;
+    const auto alliance = Led();
+    if (!alliance || alliance->Id != allianceId)
+        return Answer(&UpdateAllianceResultData::UpdateAllianceOutcome, NotLeader);
+    alliance->Description = request.Description.IsNull() ? "" : request.Description.Str();
+    alliance->MembershipStatus = request.AllianceMembershipStatus;
+    alliance->CoalitionStatus = request.CoalitionMembershipStatus;
+    m_changedAlliances.insert(alliance->Id);
+    Publish();
+    return Answer(&UpdateAllianceResultData::UpdateAllianceOutcome, Success);
+}
+
+Ref<AllianceJoinResultData> AllianceOrders::Join(const std::string& allianceId) {
+    using enum AllianceJoinResultData::AllianceJoinOutcomeEnum;
+    constexpr auto field = &AllianceJoinResultData::AllianceJoinOutcome;
+    const auto alliance = m_book.Find(allianceId);
+    if (!alliance) throw RefusedOrder(fmt::format("There is no alliance \"{}\"", allianceId));
+    if (Own()) return Answer(field, PlayerAlreadyInSomeAlliance);
+    if (CountOf(alliance->Members) >= Settings(m_world).MaxMembersPerAlliance) return Answer(field, AllianceFull);
+    // A closed alliance, or one of the other faction, takes players only through its applications.
+    if (alliance->MembershipStatus == AllianceMembershipStatus::Closed || alliance->Faction != m_faction)
+        return Answer(field, CannotJoinClosedAlliance);
+    alliance->Members.push_back(m_playerId);
+    for (auto& [id, other] : m_book.All()) {
+        if (Erase(other.Applicants, m_playerId) || id == allianceId) m_changedAlliances.insert(id);
+    }
+    SetMembership(m_playerId, alliance);
+    Publish();
+    return Answer(field, Success);
+}
+
+Ref<AllianceLeaveResultData> AllianceOrders::Leave() {
+    constexpr auto field = &AllianceLeaveResultData::AllianceLeaveOutcome;
+    const auto alliance = Own();
+    if (!alliance) return Answer(field, Status::PlayerNotInAlliance);
+    if (alliance->Leader == m_playerId) return Answer(field, Status::PlayerIsAnAllianceLeader);
+    Erase(alliance->Members, m_playerId);
+    m_changedAlliances.insert(alliance->Id);
+    SetMembership(m_playerId, nullptr);
+    Publish();
+    return Answer(field, Status::Success);
+}
+
+Ref<AllianceDisbandResultData> AllianceOrders::Disband() {
+    using enum AllianceDisbandResultData::AllianceDisbandOutcomeEnum;
+    constexpr auto field = &AllianceDisbandResultData::AllianceDisbandOutcome;
+    const auto alliance = Own();
+    if (!alliance) return Answer(field, NotInAlliance);
+    if (alliance->Leader != m_playerId) return Answer(field, NotAllianceLeader);
+    const AllianceRecord gone = *alliance;
+    m_book.All().erase(gone.Id);
+    for (const auto& member : gone.Members) SetMembership(member, nullptr);
+    for (const auto& applicant : gone.Applicants) m_changedPlayers.insert(applicant);
+    for (auto& [id, other] : m_book.All()) {
+        const bool wasVassal = other.Patron == gone.Id;
+        if (wasVassal) other.Patron.clear();
+        if (wasVassal || Erase(other.VassalApplicants, gone.Id) || other.Id == gone.Patron)
+            m_changedAlliances.insert(id);
+    }
+    Publish();
+    return Answer(field, Success);
+}
+
+Ref<AllianceKickResultData> AllianceOrders::Kick(const std::string& playerId) {
+    using enum AllianceKickResultData::AllianceKickOutcomeEnum;
+    constexpr auto field = &AllianceKickResultData::AllianceKickOutcome;
+    const auto alliance = Led();
+    if (!alliance || !Holds(alliance->Members, playerId)) return Answer(field, MissingPermission);
+    if (playerId == alliance->Leader) return Answer(field, AllianceLeaderCannotLeave);
+    Erase(alliance->Members, playerId);
+    m_changedAlliances.insert(alliance->Id);
+    SetMembership(playerId, nullptr);
+    Publish();
+    return Answer(field, Success);
+}
+
+Ref<AlliancePromoteResultData> AllianceOrders::Promote(const std::string& playerId) {
+    using enum AlliancePromoteResultData::PromotionResultEnum;
+    constexpr auto field = &AlliancePromoteResultData::PromotionResult;
+    const auto alliance = Own();
+    if (!alliance) return Answer(field, PlayerDoesNotHaveAlliance);
+    if (alliance->Leader != m_playerId) return Answer(field, PlayerNotAuthorized);
+    if (!Holds(alliance->Members, playerId) || playerId == m_playerId) return Answer(field, TargetNotInAlliance);
+    alliance->Leader = playerId;
+    Erase(alliance->Members, playerId);
+    alliance->Members.insert(alliance->Members.begin(), playerId);
+    m_changedAlliances.insert(alliance->Id);
+    m_changedPlayers.insert(playerId);
+    m_changedPlayers.insert(m_playerId);
+    Publish();
+    return Answer(field, Success);
+}
+
+Ref<SubmitAllianceApplicationResultData> AllianceOrders::Apply(const std::string& allianceId) {
+    constexpr auto field = &SubmitAllianceApplicationResultData::SubmitResult;
+    const auto alliance = m_book.Find(allianceId);
+    if (!alliance) return Answer(field, Status::InvalidAlliance);
+    if (Own()) return Answer(field, Status::PlayerAlreadyInAlliance);
+    if (alliance->Faction != m_faction) return Answer(field, Status::InvalidFaction);
+    if (Holds(alliance->Applicants, m_playerId)) return Answer(field, Status::DuplicateApplication);
+    const auto settings = Settings(m_world);
+    if (CountOf(m_book.ApplicationsOf(m_playerId)) >= settings.MaxPendingMembershipApplicationsPerPlayer ||
+        CountOf(alliance->Applicants) >= settings.MaxPendingMembershipApplicationsPerAlliance)
+        return Answer(field, Status::ApplicationLimitExceeded);
+    alliance->Applicants.push_back(m_playerId);
+    m_changedAlliances.insert(allianceId);
+    m_changedPlayers.insert(m_playerId);
+    Publish();
+    return Answer(field, Status::Success);
+}
+
+Ref<AllianceApplicationReviewResultData> AllianceOrders::Review(const std::string& applicantId, bool approve) {
+    constexpr auto field = &AllianceApplicationReviewResultData::ApprovalResult;
+    const auto alliance = Led();
+    if (!alliance) return Answer(field, Status::PlayerNotAuthorized);
+    if (!Holds(alliance->Applicants, applicantId)) return Answer(field, Status::ApplicationNotFound);
+    if (approve) {
+        if (m_book.OfPlayer(applicantId)) return Answer(field, Status::PlayerAlreadyInAlliance);
+        if (CountOf(alliance->Members) >= Settings(m_world).MaxMembersPerAlliance)
+            return Answer(field, Status::AllianceFull);
+        alliance->Members.push_back(applicantId);
+        for (auto& [id, other] : m_book.All()) {
+            if (Erase(other.Applicants, applicantId)) m_changedAlliances.insert(id);
+        }
+        SetMembership(applicantId, alliance);
+    } else {
+        Erase(alliance->Applicants, applicantId);
+        m_changedPlayers.insert(applicantId);
+    }
+    m_changedAlliances.insert(alliance->Id);
+    Publish();
+    return Answer(field, Status::Success);
+}
+
+Ref<AllianceMembershipApplicationsViewData> AllianceOrders::Applications(const std::string& allianceId,
+                                                                         int start) const {
+    const auto alliance = m_book.Find(allianceId);
+    if (!alliance) throw RefusedOrder(fmt::format("There is no alliance \"{}\"", allianceId));
+    if (!Holds(alliance->Members, m_playerId))
+        throw ForeignEntityOrder(fmt::format("The applications of \"{}\" are for its members", allianceId));
+    auto view = Make<AllianceMembershipApplicationsViewData>();
+    view->ApplicationsCount = CountOf(alliance->Applicants);
+    view->StartIndex = std::max(0, start);
+    for (int i = view->StartIndex; i < CountOf(alliance->Applicants); ++i) {
+        auto application = Make<AllianceMembershipApplicationData>();
+        application->PlayerId = alliance->Applicants[i];
+        application->AllianceId = allianceId;
+        application->Contribution = 0;
+        view->Applications.push_back(application);
+    }
+    view->EndIndex = view->StartIndex + CountOf(view->Applications) - 1;
+    return view;
+}
+
+// Reading
+
+Ref<AllianceSummaryData> AllianceOrders::Summary(const std::string& allianceId) const {
+    const auto alliance = m_book.Find(allianceId);
+    if (!alliance) return nullptr;
+    auto summary = Make<AllianceSummaryData>();
+    summary->Id = RuntimeEntityRef(EntityId(alliance->Id));
+    summary->Name = summary->DisplayName = alliance->Name;
+    summary->LeaderId = RuntimeEntityRef(EntityId(alliance->Leader));
+    summary->MemberCount = CountOf(alliance->Members);
+    summary->Description = alliance->Description;
+    summary->Faction = alliance->Faction;
+    const auto patron = m_book.Find(alliance->Patron);
+    // The pledge target is named by its display name, as the client shows it.
+    summary->PledgeTargetAllianceName = patron ? patron->Name : "";
+    const auto root = Root(*alliance);
+    const bool inCoalition = root != alliance || !VassalsOf(alliance->Id).empty();
+    summary->CoalitionId = inCoalition ? RuntimeEntityRef(EntityId(root->Id)) : RuntimeEntityRef();
+    for (const auto& [id, other] : m_book.All()) {
+        if (Holds(other.VassalApplicants, alliance->Id))
+            summary->CoalitionApplicationsSubmitted.push_back(RuntimeEntityRef(EntityId(id)));
+    }
+    const auto leader = m_world.FindPlayer(alliance->Leader);
+    if (const auto home = leader ? leader->HomeSpaceNode : nullptr) {
+        auto location = Make<SpaceNodeLocationData>();
+        location->SpaceNode = RuntimeEntityRef(EntityId(home->Id));
+        location->SpaceNodeTemplate = home->Template;
+        if (const auto sector = home->Sector()) {
+            location->Sector = RuntimeEntityRef(EntityId(sector->Id));
+            location->SectorTemplate = sector->Template;
+        }
+        summary->AllianceHome = location;
+    }
+    return summary;
+}
+
+Ref<AllianceDetailsData> AllianceOrders::Details(const std::string& allianceId) const {
+    const auto alliance = m_book.Find(allianceId);
+    if (!alliance) return nullptr;
+    auto details = Make<AllianceDetailsData>();
+    details->Id = alliance->Id;
+    details->Name = details->DisplayName = alliance->Name;
+    details->LeaderId = RuntimeEntityRef(EntityId(alliance->Leader));
+    details->Faction = alliance->Faction;
+    details->AllianceMembershipStatus = alliance->MembershipStatus;
+    details->CoalitionMembershipStatus = alliance->CoalitionStatus;
+    for (const auto& member : alliance->Members) {
+        auto entry = Make<MemberEntryData>();
+        entry->Id = RuntimeEntityRef(EntityId(member));
+        entry->FleContribution = 0;
+        entry->SleContribution = 0;
+        details->Members.push_back(entry);
+    }
+    return details;
+}
+
+Ref<RecommendedAlliancesListData> AllianceOrders::Recommended(int start) const {
+    std::vector<const AllianceRecord*> listed;
+    for (const auto& [id, alliance] : m_book.All()) {
+        if (alliance.Faction == m_faction) listed.push_back(&alliance);
+    }
+    std::ranges::sort(listed, [](const auto* a, const auto* b) {
+        return a->Members.size() != b->Members.size() ? a->Members.size() > b->Members.size() : a->Name < b->Name;
+    });
+    auto page = Make<RecommendedAlliancesListData>();
+    page->LeaderboardSize = CountOf(listed);
+    page->StartIndex = std::clamp(start, 0, std::max(0, CountOf(listed) - 1));
+    for (int i = page->StartIndex; i < CountOf(listed) && i < page->StartIndex + RecommendedPageSize; ++i) {
+        auto entry = Make<LeaderBoardEntryData>();
+        entry->Id = listed[i]->Id;
+        entry->Score = static_cast<double>(listed[i]->Members.size());
+        page->Entries.push_back(entry);
+        page->AllianceSummaries.push_back(Summary(listed[i]->Id));
+    }
+    page->EndIndex = page->StartIndex + CountOf(page->Entries) - 1;
+    return page;
+}
+
+// Coalitions
+
+const AllianceRecord* AllianceOrders::Root(const AllianceRecord& alliance) const {
+    const AllianceRecord* each = &alliance;
+    // The pledge rules keep the tree free of cycles; the bound keeps a damaged file from hanging the server.
+    for (size_t steps = 0; steps <= m_book.All().size(); ++steps) {
+        const auto patron = m_book.Find(each->Patron);
+        if (!patron) return each;
+        each = patron;
+    }
+    return each;
+}
+
+std::vector<const AllianceRecord*> AllianceOrders::VassalsOf(const std::string& allianceId) const {
+    std::vector<const AllianceRecord*> vassals;
+    for (const auto& [id, alliance] : m_book.All()) {
+        if (alliance.Patron == allianceId && id != allianceId) vassals.push_back(&alliance);
+    }
+    return vassals;
+}
+
+int AllianceOrders::Depth(const AllianceRecord& alliance) const {
+    int depth = 1;
+    for (const AllianceRecord* each = &alliance; depth <= CountOf(m_book.All());) {
+        const auto patron = m_book.Find(each->Patron);
+        if (!patron) break;
+        each = patron;
+        ++depth;
+    }
+    return depth;
+}
+
+int AllianceOrders::Height(const AllianceRecord& alliance) const {
+    int height = 1;
+    for (const auto* vassal : VassalsOf(alliance.Id)) height = std::max(height, 1 + Height(*vassal));
+    return height;
+}
+
+bool AllianceOrders::IsInSubtree(const AllianceRecord& alliance, const std::string& rootId) const {
+    for (const AllianceRecord* each = &alliance; each; each = m_book.Find(each->Patron)) {
+        if (each->Id == rootId) return true;
+        if (each->Patron == each->Id) break;
+    }
+    return false;
+}
+
+AllianceOperationStatus AllianceOrders::CheckPledge(const AllianceRecord& vassal, const AllianceRecord& patron) const {
+    if (vassal.Id == patron.Id) return Status::CannotPledgeOwn;
+    if (vassal.Faction != patron.Faction) return Status::InvalidFaction;
+    if (IsInSubtree(patron, vassal.Id)) return Status::CircularPledge;
+    if (CountOf(VassalsOf(patron.Id)) >= Settings(m_world).MaxVassalAlliancesPerAlliance) return Status::SupportFull;
+    if (Depth(patron) + Height(vassal) > Settings(m_world).MaxTiersPerCoalition) return Status::CoalitionTierFull;
+    return Status::Success;
+}
+
+Ref<AlliancePledgeResultData> AllianceOrders::Pledge(const std::string& allianceId) {
+    constexpr auto field = &AlliancePledgeResultData::Status;
+    const auto own = Led();
+    if (!own) return Answer(field, Status::PlayerNotAuthorized);
+    const auto patron = m_book.Find(allianceId);
+    if (!patron) return Answer(field, Status::InvalidAlliance);
+    if (const auto status = CheckPledge(*own, *patron); status != Status::Success) return Answer(field, status);
+    if (const auto previous = m_book.Find(own->Patron)) m_changedAlliances.insert(previous->Id);
+    own->Patron = allianceId;
+    Erase(patron->VassalApplicants, own->Id);
+    m_changedAlliances.insert(own->Id);
+    m_changedAlliances.insert(allianceId);
+    Publish();
+    return Answer(field, Status::Success);
+}
+
+Ref<AlliancePledgeResultData> AllianceOrders::Withdraw() {
+    constexpr auto field = &AlliancePledgeResultData::Status;
+    const auto own = Led();
+    if (!own) return Answer(field, Status::PlayerNotAuthorized);
+    if (own->Patron.empty()) return Answer(field, Status::InvalidCoalition);
+    m_changedAlliances.insert(own->Patron);
+    own->Patron.clear();
+    m_changedAlliances.insert(own->Id);
+    Publish();
+    return Answer(field, Status::Success);
+}
+
+Ref<AlliancePledgeResultData> AllianceOrders::KickVassal(const std::string& allianceId) {
+    constexpr auto field = &AlliancePledgeResultData::Status;
+    const auto own = Led();
+    const auto vassal = m_book.Find(allianceId);
+    if (!own || !vassal || vassal->Patron != own->Id) return Answer(field, Status::PlayerNotAuthorized);
+    vassal->Patron.clear();
+    m_changedAlliances.insert(own->Id);
+    m_changedAlliances.insert(allianceId);
+    Publish();
+    return Answer(field, Status::Success);
+}
+
+Ref<SubmitCoalitionApplicationResultData> AllianceOrders::ApplyAsVassal(const std::string& allianceId) {
+    constexpr auto field = &SubmitCoalitionApplicationResultData::SubmitResult;
+    const auto own = Led();
+    if (!own) return Answer(field, Status::PlayerNotAuthorized);
+    const auto patron = m_book.Find(allianceId);
+    if (!patron) return Answer(field, Status::InvalidAlliance);
+    if (Holds(patron->VassalApplicants, own->Id)) return Answer(field, Status::DuplicateApplication);
+    if (patron->CoalitionStatus == CoalitionMembershipStatus::Closed)
+        return Answer(field, Status::ApplicationsNotAllowed);
+    if (CountOf(patron->VassalApplicants) >= Settings(m_world).MaxPendingCoalitionApplicationsPerAlliance)
+        return Answer(field, Status::ApplicationLimitExceeded);
+    if (const auto status = CheckPledge(*own, *patron); status != Status::Success) return Answer(field, status);
+    patron->VassalApplicants.push_back(own->Id);
+    m_changedAlliances.insert(own->Id);
+    m_changedAlliances.insert(allianceId);
+    Publish();
+    return Answer(field, Status::Success);
+}
+
+Ref<CoalitionApplicationReviewResultData> AllianceOrders::ReviewVassal(const std::string& allianceId, bool approve) {
+    constexpr auto field = &CoalitionApplicationReviewResultData::ApprovalResult;
+    const auto own = Led();
+    if (!own) return Answer(field, Status::PlayerNotAuthorized);
+    const auto applicant = m_book.Find(allianceId);
+    if (!applicant || !Holds(own->VassalApplicants, allianceId)) return Answer(field, Status::ApplicationNotFound);
+    if (approve) {
+        if (const auto status = CheckPledge(*applicant, *own); status != Status::Success) return Answer(field, status);
+        if (const auto previous = m_book.Find(applicant->Patron)) m_changedAlliances.insert(previous->Id);
+        applicant->Patron = own->Id;
+    }
+    Erase(own->VassalApplicants, allianceId);
+    m_changedAlliances.insert(own->Id);
+    m_changedAlliances.insert(allianceId);
+    Publish();
+    return Answer(field, Status::Success);
+}
+
+Ref<CoalitionApplicationsViewData> AllianceOrders::VassalApplications(const std::string& allianceId) const {
+    const auto alliance = m_book.Find(allianceId);
+    if (!alliance) throw RefusedOrder(fmt::format("There is no alliance \"{}\"", allianceId));
+    if (!Holds(alliance->Members, m_playerId))
+        throw ForeignEntityOrder(fmt::format("The coalition applications of \"{}\" are for its members", allianceId));
+    auto view = Make<CoalitionApplicationsViewData>();
+    for (const auto& applicantId : alliance->VassalApplicants) {
+        const auto applicant = m_book.Find(applicantId);
+        if (!applicant) continue;
+        auto application = Make<CoalitionApplicationData>();
+        application->AllianceId = applicantId;
+        application->AllianceName = applicant->Name;
+        application->Contribution = 0;
+        view->Applications.push_back(application);
+    }
+    return view;
+}
+
+Ref<CoalitionTreeNodeData> AllianceOrders::Node(const AllianceRecord& alliance, bool withContributions) const {
+    auto node = Make<CoalitionTreeNodeData>();
+    node->Alliance = node->AllianceId = alliance.Id;
+    node->AllianceDisplayName = alliance.Name;
+    const auto leader = m_world.FindPlayer(alliance.Leader);
+    const auto home = leader ? leader->HomeSpaceNode : nullptr;
+    if (const auto sector = home ? home->Sector() : nullptr)
+        node->HeadquartersSectorId = RuntimeEntityRef(EntityId(sector->Id));
+    if (withContributions) {
+        // The server keeps no contributions: every alliance has contributed nothing yet.
+        node->ContributionSummary = Make<CoalitionContributionSummaryData>();
+        node->ContributionSummary->SoloContribution = node->ContributionSummary->AttributedContribution = 0;
+        node->ContributionSummary->SoloContributionRank = node->ContributionSummary->AttributedContributionRank = 0;
+    }
+    for (const auto* vassal : VassalsOf(alliance.Id)) node->Vassals.push_back(Node(*vassal, withContributions));
+    return node;
+}
+
+Ref<CoalitionTreeResponseData> AllianceOrders::Coalition(const std::string& allianceId, bool withContributions) const {
+    auto response = Make<CoalitionTreeResponseData>();
+    const auto alliance =
+        allianceId.empty() ? const_cast<AllianceBook&>(m_book).OfPlayer(m_playerId) : m_book.Find(allianceId);
+    if (!alliance) return response;
+    const auto root = Root(*alliance);
+    if (root == alliance && VassalsOf(alliance->Id).empty()) return response;
+    response->Root = Node(*root, withContributions);
+    return response;
+}
+
+Ref<CoalitionLeaderBoardViewData> AllianceOrders::SectorLeaderboard(const std::string& sectorId) const {
+    auto board = Make<CoalitionLeaderBoardViewData>();
+    board->SectorId = RuntimeEntityRef(EntityId(sectorId));
+    return board;
+}
+
+// Pushes
+
+namespace {
+
+Record AllianceView(AllianceBook& book, const AllianceOrders& orders, const std::string& allianceId) {
+    const auto summary = orders.Summary(allianceId);
+    const auto details = orders.Details(allianceId);
+    return {"AllianceSubscription",
+            {{"message_template", {{"identifier", allianceId}}},
+             {"summary", ToTableJson(RecordJson(summary))},
+             {"details", ToTableJson(RecordJson(details))},
+             {"message_id", book.NextMessageId()}}};
+}
+
+Record ApplicationsOf(AllianceBook& book, const FTUEPlayerContent& player) {
+    Json applications = Json::array();
+    for (const auto& id : book.ApplicationsOf(player.Id.Str())) applications.push_back(id);
+    return {"PlayerInternalUpdate",
+            {{"message_template", {{"identifier", player.Id.Str()}}},
+             {"inventory", player.Inventory ? player.Inventory->Id.Str() : std::string()},
+             {"received_login_reward", false},
+             {"alliance_membership_applications", applications}}};
+}
+
+std::string Bytes(const Brask::Bytes& stream) {
+    return std::string(reinterpret_cast<const char*>(stream.data()), stream.size());
+}
+
+}  // namespace
+
+void AllianceOrders::Publish() {
+    m_book.Save();
+    for (const auto& allianceId : std::exchange(m_changedAlliances, {})) {
+        const std::string destination = "/brask/alliance/" + allianceId;
+        if (m_book.Find(allianceId)) {
+            m_broker.PushTo(destination, m_schema.EncodeRecords({AllianceView(m_book, *this, allianceId)}));
+        } else {
+            m_broker.PushTo(destination,
+                            m_schema.EncodeRecords({{"DeleteMessage", {{"entity_to_delete", allianceId}}}}));
+        }
+    }
+    for (const auto& playerId : std::exchange(m_changedPlayers, {})) {
+        const auto player = m_world.FindPlayer(playerId);
+        if (!player) continue;
+        const std::string destination = "/brask/player/" + playerId;
+        m_broker.PushTo(
+            destination,
+            Bytes(FBWriter::ToBytes(
+                BuildMessage(1024, [&](auto& fbb) { return PlayerFBBuilder::BuildPlayerSummary(fbb, *player); }),
+                MessageTypes::PlayerSummary)));
+        m_broker.PushTo(destination, m_schema.EncodeRecords({ApplicationsOf(m_book, *player)}));
+    }
+    m_world.Save();
+}
+
+std::optional<std::string> AllianceOrders::Snapshot(AllianceBook& book, LiveWorld& world, PushBroker& broker,
+                                                    Schema& schema, const std::string& playerId,
+                                                    const std::string& destination) {
+    constexpr std::string_view AllianceStart = "/brask/alliance/";
+    if (destination == "/brask/player/" + playerId) {
+        const auto player = world.FindPlayer(playerId);
+        if (!player) return std::nullopt;
+        return schema.EncodeRecords({ApplicationsOf(book, *player)});
+    }
+    if (!destination.starts_with(AllianceStart)) return std::nullopt;
+    const std::string allianceId = destination.substr(AllianceStart.size());
+    const auto alliance = book.Find(allianceId);
+    if (!alliance || !Holds(alliance->Members, playerId)) return std::nullopt;
+    return schema.EncodeRecords(
+        {AllianceView(book, AllianceOrders(book, world, broker, schema, playerId), allianceId)});
+}
+
+}  // namespace Brask::DevServer
+
+namespace Brask::DevServer {
+
+void GameBackend::MountAlliances(Router& router) {
+    const auto answer = [](const auto& record) { return record ? RecordJson(record) : Json(); };
+    const auto orders = [this](Player& player) {
+        return AllianceOrders(m_alliances, m_live, m_broker, m_schema, player.Id);
+    };
+    const auto body = []<class T>(std::type_identity<T>, const Request& request) {
+        const auto record = Serializer::Deserialize<Ref<T>>(request.Body);
+        if (!record) throw RefusedOrder("The order needs its request record");
+        return record;
+    };
+    const auto index = [](const Request& request) {
+        const std::string& text = request.Parameters.at("start");
+        int32_t start = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), start);
+        if (error != std::errc() || end != text.data() + text.size() || start < 0)
+            throw RefusedOrder(fmt::format("\"{}\" is no start index", text));
+        return start;
+    };
+    const auto at = [](const Request& request, const char* name) { return request.Parameters.at(name); };
+
+    // Membership.
+    AddOrder(router, "PUT", "/alliance/v2/create", [=](Player& player, const Request& request) {
+        return answer(orders(player).Create(*body(std::type_identity<CreateAllianceRequestData>(), request)));
+    });
+    AddOrder(router, "GET", "/alliance/updateAlliance/{alliance}", [=](Player& player, const Request& request) {
+        return answer(orders(player).Update(at(request, "alliance"),
+                                            *body(std::type_identity<UpdateAllianceRequestData>(), request)));
+    });
+    AddOrder(router, "PUT", "/alliance/join/{alliance}", [=](Player& player, const Request& request) {
+        return answer(orders(player).Join(at(request, "alliance")));
+    });
+    AddOrder(router, "PUT", "/alliance/v2/leave",
+             [=](Player& player, const Request&) { return answer(orders(player).Leave()); });
+    AddOrder(router, "PUT", "/alliance/v2/disband",
+             [=](Player& player, const Request&) { return answer(orders(player).Disband()); });
+    AddOrder(router, "PUT", "/alliance/v2/kick/{target}", [=](Player& player, const Request& request) {
+        return answer(orders(player).Kick(at(request, "target")));
+    });
+    AddOrder(router, "PUT", "/alliance/promote/{target}", [=](Player& player, const Request& request) {
+        return answer(orders(player).Promote(at(request, "target")));
+    });
+    AddOrder(router, "PUT", "/alliance/applications/{alliance}/submit/", [=](Player& player, const Request& request) {
+        return answer(orders(player).Apply(at(request, "alliance")));
+    });
+    AddOrder(router, "PUT", "/alliance/applications/approve/{target}", [=](Player& player, const Request& request) {
+        return answer(orders(player).Review(at(request, "target"), true));
+    });
+    AddOrder(router, "PUT", "/alliance/applications/decline/{target}", [=](Player& player, const Request& request) {
+        return answer(orders(player).Review(at(request, "target"), false));
+    });
+    AddOrder(router, "GET", "/alliance/applications/{alliance}/{start}", [=](Player& player, const Request& request) {
+        return answer(orders(player).Applications(at(request, "alliance"), index(request)));
+    });
+
+    // Reading. The lists answer one entry for each id asked, in its order; an unknown alliance gets an empty record.
+    const auto ids = [=](const Request& request) {
+        return body(std::type_identity<AllianceIdListData>(), request)->AllianceIds;
+    };
+    AddOrder(router, "GET", "/alliance/summaryList", [=](Player& player, const Request& request) {
+        auto list = Make<AllianceSummaryListData>();
+        const auto reader = orders(player);
+        for (const auto& id : ids(request)) {
+            const auto summary = reader.Summary(id.Str());
+            list->Entries.push_back(summary ? summary : Make<AllianceSummaryData>());
+        }
+        return answer(list);
+    });
+    AddOrder(router, "GET", "/alliance/detailsList", [=](Player& player, const Request& request) {
+        auto list = Make<AllianceDetailsListData>();
+        const auto reader = orders(player);
+        for (const auto& id : ids(request)) {
+            const auto details = reader.Details(id.Str());
+            list->Entries.push_back(details ? details : Make<AllianceDetailsData>());
+        }
+        return answer(list);
+    });
+    AddOrder(router, "GET", "/alliance/recommended/{start}", [=](Player& player, const Request& request) {
+        return answer(orders(player).Recommended(index(request)));
+    });
+
+    // Coalitions.
+    AddOrder(router, "POST", "/coalition/pledge/{alliance}", [=](Player& player, const Request& request) {
+        return answer(orders(player).Pledge(at(request, "alliance")));
+    });
+    AddOrder(router, "POST", "/coalition/withdraw",
+             [=](Player& player, const Request&) { return answer(orders(player).Withdraw()); });
+    AddOrder(router, "POST", "/coalition/kick/{alliance}", [=](Player& player, const Request& request) {
+        return answer(orders(player).KickVassal(at(request, "alliance")));
+    });
+    AddOrder(router, "PUT", "/coalition/applications/{alliance}/submit/", [=](Player& player, const Request& request) {
+        return answer(orders(player).ApplyAsVassal(at(request, "alliance")));
+    });
+    AddOrder(router, "PUT", "/coalition/applications/approve/{alliance}", [=](Player& player, const Request& request) {
+        return answer(orders(player).ReviewVassal(at(request, "alliance"), true));
+    });
+    AddOrder(router, "PUT", "/coalition/applications/decline/{alliance}", [=](Player& player, const Request& request) {
+        return answer(orders(player).ReviewVassal(at(request, "alliance"), false));
+    });
+    AddOrder(router, "GET", "/coalition/applications/{alliance}/{start}", [=](Player& player, const Request& request) {
+        return answer(orders(player).VassalApplications(at(request, "alliance")));
+    });
+    AddOrder(router, "GET", "/coalition/player",
+             [=](Player& player, const Request&) { return answer(orders(player).Coalition("", false)); });
+    AddOrder(router, "GET", "/coalition/player/details",
+             [=](Player& player, const Request&) { return answer(orders(player).Coalition("", true)); });
+    AddOrder(router, "GET", "/coalition/alliance/{alliance}", [=](Player& player, const Request& request) {
+        return answer(orders(player).Coalition(at(request, "alliance"), false));
+    });
+    AddOrder(router, "GET", "/coalition/alliance/{alliance}/details", [=](Player& player, const Request& request) {
+        return answer(orders(player).Coalition(at(request, "alliance"), true));
+    });
+    AddOrder(router, "GET", "/coalition/allianceId/{alliance}/sector/{sector}/event/{type}",
+             [=](Player& player, const Request& request) {
+                 return answer(orders(player).SectorLeaderboard(at(request, "sector")));
+             });
+}
+
+}  // namespace Brask::DevServer

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "components/messages/alliance_requests.h"
+#include "components/messages/alliances.h"
+#include "components/messages/coalitions.h"
+#include "components/messages/leaderboards.h"
+#include "devserver/game/fleet_orders.h"
+#include "devserver/game/live_world.h"
+#include "devserver/game/push_broker.h"
+
+namespace Brask::DevServer {
+
+/// One alliance of the server's players. A coalition is the tree that the alliances' patrons make.
+struct AllianceRecord {
+    std::string Id;
+    std::string Name;
+    std::string Description;
+    std::string Faction;
+    std::string Leader;
+    /// The leader first, then the others in the order they came.
+    std::vector<std::string> Members;
+    /// Players who applied to join, in the order they applied.
+    std::vector<std::string> Applicants;
+    /// The alliance this one has pledged its support to, or empty.
+    std::string Patron;
+    /// Alliances that applied to become vassals of this one.
+    std::vector<std::string> VassalApplicants;
+    AllianceMembershipStatus MembershipStatus = AllianceMembershipStatus::Open;
+    CoalitionMembershipStatus CoalitionStatus = CoalitionMembershipStatus::Open;
+};
+
+/// Every alliance of the server, kept in its own file across restarts. It takes no locks: use it on the server's
+/// thread.
+class AllianceBook {
+public:
+    explicit AllianceBook(Path file);
+
+    AllianceRecord* Find(const std::string& allianceId);
+    const AllianceRecord* Find(const std::string& allianceId) const;
+    /// The alliance that the player belongs to, or null.
+    AllianceRecord* OfPlayer(const std::string& playerId);
+    std::map<std::string, AllianceRecord>& All() { return m_alliances; }
+    const std::map<std::string, AllianceRecord>& All() const { return m_alliances; }
+    /// The alliances that the player has applied to.
+    std::vector<std::string> ApplicationsOf(const std::string& playerId) const;
+    /// Rises with each pushed view, so that the client never drops a newer one as late.
+    int64_t NextMessageId();
+    void Save() const;
+
+private:
+    Path m_file;
+    std::map<std::string, AllianceRecord> m_alliances;
+    int64_t m_lastMessageId = 0;
+};
+
+/// A player's alliance and coalition orders, by the rules of the shared alliance settings. A refused order answers
+/// with its outcome and changes nothing; what a carried-out order changed is pushed at once: the alliances' views to
+/// their subscribers, and each affected player's summary and applications to that player.
+///
+/// Only members see their alliance's view and applications, and only an alliance's leader acts for it.
+class AllianceOrders {
+public:
+    AllianceOrders(AllianceBook& book, LiveWorld& world, PushBroker& broker, Schema& schema, std::string playerId);
+
+    Ref<AllianceCreationResultData> Create(const CreateAllianceRequestData& request);
+    Ref<UpdateAllianceResultData> Update(const std::string& allianceId, const UpdateAllianceRequestData& request);
+    Ref<AllianceJoinResultData> Join(const std::string& allianceId);
+    Ref<AllianceLeaveResultData> Leave();
+    Ref<AllianceDisbandResultData> Disband();
+    Ref<AllianceKickResultData> Kick(const std::string& playerId);
+    Ref<AlliancePromoteResultData> Promote(const std::string& playerId);
+    Ref<SubmitAllianceApplicationResultData> Apply(const std::string& allianceId);
+    Ref<AllianceApplicationReviewResultData> Review(const std::string& applicantId, bool approve);
+    /// Throws `ForeignEntityOrder` for an alliance that the player is not in.
+    Ref<AllianceMembershipApplicationsViewData> Applications(const std::string& allianceId, int start) const;
+
+    /// Null for an alliance that does not exist.
+    Ref<AllianceSummaryData> Summary(const std::string& allianceId) const;
+    Ref<AllianceDetailsData> Details(const std::string& allianceId) const;
+    /// The alliances of the player's faction, the fullest first.
+    Ref<RecommendedAlliancesListData> Recommended(int start) const;
+
+    Ref<AlliancePledgeResultData> Pledge(const std::string& allianceId);
+    Ref<AlliancePledgeResultData> Withdraw();
+    Ref<AlliancePledgeResultData> KickVassal(const std::string& allianceId);
+    Ref<SubmitCoalitionApplicationResultData> ApplyAsVassal(const std::string& allianceId);
+    Ref<CoalitionApplicationReviewResultData> ReviewVassal(const std::string& allianceId, bool approve);
+    Ref<CoalitionApplicationsViewData> VassalApplications(const std::string& allianceId) const;
+    /// The whole coalition of the alliance, or of the player's own for an empty id; no root outside a coalition.
+    Ref<CoalitionTreeResponseData> Coalition(const std::string& allianceId, bool withContributions) const;
+    /// The server keeps no event scores: the board of the sector is empty.
+    Ref<CoalitionLeaderBoardViewData> SectorLeaderboard(const std::string& sectorId) const;
+
+    /// What a player's new subscription starts with: an alliance's view for its members, and the player's
+    /// applications on the player's own view, after the rest of the player; nothing for any other destination.
+    static std::optional<std::string> Snapshot(AllianceBook& book, LiveWorld& world, PushBroker& broker, Schema& schema,
+                                               const std::string& playerId, const std::string& destination);
+
+    static constexpr int RecommendedPageSize = 10;
+
+private:
+    AllianceRecord* Own() { return m_book.OfPlayer(m_playerId); }
+    /// The player's alliance when the player leads it, or null.
+    AllianceRecord* Led();
+    void SetMembership(const std::string& playerId, const AllianceRecord* alliance);
+    const AllianceRecord* Root(const AllianceRecord& alliance) const;
+    std::vector<const AllianceRecord*> VassalsOf(const std::string& allianceId) const;
+    int Depth(const AllianceRecord& alliance) const;
+    int Height(const AllianceRecord& alliance) const;
+    bool IsInSubtree(const AllianceRecord& alliance, const std::string& rootId) const;
+    AllianceOperationStatus CheckPledge(const AllianceRecord& vassal, const AllianceRecord& patron) const;
+    Ref<CoalitionTreeNodeData> Node(const AllianceRecord& alliance, bool withContributions) const;
+    /// Pushes what changed and saves the book.
+    void Publish();
+
+    AllianceBook& m_book;
+    LiveWorld& m_world;
+    PushBroker& m_broker;
+    Schema& m_schema;
+    std::string m_playerId;
+    std::string m_faction;
+    std::set<std::string> m_changedAlliances;
+    std::set<std::string> m_changedPlayers;
+};
+
+}  // namespace Brask::DevServer

@@ -1,0 +1,320 @@
+#include "devserver/game/governance_orders.h"
+
+#include <algorithm>
+
+#include "components/definitions/galaxy.h"
+#include "devserver/game_backend.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "first_session/content/ftue_space_node_content.h"
+#include "first_session/wire/fb_builder_helpers.h"
+#include "first_session/wire/fb_writer.h"
+#include "foundation/persistence/serializer.h"
+#include "network/messages/message_types.h"
+#include "schema/messages/governance_generated.h"
+
+namespace Brask::DevServer {
+namespace {
+
+namespace Tables = Generated::FlatBufferData;
+using Helpers = FBBuilderHelpers;
+
+bool IsOpen(const Governorships::Offer& offer, int64_t now) {
+    return offer.Status == GovernorshipOfferStatus::Pending && offer.ExpiresAt > now;
+}
+
+std::string CapitalNodeOf(const FTUESectorContent& sector) {
+    return sector.SectorDef ? sector.SectorDef->CapitalSpaceNode.Str() : std::string();
+}
+
+template <class T>
+Json AsJson(const Ref<T>& record) {
+    return ParseJson(Serializer::Serialize(record).Str());
+}
+
+}  // namespace
+
+GovernanceOrders::GovernanceOrders(LiveWorld& world) : m_world(world), m_state(world.Extension<Governorships>()) {}
+
+std::optional<std::string> GovernanceOrders::SectorOfDestination(const std::string& destination) {
+    const std::string start = SummaryDestination("");
+    if (!destination.starts_with(start) || destination.size() == start.size()) return std::nullopt;
+    return destination.substr(start.size());
+}
+
+Ref<FTUESectorContent> GovernanceOrders::Sector(const std::string& sectorId) const {
+    const auto sector = m_world.Galaxy()->GetSector(String(sectorId));
+    if (!sector) throw RefusedOrder(fmt::format("There is no sector \"{}\"", sectorId));
+    return sector;
+}
+
+std::string GovernanceOrders::SectorOfPlanet(const std::string& planetId) const {
+    for (const auto& sector : m_world.Galaxy()->Sectors) {
+        for (const auto& node : sector->SpaceNodes) {
+            if (node->Id.Str() == planetId && node->IsPlanet) return sector->Id.Str();
+        }
+    }
+    throw RefusedOrder(fmt::format("There is no planet \"{}\"", planetId));
+}
+
+Bytes GovernanceOrders::Summary(const std::string& sectorId) const {
+    const auto sector = Sector(sectorId);
+    const int64_t now = m_world.CurrentTime();
+    std::map<std::string, int32_t> residents;
+    for (const auto& id : m_world.PlayerIds()) {
+        if (const auto player = m_world.FindPlayer(id)) ++residents[player->HomeSpaceNodeId.Str()];
+    }
+    return FBWriter::ToBytes(
+        BuildMessage(2048,
+                     [&](auto& fbb) {
+                         const auto envelope = Helpers::BuildMessageTemplate(fbb, sector->Id, sector->Template);
+                         std::vector<flatbuffers::Offset<Tables::SpaceNodeGovernanceSummary>> planets;
+                         for (const auto& node : sector->SpaceNodes) {
+                             if (!node->IsPlanet) continue;
+                             const std::string id = node->Id.Str();
+                             flatbuffers::Offset<Tables::GovernorshipPendingOffer> offer;
+                             if (const auto found = m_state.Offers.find(id);
+                                 found != m_state.Offers.end() && IsOpen(found->second, now)) {
+                                 offer = Tables::CreateGovernorshipPendingOffer(
+                                     fbb, fbb.CreateString(found->second.ReceivingPlayerId), found->second.ExpiresAt,
+                                     Tables::GovernorshipOfferStatusFB::Pending, fbb.CreateString(id),
+                                     fbb.CreateString(found->second.OfferingPlayerId), fbb.CreateString(sectorId),
+                                     fbb.CreateString(node->Template.Str()), Tables::GovernorshipTypeEnumFB::SpaceNode);
+                             }
+                             const auto governor = m_state.PlanetGovernors.find(id);
+                             const bool governed = governor != m_state.PlanetGovernors.end();
+                             planets.push_back(Tables::CreateSpaceNodeGovernanceSummary(
+                                 fbb, fbb.CreateString(id), governed ? fbb.CreateString(governor->second) : 0, 0,
+                                 fbb.CreateString(node->Template.Str()), residents[id],
+                                 fbb.CreateString(node->Faction.Str()), offer));
+                         }
+                         return Tables::CreateSectorGovernanceSummary(fbb, envelope, fbb.CreateVector(planets));
+                     }),
+        MessageTypes::SectorGovernanceSummary);
+}
+
+std::optional<Bytes> GovernanceOrders::Snapshot(const std::string& destination) const {
+    const auto sectorId = SectorOfDestination(destination);
+    if (!sectorId || !m_world.Galaxy()->GetSector(String(*sectorId))) return std::nullopt;
+    return Summary(*sectorId);
+}
+
+void GovernanceOrders::AppointSectorGovernor(const std::string& sectorId, const std::string& playerId) {
+    Sector(sectorId);
+    if (!m_world.FindPlayer(playerId)) throw RefusedOrder(fmt::format("There is no player \"{}\"", playerId));
+    m_state.SectorGovernors[sectorId] = playerId;
+}
+
+Ref<AppointPlanetaryGovernorResultData> GovernanceOrders::AppointPlanetaryGovernor(
+    const std::string& playerId, const std::string& sectorId, const std::string& planetId,
+    const std::string& receivingPlayerId) {
+    using Outcome = AppointPlanetaryGovernorResultData::AppointOutcomeEnum;
+    auto result = Make<AppointPlanetaryGovernorResultData>();
+    const auto sector = Sector(sectorId);
+    const auto governor = m_state.SectorGovernors.find(sectorId);
+    const auto receiver = m_world.FindPlayer(receivingPlayerId);
+    const auto node = m_world.Galaxy()->GetSpaceNode(String(planetId));
+    const bool inSector = node && node->IsPlanet &&
+                          std::ranges::any_of(sector->SpaceNodes, [&](const auto& each) { return each == node; });
+    const auto offer = m_state.Offers.find(planetId);
+    if (governor == m_state.SectorGovernors.end() || governor->second != playerId) {
+        result->AppointOutcome = Outcome::NotSectorGovernor;
+    } else if (!inSector || node->Template.Str() == CapitalNodeOf(*sector) || !receiver ||
+               receivingPlayerId == playerId || receiver->Faction.Str() != sector->Faction.Str()) {
+        result->AppointOutcome = Outcome::InvalidOfferTarget;
+    } else if (m_state.PlanetGovernors.contains(planetId)) {
+        result->AppointOutcome = Outcome::CannotOfferWithIncumbent;
+    } else if (offer != m_state.Offers.end() && IsOpen(offer->second, m_world.CurrentTime())) {
+        result->AppointOutcome = Outcome::CannotOfferWithExistingOffer;
+    } else {
+        m_state.Offers[planetId] = {receivingPlayerId, playerId, sectorId, m_world.CurrentTime() + OfferLifetimeMillis,
+                                    GovernorshipOfferStatus::Pending};
+        result->AppointOutcome = Outcome::Success;
+    }
+    return result;
+}
+
+Ref<KickPlanetaryGovernorResultData> GovernanceOrders::KickPlanetaryGovernor(const std::string& playerId,
+                                                                             const std::string& planetId,
+                                                                             std::string& sectorId) {
+    using Outcome = KickPlanetaryGovernorResultData::KickOutcomeEnum;
+    auto result = Make<KickPlanetaryGovernorResultData>();
+    sectorId = SectorOfPlanet(planetId);
+    const auto sector = Sector(sectorId);
+    const auto governor = m_state.SectorGovernors.find(sectorId);
+    const auto node = m_world.Galaxy()->GetSpaceNode(String(planetId));
+    if (governor == m_state.SectorGovernors.end() || governor->second != playerId) {
+        result->KickOutcome = Outcome::NotSectorGovernor;
+    } else if (node && node->Template.Str() == CapitalNodeOf(*sector)) {
+        result->KickOutcome = Outcome::CannotKickCapitalPlanetGovernor;
+    } else {
+        m_state.PlanetGovernors.erase(planetId);
+        result->KickOutcome = Outcome::Success;
+    }
+    return result;
+}
+
+Ref<GovernorshipReplyResultData> GovernanceOrders::Reply(const std::string& playerId, const std::string& planetId,
+                                                         bool accept, std::string& sectorId) {
+    using Status = GovernorshipReplyResultData::GovernorshipReplyStatusEnum;
+    const auto offer = m_state.Offers.find(planetId);
+    if (offer == m_state.Offers.end() || offer->second.ReceivingPlayerId != playerId) {
+        throw ForeignEntityOrder(fmt::format("There is no offer of \"{}\" to the player", planetId));
+    }
+    sectorId = offer->second.SectorId;
+    auto result = Make<GovernorshipReplyResultData>();
+    const bool governsSector =
+        std::ranges::any_of(m_state.SectorGovernors, [&](const auto& entry) { return entry.second == playerId; });
+    if (!IsOpen(offer->second, m_world.CurrentTime())) {
+        result->GovernorshipReplyStatus = Status::Expired;
+    } else if (accept && governsSector) {
+        result->GovernorshipReplyStatus = Status::AlreadyHasBetterGovernorship;
+    } else {
+        if (accept) m_state.PlanetGovernors[planetId] = playerId;
+        result->GovernorshipReplyStatus = Status::Success;
+    }
+    // An answered or lapsed offer is closed either way; a refused acceptance leaves it open to be declined.
+    if (result->GovernorshipReplyStatus != Status::AlreadyHasBetterGovernorship) m_state.Offers.erase(offer);
+    return result;
+}
+
+Ref<LeaderBoardAllianceViewData> GovernanceOrders::Candidates(const std::string& sectorId, int32_t startIndex) const {
+    if (startIndex < 0) throw RefusedOrder("A page starts at 0 or later");
+    const auto sector = Sector(sectorId);
+    // Each alliance of the sector's faction, with its members; its first member by id leads it here.
+    std::map<std::string, std::vector<Ref<FTUEPlayerContent>>> alliances;
+    for (const auto& id : m_world.PlayerIds()) {
+        const auto player = m_world.FindPlayer(id);
+        if (player && !player->Alliance.IsNullOrEmpty() && player->Faction == sector->Faction) {
+            alliances[player->Alliance.Str()].push_back(player);
+        }
+    }
+    std::vector<std::pair<std::string, std::vector<Ref<FTUEPlayerContent>>>> ranked(alliances.begin(), alliances.end());
+    std::ranges::sort(ranked, [](const auto& a, const auto& b) {
+        return a.second.size() != b.second.size() ? a.second.size() > b.second.size() : a.first < b.first;
+    });
+
+    auto page = Make<LeaderBoardAllianceViewData>();
+    page->LeaderboardSize = static_cast<int32_t>(ranked.size());
+    page->StartIndex = startIndex;
+    const int32_t end = std::min<int32_t>(page->LeaderboardSize, startIndex + CandidatePageSize);
+    page->EndIndex = end - 1;
+    for (int32_t i = startIndex; i < end; ++i) {
+        const auto& [allianceId, members] = ranked[static_cast<size_t>(i)];
+        auto entry = Make<LeaderBoardEntryData>();
+        entry->Id = String(allianceId);
+        entry->Score = static_cast<double>(members.size());
+        page->Entries.push_back(entry);
+        auto summary = Make<AllianceSummaryData>();
+        summary->Id = RuntimeEntityRef(EntityId(String(allianceId)));
+        summary->Name = members.front()->AllianceName;
+        summary->DisplayName = members.front()->AllianceName;
+        summary->LeaderId = RuntimeEntityRef(EntityId(members.front()->Id));
+        summary->MemberCount = static_cast<int32_t>(members.size());
+        summary->Faction = sector->Faction;
+        std::vector<std::string> ids;
+        for (const auto& member : members) ids.push_back(member->Id.Str());
+        summary->Governorships = GovernorshipsOf(ids);
+        page->AllianceSummaries.push_back(summary);
+    }
+    return page;
+}
+
+std::vector<Ref<GovernorshipData>> GovernanceOrders::GovernorshipsOf(const std::vector<std::string>& playerIds) const {
+    std::vector<Ref<GovernorshipData>> governorships;
+    const auto holds = [&](const std::string& id) { return std::ranges::find(playerIds, id) != playerIds.end(); };
+    const auto add = [&](const std::string& governed, GovernorshipTypeEnum type, const std::string& incumbent,
+                         const std::string& sectorId, const String& templateName) {
+        auto governorship = Make<GovernorshipData>();
+        governorship->GovernedEntityId = RuntimeEntityRef(EntityId(String(governed)));
+        governorship->GovernorshipType = type;
+        governorship->IncumbentPlayerEntityId = RuntimeEntityRef(EntityId(String(incumbent)));
+        governorship->ContainingSectorId = RuntimeEntityRef(EntityId(String(sectorId)));
+        governorship->GovernedTemplateName = templateName;
+        governorships.push_back(governorship);
+    };
+    for (const auto& [sectorId, player] : m_state.SectorGovernors) {
+        const auto sector = m_world.Galaxy()->GetSector(String(sectorId));
+        if (sector && holds(player)) add(sectorId, GovernorshipTypeEnum::Sector, player, sectorId, sector->Template);
+    }
+    for (const auto& [planetId, player] : m_state.PlanetGovernors) {
+        const auto node = m_world.Galaxy()->GetSpaceNode(String(planetId));
+        if (node && holds(player)) {
+            add(planetId, GovernorshipTypeEnum::SpaceNode, player, SectorOfPlanet(planetId), node->Template);
+        }
+    }
+    return governorships;
+}
+
+std::vector<Ref<GovernorshipPendingOfferData>> GovernanceOrders::OffersTo(
+    const std::vector<std::string>& playerIds) const {
+    std::vector<Ref<GovernorshipPendingOfferData>> offers;
+    for (const auto& [planetId, offer] : m_state.Offers) {
+        if (std::ranges::find(playerIds, offer.ReceivingPlayerId) == playerIds.end()) continue;
+        const auto node = m_world.Galaxy()->GetSpaceNode(String(planetId));
+        auto data = Make<GovernorshipPendingOfferData>();
+        data->ReceivingPlayerId = RuntimeEntityRef(EntityId(String(offer.ReceivingPlayerId)));
+        data->ExpiresAt = offer.ExpiresAt;
+        data->Status = offer.Status;
+        data->GovernedEntityId = RuntimeEntityRef(EntityId(String(planetId)));
+        data->OfferingPlayerId = RuntimeEntityRef(EntityId(String(offer.OfferingPlayerId)));
+        data->ContainingSectorId = RuntimeEntityRef(EntityId(String(offer.SectorId)));
+        data->GovernedTemplateName = node ? node->Template : String();
+        data->GovernorshipType = GovernorshipTypeEnum::SpaceNode;
+        offers.push_back(data);
+    }
+    return offers;
+}
+
+void GameBackend::MountGovernance(Router& router) {
+    const auto push = [this](const std::string& sectorId) {
+        const Bytes summary = GovernanceOrders(m_live).Summary(sectorId);
+        m_broker.PushTo(GovernanceOrders::SummaryDestination(sectorId),
+                        std::string(reinterpret_cast<const char*>(summary.data()), summary.size()));
+    };
+    AddOrder(router, "PUT", "/sector/{sector}/governor/appoint/{node}/{leader}",
+             [this, push](Player& player, const Request& request) {
+                 const auto& sectorId = request.Parameters.at("sector");
+                 const auto result = GovernanceOrders(m_live).AppointPlanetaryGovernor(
+                     player.Id, sectorId, request.Parameters.at("node"), request.Parameters.at("leader"));
+                 if (result->AppointOutcome == AppointPlanetaryGovernorResultData::AppointOutcomeEnum::Success) {
+                     push(sectorId);
+                 }
+                 return AsJson(result);
+             });
+    AddOrder(router, "PUT", "/sector/governor/kick/{node}", [this, push](Player& player, const Request& request) {
+        std::string sectorId;
+        const auto result =
+            GovernanceOrders(m_live).KickPlanetaryGovernor(player.Id, request.Parameters.at("node"), sectorId);
+        if (result->KickOutcome == KickPlanetaryGovernorResultData::KickOutcomeEnum::Success) push(sectorId);
+        return AsJson(result);
+    });
+    for (const auto& [path, accept] :
+         {std::pair{"/governorship/accept/{node}", true}, {"/governorship/decline/{node}", false}}) {
+        AddOrder(router, "PUT", path, [this, push, accept](Player& player, const Request& request) {
+            std::string sectorId;
+            const auto result =
+                GovernanceOrders(m_live).Reply(player.Id, request.Parameters.at("node"), accept, sectorId);
+            push(sectorId);
+            return AsJson(result);
+        });
+    }
+    AddForPlayer(router, "GET", "/sector/{sector}/governor/candidates/{start}",
+                 [this](Player&, const Request& request) {
+                     return AsJson(GovernanceOrders(m_live).Candidates(request.Parameters.at("sector"),
+                                                                       std::stoi(request.Parameters.at("start"))));
+                 });
+    // The dev server keeps no coalitions: a coalition's candidates are none.
+    AddForPlayer(router, "GET", "/sector/{sector}/governor/coalitioncandidates",
+                 [this](Player&, const Request& request) {
+                     auto page = GovernanceOrders(m_live).Candidates(request.Parameters.at("sector"), 0);
+                     page->Entries.clear();
+                     page->AllianceSummaries.clear();
+                     page->LeaderboardSize = 0;
+                     page->EndIndex = -1;
+                     return AsJson(page);
+                 });
+}
+
+}  // namespace Brask::DevServer

@@ -1,0 +1,74 @@
+#include "navigation/misc/alliance_states.h"
+
+#include "components/messages/profiles.h"
+#include "core/global.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/entity/runtime_entity.h"
+#include "foundation/service_context.h"
+#include "services/game/player/i_local_player_service.h"
+#include "states/navigation/i_navigation_service.h"
+
+namespace Brask {
+namespace {
+
+/// The player's alliance as its summary gives it; none without a summary.
+bool IsInAlliance(const Ref<PlayerSummaryData>& summary) {
+    return summary && summary->Contents && !summary->Contents->AllianceId.IsNullOrEmpty();
+}
+
+StateTutorialCheck& TutorialCheck() {
+    return Global<StateTutorialCheck, AllianceChangedListenerNavState>::Get();
+}
+
+}  // namespace
+
+void AllianceChangedListenerNavState::Describe(Fields<AllianceChangedListenerNavState>& fields) {
+    fields.Base<HierarchicalNavigationState>();
+}
+
+void AllianceChangedListenerNavState::SetTutorialCheck(StateTutorialCheck check) {
+    TutorialCheck() = std::move(check);
+}
+
+void AllianceChangedListenerNavState::OnEnter() {
+    m_navigationService = Services().GetProvider<INavigationService>();
+    const auto player = Services().GetProvider<ILocalPlayerService>();
+    m_watchedPlayerId = player->LocalPlayerId();
+    if (!m_watchedPlayerId.IsEmpty()) {
+        Services().EntityManager()->WatchEntity(m_watchedPlayerId, WeakRef<IEntityListener>(this));
+    }
+    const auto entity = player->LocalPlayerEntity();
+    m_wasInAlliance = IsInAlliance(entity ? entity->Current<PlayerSummaryData>() : nullptr);
+}
+
+void AllianceChangedListenerNavState::WatchedEntityModified(const Ref<RuntimeEntity>& entity) {
+    const auto summary = entity->CurrentAndModified<PlayerSummaryData>();
+    if (!summary) return;
+    const bool inAlliance = IsInAlliance(summary);
+    if (inAlliance == m_wasInAlliance) return;
+    m_wasInAlliance = inAlliance;
+    if (!inAlliance) {
+        m_navigationService->HandleNavigationRequest(String(SearchTransition));
+    } else if (const auto& check = TutorialCheck()) {
+        check(Services(), "global");
+    }
+}
+
+void AllianceChangedListenerNavState::OnLeave() {
+    if (!m_watchedPlayerId.IsEmpty()) {
+        Services().EntityManager()->UnwatchEntity(m_watchedPlayerId, WeakRef<IEntityListener>(this));
+    }
+    m_watchedPlayerId = {};
+}
+
+void AllianceLandingPageNavState::Describe(Fields<AllianceLandingPageNavState>& fields) {
+    fields.Base<HierarchicalNavigationState>();
+}
+
+void AllianceLandingPageNavState::OnEnter() {
+    const bool inAlliance = Services().GetProvider<ILocalPlayerService>()->IsInAlliance();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest(
+        String(inAlliance ? "open_alliance_info_state" : "open_alliance_landing_page"));
+}
+
+}  // namespace Brask

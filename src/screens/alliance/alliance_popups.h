@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/delegate.h"
+#include "ui/presentation/popups/message_box_types.h"
+
+namespace Brask {
+
+class IServiceContext;
+
+/// The message boxes of the alliance and coalition screens. They hold the services, not the screen, so that an answer
+/// that arrives after the screen closed still reaches the player.
+namespace AlliancePopups {
+
+/// On the local popup layer: the request goes out only from the confirm button.
+void Confirm(IServiceContext& services, PopupText title, PopupText message, PopupText confirmLabel, Action onConfirm,
+             Action onCancel = nullptr);
+/// A refusal on the global popup layer, under "txt_general_error_title", closed by its close button.
+void ShowError(IServiceContext& services, PopupText message);
+/// A box with one "txt_btn_ok" button, which runs `onOk`.
+void ShowMessage(IServiceContext& services, UILayerId layer, PopupText title, PopupText message, Action onOk = nullptr);
+
+}  // namespace AlliancePopups
+
+}  // namespace Brask

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "components/forward.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/models/proxy_model.h"
+#include "foundation/entity/i_entity_manager.h"
+#include "ui/binding/i_ui_action_registry.h"
+
+namespace Brask {
+
+class AllianceModel;
+class PlayerModel;
+
+/// The members and pending applications of one alliance: the player's own, or the one that the previous screen put in
+/// "CurrentAlliance". It carries out what a leader does to members and applicants, leaving and disbanding, applying to
+/// join, opening the coalition and reporting the alliance's name and description.
+class AllianceMembersUIDataProvider final : public BraskUIDataProviderBase, public IEntityListener {
+public:
+    static constexpr const char* APPLY_TXT = "txt_btn_alliancelist_apply_label";
+    static constexpr const char* APPLICATION_SENT_TXT = "txt_btn_alliancelist_application_sent_label";
+
+    static void Describe(Fields<AllianceMembersUIDataProvider>& fields);
+    void Initialize(IServiceContext& services) override;
+
+    /// From "CurrentAlliance": the alliance to show, or empty for the player's own.
+    String CurrentAlliance;
+
+    void WatchedEntityDestroyed(const Ref<RuntimeEntity>&) override {}
+    /// Follows whether the player leads an alliance: the button then disbands instead of leaving.
+    void WatchedEntityModified(const Ref<RuntimeEntity>& playerEntity) override;
+
+protected:
+    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
+                                  const Values& actionParams) override;
+    void OnDispose() override;
+
+private:
+    Ref<ProxyModel> ChooseAlliance();
+    Ref<AllianceModel> ShownAlliance() const;
+    void RefreshAllianceProxyModel();
+    void SetApplicationSent();
+    void UpdateReportBehaviourContext(bool status);
+
+    void Kick(const Ref<PlayerModel>& member);
+    void Promote(const Ref<PlayerModel>& member);
+    void ReviewApplication(const Ref<PlayerModel>& applicant, bool approve);
+    void ViewCoalition();
+    void OnLeaveButtonPressed(std::string_view actionName, const Values& actionParams);
+    void OnDisbandButtonPressed(std::string_view actionName, const Values& actionParams);
+    void OnApplyToAlliance(std::string_view actionName, const Values& actionParams);
+    void OnReportPopup(std::string_view actionName, const Values& actionParams);
+    void OnReportAlliance(std::string_view actionName, const Values& actionParams);
+
+    Ref<ProxyModel> m_allianceModel;
+    Ref<IUIActionRegistry> m_actionRegistry;
+    Ref<StringModel> m_applyButtonText;
+    Ref<StringModel> m_buttonLabel;
+    Ref<SelectionListModel> m_reportComplaintTypes;
+    int m_reportPopupId = -1;
+    UIActionDelegate m_buttonDelegate;
+    EntityId m_watchedPlayerId;
+};
+
+/// The form that founds an alliance or, for a player who has one, changes its description and membership policies.
+class AllianceCreateEditDataProvider final : public BraskUIDataProviderBase {
+public:
+    static constexpr const char* OPEN = "txt_alliance_membership_open";
+    static constexpr const char* CLOSED = "txt_alliance_membership_closed";
+    static constexpr const char* COALITION_OPEN_MESSAGE = "txt_guild__coalition_permission_public_message";
+    static constexpr const char* COALITION_CLOSED_MESSAGE = "txt_guild__coalition_permission_private_message";
+
+    void Initialize(IServiceContext& services) override;
+    bool AreFieldsValid() const;
+
+protected:
+    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
+                                  const Values& actionParams) override;
+
+private:
+    void SetModelsToCurrentAllianceValues();
+    void UpdateCreateEditActionContext();
+    void UpdateCoalitionMessage(int selectedIndex);
+    void OnCreateButtonPressed();
+    void OnUpdateButtonPressed();
+    void OnSucceeded();
+    void OnCreateEditAllianceFailed(const char* messageId, const Values& parameters = {});
+
+    Ref<NamedModelCollection> m_modelCollection;
+    Ref<StringModel> m_allianceName;
+    Ref<StringModel> m_allianceDescription;
+    Ref<SelectionListModel> m_membershipStatusOptions;
+    Ref<SelectionListModel> m_coalitionMembershipStatusOptions;
+    Ref<StringModel> m_coalitionOpenClosedMessage;
+    Ref<BoolModel> m_updatingAlliance;
+};
+
+/// Whether the player is in an alliance, and the global "Join" of the alliance that a screen shows.
+class AllianceInfoUIDataProvider final : public BraskUIDataProviderBase, public IEntityListener {
+public:
+    void Initialize(IServiceContext& services) override;
+
+    void WatchedEntityDestroyed(const Ref<RuntimeEntity>&) override {}
+    void WatchedEntityModified(const Ref<RuntimeEntity>& playerEntity) override;
+
+protected:
+    void OnDispose() override;
+
+private:
+    void OnJoinAlliance(std::string_view actionName, const Values& actionParams);
+
+    Ref<IUIActionRegistry> m_actionRegistry;
+    Ref<BoolModel> m_playerIsInAllianceModel;
+    Ref<StringModel> m_playersAllianceNameModel;
+    EntityId m_watchedPlayerId;
+};
+
+}  // namespace Brask

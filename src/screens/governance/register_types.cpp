@@ -1,0 +1,18 @@
+#include "screens/governance/register_types.h"
+
+#include "screens/governance/governance_card_providers.h"
+#include "screens/governance/governance_list_menu_data_provider.h"
+#include "screens/governance/governance_providers.h"
+#include "screens/governance/planet_governor_assignment_data_provider.h"
+#include "ui/presentation/panels/brask_panel_group.h"
+
+namespace Brask {
+
+void RegisterGovernanceScreenTypes() {
+    DataProviderFactories::Add<GovernanceListMenuDataProvider, GovernanceHudDataProvider, SectorGovernanceDataProvider,
+                               GovernanceRootDataProvider, GovernanceLandingPageUIDataProvider>();
+    DataProviderFactories::Add<GovernanceHubDataProvider, LeadershipEventsHubDataProvider,
+                               ConflictEventsHubDataProvider>();
+}
+
+}  // namespace Brask

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Brask {
+
+/// The governance screens' providers.
+void RegisterGovernanceScreenTypes();
+
+}  // namespace Brask

@@ -1,0 +1,83 @@
+#include "devserver/game/event_orders.h"
+
+#include "components/messages/governance.h"
+#include "devserver/player_fixture.h"
+
+namespace Brask::DevServer {
+namespace {
+
+class EventBoards : public DevServerPlayerTest {
+protected:
+    void SetUp() override {
+        DevServerPlayerTest::SetUp();
+        // Kestrel and 22 more of her side, two of them in an alliance, and one of the other side.
+        for (int i = 0; i < 22; ++i) {
+            const auto player =
+                m_game->Live().AddPlayer(fmt::format("dom_{:02}", i), "Dominion", fmt::format("Pilot {:02}", i), "");
+            if (i < 2) {
+                player->Alliance = "alliance_vanguard";
+                player->AllianceName = "Vanguard";
+            }
+        }
+        m_game->Live().AddPlayer("ins_00", "Insurgency", "Rival", "");
+    }
+    Response Get(std::string target) {
+        return m_server->Routes().Answer({"GET", std::move(target), {{"Authorization", m_session->Id.Str()}}, "", {}});
+    }
+    template <class Page>
+    Ref<Page> PageAt(std::string target) {
+        const auto response = Get(std::move(target));
+        EXPECT_EQ(response.Status, 200) << response.Body;
+        return Serializer::Deserialize<Ref<Page>>(response.Body);
+    }
+    static std::vector<std::string> Ids(const LeaderboardPlayerViewData& page) {
+        std::vector<std::string> ids;
+        for (const auto& entry : page.Entries) ids.push_back(entry->Id.Str());
+        return ids;
+    }
+};
+
+TEST_F(EventBoards, UnalignedPlayersPageInFullPagesWithAnInclusiveEnd) {
+    struct Case {
+        int start;
+        int first, last, count;
+    };
+    // 21 players of Kestrel's side are in no alliance: Kestrel and pilots 02 to 21.
+    for (const auto& c : {Case{0, 0, 9, 10}, Case{10, 10, 19, 10}, Case{20, 20, 20, 1}, Case{40, 21, 20, 0}}) {
+        const auto page =
+            PageAt<LeaderboardPlayerViewData>(fmt::format("/factionLeadership/leaderboard/unaligned/{}", c.start));
+        EXPECT_EQ(page->LeaderboardSize, 21);
+        EXPECT_EQ(page->StartIndex, c.first) << c.start;
+        EXPECT_EQ(page->EndIndex, c.last) << c.start;
+        EXPECT_EQ(CountOf(page->Entries), c.count) << c.start;
+    }
+    const auto first = PageAt<LeaderboardPlayerViewData>("/factionLeadership/leaderboard/unaligned/0");
+    EXPECT_EQ(Ids(*first).front(), m_session->PlayerId.Str()) << "Kestrel's name comes before the pilots'";
+    EXPECT_EQ(first->PlayerRank, 0);
+    EXPECT_EQ(Ids(*first)[1], "dom_02") << "members of an alliance are not on it";
+    EXPECT_EQ(Get("/factionLeadership/leaderboard/unaligned/-1").Status, 400);
+    EXPECT_EQ(Get("/factionLeadership/leaderboard/unaligned/x").Status, 400);
+}
+
+TEST_F(EventBoards, AllianceBoardsListTheAlliancesOfTheSideWithTheirSummaries) {
+    const auto faction = PageAt<LeaderBoardAllianceViewData>("/factionLeadership/leaderboard/0");
+    ASSERT_EQ(CountOf(faction->Entries), 1);
+    EXPECT_EQ(faction->Entries[0]->Id, "alliance_vanguard");
+    ASSERT_EQ(CountOf(faction->AllianceSummaries), 1);
+    EXPECT_EQ(faction->AllianceSummaries[0]->Name, "Vanguard");
+    EXPECT_EQ(faction->EndIndex, 0);
+
+    for (const char* board : {"conflictTotalLeaderboard", "conflictPhaseLeaderboard", "SectorLeadshipLeaderboard"}) {
+        const auto sector = PageAt<SectorLeaderboardData>(fmt::format("/sector/sec_aurelon/{}/Insurgency/0", board));
+        EXPECT_EQ(sector->LeaderboardSize, 0) << board;
+        EXPECT_EQ(sector->EndIndex, -1) << "an empty board ends before it starts";
+        EXPECT_EQ(Get(fmt::format("/sector/nowhere/{}/Dominion/0", board)).Status, 400);
+        EXPECT_EQ(Get(fmt::format("/sector/sec_aurelon/{}/Pirates/0", board)).Status, 400);
+    }
+    const auto project = PageAt<LeaderboardPlayerViewData>("/specialproject/sp_any/SpecialProjectLeaderboard/20");
+    EXPECT_EQ(project->LeaderboardSize, 23);
+    EXPECT_EQ(Ids(*project), (std::vector<std::string>{"dom_19", "dom_20", "dom_21"}));
+}
+
+}  // namespace
+}  // namespace Brask::DevServer

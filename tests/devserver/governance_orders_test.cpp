@@ -1,0 +1,186 @@
+#include "devserver/game/governance_orders.h"
+
+#include <gtest/gtest.h>
+
+#include "components/definitions/galaxy.h"
+#include "components/messages.h"
+#include "components/messages/governance.h"
+#include "devserver/game/conflict_orders.h"
+#include "devserver/game_backend.h"
+#include "devserver/platform_backend.h"
+#include "first_session/content/ftue_conflict.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "first_session/content/ftue_space_node_content.h"
+#include "network/messages/message_parser.h"
+#include "support/game/definition_packages.h"
+#include "support/temp_folder.h"
+
+namespace Brask::DevServer {
+namespace {
+
+using Appoint = AppointPlanetaryGovernorResultData::AppointOutcomeEnum;
+using Reply = GovernorshipReplyResultData::GovernorshipReplyStatusEnum;
+
+/// A galaxy with a Dominion sector governor, the Dominion leader of alliance "a1" and an Insurgency player.
+class GovernanceOrdersTest : public testing::Test {
+protected:
+    void SetUp() override {
+        static const Bytes package = PackStarterDefinitions();
+        WriteDefinitionsForServer(m_folder / "content", package);
+        m_game.emplace(m_folder / "game", m_folder / "content", m_platform);
+        auto& world = m_game->Live();
+        world.AddPlayer("governor", "Dominion", "Warden", "");
+        world.AddPlayer("leader", "Dominion", "Reeve", "")->Alliance = "a1";
+        world.AddPlayer("foe", "Insurgency", "Corsair", "");
+        m_sector = world.Galaxy()->GetSectorByTemplate("sec_aurelon");
+        for (const auto& node : m_sector->SpaceNodes) {
+            if (!node->IsPlanet) continue;
+            (node->Template == m_sector->SectorDef->CapitalSpaceNode ? m_capital : m_planet) = node->Id.Str();
+        }
+        ASSERT_FALSE(m_planet.empty());
+        ASSERT_FALSE(m_capital.empty());
+        m_orders.emplace(world);
+        m_orders->AppointSectorGovernor(Sector(), "governor");
+    }
+
+    std::string Sector() const { return m_sector->Id.Str(); }
+
+    /// The planet's line of the sector's governance view.
+    Ref<SpaceNodeGovernanceSummaryData> Shown(const std::string& planet) {
+        const Bytes stream = m_orders->Summary(Sector());
+        MessageTypes type{};
+        const auto message = MessageParser::ParseMessage(ByteSpan(stream), type);
+        const auto found = message->EntityUpdates.Find(std::string_view(Sector()));
+        if (!found) return nullptr;
+        for (const auto& data : (*found)->UpdatedData) {
+            if (const auto summary = data.As<SectorGovernanceSummaryData>()) {
+                for (const auto& line : summary->SpaceNodeGovernanceSummaries) {
+                    if (line->SpaceNodeEntityId.EntityId().Id() == planet) return line;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    TempFolder m_folder;
+    PlatformBackend m_platform{m_folder / "platform", nullptr};
+    std::optional<GameBackend> m_game;
+    std::optional<GovernanceOrders> m_orders;
+    Ref<FTUESectorContent> m_sector;
+    std::string m_planet, m_capital;
+};
+
+TEST_F(GovernanceOrdersTest, AnOfferIsRefusedUnlessTheSectorsGovernorOffersAFreePlanetToAnAllyOfItsFaction) {
+    struct Case {
+        const char* Name;
+        std::string Offerer, Planet, Receiver;
+        Appoint Outcome;
+    };
+    const std::vector<Case> cases{
+        {"not the sector's governor", "leader", m_planet, "leader", Appoint::NotSectorGovernor},
+        {"a player of the other faction", "governor", m_planet, "foe", Appoint::InvalidOfferTarget},
+        {"the sector's capital", "governor", m_capital, "leader", Appoint::InvalidOfferTarget},
+        {"nobody", "governor", m_planet, "nobody", Appoint::InvalidOfferTarget},
+        {"the governor itself", "governor", m_planet, "governor", Appoint::InvalidOfferTarget},
+        {"a free planet", "governor", m_planet, "leader", Appoint::Success},
+        {"the same planet again", "governor", m_planet, "leader", Appoint::CannotOfferWithExistingOffer},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Name);
+        EXPECT_EQ(
+            m_orders->AppointPlanetaryGovernor(each.Offerer, Sector(), each.Planet, each.Receiver)->AppointOutcome,
+            each.Outcome);
+    }
+    const auto line = Shown(m_planet);
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(line->PendingOffer);
+    EXPECT_EQ(line->PendingOffer->ReceivingPlayerId.EntityId().Id(), "leader");
+    EXPECT_TRUE(line->GovernorEntityId.EntityId().IsEmpty());
+    EXPECT_EQ(m_orders->OffersTo({"leader"}).size(), 1u);
+    EXPECT_TRUE(m_orders->OffersTo({"foe"}).empty());
+}
+
+TEST_F(GovernanceOrdersTest, AnAcceptedOfferMakesThePlanetsGovernorAndClosesTheOffer) {
+    ASSERT_EQ(m_orders->AppointPlanetaryGovernor("governor", Sector(), m_planet, "leader")->AppointOutcome,
+              Appoint::Success);
+    std::string sector;
+    EXPECT_THROW(m_orders->Reply("foe", m_planet, true, sector), ForeignEntityOrder);
+    EXPECT_EQ(m_orders->Reply("leader", m_planet, true, sector)->GovernorshipReplyStatus, Reply::Success);
+    EXPECT_EQ(sector, Sector());
+
+    const auto line = Shown(m_planet);
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(line->PendingOffer);
+    EXPECT_EQ(line->GovernorEntityId.EntityId().Id(), "leader");
+    EXPECT_TRUE(m_orders->OffersTo({"leader"}).empty());
+    const auto held = m_orders->GovernorshipsOf({"leader"});
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0]->GovernorshipType, GovernorshipTypeEnum::SpaceNode);
+    EXPECT_EQ(held[0]->ContainingSectorId.EntityId().Id(), Sector());
+    EXPECT_EQ(m_orders->GovernorshipsOf({"governor"}).at(0)->GovernorshipType, GovernorshipTypeEnum::Sector);
+    EXPECT_EQ(m_orders->AppointPlanetaryGovernor("governor", Sector(), m_planet, "leader")->AppointOutcome,
+              Appoint::CannotOfferWithIncumbent);
+
+    using Kick = KickPlanetaryGovernorResultData::KickOutcomeEnum;
+    EXPECT_EQ(m_orders->KickPlanetaryGovernor("leader", m_planet, sector)->KickOutcome, Kick::NotSectorGovernor);
+    EXPECT_EQ(m_orders->KickPlanetaryGovernor("governor", m_planet, sector)->KickOutcome, Kick::Success);
+    EXPECT_TRUE(Shown(m_planet)->GovernorEntityId.EntityId().IsEmpty());
+}
+
+TEST_F(GovernanceOrdersTest, AnOfferLapsesWhenItsTimeIsUp) {
+    m_orders->AppointPlanetaryGovernor("governor", Sector(), m_planet, "leader");
+    m_game->Live().AdvanceClock(std::chrono::milliseconds(GovernanceOrders::OfferLifetimeMillis + 1000));
+    EXPECT_FALSE(Shown(m_planet)->PendingOffer);
+    std::string sector;
+    EXPECT_EQ(m_orders->Reply("leader", m_planet, true, sector)->GovernorshipReplyStatus, Reply::Expired);
+    EXPECT_TRUE(Shown(m_planet)->GovernorEntityId.EntityId().IsEmpty());
+    // The planet is free to be offered again.
+    EXPECT_EQ(m_orders->AppointPlanetaryGovernor("governor", Sector(), m_planet, "leader")->AppointOutcome,
+              Appoint::Success);
+}
+
+TEST_F(GovernanceOrdersTest, CandidatePagesCountFromZeroAndEndInclusively) {
+    for (int i = 0; i < 12; ++i) {
+        m_game->Live().AddPlayer("member" + std::to_string(i), "Dominion", "M", "")->Alliance =
+            String("b" + std::to_string(i));
+    }
+    const auto first = m_orders->Candidates(Sector(), 0);
+    EXPECT_EQ(first->LeaderboardSize, 13);
+    EXPECT_EQ(first->StartIndex, 0);
+    EXPECT_EQ(first->EndIndex, GovernanceOrders::CandidatePageSize - 1);
+    ASSERT_EQ(first->Entries.size(), first->AllianceSummaries.size());
+    const auto last = m_orders->Candidates(Sector(), 10);
+    EXPECT_EQ(last->StartIndex, 10);
+    EXPECT_EQ(last->EndIndex, 12);
+    EXPECT_EQ(last->Entries.size(), 3u);
+    EXPECT_EQ(first->AllianceSummaries.at(0)->Faction, "Dominion");
+    EXPECT_FALSE(first->AllianceSummaries.at(0)->LeaderId.EntityId().IsEmpty());
+}
+
+TEST_F(GovernanceOrdersTest, TheScheduledConflictOpensAfterItsPeaceAndClosesWhenItsPhaseIsOver) {
+    ConflictOrders conflicts(m_game->Live());
+    const std::string sector = ConflictOrders::Schedule().at(0).SectorTemplate;
+    conflicts.StepSchedule();
+    EXPECT_FALSE(m_sector->Conflict);
+    const int64_t opens = conflicts.NextScheduledStart(sector);
+    EXPECT_GT(opens, m_game->Live().CurrentTime());
+
+    m_game->Live().AdvanceClock(std::chrono::milliseconds(opens - m_game->Live().CurrentTime()));
+    conflicts.StepSchedule();
+    ASSERT_TRUE(m_sector->Conflict);
+    EXPECT_TRUE(m_sector->Conflict->Active);
+    EXPECT_EQ(conflicts.NextScheduledStart(sector), 0);
+
+    const auto& schedule = *m_sector->Conflict->ConflictSchedule;
+    const int64_t phaseEnd =
+        schedule.PhaseSchedules.at(m_sector->Conflict->CurrentPhaseIndex)->ScheduledInterval->GalaxyTimeEndDate;
+    m_game->Live().AdvanceClock(std::chrono::milliseconds(phaseEnd - m_game->Live().CurrentTime() + 1));
+    conflicts.StepSchedule();
+    EXPECT_FALSE(m_sector->Conflict->Active);
+    EXPECT_GT(conflicts.NextScheduledStart(sector), m_game->Live().CurrentTime());
+}
+
+}  // namespace
+}  // namespace Brask::DevServer

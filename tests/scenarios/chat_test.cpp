@@ -1,0 +1,163 @@
+#include <chrono>
+
+#include "components/messages/chat.h"
+#include "components/messages/session.h"
+#include "core/json.h"
+#include "devserver/game_backend.h"
+#include "devserver/platform_backend.h"
+#include "engine/platform/input.h"
+#include "foundation/service_context.h"
+#include "screens/social/chat_data_provider.h"
+#include "server_api/requests/player_requests.h"
+#include "services/game/player/i_local_player_service.h"
+#include "services/social/i_chat_service.h"
+#include "support/game/game_scenario.h"
+#include "tessel/platform_protocol.h"
+
+namespace Brask {
+namespace {
+
+/// The chat against the dev server: the local player "Kestrel" and "Bob", another player of the same faction who
+/// talks straight to the platform, as his own client would.
+class ChatScenario : public GameScenario {
+protected:
+    struct Person {
+        std::string Token;
+        String PersonaId;
+        EntityId PlayerId;
+    };
+
+    void EnterTheGame() {
+        Start(Engine::DisplayMode::Offscreen);
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        CreatePlayerInCode("Kestrel", "Dominion");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
+        ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
+    }
+    Person Join(const char* name) {
+        Person person{Tessel::Platform::NewToken().Str(), {}, {}};
+        person.PersonaId = Tessel::Platform::PersonaIdOfToken(person.Token);
+        Ref<SessionData> session;
+        PlayerRequests::getInstance()->CreatePlayer(Services(), name, "", fmt::format("secret of {}", name),
+                                                    String(person.Token), "en_US", "", "", "Dominion",
+                                                    [&](const auto& result) { session = result->Session; });
+        EXPECT_TRUE(Await([&] { return session != nullptr; })) << Log();
+        if (session) person.PlayerId = EntityId::FromString(session->PlayerId);
+        return person;
+    }
+    Json Act(const Person& who, const char* operation, Json arguments) {
+        arguments["token"] = who.Token;
+        DevServer::PlatformBackend::Answer answer;
+        m_server.Invoke([&] {
+            answer =
+                m_server.Platform().Handle("POST", fmt::format("/platform/{}", operation), PrintJson(arguments).Str());
+        });
+        EXPECT_EQ(answer.Status, 200) << answer.Body;
+        return ParseJson(answer.Body);
+    }
+    void Say(const Person& who, const char* text) {
+        Act(who, "chat/joinWorld", {{"name", "Dominion"}});
+        Act(who, "chat/send", {{"channel", "world:Dominion"}, {"text", text}});
+    }
+    std::vector<std::string> HeardBy(const Person& who) {
+        std::vector<std::string> texts;
+        const Json history = Act(who, "chat/history", {{"channel", "world:Dominion"}, {"count", 50}});
+        for (const Json& message : history.at("messages"))
+            texts.insert(texts.begin(), message.at("text").get<std::string>());
+        return texts;
+    }
+    static Ref<ChatDataProvider> Chat() {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<ChatDataProvider>();
+    }
+    /// The faction room's rows: "H" for a day header, or who said what.
+    static std::vector<std::string> Rows() {
+        std::vector<std::string> rows;
+        const auto chat = Chat();
+        if (!chat) return rows;
+        for (const auto& row : chat->FactionRoom()->MessageList()->GetIndexedModels()) {
+            const auto line = row.As<ChatMessageModel>();
+            if (!line) {
+                rows.push_back("H");
+                continue;
+            }
+            const auto& message = line->Message();
+            rows.push_back(message->UserDisplayName.Str() + ": " + message->Contents.Str());
+        }
+        return rows;
+    }
+    static bool Shows(const std::string& row) { return Contains(Rows(), row); }
+    static std::string Listed() {
+        std::string text;
+        for (const auto& row : Rows()) text += row + " | ";
+        return text;
+    }
+};
+
+TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRoom) {
+    EnterTheGame();
+    const Person bob = Join("Bob");
+    Say(bob, "Anyone near the capital?");
+
+    Tap("Hud/Menus/ChatButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(Await([] { return Shows("Bob: Anyone near the capital?"); })) << Listed() << Log();
+
+    // What one writes, the other sees within a second.
+    Type("ChatMenu/Body/Chat/Room/Compose/MessageField", "On my way");
+    Ui().Press(Engine::Key::Return);
+    Tap("ChatMenu/Body/Chat/Room/Compose/SendButton");
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Await([&] { return Contains(HeardBy(bob), std::string("On my way")); })) << Log();
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
+    ASSERT_TRUE(Await([] { return Shows("Kestrel: On my way"); })) << Listed();
+    Say(bob, "Great");
+    const auto said = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Await([] { return Shows("Bob: Great"); })) << Listed();
+    EXPECT_LT(std::chrono::steady_clock::now() - said, std::chrono::seconds(1));
+    Step(10);
+    SaveScreenshot("chat_room");
+
+    // A report on the local player's line quotes the lines before it, counted as lines and not as rows.
+    const auto room = Chat()->FactionRoom();
+    int chosen = -1;
+    for (int i = 0; i < room->MessageList()->Count(); ++i) {
+        const auto line = room->MessageList()->Item(i).As<ChatMessageModel>();
+        if (line && line->Message()->Contents == "On my way") chosen = line->MessageIndex();
+    }
+    ASSERT_GE(chosen, 0);
+    EXPECT_EQ(room->GetLastXMessagesTranscriptStartingFromY(1, room->MessagePosition(chosen)),
+              bob.PersonaId + ":Anyone near the capital?");
+
+    // Muted, Bob's lines leave the history at its next change, and the local player's line moves up into its place.
+    Services().GetProvider<IChatService>()->MutePlayer(bob.PersonaId, RuntimeEntityRef(bob.PlayerId));
+    const auto local = Services().GetProvider<ILocalPlayerService>();
+    ASSERT_TRUE(Await([&] {
+        const auto entity = local->LocalPlayerEntity();
+        const auto mutes = entity ? entity->Current<MuteListData>() : nullptr;
+        return mutes && mutes->MutedList.size() == 1;
+    })) << Log();
+    Say(bob, "Hello?");
+    ASSERT_TRUE(Await([] { return !Shows("Bob: Great"); })) << Listed();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"H", "Kestrel: On my way"})) << Listed();
+    Step(10);
+    SaveScreenshot("chat_muted");
+
+    // The chat goes and comes back: the rooms are there once each, and so are the lines.
+    const auto chat = Services().GetProvider<IChatService>();
+    chat->Disconnect();
+    ASSERT_TRUE(Await([&] { return !chat->IsConnected(); }));
+    ASSERT_TRUE(Await([] { return Chat()->FactionRoom()->ChannelId().IsNullOrEmpty(); }));
+    Tap("ChatMenu/Body/Chat/Top/RoomsButton");
+    Chat()->HandleDataAction(UIDataKey(String("Chat")), "Connect", {});
+    ASSERT_TRUE(Await([] { return !Chat()->FactionRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
+    ASSERT_TRUE(Await([] { return Shows("Kestrel: On my way"); })) << Listed();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"H", "Kestrel: On my way"})) << Listed();
+    EXPECT_EQ(Chat()->Chat()->TryGetModel<ListModelCollection>(String("RoomList"))->Count(), 1);
+    Step(10);
+    SaveScreenshot("chat_rooms");
+    Close();
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,91 @@
+#include "first_session/content/ftue_player_content.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/ui_data_provider.h"
+#include "foundation/property_block.h"
+#include "foundation/service_context.h"
+#include "screens/events/player_leaderboard_models.h"
+#include "services/game/player/i_local_player_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "support/game/game_scenario.h"
+
+namespace Brask {
+namespace {
+
+/// The event leaderboards that the dev server pages, as a player of a crowded side sees them.
+class LeaderboardScenario : public GameScenario {
+protected:
+    void EnterGame() {
+        // Twenty-four pilots of the Insurgency in no alliance are already in the galaxy.
+        m_server.Invoke([&] {
+            for (int i = 0; i < 24; ++i) {
+                m_server.Game().Live().AddPlayer(fmt::format("pilot_{:02}", i), "Insurgency",
+                                                 fmt::format("Pilot {:02}", i), "");
+            }
+        });
+        Start(Engine::DisplayMode::Offscreen);
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        CreatePlayerInCode("Wren", "Insurgency");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    }
+    static Ref<UnalignedPlayersLeaderboardDataProvider> Board() {
+        return Services()
+            .GetProvider<IUIDataProvidingService>()
+            ->GetDataProvider<UnalignedPlayersLeaderboardDataProvider>();
+    }
+    static std::vector<int> Ranks() {
+        std::vector<int> ranks;
+        const auto board = Board()->TryGetModel<NamedModelCollection>("UnalignedPlayersLeaderboard");
+        for (const auto& row : board->TryGetModel<ListModelCollection>("LeaderboardEntries")->GetIndexedModels()) {
+            ranks.push_back(row->TryGetModel<IntModel>("Rank")->Get());
+        }
+        return ranks;
+    }
+    static bool Loaded() {
+        const auto board = Board();
+        return board && !board->TryGetModel<NamedModelCollection>("UnalignedPlayersLeaderboard")
+                             ->TryGetModel<BoolModel>("IsLoading")
+                             ->AsBool();
+    }
+    static std::vector<int> From(int first, int last) {
+        std::vector<int> ranks;
+        for (int rank = first; rank <= last; ++rank) ranks.push_back(rank);
+        return ranks;
+    }
+};
+
+TEST_F(LeaderboardScenario, TheUnalignedPlayersBoardPagesForwardAndBackWithTheFullPageSize) {
+    EnterGame();
+    const auto navigation = Services().GetProvider<INavigationService>();
+    if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    navigation->HandleNavigationRequest(String("open_unaligned_leaderboard"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Unaligned Leaderboard") && Loaded(); })) << Log();
+    EXPECT_EQ(Ranks(), From(1, 10));
+    ASSERT_TRUE(AwaitWidget("UnalignedPlayersLeaderboardMenu/Body/Board/Paging/Next/NextButton")) << Log();
+    Step(20);
+    SaveScreenshot("unaligned_leaderboard_first_page");
+
+    // 25 players: two full pages and a short one, then back by whole pages.
+    const std::vector<std::vector<int>> pages{From(11, 20), From(21, 25)};
+    for (const auto& expected : pages) {
+        Tap("UnalignedPlayersLeaderboardMenu/Body/Board/Paging/Next/NextButton");
+        ASSERT_TRUE(Await([&] { return Loaded() && Ranks() == expected; }))
+            << Ranks().size() << " rows from " << (Ranks().empty() ? 0 : Ranks()[0]) << "; " << Log();
+    }
+    EXPECT_EQ(Board()->Pagination().GetPageSize(), 10);
+    EXPECT_FALSE(CanSee("UnalignedPlayersLeaderboardMenu/Body/Board/Paging/Next/NextButton")) << "the last page";
+    Step(20);
+    SaveScreenshot("unaligned_leaderboard_last_page");
+    for (const auto& expected : {From(11, 20), From(1, 10)}) {
+        Tap("UnalignedPlayersLeaderboardMenu/Body/Board/Paging/Prev/PrevButton");
+        ASSERT_TRUE(Await([&] { return Loaded() && Ranks() == expected; })) << Log();
+    }
+    navigation->HandleNavigationRequest(String("global_menu_close"));
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+}  // namespace
+}  // namespace Brask

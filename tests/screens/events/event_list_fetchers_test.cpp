@@ -1,0 +1,187 @@
+#include "screens/events/event_list_fetchers.h"
+
+#include "components/messages/alliances.h"
+#include "components/messages/players.h"
+#include "components/messages/times.h"
+#include "foundation/time/i_time_provider.h"
+#include "screens/events/leaderboard_fixture.h"
+
+namespace Brask {
+namespace {
+
+/// A clock that stands where the test puts it.
+class FixedClock final : public ITimeProvider {
+public:
+    int64_t NowMillis() const override { return Now; }
+    int64_t Now = 1000;
+};
+
+Ref<NullableDateLongData> At(int64_t millis) {
+    auto date = Make<NullableDateLongData>();
+    date->MilliTime = millis;
+    return date;
+}
+
+class EventLists : public LeaderboardModels {
+protected:
+    EventLists() {
+        m_services->Register<ITimeProvider>(m_clock);
+        m_services->GetProvider<ILocalizationService>()
+            .CastTo<BraskLocalizationManager>()
+            ->LocalizedTextTable()
+            .AddTable({{"txt_event_endin_label", "Ends in"}, {"txt_event_startin_label", "Starts in"}});
+    }
+    ~EventLists() override {
+        m_conflicts->Cleanup();
+        m_leadership->Cleanup();
+    }
+
+    /// A sector of the faction with a conflict from `start` to `end`, or none when both are 0.
+    DataList Sector(const String& faction, int64_t start, int64_t end, bool active) {
+        auto summary = Make<SectorSummaryData>();
+        if (start || end) {
+            summary->ConflictSummary = Make<ConflictSummaryData>();
+            summary->ConflictSummary->Active = active;
+            summary->ConflictSummary->ConflictSchedule = Make<ConflictDetailScheduleData>();
+            auto interval = Make<ScheduledIntervalData>();
+            interval->UniverseTimeStartDate = At(start);
+            interval->UniverseTimeEndDate = At(end);
+            summary->ConflictSummary->ConflictSchedule->ScheduledInterval = interval;
+        }
+        auto owner = Make<FactionData>();
+        owner->Faction = faction;
+        return {owner, summary};
+    }
+    void Change(const String& id, DataList data) {
+        const auto entity = Entities()->GetEntity(EntityId(id));
+        for (const auto& component : data) entity->AddOrOverride(component);
+        Entities()->Update();
+    }
+    std::vector<String> Listed() {
+        std::vector<String> ids;
+        for (int i = 0; i < m_conflicts->TotalEventsCount(); ++i) {
+            ids.push_back(
+                m_conflicts->GetEvent(i, 0).As<SectorConflictEventCardModel>()->SectorEntity()->UniqueId().Id());
+        }
+        return ids;
+    }
+
+    Ref<FixedClock> m_clock = Make<FixedClock>();
+    Ref<ConflictEventSummariesFetcher> m_conflicts = Make<ConflictEventSummariesFetcher>();
+    Ref<LeadershipEventSummariesFetcher> m_leadership = Make<LeadershipEventSummariesFetcher>();
+};
+
+TEST_F(EventLists, ConflictsAreListedWhileTheirScheduleHoldsAndTheActiveEndCountsDown) {
+    AddEntity("sec_scheduled", "", Sector("Insurgency", 3000, 9000, false));
+    AddEntity("sec_over", "", Sector("Insurgency", 0, 500, true));
+    AddEntity("sec_calm", "", Sector("Insurgency", 0, 0, false));
+    std::vector<String> added, removed;
+    Subscriptions heard;
+    heard.Add(m_conflicts->OnEventAdded, [&](auto&, const Ref<ModelBase>& card) {
+        added.push_back(card.As<SectorConflictEventCardModel>()->SectorEntity()->UniqueId().Id());
+    });
+    heard.Add(m_conflicts->OnEventRemoved, [&](auto&, const Ref<ModelBase>& card) {
+        removed.push_back(card.As<SectorConflictEventCardModel>()->SectorEntity()->UniqueId().Id());
+    });
+    m_conflicts->Initialize(*m_services);
+    EXPECT_EQ(Listed(), std::vector<String>{"sec_scheduled"});
+    EXPECT_EQ(m_conflicts->ActiveEventsCount(), 0);
+    EXPECT_EQ(m_conflicts->GetCountdown(), (std::pair<int64_t, String>{3000, "Starts in"}));
+
+    AddEntity("sec_active", "", Sector("Dominion", 0, 7000, true));
+    AddEntity("sec_sooner", "", Sector("None", 0, 5000, true));
+    EXPECT_EQ(Listed(), (std::vector<String>{"sec_scheduled", "sec_active", "sec_sooner"}));
+    EXPECT_EQ(m_conflicts->ActiveEventsCount(), 2);
+    EXPECT_EQ(m_conflicts->GetCountdown(), (std::pair<int64_t, String>{5000, "Ends in"}))
+        << "an active end wins over an upcoming start";
+
+    m_conflicts->OnFilteringModeChanged(0);
+    EXPECT_EQ(Listed(), (std::vector<String>{"sec_sooner", "sec_active", "sec_scheduled"}));
+
+    // A conflict past its end goes at the next change of its sector; one that stays valid stays.
+    m_clock->Now = 8000;
+    Change("sec_scheduled", Sector("Insurgency", 3000, 9000, true));
+    Change("sec_active", Sector("Dominion", 0, 7000, true));
+    EXPECT_EQ(Listed(), (std::vector<String>{"sec_sooner", "sec_scheduled"}));
+    EXPECT_EQ(added, (std::vector<String>{"sec_scheduled", "sec_active", "sec_sooner"}));
+    EXPECT_EQ(removed, std::vector<String>{"sec_active"});
+
+    using Categories = ConflictEventSummariesFetcher::Categories;
+    EXPECT_EQ(m_conflicts->GetEventCategory(m_conflicts->GetEvent(0, 0)), int(Categories::NeutralSectors));
+    EXPECT_EQ(m_conflicts->GetEventCategory(m_conflicts->GetEvent(1, 0)), int(Categories::FriendlySectors));
+    EXPECT_EQ(m_conflicts->GetEventCategory(Make<NamedModelCollection>("")), int(Categories::HomeSector));
+}
+
+TEST_F(EventLists, AConflictCardOpensItsSectorsBoards) {
+    AddEntity("sec_active", "", Sector("Dominion", 0, 7000, true));
+    m_conflicts->Initialize(*m_services);
+    ASSERT_EQ(m_conflicts->TotalEventsCount(), 1);
+    const auto card = m_conflicts->GetEvent(0, 0);
+    EXPECT_EQ(Text(*card, "TemplateType"), "SectorConflict");
+    EXPECT_TRUE(card->TryDefaultActionHandling("ViewDetails", {}));
+    EXPECT_EQ(m_block->GetProperty("SectorEventsSector")->AsString(), "sec_active");
+    EXPECT_EQ(m_navigation->Requests, std::vector<String>{"open_sector_events_menu"});
+    EXPECT_EQ(m_conflicts->GetEventCategory(Make<NamedModelCollection>("")), 0);
+    const size_t processors = Entities()->Processors().size();
+    m_conflicts->Cleanup();
+    EXPECT_EQ(Entities()->Processors().size(), processors - 1);
+}
+
+TEST_F(EventLists, TheLeadershipListFollowsTheAlliancesHomeAndCountsDownToTheSoonestEnd) {
+    const auto me = m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services));
+    me->SetLocalPlayerId(EntityId("me"));
+    auto player = Make<PlayerSummaryData>();
+    player->Contents = Make<PlayerSummaryContentsData>();
+    player->Contents->AllianceId = "all_1";
+    player->Contents->Faction = "Insurgency";
+    AddEntity("me", "", {player});
+    auto leadership = Make<FactionLeadershipData>();
+    leadership->NextEventEndTime = 99'000;
+    AddEntity("galaxy", "", {leadership});
+    const auto withEvent = [&](int64_t end) {
+        auto data = Sector("Insurgency", 0, 0, false);
+        const auto summary = data[1].As<SectorSummaryData>();
+        summary->SLESummary = Make<SectorLeadershipEventSummaryData>();
+        summary->SLESummary->Schedule = Make<SectorLeadershipEventScheduleData>();
+        summary->SLESummary->Schedule->ScheduledInterval = Make<ScheduledIntervalData>();
+        summary->SLESummary->Schedule->ScheduledInterval->UniverseTimeEndDate = At(end);
+        return data;
+    };
+    AddEntity("sec_a", "", withEvent(40'000));
+    AddEntity("sec_b", "", withEvent(20'000));
+    const auto home = [&](const String& sector) {
+        auto subscription = Make<AllianceSubscriptionData>();
+        subscription->Summary = Make<AllianceSummaryData>();
+        subscription->Summary->AllianceHome = Make<SpaceNodeLocationData>();
+        subscription->Summary->AllianceHome->Sector = RuntimeEntityRef(EntityId(sector));
+        return DataList{subscription};
+    };
+    AddEntity("all_1", "", home("sec_a"));
+    m_leadership->Initialize(*m_services);
+    const auto ids = [&] {
+        std::vector<String> shown;
+        for (int i = 0; i < m_leadership->TotalEventsCount(); ++i)
+            shown.push_back(m_leadership->GetEvent(i, 0)->Name());
+        return shown;
+    };
+    EXPECT_EQ(ids(), (std::vector<String>{"SectorLeadershipEvent", "FactionLeadershipEvent"}))
+        << "the alliance's home sector has a leadership event";
+    EXPECT_EQ(Long(*m_leadership->GetEvent(1, 0), "EndTime"), 99'000);
+    EXPECT_EQ(m_leadership->GetCountdown(), (std::pair<int64_t, String>{40'000, "Ends in"}));
+
+    // The alliance moves home: the new home's card comes at once, the old one's at the next change of its sector.
+    Change("all_1", home("sec_b"));
+    EXPECT_EQ(m_leadership->TotalEventsCount(), 3);
+    Change("sec_a", withEvent(40'000));
+    ASSERT_EQ(m_leadership->TotalEventsCount(), 2);
+    EXPECT_EQ(m_leadership->GetCountdown(), (std::pair<int64_t, String>{20'000, "Ends in"}));
+    EXPECT_EQ(m_leadership->GetEvent(0, 0).As<SectorLeadershipEventSummaryModel>()->SectorId, EntityId("sec_b"));
+    Entities()->QueueDestroy(EntityId("sec_b"));
+    Entities()->Update();
+    EXPECT_EQ(ids(), std::vector<String>{"FactionLeadershipEvent"});
+    EXPECT_EQ(m_leadership->GetCountdown(), (std::pair<int64_t, String>{99'000, "Ends in"}))
+        << "without a sector event the faction event's end counts down";
+}
+
+}  // namespace
+}  // namespace Brask

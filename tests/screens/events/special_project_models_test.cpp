@@ -1,0 +1,182 @@
+#include "screens/events/special_project_models.h"
+
+#include "components/definitions/events.h"
+#include "components/messages/jobs.h"
+#include "components/runtime/player_data.h"
+#include "foundation/time/time_provider.h"
+#include "screens/events/leaderboard_fixture.h"
+#include "screens/events/player_leaderboard_models.h"
+
+namespace Brask {
+namespace {
+
+class SpecialProjects : public LeaderboardModels {
+protected:
+    static constexpr const char* Definitions = R"(
+CommunityRewardDefinition:
+  prize_items: {individual_prizes: reward_project_items}
+  prize_nothing: {}
+RewardDefinition:
+  reward_project_items: {rewards: {sp_token: 500, sp_badge: 20}, contribution: 0}
+ItemDefinition:
+  sp_token:
+    item_type: resource
+    ui_display_fields: {display_name: txt_credits_name, description: txt_credits_desc}
+  sp_badge:
+    item_type: resource
+    ui_display_fields: {display_name: txt_credits_name, description: txt_credits_name}
+)";
+
+    SpecialProjects() {
+        LoadPackage(*m_database, PackDefinitions(Definitions));
+        m_services->Register<ITimeProvider>(Make<LocalTimeProvider>());
+    }
+    ~SpecialProjects() override { m_fetcher->Cleanup(); }
+
+    /// A faction project of the faction, with the prize for the Insurgency, 30 points of a goal and the player's 12.
+    DataList Project(const String& faction, int64_t goal, const String& prize, bool dialogViewed = false) {
+        auto summary = Make<SpecialProjectSummaryData>();
+        summary->EndsAt = 50'000;
+        summary->SpecialProjectPoints = 30;
+        auto goals = Make<SpecialProjectGoalsDefinitionData>();
+        goals->FactionGoal = goal;
+        goals->FactionDuration = 7200;
+        goals->NewCommonwealthFactionPrize = prize;
+        goals->DominionFactionPrize = prize;
+        auto scope = Make<FactionSpecialProjectData>();
+        scope->Faction = faction;
+        auto player = Make<PlayerSpecialProjectRuntimeData>();
+        player->PlayerPointsEarned = 12;
+        player->IsActive = true;
+        player->DialogViewed = dialogViewed;
+        return {summary, goals, scope, player};
+    }
+    void Change(const String& id, DataList data) {
+        const auto entity = Entities()->GetEntity(EntityId(id));
+        for (const auto& component : data) entity->AddOrOverride(component);
+        Entities()->Update();
+    }
+    static std::vector<String> Amounts(ModelBase& card) {
+        std::vector<String> amounts;
+        for (const auto& row : card.TryGetModel<ListModelCollection>("Rewards")->GetIndexedModels()) {
+            amounts.push_back(Text(*row, "Amount"));
+        }
+        return amounts;
+    }
+
+    Ref<SpecialProjectsSummariesFetcher> m_fetcher = Make<SpecialProjectsSummariesFetcher>();
+};
+
+TEST_F(SpecialProjects, TheHubListsTheProjectsOfThePlayersFactionOnly) {
+    AddEntity("sp_ours", "", Project("Insurgency", 60, "prize_items"));
+    AddEntity("sp_theirs", "", Project("Dominion", 60, "prize_items"));
+    std::vector<String> removed;
+    Subscriptions heard;
+    heard.Add(m_fetcher->OnEventRemoved, [&](auto&, const Ref<ModelBase>& card) {
+        removed.push_back(card.As<SpecialProjectCardModel>()->ProjectEntity()->UniqueId().Id());
+    });
+    m_fetcher->Initialize(*m_services);
+    ASSERT_EQ(m_fetcher->TotalEventsCount(), 1);
+    const auto card = m_fetcher->GetEvent(0, 0);
+    EXPECT_EQ(Text(*card, "TemplateType"), "SpecialProject");
+    EXPECT_TRUE(Flag(*card, "IsFaction"));
+    EXPECT_EQ(card->TryGetModel<IntModel>("Total")->Get(), 60);
+    EXPECT_FLOAT_EQ(card->TryGetModel<BoundedNumberModel>("Progress")->Current->AsFloat(), 0.5f);
+    EXPECT_EQ(card->TryGetModel<IntModel>("SoloContribution")->Get(), 12);
+
+    // Changed three times, the rewards are listed once; turned over to the other side, the project goes.
+    for (int i = 0; i < 3; ++i) Change("sp_ours", Project("Insurgency", 60, "prize_items"));
+    EXPECT_EQ(Amounts(*m_fetcher->GetEvent(0, 0)), (std::vector<String>{"500", "20"}));
+    Change("sp_ours", Project("Dominion", 60, "prize_items"));
+    EXPECT_EQ(m_fetcher->TotalEventsCount(), 0);
+    EXPECT_EQ(removed, std::vector<String>{"sp_ours"});
+}
+
+TEST_F(SpecialProjects, ACardShowsItsProgressRewardsAndDialog) {
+    struct Case {
+        const char* what;
+        int64_t goal;
+        String prize;
+        float progress;
+        std::vector<String> amounts;
+        String description;
+    };
+    const Case cases[] = {
+        {"item prizes, the first describes them", 60, "prize_items", 0.5f, {"500", "20"}, "txt_credits_desc"},
+        {"a goal of 0", 0, "prize_items", 0.0f, {"500", "20"}, "txt_credits_desc"},
+        {"a prize of nothing", 60, "prize_nothing", 0.5f, {}, ""},
+    };
+    for (const auto& c : cases) {
+        const auto entity = AddEntity(String("sp_") + c.what, "", Project("Insurgency", c.goal, c.prize));
+        const auto card = Make<SpecialProjectCardModel>("", *m_services, entity);
+        EXPECT_FLOAT_EQ(card->TryGetModel<BoundedNumberModel>("Progress")->Current->AsFloat(), c.progress) << c.what;
+        EXPECT_EQ(Amounts(*card), c.amounts) << c.what;
+        EXPECT_EQ(Text(*card, "RewardDescription"), c.description) << c.what;
+        card->Dispose();
+    }
+}
+
+/// Records which projects were marked as seen.
+class SeenProjects final : public ISpecialProjectService {
+public:
+    void MarkSpecialProjectViewed(const String& id) override { Seen.push_back(id); }
+    void FetchSpecialProjectLeaderboard(const String&, int, AnswerCallback<LeaderboardPlayerViewData>) override {}
+    std::vector<String> Seen;
+};
+
+TEST_F(SpecialProjects, HidingTheDialogMarksItSeenOnlyOnce) {
+    const auto seen = Make<SeenProjects>();
+    m_services->Register<ISpecialProjectService>(seen);
+    const auto fresh =
+        Make<SpecialProjectCardModel>("", *m_services, AddEntity("sp_new", "", Project("Insurgency", 60, "")));
+    const auto known =
+        Make<SpecialProjectCardModel>("", *m_services, AddEntity("sp_known", "", Project("Insurgency", 60, "", true)));
+    for (const auto& card : {fresh, known}) {
+        EXPECT_TRUE(card->TryDefaultActionHandling(SpecialProjectCardModel::SHOW_DIALOG_ACTION, {}));
+        EXPECT_TRUE(Flag(*card, "ShowDialog"));
+        EXPECT_TRUE(card->TryDefaultActionHandling(SpecialProjectCardModel::HIDE_DIALOG_ACTION, {}));
+        EXPECT_FALSE(Flag(*card, "ShowDialog"));
+    }
+    EXPECT_EQ(seen->Seen, std::vector<String>{"sp_new"});
+    EXPECT_TRUE(fresh->TryDefaultActionHandling(SpecialProjectCardModel::VIEW_DETAILS_ACTION, {}));
+    EXPECT_EQ(m_block->GetProperty("SpecialProject")->AsString(), "sp_new");
+    EXPECT_EQ(m_navigation->Requests, std::vector<String>{"open_special_project_menu"});
+    fresh->Dispose();
+    known->Dispose();
+}
+
+TEST_F(SpecialProjects, TheProjectScreenCountsItsRewardsListsTheMissionsAndOpensTheOtherScreens) {
+    auto data = Project("Insurgency", 60, "prize_items");
+    auto mission = Make<PlayerSpecialProjectMissionInfoData>();
+    mission->Points = 5;
+    mission->Contribution = 2;
+    mission->TimesCompleted = 3;
+    data[3].As<PlayerSpecialProjectRuntimeData>()->Missions.Add(RuntimeEntityRef(EntityId("job_1")), mission);
+    AddEntity("sp_1", "", data);
+    auto job = Make<JobUpdateData>();
+    job->Progress = 0.25f;
+    AddEntity("job_1", "", {job});
+    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_specialprojects_menu_label_rewards", "{0} rewards"}});
+
+    const auto screen = Make<SpecialProjectDataProvider>();
+    m_block->SetProperty("SpecialProject", String("sp_1"));
+    screen->Inject(*m_block);
+    screen->Initialize(*m_services);
+    const auto root = screen->TryGetModel<NamedModelCollection>("SpecialProjects");
+    EXPECT_EQ(Text(*root, "RewardText"), "2 rewards");
+    const auto jobs = root->TryGetModel<ListModelCollection>("JobList")->GetIndexedModels();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0]->TryGetModel<IntModel>("Reward")->Get(), 5);
+    EXPECT_EQ(jobs[0]->TryGetModel<IntModel>("JobCount")->Get(), 3);
+    m_actions->TriggerAction("ViewPrizetrack");
+    m_actions->TriggerAction("ViewLeaderboard");
+    EXPECT_EQ(m_navigation->Requests,
+              (std::vector<String>{"open_specialproject_prizetrack", "open_specialproject_leaderboard"}));
+    screen->Dispose();
+    m_actions->TriggerAction("ViewLeaderboard");
+    EXPECT_EQ(m_navigation->Requests.size(), 2u) << "a closed screen hears no action";
+}
+
+}  // namespace
+}  // namespace Brask

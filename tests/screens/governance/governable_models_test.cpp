@@ -1,0 +1,133 @@
+#include "screens/governance/governable_models.h"
+
+#include "screens/governance/governance_fixture.h"
+#include "screens/governance/governance_list_menu_data_provider.h"
+#include "screens/governance/sector_node_comparers.h"
+
+namespace Brask {
+namespace {
+
+using Governable = GovernanceScreens;
+
+TEST_F(Governable, APlanetRowShowsItsOfferUntilItExpiresAndItsFactionsTitle) {
+    const auto sector = AddSector("sec_a", "sec_aurelon", "Dominion");
+    auto planet = Make<GovernablePlanetModel>("", *m_services, sector, Planet("p1", "pln_castellan", "", "ally", Now));
+    EXPECT_TRUE(Flag(*planet, "OfferPending"));  // Expiring this very millisecond is not yet expired.
+    EXPECT_EQ(planet->TryGetModel<LongModel>("OfferPendingTime")->Get(), Now);
+    const auto nobody = m_shared->GetEmptyPlayerModelProxy("Nobody");
+    EXPECT_NE(planet->TryGetModel<ProxyModel>("OfferPendingPlayer")->ReferencedModel(), nobody->ReferencedModel());
+    ServerTimeUtil::Instance().UpdateServerTime(Now + 1);
+    planet->UpdatePendingOffer();
+    EXPECT_FALSE(Flag(*planet, "OfferPending"));
+    // Only a new summary raises it again; an offer to nobody is no offer.
+    planet->UpdateModels(Planet("p1", "pln_castellan", "", "", Now + 5000));
+    EXPECT_FALSE(Flag(*planet, "OfferPending"));
+    EXPECT_EQ(planet->TryGetModel<LongModel>("OfferPendingTime")->Get(), 0);
+    EXPECT_EQ(planet->TryGetModel<ProxyModel>("OfferPendingPlayer")->ReferencedModel(), nobody->ReferencedModel());
+
+    auto unaligned = Planet("p2", "pln_castellan", "gov");
+    unaligned->Faction = "None";
+    unaligned->GovernorContribution = 1234;
+    planet->UpdateModels(unaligned);
+    EXPECT_EQ(Text(*planet, "PositionName"),
+              m_services->GetProvider<IFactionConfigProviderService>()->Dominion()->GetPlayerTitleDisplayName(
+                  PlayerTitleType::PlanetGovernor));
+    EXPECT_EQ(Child(*planet, "Governor")->TryGetModel<StringModel>("Contribution")->AsString(), "1234");
+    EXPECT_EQ(Int(*planet, "ResidentCount"), 2);
+    planet->Dispose();
+}
+
+TEST_F(Governable, ARowAnswersWhatItLacksFromItsSectorsModel) {
+    auto summary = Make<SectorSummaryData>();
+    summary->PlanetCount = 2;
+    summary->AssignedGovernorshipCount = 3;
+    const auto sector = AddSector("sec_a", "sec_tarnhollow", "Insurgency", summary);
+    auto row = Make<GovernableSectorModel>("", *m_services, sector);
+    EXPECT_EQ(Text(*row, "Name"), Text(*SharedSector("sec_a"), "Name"));
+    EXPECT_TRUE(row->TryGetModel<BoolModel>("IsCore"));
+    EXPECT_EQ(Int(*row, "VacantTitles"), -1);  // More governors than planets shows as it is.
+    // A Dominion player's opposition home is the Insurgency's capital.
+    EXPECT_TRUE(Flag(*row, "IsOppositionHomeSector"));
+    auto planet = Make<GovernablePlanetModel>("", *m_services, sector, Planet("p1", "pln_castellan"));
+    EXPECT_EQ(Int(*planet, "PlanetCount"), 0);  // Its own, not the sector's.
+    SetPlayer("Insurgency", "");
+    EXPECT_FALSE(row->IsOppositionHomeSector());
+    row->Dispose();
+    planet->Dispose();
+}
+
+/// Sector rows as the list menu's root holds them.
+class SectorComparers : public GovernanceScreens {
+protected:
+    TreeNodeRef Node(const String& id, const String& templateName, Ref<SectorSummaryData> summary = nullptr) {
+        const auto sector = AddSector(id, templateName, "Dominion", summary ? summary : Make<SectorSummaryData>());
+        const auto row = Make<TreeGovernableSectorModel>("", *m_services, sector);
+        m_rows.push_back(row);
+        return m_tree->GetRoot()->AddChild(row);
+    }
+    ~SectorComparers() override {
+        for (const auto& row : m_rows) row->Dispose();
+    }
+
+    Ref<TreeModelCollection> m_tree = Make<TreeModelCollection>("", false);
+    std::vector<Ref<TreeGovernableSectorModel>> m_rows;
+};
+
+TEST_F(SectorComparers, RecommendedPutsOrdinarySectorsFirstAndCapitalsLast) {
+    const auto capital = Node("sec_a", "sec_aurelon");
+    const auto velmora = Node("sec_v", "sec_velmora");
+    const auto quillan = Node("sec_q", "sec_quillan");
+    SectorReccomendedNodeComparer comparer(*m_services);
+    EXPECT_GT(comparer.Compare(capital, velmora), 0);
+    EXPECT_LT(comparer.Compare(velmora, capital), 0);
+    EXPECT_EQ(comparer.Compare(quillan, quillan), 0);
+    EXPECT_NE(comparer.Compare(velmora, quillan), 0);
+}
+
+TEST_F(SectorComparers, ConflictOrdersPutTheNearestChangeFirst) {
+    const auto node = [&](bool active, int64_t change) {
+        auto row = NamedModelCollection::Create("");
+        const auto conflict = row->AddModel(Make<SectorConflictModel>(*m_services, "Conflict"));
+        conflict->TryGetModel<BoolModel>("Active")->SetValue(active);
+        conflict->TryGetModel<LongModel>("NextStateChangeTime")->SetValue(change);
+        return m_tree->GetRoot()->AddChild(row);
+    };
+    // The running conflict changes later than the upcoming one.
+    const auto upcoming = node(false, 1000);
+    const auto running = node(true, 5000);
+    const auto runningSooner = node(true, 2000);
+    SectorConflictNodeComparer starting(SectorConflictNodeComparer::SortOrder::StartingSoon);
+    SectorConflictNodeComparer ending(SectorConflictNodeComparer::SortOrder::EndingSoon);
+    EXPECT_LT(starting.Compare(upcoming, running), 0);
+    EXPECT_LT(ending.Compare(running, upcoming), 0);
+    // Ending soon means the sooner end first among running conflicts.
+    EXPECT_LT(ending.Compare(runningSooner, running), 0);
+    EXPECT_LT(starting.Compare(runningSooner, running), 0);
+    EXPECT_EQ(ending.Compare(running, running), 0);
+
+    const auto plain = m_tree->GetRoot()->AddChild(NamedModelCollection::Create("plain"));
+    try {
+        starting.Compare(plain, running);
+        FAIL();
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Message(), "Comparing nodes with different types of models");
+    }
+}
+
+TEST_F(SectorComparers, VacantTitlesPutsTheMostVacantFirst) {
+    auto many = Make<SectorSummaryData>();
+    many->PlanetCount = 4;
+    many->AssignedGovernorshipCount = 1;
+    auto few = Make<SectorSummaryData>();
+    few->PlanetCount = 2;
+    few->AssignedGovernorshipCount = 1;
+    const auto a = Node("sec_v", "sec_velmora", many);
+    const auto b = Node("sec_q", "sec_quillan", few);
+    const auto c = Node("sec_t", "sec_tarnhollow", few);
+    SectorVacantTitlesNodeComparer comparer;
+    EXPECT_LT(comparer.Compare(a, b), 0);
+    EXPECT_EQ(comparer.Compare(b, c), 0);
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "components/messages/alliances.h"
+#include "components/messages/governance.h"
+#include "components/messages/players.h"
+#include "foundation/property_block.h"
+#include "foundation/time/server_time_util.h"
+#include "network/view/i_view_service.h"
+#include "screens/world/world_fixture.h"
+#include "services/game/ui/screen_selections.h"
+#include "support/game/service_stand_ins.h"
+
+namespace Brask {
+
+/// Counts the governance summary subscriptions that screens hold, per sector; the rest of the views do nothing.
+class CountingViews final : public IViewService {
+public:
+    void SubscribeToSectorGovernanceSummary(const String& sectorId) override { ++Governance.GetOrAdd(sectorId); }
+    void UnsubscribeToSectorGovernanceSummary(const String& sectorId) override { --Governance.GetOrAdd(sectorId); }
+    String SubscribedSectorId() const override { return Sector; }
+    int Held() const {
+        int total = 0;
+        for (const auto& [id, count] : Governance) total += count;
+        return total;
+    }
+
+    Map<String, int> Governance;
+    String Sector;
+
+    void Init(Action) override {}
+    bool IsClosingSubscriptions() const override { return false; }
+    void UnsubscribeAll() override {}
+    void ExitAllViews() override {}
+    bool IsGalaxyViewReady() const override { return true; }
+    void EnterSectorView(const String&) override {}
+    bool IsSectorViewReady(const String&) const override { return true; }
+    void UnsubscribeSector() override {}
+    void SubscribeAsteroidField(const String&) override {}
+    void UnsubscribeAsteroidField(const String&) override {}
+    void SubscribeToMailbox() override {}
+    void UnsubscribeToMailbox() override {}
+    void SubscribeToPlayer(const String&) override {}
+    bool IsPlayerReady(const String&) const override { return true; }
+    void SubscribeToSectorOverview(const String&) override {}
+    void UnsubscribeSectorOverview() override {}
+    void SubscribeToGalaxy() override {}
+    void UnsubscribeToGalaxy() override {}
+    bool IsGalaxySubscribed() const override { return true; }
+    void SubscribeToFaction(const String&) override {}
+    void SubscribeToSpaceNode(const String&) override {}
+    void UnsubscribeToSpaceNode(const String&, bool) override {}
+    void SubscribeToFleetPreview(const String&, const String&) override {}
+    void UnsubscribeToFleetPreview(const String&) override {}
+    void SubscribeToAlliance(const String&) override {}
+    void UnsubscribeToAlliance(const String&) override {}
+    void SubscribeToSpecialProject(const String&) override {}
+    void UnsubscribeToSpecialProject(const String&) override {}
+    void SubscribeToOperations() override {}
+    void UnsubscribeToOperations() override {}
+    void SubscribeToErrorChannel(const String&, Action) override {}
+    void SubscribeToConfirmationChannel(const String&, Action) override {}
+    bool IsEntitySubscriptionReady(const EntityId&) const override { return true; }
+};
+
+/// The world models with the views, navigation and governance selections that the governance screens use, and a
+/// local player "me" of the Dominion. The starter galaxy's capitals are "sec_aurelon" (Dominion, capital planet
+/// "pln_aurelon_prime") and "sec_tarnhollow" (Insurgency).
+class GovernanceScreens : public WorldModels {
+protected:
+    GovernanceScreens() {
+        m_services->Register<IViewService>(m_views);
+        m_services->Register<INavigationService>(m_navigation);
+        m_services->Register<IGovernanceMenuInfoService>(m_menuInfo);
+        m_services->Register<ILocalPlayerService>(m_me);
+        m_me->SetLocalPlayerId(EntityId("me"));
+        SetPlayer("Dominion", "");
+        ServerTimeUtil::Instance().UpdateServerTime(Now);
+    }
+
+    static constexpr int64_t Now = 1'000'000'000;
+
+    Ref<RuntimeEntity> AddSector(const String& id, const String& templateName, const String& faction,
+                                 Ref<SectorSummaryData> summary = Make<SectorSummaryData>()) {
+        auto factionData = Make<FactionData>();
+        factionData->Faction = faction;
+        return AddEntity(id, templateName, {factionData, summary});
+    }
+    static Ref<SpaceNodeGovernanceSummaryData> Planet(const String& id, const String& templateName,
+                                                      const String& governor = "", const String& offeredTo = "",
+                                                      int64_t expiresAt = 0) {
+        auto planet = Make<SpaceNodeGovernanceSummaryData>();
+        planet->SpaceNodeEntityId = RuntimeEntityRef(EntityId(id));
+        planet->TemplateName = templateName;
+        planet->GovernorEntityId = RuntimeEntityRef(EntityId(governor));
+        planet->Faction = "Dominion";
+        planet->ResidentCount = 2;
+        if (!offeredTo.IsNullOrEmpty() || expiresAt) {
+            planet->PendingOffer = Make<GovernorshipPendingOfferData>();
+            planet->PendingOffer->ReceivingPlayerId = RuntimeEntityRef(EntityId(offeredTo));
+            planet->PendingOffer->ExpiresAt = expiresAt;
+        }
+        return planet;
+    }
+    static Ref<SectorGovernanceSummaryData> Governance(std::vector<Ref<SpaceNodeGovernanceSummaryData>> planets) {
+        auto summary = Make<SectorGovernanceSummaryData>();
+        summary->SpaceNodeGovernanceSummaries = std::move(planets);
+        return summary;
+    }
+    /// Puts the local player in the alliance, whose summary holds these governorships and offers.
+    Ref<RuntimeEntity> JoinAlliance(const String& allianceId, std::vector<Ref<GovernorshipData>> governorships,
+                                    std::vector<Ref<GovernorshipPendingOfferData>> offers = {},
+                                    const String& leader = "me") {
+        SetPlayerAlliance(allianceId);
+        auto summary = Make<AllianceSummaryData>();
+        summary->Id = RuntimeEntityRef(EntityId(allianceId));
+        summary->LeaderId = RuntimeEntityRef(EntityId(leader));
+        summary->Governorships = std::move(governorships);
+        summary->GovernorshipOffers = std::move(offers);
+        auto subscription = Make<AllianceSubscriptionData>();
+        subscription->Summary = summary;
+        if (Entities()->GetEntity(EntityId(allianceId))) return Push(allianceId, subscription);
+        return AddEntity(allianceId, "", {subscription});
+    }
+    void SetPlayerAlliance(const String& allianceId) { SetPlayer(m_me->PlayerFaction(), allianceId); }
+    void SetPlayer(const String& faction, const String& allianceId) {
+        auto contents = Make<PlayerSummaryContentsData>();
+        contents->Faction = faction;
+        contents->AllianceId = allianceId;
+        auto summary = Make<PlayerSummaryData>();
+        summary->Contents = contents;
+        if (Entities()->GetEntity(EntityId("me"))) {
+            Push("me", summary);
+        } else {
+            AddEntity("me", "", {summary});
+        }
+    }
+    /// Gives the entity the data, in place of any of its kind, as a pushed update does.
+    Ref<RuntimeEntity> Push(const String& id, const Ref<IData>& data) {
+        const auto entity = Entities()->GetEntity(EntityId(id));
+        Entities()->UpdateEntityData(EntityId(id), entity ? entity->TemplateName() : String(), {data});
+        Entities()->Update();
+        return Entities()->GetEntity(EntityId(id));
+    }
+    static Ref<GovernorshipData> Governs(GovernorshipTypeEnum type, const String& governed,
+                                         const String& templateName = "", const String& incumbent = "me") {
+        auto governorship = Make<GovernorshipData>();
+        governorship->GovernorshipType = type;
+        governorship->GovernedEntityId = RuntimeEntityRef(EntityId(governed));
+        governorship->GovernedTemplateName = templateName;
+        governorship->IncumbentPlayerEntityId = RuntimeEntityRef(EntityId(incumbent));
+        return governorship;
+    }
+    static Ref<GovernorshipPendingOfferData> Offer(GovernorshipOfferStatus status, int64_t expiresAt) {
+        auto offer = Make<GovernorshipPendingOfferData>();
+        offer->Status = status;
+        offer->ExpiresAt = expiresAt;
+        return offer;
+    }
+    static int Int(ModelBase& model, std::string_view key) { return model.TryGetModel<IntModel>(key)->Get(); }
+
+    Ref<LocalPlayerService> m_me = Make<LocalPlayerService>(*m_services);
+    Ref<CountingViews> m_views = Make<CountingViews>();
+    Ref<PropertyBlock> m_properties = Make<PropertyBlock>();
+    Ref<RecordingNavigation> m_navigation = Make<RecordingNavigation>(m_properties);
+    Ref<GovernanceMenuInfoService> m_menuInfo = Make<GovernanceMenuInfoService>();
+};
+
+}  // namespace Brask

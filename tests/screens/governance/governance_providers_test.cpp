@@ -1,0 +1,282 @@
+#include "screens/governance/governance_providers.h"
+#include "screens/governance/governance_card_providers.h"
+#include "screens/governance/governance_fixture.h"
+#include "screens/governance/governance_list_menu_data_provider.h"
+#include "server_api/requests/i_faction_leadership_requests_service.h"
+#include "ui/binding/ui_action_registry.h"
+
+namespace Brask {
+namespace {
+
+using GovernanceList = GovernanceScreens;
+
+Ref<GovernanceListMenuDataProvider> OpenList(IServiceContext& services, const String& faction, const String& sector,
+                                             bool filter) {
+    auto provider = Make<GovernanceListMenuDataProvider>();
+    provider->SelectedFaction = faction;
+    provider->SelectedSector = sector;
+    provider->FilterResults = filter;
+    provider->Initialize(services);
+    return provider;
+}
+
+std::vector<String> SectorOrder(const Ref<GovernanceListMenuDataProvider>& provider) {
+    std::vector<String> ids;
+    const auto tree = provider->TryGetModel<TreeModelCollection>("GovernanceSectors");
+    for (const auto& node : tree->GetRoot()->Children()) {
+        ids.push_back(node->Model().CastTo<GovernableModel>()->SectorEntity()->UniqueId().Id());
+    }
+    return ids;
+}
+
+TEST_F(GovernanceList, FilteringHidesTheOpposingFactionsSectorsAndAPreselectionOutsideTheListSelectsNothing) {
+    AddSector("sec_a", "sec_aurelon", "Dominion");
+    AddSector("sec_t", "sec_tarnhollow", "Insurgency");
+    AddEntity("sec_v", "sec_velmora", {Make<SectorSummaryData>()});  // No faction: always listed.
+    const auto provider = OpenList(*m_services, "Dominion", "sec_t", true);
+    auto order = SectorOrder(provider);
+    std::ranges::sort(order);
+    EXPECT_EQ(order, (std::vector<String>{"sec_a", "sec_v"}));
+    EXPECT_FALSE(provider->TryGetModel<BoolModel>("HasSelection")->AsBool());
+    EXPECT_EQ(m_views->Held(), 0);
+    provider->Dispose();
+}
+
+TEST_F(GovernanceList, ExpandingSubscribesOnceAndANewSummaryKeepsTheSelectedPlanet) {
+    const auto sector = AddSector("sec_a", "sec_aurelon", "Dominion");
+    const auto provider = OpenList(*m_services, "Dominion", "sec_a", true);
+    EXPECT_TRUE(provider->TryGetModel<BoolModel>("HasSelection")->AsBool());
+    EXPECT_EQ(m_views->Governance.GetOrDefault("sec_a"), 1);
+    const auto row = provider->TryGetModel<ProxyModel>("SelectedGovernorship")->ReferencedModel();
+    provider->HandleDataAction(UIDataKey("SelectedGovernorship"), "ExpandSector", {});
+    provider->HandleDataAction(UIDataKey("SelectedGovernorship"), "CollapseSector", {});
+    EXPECT_EQ(m_views->Governance.GetOrDefault("sec_a"), 1);  // Collapsing keeps it.
+
+    Push(sector->UniqueId().Id(),
+         Governance({Planet("cap", "pln_aurelon_prime", "gov"), Planet("p1", "pln_castellan")}));
+    const auto planets = row->TryGetModel<ListModelCollection>("Planets");
+    ASSERT_EQ(planets->Count(), 2);
+    EXPECT_EQ(planets->Item(0).CastTo<GovernablePlanetModel>()->SpaceNodeEntityId.Id(), "cap");  // The capital first.
+    EXPECT_EQ(Int(*row, "ResidentCount"), 4);
+    const auto tree = provider->TryGetModel<TreeModelCollection>("GovernanceSectors");
+    ASSERT_EQ(tree->GetRoot()->GetChild(0)->ChildCount(), 1);  // The tree leaves the capital out.
+
+    const auto planetRow = tree->GetRoot()->GetChild(0)->GetChild(0)->Model();
+    provider->HandleDataAction(UIDataKey("SelectedGovernorship"), "ExpandSector", {});
+    EXPECT_EQ(m_views->Governance.GetOrDefault("sec_a"), 1);
+    ASSERT_EQ(tree->Item(1), planetRow);
+    provider->HandleDataAction(*UIDataKey::CreateDataKey("GovernanceSectors[1]"), "Select");
+    EXPECT_EQ(m_menuInfo->SelectedPlanet.Id(), "p1");
+    EXPECT_EQ(m_menuInfo->SelectedSector.Id(), "sec_a");
+
+    Push(sector->UniqueId().Id(),
+         Governance({Planet("cap", "pln_aurelon_prime", "gov"), Planet("p1", "pln_castellan", "x")}));
+    const auto selected =
+        provider->TryGetModel<ProxyModel>("SelectedGovernorship")->TryCastReferencedModel<GovernablePlanetModel>();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->SpaceNodeEntityId.Id(), "p1");
+    EXPECT_NE(selected, planetRow);
+    provider->Dispose();
+    EXPECT_EQ(m_views->Held(), 0);
+}
+
+TEST_F(GovernanceList, SortingByVacantTitlesPlacesLaterSectorsTooAndTheTotalFollowsTheSectors) {
+    auto summaryOf = [](int planets, int assigned) {
+        auto summary = Make<SectorSummaryData>();
+        summary->PlanetCount = planets;
+        summary->AssignedGovernorshipCount = assigned;
+        return summary;
+    };
+    AddSector("sec_v", "sec_velmora", "Dominion", summaryOf(3, 2));
+    const auto provider = OpenList(*m_services, "Dominion", EntityId::Empty.ToString(), false);
+    provider->TryGetModel<SelectionListModel>("SortingModes")->TryDefaultActionHandling("Set", {3});
+    AddSector("sec_q", "sec_quillan", "Dominion", summaryOf(5, 1));
+    EXPECT_EQ(SectorOrder(provider), (std::vector<String>{"sec_q", "sec_v"}));
+    EXPECT_EQ(Int(*provider->TryGetModel<ModelBase>("GovernanceGeneral"), "AssignedGovernorsCount"), 3);
+
+    const auto velmora = Entities()->GetEntity(EntityId("sec_v"));
+    Push(velmora->UniqueId().Id(), summaryOf(3, 3));
+    EXPECT_EQ(Int(*provider->TryGetModel<ModelBase>("GovernanceGeneral"), "AssignedGovernorsCount"), 4);
+    provider->Dispose();
+}
+
+using GovernanceHud = GovernanceScreens;
+
+TEST_F(GovernanceHud, TheBadgeAddsOpenPlanetsToThePresenceOfOffersAndLeavingTheAllianceClearsIt) {
+    AddSector("sec_a", "sec_aurelon", "Dominion");
+    JoinAlliance(
+        "al", {Governs(GovernorshipTypeEnum::Sector, "sec_a")},
+        {Offer(GovernorshipOfferStatus::Pending, Now + 1000), Offer(GovernorshipOfferStatus::Pending, Now + 2000),
+         Offer(GovernorshipOfferStatus::Pending, Now + 3000)});
+    auto provider = Make<GovernanceHudDataProvider>();
+    provider->Initialize(*m_services);
+    const auto hud = provider->TryGetModel<ModelBase>("GovernanceHud");
+    EXPECT_EQ(Int(*hud, "TotalUnacceptedOffers"), 1);  // A flag, not a count.
+    EXPECT_EQ(m_views->Governance.GetOrDefault("sec_a"), 1);
+
+    const auto sector = Entities()->GetEntity(EntityId("sec_a"));
+    Push(sector->UniqueId().Id(),
+         Governance({Planet("p1", "pln_castellan"), Planet("p2", "pln_castellan", "", "someone", Now + 9),
+                     Planet("p3", "pln_castellan", "", "", Now + 9), Planet("p4", "pln_castellan", "gov")}));
+    EXPECT_EQ(Int(*hud, "TotalUnassignedPlanets"), 2);  // No offer, or an offer to nobody.
+    EXPECT_EQ(Int(*hud, "GovernanceBadgeValue"), 3);
+
+    // Accepted or lapsed offers clear the flag.
+    JoinAlliance(
+        "al", {Governs(GovernorshipTypeEnum::Sector, "sec_a")},
+        {Offer(GovernorshipOfferStatus::Declined, Now + 1000), Offer(GovernorshipOfferStatus::Pending, Now - 1)});
+    EXPECT_EQ(Int(*hud, "TotalUnacceptedOffers"), 0);
+    EXPECT_EQ(Int(*hud, "GovernanceBadgeValue"), 2);
+
+    // A player who leaves keeps no badge and no subscription.
+    SetPlayerAlliance("");
+    EXPECT_EQ(Int(*hud, "GovernanceBadgeValue"), 0);
+    EXPECT_EQ(Int(*hud, "TotalUnassignedPlanets"), 0);
+    EXPECT_EQ(m_views->Held(), 0);
+    provider->Dispose();
+    EXPECT_EQ(m_views->Held(), 0);
+}
+
+TEST_F(GovernanceHud, AnAllianceThatGovernsTwoSectorsFollowsTheLastAndDisposingReleasesItOnce) {
+    AddSector("sec_a", "sec_aurelon", "Dominion");
+    AddSector("sec_v", "sec_velmora", "Dominion");
+    JoinAlliance("al",
+                 {Governs(GovernorshipTypeEnum::Sector, "sec_a"), Governs(GovernorshipTypeEnum::Sector, "sec_v")});
+    auto provider = Make<GovernanceHudDataProvider>();
+    provider->Initialize(*m_services);
+    EXPECT_EQ(provider->SubscribedSectorId(), "sec_v");
+    JoinAlliance("al", {Governs(GovernorshipTypeEnum::Sector, "sec_a")});
+    EXPECT_EQ(m_views->Governance.GetOrDefault("sec_v"), 0);
+    EXPECT_EQ(m_views->Governance.GetOrDefault("sec_a"), 1);
+    provider->Dispose();
+    EXPECT_EQ(m_views->Held(), 0);
+}
+
+using GovernanceHub = GovernanceScreens;
+
+std::vector<String> CardOrder(const Ref<GovernanceCardDataProviderBase>& hub) {
+    std::vector<String> types;
+    for (const auto& card : hub->Cards()->GetIndexedModels())
+        types.push_back(card->TryGetModel<StringModel>("TemplateType")->AsString());
+    return types;
+}
+
+TEST_F(GovernanceHub, ALeaderWhoGovernsASectorSeesOffersAssignmentsGovernanceAndLeadersInThatOrder) {
+    AddSector("sec_a", "sec_aurelon", "Dominion");
+    AddSector("sec_t", "sec_tarnhollow", "Insurgency");
+    const auto sector = AddSector("sec_v", "sec_velmora", "Dominion");
+    Push(sector->UniqueId().Id(), Governance({Planet("p1", "pln_castellan")}));
+    JoinAlliance("al", {Governs(GovernorshipTypeEnum::Sector, "sec_v", "sec_velmora")},
+                 {Offer(GovernorshipOfferStatus::Pending, Now + 1)});
+    auto hub = Make<GovernanceHubDataProvider>();
+    hub->Initialize(*m_services);
+    EXPECT_EQ(CardOrder(hub),
+              (std::vector<String>{"CardPendingOffers", "CardAssignLeaders", "CardMyGov", "CardLeaders"}));
+    EXPECT_EQ(Int(*hub->Cards()->Item(1), "NumOpenPositions"), 1);
+    hub->Dispose();
+
+    // Not the leader: the list of leaders only.
+    JoinAlliance("al", {Governs(GovernorshipTypeEnum::Sector, "sec_v")}, {}, "someone else");
+    hub = Make<GovernanceHubDataProvider>();
+    hub->Initialize(*m_services);
+    EXPECT_EQ(CardOrder(hub), (std::vector<String>{"CardLeaders"}));
+    hub->Dispose();
+}
+
+TEST_F(GovernanceHub, EndingSoonPutsTheSoonerEndFirstAndCardsWithoutAnEndLast) {
+    struct TimedCard final : GovernanceHubCardModel {
+        TimedCard(int64_t end) : GovernanceHubCardModel("Timed"), End(end) {}
+        int64_t GetEndTime() const override { return End; }
+        RecommendationPriority GetRecommendationPriority() const override { return RecommendationPriority::Event; }
+        int64_t End;
+    };
+    using Modes = GovernanceCardDataProviderBase::SortModes;
+    std::vector<Ref<TimedCard>> cards{Make<TimedCard>(0), Make<TimedCard>(300), Make<TimedCard>(100)};
+    std::ranges::sort(cards, [](const auto& a, const auto& b) {
+        return GovernanceCardDataProviderBase::Compare(Modes::EndingSoon, *a, *b) < 0;
+    });
+    EXPECT_EQ(cards[0]->End, 100);
+    EXPECT_EQ(cards[1]->End, 300);
+    EXPECT_EQ(cards[2]->End, 0);
+}
+
+TEST(GovernanceLandingPage, TheLargestCoalitionCountsEveryTier) {
+    struct Case {
+        int Vassals, Tiers, Size;
+    };
+    for (const auto& [vassals, tiers, size] : {Case{3, 3, 13}, Case{2, 1, 1}, Case{5, 0, 0}, Case{2, -1, 0}}) {
+        EXPECT_EQ(GovernanceLandingPageUIDataProvider::MaxCoalitionSize(vassals, tiers), size)
+            << vassals << " " << tiers;
+    }
+}
+
+using GovernanceRoot = GovernanceScreens;
+
+TEST_F(GovernanceRoot, TheRootOpensTheOpposingSectorsUntilItCloses) {
+    const auto actions = m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+    auto root = Make<GovernanceRootDataProvider>();
+    root->Initialize(*m_services);
+    actions->TriggerAction("ViewOpposingSectors");
+    EXPECT_EQ(m_navigation->Requests, (std::vector<String>{"global_menu_advance"}));
+    EXPECT_EQ(m_properties->GetProperty("GovernanceListSelectedFaction")->AsString(), "Insurgency");
+    EXPECT_TRUE(m_properties->GetProperty("GovernanceListFilterResults")->AsBool());
+    root->Dispose();
+    actions->TriggerAction("ViewFriendlySectors");
+    EXPECT_EQ(m_navigation->Requests.size(), 1u);
+}
+
+/// Holds the faction leadership breakdown that a prize track asks for, to answer it after its screen closed.
+class HeldLeadershipRequests final : public IFactionLeadershipRequestsService {
+public:
+    void GetLeaderboard(int, AnswerCallback<LeaderBoardAllianceViewData>, RequestCallback) override {}
+    void GetBreakdown(const String&, AnswerCallback<FactionLeadershipEntryBreakdownData> callback,
+                      RequestCallback) override {
+        Held.push_back(callback);
+    }
+    void GetUnalignedLeaderboard(int, AnswerCallback<LeaderboardPlayerViewData>, RequestCallback) override {}
+
+    std::vector<AnswerCallback<FactionLeadershipEntryBreakdownData>> Held;
+};
+
+using GovernanceLifecycle = GovernanceScreens;
+
+TEST_F(GovernanceLifecycle, EveryProviderOpensAndClosesAndLeavesNoSubscriptionOrProcessorBehind) {
+    AddSector("sec_a", "sec_aurelon", "Dominion");
+    AddSector("sec_t", "sec_tarnhollow", "Insurgency");
+    JoinAlliance("al", {Governs(GovernorshipTypeEnum::Sector, "sec_a")});
+    m_views->Sector = "sec_a";
+    m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+    const auto leadership = m_services->Register<IFactionLeadershipRequestsService>(Make<HeldLeadershipRequests>());
+    AddEntity("galaxy", "", {Make<FactionLeadershipData>()});
+    const int processors = CountOf(Entities()->Processors());
+    const std::vector<std::function<Ref<BraskUIDataProviderBase>()>> makers{
+        [] { return Make<GovernanceHudDataProvider>(); },
+        [] { return Make<SectorGovernanceDataProvider>(); },
+        [] { return Make<GovernanceRootDataProvider>(); },
+        [] { return Make<GovernanceLandingPageUIDataProvider>(); },
+        [] { return Make<GovernanceHubDataProvider>(); },
+        [] { return Make<LeadershipEventsHubDataProvider>(); },
+        [] { return Make<ConflictEventsHubDataProvider>(); },
+        [] {
+            auto list = Make<GovernanceListMenuDataProvider>();
+            list->SelectedFaction = "Dominion";
+            list->SelectedSector = "sec_a";
+            return list;
+        },
+    };
+    for (const auto& make : makers) {
+        const auto provider = make();
+        provider->Initialize(*m_services);
+        Entities()->Update();
+        provider->Dispose();
+        EXPECT_EQ(CountOf(Entities()->Processors()), processors);
+        EXPECT_EQ(m_views->Held(), 0);
+    }
+    // The event hub's prize track asked, and hears back after it closed.
+    ASSERT_FALSE(leadership->Held.empty());
+    for (const auto& answer : leadership->Held) answer(Make<FactionLeadershipEntryBreakdownData>());
+    Entities()->Update();
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,165 @@
+#include "screens/governance/planet_governor_assignment_data_provider.h"
+
+#include "components/messages/leaderboards.h"
+#include "network/errors/error_info.h"
+#include "network/errors/i_error_handler_service.h"
+#include "screens/events/leaderboard_entry_model.h"
+#include "screens/governance/governance_fixture.h"
+#include "server_api/requests/i_governance_requests.h"
+#include "ui/binding/ui_action_registry.h"
+
+namespace Brask {
+namespace {
+
+/// Keeps each governance request's callbacks, to answer them when the test says.
+class HeldGovernanceRequests final : public IGovernanceRequests {
+public:
+    void AppointPlanetaryGovernor(IServiceContext&, const String&, const String& spaceNodeId,
+                                  const String& incomingGovernor,
+                                  AnswerCallback<AppointPlanetaryGovernorResultData> callback,
+                                  RequestCallback) override {
+        Appointed.push_back(spaceNodeId + "/" + incomingGovernor);
+        AppointAnswer = callback;
+    }
+    void GetPlanetaryGovernorCandidates(IServiceContext&, const String&, int startIndex,
+                                        AnswerCallback<LeaderBoardAllianceViewData> callback,
+                                        RequestCallback) override {
+        PageStarts.push_back(startIndex);
+        PageAnswer = callback;
+    }
+    void GetPlanetaryGovernorCandidatesFromCoalition(IServiceContext&, const String&,
+                                                     AnswerCallback<LeaderBoardAllianceViewData> callback,
+                                                     RequestCallback errorCallback) override {
+        CoalitionAnswer = callback;
+        CoalitionError = errorCallback;
+    }
+    void KickPlanetaryGovernor(IServiceContext&, const String&, AnswerCallback<KickPlanetaryGovernorResultData>,
+                               RequestCallback) override {}
+
+    std::vector<int> PageStarts;
+    std::vector<String> Appointed;
+    AnswerCallback<LeaderBoardAllianceViewData> PageAnswer, CoalitionAnswer;
+    RequestCallback CoalitionError;
+    AnswerCallback<AppointPlanetaryGovernorResultData> AppointAnswer;
+};
+
+class CountedErrors final : public IErrorHandlerService {
+public:
+    void GenerateErrorTelemetry(const Ref<ErrorInfo>&) override {}
+    void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>& info) override {
+        Errors.push_back(info);
+    }
+    bool BootflowRestart() override { return false; }
+    void HandleSystemCapacity(const Ref<ErrorInfo>&) override {}
+    std::vector<Ref<ErrorInfo>> Errors;
+};
+
+class PlanetGovernorAssignment : public GovernanceScreens {
+protected:
+    PlanetGovernorAssignment() {
+        m_services->Register<IGovernanceRequests>(m_requests);
+        m_services->Register<IErrorHandlerService>(m_errors);
+        m_services->Register<IUIPopupService>(m_popups);
+        m_services->Register<IUIActionRegistry>(m_actions);
+        SetPlayerAlliance("mine");
+        m_menuInfo->SelectedSector = EntityId("sec_v");
+        m_menuInfo->SelectedPlanet = EntityId("p1");
+        m_provider->Initialize(*m_services);
+    }
+    ~PlanetGovernorAssignment() override { m_provider->Dispose(); }
+
+    /// A page of `size` alliances from `start`, the local player's own alliance among them.
+    static Ref<LeaderBoardAllianceViewData> Page(int start, int count, int size) {
+        auto page = Make<LeaderBoardAllianceViewData>();
+        page->StartIndex = start;
+        page->EndIndex = start + count - 1;
+        page->LeaderboardSize = size;
+        for (int i = 0; i < count; ++i) {
+            const String id = Format("al{0}", start + i);
+            auto entry = Make<LeaderBoardEntryData>();
+            entry->Id = id;
+            entry->Score = 100 - i;
+            page->Entries.push_back(entry);
+            auto summary = Make<AllianceSummaryData>();
+            summary->Id = RuntimeEntityRef(EntityId(id));
+            summary->LeaderId = RuntimeEntityRef(EntityId(i == 1 ? String("me") : "lead_" + id));
+            if (i == 2) summary->Governorships = {Governs(GovernorshipTypeEnum::Sector, "sec_q")};
+            if (i == 3) summary->Governorships = {Governs(GovernorshipTypeEnum::SpaceNode, "p9")};
+            page->AllianceSummaries.push_back(summary);
+        }
+        return page;
+    }
+    std::vector<Ref<ModelBase>> Rows(const String& section) {
+        const auto root = m_provider->TryGetModel<TreeModelCollection>("EligiblePlayers")->GetRoot();
+        std::vector<Ref<ModelBase>> rows;
+        for (const auto& node : root->GetChild(section == "Coalition" ? 0 : 1)->Children())
+            rows.push_back(node->Model());
+        return rows;
+    }
+
+    Ref<HeldGovernanceRequests> m_requests = Make<HeldGovernanceRequests>();
+    Ref<CountedErrors> m_errors = Make<CountedErrors>();
+    Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
+    Ref<UIActionRegistry> m_actions = Make<UIActionRegistry>();
+    Ref<PlanetGovernorAssignmentDataProvider> m_provider = Make<PlanetGovernorAssignmentDataProvider>();
+};
+
+TEST_F(PlanetGovernorAssignment, CandidatesLeaveOutThePlayersOwnAllianceAndRankFromTheBoardsStart) {
+    ASSERT_EQ(m_requests->PageStarts, (std::vector<int>{0}));
+    m_requests->PageAnswer(Page(10, 5, 25));
+    EXPECT_TRUE(Rows("Leaderboard").empty());  // Both sections wait for the coalition.
+    m_requests->CoalitionAnswer(Page(0, 0, 0));
+    const auto rows = Rows("Leaderboard");
+    ASSERT_EQ(rows.size(), 5u);  // Four candidates and the paging row.
+    const auto first = rows[0].CastTo<LeaderboardEntryModel>();
+    EXPECT_EQ(first->Rank(), 11);
+    EXPECT_EQ(rows[1].CastTo<LeaderboardEntryModel>()->Rank(), 13);  // The player's own alliance was 12th.
+    EXPECT_FALSE(Flag(*rows[1], "CanOfferGovernorship"));            // It holds a sector.
+    EXPECT_TRUE(Flag(*rows[2], "CanOfferGovernorship"));             // Planets only.
+    EXPECT_EQ(Text(*rows[4], "TemplateType"), "Paging");
+    const auto leaderboard = m_provider->TryGetModel<TreeModelCollection>("EligiblePlayers")->GetRoot()->GetChild(1);
+    EXPECT_EQ(Int(*leaderboard->Model(), "Count"), 24);
+
+    m_provider->HandleDataAction(*UIDataKey::CreateDataKey("EligiblePlayers[1]"), "Prev");
+    m_provider->HandleDataAction(*UIDataKey::CreateDataKey("EligiblePlayers[1]"), "Next");
+    EXPECT_EQ(m_requests->PageStarts, (std::vector<int>{0, 5, 15}));
+}
+
+TEST_F(PlanetGovernorAssignment, AFailedCoalitionRequestFillsNeitherSectionAndReportsOnce) {
+    m_requests->PageAnswer(Page(0, 5, 5));
+    m_requests->CoalitionError(nullptr);
+    EXPECT_TRUE(Rows("Coalition").empty());
+    EXPECT_TRUE(Rows("Leaderboard").empty());
+    EXPECT_EQ(m_errors->Errors.size(), 1u);
+}
+
+TEST_F(PlanetGovernorAssignment, AnOfferGoesToTheAlliancesLeaderAndEveryRefusalReEnablesIt) {
+    m_requests->PageAnswer(Page(0, 5, 5));
+    m_requests->CoalitionAnswer(Page(0, 0, 0));
+    m_provider->HandleDataAction(*UIDataKey::CreateDataKey("EligiblePlayers[3]"), "AssignPlanetaryGovernor");
+    ASSERT_EQ(m_requests->Appointed, (std::vector<String>{"p1/lead_al2"}));
+
+    struct Case {
+        int Outcome;
+        const char* Message;
+    };
+    for (const auto& [outcome, message] :
+         {Case{1, "txt_err_appoint_invalid_target"}, Case{4, "txt_err_appoint_existing_incumbent"},
+          Case{9, "txt_err_appoint_general"}}) {
+        m_actions->SetActionContext("AssignPlanetaryGovernor", ActionContextValue::Spinning);
+        auto result = Make<AppointPlanetaryGovernorResultData>();
+        result->AppointOutcome = static_cast<AppointPlanetaryGovernorResultData::AppointOutcomeEnum>(outcome);
+        m_requests->AppointAnswer(result);
+        ASSERT_EQ(m_popups->Open.Count(), 1) << message;
+        EXPECT_EQ(m_popups->Front().Message.Text, m_services->GetProvider<ILocalizationService>()->Translate(message));
+        EXPECT_EQ(m_actions->GetActionContext("AssignPlanetaryGovernor")->Context(), ActionContextValue::Valid);
+        m_popups->Reset();
+    }
+    auto success = Make<AppointPlanetaryGovernorResultData>();
+    m_requests->AppointAnswer(success);
+    EXPECT_EQ(m_navigation->Requests, (std::vector<String>{"global_menu_advance"}));
+    EXPECT_EQ(m_properties->GetProperty("SelectedAlliance")->AsString(), "al2");
+}
+
+}  // namespace
+}  // namespace Brask

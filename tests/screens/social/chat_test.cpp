@@ -1,0 +1,330 @@
+#include <gmock/gmock.h>
+
+#include "components/messages/chat.h"
+#include "components/messages/players.h"
+#include "components/messages/session.h"
+#include "core/date_time.h"
+#include "definitions/definition_database.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/service_context.h"
+#include "screens/register_types.h"
+#include "screens/social/chat_data_provider.h"
+#include "services/account/remote_player_info_service.h"
+#include "services/game/player/local_player_service.h"
+#include "screens/profile/shared_model_service.h"
+#include "support/engine_fixture.h"
+#include "support/game/service_stand_ins.h"
+#include "support/game/starter_services.h"
+#include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+
+/// Channels and their lines as the test sets them; it keeps what is sent.
+class StagedChat final : public IChatService {
+public:
+    void Connect() override { Connected = true; }
+    bool IsConnected() const override { return Connected; }
+    void Disconnect() override { Connected = false; }
+    void UnsubscribeFromChannel(const String& id) override { Log.push_back("leave " + id); }
+    void SubscribeToChannel(const String& id, ErrorCallback callback) override {
+        Log.push_back("join " + id);
+        if (callback) callback(nullptr);
+    }
+    void UnsubscribeFromChannel(const String& id, ErrorCallback) override { Log.push_back("leave " + id); }
+    void FindWorldChatRoom(const String& name, ChannelCallback callback) override {
+        callback({"world", name}, nullptr);
+    }
+    void SendMessage(const String& id, const String& text) override { Log.push_back("send " + id + " " + text); }
+    void FetchMessageHistory(const String&, int) override {}
+    void InitiateChat(const std::vector<String>&) override {}
+    void RegisterChatServiceListener(const Ref<IChatServiceListener>& listener) override { Service = listener; }
+    void UnregisterChatServiceListener(const Ref<IChatServiceListener>&) override { Service = nullptr; }
+    void RegisterChatChannelListener(const ChatChannel& channel, const Ref<IChatChannelListener>& l) override {
+        Listeners.Set(channel.Id, l);
+    }
+    void UnregisterChatChannelListener(const ChatChannel& channel, const Ref<IChatChannelListener>&) override {
+        Listeners.Remove(channel.Id);
+    }
+    bool FindChannelWithName(const String&, ChatChannel&) const override { return false; }
+    bool FindChannelWithId(const String& id, ChatChannel& channel) const override {
+        channel.Name = id;
+        return true;
+    }
+    Ref<ChatMessageList> GetMessageList(const ChatChannel& channel) override {
+        if (!Lines.Contains(channel.Id)) Lines.Set(channel.Id, Make<ChatMessageList>());
+        return Lines.At(channel.Id);
+    }
+    const std::vector<ChatChannel>& Channels() const override { return m_channels; }
+    void FetchChannelList(Action callback) override { callback(); }
+    void LeaveChatRoom(const String& id) override { Log.push_back("leave room " + id); }
+    void SawChatRoom(const String& id) override { Log.push_back("saw " + id); }
+    void Create1on1ChatRoom(const String& playerId, Create1on1ChatCallback callback) override {
+        Log.push_back("1on1 " + playerId);
+        Pending1on1 = std::move(callback);
+    }
+    void SetChatLanguage(Language, bool, Action, ErrorCallback) override {}
+    void MutePlayer(const String&, const RuntimeEntityRef&) override {}
+    void UnmutePlayer(const RuntimeEntityRef& player) override { Log.push_back("unmute " + player.EntityId().Id()); }
+    void AddMuteListChangedListener(const MuteListChangedCallback&) override {}
+    void RemoveMuteListChangedListener(const MuteListChangedCallback&) override {}
+
+    /// A line by `player` (persona "p-" + player) at `time`, told to the channel's room.
+    void Say(const String& channel, const String& player, const String& text, int64_t time) {
+        auto line = Make<ChatMessage>();
+        line->PlayerId = player;
+        line->PersonaId = player.IsNullOrEmpty() ? String() : "p-" + player;
+        line->UserDisplayName = player;
+        line->Contents = text;
+        line->TimeStamp = time;
+        GetMessageList({channel, channel})->Messages.push_back(line);
+        Tell(channel);
+    }
+    void Tell(const String& channel) {
+        if (const auto listener = Listeners.GetOrDefault(channel).Lock())
+            listener->OnMessagesUpdated({channel, channel});
+    }
+
+    bool Connected = true;
+    std::vector<String> Log;
+    Map<String, Ref<ChatMessageList>> Lines;
+    // Listeners are held weakly, as the real service holds them.
+    Map<String, WeakRef<IChatChannelListener>> Listeners;
+    WeakRef<IChatServiceListener> Service;
+    Create1on1ChatCallback Pending1on1;
+
+private:
+    std::vector<ChatChannel> m_channels;
+};
+
+class Chat : public EngineFixture {
+protected:
+    Chat() {
+        RegisterScreenTypes();
+        RegisterStarterServices(*m_services, m_database);
+        m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+        m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))
+            ->SetLocalPlayerId(EntityId("me"));
+        m_services->Register<IChatService>(m_chat);
+        m_services->Register<IAuthService>(m_auth);
+        m_services->Register<IUIPopupService>(m_popups);
+        m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+        m_services->Register<ISharedModelService>(m_shared);
+        m_shared->Initialize();
+    }
+    ~Chat() override {
+        for (const auto& room : m_rooms) room->Dispose();
+        m_shared->Reset();
+    }
+
+    Ref<ChatChannelModel> Room(const char* type, const String& channel, Ref<ModelBase> greeting = nullptr) {
+        auto room = Make<ChatChannelModel>(ChatChannelModelParams{.Services = m_services.Get(),
+                                                                  .RoomName = "room",
+                                                                  .ChatType = type,
+                                                                  .ChannelId = channel,
+                                                                  .ModelName = type,
+                                                                  .GreetingModel = std::move(greeting)});
+        m_rooms.push_back(room);
+        return room;
+    }
+    /// "G" greeting, "H" header, or the line's text.
+    static std::vector<String> Rows(const ChatChannelModel& room) {
+        std::vector<String> rows;
+        for (const auto& row : room.MessageList()->GetIndexedModels()) {
+            if (const auto line = row.As<ChatMessageModel>())
+                rows.push_back(line->TryGetModel<StringModel>(String("Contents"))->AsString());
+            else if (row.As<TimeHeaderModel>())
+                rows.push_back("H");
+            else
+                rows.push_back("G");
+        }
+        return rows;
+    }
+    static String Text(ModelBase& model, std::string_view key) {
+        return model.TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey(key))->AsString();
+    }
+    void Mute(const std::vector<const char*>& players) {
+        auto mutes = Make<MuteListData>();
+        for (const char* player : players) mutes->MutedList.emplace_back(EntityId(player));
+        m_services->EntityManager()->UpdateEntityData(EntityId("me"), {}, {mutes});
+        m_services->EntityManager()->Update();
+    }
+    /// Local noon of a day of 2026.
+    static int64_t Noon(int day, int minute = 0) {
+        const auto local = DateTime(2026, 3, day, 12, minute, 0);
+        return (local - DateTime::FromUnixMilliseconds(0).ToLocalTime()).TotalMilliseconds();
+    }
+
+    Ref<ServiceContext> m_services = Make<ServiceContext>();
+    Ref<DefinitionDatabase> m_database = Make<DefinitionDatabase>();
+    Ref<StagedChat> m_chat = Make<StagedChat>();
+    Ref<SessionOnlyAuthService> m_auth = Make<SessionOnlyAuthService>();
+    Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
+    Ref<SharedModelService> m_shared = Make<SharedModelService>(nullptr, *m_services);
+    std::vector<Ref<ChatChannelModel>> m_rooms;
+};
+
+TEST_F(Chat, ARoomListsItsGreetingADayHeaderPerLocalDayAndItsLines) {
+    const auto room = Room(ChatType::Alliance, "a1", Make<AllianceChatGreetingModel>(5));
+    m_chat->Say("a1", "ann", "one", Noon(1));
+    EXPECT_THAT(Rows(*room), ElementsAre("G", "H", "one"));
+    EXPECT_EQ(Text(*room, "LastMessage.Contents"), "one");
+    m_chat->Say("a1", "bob", "two", Noon(1, 30));
+    m_chat->Say("a1", "ann", "three", Noon(2));
+    EXPECT_THAT(Rows(*room), ElementsAre("G", "H", "one", "two", "H", "three"));
+    EXPECT_EQ(Text(*room, "LastMessage.Contents"), "three");
+    EXPECT_THAT(room->OtherPlayerIds(), testing::UnorderedElementsAre("ann", "bob"));
+
+    // Without a channel there is nothing to show, not even the greeting.
+    room->SetChannelId(String());
+    EXPECT_THAT(Rows(*room), testing::IsEmpty());
+}
+
+TEST_F(Chat, MutedSendersAndLinesWithoutAPlayerLeaveAndEveryRowMatchesItsLine) {
+    const auto room = Room(ChatType::Alliance, "a1", Make<AllianceChatGreetingModel>(5));
+    m_chat->Say("a1", "ann", "ann on day one", Noon(1));
+    m_chat->Say("a1", "", "from nobody", Noon(1, 5));
+    m_chat->Say("a1", "bob", "bob on day two", Noon(2));
+    m_chat->Say("a1", "bob", "bob again", Noon(2, 1));
+    EXPECT_THAT(Rows(*room), ElementsAre("G", "H", "ann on day one", "H", "bob on day two", "bob again"));
+
+    // Muting ann moves bob's lines up: the header in the way gives its row to a line.
+    Mute({"ann"});
+    m_chat->Tell("a1");
+    EXPECT_THAT(Rows(*room), ElementsAre("G", "H", "bob on day two", "bob again"));
+    const auto row = room->MessageList()->Item(3).As<ChatMessageModel>();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->MessageIndex(), 3);
+    EXPECT_EQ(Text(*row, "DisplayName"), "bob");
+}
+
+TEST_F(Chat, UnreadLinesCountOnlyOnceARoomWasOpenedAndNeverInTheFactionRoom) {
+    const auto alliance = Room(ChatType::Alliance, "a1");
+    const auto faction = Room(ChatType::Faction, "f1");
+    m_chat->Say("a1", "ann", "before", Noon(1));
+    m_chat->Say("f1", "ann", "before", Noon(1));
+    EXPECT_EQ(alliance->NewMessagesCount(), 0);
+
+    alliance->OnRoomSelected();
+    faction->OnRoomSelected();
+    EXPECT_EQ(Text(*alliance, "UnreadMessagesCount"), "0");
+    for (int i = 1; i <= 3; ++i) {
+        m_chat->Say("a1", "ann", "new", Noon(1, i));
+        m_chat->Say("f1", "ann", "new", Noon(1, i));
+    }
+    EXPECT_EQ(Text(*alliance, "UnreadMessagesCount"), "3");
+    EXPECT_EQ(Text(*alliance, "HasUnreadMessages"), "True");
+    EXPECT_EQ(faction->NewMessagesCount(), 0);
+    for (int i = 4; i <= 100; ++i) m_chat->Say("a1", "ann", "more", Noon(1, 3) + i);
+    EXPECT_EQ(Text(*alliance, "UnreadMessagesCount"), "99+");
+}
+
+TEST_F(Chat, AReportQuotesTheLinesBeforeTheChosenOneCountingLinesNotRows) {
+    const auto room = Room(ChatType::Alliance, "a1", Make<AllianceChatGreetingModel>(5));
+    int minute = 0;
+    for (const char* text : {"a", "b", "c", "d", "e"}) m_chat->Say("a1", "ann", text, Noon(1, minute++));
+    EXPECT_EQ(room->GetLastXMessagesTranscriptStartingFromY(3, 2), "p-ann:a.p-ann:b");
+    EXPECT_EQ(room->GetLastXMessagesTranscriptStartingFromY(3, 9), "p-ann:c.p-ann:d.p-ann:e");
+    EXPECT_EQ(room->GetLastXMessagesTranscriptStartingFromY(3, 5), "p-ann:c.p-ann:d.p-ann:e");
+    // The row of "c" comes after the greeting and the header; as a line it is the third.
+    const auto c = room->MessageList()->Item(4).As<ChatMessageModel>();
+    EXPECT_EQ(c->MessageIndex(), 4);
+    EXPECT_EQ(room->MessagePosition(c->MessageIndex()), 2);
+    EXPECT_EQ(room->MessagePosition(1), -1);
+    EXPECT_EQ(room->GetLastXMessagesTranscriptStartingFromY(3, room->MessagePosition(c->MessageIndex())),
+              "p-ann:a.p-ann:b");
+}
+
+TEST_F(Chat, ThePreviewQueuesNewLinesFromPooledModelsAndKeepsTheLastThree) {
+    const auto room = Room(ChatType::Faction, "f1");
+    for (int i = 0; i < 4; ++i) m_chat->Say("f1", "ann", Format("old {0}", i), Noon(1, i));
+    const auto preview = Make<ChatPreviewModel>("Preview", *m_services);
+    preview->SetActiveChannelModel(room);
+    const auto& lines = preview->MessageList();
+    EXPECT_EQ(lines->GraveyardModelCount(), 3);
+    EXPECT_EQ(lines->QueuedModelCount(), 0);
+
+    m_chat->Say("f1", "bob", "new", Noon(1, 10));
+    ASSERT_EQ(lines->QueuedModelCount(), 1);
+    // Disabling drops what is queued but keeps the history.
+    preview->SetPreviewEnabled(false);
+    EXPECT_EQ(lines->QueuedModelCount(), 0);
+    EXPECT_EQ(lines->GraveyardModelCount(), 3);
+
+    // Another room takes the place of the first one's lines.
+    const auto other = Room(ChatType::Alliance, "a1");
+    m_chat->Say("a1", "cat", "only", Noon(1));
+    preview->SetActiveChannelModel(other);
+    EXPECT_EQ(lines->GraveyardModelCount(), 1);
+    m_chat->Say("f1", "bob", "unheard", Noon(1, 20));
+    EXPECT_EQ(lines->QueuedModelCount(), 0);
+    preview->Dispose();
+}
+
+/// The chat screen with its three rooms and a failing send.
+class ChatScreen : public Chat {
+protected:
+    ChatScreen() {
+        auto summary = Make<PlayerSummaryData>();
+        summary->Contents = Make<PlayerSummaryContentsData>();
+        auto rooms = Make<PlayerChatRoomsData>();
+        rooms->FactionChatRoomName = "dominion";
+        m_services->EntityManager()->UpdateEntityData(EntityId("me"), {}, {summary, rooms});
+        m_services->EntityManager()->Update();
+        m_provider->Initialize(*m_services);
+        m_services->GetProvider<IUIDataProvidingService>()->AddDataProvider(m_provider);
+    }
+    ~ChatScreen() override {
+        m_chat->Pending1on1 = nullptr;
+        m_services->GetProvider<IUIDataProvidingService>()->RemoveDataProvider(m_provider);
+        m_provider->Dispose();
+    }
+    bool Act(std::string_view key, const char* action, Values params = {}) {
+        return m_provider->HandleDataAction(*UIDataKey::CreateDataKey(key), action, params);
+    }
+
+    Ref<ChatDataProvider> m_provider = Make<ChatDataProvider>();
+};
+
+TEST_F(ChatScreen, ConnectingJoinsTheFactionRoomAndASendThatFailsTwiceKeepsTheText) {
+    EXPECT_EQ(m_provider->FactionRoom()->ChannelId(), "world");
+    EXPECT_EQ(m_provider->SelectedRoom(), m_provider->FactionRoom());
+    EXPECT_EQ(m_provider->Chat()->TryGetModel<ListModelCollection>(String("RoomList"))->Count(), 1);
+
+    Act("Chat", "SetMessageText", {Value(String("hello"))});
+    Act("Chat", "SendMessage");
+    m_provider->OnMessageSentFailed("world", "hello", nullptr);
+    m_provider->OnMessageSentFailed("world", "hello", nullptr);
+    EXPECT_THAT(m_chat->Log, testing::Contains("send world hello").Times(2));
+    EXPECT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(Text(*m_provider->Chat(), "MessageField"), "hello");
+
+    Act("Chat", "SendMessage");
+    m_provider->OnMessageSent();
+    EXPECT_EQ(Text(*m_provider->Chat(), "MessageField"), "");
+}
+
+TEST_F(ChatScreen, AOneOnOneRequestThatFailsLetsTheNextOneGo) {
+    m_provider->Initiate1on1Chat(EntityId("ann"));
+    m_provider->Initiate1on1Chat(EntityId("bob"));
+    EXPECT_THAT(m_chat->Log, testing::Contains("1on1 ann"));
+    EXPECT_THAT(m_chat->Log, testing::Not(testing::Contains("1on1 bob")));
+    std::exchange(m_chat->Pending1on1, nullptr)(nullptr);
+    EXPECT_EQ(m_popups->Open.Count(), 0);
+    m_provider->Initiate1on1Chat(EntityId("bob"));
+    EXPECT_THAT(m_chat->Log, testing::Contains("1on1 bob"));
+
+    // A player who muted the local one says so, and the next request goes out too.
+    auto muted = Make<Create1on1ChatResultData>();
+    muted->Create1on1ChatResultStatus = Create1on1ChatResultData::Create1on1ChatResultStatusEnum::MutedByPlayer;
+    std::exchange(m_chat->Pending1on1, nullptr)(muted);
+    EXPECT_EQ(m_popups->Open.Count(), 1);
+    m_provider->Initiate1on1Chat(EntityId("cat"));
+    EXPECT_THAT(m_chat->Log, testing::Contains("1on1 cat"));
+}
+
+}  // namespace
+}  // namespace Brask

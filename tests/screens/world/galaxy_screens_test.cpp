@@ -1,0 +1,198 @@
+#include <gmock/gmock.h>
+
+#include "components/messages/governance.h"
+#include "components/messages/players.h"
+#include "components/messages/session.h"
+#include "definitions/i_faction_config.h"
+#include "foundation/binding/models/proxy_model.h"
+#include "screens/profile/models/faction_model.h"
+#include "screens/profile/models/player_model.h"
+#include "screens/store/inventory_store_data.h"
+#include "screens/world/faction_providers.h"
+#include "screens/world/galaxy_switch_data_provider.h"
+#include "screens/world/world_fixture.h"
+#include "screens/world/world_map_providers.h"
+#include "server_api/requests/i_faction_leadership_requests_service.h"
+#include "services/game/world/entity_selection_service.h"
+#include "ui/binding/ui_action_registry.h"
+
+namespace Brask {
+namespace {
+
+class SilentLeadershipRequests final : public IFactionLeadershipRequestsService {
+public:
+    void GetLeaderboard(int, AnswerCallback<LeaderBoardAllianceViewData>, RequestCallback) override {}
+    void GetBreakdown(const String&, AnswerCallback<FactionLeadershipEntryBreakdownData>, RequestCallback) override {
+        ++Breakdowns;
+    }
+    void GetUnalignedLeaderboard(int, AnswerCallback<LeaderboardPlayerViewData>, RequestCallback) override {}
+    int Breakdowns = 0;
+};
+
+class GalaxyScreens : public WorldModels {
+protected:
+    GalaxyScreens() {
+        m_services->Register<IUIActionRegistry>(m_registry);
+        m_services->Register<IUIPopupService>(m_popups);
+        m_services->Register<INavigationService>(m_navigation);
+        m_services->Register<IFactionLeadershipRequestsService>(m_leadership);
+        m_selection = m_services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*m_services));
+    }
+    template <class T>
+    Ref<T> Open() {
+        auto provider = Make<T>();
+        provider->Initialize(*m_services);
+        m_open.push_back(provider);
+        return provider;
+    }
+    void Owned(const String& id, const char* faction) {
+        auto owner = Make<FactionData>();
+        owner->Faction = faction;
+        AddEntity(id, "", {Make<SectorSummaryData>(), owner});
+    }
+    static int Count(UIDataProviderBase& screen, std::string_view key) {
+        return screen.TryGetModel<IntModel>(key)->Get();
+    }
+    static Ref<ModelBase> Shown(UIDataProviderBase& screen, std::string_view key) {
+        return screen.TryGetModel<ProxyModel>(key)->ReferencedModel();
+    }
+
+    Ref<UIActionRegistry> m_registry = Make<UIActionRegistry>();
+    Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
+    Ref<RecordingNavigation> m_navigation = Make<RecordingNavigation>(Make<PropertyBlock>());
+    Ref<SilentLeadershipRequests> m_leadership = Make<SilentLeadershipRequests>();
+    Ref<IEntitySelectionService> m_selection;
+    std::vector<Ref<BraskUIDataProviderBase>> m_open;
+
+public:
+    ~GalaxyScreens() override {
+        for (const auto& provider : m_open) provider->Dispose();
+    }
+};
+
+TEST_F(GalaxyScreens, SectorCountsFollowOwnersAsTheyComeGoAndChangeHands) {
+    for (int i = 0; i < 6; ++i) Owned(String("d") + std::to_string(i).c_str(), "Dominion");
+    for (int i = 0; i < 4; ++i) Owned(String("i") + std::to_string(i).c_str(), "Insurgency");
+    AddEntity("unowned", "", {Make<SectorSummaryData>()});
+    const auto screen = Open<FactionLeadershipDataProvider>();
+    // The player is of the Insurgency.
+    EXPECT_EQ(Count(*screen, "PlayerFactionOwnedSectorCount"), 4);
+    EXPECT_EQ(Count(*screen, "PlayerOpposingFactionOwnedSectorCount"), 6);
+    EXPECT_FLOAT_EQ(screen->TryGetModel<FloatModel>("OwnedSectorsRatio")->Get(), 0.4f);
+
+    Entities()->GetEntity(EntityId("d0"))->Modify<FactionData>()->Faction = "Insurgency";
+    Entities()->Update();
+    EXPECT_EQ(Count(*screen, "CommonwealthOwnedSectorCount"), 5) << "a sector that changes hands is counted again";
+    Entities()->QueueDestroy(EntityId("i0"));
+    Entities()->Update();
+    EXPECT_EQ(Count(*screen, "CommonwealthOwnedSectorCount"), 4);
+    EXPECT_EQ(Count(*screen, "DominionOwnedSectorCount"), 5);
+    EXPECT_EQ(m_leadership->Breakdowns, 1) << "the prize track asks for the player's progress";
+}
+
+TEST_F(GalaxyScreens, NoOwnedSectorIsAShareOfNothing) {
+    const auto screen = Open<FactionLeadershipDataProvider>();
+    EXPECT_FLOAT_EQ(screen->TryGetModel<FloatModel>("OwnedSectorsRatio")->Get(), 0.0f);
+}
+
+TEST_F(GalaxyScreens, LeadersAppearWhenTheGalaxyArrivesAndALeaderWhoStepsDownGoes) {
+    const auto screen = Open<FactionLeadershipDataProvider>();
+    const auto event = screen->TryGetModel<NamedModelCollection>("FactionLeadershipEvent");
+    const auto loading = event->TryGetModel<BoolModel>("IsLoading");
+    EXPECT_TRUE(loading->AsBool());
+    auto leadership = Make<FactionLeadershipData>();
+    leadership->DominionLeader = RuntimeEntityRef(EntityId("dom"));
+    leadership->CommonwealthLeader = RuntimeEntityRef(EntityId("ins"));
+    leadership->CommonwealthLeaderContribution = 120;
+    leadership->NextEventEndTime = 5000;
+    const auto galaxy = AddEntity("galaxy", "", {leadership});
+    EXPECT_FALSE(loading->AsBool());
+    EXPECT_EQ(event->TryGetModel<LongModel>("EndTime")->Get(), 5000);
+    EXPECT_EQ(screen->TryGetModel<StringModel>("PlayerFactionLeaderContribution")->AsString(), "120");
+    const auto leader = Shown(*screen, "PlayerFactionLeader").CastTo<PlayerModel>();
+    ASSERT_TRUE(leader);
+    EXPECT_EQ(leader->PlayerId(), EntityId("ins"));
+    EXPECT_EQ(Shown(*screen, "PlayerOpposingFactionLeader").CastTo<PlayerModel>()->PlayerId(), EntityId("dom"));
+
+    galaxy->Modify<FactionLeadershipData>()->CommonwealthLeader = RuntimeEntityRef(EntityId(String("")));
+    Entities()->Update();
+    const auto after = Shown(*screen, "PlayerFactionLeader").CastTo<PlayerModel>();
+    EXPECT_TRUE(!after || after->PlayerId().IsEmpty()) << "no leader, not the former one";
+}
+
+TEST_F(GalaxyScreens, FleetsOutOrAnAllianceRefuseTheSwitchWithAMessageThatLeadsBackToTheInventory) {
+    auto transaction = Make<InventoryTransactionData>();
+    transaction->TransactionData = Make<TransactionData>();
+    m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(EntityId("me"));
+    auto alliance = Make<PlayerSummaryData>();
+    alliance->Contents = Make<PlayerSummaryContentsData>();
+    alliance->Contents->AllianceId = "a1";
+    AddEntity("me", "", {alliance});
+    auto screen = Make<GalaxySwitchDataProvider>();
+    screen->TransactionData = transaction;
+    screen->Initialize(*m_services);
+    m_open.push_back(screen);
+    EXPECT_FALSE(screen->GalaxyList()) << "nothing is listed and nothing asked";
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_galaxy_switch_cant_switch_in_alliance");
+    m_popups->Press(0);
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_inventory"));
+}
+
+TEST_F(GalaxyScreens, TheLastGalaxyChosenIsTheOneConsumed) {
+    auto transaction = Make<InventoryTransactionData>();
+    transaction->TransactionData = Make<TransactionData>();
+    std::vector<Ref<GalaxyListEntry>> entries;
+    for (const char* id : {"galaxy_a", "galaxy_b"}) {
+        auto data = Make<GalaxyEntryData>();
+        data->GalaxyId = RuntimeEntityRef(EntityId(id));
+        data->GalaxyName = id;
+        entries.push_back(Make<GalaxyListEntry>(data, CountOf(entries) + 1, transaction, 0, *m_services));
+    }
+    for (const auto& entry : entries) {
+        EXPECT_TRUE(entry->TryDefaultActionHandling("Select", {}));
+        m_popups->Press(1);  // Cancel.
+    }
+    EXPECT_TRUE(m_navigation->Requests.empty());
+    EXPECT_EQ(transaction->TransactionData->parameters.GetOrDefault("galaxyId", ""), "galaxy_b");
+    entries[0]->TryDefaultActionHandling("Select", {});
+    m_popups->Press(0);
+    EXPECT_EQ(transaction->TransactionData->parameters.GetOrDefault("galaxyId", ""), "galaxy_a");
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("consume"));
+    EXPECT_EQ(entries[1]->TryGetModel<IntModel>("Number")->Get(), 2);
+}
+
+TEST_F(GalaxyScreens, TheSelectedSectorShowsOnlySectorsAndItsDetailsNeedOne) {
+    AddEntity("sec_aurelon", "sec_aurelon", {Make<SectorSummaryData>()});
+    AddEntity("node", "pln_castellan", {NodeIn("sec_aurelon")});
+    const auto screen = Open<SelectedSectorDataProvider>();
+    EXPECT_EQ(m_registry->GetActionContext("GoToSelectedSector")->Context(), ActionContextValue::Valid);
+    m_registry->TriggerAction("ViewDetails");
+    EXPECT_TRUE(m_navigation->Requests.empty()) << "nothing selected, no events to show";
+
+    m_selection->SetSelectedEntity(Entities()->GetEntity(EntityId("node")));
+    const auto proxy = screen->TryGetModel<ProxyModel>("SelectedSector");
+    EXPECT_FALSE(proxy->TryCastReferencedModel<SectorModel>()->Entity()) << "a node is no sector";
+    m_selection->SetSelectedEntity(Entities()->GetEntity(EntityId("sec_aurelon")));
+    EXPECT_EQ(screen->TryGetModel<ProxyModel>("SelectedSector"), proxy) << "one proxy, pointed again";
+    m_registry->TriggerAction("ViewDetails");
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_sector_events_menu"));
+    EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("SectorEventsSector")->AsString(), "sec_aurelon");
+}
+
+TEST_F(GalaxyScreens, TheGeneralFactionsScreenLeavesTheFactionModelsToTheirConfigurations) {
+    const auto configs = m_services->GetProvider<IFactionConfigProviderService>();
+    const auto dominion = configs->GetFactionConfig("Dominion")->Model();
+    ASSERT_TRUE(dominion);
+    const auto screen = Open<GeneralFactionDataProvider>();
+    EXPECT_EQ(Child(*screen->TryGetModel<ModelBase>("Faction"), "Dominion").As<ProxyModel>()->ReferencedModel(),
+              dominion);
+    EXPECT_EQ(Child(*screen->TryGetModel<ModelBase>("Faction"), "Commonwealth").As<ProxyModel>()->ReferencedModel(),
+              configs->GetFactionConfig("Insurgency")->Model());
+    screen->Dispose();
+    EXPECT_EQ(configs->GetFactionConfig("Dominion")->Model(), dominion);
+    EXPECT_FALSE(dominion->IsDisposed()) << "other screens still show it";
+}
+
+}  // namespace
+}  // namespace Brask

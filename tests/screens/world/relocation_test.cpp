@@ -1,0 +1,229 @@
+#include <gmock/gmock.h>
+
+#include "components/messages/inventory.h"
+#include "components/messages/player_base.h"
+#include "components/messages/players.h"
+#include "foundation/time/i_time_provider.h"
+#include "foundation/time/time_util.h"
+#include "processors/player/item_processors.h"
+#include "screens/store/inventory_store_data.h"
+#include "screens/world/relocation_providers.h"
+#include "screens/world/world_fixture.h"
+#include "server_api/requests/i_consumable_requests_service.h"
+#include "services/game/world/active_sector_service.h"
+#include "services/game/world/entity_selection_service.h"
+#include "ui/binding/ui_action_registry.h"
+
+namespace Brask {
+namespace {
+
+class FixedTime final : public ITimeProvider {
+public:
+    int64_t NowMillis() const override { return Millis; }
+    int64_t Millis = 100000;
+};
+
+/// Holds every use until the test answers it.
+class HeldConsumables final : public IConsumableRequestsService {
+public:
+    struct Use {
+        String Item;
+        String Target;
+        Action Succeed;
+        Delegate<void(const String&)> Fail;
+    };
+    bool CanUseConsumable(const Ref<ConsumableData>&, ConsumableTargetEntityType, const EntityId&,
+                          const Map<String, String>&, String&) const override {
+        return true;
+    }
+    void UseConsumable(const String& item, ConsumableTargetEntityType, const String& target, const Map<String, String>&,
+                       int, Action success, Delegate<void(const String&)> failure) override {
+        Uses.push_back({item, target, std::move(success), std::move(failure)});
+    }
+    std::vector<Use> Uses;
+};
+
+/// The local player "me" of the Insurgency, based at "prime" in "sec_aurelon", with the planet "farrow" selected.
+class Relocation : public WorldModels {
+protected:
+    Relocation() {
+        m_services->Register<ITimeProvider>(m_time);
+        m_services->Register<IUIActionRegistry>(m_registry);
+        m_services->Register<IUIPopupService>(m_popups);
+        m_services->Register<INavigationService>(m_navigation);
+        m_services->Register<IConsumableRequestsService>(m_consumables);
+        m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))
+            ->SetLocalPlayerId(EntityId("me"));
+        m_selection = m_services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*m_services));
+        m_active = m_services->Register<IActiveSectorService>(Make<ActiveSectorService>(*m_services));
+        m_inventory->Initialize();
+        Entities()->AddProcessor(m_inventory);
+
+        auto internal = Make<PlayerInternalUpdateData>();
+        internal->Inventory = RuntimeEntityRef(EntityId("inv"));
+        auto summary = Make<PlayerSummaryData>();
+        summary->Contents = Make<PlayerSummaryContentsData>();
+        summary->Contents->Faction = "Insurgency";
+        m_base->HomePOI = RuntimeEntityRef(EntityId("prime"));
+        AddEntity("me", "", {internal, summary, m_base});
+        AddEntity("prime", "pln_aurelon_prime", {NodeIn("sec_aurelon")});
+        AddEntity("farrow", "pln_castellan", {NodeIn("sec_aurelon")});
+        m_active->SetSectorId(EntityId("sec_aurelon"));
+        m_selection->SetSelectedEntity(Entities()->GetEntity(EntityId("farrow")));
+    }
+    /// The sector, owned by a faction or by none, and in conflict or not.
+    void Sector(const char* owner, bool conflict) {
+        DataList data;
+        if (owner) {
+            auto faction = Make<FactionData>();
+            faction->Faction = owner;
+            data.push_back(faction);
+        }
+        auto summary = Make<SectorSummaryData>();
+        summary->ConflictSummary = Make<ConflictSummaryData>();
+        summary->ConflictSummary->Active = conflict;
+        data.push_back(summary);
+        AddEntity("sec_aurelon", "sec_aurelon", data);
+    }
+    void Own(const char* item, int64_t count) {
+        auto stack = Make<ItemStackData>();
+        stack->InventoryId = RuntimeEntityRef(EntityId("inv"));
+        stack->Count = count;
+        AddEntity(String("stack_") + item, item, {stack});
+    }
+    template <class T>
+    Ref<T> Open() {
+        auto provider = Make<T>();
+        provider->Initialize(*m_services);
+        m_open.push_back(provider);
+        return provider;
+    }
+    ActionContextValue Confirm() const { return m_registry->GetActionContext("Confirm")->Context(); }
+    static float Percent(UIDataProviderBase& screen) {
+        return screen.TryGetModel<FloatModel>("RelocateCooldownPercent")->Get();
+    }
+    static bool Is(UIDataProviderBase& screen, std::string_view key) {
+        return screen.TryGetModel<BoolModel>(key)->AsBool();
+    }
+
+    Ref<FixedTime> m_time = Make<FixedTime>();
+    Ref<UIActionRegistry> m_registry = Make<UIActionRegistry>();
+    Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
+    Ref<RecordingNavigation> m_navigation = Make<RecordingNavigation>(Make<PropertyBlock>());
+    Ref<HeldConsumables> m_consumables = Make<HeldConsumables>();
+    Ref<ActiveSectorService> m_active;
+    Ref<IEntitySelectionService> m_selection;
+    Ref<ItemInventoryProcessor> m_inventory = Make<ItemInventoryProcessor>(*m_services);
+    Ref<PlayerBaseUpdateData> m_base = Make<PlayerBaseUpdateData>();
+    std::vector<Ref<BraskUIDataProviderBase>> m_open;
+
+public:
+    ~Relocation() override {
+        for (const auto& provider : m_open) provider->Dispose();
+    }
+};
+
+TEST_F(Relocation, TheCooldownCountsDownByTicksAndStopsAtItsEnd) {
+    struct Case {
+        int64_t lastRelocate;
+        int64_t cooldown;
+        bool complete;
+    };
+    // Never moved; ending right now; ending in 2.5 seconds; a cooldown of no length.
+    for (const Case& c :
+         {Case{0, 60000, true}, Case{40000, 60000, true}, Case{42500, 60000, false}, Case{100000, 0, true}}) {
+        SCOPED_TRACE(c.lastRelocate);
+        m_base->LastRelocateTime = c.lastRelocate;
+        m_base->RelocateCooldown = c.cooldown;
+        const auto residents = Open<POIResidentsDataProvider>();
+        EXPECT_EQ(Is(*residents, "IsRelocateCooldownComplete"), c.complete);
+        EXPECT_EQ(residents->IsTimerRunning(), !c.complete);
+        EXPECT_TRUE(std::isfinite(Percent(*residents))) << "a cooldown of no length is over, not undefined";
+        if (c.complete && c.lastRelocate != 0) EXPECT_FLOAT_EQ(Percent(*residents), 1.0f);
+    }
+    // 2,500 ms left: 2 seconds, then 1 and 0 by ticks alone; the third tick, at -500 ms, ends the cooldown.
+    const auto running = m_open[2].CastTo<POIResidentsDataProvider>();
+    const auto text = running->TryGetModel<StringModel>("RelocateTimeRemaining");
+    std::vector<String> shown{text->AsString()};
+    for (int tick = 0; tick < 3; ++tick) {
+        EXPECT_FALSE(Is(*running, "IsRelocateCooldownComplete"));
+        running->OnRelocateTimerTick();
+        shown.push_back(text->AsString());
+    }
+    EXPECT_EQ(shown[0], TimeUtil::TimeString(2));
+    EXPECT_EQ(shown[1], TimeUtil::TimeString(1));
+    EXPECT_EQ(shown[2], TimeUtil::TimeString(0));
+    EXPECT_FALSE(running->IsTimerRunning());
+    EXPECT_TRUE(Is(*running, "IsRelocateCooldownComplete"));
+    EXPECT_GT(Percent(*running), 1.0f);
+    running->OnRelocateTimerTick();
+    EXPECT_EQ(text->AsString(), shown.back()) << "no tick after the timer stopped";
+}
+
+TEST_F(Relocation, RelocationNeedsTheSectorOfThePlayersFactionAndNoConflict) {
+    struct Case {
+        const char* owner;
+        bool conflict;
+        bool matches;
+        bool allowed;
+    };
+    for (const Case& c : {Case{"Insurgency", false, true, true}, Case{"Insurgency", true, true, false},
+                          Case{"Dominion", false, false, false}, Case{nullptr, false, false, false}}) {
+        SCOPED_TRACE(c.owner ? c.owner : "unowned");
+        Sector(c.owner, c.conflict);
+        const auto residents = Open<POIResidentsDataProvider>();
+        EXPECT_EQ(Is(*residents, "SectorMatchesPlayersFaction"), c.matches);
+        EXPECT_EQ(Is(*residents, "IsRelocationAllowed"), c.allowed);
+        EXPECT_FALSE(Is(*residents, "IsHomePoi")) << "farrow is not the base";
+        Entities()->QueueDestroy(EntityId("sec_aurelon"));
+        Entities()->Update();
+    }
+    m_registry->TriggerAction("relocate");
+    EXPECT_FALSE(m_navigation->Requests.empty());
+    EXPECT_EQ(m_navigation->Requests.back(), "relocate");
+}
+
+TEST_F(Relocation, ConfirmingSpendsOneItemOnTheSelectedPlanetOrOpensTheStoreOnIt) {
+    const auto relocation = Open<POIRelocationDataProvider>();
+    m_registry->TriggerAction("Confirm");
+    EXPECT_TRUE(m_consumables->Uses.empty()) << "nothing owned, nothing sent";
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_inventory"));
+    const auto store =
+        m_navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->ItemName, "con_relocate_base");
+    EXPECT_EQ(store->Category, "category_misc");
+    EXPECT_EQ(Confirm(), ActionContextValue::Valid);
+
+    Own("con_relocate_base", 2);
+    m_registry->TriggerAction("Confirm");
+    m_registry->TriggerAction("Confirm");
+    ASSERT_EQ(m_consumables->Uses.size(), 1u) << "a second press while waiting spends nothing";
+    EXPECT_EQ(m_consumables->Uses[0].Target, "farrow");
+    EXPECT_EQ(Confirm(), ActionContextValue::Spinning);
+    m_consumables->Uses[0].Fail("txt_consumable_unknown_error_body");
+    EXPECT_EQ(Confirm(), ActionContextValue::Valid) << "a failure may be tried again";
+    EXPECT_EQ(m_popups->Open.Count(), 1);
+
+    m_registry->TriggerAction("Confirm");
+    m_consumables->Uses[1].Succeed();
+    EXPECT_EQ(Confirm(), ActionContextValue::Invalid) << "the screen is being left";
+    EXPECT_EQ(m_navigation->Requests.back(), "back");
+}
+
+TEST_F(Relocation, RemoteDeploymentCannotBeConfirmedTwiceWhileItsRequestRuns) {
+    Own("con_remote_deployment", 3);
+    const auto deployment = Open<POIRemoteDeploymentDataProvider>();
+    m_registry->TriggerAction("Confirm");
+    m_registry->TriggerAction("Confirm");
+    ASSERT_EQ(m_consumables->Uses.size(), 1u);
+    EXPECT_EQ(m_consumables->Uses[0].Item, "con_remote_deployment");
+    // Answers that come after the screen closed change nothing of it.
+    deployment->Dispose();
+    m_open.clear();
+    m_consumables->Uses[0].Succeed();
+    EXPECT_TRUE(m_navigation->Requests.empty());
+}
+
+}  // namespace
+}  // namespace Brask

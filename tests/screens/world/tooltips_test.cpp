@@ -1,0 +1,242 @@
+#include <gmock/gmock.h>
+
+#include "first_session/requests/ftue_request_services.h"
+#include "foundation/binding/models/proxy_model.h"
+#include "processors/player/item_processors.h"
+#include "screens/base/base_fixture.h"
+#include "screens/fleet/buff_set_model.h"
+#include "screens/profile/models/player_model.h"
+#include "screens/profile/shared_model_service.h"
+#include "screens/register_types.h"
+#include "screens/store/inventory_store_data.h"
+#include "screens/world/player_interaction_tooltip.h"
+#include "screens/world/resource_tooltip_model.h"
+#include "screens/world/world_fixture.h"
+#include "services/account/lumio_desk_service.h"
+#include "services/game/settings/shared_constants_service.h"
+#include "support/game/service_stand_ins.h"
+#include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+
+namespace Brask {
+namespace {
+
+class RecordingDesk final : public ILumioDeskService {
+public:
+    void ReportAllianceDescription(UrlParameters) override {}
+    void ReportPlayer(UrlParameters petitionParams) override { Petitions.push_back(std::move(petitionParams)); }
+
+    std::vector<UrlParameters> Petitions;
+};
+
+/// The tooltip over the world models' services, with recording popups, navigation and support desk, and a chat
+/// service that tells whom it muted.
+class PlayerTooltip : public WorldModels {
+protected:
+    PlayerTooltip() {
+        m_services->Register<IUIActionRegistry>(m_registry);
+        m_services->Register<IUIPopupService>(m_popups);
+        m_services->Register<INavigationService>(m_navigation);
+        m_services->Register<ILumioDeskService>(m_desk);
+        m_services->Register<IChatService>(m_chat);
+        m_services->Register<IRequirementsService>(m_requirements);
+        m_requirements->Status.Set("req_headquarters_3", true);
+        m_chat->AddMuteListChangedListener([this](const EntityId& player, auto&&) { Muted.push_back(player); });
+        m_provider->Initialize(*m_services);
+    }
+    ~PlayerTooltip() override { m_provider->Dispose(); }
+
+    /// The shared model of a player, with a persona id when one is given, held by a proxy as a name on screen is.
+    Ref<ProxyModel> Shown(const char* id, const char* personaId = "") {
+        auto proxy = m_shared->GetPlayerModelProxy("Player", EntityId(id));
+        proxy->TryCastReferencedModel<PlayerModel>()->UpdatePersonaId(personaId);
+        m_held.push_back(proxy);
+        return proxy;
+    }
+    /// A chat message as the chat screen binds it: its "Player" and its index in the room.
+    Ref<NamedModelCollection> Message(const Ref<ProxyModel>& player, int index) {
+        auto message = Make<NamedModelCollection>("Message");
+        message->AddModel(ProxyModel::Create("Player", player->ReferencedModel()));
+        message->Add<IntModel>("Index", index);
+        return message;
+    }
+    const Ref<PlayerInteractionTooltipModel>& Tooltip() const { return m_provider->Model(); }
+    bool Act(const char* action) { return Tooltip()->TryDefaultActionHandling(action, {}); }
+
+    Ref<UIActionRegistry> m_registry = Make<UIActionRegistry>();
+    Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
+    Ref<RecordingNavigation> m_navigation = Make<RecordingNavigation>(Make<PropertyBlock>());
+    Ref<RecordingDesk> m_desk = Make<RecordingDesk>();
+    Ref<DecidedRequirements> m_requirements = Make<DecidedRequirements>(*m_services);
+    Ref<FTUEChatService> m_chat = Make<FTUEChatService>();
+    Ref<PlayerInteractionTooltipDataProvider> m_provider = Make<PlayerInteractionTooltipDataProvider>();
+    std::vector<Ref<ProxyModel>> m_held;
+    std::vector<EntityId> Muted;
+};
+
+TEST_F(PlayerTooltip, EachShowActionPointsTheOneModelAtThePlayerAndSaysWhereItOpened) {
+    struct Case {
+        const char* action;
+        bool fromChat;
+        bool hidesAlliance;
+    };
+    for (const Case& c : {Case{PlayerInteractionTooltipDataProvider::SHOW_ACTION, false, false},
+                          Case{PlayerInteractionTooltipDataProvider::SHOW_FROM_ALLIANCE_ACTION, false, true},
+                          Case{PlayerInteractionTooltipDataProvider::SHOW_FOR_CHAT_ACTION, true, false}}) {
+        SCOPED_TRACE(c.action);
+        const auto player = Shown("p1", "persona-1");
+        const Ref<ModelBase> shown = c.fromChat ? Ref<ModelBase>(Message(player, 3)) : Ref<ModelBase>(player);
+        m_registry->TriggerAction(c.action, {String("Key"), shown});
+        EXPECT_EQ(Tooltip()->PlayerId(), EntityId("p1"));
+        EXPECT_EQ(Tooltip()->TryGetModel<ProxyModel>("Player")->ReferencedModel(), player->ReferencedModel());
+        EXPECT_EQ(Flag(*Tooltip(), "IsFromChat"), c.fromChat);
+        EXPECT_EQ(Flag(*Tooltip(), "HideAlliance"), c.hidesAlliance);
+        EXPECT_TRUE(Flag(*Tooltip(), "SendResourcesVisible")) << "the sender's requirement is met";
+        EXPECT_EQ(Tooltip()->TryGetOwnActionContext("ViewAlliance")->Context(), ActionContextValue::Invalid)
+            << "a player without alliance";
+        m_requirements->Status.Set("req_headquarters_3", false);
+        Tooltip()->OnOpen();
+        EXPECT_FALSE(Flag(*Tooltip(), "SendResourcesVisible")) << "an opening asks again";
+        m_requirements->Status.Set("req_headquarters_3", true);
+        // Back to an unknown player in between, so that every case starts afresh.
+        m_registry->TriggerAction(PlayerInteractionTooltipDataProvider::SHOW_ACTION, {String("Key"), Shown("p0")});
+    }
+}
+
+TEST_F(PlayerTooltip, MuteAndReportActOnThePlayerShownAndNeverOnAnEarlierOne) {
+    // Opened from chat on p1, whose persona id the chat gives; then from the map on p2, whose id is unknown here.
+    m_registry->TriggerAction(PlayerInteractionTooltipDataProvider::SHOW_FOR_CHAT_ACTION,
+                              {String("Key"), Message(Shown("p1", "persona-1"), 0)});
+    m_registry->TriggerAction(PlayerInteractionTooltipDataProvider::SHOW_ACTION, {String("Key"), Shown("p2")});
+    EXPECT_FALSE(Flag(*Tooltip(), "IsFromChat"));
+    EXPECT_EQ(Tooltip()->PersonaId(), "") << "p1's persona id is not p2's";
+
+    EXPECT_TRUE(Act("Mute"));
+    ASSERT_EQ(m_popups->Open.Count(), 1) << "muting asks first";
+    m_popups->Press(0);
+    EXPECT_TRUE(Muted.empty()) << "without p2's persona id nobody is muted";
+
+    // p2 known with a persona id: the same steps mute p2.
+    m_registry->TriggerAction(PlayerInteractionTooltipDataProvider::SHOW_ACTION,
+                              {String("Key"), Shown("p2", "persona-2")});
+    EXPECT_TRUE(Act("Mute"));
+    m_popups->Press(0);
+    EXPECT_THAT(Muted, testing::ElementsAre(EntityId("p2")));
+
+    // Reporting: the listener is added once however often the menu opens, files one petition about p2, and goes.
+    EXPECT_TRUE(Act("OpenReportMenu"));
+    EXPECT_TRUE(Act("OpenReportMenu"));
+    EXPECT_TRUE(Tooltip()->IsReportListenerRegistered());
+    m_registry->TriggerAction(PlayerInteractionTooltipModel::REPORT_CONTENT_ACTION);
+    ASSERT_EQ(m_desk->Petitions.size(), 1u);
+    EXPECT_THAT(m_desk->Petitions[0], testing::Contains(std::pair<String, String>("target1accountId", "persona-2")));
+    EXPECT_FALSE(Tooltip()->IsReportListenerRegistered());
+    m_registry->TriggerAction(PlayerInteractionTooltipModel::REPORT_CONTENT_ACTION);
+    EXPECT_EQ(m_desk->Petitions.size(), 1u) << "a later report of another screen files nothing here";
+    EXPECT_EQ(m_popups->Open.Count(), 1) << "and the reporter is offered to mute p2";
+}
+
+TEST_F(PlayerTooltip, NavigatesToProfileGiftingAndAllianceAndLeavesUnknownActionsAlone) {
+    m_registry->TriggerAction(PlayerInteractionTooltipDataProvider::SHOW_ACTION, {String("Key"), Shown("p1")});
+    EXPECT_TRUE(Act("ViewProfile"));
+    EXPECT_TRUE(Act("SendResources"));
+    EXPECT_TRUE(Act("ViewAlliance")) << "handled, but a player without alliance opens none";
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_playerprofile", "enter_resource_transfer"));
+    EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("SelectedPlayer")->AsString(), "p1");
+    EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("ResourceGiftRecipientPlayer")->AsString(), "p1");
+    EXPECT_FALSE(Act("Dance"));
+}
+
+TEST_F(PlayerTooltip, ClosingTheScreenLetsGoOfTheReportListenerAndTheSharedPlayer) {
+    m_registry->TriggerAction(PlayerInteractionTooltipDataProvider::SHOW_ACTION,
+                              {String("Key"), Shown("p1", "persona-1")});
+    Act("OpenReportMenu");
+    const auto model = Tooltip();
+    const auto player = model->TryGetModel<ProxyModel>("Player")->ReferencedModel();
+    const int proxies = player->ProxyCount();
+    m_provider->Dispose();
+    EXPECT_FALSE(model->IsReportListenerRegistered());
+    EXPECT_EQ(player->ProxyCount(), proxies - 1);
+    m_registry->TriggerAction(PlayerInteractionTooltipModel::REPORT_CONTENT_ACTION);
+    EXPECT_TRUE(m_desk->Petitions.empty());
+}
+
+/// A resource made by one building and buffed on the player's stack, over the real inventory and base rules.
+class ResourceTooltip : public BaseScreensFixture {
+protected:
+    ResourceTooltip() {
+        RegisterScreenTypes();
+        Services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*Services))
+            ->LocalizedTextTable()
+            .AddTable({{"txt_ferralloy", "Ferralloy"}});
+        Services->Register<ISharedModelService>(m_shared);
+        m_shared->Initialize();
+        Services->UnregisterServiceProvider<INavigationService>(Navigation);
+        Services->Register<INavigationService>(Navigator);
+        DefineBuilding("bld_refinery", BuildingType::Ferralloy, {Levels(2), Generator("FERRALLOY", 0.5f)});
+        Building("b1", "bld_refinery", 1);
+        Own("ferralloy", 40);
+    }
+    ~ResourceTooltip() override { m_shared->Reset(); }
+
+    static Ref<BuildingResourceGeneratorTableData> Generator(const String& resource, float rate) {
+        return With<BuildingResourceGeneratorTableData>([&](auto& d) {
+            for (int level = 0; level < 3; ++level) {
+                d.Levels.push_back(With<BuildingResourceGeneratorEntryData>([&](auto& e) {
+                    e.Resource = resource;
+                    e.Rate = rate;
+                }));
+            }
+        });
+    }
+    void SetStackRate(float rate) {
+        const auto stack = Store()->GetEntity(EntityId("stack_ferralloy"));
+        stack->Current<ItemStackData>()->GenerationRate = rate;
+        Store()->GetProcessor<ItemInventoryProcessor>()->UpdateResourceGeneration("ferralloy");
+    }
+    Ref<ResourceTooltipModel> Make_(const char* item) {
+        return Make<ResourceTooltipModel>(*Services, "Tooltip", Definitions->TryGetDefinition(item));
+    }
+    static float Rate(ModelBase& model, std::string_view key) { return model.TryGetModel<FloatModel>(key)->Get(); }
+    static bool Flag(ModelBase& model, std::string_view key) { return model.TryGetModel<BoolModel>(key)->AsBool(); }
+
+    Ref<SharedModelService> m_shared = Make<SharedModelService>(nullptr, *Services);
+    Ref<RecordingNavigation> Navigator = Make<RecordingNavigation>(Make<PropertyBlock>());
+};
+
+TEST_F(ResourceTooltip, SplitsTheHourlyRateIntoBuildingsAndBuffsAndFollowsOnlyItsOwnResource) {
+    const auto tooltip = Make_("ferralloy");
+    const auto other = Make_("credits");
+    EXPECT_EQ(tooltip->TryGetModel<StringModel>("Title")->AsString(), "Ferralloy");
+    EXPECT_EQ(tooltip->TryGetModel<LongModel>("CapacityUsed")->Get(), 40);
+
+    SetStackRate(0.75f);
+    EXPECT_FLOAT_EQ(Rate(*tooltip, "CurrentProductionRate"), 1800) << "the generator names it in other letters";
+    EXPECT_FLOAT_EQ(Rate(*tooltip, "TotalProductionRate"), 2700);
+    EXPECT_FLOAT_EQ(Rate(*tooltip, "BuffedRateIncrease"), 900);
+    EXPECT_EQ(tooltip->TryGetModel<StringModel>("RateUnit")->AsString(), "txt_rate_hour");
+    EXPECT_FLOAT_EQ(Rate(*other, "TotalProductionRate"), 0) << "another resource's change leaves it alone";
+    EXPECT_FALSE(Flag(*tooltip, "HasConsumableBuff"));
+    other->Dispose();
+    tooltip->Dispose();
+}
+
+TEST_F(ResourceTooltip, GetMoreOpensThePremiumStoreForCrystalsAndTheResourceShelfOtherwise) {
+    Definitions->TryGetDefinition("crystals")->Current<ItemDefinitionData>()->ItemType = ItemType::PremiumCurrency;
+    const auto crystals = Make_("crystals");
+    const auto ferralloy = Make_("ferralloy");
+    EXPECT_TRUE(crystals->TryDefaultActionHandling("GetResources", {}));
+    EXPECT_TRUE(ferralloy->TryDefaultActionHandling("GetResources", {}));
+    EXPECT_FALSE(ferralloy->TryDefaultActionHandling("Other", {}));
+    EXPECT_THAT(Navigator->Requests, testing::ElementsAre("open_crystal_store", "open_inventory"));
+    const auto store = Navigator->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->Category, "category_resources");
+    EXPECT_THAT(store->Providers, testing::ElementsAre("ferralloy"));
+    EXPECT_EQ(store->InitialItemSelectionBehaviour, InitialItemSelectionBehaviour::FirstOwnedOrFirstUnowned);
+    crystals->Dispose();
+    ferralloy->Dispose();
+}
+
+}  // namespace
+}  // namespace Brask

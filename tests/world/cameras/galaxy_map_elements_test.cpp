@@ -1,0 +1,142 @@
+#include "world/galaxy/galaxy_map_elements.h"
+
+#include <gmock/gmock.h>
+
+#include "components/messages/conflicts.h"
+#include "components/messages/sectors.h"
+#include "engine/animation/animation_graph.h"
+#include "engine/animation/animator.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/entity/entity_component.h"
+#include "foundation/entity/framework_data.h"
+#include "processors/processor_fixture.h"
+
+namespace Brask {
+namespace {
+
+using Engine::SceneObject;
+using Level = GalaxyMapCamera::ZoomLevel;
+
+/// A galaxy map camera at the far zoom level and the map's element controller.
+class GalaxyMapElementsTest : public ProcessorFixture {
+protected:
+    GalaxyMapElementsTest() {
+        const auto cameraObject = SceneObject::Create("GalaxyCamera");
+        cameraObject->SetActive(false);
+        cameraObject->AddComponent<Engine::Camera>();
+        Camera = cameraObject->AddComponent<GalaxyMapCamera>();
+        Camera->Settings = Make<GalaxyMapSettings>();
+        cameraObject->SetActive(true);
+        Controller = SceneObject::Create("GalaxyMapController")->AddComponent<GalaxyMapElementController>();
+        StepFrames();
+    }
+
+    template <class Element>
+    Ref<Element> Add(const Ref<SceneObject>& object, std::vector<Level> levels) {
+        auto element = object->AddComponent<Element>();
+        element->AllowedLevels = std::move(levels);
+        return element;
+    }
+
+    Ref<Engine::SpriteRenderer> Sprite(float alpha) {
+        auto renderer = SceneObject::Create("label")->AddComponent<Engine::SpriteRenderer>();
+        renderer->SetColor(Engine::Color::White.WithAlpha(alpha));
+        return renderer;
+    }
+
+    /// Zooms as the camera does: a new level, and its clock started again.
+    void ZoomTo(Level level) {
+        Camera->CurrentZoomLevel = level;
+        Camera->MapTime()->ResetTime();
+    }
+
+    Ref<GalaxyMapCamera> Camera;
+    Ref<GalaxyMapElementController> Controller;
+};
+
+TEST_F(GalaxyMapElementsTest, ElementsFadeToTheirLevelsAndSpritesKeepTheirAlpha) {
+    const auto sprite = Sprite(0.5f);
+    Add<GalaxyMapSpriteElement>(sprite->GetSceneObject(), {Level::Middle});
+    const auto never = Sprite(1);
+    Add<GalaxyMapSpriteElement>(never->GetSceneObject(), {});
+    const auto path = SceneObject::Create("line");
+    const auto mesh = Engine::Mesh::CreateCube();
+    path->AddComponent<Engine::MeshRenderer>()->SetMesh(mesh);
+    const auto line = Add<GalaxyMapPathElement>(path, {Level::Middle, Level::Far});
+    StepFrames();
+    EXPECT_EQ(Controller->ElementCount(), 3);
+    EXPECT_FALSE(sprite->Enabled()) << "not at the far level";
+    EXPECT_FALSE(never->Enabled());
+    EXPECT_TRUE(path->GetComponent<Engine::MeshRenderer>()->Enabled());
+    EXPECT_EQ(mesh->Colors().front().A, 1) << "a mesh without colours starts white";
+
+    ZoomTo(Level::Middle);
+    StepSeconds(2);
+    EXPECT_TRUE(sprite->Enabled());
+    EXPECT_NEAR(sprite->GetColor().A, 0.5f, 1e-3) << "never above the authored alpha";
+    EXPECT_FALSE(never->Enabled()) << "no allowed levels: invisible at every level";
+
+    ZoomTo(Level::Near);
+    StepSeconds(2);
+    EXPECT_FALSE(sprite->Enabled());
+    EXPECT_FALSE(path->GetComponent<Engine::MeshRenderer>()->Enabled());
+    EXPECT_LT(mesh->Colors().front().A, GalaxyMapElement::AlphaEpsilon);
+
+    line->Color.A = GalaxyMapElement::AlphaEpsilon;
+    line->SetAlphaPerVertex();
+    EXPECT_TRUE(path->GetComponent<Engine::MeshRenderer>()->Enabled()) << "exactly 1/256 stays visible";
+}
+
+TEST_F(GalaxyMapElementsTest, SectorShapeHidesSwapsAndShowsWhenItsOwnerChanges) {
+    const auto graph = [](const char* name) {
+        auto graph = Make<Engine::AnimationGraph>();
+        graph->Parameters = {{"isVisible", Engine::AnimatorParameterType::Bool, 1},
+                             {"isSelected", Engine::AnimatorParameterType::Bool}};
+        graph->States.push_back({name});
+        return graph;
+    };
+    const auto sector = Push("sector", {With<FactionData>([](auto& d) { d.Faction = "Dominion"; })});
+    const auto object = SceneObject::Create("gal_sector");
+    const auto shape = object->AddComponent<SectorShapeController>();
+    shape->ShapeAnimator = object->AddComponent<Engine::Animator>();
+    shape->DominionOverride = graph("dom");
+    shape->CommonwealthOverride = graph("cmw");
+    shape->ConflictOverride = graph("conflict");
+    shape->ConflictBetweenRoundsOverride = graph("between");
+    shape->ConflictDefenderOverride = graph("defender");
+    EntityComponent::Setup(*object, sector, *Services);
+    StepFrames();
+    EXPECT_EQ(shape->ShapeAnimator->Graph(), shape->DominionOverride) << "the first graph goes in at once";
+
+    Push("sector", {With<FactionData>([](auto& d) { d.Faction = "Insurgency"; }), Make<SelectedInstanceData>()});
+    EXPECT_FALSE(shape->ShapeAnimator->GetBool("isVisible"));
+    EXPECT_TRUE(shape->ShapeAnimator->GetBool("isSelected")) << "at once, before the swap";
+    StepSeconds(0.5);
+    EXPECT_EQ(shape->ShapeAnimator->Graph(), shape->DominionOverride);
+    StepSeconds(0.2);
+    EXPECT_EQ(shape->ShapeAnimator->Graph(), shape->CommonwealthOverride);
+    EXPECT_TRUE(shape->ShapeAnimator->GetBool("isVisible"));
+
+    const auto conflict = [&](bool phase, const char* defender) {
+        auto summary = Make<SectorSummaryData>();
+        summary->ConflictSummary = With<ConflictSummaryData>([&](auto& d) {
+            d.Active = true;
+            d.DefendingFaction = defender;
+            if (phase) d.CurrentConflictPhaseSummary = Make<ConflictPhaseSummaryData>();
+        });
+        return shape->ChooseGraph(Push("sector", {summary}));
+    };
+    Push("me", {With<PlayerSummaryData>([](auto& d) {
+             d.Contents = With<PlayerSummaryContentsData>([](auto& c) { c.Faction = "Dominion"; });
+         })});
+    EXPECT_EQ(conflict(false, "Dominion"), shape->ConflictBetweenRoundsOverride) << "whoever defends";
+    EXPECT_EQ(conflict(true, "Insurgency"), shape->ConflictOverride);
+    EXPECT_EQ(conflict(true, "Dominion"), shape->ConflictDefenderOverride);
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,276 @@
+#include <gmock/gmock.h>
+
+#include "engine/animation/animation_graph.h"
+#include "engine/animation/animator.h"
+#include "engine/math/random.h"
+#include "engine/math/rotation.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "support/engine_fixture.h"
+#include "world/cameras/game_camera.h"
+#include "world/common/animation_utilities.h"
+#include "world/common/waypoint_agent.h"
+#include "world/fleets/activity_view_effects.h"
+
+namespace Brask {
+namespace {
+
+using Engine::SceneObject;
+
+class SceneBehavioursTest : public EngineFixture {
+protected:
+    /// A path of waypoints at those points, each stopping or not.
+    Ref<SceneObject> PathOf(std::vector<Vector3> points, bool stop, float stopRange = 2) {
+        auto path = SceneObject::Create("Path");
+        for (size_t i = 0; i < points.size(); ++i) {
+            const auto point = SceneObject::Create(fmt::format("wp{}", i), path);
+            point->GetTransform()->SetPosition(points[i]);
+            const auto waypoint = point->AddComponent<Waypoint>();
+            waypoint->b_ShouldStop = stop;
+            waypoint->StopTime = {1, 1};
+            waypoint->StopRange = stopRange;
+        }
+        return path;
+    }
+
+    Ref<WaypointAgent> Agent(const Ref<SceneObject>& path, float speed, Ref<Engine::AnimationGraph> graph = nullptr) {
+        const auto object = SceneObject::Create("Agent");
+        object->SetActive(false);
+        if (graph) object->AddComponent<Engine::Animator>()->SetGraph(graph);
+        auto agent = object->AddComponent<WaypointAgent>();
+        agent->Path = path->GetTransform();
+        agent->AgentSpeed = speed;
+        agent->TurnSpeed = 100;
+        object->SetActive(true);
+        return agent;
+    }
+
+    static Ref<Engine::AnimationGraph> GraphWith(std::vector<Engine::AnimatorParameter> parameters) {
+        auto graph = Make<Engine::AnimationGraph>();
+        graph->Parameters = std::move(parameters);
+        graph->States.push_back({"Idle"});
+        return graph;
+    }
+};
+
+TEST_F(SceneBehavioursTest, AgentPausesAtStoppingWaypointsAndCirclesThePath) {
+    const auto agent = Agent(PathOf({{0, 0, 10}, {10, 0, 10}}, true), 20,
+                             GraphWith({{"m_isPathing", Engine::AnimatorParameterType::Bool, 1}}));
+    const auto animator = agent->GetComponent<Engine::Animator>();
+    ASSERT_TRUE(StepUntil([&] { return !agent->IsPathing(); }, 5));
+    EXPECT_EQ(agent->CurrentWaypoint(), 1);
+    EXPECT_FALSE(animator->GetBool("m_isPathing"));
+    EXPECT_NEAR(glm::distance(agent->GetTransform()->Position(), Vector3(0, 0, 10)), 0, 2);
+
+    StepSeconds(1.1);
+    EXPECT_TRUE(agent->IsPathing()) << "the pause of 1 s is over";
+    EXPECT_TRUE(animator->GetBool("m_isPathing"));
+    ASSERT_TRUE(StepUntil([&] { return agent->CurrentWaypoint() == 0; }, 5)) << "the first after the last";
+}
+
+TEST_F(SceneBehavioursTest, AgentThatNeverStopsSkipsWaypointsWithinRange) {
+    // Both waypoints lie within the range of the start, so the agent passes one a frame and never pauses.
+    const auto agent = Agent(PathOf({{0, 0, 1}, {1, 0, 1}, {0, 0, 50}}, false, 5), 0);
+    StepFrames();
+    EXPECT_EQ(agent->CurrentWaypoint(), 1);
+    StepFrames();
+    EXPECT_EQ(agent->CurrentWaypoint(), 2);
+    StepFrames(30);
+    EXPECT_EQ(agent->CurrentWaypoint(), 2) << "speed 0 turns towards the far waypoint but never arrives";
+    EXPECT_TRUE(agent->IsPathing());
+    EXPECT_NEAR(glm::length(agent->GetTransform()->Position()), 0, 1e-4);
+}
+
+TEST_F(SceneBehavioursTest, AgentWithoutPathStaysIdle) {
+    LogCapture log;
+    const auto object = SceneObject::Create("Agent");
+    const auto agent = object->AddComponent<WaypointAgent>();
+    StepFrames();
+    EXPECT_TRUE(agent->WaypointPositions().empty());
+    EXPECT_TRUE(log.Contains("Path null or no path children"));
+}
+
+TEST_F(SceneBehavioursTest, FormationGrowsOutwardsFromItsFirstObject) {
+    const auto box = [](const char* name) {
+        auto object = SceneObject::Create(name);
+        object->SetActive(false);
+        object->AddComponent<Engine::MeshRenderer>()->SetMesh(Engine::Mesh::CreateCube());
+        object->GetTransform()->SetLocalScale(Vector3(2));
+        return object;
+    };
+    const auto path = PathOf({{30, 0, 40}, {0, 0, 0}}, true);
+    const auto agent = Agent(path, 0);
+    const auto formation = agent->GetSceneObject()->AddComponent<FormationController>();
+    formation->ObjectPrefabs = {box("a"), box("b"), box("c")};
+    Engine::Random::Seed(7);
+    StepFrames();
+
+    EXPECT_NEAR(glm::distance(agent->GetTransform()->Position(), Vector3(30, 0, 40)), 0, 1e-4);
+    ASSERT_EQ(formation->SpawnList().size(), 3u);
+    const auto& positions = formation->Area()->Positions();
+    ASSERT_EQ(positions.size(), 3u);
+    for (size_t i = 1; i < positions.size(); ++i) {
+        const Vector3 step = positions[i] - positions[i - 1];
+        const int grown = (step.x > 0) + (step.y > 0) + (step.z > 0);
+        EXPECT_EQ(grown, 1) << "one dimension grows at each step";
+        const float amount = step.x + step.y + step.z;
+        EXPECT_GE(amount, 2);
+        EXPECT_LE(amount, 11);
+        EXPECT_EQ(amount, std::floor(amount));
+    }
+    EXPECT_EQ(formation->SpawnList()[2]->GetTransform()->LocalPosition(),
+              positions[2] - formation->Area()->CenterOfArea());
+}
+
+TEST_F(SceneBehavioursTest, FormationOfOneSitsAtItsOrigin) {
+    const auto agent = Agent(PathOf({{5, 0, 5}}, true), 0);
+    const auto formation = agent->GetSceneObject()->AddComponent<FormationController>();
+    const auto ship = SceneObject::Create("ship");
+    ship->SetActive(false);
+    ship->GetTransform()->SetLocalPosition({3, 3, 3});
+    ship->AddComponent<Engine::MeshRenderer>()->SetMesh(Engine::Mesh::CreateCube());
+    formation->ObjectPrefabs = {ship};
+    StepFrames();
+    ASSERT_EQ(formation->SpawnList().size(), 1u);
+    EXPECT_EQ(formation->SpawnList()[0]->GetTransform()->LocalPosition(), Vector3(0));
+}
+
+TEST_F(SceneBehavioursTest, AnimatorParamsApplyTriggersBeforeIntegersAndHashOnce) {
+    const auto animator = SceneObject::Create("a")->AddComponent<Engine::Animator>();
+    animator->SetGraph(GraphWith({{"Go"}, {"Jump"}, {"Level", Engine::AnimatorParameterType::Int}}));
+    AnimatorParams params;
+    for (const char* name : {"Go", "Jump"}) {
+        params.Triggers.push_back(Make<AnimatorTriggerParam>());
+        params.Triggers.back()->Name = name;
+    }
+    params.Ints.push_back(Make<AnimatorIntParam>());
+    params.Ints.back()->Name = "Level";
+    params.Ints.back()->Value = 3;
+    params.ApplyParams(*animator);
+    EXPECT_TRUE(animator->GetBool("Go"));
+    EXPECT_TRUE(animator->GetBool("Jump"));
+    EXPECT_EQ(animator->GetInteger("Level"), 3);
+
+    params.Ints.back()->Name = "Other";
+    params.ApplyParams(*animator);
+    EXPECT_EQ(params.Ints.back()->NameHash(), Engine::Animator::StringToHash("Level")) << "worked out once";
+}
+
+TEST_F(SceneBehavioursTest, PoolHandsOutFreeAnimatorsInOrder) {
+    const auto resetable = SceneObject::Create("fx");
+    resetable->SetActive(false);
+    const auto poolObject = SceneObject::Create("pool");
+    poolObject->SetActive(false);
+    const auto pool = poolObject->AddComponent<ResetableAnimatorPool>();
+    pool->Template = resetable->AddComponent<ResetableAnimator>();
+    poolObject->SetActive(true);
+    ASSERT_EQ(pool->Animators().size(), 5u);
+    EXPECT_EQ(pool->GetFree(), pool->Animators()[0]);
+    for (const auto& animator : pool->Animators()) animator->InUse();
+    EXPECT_FALSE(pool->GetFree());
+
+    int resets = 0;
+    pool->Animators()[3]->OnReset.Add([&](const Ref<ResetableAnimator>&) { ++resets; });
+    pool->Animators()[3]->AnimationReset();
+    EXPECT_EQ(pool->GetFree(), pool->Animators()[3]);
+    EXPECT_EQ(resets, 1);
+}
+
+TEST_F(SceneBehavioursTest, ToggleTargetIgnoresIndicesOutsideTheList) {
+    const auto controller = SceneObject::Create("c")->AddComponent<AnimationEventController>();
+    controller->Targets = {SceneObject::Create("t0"), nullptr};
+    for (const int index : {-1, 1, 2}) controller->ToggleTarget(index);
+    EXPECT_TRUE(controller->Targets[0]->ActiveSelf());
+    controller->ToggleTarget(0);
+    EXPECT_FALSE(controller->Targets[0]->ActiveSelf());
+}
+
+TEST_F(SceneBehavioursTest, BillboardsAndLookAtsTurnAsTheirRulesSay) {
+    const auto rig = SceneObject::Create("Rig");
+    rig->SetActive(false);
+    const auto camera = SceneObject::Create("Camera", rig)->AddComponent<Engine::Camera>();
+    rig->AddComponent<GameCamera>()->CameraComponent = camera;
+    rig->SetActive(true);
+    camera->GetTransform()->SetPosition({0, 50, 0});
+    camera->GetTransform()->SetEulerAngles({90, 0, 0});
+
+    const auto axis = SceneObject::Create("axis");
+    axis->GetTransform()->SetEulerAngles({0, 40, 0});
+    axis->AddComponent<AxisAlignedBillboard>();
+    const auto atmosphere = SceneObject::Create("atmosphere");
+    atmosphere->GetTransform()->SetPosition({0, 0, -50});
+    atmosphere->AddComponent<AtmosphereBillboard>();
+    const auto screen = SceneObject::Create("screen")->AddComponent<ScreenAlignedBillboard>();
+    const auto target = SceneObject::Create("target");
+    target->GetTransform()->SetPosition({10, 10, 10});
+    const auto locked = SceneObject::Create("locked")->AddComponent<LookAtObject>();
+    locked->_lockOnAxis = LockAxis::Y;
+    locked->SetObjectToLookAt(target->GetTransform());
+    StepFrames(2);
+
+    EXPECT_NEAR(glm::dot(axis->GetTransform()->Rotation(), Quaternion(1, 0, 0, 0)), 1, 1e-5)
+        << "a camera straight down gives no direction, so the identity";
+    const Vector3 toCamera = glm::normalize(Vector3(0, 50, 50));
+    EXPECT_NEAR(glm::dot(atmosphere->GetTransform()->Forward(), toCamera), 1, 1e-4);
+    EXPECT_NEAR(std::abs(glm::dot(screen->GetTransform()->Rotation(), camera->GetTransform()->Rotation())), 1, 1e-5);
+    const Vector3 euler = locked->GetTransform()->EulerAngles();
+    EXPECT_NEAR(euler.x, 0, 1e-3);
+    EXPECT_NEAR(euler.z, 0, 1e-3);
+    EXPECT_NEAR(euler.y, 45, 1e-2);
+}
+
+TEST_F(SceneBehavioursTest, AttractorRemovesArrivedParticlesAndCapsSpeed) {
+    const auto effect = SceneObject::Create("fx")->AddComponent<Engine::ParticleSystem>();
+    effect->PlayOnAwake = false;
+    effect->MaxParticles = 3;
+    const auto target = SceneObject::Create("target");
+    const auto attractor = effect->GetSceneObject()->AddComponent<ParticleAttractor>();
+    attractor->AttractedParticleSystem = effect;
+    attractor->Target = target->GetTransform();
+    const Engine::Particle still{.Position = {0, 0, 2}, .RemainingLifetime = 10};
+    const Engine::Particle fast{.Position = {0, 0, 10}, .Velocity = {0, 5, 0}, .RemainingLifetime = 10};
+    const Engine::Particle inside{.Position = {0, 0, 1.9f}, .RemainingLifetime = 10};
+    effect->SetParticles(std::vector{still, fast, inside});
+    StepFrames();
+
+    const auto& left = effect->Particles();
+    ASSERT_EQ(left.size(), 2u) << "the one inside the stop zone is gone";
+    EXPECT_LT(left[0].Velocity.z, 0) << "exactly at the stop zone it is still pulled";
+    EXPECT_NEAR(glm::length(left[1].Velocity), attractor->MaxSpeed, 1e-4);
+    EXPECT_NEAR(left[1].Velocity.z, 0, 1e-6) << "no pull in the frame it is slowed";
+}
+
+TEST_F(SceneBehavioursTest, MiningBeamEndsOnWhatLiesAheadOrCollapses) {
+    const auto rock = SceneObject::Create("rock");
+    rock->GetTransform()->SetPosition({0, 0, 10});
+    rock->AddComponent<Engine::BoxCollider>()->Size = Vector3(2);
+    const auto emitter = SceneObject::Create("emitter");
+    emitter->SetActive(false);
+    const auto beam = emitter->AddComponent<MiningRaycaster>();
+    beam->CastARay = true;
+    beam->MaxDistance = 20;
+    beam->ImpactEffect = SceneObject::Create("impact");
+    beam->LaserBeam = SceneObject::Create("laser")->AddComponent<Engine::LineRenderer>();
+    beam->LaserBeam->SetPositionCount(2);
+    emitter->SetActive(true);
+    StepFrames();
+    EXPECT_NEAR(beam->LaserBeam->GetPosition(1).z, 9, 1e-4);
+    EXPECT_NEAR(beam->ImpactEffect->GetTransform()->Position().z, 9, 1e-4);
+
+    beam->MaxDistance = 5;
+    StepFrames();
+    EXPECT_EQ(beam->LaserBeam->GetPosition(1), Vector3(0)) << "nothing within reach: the beam collapses";
+
+    beam->CastARay = false;
+    beam->MaxDistance = 20;
+    StepFrames();
+    EXPECT_EQ(beam->LaserBeam->GetPosition(1), Vector3(0)) << "left where it was";
+}
+
+}  // namespace
+}  // namespace Brask
