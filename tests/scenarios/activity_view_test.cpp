@@ -98,6 +98,8 @@ protected:
     void OpenActivityView() {
         EnterSector();
         Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(m_node));
+        ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectMenu"); })) << StateOf("base") << Log();
+        Tap("ActivityViewEntry/Buttons/WatchButton");
         ASSERT_TRUE(Await([] { return IsIn("base", "Default") && Model<BoolModel>("ActivityView.IsInCinematics"); }))
             << StateOf("base") << Log();
     }
@@ -182,6 +184,8 @@ TEST_F(ActivityView, LeavingWhileThePlaceholderLoadsLeavesNothingBehind) {
     EnterSector();
     const auto navigation = Services().GetProvider<INavigationService>();
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(m_node));
+    ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectMenu"); })) << StateOf("base") << Log();
+    navigation->HandleNavigationRequest(String("advance"));
     ASSERT_TRUE(Await([] { return IsIn("base", "ActivityViewLoading"); })) << StateOf("base") << Log();
     navigation->HandleNavigationRequest(String("back"));
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
