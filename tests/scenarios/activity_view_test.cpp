@@ -98,6 +98,8 @@ protected:
     void OpenActivityView() {
         EnterSector();
         Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(m_node));
+        ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectMenu"); })) << StateOf("base") << Log();
+        Tap("ActivityViewEntry/Buttons/WatchButton");
         ASSERT_TRUE(Await([] { return IsIn("base", "Default") && Model<BoolModel>("ActivityView.IsInCinematics"); }))
             << StateOf("base") << Log();
     }
@@ -148,6 +150,18 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     Step(5);
     SaveScreenshot("activity_view_fight");
 
+    // The players at the node, ranked by the server's fleet power board.
+    // The clock's jump has put the idle question up; the list is opened as the button does.
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("open_player_list"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "PlayerList"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return Text("SpaceNodePlayerList.IsLoading") == String("False"); })) << Log();
+    EXPECT_EQ(Text("SpaceNodePlayerList.AlliedPlayerList.Count"), String("1"));
+    EXPECT_EQ(Text("SpaceNodePlayerList.AlliedPlayerList[0].Rank"), String("1"));
+    Step(5);
+    SaveScreenshot("activity_view_players");
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("back"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "Default"); })) << StateOf("base") << Log();
+
     // Leaving during the cinematic wipes back to the sector and leaves nothing of the visit behind.
     Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("back"));
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
@@ -170,6 +184,8 @@ TEST_F(ActivityView, LeavingWhileThePlaceholderLoadsLeavesNothingBehind) {
     EnterSector();
     const auto navigation = Services().GetProvider<INavigationService>();
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(m_node));
+    ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectMenu"); })) << StateOf("base") << Log();
+    navigation->HandleNavigationRequest(String("advance"));
     ASSERT_TRUE(Await([] { return IsIn("base", "ActivityViewLoading"); })) << StateOf("base") << Log();
     navigation->HandleNavigationRequest(String("back"));
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();

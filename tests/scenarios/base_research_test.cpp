@@ -77,7 +77,7 @@ protected:
 TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTrainingEnds) {
     EnterBase();
     Navigate("enter_train_units");
-    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnits"); })) << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
     // The first ship of the side is chosen as the screen opens.
     ASSERT_TRUE(AwaitWidget("UnitTrainingMenu/Card/Body/Order/OrderBody/Buttons/OrderButton")) << Log();
     EXPECT_EQ(ValueAt("UnitTraining.UnitList[0].Count"), "12");
@@ -104,7 +104,7 @@ TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTraining
 TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBayShowsItsRepairs) {
     EnterBase();
     Navigate("enter_destroy_units");
-    ASSERT_TRUE(Await([] { return IsIn("base", "DestroyUnits"); })) << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DestroyUnitsMenu"); })) << Log();
     ASSERT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "12"; })) << Log();
     RaiseOn("UnitDestroy.UnitList[0]", "Select");
     ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton")) << Log();

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cinematics/activity_view/i_activity_view_service.h"
 #include "core/format.h"
+#include "engine/scene/scene.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/ftue_service.h"
 #include "first_session/i_ftue_service.h"
@@ -131,6 +133,27 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         EXPECT_TRUE(Await([&] { return player->PlayerName() == each.Name; })) << player->PlayerName();
         EXPECT_EQ(player->PlayerFaction(), each.Faction);
     }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(FirstSession, TheFirstBattleIsToldInTheActivityViewOfItsPlanet) {
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    bool inView = false, cutToCinematic = false;
+    for (int round = 0; round < 40 && !cutToCinematic; ++round) {
+        (void)Await([&] {
+            inView = inView || (IsRunning() && Services().TryGetServiceProvider<IActivityViewService>() != nullptr);
+            cutToCinematic = Engine::Scenes::Find("Combat_Strafe") != nullptr;
+            return cutToCinematic || CanSee(DialogueNext);
+        });
+        if (!cutToCinematic && CanSee(DialogueNext)) Tap(DialogueNext);
+    }
+    EXPECT_TRUE(inView) << "the battle's planet is watched in its activity view";
+    ASSERT_TRUE(cutToCinematic) << "the narrator's major event cuts to a combat cinematic; at " << CurrentTask().Str()
+                                << "; " << Log();
+    Step(20);
+    SaveScreenshot("first_battle");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

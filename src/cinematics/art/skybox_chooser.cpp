@@ -23,7 +23,7 @@ void LazyPrefabInstantiator::OnEnable() {
 }
 
 void LazyPrefabInstantiator::InstantiateIfMissing() {
-    if (m_instance) return;
+    if (m_instance || !m_started || !IsActiveAndEnabled()) return;
     // A template handed over after waking, as the skybox chooser does at its start, is taken too.
     if (!m_template) m_template = Prefab;
     if (!m_template) return;
@@ -38,7 +38,10 @@ void SkyboxChooser::Describe(Fields<SkyboxChooser>& fields) {
 }
 
 void SkyboxChooser::OnStart() {
-    if (Instantiator) Instantiator->Prefab = SphereGo;
+    if (!Instantiator) return;
+    Instantiator->Prefab = SphereGo;
+    // An instantiator that started first, with no template yet, makes its copy now.
+    Instantiator->InstantiateIfMissing();
 }
 
 }  // namespace Brask

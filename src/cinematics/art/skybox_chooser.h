@@ -17,12 +17,13 @@ public:
     Ref<Engine::SceneObject> Prefab;
 
     const Ref<Engine::SceneObject>& Instance() const { return m_instance; }
+    /// Makes the copy now if the component has started and has none, as when its template came late.
+    void InstantiateIfMissing();
 
 private:
     void OnWake() override;
     void OnStart() override;
     void OnEnable() override;
-    void InstantiateIfMissing();
 
     Ref<Engine::SceneObject> m_template;
     Ref<Engine::SceneObject> m_instance;

@@ -4,8 +4,12 @@
 
 #include "app/links/i_navigation_flow_service.h"
 #include "boot/content/i_asset_bundle_manager.h"
+#include "cinematics/activity_view/activity_view_scene_loaders.h"
+#include "cinematics/activity_view/activity_view_states.h"
+#include "cinematics/combat/combat_round_event.h"
 #include "components/definitions/buildings.h"
 #include "components/definitions/faction.h"
+#include "components/definitions/space_nodes.h"
 #include "components/definitions/units.h"
 #include "core/crypto.h"
 #include "core/error.h"
@@ -27,11 +31,15 @@
 #include "first_session/script/ftue_script_parameters.h"
 #include "first_session/script/hyperspace_effect_controller.h"
 #include "first_session/wire/alliance_fb_builder.h"
+#include "foundation/binding/models/bounded_number_model.h"
+#include "foundation/binding/ui_data_key.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 #include "foundation/threading/main_thread_dispatcher.h"
+#include "navigation/sector_map/sector_map_states.h"
 #include "screens/base/units/unit_training_data_provider.h"
 #include "screens/profile/game_mode_data_provider.h"
 #include "screens/store/inventory_store_data_provider.h"
@@ -42,12 +50,10 @@
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/ui/i_shared_model_service.h"
 #include "services/game/world/active_sector_service.h"
+#include "services/game/world/space_node_data_service.h"
 #include "states/links/brask_goto_link_utils.h"
 #include "states/navigation/i_navigation_service.h"
 #include "ui/binding/i_ui_action_registry.h"
-#include "foundation/binding/models/bounded_number_model.h"
-#include "foundation/binding/ui_data_key.h"
-#include "foundation/binding/ui_data_provider.h"
 #include "ui/presentation/localization/i_localization_manager.h"
 #include "world/cameras/galaxy_map_camera.h"
 #include "world/player_base/building_slots.h"
@@ -457,18 +463,34 @@ const Handler HANDLERS[] = {
     [](const Context& c) {
         const auto node = c.Location();
         c.Services.GetProvider<IActiveSectorService>()->SetSpaceNodeId(EntityId(node->Id));
-        // TODO(ActivityViewLightweightSceneLoader): UpdateData(space node data, sector template) on the sector map's
-        // loader, so that the activity view opens with the node's panorama.
-        c.Services.GetProvider<INavigationService>()->HandleNavigationRequest("enter_activity_view");
+        const auto navigation = c.Services.GetProvider<INavigationService>();
+        const auto entity = c.Services.EntityManager()->GetEntity(EntityId(node->Id));
+        const auto definition = entity ? entity->Current<SpaceNodeDefinitionData>() : nullptr;
+        const auto root = navigation->GetActiveNavigationState<SectorMapRootNavState>();
+        if (const auto loader = root ? LightweightSceneLoaderOf(*root) : nullptr) {
+            loader->UpdateData(
+                definition ? c.Services.GetProvider<ISpaceNodeDataService>()->GetSpaceNodeData(definition) : nullptr,
+                SectorOf(*node)->Template);
+        }
+        navigation->HandleNavigationRequest("enter_activity_view");
     },
     // endCombat
     [](const Context& c) { c.Location()->StopBattle(); },
     // triggerArrivalCinematic
     [](const Context& c) {
-        [[maybe_unused]] const String& ship = c.FactionValue("ShipTemplate");
-        if (const auto amount = Params::Find(c.Parameters, "amount")) ParseDouble(amount->View());
-        // TODO(ActivityViewNavState): SetNextCombatMajorEvent(an arrival of "amount" ships of that template) while
-        // the activity view is open.
+        auto arrival = Make<CombatRoundEventDescription>();
+        arrival->Verb = CombatEventVerb::Arrived;
+        const auto amount = Params::Find(c.Parameters, "amount");
+        arrival->SubjectAmount = amount ? ParseDouble(amount->View()) : 1;
+        arrival->SubjectTemplate = c.FactionValue("ShipTemplate");
+        arrival->OtherTemplate = String("");
+        const auto faction = Params::Find(c.Parameters, "faction");
+        arrival->SubjectFaction = faction ? *faction : c.Faction();
+        const auto otherFaction = Params::Find(c.Parameters, "otherFaction");
+        arrival->OtherFaction = otherFaction ? *otherFaction : c.Opposing();
+        const auto view =
+            c.Services.GetProvider<INavigationService>()->GetActiveNavigationState<ActivityViewNavState>();
+        if (view) view->SetNextCombatMajorEvent(arrival);
     },
     // setCombatCinematicsData
     [](const Context& c) {

@@ -6,6 +6,7 @@
 #include "navigation/misc/panel_prefetch_behaviour.h"
 #include "navigation/sector_map/sector_map_active_states.h"
 #include "navigation/sector_map/sector_map_states.h"
+#include "navigation/unit_scenes/unit_scene_states.h"
 
 namespace Brask {
 
@@ -18,6 +19,8 @@ void RegisterMapStateTypes(TypeRegistry& types) {
     types.Add<AllianceChangedListenerNavState, AllianceLandingPageNavState, PanelPrefetchBehaviour>();
     types.Add<GalaxyMapNavState, GalaxyMapLoadingNavState, GalaxyMapActiveNavState, GalaxyMapActiveDefaultNavState,
               GalaxyMapActiveSectorSelectedNavState>();
+    types.Add<TrainUnitsNavState, DestroyUnitsNavState, UnitSceneLoadingState, TrainUnitsActiveNavState,
+              DestroyUnitsActiveNavState>();
 }
 
 }  // namespace Brask

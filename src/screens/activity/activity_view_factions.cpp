@@ -38,14 +38,14 @@ const EntityList* DeployedCommanders(const Ref<RuntimeEntity>& player) {
 
 namespace ActivityViewFleetFilterProvider {
 
-const Ref<ActivityViewFleetFilter>& DefaultFilter() {
-    static const Ref<ActivityViewFleetFilter> filter = [] {
+const std::vector<Ref<ActivityViewFleetFilter>>& DefaultFilters() {
+    static const std::vector<Ref<ActivityViewFleetFilter>> filters = [] {
         auto all = Make<ActivityViewFleetFilter>();
         all->FilterType = ActivityViewFleetFilterType::AllPlayersAllLocalFleets;
         all->FilterName = String("txt_fleet_filter_all");
-        return all;
+        return std::vector<Ref<ActivityViewFleetFilter>>{all};
     }();
-    return filter;
+    return filters;
 }
 
 bool IsCommanderDeployedToActivityView(const RuntimeEntity& commander, IServiceContext& services) {
@@ -92,7 +92,7 @@ void BuildLocalCommandersFleetFilters(IServiceContext& services, const Ref<Runti
 }
 
 std::vector<Ref<ActivityViewFleetFilter>> Build(IServiceContext& services, const Ref<RuntimeEntity>& player) {
-    std::vector<Ref<ActivityViewFleetFilter>> list{DefaultFilter()};
+    std::vector<Ref<ActivityViewFleetFilter>> list = DefaultFilters();
     BuildLocalFleetsFilter(services, player, list, true);
     BuildLocalCommandersFleetFilters(services, player, list, true);
     return list;
@@ -106,7 +106,7 @@ ActivityViewDataFilter::ActivityViewDataFilter(String collectionName, ActivityVi
       m_side(&side),
       m_services(&services),
       m_player(services.GetProvider<ILocalPlayerService>()->LocalPlayerEntity()),
-      m_currentFilter(ActivityViewFleetFilterProvider::DefaultFilter()) {
+      m_currentFilter(ActivityViewFleetFilterProvider::DefaultFilters().front()) {
     m_options = Add<SelectionListModel>("Options");
     m_isCommanderSelected = Add<BoolModel>("IsCommanderSelected", false);
     m_selectedCommander = AddModel(services.GetProvider<ISharedModelService>()->GetEntityModelProxy<CommanderModel>(

@@ -35,8 +35,8 @@ public:
 };
 
 namespace ActivityViewFleetFilterProvider {
-/// The one filter of all fleets, which heads every list.
-const Ref<ActivityViewFleetFilter>& DefaultFilter();
+/// The filters that head every list: the one filter of all fleets, made once.
+const std::vector<Ref<ActivityViewFleetFilter>>& DefaultFilters();
 std::vector<Ref<ActivityViewFleetFilter>> Build(IServiceContext& services, const Ref<RuntimeEntity>& player);
 void BuildLocalFleetsFilter(IServiceContext& services, const Ref<RuntimeEntity>& player,
                             std::vector<Ref<ActivityViewFleetFilter>>& list, bool currentSpaceNodeOnly);

@@ -167,17 +167,31 @@ ActivityViewUnitsModel::ActivityViewUnitsModel(String collectionName, IServiceCo
                                                bool isForEmptyModel, bool limitToCurrentFaction)
     : ListModelCollection(std::move(collectionName)),
       m_services(&services),
-      m_database(Database(services)),
-      m_faction(std::move(faction)) {
-    if (isForEmptyModel) return;
+      m_faction(std::move(faction)),
+      m_isForEmptyModel(isForEmptyModel),
+      m_limitToCurrentFaction(limitToCurrentFaction) {}
+
+Ref<IDefinitionDatabase> ActivityViewUnitsModel::Database() {
+    if (m_database) return m_database;
+    const auto services = m_services.Lock();
+    const auto definitions = services ? services->TryGetServiceProvider<IDefinitionDatabaseService>() : nullptr;
+    m_database = definitions ? definitions->DefinitionDatabase() : nullptr;
+    return m_database;
+}
+
+const Set<String>& ActivityViewUnitsModel::AllowedUnits() {
+    if (m_allowedUnits) return *m_allowedUnits;
     m_allowedUnits.emplace();
+    const auto database = Database();
+    if (m_isForEmptyModel || !database) return *m_allowedUnits;
     TemplateList templates;
-    m_database->GetTemplatesWithData<UnitDefinitionData>(templates);
+    database->GetTemplatesWithData<UnitDefinitionData>(templates);
     for (const auto& definition : templates) {
         const auto data = definition->Current<UnitDefinitionData>();
-        if (limitToCurrentFaction && (!data || !data->Unit || data->Unit->Faction != m_faction)) continue;
+        if (m_limitToCurrentFaction && (!data || !data->Unit || data->Unit->Faction != m_faction)) continue;
         m_allowedUnits->Add(definition->Name());
     }
+    return *m_allowedUnits;
 }
 
 void ActivityViewUnitsModel::SetEmptyUnits() {
@@ -191,7 +205,7 @@ Ref<ActivityViewUnitModel> ActivityViewUnitsModel::GetModelForUnit(const String&
         const auto unit = item.As<ActivityViewUnitModel>();
         if (unit && unit->Unit() == unitName) return unit;
     }
-    if (!m_allowedUnits || !m_allowedUnits->Contains(unitName)) return nullptr;
+    if (!AllowedUnits().Contains(unitName)) return nullptr;
     const auto services = m_services.Lock();
     auto model = Make<ActivityViewUnitModel>(String(""), *services);
     model->SetUnitCount(ActivityViewUnitModel::DEFAULT_COUNT);
@@ -203,10 +217,12 @@ Ref<ActivityViewUnitModel> ActivityViewUnitsModel::GetModelForUnit(const String&
 void ActivityViewUnitsModel::Update(std::vector<Ref<ActivityViewUnitData>> units) {
     SetEmptyUnits();
     // Unit types that are shown as another are summed into the first of their kind.
+    const auto database = Database();
+    if (!database) return;
     Map<String, Ref<ActivityViewUnitData>> merged;
     for (const auto& unit : units) {
         if (!unit || unit->ActiveCount <= 0) continue;
-        const auto data = UnitOf(*m_database, unit->Unit);
+        const auto data = UnitOf(*database, unit->Unit);
         const String key = data && !data->TemplateToMergeWith.IsNullOrEmpty() ? data->TemplateToMergeWith : unit->Unit;
         if (const auto* first = merged.Find(key)) {
             (*first)->Merge(unit);

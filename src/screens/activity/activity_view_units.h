@@ -98,11 +98,17 @@ public:
 
 private:
     void Update(std::vector<Ref<ActivityViewUnitData>> units);
+    /// Null while no definitions are there.
+    Ref<IDefinitionDatabase> Database();
+    /// Listed when first needed, since most panels never show a unit.
+    const Set<String>& AllowedUnits();
 
     WeakRef<IServiceContext> m_services;
     Ref<IDefinitionDatabase> m_database;
     String m_faction;
-    /// Null for the model of an empty panel, which shows no units.
+    /// The model of an empty panel shows no units.
+    bool m_isForEmptyModel;
+    bool m_limitToCurrentFaction;
     std::optional<Set<String>> m_allowedUnits;
 };
 

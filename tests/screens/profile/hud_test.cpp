@@ -32,7 +32,10 @@
 
 namespace Brask {
 
-// The screens that the navigation utilities look for, by class name.
+namespace {
+
+// The screens that the navigation utilities look for, by class name: their own, so as not to stand for the real
+// states of those names.
 class PlayerBaseNavState final : public HierarchicalNavigationState {
 public:
     static void Describe(Fields<PlayerBaseNavState>& fields) { fields.Base<HierarchicalNavigationState>(); }
@@ -49,8 +52,6 @@ class TrainUnitsNavState final : public HierarchicalNavigationState {
 public:
     static void Describe(Fields<TrainUnitsNavState>& fields) { fields.Base<HierarchicalNavigationState>(); }
 };
-
-namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
