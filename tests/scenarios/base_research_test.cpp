@@ -143,10 +143,13 @@ TEST_F(BaseResearch, TheResearchAndTechShopScreensOpenOverTheBaseAndCloseAgain) 
 
     Navigate("enter_tech_shop");
     ASSERT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << Log();
-    EXPECT_TRUE(Await([] { return ValueAt("TechShop.Filters.Count") == "0"; })) << Log();
+    // A new player's crafting kit holds blueprints, so the shop has something to sort.
+    EXPECT_TRUE(Await([] { return !ValueAt("TechShop.Filters.Count").IsNullOrEmpty() &&
+                                  ValueAt("TechShop.Filters.Count") != "0"; }))
+        << Log();
     ASSERT_TRUE(AwaitWidget("TechShopMenu/Card/CloseButton")) << Log();
     Pass(0.5);
-    SaveScreenshot("tech_shop_empty");
+    SaveScreenshot("tech_shop");
     Tap("TechShopMenu/Card/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 }
