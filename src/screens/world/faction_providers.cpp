@@ -7,6 +7,8 @@
 #include "foundation/entity/entity_collection_processor.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
+#include "screens/events/leaderboard_entry_model.h"
+#include "screens/events/leaderboard_models.h"
 #include "screens/events/prize_track_models.h"
 #include "screens/profile/models/faction_model.h"
 #include "services/game/player/i_local_player_service.h"
@@ -45,12 +47,16 @@ void FactionLeadershipDataProvider::Initialize(IServiceContext& services) {
 
     Add<TabGroupModel>("SelectedLeadershipEventTab", "LeadershipEventSummaryTab");
     m_leadershipEventModelContainer = Add<NamedModelCollection>("FactionLeadershipEvent");
-    // TODO(FLELeaderboardModel): "Leaderboard", the event's leaderboard, first page fetched here; once it arrives the
-    // prize track fetches the local player's progress. "Prev", "Next", "Expand" and "Collapse" page and open it.
+    m_leaderboardModel =
+        m_leadershipEventModelContainer->AddModel(Make<FLELeaderboardModel>(services, String("Leaderboard")));
+    m_leaderboardModel->Initialize();
     m_endTime = m_leadershipEventModelContainer->Add<LongModel>("EndTime", 0);
     m_isLoading = m_leadershipEventModelContainer->Add<BoolModel>("IsLoading", true);
     m_prizeTrack = AddModel(Make<FLEPrizeTrackModel>(services, "FactionLeadershipPrizetrack"));
-    m_prizeTrack->FetchAndUpdateLocalPlayerProgress();
+    // The player's progress on the prize track is read once the board's first page is in.
+    m_leaderboardModel->FetchData(0, [prizeTrack = WeakRef(m_prizeTrack.Get())](const auto&) {
+        if (const auto track = prizeTrack.Lock()) track->FetchAndUpdateLocalPlayerProgress();
+    });
 
     const auto entities = services.EntityManager();
     if (const auto galaxy = entities->GetEntityWithData<FactionLeadershipData>()) {
@@ -171,6 +177,20 @@ void FactionLeadershipDataProvider::UpdateSectorOwnershipCount(const Ref<Runtime
 
 bool FactionLeadershipDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
                                                              std::string_view actionName, const Values& actionParams) {
+    if (actionName == "Prev") {
+        m_leaderboardModel->PrevPage();
+        return true;
+    }
+    if (actionName == "Next") {
+        m_leaderboardModel->NextPage();
+        return true;
+    }
+    if (actionName == "Expand" || actionName == "Collapse") {
+        const auto entry = model.As<LeaderboardEntryModel>();
+        if (!entry) return false;
+        actionName == "Expand" ? entry->OnExpand() : entry->OnCollapse();
+        return true;
+    }
     return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
 }
 

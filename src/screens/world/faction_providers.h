@@ -10,6 +10,7 @@
 namespace Brask {
 
 class EntityCollectionProcessor;
+class FLELeaderboardModel;
 class FLEPrizeTrackModel;
 class ISharedModelService;
 class ProxyModel;
@@ -67,6 +68,7 @@ private:
     Ref<LongModel> m_endTime;
     Ref<BoolModel> m_isLoading;
     Ref<FLEPrizeTrackModel> m_prizeTrack;
+    Ref<FLELeaderboardModel> m_leaderboardModel;
     Ref<IntModel> m_dominionOwned = Make<IntModel>("DominionOwnedSectorCount", 0);
     Ref<IntModel> m_commonwealthOwned = Make<IntModel>("CommonwealthOwnedSectorCount", 0);
     Ref<IntModel> m_playerFactionOwned = Make<IntModel>("PlayerFactionOwnedSectorCount", 0);
