@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "components/messages/governance.h"
+#include "components/messages/leaderboards.h"
 #include "components/messages/players.h"
 #include "components/messages/session.h"
 #include "definitions/i_faction_config.h"
@@ -14,6 +15,7 @@
 #include "screens/world/world_screens_fixture.h"
 #include "server_api/requests/i_faction_leadership_requests_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "support/game/alliance_requests_stand_in.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -21,7 +23,10 @@ namespace {
 
 class SilentLeadershipRequests final : public IFactionLeadershipRequestsService {
 public:
-    void GetLeaderboard(int, AnswerCallback<LeaderBoardAllianceViewData>, RequestCallback) override {}
+    /// An empty board, at once: the prize track asks for the player's progress once the first page is in.
+    void GetLeaderboard(int, AnswerCallback<LeaderBoardAllianceViewData> callback, RequestCallback) override {
+        callback(Make<LeaderBoardAllianceViewData>());
+    }
     void GetBreakdown(const String&, AnswerCallback<FactionLeadershipEntryBreakdownData>, RequestCallback) override {
         ++Breakdowns;
     }
@@ -31,7 +36,10 @@ public:
 
 class GalaxyScreens : public WorldScreens {
 protected:
-    GalaxyScreens() { m_services->Register<IFactionLeadershipRequestsService>(m_leadership); }
+    GalaxyScreens() {
+        m_services->Register<IFactionLeadershipRequestsService>(m_leadership);
+        m_services->Register<IAllianceRequestsService>(Make<AllianceRequestsStandIn>());
+    }
     void Owned(const String& id, const char* faction) {
         auto owner = Make<FactionData>();
         owner->Faction = faction;

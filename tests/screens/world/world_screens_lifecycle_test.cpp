@@ -2,6 +2,7 @@
 
 #include "components/messages/governance.h"
 #include "components/messages/inventory.h"
+#include "components/messages/leaderboards.h"
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
 #include "first_session/requests/ftue_request_services.h"
@@ -19,6 +20,7 @@
 #include "services/account/lumio_desk_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "support/game/alliance_requests_stand_in.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -41,7 +43,10 @@ public:
         Succeed.push_back(std::move(success));
         Fail.push_back(std::move(failure));
     }
-    void GetLeaderboard(int, AnswerCallback<LeaderBoardAllianceViewData>, RequestCallback) override {}
+    /// An empty board, at once: the prize track asks for the player's progress once the first page is in.
+    void GetLeaderboard(int, AnswerCallback<LeaderBoardAllianceViewData> callback, RequestCallback) override {
+        callback(Make<LeaderBoardAllianceViewData>());
+    }
     void GetBreakdown(const String&, AnswerCallback<FactionLeadershipEntryBreakdownData> callback,
                       RequestCallback) override {
         Breakdowns.push_back(std::move(callback));
@@ -69,6 +74,7 @@ protected:
         m_services->Register<INavigationService>(m_navigation);
         m_services->Register<IConsumableRequestsService>(m_answers);
         m_services->Register<IFactionLeadershipRequestsService>(m_answers);
+        m_services->Register<IAllianceRequestsService>(Make<AllianceRequestsStandIn>());
         m_services->Register<ILumioDeskService>(m_desk);
         m_services->Register<IChatService>(Make<FTUEChatService>());
         m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))
