@@ -323,6 +323,9 @@ TEST_F(Fleets, ASelectedFleetThatIsDestroyedGivesWayToTheNextOneSelected) {
                              {"position_keys",
                               {{{"time", now}, {"position", position0}}, {{"time", now + 60000}, {"position", position1}}}}}}});
     ASSERT_TRUE(Await([&] { return Entity(first) && Entity("fleet-2"); })) << Log();
+    // Back on the map, out of the node's inspection.
+    Select(nullptr);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
 
     Select(Entity(first));
     ASSERT_TRUE(Await([] { return IsIn("base", "FleetInspection"); })) << StateOf("base") << Log();
