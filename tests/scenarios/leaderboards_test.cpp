@@ -112,12 +112,20 @@ TEST_F(LeaderboardScenario, AConflictIsListedInTheTasksHubAndItsBoardsOpenFromTh
         const auto summary = sector ? sector->Current<SectorSummaryData>() : nullptr;
         return summary && summary->ConflictSummary && summary->ConflictSummary->Active;
     })) << Log();
+    // A conflict counts from its start time on the client's clock, which may trail the server's by a moment.
+    Pass(2);
     navigation->HandleNavigationRequest(String("open_tasks_and_ops"));
     ASSERT_TRUE(Await([] { return IsIn("global", "Tasks And Ops"); })) << Log();
-    Services().GetProvider<IUIActionRegistry>()->TriggerAction("ShowAllEvents");
-    const auto events = [] {
-        const auto tree = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<TreeModelCollection>(
+    const auto eventTree = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->TryGetModel<TreeModelCollection>(
             *UIDataKey::CreateDataKey("TasksAndOps.Events"));
+    };
+    // The hub answers its buttons once its provider is up.
+    ASSERT_TRUE(Await([&] { return eventTree() != nullptr; })) << Log();
+    Step(5);
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction("ShowAllEvents");
+    const auto events = [&] {
+        const auto tree = eventTree();
         ModelList rows;
         for (int i = 0; tree && i < tree->Count(); ++i) rows.push_back(tree->Item(i));
         return rows;
