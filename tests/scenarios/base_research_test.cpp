@@ -1,3 +1,4 @@
+#include "components/messages/fleets.h"
 #include "components/messages/player_base.h"
 #include "devserver/dev_server.h"
 #include "devserver/game/base_orders.h"
@@ -6,6 +7,7 @@
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/models/timer_models.h"
+#include "screens/store/inventory_store_data.h"
 #include "screens/store/inventory_store_data_provider.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/model_base.h"
@@ -13,6 +15,7 @@
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
@@ -323,6 +326,54 @@ TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndThe
         }
         return false;
     })) << "the miners' repair runs on alone";
+}
+
+TEST_F(BaseResearch, AFlagshipRepairOpensTheStoreAtTheFlagshipsCountdownAndTheStoreClosesWhenItEnds) {
+    EnterBase();
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    Ref<RuntimeEntity> commander;
+    ASSERT_TRUE(Await([&] {
+        const auto flagships = Services().EntityManager()->GetEntitiesWithData<FlagshipSummaryData>();
+        commander = flagships.empty() ? nullptr : flagships.front();
+        return commander != nullptr;
+    })) << Log();
+    // The flagship is repaired for ten minutes; the dev server repairs no flagships, so the record is pushed.
+    const int64_t now = Services().GetProvider<ITimeProvider>()->NowMillis();
+    const int64_t end = now + 600'000;
+    const Json envelope = {{"identifier", commander->UniqueId().Id().Str()}, {"template", commander->TemplateName().Str()}};
+    m_server.Push(player, {{"FlagshipRepairProgress",
+                            {{"message_template", envelope},
+                             {"progress",
+                              {{"progress_timeline",
+                                {{{"universe_time", now}, {"completed_value", 0}},
+                                 {{"universe_time", end}, {"completed_value", 1000}}}}}}}}});
+    ASSERT_TRUE(Await([&] { return commander->Current<FlagshipRepairProgressData>() != nullptr; })) << Log();
+
+    // As the flagship dock opens it.
+    auto context = Make<InventoryStoreData>();
+    context->SelectedEntity = commander;
+    context->SelectedEntityType = ConsumableTargetEntityType::Commander;
+    context->DisplayContext = "flagship_repair_rush";
+    context->Category = "category_time";
+    context->Providers = {"flagship_repair_rush"};
+    context->Parameters.Set("rushType", "FlagshipRepair");
+    const auto navigation = Services().GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty("StoreData", context);
+    navigation->HandleNavigationRequest("open_inventory");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    DismissGuidance();
+    EXPECT_TRUE(Await([] { return ValueAt("InventoryStore.ShowRepairingFlagship") == "True"; })) << Log();
+    EXPECT_EQ(ValueAt("InventoryStore.ShowRepairingUnits"), "False") << "not a repair slot's header";
+    const auto timer = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<BoundedTimerModel>(
+        *UIDataKey::CreateDataKey("InventoryStore.Timer"));
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(timer->EndTimestamp(), end) << "the header counts down the flagship's repair";
+    Pass(0.5);
+    SaveScreenshot("flagship_repair_store");
+
+    // The repair ends: the store closes itself.
+    m_server.Push(player, {{"FlagshipRepairProgress", {{"message_template", envelope}}}});
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << "the store closes itself" << StateOf("global").Str();
 }
 
 TEST_F(BaseResearch, AMaterialOpensTheStoreWithTheBlueprintThatNeedsIt) {
