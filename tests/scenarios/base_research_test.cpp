@@ -292,7 +292,8 @@ TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndThe
     ASSERT_TRUE(Await([] { return ValueAt("UnitRepairing.Units[1].AmountUnitRepairedTotal") != "(none)"; })) << Log();
     EXPECT_EQ(ValueAt("UnitRepairing.ShowRepairingUnits"), "True");
     const int starfighters = ValueAt("UnitRepairing.Units[0].AmountUnitRepairedTotal") == "10" ? 0 : 1;
-    Pass(0.5);
+    ASSERT_TRUE(AwaitWidget("UnitRepairMenu/Card/CloseButton")) << Log();
+    Pass(1);
     SaveScreenshot("repair_units_busy");
 
     RaiseOn(fmt::format("UnitRepairing.Units[{}]", starfighters), "RushConsumable");
