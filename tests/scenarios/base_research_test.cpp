@@ -4,21 +4,21 @@
 #include "devserver/game/base_orders.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/store_orders.h"
+#include "engine/scene/scene_object.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_player_content.h"
-#include "foundation/binding/models/timer_models.h"
-#include "screens/store/inventory_store_data.h"
-#include "screens/store/inventory_store_data_provider.h"
-#include "engine/scene/scene_object.h"
 #include "foundation/binding/models/model_base.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "foundation/binding/models/timer_models.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
+#include "screens/store/inventory_store_data.h"
+#include "screens/store/inventory_store_data_provider.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/i_local_player_service.h"
@@ -323,7 +323,8 @@ TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndThe
     EXPECT_TRUE(Await([] {
         for (const auto& dock : Services().EntityManager()->GetEntitiesWithData<BuildingUnitRepairStateData>()) {
             const auto& stacks = dock->Current<BuildingUnitRepairStateData>()->Stacks;
-            return stacks.size() == 1 && stacks[0]->Stack && stacks[0]->Stack->ItemDefinitionName == "ship_dominion_miner";
+            return stacks.size() == 1 && stacks[0]->Stack &&
+                   stacks[0]->Stack->ItemDefinitionName == "ship_dominion_miner";
         }
         return false;
     })) << "the miners' repair runs on alone";
@@ -341,7 +342,8 @@ TEST_F(BaseResearch, AFlagshipRepairOpensTheStoreAtTheFlagshipsCountdownAndTheSt
     // The flagship is repaired for ten minutes; the dev server repairs no flagships, so the record is pushed.
     const int64_t now = Services().GetProvider<ITimeProvider>()->NowMillis();
     const int64_t end = now + 600'000;
-    const Json envelope = {{"identifier", commander->UniqueId().Id().Str()}, {"template", commander->TemplateName().Str()}};
+    const Json envelope = {{"identifier", commander->UniqueId().Id().Str()},
+                           {"template", commander->TemplateName().Str()}};
     m_server.Push(player, {{"FlagshipRepairProgress",
                             {{"message_template", envelope},
                              {"progress",
