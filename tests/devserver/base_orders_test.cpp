@@ -99,12 +99,12 @@ TEST_F(BaseOrdersTest, RushingTrainingChargesTheRushPriceOfTheTimeLeftAndARefusa
     ASSERT_EQ(Refusal([&](auto& orders) { orders.RushTraining(*rush); }), "");
     EXPECT_EQ(crystals(), before - 20);
 
-    // Bought at once, the same order pays for its whole time up front.
+    // Bought at once, the same order pays the instant price that the order panel shows: a crystal a starfighter.
     m_game->Live().Step();
     ASSERT_FALSE(shipyard->UnitTrainer->UnitBeingTrained);
     train->InstantPurchase = true;
     ASSERT_EQ(Refusal([&](auto& orders) { orders.Train(*train); }), "");
-    EXPECT_EQ(crystals(), before - 40);
+    EXPECT_EQ(crystals(), before - 70);
 }
 
 }  // namespace

@@ -194,10 +194,16 @@ void BaseOrders::Train(const TrainUnitRequestData& request) {
     const int64_t now = m_world.CurrentTime();
     const int64_t points = WrappingMultiply(unit->BaseConstructionPoints, request.Count);
     const int64_t end = WrappingAdd(now, Divide(WrappingMultiply(points, int64_t{1000}), rate->Rate));
-    // An instant order pays the rush price in place of the training cost, as the order panel shows it.
-    Charge(*m_player, *m_host,
-           request.InstantPurchase ? std::vector{TimeRushCost(WrappingSubtract(end, now))} : unit->BaseValue,
-           request.InstantPurchase ? 1 : static_cast<int32_t>(request.Count));
+    // An instant order pays the unit's instant price for each unit in place of the training cost, as the order
+    // panel shows and confirms it; a unit without one pays the rush price of the whole time.
+    const auto instant = request.InstantPurchase ? InstantPriceOf(request.Unit) : nullptr;
+    if (instant) {
+        Charge(*m_player, *m_host, {instant}, static_cast<int32_t>(request.Count));
+    } else if (request.InstantPurchase) {
+        Charge(*m_player, *m_host, {TimeRushCost(WrappingSubtract(end, now))});
+    } else {
+        Charge(*m_player, *m_host, unit->BaseValue, static_cast<int32_t>(request.Count));
+    }
     building->UnitTrainer->StartTraining(request.Unit, request.Count, now, end, points);
     if (request.InstantPurchase) building->UnitTrainer->RushTraining();
     m_host->AddPlayerMessage(
@@ -286,6 +292,18 @@ int32_t BaseOrders::RushWithItems(const RuntimeEntityRef& buildingId, const Rush
         }
         default: throw RefusedOrder(fmt::format("The dev server does not rush {} with items", EnumName(*kind)));
     }
+}
+
+Ref<ItemWithAmountData> BaseOrders::InstantPriceOf(const String& unit) const {
+    const auto faction = TemplatesOf(m_world.Services())
+                             .FindData<FactionConfigurationData>(String("factionconfig_" + m_player->Faction.Str()));
+    if (!faction || !faction->TrainableUnits) return nullptr;
+    for (const auto& entry : faction->TrainableUnits->Units) {
+        if (entry && entry->Unit == unit && entry->InstantPurchaseCost && entry->InstantPurchaseCost->Amount > 0) {
+            return entry->InstantPurchaseCost;
+        }
+    }
+    return nullptr;
 }
 
 void BaseOrders::CancelTraining(const CancelTrainUnitRequestData& request) {

@@ -30,8 +30,8 @@ public:
     void Delete(const DeleteBuildingRequestData& request);
     /// Puts a building on a free slot that takes its kind.
     void Move(const MoveBuildingRequestData& request);
-    /// Trains units at the player's training rate; `InstantPurchase` delivers them at once, for the rush price of
-    /// their whole time.
+    /// Trains units at the player's training rate for their training cost; `InstantPurchase` delivers them at once,
+    /// for the unit's instant price.
     void Train(const TrainUnitRequestData& request);
     /// Finishes the running training at once, for the rush price of the time left.
     void RushTraining(const RushTrainUnitRequestData& request);
@@ -55,6 +55,8 @@ public:
                           int32_t quantity, const String& repairSlotId = {});
 
 private:
+    /// The price of one unit bought at once, as the faction's list of trainable units gives it; null without one.
+    Ref<ItemWithAmountData> InstantPriceOf(const String& unit) const;
     /// The shared constants' price of finishing this much work at once.
     Ref<ItemWithAmountData> TimeRushCost(int64_t millisLeft) const;
     Ref<FTUEBuilding> OwnBuilding(const RuntimeEntityRef& buildingId) const;
