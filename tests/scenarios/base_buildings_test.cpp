@@ -200,7 +200,9 @@ TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
 TEST_F(BaseBuildings, ARushItemFromTheUpgradeTimerFinishesItAndTheStoreClosesItself) {
     EnterBase();
     const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
-    // Three rush items of a minute each, bought on the server; the headquarters' next level takes 90 seconds.
+    // Three rush items of a minute each, bought on the server; the headquarters' next level takes 90 seconds. The
+    // server's clock stands still, so that a slow machine does not eat into the upgrade before the items are used.
+    m_server.HoldClock();
     m_server.Invoke([&] {
         DevServer::StoreOrders(m_server.Game().Live(), player).PurchaseItem("store_rush_1m", 3);
         m_server.Game().Live().Flush();
