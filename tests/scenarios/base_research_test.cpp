@@ -293,7 +293,7 @@ TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndThe
     EXPECT_EQ(ValueAt("UnitRepairing.ShowRepairingUnits"), "True");
     const int starfighters = ValueAt("UnitRepairing.Units[0].AmountUnitRepairedTotal") == "10" ? 0 : 1;
     ASSERT_TRUE(AwaitWidget("UnitRepairMenu/Card/CloseButton")) << Log();
-    Pass(1);
+    Step(30);
     SaveScreenshot("repair_units_busy");
 
     RaiseOn(fmt::format("UnitRepairing.Units[{}]", starfighters), "RushConsumable");
