@@ -18,6 +18,7 @@
 #include "services/game/player/player_base_utility_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
+#include "ui/binding/i_ui_action_registry.h"
 #include "foundation/binding/models/tree_model_collection.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/binding/models/primitive_models.h"
@@ -151,6 +152,25 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
     EXPECT_TRUE(Await([&] { return !Services().EntityManager()->GetEntity(operation); })) << Log();
     EXPECT_EQ(SentTo("/brask/player/operations/complete"), 1);
     EXPECT_TRUE(Await([&] { return events()->Count() >= 4; })) << "the operation is offered again";
+
+    // The operation was a round of the faction's special project's operations mission: the player's points and the
+    // project's total follow on the project's card.
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction("ShowSpecialProjects");
+    const auto project = [&]() -> Ref<ModelBase> {
+        const auto list = events();
+        for (int i = 0; list && i < list->Count(); ++i) {
+            const auto type = list->Item(i)->TryGetModel<PrimitiveModel>("TemplateType");
+            if (type && type->AsString() == "SpecialProject") return list->Item(i);
+        }
+        return nullptr;
+    };
+    const auto points = [&](const char* key) {
+        const auto card = project();
+        const auto model = card ? card->TryGetModel<PrimitiveModel>(key) : nullptr;
+        return model ? model->AsInt() : -1;
+    };
+    EXPECT_TRUE(Await([&] { return points("SoloContribution") == 100 && points("Contribution") == 100; }))
+        << points("SoloContribution") << " " << points("Contribution") << "; " << Log();
 }
 
 }  // namespace
