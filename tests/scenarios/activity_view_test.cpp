@@ -149,6 +149,21 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     ASSERT_TRUE(Await([] { return Model<BoolModel>("ActivityView.IsInCinematics")->AsBool(); })) << Log();
     Step(5);
     SaveScreenshot("activity_view_fight");
+    EXPECT_EQ(Text("ActivityView.Commanders.Present.Count"), String("1")) << "the player's fleet is at the node";
+
+    // The ship list of both sides, as its button shows it; the idle question stands over the buttons.
+    const auto providers = Services().GetProvider<IUIDataProvidingService>();
+    providers->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView"), "ShowShipList");
+    EXPECT_TRUE(Services().GetProvider<IActivityViewService>()->ShipListIsShown());
+    const auto shipList = [] {
+        const auto panel = UiDriver::Find("ActivityViewHud/ShipList");
+        return panel && panel->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(Await(shipList)) << Log();
+    Step(5);
+    SaveScreenshot("activity_view_ships");
+    providers->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView"), "HideShipList");
+    EXPECT_TRUE(Await([&] { return !shipList(); }));
 
     // The players at the node, ranked by the server's fleet power board.
     // The clock's jump has put the idle question up; the list is opened as the button does.

@@ -1,9 +1,12 @@
-#include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/tasks.h"
+#include "app/links/i_navigation_flow_service.h"
 #include "components/messages/jobs.h"
 #include "core/format.h"
 #include "devserver/dev_server.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/models/tree_model_collection.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "processors/tasks/tasks_processor.h"
@@ -19,9 +22,6 @@
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/i_ui_action_registry.h"
-#include "foundation/binding/models/tree_model_collection.h"
-#include "foundation/binding/ui_data_provider.h"
-#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 namespace {
@@ -101,7 +101,8 @@ TEST_F(Tasks, APinnedTaskLeadsToItsObjectiveIsCollectedOnceAndItsChildrenBringAD
     SaveScreenshot("tasks_tutorial");
     Tap("TutorialPanel/Card/AdvanceTutorialButton");
     ASSERT_TRUE(AwaitWidget("TutorialHintPanel/Hint/AdvanceTutorialButton")) << Log();
-    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton")) << "the hint leaves the pinned task in view";
+    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton"))
+        << "the hint leaves the pinned task in view";
     Tap("PinnedTaskHud/PinnedTask/Card/CollectButton");
     ASSERT_TRUE(Await([] { return Pinned()->Task()->TemplateName() == "tsk_live_03_operation"; })) << Log();
     EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 2);
