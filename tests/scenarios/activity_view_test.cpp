@@ -155,9 +155,13 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     const auto providers = Services().GetProvider<IUIDataProvidingService>();
     providers->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView"), "ShowShipList");
     EXPECT_TRUE(Services().GetProvider<IActivityViewService>()->ShipListIsShown());
+    // Only an active object is found.
     const auto shipList = [] {
-        const auto panel = UiDriver::Find("ActivityViewHud/ShipList");
-        return panel && panel->ActiveInHierarchy();
+        try {
+            return UiDriver::Find("ActivityViewHud/ShipList") != nullptr;
+        } catch (const Error&) {
+            return false;
+        }
     };
     ASSERT_TRUE(Await(shipList)) << Log();
     Step(5);
