@@ -315,31 +315,35 @@ TEST_F(UnitScreens, ARefusedDestructionKeepsTheChoiceAndSaysWhy) {
 TEST_F(UnitScreens, ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold) {
     Own("bomber", 4);
     DefineBuilding("dock", BuildingType::ShipRepair, {Levels(3)});
-    Push("dock_1", {With<BuildingUnitRepairStateData>([&](auto& d) {
-             d.Stacks.push_back(With<RepairableItemStackListEntryData>([&](auto& e) {
-                 e.SlotId = "0";
-                 e.StartTime = 0;
-                 e.Stack = With<RepairableItemStackData>([](auto& s) {
-                     s.ItemDefinitionName = "bomber";
-                     s.NumUnits = 7;
-                     s.HullToRepair = 1000;
-                 });
-                 e.ProgressState = With<ProgressPointsStateData>([](auto& p) {
-                     p.ProgressTimeline.push_back(With<ProgressTimelineData>([](auto& t) { t.CompletedValue = 0; }));
-                     p.ProgressTimeline.push_back(With<ProgressTimelineData>([](auto& t) {
-                         t.UniverseTime = 100'000;
-                         t.CompletedValue = 1000;
-                     }));
-                     p.ItemCompletionTimeLine.push_back(
-                         With<ProgressTimelineData>([](auto& t) { t.CompletedValue = 0; }));
-                     p.ItemCompletionTimeLine.push_back(With<ProgressTimelineData>([](auto& t) {
-                         t.UniverseTime = 100'000;
-                         t.CompletedValue = 10;
-                     }));
-                 });
-             }));
-         })},
-         "dock");
+    const auto pushRepair = [&](int64_t startTime) {
+        Push(
+            "dock_1", {With<BuildingUnitRepairStateData>([&](auto& d) {
+                d.Stacks.push_back(With<RepairableItemStackListEntryData>([&](auto& e) {
+                    e.SlotId = "0";
+                    e.StartTime = startTime;
+                    e.Stack = With<RepairableItemStackData>([](auto& s) {
+                        s.ItemDefinitionName = "bomber";
+                        s.NumUnits = 7;
+                        s.HullToRepair = 1000;
+                    });
+                    e.ProgressState = With<ProgressPointsStateData>([](auto& p) {
+                        p.ProgressTimeline.push_back(With<ProgressTimelineData>([](auto& t) { t.CompletedValue = 0; }));
+                        p.ProgressTimeline.push_back(With<ProgressTimelineData>([](auto& t) {
+                            t.UniverseTime = 100'000;
+                            t.CompletedValue = 1000;
+                        }));
+                        p.ItemCompletionTimeLine.push_back(
+                            With<ProgressTimelineData>([](auto& t) { t.CompletedValue = 0; }));
+                        p.ItemCompletionTimeLine.push_back(With<ProgressTimelineData>([](auto& t) {
+                            t.UniverseTime = 100'000;
+                            t.CompletedValue = 10;
+                        }));
+                    });
+                }));
+            })},
+            "dock");
+    };
+    pushRepair(0);
     Start<UnitRepairBuildingUIProcessor>();
     AdvanceTo(50'000);
     auto provider = Make<UnitRepairDataProvider>();
@@ -359,6 +363,13 @@ TEST_F(UnitScreens, ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold) {
     EXPECT_EQ(capacity->TryGetModel<BoundedNumberModel>("PercentUsed")->AsLong(), 20);
     EXPECT_EQ(repairing->TryGetModel<StringModel>("TimeLeftTotalAll")->AsString(),
               Services->GetProvider<ITimeProvider>()->TimeString(50));
+
+    // A clock a little behind the server's start of the repair shows nothing repaired yet, rather than less.
+    pushRepair(60'000);
+    UIDataProviderDispatcher::Update();
+    const auto late = units->Item(0);
+    EXPECT_EQ(late->TryGetModel<StringModel>("AmountHullRepairedTotal")->AsString(), "0 / 1000");
+    EXPECT_FALSE(late->TryGetModel<StringModel>("AmountHullRepairedCurrentUnit")->AsString().StartsWith("-"));
     provider->Dispose();
 }
 
