@@ -79,6 +79,17 @@ protected:
         ASSERT_TRUE(Await([&] { return CanSee(PopupButton) || CanSee(styled); })) << Log();
         Tap(CanSee(PopupButton) ? PopupButton : styled);
     }
+    /// The tech shop's first blueprint, the cannon, at the craft table, once its first slot has filled itself.
+    void OpenCannonAtTheCraftTable() {
+        EnterBase();
+        Navigate("enter_tech_shop");
+        ASSERT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << Log();
+        // Both of the starter kit's blueprints can be crafted.
+        ASSERT_TRUE(Await([] { return ValueAt("TechShop.Filters.Count") == "2"; })) << Log();
+        RaiseOn("TechShop.Blueprints[0]", "SelectRecipe");
+        ASSERT_TRUE(Await([] { return IsIn("base", "CraftTableView"); })) << Log();
+        ASSERT_TRUE(Await([] { return ValueAt("CraftTable.MaterialSlots[0].IsEmpty") == "False"; })) << Log();
+    }
     /// As a row's button raises the action on its model.
     static void RaiseOn(std::string_view key, std::string_view action) {
         Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(*UIDataKey::CreateDataKey(key), action);
@@ -203,17 +214,9 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
 }
 
 TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) {
-    EnterBase();
-    Navigate("enter_tech_shop");
-    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << Log();
-    // Both of the starter kit's blueprints can be crafted.
-    ASSERT_TRUE(Await([] { return ValueAt("TechShop.Filters.Count") == "2"; })) << Log();
-    RaiseOn("TechShop.Blueprints[0]", "SelectRecipe");
-    ASSERT_TRUE(Await([] { return IsIn("base", "CraftTableView"); })) << Log();
-
     // The slots fill themselves with the rarest that suffices: the rare alloy and a circuit board. The server's
     // preview weighs the rarer results up, so every rarity has a chance.
-    EXPECT_TRUE(Await([] { return ValueAt("CraftTable.MaterialSlots[0].IsEmpty") == "False"; })) << Log();
+    ASSERT_NO_FATAL_FAILURE(OpenCannonAtTheCraftTable());
     EXPECT_TRUE(Await([] { return ValueAt("CraftTable.MaterialSlots[1].IsEmpty") == "False"; })) << Log();
     // Each rarity's header opens over the row of its buff.
     for (int header = 0; header < 6; header += 2) {
@@ -380,13 +383,7 @@ TEST_F(BaseResearch, AFlagshipRepairOpensTheStoreAtTheFlagshipsCountdownAndTheSt
 }
 
 TEST_F(BaseResearch, AMaterialOpensTheStoreWithTheBlueprintThatNeedsIt) {
-    EnterBase();
-    Navigate("enter_tech_shop");
-    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << Log();
-    ASSERT_TRUE(Await([] { return ValueAt("TechShop.Filters.Count") == "2"; })) << Log();
-    RaiseOn("TechShop.Blueprints[0]", "SelectRecipe");
-    ASSERT_TRUE(Await([] { return IsIn("base", "CraftTableView"); })) << Log();
-    ASSERT_TRUE(Await([] { return ValueAt("CraftTable.MaterialSlots[0].IsEmpty") == "False"; })) << Log();
+    ASSERT_NO_FATAL_FAILURE(OpenCannonAtTheCraftTable());
     RaiseOn("CraftTable.MaterialSlots[0]", "ShowAvailableMaterials");
     Services().GetProvider<IUIActionRegistry>()->TriggerAction("OpenInventory", {});
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
