@@ -166,9 +166,9 @@ TEST_F(BaseResearch, TheResearchAndTechShopScreensOpenOverTheBaseAndCloseAgain) 
     Navigate("enter_tech_shop");
     ASSERT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << Log();
     // A new player's crafting kit holds blueprints, so the shop has something to sort.
-    EXPECT_TRUE(Await([] { return !ValueAt("TechShop.Filters.Count").IsNullOrEmpty() &&
-                                  ValueAt("TechShop.Filters.Count") != "0"; }))
-        << Log();
+    EXPECT_TRUE(Await([] {
+        return !ValueAt("TechShop.Filters.Count").IsNullOrEmpty() && ValueAt("TechShop.Filters.Count") != "0";
+    })) << Log();
     ASSERT_TRUE(AwaitWidget("TechShopMenu/Card/CloseButton")) << Log();
     Pass(0.5);
     SaveScreenshot("tech_shop");
@@ -396,6 +396,75 @@ TEST_F(BaseResearch, AMaterialOpensTheStoreWithTheBlueprintThatNeedsIt) {
     SaveScreenshot("material_store");
     Tap("InventoryStoreMenu/Card/Footer/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
+}
+
+TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndTheSlotsItsLevelsUnlock) {
+    EnterBase();
+    m_server.HoldClock();
+    Services().GetProvider<IBuildingRequestService>()->CreateBuilding("bld_dominion_flagship_platform", 12);
+    const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
+    ASSERT_TRUE(Await([&] { return base->GetBuildingInSlot(12) != nullptr; })) << Log();
+    m_server.AdvanceClock(std::chrono::seconds(11));
+    const auto platform = base->GetBuildingInSlot(12);
+    ASSERT_TRUE(Await([&] { return base->GetBuildingLevel(platform) == 1; })) << Log();
+
+    // A tap on the platform offers its dock, which opens with the platform's level and the player's commanders.
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(platform);
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/DockButton")) << Log();
+    Tap("BuildingSelectMenu/Bar/Buttons/DockButton");
+    DismissGuidance();
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDockView"); })) << Log();
+    EXPECT_EQ(ValueAt("BuildingLevel"), "1");
+    const auto provider = Services().GetProvider<IUIDataProvidingService>();
+    Ref<ModelBase> row;
+    ASSERT_TRUE(Await([&] {
+        row = provider->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey("PlayerCommanders.SortedByStatus[0]"));
+        return row != nullptr;
+    })) << Log();
+    Pass(0.5);
+    SaveScreenshot("flagship_dock");
+
+    // The first commander's flagship: one armament and one hull slot, both empty.
+    const auto actions = Services().GetProvider<IUIActionRegistry>();
+    actions->TriggerAction("SelectFlagship", {Value("PlayerCommanders.SortedByStatus[0]"), Value::From(row)});
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipView"); })) << Log();
+    constexpr const char* slots = "FlagshipDockDetails.SelectedCommander.Commander.Flagship.ModSlots.";
+    EXPECT_TRUE(Await([&] { return ValueAt(String(slots) + "ModSlotsTotal") == "2"; })) << Log();
+    EXPECT_EQ(ValueAt(String(slots) + "ModSlotsFree"), "2");
+    EXPECT_EQ(ValueAt(String(slots) + "FlagshipModSlots_Armament.FlagshipMods[0].IsEmpty"), "True");
+    EXPECT_EQ(ValueAt(String(slots) + "FlagshipModSlots_Armament.FlagshipMods[1].IsLocked"), "True");
+    EXPECT_EQ(ValueAt(String(slots) + "FlagshipModSlots_Auxiliary.FlagshipMods[0].IsLocked"), "True");
+    Pass(0.5);
+    SaveScreenshot("flagship_dock_flagship");
+
+    // The slots the commander's levels unlock: the first level's full count, a second armament slot at level 3,
+    // a hull and an auxiliary slot at level 5; the commander stands at level 1.
+    ASSERT_TRUE(AwaitWidget("FlagshipDockFlagshipMenu/Card/Buttons/SlotUnlocksButton")) << Log();
+    Tap("FlagshipDockFlagshipMenu/Card/Buttons/SlotUnlocksButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipSlotUnlocks"); })) << Log();
+    const std::vector<std::pair<const char*, const char*>> expected = {
+        {"Levels[0].IsCurrentLevel", "True"},
+        {"Levels[0].SlotsUnlocked[0].ModType", "Armament"},
+        {"Levels[0].SlotsUnlocked[1].ModType", "Hull"},
+        {"Levels[1].IsCurrentLevel", "False"},
+        {"Levels[2].SlotsUnlocked[0].ModType", "Armament"},
+        {"Levels[2].SlotsUnlocked[0].Amount", "1"},
+        {"Levels[4].SlotsUnlocked[0].ModType", "Auxiliary"},
+        {"Levels[4].SlotsUnlocked[1].ModType", "Hull"},
+        {"Levels[4].Level", "5"}};
+    EXPECT_TRUE(Await([] { return ValueAt("BuildingInfo.Levels[4].Level") == "5"; })) << Log();
+    for (const auto& [key, value] : expected) EXPECT_EQ(ValueAt(String("BuildingInfo.") + key), value) << key;
+    EXPECT_EQ(ValueAt("BuildingInfo.Levels[1].SlotsUnlocked[0].ModType"), "(none)");
+    Pass(0.5);
+    SaveScreenshot("flagship_slot_unlocks");
+
+    Tap("FlagshipSlotUnlocksMenu/Card/BackButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipView"); })) << Log();
+    Navigate("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDockView"); })) << Log();
+    Tap("FlagshipDockMenu/Card/CloseButton");
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 }
 
 }  // namespace
