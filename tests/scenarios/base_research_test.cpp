@@ -166,9 +166,9 @@ TEST_F(BaseResearch, TheResearchAndTechShopScreensOpenOverTheBaseAndCloseAgain) 
     Navigate("enter_tech_shop");
     ASSERT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << Log();
     // A new player's crafting kit holds blueprints, so the shop has something to sort.
-    EXPECT_TRUE(Await([] {
-        return !ValueAt("TechShop.Filters.Count").IsNullOrEmpty() && ValueAt("TechShop.Filters.Count") != "0";
-    })) << Log();
+    EXPECT_TRUE(Await([] { return !ValueAt("TechShop.Filters.Count").IsNullOrEmpty() &&
+                                  ValueAt("TechShop.Filters.Count") != "0"; }))
+        << Log();
     ASSERT_TRUE(AwaitWidget("TechShopMenu/Card/CloseButton")) << Log();
     Pass(0.5);
     SaveScreenshot("tech_shop");
@@ -437,6 +437,18 @@ TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndThe
     EXPECT_EQ(ValueAt(String(slots) + "FlagshipModSlots_Auxiliary.FlagshipMods[0].IsLocked"), "True");
     Pass(0.5);
     SaveScreenshot("flagship_dock_flagship");
+
+    // Its empty armament slot, and the search for a mod of that type, which fills the mod list before it opens.
+    const String armament = String(slots) + "FlagshipModSlots_Armament.FlagshipMods[0]";
+    const auto slot = provider->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey(armament));
+    ASSERT_TRUE(slot);
+    actions->TriggerAction("SelectUpgrade", {Value(armament), Value::From(slot)});
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipUpgradeView"); })) << Log();
+    EXPECT_EQ(ValueAt("FlagshipDockDetails.SelectedUpgrade.ModType"), "Armament");
+    Tap("FlagshipDockUpgradeMenu/Card/Buttons/FindButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipEquipView"); })) << Log();
+    Navigate("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipView"); })) << Log();
 
     // The slots the commander's levels unlock: the first level's full count, a second armament slot at level 3,
     // a hull and an auxiliary slot at level 5; the commander stands at level 1.
