@@ -12,6 +12,9 @@
 #include "foundation/property_block.h"
 #include "navigation/misc/consumable_states.h"
 #include "navigation/misc/tutorial_state.h"
+#include "navigation/sector_map/sector_map_active_states.h"
+#include "navigation/sector_map/sector_map_states.h"
+#include "navigation/sector_map/sector_navigation_util.h"
 #include "processors/processor_fixture.h"
 #include "screens/profile/game_mode_data_provider.h"
 #include "screens/store/inventory_store_data.h"
@@ -71,6 +74,7 @@ objects:
               Transitions:
                 - {TransitionName: enter_fleet_inspection, Target: "@FleetInspection"}
                 - {TransitionName: advance, Target: "@NodeInspection"}
+            SectorMapActiveNavState: {}
             children:
               - {name: DefaultSectorMap, StatelyState: {}, SectorMapActiveDefaultNavState: {}}
               - {name: FleetInspection, StatelyState: {}}
@@ -453,6 +457,33 @@ TEST_F(MiscStatesTest, AFleetSelectedBeforeItsSummaryCameOpensOnceItComes) {
     Push("node-1", {Make<SpaceNodeSummaryData>()});
     StepFrames(3);
     EXPECT_EQ(Where(), "DefaultSectorMap");
+}
+
+/// The navigation as a sector map shows: its root, and the sector's active state as the graph entered it.
+class ShownSector final : public RecordingNavigation {
+public:
+    explicit ShownSector(Ref<HierarchicalNavigationState> active) {
+        m_stack = {Make<SectorMapRootNavState>(), std::move(active)};
+    }
+};
+
+TEST_F(MiscStatesTest, TheFleetTerminalSectorIsTheSectorOfTheNodeTheFleetsStartFrom) {
+    Push("home-node", {With<SpaceNodeSummaryData>([](auto& d) { d.Sector = RefTo("sector-1"); })});
+    Push("me", {With<PlayerBaseUpdateData>([](auto& d) { d.HomePOI = RefTo("home-node"); })});
+    const auto& player = *Services->GetProvider<ILocalPlayerService>();
+    bool inSector = true;
+    EXPECT_FALSE(NavigationUtil::IsInFleetTerminalSector(*Navigation, player, &inSector));
+    EXPECT_FALSE(inSector);
+
+    for (const char* sector : {"sector-1", "sector-2"}) {
+        Navigation->PropertyBlock()->SetProperty("Sector", String(sector));
+        Go("sector");
+        const ShownSector shown(Navigation->GetActiveNavigationState<SectorMapActiveNavState>());
+        EXPECT_EQ(NavigationUtil::IsInFleetTerminalSector(shown, player, &inSector), sector == std::string("sector-1"))
+            << sector;
+        EXPECT_TRUE(inSector);
+        Go("idle");
+    }
 }
 
 }  // namespace
