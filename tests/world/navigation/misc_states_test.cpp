@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "app/flow/flow.h"
+#include "app/links/navigation_flow_service.h"
 #include "app/navigation/brask_navigation_manager.h"
 #include "app/register_types.h"
 #include "boot/content/packages/i_data_packages_service.h"
@@ -21,6 +23,7 @@
 #include "screens/store/inventory_store_item_model.h"
 #include "screens/tasks/tutorial_data_provider.h"
 #include "server_api/requests/i_consumable_requests_service.h"
+#include "services/game/platform/event_system_service.h"
 #include "services/game/platform/system_status_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
@@ -41,7 +44,9 @@ constexpr const char* Graphs = R"(
 scene: Graphs
 objects:
   - name: Navigation
-    BraskNavigationBehaviour: {BaseStateMachine: "@Base", GloballyAccessibleStateMachine: "@Global", WipesStateMachine: "@Wipes"}
+    BraskNavigationBehaviour:
+      {BaseStateMachine: "@Base", GloballyAccessibleStateMachine: "@Global", WipesStateMachine: "@Wipes",
+       DefaultSectorState: "@DefaultSectorMap"}
     children:
       - name: Base
         StatelyStateMachine:
@@ -484,6 +489,35 @@ TEST_F(MiscStatesTest, TheFleetTerminalSectorIsTheSectorOfTheNodeTheFleetsStartF
         EXPECT_TRUE(inSector);
         Go("idle");
     }
+}
+
+TEST_F(MiscStatesTest, ALinkToTheSectorThatShowsStaysInIt) {
+    const auto flows = Services->Register<IFlowService>(Make<FlowService>());
+    Services->Register<IEventSystemService>(Make<EventSystemService>());
+    const auto links = Services->Register<INavigationFlowService>(Make<NavigationFlowService>(*Services));
+    std::vector<String> entered;
+    const auto subscription = Actions->Subscribe("EnterSector", [&](std::string_view, const Values& params) {
+        entered.push_back(params.at(0).As<RuntimeEntityRef>().EntityId().ToString());
+    });
+    Navigation->PropertyBlock()->SetProperty("Sector", String("sector-1"));
+    Go("sector");
+    Go("advance");
+    ASSERT_EQ(Where(), "NodeInspection");
+
+    links->Goto("goto://sector/sectorId=sector-1");
+    ASSERT_TRUE(StepUntil([&] {
+        flows->Update(0.05f);
+        return !links->IsInFlow();
+    }));
+    EXPECT_EQ(Where(), "NodeInspection") << "the screen it showed stays";
+    EXPECT_THAT(entered, IsEmpty());
+
+    links->Goto("goto://sector/sectorId=sector-2");
+    StepFrames(3);
+    flows->Update(0.05f);
+    EXPECT_THAT(entered, ElementsAre("sector-2")) << "another sector is entered";
+    links->CancelFlows(true);
+    subscription();
 }
 
 }  // namespace
