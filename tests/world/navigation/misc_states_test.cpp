@@ -59,6 +59,7 @@ objects:
             - {TransitionName: hub, Target: "@Hub"}
             - {TransitionName: tutorial, Target: "@Tutorial"}
             - {TransitionName: sector, Target: "@Sector"}
+            - {TransitionName: switch_galaxy, Target: "@Galaxy Switch"}
         children:
           - {name: Idle, StatelyState: {}}
           - name: Deferred
@@ -68,6 +69,7 @@ objects:
             StatelyState: {Transitions: [{TransitionName: switch_yes, Target: "@Switched"}]}
             FactionSwitchState: {OnOKAction: switch_yes, OnCancelAction: idle}
           - {name: Switched, StatelyState: {}}
+          - {name: Galaxy Switch, StatelyState: {}, GalaxySwitchState: {}}
           - {name: Reload, StatelyState: {}, DynamicDataReloader: {}}
           - {name: Hub, StatelyState: {}, AllianceHubNavState: {}}
           - name: Tutorial
@@ -369,6 +371,18 @@ TEST_F(MiscStatesTest, TheFactionSwitchAsksUntilTheCooldownEndsToTheMillisecond)
     Popups->Press(1);
     StepFrames(3);
     EXPECT_EQ(Where(), "Idle") << "no";
+}
+
+TEST_F(MiscStatesTest, TheGalaxySwitchCarriesTheTransactionOnlyWhileItIsUp) {
+    const auto transaction = Transaction("item_galaxy_switch");
+    Hand(transaction);
+    Go("switch_galaxy");
+    const auto state = Navigation->GetActiveNavigationState<GalaxySwitchState>();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->TransactionData, transaction);
+    Go("idle");
+    EXPECT_FALSE(state->TransactionData);
+    EXPECT_FALSE(Navigation->GetActiveNavigationState<GalaxySwitchState>());
 }
 
 TEST_F(MiscStatesTest, TheReloaderHoldsItsStateUntilWaitingPackagesAreLoaded) {
