@@ -14,11 +14,7 @@ namespace {
 class NavigationStates : public GameScenario {
 protected:
     void EnterGame() {
-        Start(Engine::DisplayMode::Offscreen);
-        Tap(MessageBoxButton);
-        AnswerFirstRunQuestions();
-        CreatePlayerInCode("Wren", "Dominion");
-        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+        EnterGameAs("Wren", "Dominion");
         ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     }
     static size_t ProviderCount() { return Services().GetProvider<IUIDataProvidingService>()->AllProviders().size(); }
