@@ -44,16 +44,26 @@ Json AsJson(const Ref<T>& record) {
 
 }  // namespace
 
+namespace {
+
+const Json& MemberOf(const Json& json, const char* key) {
+    static const Json none = Json::object();
+    const auto found = json.find(key);
+    return found == json.end() ? none : *found;
+}
+
+}  // namespace
+
 void ReadJson(const Json& json, Governorships& value) {
     value = {};
     if (!json.is_object()) throw JsonError("The governorships are no object");
-    for (const auto& [sector, player] : json.value("SectorGovernors", Json::object()).items()) {
+    for (const auto& [sector, player] : MemberOf(json, "SectorGovernors").items()) {
         value.SectorGovernors[sector] = player.get<std::string>();
     }
-    for (const auto& [planet, player] : json.value("PlanetGovernors", Json::object()).items()) {
+    for (const auto& [planet, player] : MemberOf(json, "PlanetGovernors").items()) {
         value.PlanetGovernors[planet] = player.get<std::string>();
     }
-    for (const auto& [planet, offer] : json.value("Offers", Json::object()).items()) {
+    for (const auto& [planet, offer] : MemberOf(json, "Offers").items()) {
         const int status = offer.at("Status").get<int>();
         if (status < 0 || status > static_cast<int>(GovernorshipOfferStatus::None)) {
             throw JsonError("A governorship offer has no known status");
