@@ -1,7 +1,6 @@
 #include "screens/governance/assign_leaders_data_provider.h"
 
 #include "components/definitions/galaxy.h"
-#include "foundation/time/i_time_provider.h"
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
 #include "screens/governance/governance_fixture.h"
@@ -13,12 +12,6 @@ namespace Brask {
 namespace {
 
 using KickOutcome = KickPlanetaryGovernorResultData::KickOutcomeEnum;
-
-class StoppedClock final : public ITimeProvider {
-public:
-    int64_t NowMillis() const override { return Millis; }
-    int64_t Millis = 0;
-};
 
 /// Keeps the kick requests and their callbacks, to answer them when the test says.
 class HeldKicks final : public IGovernanceRequests {
@@ -60,11 +53,9 @@ public:
 class AssignLeaders : public GovernanceScreens {
 protected:
     AssignLeaders() {
-        m_services->Register<ITimeProvider>(m_clock);
         m_services->Register<IGovernanceRequests>(m_requests);
         m_services->Register<IErrorHandlerService>(m_errors);
         m_services->Register<IUIPopupService>(m_popups);
-        m_clock->Millis = Now;
         auto sectorSummary = Make<SectorSummaryData>();
         sectorSummary->EvictEndsAt = Now + 3'600'000;
         m_sector = AddSector("sec_a", "sec_aurelon", "Dominion", sectorSummary);
@@ -97,7 +88,6 @@ protected:
         return Card(index)->TryGetOwnActionContext(AssignablePlanetModel::KICK_ACTION)->Context();
     }
 
-    Ref<StoppedClock> m_clock = Make<StoppedClock>();
     Ref<HeldKicks> m_requests = Make<HeldKicks>();
     Ref<CountedErrors> m_errors = Make<CountedErrors>();
     Ref<RecordingPopups> m_popups = Make<RecordingPopups>();

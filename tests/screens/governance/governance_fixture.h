@@ -4,6 +4,7 @@
 #include "components/messages/governance.h"
 #include "components/messages/players.h"
 #include "foundation/property_block.h"
+#include "foundation/time/i_time_provider.h"
 #include "foundation/time/server_time_util.h"
 #include "network/view/i_view_service.h"
 #include "screens/world/world_fixture.h"
@@ -62,6 +63,13 @@ public:
     bool IsEntitySubscriptionReady(const EntityId&) const override { return true; }
 };
 
+/// A clock that stands where the test puts it.
+class StoppedClock final : public ITimeProvider {
+public:
+    int64_t NowMillis() const override { return Millis; }
+    int64_t Millis = 0;
+};
+
 /// The world models with the views, navigation and governance selections that the governance screens use, and a
 /// local player "me" of the Dominion. The starter galaxy's capitals are "sec_aurelon" (Dominion, capital planet
 /// "pln_aurelon_prime") and "sec_tarnhollow" (Insurgency).
@@ -72,6 +80,8 @@ protected:
         m_services->Register<INavigationService>(m_navigation);
         m_services->Register<IGovernanceMenuInfoService>(m_menuInfo);
         m_services->Register<ILocalPlayerService>(m_me);
+        m_services->Register<ITimeProvider>(m_clock);
+        m_clock->Millis = Now;
         m_me->SetLocalPlayerId(EntityId("me"));
         SetPlayer("Dominion", "");
         ServerTimeUtil::Instance().UpdateServerTime(Now);
@@ -159,6 +169,7 @@ protected:
     static int Int(ModelBase& model, std::string_view key) { return model.TryGetModel<IntModel>(key)->Get(); }
 
     Ref<LocalPlayerService> m_me = Make<LocalPlayerService>(*m_services);
+    Ref<StoppedClock> m_clock = Make<StoppedClock>();
     Ref<CountingViews> m_views = Make<CountingViews>();
     Ref<PropertyBlock> m_properties = Make<PropertyBlock>();
     Ref<RecordingNavigation> m_navigation = Make<RecordingNavigation>(m_properties);

@@ -119,6 +119,8 @@ TEST_F(PlanetGovernorAssignment, CandidatesLeaveOutThePlayersOwnAllianceAndRankF
     EXPECT_EQ(Text(*rows[4], "TemplateType"), "Paging");
     const auto leaderboard = m_provider->TryGetModel<TreeModelCollection>("EligiblePlayers")->GetRoot()->GetChild(1);
     EXPECT_EQ(Int(*leaderboard->Model(), "Count"), 24);
+    const auto coalition = m_provider->TryGetModel<TreeModelCollection>("EligiblePlayers")->GetRoot()->GetChild(0);
+    EXPECT_EQ(Int(*coalition->Model(), "Count"), 0) << "an empty board counts none, not -1";
 
     m_provider->HandleDataAction(*UIDataKey::CreateDataKey("EligiblePlayers[1]"), "Prev");
     m_provider->HandleDataAction(*UIDataKey::CreateDataKey("EligiblePlayers[1]"), "Next");
