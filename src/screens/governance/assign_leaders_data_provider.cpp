@@ -226,13 +226,20 @@ void AssignLeadersDataProvider::Initialize(IServiceContext& services) {
 
 void AssignLeadersDataProvider::SetCards(const SectorGovernanceSummaryData& summary) {
     const auto& planets = summary.SpaceNodeGovernanceSummaries;
-    auto& services = Services();
     m_leadershipPositionCards->SetRange<AssignablePlanetModel>(
         CountOf(planets),
-        [&](const Ref<AssignablePlanetModel>& card, int i) { card->SetData(planets[static_cast<size_t>(i)]); },
-        [&](int i) {
-            return Make<AssignablePlanetModel>("", services, m_sectorEntity, planets[static_cast<size_t>(i)]);
-        });
+        [&](const Ref<AssignablePlanetModel>& card, int i) { UpdateAssignPlanetModel(*card, At(planets, i)); },
+        [&](int i) { return CreateAssignPlanetModel(At(planets, i)); });
+}
+
+void AssignLeadersDataProvider::UpdateAssignPlanetModel(AssignablePlanetModel& card,
+                                                        const Ref<SpaceNodeGovernanceSummaryData>& planet) {
+    card.SetData(planet);
+}
+
+Ref<AssignablePlanetModel> AssignLeadersDataProvider::CreateAssignPlanetModel(
+    const Ref<SpaceNodeGovernanceSummaryData>& planet) {
+    return Make<AssignablePlanetModel>("", Services(), m_sectorEntity, planet);
 }
 
 void AssignLeadersDataProvider::OnSectorModified(EntityCollectionProcessor&, const Ref<RuntimeEntity>& sectorEntity) {

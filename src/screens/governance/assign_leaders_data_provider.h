@@ -67,7 +67,10 @@ protected:
 
 private:
     void OnSectorModified(EntityCollectionProcessor& processor, const Ref<RuntimeEntity>& sectorEntity);
+    /// Refreshes the cards in place, one for each planet of the summary.
     void SetCards(const SectorGovernanceSummaryData& summary);
+    static void UpdateAssignPlanetModel(AssignablePlanetModel& card, const Ref<SpaceNodeGovernanceSummaryData>& planet);
+    Ref<AssignablePlanetModel> CreateAssignPlanetModel(const Ref<SpaceNodeGovernanceSummaryData>& planet);
 
     Ref<EntityCollectionProcessor> m_sectorProcessor;
     Ref<RuntimeEntity> m_sectorEntity;

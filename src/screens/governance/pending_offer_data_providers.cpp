@@ -254,9 +254,9 @@ bool PendingOfferAcceptDataProvider::HandleOwnModelDataAction(const UIDataKey& k
             id,
             [self = Ref(this)](const Ref<GovernorshipReplyResultData>& result) {
                 if (result) return self->OnAcceptRequestComplete(*result);
-                self->ShowErrorPopup(ERROR_GENERAL);
+                self->OnAcceptRequestError();
             },
-            [self = Ref(this)](const Ref<Engine::HttpRequest>&) { self->ShowErrorPopup(ERROR_GENERAL); });
+            [self = Ref(this)](const Ref<Engine::HttpRequest>&) { self->OnAcceptRequestError(); });
         return true;
     }
     if (actionName == DECLINE_ACTION) {
@@ -283,6 +283,10 @@ void PendingOfferAcceptDataProvider::OnAcceptRequestComplete(const GovernorshipR
         case ReplyStatus::AlreadyHasBetterGovernorship: ShowErrorPopup(ERROR_BETTER_POSITION); break;
         default: break;
     }
+}
+
+void PendingOfferAcceptDataProvider::OnAcceptRequestError() {
+    ShowErrorPopup(ERROR_GENERAL);
 }
 
 void PendingOfferAcceptDataProvider::OnDeclineRequestComplete(const GovernorshipReplyResultData& result) {

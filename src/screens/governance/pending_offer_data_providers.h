@@ -68,6 +68,7 @@ protected:
 private:
     void OnUpdate();
     void OnAcceptRequestComplete(const GovernorshipReplyResultData& result);
+    void OnAcceptRequestError();
     void OnDeclineRequestComplete(const GovernorshipReplyResultData& result);
     void ShowErrorPopup(const String& messageId);
 
