@@ -127,9 +127,15 @@ TEST_F(EventBoards, ASectorLeadershipEventRanksAlliancesByTheirPointsAndItsWinne
     EXPECT_EQ(track->Contribution, 5);
     EXPECT_EQ(track->AllianceRank, -1) << "no alliance, no rank";
     EXPECT_EQ(SectorLeadershipEvents(world).PrizeTrack("dom_00", sector)->AllianceRank, 1);
-    EXPECT_EQ(Get(fmt::format("/player/dom_02/{}/sleprizetrackcontribution", sector)).Status, 403)
-        << "another player's points are not shown";
-    EXPECT_EQ(Get(fmt::format("/sector/{}/playerSLEContribution/Dominion/dom_02", sector)).Status, 403);
+    // The event's screen shows the sector governor's standing too.
+    const auto other =
+        PageAt<SLEPrizeTrackContributionData>(fmt::format("/player/dom_02/{}/sleprizetrackcontribution", sector));
+    EXPECT_EQ(other->Contribution, 120);
+    EXPECT_EQ(other->AllianceRank, 0);
+    EXPECT_EQ(PageAt<PlayerContributionData>(fmt::format("/sector/{}/playerSLEContribution/Dominion/dom_02", sector))
+                  ->Contribution,
+              120);
+    EXPECT_EQ(Get(fmt::format("/player/nobody/{}/sleprizetrackcontribution", sector)).Status, 400);
 
     // The points survive a restart; at the event's end its winner's best contributor governs, and a new event starts
     // from nothing.

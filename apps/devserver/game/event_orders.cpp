@@ -351,22 +351,16 @@ void GameBackend::MountEvents(Router& router) {
                      return json(EventOrders(m_live).LeadershipEventPage(
                          player.Id, request.Parameters.at("sector"), request.Parameters.at("faction"), index(request)));
                  });
-    // The player's own points in a sector's leadership event; another player's are not shown.
-    const auto own = [](const Player& player, const Request& request) {
-        if (request.Parameters.at("player") != player.Id) {
-            throw ForeignEntityOrder("Another player's contribution is not shown");
-        }
-    };
+    // A player's points in a sector's leadership event, which its screen also shows of the sector's governor.
     AddForPlayer(router, "GET", "/player/{player}/{sector}/sleprizetrackcontribution",
-                 [this, own, json](Player& player, const Request& request) {
-                     own(player, request);
-                     return json(SectorLeadershipEvents(m_live).PrizeTrack(player.Id, request.Parameters.at("sector")));
+                 [this, json](Player&, const Request& request) {
+                     return json(SectorLeadershipEvents(m_live).PrizeTrack(request.Parameters.at("player"),
+                                                                           request.Parameters.at("sector")));
                  });
     AddForPlayer(router, "GET", "/sector/{sector}/playerSLEContribution/{faction}/{player}",
-                 [this, own, json](Player& player, const Request& request) {
-                     own(player, request);
-                     const auto track =
-                         SectorLeadershipEvents(m_live).PrizeTrack(player.Id, request.Parameters.at("sector"));
+                 [this, json](Player&, const Request& request) {
+                     const auto track = SectorLeadershipEvents(m_live).PrizeTrack(request.Parameters.at("player"),
+                                                                                  request.Parameters.at("sector"));
                      auto contribution = Make<PlayerContributionData>();
                      contribution->Contribution = contribution->SoloContribution = track->Contribution;
                      return json(contribution);
