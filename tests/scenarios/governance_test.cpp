@@ -7,6 +7,7 @@
 #include "core/format.h"
 #include "devserver/game/alliance_orders.h"
 #include "devserver/game/conflict_orders.h"
+#include "devserver/game/event_orders.h"
 #include "devserver/game/governance_orders.h"
 #include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_player_content.h"
@@ -310,6 +311,38 @@ TEST_F(GovernanceScenario, ALeaderAcceptsThePlanetOfferedToTheAllianceAndTheBadg
     Navigate("open_governance_hub");
     ASSERT_TRUE(Await([] { return IsIn("global", "Governance Hub"); })) << StateOf("global") << Log();
     EXPECT_TRUE(Await([] { return HubCard("CardMyGov") >= 0 && HubCard("CardPendingOffers") < 0; })) << Log();
+    Navigate("global_menu_close");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(GovernanceScenario, TheHomeSectorsLeadershipEventListsTheAlliancesPointsAndThePlayersPrizeTrack) {
+    EnterGame();
+    FoundAlliance("WARD");
+    m_server.Invoke([&] {
+        // The server runs an event in each faction's sector; the player's won battles scored 250 points in it.
+        DevServer::SectorLeadershipEvents events(m_server.Game().Live());
+        events.StepSchedule();
+        events.Contribute(m_playerId, m_sectorId, 250);
+    });
+    ASSERT_TRUE(CloseGlobalMenus()) << StateOf("global") << Log();
+    Navigate("open_leadership_event_hub");
+    ASSERT_TRUE(Await([] { return HubCard("CardSLE") >= 0; })) << "the home sector's event; " << Log();
+    Step(30);
+    SaveScreenshot("leadership_events_hub");
+    ASSERT_TRUE(Act(Format("GovernanceHub.GovernanceCards[{0}]", HubCard("CardSLE")).Str(), "OpenSectorEventsMenu"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "SLE Overview"); })) << StateOf("global") << Log();
+    EXPECT_GT(Shown<LongModel>("SLEEvent.EndTime")->Get(), Services().GetProvider<ITimeProvider>()->NowMillis());
+    ASSERT_TRUE(Await([] {
+        const auto entries = Shown<ListModelCollection>("SLEEvent.Leaderboard.LeaderboardEntries");
+        return entries && entries->Count() > 0;
+    })) << Log();
+    EXPECT_TRUE(Await([] {
+        const auto points = Shown<IntModel>("SLEEvent.PrizeTrack.Contribution");
+        return points && points->Get() == 250;
+    })) << "the prize track shows the player's points; "
+        << Log();
+    Step(30);
+    SaveScreenshot("sector_leadership_event");
     Navigate("global_menu_close");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
