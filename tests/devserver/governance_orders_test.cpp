@@ -164,6 +164,11 @@ TEST_F(GovernanceOrdersTest, AnOfferLapsesWhenItsTimeIsUp) {
     // The planet is free to be offered again.
     EXPECT_EQ(m_orders->AppointPlanetaryGovernor("governor", Sector(), m_planet, "leader")->AppointOutcome,
               Appoint::Success);
+    // The governor's window to remove planetary governors, an hour from the appointment, has closed.
+    EXPECT_EQ(m_orders->KickPlanetaryGovernor("governor", m_planet, sector)->KickOutcome,
+              KickPlanetaryGovernorResultData::KickOutcomeEnum::EvictTimerExpired);
+    m_orders->AppointSectorGovernor(Sector(), "governor");
+    EXPECT_EQ(m_sector->GovernorEvictEndsAt, m_game->Live().CurrentTime() + 3'600'000);
 }
 
 TEST_F(GovernanceOrdersTest, CandidatePagesCountFromZeroAndEndInclusively) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "components/definitions/constants.h"
 #include "components/definitions/galaxy.h"
 #include "devserver/game_backend.h"
 #include "first_session/content/ftue_galaxy_content.h"
@@ -14,6 +15,7 @@
 #include "foundation/persistence/serializer.h"
 #include "network/messages/message_types.h"
 #include "schema/messages/governance_generated.h"
+#include "services/game/settings/shared_constants_service.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -167,9 +169,14 @@ std::optional<Bytes> GovernanceOrders::Snapshot(const std::string& destination) 
 }
 
 void GovernanceOrders::AppointSectorGovernor(const std::string& sectorId, const std::string& playerId) {
-    Sector(sectorId);
+    const auto sector = Sector(sectorId);
     if (!m_world.FindPlayer(playerId)) throw RefusedOrder(fmt::format("There is no player \"{}\"", playerId));
     m_state.SectorGovernors[sectorId] = playerId;
+    // A new governor may remove the planets' governors for a while; the sector's view shows until when.
+    const auto settings = m_world.Services().GetProvider<ISharedConstantsService>()->GovernanceSettingsData();
+    const int64_t window = settings ? settings->EvictDurationInSeconds * 1000 : 0;
+    sector->GovernorEvictEndsAt = window > 0 ? m_world.CurrentTime() + window : 0;
+    sector->SendUpdate(m_world);
 }
 
 Ref<AppointPlanetaryGovernorResultData> GovernanceOrders::AppointPlanetaryGovernor(
@@ -214,6 +221,8 @@ Ref<KickPlanetaryGovernorResultData> GovernanceOrders::KickPlanetaryGovernor(con
         result->KickOutcome = Outcome::NotSectorGovernor;
     } else if (node && node->Template.Str() == CapitalNodeOf(*sector)) {
         result->KickOutcome = Outcome::CannotKickCapitalPlanetGovernor;
+    } else if (m_world.CurrentTime() >= sector->GovernorEvictEndsAt) {
+        result->KickOutcome = Outcome::EvictTimerExpired;
     } else {
         m_state.PlanetGovernors.erase(planetId);
         result->KickOutcome = Outcome::Success;

@@ -76,7 +76,8 @@ void FTUESectorContent::Describe(Fields<FTUESectorContent>& fields) {
         .Add("FleetOwners", &FTUESectorContent::FleetOwners)
         .Add("Conflict", &FTUESectorContent::Conflict)
         .Add("LeadershipEventTemplate", &FTUESectorContent::LeadershipEventTemplate)
-        .Add("LeadershipEventInterval", &FTUESectorContent::LeadershipEventInterval);
+        .Add("LeadershipEventInterval", &FTUESectorContent::LeadershipEventInterval)
+        .Add("GovernorEvictEndsAt", &FTUESectorContent::GovernorEvictEndsAt);
 }
 
 void FTUESectorContent::CreateNew(IServiceContext& services, IFTUEWorldHost& ftueService, const String& id,

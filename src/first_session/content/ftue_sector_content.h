@@ -74,6 +74,8 @@ public:
     /// them; the sector summary carries them.
     String LeadershipEventTemplate;
     Ref<FTUEScheduledInterval> LeadershipEventInterval;
+    /// Until when the sector's governor may remove planetary governors; 0 for no such window.
+    int64_t GovernorEvictEndsAt = 0;
 };
 
 }  // namespace Brask

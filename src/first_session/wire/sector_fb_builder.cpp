@@ -95,6 +95,7 @@ FBBuilderHelpers::Offset<Tables::SectorSummary> SectorFBBuilder::BuildSectorSumm
     table.add_planet_count(sector.PlanetCount);
     if (!conflict.IsNull()) table.add_conflict_summary(conflict);
     if (!leadershipEvent.IsNull()) table.add_sle_summary(leadershipEvent);
+    if (sector.GovernorEvictEndsAt > 0) table.add_evict_ends_at(sector.GovernorEvictEndsAt);
     return table.Finish();
 }
 
