@@ -13,40 +13,6 @@ namespace {
 
 using KickOutcome = KickPlanetaryGovernorResultData::KickOutcomeEnum;
 
-/// Keeps the kick requests and their callbacks, to answer them when the test says.
-class HeldKicks final : public IGovernanceRequests {
-public:
-    void AppointPlanetaryGovernor(IServiceContext&, const String&, const String&, const String&,
-                                  AnswerCallback<AppointPlanetaryGovernorResultData>, RequestCallback) override {}
-    void GetPlanetaryGovernorCandidates(IServiceContext&, const String&, int,
-                                        AnswerCallback<LeaderBoardAllianceViewData>, RequestCallback) override {}
-    void GetPlanetaryGovernorCandidatesFromCoalition(IServiceContext&, const String&,
-                                                     AnswerCallback<LeaderBoardAllianceViewData>,
-                                                     RequestCallback) override {}
-    void KickPlanetaryGovernor(IServiceContext&, const String& spaceNodeId,
-                               AnswerCallback<KickPlanetaryGovernorResultData> callback,
-                               RequestCallback errorCallback) override {
-        Kicked.push_back(spaceNodeId);
-        Answer = callback;
-        Error = errorCallback;
-    }
-
-    std::vector<String> Kicked;
-    AnswerCallback<KickPlanetaryGovernorResultData> Answer;
-    RequestCallback Error;
-};
-
-class CountedErrors final : public IErrorHandlerService {
-public:
-    void GenerateErrorTelemetry(const Ref<ErrorInfo>&) override {}
-    void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>& info) override {
-        Errors.push_back(info);
-    }
-    bool BootflowRestart() override { return false; }
-    void HandleSystemCapacity(const Ref<ErrorInfo>&) override {}
-    std::vector<Ref<ErrorInfo>> Errors;
-};
-
 /// The local player's alliance governs the Dominion capital "sec_aurelon", whose removal window ends an hour from now.
 /// Its planets: the capital planet governed by "g0", "p1" governed by "g1", "p2" with a lapsed offer and "p3" with a
 /// live one to "lead3".

@@ -6,8 +6,11 @@
 #include "foundation/property_block.h"
 #include "foundation/time/i_time_provider.h"
 #include "foundation/time/server_time_util.h"
+#include "network/errors/error_info.h"
+#include "network/errors/i_error_handler_service.h"
 #include "network/view/i_view_service.h"
 #include "screens/world/world_fixture.h"
+#include "server_api/requests/i_governance_requests.h"
 #include "services/game/ui/screen_selections.h"
 #include "support/game/service_stand_ins.h"
 
@@ -61,6 +64,42 @@ public:
     void SubscribeToErrorChannel(const String&, Action) override {}
     void SubscribeToConfirmationChannel(const String&, Action) override {}
     bool IsEntitySubscriptionReady(const EntityId&) const override { return true; }
+};
+
+/// Keeps the errors that the screens report.
+class CountedErrors final : public IErrorHandlerService {
+public:
+    void GenerateErrorTelemetry(const Ref<ErrorInfo>&) override {}
+    void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>& info) override {
+        Errors.push_back(info);
+    }
+    bool BootflowRestart() override { return false; }
+    void HandleSystemCapacity(const Ref<ErrorInfo>&) override {}
+    std::vector<Ref<ErrorInfo>> Errors;
+};
+
+/// Keeps each kick request and its callbacks, to answer them when the test says; the other governance requests go
+/// nowhere.
+class HeldKicks : public IGovernanceRequests {
+public:
+    void AppointPlanetaryGovernor(IServiceContext&, const String&, const String&, const String&,
+                                  AnswerCallback<AppointPlanetaryGovernorResultData>, RequestCallback) override {}
+    void GetPlanetaryGovernorCandidates(IServiceContext&, const String&, int,
+                                        AnswerCallback<LeaderBoardAllianceViewData>, RequestCallback) override {}
+    void GetPlanetaryGovernorCandidatesFromCoalition(IServiceContext&, const String&,
+                                                     AnswerCallback<LeaderBoardAllianceViewData>,
+                                                     RequestCallback) override {}
+    void KickPlanetaryGovernor(IServiceContext&, const String& spaceNodeId,
+                               AnswerCallback<KickPlanetaryGovernorResultData> callback,
+                               RequestCallback errorCallback) override {
+        Kicked.push_back(spaceNodeId);
+        Answer = callback;
+        Error = errorCallback;
+    }
+
+    std::vector<String> Kicked;
+    AnswerCallback<KickPlanetaryGovernorResultData> Answer;
+    RequestCallback Error;
 };
 
 /// A clock that stands where the test puts it.

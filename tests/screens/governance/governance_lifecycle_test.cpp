@@ -12,19 +12,8 @@ namespace Brask {
 namespace {
 
 /// Holds every kick and reply, to answer them after the screens that sent them have closed.
-class LateGovernance final : public IGovernanceRequests, public IGovernorshipRequestsService {
+class LateGovernance final : public HeldKicks, public IGovernorshipRequestsService {
 public:
-    void AppointPlanetaryGovernor(IServiceContext&, const String&, const String&, const String&,
-                                  AnswerCallback<AppointPlanetaryGovernorResultData>, RequestCallback) override {}
-    void GetPlanetaryGovernorCandidates(IServiceContext&, const String&, int,
-                                        AnswerCallback<LeaderBoardAllianceViewData>, RequestCallback) override {}
-    void GetPlanetaryGovernorCandidatesFromCoalition(IServiceContext&, const String&,
-                                                     AnswerCallback<LeaderBoardAllianceViewData>,
-                                                     RequestCallback) override {}
-    void KickPlanetaryGovernor(IServiceContext&, const String&, AnswerCallback<KickPlanetaryGovernorResultData> answer,
-                               RequestCallback) override {
-        Kicks.push_back(answer);
-    }
     void AcceptOffer(const String&, AnswerCallback<GovernorshipReplyResultData> answer, RequestCallback) override {
         Replies.push_back(answer);
     }
@@ -32,7 +21,6 @@ public:
         Replies.push_back(answer);
     }
 
-    std::vector<AnswerCallback<KickPlanetaryGovernorResultData>> Kicks;
     std::vector<AnswerCallback<GovernorshipReplyResultData>> Replies;
 };
 
@@ -75,13 +63,13 @@ TEST_F(OfferScreensLifecycle, TheOfferAndAssignmentScreensLetGoOfWhatTheyHeldAnd
     card->TryDefaultActionHandling("Kick", {});
     popups->Front().Options.at(0).ButtonCallback();
     accept->HandleDataAction(*UIDataKey::CreateDataKey("AcceptGovernanceOffer"), "Accept");
-    ASSERT_EQ(requests->Kicks.size(), 1u);
+    ASSERT_EQ(requests->Kicked.size(), 1u);
     ASSERT_EQ(requests->Replies.size(), 1u);
     for (const auto& screen : screens) screen->Dispose();
     EXPECT_EQ(Entities()->Processors().size(), processors);
     EXPECT_EQ(IApplicationManager::Instance()->OnUpdate.Count(), frameCallbacks);
 
-    requests->Kicks.front()(Make<KickPlanetaryGovernorResultData>());
+    requests->Answer(Make<KickPlanetaryGovernorResultData>());
     auto expired = Make<GovernorshipReplyResultData>();
     expired->GovernorshipReplyStatus = GovernorshipReplyResultData::GovernorshipReplyStatusEnum::Expired;
     requests->Replies.front()(expired);

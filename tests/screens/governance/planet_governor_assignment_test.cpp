@@ -43,17 +43,6 @@ public:
     AnswerCallback<AppointPlanetaryGovernorResultData> AppointAnswer;
 };
 
-class CountedErrors final : public IErrorHandlerService {
-public:
-    void GenerateErrorTelemetry(const Ref<ErrorInfo>&) override {}
-    void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>& info) override {
-        Errors.push_back(info);
-    }
-    bool BootflowRestart() override { return false; }
-    void HandleSystemCapacity(const Ref<ErrorInfo>&) override {}
-    std::vector<Ref<ErrorInfo>> Errors;
-};
-
 class PlanetGovernorAssignment : public GovernanceScreens {
 protected:
     PlanetGovernorAssignment() {
