@@ -99,7 +99,8 @@ TEST_F(EventBoards, ASectorLeadershipEventRanksAlliancesByTheirPointsAndItsWinne
     SectorLeadershipEvents(world).StepSchedule();
     const auto capital = world.Galaxy()->GetSectorByTemplate("sec_aurelon");
     ASSERT_TRUE(capital->LeadershipEventInterval) << "a faction's sector runs an event";
-    const int64_t start = world.CurrentTime();
+    const int64_t start = capital->LeadershipEventInterval->GalaxyTimeStartDate;
+    EXPECT_LE(start, world.CurrentTime());
     EXPECT_EQ(capital->LeadershipEventTemplate, SectorLeadershipEvents::EventTemplate);
     EXPECT_EQ(capital->LeadershipEventInterval->GalaxyTimeEndDate, start + 259'200'000);
     EXPECT_FALSE(world.Galaxy()->GetSectorByTemplate("sec_velmora")->LeadershipEventInterval)

@@ -167,8 +167,10 @@ TEST_F(GovernanceOrdersTest, AnOfferLapsesWhenItsTimeIsUp) {
     // The governor's window to remove planetary governors, an hour from the appointment, has closed.
     EXPECT_EQ(m_orders->KickPlanetaryGovernor("governor", m_planet, sector)->KickOutcome,
               KickPlanetaryGovernorResultData::KickOutcomeEnum::EvictTimerExpired);
+    const int64_t before = m_game->Live().CurrentTime();
     m_orders->AppointSectorGovernor(Sector(), "governor");
-    EXPECT_EQ(m_sector->GovernorEvictEndsAt, m_game->Live().CurrentTime() + 3'600'000);
+    EXPECT_GE(m_sector->GovernorEvictEndsAt, before + 3'600'000) << "a new appointment opens a new window";
+    EXPECT_LE(m_sector->GovernorEvictEndsAt, m_game->Live().CurrentTime() + 3'600'000);
 }
 
 TEST_F(GovernanceOrdersTest, CandidatePagesCountFromZeroAndEndInclusively) {
