@@ -79,6 +79,9 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
       m_summaries(m_live, m_players),
       m_alliances(folder / "alliances.json"),
       m_chat(folder / "chat.json", m_schema, m_broker) {
+    m_live.DamagedUnitsLanded = [this](const std::string& playerId, const String& unit, int64_t count, int64_t hull) {
+        return BaseOrders(m_live, playerId).AdmitForRepair(unit, count, hull);
+    };
     m_live.BattleEnded = [this](const auto& node, const auto& combat, const auto& unitsBefore) {
         m_reports.Write(node, combat, unitsBefore);
         SectorLeadershipEvents(m_live).OnBattleEnded(combat, unitsBefore);
@@ -208,6 +211,9 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
     if (destination == "/brask/player/unit/rush") {
         return with(std::type_identity<RushTrainUnitRequestData>(), &BaseOrders::RushTraining);
     }
+    if (destination == "/brask/player/unit/cancel") {
+        return with(std::type_identity<CancelTrainUnitRequestData>(), &BaseOrders::CancelTraining);
+    }
     if (ResearchOrders::Takes(destination)) {
         return run([&]() -> std::optional<std::string> {
             ResearchOrders(m_live, player.Id).Carry(destination, frame.Body);
@@ -231,6 +237,7 @@ void GameBackend::Step() {
     TaskOrders::StepAll(m_live);
     ProjectOrders::StepAll(m_live);
     ResearchOrders::StepAll(m_live);
+    BaseOrders::StepRepairs(m_live);
     m_mailboxes.DropExpired(m_live.CurrentTime());
     // New battle reports are written at once: they hold rewards.
     if (m_mailboxes.Count() != before) m_mailboxes.Save();
