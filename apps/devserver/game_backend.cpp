@@ -263,6 +263,7 @@ void GameBackend::Mount(Router& router) {
     MountCrafting(router);
     MountCommanders(router);
     MountRelocation(router);
+    MountProfiles(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
