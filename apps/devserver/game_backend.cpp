@@ -10,6 +10,7 @@
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game/mail_orders.h"
+#include "devserver/game/relocation_orders.h"
 #include "devserver/game/research_orders.h"
 #include "devserver/game/store_orders.h"
 #include "devserver/game/project_orders.h"
@@ -115,6 +116,8 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         stream->insert(stream->end(), research.begin(), research.end());
         const Bytes buffs = CommanderOrders::Snapshot(m_live, player.Id, destination);
         stream->insert(stream->end(), buffs.begin(), buffs.end());
+        const Bytes placement = RelocationOrders::Snapshot(m_live, player.Id, destination);
+        stream->insert(stream->end(), placement.begin(), placement.end());
         if (destination == ChatMutes::Destination(player.Id)) {
             const std::string chat = m_chat.Snapshot(player.Id, player.Faction);
             stream->insert(stream->end(), chat.begin(), chat.end());
@@ -170,6 +173,16 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
             return error.what();
         }
         return std::nullopt;
+    }
+    if (const auto faction = RelocationOrders::FactionOfDestination(destination)) {
+        return run([&]() -> std::optional<std::string> {
+            RelocationOrders(m_live, player.Id).SwitchFaction(*faction, m_alliances);
+            // The account follows, so that the next session opens in the new faction.
+            Player switched = player;
+            switched.Faction = *faction;
+            m_players.Update(switched);
+            return std::nullopt;
+        });
     }
     const auto with = [&]<class T>(std::type_identity<T>, auto order) {
         return run([&]() -> std::optional<std::string> {
@@ -272,6 +285,8 @@ void GameBackend::Mount(Router& router) {
     MountGovernance(router);
     MountCrafting(router);
     MountCommanders(router);
+    MountRelocation(router);
+    MountProfiles(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
