@@ -77,7 +77,10 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
       m_reports(m_live, m_mailboxes),
       m_summaries(m_live, m_players),
       m_alliances(folder / "alliances.json"),
-      m_chat(folder / "chat.json", m_schema, m_broker) {
+      m_chat(folder / "chat.json", folder / "chat_rooms.json", m_schema, m_broker,
+             [this](const std::string& channelId, const std::string& name, const std::vector<std::string>& personas) {
+                 m_platform.SetChannel(channelId, name, std::vector<String>(personas.begin(), personas.end()));
+             }) {
     m_live.BattleEnded = [this](const auto& node, const auto& combat, const auto& unitsBefore) {
         m_reports.Write(node, combat, unitsBefore);
     };
@@ -103,7 +106,7 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         stream->insert(stream->end(), research.begin(), research.end());
         const Bytes buffs = CommanderOrders::Snapshot(m_live, player.Id, destination);
         stream->insert(stream->end(), buffs.begin(), buffs.end());
-        if (destination == ChatMutes::Destination(player.Id)) {
+        if (destination == GameChat::Destination(player.Id)) {
             const std::string chat = m_chat.Snapshot(player.Id, player.Faction);
             stream->insert(stream->end(), chat.begin(), chat.end());
         }
@@ -140,6 +143,15 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
             return error.what();
         }
         m_mailboxes.Save();
+        return std::nullopt;
+    }
+    if (destination.starts_with("/brask/chat/")) {
+        if (IsInMaintenance) return "The server is in maintenance.";
+        try {
+            if (!m_chat.OnSend(player, destination)) return "The dev server does not implement " + destination;
+        } catch (const RefusedOrder& error) {
+            return error.what();
+        }
         return std::nullopt;
     }
     if (destination == "/brask/player/summaries") {
@@ -442,6 +454,19 @@ void GameBackend::MountChat(Router& router) {
     };
     AddForPlayer(router, "PUT", "/chat/mute/{player}", mute(true));
     AddForPlayer(router, "PUT", "/chat/unmute/{player}", mute(false));
+    AddForPlayer(router, "GET", "/chat/customChatRoom/{player}", [this](Player& player, const Request& request) {
+        const auto other = m_players.Find(request.Parameters.at("player"));
+        if (!other) throw RefusedOrder(fmt::format("There is no player \"{}\"", request.Parameters.at("player")));
+        auto result = Make<Create1on1ChatResultData>();
+        using Status = Create1on1ChatResultData::Create1on1ChatResultStatusEnum;
+        result->Create1on1ChatResultStatus = m_chat.OpenOneOnOne(player, *other, m_live.CurrentTime()) == "Success"
+                                                 ? Status::Success
+                                                 : Status::MutedByPlayer;
+        return ParseJson(Serializer::Serialize(result).Str());
+    });
+    AddForPlayer(router, "GET", "/chat/rooms", [this](Player& player, const Request&) {
+        return ParseJson(Serializer::Serialize(m_chat.RoomNames(player)).Str());
+    });
 }
 
 Response GameBackend::Login(const Request& request) {
