@@ -224,6 +224,7 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
 void GameBackend::Step() {
     const size_t before = m_mailboxes.Count();
     ConflictOrders(m_live).StepSchedule();
+    ConflictPhaseMails(m_mailboxes, m_live).Step();
     m_live.Step();
     TaskOrders::StepAll(m_live);
     ResearchOrders::StepAll(m_live);
