@@ -815,5 +815,66 @@ TEST_F(PhaseSummary, OnlyAMailWithAPhaseSummaryHasTheBlock) {
     EXPECT_FALSE(m_model->ContainsModel("PhaseSummaryMail"));
 }
 
+TEST_F(OpenMail, ItemRowsCarryUnitStatsTiersAndRaritiesAndUnitRowsWhatEachUnitKept) {
+    LoadPackage(*m_database, PackDefinitions(R"(
+ItemDefinition:
+  ship_scout:
+    item_type: ship
+    unit: {classes: [Starfighter], tier: ship_tier_2, hull: 40, cargo_capacity: 100}
+  mat_alloy:
+    item_type: material
+    material_info: {sub_class: mat_alloy_class, tier: rarity_common}
+  crystals: {item_type: resource}
+ShipTierDefinition:
+  ship_tier_2: {level: 2}
+RarityDefinition:
+  rarity_common: {}
+OrderedRaritySetDefinition:
+  ordered_rarity_set_materials: {rarities: [rarity_common]}
+SkillTreeDefinition:
+  research_fleet:
+    nodes:
+      node_hulls: {title: txt_node_hulls}
+)"));
+    auto items = Make<ItemListMailData>();
+    for (const char* item : {"ship_scout", "mat_alloy", "crystals"}) {
+        auto row = Make<ItemWithAmountData>();
+        row->Item = item;
+        row->Amount = 2;
+        items->Items.push_back(row);
+    }
+    auto battle = Make<BattleResultMailData>();
+    auto unit = Make<ItemWithInitialAndCurrentData>();
+    unit->Item = "ship_scout";
+    unit->Initial = 10;
+    unit->Current = 7;
+    battle->PlayerUnits.push_back(unit);
+    auto research = Make<ResearchItemCompleteMailData>();
+    research->ResearchSkillTreeId = "research_fleet";
+    research->ResearchSkillNodeId = "node_hulls";
+    research->ResearchSkillNodeLevelIndex = 0;
+    m_model->SetWrapper(PushMail("m1", "defaultMail", {items, battle, research}));
+
+    const auto has = [&](std::string_view path) {
+        return m_model->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey(path));
+    };
+    EXPECT_TRUE(has("Items.ItemList[0].UnitStats"));
+    EXPECT_TRUE(has("Items.ItemList[0].Tier"));
+    EXPECT_TRUE(Field("Items.ItemList[0].HasTiers")->AsBool());
+    EXPECT_EQ(Field("Items.ItemList[0].Tier.Level")->AsInt(), 2);
+    EXPECT_FALSE(Field("Items.ItemList[0].HasMaterial")->AsBool());
+    EXPECT_TRUE(has("Items.ItemList[1].Rarity"));
+    EXPECT_TRUE(Field("Items.ItemList[1].HasMaterial")->AsBool());
+    EXPECT_FALSE(Field("Items.ItemList[1].HasTiers")->AsBool());
+    EXPECT_FALSE(has("Items.ItemList[2].UnitStats"));
+    EXPECT_FALSE(has("Items.ItemList[2].Rarity"));
+    // A battle's own units show what each stack had and kept.
+    EXPECT_EQ(Field("BattleMail.Units[0].Initial")->AsLong(), 10);
+    EXPECT_EQ(Field("BattleMail.Units[0].Current")->AsLong(), 7);
+    EXPECT_TRUE(has("BattleMail.Units[0].UnitStats"));
+    EXPECT_EQ(Field("Research.Name")->AsString(), "txt_node_hulls");
+    EXPECT_EQ(Field("Research.Level")->AsInt(), 1);
+}
+
 }  // namespace
 }  // namespace Brask
