@@ -87,6 +87,7 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
     };
     m_live.BattleEnded = [this](const auto& node, const auto& combat, const auto& unitsBefore) {
         m_reports.Write(node, combat, unitsBefore);
+        SectorLeadershipEvents(m_live).OnBattleEnded(combat, unitsBefore);
     };
     m_broker.Snapshots = [this](const Player& player, const std::string& destination) -> std::optional<std::string> {
         // A player made before the server hosted a world gets its content on its first look.
@@ -244,6 +245,7 @@ void GameBackend::Step() {
     const size_t before = m_mailboxes.Count();
     ConflictOrders(m_live).StepSchedule();
     ConflictPhaseMails(m_mailboxes, m_live).Step();
+    SectorLeadershipEvents(m_live).StepSchedule();
     m_live.Step();
     TaskOrders::StepAll(m_live);
     ProjectOrders::StepAll(m_live);
