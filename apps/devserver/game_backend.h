@@ -96,7 +96,7 @@ private:
     BattleReports m_reports;
     Summaries m_summaries;
     AllianceBook m_alliances;
-    ChatMutes m_chat;
+    GameChat m_chat;
 };
 
 }  // namespace Brask::DevServer
