@@ -257,6 +257,15 @@ std::vector<std::string> LiveWorld::PlayerIds() const {
     return ids;
 }
 
+Ref<FTUESpaceNodeContent> LiveWorld::StartingHome(const std::string& faction) const {
+    const auto configuration = m_definitions->FindData<FactionConfigurationData>(String("factionconfig_" + faction));
+    const auto sector = configuration ? m_galaxy->GetSectorByTemplate(configuration->CapitalSector) : nullptr;
+    if (!sector || !sector->SectorDef || sector->SectorDef->Pois.empty()) return nullptr;
+    // New players settle on the second planet of their faction's capital sector: the first is the capital.
+    const auto& pois = sector->SectorDef->Pois;
+    return sector->GetSpaceNodeByTemplate((pois.size() > 1 ? pois[1] : pois[0])->Template);
+}
+
 /// As the first session makes its player, from the live state of the faction, and without the first session's tasks.
 Ref<FTUEPlayerContent> LiveWorld::AddPlayer(const std::string& playerId, const std::string& faction,
                                             const std::string& displayName, const std::string& avatar) {
@@ -276,12 +285,7 @@ Ref<FTUEPlayerContent> LiveWorld::AddPlayer(const std::string& playerId, const s
     player->Inventory = Make<FTUEInventory>();
     player->Inventory->CreateNew(playerId + "_inventory", playerId);
 
-    if (const auto sector = m_galaxy->GetSectorByTemplate(configuration->CapitalSector); sector && sector->SectorDef) {
-        // New players settle on the second planet of their faction's capital sector: the first is the capital.
-        const auto& pois = sector->SectorDef->Pois;
-        const auto& poi = pois.size() > 1 ? pois[1] : pois.at(0);
-        if (const auto node = sector->GetSpaceNodeByTemplate(poi->Template)) player->HomeSpaceNodeId = node->Id;
-    }
+    if (const auto home = StartingHome(faction)) player->HomeSpaceNodeId = home->Id;
 
     const auto slots = RequireDefinition<BuildingSlotConfigurationData>(*m_services, "BuildingSlotConfig");
     if (slots->BuildingSlots) {

@@ -64,6 +64,8 @@ public:
     /// planet of the faction's capital sector. Throws `ArgumentError` for a faction that the definitions lack.
     Ref<FTUEPlayerContent> AddPlayer(const std::string& playerId, const std::string& faction,
                                      const std::string& displayName, const std::string& avatar);
+    /// Where the faction's new players settle; null for a faction that the definitions lack.
+    Ref<FTUESpaceNodeContent> StartingHome(const std::string& faction) const;
     /// Null when there is no such player.
     Ref<FTUEPlayerContent> FindPlayer(const std::string& playerId) const;
 
