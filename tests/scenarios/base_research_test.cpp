@@ -90,6 +90,16 @@ protected:
         ASSERT_TRUE(Await([] { return IsIn("base", "CraftTableView"); })) << Log();
         ASSERT_TRUE(Await([] { return ValueAt("CraftTable.MaterialSlots[0].IsEmpty") == "False"; })) << Log();
     }
+    /// Builds a building on its slot on the held server clock and lets its ten seconds of construction pass.
+    PlayerBaseUtilityService::Building BuildOnSlot(const char* building, int slot) {
+        Services().GetProvider<IBuildingRequestService>()->CreateBuilding(building, slot);
+        const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
+        EXPECT_TRUE(Await([&] { return base->GetBuildingInSlot(slot) != nullptr; })) << Log();
+        m_server.AdvanceClock(std::chrono::seconds(11));
+        const auto built = base->GetBuildingInSlot(slot);
+        EXPECT_TRUE(Await([&] { return built && base->GetBuildingLevel(built) == 1; })) << Log();
+        return built;
+    }
     /// As a row's button raises the action on its model.
     static void RaiseOn(std::string_view key, std::string_view action) {
         Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(*UIDataKey::CreateDataKey(key), action);
@@ -180,12 +190,8 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EnterBase();
     m_server.HoldClock();
     // The player builds a research lab on its slot; its construction takes ten seconds of the server's clock.
-    Services().GetProvider<IBuildingRequestService>()->CreateBuilding("bld_dominion_research_lab", 11);
-    const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
-    ASSERT_TRUE(Await([&] { return base->GetBuildingInSlot(11) != nullptr; })) << Log();
-    m_server.AdvanceClock(std::chrono::seconds(11));
-    const auto lab = base->GetBuildingInSlot(11);
-    ASSERT_TRUE(Await([&] { return base->GetBuildingLevel(lab) == 1; })) << Log();
+    const auto lab = BuildOnSlot("bld_dominion_research_lab", 11);
+    ASSERT_TRUE(lab);
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
     Navigate("enter_research");
     ASSERT_TRUE(Await([] { return ValueAt("ResearchTrees[0].Template") == "skt_fleet_doctrine"; })) << Log();
@@ -401,12 +407,8 @@ TEST_F(BaseResearch, AMaterialOpensTheStoreWithTheBlueprintThatNeedsIt) {
 TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndTheSlotsItsLevelsUnlock) {
     EnterBase();
     m_server.HoldClock();
-    Services().GetProvider<IBuildingRequestService>()->CreateBuilding("bld_dominion_flagship_platform", 12);
-    const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
-    ASSERT_TRUE(Await([&] { return base->GetBuildingInSlot(12) != nullptr; })) << Log();
-    m_server.AdvanceClock(std::chrono::seconds(11));
-    const auto platform = base->GetBuildingInSlot(12);
-    ASSERT_TRUE(Await([&] { return base->GetBuildingLevel(platform) == 1; })) << Log();
+    const auto platform = BuildOnSlot("bld_dominion_flagship_platform", 12);
+    ASSERT_TRUE(platform);
 
     // A tap on the platform offers its dock, which opens with the platform's level and the player's commanders.
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(platform);

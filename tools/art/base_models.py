@@ -193,6 +193,16 @@ def parts(model, palette):
     }
 
 
+def write_sides(folder, build, kind):
+    """Writes one building of each side, as `bld_<side>_<kind>_mdl.glb`, built by `build(model, parts, side)`."""
+    folder = Path(folder)
+    folder.mkdir(parents=True, exist_ok=True)
+    for side in PALETTES:
+        model = Model()
+        build(model, parts(model, PALETTES[side]), side)
+        model.write(folder / f"bld_{side}_{kind}_mdl.glb")
+
+
 def roof(model, m, side, center, radius, y):
     """Dominion roofs are spires, insurgent ones domes."""
     if side == "dominion":

@@ -9,7 +9,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from base_models import PALETTES, Model, parts, plinth, roof  # noqa: E402
+from base_models import plinth, roof, write_sides  # noqa: E402
 
 
 def flagship_platform(model, m, side):
@@ -25,12 +25,7 @@ def flagship_platform(model, m, side):
 
 
 def main(folder):
-    folder = Path(folder)
-    folder.mkdir(parents=True, exist_ok=True)
-    for side in PALETTES:
-        model = Model()
-        flagship_platform(model, parts(model, PALETTES[side]), side)
-        model.write(folder / f"bld_{side}_flagship_platform_mdl.glb")
+    write_sides(folder, flagship_platform, "flagship_platform")
 
 
 if __name__ == "__main__":

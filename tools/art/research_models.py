@@ -9,7 +9,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from base_models import PALETTES, Model, parts, plinth, roof  # noqa: E402
+from base_models import plinth, roof, write_sides  # noqa: E402
 
 
 def research_lab(model, m, side):
@@ -24,12 +24,7 @@ def research_lab(model, m, side):
 
 
 def main(folder):
-    folder = Path(folder)
-    folder.mkdir(parents=True, exist_ok=True)
-    for side in PALETTES:
-        model = Model()
-        research_lab(model, parts(model, PALETTES[side]), side)
-        model.write(folder / f"bld_{side}_research_lab_mdl.glb")
+    write_sides(folder, research_lab, "research_lab")
 
 
 if __name__ == "__main__":
