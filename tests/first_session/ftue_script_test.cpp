@@ -5,11 +5,12 @@
 #include "first_session/ftue_service_fixture.h"
 #include "first_session/script/ftue_requirements_helpers.h"
 #include "first_session/script/ftue_trigger_helpers.h"
+#include "foundation/binding/models/bounded_number_model.h"
 #include "screens/base/units/unit_training_build_ships_model.h"
 #include "screens/profile/game_mode_data_provider.h"
+#include "screens/tasks/task_card_model.h"
 #include "services/game/player/player_history_service.h"
 #include "states/links/brask_goto_link_utils.h"
-#include "foundation/binding/models/bounded_number_model.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
@@ -286,6 +287,35 @@ TEST_F(FTUEScriptTest, TheEndObjectiveAsksForTheEndOnceAndReleasesTheBaseButton)
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(Holds(Custom("end_ftue")));
     EXPECT_EQ(std::count(navigation->Requests.begin(), navigation->Requests.end(), "end_ftue"), 1);
     EXPECT_FALSE(HudElementControlModel::ForceBaseButtonDisabled);
+}
+
+TEST_F(FTUEScriptTest, ATaskCardGoesWhereTheSessionsOwnObjectiveLeadsOnlyWhileItRuns) {
+    const auto define = [&](const char* name, const char* type) {
+        Define(name, {With<JobObjectiveDefinitionData>([&](auto& d) {
+                   d.ObjectiveType = ObjectiveType::OfflineFtueCustom;
+                   d.OfflineFtueCustomObjective = Custom(type);
+               })});
+    };
+    define("job_to_base", "enterBase");
+    define("job_wait", "delay");
+    const auto card = [&](const char* job) {
+        return Make<JobObjectiveModel>("Objective", *Services, job, nullptr, std::nullopt);
+    };
+    const auto hasGoto = [](const Ref<JobObjectiveModel>& model) {
+        return model->TryGetModel<BoolModel>("HasGoto")->AsBool();
+    };
+    StartWithWorld();
+    const auto toBase = card("job_to_base");
+    EXPECT_TRUE(hasGoto(toBase));
+    EXPECT_EQ(toBase->GotoLink(), BraskGotoLinkUtils::GetGoToBaseLink());
+    const auto waiting = card("job_wait");
+    EXPECT_FALSE(hasGoto(waiting)) << "a delay has nowhere to go";
+    EXPECT_EQ(waiting->GotoLink(), "");
+
+    Stop();
+    const auto afterwards = card("job_to_base");
+    EXPECT_FALSE(hasGoto(afterwards));
+    EXPECT_EQ(afterwards->GotoLink(), "");
 }
 
 TEST_F(FTUEScriptTest, TheTrainingCountCheckerFiresOnTheExactCountAndDiesWithTheSession) {
