@@ -77,6 +77,15 @@ protected:
     void Resolve(const std::vector<Ref<TaskFtueTriggerData>>& triggers) {
         Triggers::ResolveTriggers(*Services, *Service, triggers);
     }
+    /// The script's rally: its owner, then the rally at the rich node against the far one, with the owner's raiders.
+    void CallRally() {
+        Resolve({Trigger("createRallyOwner", {{"dominionName", "Admiral Vey"}, {"dominionAvatar", "avatar_vey"}}),
+                 Trigger("createRally", {{"dominionSectorGather", "sector_home"},
+                                         {"dominionLocationGather", "node_rich"},
+                                         {"dominionSectorTarget", "sector_home"},
+                                         {"dominionLocationTarget", "node_far"},
+                                         {"dominionFleet", "fleet_raiders"}})});
+    }
     bool Holds(const Ref<OfflineFtueCustomObjectiveData>& objective, int64_t startTime = 0) {
         return Requirements::EvaluateCustomObjective(*Service, objective.Get(), startTime);
     }
@@ -157,12 +166,7 @@ TEST_F(FTUEScriptTest, LinksToANodeCarryItsPositionCutTowardZero) {
 
 TEST_F(FTUEScriptTest, TheScriptedRallyGathersItsOwnersFleetAndLaunches) {
     StartWithWorld();
-    Resolve({Trigger("createRallyOwner", {{"dominionName", "Admiral Vey"}, {"dominionAvatar", "avatar_vey"}}),
-             Trigger("createRally", {{"dominionSectorGather", "sector_home"},
-                                     {"dominionLocationGather", "node_rich"},
-                                     {"dominionSectorTarget", "sector_home"},
-                                     {"dominionLocationTarget", "node_far"},
-                                     {"dominionFleet", "fleet_raiders"}})});
+    CallRally();
     const auto galaxy = Service->Galaxy();
     ASSERT_TRUE(galaxy->RallyOwner);
     EXPECT_EQ(galaxy->RallyOwner->Avatar, "avatar_vey");
@@ -202,12 +206,7 @@ TEST_F(FTUEScriptTest, TheRallyAndTheConflictReachTheStoreOnTheSubscriptionsTheC
         return labels;
     };
 
-    Resolve({Trigger("createRallyOwner", {{"dominionName", "Admiral Vey"}, {"dominionAvatar", "avatar_vey"}}),
-             Trigger("createRally", {{"dominionSectorGather", "sector_home"},
-                                     {"dominionLocationGather", "node_rich"},
-                                     {"dominionSectorTarget", "sector_home"},
-                                     {"dominionLocationTarget", "node_far"},
-                                     {"dominionFleet", "fleet_raiders"}})});
+    CallRally();
     StepFrames(2);
     const auto& rally = *Service->Galaxy()->RallyList.front();
     const auto listed = Current<RallySummaryData>(rally.Id);
