@@ -8,9 +8,12 @@
 #include "world/fleets/activity_view_effects.h"
 #include "world/fleets/fleet_game_objects.h"
 #include "world/fleets/fleet_path.h"
+#include "world/fleets/outbound_fleet_groups.h"
 #include "world/fleets/sector_backdrop.h"
 #include "world/fleets/space_node_activity.h"
+#include "world/fleets/space_node_resource_visualizers.h"
 #include "world/fleets/space_node_visualizers.h"
+#include "world/fleets/star_field.h"
 #include "world/galaxy/galaxy_map_elements.h"
 #include "world/selection/touch_selection.h"
 
@@ -42,6 +45,8 @@ void RegisterWorldMapTypes(TypeRegistry& types) {
     types.Add<NodeWithPrefab, SpaceNodeWithPrefab, PatrolCapitalMiningShipNode, PatrolCapitalShipNode, PatrolMiningNode,
               PatrolStarFighterNode, PatrolController, CombatVisualsController>();
     types.Add<MiningRaycaster, ParticleAttractor>();
+    types.Add<OutboundFleetGroupGameObjectController, FleetMaterialSwapController, SpaceNodeMiningVisualizerController,
+              SpaceNodeFactionMiningVisController, SpaceNodeOutboundFleetVisualizerController, StarField>();
     types.Add<GalaxyMapSpriteElement, GalaxyMapTextElement, GalaxyMapLetterformElement, GalaxyMapPathElement,
               GalaxyMapElementController, SectorShapeController, GalaxyMapSector, GalaxyMapPOIComponent>();
     GalaxyMapPoiSetups::Add("GalaxyMapPOIComponent",
