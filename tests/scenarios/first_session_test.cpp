@@ -83,6 +83,21 @@ protected:
         }
         return count;
     }
+    /// In the inventory that a rush opened: picks its first speed-up and uses one, as a player would.
+    void UseSpeedUp(const char* screenshot) {
+        ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
+        const int64_t held = Held("con_rush_1h");
+        Step(30);
+        SaveScreenshot(screenshot);
+        Tap("InventoryStoreMenu/Card/Items/ItemRow(Clone)");
+        Tap("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton");
+        // With more than one held, the store asks how many: one is enough.
+        if (held > 1) {
+            ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global") << Log();
+            Tap("UseMultipleItemsMenu/Card/Buttons/UseXButton");
+        }
+        EXPECT_TRUE(Await([&] { return Held("con_rush_1h") == held - 1; })) << "one speed-up spent: " << held;
+    }
     /// The rows of a list model of a screen's provider, once the screen is open; -1 while it is not.
     template <class Provider>
     static int RowsOf(const std::function<Ref<ListModelCollection>(Provider&)>& list) {
@@ -131,16 +146,7 @@ protected:
             Tap("UnitTrainingMenu/Card/Body/Order/OrderBody/Buttons/OrderButton");
             ASSERT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "True"; })) << Log();
             Tap("UnitTrainingMenu/Card/Queues/QueueRow(Clone)/Busy/RushItemButton");
-            ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
-            Step(30);
-            SaveScreenshot("speed_ups");
-            Tap("InventoryStoreMenu/Card/Items/ItemRow(Clone)");
-            Tap("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton");
-            // Two are held, so the store asks how many: one is enough.
-            ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global") << Log();
-            Tap("UseMultipleItemsMenu/Card/Buttons/UseXButton");
-            EXPECT_TRUE(Await([&] { return Held("con_rush_1h") == 1; }))
-                << "one speed-up spent: " << Held("con_rush_1h");
+            UseSpeedUp("speed_ups_training");
             // The five are done at the shipyard's next update, which ends the step.
             EXPECT_TRUE(AwaitLong([&] { return CurrentTask() != task; })) << Log();
             EXPECT_EQ(Held(fighter), fighters + 5);
