@@ -12,6 +12,7 @@
 #include "devserver/game/mail_orders.h"
 #include "devserver/game/research_orders.h"
 #include "devserver/game/store_orders.h"
+#include "devserver/game/project_orders.h"
 #include "devserver/game/task_orders.h"
 #include "devserver/platform_backend.h"
 #include "foundation/persistence/serializer.h"
@@ -78,6 +79,9 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
       m_summaries(m_live, m_players),
       m_alliances(folder / "alliances.json"),
       m_chat(folder / "chat.json", m_schema, m_broker) {
+    m_live.DamagedUnitsLanded = [this](const std::string& playerId, const String& unit, int64_t count, int64_t hull) {
+        return BaseOrders(m_live, playerId).AdmitForRepair(unit, count, hull);
+    };
     m_live.BattleEnded = [this](const auto& node, const auto& combat, const auto& unitsBefore) {
         m_reports.Write(node, combat, unitsBefore);
     };
@@ -95,8 +99,15 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         }
         const auto alliances =
             AllianceOrders::Snapshot(m_alliances, m_live, m_broker, m_schema, player.Id, destination);
+        // Special projects: a project's own view, and the player's parts on the player's view.
+        if (ProjectOrders::IsProjectDestination(destination)) {
+            const Bytes project = ProjectOrders::Snapshot(m_live, player.Id, destination);
+            return std::string(reinterpret_cast<const char*>(project.data()), project.size());
+        }
         auto stream = m_live.Snapshot(player.Id, destination);
         if (!stream) return alliances;
+        const Bytes projects = ProjectOrders::Snapshot(m_live, player.Id, destination);
+        stream->insert(stream->end(), projects.begin(), projects.end());
         const Bytes tasks = TaskOrders::Snapshot(m_live, player.Id, destination);
         stream->insert(stream->end(), tasks.begin(), tasks.end());
         const Bytes research = ResearchOrders::Snapshot(m_live, player.Id, destination);
@@ -173,6 +184,11 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
         if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
         return TaskOrders::OnSend(m_live, player.Id, destination, frame.Body);
     }
+    if (ProjectOrders::Handles(destination)) {
+        if (IsInMaintenance) return "The server is in maintenance.";
+        if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
+        return ProjectOrders::OnSend(m_live, player.Id, destination);
+    }
     if (destination == "/brask/player/building/create") {
         return with(std::type_identity<CreateBuildingRequestData>(), &BaseOrders::Create);
     }
@@ -194,6 +210,9 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
     if (destination == "/brask/player/unit/rush") {
         return with(std::type_identity<RushTrainUnitRequestData>(), &BaseOrders::RushTraining);
     }
+    if (destination == "/brask/player/unit/cancel") {
+        return with(std::type_identity<CancelTrainUnitRequestData>(), &BaseOrders::CancelTraining);
+    }
     if (ResearchOrders::Takes(destination)) {
         return run([&]() -> std::optional<std::string> {
             ResearchOrders(m_live, player.Id).Carry(destination, frame.Body);
@@ -214,7 +233,9 @@ void GameBackend::Step() {
     ConflictOrders(m_live).StepSchedule();
     m_live.Step();
     TaskOrders::StepAll(m_live);
+    ProjectOrders::StepAll(m_live);
     ResearchOrders::StepAll(m_live);
+    BaseOrders::StepRepairs(m_live);
     m_mailboxes.DropExpired(m_live.CurrentTime());
     // New battle reports are written at once: they hold rewards.
     if (m_mailboxes.Count() != before) m_mailboxes.Save();

@@ -1,8 +1,12 @@
 #include <CLI/CLI.hpp>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "core/files.h"
+#include "core/json.h"
 #include "devserver/dev_server.h"
 #include "engine/assets/resources.h"
 
@@ -14,7 +18,29 @@ struct Options {
     uint16_t Port = 8642;
     Path DataDir = DataFolder() / "devserver";
     Path ContentDir = Engine::Resources::Folder().parent_path() / "server";
+    Path PushFrom;
 };
+
+/// Pushes what each line of the file asks for, so that a game played by hand can be shown fleets and buildings:
+/// {"to": subscription, "records": [{"table": name, "content": {...}}, ...]}. A named pipe is read again each time its
+/// writer closes it. A line that does not read is reported and skipped.
+void PushLinesOf(DevServer::Server& server, const Path& file) {
+    do {
+        std::ifstream lines(file);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.empty()) continue;
+            try {
+                const Json push = ParseJson(line);
+                std::vector<DevServer::Record> records;
+                for (const auto& record : push.at("records"))
+                    records.push_back({record.at("table"), record.at("content")});
+                server.Push(push.at("to").get<std::string>(), records);
+            } catch (const std::exception& error) {
+                std::cerr << "brask-devserver: a push line was not pushed: " << error.what() << std::endl;
+            }
+        }
+    } while (std::filesystem::is_fifo(file));
+}
 
 /// Holds back the signals that stop the server, in this thread and those it starts, so that they can be waited for.
 sigset_t BlockStopSignals() {
@@ -46,6 +72,8 @@ void Serve(const Options& options) {
     DevServer::Server server({options.DataDir, options.ContentDir, PrintSignInCode, printRequest, printFrame});
     server.Start(options.Port);
     std::cout << "brask-devserver is listening on " << server.Url() << std::endl;
+    if (!options.PushFrom.empty())
+        std::thread([&server, file = options.PushFrom] { PushLinesOf(server, file); }).detach();
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
@@ -58,6 +86,7 @@ int main(int argc, char** argv) {
     CLI::App app("A local stand-in for Brask's game and content servers. It listens on loopback only.");
     app.add_option("--port", options.Port, "The port to listen on; 0 picks a free one")->capture_default_str();
     app.add_option("--data-dir", options.DataDir, "Where accounts are kept")->capture_default_str();
+    app.add_option("--push-from", options.PushFrom, "A file or named pipe of records to push, one JSON line a push");
     CLI11_PARSE(app, argc, argv);
 
     try {

@@ -1,6 +1,7 @@
 #include "engine/runtime.h"
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "core/clock.h"
@@ -25,6 +26,59 @@ namespace {
 
 /// Enough to keep connections alive while nobody is looking.
 constexpr int PausedFrameRate = 10;
+
+/// The processor time the calling thread has used, in seconds.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// With the launch parameter "frame_timer" set to a number of seconds, logs what a frame costs the main thread,
+/// averaged over each such span: its processor time, and the wall time from the frame's start to its end (the frame
+/// without the wait for the next one), which also holds the waits for the graphics driver.
+class FrameTimer {
+public:
+    FrameTimer() {
+        const String seconds = Device::LaunchParameters().Get("frame_timer");
+        if (!seconds.IsNullOrEmpty()) m_span = std::max(0.0, std::strtod(seconds.CStr(), nullptr));
+        m_spanStart = Clock::Monotonic();
+    }
+
+    void BeginFrame() {
+        if (m_span <= 0) return;
+        m_frameStart = Clock::Monotonic();
+        m_frameThreadStart = ThreadSeconds();
+    }
+
+    void EndFrame() {
+        if (m_span <= 0) return;
+        const double end = Clock::Monotonic();
+        const double wall = end - m_frameStart;
+        m_wall += wall;
+        m_thread += ThreadSeconds() - m_frameThreadStart;
+        m_longest = std::max(m_longest, wall);
+        ++m_frames;
+        if (end - m_spanStart < m_span) return;
+        EngineLog::Info(fmt::format(
+            "Frame timer: {:.2f} ms of the main thread's time a frame, {:.2f} ms of wall time (longest {:.2f} ms), "
+            "over {} frames in {:.1f} s",
+            m_thread * 1000 / m_frames, m_wall * 1000 / m_frames, m_longest * 1000, m_frames, end - m_spanStart));
+        m_spanStart = end;
+        m_wall = m_thread = m_longest = 0;
+        m_frames = 0;
+    }
+
+private:
+    double m_span = 0;
+    double m_spanStart = 0;
+    double m_frameStart = 0;
+    double m_frameThreadStart = 0;
+    double m_wall = 0;
+    double m_thread = 0;
+    double m_longest = 0;
+    int m_frames = 0;
+};
 
 Runtime* s_current = nullptr;
 
@@ -121,8 +175,11 @@ void Runtime::Draw() {
 
 void Runtime::Run() {
     double due = Clock::Monotonic();
+    FrameTimer timer;
     while (!m_quitting) {
+        timer.BeginFrame();
         RunFrame();
+        timer.EndFrame();
         // A late frame is not made up for with a burst of quick ones.
         due = std::max(due + 1.0 / (m_paused ? PausedFrameRate : Time::TargetFrameRate()), Clock::Monotonic());
         if (!m_quitting) WaitUntil(due);

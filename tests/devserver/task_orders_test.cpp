@@ -1,4 +1,5 @@
 #include "devserver/game/task_orders.h"
+#include "devserver/game/project_orders.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +65,10 @@ protected:
         SendFrame("SUBSCRIBE", "me", "/brask/player/" + m_session->PlayerId.Str(), "");
         ASSERT_TRUE(PumpUntil([&] { return Pushed.contains(m_session->PlayerId.Str()); }));
     }
-    void SendFrame(const char* command, const std::string& id, const std::string& destination, const std::string& body) {
-        m_socket->Send(AsBytes(fmt::format("{}\nAuthorization:{}\nid:{}\ndestination:{}\n\n{}{}", command, m_session->Id,
-                                           id, destination, body, '\0')));
+    void SendFrame(const char* command, const std::string& id, const std::string& destination,
+                   const std::string& body) {
+        m_socket->Send(AsBytes(fmt::format("{}\nAuthorization:{}\nid:{}\ndestination:{}\n\n{}{}", command,
+                                           m_session->Id, id, destination, body, '\0')));
     }
     /// Sends an order and waits until it was answered with an error or with pushed data.
     void Order(const std::string& destination, const std::string& body) {
@@ -173,8 +175,10 @@ TEST_F(TaskOrdersTest, AnOperationIsStartedRushedAndCompletedForItsReward) {
     ASSERT_EQ(offered.size(), 3u) << "the faction's three operations";
     std::string patrol, salvage;
     for (const auto& [id, ignored] : offered) {
-        if (patrol.empty()) patrol = id;
-        else if (salvage.empty()) salvage = id;
+        if (patrol.empty())
+            patrol = id;
+        else if (salvage.empty())
+            salvage = id;
     }
     const auto body = [](const std::string& id) { return fmt::format(R"({{"OperationId": "{}"}})", id); };
 
@@ -241,8 +245,8 @@ TEST_F(TaskOrdersTest, RunningOperationsOutliveARestartAndFinishAtTheirTime) {
     Order("/brask/player/operations/start", fmt::format(R"({{"OperationId": "{}"}})", ids.front()));
     const auto started = Last<OperationUpdateData>(ids.front());
     ASSERT_TRUE(started && started->UpdateData->InProgress);
-    const Bytes before = TaskOrders::Snapshot(m_game->Live(), m_session->PlayerId.Str(),
-                                              "/brask/player/" + m_session->PlayerId.Str());
+    const Bytes before =
+        TaskOrders::Snapshot(m_game->Live(), m_session->PlayerId.Str(), "/brask/player/" + m_session->PlayerId.Str());
 
     m_socket->Close();
     m_socket = nullptr;
@@ -258,7 +262,8 @@ TEST_F(TaskOrdersTest, RunningOperationsOutliveARestartAndFinishAtTheirTime) {
     for (int second = 0; second < 2000 && !complete; ++second) {
         m_game->Live().AdvanceClock(std::chrono::seconds(1));
         m_game->Step();
-        const auto message = MessageParser::ParseMessage(TaskOrders::Snapshot(m_game->Live(), me, "/brask/player/" + me), type);
+        const auto message =
+            MessageParser::ParseMessage(TaskOrders::Snapshot(m_game->Live(), me, "/brask/player/" + me), type);
         for (const auto& [id, update] : message->EntityUpdates) {
             if (std::string(id) != ids.front()) continue;
             for (const auto& data : update->UpdatedData) {
@@ -267,6 +272,82 @@ TEST_F(TaskOrdersTest, RunningOperationsOutliveARestartAndFinishAtTheirTime) {
         }
     }
     EXPECT_TRUE(complete);
+}
+
+}  // namespace
+}  // namespace Brask::DevServer
+
+namespace Brask::DevServer {
+namespace {
+
+/// The faction's running special project as the player's view carries it: its id, and the player's part in it.
+struct PushedProject {
+    std::string Id;
+    Ref<PlayerSpecialProjectData> Part;
+};
+
+TEST_F(TaskOrdersTest, TheFactionsSpecialProjectCountsMissionsFromThePlayersActionsAndGrantsEachTierOnce) {
+    Join("Insurgency");
+    const std::string me = m_session->PlayerId.Str();
+    const auto project = [&] {
+        const auto update = Last<PlayerSpecialProjectUpdateData>(me);
+        if (!update || update->SpecialProjects.size() != 1) return PushedProject{};
+        const auto& part = update->SpecialProjects.front();
+        return PushedProject{part->SpecialProjectId.ToString().Str(), part};
+    };
+    ASSERT_TRUE(PumpUntil([&] { return !project().Id.empty(); })) << "the player takes part at once";
+    const std::string id = project().Id;
+    ASSERT_TRUE(PumpUntil([&] { return Last<FactionSpecialProjectData>(id) != nullptr; }));
+    EXPECT_EQ(Last<FactionSpecialProjectData>(id)->Faction, "Insurgency");
+    EXPECT_EQ(Last<SpecialProjectSummaryData>(id)->SpecialProjectPoints, 0);
+    ASSERT_EQ(project().Part->Missions.Count(), 2);
+    for (const auto& [job, info] : project().Part->Missions) {
+        EXPECT_TRUE(Last<JobUpdateData>(job.ToString().Str())) << "each mission is a job of the player's own";
+    }
+
+    // An operation completed is one round of the operations mission: its points go to the player and the project,
+    // and the first prize track tier (100 points) is granted.
+    std::string patrol = Operations().begin()->first;
+    const auto body = [](const std::string& operation) { return fmt::format(R"({{"OperationId": "{}"}})", operation); };
+    Order("/brask/player/operations/start", body(patrol));
+    Order("/brask/player/operations/rush", body(patrol));
+    Order("/brask/player/operations/complete", body(patrol));
+    const int64_t credits = Count("credits");
+    m_game->Step();
+    ASSERT_TRUE(PumpUntil([&] { return project().Part && project().Part->PointsEarned == 100; }));
+    EXPECT_TRUE(PumpUntil([&] { return Last<SpecialProjectSummaryData>(id)->SpecialProjectPoints == 100; }));
+    EXPECT_EQ(Count("credits"), credits + 1000) << "the first tier";
+    int32_t rounds = 0;
+    for (const auto& [job, info] : project().Part->Missions) rounds += info->TimesCompleted;
+    EXPECT_EQ(rounds, 1);
+    m_game->Step();
+    EXPECT_EQ(Count("credits"), credits + 1000) << "a tier is granted once";
+
+    // The dialog is marked seen; a project that is not the player's is refused.
+    EXPECT_FALSE(project().Part->DialogViewed);
+    Order("/brask/player/specialproject/" + id + "/dialogViewed", "");
+    EXPECT_TRUE(PumpUntil([&] { return project().Part->DialogViewed; }));
+    const int errors = Errors;
+    Order("/brask/player/specialproject/special_project_99/dialogViewed", "");
+    EXPECT_EQ(Errors, errors + 1);
+
+    // A Dominion player gets the Dominion project, which the Insurgency player's views do not show.
+    m_game->Live().AddPlayer("rival", "Dominion", "Rival", "");
+    m_game->Step();
+    std::string rivals;
+    for (const auto& each : m_game->Live().PlayerIds()) {
+        const Bytes view = ProjectOrders::Snapshot(m_game->Live(), each, "/brask/player/" + each);
+        if (each == "rival") rivals = std::string(AsText(view));
+    }
+    ASSERT_FALSE(rivals.empty());
+    EXPECT_FALSE(ProjectOrders::Snapshot(m_game->Live(), me, "/brask/specialproject/" + id).empty());
+    bool hidden = true;
+    for (int n = 0; n < 4; ++n) {
+        const std::string other = fmt::format("special_project_{}", n);
+        if (other == id) continue;
+        hidden = hidden && ProjectOrders::Snapshot(m_game->Live(), me, "/brask/specialproject/" + other).empty();
+    }
+    EXPECT_TRUE(hidden) << "another faction's project is not the player's to see";
 }
 
 }  // namespace

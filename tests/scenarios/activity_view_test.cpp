@@ -149,6 +149,46 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     ASSERT_TRUE(Await([] { return Model<BoolModel>("ActivityView.IsInCinematics")->AsBool(); })) << Log();
     Step(5);
     SaveScreenshot("activity_view_fight");
+    EXPECT_EQ(Text("ActivityView.Commanders.Present.Count"), String("1")) << "the player's fleet is at the node";
+
+    // The ship list of both sides, as its button shows it; the idle question stands over the buttons.
+    const auto providers = Services().GetProvider<IUIDataProvidingService>();
+    providers->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView"), "ShowShipList");
+    EXPECT_TRUE(Services().GetProvider<IActivityViewService>()->ShipListIsShown());
+    // Only an active object is found.
+    const auto shipList = [] {
+        try {
+            return UiDriver::Find("ActivityViewHud/ShipList") != nullptr;
+        } catch (const Error&) {
+            return false;
+        }
+    };
+    ASSERT_TRUE(Await(shipList)) << Log();
+    Step(5);
+    SaveScreenshot("activity_view_ships");
+    providers->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView"), "HideShipList");
+    EXPECT_TRUE(Await([&] { return !shipList(); }));
+
+    // A computer fleet of no faction at the node, as the server describes the node's sides: its panel shows it.
+    const Json blaster = {{"damage_strengths_keys", {"Blaster"}}, {"damage_strengths_values", {300.0}}};
+    const Json corsairs = {{"faction", "None"},
+                           {"player_count", 0},
+                           {"fleet_strength", blaster},
+                           {"unit_status",
+                            {{{"unit", "ship_insurgent_starfighter"},
+                              {"faction", "None"},
+                              {"total_active_count", 20},
+                              {"total_original_count", 20},
+                              {"total_current_health", 1500.0},
+                              {"total_max_health", 2000.0}}}},
+                           {"pve_fleet_spawn_details",
+                            {{"npc_faction_template", "npc_corsairs"}, {"level", 3}, {"loot_table", "loot_corsairs"}}}};
+    m_server.Push(m_node, {{"FleetActivityDetail",
+                            {{"message_template", {{"identifier", m_node}}}, {"faction_unit_status", {corsairs}}}}});
+    ASSERT_TRUE(Await([] { return Text("ActivityView.Poi.PVEFleet.Level") == String("Level 3"); })) << Log();
+    EXPECT_FALSE(Text("ActivityView.Poi.PVEFleet.RecommendedShip").IsNullOrEmpty());
+    Step(5);
+    SaveScreenshot("activity_view_pve_fleet");
 
     // The players at the node, ranked by the server's fleet power board.
     // The clock's jump has put the idle question up; the list is opened as the button does.

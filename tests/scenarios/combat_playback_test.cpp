@@ -7,11 +7,16 @@
 #include "components/definitions/constants.h"
 #include "components/messages/combat.h"
 #include "components/messages/sectors.h"
+#include "devserver/game_backend.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "first_session/content/ftue_space_node_content.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
+#include "network/view/i_view_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "support/game/game_scenario.h"
@@ -36,39 +41,47 @@ protected:
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
     }
 
-    static Ref<UnitTypeCombatRoundSummaryData> Unit(const char* type) {
-        auto unit = Make<UnitTypeCombatRoundSummaryData>();
-        unit->Type = type;
-        unit->ArrivedCount = 2;
-        unit->PresentCount = unit->FightingCount = 8;
-        unit->FinalCount = 5;
-        unit->MaxHealth = unit->InitialHealth = 320;
-        unit->FinalHealth = 200;
-        unit->RawDamageOutput = Make<DamageAmountsData>();
-        unit->RawDamageOutput->Amounts = {{DamageType::Blaster, 240}};
-        unit->HullDamageReceived = Make<DamageAmountsData>();
-        unit->HullDamageReceived->Amounts = {{DamageType::Blaster, 240}};
-        return unit;
+    static Json Unit(const char* type) {
+        const Json blaster = {{"amounts_keys", {"Blaster"}}, {"amounts_values", {240.0}}};
+        return {{"type", type},
+                {"arrived_count", 2},
+                {"present_count", 8},
+                {"fighting_count", 8},
+                {"final_count", 5},
+                {"max_health", 320.0},
+                {"initial_health", 320.0},
+                {"final_health", 200.0},
+                {"raw_damage_output", blaster},
+                {"hull_damage_received", blaster}};
     }
 
-    /// A round of six seconds from now at the node, with its summary.
-    static void ApplyRound(const char* node, int round) {
+    /// A node of the server's galaxy that the player's client watches, as the activity view does.
+    std::string WatchANode() {
+        std::string node;
+        m_server.Invoke([&] { node = m_server.Game().Live().Galaxy()->Sectors.front()->SpaceNodes.front()->Id.Str(); });
+        Services().GetProvider<IViewService>()->SubscribeToSpaceNode(String(node));
+        return node;
+    }
+
+    /// A round of six seconds from now at the node, pushed on the node's subscription as the server pushes it.
+    void PushRound(const std::string& node, int round) {
         const int64_t now = Services().GetProvider<ITimeProvider>()->NowMillis();
-        auto summary = Make<CombatRoundSummaryData>();
-        summary->RoundNumber = round;
-        summary->StartTime = now;
-        summary->EndTime = now + 6000;
+        Json sides = Json::array();
         for (const auto& [faction, unit] : {std::pair{"Dominion", "ship_dominion_starfighter"},
                                             std::pair{"Insurgency", "ship_insurgent_starfighter"}}) {
-            auto side = Make<FactionCombatRoundSummaryData>();
-            side->Faction = faction;
-            side->UnitTypeSummaries = {Unit(unit)};
-            summary->FactionSummaries.push_back(side);
+            sides.push_back({{"faction", faction}, {"unit_type_summaries", {Unit(unit)}}});
         }
-        Services().EntityManager()->UpdateEntityData(EntityId(node), "", {Make<SpaceNodeSummaryData>(), summary});
+        m_server.Push(node, {{"CombatRoundSummary",
+                              {{"message_template", {{"identifier", node}}},
+                               {"round_number", round},
+                               {"start_time", now},
+                               {"end_time", now + 6000},
+                               {"faction_summaries", sides}}}});
     }
 
-    static Ref<RuntimeEntity> Node(const char* id) { return Services().EntityManager()->GetEntity(EntityId(id)); }
+    static Ref<RuntimeEntity> Node(const std::string& id) {
+        return Services().EntityManager()->GetEntity(EntityId(String(id)));
+    }
 
     /// Each major event's time and what it tells.
     static std::vector<String> Told(const CombatRoundNarrative& narrative) {
@@ -86,13 +99,12 @@ protected:
 
 TEST_F(CombatPlayback, ARoundIsToldAlikeEachTimeAndCutsToACombatCinematicAndBack) {
     EnterTheGame();
-    // The node's round, as the view service applies the records that the server pushes for a watched node.
-    // TODO(SpaceNodeEndpoint): push the records on the node's subscription once the dev server serves space nodes;
-    // records pushed there now do not reach the store.
-    ApplyRound("node_fight", 1);
-    ASSERT_TRUE(Await([] { return Node("node_fight") && Node("node_fight")->Current<CombatRoundSummaryData>(); }))
-        << Log();
-    const auto node = Node("node_fight");
+    // The node's round, as the server pushes it to a client that watches the node.
+    const std::string nodeId = WatchANode();
+    ASSERT_TRUE(Await([&] { return Node(nodeId) != nullptr; })) << Log();
+    PushRound(nodeId, 1);
+    ASSERT_TRUE(Await([&] { return Node(nodeId) && Node(nodeId)->Current<CombatRoundSummaryData>(); })) << Log();
+    const auto node = Node(nodeId);
 
     // The narrator, as the activity view sets it up.
     auto& services = Services();

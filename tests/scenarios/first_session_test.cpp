@@ -145,7 +145,7 @@ protected:
             const int64_t fighters = Held(fighter);
             Tap("UnitTrainingMenu/Card/Body/Order/OrderBody/Buttons/OrderButton");
             ASSERT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "True"; })) << Log();
-            Tap("UnitTrainingMenu/Card/Queues/QueueRow(Clone)/Busy/RushItemButton");
+            Tap("UnitTrainingMenu/Card/Queues/QueueRow(Clone)/Busy/SpeedUpButton");
             UseSpeedUp("speed_ups_training");
             // The five are done at the shipyard's next update, which ends the step.
             EXPECT_TRUE(AwaitLong([&] { return CurrentTask() != task; })) << Log();

@@ -187,11 +187,11 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
         return data ? data->SceneObject : nullptr;
     };
     ASSERT_TRUE(Await([&] { return object() != nullptr; })) << "the fleet is drawn on the map" << Log();
+    // Its travel starts a little after the order, by the server's clock; the client's may trail it.
     const Vector3 start = object()->GetTransform()->LocalPosition();
-    Pass(1);
-    Step(5);
+    EXPECT_TRUE(PassOnBoth([&] { return glm::distance(object()->GetTransform()->LocalPosition(), start) > 0.1f; }, 5))
+        << "it moves";
     SaveScreenshot("fleet_travelling");
-    EXPECT_GT(glm::distance(object()->GetTransform()->LocalPosition(), start), 0.1f) << "it moves";
     ASSERT_TRUE(PassOnBoth([&] { return !fleet->IsTravelling(); }, 120)) << Log();
     EXPECT_TRUE(Await([&] { return fleet->Status() == "Deployed"; })) << fleet->Status();
 

@@ -1,9 +1,12 @@
-#include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/tasks.h"
+#include "app/links/i_navigation_flow_service.h"
 #include "components/messages/jobs.h"
 #include "core/format.h"
 #include "devserver/dev_server.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/models/tree_model_collection.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "processors/tasks/tasks_processor.h"
@@ -18,9 +21,7 @@
 #include "services/game/player/player_base_utility_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
-#include "foundation/binding/models/tree_model_collection.h"
-#include "foundation/binding/ui_data_provider.h"
-#include "foundation/binding/models/primitive_models.h"
+#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 namespace {
@@ -100,7 +101,8 @@ TEST_F(Tasks, APinnedTaskLeadsToItsObjectiveIsCollectedOnceAndItsChildrenBringAD
     SaveScreenshot("tasks_tutorial");
     Tap("TutorialPanel/Card/AdvanceTutorialButton");
     ASSERT_TRUE(AwaitWidget("TutorialHintPanel/Hint/AdvanceTutorialButton")) << Log();
-    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton")) << "the hint leaves the pinned task in view";
+    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton"))
+        << "the hint leaves the pinned task in view";
     Tap("PinnedTaskHud/PinnedTask/Card/CollectButton");
     ASSERT_TRUE(Await([] { return Pinned()->Task()->TemplateName() == "tsk_live_03_operation"; })) << Log();
     EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 2);
@@ -151,6 +153,25 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
     EXPECT_TRUE(Await([&] { return !Services().EntityManager()->GetEntity(operation); })) << Log();
     EXPECT_EQ(SentTo("/brask/player/operations/complete"), 1);
     EXPECT_TRUE(Await([&] { return events()->Count() >= 4; })) << "the operation is offered again";
+
+    // The operation was a round of the faction's special project's operations mission: the player's points and the
+    // project's total follow on the project's card.
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction("ShowSpecialProjects");
+    const auto project = [&]() -> Ref<ModelBase> {
+        const auto list = events();
+        for (int i = 0; list && i < list->Count(); ++i) {
+            const auto type = list->Item(i)->TryGetModel<PrimitiveModel>("TemplateType");
+            if (type && type->AsString() == "SpecialProject") return list->Item(i);
+        }
+        return nullptr;
+    };
+    const auto points = [&](const char* key) {
+        const auto card = project();
+        const auto model = card ? card->TryGetModel<PrimitiveModel>(key) : nullptr;
+        return model ? model->AsInt() : -1;
+    };
+    EXPECT_TRUE(Await([&] { return points("SoloContribution") == 100 && points("Contribution") == 100; }))
+        << points("SoloContribution") << " " << points("Contribution") << "; " << Log();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "app/register_types.h"
+#include "engine/render/particle_system.h"
 #include "engine/scene/scene_document.h"
 #include "support/engine_fixture.h"
 #include "ui/binding/binders/brask_binder_utils.h"
@@ -114,6 +115,26 @@ TEST_F(WidgetsTest, NamedAnchorFollowsTheLatestPointInProportionToItsLayer) {
 
     first->GetSceneObject()->SetActive(false);
     EXPECT_FALSE(anchor->HasAnchorPoint());
+}
+
+TEST_F(WidgetsTest, AnchorScalesItsParticleEffectsFromTheScaleTheyHadAtStart) {
+    const auto point = NamedOn<NamedCrossLayerAnchorPoint>("MainLayer");
+    point->GetTransform()->SetLocalScale(Vector3(2));
+    const auto element = ElementOn("TooltipLayer");
+    const auto anchor = element->AddComponent<NamedCrossLayerAnchor>();
+    anchor->AnchorPointName = "Slot";
+    const auto effect = SceneObject::Create("Sparks", element);
+    effect->AddComponent<ParticleSystem>();
+    effect->GetTransform()->SetLocalScale(Vector3(0.5f, 0.25f, 1));
+    const auto inactive = SceneObject::Create("Idle", element);
+    inactive->AddComponent<ParticleSystem>();
+    inactive->SetActive(false);
+    element->SetActive(true);
+    StepFrames(2);
+
+    EXPECT_EQ(anchor->GetTransform()->LocalScale(), Vector3(2));
+    EXPECT_EQ(effect->GetTransform()->LocalScale(), Vector3(1, 0.5f, 2));
+    EXPECT_EQ(inactive->GetTransform()->LocalScale(), Vector3(1));
 }
 
 TEST_F(WidgetsTest, DynamicContentThatArrivesAfterItsReleaseIsGivenBack) {

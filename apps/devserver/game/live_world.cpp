@@ -354,8 +354,6 @@ void LiveWorld::Flush() {
 }
 
 /// A fleet's units come out of its owner's inventory when it is launched, so what is left of them goes back there when
-/// the fleet leaves the galaxy, by landing at home or by being destroyed. The commander's flagship is not an item.
-/// A fleet's units come out of its owner's inventory when it is launched, so what is left of them goes back there when
 /// the fleet lands at home. A destroyed fleet has none left, and frees its commander. The commander's flagship is not
 /// an item.
 void LiveWorld::ReturnUnitsOfLeavingFleets(const std::vector<std::pair<Ref<PlayerHost>, Ref<FTUEFleet>>>& fleets) {
@@ -367,7 +365,20 @@ void LiveWorld::ReturnUnitsOfLeavingFleets(const std::vector<std::pair<Ref<Playe
         const String flagship = commander && commander->Flagship ? commander->Flagship->UnitTemplate : String();
         for (const auto& stack : fleet->Units) {
             if (stack->Type == flagship || stack->ActiveCount <= 0) continue;
-            player.Inventory->AddItemForPlayer(stack->Type, stack->ActiveCount, *host);
+            int64_t healthy = stack->ActiveCount;
+            // The ships that lack hull go to repair, where the base has a repair dock.
+            const double missing =
+                static_cast<double>(WrappingMultiply(int64_t{stack->ActiveCount}, stack->HullAmount)) -
+                stack->CurrentHealth;
+            if (DamagedUnitsLanded && stack->HullAmount > 0 && missing >= 1) {
+                const int64_t damaged = std::min<int64_t>(
+                    stack->ActiveCount,
+                    static_cast<int64_t>(std::ceil(missing / static_cast<double>(stack->HullAmount))));
+                if (DamagedUnitsLanded(player.Id.Str(), stack->Type, damaged, static_cast<int64_t>(missing))) {
+                    healthy -= damaged;
+                }
+            }
+            if (healthy > 0) player.Inventory->AddItemForPlayer(stack->Type, healthy, *host);
         }
     }
 }

@@ -103,6 +103,10 @@ public:
     /// its fleets had before.
     std::function<void(const FTUESpaceNodeContent& node, const FTUECombat& combat, const FleetUnits& unitsBefore)>
         BattleEnded;
+    /// Offered the damaged units of a fleet that lands at home, with the hull they lack; true when it took them (to
+    /// be repaired), false when they go back to the inventory as they are.
+    std::function<bool(const std::string& playerId, const String& unit, int64_t count, int64_t hullToRepair)>
+        DamagedUnitsLanded;
 
     // Computer fleets.
 

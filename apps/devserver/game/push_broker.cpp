@@ -8,8 +8,7 @@ constexpr const char* ErrorChannel = "errors";
 constexpr uint16_t PolicyViolation = 1008;
 
 /// Destinations, by their start, that only tell the server something.
-constexpr std::string_view Notices[] = {"/brask/player/ping", "/brask/clientlogger/", "/brask/player/specialproject/",
-                                        "/brask/chat/saw/"};
+constexpr std::string_view Notices[] = {"/brask/player/ping", "/brask/clientlogger/", "/brask/chat/saw/"};
 
 /// Takes the first line off `text`.
 std::string_view TakeLine(std::string_view& text) {

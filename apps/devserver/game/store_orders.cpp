@@ -57,7 +57,8 @@ Ref<UseConsumableResultData> StoreOrders::UseConsumable(const UseConsumableReque
         if (!consumable.Rush) throw RefusedOrder(fmt::format("\"{}\" rushes nothing", request.Consumable.Str()));
         used = BaseOrders(m_world, m_playerId)
                    .RushWithItems(RuntimeEntityRef(EntityId(request.TargetEntityId)), *consumable.Rush,
-                                  request.Parameters.GetOrDefault("rushType"), request.Quantity);
+                                  request.Parameters.GetOrDefault("rushType"), request.Quantity,
+                                  request.Parameters.GetOrDefault("repairSlotId"));
     } else if (consumable.Type == ConsumableType::Functional && consumable.Function &&
                consumable.Function->Type == FunctionalConsumableType::CommanderResetSkills &&
                target == ConsumableTargetEntityType::Commander) {

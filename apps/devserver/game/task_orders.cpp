@@ -386,6 +386,11 @@ std::optional<std::string> TaskOrders::OnSend(LiveWorld& world, const std::strin
     return std::nullopt;
 }
 
+int64_t TaskOrders::CompletedOperations(LiveWorld& world, const std::string& playerId) {
+    const Board* board = AllBoards<Board>(world).Find(String(playerId));
+    return board ? static_cast<int64_t>(board->CompletedAt.size()) : 0;
+}
+
 void TaskOrders::StepAll(LiveWorld& world) {
     for (const std::string& id : world.PlayerIds()) TaskOrders(world, id).Step();
     world.Flush();

@@ -45,6 +45,8 @@ public:
                                              const std::string& destination, const std::string& body);
     /// `Step` for every player of the world, then sends what changed.
     static void StepAll(LiveWorld& world);
+    /// How many operations the player has completed so far.
+    static int64_t CompletedOperations(LiveWorld& world, const std::string& playerId);
 
 private:
     struct Operation;

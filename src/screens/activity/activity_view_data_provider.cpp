@@ -175,7 +175,8 @@ ActivityViewDataProvider::ActivityViewDataProvider()
       m_title(StringModel::Create("Title", "txt_sector_event_winning", true)),
       m_canSendFleet(Make<BoolModel>(String("CanSendFleet"), true)),
       m_isRally(Make<BoolModel>(String("IsRally"), false)),
-      m_isFactionRally(Make<BoolModel>(String("IsFactionRally"), false)) {}
+      m_isFactionRally(Make<BoolModel>(String("IsFactionRally"), false)),
+      m_shipListIsShown(Make<BoolModel>(String("ShipListIsShown"), false)) {}
 
 void ActivityViewDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
@@ -206,10 +207,15 @@ void ActivityViewDataProvider::Initialize(IServiceContext& services) {
     m_mining = m_activityView->AddModel(Make<SpaceNodeMiningModel>(services, String("Mining")));
     m_mining->SetEntity(m_node);
     m_commanders = m_activityView->AddModel(Make<ActivityViewCommandersModel>(String("Commanders"), nodeId, services));
+    // What the ship list panel follows; the service's flag is what the scene rules read.
+    m_activityView->AddModel(m_shipListIsShown);
     AddModel(m_canSendFleet);
 
     m_activityViewService = services.TryGetServiceProvider<IActivityViewService>();
-    if (m_activityViewService) m_activityViewService->SetActivityViewDataProvider(Ref(this));
+    if (m_activityViewService) {
+        m_activityViewService->SetActivityViewDataProvider(Ref(this));
+        m_shipListIsShown->SetValue(m_activityViewService->ShipListIsShown());
+    }
     if (m_node) {
         services.EntityManager()->WatchEntity(m_node->UniqueId(), WeakRef<IEntityListener>(this));
         UpdateFromNode(m_node);
@@ -284,7 +290,9 @@ bool ActivityViewDataProvider::HandleOwnModelDataAction(const UIDataKey& key, co
         return true;
     }
     if (actionName == "ShowShipList" || actionName == "HideShipList") {
-        if (m_activityViewService) m_activityViewService->SetShipListIsShown(actionName == "ShowShipList");
+        const bool shown = actionName == "ShowShipList";
+        if (m_activityViewService) m_activityViewService->SetShipListIsShown(shown);
+        m_shipListIsShown->SetValue(shown);
         return true;
     }
     return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);

@@ -88,6 +88,7 @@ private:
     Ref<BoolModel> m_canSendFleet;
     Ref<BoolModel> m_isRally;
     Ref<BoolModel> m_isFactionRally;
+    Ref<BoolModel> m_shipListIsShown;
     Ref<ProxyModel> m_poi;
     Ref<SpaceNodeMiningModel> m_mining;
     Ref<ActivityViewCommandersModel> m_commanders;

@@ -4,19 +4,20 @@
 #include "components/definitions/shared.h"
 #include "components/messages/jobs.h"
 #include "core/format.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/persistence/player_prefs_util.h"
 #include "foundation/time/i_time_provider.h"
 #include "processors/shared_processor_service.h"
 #include "processors/tasks/operations_processor.h"
+#include "screens/fleet/fleet_rush_utility.h"
 #include "screens/store/reward_list_model.h"
 #include "server_api/requests/active_requests.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/progress/operation_utils.h"
 #include "ui/binding/i_ui_action_registry.h"
-#include "foundation/binding/ui_data_provider.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
@@ -104,7 +105,8 @@ void OperationEventBasicModel::UpdateInternalModelsInProgress() {
 void OperationEventBasicModel::UpdateInternalModelsNotStarted() {
     bool startable = false;
     if (m_summaryData && m_operationsProcessor) {
-        const int32_t* maximum = m_configData ? m_configData->MaxInProgress.Find(m_summaryData->OperationType) : nullptr;
+        const int32_t* maximum =
+            m_configData ? m_configData->MaxInProgress.Find(m_summaryData->OperationType) : nullptr;
         startable = maximum && m_operationsProcessor->GetInProgressByType(m_summaryData->OperationType) < *maximum;
     }
     SetActionContextValue("StartOperation", startable ? ActionContextValue::Valid : ActionContextValue::Invalid);
@@ -133,8 +135,9 @@ bool OperationEventBasicModel::TryDefaultActionHandling(std::string_view actionN
     } else if (actionName == "StartOperation") {
         services->GetProvider<IPlayerRequestService>()->StartOperation(m_id);
     } else {
-        // TODO(InventoryStoreData): put {SelectedEntity the operation, SelectedEntityType Operation, Category
-        // "category_time", Providers ["operation_rush"]} under "StoreData" and request "open_inventory".
+        // The store opens on the items that rush an operation, with this operation as their target.
+        OpenInventoryStore(*services, Entity(), ConsumableTargetEntityType::Operation, "category_time",
+                           {"operation_rush"});
     }
     return true;
 }
@@ -225,11 +228,10 @@ void OperationsEventSummariesFetcher::OnOperationAdded(EntityCollectionProcessor
     FireEventAddedEvent(card);
 }
 
-void OperationsEventSummariesFetcher::OnOperationRemoved(EntityCollectionProcessor&,
-                                                         const Ref<RuntimeEntity>& entity) {
+void OperationsEventSummariesFetcher::OnOperationRemoved(EntityCollectionProcessor&, const Ref<RuntimeEntity>& entity) {
     if (!entity) return;
-    const auto found = std::ranges::find_if(m_operationModels,
-                                            [&](const auto& card) { return card->Id() == entity->UniqueId(); });
+    const auto found =
+        std::ranges::find_if(m_operationModels, [&](const auto& card) { return card->Id() == entity->UniqueId(); });
     if (found == m_operationModels.end()) return;
     const auto card = *found;
     m_operationModels.erase(found);
@@ -250,7 +252,9 @@ void OperationsEventSummariesFetcher::Cleanup() {
     for (const auto& card : std::exchange(m_operationModels, {})) card->Dispose();
 }
 
-Ref<ModelBase> OperationsEventSummariesFetcher::GetEvent(int index, int) { return At(m_operationModels, index); }
+Ref<ModelBase> OperationsEventSummariesFetcher::GetEvent(int index, int) {
+    return At(m_operationModels, index);
+}
 
 int OperationsEventSummariesFetcher::GetEventCategory(const Ref<ModelBase>& eventModel) const {
     const auto card = eventModel.As<OperationEventCardModel>();
@@ -290,7 +294,8 @@ void OperationsSummaryDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
     m_operationsProcessor = services.EntityManager()->GetProcessor<OperationsProcessor>();
     if (m_operationsProcessor) {
-        m_subscriptions.Add(m_operationsProcessor->OnSummaryUpdated, Bind(this, &OperationsSummaryDataProvider::UpdateSummary));
+        m_subscriptions.Add(m_operationsProcessor->OnSummaryUpdated,
+                            Bind(this, &OperationsSummaryDataProvider::UpdateSummary));
     }
     m_inProgressOperations = Add<IntModel>("InProgressOperations", 0);
     m_completedOperations = Add<IntModel>("CompletedOperations", 0);

@@ -168,7 +168,7 @@ void FleetGameObjectManipulator::Fire(int trigger) {
     SetAnimationEnabled(true);
 }
 
-void SyncFleetAnimations(FleetGameObjectManipulator& manipulator, const Ref<FleetSectorVisualData>& visual) {
+void SyncAnimations(FleetGameObjectManipulator& manipulator, const Ref<FleetSectorVisualData>& visual) {
     if (!visual) return;
     if (visual->Stage == VisualStage::ExitingHyperspace) manipulator.ExitHyperspace();
     if (visual->Stage == VisualStage::EnteringHyperspace) manipulator.EnterHyperspace();
@@ -198,7 +198,7 @@ void FleetGameObjectController::OnEnabled(const Ref<RuntimeEntity>& entity) {
     m_leg = {};
     m_fleetManipulator->UpdateVisualState(entity->Current<FleetTravelData>());
     m_fleetManipulator->BeginLoadingAssets(summary->UnitToShow, true);
-    SyncFleetAnimations(*m_fleetManipulator, entity->Current<FleetSectorVisualData>());
+    SyncAnimations(*m_fleetManipulator, entity->Current<FleetSectorVisualData>());
 }
 
 void FleetGameObjectController::OnAssetLoaded() {
@@ -212,7 +212,7 @@ void FleetGameObjectController::WatchedEntityModified(const Ref<RuntimeEntity>& 
     if (!m_fleetManipulator) return;
     m_fleetManipulator->SetIsSelected(entity->ContainsData<SelectedInstanceData>());
     m_fleetManipulator->SetShipVisibility(entity->ContainsData<FleetTravelData>());
-    SyncFleetAnimations(*m_fleetManipulator, entity->CurrentAndModified<FleetSectorVisualData>());
+    SyncAnimations(*m_fleetManipulator, entity->CurrentAndModified<FleetSectorVisualData>());
 }
 
 bool FleetLeg::Covers(const Ref<FleetTravelData>& travel, int64_t now) const {

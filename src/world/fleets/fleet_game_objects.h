@@ -78,7 +78,7 @@ private:
 };
 
 /// Hyperspace triggers from a fleet's visual stage.
-void SyncFleetAnimations(FleetGameObjectManipulator& manipulator, const Ref<FleetSectorVisualData>& visual);
+void SyncAnimations(FleetGameObjectManipulator& manipulator, const Ref<FleetSectorVisualData>& visual);
 
 /// What stays the same of a fleet's travel while the universe time lies strictly between two of its key times: the
 /// leg, its ends, its heading and the animation flags. Every fleet in view runs every frame, so the keys are searched

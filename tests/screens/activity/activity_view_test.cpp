@@ -189,8 +189,10 @@ TEST_F(ActivityViewSides, SendingRalliesAndTheShipListFollowTheirRules) {
         << "no alliance, no rally";
     EXPECT_TRUE(m_provider->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView"), "ShowShipList"));
     EXPECT_TRUE(m_view->ShipList);
+    EXPECT_EQ(At("ActivityView.ShipListIsShown"), String("True")) << "the ship list panel follows";
     EXPECT_TRUE(m_provider->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView"), "HideShipList"));
     EXPECT_FALSE(m_view->ShipList);
+    EXPECT_EQ(At("ActivityView.ShipListIsShown"), String("False"));
     EXPECT_TRUE(m_provider->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView"), "SelectCommander"))
         << "handled even without the commanders' screen";
     m_provider->Dispose();

@@ -16,6 +16,7 @@
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/player_requests_stand_in.h"
+#include "support/game/screen_holdings.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -78,9 +79,7 @@ protected:
 };
 
 TEST_F(FleetScreensLifecycle, EveryScreenLetsGoOfWhatItHeldAndLateAnswersFindItClosed) {
-    const size_t processors = Entities()->Processors().size();
-    m_shared->CleanUpUnreferencedModels(m_shared->GetFrameCount() + 1, 0);
-    const int sharedModels = m_shared->NumCachedEntries();
+    const auto holdings = ScreenHoldings::Take(*Entities(), *m_shared);
 
     const std::vector<Ref<BraskUIDataProviderBase>> screens{
         Make<CommanderAndFleetsDataProvider>(), Make<SelectedFleetDataProvider>(),
@@ -92,9 +91,7 @@ TEST_F(FleetScreensLifecycle, EveryScreenLetsGoOfWhatItHeldAndLateAnswersFindItC
     for (const auto& screen : screens) screen->Initialize(*m_services);
     for (const auto& screen : screens) screen->Dispose();
 
-    EXPECT_EQ(Entities()->Processors().size(), processors);
-    m_shared->CleanUpUnreferencedModels(m_shared->GetFrameCount() + 1, 0);
-    EXPECT_EQ(m_shared->NumCachedEntries(), sharedModels) << "no shared model is held by a closed screen";
+    holdings.ExpectLetGo(*Entities(), *m_shared);
     for (const auto& answer : m_fleets->Held) answer(Make<FleetOperationsResultData>());
     for (const auto& answer : m_fleets->Recalls) answer();
     for (const char* action : {"SendFleet", "Recruit", "Upgrade", "Reset", "SelectCommander", "Retreat", "Rush"}) {

@@ -1,4 +1,7 @@
 #include "foundation/time/time_provider.h"
+#include "navigation/player_base/player_base_nav_states.h"
+#include "navigation/sector_map/sector_map_states.h"
+#include "processors/shared_processor_service.h"
 #include "processors/tasks/operations_processor.h"
 #include "screens/tasks/dialogue_data_provider.h"
 #include "screens/tasks/operation_card_model.h"
@@ -7,9 +10,6 @@
 #include "screens/tasks/task_fetchers.h"
 #include "screens/tasks/tasks_and_operations_data_provider.h"
 #include "server_api/requests/active_requests.h"
-#include "navigation/player_base/player_base_nav_states.h"
-#include "navigation/sector_map/sector_map_states.h"
-#include "processors/shared_processor_service.h"
 #include "services/game/inventory/inventory_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
@@ -162,8 +162,8 @@ TEST_F(TaskScreens, TheHubOpensOnTheListItIsSentToAndGroupsTasksByState) {
     EXPECT_FALSE(Flag(root, "IsAtLanding"));
     EXPECT_EQ(Text(root, "Title"), "txt_tasksandops_tasks_list_title");
     auto& events = *root.TryGetModel<TreeModelCollection>("Events");
-    EXPECT_THAT(Rows(events), ElementsAre("txt_tasks_category_complete", "tsk_sector",
-                                          "txt_tasks_category_in_progress", "tsk_base"));
+    EXPECT_THAT(Rows(events),
+                ElementsAre("txt_tasks_category_complete", "tsk_sector", "txt_tasks_category_in_progress", "tsk_base"));
     EXPECT_EQ(Model(root, "TasksCount")->AsInt(), 2);
 
     // The tasks list reports only that it changed; the counter follows anyway.
@@ -220,6 +220,19 @@ TEST_F(TaskScreens, OperationCardsFollowTheirOperationAndCompleteOnce) {
     hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps.Events[1]"), "Complete");
     EXPECT_THAT(m_requests->Sent, ElementsAre("start op_1", "complete op_1"));
 
+    // Rushing with an item opens the store on the operation rush items, aimed at this operation.
+    hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps.Events[3]"), "RushConsumable");
+    ASSERT_THAT(m_navigation->Requests, testing::Contains("open_inventory"));
+    const auto store =
+        m_navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->SelectedEntity);
+    EXPECT_EQ(store->SelectedEntity->UniqueId(), EntityId("op_2"));
+    EXPECT_EQ(store->SelectedEntityType, ConsumableTargetEntityType::Operation);
+    EXPECT_EQ(store->Category, "category_time");
+    EXPECT_THAT(store->Providers, ElementsAre("operation_rush"));
+    EXPECT_THAT(m_requests->Sent, ElementsAre("start op_1", "complete op_1"));
+
     // The store's header reaches the operation's countdown and free-rush flag through the card.
     const auto timer = ProxyModel::Create("Timer");
     const auto freeRush = ProxyModel::Create("FreeRush");
@@ -271,7 +284,8 @@ TEST_F(TaskScreens, EveryProviderClosedWithRequestsOutstandingLetsGoOfWhatItList
     EXPECT_EQ(m_navigation->NavspaceStateChanged.Count(), navigationBefore);
     // Late answers and actions reach nobody.
     const size_t navigations = m_navigation->Requests.size();
-    for (const char* action : {"AdvanceDialogue", "OpenTaskMenu", "ShowOperations", "Back"}) m_actions->TriggerAction(action);
+    for (const char* action : {"AdvanceDialogue", "OpenTaskMenu", "ShowOperations", "Back"})
+        m_actions->TriggerAction(action);
     PushTasks({}, {{"tsk_base", "job_1"}});
     Tick();
     EXPECT_EQ(m_navigation->Requests.size(), navigations);

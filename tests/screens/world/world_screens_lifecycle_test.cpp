@@ -21,6 +21,7 @@
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/alliance_requests_stand_in.h"
+#include "support/game/screen_holdings.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -111,10 +112,7 @@ protected:
 };
 
 TEST_F(WorldScreensLifecycle, EveryScreenLetsGoOfWhatItHeldAndLateAnswersFindItClosed) {
-    const size_t processors = Entities()->Processors().size();
-    // As a later frame does: whatever nobody shows any more goes.
-    m_shared->CleanUpUnreferencedModels(m_shared->GetFrameCount() + 1, 0);
-    const int sharedModels = m_shared->NumCachedEntries();
+    const auto holdings = ScreenHoldings::Take(*Entities(), *m_shared);
 
     const std::vector<Ref<BraskUIDataProviderBase>> screens{
         Make<POIResidentsDataProvider>(),           Make<POIRelocationDataProvider>(),
@@ -136,11 +134,8 @@ TEST_F(WorldScreensLifecycle, EveryScreenLetsGoOfWhatItHeldAndLateAnswersFindItC
 
     for (const auto& screen : screens) screen->Dispose();
     name->Dispose();
-    EXPECT_EQ(Entities()->Processors().size(), processors);
     EXPECT_FALSE(Entities()->IsWatched(EntityId("galaxy")));
-    // As a later frame does: whatever nobody shows any more goes.
-    m_shared->CleanUpUnreferencedModels(m_shared->GetFrameCount() + 1, 0);
-    EXPECT_EQ(m_shared->NumCachedEntries(), sharedModels) << "no shared model is held by a closed screen";
+    holdings.ExpectLetGo(*Entities(), *m_shared);
 
     // Late answers and actions of other screens reach nothing that closed.
     m_navigation->Requests.clear();

@@ -2,6 +2,7 @@
 
 #include "core/fields.h"
 #include "engine/math/vector.h"
+#include "engine/render/particle_system.h"
 #include "engine/scene/scene_object.h"
 #include "ui/presentation/layers/layer_content.h"
 #include "ui/presentation/layers/ui_layer.h"
@@ -149,7 +150,20 @@ void CrossLayerAnchor::SetShouldMatchActive(bool matches) {
 void CrossLayerAnchor::OnStart() {
     RecordOriginalSize();
     Reorient();
-    // TODO(ParticleEffect): record the local scale of each active effect below, for ApplyScale to multiply.
+    DetectParticleEffects();
+}
+
+void CrossLayerAnchor::DetectParticleEffects() {
+    const auto effects = GetComponentsInChildren<Engine::ParticleSystem>(Engine::Include::ActiveOnly);
+    // An anchor without effects keeps what it found before.
+    if (effects.empty()) return;
+    m_particleEffects.clear();
+    m_particleEffects.reserve(effects.size());
+    for (const auto& effect : effects) {
+        const auto placement = effect->GetTransform();
+        m_particleEffects.push_back({placement, placement->LocalScale()});
+    }
+    if (AnchorPoint()) ApplyScale();
 }
 
 void CrossLayerAnchor::RecordOriginalSize() {
@@ -182,7 +196,12 @@ void CrossLayerAnchor::Unhook() {
 void CrossLayerAnchor::ApplyScale() {
     const auto parent = GetTransform()->Parent();
     const Vector3 worldScale = m_baseScale * m_scaleAdjustmentDueToRect;
-    GetTransform()->SetLocalScale(parent ? Ratio(worldScale, parent->WorldScale()) : worldScale);
+    const Vector3 localScale = parent ? Ratio(worldScale, parent->WorldScale()) : worldScale;
+    GetTransform()->SetLocalScale(localScale);
+    // Effects do not follow their parents' scale, so each is scaled with the anchor by hand.
+    for (const auto& effect : m_particleEffects) {
+        if (const auto placement = effect.Placement.Lock()) placement->SetLocalScale(effect.OriginalScale * localScale);
+    }
 }
 
 void CrossLayerAnchor::OnPointMoved(const Vector2& normalizedPosition, float relativeZPosition,

@@ -105,6 +105,8 @@ private:
     void Subscribe();
     void Unhook();
     void ApplyScale();
+    /// Records the active particle effects on the anchor and below, with their local scale.
+    void DetectParticleEffects();
 
     void OnPointMoved(const Vector2& normalizedPosition, float relativeZPosition, const Vector2& pivotPoint);
     void OnPointRotated(const Vector3& relativeAngles);
@@ -121,6 +123,11 @@ private:
     Vector3 m_baseScale{1};
     Vector3 m_scaleAdjustmentDueToRect{1};
     std::optional<Vector2> m_originalRectSize;
+    struct ParticleEffectScale {
+        WeakRef<Engine::Transform> Placement;
+        Vector3 OriginalScale{1};
+    };
+    std::vector<ParticleEffectScale> m_particleEffects;
 };
 
 }  // namespace Brask

@@ -1,0 +1,489 @@
+#include "devserver/game/project_orders.h"
+
+#include <algorithm>
+#include <set>
+
+#include "components/definitions.h"
+#include "core/numbers.h"
+#include "devserver/game/task_orders.h"
+#include "first_session/content/ftue_definitions.h"
+#include "first_session/content/ftue_inventory.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/wire/fb_builder_helpers.h"
+#include "first_session/wire/fb_writer.h"
+#include "first_session/wire/player_fb_builder.h"
+#include "schema/messages/jobs_generated.h"
+
+namespace Brask::DevServer {
+namespace Tables = Generated::FlatBufferData;
+
+/// One mission of a player's part: a job of the player's own, repeated.
+struct ProjectOrders::Mission {
+    static void Describe(Fields<Mission>& fields) {
+        fields.Add("Id", &Mission::Id)
+            .Add("Template", &Mission::Template)
+            .Add("Points", &Mission::Points)
+            .Add("Contribution", &Mission::Contribution)
+            .Add("TimesCompleted", &Mission::TimesCompleted)
+            .Add("StartedAt", &Mission::StartedAt)
+            .Add("Baseline", &Mission::Baseline)
+            .Add("Progress", &Mission::Progress);
+    }
+
+    String Id;
+    /// The job objective template.
+    String Template;
+    int32_t Points = 0;
+    int32_t Contribution = 0;
+    int32_t TimesCompleted = 0;
+    int64_t StartedAt = 0;
+    /// The objective's measure when the current round of the mission began.
+    int64_t Baseline = 0;
+    float Progress = 0;
+};
+
+/// A player's part in one project.
+struct ProjectOrders::Part {
+    static void Describe(Fields<Part>& fields) {
+        fields.Add("Project", &Part::Project)
+            .Add("PointsEarned", &Part::PointsEarned)
+            .Add("DialogViewed", &Part::DialogViewed)
+            .Add("Missions", &Part::Missions)
+            .Add("ClaimedTiers", &Part::ClaimedTiers)
+            .Add("PrizeClaimed", &Part::PrizeClaimed);
+    }
+
+    String Project;
+    int64_t PointsEarned = 0;
+    bool DialogViewed = false;
+    std::vector<Mission> Missions;
+    /// The prize track tiers granted, by their index.
+    std::vector<int32_t> ClaimedTiers;
+    bool PrizeClaimed = false;
+};
+
+/// A running project of a faction.
+struct ProjectOrders::Project {
+    static void Describe(Fields<Project>& fields) {
+        fields.Add("Id", &Project::Id)
+            .Add("Template", &Project::Template)
+            .Add("Faction", &Project::Faction)
+            .Add("EndsAt", &Project::EndsAt)
+            .Add("Points", &Project::Points)
+            .Add("Completed", &Project::Completed);
+    }
+
+    String Id;
+    String Template;
+    String Faction;
+    int64_t EndsAt = 0;
+    int64_t Points = 0;
+    bool Completed = false;
+};
+
+struct ProjectOrders::State {
+    static void Describe(Fields<State>& fields) {
+        fields.Add("Projects", &State::Projects).Add("Parts", &State::Parts).Add("NextId", &State::NextId);
+    }
+
+    std::vector<Project> Projects;
+    /// Each player's parts, by player id.
+    Map<String, std::vector<Part>> Parts;
+    int64_t NextId = 0;
+};
+
+namespace {
+
+constexpr std::string_view PlayerDestination = "/brask/player/";
+constexpr std::string_view ProjectDestination = "/brask/specialproject/";
+constexpr std::string_view DialogViewedStart = "/brask/player/specialproject/";
+constexpr std::string_view DialogViewedEnd = "/dialogViewed";
+
+ProjectOrders::State& StateOf(LiveWorld& world) {
+    return world.SavedExtension<ProjectOrders::State>("special_projects");
+}
+
+ProjectOrders::Project* FindProject(ProjectOrders::State& state, const String& id) {
+    const auto found = std::ranges::find_if(state.Projects, [&](const auto& each) { return each.Id == id; });
+    return found == state.Projects.end() ? nullptr : &*found;
+}
+
+Ref<SpecialProjectGoalsDefinitionData> GoalsOf(IServiceContext& services, const String& projectTemplate) {
+    const auto definition = TemplatesOf(services).FindData<SpecialProjectDefinitionData>(projectTemplate);
+    return definition ? TemplatesOf(services).FindData<SpecialProjectGoalsDefinitionData>(definition->Goals) : nullptr;
+}
+
+bool IsDominion(const String& faction) {
+    return faction == "Dominion";
+}
+
+FinishedBuffer BuildSummary(const ProjectOrders::Project& project) {
+    return BuildMessage(256, [&](auto& fbb) {
+        const auto envelope = FBBuilderHelpers::BuildMessageTemplate(fbb, project.Id, project.Template);
+        Tables::SpecialProjectSummaryBuilder table(fbb);
+        table.add_message_template(envelope);
+        table.add_ends_at(project.EndsAt);
+        table.add_special_project_points(project.Points);
+        return table.Finish();
+    });
+}
+
+FinishedBuffer BuildScope(const ProjectOrders::Project& project) {
+    return BuildMessage(256, [&](auto& fbb) {
+        const auto envelope = FBBuilderHelpers::BuildMessageTemplate(fbb, project.Id, project.Template);
+        const auto faction = fbb.CreateString(project.Faction.Str());
+        Tables::FactionSpecialProjectBuilder table(fbb);
+        table.add_message_template(envelope);
+        table.add_faction(faction);
+        return table.Finish();
+    });
+}
+
+FinishedBuffer BuildParts(const String& playerId, const std::vector<ProjectOrders::Part>& parts) {
+    return BuildMessage(512, [&](auto& fbb) {
+        std::vector<flatbuffers::Offset<Tables::PlayerSpecialProject>> built;
+        for (const auto& part : parts) {
+            std::vector<flatbuffers::Offset<flatbuffers::String>> keys;
+            std::vector<flatbuffers::Offset<Tables::PlayerSpecialProjectMissionInfo>> values;
+            for (const auto& mission : part.Missions) {
+                keys.push_back(fbb.CreateString(mission.Id.Str()));
+                values.push_back(Tables::CreatePlayerSpecialProjectMissionInfo(
+                    fbb, mission.Points, mission.Contribution, mission.TimesCompleted));
+            }
+            const auto id = fbb.CreateString(part.Project.Str());
+            const auto missionKeys = fbb.CreateVector(keys);
+            const auto missionValues = fbb.CreateVector(values);
+            Tables::PlayerSpecialProjectBuilder entry(fbb);
+            entry.add_special_project_id(id);
+            entry.add_is_active(true);
+            entry.add_points_earned(part.PointsEarned);
+            entry.add_missions_keys(missionKeys);
+            entry.add_missions_values(missionValues);
+            entry.add_dialog_viewed(part.DialogViewed);
+            built.push_back(entry.Finish());
+        }
+        const auto envelope = FBBuilderHelpers::BuildMessageTemplate(fbb, playerId, "");
+        const auto list = fbb.CreateVector(built);
+        Tables::PlayerSpecialProjectUpdateBuilder table(fbb);
+        table.add_message_template(envelope);
+        table.add_special_projects(list);
+        return table.Finish();
+    });
+}
+
+FinishedBuffer BuildMission(const ProjectOrders::Mission& mission) {
+    const auto job = Make<FTUEJob>();
+    job->Id = mission.Id;
+    job->Template = mission.Template;
+    job->Progress = mission.Progress;
+    job->StartTime = mission.StartedAt;
+    job->JobStatus = FTUEJob::Status::InProgress;
+    return BuildMessage(256, [&](auto& fbb) { return PlayerFBBuilder::BuildJob(fbb, *job); });
+}
+
+FinishedBuffer BuildDelete(const String& id) {
+    return BuildMessage(128, [&](auto& fbb) { return FBBuilderHelpers::BuildDeleteMessage(fbb, id); });
+}
+
+/// Sends the project's records to every player of its faction.
+void SendProject(LiveWorld& world, const ProjectOrders::Project& project) {
+    for (const std::string& id : world.PlayerIds()) {
+        const auto player = world.FindPlayer(id);
+        if (!player || player->Faction != project.Faction) continue;
+        const auto host = world.HostOf(id);
+        host->AddPlayerMessage(BuildSummary(project), MessageTypes::SpecialProjectSummary);
+        host->AddPlayerMessage(BuildScope(project), MessageTypes::FactionSpecialProject);
+    }
+}
+
+/// The next project template of the definitions, in turn; empty when there is none.
+String NextTemplate(IServiceContext& services, int64_t turn) {
+    std::vector<String> names;
+    for (const auto& definition : TemplatesOf(services).GetTemplatesWithData<SpecialProjectDefinitionData>()) {
+        const auto data = definition->template Current<SpecialProjectDefinitionData>();
+        if (data && !data->Deprecated) names.push_back(definition->Name());
+    }
+    if (names.empty()) return {};
+    return names.at(static_cast<size_t>(turn % static_cast<int64_t>(names.size())));
+}
+
+/// Ends the projects whose time is up, with the players' parts in them, and starts one for each faction that has
+/// players and no running project.
+void RunSchedule(LiveWorld& world) {
+    auto& state = StateOf(world);
+    const int64_t now = world.CurrentTime();
+    for (const auto& project : std::vector(state.Projects)) {
+        if (project.EndsAt > now) continue;
+        std::erase_if(state.Projects, [&](const auto& each) { return each.Id == project.Id; });
+        for (const std::string& id : world.PlayerIds()) {
+            auto* parts = state.Parts.Find(String(id));
+            if (!parts) continue;
+            const auto part =
+                std::ranges::find_if(*parts, [&](const auto& each) { return each.Project == project.Id; });
+            if (part == parts->end()) continue;
+            const auto host = world.HostOf(id);
+            for (const auto& mission : part->Missions) {
+                host->AddPlayerMessage(BuildDelete(mission.Id), MessageTypes::DeleteMessage);
+            }
+            parts->erase(part);
+            host->AddPlayerMessage(BuildParts(String(id), *parts), MessageTypes::PlayerSpecialProjectUpdate);
+            host->AddPlayerMessage(BuildDelete(project.Id), MessageTypes::DeleteMessage);
+        }
+    }
+    std::set<String> factions;
+    for (const std::string& id : world.PlayerIds()) {
+        if (const auto player = world.FindPlayer(id); player && !player->Faction.IsNullOrEmpty()) {
+            factions.insert(player->Faction);
+        }
+    }
+    for (const String& faction : factions) {
+        if (std::ranges::any_of(state.Projects, [&](const auto& each) { return each.Faction == faction; })) continue;
+        const String projectTemplate = NextTemplate(world.Services(), state.NextId);
+        if (projectTemplate.IsNullOrEmpty()) return;
+        const auto goals = GoalsOf(world.Services(), projectTemplate);
+        const bool hasDuration = goals && IsSet(goals->FactionDuration) && goals->FactionDuration > 0;
+        ProjectOrders::Project project;
+        project.Id = String(fmt::format("special_project_{}", state.NextId++));
+        project.Template = projectTemplate;
+        project.Faction = faction;
+        project.EndsAt = WrappingAdd(now, hasDuration ? static_cast<int64_t>(goals->FactionDuration) * 1000
+                                                      : ProjectOrders::DefaultDurationMillis);
+        state.Projects.push_back(project);
+        SendProject(world, project);
+    }
+}
+
+}  // namespace
+
+ProjectOrders::ProjectOrders(LiveWorld& world, std::string playerId)
+    : m_world(world),
+      m_playerId(std::move(playerId)),
+      m_player(world.FindPlayer(m_playerId)),
+      m_host(world.HostOf(m_playerId)) {
+    if (!m_player) throw RefusedOrder("The player has no place in the galaxy");
+}
+
+ProjectOrders::Part& ProjectOrders::OwnPart(const std::string& projectId) const {
+    auto& parts = StateOf(m_world).Parts.GetOrAdd(String(m_playerId));
+    const auto found = std::ranges::find_if(parts, [&](const Part& each) { return each.Project == projectId; });
+    if (found == parts.end()) {
+        throw RefusedOrder(fmt::format("The special project \"{}\" is not one of yours", projectId));
+    }
+    return *found;
+}
+
+void ProjectOrders::MarkDialogViewed(const std::string& projectId) {
+    Part& part = OwnPart(projectId);
+    if (part.DialogViewed) return;
+    part.DialogViewed = true;
+    SendPart();
+}
+
+int64_t ProjectOrders::Measure(const String& jobTemplate) const {
+    using Type = JobObjectiveDefinitionData::ObjectiveTypeEnum;
+    const auto objective = TemplatesOf(m_world.Services()).FindData<JobObjectiveDefinitionData>(jobTemplate);
+    if (!objective) return 0;
+    switch (objective->ObjectiveType) {
+        case Type::CompleteOperations: return TaskOrders::CompletedOperations(m_world, m_playerId);
+        case Type::RecruitCommanders: return static_cast<int64_t>(m_player->Commanders.size());
+        default: return 0;
+    }
+}
+
+int64_t ProjectOrders::Target(const String& jobTemplate) const {
+    const auto objective = TemplatesOf(m_world.Services()).FindData<JobObjectiveDefinitionData>(jobTemplate);
+    int64_t amount = 0;
+    if (objective && objective->CompleteOperationsObjective) amount = objective->CompleteOperationsObjective->Amount;
+    if (objective && objective->RecruitCommandersObjective) amount = objective->RecruitCommandersObjective->Amount;
+    return IsSet(amount) ? std::max<int64_t>(amount, 1) : 1;
+}
+
+void ProjectOrders::JoinProjects() {
+    auto& state = StateOf(m_world);
+    auto& parts = state.Parts.GetOrAdd(String(m_playerId));
+    bool joined = false;
+    for (const auto& project : state.Projects) {
+        if (project.Faction != m_player->Faction) continue;
+        if (std::ranges::any_of(parts, [&](const Part& each) { return each.Project == project.Id; })) continue;
+        Part part;
+        part.Project = project.Id;
+        const auto definition =
+            TemplatesOf(m_world.Services()).FindData<SpecialProjectDefinitionData>(project.Template);
+        for (const auto& [setName, weight] : definition ? definition->MissionSets : Map<String, int32_t>()) {
+            const auto set = TemplatesOf(m_world.Services()).FindData<SpecialProjectMissionSetDefinitionData>(setName);
+            if (!set) continue;
+            for (const auto& [job, reward] :
+                 IsDominion(project.Faction) ? set->DominionMissions : set->CommonwealthMissions) {
+                Mission mission;
+                mission.Id = String(fmt::format("{}_{}_{}", m_playerId, project.Id.Str(), job.Str()));
+                mission.Template = job;
+                mission.Points = reward && IsSet(reward->Points) ? reward->Points : 0;
+                mission.Contribution = reward && IsSet(reward->Contribution) ? reward->Contribution : 0;
+                mission.StartedAt = m_world.CurrentTime();
+                mission.Baseline = Measure(job);
+                part.Missions.push_back(std::move(mission));
+            }
+        }
+        // A player who joins later sees the project itself too.
+        m_host->AddPlayerMessage(BuildSummary(project), MessageTypes::SpecialProjectSummary);
+        m_host->AddPlayerMessage(BuildScope(project), MessageTypes::FactionSpecialProject);
+        for (const auto& mission : part.Missions) SendMission(mission, part);
+        parts.push_back(std::move(part));
+        joined = true;
+    }
+    if (joined) SendPart();
+}
+
+void ProjectOrders::CountMissions() {
+    auto& state = StateOf(m_world);
+    auto* parts = state.Parts.Find(String(m_playerId));
+    if (!parts) return;
+    bool changed = false;
+    for (auto& part : *parts) {
+        Project* project = FindProject(state, part.Project);
+        if (!project) continue;
+        int64_t earned = 0;
+        for (auto& mission : part.Missions) {
+            const int64_t target = Target(mission.Template);
+            const int64_t done = Measure(mission.Template) - mission.Baseline;
+            if (done >= target) {
+                ++mission.TimesCompleted;
+                earned += mission.Points;
+                mission.Baseline += target;
+                mission.StartedAt = m_world.CurrentTime();
+            }
+            const float progress = std::clamp(
+                static_cast<float>(Measure(mission.Template) - mission.Baseline) / static_cast<float>(target), 0.0f,
+                1.0f);
+            if (progress == mission.Progress && done < target) continue;
+            mission.Progress = progress;
+            SendMission(mission, part);
+            changed = true;
+        }
+        if (earned == 0) continue;
+        part.PointsEarned += earned;
+        project->Points += earned;
+        SendProject(m_world, *project);
+        ClaimTiers(part);
+    }
+    if (changed) SendPart();
+}
+
+void ProjectOrders::ClaimTiers(Part& part) {
+    auto& state = StateOf(m_world);
+    Project* project = FindProject(state, part.Project);
+    const auto goals = project ? GoalsOf(m_world.Services(), project->Template) : nullptr;
+    if (!goals) return;
+    MessageBuffers bytes;
+    MessageTypeList types;
+    const auto& track =
+        IsDominion(project->Faction) ? goals->DominionContributionRewards : goals->NewCommonwealthContributionRewards;
+    for (size_t i = 0; i < track.size(); ++i) {
+        const auto& tier = track[i];
+        const auto index = static_cast<int32_t>(i);
+        if (!tier || part.PointsEarned < tier->MinContributionPoint || Contains(part.ClaimedTiers, index)) continue;
+        part.ClaimedTiers.push_back(index);
+        if (!tier->Reward.IsNullOrEmpty())
+            m_player->Inventory->GrantReward(m_world.Services(), tier->Reward, bytes, types);
+    }
+    // The shared goal reached: every contributor of the faction gets the individual prize, once.
+    const int64_t goal = IsSet(goals->FactionGoal) ? goals->FactionGoal : 0;
+    if (goal > 0 && project->Points >= goal) project->Completed = true;
+    for (size_t i = 0; i < bytes.size(); ++i) m_host->AddPlayerMessage(std::move(bytes[i]), types.at(i));
+    if (!project->Completed) return;
+    const String prizeName =
+        IsDominion(project->Faction) ? goals->DominionFactionPrize : goals->NewCommonwealthFactionPrize;
+    const auto prize = TemplatesOf(m_world.Services()).FindData<CommunityRewardDefinitionData>(prizeName);
+    for (const std::string& id : m_world.PlayerIds()) {
+        auto* parts = state.Parts.Find(String(id));
+        const auto player = m_world.FindPlayer(id);
+        if (!parts || !player) continue;
+        for (auto& each : *parts) {
+            if (each.Project != project->Id || each.PrizeClaimed || each.PointsEarned <= 0) continue;
+            each.PrizeClaimed = true;
+            if (!prize || prize->IndividualPrizes.IsNullOrEmpty()) continue;
+            MessageBuffers prizeBytes;
+            MessageTypeList prizeTypes;
+            player->Inventory->GrantReward(m_world.Services(), prize->IndividualPrizes, prizeBytes, prizeTypes);
+            const auto host = m_world.HostOf(id);
+            for (size_t i = 0; i < prizeBytes.size(); ++i)
+                host->AddPlayerMessage(std::move(prizeBytes[i]), prizeTypes.at(i));
+        }
+    }
+}
+
+void ProjectOrders::SendPart() {
+    const auto* parts = StateOf(m_world).Parts.Find(String(m_playerId));
+    m_host->AddPlayerMessage(BuildParts(String(m_playerId), parts ? *parts : std::vector<Part>()),
+                             MessageTypes::PlayerSpecialProjectUpdate);
+}
+
+void ProjectOrders::SendMission(const Mission& mission, const Part&) {
+    m_host->AddPlayerMessage(BuildMission(mission), MessageTypes::JobUpdate);
+}
+
+void ProjectOrders::StepAll(LiveWorld& world) {
+    RunSchedule(world);
+    for (const std::string& id : world.PlayerIds()) {
+        ProjectOrders orders(world, id);
+        orders.JoinProjects();
+        orders.CountMissions();
+    }
+    world.Flush();
+}
+
+bool ProjectOrders::IsProjectDestination(const std::string& destination) {
+    return destination.starts_with(ProjectDestination);
+}
+
+Bytes ProjectOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
+    const auto player = world.FindPlayer(playerId);
+    if (!player) return {};
+    auto& state = StateOf(world);
+    MessageBuffers bytes;
+    MessageTypeList types;
+    const auto addProject = [&](const Project& project) {
+        bytes.push_back(BuildSummary(project));
+        types.push_back(MessageTypes::SpecialProjectSummary);
+        bytes.push_back(BuildScope(project));
+        types.push_back(MessageTypes::FactionSpecialProject);
+    };
+    if (IsProjectDestination(destination)) {
+        // Another faction's project is not the player's to see.
+        const Project* project = FindProject(state, String(destination.substr(ProjectDestination.size())));
+        if (project && project->Faction == player->Faction) addProject(*project);
+    } else if (destination == std::string(PlayerDestination) + playerId) {
+        const auto* parts = state.Parts.Find(String(playerId));
+        if (!parts) return {};
+        for (const auto& part : *parts) {
+            if (const Project* project = FindProject(state, part.Project)) addProject(*project);
+            for (const auto& mission : part.Missions) {
+                bytes.push_back(BuildMission(mission));
+                types.push_back(MessageTypes::JobUpdate);
+            }
+        }
+        bytes.push_back(BuildParts(String(playerId), *parts));
+        types.push_back(MessageTypes::PlayerSpecialProjectUpdate);
+    }
+    return bytes.empty() ? Bytes() : FBWriter::ToBytes(bytes, types);
+}
+
+bool ProjectOrders::Handles(const std::string& destination) {
+    return destination.starts_with(DialogViewedStart) && destination.ends_with(DialogViewedEnd);
+}
+
+std::optional<std::string> ProjectOrders::OnSend(LiveWorld& world, const std::string& playerId,
+                                                 const std::string& destination) {
+    const std::string projectId = destination.substr(
+        DialogViewedStart.size(), destination.size() - DialogViewedStart.size() - DialogViewedEnd.size());
+    try {
+        ProjectOrders(world, playerId).MarkDialogViewed(projectId);
+    } catch (const RefusedOrder& error) {
+        return error.what();
+    }
+    world.Flush();
+    world.Save();
+    return std::nullopt;
+}
+
+}  // namespace Brask::DevServer

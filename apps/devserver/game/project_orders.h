@@ -1,0 +1,65 @@
+#pragma once
+
+#include <optional>
+
+#include "devserver/game/fleet_orders.h"
+
+namespace Brask::DevServer {
+
+/// The special projects of each faction. A faction always has one running project, made from the special project
+/// definitions in turn; when it ends, the next one starts. Each player of the faction works on the project's missions,
+/// which are jobs of the player's own: a mission done adds its points to the player's and to the project's totals and
+/// starts again. The player's prize track tiers are granted as the player's points pass them, and the project's
+/// individual prize goes to every contributor once the shared goal is reached. Everything is saved with the world.
+class ProjectOrders {
+public:
+    /// How long a project lasts when its goals give no faction duration.
+    static constexpr int64_t DefaultDurationMillis = 7 * 24 * 3600 * 1000LL;
+
+    ProjectOrders(LiveWorld& world, std::string playerId);
+
+    /// Records that the player has seen the project's dialog. Refuses a project that is not one of the player's.
+    void MarkDialogViewed(const std::string& projectId);
+
+    /// Keeps a project running for each faction that has players, ends the projects whose time is up, gives every
+    /// player of a faction a part in its project, counts the missions' progress and grants what the points earned.
+    static void StepAll(LiveWorld& world);
+
+    /// The project records that a new subscription to `destination` starts with: the player's own part on the
+    /// player's destination, the project on a project's destination when it is the player's faction's.
+    static Bytes Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination);
+    /// Whether a new subscription to `destination` is a project's view.
+    static bool IsProjectDestination(const std::string& destination);
+    /// Whether a STOMP SEND to `destination` is one of these orders.
+    static bool Handles(const std::string& destination);
+    /// Carries out the order sent to `destination`: nothing, or the error text of a refused order.
+    static std::optional<std::string> OnSend(LiveWorld& world, const std::string& playerId,
+                                             const std::string& destination);
+
+    struct Mission;
+    struct Part;
+    struct Project;
+    struct State;
+
+private:
+    Part& OwnPart(const std::string& projectId) const;
+    /// The player's part in each running project of the player's faction; new parts start their missions.
+    void JoinProjects();
+    /// Counts each mission's progress; a mission done is counted once and starts again.
+    void CountMissions();
+    /// Grants the prize track tiers that the player's points have passed, each once.
+    void ClaimTiers(Part& part);
+    /// How far the player has come on the objective of a job template, counted from the start of the game.
+    int64_t Measure(const String& jobTemplate) const;
+    /// The mission's target; at least 1.
+    int64_t Target(const String& jobTemplate) const;
+    void SendPart();
+    void SendMission(const Mission& mission, const Part& part);
+
+    LiveWorld& m_world;
+    std::string m_playerId;
+    Ref<FTUEPlayerContent> m_player;
+    Ref<IFTUEWorldHost> m_host;
+};
+
+}  // namespace Brask::DevServer
