@@ -89,7 +89,7 @@ protected:
         const int64_t held = Held("con_rush_1h");
         Step(30);
         SaveScreenshot(screenshot);
-        Tap("InventoryStoreMenu/Card/Items/ItemRow(Clone)");
+        Tap("InventoryStoreMenu/Card/Items/Rows/ItemRow(Clone)");
         Tap("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton");
         // With more than one held, the store asks how many: one is enough.
         if (held > 1) {
