@@ -84,6 +84,7 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
     };
     m_live.BattleEnded = [this](const auto& node, const auto& combat, const auto& unitsBefore) {
         m_reports.Write(node, combat, unitsBefore);
+        SectorLeadershipEvents(m_live).OnBattleEnded(combat, unitsBefore);
     };
     m_broker.Snapshots = [this](const Player& player, const std::string& destination) -> std::optional<std::string> {
         // A player made before the server hosted a world gets its content on its first look.
@@ -231,6 +232,7 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
 void GameBackend::Step() {
     const size_t before = m_mailboxes.Count();
     ConflictOrders(m_live).StepSchedule();
+    SectorLeadershipEvents(m_live).StepSchedule();
     m_live.Step();
     TaskOrders::StepAll(m_live);
     ProjectOrders::StepAll(m_live);
