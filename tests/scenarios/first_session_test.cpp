@@ -17,6 +17,7 @@
 #include "screens/alliance/rally_providers.h"
 #include "screens/governance/governance_card_providers.h"
 #include "services/game/player/i_local_player_service.h"
+#include "screens/profile/i_hud_element_control.h"
 #include "support/game/game_scenario.h"
 
 namespace Brask {
@@ -232,6 +233,7 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         const auto player = Services().GetProvider<ILocalPlayerService>();
         EXPECT_TRUE(Await([&] { return player->PlayerName() == each.Name; })) << player->PlayerName();
         EXPECT_EQ(player->PlayerFaction(), each.Faction);
+        EXPECT_TRUE(HudElementControl::IsPostFTUE()) << "taps reach the world of the live game";
     }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
