@@ -10,6 +10,7 @@
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game/mail_orders.h"
+#include "devserver/game/relocation_orders.h"
 #include "devserver/game/research_orders.h"
 #include "devserver/game/store_orders.h"
 #include "devserver/game/project_orders.h"
@@ -78,9 +79,16 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
       m_reports(m_live, m_mailboxes),
       m_summaries(m_live, m_players),
       m_alliances(folder / "alliances.json"),
-      m_chat(folder / "chat.json", m_schema, m_broker) {
+      m_chat(folder / "chat.json", folder / "chat_rooms.json", m_schema, m_broker,
+             [this](const std::string& channelId, const std::string& name, const std::vector<std::string>& personas) {
+                 m_platform.SetChannel(channelId, name, std::vector<String>(personas.begin(), personas.end()));
+             }) {
+    m_live.DamagedUnitsLanded = [this](const std::string& playerId, const String& unit, int64_t count, int64_t hull) {
+        return BaseOrders(m_live, playerId).AdmitForRepair(unit, count, hull);
+    };
     m_live.BattleEnded = [this](const auto& node, const auto& combat, const auto& unitsBefore) {
         m_reports.Write(node, combat, unitsBefore);
+        SectorLeadershipEvents(m_live).OnBattleEnded(combat, unitsBefore);
     };
     m_broker.Snapshots = [this](const Player& player, const std::string& destination) -> std::optional<std::string> {
         // A player made before the server hosted a world gets its content on its first look.
@@ -111,7 +119,9 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         stream->insert(stream->end(), research.begin(), research.end());
         const Bytes buffs = CommanderOrders::Snapshot(m_live, player.Id, destination);
         stream->insert(stream->end(), buffs.begin(), buffs.end());
-        if (destination == ChatMutes::Destination(player.Id)) {
+        const Bytes placement = RelocationOrders::Snapshot(m_live, player.Id, destination);
+        stream->insert(stream->end(), placement.begin(), placement.end());
+        if (destination == GameChat::Destination(player.Id)) {
             const std::string chat = m_chat.Snapshot(player.Id, player.Faction);
             stream->insert(stream->end(), chat.begin(), chat.end());
         }
@@ -150,6 +160,15 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
         m_mailboxes.Save();
         return std::nullopt;
     }
+    if (destination.starts_with("/brask/chat/")) {
+        if (IsInMaintenance) return "The server is in maintenance.";
+        try {
+            if (!m_chat.OnSend(player, destination)) return "The dev server does not implement " + destination;
+        } catch (const RefusedOrder& error) {
+            return error.what();
+        }
+        return std::nullopt;
+    }
     if (destination == "/brask/player/summaries") {
         if (IsInMaintenance) return "The server is in maintenance.";
         try {
@@ -166,6 +185,16 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
             return error.what();
         }
         return std::nullopt;
+    }
+    if (const auto faction = RelocationOrders::FactionOfDestination(destination)) {
+        return run([&]() -> std::optional<std::string> {
+            RelocationOrders(m_live, player.Id).SwitchFaction(*faction, m_alliances);
+            // The account follows, so that the next session opens in the new faction.
+            Player switched = player;
+            switched.Faction = *faction;
+            m_players.Update(switched);
+            return std::nullopt;
+        });
     }
     const auto with = [&]<class T>(std::type_identity<T>, auto order) {
         return run([&]() -> std::optional<std::string> {
@@ -207,6 +236,9 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
     if (destination == "/brask/player/unit/rush") {
         return with(std::type_identity<RushTrainUnitRequestData>(), &BaseOrders::RushTraining);
     }
+    if (destination == "/brask/player/unit/cancel") {
+        return with(std::type_identity<CancelTrainUnitRequestData>(), &BaseOrders::CancelTraining);
+    }
     if (ResearchOrders::Takes(destination)) {
         return run([&]() -> std::optional<std::string> {
             ResearchOrders(m_live, player.Id).Carry(destination, frame.Body);
@@ -225,10 +257,13 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
 void GameBackend::Step() {
     const size_t before = m_mailboxes.Count();
     ConflictOrders(m_live).StepSchedule();
+    ConflictPhaseMails(m_mailboxes, m_live).Step();
+    SectorLeadershipEvents(m_live).StepSchedule();
     m_live.Step();
     TaskOrders::StepAll(m_live);
     ProjectOrders::StepAll(m_live);
     ResearchOrders::StepAll(m_live);
+    BaseOrders::StepRepairs(m_live);
     m_mailboxes.DropExpired(m_live.CurrentTime());
     // New battle reports are written at once: they hold rewards.
     if (m_mailboxes.Count() != before) m_mailboxes.Save();
@@ -263,6 +298,8 @@ void GameBackend::Mount(Router& router) {
     MountGovernance(router);
     MountCrafting(router);
     MountCommanders(router);
+    MountRelocation(router);
+    MountProfiles(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
@@ -456,6 +493,19 @@ void GameBackend::MountChat(Router& router) {
     };
     AddForPlayer(router, "PUT", "/chat/mute/{player}", mute(true));
     AddForPlayer(router, "PUT", "/chat/unmute/{player}", mute(false));
+    AddForPlayer(router, "GET", "/chat/customChatRoom/{player}", [this](Player& player, const Request& request) {
+        const auto other = m_players.Find(request.Parameters.at("player"));
+        if (!other) throw RefusedOrder(fmt::format("There is no player \"{}\"", request.Parameters.at("player")));
+        auto result = Make<Create1on1ChatResultData>();
+        using Status = Create1on1ChatResultData::Create1on1ChatResultStatusEnum;
+        result->Create1on1ChatResultStatus = m_chat.OpenOneOnOne(player, *other, m_live.CurrentTime()) == "Success"
+                                                 ? Status::Success
+                                                 : Status::MutedByPlayer;
+        return ParseJson(Serializer::Serialize(result).Str());
+    });
+    AddForPlayer(router, "GET", "/chat/rooms", [this](Player& player, const Request&) {
+        return ParseJson(Serializer::Serialize(m_chat.RoomNames(player)).Str());
+    });
 }
 
 Response GameBackend::Login(const Request& request) {

@@ -66,6 +66,8 @@ private:
     void MountGovernance(Router& router);
     void MountCrafting(Router& router);
     void MountCommanders(Router& router);
+    void MountRelocation(Router& router);
+    void MountProfiles(Router& router);
 
     /// Adds a game order of a player, answered with `handler`'s record. A refused order answers 400, or 403 when it
     /// names another player's entity, and changes nothing; what a carried-out order changed is pushed at once.
@@ -94,7 +96,7 @@ private:
     BattleReports m_reports;
     Summaries m_summaries;
     AllianceBook m_alliances;
-    ChatMutes m_chat;
+    GameChat m_chat;
 };
 
 }  // namespace Brask::DevServer

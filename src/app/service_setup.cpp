@@ -7,6 +7,7 @@
 #include "app/i_application_manager.h"
 #include "app/links/i_navigation_flow_service.h"
 #include "app/links/navigation_flow_service.h"
+#include "app/navigation/guidance_behaviours.h"
 #include "boot/content/asset_bundle_manager.h"
 #include "boot/content/background_dlc_service.h"
 #include "boot/content/dlc_utility.h"
@@ -263,6 +264,7 @@ void RegisterGameServices(IServiceContext& services) {
     services.Register<SchedulingService>(Make<SchedulingService>(services));
     services.Register<AppRatingService>(Make<AppRatingService>(services));
     services.Register<ITutorialService>(Make<TutorialService>(services));
+    services.Register<IStatelyTutorialService>(Make<StatelyTutorialService>(services));
     services.Register<ITriggerableMessageService>(Make<TriggerableMessageService>(services));
     services.Register<IProgressPointsService>(Make<ProgressPointsService>());
     services.Register<ILumioDeskService>(Make<LumioDeskService>(services));

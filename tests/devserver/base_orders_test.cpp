@@ -99,12 +99,122 @@ TEST_F(BaseOrdersTest, RushingTrainingChargesTheRushPriceOfTheTimeLeftAndARefusa
     ASSERT_EQ(Refusal([&](auto& orders) { orders.RushTraining(*rush); }), "");
     EXPECT_EQ(crystals(), before - 20);
 
-    // Bought at once, the same order pays for its whole time up front.
+    // Bought at once, the same order pays the instant price that the order panel shows: a crystal a starfighter.
     m_game->Live().Step();
     ASSERT_FALSE(shipyard->UnitTrainer->UnitBeingTrained);
     train->InstantPurchase = true;
     ASSERT_EQ(Refusal([&](auto& orders) { orders.Train(*train); }), "");
-    EXPECT_EQ(crystals(), before - 40);
+    EXPECT_EQ(crystals(), before - 70);
+}
+
+}  // namespace
+}  // namespace Brask::DevServer
+
+namespace Brask::DevServer {
+namespace {
+
+TEST_F(BaseOrdersTest, ACancelledTrainingKeepsTheUnitsDoneAndGivesBackTheCostOfTheOthers) {
+    m_game->Live().HoldClock();
+    const auto shipyard = m_player->Buildings.at(1);
+    const int64_t credits = m_player->Inventory->GetItemStack("credits")->Count;
+    const int64_t polymerite = m_player->Inventory->GetItemStack("polymerite")->Count;
+    const int64_t ships = m_player->Inventory->GetItemStack("ship_dominion_starfighter")->Count;
+    // A starfighter costs 60 credits and 20 polymerite and takes 20 seconds.
+    auto train = Make<TrainUnitRequestData>();
+    train->BuildingId = RuntimeEntityRef(EntityId(shipyard->Id));
+    train->Unit = "ship_dominion_starfighter";
+    train->Count = 10;
+    ASSERT_EQ(Refusal([&](auto& orders) { orders.Train(*train); }), "");
+    EXPECT_EQ(m_player->Inventory->GetItemStack("credits")->Count, credits - 600) << "the order pays its cost";
+    EXPECT_EQ(m_player->Inventory->GetItemStack("polymerite")->Count, polymerite - 200);
+
+    m_game->Live().AdvanceClock(std::chrono::seconds(65));
+    const auto cancel = For<CancelTrainUnitRequestData>(shipyard->Id);
+    ASSERT_EQ(Refusal([&](auto& orders) { orders.CancelTraining(*cancel); }), "");
+    EXPECT_FALSE(shipyard->UnitTrainer->UnitBeingTrained);
+    EXPECT_EQ(m_player->Inventory->GetItemStack("ship_dominion_starfighter")->Count, ships + 3) << "done by then";
+    EXPECT_EQ(m_player->Inventory->GetItemStack("credits")->Count, credits - 180);
+    EXPECT_EQ(m_player->Inventory->GetItemStack("polymerite")->Count, polymerite - 60);
+
+    EXPECT_EQ(Refusal([&](auto& orders) { orders.CancelTraining(*cancel); }), "The building is not training units");
+    EXPECT_EQ(m_player->Inventory->GetItemStack("credits")->Count, credits - 180) << "nothing given twice";
+    // A bought order is delivered at once: there is nothing left to give back.
+    train->InstantPurchase = true;
+    ASSERT_EQ(Refusal([&](auto& orders) { orders.Train(*train); }), "");
+    EXPECT_EQ(Refusal([&](auto& orders) { orders.CancelTraining(*cancel); }), "");
+    EXPECT_EQ(m_player->Inventory->GetItemStack("ship_dominion_starfighter")->Count, ships + 13);
+    EXPECT_EQ(m_player->Inventory->GetItemStack("credits")->Count, credits - 180);
+}
+
+/// The player with a repair dock at level 1, where units are repaired at 100 hull points a second.
+class RepairDockTest : public BaseOrdersTest {
+protected:
+    void SetUp() override {
+        BaseOrdersTest::SetUp();
+        m_game->Live().HoldClock();
+        m_dock = FTUEBuilding::CreateNew(m_game->Live().Services(), *m_game->Live().HostOf(m_playerId),
+                                         "bld_dominion_ship_repair", m_player->Id, 1, 20);
+        m_player->Buildings.push_back(m_dock);
+    }
+    int64_t Ships() const { return m_player->Inventory->GetItemStack("ship_dominion_starfighter")->Count; }
+    Ref<FTUEBuildingRepairStack> Slot(const char* id) {
+        const auto dock = m_game->Live().FindPlayer(m_playerId)->GetBuilding(m_dock->Id);
+        if (!dock || !dock->UnitRepairStacks) return nullptr;
+        for (const auto& stack : *dock->UnitRepairStacks) {
+            if (stack->SlotId == id) return stack;
+        }
+        return nullptr;
+    }
+    void Advance(std::chrono::milliseconds by) {
+        m_game->Live().AdvanceClock(by);
+        m_game->Step();
+    }
+
+    Ref<FTUEBuilding> m_dock;
+};
+
+TEST_F(RepairDockTest, UnitsAreRepairedOneByOneAtTheRateAndComeBackAlsoAcrossARestart) {
+    const int64_t ships = Ships();
+    BaseOrders orders(m_game->Live(), m_playerId);
+    // 10 ships lacking 400 hull: 4 seconds, one ship every 0.4 seconds.
+    ASSERT_TRUE(orders.AdmitForRepair("ship_dominion_starfighter", 10, 400));
+    ASSERT_TRUE(orders.AdmitForRepair("ship_dominion_miner", 2, 100));
+    ASSERT_TRUE(Slot("1") && Slot("2")) << "each stack takes a slot of its own";
+    EXPECT_FALSE(orders.AdmitForRepair("ship_dominion_miner", 0, 100));
+
+    Advance(std::chrono::milliseconds(1000));
+    EXPECT_EQ(Ships(), ships + 2);
+    EXPECT_EQ(Slot("1")->Stack->Count, 8);
+    EXPECT_EQ(Slot("1")->Stack->hullToRepair, 320);
+    EXPECT_FALSE(Slot("2")) << "the miners' second was done at one second";
+
+    Restart();
+    m_game->Live().HoldClock();
+    Advance(std::chrono::milliseconds(3000));
+    EXPECT_FALSE(Slot("1")) << "finished at its time after the restart";
+    EXPECT_EQ(Count("ship_dominion_starfighter"), ships + 10);
+}
+
+TEST_F(RepairDockTest, RushItemsFinishTheNamedSlotAndAreRefusedWhereNothingIsRepaired) {
+    const int64_t ships = Ships();
+    BaseOrders orders(m_game->Live(), m_playerId);
+    // 3 ships lacking 18,000 hull: three minutes.
+    ASSERT_TRUE(orders.AdmitForRepair("ship_dominion_starfighter", 3, 18'000));
+    ASSERT_TRUE(orders.AdmitForRepair("ship_dominion_miner", 1, 100'000));
+    auto rush = Make<RushConsumableData>();
+    rush->TimeReduction = 60;
+    rush->TimeMultiplier = UnsetFloat;
+    rush->AvailableRushTypes = {RushType::ShipRepair};
+    const RuntimeEntityRef dock(EntityId(m_dock->Id));
+    EXPECT_EQ(orders.RushWithItems(dock, *rush, "ShipRepair", 5, "1"), 3) << "no more items than the time left takes";
+    EXPECT_EQ(Ships(), ships + 3);
+    EXPECT_FALSE(Slot("1"));
+    EXPECT_EQ(Slot("2")->Stack->Count, 1) << "the other slot runs on";
+
+    EXPECT_THROW(orders.RushWithItems(dock, *rush, "ShipRepair", 1, "7"), RefusedOrder);
+    rush->AvailableRushTypes = {RushType::BuildingUpgrade};
+    EXPECT_THROW(orders.RushWithItems(dock, *rush, "ShipRepair", 1, "2"), RefusedOrder);
+    EXPECT_EQ(Slot("2")->Stack->Count, 1);
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include "devserver/game/event_orders.h"
 
 #include "components/messages/governance.h"
+#include "devserver/game/governance_orders.h"
 #include "devserver/player_fixture.h"
+#include "first_session/content/ftue_conflict.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_sector_content.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -77,6 +82,73 @@ TEST_F(EventBoards, AllianceBoardsListTheAlliancesOfTheSideWithTheirSummaries) {
     const auto project = PageAt<LeaderboardPlayerViewData>("/specialproject/sp_any/SpecialProjectLeaderboard/20");
     EXPECT_EQ(project->LeaderboardSize, 23);
     EXPECT_EQ(Ids(*project), (std::vector<std::string>{"dom_19", "dom_20", "dom_21"}));
+}
+
+}  // namespace
+}  // namespace Brask::DevServer
+
+namespace Brask::DevServer {
+namespace {
+
+TEST_F(EventBoards, ASectorLeadershipEventRanksAlliancesByTheirPointsAndItsWinnerGovernsTheSector) {
+    auto& world = m_game->Live();
+    for (const char* id : {"dom_02", "dom_03"}) {
+        world.FindPlayer(id)->Alliance = "alliance_bastion";
+        world.FindPlayer(id)->AllianceName = "Bastion";
+    }
+    SectorLeadershipEvents(world).StepSchedule();
+    const auto capital = world.Galaxy()->GetSectorByTemplate("sec_aurelon");
+    ASSERT_TRUE(capital->LeadershipEventInterval) << "a faction's sector runs an event";
+    const int64_t start = capital->LeadershipEventInterval->GalaxyTimeStartDate;
+    EXPECT_LE(start, world.CurrentTime());
+    EXPECT_EQ(capital->LeadershipEventTemplate, SectorLeadershipEvents::EventTemplate);
+    EXPECT_EQ(capital->LeadershipEventInterval->GalaxyTimeEndDate, start + 259'200'000);
+    EXPECT_FALSE(world.Galaxy()->GetSectorByTemplate("sec_velmora")->LeadershipEventInterval)
+        << "a sector of no faction runs none";
+
+    const std::string sector = capital->Id.Str();
+    const std::string me = m_session->PlayerId.Str();
+    SectorLeadershipEvents events(world);
+    for (const auto& [player, points] : std::vector<std::pair<std::string, int64_t>>{
+             {"dom_00", 50}, {"dom_02", 120}, {"dom_03", 10}, {me, 5}, {"dom_01", -3}}) {
+        events.Contribute(player, sector, points);
+    }
+    const auto page =
+        PageAt<SectorLeaderboardData>(fmt::format("/sector/{}/SectorLeadshipLeaderboard/Dominion/0", sector));
+    ASSERT_EQ(page->Entries.size(), 2u);
+    EXPECT_EQ(page->Entries[0]->AllianceId.EntityId().Id(), "alliance_bastion");
+    EXPECT_EQ(page->Entries[0]->Contribution, 130);
+    EXPECT_EQ(page->Entries[1]->Contribution, 50) << "nothing is taken away";
+    EXPECT_EQ(page->AllianceSummaries[0]->Id.EntityId().Id(), "alliance_bastion") << "summaries pair with entries";
+    EXPECT_EQ(page->IndividualPlayerContribution, 5);
+    EXPECT_EQ(page->PlayerAllianceContribution, 0);
+
+    const auto track =
+        PageAt<SLEPrizeTrackContributionData>(fmt::format("/player/{}/{}/sleprizetrackcontribution", me, sector));
+    EXPECT_EQ(track->Contribution, 5);
+    EXPECT_EQ(track->AllianceRank, -1) << "no alliance, no rank";
+    EXPECT_EQ(SectorLeadershipEvents(world).PrizeTrack("dom_00", sector)->AllianceRank, 1);
+    // The event's screen shows the sector governor's standing too.
+    const auto other =
+        PageAt<SLEPrizeTrackContributionData>(fmt::format("/player/dom_02/{}/sleprizetrackcontribution", sector));
+    EXPECT_EQ(other->Contribution, 120);
+    EXPECT_EQ(other->AllianceRank, 0);
+    EXPECT_EQ(PageAt<PlayerContributionData>(fmt::format("/sector/{}/playerSLEContribution/Dominion/dom_02", sector))
+                  ->Contribution,
+              120);
+    EXPECT_EQ(Get(fmt::format("/player/nobody/{}/sleprizetrackcontribution", sector)).Status, 400);
+
+    // The points survive a restart; at the event's end its winner's best contributor governs, and a new event starts
+    // from nothing.
+    Restart();
+    auto& again = m_game->Live();
+    EXPECT_EQ(SectorLeadershipEvents(again).ContributionOf("dom_02", sector), 120);
+    again.AdvanceClock(std::chrono::milliseconds(259'200'000));
+    SectorLeadershipEvents(again).StepSchedule();
+    EXPECT_EQ(GovernanceOrders(again).SectorGovernorOf(sector), "dom_02");
+    EXPECT_GT(again.Galaxy()->GetSector(String(sector))->LeadershipEventInterval->GalaxyTimeEndDate,
+              start + 259'200'000);
+    EXPECT_EQ(SectorLeadershipEvents(again).ContributionOf("dom_02", sector), 0);
 }
 
 }  // namespace

@@ -129,6 +129,31 @@ TEST_F(GovernanceOrdersTest, AnAcceptedOfferMakesThePlanetsGovernorAndClosesTheO
     EXPECT_TRUE(Shown(m_planet)->GovernorEntityId.EntityId().IsEmpty());
 }
 
+TEST_F(GovernanceOrdersTest, GovernorsAndOpenOffersOutliveARestartOfTheServer) {
+    const auto restart = [&] {
+        m_game->Save();
+        m_orders.reset();
+        m_game.reset();
+        m_game.emplace(m_folder / "game", m_folder / "content", m_platform);
+        m_orders.emplace(m_game->Live());
+    };
+    ASSERT_EQ(m_orders->AppointPlanetaryGovernor("governor", Sector(), m_planet, "leader")->AppointOutcome,
+              Appoint::Success);
+    const int64_t expires = Shown(m_planet)->PendingOffer->ExpiresAt;
+    restart();
+    EXPECT_EQ(m_orders->SectorGovernorOf(Sector()), "governor");
+    const auto offer = Shown(m_planet)->PendingOffer;
+    ASSERT_TRUE(offer) << "the open offer is still open";
+    EXPECT_EQ(offer->ReceivingPlayerId.EntityId().Id(), "leader");
+    EXPECT_EQ(offer->ExpiresAt, expires);
+
+    std::string sector;
+    ASSERT_EQ(m_orders->Reply("leader", m_planet, true, sector)->GovernorshipReplyStatus, Reply::Success);
+    restart();
+    EXPECT_EQ(Shown(m_planet)->GovernorEntityId.EntityId().Id(), "leader");
+    EXPECT_FALSE(Shown(m_planet)->PendingOffer);
+}
+
 TEST_F(GovernanceOrdersTest, AnOfferLapsesWhenItsTimeIsUp) {
     m_orders->AppointPlanetaryGovernor("governor", Sector(), m_planet, "leader");
     m_game->Live().AdvanceClock(std::chrono::milliseconds(GovernanceOrders::OfferLifetimeMillis + 1000));
@@ -139,6 +164,13 @@ TEST_F(GovernanceOrdersTest, AnOfferLapsesWhenItsTimeIsUp) {
     // The planet is free to be offered again.
     EXPECT_EQ(m_orders->AppointPlanetaryGovernor("governor", Sector(), m_planet, "leader")->AppointOutcome,
               Appoint::Success);
+    // The governor's window to remove planetary governors, an hour from the appointment, has closed.
+    EXPECT_EQ(m_orders->KickPlanetaryGovernor("governor", m_planet, sector)->KickOutcome,
+              KickPlanetaryGovernorResultData::KickOutcomeEnum::EvictTimerExpired);
+    const int64_t before = m_game->Live().CurrentTime();
+    m_orders->AppointSectorGovernor(Sector(), "governor");
+    EXPECT_GE(m_sector->GovernorEvictEndsAt, before + 3'600'000) << "a new appointment opens a new window";
+    EXPECT_LE(m_sector->GovernorEvictEndsAt, m_game->Live().CurrentTime() + 3'600'000);
 }
 
 TEST_F(GovernanceOrdersTest, CandidatePagesCountFromZeroAndEndInclusively) {
@@ -203,8 +235,11 @@ TEST_F(GovernanceRoutes, ACandidatePageStartsAtAWholeNumberFromZero) {
     const auto sector = m_game->Live().Galaxy()->GetSectorByTemplate("sec_aurelon")->Id.Str();
     const auto ask = [&](const std::string& start) {
         return m_server->Routes()
-            .Answer({"GET", "/sector/" + sector + "/governor/candidates/" + start, {{"Authorization", m_session->Id.Str()}},
-                     "", {}})
+            .Answer({"GET",
+                     "/sector/" + sector + "/governor/candidates/" + start,
+                     {{"Authorization", m_session->Id.Str()}},
+                     "",
+                     {}})
             .Status;
     };
     EXPECT_EQ(ask("0"), 200);

@@ -647,3 +647,47 @@ TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {
 
 }  // namespace
 }  // namespace Brask::DevServer
+
+namespace Brask::DevServer {
+namespace {
+
+TEST_F(LiveWorldTest, DamagedShipsThatLandAtHomeGoToTheRepairDockAndTheHealthyOnesToTheInventory) {
+    const auto owner = Create("Kestrel", "one", "Dominion");
+    auto player = PlayerOf(owner);
+    const auto fighters = [&] { return player->Inventory->GetItemStack("ship_dominion_starfighter")->Count; };
+    const int64_t before = fighters();
+    const auto target = player->HomeSpaceNode->Sector()->SpaceNodes.back();
+    const auto send = [&] {
+        const Response launched = Order(owner, "PUT", "/fleet/v2/launch/" + target->Id.Str(), LaunchBody(*player, 4));
+        EXPECT_EQ(launched.Status, 200) << launched.Body;
+        const String id = Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
+        const auto fleet = m_game->Live().Galaxy()->GetFleet(id);
+        EXPECT_TRUE(fleet && StepUntil([&] { return fleet->StationedLocation() == target; }));
+        // Two ships' worth of hull and a little more is missing: three ships are damaged (a starfighter has 40).
+        for (const auto& stack : fleet->Units) {
+            if (stack->Type == "ship_dominion_starfighter") stack->CurrentHealth -= 90;
+        }
+        EXPECT_EQ(Order(owner, "PUT", "/fleet/recall/" + id.Str()).Status, 200);
+        EXPECT_TRUE(StepUntil([&] { return !m_game->Live().Galaxy()->GetFleet(id); }));
+    };
+
+    // Without a repair dock the ships come back as they are.
+    send();
+    EXPECT_EQ(fighters(), before);
+
+    const auto dock = FTUEBuilding::CreateNew(m_game->Live().Services(), *m_game->Live().HostOf(player->Id.Str()),
+                                              "bld_dominion_ship_repair", player->Id, 1, 20);
+    player->Buildings.push_back(dock);
+    send();
+    EXPECT_EQ(fighters(), before - 3);
+    ASSERT_TRUE(dock->UnitRepairStacks && dock->UnitRepairStacks->size() == 1);
+    const auto& repair = *dock->UnitRepairStacks->front();
+    EXPECT_EQ(repair.Stack->Template, "ship_dominion_starfighter");
+    EXPECT_EQ(repair.Stack->Count, 3);
+    EXPECT_EQ(repair.Stack->hullToRepair, 90);
+    EXPECT_TRUE(StepUntil([&] { return fighters() == before; }, 5)) << "repaired at 100 hull a second";
+    EXPECT_TRUE(dock->UnitRepairStacks->empty());
+}
+
+}  // namespace
+}  // namespace Brask::DevServer

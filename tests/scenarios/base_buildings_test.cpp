@@ -6,10 +6,12 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/timer_models.h"
 #include "foundation/binding/ui_data_key.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
 #include "screens/base/buildings/build_menu_providers.h"
 #include "screens/base/buildings/building_model.h"
@@ -198,7 +200,9 @@ TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
 TEST_F(BaseBuildings, ARushItemFromTheUpgradeTimerFinishesItAndTheStoreClosesItself) {
     EnterBase();
     const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
-    // Three rush items of a minute each, bought on the server; the headquarters' next level takes 90 seconds.
+    // Three rush items of a minute each, bought on the server; the headquarters' next level takes 90 seconds. The
+    // server's clock stands still, so that a slow machine does not eat into the upgrade before the items are used.
+    m_server.HoldClock();
     m_server.Invoke([&] {
         DevServer::StoreOrders(m_server.Game().Live(), player).PurchaseItem("store_rush_1m", 3);
         m_server.Game().Live().Flush();
@@ -224,6 +228,12 @@ TEST_F(BaseBuildings, ARushItemFromTheUpgradeTimerFinishesItAndTheStoreClosesIts
         return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
     };
     ASSERT_TRUE(Await([&] { return store() && store()->GetItemByName("con_rush_1m"); })) << Log();
+    // The header counts down the upgrade that the store was opened for.
+    const auto countdown = Model<BoundedTimerModel>("InventoryStore.Timer");
+    const auto upgrade = headquarters->Current<BuildingUpgradeInProgressData>();
+    ASSERT_TRUE(countdown && upgrade && upgrade->ProgressState && !upgrade->ProgressState->ProgressTimeline.empty());
+    EXPECT_EQ(countdown->EndTimestamp(), upgrade->ProgressState->ProgressTimeline.back()->UniverseTime);
+    EXPECT_GT(countdown->EndTimestamp(), Services().GetProvider<ITimeProvider>()->NowMillis());
     Step(30);
     SaveScreenshot("base_rush_item_store");
     Services().GetProvider<IUIActionRegistry>()->TriggerAction(

@@ -1,13 +1,24 @@
+#include "components/messages/fleets.h"
+#include "components/messages/player_base.h"
 #include "devserver/dev_server.h"
+#include "devserver/game/base_orders.h"
+#include "devserver/game/live_world.h"
+#include "devserver/game/store_orders.h"
 #include "engine/scene/scene_object.h"
+#include "first_session/content/ftue_building.h"
+#include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/models/model_base.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "foundation/binding/models/timer_models.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
+#include "screens/store/inventory_store_data.h"
+#include "screens/store/inventory_store_data_provider.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/i_local_player_service.h"
@@ -67,6 +78,17 @@ protected:
         constexpr const char* styled = "GenericMessageBox_Styled(Clone)/Options/Option0";
         ASSERT_TRUE(Await([&] { return CanSee(PopupButton) || CanSee(styled); })) << Log();
         Tap(CanSee(PopupButton) ? PopupButton : styled);
+    }
+    /// The tech shop's first blueprint, the cannon, at the craft table, once its first slot has filled itself.
+    void OpenCannonAtTheCraftTable() {
+        EnterBase();
+        Navigate("enter_tech_shop");
+        ASSERT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << Log();
+        // Both of the starter kit's blueprints can be crafted.
+        ASSERT_TRUE(Await([] { return ValueAt("TechShop.Filters.Count") == "2"; })) << Log();
+        RaiseOn("TechShop.Blueprints[0]", "SelectRecipe");
+        ASSERT_TRUE(Await([] { return IsIn("base", "CraftTableView"); })) << Log();
+        ASSERT_TRUE(Await([] { return ValueAt("CraftTable.MaterialSlots[0].IsEmpty") == "False"; })) << Log();
     }
     /// As a row's button raises the action on its model.
     static void RaiseOn(std::string_view key, std::string_view action) {
@@ -192,17 +214,9 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
 }
 
 TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) {
-    EnterBase();
-    Navigate("enter_tech_shop");
-    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << Log();
-    // Both of the starter kit's blueprints can be crafted.
-    ASSERT_TRUE(Await([] { return ValueAt("TechShop.Filters.Count") == "2"; })) << Log();
-    RaiseOn("TechShop.Blueprints[0]", "SelectRecipe");
-    ASSERT_TRUE(Await([] { return IsIn("base", "CraftTableView"); })) << Log();
-
     // The slots fill themselves with the rarest that suffices: the rare alloy and a circuit board. The server's
     // preview weighs the rarer results up, so every rarity has a chance.
-    EXPECT_TRUE(Await([] { return ValueAt("CraftTable.MaterialSlots[0].IsEmpty") == "False"; })) << Log();
+    ASSERT_NO_FATAL_FAILURE(OpenCannonAtTheCraftTable());
     EXPECT_TRUE(Await([] { return ValueAt("CraftTable.MaterialSlots[1].IsEmpty") == "False"; })) << Log();
     // Each rarity's header opens over the row of its buff.
     for (int header = 0; header < 6; header += 2) {
@@ -236,6 +250,152 @@ TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) 
     EXPECT_TRUE(crafted->ReferencedModel());
     Pass(0.5);
     SaveScreenshot("craft_result");
+}
+
+TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndTheStoreClosesWhenItIsDone) {
+    EnterBase();
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    // A repair dock with two repairs: ten starfighters lacking a minute of hull, and two miners lacking much more.
+    // Three rush items of a minute each.
+    int64_t ends[2] = {};
+    m_server.Invoke([&] {
+        auto& live = m_server.Game().Live();
+        live.HoldClock();
+        DevServer::BaseOrders orders(live, player);
+        // The dock's slot opens with the headquarters' second level; here it is open at once.
+        for (const auto& slot : live.FindPlayer(player)->BuildingSlots) {
+            if (slot->SlotId == 5) slot->SlotState = BuildingSlotLockState::Unlocked;
+        }
+        auto create = Make<CreateBuildingRequestData>();
+        create->BuildingName = "bld_dominion_ship_repair";
+        create->SlotId = 5;
+        orders.Create(*create);
+        orders.AdmitForRepair("ship_dominion_starfighter", 10, 6000);
+        orders.AdmitForRepair("ship_dominion_miner", 2, 500'000);
+        for (const auto& building : live.FindPlayer(player)->Buildings) {
+            if (!building->UnitRepairStacks) continue;
+            for (size_t i = 0; i < 2 && i < building->UnitRepairStacks->size(); ++i) {
+                ends[i] = (*building->UnitRepairStacks)[i]->PointProgress->Timeline.back()->UniverseTime;
+            }
+        }
+        DevServer::StoreOrders(live, player).PurchaseItem("store_rush_1m", 3);
+        live.Flush();
+    });
+    ASSERT_GT(ends[0], 0);
+    ASSERT_NE(ends[0], ends[1]);
+    const auto fighters = [] {
+        const auto& services = Services();
+        return services.GetProvider<IInventoryService>()->GetItemCount(
+            services.GetProvider<ILocalPlayerService>()->InventoryId(), "ship_dominion_starfighter");
+    };
+    const int64_t before = fighters();
+
+    Navigate("enter_repair_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "RepairUnits"); })) << Log();
+    ASSERT_TRUE(Await([] { return ValueAt("UnitRepairing.Units[1].AmountUnitRepairedTotal") != "(none)"; })) << Log();
+    EXPECT_EQ(ValueAt("UnitRepairing.ShowRepairingUnits"), "True");
+    const int starfighters = ValueAt("UnitRepairing.Units[0].AmountUnitRepairedTotal") == "10" ? 0 : 1;
+    ASSERT_TRUE(AwaitWidget("UnitRepairMenu/Card/CloseButton")) << Log();
+    Step(30);
+    SaveScreenshot("repair_units_busy");
+
+    RaiseOn(fmt::format("UnitRepairing.Units[{}]", starfighters), "RushConsumable");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    DismissGuidance();
+    const auto store = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
+    };
+    ASSERT_TRUE(Await([&] { return store() && store()->GetItemByName("con_rush_1m"); })) << Log();
+    EXPECT_EQ(ValueAt("InventoryStore.ShowRepairingUnits"), "True");
+    // The header counts down the slot that was tapped, not the other one.
+    const auto timer = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<BoundedTimerModel>(
+        *UIDataKey::CreateDataKey("InventoryStore.Timer"));
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(timer->EndTimestamp(), ends[0]);
+    Pass(0.5);
+    SaveScreenshot("repair_rush_store");
+
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction(
+        "Select", {Value(String("*")), Value(store()->GetItemByName("con_rush_1m"))});
+    Tap("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str() << Log();
+    Tap("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
+    // One item does the minute; the starfighters come back and the store closes itself.
+    EXPECT_TRUE(Await([&] { return fighters() == before + 10; })) << Log();
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << "the store closes itself" << StateOf("global").Str();
+    EXPECT_TRUE(Await([] {
+        for (const auto& dock : Services().EntityManager()->GetEntitiesWithData<BuildingUnitRepairStateData>()) {
+            const auto& stacks = dock->Current<BuildingUnitRepairStateData>()->Stacks;
+            return stacks.size() == 1 && stacks[0]->Stack &&
+                   stacks[0]->Stack->ItemDefinitionName == "ship_dominion_miner";
+        }
+        return false;
+    })) << "the miners' repair runs on alone";
+}
+
+TEST_F(BaseResearch, AFlagshipRepairOpensTheStoreAtTheFlagshipsCountdownAndTheStoreClosesWhenItEnds) {
+    EnterBase();
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    Ref<RuntimeEntity> commander;
+    ASSERT_TRUE(Await([&] {
+        const auto flagships = Services().EntityManager()->GetEntitiesWithData<FlagshipSummaryData>();
+        commander = flagships.empty() ? nullptr : flagships.front();
+        return commander != nullptr;
+    })) << Log();
+    // The flagship is repaired for ten minutes; the dev server repairs no flagships, so the record is pushed.
+    const int64_t now = Services().GetProvider<ITimeProvider>()->NowMillis();
+    const int64_t end = now + 600'000;
+    const Json envelope = {{"identifier", commander->UniqueId().Id().Str()},
+                           {"template", commander->TemplateName().Str()}};
+    m_server.Push(player, {{"FlagshipRepairProgress",
+                            {{"message_template", envelope},
+                             {"progress",
+                              {{"progress_timeline",
+                                {{{"universe_time", now}, {"completed_value", 0}},
+                                 {{"universe_time", end}, {"completed_value", 1000}}}}}}}}});
+    ASSERT_TRUE(Await([&] { return commander->Current<FlagshipRepairProgressData>() != nullptr; })) << Log();
+
+    // As the flagship dock opens it.
+    auto context = Make<InventoryStoreData>();
+    context->SelectedEntity = commander;
+    context->SelectedEntityType = ConsumableTargetEntityType::Commander;
+    context->DisplayContext = "flagship_repair_rush";
+    context->Category = "category_time";
+    context->Providers = {"flagship_repair_rush"};
+    context->Parameters.Set("rushType", "FlagshipRepair");
+    const auto navigation = Services().GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty("StoreData", context);
+    navigation->HandleNavigationRequest("open_inventory");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    DismissGuidance();
+    EXPECT_TRUE(Await([] { return ValueAt("InventoryStore.ShowRepairingFlagship") == "True"; })) << Log();
+    EXPECT_EQ(ValueAt("InventoryStore.ShowRepairingUnits"), "False") << "not a repair slot's header";
+    const auto timer = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<BoundedTimerModel>(
+        *UIDataKey::CreateDataKey("InventoryStore.Timer"));
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(timer->EndTimestamp(), end) << "the header counts down the flagship's repair";
+    Pass(0.5);
+    SaveScreenshot("flagship_repair_store");
+
+    // The repair ends: the store closes itself.
+    m_server.Push(player, {{"FlagshipRepairProgress", {{"message_template", envelope}}}});
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << "the store closes itself" << StateOf("global").Str();
+}
+
+TEST_F(BaseResearch, AMaterialOpensTheStoreWithTheBlueprintThatNeedsIt) {
+    ASSERT_NO_FATAL_FAILURE(OpenCannonAtTheCraftTable());
+    RaiseOn("CraftTable.MaterialSlots[0]", "ShowAvailableMaterials");
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction("OpenInventory", {});
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    DismissGuidance();
+    // The cannon's recipe takes two alloys.
+    EXPECT_TRUE(Await([] { return ValueAt("InventoryStore.ShowCrafting") == "True"; })) << Log();
+    EXPECT_EQ(ValueAt("InventoryStore.SelectedBlueprint.Amount"), "2");
+    EXPECT_EQ(ValueAt("InventoryStore.SelectedBlueprint.Material.Template"), "mat_alloy_rare");
+    Pass(0.5);
+    SaveScreenshot("material_store");
+    Tap("InventoryStoreMenu/Card/Footer/CloseButton");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
 }
 
 }  // namespace

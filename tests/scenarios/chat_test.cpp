@@ -88,6 +88,15 @@ protected:
         return rows;
     }
     static bool Shows(const std::string& row) { return Contains(Rows(), row); }
+    /// The lines of a room, as who said what.
+    static std::vector<std::string> LinesOf(const Ref<ChatChannelModel>& room) {
+        std::vector<std::string> lines;
+        for (const auto& row : room->MessageList()->GetIndexedModels()) {
+            if (const auto line = row.As<ChatMessageModel>())
+                lines.push_back(line->Message()->UserDisplayName.Str() + ": " + line->Message()->Contents.Str());
+        }
+        return lines;
+    }
     static std::string Listed() {
         std::string text;
         for (const auto& row : Rows()) text += row + " | ";
@@ -178,6 +187,46 @@ TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRo
     EXPECT_TRUE(Await([] { return Chat()->SelectedCategoryIndex() == 1; })) << Chat()->SelectedCategoryIndex();
     Step(10);
     SaveScreenshot("chat_report");
+    Close();
+}
+
+TEST_F(ChatScenario, APlayerStartsAOneOnOneChatAndBothWriteInIt) {
+    EnterTheGameAndCloseItsMenus();
+    const Person bob = Join("Bob");
+    Tap("Hud/Menus/ChatButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(Await([] { return !Chat()->FactionRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
+
+    // The request opens the room of the two, which the chat selects when it arrives.
+    Chat()->Initiate1on1Chat(bob.PlayerId);
+    ASSERT_TRUE(Await([&] {
+        const auto room = Chat()->SelectedRoom();
+        return room && room->OtherPlayerId() == bob.PlayerId && !room->ChannelId().IsNullOrEmpty();
+    })) << Log();
+    const auto room = Chat()->SelectedRoom();
+    const std::string channel = room->ChannelId().Str();
+    Json channels = Act(bob, "chat/channels", Json::object());
+    EXPECT_TRUE(std::ranges::any_of(channels.at("channels"), [&](const Json& each) {
+        return each.at("id") == channel;
+    })) << PrintJson(channels).Str();
+
+    Type("ChatMenu/Body/Chat/Room/Compose/MessageField", "Meet at the gate");
+    Ui().Press(Engine::Key::Return);
+    Tap("ChatMenu/Body/Chat/Room/Compose/SendButton");
+    ASSERT_TRUE(Await([&] {
+        const Json history = Act(bob, "chat/history", {{"channel", channel}, {"count", 10}});
+        return std::ranges::any_of(history.at("messages"),
+                                   [](const Json& m) { return m.at("text") == "Meet at the gate"; });
+    })) << Log();
+    Act(bob, "chat/send", {{"channel", channel}, {"text", "Coming"}});
+    ASSERT_TRUE(Await([&] { return Contains(LinesOf(room), std::string("Bob: Coming")); })) << Log();
+
+    // Asking again opens the same room, and no second one.
+    Chat()->Initiate1on1Chat(bob.PlayerId);
+    Step(10);
+    EXPECT_EQ(Chat()->CustomRooms().Count(), 1);
+    EXPECT_EQ(Chat()->SelectedRoom(), room);
+    SaveScreenshot("chat_one_on_one");
     Close();
 }
 

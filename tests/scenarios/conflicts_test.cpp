@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "devserver/game/conflict_orders.h"
+#include "foundation/binding/models/list_model_collection.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -11,7 +12,7 @@
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/ui/i_shared_model_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "support/game/game_scenario.h"
+#include "support/game/sector_events_scenario.h"
 
 namespace Brask {
 namespace {
@@ -19,34 +20,16 @@ namespace {
 constexpr const char* Sector = "sec_aurelon";
 
 /// A sector conflict that the dev server runs, as a player of the attacking side sees it.
-class ConflictScenario : public GameScenario {
+class ConflictScenario : public SectorEventsScenario {
 protected:
-    void EnterGame() {
-        Start(Engine::DisplayMode::Offscreen);
-        Tap(MessageBoxButton);
-        AnswerFirstRunQuestions();
-        CreatePlayerInCode("Wren", "Insurgency");
-        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
-        m_playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
-    }
-    static void OpenSector() {
-        const auto navigation = Services().GetProvider<INavigationService>();
-        navigation->PropertyBlock()->SetProperty("Sector", String(Sector));
-        navigation->HandleNavigationRequest(String("enter_sector"));
-    }
+    void EnterGame() { SectorEventsScenario::EnterGame("Wren", "Insurgency"); }
     void Order(std::function<void(DevServer::ConflictOrders&)> order) {
         m_server.Invoke([&] {
             DevServer::ConflictOrders orders(m_server.Game().Live());
             order(orders);
         });
     }
-    Ref<SectorConflictModel> Conflict() {
-        if (!m_sector)
-            m_sector = Services().GetProvider<ISharedModelService>()->GetEntityModelProxy<SectorModel>(
-                "Sector", EntityId(Sector));
-        const auto model = m_sector->ReferencedModel();
-        return model ? model->TryGetModel<SectorConflictModel>("Conflict") : nullptr;
-    }
+    Ref<SectorConflictModel> Conflict() { return SectorEventsScenario::Conflict(Sector); }
     Ref<ConflictPhaseModel> CurrentPhase() {
         const auto conflict = Conflict();
         const auto proxy = conflict ? conflict->TryGetModel<ProxyModel>("CurrentPhase") : nullptr;
@@ -59,15 +42,12 @@ protected:
             .As<LinearGrowthNumberModel>()
             ->CalculateCurrentValue();
     }
-
-    std::string m_playerId;
-    Ref<ProxyModel> m_sector;
 };
 
 TEST_F(ConflictScenario, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachheadFallsWhenTheRateSays) {
     EnterGame();
     Order([&](auto& orders) { orders.Start(Sector, "conflict_aurelon"); });
-    OpenSector();
+    OpenSector(Sector);
     ASSERT_TRUE(Await([&] { return Conflict() && Conflict()->Active(); })) << Log();
     ASSERT_TRUE(Await([&] { return CurrentPhase() != nullptr; })) << Log();
     EXPECT_EQ(CurrentPhase()->TryGetModel<IntModel>("Phase")->Get(), 3) << "the third phase has begun";
@@ -102,15 +82,33 @@ TEST_F(ConflictScenario, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachhea
               ConflictPhaseModel::s_thresholdWillBeMetDescriptionCommonwealth);
     EXPECT_EQ(Conflict()->NextStateChangeTime(), phase->PhaseEndTime());
 
-    // The faction leadership event lists the conflict with the player's points in it.
-    const auto navigation = Services().GetProvider<INavigationService>();
-    if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
+    // The conflicts hub has a card for the sector's conflict, with the time of its next change.
+    ASSERT_TRUE(CloseGlobalMenus()) << StateOf("global") << Log();
+    Navigate("open_conflict_hub");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Conflict Events Hub"); })) << StateOf("global") << Log();
+    const auto conflictCard = [] {
+        const auto cards = Shown<ListModelCollection>("GovernanceHub.GovernanceCards");
+        for (const auto& card : cards ? cards->GetIndexedModels() : ModelList{}) {
+            const auto type = card ? card->TryGetModel<StringModel>("TemplateType") : nullptr;
+            if (type && type->AsString() == "CardConflict") return card;
+        }
+        return Ref<ModelBase>();
+    };
+    ASSERT_TRUE(Await([&] { return conflictCard() != nullptr; })) << "the conflict's card; " << Log();
+    const auto cardConflict = conflictCard()->TryGetModel<ModelBase>("Conflict");
+    ASSERT_TRUE(cardConflict);
+    EXPECT_EQ(cardConflict->TryGetModel<LongModel>("NextStateChangeTime")->Get(), phase->PhaseEndTime());
+    Step(30);
+    SaveScreenshot("conflict_events_hub");
+    Navigate("global_menu_close");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
-    navigation->HandleNavigationRequest(String("open_leadership_event"));
+
+    // The faction leadership event lists the conflict with the player's points in it.
+    Navigate("open_leadership_event");
     ASSERT_TRUE(Await([] { return IsIn("global", "Leadership Event"); })) << StateOf("global") << Log();
     Step(30);
     SaveScreenshot("leadership_event_conflicts");
-    navigation->HandleNavigationRequest(String("global_menu_close"));
+    Navigate("global_menu_close");
 
     Order([&](auto& orders) { orders.End(Sector); });
     EXPECT_TRUE(Await([&] { return !Conflict()->Active(); })) << Log();

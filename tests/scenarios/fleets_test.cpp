@@ -334,16 +334,9 @@ TEST_F(Fleets, ASelectedFleetThatIsDestroyedGivesWayToTheNextOneSelected) {
     Select(nullptr);
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
 
-    // A fleet selected as the map comes back sometimes stays on the map, a race that is still to be mended; a second
-    // selection opens it.
-    bool inspected = false;
-    for (int attempt = 0; attempt < 3 && !inspected; ++attempt) {
-        Select(nullptr);
-        Step(2);
-        Select(Entity(first));
-        inspected = Await([] { return IsIn("base", "FleetInspection"); });
-    }
-    ASSERT_TRUE(inspected) << StateOf("base") << Log();
+    // The fleet just launched may be selected before its summary has come: the map opens it once it does.
+    Select(Entity(first));
+    ASSERT_TRUE(Await([] { return IsIn("base", "FleetInspection"); })) << StateOf("base") << Log();
     ASSERT_TRUE(Await([] { return ModelAt<ProxyModel>("SelectedFleet") != nullptr; })) << Log();
     const auto selected = ModelAt<ProxyModel>("SelectedFleet");
     ASSERT_TRUE(selected);

@@ -1,8 +1,13 @@
 #include <gmock/gmock.h>
 
 #include "components/definitions/galaxy.h"
+#include "components/messages/alliance_requests.h"
+#include "components/messages/alliances.h"
+#include "components/messages/governance.h"
 #include "core/format.h"
+#include "devserver/game/alliance_orders.h"
 #include "devserver/game/conflict_orders.h"
+#include "devserver/game/event_orders.h"
 #include "devserver/game/governance_orders.h"
 #include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_player_content.h"
@@ -10,16 +15,21 @@
 #include "first_session/content/ftue_space_node_content.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/tree_model_collection.h"
+#include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
+#include "screens/alliance/alliance_model.h"
 #include "screens/events/sector_conflict_model.h"
+#include "screens/governance/assign_leaders_data_provider.h"
 #include "screens/governance/governable_models.h"
+#include "screens/profile/models/player_model.h"
 #include "screens/world/sector_model.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/ui/i_shared_model_service.h"
 #include "services/game/ui/screen_selections.h"
 #include "states/navigation/i_navigation_service.h"
-#include "support/game/game_scenario.h"
+#include "support/game/sector_events_scenario.h"
 #include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
@@ -28,15 +38,10 @@ namespace {
 constexpr const char* SectorTemplate = "sec_aurelon";
 
 /// A Dominion player who governs the faction's capital sector, and another Dominion player who leads an alliance.
-class GovernanceScenario : public GameScenario {
+class GovernanceScenario : public SectorEventsScenario {
 protected:
     void EnterGame() {
-        Start(Engine::DisplayMode::Offscreen);
-        Tap(MessageBoxButton);
-        AnswerFirstRunQuestions();
-        CreatePlayerInCode("Warden", "Dominion");
-        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
-        const std::string me = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+        SectorEventsScenario::EnterGame("Warden", "Dominion");
         m_server.Invoke([&] {
             auto& world = m_server.Game().Live();
             world.AddPlayer("reeve", "Dominion", "Reeve", "")->Alliance = "al_reeve";
@@ -46,17 +51,9 @@ protected:
                 if (node->IsPlanet && node->Template != sector->SectorDef->CapitalSpaceNode)
                     m_planetId = node->Id.Str();
             }
-            DevServer::GovernanceOrders(world).AppointSectorGovernor(m_sectorId, me);
+            DevServer::GovernanceOrders(world).AppointSectorGovernor(m_sectorId, m_playerId);
         });
         ASSERT_FALSE(m_planetId.empty());
-    }
-    static void Navigate(const char* transition) {
-        Services().GetProvider<INavigationService>()->HandleNavigationRequest(String(transition));
-    }
-    template <class T>
-    static Ref<T> Shown(std::string_view key) {
-        return Services().GetProvider<IUIDataProvidingService>()->TryGetModel<T>(
-            *UIDataKey::CreateDataKey(String(key)));
     }
     /// The planet's row of the sectors list, once its sector's governance arrived.
     Ref<GovernablePlanetModel> PlanetRow() {
@@ -68,6 +65,46 @@ protected:
             if (planet && planet->SpaceNodeEntityId.Id() == m_planetId) return planet;
         }
         return nullptr;
+    }
+
+    /// Makes an alliance that the local player leads, and waits until the client has its view.
+    void FoundAlliance(const char* name) {
+        m_server.Invoke([&] {
+            CreateAllianceRequestData request;
+            request.DisplayName = name;
+            request.Description = "Governs for tests";
+            EXPECT_EQ(m_server.Game().AlliancesOf(m_playerId).Create(request)->AllianceCreationOutcome,
+                      AllianceCreationResultData::AllianceCreationOutcomeEnum::Success);
+        });
+        ASSERT_TRUE(Await([] {
+            const auto id = Services().GetProvider<ILocalPlayerService>()->PlayerAllianceId();
+            const auto alliance = id.IsEmpty() ? nullptr : Services().EntityManager()->GetEntity(id);
+            return alliance && alliance->Current<AllianceSubscriptionData>();
+        })) << Log();
+    }
+    /// Carries out governance orders on the server and shows what they changed, as the server's routes do.
+    void Govern(const std::function<void(DevServer::GovernanceOrders&)>& order, std::vector<std::string> players) {
+        m_server.Invoke([&] {
+            DevServer::GovernanceOrders orders(m_server.Game().Live());
+            order(orders);
+            const Bytes summary = orders.Summary(m_sectorId);
+            m_server.Game().Broker().PushTo(DevServer::GovernanceOrders::SummaryDestination(m_sectorId),
+                                            std::string(reinterpret_cast<const char*>(summary.data()), summary.size()));
+            m_server.Game().AlliancesOf(m_playerId).RepublishAlliancesOf(players);
+        });
+    }
+    /// The index of the hub's card of that kind, or -1.
+    static int HubCard(std::string_view templateType) {
+        const auto cards = Shown<ListModelCollection>("GovernanceHub.GovernanceCards");
+        for (int i = 0; cards && i < cards->Count(); ++i) {
+            const auto type = cards->Item(i)->TryGetModel<StringModel>("TemplateType");
+            if (type && type->AsString() == templateType) return i;
+        }
+        return -1;
+    }
+    static int Badge() {
+        const auto badge = Shown<IntModel>("GovernanceHud.GovernanceBadgeValue");
+        return badge ? badge->Get() : -1;
     }
 
     std::string m_sectorId, m_planetId;
@@ -165,20 +202,149 @@ TEST_F(GovernanceScenario, TheSectorsConflictOpensOnItsScheduleAndClosesWhenItsP
     ASSERT_GT(opens, now) << "a new server keeps the peace first";
     m_server.AdvanceClock(std::chrono::milliseconds(opens - now));
     m_server.Invoke([&] { m_server.Game().Step(); });
-    const auto proxy = Services().GetProvider<ISharedModelService>()->GetEntityModelProxy<SectorModel>(
-        "Sector", EntityId(String(m_sectorId)));
-    const auto conflict = [&] {
-        const auto& model = proxy->ReferencedModel();
-        return model ? model->TryGetModel<SectorConflictModel>("Conflict") : nullptr;
-    };
-    Services().GetProvider<INavigationService>()->PropertyBlock()->SetProperty("Sector", String(m_sectorId));
-    Navigate("enter_sector");
+    const auto conflict = [&] { return Conflict(m_sectorId); };
+    OpenSector(m_sectorId);
     ASSERT_TRUE(Await([&] { return conflict() && conflict()->Active(); })) << "the conflict opened; " << Log();
     EXPECT_GT(conflict()->TryGetModel<LongModel>("NextStateChangeTime")->Get(), 0);
 
     m_server.AdvanceClock(std::chrono::hours(2));
     m_server.Invoke([&] { m_server.Game().Step(); });
     EXPECT_TRUE(Await([&] { return conflict() && !conflict()->Active(); })) << "the conflict closed; " << Log();
+}
+
+TEST_F(GovernanceScenario, TheSectorsGovernorOffersAPlanetFromTheHubsCardAndSeesTheOfferConfirmed) {
+    EnterGame();
+    FoundAlliance("WARD");
+    // The open planets of the governed sector count on the HUD's badge.
+    ASSERT_TRUE(Await([] { return Badge() > 0; })) << Log();
+    ASSERT_TRUE(CloseGlobalMenus()) << StateOf("global") << Log();
+    Navigate("open_governance_hub");
+    ASSERT_TRUE(Await([] { return HubCard("CardAssignLeaders") >= 0; })) << Log();
+    ASSERT_TRUE(Act(Format("GovernanceHub.GovernanceCards[{0}]", HubCard("CardAssignLeaders")).Str(), "AssignLeaders"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Assign Leaders"); })) << StateOf("global") << Log();
+
+    const auto card = [&]() -> Ref<AssignablePlanetModel> {
+        const auto cards = Shown<ListModelCollection>("AssignLeadersCards");
+        for (const auto& item : cards ? cards->GetIndexedModels() : ModelList{}) {
+            const auto planet = item.As<AssignablePlanetModel>();
+            if (planet && planet->SpaceNodeEntityId.Id() == m_planetId) return planet;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(Await([&] { return card() != nullptr; })) << Log();
+    EXPECT_TRUE(card()->TryGetModel<BoolModel>("CanAssign")->AsBool());
+    EXPECT_EQ(Shown<IntModel>("GovernanceAssign.PositionsFilled")->Get(), 0);
+    Step(30);
+    SaveScreenshot("assign_leaders");
+
+    // The planet's card opens its assignment, whose candidates the server ranks; the other leader is offered it.
+    EXPECT_TRUE(card()->TryDefaultActionHandling("AssignLeader", {}));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Planet Governor Assignment"); })) << StateOf("global") << Log();
+    const auto reeveRow = [] {
+        const auto candidates = Shown<TreeModelCollection>("EligiblePlayers");
+        for (int i = 0; candidates && i < candidates->Count(); ++i) {
+            const auto alliance = candidates->Item(i)->TryGetModel<ProxyModel>("Alliance");
+            const auto model = alliance ? alliance->TryCastReferencedModel<AllianceModel>() : nullptr;
+            if (model && model->AllianceId().Id() == "al_reeve") return i;
+        }
+        return -1;
+    };
+    ASSERT_TRUE(Await([&] { return reeveRow() >= 0; })) << Log();
+    ASSERT_TRUE(Act(Format("EligiblePlayers[{0}]", reeveRow()).Str(), "AssignPlanetaryGovernor"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Assign Leader Confirm"); })) << StateOf("global") << Log();
+    const auto offered = Shown<AssignablePlanetModel>("ConfirmAssignLeader.OfferedPosition");
+    ASSERT_TRUE(offered);
+    const auto assignee = offered->TryGetModel<ProxyModel>("Assignee")->TryCastReferencedModel<PlayerModel>();
+    ASSERT_TRUE(assignee);
+    EXPECT_EQ(assignee->PlayerId().Id(), "reeve");
+    EXPECT_GT(Shown<LongModel>("ConfirmAssignLeader.EndTime")->Get(),
+              Services().GetProvider<ITimeProvider>()->NowMillis());
+    Step(30);
+    SaveScreenshot("assign_leader_confirm");
+    Navigate("global_menu_advance");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Governance Hub"); })) << StateOf("global") << Log();
+    Navigate("global_menu_close");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(GovernanceScenario, ALeaderAcceptsThePlanetOfferedToTheAllianceAndTheBadgeClears) {
+    EnterGame();
+    FoundAlliance("WARD");
+    // Another player governs the sector now, and offers its planet to the local player, who leads an alliance.
+    Govern(
+        [&](auto& orders) {
+            orders.AppointSectorGovernor(m_sectorId, "reeve");
+            EXPECT_EQ(orders.AppointPlanetaryGovernor("reeve", m_sectorId, m_planetId, m_playerId)->AppointOutcome,
+                      AppointPlanetaryGovernorResultData::AppointOutcomeEnum::Success);
+        },
+        {m_playerId});
+    ASSERT_TRUE(Await([] { return Badge() == 1; })) << "the offer shows on the HUD; " << Log();
+
+    ASSERT_TRUE(CloseGlobalMenus()) << StateOf("global") << Log();
+    Navigate("open_governance_hub");
+    ASSERT_TRUE(Await([] { return HubCard("CardPendingOffers") >= 0; })) << Log();
+    ASSERT_TRUE(Act(Format("GovernanceHub.GovernanceCards[{0}]", HubCard("CardPendingOffers")).Str(), "ViewOffers"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Pending Offers"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(Await([] {
+        const auto cards = Shown<ListModelCollection>("PendingOffersCards");
+        return cards && cards->Count() == 1;
+    })) << Log();
+    EXPECT_TRUE(Shown<BoolModel>("PendingOffersCards[0].IsPlanet")->AsBool());
+    Step(30);
+    SaveScreenshot("pending_offers");
+
+    ASSERT_TRUE(Act("PendingOffersCards[0]", "Accept"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Pending Offer Accept"); })) << StateOf("global") << Log();
+    Step(30);
+    SaveScreenshot("pending_offer_accept");
+    ASSERT_TRUE(Act("AcceptGovernanceOffer", "Accept"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Governance Offer Accepted"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Shown<BoolModel>("GovernanceOfferAccepted.IsPlanet")->AsBool());
+    Step(30);
+    SaveScreenshot("governance_offer_accepted");
+
+    // The server shows the alliance without the offer: the badge clears, and the planet is the leader's.
+    EXPECT_TRUE(Await([] { return Badge() == 0; })) << Log();
+    m_server.Invoke([&] {
+        EXPECT_EQ(DevServer::GovernanceOrders(m_server.Game().Live()).PlanetGovernorOf(m_planetId), m_playerId);
+    });
+    Navigate("open_governance_hub");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Governance Hub"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([] { return HubCard("CardMyGov") >= 0 && HubCard("CardPendingOffers") < 0; })) << Log();
+    Navigate("global_menu_close");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(GovernanceScenario, TheHomeSectorsLeadershipEventListsTheAlliancesPointsAndThePlayersPrizeTrack) {
+    EnterGame();
+    FoundAlliance("WARD");
+    m_server.Invoke([&] {
+        // The server runs an event in each faction's sector; the player's won battles scored 250 points in it.
+        DevServer::SectorLeadershipEvents events(m_server.Game().Live());
+        events.StepSchedule();
+        events.Contribute(m_playerId, m_sectorId, 250);
+    });
+    ASSERT_TRUE(CloseGlobalMenus()) << StateOf("global") << Log();
+    Navigate("open_leadership_event_hub");
+    ASSERT_TRUE(Await([] { return HubCard("CardSLE") >= 0; })) << "the home sector's event; " << Log();
+    Step(30);
+    SaveScreenshot("leadership_events_hub");
+    ASSERT_TRUE(Act(Format("GovernanceHub.GovernanceCards[{0}]", HubCard("CardSLE")).Str(), "OpenSectorEventsMenu"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "SLE Overview"); })) << StateOf("global") << Log();
+    EXPECT_GT(Shown<LongModel>("SLEEvent.EndTime")->Get(), Services().GetProvider<ITimeProvider>()->NowMillis());
+    ASSERT_TRUE(Await([] {
+        const auto entries = Shown<ListModelCollection>("SLEEvent.Leaderboard.LeaderboardEntries");
+        return entries && entries->Count() > 0;
+    })) << Log();
+    EXPECT_TRUE(Await([] {
+        const auto points = Shown<IntModel>("SLEEvent.PrizeTrack.Contribution");
+        return points && points->Get() == 250;
+    })) << "the prize track shows the player's points; "
+        << Log();
+    Step(30);
+    SaveScreenshot("sector_leadership_event");
+    Navigate("global_menu_close");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 }  // namespace

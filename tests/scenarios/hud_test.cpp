@@ -1,13 +1,20 @@
 #include <gmock/gmock.h>
 
+#include "components/messages/sectors.h"
+#include "first_session/content/ftue_inventory.h"
+#include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_provider.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "screens/store/inventory_store_data_provider.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/telemetry_gateway.h"
 #include "services/game/audio/i_audio_service.h"
+#include "services/game/entity_util.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/preferences/i_user_preference_service.h"
 #include "services/game/world/entity_selection_service.h"
@@ -197,6 +204,80 @@ TEST_F(HudScenario, TheHomePlanetShowsItsResidentsAndTheWayToMoveTheBase) {
     SaveScreenshot("relocation_confirm");
     Tap("RelocationConfirmMenu/Card/Buttons/BackButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "POI Residents"); })) << StateOf("global").Str();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(HudScenario, TheBaseMovesToAnotherPlanetOfItsSectorAndTheServerKeepsItThere) {
+    EnterTheGame();
+    ASSERT_TRUE(Await([] { return IsValid("EnterHomeSector"); })) << Log();
+    Tap("Hud/Modes/SectorButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base").Str() << Log();
+    auto& services = Services();
+    const auto home = [&] { return services.GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity(); };
+    ASSERT_TRUE(Await([&] { return home() != nullptr; })) << Log();
+    const auto from = home()->UniqueId();
+    // The sector's other planet: its capital, where a base may stand too.
+    Ref<RuntimeEntity> target;
+    ASSERT_TRUE(Await([&] {
+        for (const auto& node : services.EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>()) {
+            if (node->UniqueId() != from && EntityUtil::IsPlanetSpaceNode(node, services) &&
+                EntityUtil::AreSpaceNodesInSameSector(node, home())) {
+                target = node;
+            }
+        }
+        return target != nullptr;
+    })) << Log();
+    services.GetProvider<IEntitySelectionService>()->SetSelectedEntity(target);
+    ASSERT_TRUE(AwaitWidget("SelectedNodeHud/Panel/ResidentsButton")) << Log();
+    Tap("SelectedNodeHud/Panel/ResidentsButton");
+    ASSERT_TRUE(AwaitWidget("POIResidentsMenu/Card/Buttons/RelocateButton")) << Log();
+    Tap("POIResidentsMenu/Card/Buttons/RelocateButton");
+    ASSERT_TRUE(AwaitWidget("RelocationConfirmMenu/Card/Buttons/ConfirmButton")) << Log();
+    Tap("RelocationConfirmMenu/Card/Buttons/ConfirmButton");
+    ASSERT_TRUE(Await([&] { return home() && home()->UniqueId() == target->UniqueId(); })) << Log();
+    EXPECT_TRUE(Await([] { return IsIn("global", "POI Residents"); })) << "the screen goes back";
+
+    // Moving back needs another item.
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(services.EntityManager()->GetEntity(from));
+    Tap("POIResidentsMenu/Card/Buttons/RelocateButton");
+    ASSERT_TRUE(AwaitWidget("RelocationConfirmMenu/Card/Buttons/ConfirmButton")) << Log();
+    Tap("RelocationConfirmMenu/Card/Buttons/ConfirmButton");
+    // The one relocation item is spent: the store opens on it instead, and nothing is sent.
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    EXPECT_EQ(home()->UniqueId(), target->UniqueId());
+}
+
+TEST_F(HudScenario, AGalaxyTransferFromTheInventoryListsTheServersGalaxiesWithThePlayersOwnMarked) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    const std::string me = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    m_server.Invoke([&] {
+        auto& live = m_server.Game().Live();
+        MessageBuffers bytes;
+        MessageTypeList types;
+        live.FindPlayer(me)->Inventory->AddItem("con_galaxy_switch", 1, bytes, types);
+        const auto host = live.HostOf(me);
+        for (size_t i = 0; i < bytes.size(); ++i) host->AddPlayerMessage(std::move(bytes[i]), types[i]);
+        live.Flush();
+    });
+    Tap("Hud/Menus/StoreButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    const auto store = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
+    };
+    ASSERT_TRUE(Await([&] { return store() && store()->GetItemByName("con_galaxy_switch"); })) << Log();
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction(
+        "Select", {Value(String("*")), Value(store()->GetItemByName("con_galaxy_switch"))});
+    Tap("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Galaxy Switch"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("GalaxySwitchMenu/Card/Galaxies/GalaxyRow(Clone)")) << Log();
+    EXPECT_TRUE(Await([] {
+        return Engine::SceneObject::Find("GalaxySwitchMenu/Card/Galaxies/GalaxyRow(Clone)/Current") &&
+               !Engine::SceneObject::Find("GalaxySwitchMenu/Card/Galaxies/GalaxyRow(Clone)/SelectSlot/SelectButton");
+    })) << "the player's own galaxy is marked, and offers no move";
+    Step(30);
+    SaveScreenshot("galaxy_switch");
+    Tap("GalaxySwitchMenu/Card/Buttons/CloseButton");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

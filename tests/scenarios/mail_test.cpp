@@ -1,7 +1,9 @@
 #include "components/messages/mail.h"
+#include "devserver/game/conflict_orders.h"
 #include "devserver/game/mailboxes.h"
 #include "devserver/game_backend.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/scene/scene_object.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
@@ -140,6 +142,41 @@ TEST_F(MailScenario, AReportRaisesItsToastOpensIsClaimedOnceAndIsDeleted) {
     ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str();
     ASSERT_TRUE(Await([&] { return MailsOnServer() == 0; })) << Log();
     ASSERT_TRUE(Await([] { return Mail()->Mailbox()->MailList()->Count() == 0; })) << Log();
+    Close();
+}
+
+TEST_F(MailScenario, TheEndOfAConflictPhaseArrivesAsAMailWithItsSummary) {
+    EnterTheGame();
+    m_server.Invoke([&] {
+        auto& game = m_server.Game();
+        DevServer::ConflictOrders conflicts(game.Live());
+        conflicts.Start("sec_aurelon", "conflict_aurelon");
+        game.Step();
+        conflicts.End("sec_aurelon");
+        game.Step();
+    });
+    ASSERT_TRUE(AwaitWidget("ToastMenu/Toast")) << Log();
+    EXPECT_TRUE(Await([] { return Text("ToastMenu/Toast/Title") == "A conflict phase is over"; }))
+        << Text("ToastMenu/Toast/Title");
+    Tap("ToastMenu/Toast");
+    ReadDialogues();
+
+    Tap("Hud/Menus/Mail/MailButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("MailMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    Tap("MailMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+    // Labels take no touches, so they are looked for as the active objects they are.
+    constexpr const char* Sector = "PhaseSummaryWidget(Clone)/Sector/Value";
+    ASSERT_TRUE(Await([&] { return Engine::SceneObject::Find(Sector) && Text(Sector) == "Aurelon"; }))
+        << Mail()->SelectedMail()->Contents()->Count() << " sections; " << Log();
+    // The reader defends the sector, and the attackers took no planet.
+    EXPECT_TRUE(Engine::SceneObject::Find("PhaseSummaryWidget(Clone)/Won"));
+    EXPECT_FALSE(Engine::SceneObject::Find("PhaseSummaryWidget(Clone)/Lost"));
+    EXPECT_EQ(Text("PhaseSummaryWidget(Clone)/Established/Value"), "0");
+    EXPECT_EQ(Text("SelectedMailMenu/Body/Mail/Title"), "Conflict phase 3 of 3 is over");
+    Step(10);
+    SaveScreenshot("mail_conflict_phase");
     Close();
 }
 

@@ -8,6 +8,9 @@
 #include "engine/render/i_renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/scene_document.h"
+#include "foundation/binding/models/bounded_number_model.h"
+#include "foundation/binding/models/consumable_model_collection.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/time/server_time_util.h"
 #include "foundation/time/time_provider.h"
 #include "services/game/expressions/basic_expression_parser.h"
@@ -19,9 +22,6 @@
 #include "ui/binding/binders/text_binders.h"
 #include "ui/binding/binders/timer_binders.h"
 #include "ui/binding/binders/visibility_binders.h"
-#include "foundation/binding/models/bounded_number_model.h"
-#include "foundation/binding/models/consumable_model_collection.h"
-#include "foundation/binding/models/proxy_model.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/widgets/flexible_scroll_list.h"
 #include "ui/presentation/widgets/non_uniform_grid_layout_group.h"
@@ -305,6 +305,7 @@ protected:
     Ref<SoftBoundedNumberModel> m_power = m_yard->Add<SoftBoundedNumberModel>("Power", 0, 10, 2);
     Ref<StringModel> m_name = m_yard->Add<StringModel>("Name");
     Ref<TabGroupModel> m_tab = m_yard->Add<TabGroupModel>("Tab", "");
+    Ref<SelectionListModel> m_hull = m_yard->Add<SelectionListModel>("Hull");
     Ref<ListModelCollection> m_ships = m_yard->Add<ListModelCollection>("Ships");
     Ref<ListModelCollection> m_docks = m_yard->Add<ListModelCollection>("Docks");
     Ref<ConsumableModelCollection> m_toasts = m_yard->Add<ConsumableModelCollection>("Toasts", true);
@@ -355,6 +356,35 @@ TEST_F(ShipyardTest, ValueControlsReadAndWriteTheirModels) {
     m_ui.Type("Name", "  Vesta ");
     m_ui.Press(Key::Return);
     EXPECT_EQ(m_name->AsString(), "Vesta");
+}
+
+TEST_F(ShipyardTest, APickerShowsEachOptionWithTheChosenOneOnAndSendsTheOnePressed) {
+    m_hull->SetRange({Make<StringModel>("", "Light"), Make<StringModel>("", "Heavy")});
+    std::vector<int> chosen;
+    m_hull->SelectionChanged.Add([&](const auto&, int index) { chosen.push_back(index); });
+    Open();
+    const auto isOn = [](const char* option) { return UiDriver::Find<Toggle>(option)->IsOn(); };
+    EXPECT_EQ(TextsUnder("Hull"), (Texts{"Light", "Heavy"})) << "the template itself stays hidden";
+    EXPECT_TRUE(isOn("Option0"));
+    EXPECT_FALSE(isOn("Option1"));
+
+    m_ui.Tap("Option1");
+    EXPECT_EQ(m_hull->SelectedIndex(), 1);
+    EXPECT_FALSE(isOn("Option0"));
+    EXPECT_TRUE(isOn("Option1"));
+    m_ui.Tap("Option1");
+    EXPECT_TRUE(isOn("Option1")) << "the chosen option stays on";
+    EXPECT_EQ(chosen, std::vector<int>{1});
+
+    // The model chooses: the picker follows. A refused action leaves the options unpressable.
+    m_hull->SetSelectedIndex(0);
+    Step(2);
+    EXPECT_TRUE(isOn("Option0"));
+    m_hull->SetActionContextValue("Set", ActionContextValue::Invalid);
+    Step(2);
+    m_ui.Tap("Option1");
+    EXPECT_EQ(m_hull->SelectedIndex(), 0);
+    EXPECT_FALSE(isOn("Option1"));
 }
 
 TEST_F(ShipyardTest, TenThousandRowsScrollWithAScreenfulOfItems) {

@@ -667,6 +667,13 @@ std::string Bytes(const Brask::Bytes& stream) {
 
 }  // namespace
 
+void AllianceOrders::RepublishAlliancesOf(const std::vector<std::string>& playerIds) {
+    for (const auto& playerId : playerIds) {
+        if (const auto alliance = m_book.OfPlayer(playerId)) m_changedAlliances.insert(alliance->Id);
+    }
+    Publish();
+}
+
 void AllianceOrders::Publish() {
     m_book.Save();
     for (const auto& allianceId : std::exchange(m_changedAlliances, {})) {

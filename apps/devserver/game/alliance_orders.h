@@ -98,6 +98,10 @@ public:
 
     static constexpr int RecommendedPageSize = 10;
 
+    /// Pushes the views of these players' alliances again, after orders of another kind changed what they show (the
+    /// governorships they hold and the offers made to them).
+    void RepublishAlliancesOf(const std::vector<std::string>& playerIds);
+
 private:
     AllianceRecord* Own() { return m_book.OfPlayer(m_playerId); }
     /// The player's alliance when the player leads it, or null.

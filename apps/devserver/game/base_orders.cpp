@@ -27,6 +27,26 @@ Ref<BuildingLevelEntryData> LevelStep(IServiceContext& services, const String& b
     return table->Levels[level];
 }
 
+/// The repair of the slot, or of the first slot that repairs when none is named.
+Ref<FTUEBuildingRepairStack> RepairIn(const FTUEBuilding& building, const String& slotId) {
+    if (!building.UnitRepairStacks) return nullptr;
+    for (const auto& stack : *building.UnitRepairStacks) {
+        if (!stack || !stack->Stack || !stack->PointProgress) continue;
+        if (slotId.IsNullOrEmpty() || stack->SlotId == slotId) return stack;
+    }
+    return nullptr;
+}
+
+/// The units of a repair that are done by `now`.
+int64_t RepairedBy(const FTUEBuildingRepairStack& stack, int64_t now) {
+    int64_t done = 0;
+    const auto& items = stack.PointProgress->ItemCompletion;
+    for (size_t i = 1; i < items.size(); ++i) {
+        if (items[i] && items[i]->UniverseTime <= now) done = static_cast<int64_t>(i);
+    }
+    return std::min(done, stack.InitialCount);
+}
+
 }  // namespace
 
 Ref<ItemWithAmountData> BaseOrders::TimeRushCost(int64_t millisLeft) const {
@@ -174,7 +194,16 @@ void BaseOrders::Train(const TrainUnitRequestData& request) {
     const int64_t now = m_world.CurrentTime();
     const int64_t points = WrappingMultiply(unit->BaseConstructionPoints, request.Count);
     const int64_t end = WrappingAdd(now, Divide(WrappingMultiply(points, int64_t{1000}), rate->Rate));
-    if (request.InstantPurchase) Charge(*m_player, *m_host, {TimeRushCost(WrappingSubtract(end, now))});
+    // An instant order pays the unit's instant price for each unit in place of the training cost, as the order
+    // panel shows and confirms it; a unit without one pays the rush price of the whole time.
+    const auto instant = request.InstantPurchase ? InstantPriceOf(request.Unit) : nullptr;
+    if (instant) {
+        Charge(*m_player, *m_host, {instant}, static_cast<int32_t>(request.Count));
+    } else if (request.InstantPurchase) {
+        Charge(*m_player, *m_host, {TimeRushCost(WrappingSubtract(end, now))});
+    } else {
+        Charge(*m_player, *m_host, unit->BaseValue, static_cast<int32_t>(request.Count));
+    }
     building->UnitTrainer->StartTraining(request.Unit, request.Count, now, end, points);
     if (request.InstantPurchase) building->UnitTrainer->RushTraining();
     m_host->AddPlayerMessage(
@@ -183,7 +212,7 @@ void BaseOrders::Train(const TrainUnitRequestData& request) {
 }
 
 int32_t BaseOrders::RushWithItems(const RuntimeEntityRef& buildingId, const RushConsumableData& rush,
-                                  const String& rushType, int32_t quantity) {
+                                  const String& rushType, int32_t quantity, const String& repairSlotId) {
     const auto building = OwnBuilding(buildingId);
     const int64_t now = m_world.CurrentTime();
     const auto endOf = [](const FTUEPointProgressState& progress) {
@@ -194,6 +223,7 @@ int32_t BaseOrders::RushWithItems(const RuntimeEntityRef& buildingId, const Rush
     const std::optional<int64_t> researching = research.TimeLeftIn(building->Id);
     const bool training =
         building->UnitTrainer && building->UnitTrainer->UnitBeingTrained && building->UnitTrainer->PointProgress;
+    const auto repair = RepairIn(*building, repairSlotId);
     std::optional<RushType> kind;
     if (!rushType.IsNullOrEmpty()) {
         kind = ParseEnum<RushType>(rushType.Str());
@@ -204,6 +234,8 @@ int32_t BaseOrders::RushWithItems(const RuntimeEntityRef& buildingId, const Rush
         kind = RushType::ResearchProject;
     } else if (training) {
         kind = RushType::ShipConstruction;
+    } else if (repair) {
+        kind = RushType::ShipRepair;
     } else {
         throw RefusedOrder("The building has no timer to rush");
     }
@@ -249,7 +281,135 @@ int32_t BaseOrders::RushWithItems(const RuntimeEntityRef& buildingId, const Rush
             Send(bytes, types);
             return cut.ItemsUsed;
         }
+        case RushType::ShipRepair: {
+            if (!repair) throw RefusedOrder("That repair slot repairs nothing");
+            const RushCut cut = CutByRushItems(rush, WrappingSubtract(endOf(*repair->PointProgress), now), quantity);
+            repair->StartTime = WrappingSubtract(repair->StartTime, cut.Millis);
+            ShiftEarlier(*repair->PointProgress, cut.Millis);
+            DeliverRepairs(*building);
+            SendRepairs(*building);
+            return cut.ItemsUsed;
+        }
         default: throw RefusedOrder(fmt::format("The dev server does not rush {} with items", EnumName(*kind)));
+    }
+}
+
+Ref<ItemWithAmountData> BaseOrders::InstantPriceOf(const String& unit) const {
+    const auto faction = TemplatesOf(m_world.Services())
+                             .FindData<FactionConfigurationData>(String("factionconfig_" + m_player->Faction.Str()));
+    if (!faction || !faction->TrainableUnits) return nullptr;
+    for (const auto& entry : faction->TrainableUnits->Units) {
+        if (entry && entry->Unit == unit && entry->InstantPurchaseCost && entry->InstantPurchaseCost->Amount > 0) {
+            return entry->InstantPurchaseCost;
+        }
+    }
+    return nullptr;
+}
+
+void BaseOrders::CancelTraining(const CancelTrainUnitRequestData& request) {
+    const auto building = OwnBuilding(request.BuildingId);
+    if (!building->UnitTrainer || !building->UnitTrainer->UnitBeingTrained) {
+        throw RefusedOrder("The building is not training units");
+    }
+    MessageBuffers bytes;
+    MessageTypeList types;
+    // Units that are done by now are the player's already; only the others are given back.
+    building->UpdateUnitTraining(m_world.Services(), *m_host, bytes, types);
+    auto& trainer = *building->UnitTrainer;
+    if (trainer.UnitBeingTrained) {
+        const int64_t left = trainer.UnitBeingTrained->Count;
+        const auto unit = RequireUnit(m_world.Services(), trainer.UnitBeingTrained->Item);
+        for (const auto& cost : unit->BaseValue) {
+            if (cost && cost->Amount > 0) {
+                m_player->Inventory->AddItem(cost->Item, WrappingMultiply(cost->Amount, left), bytes, types);
+            }
+        }
+        trainer.Clear();
+        AppendMessage(bytes, types, MessageTypes::BuildingUnitTrainingState, 512,
+                      [&](auto& fbb) { return BuildingFBBuilder::BuildBuildingUnitTraining(fbb, *building); });
+    }
+    Send(bytes, types);
+}
+
+void BaseOrders::SendRepairs(const FTUEBuilding& building) {
+    m_host->AddPlayerMessage(
+        BuildMessage(512, [&](auto& fbb) { return BuildingFBBuilder::BuildBuildingUnitRepair(fbb, building); }),
+        MessageTypes::BuildingUnitRepairState);
+}
+
+bool BaseOrders::AdmitForRepair(const String& unit, int64_t count, int64_t hullToRepair) {
+    if (count <= 0 || hullToRepair <= 0) return false;
+    const auto& templates = TemplatesOf(m_world.Services());
+    Ref<FTUEBuilding> dock;
+    Ref<BuildingUnitRepairEntryData> level;
+    for (const auto& building : m_player->Buildings) {
+        const auto definition = templates.FindData<BuildingDefinitionData>(building->Template);
+        if (!definition || definition->UnitRepair.IsNullOrEmpty()) continue;
+        const auto table = templates.FindData<BuildingUnitRepairTableData>(definition->UnitRepair);
+        dock = building;
+        if (table && building->Level >= 0 && static_cast<size_t>(building->Level) < table->Levels.size()) {
+            level = table->Levels[building->Level];
+        }
+        break;
+    }
+    const auto rate = m_player->GetProgressPointRate(ProgressType::UnitRepair);
+    if (!dock || !rate || rate->Rate <= 0) return false;
+    if (!dock->UnitRepairStacks) dock->UnitRepairStacks.emplace();
+    auto& stacks = *dock->UnitRepairStacks;
+    int slot = 1;
+    while (std::ranges::any_of(stacks, [&](const auto& each) { return each->SlotId == String(std::to_string(slot)); }))
+        ++slot;
+    const float bonus = level && IsSet(level->RepairTimeBonus) ? std::clamp(level->RepairTimeBonus, 0.0F, 1.0F) : 0.0F;
+    const int64_t now = m_world.CurrentTime();
+    const int64_t millis = Divide(WrappingMultiply(hullToRepair, int64_t{1000}), rate->Rate);
+    const int64_t end = WrappingAdd(now, static_cast<int64_t>(static_cast<double>(millis) * (1.0 - bonus)));
+    auto entry = Make<FTUEBuildingRepairStack>();
+    entry->Stack = Make<FTUERepairableItem>();
+    entry->Stack->Template = unit;
+    entry->Stack->Count = count;
+    entry->Stack->hullToRepair = hullToRepair;
+    entry->InitialCount = count;
+    entry->StartTime = now;
+    entry->SlotId = String(std::to_string(slot));
+    entry->PointProgress = FTUEPointProgressState::CreateNew(now, end, hullToRepair, count);
+    stacks.push_back(entry);
+    SendRepairs(*dock);
+    return true;
+}
+
+bool BaseOrders::DeliverRepairs(FTUEBuilding& building) {
+    if (!building.UnitRepairStacks) return false;
+    const int64_t now = m_world.CurrentTime();
+    bool changed = false;
+    MessageBuffers bytes;
+    MessageTypeList types;
+    auto& stacks = *building.UnitRepairStacks;
+    for (const auto& stack : stacks) {
+        if (!stack->Stack || !stack->PointProgress) continue;
+        const int64_t left = stack->InitialCount - RepairedBy(*stack, now);
+        if (left >= stack->Stack->Count) continue;
+        m_player->Inventory->AddItem(stack->Stack->Template, stack->Stack->Count - left, bytes, types);
+        const int64_t hull =
+            stack->PointProgress->Timeline.empty() ? 0 : stack->PointProgress->Timeline.back()->CompletedValue;
+        stack->Stack->Count = left;
+        stack->Stack->hullToRepair = Divide(WrappingMultiply(hull, left), std::max<int64_t>(stack->InitialCount, 1));
+        changed = true;
+    }
+    std::erase_if(stacks, [](const auto& stack) { return !stack->Stack || stack->Stack->Count <= 0; });
+    Send(bytes, types);
+    return changed;
+}
+
+void BaseOrders::StepRepairs(LiveWorld& world) {
+    for (const std::string& id : world.PlayerIds()) {
+        const auto player = world.FindPlayer(id);
+        if (!player) continue;
+        std::optional<BaseOrders> orders;
+        for (const auto& building : player->Buildings) {
+            if (!building->UnitRepairStacks || building->UnitRepairStacks->empty()) continue;
+            if (!orders) orders.emplace(world, id);
+            if (orders->DeliverRepairs(*building)) orders->SendRepairs(*building);
+        }
     }
 }
 

@@ -30,26 +30,42 @@ public:
     void Delete(const DeleteBuildingRequestData& request);
     /// Puts a building on a free slot that takes its kind.
     void Move(const MoveBuildingRequestData& request);
-    /// Trains units at the player's training rate; `InstantPurchase` delivers them at once, for the rush price of
-    /// their whole time.
+    /// Trains units at the player's training rate for their training cost; `InstantPurchase` delivers them at once,
+    /// for the unit's instant price.
     void Train(const TrainUnitRequestData& request);
     /// Finishes the running training at once, for the rush price of the time left.
     void RushTraining(const RushTrainUnitRequestData& request);
+    /// Stops the building's training: the units done by now are kept, and the training cost of the others is given
+    /// back.
+    void CancelTraining(const CancelTrainUnitRequestData& request);
 
-    /// Takes time off one of the building's timers with rush items: its upgrade, the research that runs in it or the
-    /// ships that it trains. `rushType` names which ("BuildingUpgrade", "ResearchProject", "ShipConstruction"); an
-    /// empty one takes the first that runs, in that order, and each must be among the item's rush types. Uses no more
-    /// of the `quantity` items than the timer needs and returns how many that is; it does not take the items.
+    /// Takes damaged units into a free slot of the player's repair building, where they are repaired one by one at
+    /// the player's repair rate and go back to the inventory as each is done. False when the base has no repair
+    /// building, or there is nothing to repair.
+    bool AdmitForRepair(const String& unit, int64_t count, int64_t hullToRepair);
+    /// Hands back every unit repaired by now, of every player, and pushes the repair slots that changed.
+    static void StepRepairs(LiveWorld& world);
+
+    /// Takes time off one of the building's timers with rush items: its upgrade, the research that runs in it, the
+    /// ships that it trains or the repair in its slot `repairSlotId`. `rushType` names which ("BuildingUpgrade",
+    /// "ResearchProject", "ShipConstruction", "ShipRepair"); an empty one takes the first that runs, in that order,
+    /// and each must be among the item's rush types. Uses no more of the `quantity` items than the timer needs and
+    /// returns how many that is; it does not take the items.
     int32_t RushWithItems(const RuntimeEntityRef& buildingId, const RushConsumableData& rush, const String& rushType,
-                          int32_t quantity);
+                          int32_t quantity, const String& repairSlotId = {});
 
 private:
+    /// The price of one unit bought at once, as the faction's list of trainable units gives it; null without one.
+    Ref<ItemWithAmountData> InstantPriceOf(const String& unit) const;
     /// The shared constants' price of finishing this much work at once.
     Ref<ItemWithAmountData> TimeRushCost(int64_t millisLeft) const;
     Ref<FTUEBuilding> OwnBuilding(const RuntimeEntityRef& buildingId) const;
     /// Charges the items, or refuses when the inventory lacks one.
     void Pay(const std::vector<Ref<ItemWithAmountData>>& cost);
     void SendBuilding(const FTUEBuilding& building);
+    void SendRepairs(const FTUEBuilding& building);
+    /// Hands back the units of the building's repairs done by now; true when a slot changed.
+    bool DeliverRepairs(FTUEBuilding& building);
     /// Whether the slot takes the building for the player's faction.
     bool SlotTakes(int32_t slotId, const String& buildingTemplate) const;
     void Send(MessageBuffers& bytes, MessageTypeList& types);

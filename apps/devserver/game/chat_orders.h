@@ -1,18 +1,25 @@
 #pragma once
 
+#include "components/forward.h"
+#include "devserver/game/players.h"
 #include "devserver/game/push_broker.h"
 #include "devserver/game/schema.h"
 #include "devserver/platform/call.h"
 
 namespace Brask::DevServer {
 
-/// The game's side of the chat: which world room a player's faction talks in, and whom each player has muted. The
-/// lines themselves go through the platform. Mutes are kept in a file of the data folder.
+/// The game's side of the chat: which world room a player's faction talks in, the one-on-one rooms between two
+/// players, and whom each player has muted. The lines themselves go through the platform, in a channel of the two
+/// players that `OpenChannel` makes. Rooms and mutes are kept in files of the data folder.
 ///
 /// It takes no locks: use it on the server's thread.
-class ChatMutes {
+class GameChat {
 public:
-    ChatMutes(Path file, Schema& schema, PushBroker& broker);
+    /// Makes or renames a platform channel of exactly these personas.
+    using ChannelOpener = std::function<void(const std::string& channelId, const std::string& name,
+                                             const std::vector<std::string>& personaIds)>;
+
+    GameChat(Path mutesFile, Path roomsFile, Schema& schema, PushBroker& broker, ChannelOpener openChannel);
 
     /// The faction's world room; every player of the faction is in it.
     static std::string FactionRoomName(const std::string& faction) { return faction; }
@@ -23,16 +30,32 @@ public:
     void Unmute(const std::string& playerId, const std::string& mutedId);
     std::vector<std::string> MutedBy(const std::string& playerId) const;
 
+    /// Opens the room of the two players, or shows again the one they have, and pushes it to both: "Success", or
+    /// "MutedByPlayer" when the other player has muted this one, which opens nothing. Refuses the player itself.
+    std::string OpenOneOnOne(const Player& player, const Player& other, int64_t now);
+    /// The chat orders that arrive as STOMP SEND frames ("saw" and "leave" of a room); false for another destination.
+    /// Refuses a room that the player is not in.
+    bool OnSend(const Player& player, const std::string& destination);
+    /// The world room and the one-on-one rooms, by type and name.
+    Ref<GetChatRoomsResultData> RoomNames(const Player& player) const;
+
     /// The chat records that the player's own view starts with.
     std::vector<Record> RecordsOf(const std::string& playerId, const std::string& faction) const;
     std::string Snapshot(const std::string& playerId, const std::string& faction) const;
 
 private:
     Record MuteListOf(const std::string& playerId) const;
+    Record RoomsOf(const std::string& playerId, const std::string& faction) const;
+    /// Tells each member of the room its list of rooms again.
+    void PushRooms(const Json& room);
+    /// The room of that id, with the player among its members.
+    Json& RoomOf(const std::string& playerId, const std::string& roomId);
 
-    Platform::Document m_state;
+    Platform::Document m_mutes;
+    Platform::Document m_rooms;
     Schema& m_schema;
     PushBroker& m_broker;
+    ChannelOpener m_openChannel;
 };
 
 }  // namespace Brask::DevServer

@@ -2,15 +2,27 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
+#include <set>
 
+#include "components/definitions/events.h"
 #include "components/definitions/faction.h"
+#include "components/definitions/factions.h"
+#include "components/definitions/galaxy.h"
 #include "components/messages/alliances.h"
 #include "components/messages/governance.h"
 #include "devserver/game/fleet_orders.h"
+#include "devserver/game/governance_orders.h"
 #include "devserver/game_backend.h"
+#include "first_session/content/ftue_combat.h"
+#include "first_session/content/ftue_conflict.h"
+#include "first_session/content/ftue_definitions.h"
+#include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_sector_content.h"
+#include "first_session/content/ftue_space_node_content.h"
+#include "first_session/content/ftue_unit_stack.h"
 #include "foundation/persistence/serializer.h"
 
 namespace Brask::DevServer {
@@ -28,7 +40,7 @@ std::pair<int32_t, int32_t> Window(Page& page, int32_t start, size_t count) {
 
 }  // namespace
 
-EventOrders::EventOrders(const LiveWorld& world) : m_world(world) {}
+EventOrders::EventOrders(LiveWorld& world) : m_world(world) {}
 
 std::string EventOrders::FactionOf(const std::string& playerId) const {
     const auto player = m_world.FindPlayer(playerId);
@@ -133,8 +145,184 @@ Ref<SectorLeaderboardData> EventOrders::SectorPage(const std::string& sectorId, 
     return page;
 }
 
+Ref<SectorLeaderboardData> EventOrders::LeadershipEventPage(const std::string& playerId, const std::string& sectorId,
+                                                            const std::string& faction, int32_t start) const {
+    auto page = SectorPage(sectorId, faction, start);
+    // The alliances that scored, the highest first, then the others by name.
+    const auto scores = SectorLeadershipEvents(m_world).AllianceScores(sectorId, faction);
+    auto alliances = Alliances(faction);
+    const auto scoreOf = [&](const std::string& id) {
+        const auto found = std::ranges::find(scores, id, &std::pair<std::string, int64_t>::first);
+        return found == scores.end() ? int64_t(0) : found->second;
+    };
+    std::ranges::sort(alliances, [&](const Ranked& a, const Ranked& b) {
+        const int64_t x = scoreOf(a.Id), y = scoreOf(b.Id);
+        if (x != y) return x > y;
+        return a.Name != b.Name ? a.Name < b.Name : a.Id < b.Id;
+    });
+    auto ranked =
+        AlliancePage<SectorLeaderboardData, SectorLeaderboardEntryData>(alliances, start, [&](const Ranked& alliance) {
+            auto entry = Make<SectorLeaderboardEntryData>();
+            entry->AllianceId = RuntimeEntityRef(EntityId(alliance.Id));
+            entry->Contribution = static_cast<double>(scoreOf(alliance.Id));
+            return entry;
+        });
+    ranked->Faction = page->Faction;
+    ranked->Sector = page->Sector;
+    const auto player = m_world.FindPlayer(playerId);
+    ranked->PlayerAllianceContribution =
+        player && !player->Alliance.IsNullOrEmpty() ? static_cast<double>(scoreOf(player->Alliance.Str())) : 0.0;
+    ranked->IndividualPlayerContribution =
+        static_cast<double>(SectorLeadershipEvents(m_world).ContributionOf(playerId, sectorId));
+    return ranked;
+}
+
 Ref<LeaderboardPlayerViewData> EventOrders::SpecialProjectPage(const std::string& playerId, int32_t start) const {
     return PlayerPage(playerId, start, false);
+}
+
+// SectorLeadershipEvents
+
+void SectorEventContributions::Describe(Fields<SectorEventContributions>& fields) {
+    fields.Add("EventEndsAt", &SectorEventContributions::EventEndsAt)
+        .Add("ByPlayer", &SectorEventContributions::ByPlayer);
+}
+
+SectorLeadershipEvents::SectorLeadershipEvents(LiveWorld& world)
+    : m_world(world),
+      m_contributions(world.SavedExtension<Map<String, Ref<SectorEventContributions>>>("sector_leadership_events")) {}
+
+bool SectorLeadershipEvents::Runs(const FTUESectorContent& sector) const {
+    return sector.Faction == Brask::Faction::Dominion || sector.Faction == Brask::Faction::Commonwealth;
+}
+
+SectorEventContributions& SectorLeadershipEvents::Of(const std::string& sectorId) {
+    auto& slot = m_contributions.GetOrAdd(String(sectorId));
+    if (!slot) slot = Make<SectorEventContributions>();
+    const auto sector = m_world.Galaxy()->GetSector(String(sectorId));
+    const int64_t endsAt =
+        sector && sector->LeadershipEventInterval ? sector->LeadershipEventInterval->GalaxyTimeEndDate : 0;
+    // Points count for the event that runs; those of an earlier one are gone with it.
+    if (slot->EventEndsAt != endsAt) {
+        slot->EventEndsAt = endsAt;
+        slot->ByPlayer.Clear();
+    }
+    return *slot;
+}
+
+void SectorLeadershipEvents::StepSchedule() {
+    const auto definition =
+        TemplatesOf(m_world.Services()).FindData<SectorLeadershipEventDefinitionData>(String(EventTemplate));
+    if (!definition || definition->DurationSeconds <= 0) return;
+    const int64_t now = m_world.CurrentTime();
+    for (const auto& sector : m_world.Galaxy()->Sectors) {
+        if (!sector || !Runs(*sector)) continue;
+        const auto& interval = sector->LeadershipEventInterval;
+        if (interval && now < interval->GalaxyTimeEndDate) continue;
+        if (interval) {
+            // The alliance of the highest score takes the sector: its highest contributor governs it.
+            const auto scores = AllianceScores(sector->Id.Str(), sector->Faction.Str());
+            if (!scores.empty()) {
+                std::string governor;
+                int64_t best = 0;
+                for (const auto& [player, points] : Of(sector->Id.Str()).ByPlayer) {
+                    const auto found = m_world.FindPlayer(player.Str());
+                    if (found && found->Alliance.Str() == scores.front().first && points > best) {
+                        governor = player.Str();
+                        best = points;
+                    }
+                }
+                if (!governor.empty()) GovernanceOrders(m_world).AppointSectorGovernor(sector->Id.Str(), governor);
+            }
+        }
+        auto next = Make<FTUEScheduledInterval>();
+        next->GalaxyTimeStartDate = next->RealTimeStartDate = now;
+        next->GalaxyTimeEndDate = next->RealTimeEndDate = now + int64_t(definition->DurationSeconds) * 1000;
+        sector->LeadershipEventTemplate = EventTemplate;
+        sector->LeadershipEventInterval = next;
+        Of(sector->Id.Str());
+        sector->SendUpdate(m_world);
+    }
+}
+
+void SectorLeadershipEvents::OnBattleEnded(const FTUECombat& combat, const LiveWorld::FleetUnits& unitsBefore) {
+    // The ships that each side lost in the battle.
+    const auto lost = [&](const FTUEFleetList& side) {
+        int64_t count = 0;
+        for (const auto& fleet : side) {
+            const auto before = unitsBefore.find(fleet->Id.Str());
+            if (before == unitsBefore.end()) continue;
+            for (const auto& [type, units] : before->second) count += units;
+            if (const auto after = m_world.Galaxy()->GetFleet(fleet->Id)) {
+                for (const auto& stack : after->Units) count -= stack->ActiveCount;
+            }
+        }
+        return std::max<int64_t>(count, 0);
+    };
+    const int64_t dominionLost = lost(combat.DominionFleets);
+    const int64_t commonwealthLost = lost(combat.CommonwealthFleets);
+    std::set<std::string> credited;
+    for (const auto& [side, points] :
+         {std::pair{&combat.DominionFleets, commonwealthLost}, std::pair{&combat.CommonwealthFleets, dominionLost}}) {
+        for (const auto& fleet : *side) {
+            const std::string owner = fleet->OwnerId.Str();
+            const auto player = m_world.FindPlayer(owner);
+            // Only a fleet that is still there won; a player is credited once a battle, in the home sector's event.
+            if (points <= 0 || !player || !m_world.Galaxy()->GetFleet(fleet->Id)) continue;
+            const auto home = player->HomeSpaceNode ? player->HomeSpaceNode->Sector() : nullptr;
+            if (home && credited.insert(owner).second) Contribute(owner, home->Id.Str(), points);
+        }
+    }
+}
+
+void SectorLeadershipEvents::Contribute(const std::string& playerId, const std::string& sectorId, int64_t points) {
+    const auto sector = m_world.Galaxy()->GetSector(String(sectorId));
+    if (!sector || !sector->LeadershipEventInterval || points <= 0) return;
+    Of(sectorId).ByPlayer.GetOrAdd(String(playerId)) += points;
+}
+
+int64_t SectorLeadershipEvents::ContributionOf(const std::string& playerId, const std::string& sectorId) const {
+    const auto found = m_contributions.Find(String(sectorId));
+    const auto sector = m_world.Galaxy()->GetSector(String(sectorId));
+    if (!found || !*found || !sector || !sector->LeadershipEventInterval ||
+        (*found)->EventEndsAt != sector->LeadershipEventInterval->GalaxyTimeEndDate) {
+        return 0;
+    }
+    return (*found)->ByPlayer.GetOrDefault(String(playerId), 0);
+}
+
+std::vector<std::pair<std::string, int64_t>> SectorLeadershipEvents::AllianceScores(const std::string& sectorId,
+                                                                                    const std::string& faction) const {
+    std::map<std::string, int64_t> totals;
+    for (const auto& id : m_world.PlayerIds()) {
+        const auto player = m_world.FindPlayer(id);
+        if (!player || player->Faction.Str() != faction || player->Alliance.IsNullOrEmpty()) continue;
+        const int64_t points = ContributionOf(id, sectorId);
+        if (points > 0) totals[player->Alliance.Str()] += points;
+    }
+    std::vector<std::pair<std::string, int64_t>> ranked(totals.begin(), totals.end());
+    std::ranges::sort(ranked, [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    return ranked;
+}
+
+Ref<SLEPrizeTrackContributionData> SectorLeadershipEvents::PrizeTrack(const std::string& playerId,
+                                                                      const std::string& sectorId) const {
+    if (!m_world.Galaxy()->GetSector(String(sectorId))) {
+        throw RefusedOrder(fmt::format("There is no sector \"{}\"", sectorId));
+    }
+    const auto player = m_world.FindPlayer(playerId);
+    if (!player) throw RefusedOrder("The player has no place in the galaxy");
+    auto track = Make<SLEPrizeTrackContributionData>();
+    track->Contribution = static_cast<float>(ContributionOf(playerId, sectorId));
+    track->AllianceRank = -1;
+    const auto scores = AllianceScores(sectorId, player->Faction.Str());
+    const auto own = std::ranges::find(scores, player->Alliance.Str(), &std::pair<std::string, int64_t>::first);
+    if (!player->Alliance.IsNullOrEmpty() && own != scores.end()) {
+        track->AllianceRank = static_cast<int32_t>(own - scores.begin());
+    }
+    return track;
 }
 
 int32_t StartIndexOf(const Request& request) {
@@ -158,7 +346,26 @@ void GameBackend::MountEvents(Router& router) {
                  [this, index, json](Player& player, const Request& request) {
                      return json(EventOrders(m_live).UnalignedPage(player.Id, index(request)));
                  });
-    for (const char* board : {"conflictTotalLeaderboard", "conflictPhaseLeaderboard", "SectorLeadshipLeaderboard"}) {
+    AddForPlayer(router, "GET", "/sector/{sector}/SectorLeadshipLeaderboard/{faction}/{start}",
+                 [this, index, json](Player& player, const Request& request) {
+                     return json(EventOrders(m_live).LeadershipEventPage(
+                         player.Id, request.Parameters.at("sector"), request.Parameters.at("faction"), index(request)));
+                 });
+    // A player's points in a sector's leadership event, which its screen also shows of the sector's governor.
+    AddForPlayer(router, "GET", "/player/{player}/{sector}/sleprizetrackcontribution",
+                 [this, json](Player&, const Request& request) {
+                     return json(SectorLeadershipEvents(m_live).PrizeTrack(request.Parameters.at("player"),
+                                                                           request.Parameters.at("sector")));
+                 });
+    AddForPlayer(router, "GET", "/sector/{sector}/playerSLEContribution/{faction}/{player}",
+                 [this, json](Player&, const Request& request) {
+                     const auto track = SectorLeadershipEvents(m_live).PrizeTrack(request.Parameters.at("player"),
+                                                                                  request.Parameters.at("sector"));
+                     auto contribution = Make<PlayerContributionData>();
+                     contribution->Contribution = contribution->SoloContribution = track->Contribution;
+                     return json(contribution);
+                 });
+    for (const char* board : {"conflictTotalLeaderboard", "conflictPhaseLeaderboard"}) {
         AddForPlayer(router, "GET", fmt::format("/sector/{{sector}}/{}/{{faction}}/{{start}}", board),
                      [this, index, json](Player&, const Request& request) {
                          return json(EventOrders(m_live).SectorPage(request.Parameters.at("sector"),

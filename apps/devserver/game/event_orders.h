@@ -4,18 +4,23 @@
 #include "devserver/game/live_world.h"
 #include "devserver/http_message.h"
 
+namespace Brask {
+class FTUECombat;
+class FTUESectorContent;
+}  // namespace Brask
+
 namespace Brask::DevServer {
 
 /// The leaderboards of the galaxy's events, one page at a time: the faction leadership event's boards of alliances and
 /// of the players in no alliance, the sector events' boards and the special projects' boards. A page starts at the
 /// index asked for; its end is the index of its last entry, both counted from 0, and it holds at most `PageSize`
-/// entries. The world's rules score sides, not players or alliances, so every entry has contributed nothing yet and
-/// the boards rank by name.
+/// entries. The boards of a sector's leadership event rank its alliances by their scores; the other boards' entries
+/// have contributed nothing yet, as the world's rules score sides, and rank by name.
 class EventOrders {
 public:
     static constexpr int32_t PageSize = 10;
 
-    explicit EventOrders(const LiveWorld& world);
+    explicit EventOrders(LiveWorld& world);
 
     /// The alliances of the player's faction.
     Ref<LeaderBoardAllianceViewData> FactionLeadershipPage(const std::string& playerId, int32_t start) const;
@@ -23,6 +28,10 @@ public:
     Ref<LeaderboardPlayerViewData> UnalignedPage(const std::string& playerId, int32_t start) const;
     /// The alliances of the faction in an event of the sector; an unknown sector or faction is refused.
     Ref<SectorLeaderboardData> SectorPage(const std::string& sectorId, const std::string& faction, int32_t start) const;
+    /// The same for the sector's leadership event, ranked by the alliances' scores, with the player's own score and
+    /// that of the player's alliance.
+    Ref<SectorLeaderboardData> LeadershipEventPage(const std::string& playerId, const std::string& sectorId,
+                                                   const std::string& faction, int32_t start) const;
     /// The players of the player's faction, for a project of any id.
     Ref<LeaderboardPlayerViewData> SpecialProjectPage(const std::string& playerId, int32_t start) const;
 
@@ -39,7 +48,50 @@ private:
     std::vector<Ranked> Alliances(const std::string& faction) const;
     std::string FactionOf(const std::string& playerId) const;
 
-    const LiveWorld& m_world;
+    LiveWorld& m_world;
+};
+
+/// What the players contributed to one sector's leadership event, by player id, and the end of the event they count
+/// for.
+class SectorEventContributions final : public Object {
+public:
+    static void Describe(Fields<SectorEventContributions>& fields);
+
+    int64_t EventEndsAt = 0;
+    Map<String, int64_t> ByPlayer;
+};
+
+/// The sector leadership events. Every sector that a faction holds runs one event after the other, each as long as its
+/// definition says. A player whose fleet wins a battle contributes to the event of the player's home sector a point for
+/// each enemy ship destroyed; an alliance's score is what its members contributed. When an event ends, the alliance of
+/// the highest score takes the sector's leadership: its highest contributor becomes the sector's governor.
+/// Contributions are saved with the world, the events' times with the sectors.
+class SectorLeadershipEvents {
+public:
+    static constexpr const char* EventTemplate = "sle_sector_leadership";
+
+    explicit SectorLeadershipEvents(LiveWorld& world);
+
+    /// Ends the events whose time is up and starts the next ones; what changed is shown on the sectors' views.
+    void StepSchedule();
+    /// Credits the winners of a battle that ended, from each fleet's ships before it.
+    void OnBattleEnded(const FTUECombat& combat, const LiveWorld::FleetUnits& unitsBefore);
+    void Contribute(const std::string& playerId, const std::string& sectorId, int64_t points);
+
+    int64_t ContributionOf(const std::string& playerId, const std::string& sectorId) const;
+    /// The alliances of the faction that contributed to the sector's event, the highest score first, with their
+    /// scores.
+    std::vector<std::pair<std::string, int64_t>> AllianceScores(const std::string& sectorId,
+                                                                const std::string& faction) const;
+    /// The player's contribution and the rank of the player's alliance from 0, or -1 without one that scored.
+    Ref<SLEPrizeTrackContributionData> PrizeTrack(const std::string& playerId, const std::string& sectorId) const;
+
+private:
+    bool Runs(const FTUESectorContent& sector) const;
+    SectorEventContributions& Of(const std::string& sectorId);
+
+    LiveWorld& m_world;
+    Map<String, Ref<SectorEventContributions>>& m_contributions;
 };
 
 /// The "start" parameter of a page request: a whole number from 0; anything else is refused.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "components/definitions/constants.h"
 #include "components/definitions/galaxy.h"
 #include "devserver/game_backend.h"
 #include "first_session/content/ftue_galaxy_content.h"
@@ -14,6 +15,7 @@
 #include "foundation/persistence/serializer.h"
 #include "network/messages/message_types.h"
 #include "schema/messages/governance_generated.h"
+#include "services/game/settings/shared_constants_service.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -44,12 +46,69 @@ Json AsJson(const Ref<T>& record) {
 
 }  // namespace
 
-GovernanceOrders::GovernanceOrders(LiveWorld& world) : m_world(world), m_state(world.Extension<Governorships>()) {}
+namespace {
+
+const Json& MemberOf(const Json& json, const char* key) {
+    static const Json none = Json::object();
+    const auto found = json.find(key);
+    return found == json.end() ? none : *found;
+}
+
+}  // namespace
+
+void ReadJson(const Json& json, Governorships& value) {
+    value = {};
+    if (!json.is_object()) throw JsonError("The governorships are no object");
+    for (const auto& [sector, player] : MemberOf(json, "SectorGovernors").items()) {
+        value.SectorGovernors[sector] = player.get<std::string>();
+    }
+    for (const auto& [planet, player] : MemberOf(json, "PlanetGovernors").items()) {
+        value.PlanetGovernors[planet] = player.get<std::string>();
+    }
+    for (const auto& [planet, offer] : MemberOf(json, "Offers").items()) {
+        const int status = offer.at("Status").get<int>();
+        if (status < 0 || status > static_cast<int>(GovernorshipOfferStatus::None)) {
+            throw JsonError("A governorship offer has no known status");
+        }
+        value.Offers[planet] = {offer.at("ReceivingPlayerId").get<std::string>(),
+                                offer.at("OfferingPlayerId").get<std::string>(),
+                                offer.at("SectorId").get<std::string>(), offer.at("ExpiresAt").get<int64_t>(),
+                                static_cast<GovernorshipOfferStatus>(status)};
+    }
+}
+
+void WriteJson(Json& json, const Governorships& value) {
+    json = Json::object();
+    json["SectorGovernors"] = value.SectorGovernors;
+    json["PlanetGovernors"] = value.PlanetGovernors;
+    Json offers = Json::object();
+    for (const auto& [planet, offer] : value.Offers) {
+        offers[planet] = {{"ReceivingPlayerId", offer.ReceivingPlayerId},
+                          {"OfferingPlayerId", offer.OfferingPlayerId},
+                          {"SectorId", offer.SectorId},
+                          {"ExpiresAt", offer.ExpiresAt},
+                          {"Status", static_cast<int>(offer.Status)}};
+    }
+    json["Offers"] = std::move(offers);
+}
+
+GovernanceOrders::GovernanceOrders(LiveWorld& world)
+    : m_world(world), m_state(world.SavedExtension<Governorships>("governorships")) {}
 
 std::optional<std::string> GovernanceOrders::SectorOfDestination(const std::string& destination) {
     const std::string start = SummaryDestination("");
     if (!destination.starts_with(start) || destination.size() == start.size()) return std::nullopt;
     return destination.substr(start.size());
+}
+
+std::string GovernanceOrders::SectorGovernorOf(const std::string& sectorId) const {
+    const auto found = m_state.SectorGovernors.find(sectorId);
+    return found == m_state.SectorGovernors.end() ? std::string() : found->second;
+}
+
+std::string GovernanceOrders::PlanetGovernorOf(const std::string& planetId) const {
+    const auto found = m_state.PlanetGovernors.find(planetId);
+    return found == m_state.PlanetGovernors.end() ? std::string() : found->second;
 }
 
 Ref<FTUESectorContent> GovernanceOrders::Sector(const std::string& sectorId) const {
@@ -110,9 +169,14 @@ std::optional<Bytes> GovernanceOrders::Snapshot(const std::string& destination) 
 }
 
 void GovernanceOrders::AppointSectorGovernor(const std::string& sectorId, const std::string& playerId) {
-    Sector(sectorId);
+    const auto sector = Sector(sectorId);
     if (!m_world.FindPlayer(playerId)) throw RefusedOrder(fmt::format("There is no player \"{}\"", playerId));
     m_state.SectorGovernors[sectorId] = playerId;
+    // A new governor may remove the planets' governors for a while; the sector's view shows until when.
+    const auto settings = m_world.Services().GetProvider<ISharedConstantsService>()->GovernanceSettingsData();
+    const int64_t window = settings ? settings->EvictDurationInSeconds * 1000 : 0;
+    sector->GovernorEvictEndsAt = window > 0 ? m_world.CurrentTime() + window : 0;
+    sector->SendUpdate(m_world);
 }
 
 Ref<AppointPlanetaryGovernorResultData> GovernanceOrders::AppointPlanetaryGovernor(
@@ -157,6 +221,8 @@ Ref<KickPlanetaryGovernorResultData> GovernanceOrders::KickPlanetaryGovernor(con
         result->KickOutcome = Outcome::NotSectorGovernor;
     } else if (node && node->Template.Str() == CapitalNodeOf(*sector)) {
         result->KickOutcome = Outcome::CannotKickCapitalPlanetGovernor;
+    } else if (m_world.CurrentTime() >= sector->GovernorEvictEndsAt) {
+        result->KickOutcome = Outcome::EvictTimerExpired;
     } else {
         m_state.PlanetGovernors.erase(planetId);
         result->KickOutcome = Outcome::Success;
@@ -277,35 +343,49 @@ std::vector<Ref<GovernorshipPendingOfferData>> GovernanceOrders::OffersTo(
 }
 
 void GameBackend::MountGovernance(Router& router) {
+    // A change of a sector's governance shows on the sector's view and on the views of the alliances concerned: the
+    // sector governor's, whose hub counts the open positions, and those of the players named by the planets'
+    // governorships and offers, whose hub and badge count what they hold and what they were offered.
     const auto push = [this](const std::string& sectorId) {
         const Bytes summary = GovernanceOrders(m_live).Summary(sectorId);
         m_broker.PushTo(GovernanceOrders::SummaryDestination(sectorId),
                         std::string(reinterpret_cast<const char*>(summary.data()), summary.size()));
     };
+    const auto pushAlliances = [this](const std::vector<std::string>& playerIds) {
+        AlliancesOf(playerIds.empty() ? std::string() : playerIds.front()).RepublishAlliancesOf(playerIds);
+    };
     AddOrder(router, "PUT", "/sector/{sector}/governor/appoint/{node}/{leader}",
-             [this, push](Player& player, const Request& request) {
+             [this, push, pushAlliances](Player& player, const Request& request) {
                  const auto& sectorId = request.Parameters.at("sector");
                  const auto result = GovernanceOrders(m_live).AppointPlanetaryGovernor(
                      player.Id, sectorId, request.Parameters.at("node"), request.Parameters.at("leader"));
                  if (result->AppointOutcome == AppointPlanetaryGovernorResultData::AppointOutcomeEnum::Success) {
                      push(sectorId);
+                     pushAlliances({player.Id, request.Parameters.at("leader")});
                  }
                  return AsJson(result);
              });
-    AddOrder(router, "PUT", "/sector/governor/kick/{node}", [this, push](Player& player, const Request& request) {
-        std::string sectorId;
-        const auto result =
-            GovernanceOrders(m_live).KickPlanetaryGovernor(player.Id, request.Parameters.at("node"), sectorId);
-        if (result->KickOutcome == KickPlanetaryGovernorResultData::KickOutcomeEnum::Success) push(sectorId);
-        return AsJson(result);
-    });
+    AddOrder(router, "PUT", "/sector/governor/kick/{node}",
+             [this, push, pushAlliances](Player& player, const Request& request) {
+                 std::string sectorId;
+                 const std::string& planetId = request.Parameters.at("node");
+                 GovernanceOrders orders(m_live);
+                 const std::string governor = orders.PlanetGovernorOf(planetId);
+                 const auto result = orders.KickPlanetaryGovernor(player.Id, planetId, sectorId);
+                 if (result->KickOutcome == KickPlanetaryGovernorResultData::KickOutcomeEnum::Success) {
+                     push(sectorId);
+                     pushAlliances({player.Id, governor});
+                 }
+                 return AsJson(result);
+             });
     for (const auto& [path, accept] :
          {std::pair{"/governorship/accept/{node}", true}, {"/governorship/decline/{node}", false}}) {
-        AddOrder(router, "PUT", path, [this, push, accept](Player& player, const Request& request) {
+        AddOrder(router, "PUT", path, [this, push, pushAlliances, accept](Player& player, const Request& request) {
             std::string sectorId;
-            const auto result =
-                GovernanceOrders(m_live).Reply(player.Id, request.Parameters.at("node"), accept, sectorId);
+            GovernanceOrders orders(m_live);
+            const auto result = orders.Reply(player.Id, request.Parameters.at("node"), accept, sectorId);
             push(sectorId);
+            pushAlliances({player.Id, orders.SectorGovernorOf(sectorId)});
             return AsJson(result);
         });
     }

@@ -12,7 +12,7 @@
 namespace Brask::DevServer {
 
 /// Who governs the galaxy: each sector's governor, the governors of its planets and the offers of planetary
-/// governorships that a sector's governor has made to the leaders of alliances. It lives with the world it governs.
+/// governorships that a sector's governor has made to the leaders of alliances. It is saved with the world it governs.
 struct Governorships {
     struct Offer {
         std::string ReceivingPlayerId;
@@ -29,6 +29,10 @@ struct Governorships {
     /// Planet id to the open offer of its governorship.
     std::map<std::string, Offer> Offers;
 };
+
+/// Governorships are saved with the world.
+void ReadJson(const Json& json, Governorships& value);
+void WriteJson(Json& json, const Governorships& value);
 
 /// The governance orders, carried out on the world's `Governorships`. Each checks everything before it changes
 /// anything; what a refused order's outcome names changes nothing. What changes is pushed on the sector's governance
@@ -53,6 +57,10 @@ public:
     Bytes Summary(const std::string& sectorId) const;
     /// What a new subscriber to a governance view starts with; nothing for a sector that the galaxy lacks.
     std::optional<Bytes> Snapshot(const std::string& destination) const;
+
+    /// Who governs the sector or the planet; empty for nobody.
+    std::string SectorGovernorOf(const std::string& sectorId) const;
+    std::string PlanetGovernorOf(const std::string& planetId) const;
 
     /// Makes the player the sector's governor, in place of any other.
     void AppointSectorGovernor(const std::string& sectorId, const std::string& playerId);

@@ -257,6 +257,15 @@ std::vector<std::string> LiveWorld::PlayerIds() const {
     return ids;
 }
 
+Ref<FTUESpaceNodeContent> LiveWorld::StartingHome(const std::string& faction) const {
+    const auto configuration = m_definitions->FindData<FactionConfigurationData>(String("factionconfig_" + faction));
+    const auto sector = configuration ? m_galaxy->GetSectorByTemplate(configuration->CapitalSector) : nullptr;
+    if (!sector || !sector->SectorDef || sector->SectorDef->Pois.empty()) return nullptr;
+    // New players settle on the second planet of their faction's capital sector: the first is the capital.
+    const auto& pois = sector->SectorDef->Pois;
+    return sector->GetSpaceNodeByTemplate((pois.size() > 1 ? pois[1] : pois[0])->Template);
+}
+
 /// As the first session makes its player, from the live state of the faction, and without the first session's tasks.
 Ref<FTUEPlayerContent> LiveWorld::AddPlayer(const std::string& playerId, const std::string& faction,
                                             const std::string& displayName, const std::string& avatar) {
@@ -276,12 +285,7 @@ Ref<FTUEPlayerContent> LiveWorld::AddPlayer(const std::string& playerId, const s
     player->Inventory = Make<FTUEInventory>();
     player->Inventory->CreateNew(playerId + "_inventory", playerId);
 
-    if (const auto sector = m_galaxy->GetSectorByTemplate(configuration->CapitalSector); sector && sector->SectorDef) {
-        // New players settle on the second planet of their faction's capital sector: the first is the capital.
-        const auto& pois = sector->SectorDef->Pois;
-        const auto& poi = pois.size() > 1 ? pois[1] : pois.at(0);
-        if (const auto node = sector->GetSpaceNodeByTemplate(poi->Template)) player->HomeSpaceNodeId = node->Id;
-    }
+    if (const auto home = StartingHome(faction)) player->HomeSpaceNodeId = home->Id;
 
     const auto slots = RequireDefinition<BuildingSlotConfigurationData>(*m_services, "BuildingSlotConfig");
     if (slots->BuildingSlots) {
@@ -354,8 +358,6 @@ void LiveWorld::Flush() {
 }
 
 /// A fleet's units come out of its owner's inventory when it is launched, so what is left of them goes back there when
-/// the fleet leaves the galaxy, by landing at home or by being destroyed. The commander's flagship is not an item.
-/// A fleet's units come out of its owner's inventory when it is launched, so what is left of them goes back there when
 /// the fleet lands at home. A destroyed fleet has none left, and frees its commander. The commander's flagship is not
 /// an item.
 void LiveWorld::ReturnUnitsOfLeavingFleets(const std::vector<std::pair<Ref<PlayerHost>, Ref<FTUEFleet>>>& fleets) {
@@ -367,7 +369,20 @@ void LiveWorld::ReturnUnitsOfLeavingFleets(const std::vector<std::pair<Ref<Playe
         const String flagship = commander && commander->Flagship ? commander->Flagship->UnitTemplate : String();
         for (const auto& stack : fleet->Units) {
             if (stack->Type == flagship || stack->ActiveCount <= 0) continue;
-            player.Inventory->AddItemForPlayer(stack->Type, stack->ActiveCount, *host);
+            int64_t healthy = stack->ActiveCount;
+            // The ships that lack hull go to repair, where the base has a repair dock.
+            const double missing =
+                static_cast<double>(WrappingMultiply(int64_t{stack->ActiveCount}, stack->HullAmount)) -
+                stack->CurrentHealth;
+            if (DamagedUnitsLanded && stack->HullAmount > 0 && missing >= 1) {
+                const int64_t damaged = std::min<int64_t>(
+                    stack->ActiveCount,
+                    static_cast<int64_t>(std::ceil(missing / static_cast<double>(stack->HullAmount))));
+                if (DamagedUnitsLanded(player.Id.Str(), stack->Type, damaged, static_cast<int64_t>(missing))) {
+                    healthy -= damaged;
+                }
+            }
+            if (healthy > 0) player.Inventory->AddItemForPlayer(stack->Type, healthy, *host);
         }
     }
 }

@@ -64,6 +64,8 @@ public:
     /// planet of the faction's capital sector. Throws `ArgumentError` for a faction that the definitions lack.
     Ref<FTUEPlayerContent> AddPlayer(const std::string& playerId, const std::string& faction,
                                      const std::string& displayName, const std::string& avatar);
+    /// Where the faction's new players settle; null for a faction that the definitions lack.
+    Ref<FTUESpaceNodeContent> StartingHome(const std::string& faction) const;
     /// Null when there is no such player.
     Ref<FTUEPlayerContent> FindPlayer(const std::string& playerId) const;
 
@@ -103,6 +105,10 @@ public:
     /// its fleets had before.
     std::function<void(const FTUESpaceNodeContent& node, const FTUECombat& combat, const FleetUnits& unitsBefore)>
         BattleEnded;
+    /// Offered the damaged units of a fleet that lands at home, with the hull they lack; true when it took them (to
+    /// be repaired), false when they go back to the inventory as they are.
+    std::function<bool(const std::string& playerId, const String& unit, int64_t count, int64_t hullToRepair)>
+        DamagedUnitsLanded;
 
     // Computer fleets.
 

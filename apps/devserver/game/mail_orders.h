@@ -3,6 +3,10 @@
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/mailboxes.h"
 
+namespace Brask {
+class FTUESectorContent;
+}
+
 namespace Brask::DevServer {
 
 /// The player's mailbox orders. Each refuses a mail that the player does not have, with `ForeignEntityOrder` when it
@@ -29,6 +33,25 @@ private:
     Mailboxes& m_mailboxes;
     LiveWorld& m_world;
     std::string m_playerId;
+};
+
+/// The mail that ends a phase of a sector conflict: when the world's conflict rules end a sector's phase, each player
+/// of the galaxy hears its scores, the beachheads the attackers hold and whether the player's faction won it. The
+/// attackers win when they hold the conflict's share of the sector's planets.
+class ConflictPhaseMails {
+public:
+    static constexpr const char* MailType = "conflictPhaseSummary";
+
+    ConflictPhaseMails(Mailboxes& mailboxes, LiveWorld& world) : m_mailboxes(mailboxes), m_world(world) {}
+
+    /// After each step of the conflict schedule: mails the phases that ended since the last step.
+    void Step();
+
+private:
+    void MailPhaseOf(const FTUESectorContent& sector);
+
+    Mailboxes& m_mailboxes;
+    LiveWorld& m_world;
 };
 
 }  // namespace Brask::DevServer

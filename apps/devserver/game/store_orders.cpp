@@ -6,6 +6,7 @@
 #include "components/definitions/store.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/commander_orders.h"
+#include "devserver/game/relocation_orders.h"
 #include "devserver/game_backend.h"
 #include "first_session/content/ftue_definitions.h"
 #include "first_session/content/ftue_inventory.h"
@@ -57,11 +58,21 @@ Ref<UseConsumableResultData> StoreOrders::UseConsumable(const UseConsumableReque
         if (!consumable.Rush) throw RefusedOrder(fmt::format("\"{}\" rushes nothing", request.Consumable.Str()));
         used = BaseOrders(m_world, m_playerId)
                    .RushWithItems(RuntimeEntityRef(EntityId(request.TargetEntityId)), *consumable.Rush,
-                                  request.Parameters.GetOrDefault("rushType"), request.Quantity);
+                                  request.Parameters.GetOrDefault("rushType"), request.Quantity,
+                                  request.Parameters.GetOrDefault("repairSlotId"));
     } else if (consumable.Type == ConsumableType::Functional && consumable.Function &&
                consumable.Function->Type == FunctionalConsumableType::CommanderResetSkills &&
                target == ConsumableTargetEntityType::Commander) {
         CommanderOrders(m_world, m_playerId).ResetAllExpertise(request.TargetEntityId.Str());
+        used = 1;
+    } else if (consumable.Type == ConsumableType::Functional && consumable.Function &&
+               RelocationOrders::Moves(consumable.Function->Type) && target == ConsumableTargetEntityType::SpaceNode) {
+        if (auto refusal =
+                RelocationOrders(m_world, m_playerId).Move(consumable.Function->Type, request.TargetEntityId.Str())) {
+            result->UseConsumableOutcome = UseConsumableResultData::UseConsumableOutcomeEnum::RequirementsNotMet;
+            result->Message = std::move(*refusal);
+            return result;
+        }
         used = 1;
     } else if (consumable.Type != ConsumableType::Reward) {
         throw RefusedOrder(fmt::format("The dev server does not play the consumable \"{}\"", request.Consumable));

@@ -13,11 +13,13 @@
 #include "foundation/entity/runtime_entity_ref.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "navigation/sector_map/sector_map_active_states.h"
 #include "services/account/telemetry/telemetry_util.h"
 #include "services/commerce/interstitial_service.h"
 #include "services/commerce/offer_service.h"
 #include "services/commerce/store_service.h"
 #include "services/game/player/i_local_player_service.h"
+#include "services/game/world/i_overview_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/navigation/navigation_util.h"
 
@@ -261,11 +263,22 @@ public:
     explicit GotoSectorNavLocation(IServiceContext& services) : NavigationLocationBase(services, BASE_NAVSPACE_ID) {}
 
     Ref<IStep> GetStep(std::span<const GotoData> data) override {
-        const Values sector = {
-            RuntimeEntityRef(EntityId(TakeRequired(data, "sectorId", "Sector requires sectorId to be set")))};
+        const String sectorId = TakeRequired(data, "sectorId", "Sector requires sectorId to be set");
+        const Values sector = {RuntimeEntityRef(EntityId(sectorId))};
         auto flow = Make<Flow>(Services());
-        // TODO(SectorMapActiveNavState): when it already shows this sector, only leave the overview if that is active,
-        // and otherwise start from the current state.
+        // The sector that already shows is not entered again: only its overview is left, when it is up.
+        if (const auto shown = Navigation()->GetActiveNavigationState<SectorMapActiveNavState>();
+            shown && shown->SectorId().ToString() == sectorId) {
+            const auto overview = Services().TryGetServiceProvider<IOverviewService>();
+            if (!overview || !overview->OverviewActive()) {
+                flow->AddStep(GetTransitionsStep(CurrentState(), data));
+                return flow;
+            }
+            flow->Add<ActionNavigationStep>("ToggleOverview", "DefaultSectorMap", m_navspaceId);
+            flow->AddDelay(1000);
+            flow->AddStep(GetTransitionsStep(Navigation()->GetDefaultSectorState(), data));
+            return flow;
+        }
         flow->Add<ActionNavigationStep>("EnterSector", "DefaultSectorOverview", m_navspaceId, sector);
         flow->AddDelay(1000);
         flow->Add<ActionNavigationStep>("ToggleOverview", "DefaultSectorMap", m_navspaceId, sector);

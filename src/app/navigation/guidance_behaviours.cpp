@@ -179,6 +179,12 @@ void StatelyTutorial::CheckStateForTutorial(IServiceContext& services, std::stri
     if (const auto tutorial = state ? state->GetBehaviour<StatelyTutorial>() : nullptr) tutorial->CheckTutorials();
 }
 
+StatelyTutorialService::StatelyTutorialService(IServiceContext& services) : m_services(&services) {}
+
+void StatelyTutorialService::CheckStateForTutorial(std::string_view navspace) {
+    if (const auto services = m_services.Lock()) StatelyTutorial::CheckStateForTutorial(*services, navspace);
+}
+
 void StatelyTutorial::CheckTutorials() {
     if (!MayGuide(Services())) return;
     for (const TutorialData& data : Tutorials) TryShowTutorial(data);

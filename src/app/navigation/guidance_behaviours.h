@@ -1,6 +1,7 @@
 #pragma once
 
 #include "states/navigation/hierarchical_navigation_state.h"
+#include "states/stately/i_stately_tutorial_service.h"
 
 // Behaviours that show a player something new on arriving at a state. They keep quiet while a link is being followed,
 // and in the first session.
@@ -67,6 +68,17 @@ public:
     void TryShowTutorial(const TutorialData& data);
 
     std::vector<TutorialData> Tutorials;
+};
+
+/// The tutorial check of the present state, for the screens that cannot reach the behaviour itself.
+class StatelyTutorialService final : public IStatelyTutorialService {
+public:
+    explicit StatelyTutorialService(IServiceContext& services);
+
+    void CheckStateForTutorial(std::string_view navspace) override;
+
+private:
+    WeakRef<IServiceContext> m_services;
 };
 
 }  // namespace Brask

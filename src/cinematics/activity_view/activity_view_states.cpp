@@ -27,6 +27,7 @@
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/space_node_data_service.h"
+#include "states/stately/i_stately_tutorial_service.h"
 
 namespace Brask {
 
@@ -281,8 +282,9 @@ void ActivityViewActiveNavState::WatchedEntityModified(const Ref<RuntimeEntity>&
             m_narratorService->ReplaceMajorEvents(*m_ftueNarrative->RoundNarrative);
         }
     }
-    // TODO(StatelyTutorial): check the tutorials of the present "base" state again, once that check is reachable
-    // outside the application's wiring.
+    if (const auto tutorials = Services().TryGetServiceProvider<IStatelyTutorialService>()) {
+        tutorials->CheckStateForTutorial("base");
+    }
     if (m_panoManager) m_panoManager->EntityModified();
 }
 

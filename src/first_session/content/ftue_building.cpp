@@ -152,7 +152,9 @@ void FTUERepairableItem::Describe(Fields<FTUERepairableItem>& fields) {
 void FTUEBuildingRepairStack::Describe(Fields<FTUEBuildingRepairStack>& fields) {
     fields.Add("Stack", &FTUEBuildingRepairStack::Stack)
         .Add("InitialCount", &FTUEBuildingRepairStack::InitialCount)
-        .Add("StartTime", &FTUEBuildingRepairStack::StartTime);
+        .Add("StartTime", &FTUEBuildingRepairStack::StartTime)
+        .Add("SlotId", &FTUEBuildingRepairStack::SlotId)
+        .Add("PointProgress", &FTUEBuildingRepairStack::PointProgress);
 }
 
 void FTUEBuilding::Describe(Fields<FTUEBuilding>& fields) {

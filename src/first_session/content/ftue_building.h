@@ -80,7 +80,7 @@ public:
     float FractionalResources = 0;
 };
 
-/// A repair item; the first session repairs nothing, but the building tables carry the shape.
+/// Damaged units of one kind and the hull they still lack. The first session repairs nothing; the live game does.
 class FTUERepairableItem final : public Object {
 public:
     static void Describe(Fields<FTUERepairableItem>& fields);
@@ -97,6 +97,10 @@ public:
     Ref<FTUERepairableItem> Stack;
     int64_t InitialCount = 0;
     int64_t StartTime = 0;
+    /// The repair slot of the building that the stack occupies.
+    String SlotId;
+    /// The repair's hull points over time, one item a unit.
+    Ref<FTUEPointProgressState> PointProgress;
 };
 
 /// A building of the local player's base: it upgrades, trains units and generates resources over time.

@@ -275,7 +275,6 @@ void FTUEPlayerContent::SetupUnsavedReferences(IServiceContext& services, IFTUEW
         ProgressPointRates.push_back(FTUEProgressPointRate::CreateNew(rate->PointsPerSecond, rate->ProgressType));
     }
     ResourceGenerators.clear();
-    UnitRepairers.clear();
     ActiveFleets.clear();
     for (const String& fleetId : ActiveFleetIds) {
         if (auto fleet = galaxy->GetFleet(fleetId)) ActiveFleets.push_back(fleet);
@@ -398,6 +397,14 @@ Ref<FTUEBuilding> FTUEPlayerContent::GetBuilding(const String& buildingId) const
 bool FTUEPlayerContent::BuildingIsUpgrading() const {
     return std::any_of(Buildings.begin(), Buildings.end(),
                        [](const auto& building) { return static_cast<bool>(building->PointProgress); });
+}
+
+std::vector<Ref<FTUEBuilding>> FTUEPlayerContent::UnitRepairers() const {
+    std::vector<Ref<FTUEBuilding>> repairers;
+    for (const auto& building : Buildings) {
+        if (building->UnitRepairStacks) repairers.push_back(building);
+    }
+    return repairers;
 }
 
 std::vector<Ref<FTUEBuilding>> FTUEPlayerContent::UnitTrainers() const {

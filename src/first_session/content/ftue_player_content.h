@@ -134,6 +134,8 @@ public:
     bool BuildingIsUpgrading() const;
     /// The buildings that have a unit trainer, in building order; a new list on every call.
     std::vector<Ref<FTUEBuilding>> UnitTrainers() const;
+    /// The buildings that have held a repair.
+    std::vector<Ref<FTUEBuilding>> UnitRepairers() const;
     Ref<FTUEProgressPointRate> GetProgressPointRate(ProgressType type) const;
 
     // Fleets and commanders.
@@ -175,7 +177,6 @@ public:
     std::vector<Ref<FTUEBuildingSlot>> BuildingSlots;
     std::vector<Ref<FTUEBuilding>> Buildings;
     std::vector<Ref<FTUEBuilding>> ResourceGenerators;  ///< Not saved; nothing fills it.
-    std::vector<Ref<FTUEBuilding>> UnitRepairers;       ///< Not saved; nothing fills it.
     std::vector<Ref<FTUECommander>> Commanders;
     std::vector<Ref<FTUECommander>> FlagshipRepairs;  ///< Nothing fills it.
     /// Owned by the galaxy; not saved, rebuilt from `ActiveFleetIds`.

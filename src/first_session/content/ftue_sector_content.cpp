@@ -74,7 +74,10 @@ void FTUESectorContent::Describe(Fields<FTUESectorContent>& fields) {
         .Add("AsteroidFields", &FTUESectorContent::AsteroidFields)
         .Add("FleetGroups", &FTUESectorContent::FleetGroups)
         .Add("FleetOwners", &FTUESectorContent::FleetOwners)
-        .Add("Conflict", &FTUESectorContent::Conflict);
+        .Add("Conflict", &FTUESectorContent::Conflict)
+        .Add("LeadershipEventTemplate", &FTUESectorContent::LeadershipEventTemplate)
+        .Add("LeadershipEventInterval", &FTUESectorContent::LeadershipEventInterval)
+        .Add("GovernorEvictEndsAt", &FTUESectorContent::GovernorEvictEndsAt);
 }
 
 void FTUESectorContent::CreateNew(IServiceContext& services, IFTUEWorldHost& ftueService, const String& id,

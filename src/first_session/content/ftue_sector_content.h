@@ -10,6 +10,7 @@ namespace Brask {
 class IServiceContext;
 class FTUEConflict;
 class FTUEFleetGroup;
+class FTUEScheduledInterval;
 class FTUESpaceNodeContent;
 
 /// One asteroid field of a local sector, as the sector snapshot shows it.
@@ -69,6 +70,12 @@ public:
     std::vector<Ref<FTUEFleetGroup>> FleetGroups;
     std::vector<Ref<FTUEPlayerContent>> FleetOwners;
     Ref<FTUEConflict> Conflict;
+    /// The sector's leadership event while one runs: its definition's name and when it runs. Only the live game has
+    /// them; the sector summary carries them.
+    String LeadershipEventTemplate;
+    Ref<FTUEScheduledInterval> LeadershipEventInterval;
+    /// Until when the sector's governor may remove planetary governors; 0 for no such window.
+    int64_t GovernorEvictEndsAt = 0;
 };
 
 }  // namespace Brask

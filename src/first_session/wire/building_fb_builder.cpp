@@ -106,9 +106,14 @@ FBBuilderHelpers::Offset<Tables::RepairableItemStackListEntry> BuildingFBBuilder
     FlatBufferBuilder& fbb, const FTUEBuildingRepairStack& stack) {
     if (!stack.Stack) throw NullReferenceError("A repair stack has no item");
     const auto item = BuildRepairableItemStack(fbb, *stack.Stack);
+    const auto progress = stack.PointProgress ? BuildPointProgressState(fbb, *stack.PointProgress)
+                                              : Offset<Tables::ProgressPointsState>();
+    const auto slot = CreateOptionalString(fbb, stack.SlotId);
     Tables::RepairableItemStackListEntryBuilder table(fbb);
     table.add_stack(item);
     table.add_start_time(stack.StartTime);
+    if (!progress.IsNull()) table.add_progress_state(progress);
+    if (!slot.IsNull()) table.add_slot_id(slot);
     return table.Finish();
 }
 

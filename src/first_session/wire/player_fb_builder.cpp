@@ -78,7 +78,7 @@ FBBuilderHelpers::Offset<Tables::PlayerOnSubscribe> PlayerFBBuilder::BuildPlayer
         fbb, player.UnitTrainers(),
         [](auto& b, const auto& building) { return BuildingFBBuilder::BuildBuildingUnitTraining(b, *building); });
     const auto repair = BuildVector<Tables::BuildingUnitRepairState>(
-        fbb, player.UnitRepairers,
+        fbb, player.UnitRepairers(),
         [](auto& b, const auto& building) { return BuildingFBBuilder::BuildBuildingUnitRepair(b, *building); });
     const auto commanders = BuildVector<Tables::CommanderSummary>(
         fbb, player.Commanders,

@@ -79,12 +79,23 @@ FBBuilderHelpers::Offset<Tables::SectorSummary> SectorFBBuilder::BuildSectorSumm
     const auto position = BuildVec2(fbb, sector.PosX, sector.PosY);
     const auto conflict =
         sector.Conflict ? BuildConflictSummary(fbb, *sector.Conflict, sector) : Offset<Tables::ConflictSummary>();
+    Offset<Tables::SectorLeadershipEventSummary> leadershipEvent;
+    if (!sector.LeadershipEventTemplate.IsNullOrEmpty() && sector.LeadershipEventInterval) {
+        const auto interval = BuildScheduledInterval(fbb, *sector.LeadershipEventInterval);
+        const auto schedule = Tables::CreateSectorLeadershipEventSchedule(
+            fbb, interval, BuildNullableLong(fbb, sector.LeadershipEventInterval->RealTimeEndDate),
+            BuildNullableLong(fbb, sector.LeadershipEventInterval->GalaxyTimeEndDate));
+        leadershipEvent = Tables::CreateSectorLeadershipEventSummary(
+            fbb, schedule, fbb.CreateString(sector.LeadershipEventTemplate.Str()));
+    }
     Tables::SectorSummaryBuilder table(fbb);
     table.add_message_template(envelope);
     table.add_faction(faction);
     table.add_position(position);
     table.add_planet_count(sector.PlanetCount);
     if (!conflict.IsNull()) table.add_conflict_summary(conflict);
+    if (!leadershipEvent.IsNull()) table.add_sle_summary(leadershipEvent);
+    if (sector.GovernorEvictEndsAt > 0) table.add_evict_ends_at(sector.GovernorEvictEndsAt);
     return table.Finish();
 }
 

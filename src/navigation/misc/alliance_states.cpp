@@ -20,6 +20,10 @@ StateTutorialCheck& TutorialCheck() {
     return Global<StateTutorialCheck, AllianceChangedListenerNavState>::Get();
 }
 
+AlliancesHubMark& HubMark() {
+    return Global<AlliancesHubMark, AllianceHubNavState>::Get();
+}
+
 }  // namespace
 
 void AllianceChangedListenerNavState::Describe(Fields<AllianceChangedListenerNavState>& fields) {
@@ -59,6 +63,25 @@ void AllianceChangedListenerNavState::OnLeave() {
         Services().EntityManager()->UnwatchEntity(m_watchedPlayerId, WeakRef<IEntityListener>(this));
     }
     m_watchedPlayerId = {};
+}
+
+void AllianceHubNavState::Describe(Fields<AllianceHubNavState>& fields) {
+    fields.Base<HierarchicalNavigationState>();
+}
+
+void AllianceHubNavState::SetHubMark(AlliancesHubMark mark) {
+    HubMark() = std::move(mark);
+}
+
+void AllianceHubNavState::OnEnter() {
+    const auto& mark = HubMark();
+    m_gameModeDataProvider = mark.Find ? mark.Find(Services()) : nullptr;
+    if (m_gameModeDataProvider && mark.Set) mark.Set(*m_gameModeDataProvider, true);
+}
+
+void AllianceHubNavState::OnLeave() {
+    const auto provider = std::exchange(m_gameModeDataProvider, nullptr);
+    if (provider && HubMark().Set) HubMark().Set(*provider, false);
 }
 
 void AllianceLandingPageNavState::Describe(Fields<AllianceLandingPageNavState>& fields) {

@@ -168,11 +168,14 @@ void SectorMapActiveDefaultNavState::OnEnter() {
         TransitionId::LOAD_TO_SECTOR_FROM_OVERVIEW);
     Services().GetProvider<IOverviewService>()->SetOverviewType(OverviewTypes::None);
     MarkOverviewToggleValid(Services());
-    // A fleet tapped while a node was inspected is opened here, once the node's inspection has made way.
+    // A fleet tapped while a node was inspected is opened here, once the node's inspection has made way. A node still
+    // selected is on its way out and is left alone.
     const auto selected = Services().GetProvider<IEntitySelectionService>()->SelectedEntity();
-    if (selected && (selected->ContainsData<FleetSummaryData>() || selected->ContainsData<FleetGroupSummaryData>())) {
-        HandleSelection(selected);
-    }
+    if (selected && !selected->ContainsData<SpaceNodeSummaryData>()) HandleSelection(selected);
+}
+
+void SectorMapActiveDefaultNavState::OnLeave() {
+    StopWatching();
 }
 
 bool SectorMapActiveDefaultNavState::OnEvent(const Ref<Navigation::StateEvent>& evt) {
@@ -183,15 +186,40 @@ bool SectorMapActiveDefaultNavState::OnEvent(const Ref<Navigation::StateEvent>& 
 }
 
 void SectorMapActiveDefaultNavState::HandleSelection(const Ref<RuntimeEntity>& current) {
-    if (!current) return;
-    if (const auto fleet = current->Current<FleetSummaryData>()) {
+    StopWatching();
+    if (!current || OpenSelection(*current)) return;
+    m_pendingSelectionId = current->UniqueId();
+    Services().EntityManager()->WatchEntity(m_pendingSelectionId, WeakRef<IEntityListener>(this));
+}
+
+bool SectorMapActiveDefaultNavState::OpenSelection(const RuntimeEntity& current) {
+    if (const auto fleet = current.Current<FleetSummaryData>()) {
         const bool own = fleet->Owner.EntityId() == Services().GetProvider<ILocalPlayerService>()->LocalPlayerId();
         DoTransition(own ? "enter_fleet_inspection" : "enter_other_player_fleet_inspection");
-    } else if (current->ContainsData<SpaceNodeSummaryData>()) {
+    } else if (current.ContainsData<SpaceNodeSummaryData>()) {
         DoTransition("advance");
-    } else if (current->ContainsData<FleetGroupSummaryData>()) {
+    } else if (current.ContainsData<FleetGroupSummaryData>()) {
         DoTransition("enter_other_player_fleet_group_inspection");
+    } else {
+        return false;
     }
+    return true;
+}
+
+void SectorMapActiveDefaultNavState::WatchedEntityDestroyed(const Ref<RuntimeEntity>& entity) {
+    if (entity->UniqueId() == m_pendingSelectionId) StopWatching();
+}
+
+void SectorMapActiveDefaultNavState::StopWatching() {
+    if (m_pendingSelectionId.IsEmpty()) return;
+    Services().EntityManager()->UnwatchEntity(std::exchange(m_pendingSelectionId, {}), WeakRef<IEntityListener>(this));
+}
+
+void SectorMapActiveDefaultNavState::WatchedEntityModified(const Ref<RuntimeEntity>& entity) {
+    if (entity->UniqueId() != m_pendingSelectionId) return;
+    // Only while it is still the selection: another tap has its own event. Still unknown, it stays watched.
+    if (Services().GetProvider<IEntitySelectionService>()->SelectedEntity() != entity) return StopWatching();
+    if (OpenSelection(*entity)) StopWatching();
 }
 
 void SectorMapActiveFleetInspectionNavState::Describe(Fields<SectorMapActiveFleetInspectionNavState>& fields) {

@@ -44,15 +44,25 @@ private:
     Ref<IMapTouchSelection> m_touchSelection;
 };
 
-/// The plain sector view: a tap on a fleet or node opens its inspection.
-class SectorMapActiveDefaultNavState final : public HierarchicalNavigationState {
+/// The plain sector view: a tap on a fleet or node opens its inspection. An entity selected before its summary has
+/// arrived, such as a fleet just launched, is watched until it shows what it is.
+class SectorMapActiveDefaultNavState final : public HierarchicalNavigationState, public IEntityListener {
 public:
     static void Describe(Fields<SectorMapActiveDefaultNavState>& fields);
     bool OnEvent(const Ref<Navigation::StateEvent>& evt) override;
 
 private:
     void OnEnter() override;
+    void OnLeave() override;
     void HandleSelection(const Ref<RuntimeEntity>& current);
+    /// Requests the view of a fleet, fleet group or node; false for anything else.
+    bool OpenSelection(const RuntimeEntity& current);
+    void StopWatching();
+    void WatchedEntityModified(const Ref<RuntimeEntity>& entity) override;
+    void WatchedEntityDestroyed(const Ref<RuntimeEntity>& entity) override;
+
+    /// The selection that is not yet known as a fleet, fleet group or node.
+    EntityId m_pendingSelectionId;
 };
 
 /// A selected fleet, followed by the camera while it is in view.

@@ -61,6 +61,7 @@ AllianceModel::AllianceModel(IServiceContext& services, String name, EntityId al
     m_governorshipTitleModel = m_governorshipModel->Add<StringModel>("Title", "", true);
     m_governorshipTypeModel = m_governorshipModel->Add<StringModel>("Type", "", true);
     m_governorshipEntityModel = m_governorshipModel->Add<StringModel>("Entity", "", true);
+    m_tooltipModel->SetAllianceId(m_allianceId);
     ClearModels();
     SetAllianceName(allianceName);
 }

@@ -10,6 +10,7 @@
 #include "screens/alliance/alliance_membership_models.h"
 #include "screens/alliance/coalition_node_model.h"
 #include "screens/profile/shared_model_service.h"
+#include "screens/social/chat_preview_model.h"
 
 namespace Brask {
 
@@ -195,8 +196,8 @@ private:
     Ref<BoolModel> m_isCoalitionClosedModel = Add<BoolModel>("IsCoalitionMembershipClosed", true);
     Ref<ListModelCollection> m_applicationsModel = Add<ListModelCollection>("AllianceMembershipApplications", true);
     Ref<ListModelCollection> m_allMembershipsModel = Add<ListModelCollection>("AllianceMembershipsAllTypes", false);
-    // TODO(AllianceInteractionTooltipModel): "Tooltip", the alliance's interaction tooltip made with the services and
-    // the alliance id, goes here.
+    Ref<AllianceInteractionTooltipModel> m_tooltipModel =
+        AddModel(Make<AllianceInteractionTooltipModel>(*m_services.Lock()));
     Ref<IntModel> m_tiersLeadModel = Add<IntModel>("TiersLead");
     Ref<BoolModel> m_hasAppliedToCoalitionModel = Add<BoolModel>("LocalAllianceHasAppliedToCoalition");
     Ref<BoolModel> m_hasAppliedToAllianceModel = Add<BoolModel>("LocalPlayerHasAppliedToAlliance");

@@ -1,5 +1,6 @@
 #include "screens/alliance/alliance_popups.h"
 
+#include "components/messages/alliance_requests.h"
 #include "foundation/service_context.h"
 #include "ui/presentation/popups/i_ui_popup_service.h"
 
@@ -37,6 +38,16 @@ void ShowMessage(IServiceContext& services, UILayerId layer, PopupText title, Po
                     .Message = std::move(message),
                     .ShowCloseButton = false,
                     .Options = {{"txt_btn_ok", onOk ? std::move(onOk) : Action([] {})}}});
+}
+
+const char* PledgeRefusal(const Ref<AlliancePledgeResultData>& result) {
+    switch (result ? result->Status : AllianceOperationStatus::UnknownError) {
+        case AllianceOperationStatus::Success: return nullptr;
+        case AllianceOperationStatus::SupportFull: return "txt_err_pledge_alliance_supportfull";
+        case AllianceOperationStatus::CoalitionTierFull: return "txt_err_pledge_alliance_tierfull";
+        case AllianceOperationStatus::CircularPledge: return "txt_err_pledge_alliance_loop_notallowed";
+        default: return "txt_err_join_alliance_general";
+    }
 }
 
 }  // namespace Brask::AlliancePopups

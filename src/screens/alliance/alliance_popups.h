@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/forward.h"
 #include "core/delegate.h"
 #include "ui/presentation/popups/message_box_types.h"
 
@@ -18,6 +19,10 @@ void Confirm(IServiceContext& services, PopupText title, PopupText message, Popu
 void ShowError(IServiceContext& services, PopupText message);
 /// A box with one "txt_btn_ok" button, which runs `onOk`.
 void ShowMessage(IServiceContext& services, UILayerId layer, PopupText title, PopupText message, Action onOk = nullptr);
+
+/// What to tell the player of a pledge of support that was not carried out; null for one that was. A missing answer
+/// counts as an unknown error.
+const char* PledgeRefusal(const Ref<AlliancePledgeResultData>& result);
 
 }  // namespace AlliancePopups
 

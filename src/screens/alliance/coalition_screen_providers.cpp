@@ -718,16 +718,10 @@ void CoalitionSupportTreeUIDataProvider::Support(const Ref<ModelBase>& model) {
         [self = Ref(this), model](const Ref<AlliancePledgeResultData>& result) {
             model->SetActionContextValue("Support", ActionContextValue::Valid);
             if (self->IsDisposed()) return;
-            switch (result ? result->Status : AllianceOperationStatus::UnknownError) {
-                case AllianceOperationStatus::Success: return self->RequestCoalitionDetails();
-                case AllianceOperationStatus::SupportFull:
-                    return self->ShowSupportAllianceErrorMessage("txt_err_pledge_alliance_supportfull");
-                case AllianceOperationStatus::CoalitionTierFull:
-                    return self->ShowSupportAllianceErrorMessage("txt_err_pledge_alliance_tierfull");
-                case AllianceOperationStatus::CircularPledge:
-                    return self->ShowSupportAllianceErrorMessage("txt_err_pledge_alliance_loop_notallowed");
-                default: return self->ShowSupportAllianceErrorMessage("txt_err_join_alliance_general");
+            if (const char* refusal = AlliancePopups::PledgeRefusal(result)) {
+                return self->ShowSupportAllianceErrorMessage(refusal);
             }
+            self->RequestCoalitionDetails();
         },
         [self = Ref(this), model] {
             model->SetActionContextValue("Support", ActionContextValue::Valid);

@@ -15,6 +15,7 @@
 #include "processors/alliance/rally_list_processor.h"
 #include "screens/alliance/rally_fleet_details_tooltip_model.h"
 #include "screens/alliance/rally_model.h"
+#include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/fleet_model.h"
 #include "services/game/entity_util.h"
 #include "services/game/inventory/i_inventory_service.h"
@@ -306,9 +307,18 @@ void JoinRallyDataProvider::UpdateJoinRallyCost() {
         ->SetValue(RallySendFleetCost(services, summary && summary->DestinationHasPveFleet));
 }
 
-void JoinRallyDataProvider::QueueRedirectRefresh(IServiceContext&) {
-    // TODO(CommanderAndFleetsDataProvider): the commanders-and-fleets screen refreshes which fleets may be redirected
-    // here, at the dispatcher's next frame.
+void JoinRallyDataProvider::QueueRedirectRefresh(IServiceContext& services) {
+    // Whether a fleet may be redirected depends on whether it is being sent to a rally; the commanders-and-fleets
+    // screen, if one is open, reads that again on the next frame, once this screen has opened or closed.
+    MainThreadDispatcher::QueueOnMainThread([weak = WeakRef<IServiceContext>(&services)] {
+        const auto context = weak.Lock();
+        if (!context) return;
+        const auto providers = context->TryGetServiceProvider<IUIDataProvidingService>();
+        if (const auto commanders =
+                providers ? providers->GetDataProvider<CommanderAndFleetsDataProvider>() : nullptr) {
+            commanders->UpdateCanRedirect();
+        }
+    });
 }
 
 void JoinRallyDataProvider::OnDispose() {

@@ -238,16 +238,10 @@ bool RecommendedAlliancesUIDataProvider::HandleOwnModelDataAction(const UIDataKe
                     model->SetActionContextValue(SUPPORT, ActionContextValue::Invalid);
                     if (self->IsDisposed()) return;
                     self->Reload();
-                    switch (result ? result->Status : AllianceOperationStatus::UnknownError) {
-                        case AllianceOperationStatus::Success: return self->UpdateAllianceModel();
-                        case AllianceOperationStatus::SupportFull:
-                            return self->ShowSupportAllianceErrorMessage("txt_err_pledge_alliance_supportfull");
-                        case AllianceOperationStatus::CoalitionTierFull:
-                            return self->ShowSupportAllianceErrorMessage("txt_err_pledge_alliance_tierfull");
-                        case AllianceOperationStatus::CircularPledge:
-                            return self->ShowSupportAllianceErrorMessage("txt_err_pledge_alliance_loop_notallowed");
-                        default: return self->ShowSupportAllianceErrorMessage("txt_err_join_alliance_general");
+                    if (const char* refusal = AlliancePopups::PledgeRefusal(result)) {
+                        return self->ShowSupportAllianceErrorMessage(refusal);
                     }
+                    self->UpdateAllianceModel();
                 },
                 [self = Ref(this), model] {
                     model->SetActionContextValue(SUPPORT, ActionContextValue::Valid);

@@ -46,11 +46,11 @@ void SectorLeadershipEventDataProvider::Describe(Fields<SectorLeadershipEventDat
 
 void SectorLeadershipEventDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
-    if (SectorId.IsNullOrEmpty()) {
+    if (SectorId.IsEmpty()) {
         throw InvalidOperationError(
             "SectorLeadershipEventDataProvider requires a transition intent with a valid sector id");
     }
-    CreateModels(services, EntityId(SectorId));
+    CreateModels(services, SectorId);
     m_subscriptions.Add(
         services.GetProvider<IUIActionRegistry>()->Subscribe(OPEN_LEADERBOARD_ACTION, Action([self = WeakRef(this)] {
                                                                  if (const auto provider = self.Lock())
@@ -62,7 +62,7 @@ void SectorLeadershipEventDataProvider::CreateModels(IServiceContext& services, 
     const auto sector = services.EntityManager()->GetEntity(sectorId);
     const auto summary = sector ? sector->Current<SectorSummaryData>() : nullptr;
     const auto event = summary ? summary->SLESummary : nullptr;
-    const String& sectorText = SectorId;
+    const String& sectorText = SectorId.Id();
 
     m_rootModel = Add<NamedModelCollection>("SLEEvent");
     m_leaderboard =
@@ -117,7 +117,7 @@ void SectorLeadershipEventDataProvider::CreateModels(IServiceContext& services, 
 
 void SectorLeadershipEventDataProvider::OpenLeaderboard() {
     const auto navigation = Services().GetProvider<INavigationService>();
-    navigation->PropertyBlock()->SetProperty("SectorEventsSector", SectorId);
+    navigation->PropertyBlock()->SetProperty("SectorEventsSector", SectorId.Id());
     navigation->HandleNavigationRequest("open_sle_leaderboard");
 }
 

@@ -23,7 +23,7 @@ public:
     void Initialize(IServiceContext& services) override;
 
     /// The sector's id, as the navigation properties carry it.
-    String SectorId;
+    EntityId SectorId;
 
 protected:
     void OnDispose() override;

@@ -130,11 +130,12 @@ void GovernanceHudDataProvider::UpdateWithAlliance(const Ref<RuntimeEntity>& all
         }
     }
     m_totalUnacceptedOffers->SetValue(summary ? GetValidOfferCount(summary->GovernorshipOffers) : 0);
-    UpdateBadge();
     if (governedSector != m_strSubscribedSectorId) {
         SubscribeTo(governedSector);
         m_totalAssignablePositionsModel->SetValue(0);
     }
+    // Positions of a sector that the alliance no longer governs are not counted, not even until the next update.
+    UpdateBadge();
     if (m_strSubscribedSectorId.IsNullOrEmpty()) return;
     if (const auto sector = Services().EntityManager()->GetEntity(EntityId(m_strSubscribedSectorId))) {
         UpdateWithSector(sector);

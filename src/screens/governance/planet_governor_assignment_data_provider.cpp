@@ -183,7 +183,8 @@ void PlanetGovernorAssignmentDataProvider::OnCandidatesReceived(EligibleGovernor
         paging->Add<StringModel>("TemplateType", "Paging");
         section.AddChildNode(paging);
     }
-    section.SetNumEntries(record.LeaderboardSize - 1);
+    // The player's own alliance is counted in the size but never listed; an empty board has no entries, not -1.
+    section.SetNumEntries(std::max(record.LeaderboardSize - 1, 0));
 }
 
 void PlanetGovernorAssignmentDataProvider::SetHeaderExpanded(const ModelBase& header, bool expanded) {

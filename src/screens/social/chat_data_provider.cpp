@@ -758,8 +758,13 @@ void ChatDataProvider::OnPlayerChanged(const EntityId& playerId) {
 // ---- Actions
 
 void ChatDataProvider::ToggleExpanded() {
-    m_expanded->SetValue(!m_expanded->AsBool());
-    m_preview->SetPreviewEnabled(!m_expanded->AsBool());
+    SetExpanded(!m_expanded->AsBool());
+}
+
+void ChatDataProvider::SetExpanded(bool expanded) {
+    if (IsDisposed()) return;
+    m_expanded->SetValue(expanded);
+    m_preview->SetPreviewEnabled(!expanded);
     if (const auto room = SelectedRoom()) room->OnRoomSelected();
 }
 

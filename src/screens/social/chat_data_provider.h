@@ -47,6 +47,9 @@ public:
     bool IsSelectingRoom() const;
     Ref<ChatChannelModel> SelectedRoom() const;
     bool IsChatExpanded() const;
+    /// Opens or collapses the chat as "Toggle" does: the preview runs only while collapsed, and the current room
+    /// hears that it is shown again.
+    void SetExpanded(bool expanded);
     int SelectedCategoryIndex() const;
     void Initiate1on1Chat(const EntityId& otherPlayer);
     void UpdateUnreadMessages();

@@ -2,8 +2,10 @@
 
 #include "components/definitions/constants.h"
 #include "components/definitions/presentation.h"
+#include "components/messages/event_mail.h"
 #include "components/messages/mail.h"
 #include "core/format.h"
+#include "foundation/automation/taf_brask.h"
 #include "foundation/entity/entity_manager.h"
 #include "services/account/mail/mail_utils.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -170,7 +172,7 @@ void MailDataProvider::Initialize(IServiceContext& services) {
     if (m_processor) m_processor->SetDataProvider(this);
     m_selectedMail = Make<SelectedMailEntityModel>(services, "SelectedMail", UIDataKey(String("SelectedMail")));
     AddModel(m_selectedMail);
-    // TODO(AutomationAdapter): the probe for an unread mail with a conflict phase summary.
+    TAFBrask::OnConflictMailExists.Add(Bind(this, &MailDataProvider::TAFConflictMailExists));
 }
 
 void MailDataProvider::PostInitialize() {
@@ -274,7 +276,18 @@ void MailDataProvider::OnDispose() {
     if (m_processor && m_processor->DataProvider() == Ref<IMailDataProvider>(this))
         m_processor->SetDataProvider(nullptr);
     m_processor = nullptr;
+    TAFBrask::OnConflictMailExists.Remove(Bind(this, &MailDataProvider::TAFConflictMailExists));
     BraskUIDataProviderBase::OnDispose();
+}
+
+bool MailDataProvider::TAFConflictMailExists() {
+    const bool exists = std::ranges::any_of(Mails(), [](const Ref<MailEntityUIWrapper>& wrapper) {
+        const auto entity = wrapper ? wrapper->MailEntity() : nullptr;
+        const auto mail = entity ? entity->Current<MailData>() : nullptr;
+        return mail && !mail->Read && entity->Current<ConflictPhaseSummaryMailData>();
+    });
+    TAFBrask::RespondConflictMailExists(exists);
+    return exists;
 }
 
 void MailSummaryDataProvider::Initialize(IServiceContext& services) {

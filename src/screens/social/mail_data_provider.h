@@ -65,6 +65,8 @@ protected:
 
 private:
     const std::vector<Ref<MailEntityUIWrapper>>& Mails() const;
+    /// For the test automation: whether an unread mail reports the end of a conflict phase.
+    bool TAFConflictMailExists();
     void Navigate(const char* request);
     bool HandleWidgetAction(const Ref<ModelBase>& model, std::string_view actionName, const Values& actionParams);
 

@@ -2,17 +2,27 @@
 
 #include <cmath>
 
+#include "components/definitions/factions.h"
 #include "components/definitions/galaxy.h"
+#include "components/definitions/items.h"
 #include "components/definitions/presentation.h"
+#include "components/definitions/research.h"
+#include "components/definitions/units.h"
 #include "components/messages/event_mail.h"
 #include "components/messages/mail.h"
+#include "core/numbers.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
+#include "screens/base/rarity.h"
+#include "screens/fleet/ship_tier_model.h"
+#include "screens/fleet/unit_template_model.h"
 #include "screens/profile/models/faction_model.h"
 #include "screens/profile/models/player_model.h"
 #include "screens/social/fleet_mail_model.h"
+#include "screens/social/mail_entity_model_utils.h"
 #include "services/commerce/local_mail_data.h"
 #include "services/game/commander_extensions.h"
+#include "services/game/inventory/i_rarity_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
@@ -158,18 +168,60 @@ Ref<NamedModelCollection> MailEntityModel::ItemRows(const std::vector<Ref<ItemWi
 }
 
 Ref<ListModelCollection> MailEntityModel::ItemList(String name, const std::vector<Ref<ItemWithAmountData>>& items) {
+    auto& services = *Services.Lock();
+    const auto templates = services.EntityManager()->EntityTemplateProvider();
+    const auto rarities = services.GetProvider<IRarityService>(false);
     auto list = Make<ListModelCollection>(std::move(name));
     for (const auto& item : items) {
         if (!item) continue;
+        const auto itemTemplate = templates ? templates->GetTemplate(item->Item) : nullptr;
         auto row = Collection("");
         row->AddModel(DisplayDataOf("DisplayData", item->Item));
         row->Add<LongModel>("Count", item->Amount);
-        // TODO(UnitStatsModel): unit rows also carry "UnitStats" and "Tier", and materials a "Rarity".
-        row->Add<BoolModel>("HasTiers", false);
-        row->Add<BoolModel>("HasMaterial", false);
+        const auto unit = itemTemplate ? itemTemplate->Current<UnitDefinitionData>() : nullptr;
+        if (unit) {
+            row->AddModel(UnitStatsOf(itemTemplate));
+            auto tier = Make<ShipTierModel>("Tier", services);
+            if (unit->Unit) tier->SetDataFromTierName(unit->Unit->Tier);
+            row->AddModel(tier);
+        }
+        row->Add<BoolModel>("HasTiers", unit != nullptr);
+        const auto definition = itemTemplate ? itemTemplate->Current<ItemDefinitionData>() : nullptr;
+        const auto material = definition ? definition->MaterialInfo : nullptr;
+        if (material) {
+            const auto rarity =
+                rarities && !material->Tier.IsNullOrEmpty()
+                    ? rarities->GetRarityModel(OrderedRaritySets::ORDERED_RARITY_SET_MATERIALS, material->Tier)
+                    : nullptr;
+            row->AddModel(ProxyModel::Create("Rarity", rarity));
+        }
+        row->Add<BoolModel>("HasMaterial", material != nullptr);
         list->Add(row);
     }
     return list;
+}
+
+Ref<ListModelCollection> MailEntityModel::UnitList(String name,
+                                                   const std::vector<Ref<ItemWithInitialAndCurrentData>>& units) {
+    const auto templates = Services->EntityManager()->EntityTemplateProvider();
+    auto list = Make<ListModelCollection>(std::move(name));
+    for (const auto& unit : units) {
+        if (!unit) continue;
+        const auto unitTemplate = templates ? templates->GetTemplate(unit->Item) : nullptr;
+        auto row = Collection("");
+        row->AddModel(DisplayDataOf("DisplayData", unit->Item));
+        row->Add<LongModel>("Initial", unit->Initial);
+        row->Add<LongModel>("Current", unit->Current);
+        if (unitTemplate && unitTemplate->Current<UnitDefinitionData>()) row->AddModel(UnitStatsOf(unitTemplate));
+        list->Add(row);
+    }
+    return list;
+}
+
+Ref<UnitStatsModel> MailEntityModel::UnitStatsOf(const Ref<IEntityTemplate>& unitTemplate) {
+    auto stats = Make<UnitStatsModel>("UnitStats");
+    stats->SetUnitTemplate(unitTemplate, *Services.Lock());
+    return stats;
 }
 
 void MailEntityModel::BuildContentModels(const Ref<RuntimeEntity>& entity) {
@@ -304,7 +356,8 @@ void MailEntityModel::BuildContentModels(const Ref<RuntimeEntity>& entity) {
         auto collection = Collection("Commander");
         collection->Add<StringModel>("Name", properties.Name);
         collection->Add<IntModel>("Level", Xp::GetCommanderLevelForDisplay(properties));
-        // TODO(CommanderAvatarModel): "Avatar", the image of the commander's avatar definition.
+        const auto avatar = templates ? templates->FindData<AvatarDefinitionData>(properties.Avatar) : nullptr;
+        collection->Add<UIDisplayDataImageModel>("Avatar")->SetValues(avatar ? avatar->ImageSet : nullptr);
         collection->Add<LongModel>("XpGained", g);
         collection->Add<LongModel>("XpGainedThisLevel", levelledUp ? x - c : g);
         collection->Add<LongModel>("XpMinusGained", levelledUp ? 0 : x - c - g);
@@ -464,6 +517,18 @@ void MailEntityModel::BuildContentModels(const Ref<RuntimeEntity>& entity) {
 
     AddPVEBattleResultMailContent();
     if (const auto gift = entity->Current<GiftMailData>()) AddContentModel(ItemRows(gift->Items));
+    AddContentModel(MailEntityModelUtils::AddSectorPhaseSummaryContent(*Services.Lock(), entity));
+
+    if (const auto research = entity->Current<ResearchItemCompleteMailData>()) {
+        const auto templates = services.EntityManager()->EntityTemplateProvider();
+        const auto tree =
+            templates ? templates->FindData<SkillTreeDefinitionData>(research->ResearchSkillTreeId) : nullptr;
+        const auto node = tree ? tree->Nodes.GetOrDefault(research->ResearchSkillNodeId) : nullptr;
+        auto collection = Collection("Research");
+        collection->AddModel(StringModel::Create("Name", node ? node->Title : String(), true));
+        collection->Add<IntModel>("Level", WrappingAdd(research->ResearchSkillNodeLevelIndex, 1));
+        AddContentModel(collection);
+    }
 }
 
 }  // namespace Brask

@@ -10,6 +10,9 @@
 
 namespace Brask {
 
+class IEntityTemplate;
+class UnitStatsModel;
+
 /// The view-model of one mail: fixed header models, and one content model per mail component that the entity carries,
 /// all rebuilt whenever the mail entity changes. The mailbox re-points its row models at other mails; the toast keeps
 /// one for the mail that has just arrived.
@@ -59,6 +62,9 @@ private:
     void AddLeaderboardContent(String name, const Ref<LeaderboardPlayerViewData>& view);
     /// One row for each item, as "Items" holds them.
     Ref<ListModelCollection> ItemList(String name, const std::vector<Ref<ItemWithAmountData>>& items);
+    /// One row for each unit of a battle, with what it had and what it kept.
+    Ref<ListModelCollection> UnitList(String name, const std::vector<Ref<ItemWithInitialAndCurrentData>>& units);
+    Ref<UnitStatsModel> UnitStatsOf(const Ref<IEntityTemplate>& unitTemplate);
     /// A proxy to the player of that id under `modelName`, or an empty one; true for an id.
     bool CreateOptionalPlayerModel(const EntityId& playerId, NamedModelCollection& collection, const String& modelName);
     // The bodies that the client writes for the mails that arrive without one.

@@ -66,15 +66,7 @@ void MailEntityModel::AddBattleResultMailContent() {
     mail->Add<BoolModel>("Retreat", battle->Retreated);
     mail->AddModel(ItemList("AlliedLosses", battle->AlliedLosses));
     mail->AddModel(ItemList("EnemyLosses", battle->EnemyLosses));
-    std::vector<Ref<ItemWithAmountData>> units;
-    for (const auto& unit : battle->PlayerUnits) {
-        if (!unit) continue;
-        auto row = Make<ItemWithAmountData>();
-        row->Item = unit->Item;
-        row->Amount = unit->Current;
-        units.push_back(row);
-    }
-    mail->AddModel(ItemList("Units", units));
+    mail->AddModel(UnitList("Units", battle->PlayerUnits));
     mail->Add<LongModel>("AlliedPlayerCount", battle->NumAllyPlayers);
     mail->Add<LongModel>("EnemyPlayerCount", battle->NumEnemyPlayers);
     mail->Add<LongModel>("SoloConflictPoints", Rounded(battle->PlayerConflictPointsFromBattle));

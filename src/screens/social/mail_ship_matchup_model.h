@@ -3,11 +3,11 @@
 #include "components/enums.h"
 #include "components/forward.h"
 #include "foundation/binding/models/named_model_collection.h"
+#include "screens/social/mail_entity_model_utils.h"
 
 namespace Brask {
 
 class FleetStrength;
-class ILocalPlayerService;
 class IServiceContext;
 
 /// The allied against the enemy ships of a battle mail, class by class: the two sides' total strengths in "Ally" and
@@ -23,14 +23,5 @@ public:
     MailShipMatchupModel(String name, const FleetStrength& allyStrength, const FleetStrength& enemyStrength,
                          const Ships& alliedShips, const Ships& enemyShips, bool isNegative, IServiceContext& services);
 };
-
-/// What the mail models share of their blocks.
-namespace MailEntityModelUtils {
-
-/// The victory or defeat banner "Image" of the local player's faction.
-void AddResultBannerModel(const ILocalPlayerService& localPlayerService, bool didWin,
-                          NamedModelCollection& containerModel);
-
-}  // namespace MailEntityModelUtils
 
 }  // namespace Brask

@@ -14,6 +14,8 @@
 #include "foundation/time/i_time_provider.h"
 #include "processors/player/item_processors.h"
 #include "screens/base/buildings/building_model.h"
+#include "screens/base/crafting/blueprint_models.h"
+#include "screens/base/crafting/craft_slots.h"
 #include "screens/base/research/research_models.h"
 #include "screens/base/units/unit_repair_data_provider.h"
 #include "screens/base/units/unit_training_queue_model.h"
@@ -74,6 +76,26 @@ RequiredResourceModel::RequiredResourceModel(String resourceName, int64_t requir
     const auto player = services.GetProvider<ILocalPlayerService>();
     AddModel(Make<ItemModel>(resourceName, player->InventoryId(), services, "Item"));
     Add<LongModel>("Amount", requiredAmount);
+}
+
+BlueprintStoreModel::BlueprintStoreModel(const String& blueprintName, const String& materialName,
+                                         IServiceContext& services, EntityId inventoryId)
+    : ModelBase(String()) {
+    AddModel(Make<BlueprintModel>("Blueprint", blueprintName, services));
+    AddModel(Make<MaterialItemModel>(materialName, std::move(inventoryId), services, "Material"));
+    const auto database = services.GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase();
+    const auto material = database->FindData<ItemDefinitionData>(materialName);
+    const auto blueprint = database->FindData<ItemDefinitionData>(blueprintName);
+    const auto recipe =
+        blueprint && blueprint->ModificationBlueprint ? blueprint->ModificationBlueprint->Recipe : nullptr;
+    int64_t amount = 0;
+    if (recipe && material && material->MaterialInfo) {
+        const auto wanted = std::ranges::find_if(recipe->Materials, [&](const auto& each) {
+            return each && each->MaterialType == material->MaterialInfo->SubClass;
+        });
+        if (wanted != recipe->Materials.end()) amount = (*wanted)->Amount;
+    }
+    Add<LongModel>("Amount", amount);
 }
 
 InventoryStoreCategoryModel::InventoryStoreCategoryModel(String modelName,
@@ -301,9 +323,9 @@ void InventoryStoreDataProvider::ApplyBuildingContext(const InventoryStoreData& 
     } else if (display == StoreConstants::RequiredResource) {
         // The building shows what it waits for; there is no countdown to serve.
         SetBuildingUpgradingHeader(*building());
-        m_ownedRequiredResource =
+        m_ownedHeaderModel =
             Make<RequiredResourceModel>(context.RequiredResourceName, context.RequiredResourceAmount, services);
-        m_requiredResourceModel->ChangeReferencedModel(m_ownedRequiredResource);
+        m_requiredResourceModel->ChangeReferencedModel(m_ownedHeaderModel);
         m_showRequiredResource->SetValue(true);
         return;
     } else if (display == StoreConstants::ShipConstructionRush) {
@@ -339,9 +361,16 @@ void InventoryStoreDataProvider::ApplyBuildingContext(const InventoryStoreData& 
         m_showUnitRepairQueue->SetValue(true);
         m_parameters.Set(StoreConstants::RushType, EnumName(RushType::ShipRepair));
         m_parameters.Set(StoreConstants::RepairSlotId, slot);
-    } else {
-        // TODO(BlueprintStoreModel): "material" shows the blueprint that needs the material; until then that context
-        // shows an empty header.
+    } else if (display == StoreConstants::Material) {
+        // A material that is no crafting material, or a context without a blueprint, has nothing to show.
+        const auto material = m_definitionDatabaseService->DefinitionDatabase()->FindData<ItemDefinitionData>(
+            context.RequiredResourceName);
+        if (!context.SelectedEntity || !material || !material->MaterialInfo) return;
+        m_ownedHeaderModel =
+            Make<BlueprintStoreModel>(context.SelectedEntity->TemplateName(), context.RequiredResourceName, services,
+                                      m_localPlayerService->InventoryId());
+        m_blueprintModel->ChangeReferencedModel(m_ownedHeaderModel);
+        m_showCrafting->SetValue(true);
         return;
     }
 }
@@ -445,7 +474,9 @@ void InventoryStoreDataProvider::OnDispose() {
     m_contextSubscriptions.Clear();
     m_selectedEntity->ChangeReferencedModel(nullptr);
     if (auto owned = std::exchange(m_ownedContextModel, nullptr)) owned->Dispose();
-    if (auto required = std::exchange(m_ownedRequiredResource, nullptr)) required->Dispose();
+    m_requiredResourceModel->ChangeReferencedModel(nullptr);
+    m_blueprintModel->ChangeReferencedModel(nullptr);
+    if (auto header = std::exchange(m_ownedHeaderModel, nullptr)) header->Dispose();
     m_CategoryList->Clear();
     UnsubscribeToConsumableChanges();
     ClearModelList();

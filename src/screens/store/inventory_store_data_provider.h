@@ -1,11 +1,11 @@
 #pragma once
 
-#include "screens/store/inventory_store_data.h"
-#include "screens/store/inventory_store_item_model.h"
-#include "services/game/inventory/i_inventory_service.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
+#include "screens/store/inventory_store_data.h"
+#include "screens/store/inventory_store_item_model.h"
+#include "services/game/inventory/i_inventory_service.h"
 
 namespace Brask {
 
@@ -32,6 +32,14 @@ class StoreService;
 class RequiredResourceModel final : public ModelBase {
 public:
     RequiredResourceModel(String resourceName, int64_t requiredAmount, IServiceContext& services);
+};
+
+/// The blueprint that a crafting material is wanted for: the blueprint, the player's stock of the material and the
+/// amount of it that the blueprint's recipe asks for.
+class BlueprintStoreModel final : public ModelBase {
+public:
+    BlueprintStoreModel(const String& blueprintName, const String& materialName, IServiceContext& services,
+                        EntityId inventoryId);
 };
 
 /// One category tab of the inventory store.
@@ -206,7 +214,8 @@ private:
     Map<Ref<IEntityTemplate>, bool> m_itemsRequirementVisibility;
     /// The context model that the store made, and so disposes.
     Ref<ModelBase> m_ownedContextModel;
-    Ref<RequiredResourceModel> m_ownedRequiredResource;
+    /// The required-resource or blueprint model of the header, which the store made.
+    Ref<ModelBase> m_ownedHeaderModel;
     Subscriptions m_contextSubscriptions;
     ::Brask::OnItemChanged m_itemChanged;
     ::Brask::OnMetaInfoChanged m_metaInfoChanged;

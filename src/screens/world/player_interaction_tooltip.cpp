@@ -10,6 +10,7 @@
 #include "screens/profile/models/player_model.h"
 #include "screens/social/chat_channel_model.h"
 #include "screens/social/chat_data_provider.h"
+#include "screens/social/report_behaviour_popup.h"
 #include "services/account/lumio_desk_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -26,7 +27,7 @@ namespace Brask {
 namespace {
 
 constexpr const char* ViewAllianceAction = "ViewAlliance";
-constexpr const char* ReportPopupName = "ReportBehaviourMenu";
+constexpr const char* ReportPlayerType = "ReportPlayer";
 
 }  // namespace
 
@@ -199,10 +200,9 @@ void PlayerInteractionTooltipModel::UnmutePlayer(const EntityId& playerId) {
 
 void PlayerInteractionTooltipModel::OnReportPopup() {
     RegisterReportContentHandler();
-    // TODO(ReportBehaviourInitializationData): the popup is told that it reports a player ("ReportPlayer").
-    const auto details = Make<BraskPopupInitializationDetails>();
     m_reportPopupId = m_services.Lock()->GetProvider<IUIPopupService>()->ActivatePopup(
-        ReportPopupName, UILayerId::GlobalPopupLayer, details, PopupPosition::Active);
+        ReportBehaviourPopup::POPUP_ID, UILayerId::GlobalPopupLayer,
+        Make<ReportBehaviourInitializationData>(String(ReportPlayerType)), PopupPosition::Active);
 }
 
 void PlayerInteractionTooltipModel::RegisterReportContentHandler() {

@@ -21,6 +21,5 @@ bool IsInActivityView(const INavigationService& navigation);
 bool IsInPoiInspection(const INavigationService& navigation);
 bool IsInFleetInspection(const INavigationService& navigation);
 bool IsInSectorOverview(const INavigationService& navigation);
-// TODO(SectorMapActiveNavState): IsInFleetTerminalSector, which compares its SectorId with the terminal node's sector.
 
 }  // namespace Brask::NavigationUtil

@@ -60,7 +60,8 @@ void RegisterLists(TypeRegistry& types) {
 }
 
 void RegisterControls(TypeRegistry& types) {
-    types.Add<ButtonControl, CanvaslessButtonControl, CheckboxControl, DropdownControl, InputFieldControl>();
+    types.Add<ButtonControl, CanvaslessButtonControl, CheckboxControl, DropdownControl, InputFieldControl,
+              OptionPickerControl>();
     types.Add<SliderControl, SoftBoundedSliderControl, ScrollRectControl>();
 }
 

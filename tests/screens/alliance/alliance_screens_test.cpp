@@ -13,6 +13,7 @@
 #include "components/runtime/player_data.h"
 #include "definitions/definition_database.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "screens/alliance/alliance_model.h"
 #include "screens/alliance/alliance_screen_providers.h"
@@ -298,6 +299,23 @@ TEST_F(AllianceScreens, KeysFetchWhatTheyNeedOnceAndCallersOfOneSummaryRequestAr
     for (const char* key : {"Name", "Faction", "AllianceMembers", "Leader", "CanBeSupported"}) empty->TryGetModel(key);
     EXPECT_TRUE(empty->CoalitionModel());
     EXPECT_EQ(CountOf(m_requests->Calls), 1) << "only the other alliance's tree";
+}
+
+TEST_F(AllianceScreens, AnAlliancesTooltipOpensItsInformationAndTheEmptyAlliancesOpensNothing) {
+    const auto navigation = Make<RecordingNavigation>(Make<PropertyBlock>());
+    m_services->Register<INavigationService>(navigation);
+    const auto other = Shared("other")->TryGetModel<ModelBase>("Tooltip");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->TryGetOwnActionContext("ViewAlliance")->Context(), ActionContextValue::Valid);
+    EXPECT_TRUE(other->TryDefaultActionHandling("ViewAlliance", {}));
+    EXPECT_THAT(navigation->Requests, testing::ElementsAre("open_alliances_info"));
+    EXPECT_EQ(navigation->PropertyBlock()->GetProperty("CurrentAlliance")->AsString(), "other");
+
+    const auto empty = m_shared->GetEmptyAllianceModelProxy("None")->ReferencedModel().CastTo<AllianceModel>();
+    const auto none = empty->TryGetModel<ModelBase>("Tooltip");
+    EXPECT_EQ(none->TryGetOwnActionContext("ViewAlliance")->Context(), ActionContextValue::Invalid);
+    EXPECT_TRUE(none->TryDefaultActionHandling("ViewAlliance", {}));
+    EXPECT_EQ(navigation->Requests.size(), 1u);
 }
 
 TEST_F(AllianceScreens, FailedFetchesClearTheirMarksAndAnswerTheirWaiters) {

@@ -65,7 +65,7 @@ protected:
     }
     Ref<NamedModelCollection> Open() {
         m_provider = Make<SectorLeadershipEventDataProvider>();
-        m_block->SetProperty("SLEMenuCurrentSector", String("sec_aurelon"));
+        m_block->SetProperty("SLEMenuCurrentSector", EntityId("sec_aurelon"));
         m_provider->Inject(*m_block);
         m_provider->Initialize(*m_services);
         return m_provider->TryGetModel<NamedModelCollection>("SLEEvent");

@@ -4,9 +4,13 @@
 #include "components/messages/governance.h"
 #include "components/messages/players.h"
 #include "foundation/property_block.h"
+#include "foundation/time/i_time_provider.h"
 #include "foundation/time/server_time_util.h"
+#include "network/errors/error_info.h"
+#include "network/errors/i_error_handler_service.h"
 #include "network/view/i_view_service.h"
 #include "screens/world/world_fixture.h"
+#include "server_api/requests/i_governance_requests.h"
 #include "services/game/ui/screen_selections.h"
 #include "support/game/service_stand_ins.h"
 
@@ -62,6 +66,49 @@ public:
     bool IsEntitySubscriptionReady(const EntityId&) const override { return true; }
 };
 
+/// Keeps the errors that the screens report.
+class CountedErrors final : public IErrorHandlerService {
+public:
+    void GenerateErrorTelemetry(const Ref<ErrorInfo>&) override {}
+    void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>& info) override {
+        Errors.push_back(info);
+    }
+    bool BootflowRestart() override { return false; }
+    void HandleSystemCapacity(const Ref<ErrorInfo>&) override {}
+    std::vector<Ref<ErrorInfo>> Errors;
+};
+
+/// Keeps each kick request and its callbacks, to answer them when the test says; the other governance requests go
+/// nowhere.
+class HeldKicks : public IGovernanceRequests {
+public:
+    void AppointPlanetaryGovernor(IServiceContext&, const String&, const String&, const String&,
+                                  AnswerCallback<AppointPlanetaryGovernorResultData>, RequestCallback) override {}
+    void GetPlanetaryGovernorCandidates(IServiceContext&, const String&, int,
+                                        AnswerCallback<LeaderBoardAllianceViewData>, RequestCallback) override {}
+    void GetPlanetaryGovernorCandidatesFromCoalition(IServiceContext&, const String&,
+                                                     AnswerCallback<LeaderBoardAllianceViewData>,
+                                                     RequestCallback) override {}
+    void KickPlanetaryGovernor(IServiceContext&, const String& spaceNodeId,
+                               AnswerCallback<KickPlanetaryGovernorResultData> callback,
+                               RequestCallback errorCallback) override {
+        Kicked.push_back(spaceNodeId);
+        Answer = callback;
+        Error = errorCallback;
+    }
+
+    std::vector<String> Kicked;
+    AnswerCallback<KickPlanetaryGovernorResultData> Answer;
+    RequestCallback Error;
+};
+
+/// A clock that stands where the test puts it.
+class StoppedClock final : public ITimeProvider {
+public:
+    int64_t NowMillis() const override { return Millis; }
+    int64_t Millis = 0;
+};
+
 /// The world models with the views, navigation and governance selections that the governance screens use, and a
 /// local player "me" of the Dominion. The starter galaxy's capitals are "sec_aurelon" (Dominion, capital planet
 /// "pln_aurelon_prime") and "sec_tarnhollow" (Insurgency).
@@ -72,6 +119,8 @@ protected:
         m_services->Register<INavigationService>(m_navigation);
         m_services->Register<IGovernanceMenuInfoService>(m_menuInfo);
         m_services->Register<ILocalPlayerService>(m_me);
+        m_services->Register<ITimeProvider>(m_clock);
+        m_clock->Millis = Now;
         m_me->SetLocalPlayerId(EntityId("me"));
         SetPlayer("Dominion", "");
         ServerTimeUtil::Instance().UpdateServerTime(Now);
@@ -159,6 +208,7 @@ protected:
     static int Int(ModelBase& model, std::string_view key) { return model.TryGetModel<IntModel>(key)->Get(); }
 
     Ref<LocalPlayerService> m_me = Make<LocalPlayerService>(*m_services);
+    Ref<StoppedClock> m_clock = Make<StoppedClock>();
     Ref<CountingViews> m_views = Make<CountingViews>();
     Ref<PropertyBlock> m_properties = Make<PropertyBlock>();
     Ref<RecordingNavigation> m_navigation = Make<RecordingNavigation>(m_properties);

@@ -128,6 +128,15 @@ TEST_F(GovernanceHud, TheBadgeAddsOpenPlanetsToThePresenceOfOffersAndLeavingTheA
     EXPECT_EQ(Int(*hud, "TotalUnacceptedOffers"), 0);
     EXPECT_EQ(Int(*hud, "GovernanceBadgeValue"), 2);
 
+    // An alliance that lost its sector counts none of its planets, while a new offer counts at once.
+    JoinAlliance("al", {}, {Offer(GovernorshipOfferStatus::Pending, Now + 1000)});
+    EXPECT_EQ(Int(*hud, "GovernanceBadgeValue"), 1);
+    EXPECT_EQ(m_views->Held(), 0);
+    JoinAlliance("al", {Governs(GovernorshipTypeEnum::Sector, "sec_a")},
+                 {Offer(GovernorshipOfferStatus::Declined, Now + 1000)});
+    Push("sec_a", Governance({Planet("p1", "pln_castellan"), Planet("p2", "pln_castellan")}));
+    EXPECT_EQ(Int(*hud, "GovernanceBadgeValue"), 2);
+
     // A player who leaves keeps no badge and no subscription.
     SetPlayerAlliance("");
     EXPECT_EQ(Int(*hud, "GovernanceBadgeValue"), 0);

@@ -43,17 +43,6 @@ public:
     AnswerCallback<AppointPlanetaryGovernorResultData> AppointAnswer;
 };
 
-class CountedErrors final : public IErrorHandlerService {
-public:
-    void GenerateErrorTelemetry(const Ref<ErrorInfo>&) override {}
-    void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>& info) override {
-        Errors.push_back(info);
-    }
-    bool BootflowRestart() override { return false; }
-    void HandleSystemCapacity(const Ref<ErrorInfo>&) override {}
-    std::vector<Ref<ErrorInfo>> Errors;
-};
-
 class PlanetGovernorAssignment : public GovernanceScreens {
 protected:
     PlanetGovernorAssignment() {
@@ -119,6 +108,8 @@ TEST_F(PlanetGovernorAssignment, CandidatesLeaveOutThePlayersOwnAllianceAndRankF
     EXPECT_EQ(Text(*rows[4], "TemplateType"), "Paging");
     const auto leaderboard = m_provider->TryGetModel<TreeModelCollection>("EligiblePlayers")->GetRoot()->GetChild(1);
     EXPECT_EQ(Int(*leaderboard->Model(), "Count"), 24);
+    const auto coalition = m_provider->TryGetModel<TreeModelCollection>("EligiblePlayers")->GetRoot()->GetChild(0);
+    EXPECT_EQ(Int(*coalition->Model(), "Count"), 0) << "an empty board counts none, not -1";
 
     m_provider->HandleDataAction(*UIDataKey::CreateDataKey("EligiblePlayers[1]"), "Prev");
     m_provider->HandleDataAction(*UIDataKey::CreateDataKey("EligiblePlayers[1]"), "Next");

@@ -5,13 +5,15 @@
 #include "components/messages/session.h"
 #include "core/date_time.h"
 #include "definitions/definition_database.h"
+#include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "screens/profile/shared_model_service.h"
 #include "screens/register_types.h"
 #include "screens/social/chat_data_provider.h"
+#include "screens/social/chat_expanded_view.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/game/player/local_player_service.h"
-#include "screens/profile/shared_model_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
 #include "support/game/starter_services.h"
@@ -324,6 +326,28 @@ TEST_F(ChatScreen, AOneOnOneRequestThatFailsLetsTheNextOneGo) {
     EXPECT_EQ(m_popups->Open.Count(), 1);
     m_provider->Initiate1on1Chat(EntityId("cat"));
     EXPECT_THAT(m_chat->Log, testing::Contains("1on1 cat"));
+}
+
+TEST_F(ChatScreen, WhileTheFullViewIsShownTheStripPreviewsNoLines) {
+    IServiceContext::Instance() = m_services;
+    const auto view = Engine::SceneObject::Create("ChatMenu");
+    view->SetActive(false);
+    view->AddComponent<ChatExpandedView>();
+    const auto& lines = m_provider->Preview()->MessageList();
+
+    view->SetActive(true);
+    EXPECT_TRUE(m_provider->IsChatExpanded());
+    EXPECT_FALSE(m_provider->Preview()->IsPreviewEnabled());
+    m_chat->Say("world", "bob", "while open", Noon(1));
+    EXPECT_EQ(lines->QueuedModelCount(), 0);
+
+    view->SetActive(false);
+    EXPECT_FALSE(m_provider->IsChatExpanded());
+    EXPECT_TRUE(m_provider->Preview()->IsPreviewEnabled());
+    m_chat->Say("world", "bob", "while closed", Noon(2));
+    EXPECT_EQ(lines->QueuedModelCount(), 1);
+    Engine::DestroyNow(view);
+    IServiceContext::Instance() = nullptr;
 }
 
 }  // namespace

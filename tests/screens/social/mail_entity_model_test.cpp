@@ -6,6 +6,7 @@
 #include "components/messages/event_mail.h"
 #include "components/messages/leaderboards.h"
 #include "components/messages/mail.h"
+#include "components/messages/players.h"
 #include "components/messages/unit_stacks.h"
 #include "definitions/definition_database.h"
 #include "foundation/binding/ui_data_provider.h"
@@ -20,6 +21,7 @@
 #include "services/account/remote_player_info_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "services/game/world/space_node_data_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/alliance_requests_stand_in.h"
 #include "support/game/definition_packages.h"
@@ -638,6 +640,240 @@ TEST_F(OpenMail, OnePledgeReviewAtATimeAndEachOutcomeSaysHowItWent) {
     EXPECT_EQ(m_popups->Front().Layer, UILayerId::LocalPopupLayer);
     EXPECT_THAT(m_navigation->Requests, ElementsAre("global_menu_back"));
     EXPECT_THAT(m_reviews->Sent, ElementsAre("approve a7", "approve a7", "approve a7", "decline a7"));
+}
+
+/// A conflict phase in a sector of seven points of interest: five planets that take bases, in the order p_e, p_c,
+/// p_a, p_d, p_b, a planet that takes none and an asteroid field.
+class PhaseSummary : public OpenMail {
+protected:
+    static constexpr const char* Sector = R"(
+SectorDefinition:
+  sector_front:
+    ui_display_fields: {display_name: txt_sector_front}
+    pois:
+      - {template: p_e, position: [0, 0]}
+      - {template: p_c, position: [1, 0]}
+      - {template: p_closed, position: [2, 0]}
+      - {template: p_a, position: [3, 0]}
+      - {template: field, position: [4, 0]}
+      - {template: p_d, position: [5, 0]}
+      - {template: p_b, position: [6, 0]}
+SpaceNodeTemplate:
+  open_planet: {node_type: Planet, player_base_allowed: true}
+  closed_planet: {node_type: Planet, player_base_allowed: false}
+  asteroids: {node_type: Asteroid, player_base_allowed: true}
+SpaceNodeDefinition:
+  p_a: {space_node_template: open_planet}
+  p_b: {space_node_template: open_planet}
+  p_c: {space_node_template: open_planet}
+  p_d: {space_node_template: open_planet}
+  p_e: {space_node_template: open_planet}
+  p_closed: {space_node_template: closed_planet}
+  field: {space_node_template: asteroids}
+)";
+
+    PhaseSummary() {
+        LoadPackage(*m_database, PackDefinitions(Sector));
+        m_services->Register<ISpaceNodeDataService>(Make<SpaceNodeDataService>(m_database));
+    }
+
+    void SetFaction(const String& faction) {
+        auto summary = Make<PlayerSummaryData>();
+        summary->Contents = Make<PlayerSummaryContentsData>();
+        summary->Contents->Faction = faction;
+        Entities()->UpdateEntityData(EntityId("me"), {}, {summary});
+        Entities()->Update();
+    }
+    static Ref<LeaderboardPlayerViewData> Board(std::initializer_list<std::pair<const char*, double>> entries) {
+        auto board = Make<LeaderboardPlayerViewData>();
+        for (const auto& [id, score] : entries) {
+            auto entry = Make<LeaderBoardEntryData>();
+            entry->Id = id;
+            entry->Score = score;
+            board->Entries.push_back(entry);
+        }
+        return board;
+    }
+    Ref<ConflictPhaseSummaryMailData> Summary() const {
+        auto summary = Make<ConflictPhaseSummaryMailData>();
+        summary->DominionPoints = 70;
+        summary->CommonwealthPoints = 30;
+        summary->AttackingFaction = "Insurgency";
+        summary->BeachheadsRequired = 3;
+        summary->BeachheadsPercentageRequired = 0.6f;
+        summary->TotalBeachheads = {"p_d", "p_e", "p_b"};
+        summary->BeachheadPlanets = {"p_a", "p_b", "p_c", "p_d"};
+        summary->BeachheadThresholds = {10, 20, 40};
+        summary->TopDominionEntries = Board({{"al1", 2.5}});
+        summary->TopCommonwealthEntries = Board({{"al2", 3.5}, {"al3", 1}, {"al4", 9}, {"al5", 12}});
+        return summary;
+    }
+    void Show(const Ref<ConflictPhaseSummaryMailData>& summary) {
+        auto sector = Make<SectorMailData>();
+        sector->SectorTemplate = "sector_front";
+        m_model->SetWrapper(PushMail("phase", "defaultMail", {summary, sector}));
+    }
+    /// The names of a beachhead list, each with its threshold and "!" for established, "*" for the winning one.
+    std::vector<String> Beachheads(std::string_view path) const {
+        std::vector<String> shown;
+        const auto list = m_model->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey(path));
+        for (const auto& model : list->GetIndexedModels()) {
+            const auto field = [&](const char* key) { return model->TryGetModel<PrimitiveModel>(String(key)); };
+            shown.push_back(Format("{0} {1}{2}{3}{4}", model->Name(), field("Threshold")->AsInt(),
+                                   field("IsEstablished")->AsBool() ? "!" : "",
+                                   field("WinningThreshold")->AsBool() ? "*" : "",
+                                   field("IsCommonwealth")->AsBool() ? " cmw"
+                                   : field("IsDominion")->AsBool()   ? " dom"
+                                                                     : ""));
+        }
+        return shown;
+    }
+};
+
+TEST_F(PhaseSummary, TheWinnersListIsHeadedAsTheConflictsLeadersAndScoresFollowThePlayersFaction) {
+    const struct {
+        const char* faction;
+        bool won;
+        const char *winner, *local, *opposing, *banner;
+        int score, opposingScore;
+    } cases[] = {
+        {"Dominion", true, "Dominion", "txt_conflict_mail_conflict_leaders", "txt_btn_governancehub_leaders_cmw",
+         "bnr_Victory_dom", 70, 30},
+        {"Insurgency", false, "Dominion", "txt_btn_governancehub_leaders_cmw", "txt_conflict_mail_conflict_leaders",
+         "bnr_Defeat_cmw", 30, 70},
+        {"Insurgency", true, "Insurgency", "txt_conflict_mail_conflict_leaders", "txt_btn_governancehub_leaders_dom",
+         "bnr_Victory_cmw", 30, 70},
+    };
+    for (const auto& each : cases) {
+        SetFaction(each.faction);
+        auto summary = Summary();
+        summary->Won = each.won;
+        Show(summary);
+        const String label = Format("{0} won {1}", each.faction, each.won);
+        EXPECT_EQ(Field("PhaseSummaryMail.WinningFaction")->AsString(), each.winner) << label;
+        EXPECT_EQ(Field("PhaseSummaryMail.LocalLeaders")->AsString(), each.local) << label;
+        EXPECT_EQ(Field("PhaseSummaryMail.OpposingLeaders")->AsString(), each.opposing) << label;
+        EXPECT_EQ(Field("PhaseSummaryMail.Image")->AsString(), each.banner) << label;
+        EXPECT_EQ(Field("PhaseSummaryMail.PlayerFactionScore")->AsInt(), each.score) << label;
+        EXPECT_EQ(Field("PhaseSummaryMail.OpposingFactionScore")->AsInt(), each.opposingScore) << label;
+        EXPECT_EQ(Field("PhaseSummaryMail.IsPlayerAttacking")->AsBool(), String(each.faction) == "Insurgency");
+        EXPECT_EQ(Field("PhaseSummaryMail.DefendingFaction")->AsString(), "Dominion");
+    }
+    EXPECT_EQ(Field("PhaseSummaryMail.Sector")->AsString(), "txt_sector_front");
+    EXPECT_EQ(Field("PhaseSummaryMail.PlayerFaction")->AsString(), "txt_new_commonwealth");
+    EXPECT_EQ(Field("PhaseSummaryMail.OpposingFaction")->AsString(), "txt_galactic_dominion");
+}
+
+TEST_F(PhaseSummary, EachFactionsBoardShowsThreeCardsWithScoresRoundedHalfToEven) {
+    SetFaction("Dominion");
+    Show(Summary());
+    // The first faction's board is the local one for its player; entries past the third are left out.
+    const struct {
+        const char* card;
+        int count;
+        bool empty;
+        int64_t score;
+    } cards[] = {{"LocalLeaderboard[0]", 1, false, 2},    {"LocalLeaderboard[1]", 0, true, -1},
+                 {"LocalLeaderboard[2]", 0, true, -1},    {"OpposingLeaderboard[0]", 1, false, 4},
+                 {"OpposingLeaderboard[2]", 3, false, 9}, {"OpposingLeaderboard[3]", -1, false, -1}};
+    for (const auto& each : cards) {
+        const String path = Format("PhaseSummaryMail.{0}", each.card);
+        const auto count = Field(Format("{0}.Count", path).View());
+        if (each.count < 0) {
+            EXPECT_FALSE(count) << path;
+            continue;
+        }
+        EXPECT_EQ(count->AsInt(), each.count) << path;
+        EXPECT_EQ(Field(Format("{0}.IsEmpty", path).View())->AsBool(), each.empty) << path;
+        const auto score = Field(Format("{0}.Score", path).View());
+        if (each.score < 0)
+            EXPECT_FALSE(score) << path;
+        else
+            EXPECT_EQ(score->AsLong(), each.score) << path;
+    }
+}
+
+TEST_F(PhaseSummary, BeachheadsOfTheSectorPutTheEstablishedFirstAndThoseOfThePhaseKeepTheirThresholds) {
+    SetFaction("Dominion");
+    Show(Summary());
+    // The third base planet in the sector's order, p_a, is the one whose capture wins.
+    EXPECT_THAT(Beachheads("PhaseSummaryMail.BeachheadSummary.Overall.Beachheads"),
+                ElementsAre("p_b 0! cmw", "p_d 0! cmw", "p_e 0! cmw", "p_a 0* dom", "p_c 0 dom"));
+    EXPECT_EQ(Field("PhaseSummaryMail.BeachheadSummary.Overall.BeachheadsEstablished")->AsInt(), 3);
+    EXPECT_EQ(Field("PhaseSummaryMail.BeachheadSummary.Overall.BeachheadsDefended")->AsInt(), 0);
+    EXPECT_FLOAT_EQ(Field("PhaseSummaryMail.BeachheadSummary.Overall.RequiredDefensivePercentage")->AsFloat(), 0.4f);
+    // Four contested planets but three thresholds: the phase shows three, in the mail's order.
+    EXPECT_THAT(Beachheads("PhaseSummaryMail.BeachheadSummary.Phase.Beachheads"),
+                ElementsAre("p_a 10 dom", "p_b 20! cmw", "p_c 40* dom"));
+    EXPECT_EQ(Field("PhaseSummaryMail.BeachheadSummary.Phase.FinalThreshold")->AsInt(), 40);
+    EXPECT_EQ(Field("PhaseSummaryMail.BeachheadSummary.Phase.BeachheadsEstablished")->AsInt(), 1);
+    EXPECT_EQ(Field("PhaseSummaryMail.BeachheadSummary.Phase.BeachheadsDefended")->AsInt(), 2);
+}
+
+TEST_F(PhaseSummary, OnlyAMailWithAPhaseSummaryHasTheBlock) {
+    m_model->SetWrapper(PushMail("plain", "defaultMail"));
+    EXPECT_FALSE(m_model->ContainsModel("PhaseSummaryMail"));
+}
+
+TEST_F(OpenMail, ItemRowsCarryUnitStatsTiersAndRaritiesAndUnitRowsWhatEachUnitKept) {
+    LoadPackage(*m_database, PackDefinitions(R"(
+ItemDefinition:
+  ship_scout:
+    item_type: ship
+    unit: {classes: [Starfighter], tier: ship_tier_2, hull: 40, cargo_capacity: 100}
+  mat_alloy:
+    item_type: material
+    material_info: {sub_class: mat_alloy_class, tier: rarity_common}
+  crystals: {item_type: resource}
+ShipTierDefinition:
+  ship_tier_2: {level: 2}
+RarityDefinition:
+  rarity_common: {}
+OrderedRaritySetDefinition:
+  ordered_rarity_set_materials: {rarities: [rarity_common]}
+SkillTreeDefinition:
+  research_fleet:
+    nodes:
+      node_hulls: {title: txt_node_hulls}
+)"));
+    auto items = Make<ItemListMailData>();
+    for (const char* item : {"ship_scout", "mat_alloy", "crystals"}) {
+        auto row = Make<ItemWithAmountData>();
+        row->Item = item;
+        row->Amount = 2;
+        items->Items.push_back(row);
+    }
+    auto battle = Make<BattleResultMailData>();
+    auto unit = Make<ItemWithInitialAndCurrentData>();
+    unit->Item = "ship_scout";
+    unit->Initial = 10;
+    unit->Current = 7;
+    battle->PlayerUnits.push_back(unit);
+    auto research = Make<ResearchItemCompleteMailData>();
+    research->ResearchSkillTreeId = "research_fleet";
+    research->ResearchSkillNodeId = "node_hulls";
+    research->ResearchSkillNodeLevelIndex = 0;
+    m_model->SetWrapper(PushMail("m1", "defaultMail", {items, battle, research}));
+
+    const auto has = [&](std::string_view path) {
+        return m_model->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey(path));
+    };
+    EXPECT_TRUE(has("Items.ItemList[0].UnitStats"));
+    EXPECT_TRUE(has("Items.ItemList[0].Tier"));
+    EXPECT_TRUE(Field("Items.ItemList[0].HasTiers")->AsBool());
+    EXPECT_EQ(Field("Items.ItemList[0].Tier.Level")->AsInt(), 2);
+    EXPECT_FALSE(Field("Items.ItemList[0].HasMaterial")->AsBool());
+    EXPECT_TRUE(has("Items.ItemList[1].Rarity"));
+    EXPECT_TRUE(Field("Items.ItemList[1].HasMaterial")->AsBool());
+    EXPECT_FALSE(Field("Items.ItemList[1].HasTiers")->AsBool());
+    EXPECT_FALSE(has("Items.ItemList[2].UnitStats"));
+    EXPECT_FALSE(has("Items.ItemList[2].Rarity"));
+    // A battle's own units show what each stack had and kept.
+    EXPECT_EQ(Field("BattleMail.Units[0].Initial")->AsLong(), 10);
+    EXPECT_EQ(Field("BattleMail.Units[0].Current")->AsLong(), 7);
+    EXPECT_TRUE(has("BattleMail.Units[0].UnitStats"));
+    EXPECT_EQ(Field("Research.Name")->AsString(), "txt_node_hulls");
+    EXPECT_EQ(Field("Research.Level")->AsInt(), 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "screens/profile/models/player_model.h"
 #include "screens/profile/shared_model_service.h"
 #include "screens/register_types.h"
+#include "screens/social/report_behaviour_popup.h"
 #include "screens/store/inventory_store_data.h"
 #include "screens/world/player_interaction_tooltip.h"
 #include "screens/world/resource_tooltip_model.h"
@@ -127,6 +128,10 @@ TEST_F(PlayerTooltip, MuteAndReportActOnThePlayerShownAndNeverOnAnEarlierOne) {
     EXPECT_TRUE(Act("OpenReportMenu"));
     EXPECT_TRUE(Act("OpenReportMenu"));
     EXPECT_TRUE(Tooltip()->IsReportListenerRegistered());
+    ASSERT_EQ(m_popups->Activated.size(), 2u);
+    const auto report = m_popups->Activated.back().As<ReportBehaviourInitializationData>();
+    ASSERT_TRUE(report) << "the report menu is told what it reports";
+    EXPECT_EQ(report->ReportType, "ReportPlayer");
     m_registry->TriggerAction(PlayerInteractionTooltipModel::REPORT_CONTENT_ACTION);
     ASSERT_EQ(m_desk->Petitions.size(), 1u);
     EXPECT_THAT(m_desk->Petitions[0], testing::Contains(std::pair<String, String>("target1accountId", "persona-2")));

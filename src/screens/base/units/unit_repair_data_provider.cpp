@@ -136,11 +136,13 @@ void UnitRepairModelListEntry::UpdateRepairingTime() {
     const int64_t itemStart = progress->GetEstimatedItemStartTime(state, position);
     m_currentUnitTimerModel->SetByStartAndEndTime(itemStart, itemEnd);
     m_timerModel->SetByEndTimeAndDuration(end, duration);
+    // A clock a little behind the server's start of the repair reads as nothing repaired yet, never as less.
     const float percentComplete =
-        duration > 0 ? static_cast<float>(std::min(elapsed, duration)) / static_cast<float>(duration) : 1.0f;
+        duration > 0 ? static_cast<float>(std::clamp<int64_t>(elapsed, 0, duration)) / static_cast<float>(duration)
+                     : 1.0f;
     const float unitSpan = static_cast<float>(WrappingSubtract(itemEnd, itemStart));
     const float percentUnitComplete =
-        std::min(unitSpan > 0 ? static_cast<float>(WrappingSubtract(now, itemStart)) / unitSpan : 1.0f, 1.0f);
+        std::clamp(unitSpan > 0 ? static_cast<float>(WrappingSubtract(now, itemStart)) / unitSpan : 1.0f, 0.0f, 1.0f);
     UpdateProgressPercent();
     m_unitsCurrentModel->SetValue(Number(units));
     m_unitsTotalModel->SetValue(Number(total));

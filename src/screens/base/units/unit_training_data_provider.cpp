@@ -20,6 +20,7 @@
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/ui/i_shared_model_service.h"
+#include "states/stately/i_stately_tutorial_service.h"
 
 namespace Brask {
 namespace {
@@ -207,7 +208,10 @@ void UnitTrainingModel::ShowBuildShipUI(const Ref<TrainableUnitModel>& entry) {
     m_currentUnitModel = entry;
     auto& services = *m_services.Lock();
     if (const auto ftue = services.TryGetServiceProvider<IFTUEService>()) ftue->OnTrainUnitSelected(unit);
-    // TODO(StatelyTutorial): have the present state of the "base" graph check its tutorials again.
+    // The chosen ship may be what a tutorial of the base waits for.
+    if (const auto tutorials = services.TryGetServiceProvider<IStatelyTutorialService>()) {
+        tutorials->CheckStateForTutorial("base");
+    }
 }
 
 void UnitTrainingModel::InstantButton() { m_buildShipsModel->InstantButton(); }

@@ -2,6 +2,7 @@
 
 #include "core/fields.h"
 #include "core/numbers.h"
+#include "engine/canvas/canvas_text.h"
 #include "engine/canvas/dropdown.h"
 #include "engine/canvas/input_field.h"
 #include "engine/canvas/scroll_view.h"
@@ -83,6 +84,88 @@ void DropdownControl::OnOptionChosen(int index) {
 
 void DropdownControl::OnActionContextChangedDeferred(const Ref<ActionContext>& context) {
     m_dropdown->SetInteractable(IsValid(context));
+}
+
+void OptionPickerControl::Describe(Fields<OptionPickerControl>& fields) {
+    fields.Base<SmartBinderBase>().Add("OptionTemplate", &OptionPickerControl::OptionTemplate);
+}
+
+void OptionPickerControl::OnWake() {
+    SmartBinderBase::OnWake();
+    m_dispatcher = AddDataAction("Set", Brask::Bind(this, &OptionPickerControl::OnActionContextChangedDeferred));
+    if (OptionTemplate) OptionTemplate->SetActive(false);
+}
+
+void OptionPickerControl::PropertyChanged(std::string_view /*propertyName*/) {
+    ShowOptions();
+}
+
+void OptionPickerControl::RemoveOptions() {
+    m_optionSubscriptions.Clear();
+    for (const auto& option : std::exchange(m_options, {})) {
+        const auto toggle = option.Lock();
+        if (!toggle) continue;
+        // Hidden at once: the object goes at the end of the frame, and its name is taken by its successor.
+        toggle->GetSceneObject()->SetActive(false);
+        Engine::Destroy(toggle->GetSceneObject());
+    }
+}
+
+void OptionPickerControl::ShowOptions() {
+    const auto model = DataContext();
+    if (!model || !OptionTemplate) return;
+    const Modifying modifying(m_amModifyingOptions);
+    // The toggles are made again only when the number of options changes, never under a press of one of them.
+    if (static_cast<int>(m_options.size()) != model->Count()) {
+        RemoveOptions();
+        for (int i = 0; i < model->Count(); ++i) {
+            const auto instance = Engine::Instantiate(OptionTemplate, GetSceneObject());
+            // Named by position, so that each option can be found: "Option0", "Option1".
+            instance->SetName(OptionTemplate->Name() + String(std::to_string(i)));
+            instance->SetActive(true);
+            const auto toggle = instance->GetComponent<Engine::Toggle>();
+            if (!toggle) throw InvalidOperationError("OptionPickerControl requires a toggle on its option template");
+            m_optionSubscriptions.Add(toggle->ValueChanged, [weakSelf = WeakRef<OptionPickerControl>(this),
+                                                             weakToggle = WeakRef(toggle)](bool isOn) {
+                const auto self = weakSelf.Lock();
+                const auto option = weakToggle.Lock();
+                if (self && option) self->OnOptionToggled(option, isOn);
+            });
+            m_options.emplace_back(toggle);
+        }
+    }
+    for (int i = 0; i < model->Count(); ++i) {
+        const auto toggle = m_options[i].Lock();
+        if (!toggle) continue;
+        const auto item = model->Item(i).As<PrimitiveModel>();
+        if (!item) throw InvalidOperationError("OptionPickerControl requires a list of primitive models");
+        if (const auto label = toggle->GetSceneObject()->GetComponentInChildren<Engine::CanvasText>()) {
+            label->SetText(item->DoesStringRequireLocalization()
+                               ? BraskBinderUtils::GetLocalizationService(GetSceneObject())->Translate(item->AsString())
+                               : item->AsString());
+        }
+        toggle->SetIsOn(i == model->SelectedIndex());
+        toggle->SetInteractable(m_interactable);
+    }
+}
+
+void OptionPickerControl::OnOptionToggled(const Ref<Engine::Toggle>& option, bool isOn) {
+    if (m_amModifyingOptions) return;
+    const Ref self(this);
+    const auto model = DataContext();
+    const auto found = std::ranges::find_if(m_options, [&](const auto& each) { return each.Lock() == option; });
+    if (!model || found == m_options.end()) return;
+    const int index = static_cast<int>(found - m_options.begin());
+    // A press on the chosen option leaves it on; another shows as chosen once the model has taken it.
+    if (isOn && index != model->SelectedIndex()) m_dispatcher->TriggerAction({index});
+    ShowOptions();
+}
+
+void OptionPickerControl::OnActionContextChangedDeferred(const Ref<ActionContext>& context) {
+    m_interactable = IsValid(context);
+    for (const auto& option : m_options) {
+        if (const auto toggle = option.Lock()) toggle->SetInteractable(m_interactable);
+    }
 }
 
 void InputFieldControl::Describe(Fields<InputFieldControl>& fields) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/canvas/pointer_event.h"
-#include "ui/binding/controls/button_controls.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/list_model_collection.h"
+#include "ui/binding/controls/button_controls.h"
 
 // Each of these shows a model in the widget on its object, and sends what the player does as actions on that model.
 
@@ -11,6 +11,7 @@ namespace Brask {
 
 namespace Engine {
 class Dropdown;
+class SceneObject;
 class InputField;
 class Slider;
 class Toggle;
@@ -45,6 +46,33 @@ private:
     Ref<Engine::Dropdown> m_dropdown;
     Ref<IActionDispatcher> m_dispatcher;
     bool m_amModifyingDropdown = false;
+};
+
+/// Shows the options of a selection list side by side, as toggles made from `OptionTemplate`, with the chosen one
+/// on; pressing another sends "Set" with its position. For a short list whose options all fit at once.
+class OptionPickerControl final : public BraskControlBase<SelectionListModel> {
+public:
+    static void Describe(Fields<OptionPickerControl>& fields);
+
+    /// An inactive object with a `Toggle`, and a `CanvasText` among its children for the option's text.
+    Ref<Engine::SceneObject> OptionTemplate;
+
+protected:
+    void OnWake() override;
+    void OnDataContextSet() override { ShowOptions(); }
+    void PropertyChanged(std::string_view propertyName) override;
+
+private:
+    void ShowOptions();
+    void RemoveOptions();
+    void OnOptionToggled(const Ref<Engine::Toggle>& option, bool isOn);
+    void OnActionContextChangedDeferred(const Ref<ActionContext>& context);
+
+    Ref<IActionDispatcher> m_dispatcher;
+    std::vector<WeakRef<Engine::Toggle>> m_options;
+    Subscriptions m_optionSubscriptions;
+    bool m_interactable = true;
+    bool m_amModifyingOptions = false;
 };
 
 /// Sends `ActionName` with the trimmed text when editing ends.

@@ -19,6 +19,7 @@
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "states/stately/i_stately_tutorial_service.h"
 #include "support/game/player_requests_stand_in.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -63,6 +64,13 @@ public:
 
 /// A Dominion player with the fighter (60 credits, 1 crystal at once, size 1), the hauler (size 0) and the bomber
 /// (size 5), a shipyard "yard_1" and 50 units of room. Training runs at 100 points a second.
+/// Which screen graphs were asked to offer their tutorials again.
+class RecordingTutorialChecks final : public IStatelyTutorialService {
+public:
+    void CheckStateForTutorial(std::string_view navspace) override { Checked.emplace_back(navspace); }
+    std::vector<std::string> Checked;
+};
+
 class UnitScreens : public BaseScreensFixture {
 protected:
     UnitScreens() {
@@ -77,6 +85,7 @@ protected:
         Services->Register<IPlayerRequestService>(Destroys);
         Services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*Services));
         Services->Register<ISharedModelService>(Shared);
+        Services->Register<IStatelyTutorialService>(Tutorials);
         Shared->Initialize();
         Define("shared_constants", {With<RushConstantsData>([](auto& d) {
                                         d.RushItem = "crystals";
@@ -176,6 +185,7 @@ protected:
     Ref<RecordingBuildingRequests> Buildings = Make<RecordingBuildingRequests>();
     Ref<RecordingDestroyRequests> Destroys = Make<RecordingDestroyRequests>();
     Ref<SharedModelService> Shared = Make<SharedModelService>(nullptr, *Services);
+    Ref<RecordingTutorialChecks> Tutorials = Make<RecordingTutorialChecks>();
     Ref<UnitTrainingDataProvider> Provider;
     Ref<RuntimeEntity> Yard;
 };
@@ -198,9 +208,12 @@ TEST_F(UnitScreens, TheOrderLimitIsTheLargerOfWhatResourcesAndCrystalsBuyWithinT
     Own("credits", 360);
     EXPECT_EQ(LongAt(*panel, "NumTrainable"), 20);
 
-    // A ship that takes no room can never be ordered, rather than dividing by its size.
+    // A ship that takes no room can never be ordered, rather than dividing by its size. Each ship chosen has the
+    // base's present screen offer its tutorials again.
+    EXPECT_EQ(Tutorials->Checked, std::vector<std::string>{"base"});
     training->ShowBuildShipUI(
         training->TryGetModel<ListModelCollection>("UnitList")->Item(1).CastTo<TrainableUnitModel>());
+    EXPECT_EQ(Tutorials->Checked, (std::vector<std::string>{"base", "base"}));
     EXPECT_EQ(LongAt(*panel, "NumTrainable"), 0);
     EXPECT_EQ(ContextOf(*panel, "Order"), ActionContextValue::Invalid);
     EXPECT_EQ(ContextOf(*panel, "Plus"), ActionContextValue::Invalid);
@@ -302,31 +315,35 @@ TEST_F(UnitScreens, ARefusedDestructionKeepsTheChoiceAndSaysWhy) {
 TEST_F(UnitScreens, ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold) {
     Own("bomber", 4);
     DefineBuilding("dock", BuildingType::ShipRepair, {Levels(3)});
-    Push("dock_1", {With<BuildingUnitRepairStateData>([&](auto& d) {
-             d.Stacks.push_back(With<RepairableItemStackListEntryData>([&](auto& e) {
-                 e.SlotId = "0";
-                 e.StartTime = 0;
-                 e.Stack = With<RepairableItemStackData>([](auto& s) {
-                     s.ItemDefinitionName = "bomber";
-                     s.NumUnits = 7;
-                     s.HullToRepair = 1000;
-                 });
-                 e.ProgressState = With<ProgressPointsStateData>([](auto& p) {
-                     p.ProgressTimeline.push_back(With<ProgressTimelineData>([](auto& t) { t.CompletedValue = 0; }));
-                     p.ProgressTimeline.push_back(With<ProgressTimelineData>([](auto& t) {
-                         t.UniverseTime = 100'000;
-                         t.CompletedValue = 1000;
-                     }));
-                     p.ItemCompletionTimeLine.push_back(
-                         With<ProgressTimelineData>([](auto& t) { t.CompletedValue = 0; }));
-                     p.ItemCompletionTimeLine.push_back(With<ProgressTimelineData>([](auto& t) {
-                         t.UniverseTime = 100'000;
-                         t.CompletedValue = 10;
-                     }));
-                 });
-             }));
-         })},
-         "dock");
+    const auto pushRepair = [&](int64_t startTime) {
+        Push(
+            "dock_1", {With<BuildingUnitRepairStateData>([&](auto& d) {
+                d.Stacks.push_back(With<RepairableItemStackListEntryData>([&](auto& e) {
+                    e.SlotId = "0";
+                    e.StartTime = startTime;
+                    e.Stack = With<RepairableItemStackData>([](auto& s) {
+                        s.ItemDefinitionName = "bomber";
+                        s.NumUnits = 7;
+                        s.HullToRepair = 1000;
+                    });
+                    e.ProgressState = With<ProgressPointsStateData>([](auto& p) {
+                        p.ProgressTimeline.push_back(With<ProgressTimelineData>([](auto& t) { t.CompletedValue = 0; }));
+                        p.ProgressTimeline.push_back(With<ProgressTimelineData>([](auto& t) {
+                            t.UniverseTime = 100'000;
+                            t.CompletedValue = 1000;
+                        }));
+                        p.ItemCompletionTimeLine.push_back(
+                            With<ProgressTimelineData>([](auto& t) { t.CompletedValue = 0; }));
+                        p.ItemCompletionTimeLine.push_back(With<ProgressTimelineData>([](auto& t) {
+                            t.UniverseTime = 100'000;
+                            t.CompletedValue = 10;
+                        }));
+                    });
+                }));
+            })},
+            "dock");
+    };
+    pushRepair(0);
     Start<UnitRepairBuildingUIProcessor>();
     AdvanceTo(50'000);
     auto provider = Make<UnitRepairDataProvider>();
@@ -346,6 +363,13 @@ TEST_F(UnitScreens, ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold) {
     EXPECT_EQ(capacity->TryGetModel<BoundedNumberModel>("PercentUsed")->AsLong(), 20);
     EXPECT_EQ(repairing->TryGetModel<StringModel>("TimeLeftTotalAll")->AsString(),
               Services->GetProvider<ITimeProvider>()->TimeString(50));
+
+    // A clock a little behind the server's start of the repair shows nothing repaired yet, rather than less.
+    pushRepair(60'000);
+    UIDataProviderDispatcher::Update();
+    const auto late = units->Item(0);
+    EXPECT_EQ(late->TryGetModel<StringModel>("AmountHullRepairedTotal")->AsString(), "0 / 1000");
+    EXPECT_FALSE(late->TryGetModel<StringModel>("AmountHullRepairedCurrentUnit")->AsString().StartsWith("-"));
     provider->Dispose();
 }
 

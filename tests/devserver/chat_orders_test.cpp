@@ -1,0 +1,134 @@
+#include <gmock/gmock.h>
+
+#include "devserver/game/chat_orders.h"
+#include "devserver/game/fleet_orders.h"
+#include "support/temp_folder.h"
+
+#include "player_fixture.h"
+
+namespace Brask::DevServer {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+/// The one-on-one rooms of three players: "ann" and "bob" of the first faction, "cy" of the other.
+class OneOnOneRooms : public testing::Test {
+protected:
+    std::unique_ptr<GameChat> Open() {
+        return std::make_unique<GameChat>(
+            m_folder / "mutes.json", m_folder / "rooms.json", m_schema, m_broker,
+            [this](const std::string& id, const std::string&, const std::vector<std::string>& personas) {
+                Channels.push_back(id + " " + personas.at(0) + " " + personas.at(1));
+            });
+    }
+    /// "room unseen" for each room that the player's list shows, "!" marking a member of the other faction.
+    std::vector<std::string> RoomsOf(const Player& player) const {
+        std::vector<std::string> rooms;
+        const auto names = m_chat->RoomNames(player);
+        for (const auto& entry : names->RoomIds) {
+            if (entry->RoomType == "Custom") rooms.push_back(entry->RoomName.Str());
+        }
+        return rooms;
+    }
+    Json ListOf(const Player& player) const {
+        return m_chat->RecordsOf(player.Id, player.Faction).at(0).Content.at("custom_chat_room_list");
+    }
+
+    TempFolder m_folder;
+    Schema m_schema;
+    Players m_players{m_folder / "players.json"};
+    PushBroker m_broker{m_schema, m_players};
+    std::vector<std::string> Channels;
+    std::unique_ptr<GameChat> m_chat = Open();
+    Player m_ann{.Id = "ann", .Faction = "Dominion", .PersonaId = "p-ann"};
+    Player m_bob{.Id = "bob", .Faction = "Dominion", .PersonaId = "p-bob"};
+    Player m_cy{.Id = "cy", .Faction = "Insurgency", .PersonaId = "p-cy"};
+};
+
+TEST_F(OneOnOneRooms, ARequestOpensOneChannelForBothAndAskingAgainOpensNoSecond) {
+    EXPECT_EQ(m_chat->OpenOneOnOne(m_bob, m_ann, 1000), "Success");
+    EXPECT_EQ(m_chat->OpenOneOnOne(m_ann, m_bob, 2000), "Success");
+    EXPECT_THAT(Channels, ElementsAre("pair:ann:bob p-bob p-ann"));
+    EXPECT_THAT(RoomsOf(m_ann), ElementsAre("pair:ann:bob"));
+    EXPECT_THAT(RoomsOf(m_bob), ElementsAre("pair:ann:bob"));
+    // The one who was asked has not seen the room yet; the time is the first request's.
+    const Json room = ListOf(m_ann).at(0);
+    EXPECT_TRUE(room.at("unseen").get<bool>());
+    EXPECT_FALSE(ListOf(m_bob).at(0).at("unseen").get<bool>());
+    EXPECT_EQ(room.at("creation_time"), 1000);
+    EXPECT_EQ(room.at("channel_id"), "pair:ann:bob");
+    EXPECT_FALSE(room.at("has_opposite_faction_member").get<bool>());
+    EXPECT_EQ(m_chat->OpenOneOnOne(m_ann, m_cy, 3000), "Success");
+    EXPECT_TRUE(ListOf(m_cy).at(0).at("has_opposite_faction_member").get<bool>());
+}
+
+TEST_F(OneOnOneRooms, AMutedPlayerGetsNoRoomAndNobodyGetsARoomWithHimself) {
+    m_chat->Mute("ann", "bob");
+    EXPECT_EQ(m_chat->OpenOneOnOne(m_bob, m_ann, 1000), "MutedByPlayer");
+    EXPECT_THAT(Channels, IsEmpty());
+    EXPECT_THAT(RoomsOf(m_bob), IsEmpty());
+    // Muting goes one way: ann may still write to bob.
+    EXPECT_EQ(m_chat->OpenOneOnOne(m_ann, m_bob, 1000), "Success");
+    EXPECT_THROW(m_chat->OpenOneOnOne(m_ann, m_ann, 1000), RefusedOrder);
+}
+
+TEST_F(OneOnOneRooms, SeeingAndLeavingChangeOnlyTheOwnListAndSurviveARestart) {
+    m_chat->OpenOneOnOne(m_bob, m_ann, 1000);
+    EXPECT_TRUE(m_chat->OnSend(m_ann, "/brask/chat/saw/pair:ann:bob"));
+    EXPECT_FALSE(ListOf(m_ann).at(0).at("unseen").get<bool>());
+    EXPECT_TRUE(m_chat->OnSend(m_bob, "/brask/chat/leave/pair:ann:bob"));
+    m_chat = Open();
+    EXPECT_THAT(RoomsOf(m_bob), IsEmpty());
+    EXPECT_THAT(RoomsOf(m_ann), ElementsAre("pair:ann:bob"));
+    EXPECT_FALSE(ListOf(m_ann).at(0).at("unseen").get<bool>());
+    // Asking again brings the room back, with its history's channel.
+    m_chat->OpenOneOnOne(m_bob, m_ann, 5000);
+    EXPECT_THAT(RoomsOf(m_bob), ElementsAre("pair:ann:bob"));
+    EXPECT_EQ(ListOf(m_bob).at(0).at("creation_time"), 1000);
+    EXPECT_THAT(Channels, ElementsAre("pair:ann:bob p-bob p-ann"));
+}
+
+TEST_F(OneOnOneRooms, OrdersOnARoomOfOthersOrOfNoOneAreRefused) {
+    m_chat->OpenOneOnOne(m_bob, m_ann, 1000);
+    EXPECT_THROW(m_chat->OnSend(m_cy, "/brask/chat/leave/pair:ann:bob"), RefusedOrder);
+    EXPECT_THROW(m_chat->OnSend(m_ann, "/brask/chat/saw/pair:ann:nobody"), RefusedOrder);
+    EXPECT_FALSE(m_chat->OnSend(m_ann, "/brask/chat/shout/pair:ann:bob"));
+    EXPECT_THAT(RoomsOf(m_bob), ElementsAre("pair:ann:bob"));
+}
+
+/// The same through the server's operations, with the platform's channel that carries the lines.
+class OneOnOneOperations : public DevServerPlayerTest {};
+
+TEST_F(OneOnOneOperations, TheRequestAnswersItsStatusAndBothPlayersCanWriteInTheChannel) {
+    const auto request = Make<CreateAccountRequestData>();
+    request->DisplayName = "Bob";
+    request->BraskSecret = "two";
+    request->Faction = "Insurgency";
+    request->TesselToken = std::string(64, 'c');
+    const Response created =
+        m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(request).Str(), {}});
+    const auto bob = Serializer::Deserialize<Ref<CreateSessionResultData>>(created.Body)->Session;
+    const auto ask = [&](const Ref<SessionData>& session, const std::string& path) {
+        return m_server->Routes().Answer({"GET", path, {{"Authorization", session->Id.Str()}}, "", {}});
+    };
+    const Response opened = ask(m_session, "/chat/customChatRoom/" + bob->PlayerId.Str());
+    ASSERT_EQ(opened.Status, 200) << opened.Body;
+    EXPECT_EQ(Serializer::Deserialize<Ref<Create1on1ChatResultData>>(opened.Body)->Create1on1ChatResultStatus,
+              Create1on1ChatResultData::Create1on1ChatResultStatusEnum::Success);
+    EXPECT_EQ(ask(m_session, "/chat/customChatRoom/nobody").Status, 400);
+    EXPECT_EQ(ask(m_session, "/chat/customChatRoom/" + m_session->PlayerId.Str()).Status, 400);
+
+    const auto rooms = Serializer::Deserialize<Ref<GetChatRoomsResultData>>(ask(bob, "/chat/rooms").Body);
+    ASSERT_EQ(rooms->RoomIds.size(), 2u);
+    const std::string channel = rooms->RoomIds[1]->RoomName.Str();
+    for (const std::string& token : {Token, std::string(64, 'c')}) {
+        const auto answer =
+            m_platform.Handle("POST", "/platform/chat/send",
+                              PrintJson(Json{{"token", token}, {"channel", channel}, {"text", "hi"}}).Str());
+        EXPECT_EQ(answer.Status, 200) << answer.Body;
+    }
+}
+
+}  // namespace
+}  // namespace Brask::DevServer

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "foundation/binding/ui_data_key.h"
+#include "foundation/binding/ui_data_provider.h"
+#include "foundation/property_block.h"
+#include "foundation/service_context.h"
+#include "screens/events/sector_conflict_model.h"
+#include "screens/world/sector_model.h"
+#include "services/game/player/i_local_player_service.h"
+#include "services/game/ui/i_shared_model_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "support/game/game_scenario.h"
+
+namespace Brask {
+
+/// A new player of the dev server in the base, with the ways in to the governance and event screens: navigation by
+/// transition, the models the open screens show, and a sector's conflict as the sector's shared model holds it.
+class SectorEventsScenario : public GameScenario {
+protected:
+    /// Ends in the player's base; `m_playerId` is then the player's id.
+    void EnterGame(const String& name, const String& faction) {
+        EnterGameAs(name, faction);
+        m_playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    }
+    static void Navigate(std::string_view transition) {
+        Services().GetProvider<INavigationService>()->HandleNavigationRequest(String(transition));
+    }
+    /// Closes a dialogue that the first session's guidance may have left over the base.
+    [[nodiscard]] bool CloseGlobalMenus() {
+        if (IsIn("global", "Dialogue")) Navigate("global_menu_close");
+        return Await([] { return IsIn("global", "Closed"); });
+    }
+    /// The model of that key among the open screens' models, or null.
+    template <class T = ModelBase>
+    static Ref<T> Shown(std::string_view key) {
+        return Services().GetProvider<IUIDataProvidingService>()->TryGetModel<T>(
+            *UIDataKey::CreateDataKey(String(key)));
+    }
+    static bool Act(std::string_view key, std::string_view action) {
+        return Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(
+            *UIDataKey::CreateDataKey(String(key)), action);
+    }
+    /// Opens the sector's map, whose subscription brings the sector's conflict.
+    static void OpenSector(const std::string& sectorId) {
+        Services().GetProvider<INavigationService>()->PropertyBlock()->SetProperty("Sector", String(sectorId));
+        Navigate("enter_sector");
+    }
+    /// The sector's conflict; null until its shared model has one.
+    Ref<SectorConflictModel> Conflict(const std::string& sectorId) {
+        if (!m_sector) {
+            m_sector = Services().GetProvider<ISharedModelService>()->GetEntityModelProxy<SectorModel>(
+                "Sector", EntityId(String(sectorId)));
+        }
+        const auto& model = m_sector->ReferencedModel();
+        return model ? model->TryGetModel<SectorConflictModel>("Conflict") : nullptr;
+    }
+
+    std::string m_playerId;
+    Ref<ProxyModel> m_sector;
+};
+
+}  // namespace Brask

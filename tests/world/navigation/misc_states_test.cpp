@@ -1,0 +1,538 @@
+#include <gmock/gmock.h>
+
+#include "app/flow/flow.h"
+#include "app/links/navigation_flow_service.h"
+#include "app/navigation/brask_navigation_manager.h"
+#include "app/register_types.h"
+#include "boot/content/packages/i_data_packages_service.h"
+#include "components/definitions/factions.h"
+#include "definitions/faction_config_provider_service.h"
+#include "definitions/templates_load_operation.h"
+#include "engine/assets/resources.h"
+#include "engine/scene/scene.h"
+#include "foundation/binding/ui_data_provider.h"
+#include "foundation/property_block.h"
+#include "navigation/misc/consumable_states.h"
+#include "navigation/misc/tutorial_state.h"
+#include "navigation/sector_map/sector_map_active_states.h"
+#include "navigation/sector_map/sector_map_states.h"
+#include "navigation/sector_map/sector_navigation_util.h"
+#include "processors/processor_fixture.h"
+#include "screens/profile/game_mode_data_provider.h"
+#include "screens/store/inventory_store_data.h"
+#include "screens/store/inventory_store_item_model.h"
+#include "screens/tasks/tutorial_data_provider.h"
+#include "server_api/requests/i_consumable_requests_service.h"
+#include "services/game/platform/event_system_service.h"
+#include "services/game/platform/system_status_service.h"
+#include "services/game/world/entity_selection_service.h"
+#include "services/game/world/i_overview_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "support/game/service_stand_ins.h"
+#include "support/packed_content.h"
+#include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+#include "ui/presentation/panels/i_ui_panel_service.h"
+
+namespace Brask {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr const char* Graphs = R"(
+scene: Graphs
+objects:
+  - name: Navigation
+    BraskNavigationBehaviour:
+      {BaseStateMachine: "@Base", GloballyAccessibleStateMachine: "@Global", WipesStateMachine: "@Wipes",
+       DefaultSectorState: "@DefaultSectorMap"}
+    children:
+      - name: Base
+        StatelyStateMachine:
+          DefaultState: "@Idle"
+          Transitions:
+            - {TransitionName: idle, Target: "@Idle"}
+            - {TransitionName: consume, Target: "@Deferred"}
+            - {TransitionName: switch_faction, Target: "@Faction Switch"}
+            - {TransitionName: reload, Target: "@Reload"}
+            - {TransitionName: hub, Target: "@Hub"}
+            - {TransitionName: tutorial, Target: "@Tutorial"}
+            - {TransitionName: sector, Target: "@Sector"}
+            - {TransitionName: switch_galaxy, Target: "@Galaxy Switch"}
+        children:
+          - {name: Idle, StatelyState: {}}
+          - name: Deferred
+            StatelyState: {Transitions: [{TransitionName: advance, Target: "@Idle"}]}
+            DeferredConsumeState: {}
+          - name: Faction Switch
+            StatelyState: {Transitions: [{TransitionName: switch_yes, Target: "@Switched"}]}
+            FactionSwitchState: {OnOKAction: switch_yes, OnCancelAction: idle}
+          - {name: Switched, StatelyState: {}}
+          - {name: Galaxy Switch, StatelyState: {}, GalaxySwitchState: {}}
+          - {name: Reload, StatelyState: {}, DynamicDataReloader: {}}
+          - {name: Hub, StatelyState: {}, AllianceHubNavState: {}}
+          - name: Tutorial
+            StatelyState: {Transitions: [{TransitionName: advance, Target: "@Idle"}]}
+            TutorialState: {TutorialPanels: [PageOne, PageTwo, PageThree]}
+          - name: Sector
+            StatelyStateMachine:
+              DefaultState: "@DefaultSectorMap"
+              Transitions:
+                - {TransitionName: enter_fleet_inspection, Target: "@FleetInspection"}
+                - {TransitionName: advance, Target: "@NodeInspection"}
+            SectorMapActiveNavState: {}
+            children:
+              - {name: DefaultSectorMap, StatelyState: {}, SectorMapActiveDefaultNavState: {}}
+              - {name: FleetInspection, StatelyState: {}}
+              - {name: NodeInspection, StatelyState: {}}
+      - name: Global
+        StatelyStateMachine: {DefaultState: "@Closed"}
+        children: [{name: Closed, StatelyState: {}}]
+      - name: Wipes
+        StatelyStateMachine: {DefaultState: "@Still"}
+        children: [{name: Still, StatelyState: {}}]
+)";
+
+/// Keeps each use and answers it when told to.
+class RecordingConsumables final : public IDeferredConsumableRequestService {
+public:
+    struct Call {
+        String Name;
+        ConsumableTargetEntityType TargetType;
+        String Target;
+        int Quantity;
+        Action Success;
+        Delegate<void(const String&)> Error;
+    };
+
+    bool CanUseConsumable(const Ref<ConsumableData>&, ConsumableTargetEntityType, const EntityId&,
+                          const Map<String, String>&, String&) const override {
+        return true;
+    }
+    void UseConsumable(const String& name, ConsumableTargetEntityType targetType, const String& target,
+                       const Map<String, String>&, int quantity, Action success,
+                       Delegate<void(const String&)> error) override {
+        Calls.push_back({name, targetType, target, quantity, std::move(success), std::move(error)});
+    }
+
+    std::vector<Call> Calls;
+};
+
+/// Panels that are asked for are shown at once; the group's requests are kept.
+class RecordingPanels final : public IUIPanelService {
+public:
+    void RequestPanelActivation(int callerId, const PanelPlacement& placement) override {
+        Requested.Set(placement.PanelId, callerId);
+    }
+    void RequestPanelSuspension(int, const String&, bool) override {}
+    void UnregisterPanelRequest(int, const String& panelId, bool immediate) override {
+        Requested.Remove(panelId);
+        if (immediate) ImmediateHides.push_back(panelId);
+    }
+    void ActivatePanel(const PanelPlacement&, bool, PanelInitializer) override {}
+    void DeactivatePanel(const String&, bool) override {}
+    bool IsPanelDisplayed(std::string_view id) const override { return Requested.Contains(id); }
+    bool IsPanelDisplayedOrPreparingForDisplay(std::string_view id) const override { return Requested.Contains(id); }
+    bool IsPanelDisplayedAndNotAnimatingOut(std::string_view id) const override { return Requested.Contains(id); }
+    bool IsPanelDisplayedAndNotAnimating(std::string_view id) const override { return Requested.Contains(id); }
+    bool IsPanelRequestedAndNotAnimatingOut(std::string_view id) const override { return Requested.Contains(id); }
+    bool AreAnyPanelsInTransition() const override { return InTransition; }
+    void RegisterPanelProvider(const Ref<IPanelProvider>&) override {}
+    void Reset(bool) override {}
+    void SoftReset() override {}
+    Ref<IPanelProvider> GetPanelProvider() const override { return nullptr; }
+    Ref<IPanelGroup> CreatePanelGroup(IServiceContext&, const std::vector<String>&,
+                                      const std::vector<String>&) override {
+        return nullptr;
+    }
+
+    std::vector<String> Shown() const { return Requested.Keys(); }
+
+    Map<String, int> Requested;
+    std::vector<String> ImmediateHides;
+    bool InTransition = false;
+};
+
+/// Says whether packages wait, and loads none.
+class StandInPackages final : public IDataPackagesService {
+public:
+    explicit StandInPackages(Ref<IDefinitionDatabase> database) : m_database(std::move(database)) {}
+
+    bool IsReadyForLoad() const override { return Ready; }
+    bool HasPendingLoad() const override { return Pending; }
+    bool HasError() const override { return false; }
+    const std::vector<Ref<DataPackage>>& Packages() const override { return m_packages; }
+    void UpdatePackages(const Ref<DataPackagesInfo>&) override {}
+    void TryToUpdatePackages(const Ref<DataPackagesInfo>&) override {}
+    void Reset() override {}
+    Ref<TemplatesLoadOperation> CreateLoadOperation() override {
+        ++Loads;
+        Pending = false;
+        return Make<TemplatesLoadOperation>(std::vector<Ref<IDataPackage>>{}, m_database, nullptr);
+    }
+
+    bool Pending = false;
+    bool Ready = false;
+    int Loads = 0;
+
+private:
+    Ref<IDefinitionDatabase> m_database;
+    std::vector<Ref<DataPackage>> m_packages;
+};
+
+class StandInOverview final : public IOverviewService {
+public:
+    bool OverviewActive() const override { return false; }
+    void SetOverviewType(OverviewTypes) override {}
+    float GetOverviewDistance() const override { return 0; }
+    void OnUpdate() override {}
+};
+
+/// The real navigation over a small graph of the states, with the store of the processors' tests and the local
+/// player "me"; loading screens, popups, panels, requests and packages are recorded.
+class MiscStatesTest : public ProcessorFixture {
+protected:
+    MiscStatesTest() {
+        RegisterTypes(Engine::ContentTypes());
+        m_content = PackedContent::FromFiles({{"resources/graphs.yaml", Graphs}});
+        Services->Register<IUIActionRegistry>(Actions);
+        Services->Register<ITransitionCoordinatorService>(Transitions);
+        Services->Register<IUIPopupService>(Popups);
+        Services->Register<IUIPanelService>(Panels);
+        Services->Register<IUIDataProvidingService>(Providers);
+        Services->Register<IDeferredConsumableRequestService>(Consumables);
+        Services->Register<IDataPackagesService>(Packages);
+        Services->Register<ISystemStatusService>(Status);
+        Services->Register<IOverviewService>(Make<StandInOverview>());
+        Selection = Services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*Services));
+        Services->Register<ILocalizationService>(Localization)
+            ->LocalizedTextTable()
+            .AddTable({{"txt_consumable_cant_use_title", "Cannot use item"},
+                       {"txt_not_enough", "Not enough"},
+                       {FactionSwitchState::POPUP_COOLDOWN_BODY, "Wait {0}"},
+                       {FactionSwitchState::POPUP_TITLE, "Join {0}?"}});
+        m_scene = Engine::Scenes::Load(Engine::Resources::FindScene("Graphs"), Engine::LoadSceneMode::Additive);
+        Engine::Scenes::FindComponent<BraskNavigationBehaviour>()->RegisterWithServices(*Services);
+        Navigation = Services->GetProvider<INavigationService>();
+        StepFrames(2);
+    }
+
+    String Where() const { return Navigation->GetCurrentState("base")->Name(); }
+    void Go(String transition) {
+        Navigation->HandleNavigationRequest(std::move(transition));
+        StepFrames(3);
+    }
+    /// What the inventory store hands on when it uses an item.
+    Ref<InventoryTransactionData> Transaction(const String& item, int quantity = 1) {
+        auto model = Make<InventoryStoreItemModel>(item, EntityId(item), 1, nullptr, nullptr, nullptr, nullptr,
+                                                   *Services, nullptr, nullptr, RarityIdentifier::None);
+        model->InventoryItemTemplate = item;
+        auto use = Make<TransactionData>();
+        use->itemModel = model;
+        use->targetType = ConsumableTargetEntityType::Fleet;
+        use->targetEntity = "fleet-1";
+        use->quantity = quantity;
+        auto handed = Make<InventoryTransactionData>();
+        handed->TransactionData = use;
+        return handed;
+    }
+    void Hand(const Ref<Object>& transaction) {
+        Navigation->PropertyBlock()->SetProperty(ConsumableTransactionNavState::TransactionProperty, transaction);
+    }
+
+    const Ref<UIActionRegistry> Actions = Make<UIActionRegistry>();
+    const Ref<RecordingTransitions> Transitions = Make<RecordingTransitions>();
+    const Ref<RecordingPopups> Popups = Make<RecordingPopups>();
+    const Ref<RecordingPanels> Panels = Make<RecordingPanels>();
+    const Ref<UIDataProvidingService> Providers = Make<UIDataProvidingService>();
+    const Ref<RecordingConsumables> Consumables = Make<RecordingConsumables>();
+    const Ref<StandInPackages> Packages = Make<StandInPackages>(Definitions);
+    const Ref<SystemStatusService> Status = Make<SystemStatusService>();
+    Ref<EntitySelectionService> Selection;
+    const Ref<BraskLocalizationManager> Localization = Make<BraskLocalizationManager>(*Services);
+    Ref<INavigationService> Navigation;
+
+private:
+    std::unique_ptr<PackedContent> m_content;
+    Ref<Engine::Scene> m_scene;
+};
+
+TEST_F(MiscStatesTest, ADeferredUseWaitsBehindTheLoadingScreenForTheServerAndGoesOn) {
+    Hand(Transaction("item_warp_drive", 2));
+    Go("consume");
+    ASSERT_EQ(Where(), "Deferred");
+    EXPECT_THAT(Transitions->OpenRequests(), ElementsAre(TransitionId::DEFERRED_CONSUME));
+    ASSERT_EQ(Consumables->Calls.size(), 1u);
+    const auto& call = Consumables->Calls[0];
+    EXPECT_EQ(call.Name, "item_warp_drive");
+    EXPECT_EQ(call.TargetType, ConsumableTargetEntityType::Fleet);
+    EXPECT_EQ(call.Target, "fleet-1");
+    EXPECT_EQ(call.Quantity, 2);
+
+    StepFrames(5);
+    EXPECT_EQ(Where(), "Deferred") << "it waits for the answer";
+    call.Success();
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Idle");
+    EXPECT_THAT(Transitions->OpenRequests(), IsEmpty());
+    EXPECT_THAT(Popups->Open.Keys(), IsEmpty());
+}
+
+TEST_F(MiscStatesTest, ARefusedUseSaysWhyAndGoesOn) {
+    // A text id of ours is translated; the server's own words are shown as they came, colons and all.
+    const struct {
+        const char* error;
+        const char* shown;
+        bool localized;
+    } cases[] = {{"txt_not_enough", "txt_not_enough", true},
+                 {"Fleet Error: not docked, try later", "Fleet Error: not docked, try later", false}};
+    for (const auto& c : cases) {
+        Hand(Transaction("item_repair_kit"));
+        Go("consume");
+        ASSERT_FALSE(Consumables->Calls.empty());
+        Consumables->Calls.back().Error(c.error);
+        StepFrames(3);
+        EXPECT_EQ(Where(), "Idle") << c.error;
+        EXPECT_THAT(Transitions->OpenRequests(), IsEmpty());
+        ASSERT_EQ(Popups->Open.Count(), 1u);
+        const auto& box = Popups->Front();
+        EXPECT_EQ(box.Title.Text, "txt_consumable_cant_use_title");
+        EXPECT_EQ(box.Message.Text, c.shown);
+        EXPECT_EQ(box.Message.Localize, c.localized) << c.error;
+        EXPECT_EQ(box.Position, PopupPosition::NextInLine);
+        Popups->Reset();
+    }
+}
+
+TEST_F(MiscStatesTest, ADeferredUseWithoutATransactionGoesOnAndALateAnswerMovesNothing) {
+    Go("consume");
+    EXPECT_EQ(Where(), "Idle") << "nothing to wait for";
+    EXPECT_THAT(Transitions->OpenRequests(), IsEmpty());
+    EXPECT_THAT(Consumables->Calls, IsEmpty());
+
+    Hand(Transaction("item_warp_drive"));
+    Go("consume");
+    Go("idle");
+    Go("switch_faction");
+    Go("idle");
+    Consumables->Calls.back().Success();
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Idle");
+    EXPECT_THAT(Transitions->OpenRequests(), IsEmpty());
+}
+
+TEST_F(MiscStatesTest, TheFactionSwitchAsksUntilTheCooldownEndsToTheMillisecond) {
+    const auto switched = [&](int64_t last, int64_t cooldown) {
+        Push("me", {With<PlayerInternalUpdateData>([&](auto& d) {
+                 d.LastFactionSwitchTime = last;
+                 d.LastFactionSwitchCooldownDuration = cooldown;
+             })});
+    };
+    for (const char* faction : {"Dominion", "Insurgency"}) {
+        Define(String("factionconfig_") + faction, {Make<FactionConfigurationData>(), With<UIDisplayData>([&](auto& d) {
+                                                        d.UIDisplayFields = With<UIDisplayFieldsData>([&](auto& f) {
+                                                            f.DisplayName = String("txt_faction_") + faction;
+                                                        });
+                                                    })});
+    }
+    const auto factions = Make<FactionConfigProviderService>(*Services, Definitions);
+    factions->Initialize();
+    Services->Register<IFactionConfigProviderService>(factions);
+    Localization->LocalizedTextTable().AddTable({{"txt_faction_Insurgency", "Insurgency"}});
+    Push("me", {With<PlayerSummaryData>([](auto& d) {
+             d.Contents = With<PlayerSummaryContentsData>([](auto& c) { c.Faction = "Dominion"; });
+         })});
+    Hand(Transaction("item_faction_switch"));
+    Time->Millis = 5000;
+    // A player who never switched has no cooldown, whatever the duration says.
+    switched(0, 100000);
+    Go("switch_faction");
+    ASSERT_EQ(Popups->Open.Count(), 1u);
+    EXPECT_EQ(Popups->Front().Title.Text, "Join Insurgency?");
+    EXPECT_EQ(Popups->Front().Layer, UILayerId::LocalPopupLayer);
+    Popups->Press(0);
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Switched") << "yes";
+
+    switched(1000, 4001);
+    Go("switch_faction");
+    ASSERT_EQ(Popups->Open.Count(), 1u);
+    EXPECT_EQ(Popups->Front().Title.Text, FactionSwitchState::POPUP_COOLDOWN_TITLE);
+    EXPECT_THAT(Popups->Front().Message.Text.Str(), testing::StartsWith("Wait "));
+    ASSERT_EQ(Popups->Front().Options.size(), 1u);
+    Popups->Press(0);
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Idle") << "the cooldown box's button cancels";
+
+    switched(1000, 4000);
+    Go("switch_faction");
+    EXPECT_EQ(Popups->Front().Title.Text, "Join Insurgency?") << "the cooldown is over at its last millisecond";
+    Popups->Press(1);
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Idle") << "no";
+}
+
+TEST_F(MiscStatesTest, TheGalaxySwitchCarriesTheTransactionOnlyWhileItIsUp) {
+    const auto transaction = Transaction("item_galaxy_switch");
+    Hand(transaction);
+    Go("switch_galaxy");
+    const auto state = Navigation->GetActiveNavigationState<GalaxySwitchState>();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->TransactionData, transaction);
+    Go("idle");
+    EXPECT_FALSE(state->TransactionData);
+    EXPECT_FALSE(Navigation->GetActiveNavigationState<GalaxySwitchState>());
+}
+
+TEST_F(MiscStatesTest, TheReloaderHoldsItsStateUntilWaitingPackagesAreLoaded) {
+    Go("reload");
+    EXPECT_EQ(Where(), "Reload") << "nothing waits: loaded at once";
+    EXPECT_THAT(Transitions->OpenRequests(), IsEmpty());
+    EXPECT_EQ(Packages->Loads, 0);
+    Go("idle");
+
+    Packages->Pending = true;
+    Go("reload");
+    StepFrames(3);
+    EXPECT_THAT(Transitions->OpenRequests(), ElementsAre(TransitionId::DATA_DYNAMIC_RELOADING));
+    EXPECT_EQ(Status->GetStatus().ActivityState, "Loading definitions");
+    EXPECT_EQ(Packages->Loads, 0) << "the packages are still on their way";
+    Packages->Ready = true;
+    StepFrames(3);
+    EXPECT_EQ(Packages->Loads, 1);
+    EXPECT_THAT(Transitions->OpenRequests(), IsEmpty());
+    EXPECT_EQ(Status->GetStatus().ActivityState, "");
+    EXPECT_EQ(Where(), "Reload");
+}
+
+TEST_F(MiscStatesTest, TheAllianceHubTellsTheHudWhileItIsOpen) {
+    Go("hub");
+    EXPECT_EQ(Where(), "Hub") << "without a HUD there is nothing to tell";
+    Go("idle");
+
+    const auto hud = Make<GameModeDataProvider>();
+    Providers->AddDataProvider(hud);
+    Go("hub");
+    EXPECT_TRUE(hud->IsInAlliancesHub);
+    Go("idle");
+    EXPECT_FALSE(hud->IsInAlliancesHub);
+    Providers->RemoveDataProvider(hud);
+}
+
+TEST_F(MiscStatesTest, TheTutorialTurnsItsPagesAndLeavesNothingBehind) {
+    const size_t providers = Providers->AllProviders().size();
+    Go("tutorial");
+    ASSERT_EQ(Where(), "Tutorial");
+    const auto counter = Providers->GetDataProvider<PagedTutorial::TutorialDataProvider>();
+    ASSERT_TRUE(counter);
+    const auto page = [&] { return std::pair(counter->DataModel->m_currentPage->Get(), Panels->Shown()); };
+    EXPECT_EQ(page(), std::pair(1, std::vector<String>{"PageOne"}));
+    EXPECT_EQ(counter->DataModel->m_numberOfPages->Get(), 3);
+
+    Actions->TriggerAction("Prev");
+    StepFrames(2);
+    EXPECT_EQ(page(), std::pair(1, std::vector<String>{"PageOne"})) << "there is no page before the first";
+
+    Actions->TriggerAction("Next");
+    StepFrames(1);
+    EXPECT_EQ(page(), std::pair(2, std::vector<String>({"PageOne", "PageTwo"}))) << "the old page waits a frame";
+    StepFrames(2);
+    EXPECT_EQ(page(), std::pair(2, std::vector<String>{"PageTwo"}));
+    Actions->TriggerAction("Prev");
+    StepFrames(3);
+    EXPECT_EQ(page(), std::pair(1, std::vector<String>{"PageOne"}));
+
+    Actions->TriggerAction("Next");
+    Actions->TriggerAction("Next");
+    Actions->TriggerAction("Next");
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Idle") << "next on the last page completes";
+    EXPECT_THAT(Panels->Shown(), IsEmpty());
+    EXPECT_EQ(Providers->AllProviders().size(), providers);
+    EXPECT_TRUE(counter->IsDisposed());
+    Actions->TriggerAction("Next");
+    StepFrames(2);
+    EXPECT_THAT(Panels->Shown(), IsEmpty()) << "the actions went with the state";
+}
+
+TEST_F(MiscStatesTest, AFleetSelectedBeforeItsSummaryCameOpensOnceItComes) {
+    Go("sector");
+    ASSERT_EQ(Where(), "DefaultSectorMap");
+    const auto fleet = Store()->GetOrCreateEntity(EntityId("fleet-1"));
+    Selection->SetSelectedEntity(fleet);
+    StepFrames(3);
+    EXPECT_EQ(Where(), "DefaultSectorMap") << "not yet known as a fleet";
+    Push("fleet-1", {With<FleetSummaryData>([](auto& d) { d.Owner = RefTo("me"); })});
+    StepFrames(3);
+    EXPECT_EQ(Where(), "FleetInspection");
+
+    // One that is deselected before it shows what it is opens nothing.
+    Selection->SetSelectedEntity(nullptr);
+    Go("sector");
+    const auto node = Store()->GetOrCreateEntity(EntityId("node-1"));
+    Selection->SetSelectedEntity(node);
+    Selection->SetSelectedEntity(nullptr);
+    Push("node-1", {Make<SpaceNodeSummaryData>()});
+    StepFrames(3);
+    EXPECT_EQ(Where(), "DefaultSectorMap");
+}
+
+/// The navigation as a sector map shows: its root, and the sector's active state as the graph entered it.
+class ShownSector final : public RecordingNavigation {
+public:
+    explicit ShownSector(Ref<HierarchicalNavigationState> active) {
+        m_stack = {Make<SectorMapRootNavState>(), std::move(active)};
+    }
+};
+
+TEST_F(MiscStatesTest, TheFleetTerminalSectorIsTheSectorOfTheNodeTheFleetsStartFrom) {
+    Push("home-node", {With<SpaceNodeSummaryData>([](auto& d) { d.Sector = RefTo("sector-1"); })});
+    Push("me", {With<PlayerBaseUpdateData>([](auto& d) { d.HomePOI = RefTo("home-node"); })});
+    const auto& player = *Services->GetProvider<ILocalPlayerService>();
+    bool inSector = true;
+    EXPECT_FALSE(NavigationUtil::IsInFleetTerminalSector(*Navigation, player, &inSector));
+    EXPECT_FALSE(inSector);
+
+    for (const char* sector : {"sector-1", "sector-2"}) {
+        Navigation->PropertyBlock()->SetProperty("Sector", String(sector));
+        Go("sector");
+        const ShownSector shown(Navigation->GetActiveNavigationState<SectorMapActiveNavState>());
+        EXPECT_EQ(NavigationUtil::IsInFleetTerminalSector(shown, player, &inSector), sector == std::string("sector-1"))
+            << sector;
+        EXPECT_TRUE(inSector);
+        Go("idle");
+    }
+}
+
+TEST_F(MiscStatesTest, ALinkToTheSectorThatShowsStaysInIt) {
+    const auto flows = Services->Register<IFlowService>(Make<FlowService>());
+    Services->Register<IEventSystemService>(Make<EventSystemService>());
+    const auto links = Services->Register<INavigationFlowService>(Make<NavigationFlowService>(*Services));
+    std::vector<String> entered;
+    const auto subscription = Actions->Subscribe("EnterSector", [&](std::string_view, const Values& params) {
+        entered.push_back(params.at(0).As<RuntimeEntityRef>().EntityId().ToString());
+    });
+    Navigation->PropertyBlock()->SetProperty("Sector", String("sector-1"));
+    Go("sector");
+    Go("advance");
+    ASSERT_EQ(Where(), "NodeInspection");
+
+    links->Goto("goto://sector/sectorId=sector-1");
+    ASSERT_TRUE(StepUntil([&] {
+        flows->Update(0.05f);
+        return !links->IsInFlow();
+    }));
+    EXPECT_EQ(Where(), "NodeInspection") << "the screen it showed stays";
+    EXPECT_THAT(entered, IsEmpty());
+
+    links->Goto("goto://sector/sectorId=sector-2");
+    StepFrames(3);
+    flows->Update(0.05f);
+    EXPECT_THAT(entered, ElementsAre("sector-2")) << "another sector is entered";
+    links->CancelFlows(true);
+    subscription();
+}
+
+}  // namespace
+}  // namespace Brask
