@@ -23,6 +23,7 @@
 #include "first_session/wire/player_fb_builder.h"
 #include "first_session/wire/sector_fb_builder.h"
 #include "first_session/wire/space_node_fb_builder.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
 #include "foundation/threading/main_thread_dispatcher.h"
@@ -33,7 +34,6 @@
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 
@@ -377,6 +377,16 @@ void FTUEService::CompleteMining() {
     for (const auto& fleet : miners) {
         if (fleet->Mining) fleet->Mining->Fill(now);
     }
+}
+
+bool FTUEService::HasGoto(const OfflineFtueCustomObjectiveData& objective) const {
+    const auto services = m_services.Lock();
+    return services && FTUERequirementsHelpers::HasGoto(*services, objective);
+}
+
+String FTUEService::CreateGotoLink(const OfflineFtueCustomObjectiveData& objective) const {
+    const auto services = m_services.Lock();
+    return services ? FTUERequirementsHelpers::CreateGotoLink(*services, objective) : String();
 }
 
 void FTUEService::ToggleFreeFleetRush() {

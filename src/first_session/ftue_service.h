@@ -53,6 +53,8 @@ public:
     bool ShouldShowVideo() const override { return m_shouldPlayVideo; }
     String GetFTUECombatCinematicsConfig() const override { return m_ftueCombatCinematicsConfig; }
     String GetFTUECombatCinematicsNarrative() const override { return m_ftueCombatCinematicsNarrative; }
+    bool HasGoto(const OfflineFtueCustomObjectiveData& objective) const override;
+    String CreateGotoLink(const OfflineFtueCustomObjectiveData& objective) const override;
 
     // The world's host.
     Ref<FTUEPlayerContent> FtuePlayer() const override { return m_ftuePlayer; }

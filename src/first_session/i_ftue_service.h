@@ -71,6 +71,11 @@ public:
     virtual bool ShouldShowVideo() const = 0;
     virtual String GetFTUECombatCinematicsConfig() const = 0;
     virtual String GetFTUECombatCinematicsNarrative() const = 0;
+
+    // The task screens' go-to for an objective of the first session's own kind, which names no link of its own.
+    virtual bool HasGoto(const OfflineFtueCustomObjectiveData& objective) const = 0;
+    /// The link, or empty when the objective has nowhere to go.
+    virtual String CreateGotoLink(const OfflineFtueCustomObjectiveData& objective) const = 0;
 };
 
 }  // namespace Brask

@@ -5,11 +5,13 @@
 #include "first_session/ftue_service_fixture.h"
 #include "first_session/script/ftue_requirements_helpers.h"
 #include "first_session/script/ftue_trigger_helpers.h"
+#include "foundation/binding/models/bounded_number_model.h"
 #include "screens/base/units/unit_training_build_ships_model.h"
+#include "screens/events/sector_conflict_model.h"
 #include "screens/profile/game_mode_data_provider.h"
+#include "screens/tasks/task_card_model.h"
 #include "services/game/player/player_history_service.h"
 #include "states/links/brask_goto_link_utils.h"
-#include "foundation/binding/models/bounded_number_model.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
@@ -74,6 +76,15 @@ protected:
 
     void Resolve(const std::vector<Ref<TaskFtueTriggerData>>& triggers) {
         Triggers::ResolveTriggers(*Services, *Service, triggers);
+    }
+    /// The script's rally: its owner, then the rally at the rich node against the far one, with the owner's raiders.
+    void CallRally() {
+        Resolve({Trigger("createRallyOwner", {{"dominionName", "Admiral Vey"}, {"dominionAvatar", "avatar_vey"}}),
+                 Trigger("createRally", {{"dominionSectorGather", "sector_home"},
+                                         {"dominionLocationGather", "node_rich"},
+                                         {"dominionSectorTarget", "sector_home"},
+                                         {"dominionLocationTarget", "node_far"},
+                                         {"dominionFleet", "fleet_raiders"}})});
     }
     bool Holds(const Ref<OfflineFtueCustomObjectiveData>& objective, int64_t startTime = 0) {
         return Requirements::EvaluateCustomObjective(*Service, objective.Get(), startTime);
@@ -155,12 +166,7 @@ TEST_F(FTUEScriptTest, LinksToANodeCarryItsPositionCutTowardZero) {
 
 TEST_F(FTUEScriptTest, TheScriptedRallyGathersItsOwnersFleetAndLaunches) {
     StartWithWorld();
-    Resolve({Trigger("createRallyOwner", {{"dominionName", "Admiral Vey"}, {"dominionAvatar", "avatar_vey"}}),
-             Trigger("createRally", {{"dominionSectorGather", "sector_home"},
-                                     {"dominionLocationGather", "node_rich"},
-                                     {"dominionSectorTarget", "sector_home"},
-                                     {"dominionLocationTarget", "node_far"},
-                                     {"dominionFleet", "fleet_raiders"}})});
+    CallRally();
     const auto galaxy = Service->Galaxy();
     ASSERT_TRUE(galaxy->RallyOwner);
     EXPECT_EQ(galaxy->RallyOwner->Avatar, "avatar_vey");
@@ -177,6 +183,56 @@ TEST_F(FTUEScriptTest, TheScriptedRallyGathersItsOwnersFleetAndLaunches) {
     EXPECT_TRUE(answered);
     Resolve({Trigger("launchRally"), Trigger("disbandRally")});
     StepFrames(3);
+}
+
+TEST_F(FTUEScriptTest, TheRallyAndTheConflictReachTheStoreOnTheSubscriptionsTheClientOpens) {
+    StartWithWorld();
+    // As the client does: the alliance that the player's summary names, and the sector in view, each on its own id.
+    const auto summary = Current<PlayerSummaryData>(PlayerId());
+    ASSERT_TRUE(summary && summary->Contents);
+    const String alliance = summary->Contents->AllianceId;
+    ASSERT_FALSE(alliance.IsNullOrEmpty());
+    Subscriptions->SubscribeToAlliance(alliance, alliance);
+    const String sector = Service->Galaxy()->GetSectorByTemplate("sector_home")->Id;
+    Subscriptions->SubscribeToSector(sector, sector);
+    StepFrames(2);
+    const size_t before = Frames.size();
+    /// The labels of the frames since `from` that carried a record of the entity.
+    const auto labelsOf = [&](size_t from, const String& id) {
+        std::vector<String> labels;
+        for (size_t i = from; i < Frames.size(); ++i) {
+            if (Frames[i].Update->EntityUpdates.Contains(id.View())) labels.push_back(Labels()[i]);
+        }
+        return labels;
+    };
+
+    CallRally();
+    StepFrames(2);
+    const auto& rally = *Service->Galaxy()->RallyList.front();
+    const auto listed = Current<RallySummaryData>(rally.Id);
+    ASSERT_TRUE(listed) << "the rally is in the store";
+    EXPECT_EQ(listed->AllianceId.EntityId(), EntityId(alliance)) << "the rally list shows the alliance's rallies";
+    EXPECT_EQ(listed->PlayerId.EntityId(), EntityId(Service->Galaxy()->RallyOwner->Id));
+    EXPECT_EQ(listed->GatheringNodeId.EntityId(), EntityId(rally.GatheringNodeId));
+    ASSERT_EQ(listed->FleetIds.size(), 1u);
+    EXPECT_TRUE(Current<FleetSummaryData>(listed->FleetIds.front().EntityId().Id())) << "and so is the owner's fleet";
+    EXPECT_THAT(labelsOf(before, rally.Id), testing::AllOf(testing::Not(testing::IsEmpty()), testing::Each(alliance)));
+
+    const size_t beforeConflict = Frames.size();
+    Resolve({Trigger("startConflict", {{"dominionSector", "sector_home"}})});
+    StepFrames(2);
+    const auto sectorSummary = Current<SectorSummaryData>(sector);
+    ASSERT_TRUE(sectorSummary && sectorSummary->ConflictSummary);
+    const auto& conflict = *sectorSummary->ConflictSummary;
+    EXPECT_TRUE(conflict.Active);
+    EXPECT_TRUE(SectorConflictModel::IsValidConflictSchedule(conflict.ConflictSchedule, Service->CurrentTime()))
+        << "the conflict screens list a conflict that runs now";
+    ASSERT_TRUE(conflict.CurrentConflictPhaseSummary);
+    ASSERT_FALSE(conflict.CurrentConflictPhaseSummary->PoiSummaries.empty());
+    for (const auto& poi : conflict.CurrentConflictPhaseSummary->PoiSummaries)
+        EXPECT_TRUE(Current<SpaceNodeSummaryData>(poi->SpaceNode.EntityId().Id())) << "a planet is named by its node";
+    EXPECT_THAT(labelsOf(beforeConflict, sector),
+                testing::AllOf(testing::Contains(sector), testing::Each(testing::AnyOf(sector, String("galaxy")))));
 }
 
 TEST_F(FTUEScriptTest, AStartedTaskPlaysItsStepsAndSavingStoresTheWorld) {
@@ -286,6 +342,35 @@ TEST_F(FTUEScriptTest, TheEndObjectiveAsksForTheEndOnceAndReleasesTheBaseButton)
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(Holds(Custom("end_ftue")));
     EXPECT_EQ(std::count(navigation->Requests.begin(), navigation->Requests.end(), "end_ftue"), 1);
     EXPECT_FALSE(HudElementControlModel::ForceBaseButtonDisabled);
+}
+
+TEST_F(FTUEScriptTest, ATaskCardGoesWhereTheSessionsOwnObjectiveLeadsOnlyWhileItRuns) {
+    const auto define = [&](const char* name, const char* type) {
+        Define(name, {With<JobObjectiveDefinitionData>([&](auto& d) {
+                   d.ObjectiveType = ObjectiveType::OfflineFtueCustom;
+                   d.OfflineFtueCustomObjective = Custom(type);
+               })});
+    };
+    define("job_to_base", "enterBase");
+    define("job_wait", "delay");
+    const auto card = [&](const char* job) {
+        return Make<JobObjectiveModel>("Objective", *Services, job, nullptr, std::nullopt);
+    };
+    const auto hasGoto = [](const Ref<JobObjectiveModel>& model) {
+        return model->TryGetModel<BoolModel>("HasGoto")->AsBool();
+    };
+    StartWithWorld();
+    const auto toBase = card("job_to_base");
+    EXPECT_TRUE(hasGoto(toBase));
+    EXPECT_EQ(toBase->GotoLink(), BraskGotoLinkUtils::GetGoToBaseLink());
+    const auto waiting = card("job_wait");
+    EXPECT_FALSE(hasGoto(waiting)) << "a delay has nowhere to go";
+    EXPECT_EQ(waiting->GotoLink(), "");
+
+    Stop();
+    const auto afterwards = card("job_to_base");
+    EXPECT_FALSE(hasGoto(afterwards));
+    EXPECT_EQ(afterwards->GotoLink(), "");
 }
 
 TEST_F(FTUEScriptTest, TheTrainingCountCheckerFiresOnTheExactCountAndDiesWithTheSession) {

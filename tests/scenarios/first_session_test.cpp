@@ -7,11 +7,17 @@
 #include "cinematics/activity_view/i_activity_view_service.h"
 #include "core/format.h"
 #include "engine/scene/scene.h"
+#include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/ftue_service.h"
 #include "first_session/i_ftue_service.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
+#include "screens/alliance/rally_providers.h"
+#include "screens/governance/governance_card_providers.h"
 #include "services/game/player/i_local_player_service.h"
+#include "screens/profile/i_hud_element_control.h"
 #include "support/game/game_scenario.h"
 
 namespace Brask {
@@ -21,6 +27,7 @@ constexpr const char* DialogueNext = "DialogueMenu/Box/Buttons/NextButton";
 constexpr const char* IntroNext = "FTUE_IntroDialogue/Dialogue/Buttons/NextButton";
 constexpr const char* NameField = "PlayerNameSelectMenu/Card/Name/InputField";
 constexpr const char* Confirm = "PlayerNameSelectMenu/Card/Steps/NextButtonContainer";
+constexpr const char* TrainMore = "UnitTrainingMenu/Card/Body/Order/OrderBody/Count/PlusButton";
 
 /// A newcomer plays the offline first session from a cold start to the live game.
 class FirstSession : public GameScenario {
@@ -59,24 +66,116 @@ protected:
         SaveScreenshot("faction_choice");
         Tap(factionButton);
     }
+    /// The value at a data key of the open screens, as its label would show it.
+    static String ValueAt(std::string_view key) {
+        const auto providers = Services().TryGetServiceProvider<IUIDataProvidingService>();
+        const auto dataKey = UIDataKey::CreateDataKey(key);
+        const auto model = providers && dataKey ? providers->TryGetModel<PrimitiveModel>(*dataKey) : nullptr;
+        return model ? model->AsString() : String("(none)");
+    }
+    /// How many of an item the local player holds in the local world.
+    int64_t Held(const char* item) const {
+        const auto player = LocalPlayer();
+        int64_t count = 0;
+        if (player && player->Inventory) {
+            for (const auto& stack : player->Inventory->Items) {
+                if (stack->Template == item) count += stack->Count;
+            }
+        }
+        return count;
+    }
+    /// In the inventory that a rush opened: picks its first speed-up and uses one, as a player would.
+    void UseSpeedUp(const char* screenshot) {
+        ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
+        const int64_t held = Held("con_rush_1h");
+        Step(30);
+        SaveScreenshot(screenshot);
+        Tap("InventoryStoreMenu/Card/Items/Rows/ItemRow(Clone)");
+        Tap("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton");
+        // With more than one held, the store asks how many: one is enough.
+        if (held > 1) {
+            ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global") << Log();
+            Tap("UseMultipleItemsMenu/Card/Buttons/UseXButton");
+        }
+        EXPECT_TRUE(Await([&] { return Held("con_rush_1h") == held - 1; })) << "one speed-up spent: " << held;
+    }
+    /// The rows of a list model of a screen's provider, once the screen is open; -1 while it is not.
+    template <class Provider>
+    static int RowsOf(const std::function<Ref<ListModelCollection>(Provider&)>& list) {
+        const auto providers = Services().TryGetServiceProvider<IUIDataProvidingService>();
+        const auto provider = providers ? providers->GetDataProvider<Provider>() : nullptr;
+        const auto rows = provider ? list(*provider) : nullptr;
+        return rows ? static_cast<int>(rows->Count()) : -1;
+    }
+    /// The alliance's rallies that the rally list shows.
+    static int ListedRallies() {
+        return RowsOf<RallyDataProvider>([](RallyDataProvider& provider) {
+            const auto rallies = provider.TryGetNamedModel("Rallies");
+            return rallies ? rallies->TryGetModel<ListModelCollection>("AllianceRallies") : nullptr;
+        });
+    }
+    /// The conflict cards of the conflicts' hub.
+    static int ConflictCards() {
+        return RowsOf<ConflictEventsHubDataProvider>([](ConflictEventsHubDataProvider& hub) { return hub.Cards(); });
+    }
+    static bool IsScreenStep(const String& task) {
+        return task == "tsk_ftue_offline_17_01b_rallyList" || task == "tsk_ftue_offline_18_01b_conflictHub" ||
+               task == "tsk_ftue_offline_12_08_trainCount" || task == "tsk_ftue_offline_13_03_rushTraining";
+    }
+    /// The steps that open a screen over the base: the screen shows the local world's rally, conflict or items.
+    void CheckScreenOfStep(const String& task) {
+        if (task == "tsk_ftue_offline_17_01b_rallyList") {
+            ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies"); })) << StateOf("global") << Log();
+            EXPECT_TRUE(Await([] { return ListedRallies() == 1; }))
+                << "the ally's rally is listed: " << ListedRallies();
+        } else if (task == "tsk_ftue_offline_18_01b_conflictHub") {
+            ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Conflict Events Hub"); })) << StateOf("global") << Log();
+            EXPECT_TRUE(Await([] { return ConflictCards() == 1; }))
+                << "the local conflict has its card: " << ConflictCards();
+        } else if (task == "tsk_ftue_offline_12_08_trainCount") {
+            // The shipyard opened on the side's starfighter; the player asks for five.
+            ASSERT_TRUE(AwaitLong([] { return IsIn("base", "TrainUnitsMenu"); })) << StateOf("base") << Log();
+            ASSERT_TRUE(AwaitWidget(TrainMore)) << Log();
+            for (int taps = 0; taps < 8 && ValueAt("UnitTraining.BuildShips.NumToTrain.Current") != "5"; ++taps)
+                Tap(TrainMore);
+            EXPECT_EQ(ValueAt("UnitTraining.BuildShips.NumToTrain.Current"), "5");
+        } else if (task == "tsk_ftue_offline_13_03_rushTraining") {
+            // Ordered, then finished with a speed-up that the training queue finds in the inventory.
+            const char* fighter =
+                LocalPlayer()->Faction == "Dominion" ? "ship_dominion_starfighter" : "ship_insurgent_starfighter";
+            const int64_t fighters = Held(fighter);
+            Tap("UnitTrainingMenu/Card/Body/Order/OrderBody/Buttons/OrderButton");
+            ASSERT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "True"; })) << Log();
+            Tap("UnitTrainingMenu/Card/Queues/QueueRow(Clone)/Busy/SpeedUpButton");
+            UseSpeedUp("speed_ups_training");
+            // The five are done at the shipyard's next update, which ends the step.
+            EXPECT_TRUE(AwaitLong([&] { return CurrentTask() != task; })) << Log();
+            EXPECT_EQ(Held(fighter), fighters + 5);
+        }
+    }
     /// Reads each dialogue to its end until the first session hands over, and records the tasks it went through.
     /// `atTask` runs once for each new task.
     void PlayScript(std::vector<String>& tasks, const std::function<void(const String&)>& atTask = nullptr) {
         while (!IsIn("base", "Avatar Select")) {
-            if (atTask && !tasks.empty()) {
+            if (!tasks.empty()) {
                 const String task = tasks.back();
-                atTask(task);
+                if (atTask) atTask(task);
+                if (HasFatalFailure()) return;
+                if (std::exchange(m_checkedStep, task) != task) CheckScreenOfStep(task);
                 if (HasFatalFailure()) return;
             }
             const bool moved = AwaitLong([&] {
                 const String task = CurrentTask();
                 if (!task.IsNullOrEmpty() && (tasks.empty() || tasks.back() != task)) tasks.push_back(task);
-                return CanSee(DialogueNext) || IsIn("base", "Avatar Select");
+                return CanSee(DialogueNext) || IsIn("base", "Avatar Select") ||
+                       (IsScreenStep(task) && task != m_checkedStep);
             });
             ASSERT_TRUE(moved) << "stuck at " << CurrentTask().Str() << "; " << Log();
             if (CanSee(DialogueNext)) Tap(DialogueNext);
         }
     }
+
+    String m_checkedStep;
 };
 
 TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
@@ -112,6 +211,8 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_16_01b_rushFleet")));
         EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_17_01_rally")));
         EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_18_01_conflict")));
+        EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_17_01b_rallyList")));
+        EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_18_01b_conflictHub")));
         EXPECT_EQ(tasks.back(), "tsk_ftue_offline_21_00_end") << Join(", ", tasks).Str();
         EXPECT_FALSE(InFirstSession()) << "the hand-over ends the first session";
         // The local world answered everything: the server heard only the session's heartbeat, and the name screen of
@@ -132,6 +233,7 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         const auto player = Services().GetProvider<ILocalPlayerService>();
         EXPECT_TRUE(Await([&] { return player->PlayerName() == each.Name; })) << player->PlayerName();
         EXPECT_EQ(player->PlayerFaction(), each.Faction);
+        EXPECT_TRUE(HudElementControl::IsPostFTUE()) << "taps reach the world of the live game";
     }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }

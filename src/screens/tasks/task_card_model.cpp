@@ -10,6 +10,7 @@
 #include "components/messages/jobs.h"
 #include "components/messages/sectors.h"
 #include "definitions/i_definition_database.h"
+#include "first_session/i_ftue_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
@@ -48,6 +49,11 @@ int64_t DynamicOrZero(IServiceContext& services, const Ref<DynamicAmountData>& a
 }
 
 bool HasNoJob(const EntityId& id) { return id.IsEmpty() || id == EntityId::Empty; }
+
+/// The first session while it runs: only it knows where its own kind of objective leads.
+Ref<IFTUEService> RunningFirstSession(const Ref<IServiceContext>& services) {
+    return services ? services->TryGetServiceProvider<IFTUEService>() : nullptr;
+}
 
 }  // namespace
 
@@ -197,7 +203,9 @@ void JobObjectiveModel::PopulateModels() {
             case ObjectiveType::JoinAlliance:
             case ObjectiveType::RelocateSectors: hasGoto = true; break;
             case ObjectiveType::OfflineFtueCustom:
-                // TODO(FTUERequirementsHelpers): HasGoto(services, OfflineFtueCustomObjective) decides here.
+                if (const auto ftue = RunningFirstSession(Services.Lock()))
+                    hasGoto = m_objectiveData->OfflineFtueCustomObjective &&
+                              ftue->HasGoto(*m_objectiveData->OfflineFtueCustomObjective);
                 break;
             default: hasProgress = true; break;
         }
@@ -248,9 +256,11 @@ String JobObjectiveModel::GotoLink() const {
         }
         case ObjectiveType::RecruitCommanders: return BraskGotoLinkUtils::GetRecruitCommandersLink();
         case ObjectiveType::JoinAlliance: return BraskGotoLinkUtils::GetAlliancesLink();
-        case ObjectiveType::OfflineFtueCustom:
-            // TODO(FTUERequirementsHelpers): CreateGotoLink(services, OfflineFtueCustomObjective) gives the link.
-            return {};
+        case ObjectiveType::OfflineFtueCustom: {
+            const auto ftue = RunningFirstSession(services);
+            const auto& custom = m_objectiveData->OfflineFtueCustomObjective;
+            return ftue && custom ? ftue->CreateGotoLink(*custom) : String();
+        }
         case ObjectiveType::CompleteOperations: return BraskGotoLinkUtils::GetGotoOperationsLink();
         default: return {};
     }
