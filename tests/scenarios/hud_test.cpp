@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "components/messages/sectors.h"
+#include "engine/canvas/button.h"
+#include "engine/canvas/rect_transform.h"
+#include "engine/platform/screen.h"
 #include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/models/bounded_number_model.h"
@@ -98,6 +101,35 @@ TEST_F(HudScenario, TheModeButtonsGoToTheGalaxyAHomeSectorAndBack) {
     ASSERT_TRUE(Await([] { return !IsValid("EnterBase") && IsValid("EnterHomeSector"); }))
         << StateOf("base").Str() << Log();
     EXPECT_TRUE(IsIn("base", "DefaultBase"));
+}
+
+// The player's name and id are stamped where the watermark moves about; no button of the HUD lies there, at 16:9 or at
+// 21:9.
+TEST_F(HudScenario, TheWatermarkMovesWhereNoHudButtonIs) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(AwaitWidget("Hud/Modes/GalaxyButton")) << Log();
+    const auto flat = [](const Ref<Engine::SceneObject>& object) {
+        const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    for (const auto& [width, height] : {std::pair(1280, 720), std::pair(2560, 1080)}) {
+        Engine::Screen::SetResolution(width, height);
+        Step(3);
+        int buttons = 0;
+        for (const char* panel : {"Hud", "PinnedTaskHud", "CommandersStrip"}) {
+            for (const auto& button : UiDriver::Find(panel)->GetComponentsInChildren<Engine::Button>()) {
+                ++buttons;
+                // Every area that it may move to, which are the overlay's children but the watermark itself.
+                for (const auto& area : UiDriver::Find("WatermarkOverlay")->Children()) {
+                    if (area->Name() == "Watermark") continue;
+                    EXPECT_FALSE(flat(area).Overlaps(flat(button->GetSceneObject())))
+                        << area->Name() << " covers " << button->GetSceneObject()->Path() << " at " << width << "x"
+                        << height;
+                }
+            }
+        }
+        EXPECT_GT(buttons, 10);
+    }
 }
 
 TEST_F(HudScenario, MusicTurnedOffStaysOffAfterARestart) {

@@ -148,6 +148,38 @@ TEST_F(SectorMap, TappedNodeIsInspectedAndTheOverviewComesAndGoes) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The game is closed in a sector after the player has turned the camera: the next start opens that sector with the
+// camera where it was left, and once the player has gone home, the start after that opens the base.
+TEST_F(SectorMap, ARestartReopensTheSectorWithTheCameraWhereItWasLeft) {
+    EnterGame();
+    OpenSector();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    const auto pose = [] {
+        return IGameCamera::Active()->GetTouchCamera()->GetCameraPositionData(CameraModes::UserControlled);
+    };
+    ASSERT_TRUE(pose());
+    CameraPositionData turned = *pose();
+    turned.Rotation += 60;
+    turned.Position += Vector3(30, 0, -20);
+    IGameCamera::Active()->GetTouchCamera()->CutTo(turned, CameraModes::UserControlled);
+    Step(5);
+    const auto left = pose();
+    ASSERT_TRUE(left);
+    ASSERT_NE(left->Position, Vector3(0)) << "the camera must have moved since the sector was entered";
+
+    Start();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    EXPECT_EQ(Services().GetProvider<IActiveSectorService>()->SectorId().Id(), String(Sector));
+    ASSERT_TRUE(pose());
+    EXPECT_NEAR(pose()->Rotation, left->Rotation, 0.01f);
+    EXPECT_NEAR(glm::distance(pose()->Position, left->Position), 0, 0.01f);
+
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("enter_base"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    Start();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+}
+
 TEST_F(SectorMap, LeavingDuringTheLoadLeavesNothingBehind) {
     EnterGame();
     OpenSector();

@@ -67,6 +67,30 @@ TEST_F(GlRendererTest, DepthCullingAndSortingDecideWhatShows) {
     EXPECT_EQ(Pixel(70, 50), "999999");
 }
 
+// A map's rig: a perspective camera far out on a tilted pivot, over sprites that lie on the map's plane. They are seen
+// from above and from below, and a sprite as wide as its image in world units is small at that distance.
+TEST_F(GlRendererTest, SpritesOnAMapPlaneShowUnderATiltedDistantCamera) {
+    const auto pivot = SceneObject::Create("pivot");
+    pivot->GetTransform()->SetEulerAngles({50, 0, 0});
+    const auto rig = Place<Camera>({});
+    rig->GetTransform()->SetParent(pivot->GetTransform(), Keep::Local);
+    rig->GetTransform()->SetLocalPosition({0, 0, -260});
+    rig->FieldOfView = 50;
+    rig->FarClipPlane = 3000;
+    rig->Depth = 1;
+    rig->BackgroundColor = Color::Blue;
+    const auto halo = Place<SpriteRenderer>({});
+    halo->SetSprite(Make<Sprite>(Texture::White(), Rect(), Vector2(0.5f), 1));
+    halo->GetTransform()->SetLocalScale(Vector3(60));
+    for (const float facing : {90.0f, -90.0f}) {
+        halo->GetTransform()->SetEulerAngles({facing, 0, 0});
+        EXPECT_EQ(Pixel(100, 50), "FFFFFF") << "facing " << facing;
+        EXPECT_EQ(Pixel(100, 5), "0000FF") << "facing " << facing;
+    }
+    halo->GetTransform()->SetLocalScale(Vector3(1));
+    EXPECT_EQ(Pixel(104, 50), "0000FF");
+}
+
 TEST_F(GlRendererTest, ScreenTrianglesAreTexturedClippedAndFollowChanges) {
     const auto texture = Make<Texture>(1, 2, TextureFormat::Alpha8);
     texture->Filter = TextureFilter::Point;

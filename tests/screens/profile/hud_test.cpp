@@ -305,6 +305,10 @@ TEST_F(Hud, FromTheBaseToTheGalaxyToTheHomeSectorAndBack) {
     m_transitions->Cover();
     EXPECT_EQ(m_navigation->Requests.back(), "enter_base");
     EXPECT_THAT(m_wipes->Styles, ElementsAre("BaseToGalaxyMap", "GalaxyMapToSector", "SectorToBase"));
+    m_navigation->Arrive<PlayerBaseNavState>();
+    EXPECT_EQ(ActiveSectorShown(), EntityId::Empty) << "the top bar names no sector over the base";
+    EnterSectorMap(m_home);
+    EXPECT_EQ(ActiveSectorShown(), m_home);
 }
 
 TEST_F(Hud, ARequestForWhereThePlayerIsAlreadyDoesNothing) {
