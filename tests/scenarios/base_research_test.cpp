@@ -409,6 +409,12 @@ TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndThe
     m_server.HoldClock();
     const auto platform = BuildOnSlot("bld_dominion_flagship_platform", 12);
     ASSERT_TRUE(platform);
+    const auto holdings = [] {
+        return std::pair(Services().EntityManager()->Processors().size(),
+                         Services().GetProvider<IUIDataProvidingService>()->AllProviders().size());
+    };
+    Step(10);
+    const auto before = holdings();
 
     // A tap on the platform offers its dock, which opens with the platform's level and the player's commanders.
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(platform);
@@ -479,6 +485,9 @@ TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndThe
     ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDockView"); })) << Log();
     Tap("FlagshipDockMenu/Card/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(nullptr);
+    Step(30);
+    EXPECT_EQ(holdings(), before) << "the dock and its screens let go of their processors and providers";
 }
 
 }  // namespace
