@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "components/messages/sectors.h"
+#include "devserver/game/live_world.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/platform/screen.h"
@@ -79,6 +80,31 @@ TEST_F(HudScenario, TheHudKeepsItsButtonsInStepWithTheBase) {
     SaveScreenshot("profile");
     Tap("PlayerProfileMenu/Card/OwnButtons/MoreButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "More Hub"); }));
+}
+
+TEST_F(HudScenario, AnotherPlayersProfileShowsThatPlayerAsTheServerKnowsThemAndNoWayToChangeThem) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    m_server.Invoke([&] { m_server.Game().Live().AddPlayer("meridian", "Insurgency", "Meridian", ""); });
+    const auto navigation = Services().GetProvider<INavigationService>();
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    // As the player tooltip opens it: the shown player's id, then the profile.
+    navigation->PropertyBlock()->SetProperty("SelectedPlayer", String("meridian"));
+    navigation->HandleNavigationRequest(String("open_player_profile"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << Log();
+    const auto shown = [](std::string_view key) {
+        const auto model = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<PrimitiveModel>(
+            *UIDataKey::CreateDataKey(key));
+        return model ? model->AsString() : String();
+    };
+    EXPECT_TRUE(Await([&] { return shown("PlayerProfile.Name") == "Meridian"; }))
+        << shown("PlayerProfile.Name") << Log();
+    EXPECT_EQ(shown("PlayerProfile.IsPlayer"), "False");
+    EXPECT_EQ(shown("PlayerProfile.CanEditProfile"), "False");
+    Step(30);
+    SaveScreenshot("profile_remote");
+    navigation->HandleNavigationRequest(String("global_menu_close"));
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 TEST_F(HudScenario, TheModeButtonsGoToTheGalaxyAHomeSectorAndBack) {
