@@ -114,9 +114,16 @@ void CraftSlotBase::SetHeldItemAsSelectedItem() {
 
 void CraftSlotBase::FillSlot(const Ref<ItemModel>& itemModel, int64_t amount) {
     if (!itemModel) throw InvalidOperationError("Trying to fill slot with a null ItemModel");
-    m_itemModel->ChangeReferencedModel(CreateItemModel(itemModel->ItemName(), itemModel->Name()));
+    const auto previous = std::exchange(m_filledItem, CreateItemModel(itemModel->ItemName(), itemModel->Name()));
+    m_itemModel->ChangeReferencedModel(m_filledItem);
+    if (previous) previous->Dispose();
     m_amountModel->SetValue(amount);
     m_isEmptyModel->SetValue(false);
+}
+
+void CraftSlotBase::OnDispose() {
+    NamedModelCollection::OnDispose();
+    if (const auto filled = std::exchange(m_filledItem, nullptr)) filled->Dispose();
 }
 
 // ---- MaterialItemModel

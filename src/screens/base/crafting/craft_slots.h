@@ -1,11 +1,11 @@
 #pragma once
 
 #include "components/forward.h"
-#include "foundation/entity/entity_template.h"
-#include "screens/store/item_model.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "foundation/entity/entity_template.h"
+#include "screens/store/item_model.h"
 
 // The slots of the crafting table: one per material or mod that a recipe needs, each with the inventory items that
 // fit it.
@@ -63,12 +63,15 @@ public:
 
 protected:
     EntityId InventoryId() const;
+    void OnDispose() override;
 
     WeakRef<IServiceContext> m_services;
     Ref<BoolModel> m_materialModel;
 
 private:
     Ref<AvailableItemModel> m_selectedItem;
+    /// The item the slot holds: the slot made it, so the slot disposes it (it listens to the store).
+    Ref<ItemModel> m_filledItem;
     Ref<ListModelCollection> m_availableModel;
     Ref<ProxyModel> m_itemModel;
     Ref<ProxyModel> m_pendingItemModel;

@@ -62,7 +62,8 @@ void CraftTableDataProvider::SetBlueprint(const Ref<ModificationBlueprintData>& 
 void CraftTableDataProvider::SetupForRecipe(const Ref<BlueprintRecipeData>& recipe) {
     if (!recipe) return;
     for (const auto& material : recipe->Materials) {
-        m_materialSlotList->Add(Make<MaterialCraftSlotModel>(ItemsBeingUsed, m_itemTemplates, material, Services(), ""));
+        m_materialSlotList->Add(
+            Make<MaterialCraftSlotModel>(ItemsBeingUsed, m_itemTemplates, material, Services(), ""));
     }
     for (const auto& mod : recipe->Modifications) {
         m_modSlotList->Add(Make<ModCraftSlotModel>(ItemsBeingUsed, mod, Services(), ""));
@@ -117,7 +118,8 @@ void CraftTableDataProvider::FillSlot(CraftSlotBase& slot, const Ref<ItemModel>&
 
 void CraftTableDataProvider::CheckAvailableMaterials() {
     for (int i = 0; i < m_materialSlotList->Count(); ++i) {
-        if (const auto slot = m_materialSlotList->Item(i).As<CraftSlotBase>()) slot->CheckAvailableItems(ItemsBeingUsed);
+        if (const auto slot = m_materialSlotList->Item(i).As<CraftSlotBase>())
+            slot->CheckAvailableItems(ItemsBeingUsed);
     }
 }
 
@@ -205,8 +207,10 @@ void CraftTableDataProvider::OnCraftAnswer(const Ref<CraftBlueprintResultData>& 
     }
     if (const auto shop = m_dataProvidingService->GetDataProvider<TechShopDataProvider>()) shop->RefreshOnCrafted();
     const EntityId inventory = services.GetProvider<ILocalPlayerService>()->InventoryId();
-    m_craftedItem->ChangeReferencedModel(
-        Make<ModItemModel>(result->ResultModification, inventory, services, result->ResultModification));
+    const auto previous = std::exchange(m_craftedItemModel, Make<ModItemModel>(result->ResultModification, inventory,
+                                                                               services, result->ResultModification));
+    m_craftedItem->ChangeReferencedModel(m_craftedItemModel);
+    if (previous) previous->Dispose();
     services.GetProvider<INavigationService>()->HandleNavigationRequest("craft");
 }
 
@@ -224,7 +228,8 @@ void CraftTableDataProvider::EnterInventory(std::string_view, const Values&) {
     const auto entry = slot ? slot->SelectedItem() : nullptr;
     if (!entry) return;
     const String name = entry->Item()->ItemName();
-    const auto item = Services().GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase()->FindData<ItemDefinitionData>(name);
+    const auto item =
+        Services().GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase()->FindData<ItemDefinitionData>(name);
     if (!item || !item->MaterialInfo) return;
     auto context = Make<InventoryStoreData>();
     context->SelectedEntity = BlueprintOf()->GetInventoryEntity();
@@ -257,14 +262,15 @@ bool CraftTableDataProvider::HandleOwnModelDataAction(const UIDataKey& key, cons
 
 void CraftTableDataProvider::OnDispose() {
     BraskUIDataProviderBase::OnDispose();
+    if (const auto crafted = std::exchange(m_craftedItemModel, nullptr)) crafted->Dispose();
     if (m_actionRegistry) {
         for (auto& [name, handler] : GlobalActions()) m_actionRegistry->RemoveActionListener(name, handler);
     }
     if (m_inventoryService) {
         const auto player = Services().TryGetServiceProvider<ILocalPlayerService>();
         const EntityId inventory = player ? player->InventoryId() : EntityId();
-        m_inventoryService->UnsubscribeToItemTypeAddOrRemove(inventory, ItemType::Material,
-                                                             Bind(this, &CraftTableDataProvider::UpdateAvailableMaterials));
+        m_inventoryService->UnsubscribeToItemTypeAddOrRemove(
+            inventory, ItemType::Material, Bind(this, &CraftTableDataProvider::UpdateAvailableMaterials));
         m_inventoryService->UnsubscribeToItemTypeAddOrRemove(
             inventory, ItemType::UnitModification, Bind(this, &CraftTableDataProvider::UpdateAvailableModifications));
     }

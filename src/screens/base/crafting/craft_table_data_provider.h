@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/binding/brask_ui_data_provider_base.h"
 #include "screens/base/crafting/blueprint_models.h"
 #include "screens/base/crafting/craft_slots.h"
-#include "foundation/binding/brask_ui_data_provider_base.h"
 #include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
@@ -58,6 +58,8 @@ private:
     Ref<ListModelCollection> m_modSlotList;
     Ref<ProxyModel> m_selectedSlot;
     Ref<ProxyModel> m_craftedItem;
+    /// What the last craft made; the table made its model, so the table disposes it.
+    Ref<ItemModel> m_craftedItemModel;
     std::vector<Ref<IEntityTemplate>> m_itemTemplates;
     Ref<IPlayerRequestService> m_playerRequestService;
     Ref<IUIDataProvidingService> m_dataProvidingService;

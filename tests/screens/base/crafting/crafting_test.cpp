@@ -278,5 +278,35 @@ TEST_F(Crafting, TheTableFillsItsSlotsShowsOnlyTheLatestPreviewAndCrafts) {
     shop->Dispose();
 }
 
+TEST_F(Crafting, TheShopAndTableClosedWithAPreviewAndACraftOutstandingLetGoAndTakeTheLateAnswersSafely) {
+    Own("credits", 500);
+    Own("alloy_common", 5);
+    Own("alloy_rare", 3);
+    Own("bp_plate", 1);
+    const size_t processors = Store()->Processors().size();
+    const auto shop = OpenShop();
+    const auto table = OpenTable(shop, "bp_plate");
+    ASSERT_EQ(Requests->Previews.size(), 1u);
+    Actions->TriggerAction("Craft");
+    ASSERT_EQ(Requests->Crafts.size(), 1u);
+    table->Dispose();
+    Providers->RemoveDataProvider(shop);
+    shop->Dispose();
+    EXPECT_EQ(Store()->Processors().size(), processors) << "no processor is left behind";
+    EXPECT_EQ(Requirements->Watchers(), 0);
+
+    // The answers reach screens that are gone: nothing is shown, and the inventory's changes reach no one.
+    Requests->Previews[0].Callback(Chances(0.5, 0.5));
+    Requests->Crafts[0].Callback(With<CraftBlueprintResultData>([](auto& d) {
+        d.Result = CraftBlueprintResultEnum::Success;
+        d.ResultModification = "mod_laser_rare";
+    }));
+    Own("alloy_rare", 1);
+    StepFrames(1);
+    EXPECT_EQ(Popups->Open.Count(), 0);
+    EXPECT_TRUE(Navigation->Requests.empty() || Navigation->Requests.back() != "craft")
+        << "a closed table goes nowhere";
+}
+
 }  // namespace
 }  // namespace Brask
