@@ -112,6 +112,8 @@ TEST_F(LeaderboardScenario, AConflictIsListedInTheTasksHubAndItsBoardsOpenFromTh
         const auto summary = sector ? sector->Current<SectorSummaryData>() : nullptr;
         return summary && summary->ConflictSummary && summary->ConflictSummary->Active;
     })) << Log();
+    // The sector map closes the open menus as it loads, so the hub opens once the map is up.
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
     // A conflict counts from its start time on the client's clock, which may trail the server's by a moment.
     Pass(2);
     navigation->HandleNavigationRequest(String("open_tasks_and_ops"));
