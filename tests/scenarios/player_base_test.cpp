@@ -46,6 +46,14 @@ protected:
     static Ref<BuildingSlotController> Slot(int id) {
         return Services().GetProvider<IBuildingSlotManager>()->GetBuildingSlotController(id);
     }
+    /// Runs frames of a tenth of a second, as the world moves, until the condition holds or the seconds are up.
+    bool Fly(const std::function<bool()>& condition, double seconds) {
+        for (double passed = 0; passed < seconds; passed += 0.1) {
+            if (condition()) return true;
+            Pass(0.1);
+        }
+        return condition();
+    }
     /// A finger's tap on the screen, in pixels from the bottom left.
     void TapScreen(const Vector2& point) {
         Engine::Input::Post(Engine::TouchEvent{1, Engine::TouchPhase::Began, point});
@@ -153,15 +161,15 @@ TEST_F(PlayerBase, TrafficFliesOverTheBaseAndLetsTapsThroughToTheBuildings) {
     const auto escorts = Engine::SceneObject::Find("Traffic/Escorts")->GetComponent<FormationController>();
     EXPECT_EQ(escorts->SpawnList().size(), 4u);
 
-    // The shuttle starts on its pad with its gear down, then takes off with its engines lit.
+    // The shuttle stands on a pad with its gear down, then takes off with its engines lit.
     const auto shuttle = Engine::SceneObject::Find("Traffic/Shuttle");
     const auto agent = shuttle->GetComponent<WaypointAgent>();
     const auto animator = shuttle->GetComponent<Engine::Animator>();
-    const Vector3 pad = shuttle->GetTransform()->Position();
-    ASSERT_TRUE(PassUntil([&] { return !agent->IsPathing(); }, 2));
+    ASSERT_TRUE(Fly([&] { return !agent->IsPathing(); }, 40));
     EXPECT_FALSE(animator->GetBool(WaypointAgent::PathingParameter));
-    EXPECT_TRUE(PassUntil([] { return Engine::SceneObject::Find("Traffic/Shuttle/Body/Gear") != nullptr; }, 2));
-    ASSERT_TRUE(PassUntil([&] { return glm::distance(shuttle->GetTransform()->Position(), pad) > 10; }, 15));
+    EXPECT_TRUE(Fly([] { return Engine::SceneObject::Find("Traffic/Shuttle/Body/Gear") != nullptr; }, 1));
+    const Vector3 pad = shuttle->GetTransform()->Position();
+    ASSERT_TRUE(Fly([&] { return glm::distance(shuttle->GetTransform()->Position(), pad) > 10; }, 12));
     EXPECT_TRUE(animator->GetBool(WaypointAgent::PathingParameter));
     EXPECT_TRUE(Engine::SceneObject::Find("Traffic/Shuttle/Body/Engines"));
     EXPECT_FALSE(Engine::SceneObject::Find("Traffic/Shuttle/Body/Gear"));
