@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes the small craft that fly around the player base as binary glTF, in the palettes of the base buildings: a
-shuttle, a cargo hauler and an escort fighter for each side. Each craft comes in three files: its hull
+shuttle, a cargo hauler and an escort fighter for each side, and the unmarked haulers of the convoys that cross the
+sectors. Each craft comes in three files: its hull
 (`trf_<side>_<kind>_mdl.glb`), the glow of its engines (`..._engines.glb`), which shows while it flies, and its landing
 gear (`..._gear.glb`), which shows while it stands on a pad. Noses point along +z.
 
-    python3 tools/art/traffic_models.py content/bundles/base/models
+    python3 tools/art/traffic_models.py content/bundles/base/models content/bundles/sector_map/models
 """
 
 import math
@@ -192,10 +193,21 @@ def landing_pad(model, m):
 
 CRAFT = {"shuttle": shuttle, "hauler": hauler, "escort": escort}
 
+# Freighters of no side: worn white hulls with rust-red trim.
+CIVIL = {"hull": (0.62, 0.62, 0.60), "trim": (0.55, 0.22, 0.16), "dark": (0.20, 0.20, 0.22), "glow": (0.75, 0.85, 1.0),
+         "glass": (0.70, 0.80, 0.90)}
 
-def main(folder):
-    folder = Path(folder)
+
+def main(folder, convoy_folder):
+    folder, convoy_folder = Path(folder), Path(convoy_folder)
     folder.mkdir(parents=True, exist_ok=True)
+    convoy_folder.mkdir(parents=True, exist_ok=True)
+    PALETTES["civil"] = CIVIL
+    hull, engines, gear = Model(), Model(), Model()
+    hauler(hull, engines, gear, "civil")
+    hull.write(convoy_folder / "trf_civil_hauler_mdl.glb")
+    engines.write(convoy_folder / "trf_civil_hauler_engines.glb")
+    del PALETTES["civil"]
     for side in PALETTES:
         for kind, build in CRAFT.items():
             hull, engines, gear = Model(), Model(), Model()
@@ -209,4 +221,5 @@ def main(folder):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "content/bundles/base/models")
+    main(sys.argv[1] if len(sys.argv) > 1 else "content/bundles/base/models",
+         sys.argv[2] if len(sys.argv) > 2 else "content/bundles/sector_map/models")
