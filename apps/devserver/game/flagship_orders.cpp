@@ -79,7 +79,7 @@ bool FlagshipOrders::StartRepair(const String& commanderId, int64_t hullToRepair
     }
     const int64_t millis = Divide(WrappingMultiply(points, int64_t{1000}), static_cast<int64_t>(rate->Rate));
     const double bonus = PlatformBonus(m_world.Services(), *m_player);
-    const int64_t end = WrappingAdd(now, static_cast<int64_t>(static_cast<double>(millis) * (1.0 - bonus)));
+    const int64_t end = WrappingAdd(now, std::llround(static_cast<double>(millis) * (1.0 - bonus)));
     flagship.RepairProgress = FTUEPointProgressState::CreateNew(now, std::max(end, now + 1), points, 1);
     if (!Contains(m_player->FlagshipRepairs, commander)) m_player->FlagshipRepairs.push_back(commander);
     SendRepair(*commander);
