@@ -416,6 +416,9 @@ TEST_F(LiveWorldTest, AFleetThatArrivesAtAHostileNodeFightsAndTheWeakerSideIsDes
         } else {
             EXPECT_TRUE(player->ActiveFleets.empty());
             EXPECT_TRUE(player->Commanders.at(0)->FleetId.IsNullOrEmpty()) << "the commander is free again";
+            const auto& repair = player->Commanders.at(0)->Flagship->RepairProgress;
+            ASSERT_TRUE(repair) << "the destroyed flagship is repaired at home";
+            EXPECT_EQ(repair->Timeline.back()->CompletedValue, 1500) << "from nothing";
             EXPECT_EQ(stock(), before - fighters) << "the destroyed fleet's units are lost";
             EXPECT_TRUE(PumpUntil([&] { return AnyUpdate<FleetSummaryData>(pushes.Received["me"], fleetId); }))
                 << "the destroyed fleet's entity ends";
