@@ -195,6 +195,7 @@ void FlagshipOrders::StepAll(LiveWorld& world) {
 
 namespace Brask::DevServer {
 
+// The flagship rules have no route of their own (a rush comes as an item's use): they hear of flagships coming home.
 void GameBackend::MountFlagships(Router&) {
     m_live.FlagshipReturned = [this](const std::string& playerId, const String& commanderId, int64_t hull) {
         FlagshipOrders(m_live, playerId).StartRepair(commanderId, hull);
