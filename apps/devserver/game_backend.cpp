@@ -29,7 +29,7 @@ bool IsValidPlayerName(std::string_view name) {
 }
 
 constexpr const char* DefaultClientConfig = R"({
-    "UserSessionHeartbeatIntervalSec": 60,
+    "UserSessionHeartbeatIntervalSec": 900,
     "WebSocketHeartbeatIntervalSec": 30,
     "ViewServiceTimeoutSec": 30,
     "NetworkAvailabilityTimeoutSec": 15,
