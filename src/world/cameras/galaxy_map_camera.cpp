@@ -234,9 +234,12 @@ void GalaxyMapCamera::ApplyCameraMovement() {
 void GalaxyMapCamera::UpdateFocusVector() {
     if (CurrentZoomLevel != ZoomLevel::Selected || !LastColliderSelected) return;
     const Engine::Bounds bounds = LastColliderSelected->WorldBounds();
-    const Vector3 target(bounds.Center.x + glm::length(bounds.Extents) * 0.5f,
-                         bounds.Center.y - Constants::FOCUS_Y_OFFSET,
-                         bounds.Center.z - glm::length(bounds.Size()) - 10);
+    // The camera moves in the space of the turned and tilted rig, so the sector's centre is taken into that space
+    // first: the camera then stands in front of the sector along its own view, whatever the rig's pose.
+    const auto parent = m_cachedTransform->Parent();
+    const Vector3 centre = parent ? parent->InverseTransformPoint(bounds.Center) : bounds.Center;
+    const Vector3 target(centre.x + glm::length(bounds.Extents) * 0.5f, centre.y - Constants::FOCUS_Y_OFFSET,
+                         centre.z - glm::length(bounds.Size()) - 10);
     m_distance = target.z;
     m_cachedTransform->SetLocalPosition(
         Engine::Lerp(m_cachedTransform->LocalPosition(), target, m_mapTime->TotalTime()));
