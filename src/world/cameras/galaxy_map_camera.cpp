@@ -121,6 +121,10 @@ void GalaxyMapCamera::OnFrame() {
             ApplyZoom(*input->Pointers[0], *input->Pointers[1]);
             FreezeFocus = true;
             SetZoomLevelBasedOnDistance();
+        } else if (input->NumTouches == 0 && input->WheelNotches != 0 && CurrentZoomLevel != ZoomLevel::Selected) {
+            // The desktop's wheel zooms as a pinch does.
+            ZoomBy(input->WheelNotches * InputManager::WheelPinchPerNotch * Settings->ZoomMultiplier);
+            SetZoomLevelBasedOnDistance();
         }
     }
     ApplyCameraMovement();
@@ -198,13 +202,15 @@ void GalaxyMapCamera::ApplyZoom(const PointerData& first, const PointerData& sec
     const float distance = glm::distance(first.Position(), second.Position());
     const float difference = distance - m_previousDistance;
     if (std::abs(difference) >= 1) {
-        m_mapTime->ResetTime();
-        m_distance =
-            Engine::Clamp(m_distance + TouchDistanceToScreenPercentHorizontal(difference) * Settings->ZoomMultiplier,
-                          Settings->ZoomMinBounds, Settings->ZoomMaxBounds);
-        m_cachedTransform->SetLocalPosition({0, m_defaultLocalPosition.y, m_distance});
+        ZoomBy(TouchDistanceToScreenPercentHorizontal(difference) * Settings->ZoomMultiplier);
     }
     m_previousDistance = distance;
+}
+
+void GalaxyMapCamera::ZoomBy(float localZ) {
+    m_mapTime->ResetTime();
+    m_distance = Engine::Clamp(m_distance + localZ, Settings->ZoomMinBounds, Settings->ZoomMaxBounds);
+    m_cachedTransform->SetLocalPosition({0, m_defaultLocalPosition.y, m_distance});
 }
 
 void GalaxyMapCamera::SetZoomLevelBasedOnDistance() {

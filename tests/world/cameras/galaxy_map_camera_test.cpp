@@ -123,6 +123,19 @@ TEST_F(GalaxyMapCameraTest, APinchZoomsInAndATapOnNothingStepsBack) {
     Tap({50, 50});
     EXPECT_EQ(m_camera->CurrentZoomLevel, Level::Far);
     EXPECT_EQ(m_camera->Distance(), -215);
+
+    // The mouse wheel zooms as a pinch: a notch is a twentieth of the screen's width, 10 units of local z.
+    StepSeconds(1.5);
+    Engine::Input::Post(Engine::WheelEvent{{0, 4}});
+    StepFrames(3);
+    EXPECT_EQ(m_camera->Distance(), -175);
+    EXPECT_EQ(LocalZ(), -175);
+    EXPECT_EQ(m_camera->CurrentZoomLevel, Level::Middle);
+    EXPECT_TRUE(m_camera->IsAnimating());
+    Engine::Input::Post(Engine::WheelEvent{{0, -20}});
+    StepFrames(3);
+    EXPECT_EQ(m_camera->Distance(), -215);
+    EXPECT_EQ(m_camera->CurrentZoomLevel, Level::Far);
 }
 
 TEST_F(GalaxyMapCameraTest, ATappedSectorIsSelectedAndFocusedAndAnotherTapLetsItGo) {
