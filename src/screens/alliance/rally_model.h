@@ -97,6 +97,7 @@ private:
     Ref<BoolModel> m_hasDepartedModel;
     Ref<BoolModel> m_hasArrivedModel;
     Ref<BoolModel> m_isFactionRallyModel;
+    Ref<BoolModel> m_isLocalPlayerLeaderModel;
     Ref<IntModel> m_maxSlotsModel;
     Ref<IntModel> m_usedSlotsModel;
     Ref<ListModelCollection> m_fleetsModel;
