@@ -25,11 +25,23 @@ Ref<Result> Outcome(RallyOperationOutcome outcome) {
     return result;
 }
 
-/// Who hears of a rally: each player with a fleet in it, its leader, and its gathering sector.
+/// The fleets that a rally takes, as its record tells the clients.
+constexpr size_t MaxRallySlots = 5;
+
+bool InAllianceOf(const FTUEPlayerContent& player, const FTUERally& rally) {
+    return !rally.AllianceId.IsNullOrEmpty() && !player.Alliance.IsNull() && player.Alliance == rally.AllianceId;
+}
+
+/// Who hears of a rally: its leader, each player with a fleet in it, the members of its alliance, who may join it, and
+/// its gathering sector.
 std::vector<String> Audience(LiveWorld& world, const FTUERally& rally) {
     std::vector<String> audience{rally.OwnerId};
     for (const auto& fleet : rally.Fleets) {
         if (fleet && !Contains(audience, fleet->OwnerId)) audience.push_back(fleet->OwnerId);
+    }
+    for (const auto& id : world.PlayerIds()) {
+        const auto player = world.FindPlayer(id);
+        if (player && InAllianceOf(*player, rally) && !Contains(audience, player->Id)) audience.push_back(player->Id);
     }
     if (rally.GatheringNode && rally.GatheringNode->Sector()) audience.push_back(rally.GatheringNode->Sector()->Id);
     return audience;
@@ -83,6 +95,23 @@ void RallyOrders::Publish(LiveWorld& world, const FTUERally& rally) {
     }
 }
 
+Bytes RallyOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
+    const auto player = world.FindPlayer(playerId);
+    if (!player || destination != "/brask/player/" + playerId || !world.Galaxy()) return {};
+    MessageBuffers bytes;
+    MessageTypeList types;
+    for (const auto& rally : world.Galaxy()->RallyList) {
+        if (!rally) continue;
+        const bool concerns =
+            rally->OwnerId == player->Id || InAllianceOf(*player, *rally) ||
+            std::ranges::any_of(rally->Fleets, [&](const auto& f) { return f && f->OwnerId == player->Id; });
+        if (!concerns) continue;
+        bytes.push_back(BuildMessage(512, [&](auto& fbb) { return AllianceFBBuilder::BuildRally(fbb, *rally); }));
+        types.push_back(MessageTypes::RallySummary);
+    }
+    return bytes.empty() ? Bytes() : FBWriter::ToBytes(bytes, types);
+}
+
 Ref<RallyCreateResultData> RallyOrders::Create(const std::string& fleetId, const std::string& destinationNodeId,
                                                RallyType type) {
     const auto fleet = OwnFleet(fleetId);
@@ -123,6 +152,11 @@ Ref<RallyJoinResultData> RallyOrders::Join(const std::string& rallyId, const std
     if (fleet->IsRallyFleet || fleet->Activity == FleetActivity::Combat || Contains(rally->FleetIds, fleet->Id)) {
         return Outcome<RallyJoinResultData>(RallyOperationOutcome::InvalidFleet);
     }
+    // An alliance's rally takes the fleets of its members only, and no more than its slots.
+    if (!rally->AllianceId.IsNullOrEmpty() && !InAllianceOf(*m_player, *rally))
+        return Outcome<RallyJoinResultData>(RallyOperationOutcome::NotInAlliance);
+    if (rally->FleetIds.size() >= MaxRallySlots)
+        return Outcome<RallyJoinResultData>(RallyOperationOutcome::InvalidPhase);
     fleet->IsRallyFleet = true;
     fleet->SendFleet(rally->GatheringNode);
     rally->AddFleet(fleet);

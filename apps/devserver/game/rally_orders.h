@@ -33,6 +33,9 @@ public:
 
     /// Tells everybody concerned what the rally looks like now.
     static void Publish(LiveWorld& world, const FTUERally& rally);
+    /// What the player's own view holds of rallies when it is subscribed: those the player leads or takes part in,
+    /// and those of the player's alliance.
+    static Bytes Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination);
 
 private:
     Ref<FTUEFleet> OwnFleet(const std::string& fleetId) const;
