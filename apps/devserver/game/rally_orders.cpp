@@ -78,20 +78,22 @@ bool RallyOrders::TakesPart(const FTUERally& rally) const {
 
 void RallyOrders::Publish(LiveWorld& world, const FTUERally& rally) {
     for (const auto& destination : Audience(world, rally)) {
-        world.Queue(destination,
-                    BuildMessage(512, [&](auto& fbb) { return AllianceFBBuilder::BuildRally(fbb, rally); }),
-                    MessageTypes::RallySummary);
-        // Whoever sees the rally sees what each of its fleets brings.
-        for (const auto& fleet : rally.Fleets) {
-            if (!fleet) continue;
-            world.Queue(destination,
-                        BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleet(fbb, *fleet); }),
-                        MessageTypes::FleetSummary);
-            world.Queue(
-                destination,
-                BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetUnit(fbb, *fleet); }),
-                MessageTypes::FleetUnitStacks);
-        }
+        Describe(rally, [&](FinishedBuffer message, MessageTypes type) {
+            world.Queue(destination, std::move(message), type);
+        });
+    }
+}
+
+void RallyOrders::Describe(const FTUERally& rally, const std::function<void(FinishedBuffer, MessageTypes)>& add) {
+    add(BuildMessage(512, [&](auto& fbb) { return AllianceFBBuilder::BuildRally(fbb, rally); }),
+        MessageTypes::RallySummary);
+    // Whoever sees the rally sees what each of its fleets brings.
+    for (const auto& fleet : rally.Fleets) {
+        if (!fleet) continue;
+        add(BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleet(fbb, *fleet); }),
+            MessageTypes::FleetSummary);
+        add(BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetUnit(fbb, *fleet); }),
+            MessageTypes::FleetUnitStacks);
     }
 }
 
@@ -106,8 +108,10 @@ Bytes RallyOrders::Snapshot(LiveWorld& world, const std::string& playerId, const
             rally->OwnerId == player->Id || InAllianceOf(*player, *rally) ||
             std::ranges::any_of(rally->Fleets, [&](const auto& f) { return f && f->OwnerId == player->Id; });
         if (!concerns) continue;
-        bytes.push_back(BuildMessage(512, [&](auto& fbb) { return AllianceFBBuilder::BuildRally(fbb, *rally); }));
-        types.push_back(MessageTypes::RallySummary);
+        Describe(*rally, [&](FinishedBuffer message, MessageTypes type) {
+            bytes.push_back(std::move(message));
+            types.push_back(type);
+        });
     }
     return bytes.empty() ? Bytes() : FBWriter::ToBytes(bytes, types);
 }

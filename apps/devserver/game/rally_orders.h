@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "components/enums.h"
 #include "components/messages/rallies.h"
 #include "components/messages/unit_stacks.h"
@@ -38,6 +40,8 @@ public:
     static Bytes Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination);
 
 private:
+    /// The records that show the rally and its fleets, one call of `add` each.
+    static void Describe(const FTUERally& rally, const std::function<void(FinishedBuffer, MessageTypes)>& add);
     Ref<FTUEFleet> OwnFleet(const std::string& fleetId) const;
     Ref<FTUERally> Rally(const std::string& rallyId) const;
     bool TakesPart(const FTUERally& rally) const;
