@@ -267,6 +267,7 @@ void GameBackend::Step() {
     ProjectOrders::StepAll(m_live);
     ResearchOrders::StepAll(m_live);
     BaseOrders::StepRepairs(m_live);
+    RallyOrders::StepAll(m_live);
     m_mailboxes.DropExpired(m_live.CurrentTime());
     // New battle reports are written at once: they hold rewards.
     if (m_mailboxes.Count() != before) m_mailboxes.Save();

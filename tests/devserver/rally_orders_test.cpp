@@ -126,6 +126,26 @@ TEST_F(RallyOrdersTest, AnAllianceRallyIsShownToItsMembersAndTakesOnlyTheirFleet
     EXPECT_EQ(World().Galaxy()->GetRally(String(rallyId))->FleetIds.size(), 5u);
 }
 
+TEST_F(RallyOrdersTest, ALaunchedRallyArrivesFreesItsFleetsAndIsDoneWhenNoneFights) {
+    const auto fleetId = Station("leader", m_nodes.at(0));
+    const auto created = RallyOrders(World(), "leader").Create(fleetId, m_nodes.back(), RallyType::Alliance);
+    const auto rally = World().Galaxy()->GetRally(created->RallyId.ToString());
+    ASSERT_TRUE(rally);
+    ASSERT_EQ(RallyOrders(World(), "leader").Launch(rally->Id.Str())->Outcome, RallyOperationOutcome::Success);
+    const auto fleet = World().Galaxy()->GetFleet(String(fleetId));
+    for (int i = 0; i < 900 && rally->CurrentPhase == RallyPhase::Launched; ++i) {
+        EXPECT_TRUE(fleet->IsRallyFleet);
+        World().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    }
+    EXPECT_EQ(fleet->StationedLocation()->Id.Str(), m_nodes.back());
+    // The destination is the leader's own home, so there is no fight: arrived, and then done.
+    for (int i = 0; i < 5 && World().Galaxy()->GetRally(rally->Id); ++i) m_game->Step();
+    EXPECT_EQ(rally->CurrentPhase, RallyPhase::Arrived);
+    EXPECT_FALSE(fleet->IsRallyFleet) << "the fleet may join another rally";
+    EXPECT_FALSE(World().Galaxy()->GetRally(rally->Id));
+}
+
 TEST_F(RallyOrdersTest, ARallyNeedsAStationedFleetAndAnotherNode) {
     const auto fleet = Station("leader", m_nodes.at(0));
     EXPECT_EQ(RallyOrders(World(), "leader").Create(fleet, "no_such_node", RallyType::Alliance)->Outcome,

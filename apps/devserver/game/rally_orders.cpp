@@ -47,6 +47,16 @@ std::vector<String> Audience(LiveWorld& world, const FTUERally& rally) {
     return audience;
 }
 
+/// Takes the rally out of the galaxy and off the views of those who heard of it.
+void Remove(LiveWorld& world, const Ref<FTUERally>& rally, const std::vector<String>& audience) {
+    world.Galaxy()->RemoveRally(rally);
+    for (const auto& destination : audience) {
+        world.Queue(destination,
+                    BuildMessage(128, [&](auto& fbb) { return FBBuilderHelpers::BuildDeleteMessage(fbb, rally->Id); }),
+                    MessageTypes::DeleteMessage);
+    }
+}
+
 }  // namespace
 
 RallyOrders::RallyOrders(LiveWorld& world, std::string playerId)
@@ -94,6 +104,32 @@ void RallyOrders::Describe(const FTUERally& rally, const std::function<void(Fini
             MessageTypes::FleetSummary);
         add(BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetUnit(fbb, *fleet); }),
             MessageTypes::FleetUnitStacks);
+    }
+}
+
+void RallyOrders::StepAll(LiveWorld& world) {
+    if (!world.Galaxy()) return;
+    const auto rallies = world.Galaxy()->RallyList;
+    for (const auto& rally : rallies) {
+        if (!rally || rally->CurrentPhase == RallyPhase::Gathering) continue;
+        std::vector<Ref<FTUEFleet>> fleets;
+        for (const auto& fleet : rally->Fleets) {
+            if (fleet && world.Galaxy()->GetFleet(fleet->Id)) fleets.push_back(fleet);
+        }
+        if (rally->CurrentPhase == RallyPhase::Launched) {
+            // Arrived once every fleet that is left is at the destination, fighting or not.
+            const bool arrived = std::ranges::all_of(fleets, [&](const auto& fleet) {
+                return fleet->StationedLocation() == rally->TargetNode && fleet->Activity != FleetActivity::Moving;
+            });
+            if (!arrived) continue;
+            rally->CurrentPhase = RallyPhase::Arrived;
+            // Its fleets are their players' own again.
+            for (const auto& fleet : fleets) fleet->IsRallyFleet = false;
+            Publish(world, *rally);
+        } else if (std::ranges::none_of(fleets, [](const auto& f) { return f->Activity == FleetActivity::Combat; })) {
+            // Its fight over, the rally is done.
+            Remove(world, rally, Audience(world, *rally));
+        }
     }
 }
 
@@ -185,13 +221,7 @@ Ref<RallyCancelResultData> RallyOrders::Cancel(const std::string& rallyId) {
     for (const auto& fleet : rally->Fleets) {
         if (fleet) fleet->IsRallyFleet = false;
     }
-    m_world.Galaxy()->RemoveRally(rally);
-    for (const auto& destination : audience) {
-        m_world.Queue(
-            destination,
-            BuildMessage(128, [&](auto& fbb) { return FBBuilderHelpers::BuildDeleteMessage(fbb, rally->Id); }),
-            MessageTypes::DeleteMessage);
-    }
+    Remove(m_world, rally, audience);
     return Outcome<RallyCancelResultData>(RallyOperationOutcome::Success);
 }
 

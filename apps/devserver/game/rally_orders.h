@@ -33,6 +33,9 @@ public:
     /// in, and the player's own.
     Ref<UnitStackListData> FleetDetails(const GetFleetUnitStacksParamData& params) const;
 
+    /// Moves launched rallies on: one arrives once all its fleets are at its destination, which frees them, and is
+    /// done once none of them fights there any more.
+    static void StepAll(LiveWorld& world);
     /// Tells everybody concerned what the rally looks like now.
     static void Publish(LiveWorld& world, const FTUERally& rally);
     /// What the player's own view holds of rallies when it is subscribed: those the player leads or takes part in,
