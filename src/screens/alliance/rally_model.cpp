@@ -55,6 +55,12 @@ int64_t RallySendFleetCost(IServiceContext& services, bool priorityTarget) {
                                                                      : settings->FleetSendActionCost);
 }
 
+EntityList HeldRallies(const EntityManager& entities) {
+    EntityList held = entities.GetEntitiesWithData<RallySummaryData>();
+    std::ranges::sort(held, {}, [](const Ref<RuntimeEntity>& rally) { return rally->UniqueId(); });
+    return held;
+}
+
 // RallyFleetTotalsModel
 
 RallyFleetTotalsModel::RallyFleetTotalsModel(String name) : ModelBase(std::move(name)) {
@@ -125,10 +131,7 @@ void RallyModel::PostConstruct() {
         rallies->OnRallyListUpdated.Add(Bind(this, &RallyModel::OnRallyListUpdated));
         // A model made after the last change of the list numbers its rally from the rallies held now, rather than
         // showing 0 until another rally arrives, changes or leaves.
-        EntityList held = entities->GetEntitiesWithData<RallySummaryData>();
-        // In id order, as the list processor raises it.
-        std::ranges::sort(held, {}, [](const Ref<RuntimeEntity>& rally) { return rally->UniqueId(); });
-        m_rallyEntityList = std::move(held);
+        m_rallyEntityList = HeldRallies(*entities);
         UpdateRallyNumber();
     }
 }

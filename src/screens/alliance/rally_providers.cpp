@@ -134,7 +134,7 @@ void RallyDataProvider::Initialize(IServiceContext& services) {
     m_isActiveTabEmptyModel = m_ralliesModel->Add<BoolModel>("IsActiveTabEmpty", true);
     m_ralliesJoined = RallyUtil::JoinedRallies(services);
     // The rallies already in the store are listed at once, not only from the next change of the list on.
-    OnRallyListUpdated(entities->GetEntitiesWithData<RallySummaryData>());
+    OnRallyListUpdated(HeldRallies(*entities));
 }
 
 void RallyDataProvider::OnDispose() {
