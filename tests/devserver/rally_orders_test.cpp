@@ -115,7 +115,12 @@ TEST_F(RallyOrdersTest, AnAllianceRallyIsShownToItsMembersAndTakesOnlyTheirFleet
 
     EXPECT_EQ(RallyOrders(World(), "outsider").Join(rallyId, Station("outsider", m_nodes.back()))->Outcome,
               RallyOperationOutcome::NotInAlliance);
-    for (size_t i = 1; i < 5; ++i) {
+    // A new fleet joins as one already out does.
+    FleetCreateParamsData params;
+    params.CommanderId = RuntimeEntityRef(EntityId(World().FindPlayer("m5")->Commanders.at(0)->Id));
+    params.Units.Set("ship_dominion_starfighter", 2);
+    EXPECT_EQ(RallyOrders(World(), "m5").JoinWithNewFleet(rallyId, params)->Outcome, RallyOperationOutcome::Success);
+    for (size_t i = 1; i < 4; ++i) {
         EXPECT_EQ(RallyOrders(World(), members[i]).Join(rallyId, Station(members[i], m_nodes.back()))->Outcome,
                   RallyOperationOutcome::Success)
             << members[i];

@@ -187,21 +187,33 @@ Ref<RallyCreateResultData> RallyOrders::Create(const std::string& fleetId, const
 Ref<RallyJoinResultData> RallyOrders::Join(const std::string& rallyId, const std::string& fleetId) {
     const auto rally = Rally(rallyId);
     const auto fleet = OwnFleet(fleetId);
-    if (rally->CurrentPhase != RallyPhase::Gathering)
-        return Outcome<RallyJoinResultData>(RallyOperationOutcome::InvalidPhase);
     if (fleet->IsRallyFleet || fleet->Activity == FleetActivity::Combat || Contains(rally->FleetIds, fleet->Id)) {
         return Outcome<RallyJoinResultData>(RallyOperationOutcome::InvalidFleet);
     }
-    // An alliance's rally takes the fleets of its members only, and no more than its slots.
-    if (!rally->AllianceId.IsNullOrEmpty() && !InAllianceOf(*m_player, *rally))
-        return Outcome<RallyJoinResultData>(RallyOperationOutcome::NotInAlliance);
-    if (rally->FleetIds.size() >= MaxRallySlots)
-        return Outcome<RallyJoinResultData>(RallyOperationOutcome::InvalidPhase);
+    if (const auto refused = RefusesJoining(*rally)) return Outcome<RallyJoinResultData>(*refused);
     fleet->IsRallyFleet = true;
     fleet->SendFleet(rally->GatheringNode);
     rally->AddFleet(fleet);
     Publish(m_world, *rally);
     return Outcome<RallyJoinResultData>(RallyOperationOutcome::Success);
+}
+
+Ref<RallyJoinResultData> RallyOrders::JoinWithNewFleet(const std::string& rallyId,
+                                                       const FleetCreateParamsData& params) {
+    const auto rally = Rally(rallyId);
+    // Refused before the fleet is built, so that a refusal builds nothing.
+    if (const auto refused = RefusesJoining(*rally)) return Outcome<RallyJoinResultData>(*refused);
+    const auto launched = FleetOrders(m_world, m_playerId).Launch(rally->GatheringNodeId.Str(), params);
+    return Join(rallyId, launched->FleetId.ToString().Str());
+}
+
+std::optional<RallyOperationOutcome> RallyOrders::RefusesJoining(const FTUERally& rally) const {
+    if (rally.CurrentPhase != RallyPhase::Gathering) return RallyOperationOutcome::InvalidPhase;
+    // An alliance's rally takes the fleets of its members only, and no more than its slots.
+    if (!rally.AllianceId.IsNullOrEmpty() && !InAllianceOf(*m_player, rally))
+        return RallyOperationOutcome::NotInAlliance;
+    if (rally.FleetIds.size() >= MaxRallySlots) return RallyOperationOutcome::InvalidPhase;
+    return std::nullopt;
 }
 
 Ref<RallyLaunchResultData> RallyOrders::Launch(const std::string& rallyId) {
@@ -264,6 +276,11 @@ void GameBackend::MountRallies(Router& router) {
     AddOrder(router, "PUT", "/rally/join/{rally}/{fleet}", [this, answer](Player& player, const Request& request) {
         return answer(
             RallyOrders(m_live, player.Id).Join(request.Parameters.at("rally"), request.Parameters.at("fleet")));
+    });
+    AddOrder(router, "PUT", "/rally/join/{rally}", [this, answer](Player& player, const Request& request) {
+        const auto params = Serializer::Deserialize<Ref<FleetCreateParamsData>>(request.Body);
+        if (!params) throw RefusedOrder("A new fleet for the rally needs its commander and ships");
+        return answer(RallyOrders(m_live, player.Id).JoinWithNewFleet(request.Parameters.at("rally"), *params));
     });
     AddOrder(router, "PUT", "/rally/launch/{rally}", [this, answer](Player& player, const Request& request) {
         return answer(RallyOrders(m_live, player.Id).Launch(request.Parameters.at("rally")));

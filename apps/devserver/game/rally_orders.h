@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "components/enums.h"
 #include "components/messages/rallies.h"
@@ -27,6 +28,8 @@ public:
 
     Ref<RallyCreateResultData> Create(const std::string& fleetId, const std::string& destinationNodeId, RallyType type);
     Ref<RallyJoinResultData> Join(const std::string& rallyId, const std::string& fleetId);
+    /// Builds a fleet at home from the player's ships and sends it to join the rally where it gathers.
+    Ref<RallyJoinResultData> JoinWithNewFleet(const std::string& rallyId, const FleetCreateParamsData& params);
     Ref<RallyLaunchResultData> Launch(const std::string& rallyId);
     Ref<RallyCancelResultData> Cancel(const std::string& rallyId);
     /// The ships of the fleets asked about that the player may see: those of the rallies that the player takes part
@@ -48,6 +51,8 @@ private:
     Ref<FTUEFleet> OwnFleet(const std::string& fleetId) const;
     Ref<FTUERally> Rally(const std::string& rallyId) const;
     bool TakesPart(const FTUERally& rally) const;
+    /// Why the player may not join the rally now, if they may not.
+    std::optional<RallyOperationOutcome> RefusesJoining(const FTUERally& rally) const;
 
     LiveWorld& m_world;
     std::string m_playerId;
