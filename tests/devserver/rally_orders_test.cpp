@@ -96,6 +96,61 @@ TEST_F(RallyOrdersTest, ARallyGathersTakesAJoinerAndLaunchesOnlyAtItsLeadersWord
     EXPECT_FALSE(World().Galaxy()->GetRally(String(rallyId)));
 }
 
+TEST_F(RallyOrdersTest, AnAllianceRallyIsShownToItsMembersAndTakesOnlyTheirFleetsUpToItsSlots) {
+    std::vector<std::string> members{"leader", "joiner"};
+    for (const char* id : {"m3", "m4", "m5", "m6"}) {
+        World().AddPlayer(id, "Dominion", id, "");
+        members.push_back(id);
+    }
+    for (const auto& id : members) World().FindPlayer(id)->Alliance = "ally";
+    const auto created =
+        RallyOrders(World(), "leader").Create(Station("leader", m_nodes.at(0)), m_nodes.back(), RallyType::Alliance);
+    ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+    const std::string rallyId = created->RallyId.ToString().Str();
+
+    // A member who has not joined sees the rally on the view of their own, from the moment they look; others do not.
+    EXPECT_FALSE(RallyOrders::Snapshot(World(), "joiner", "/brask/player/joiner").empty());
+    EXPECT_TRUE(RallyOrders::Snapshot(World(), "outsider", "/brask/player/outsider").empty());
+    EXPECT_TRUE(RallyOrders::Snapshot(World(), "joiner", "/brask/player/outsider").empty());
+
+    EXPECT_EQ(RallyOrders(World(), "outsider").Join(rallyId, Station("outsider", m_nodes.back()))->Outcome,
+              RallyOperationOutcome::NotInAlliance);
+    // A new fleet joins as one already out does.
+    FleetCreateParamsData params;
+    params.CommanderId = RuntimeEntityRef(EntityId(World().FindPlayer("m5")->Commanders.at(0)->Id));
+    params.Units.Set("ship_dominion_starfighter", 2);
+    EXPECT_EQ(RallyOrders(World(), "m5").JoinWithNewFleet(rallyId, params)->Outcome, RallyOperationOutcome::Success);
+    for (size_t i = 1; i < 4; ++i) {
+        EXPECT_EQ(RallyOrders(World(), members[i]).Join(rallyId, Station(members[i], m_nodes.back()))->Outcome,
+                  RallyOperationOutcome::Success)
+            << members[i];
+    }
+    EXPECT_EQ(RallyOrders(World(), "m6").Join(rallyId, Station("m6", m_nodes.back()))->Outcome,
+              RallyOperationOutcome::InvalidPhase)
+        << "five slots, all taken";
+    EXPECT_EQ(World().Galaxy()->GetRally(String(rallyId))->FleetIds.size(), 5u);
+}
+
+TEST_F(RallyOrdersTest, ALaunchedRallyArrivesFreesItsFleetsAndIsDoneWhenNoneFights) {
+    const auto fleetId = Station("leader", m_nodes.at(0));
+    const auto created = RallyOrders(World(), "leader").Create(fleetId, m_nodes.back(), RallyType::Alliance);
+    const auto rally = World().Galaxy()->GetRally(created->RallyId.ToString());
+    ASSERT_TRUE(rally);
+    ASSERT_EQ(RallyOrders(World(), "leader").Launch(rally->Id.Str())->Outcome, RallyOperationOutcome::Success);
+    const auto fleet = World().Galaxy()->GetFleet(String(fleetId));
+    for (int i = 0; i < 900 && rally->CurrentPhase == RallyPhase::Launched; ++i) {
+        EXPECT_TRUE(fleet->IsRallyFleet);
+        World().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    }
+    EXPECT_EQ(fleet->StationedLocation()->Id.Str(), m_nodes.back());
+    // The destination is the leader's own home, so there is no fight: arrived, and then done.
+    for (int i = 0; i < 5 && World().Galaxy()->GetRally(rally->Id); ++i) m_game->Step();
+    EXPECT_EQ(rally->CurrentPhase, RallyPhase::Arrived);
+    EXPECT_FALSE(fleet->IsRallyFleet) << "the fleet may join another rally";
+    EXPECT_FALSE(World().Galaxy()->GetRally(rally->Id));
+}
+
 TEST_F(RallyOrdersTest, ARallyNeedsAStationedFleetAndAnotherNode) {
     const auto fleet = Station("leader", m_nodes.at(0));
     EXPECT_EQ(RallyOrders(World(), "leader").Create(fleet, "no_such_node", RallyType::Alliance)->Outcome,

@@ -106,6 +106,8 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
     ASSERT_TRUE(Await([&] { return Services().EntityManager()->GetEntity(EntityId(rallyId)) != nullptr; })) << Log();
     const auto rally = SharedRally(rallyId);
     ASSERT_TRUE(Await([&] { return rally->IsGathering(); })) << Log();
+    // Shown after the rally arrived, the model numbers it at once: the leader's first rally.
+    EXPECT_EQ(rally->Number(), 1);
 
     // The details show the rally and the leader's fleet.
     auto details = Make<RallyDetailsDataProvider>();
@@ -153,13 +155,16 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
     ASSERT_TRUE(Await([] { return IsIn("global", "Rallies"); })) << StateOf("global") << Log();
     Step(30);
     SaveScreenshot("rally_list");
+    // The buttons of a row act on its rally: its details open, where its leader launches it.
+    Tap("Actions/ViewButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
 
     // Only the leader launches it.
     m_server.Invoke([&] {
         EXPECT_EQ(DevServer::RallyOrders(m_server.Game().Live(), "second").Launch(rallyId.Str())->Outcome,
                   RallyOperationOutcome::NotRallyLeader);
     });
-    EXPECT_TRUE(rally->TryDefaultActionHandling(RallyModel::START_RALLY_ACTION, {}));
+    Tap("LeaderActions/LaunchButton");
     ASSERT_TRUE(Await([&] { return rally->TryGetModel<BoolModel>("HasDeparted")->AsBool(); })) << Log();
     EXPECT_FALSE(rally->IsGathering());
     EXPECT_GT(rally->TryGetModel<LongModel>("ActualDepartureTime")->Get(), 0);

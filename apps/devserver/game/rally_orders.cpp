@@ -25,14 +25,36 @@ Ref<Result> Outcome(RallyOperationOutcome outcome) {
     return result;
 }
 
-/// Who hears of a rally: each player with a fleet in it, its leader, and its gathering sector.
+/// The fleets that a rally takes, as its record tells the clients.
+constexpr size_t MaxRallySlots = 5;
+
+bool InAllianceOf(const FTUEPlayerContent& player, const FTUERally& rally) {
+    return !rally.AllianceId.IsNullOrEmpty() && !player.Alliance.IsNull() && player.Alliance == rally.AllianceId;
+}
+
+/// Who hears of a rally: its leader, each player with a fleet in it, the members of its alliance, who may join it, and
+/// its gathering sector.
 std::vector<String> Audience(LiveWorld& world, const FTUERally& rally) {
     std::vector<String> audience{rally.OwnerId};
     for (const auto& fleet : rally.Fleets) {
         if (fleet && !Contains(audience, fleet->OwnerId)) audience.push_back(fleet->OwnerId);
     }
+    for (const auto& id : world.PlayerIds()) {
+        const auto player = world.FindPlayer(id);
+        if (player && InAllianceOf(*player, rally) && !Contains(audience, player->Id)) audience.push_back(player->Id);
+    }
     if (rally.GatheringNode && rally.GatheringNode->Sector()) audience.push_back(rally.GatheringNode->Sector()->Id);
     return audience;
+}
+
+/// Takes the rally out of the galaxy and off the views of those who heard of it.
+void Remove(LiveWorld& world, const Ref<FTUERally>& rally, const std::vector<String>& audience) {
+    world.Galaxy()->RemoveRally(rally);
+    for (const auto& destination : audience) {
+        world.Queue(destination,
+                    BuildMessage(128, [&](auto& fbb) { return FBBuilderHelpers::BuildDeleteMessage(fbb, rally->Id); }),
+                    MessageTypes::DeleteMessage);
+    }
 }
 
 }  // namespace
@@ -66,21 +88,68 @@ bool RallyOrders::TakesPart(const FTUERally& rally) const {
 
 void RallyOrders::Publish(LiveWorld& world, const FTUERally& rally) {
     for (const auto& destination : Audience(world, rally)) {
-        world.Queue(destination,
-                    BuildMessage(512, [&](auto& fbb) { return AllianceFBBuilder::BuildRally(fbb, rally); }),
-                    MessageTypes::RallySummary);
-        // Whoever sees the rally sees what each of its fleets brings.
-        for (const auto& fleet : rally.Fleets) {
-            if (!fleet) continue;
-            world.Queue(destination,
-                        BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleet(fbb, *fleet); }),
-                        MessageTypes::FleetSummary);
-            world.Queue(
-                destination,
-                BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetUnit(fbb, *fleet); }),
-                MessageTypes::FleetUnitStacks);
+        Describe(rally, [&](FinishedBuffer message, MessageTypes type) {
+            world.Queue(destination, std::move(message), type);
+        });
+    }
+}
+
+void RallyOrders::Describe(const FTUERally& rally, const std::function<void(FinishedBuffer, MessageTypes)>& add) {
+    add(BuildMessage(512, [&](auto& fbb) { return AllianceFBBuilder::BuildRally(fbb, rally); }),
+        MessageTypes::RallySummary);
+    // Whoever sees the rally sees what each of its fleets brings.
+    for (const auto& fleet : rally.Fleets) {
+        if (!fleet) continue;
+        add(BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleet(fbb, *fleet); }),
+            MessageTypes::FleetSummary);
+        add(BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetUnit(fbb, *fleet); }),
+            MessageTypes::FleetUnitStacks);
+    }
+}
+
+void RallyOrders::StepAll(LiveWorld& world) {
+    if (!world.Galaxy()) return;
+    const auto rallies = world.Galaxy()->RallyList;
+    for (const auto& rally : rallies) {
+        if (!rally || rally->CurrentPhase == RallyPhase::Gathering) continue;
+        std::vector<Ref<FTUEFleet>> fleets;
+        for (const auto& fleet : rally->Fleets) {
+            if (fleet && world.Galaxy()->GetFleet(fleet->Id)) fleets.push_back(fleet);
+        }
+        if (rally->CurrentPhase == RallyPhase::Launched) {
+            // Arrived once every fleet that is left is at the destination, fighting or not.
+            const bool arrived = std::ranges::all_of(fleets, [&](const auto& fleet) {
+                return fleet->StationedLocation() == rally->TargetNode && fleet->Activity != FleetActivity::Moving;
+            });
+            if (!arrived) continue;
+            rally->CurrentPhase = RallyPhase::Arrived;
+            // Its fleets are their players' own again.
+            for (const auto& fleet : fleets) fleet->IsRallyFleet = false;
+            Publish(world, *rally);
+        } else if (std::ranges::none_of(fleets, [](const auto& f) { return f->Activity == FleetActivity::Combat; })) {
+            // Its fight over, the rally is done.
+            Remove(world, rally, Audience(world, *rally));
         }
     }
+}
+
+Bytes RallyOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
+    const auto player = world.FindPlayer(playerId);
+    if (!player || destination != "/brask/player/" + playerId || !world.Galaxy()) return {};
+    MessageBuffers bytes;
+    MessageTypeList types;
+    for (const auto& rally : world.Galaxy()->RallyList) {
+        if (!rally) continue;
+        const bool concerns =
+            rally->OwnerId == player->Id || InAllianceOf(*player, *rally) ||
+            std::ranges::any_of(rally->Fleets, [&](const auto& f) { return f && f->OwnerId == player->Id; });
+        if (!concerns) continue;
+        Describe(*rally, [&](FinishedBuffer message, MessageTypes type) {
+            bytes.push_back(std::move(message));
+            types.push_back(type);
+        });
+    }
+    return bytes.empty() ? Bytes() : FBWriter::ToBytes(bytes, types);
 }
 
 Ref<RallyCreateResultData> RallyOrders::Create(const std::string& fleetId, const std::string& destinationNodeId,
@@ -118,16 +187,33 @@ Ref<RallyCreateResultData> RallyOrders::Create(const std::string& fleetId, const
 Ref<RallyJoinResultData> RallyOrders::Join(const std::string& rallyId, const std::string& fleetId) {
     const auto rally = Rally(rallyId);
     const auto fleet = OwnFleet(fleetId);
-    if (rally->CurrentPhase != RallyPhase::Gathering)
-        return Outcome<RallyJoinResultData>(RallyOperationOutcome::InvalidPhase);
     if (fleet->IsRallyFleet || fleet->Activity == FleetActivity::Combat || Contains(rally->FleetIds, fleet->Id)) {
         return Outcome<RallyJoinResultData>(RallyOperationOutcome::InvalidFleet);
     }
+    if (const auto refused = RefusesJoining(*rally)) return Outcome<RallyJoinResultData>(*refused);
     fleet->IsRallyFleet = true;
     fleet->SendFleet(rally->GatheringNode);
     rally->AddFleet(fleet);
     Publish(m_world, *rally);
     return Outcome<RallyJoinResultData>(RallyOperationOutcome::Success);
+}
+
+Ref<RallyJoinResultData> RallyOrders::JoinWithNewFleet(const std::string& rallyId,
+                                                       const FleetCreateParamsData& params) {
+    const auto rally = Rally(rallyId);
+    // Refused before the fleet is built, so that a refusal builds nothing.
+    if (const auto refused = RefusesJoining(*rally)) return Outcome<RallyJoinResultData>(*refused);
+    const auto launched = FleetOrders(m_world, m_playerId).Launch(rally->GatheringNodeId.Str(), params);
+    return Join(rallyId, launched->FleetId.ToString().Str());
+}
+
+std::optional<RallyOperationOutcome> RallyOrders::RefusesJoining(const FTUERally& rally) const {
+    if (rally.CurrentPhase != RallyPhase::Gathering) return RallyOperationOutcome::InvalidPhase;
+    // An alliance's rally takes the fleets of its members only, and no more than its slots.
+    if (!rally.AllianceId.IsNullOrEmpty() && !InAllianceOf(*m_player, rally))
+        return RallyOperationOutcome::NotInAlliance;
+    if (rally.FleetIds.size() >= MaxRallySlots) return RallyOperationOutcome::InvalidPhase;
+    return std::nullopt;
 }
 
 Ref<RallyLaunchResultData> RallyOrders::Launch(const std::string& rallyId) {
@@ -147,13 +233,7 @@ Ref<RallyCancelResultData> RallyOrders::Cancel(const std::string& rallyId) {
     for (const auto& fleet : rally->Fleets) {
         if (fleet) fleet->IsRallyFleet = false;
     }
-    m_world.Galaxy()->RemoveRally(rally);
-    for (const auto& destination : audience) {
-        m_world.Queue(
-            destination,
-            BuildMessage(128, [&](auto& fbb) { return FBBuilderHelpers::BuildDeleteMessage(fbb, rally->Id); }),
-            MessageTypes::DeleteMessage);
-    }
+    Remove(m_world, rally, audience);
     return Outcome<RallyCancelResultData>(RallyOperationOutcome::Success);
 }
 
@@ -196,6 +276,11 @@ void GameBackend::MountRallies(Router& router) {
     AddOrder(router, "PUT", "/rally/join/{rally}/{fleet}", [this, answer](Player& player, const Request& request) {
         return answer(
             RallyOrders(m_live, player.Id).Join(request.Parameters.at("rally"), request.Parameters.at("fleet")));
+    });
+    AddOrder(router, "PUT", "/rally/join/{rally}", [this, answer](Player& player, const Request& request) {
+        const auto params = Serializer::Deserialize<Ref<FleetCreateParamsData>>(request.Body);
+        if (!params) throw RefusedOrder("A new fleet for the rally needs its commander and ships");
+        return answer(RallyOrders(m_live, player.Id).JoinWithNewFleet(request.Parameters.at("rally"), *params));
     });
     AddOrder(router, "PUT", "/rally/launch/{rally}", [this, answer](Player& player, const Request& request) {
         return answer(RallyOrders(m_live, player.Id).Launch(request.Parameters.at("rally")));
