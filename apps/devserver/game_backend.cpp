@@ -10,6 +10,7 @@
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game/mail_orders.h"
+#include "devserver/game/rally_orders.h"
 #include "devserver/game/relocation_orders.h"
 #include "devserver/game/research_orders.h"
 #include "devserver/game/store_orders.h"
@@ -94,6 +95,9 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         // A player made before the server hosted a world gets its content on its first look.
         if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
         if (destination.starts_with("/brask/mailbox/")) return m_mailboxes.Snapshot(player.Id, destination);
+        if (const auto rallies = RallyOrders::Snapshot(m_live, player.Id, destination)) {
+            return std::string(reinterpret_cast<const char*>(rallies->data()), rallies->size());
+        }
         if (GovernanceOrders::SectorOfDestination(destination)) {
             const auto summary = GovernanceOrders(m_live).Snapshot(destination);
             return summary ? std::optional(std::string(reinterpret_cast<const char*>(summary->data()), summary->size()))
@@ -259,6 +263,7 @@ void GameBackend::Step() {
     ConflictOrders(m_live).StepSchedule();
     ConflictPhaseMails(m_mailboxes, m_live).Step();
     SectorLeadershipEvents(m_live).StepSchedule();
+    RallyOrders::StepAll(m_live);
     m_live.Step();
     TaskOrders::StepAll(m_live);
     ProjectOrders::StepAll(m_live);

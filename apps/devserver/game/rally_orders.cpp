@@ -1,9 +1,13 @@
 #include "devserver/game/rally_orders.h"
 
+#include "components/definitions/items.h"
 #include "core/crypto.h"
+#include "core/numbers.h"
 #include "devserver/game_backend.h"
+#include "first_session/content/ftue_definitions.h"
 #include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_rally.h"
 #include "first_session/content/ftue_sector_content.h"
@@ -14,6 +18,7 @@
 #include "first_session/wire/fb_writer.h"
 #include "first_session/wire/fleet_fb_builder.h"
 #include "foundation/persistence/serializer.h"
+#include "schema/messages/subscriptions_generated.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -25,13 +30,34 @@ Ref<Result> Outcome(RallyOperationOutcome outcome) {
     return result;
 }
 
-/// Who hears of a rally: each player with a fleet in it, its leader, and its gathering sector.
+constexpr std::string_view FactionViewStart = "/brask/faction/";
+
+/// The faction whose players may join the rally: its leader's when it was opened (or now, for a rally saved before
+/// rallies kept it).
+std::string FactionOf(LiveWorld& world, const FTUERally& rally) {
+    if (!rally.Faction.IsNullOrEmpty()) return rally.Faction.Str();
+    const auto leader = world.FindPlayer(rally.OwnerId.Str());
+    return leader ? leader->Faction.Str() : std::string();
+}
+
+/// Who hears of a rally: its leader and each player with a fleet in it; besides, every player of its faction for a
+/// faction rally, and its gathering sector for an alliance rally.
 std::vector<String> Audience(LiveWorld& world, const FTUERally& rally) {
     std::vector<String> audience{rally.OwnerId};
     for (const auto& fleet : rally.Fleets) {
         if (fleet && !Contains(audience, fleet->OwnerId)) audience.push_back(fleet->OwnerId);
     }
-    if (rally.GatheringNode && rally.GatheringNode->Sector()) audience.push_back(rally.GatheringNode->Sector()->Id);
+    if (rally.Type == RallyType::Faction) {
+        const std::string faction = FactionOf(world, rally);
+        for (const auto& id : world.PlayerIds()) {
+            const auto player = world.FindPlayer(id);
+            if (player && player->Faction.Str() == faction && !Contains(audience, player->Id)) {
+                audience.push_back(player->Id);
+            }
+        }
+    } else if (rally.GatheringNode && rally.GatheringNode->Sector()) {
+        audience.push_back(rally.GatheringNode->Sector()->Id);
+    }
     return audience;
 }
 
@@ -58,10 +84,64 @@ Ref<FTUERally> RallyOrders::Rally(const std::string& rallyId) const {
     return rally;
 }
 
+Ref<FTUEItemStack> RallyOrders::FactionRallyItem() const {
+    if (!m_player->Inventory) return nullptr;
+    const auto& templates = TemplatesOf(m_world.Services());
+    for (const auto& stack : m_player->Inventory->Items) {
+        if (!stack || stack->Count < 1) continue;
+        const auto item = templates.FindData<ItemDefinitionData>(stack->Template);
+        const auto consumable = item ? item->Consumable : nullptr;
+        if (consumable && consumable->Function && consumable->Function->Type == FunctionalConsumableType::FactionRally)
+            return stack;
+    }
+    return nullptr;
+}
+
+std::optional<RallyOperationOutcome> RallyOrders::RefusalToJoin(const FTUERally& rally) const {
+    if (m_player->Faction.Str() != FactionOf(m_world, rally)) return RallyOperationOutcome::NotInFaction;
+    if (rally.Type == RallyType::Alliance && m_player->Alliance.Str() != rally.AllianceId.Str())
+        return RallyOperationOutcome::NotInAlliance;
+    if (rally.FleetIds.size() >= static_cast<size_t>(FTUERally::MAX_SLOTS)) return RallyOperationOutcome::GeneralError;
+    return std::nullopt;
+}
+
 bool RallyOrders::TakesPart(const FTUERally& rally) const {
     if (rally.OwnerId == m_player->Id) return true;
     return std::ranges::any_of(rally.Fleets,
                                [&](const auto& fleet) { return fleet && fleet->OwnerId == m_player->Id; });
+}
+
+void RallyOrders::StepAll(LiveWorld& world) {
+    const int64_t now = world.CurrentTime();
+    for (const auto& rally : std::vector(world.Galaxy()->RallyList)) {
+        if (!rally || !rally->IsDue(now)) continue;
+        rally->LaunchRally();
+        Publish(world, *rally);
+    }
+}
+
+std::optional<Bytes> RallyOrders::Snapshot(LiveWorld& world, const std::string& playerId,
+                                           const std::string& destination) {
+    if (!destination.starts_with(FactionViewStart)) return std::nullopt;
+    const auto player = world.FindPlayer(playerId);
+    const std::string faction = destination.substr(FactionViewStart.size());
+    if (!player || player->Faction.Str() != faction) return std::nullopt;
+    std::vector<Ref<FTUERally>> rallies;
+    for (const auto& rally : world.Galaxy()->RallyList) {
+        if (rally && rally->Type == RallyType::Faction && FactionOf(world, *rally) == faction) rallies.push_back(rally);
+    }
+    return FBWriter::ToBytes(
+        BuildMessage(1024,
+                     [&](auto& fbb) {
+                         const auto list = FBBuilderHelpers::BuildVector<Generated::FlatBufferData::RallySummary>(
+                             fbb, rallies, [](auto& b, const Ref<FTUERally>& rally) {
+                                 return AllianceFBBuilder::BuildRally(b, *rally);
+                             });
+                         Generated::FlatBufferData::FactionOnSubscribeBuilder table(fbb);
+                         table.add_faction_rallies(list);
+                         return table.Finish();
+                     }),
+        MessageTypes::FactionOnSubscribe);
 }
 
 void RallyOrders::Publish(LiveWorld& world, const FTUERally& rally) {
@@ -88,20 +168,24 @@ Ref<RallyCreateResultData> RallyOrders::Create(const std::string& fleetId, const
     const auto fleet = OwnFleet(fleetId);
     const auto destination = m_world.Galaxy()->GetSpaceNode(String(destinationNodeId));
     if (!destination) return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidDestination);
-    // The server carries alliance rallies; a faction rally needs an item that it does not hand out.
-    if (type != RallyType::Alliance)
-        return Outcome<RallyCreateResultData>(RallyOperationOutcome::FactionRallyConsumableError);
     const auto gathering = fleet->StationedLocation();
     if (!gathering || fleet->Activity != FleetActivity::Idle || fleet->IsRallyFleet) {
         return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidFleet);
     }
     if (gathering == destination) return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidDestination);
+    // A faction rally costs one faction rally item, spent only once the rally is opened.
+    const auto item = type == RallyType::Faction ? FactionRallyItem() : nullptr;
+    if (type == RallyType::Faction && !item)
+        return Outcome<RallyCreateResultData>(RallyOperationOutcome::FactionRallyConsumableError);
 
     auto rally = Make<FTUERally>();
     rally->Id = NewGuid();
     rally->OwnerId = m_player->Id;
     // A player without an alliance leads a rally of no alliance.
     rally->AllianceId = m_player->Alliance.IsNull() ? String("") : m_player->Alliance;
+    rally->Type = type;
+    rally->Faction = m_player->Faction;
+    rally->DepartureTime = WrappingAdd(m_world.CurrentTime(), FTUERally::DEPARTURE_DELAY_MS);
     rally->GatheringNodeId = gathering->Id;
     rally->TargetNodeId = destination->Id;
     // The rally runs on the world, which has no alliance views: the rally tells its own audience (`Publish`).
@@ -109,6 +193,7 @@ Ref<RallyCreateResultData> RallyOrders::Create(const std::string& fleetId, const
     m_world.Galaxy()->AddRally(rally);
     fleet->IsRallyFleet = true;
     rally->AddFleet(fleet);
+    if (item) m_player->Inventory->RemoveItemForPlayer(item->Template, 1, *m_host);
     Publish(m_world, *rally);
     auto result = Outcome<RallyCreateResultData>(RallyOperationOutcome::Success);
     result->RallyId = RuntimeEntityRef(EntityId(rally->Id));
@@ -120,6 +205,7 @@ Ref<RallyJoinResultData> RallyOrders::Join(const std::string& rallyId, const std
     const auto fleet = OwnFleet(fleetId);
     if (rally->CurrentPhase != RallyPhase::Gathering)
         return Outcome<RallyJoinResultData>(RallyOperationOutcome::InvalidPhase);
+    if (const auto refusal = RefusalToJoin(*rally)) return Outcome<RallyJoinResultData>(*refusal);
     if (fleet->IsRallyFleet || fleet->Activity == FleetActivity::Combat || Contains(rally->FleetIds, fleet->Id)) {
         return Outcome<RallyJoinResultData>(RallyOperationOutcome::InvalidFleet);
     }
@@ -143,6 +229,7 @@ Ref<RallyLaunchResultData> RallyOrders::Launch(const std::string& rallyId) {
 Ref<RallyCancelResultData> RallyOrders::Cancel(const std::string& rallyId) {
     const auto rally = Rally(rallyId);
     if (rally->OwnerId != m_player->Id) return Outcome<RallyCancelResultData>(RallyOperationOutcome::NotRallyLeader);
+    // Nothing spent on the rally comes back: its item is gone with it.
     const auto audience = Audience(m_world, *rally);
     for (const auto& fleet : rally->Fleets) {
         if (fleet) fleet->IsRallyFleet = false;

@@ -8,14 +8,18 @@
 
 namespace Brask {
 class FTUEFleet;
+class FTUEItemStack;
 class FTUERally;
 }  // namespace Brask
 
 namespace Brask::DevServer {
 
 /// A player's rally orders, carried out by the world's own rally rules: a rally gathers at the node where its
-/// leader's fleet is stationed, other players send their fleets to join it, and its leader launches it at its
-/// destination or cancels it. A rally shows on the views of everybody who takes part and of its gathering sector.
+/// leader's fleet is stationed, other players send their fleets to join it, and it leaves for its destination when
+/// its leader launches it or at its scheduled departure; its leader may cancel it. An alliance rally is open to the
+/// members of its alliance and shows on the views of everybody who takes part and of its gathering sector. A faction
+/// rally costs its leader one faction rally item, is open to every player of the leader's faction, and shows on the
+/// views of that faction's players.
 ///
 /// An order that the rules refuse answers with the refusal's outcome and changes nothing; one about an entity that
 /// does not exist or is another player's throws `RefusedOrder`.
@@ -33,11 +37,20 @@ public:
 
     /// Tells everybody concerned what the rally looks like now.
     static void Publish(LiveWorld& world, const FTUERally& rally);
+    /// Launches the rallies whose scheduled departure has come.
+    static void StepAll(LiveWorld& world);
+    /// What the player's new subscription to a faction's view starts with: the faction's rallies. Nothing for another
+    /// destination, or for the view of a faction that is not the player's.
+    static std::optional<Bytes> Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination);
 
 private:
     Ref<FTUEFleet> OwnFleet(const std::string& fleetId) const;
     Ref<FTUERally> Rally(const std::string& rallyId) const;
     bool TakesPart(const FTUERally& rally) const;
+    /// Why the player may not bring a fleet to the rally, if there is a reason.
+    std::optional<RallyOperationOutcome> RefusalToJoin(const FTUERally& rally) const;
+    /// The first of the player's item stacks that opens a faction rally; null when the player holds none.
+    Ref<FTUEItemStack> FactionRallyItem() const;
 
     LiveWorld& m_world;
     std::string m_playerId;

@@ -14,9 +14,12 @@ void FTUERally::Describe(Fields<FTUERally>& fields) {
     fields.Add("Id", &FTUERally::Id)
         .Add("OwnerId", &FTUERally::OwnerId)
         .Add("AllianceId", &FTUERally::AllianceId)
+        .Add("Type", &FTUERally::Type)
+        .Add("Faction", &FTUERally::Faction)
         .Add("FleetIds", &FTUERally::FleetIds)
         .Add("GatheringNodeId", &FTUERally::GatheringNodeId)
         .Add("TargetNodeId", &FTUERally::TargetNodeId)
+        .Add("DepartureTime", &FTUERally::DepartureTime)
         .Add("ActualDepartureTime", &FTUERally::ActualDepartureTime)
         .Add("CurrentPhase", &FTUERally::CurrentPhase);
 }
@@ -31,6 +34,8 @@ void FTUERally::CreateNew(IFTUEWorldHost& ftueService, const Ref<FTUESpaceNodeCo
     Id = NewGuid();
     OwnerId = galaxy->RallyOwner->Id;
     AllianceId = player ? player->Alliance : String();
+    Type = RallyType::Alliance;
+    Faction = player ? player->Faction : String();
     Fleets.clear();
     FleetIds.clear();
     GatheringNode = gatherNode;
@@ -38,6 +43,7 @@ void FTUERally::CreateNew(IFTUEWorldHost& ftueService, const Ref<FTUESpaceNodeCo
     TargetNode = targetNode;
     TargetNodeId = targetNode->Id;
     CurrentPhase = RallyPhase::Gathering;
+    DepartureTime = 0;
     ActualDepartureTime = 0;
 }
 
@@ -100,6 +106,7 @@ void FTUERally::SendAllianceSummary() {
 }
 
 int64_t FTUERally::GetDepartureTime() const {
+    if (DepartureTime > 0) return DepartureTime;
     const auto service = m_ftueService.Lock();
     return (service ? service->CurrentTime() : 0) + DEPARTURE_DELAY_MS;
 }
