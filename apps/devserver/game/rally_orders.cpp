@@ -232,7 +232,13 @@ Ref<RallyCancelResultData> RallyOrders::Cancel(const std::string& rallyId) {
     // Nothing spent on the rally comes back: its item is gone with it.
     const auto audience = Audience(m_world, *rally);
     for (const auto& fleet : rally->Fleets) {
-        if (fleet) fleet->IsRallyFleet = false;
+        if (!fleet) continue;
+        fleet->IsRallyFleet = false;
+        fleet->RallyId = String("");
+        // Its owner sees the fleet free again.
+        m_world.Queue(fleet->OwnerId,
+                      BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleet(fbb, *fleet); }),
+                      MessageTypes::FleetSummary);
     }
     m_world.Galaxy()->RemoveRally(rally);
     for (const auto& destination : audience) {

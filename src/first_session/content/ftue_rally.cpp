@@ -60,6 +60,7 @@ void FTUERally::SetupUnsavedReferences(IFTUEWorldHost& ftueService) {
 }
 
 void FTUERally::AddFleet(const Ref<FTUEFleet>& fleet) {
+    fleet->RallyId = Id;
     Fleets.push_back(fleet);
     FleetIds.push_back(fleet->Id);
     SendSummaryMessage();
@@ -80,6 +81,9 @@ void FTUERally::Disband() {
     const Ref<FTUERally> self(this);
     const auto service = m_ftueService.Lock();
     if (!service) return;
+    for (const auto& fleet : Fleets) {
+        if (fleet) fleet->RallyId = String("");
+    }
     if (const auto galaxy = service->Galaxy()) galaxy->RemoveRally(self);
     service->AddAllianceMessage(
         BuildMessage(512, [&](auto& fbb) { return FBBuilderHelpers::BuildDeleteMessage(fbb, Id); }),
