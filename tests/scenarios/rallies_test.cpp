@@ -214,7 +214,8 @@ TEST_F(RallyScenario, ABeaconOpensAFactionRallyThatAPlayerOfTheFactionInNoAllian
         EXPECT_FALSE(world.Galaxy()->GetFleet(String(leaderFleet))->IsRallyFleet);
     });
 
-    // The store sells a beacon for crystals; the create screen then offers the faction rally, with the count.
+    // The store sells a beacon for crystals; the activity view then offers the faction rally, with the count, and
+    // opens the fleet sending screen for it.
     m_server.Invoke([&] {
         auto& world = m_server.Game().Live();
         DevServer::StoreOrders(world, m_playerId).PurchaseItem("store_faction_rally", 1);
@@ -224,10 +225,8 @@ TEST_F(RallyScenario, ABeaconOpensAFactionRallyThatAPlayerOfTheFactionInNoAllian
     const auto navigation = Services().GetProvider<INavigationService>();
     if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
-    navigation->HandleNavigationRequest(String("send_rally"));
-    ASSERT_TRUE(Await([] { return IsIn("global", "Send Rally"); })) << StateOf("global") << Log();
-    const auto create = Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<CreateRallyDataProvider>();
-    ASSERT_TRUE(create);
+    auto create = Make<CreateRallyDataProvider>();
+    create->Initialize(Services());
     EXPECT_EQ(create->TryGetModel<LongModel>("FactionRallyConsumableCount")->Get(), 1);
     const auto actions = Services().GetProvider<IUIActionRegistry>();
     EXPECT_EQ(actions->GetActionContext(CreateRallyDataProvider::CREATE_FACTION_RALLY)->Context(),
@@ -235,8 +234,13 @@ TEST_F(RallyScenario, ABeaconOpensAFactionRallyThatAPlayerOfTheFactionInNoAllian
     EXPECT_EQ(actions->GetActionContext(CreateRallyDataProvider::CREATE_ALLIANCE_RALLY)->Context(),
               ActionContextValue::Invalid)
         << "the player is in no alliance";
+    actions->TriggerAction(CreateRallyDataProvider::CREATE_FACTION_RALLY);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Send Rally"); })) << StateOf("global") << Log();
     Step(30);
     SaveScreenshot("create_rally");
+    create->Dispose();
+    navigation->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
 
     const auto [outcome, rallyId] = CreateRally(leaderFleet, target, RallyType::Faction);
     ASSERT_EQ(outcome, RallyOperationOutcome::Success);
