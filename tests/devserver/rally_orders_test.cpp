@@ -213,5 +213,46 @@ TEST_F(RallyOrdersTest, WithoutABeaconNoFactionRallyOpensAndAnAllianceRallyTakes
               RallyOperationOutcome::Success);
 }
 
+TEST_F(RallyOrdersTest, ANewFleetOpensARallyAtHomeOrSetsOutFromHomeToJoinOne) {
+    const auto params = [&](const std::string& playerId, const char* unit) {
+        FleetCreateParamsData made;
+        made.CommanderId = RuntimeEntityRef(EntityId(World().FindPlayer(playerId)->Commanders.at(0)->Id));
+        made.Units.Set(unit, 2);
+        return made;
+    };
+    const auto fighters = [&](const std::string& playerId, const char* unit) {
+        return World().FindPlayer(playerId)->Inventory->GetItemStack(unit)->Count;
+    };
+    const int64_t held = fighters("leader", "ship_dominion_starfighter");
+    EXPECT_EQ(RallyOrders(World(), "leader")
+                  .CreateWithNewFleet(m_nodes.at(0), RallyType::Faction, params("leader", "ship_dominion_starfighter"))
+                  ->Outcome,
+              RallyOperationOutcome::FactionRallyConsumableError);
+    EXPECT_EQ(fighters("leader", "ship_dominion_starfighter"), held) << "a refused rally makes no fleet";
+
+    const auto created =
+        RallyOrders(World(), "leader")
+            .CreateWithNewFleet(m_nodes.at(0), RallyType::Alliance, params("leader", "ship_dominion_starfighter"));
+    ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+    const auto rally = World().Galaxy()->GetRally(created->RallyId.ToString());
+    ASSERT_TRUE(rally);
+    EXPECT_EQ(rally->GatheringNode, World().FindPlayer("leader")->HomeSpaceNode);
+    ASSERT_EQ(rally->Fleets.size(), 1u);
+    EXPECT_EQ(rally->Fleets.front()->RallyId, rally->Id);
+
+    EXPECT_EQ(RallyOrders(World(), "joiner")
+                  .JoinWithNewFleet(rally->Id.Str(), params("joiner", "ship_dominion_starfighter"))
+                  ->Outcome,
+              RallyOperationOutcome::Success);
+    EXPECT_EQ(rally->Fleets.size(), 2u);
+    const int64_t insurgentHeld = fighters("insurgent", "ship_insurgent_starfighter");
+    EXPECT_EQ(RallyOrders(World(), "insurgent")
+                  .JoinWithNewFleet(rally->Id.Str(), params("insurgent", "ship_insurgent_starfighter"))
+                  ->Outcome,
+              RallyOperationOutcome::NotInFaction);
+    EXPECT_EQ(fighters("insurgent", "ship_insurgent_starfighter"), insurgentHeld);
+    EXPECT_EQ(rally->Fleets.size(), 2u);
+}
+
 }  // namespace
 }  // namespace Brask::DevServer

@@ -173,11 +173,29 @@ Ref<RallyCreateResultData> RallyOrders::Create(const std::string& fleetId, const
         return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidFleet);
     }
     if (gathering == destination) return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidDestination);
-    // A faction rally costs one faction rally item, spent only once the rally is opened.
     const auto item = type == RallyType::Faction ? FactionRallyItem() : nullptr;
     if (type == RallyType::Faction && !item)
         return Outcome<RallyCreateResultData>(RallyOperationOutcome::FactionRallyConsumableError);
+    return Open(fleet, *gathering, *destination, type, item);
+}
 
+Ref<RallyCreateResultData> RallyOrders::CreateWithNewFleet(const std::string& destinationNodeId, RallyType type,
+                                                           const FleetCreateParamsData& params) {
+    // The new fleet forms at home, where the rally gathers.
+    const auto home = m_player->HomeSpaceNode;
+    const auto destination = m_world.Galaxy()->GetSpaceNode(String(destinationNodeId));
+    if (!destination || !home || home == destination)
+        return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidDestination);
+    const auto item = type == RallyType::Faction ? FactionRallyItem() : nullptr;
+    if (type == RallyType::Faction && !item)
+        return Outcome<RallyCreateResultData>(RallyOperationOutcome::FactionRallyConsumableError);
+    const auto launched = FleetOrders(m_world, m_playerId).Launch(home->Id.Str(), params);
+    return Open(OwnFleet(launched->FleetId.ToString().Str()), *home, *destination, type, item);
+}
+
+Ref<RallyCreateResultData> RallyOrders::Open(const Ref<FTUEFleet>& fleet, const FTUESpaceNodeContent& gathering,
+                                             const FTUESpaceNodeContent& destination, RallyType type,
+                                             const Ref<FTUEItemStack>& item) {
     auto rally = Make<FTUERally>();
     rally->Id = NewGuid();
     rally->OwnerId = m_player->Id;
@@ -186,13 +204,14 @@ Ref<RallyCreateResultData> RallyOrders::Create(const std::string& fleetId, const
     rally->Type = type;
     rally->Faction = m_player->Faction;
     rally->DepartureTime = WrappingAdd(m_world.CurrentTime(), FTUERally::DEPARTURE_DELAY_MS);
-    rally->GatheringNodeId = gathering->Id;
-    rally->TargetNodeId = destination->Id;
+    rally->GatheringNodeId = gathering.Id;
+    rally->TargetNodeId = destination.Id;
     // The rally runs on the world, which has no alliance views: the rally tells its own audience (`Publish`).
     rally->SetupUnsavedReferences(m_world);
     m_world.Galaxy()->AddRally(rally);
     fleet->IsRallyFleet = true;
     rally->AddFleet(fleet);
+    // A faction rally costs one faction rally item, spent only once the rally is opened.
     if (item) m_player->Inventory->RemoveItemForPlayer(item->Template, 1, *m_host);
     Publish(m_world, *rally);
     auto result = Outcome<RallyCreateResultData>(RallyOperationOutcome::Success);
@@ -211,6 +230,21 @@ Ref<RallyJoinResultData> RallyOrders::Join(const std::string& rallyId, const std
     }
     fleet->IsRallyFleet = true;
     fleet->SendFleet(rally->GatheringNode);
+    rally->AddFleet(fleet);
+    Publish(m_world, *rally);
+    return Outcome<RallyJoinResultData>(RallyOperationOutcome::Success);
+}
+
+Ref<RallyJoinResultData> RallyOrders::JoinWithNewFleet(const std::string& rallyId,
+                                                       const FleetCreateParamsData& params) {
+    const auto rally = Rally(rallyId);
+    if (rally->CurrentPhase != RallyPhase::Gathering || !rally->GatheringNode)
+        return Outcome<RallyJoinResultData>(RallyOperationOutcome::InvalidPhase);
+    if (const auto refusal = RefusalToJoin(*rally)) return Outcome<RallyJoinResultData>(*refusal);
+    // The new fleet leaves home for the gathering node.
+    const auto launched = FleetOrders(m_world, m_playerId).Launch(rally->GatheringNodeId.Str(), params);
+    const auto fleet = OwnFleet(launched->FleetId.ToString().Str());
+    fleet->IsRallyFleet = true;
     rally->AddFleet(fleet);
     Publish(m_world, *rally);
     return Outcome<RallyJoinResultData>(RallyOperationOutcome::Success);
@@ -286,6 +320,23 @@ void GameBackend::MountRallies(Router& router) {
                  return answer(RallyOrders(m_live, player.Id)
                                    .Create(request.Parameters.at("fleet"), request.Parameters.at("node"), *type));
              });
+    const auto fleetToMake = [](const Request& request) {
+        const auto params = Serializer::Deserialize<Ref<FleetCreateParamsData>>(request.Body);
+        if (!params) throw RefusedOrder("A new fleet needs its commander and units");
+        return params;
+    };
+    AddOrder(router, "PUT", "/rally/createWithNewFleet/{node}/{type}",
+             [this, answer, fleetToMake](Player& player, const Request& request) {
+                 const auto type = ParseEnum<RallyType>(request.Parameters.at("type"));
+                 if (!type)
+                     throw RefusedOrder(fmt::format("There is no rally type \"{}\"", request.Parameters.at("type")));
+                 return answer(RallyOrders(m_live, player.Id)
+                                   .CreateWithNewFleet(request.Parameters.at("node"), *type, *fleetToMake(request)));
+             });
+    AddOrder(router, "PUT", "/rally/join/{rally}", [this, answer, fleetToMake](Player& player, const Request& request) {
+        return answer(
+            RallyOrders(m_live, player.Id).JoinWithNewFleet(request.Parameters.at("rally"), *fleetToMake(request)));
+    });
     AddOrder(router, "PUT", "/rally/join/{rally}/{fleet}", [this, answer](Player& player, const Request& request) {
         return answer(
             RallyOrders(m_live, player.Id).Join(request.Parameters.at("rally"), request.Parameters.at("fleet")));

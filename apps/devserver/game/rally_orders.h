@@ -10,6 +10,7 @@ namespace Brask {
 class FTUEFleet;
 class FTUEItemStack;
 class FTUERally;
+class FTUESpaceNodeContent;
 }  // namespace Brask
 
 namespace Brask::DevServer {
@@ -28,7 +29,12 @@ public:
     RallyOrders(LiveWorld& world, std::string playerId);
 
     Ref<RallyCreateResultData> Create(const std::string& fleetId, const std::string& destinationNodeId, RallyType type);
+    /// A rally that gathers at home, opened with a new fleet made up there.
+    Ref<RallyCreateResultData> CreateWithNewFleet(const std::string& destinationNodeId, RallyType type,
+                                                  const FleetCreateParamsData& params);
     Ref<RallyJoinResultData> Join(const std::string& rallyId, const std::string& fleetId);
+    /// Joins with a new fleet, launched from home to the gathering node.
+    Ref<RallyJoinResultData> JoinWithNewFleet(const std::string& rallyId, const FleetCreateParamsData& params);
     Ref<RallyLaunchResultData> Launch(const std::string& rallyId);
     Ref<RallyCancelResultData> Cancel(const std::string& rallyId);
     /// The ships of the fleets asked about that the player may see: those of the rallies that the player takes part
@@ -45,6 +51,9 @@ public:
 
 private:
     Ref<FTUEFleet> OwnFleet(const std::string& fleetId) const;
+    Ref<RallyCreateResultData> Open(const Ref<FTUEFleet>& fleet, const FTUESpaceNodeContent& gathering,
+                                    const FTUESpaceNodeContent& destination, RallyType type,
+                                    const Ref<FTUEItemStack>& item);
     Ref<FTUERally> Rally(const std::string& rallyId) const;
     bool TakesPart(const FTUERally& rally) const;
     /// Why the player may not bring a fleet to the rally, if there is a reason.
