@@ -179,6 +179,16 @@ TEST_F(RallyOrdersTest, AFactionRallyCostsOneBeaconAndTakesAnyPlayerOfTheFaction
     m_game->Step();
     EXPECT_EQ(rally->CurrentPhase, RallyPhase::Launched);
     EXPECT_GT(rally->ActualDepartureTime, 0);
+    // Once its fleets are there it has arrived, and they are free for another rally.
+    for (int i = 0; i < 900 && rally->CurrentPhase != RallyPhase::Arrived; ++i) {
+        World().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    }
+    EXPECT_EQ(rally->CurrentPhase, RallyPhase::Arrived);
+    for (const auto& fleet : rally->Fleets) {
+        EXPECT_FALSE(fleet->IsRallyFleet);
+        EXPECT_TRUE(fleet->RallyId.IsNullOrEmpty());
+    }
     const int64_t departure = rally->DepartureTime;
     World().Save();
     m_game.emplace(m_folder / "game", m_folder / "content", m_platform);
@@ -186,7 +196,7 @@ TEST_F(RallyOrdersTest, AFactionRallyCostsOneBeaconAndTakesAnyPlayerOfTheFaction
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->Type, RallyType::Faction);
     EXPECT_EQ(restored->DepartureTime, departure);
-    EXPECT_EQ(restored->CurrentPhase, RallyPhase::Launched);
+    EXPECT_EQ(restored->CurrentPhase, RallyPhase::Arrived);
 
     // Calling it off gives nothing back.
     EXPECT_EQ(RallyOrders(World(), "leader").Cancel(created->RallyId.ToString().Str())->Outcome,

@@ -114,6 +114,11 @@ bool RallyOrders::TakesPart(const FTUERally& rally) const {
 void RallyOrders::StepAll(LiveWorld& world) {
     const int64_t now = world.CurrentTime();
     for (const auto& rally : std::vector(world.Galaxy()->RallyList)) {
+        if (rally && rally->FleetsHaveArrived()) {
+            rally->Arrive();
+            Publish(world, *rally);
+            continue;
+        }
         if (!rally || !rally->IsDue(now)) continue;
         rally->LaunchRally();
         Publish(world, *rally);

@@ -43,7 +43,7 @@ public:
 
     /// Tells everybody concerned what the rally looks like now.
     static void Publish(LiveWorld& world, const FTUERally& rally);
-    /// Launches the rallies whose scheduled departure has come.
+    /// Launches the rallies whose scheduled departure has come, and marks arrived those whose fleets all got there.
     static void StepAll(LiveWorld& world);
     /// What the player's new subscription to a faction's view starts with: the faction's rallies. Nothing for another
     /// destination, or for the view of a faction that is not the player's.

@@ -77,6 +77,26 @@ void FTUERally::LaunchRally() {
     SendSummaryMessage();
 }
 
+bool FTUERally::FleetsHaveArrived() const {
+    if (CurrentPhase != RallyPhase::Launched) return false;
+    const auto service = m_ftueService.Lock();
+    const auto galaxy = service ? service->Galaxy() : nullptr;
+    return std::ranges::all_of(Fleets, [&](const Ref<FTUEFleet>& fleet) {
+        if (!fleet || (galaxy && !galaxy->GetFleet(fleet->Id))) return true;
+        return fleet->MoveOrders.empty() && !fleet->TravelInfo && fleet->Activity != FleetActivity::Moving;
+    });
+}
+
+void FTUERally::Arrive() {
+    CurrentPhase = RallyPhase::Arrived;
+    for (const auto& fleet : Fleets) {
+        if (!fleet) continue;
+        fleet->IsRallyFleet = false;
+        fleet->RallyId = String("");
+    }
+    SendSummaryMessage();
+}
+
 void FTUERally::Disband() {
     const Ref<FTUERally> self(this);
     const auto service = m_ftueService.Lock();

@@ -22,6 +22,10 @@ public:
     void SetupUnsavedReferences(IFTUEWorldHost& ftueService);
     void AddFleet(const Ref<FTUEFleet>& fleet);
     void LaunchRally();
+    /// Whether it has left and each of its fleets got where it was sent, or is gone.
+    bool FleetsHaveArrived() const;
+    /// Marks it arrived and lets its fleets go, so that they may join another rally.
+    void Arrive();
     void Disband();
     void SendSummaryMessage();
     void SendAllianceSummary();
