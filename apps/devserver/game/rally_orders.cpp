@@ -314,17 +314,24 @@ Ref<UnitStackListData> RallyOrders::FleetDetails(const GetFleetUnitStacksParamDa
 
 namespace Brask::DevServer {
 
+namespace {
+
+RallyType TypeOf(const Request& request) {
+    const auto type = ParseEnum<RallyType>(request.Parameters.at("type"));
+    if (!type) throw RefusedOrder(fmt::format("There is no rally type \"{}\"", request.Parameters.at("type")));
+    return *type;
+}
+
+}  // namespace
+
 // The routes of the rally orders, beside the rules they call.
 void GameBackend::MountRallies(Router& router) {
     const auto answer = [](const auto& record) { return ParseJson(Serializer::Serialize(record).Str()); };
-    AddOrder(router, "PUT", "/rally/create/{fleet}/{node}/{type}",
-             [this, answer](Player& player, const Request& request) {
-                 const auto type = ParseEnum<RallyType>(request.Parameters.at("type"));
-                 if (!type)
-                     throw RefusedOrder(fmt::format("There is no rally type \"{}\"", request.Parameters.at("type")));
-                 return answer(RallyOrders(m_live, player.Id)
-                                   .Create(request.Parameters.at("fleet"), request.Parameters.at("node"), *type));
-             });
+    AddOrder(
+        router, "PUT", "/rally/create/{fleet}/{node}/{type}", [this, answer](Player& player, const Request& request) {
+            return answer(RallyOrders(m_live, player.Id)
+                              .Create(request.Parameters.at("fleet"), request.Parameters.at("node"), TypeOf(request)));
+        });
     const auto fleetToMake = [](const Request& request) {
         const auto params = Serializer::Deserialize<Ref<FleetCreateParamsData>>(request.Body);
         if (!params) throw RefusedOrder("A new fleet needs its commander and units");
@@ -332,11 +339,9 @@ void GameBackend::MountRallies(Router& router) {
     };
     AddOrder(router, "PUT", "/rally/createWithNewFleet/{node}/{type}",
              [this, answer, fleetToMake](Player& player, const Request& request) {
-                 const auto type = ParseEnum<RallyType>(request.Parameters.at("type"));
-                 if (!type)
-                     throw RefusedOrder(fmt::format("There is no rally type \"{}\"", request.Parameters.at("type")));
-                 return answer(RallyOrders(m_live, player.Id)
-                                   .CreateWithNewFleet(request.Parameters.at("node"), *type, *fleetToMake(request)));
+                 return answer(
+                     RallyOrders(m_live, player.Id)
+                         .CreateWithNewFleet(request.Parameters.at("node"), TypeOf(request), *fleetToMake(request)));
              });
     AddOrder(router, "PUT", "/rally/join/{rally}", [this, answer, fleetToMake](Player& player, const Request& request) {
         return answer(
