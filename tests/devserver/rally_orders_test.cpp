@@ -5,6 +5,7 @@
 #include "components/messages.h"
 #include "devserver/game_backend.h"
 #include "devserver/platform_backend.h"
+#include "devserver/player_fixture.h"
 #include "first_session/content/ftue_commander.h"
 #include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_galaxy_content.h"
@@ -262,6 +263,42 @@ TEST_F(RallyOrdersTest, ANewFleetOpensARallyAtHomeOrSetsOutFromHomeToJoinOne) {
               RallyOperationOutcome::NotInFaction);
     EXPECT_EQ(fighters("insurgent", "ship_insurgent_starfighter"), insurgentHeld);
     EXPECT_EQ(rally->Fleets.size(), 2u);
+}
+
+/// The rally orders by their routes, as the client sends them.
+class RallyRoutesTest : public DevServerPlayerTest {
+protected:
+    Response Put(std::string target, std::string body = "{}") {
+        return m_server->Routes().Answer(
+            {"PUT", std::move(target), {{"Authorization", m_session->Id.Str()}}, std::move(body), {}});
+    }
+};
+
+TEST_F(RallyRoutesTest, ABoughtBeaconOpensAFactionRallyWithANewFleetAndARefusalSpendsNothing) {
+    const auto player = m_game->Live().FindPlayer(m_session->PlayerId.Str());
+    std::string target;
+    for (const auto& node : player->HomeSpaceNode->Sector()->SpaceNodes) {
+        if (node != player->HomeSpaceNode && node->IsPlanet) target = node->Id.Str();
+    }
+    const std::string fleet = Json{{"CommanderId", player->Commanders.at(0)->Id.Str()},
+                                   {"AutoReturn", false},
+                                   {"Units", {{"ship_dominion_starfighter", 2}}}}
+                                  .dump();
+    const auto outcome = [](const Response& response) {
+        return response.Status == 200 ? ParseJson(response.Body).at("Outcome").get<std::string>() : response.Body;
+    };
+    EXPECT_EQ(outcome(Put("/rally/createWithNewFleet/" + target + "/Faction", fleet)), "FactionRallyConsumableError");
+    EXPECT_EQ(Count("ship_dominion_starfighter"), 12) << "a refused rally makes no fleet";
+    EXPECT_EQ(Put("/rally/createWithNewFleet/" + target + "/Nobody", fleet).Status, 400);
+
+    ASSERT_EQ(Order("/player/purchaseItem/store_faction_rally/quantity/1").Status, 200);
+    EXPECT_EQ(Count("crystals"), 210);
+    EXPECT_EQ(Count("con_faction_rally"), 1);
+    EXPECT_EQ(outcome(Put("/rally/createWithNewFleet/" + target + "/Faction", fleet)), "Success");
+    EXPECT_EQ(Count("con_faction_rally"), 0);
+    EXPECT_EQ(Count("ship_dominion_starfighter"), 10);
+    ASSERT_EQ(m_game->Live().Galaxy()->RallyList.size(), 1u);
+    EXPECT_EQ(m_game->Live().Galaxy()->RallyList.front()->Type, RallyType::Faction);
 }
 
 }  // namespace
