@@ -1,12 +1,17 @@
-#include "states/navigation/i_navigation_service.h"
 #include "devserver/dev_server.h"
+#include "engine/animation/animator.h"
+#include "engine/platform/input.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/world_text.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
 #include "services/game/player/i_local_player_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
+#include "world/cameras/i_game_camera.h"
+#include "world/common/waypoint_agent.h"
 #include "world/player_base/building_slots.h"
 #include "world/player_base/building_views.h"
 #include "world/player_base/i_building_slot_manager.h"
@@ -41,17 +46,31 @@ protected:
     static Ref<BuildingSlotController> Slot(int id) {
         return Services().GetProvider<IBuildingSlotManager>()->GetBuildingSlotController(id);
     }
+    /// Runs frames of a tenth of a second, as the world moves, until the condition holds or the seconds are up.
+    bool Fly(const std::function<bool()>& condition, double seconds) {
+        for (double passed = 0; passed < seconds; passed += 0.1) {
+            if (condition()) return true;
+            Pass(0.1);
+        }
+        return condition();
+    }
+    /// A finger's tap on the screen, in pixels from the bottom left.
+    void TapScreen(const Vector2& point) {
+        Engine::Input::Post(Engine::TouchEvent{1, Engine::TouchPhase::Began, point});
+        Step(2);
+        Engine::Input::Post(Engine::TouchEvent{1, Engine::TouchPhase::Ended, point});
+        Step(2);
+    }
     std::string PlayerId() const { return Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str(); }
     /// The headquarters as the server pushes it, with an upgrade running for `seconds` when that is above 0.
     void PushHeadquarters(int level, int64_t seconds) {
         const std::string player = PlayerId();
         // The id that the server gave the headquarters, as the view knows it.
         const std::string id = View("bld_dominion_headquarters_0")->Entity()->UniqueId().Id().Str();
-        Json building = {
-            {"message_template", {{"identifier", id}, {"template", "bld_dominion_headquarters"}}},
-            {"owner", player},
-            {"slot_id", 0},
-            {"level", level}};
+        Json building = {{"message_template", {{"identifier", id}, {"template", "bld_dominion_headquarters"}}},
+                         {"owner", player},
+                         {"slot_id", 0},
+                         {"level", level}};
         if (seconds > 0) {
             const int64_t now = Services().GetProvider<ITimeProvider>()->NowMillis();
             building["progress_state"] = {{"progress_timeline",
@@ -127,6 +146,43 @@ TEST_F(PlayerBase, TapsSelectABuildingOrASlotAndLeadToTheirStates) {
     // Slot 8 takes two kinds and is free: the purchase screen.
     ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_taf_slot_8"));
     EXPECT_TRUE(Await([] { return IsIn("base", "PurchaseBuilding"); })) << Log();
+}
+
+TEST_F(PlayerBase, TrafficFliesOverTheBaseAndLetsTapsThroughToTheBuildings) {
+    EnterBase();
+    const auto traffic = Engine::SceneObject::Find("Traffic");
+    ASSERT_TRUE(traffic);
+    int agents = 0;
+    for (const auto& agent : traffic->GetComponentsInChildren<WaypointAgent>()) {
+        EXPECT_FALSE(agent->WaypointPositions().empty()) << agent->Name() << " found its path";
+        ++agents;
+    }
+    EXPECT_GE(agents, 4);
+    const auto escorts = Engine::SceneObject::Find("Traffic/Escorts")->GetComponent<FormationController>();
+    EXPECT_EQ(escorts->SpawnList().size(), 4u);
+
+    // The shuttle stands on a pad with its gear down, then takes off with its engines lit.
+    const auto shuttle = Engine::SceneObject::Find("Traffic/Shuttle");
+    const auto agent = shuttle->GetComponent<WaypointAgent>();
+    const auto animator = shuttle->GetComponent<Engine::Animator>();
+    ASSERT_TRUE(Fly([&] { return !agent->IsPathing(); }, 40));
+    EXPECT_FALSE(animator->GetBool(WaypointAgent::PathingParameter));
+    EXPECT_TRUE(Fly([] { return Engine::SceneObject::Find("Traffic/Shuttle/Body/Gear") != nullptr; }, 1));
+    const Vector3 pad = shuttle->GetTransform()->Position();
+    ASSERT_TRUE(Fly([&] { return glm::distance(shuttle->GetTransform()->Position(), pad) > 10; }, 12));
+    EXPECT_TRUE(animator->GetBool(WaypointAgent::PathingParameter));
+    EXPECT_TRUE(Engine::SceneObject::Find("Traffic/Shuttle/Body/Engines"));
+    EXPECT_FALSE(Engine::SceneObject::Find("Traffic/Shuttle/Body/Gear"));
+
+    // Held between the camera and the headquarters, the shuttle does not take the tap meant for the building.
+    agent->SetEnabled(false);
+    const auto camera = IGameCamera::Active()->Camera();
+    const Vector3 headquarters =
+        Engine::SceneObject::Find("bld_dominion_headquarters_0")->GetTransform()->Position() + Vector3(0, 5, 0);
+    shuttle->GetTransform()->SetPosition(glm::mix(camera->GetTransform()->Position(), headquarters, 0.7f));
+    const Vector3 point = camera->WorldToScreenPoint(headquarters);
+    TapScreen({point.x, point.y});
+    EXPECT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
 }
 
 }  // namespace

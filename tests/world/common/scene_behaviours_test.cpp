@@ -140,6 +140,51 @@ TEST_F(SceneBehavioursTest, FormationOfOneSitsAtItsOrigin) {
     EXPECT_EQ(formation->SpawnList()[0]->GetTransform()->LocalPosition(), Vector3(0));
 }
 
+TEST_F(SceneBehavioursTest, FormationThatCannotBeLaidOutSaysWhyAndStops) {
+    const auto ship = [](bool drawn) {
+        auto object = SceneObject::Create("ship");
+        object->SetActive(false);
+        object->GetTransform()->SetLocalPosition({3, 0, 3});
+        if (drawn) object->AddComponent<Engine::MeshRenderer>()->SetMesh(Engine::Mesh::CreateCube());
+        return object;
+    };
+    struct Case {
+        const char* problem;
+        bool hasAgent;
+        std::vector<Vector3> waypoints;
+        std::vector<Ref<SceneObject>> prefabs;
+        const char* message;
+        size_t copies;
+    };
+    const std::vector<Case> cases = {
+        {"no agent", false, {}, {ship(true)}, "Could not find a WaypointAgent", 0},
+        {"a path without waypoints", true, {}, {ship(true)}, "Could not find a Waypoint to initialize position to", 0},
+        {"no templates", true, {{5, 0, 5}}, {}, "ObjectPrefabs array is empty", 0},
+        {"nothing drawn",
+         true,
+         {{5, 0, 5}},
+         {ship(false), ship(true)},
+         "Spawn list at 0 does not have a Renderer in its hierarchy",
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        LogCapture log;
+        const auto object =
+            c.hasAgent ? Agent(PathOf(c.waypoints, true), 0)->GetSceneObject() : SceneObject::Create("Formation");
+        const auto formation = object->AddComponent<FormationController>();
+        formation->ObjectPrefabs = c.prefabs;
+        StepFrames(2);
+        EXPECT_EQ(log.Count(c.message), 1);
+        EXPECT_FALSE(formation->Area());
+        ASSERT_EQ(formation->SpawnList().size(), c.copies);
+        for (const auto& copy : formation->SpawnList()) {
+            EXPECT_EQ(copy->GetTransform()->LocalPosition(), Vector3(3, 0, 3)) << "left where it was made";
+        }
+        Engine::DestroyNow(object);
+    }
+}
+
 TEST_F(SceneBehavioursTest, AnimatorParamsApplyTriggersBeforeIntegersAndHashOnce) {
     const auto animator = SceneObject::Create("a")->AddComponent<Engine::Animator>();
     animator->SetGraph(GraphWith({{"Go"}, {"Jump"}, {"Level", Engine::AnimatorParameterType::Int}}));
