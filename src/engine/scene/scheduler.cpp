@@ -97,25 +97,27 @@ void Scheduler::HookList::Add(Component& component) {
 }
 
 void Scheduler::HookList::Remove(Component& component) {
-    const int index = std::exchange((component.*m_slot).Index, -1);
-    if (index < 0) return;
-    m_components[index] = nullptr;
-    ++m_holes;
+    // The list goes on holding the component until the next run closes the hole, so that a hook that takes its own
+    // component off the list is not left without it.
+    if (std::exchange((component.*m_slot).Index, -1) >= 0) ++m_holes;
 }
 
 void Scheduler::HookList::Run() {
     CloseHoles();
+    // A component is on the list at the index its slot names; a hook may take others off or put more on.
     for (size_t i = 0, count = m_components.size(); i < count; ++i) {
-        const Ref<Component> component = m_components[i];
-        if (!component) continue;
-        component->RunHook(m_hook);
-        if (!(component.Get()->*m_slot).HasHook) Remove(*component);
+        Component& component = *m_components[i].Get();
+        if ((component.*m_slot).Index != static_cast<int>(i)) continue;
+        component.RunHook(m_hook);
+        if (!(component.*m_slot).HasHook) Remove(component);
     }
 }
 
 void Scheduler::HookList::CloseHoles() {
     if (std::exchange(m_holes, 0) == 0) return;
-    std::erase_if(m_components, [](const auto& component) { return !component.Get(); });
+    std::erase_if(m_components, [&, index = 0](const auto& component) mutable {
+        return (component.Get()->*m_slot).Index != index++;
+    });
     for (int index = 0; const auto& component : m_components) (component.Get()->*m_slot).Index = index++;
 }
 
