@@ -194,7 +194,8 @@ void RenderWorld::Gather(const Camera& camera) {
 
     const auto reaches = [&](const Bounds& bounds) {
         for (const Plane& plane : frustum.Planes) {
-            if (plane.DistanceTo(bounds.Center) < -glm::dot(glm::abs(plane.Normal), bounds.Extents)) return false;
+            // Written so that a box at an absurd place (NaN) reaches nothing.
+            if (!(plane.DistanceTo(bounds.Center) >= -glm::dot(glm::abs(plane.Normal), bounds.Extents))) return false;
         }
         return true;
     };

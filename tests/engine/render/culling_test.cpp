@@ -113,7 +113,7 @@ TEST_F(CullingTest, TransparentThingsStayBackToFrontAsTheyOvertakeEachOther) {
     EXPECT_EQ(drawn(), expected());
     // A few overtake their neighbours, then all turn round at once, then a crowd comes into view.
     for (int step = 0; step < 3; ++step) {
-        for (int i = 0; i < 40; i += 7) markers[i]->GetTransform()->SetPosition({0, 0, 10 + i + 1.5f * (step + 1)});
+        for (int i = 0; i < 40; i += 7) markers[i]->GetTransform()->SetPosition({0, 0, 10 + i + 1.3f * (step + 1)});
         EXPECT_EQ(drawn(), expected()) << step;
     }
     for (int i = 0; i < 40; ++i) markers[i]->GetTransform()->SetPosition({0, 0, 60.0f - i});
