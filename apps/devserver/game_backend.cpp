@@ -7,6 +7,7 @@
 #include "devserver/game/commander_orders.h"
 #include "devserver/game/conflict_orders.h"
 #include "devserver/game/event_orders.h"
+#include "devserver/game/flagship_orders.h"
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game/mail_orders.h"
@@ -264,6 +265,8 @@ void GameBackend::Step() {
     ProjectOrders::StepAll(m_live);
     ResearchOrders::StepAll(m_live);
     BaseOrders::StepRepairs(m_live);
+    FlagshipOrders::StepAll(m_live);
+    CommanderOrders::StepAll(m_live);
     m_mailboxes.DropExpired(m_live.CurrentTime());
     // New battle reports are written at once: they hold rewards.
     if (m_mailboxes.Count() != before) m_mailboxes.Save();
@@ -298,6 +301,7 @@ void GameBackend::Mount(Router& router) {
     MountGovernance(router);
     MountCrafting(router);
     MountCommanders(router);
+    MountFlagships(router);
     MountRelocation(router);
     MountProfiles(router);
     router.AddFiles("/content", m_content);

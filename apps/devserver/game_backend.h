@@ -66,6 +66,7 @@ private:
     void MountGovernance(Router& router);
     void MountCrafting(Router& router);
     void MountCommanders(Router& router);
+    void MountFlagships(Router& router);
     void MountRelocation(Router& router);
     void MountProfiles(Router& router);
 

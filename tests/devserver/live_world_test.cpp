@@ -11,6 +11,7 @@
 #include "devserver/platform_backend.h"
 #include "engine/net/web_socket.h"
 #include "first_session/content/ftue_building.h"
+#include "first_session/content/ftue_combat.h"
 #include "first_session/content/ftue_commander.h"
 #include "first_session/content/ftue_faction_fleets.h"
 #include "first_session/content/ftue_fleet.h"
@@ -415,6 +416,9 @@ TEST_F(LiveWorldTest, AFleetThatArrivesAtAHostileNodeFightsAndTheWeakerSideIsDes
         } else {
             EXPECT_TRUE(player->ActiveFleets.empty());
             EXPECT_TRUE(player->Commanders.at(0)->FleetId.IsNullOrEmpty()) << "the commander is free again";
+            const auto& repair = player->Commanders.at(0)->Flagship->RepairProgress;
+            ASSERT_TRUE(repair) << "the destroyed flagship is repaired at home";
+            EXPECT_EQ(repair->Timeline.back()->CompletedValue, 1500) << "from nothing";
             EXPECT_EQ(stock(), before - fighters) << "the destroyed fleet's units are lost";
             EXPECT_TRUE(PumpUntil([&] { return AnyUpdate<FleetSummaryData>(pushes.Received["me"], fleetId); }))
                 << "the destroyed fleet's entity ends";
@@ -687,6 +691,93 @@ TEST_F(LiveWorldTest, DamagedShipsThatLandAtHomeGoToTheRepairDockAndTheHealthyOn
     EXPECT_EQ(repair.Stack->hullToRepair, 90);
     EXPECT_TRUE(StepUntil([&] { return fighters() == before; }, 5)) << "repaired at 100 hull a second";
     EXPECT_TRUE(dock->UnitRepairStacks->empty());
+}
+
+}  // namespace
+}  // namespace Brask::DevServer
+
+namespace Brask::DevServer {
+namespace {
+
+TEST_F(LiveWorldTest, AWonFightCostsHullItsCommanderGainsLevelsAndTheFlagshipIsRepairedAtHome) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    const auto player = PlayerOf(session);
+    auto& commander = *player->Commanders.at(0);
+    commander.Xp = 395;  // The fight's 10 take it past level 2's 400.
+    const auto node = HostileNode(m_game->Live(), "Dominion");
+    ASSERT_TRUE(node);
+    ASSERT_TRUE(StepUntil([&] { return !node->GetFactionFleets("Insurgency")->StationedFleets.empty(); }, 5));
+    PushClient pushes(*m_server, session->Id);
+    pushes.Subscribe("me", "/brask/player/" + session->PlayerId.Str());
+
+    const Response launched = Order(session, "PUT", "/fleet/v2/launch/" + node->Id.Str(), LaunchBody(*player, 12));
+    ASSERT_EQ(launched.Status, 200) << launched.Body;
+    const auto fleet = m_game->Live().Galaxy()->GetFleet(
+        Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString());
+    ASSERT_TRUE(StepUntil([&] { return node->Combat != nullptr; }));
+    const auto combat = node->Combat;
+    EXPECT_GT(combat->WinnerHullLoss, 0) << "the computer fleet fought back";
+    EXPECT_LT(combat->WinnerHullLoss, 0.5);
+    // The round's summary says what the winners will lose.
+    for (const auto& unit : combat->CurrentRound->FactionSummaries.at(0)->UnitSummaries) {
+        EXPECT_NEAR(unit->FinalHealth, unit->InitialHealth * (1 - combat->WinnerHullLoss), 1e-6) << unit->Type;
+        EXPECT_GT(unit->HullDamageReceived->Get(DamageType::Blaster), 0) << unit->Type;
+        EXPECT_EQ(unit->FinalCount, unit->ArrivedCount) << "no ship is lost";
+    }
+    ASSERT_TRUE(StepUntil([&] { return node->Combat == nullptr; }, 60));
+    double hull = 0;
+    for (const auto& stack : fleet->Units) {
+        EXPECT_LT(stack->CurrentHealth, stack->MaxHealth) << stack->Type;
+        if (stack->Type == commander.Flagship->UnitTemplate) hull = stack->CurrentHealth;
+    }
+    EXPECT_TRUE(PumpUntil([&] { return AnyUpdate<FleetUnitStacksData>(pushes.Received["me"]); }))
+        << "the fleet's damaged units are pushed";
+
+    // The won fight's experience: level 2 and its skill point, pushed with the commander.
+    EXPECT_EQ(commander.Level, 1);
+    EXPECT_EQ(commander.AvailableSkillPoints, 2);
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const auto& frame : pushes.Received["me"]) {
+            const auto found = frame->EntityUpdates.Find(commander.Id.Str());
+            if (!found) continue;
+            for (const auto& data : (*found)->UpdatedData) {
+                const auto* summary = dynamic_cast<const CommanderSummaryData*>(data.Get());
+                if (summary && summary->CommanderProperties && summary->CommanderProperties->Level == 1) return true;
+            }
+        }
+        return false;
+    })) << "the new level is pushed";
+
+    // Home again, the flagship is repaired for the hull it lacks, at 100 points a second.
+    EXPECT_EQ(Order(session, "PUT", "/fleet/recall/" + fleet->Id.Str()).Status, 200);
+    ASSERT_TRUE(StepUntil([&] { return player->ActiveFleets.empty(); }));
+    const auto& repair = commander.Flagship->RepairProgress;
+    ASSERT_TRUE(repair);
+    EXPECT_EQ(repair->Timeline.back()->CompletedValue, static_cast<int64_t>(1500 - hull));
+    EXPECT_TRUE(PumpUntil([&] { return AnyUpdate<FlagshipRepairProgressData>(pushes.Received["me"]); }));
+    EXPECT_EQ(Order(session, "PUT", "/fleet/v2/launch/" + node->Id.Str(), LaunchBody(*player, 1)).Status, 400)
+        << "no fleet while the flagship is repaired";
+    Restart();
+    const auto restored = PlayerOf(session)->Commanders.at(0);
+    ASSERT_TRUE(restored->Flagship->RepairProgress) << "the repair is saved with the commander";
+    EXPECT_TRUE(StepUntil([&] { return !restored->Flagship->RepairProgress; }, 20));
+    EXPECT_EQ(restored->Level, 1);
+}
+
+TEST_F(LiveWorldTest, ACommanderWhoseFleetMinesEarnsTheMiningExperienceForEachSecond) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    const auto player = PlayerOf(session);
+    const auto target = player->HomeSpaceNode->Sector()->SpaceNodes.back();  // An asteroid.
+    const Response launched = Order(session, "PUT", "/fleet/v2/launch/" + target->Id.Str(), LaunchBody(*player, 2));
+    ASSERT_EQ(launched.Status, 200) << launched.Body;
+    const auto fleet = m_game->Live().Galaxy()->GetFleet(
+        Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString());
+    ASSERT_TRUE(StepUntil([&] { return fleet->Activity == FleetActivity::Mining; }));
+    const int64_t before = player->Commanders.at(0)->Xp;
+    // 0.05 a second: a point every 20 seconds.
+    StepUntil([] { return false; }, 100);
+    ASSERT_EQ(fleet->Activity, FleetActivity::Mining) << "still mining";
+    EXPECT_EQ(player->Commanders.at(0)->Xp - before, 5);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "devserver/game/store_orders.h"
 #include "engine/scene/scene_object.h"
 #include "first_session/content/ftue_building.h"
+#include "first_session/content/ftue_commander.h"
+#include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/models/model_base.h"
 #include "foundation/binding/models/primitive_models.h"
@@ -26,6 +28,7 @@
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
+#include "support/game/server_battles.h"
 #include "ui/binding/i_ui_action_registry.h"
 #include "world/player_base/building_views.h"
 
@@ -176,9 +179,9 @@ TEST_F(BaseResearch, TheResearchAndTechShopScreensOpenOverTheBaseAndCloseAgain) 
     Navigate("enter_tech_shop");
     ASSERT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << Log();
     // A new player's crafting kit holds blueprints, so the shop has something to sort.
-    EXPECT_TRUE(Await([] { return !ValueAt("TechShop.Filters.Count").IsNullOrEmpty() &&
-                                  ValueAt("TechShop.Filters.Count") != "0"; }))
-        << Log();
+    EXPECT_TRUE(Await([] {
+        return !ValueAt("TechShop.Filters.Count").IsNullOrEmpty() && ValueAt("TechShop.Filters.Count") != "0";
+    })) << Log();
     ASSERT_TRUE(AwaitWidget("TechShopMenu/Card/CloseButton")) << Log();
     Pass(0.5);
     SaveScreenshot("tech_shop");
@@ -339,27 +342,26 @@ TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndThe
     })) << "the miners' repair runs on alone";
 }
 
-TEST_F(BaseResearch, AFlagshipRepairOpensTheStoreAtTheFlagshipsCountdownAndTheStoreClosesWhenItEnds) {
+TEST_F(BaseResearch, AFlagshipDamagedInABattleIsRushedFromTheStoreAtItsCountdownAndTheStoreClosesWhenItIsRepaired) {
     EnterBase();
     const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
-    Ref<RuntimeEntity> commander;
-    ASSERT_TRUE(Await([&] {
-        const auto flagships = Services().EntityManager()->GetEntitiesWithData<FlagshipSummaryData>();
-        commander = flagships.empty() ? nullptr : flagships.front();
-        return commander != nullptr;
-    })) << Log();
-    // The flagship is repaired for ten minutes; the dev server repairs no flagships, so the record is pushed.
-    const int64_t now = Services().GetProvider<ITimeProvider>()->NowMillis();
-    const int64_t end = now + 600'000;
-    const Json envelope = {{"identifier", commander->UniqueId().Id().Str()},
-                           {"template", commander->TemplateName().Str()}};
-    m_server.Push(player, {{"FlagshipRepairProgress",
-                            {{"message_template", envelope},
-                             {"progress",
-                              {{"progress_timeline",
-                                {{{"universe_time", now}, {"completed_value", 0}},
-                                 {{"universe_time", end}, {"completed_value", 1000}}}}}}}}});
-    ASSERT_TRUE(Await([&] { return commander->Current<FlagshipRepairProgressData>() != nullptr; })) << Log();
+    // The server's clock stands still, so that only the rush item ends the repair.
+    m_server.HoldClock();
+    const std::string commanderId = WinABattleOnTheServer(m_server, player);
+    ASSERT_FALSE(commanderId.empty()) << Log();
+    int64_t end = 0;
+    m_server.Invoke([&] {
+        auto& live = m_server.Game().Live();
+        const auto commander = live.FindPlayer(player)->GetCommanderWithId(String(commanderId));
+        if (commander->Flagship->RepairProgress)
+            end = commander->Flagship->RepairProgress->Timeline.back()->UniverseTime;
+        DevServer::StoreOrders(live, player).PurchaseItem("store_rush_1m", 2);
+        live.Flush();
+    });
+    ASSERT_GT(end, 0) << "the flagship came home damaged";
+    const auto commander = Services().EntityManager()->GetEntity(EntityId(commanderId));
+    ASSERT_TRUE(Await([&] { return commander && commander->Current<FlagshipRepairProgressData>() != nullptr; }))
+        << "the repair is pushed" << Log();
 
     // As the flagship dock opens it.
     auto context = Make<InventoryStoreData>();
@@ -380,12 +382,28 @@ TEST_F(BaseResearch, AFlagshipRepairOpensTheStoreAtTheFlagshipsCountdownAndTheSt
         *UIDataKey::CreateDataKey("InventoryStore.Timer"));
     ASSERT_TRUE(timer);
     EXPECT_EQ(timer->EndTimestamp(), end) << "the header counts down the flagship's repair";
+    const auto store = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
+    };
+    ASSERT_TRUE(Await([&] { return store() && store()->GetItemByName("con_rush_1m"); }))
+        << "the rush item is offered for the flagship" << Log();
     Pass(0.5);
     SaveScreenshot("flagship_repair_store");
 
-    // The repair ends: the store closes itself.
-    m_server.Push(player, {{"FlagshipRepairProgress", {{"message_template", envelope}}}});
+    // One item does the minute: the repair ends and the store closes itself.
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction(
+        "Select", {Value(String("*")), Value(store()->GetItemByName("con_rush_1m"))});
+    Tap("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str() << Log();
+    Tap("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
+    EXPECT_TRUE(Await([&] { return !commander->ContainsData<FlagshipRepairProgressData>(); })) << Log();
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << "the store closes itself" << StateOf("global").Str();
+    int64_t left = -1;
+    m_server.Invoke([&] {
+        const auto stack = m_server.Game().Live().FindPlayer(player)->Inventory->GetItemStack("con_rush_1m");
+        left = stack ? stack->Count : 0;
+    });
+    EXPECT_EQ(left, 1) << "one item was enough";
 }
 
 TEST_F(BaseResearch, AMaterialOpensTheStoreWithTheBlueprintThatNeedsIt) {

@@ -19,6 +19,7 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
+#include "screens/fleet/commander_flagship_model.h"
 #include "screens/fleet/commander_model.h"
 #include "screens/fleet/commander_screen_providers.h"
 #include "screens/fleet/commander_slot_model.h"
@@ -28,6 +29,7 @@
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
+#include "support/game/server_battles.h"
 #include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
@@ -243,6 +245,44 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EXPECT_EQ(commander->SpentSkillPoints(), 1);
     EXPECT_EQ(registry->GetActionContext("Upgrade")->Context(), ActionContextValue::Invalid) << "no point left";
     EXPECT_EQ(registry->GetActionContext("Reset")->Context(), ActionContextValue::Valid);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(Fleets, AWonBattleRaisesTheCommandersLevelAndTheNewSkillPointIsSpentInItsTree) {
+    EnterGame();
+    // Five short of level 2: the computer fleet's defeat brings ten.
+    OnServer([&](DevServer::LiveWorld& world) { world.FindPlayer(m_playerId)->Commanders.front()->Xp = 395; });
+    ASSERT_FALSE(WinABattleOnTheServer(m_server, m_playerId).empty()) << Log();
+
+    OpenDetails();
+    const auto commander = Slot(0)->GetCommanderModel();
+    ASSERT_TRUE(Await([&] { return commander->Level() == 2; })) << "the details show the new level" << Log();
+    EXPECT_TRUE(Await([&] { return commander->AvailableSkillPoints() == 2; })) << "the level brings a point";
+    EXPECT_TRUE(Await([&] { return commander->FlagshipModel()->IsRepairing(); })) << "the flagship came home damaged";
+    Step(10);
+    SaveScreenshot("commander_details_levelled");
+
+    // Both points go into the assault tree, the second into the firepower's next level.
+    Tap("MainHudCommanderDetails/Details/SkillsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Skill Tree"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(
+        *UIDataKey::CreateDataKey("SelectedTab"), "Set", {String("skilltree_assault")}));
+    const auto registry = Services().GetProvider<IUIActionRegistry>();
+    const auto firepower = [&] {
+        const auto shown = ModelAt<ProxyModel>("EntityStoreCommander")->TryCastReferencedModel<CommanderModel>();
+        return shown->GetSkillTree("skilltree_assault")->NodeModel("skill_firepower");
+    };
+    for (int level = 1; level <= 2; ++level) {
+        registry->TriggerAction("ViewDetails",
+                                {String("EntityStoreCommander.Expertise[0].skill_firepower"), firepower()});
+        ASSERT_TRUE(Await([] { return IsIn("global", "Skill Details"); })) << StateOf("global") << Log();
+        ASSERT_TRUE(Await([&] {
+            return registry->GetActionContext("Upgrade")->Context() == ActionContextValue::Valid;
+        })) << level;
+        registry->TriggerAction("Upgrade");
+        ASSERT_TRUE(Await([&] { return firepower()->Level() == level; })) << Log();
+    }
+    EXPECT_EQ(commander->AvailableSkillPoints(), 0);
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -7,6 +7,7 @@
 #include "components/definitions/space_nodes.h"
 #include "core/numbers.h"
 #include "definitions/definition_database.h"
+#include "devserver/game/commander_orders.h"
 #include "first_session/content/ftue_combat.h"
 #include "first_session/content/ftue_commander.h"
 #include "first_session/content/ftue_fleet.h"
@@ -98,8 +99,7 @@ void BattleReports::Write(const FTUESpaceNodeContent& node, const FTUECombat& co
                 }
                 for (const auto& fleet : own) {
                     if (const auto commander = player->GetCommanderWithId(fleet->CommanderId); commander && xp > 0) {
-                        commander->Xp = WrappingAdd(commander->Xp, xp);
-                        player->SendCommanderSummaryMessage(*commander);
+                        CommanderOrders(m_world, playerId).GrantXp(*commander, xp);
                     }
                 }
             }

@@ -1,17 +1,21 @@
 #include "devserver/game/commander_orders.h"
 
 #include "components/definitions/buildings.h"
+#include "components/definitions/constants.h"
 #include "components/definitions/factions.h"
 #include "components/definitions/items.h"
 #include "components/definitions/research.h"
 #include "components/definitions/units.h"
 #include "core/string.h"
 #include "devserver/game/charges.h"
+#include "devserver/game/flagship_orders.h"
 #include "devserver/game_backend.h"
 #include "devserver/http_message.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_commander.h"
 #include "first_session/content/ftue_definitions.h"
+#include "first_session/content/ftue_fleet.h"
+#include "first_session/content/ftue_fleet_mining.h"
 #include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/wire/commander_fb_builder.h"
@@ -362,6 +366,65 @@ void GameBackend::MountCommanders(Router& router) {
                  return answer(CommanderOrders(m_live, player.Id)
                                    .UnequipMod(request.Parameters.at("commander"), request.Parameters.at("mod")));
              });
+}
+
+void CommanderOrders::GrantXp(FTUECommander& commander, int64_t xp) {
+    if (xp <= 0) return;
+    const int32_t levels = commander.GainXp(TemplatesOf(m_world.Services()), xp);
+    m_player->SendCommanderSummaryMessage(commander);
+    if (levels < 1) return;
+    // The new skill points show with the commander's trees.
+    SendExpertise(commander);
+    FlagshipOrders(m_world, m_player->Id.Str()).FollowLevel(commander);
+}
+
+namespace {
+
+/// When each mining fleet's commander was last paid for its mining, and the part of a point that is still owed.
+struct MiningXpClock {
+    struct Entry {
+        int64_t Since = 0;
+        double Owed = 0;
+    };
+    std::map<std::string, Entry> Fleets;
+};
+
+double MiningXpPerSecond(IServiceContext& services) {
+    for (const auto& entry : TemplatesOf(services).GetTemplatesWithData<ConstantsData>()) {
+        const auto constants = entry->Current<ConstantsData>();
+        if (constants && constants->MiningSettings && IsSet(constants->MiningSettings->CommanderXpPerSecond)) {
+            return std::max(constants->MiningSettings->CommanderXpPerSecond, 0.0);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void CommanderOrders::StepAll(LiveWorld& world) {
+    auto& clock = world.Extension<MiningXpClock>().Fleets;
+    const double rate = MiningXpPerSecond(world.Services());
+    const int64_t now = world.CurrentTime();
+    std::map<std::string, MiningXpClock::Entry> mining;
+    for (const std::string& id : world.PlayerIds()) {
+        const auto player = world.FindPlayer(id);
+        if (!player || rate <= 0) continue;
+        for (const auto& fleet : std::vector(player->ActiveFleets)) {
+            if (!fleet || !fleet->Mining || fleet->Mining->IsFull()) continue;
+            const auto commander = player->GetCommanderWithId(fleet->CommanderId);
+            if (!commander) continue;
+            const auto known = clock.find(fleet->Id.Str());
+            // A fleet that starts mining is paid from now on.
+            MiningXpClock::Entry entry = known == clock.end() ? MiningXpClock::Entry{now, 0} : known->second;
+            entry.Owed += rate * static_cast<double>(std::max<int64_t>(now - entry.Since, 0)) / 1000;
+            entry.Since = now;
+            const auto whole = static_cast<int64_t>(std::floor(entry.Owed));
+            entry.Owed -= static_cast<double>(whole);
+            mining[fleet->Id.Str()] = entry;
+            if (whole > 0) CommanderOrders(world, id).GrantXp(*commander, whole);
+        }
+    }
+    clock = std::move(mining);
 }
 
 void CommanderOrders::SendExpertise(const FTUECommander& commander) {

@@ -47,6 +47,12 @@ public:
     /// How many commanders the player's buildings have room for.
     int64_t CommanderCapacity() const;
 
+    /// Experience for the commander: it rises through the levels of its level table whose required experience it
+    /// reaches, gaining their skill points and, once at home, their flagship. Sends the commander's records.
+    void GrantXp(FTUECommander& commander, int64_t xp);
+    /// Commanders whose fleets mine earn the mining settings' experience for each second of it.
+    static void StepAll(LiveWorld& world);
+
 private:
     Ref<FTUECommander> OwnCommander(const std::string& commanderId) const;
     /// The expertise name as the commander's definition spells it.

@@ -42,6 +42,9 @@ Ref<FleetOperationsResultData> FleetOrders::Launch(const std::string& destinatio
     const auto commander = m_player->GetCommanderWithId(params.CommanderId.ToString());
     if (!commander) throw RefusedOrder(fmt::format("You have no commander \"{}\"", params.CommanderId.ToString()));
     if (!commander->FleetId.IsNullOrEmpty()) throw RefusedOrder("The commander already leads a fleet");
+    if (commander->Flagship && commander->Flagship->RepairProgress) {
+        throw RefusedOrder("The commander's flagship is being repaired");
+    }
     for (const auto& [unit, count] : params.Units) {
         if (count <= 0) throw RefusedOrder(fmt::format("A fleet takes a positive number of \"{}\"", unit));
         try {

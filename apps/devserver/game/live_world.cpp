@@ -220,7 +220,11 @@ std::optional<FTUEBattleOutcome> LiveWorld::DecideBattle(const FTUESpaceNodeCont
     const String defender = Brask::Faction::GetOpposingFaction(attacker);
     int64_t round = m_services->GetProvider<ISharedConstantsService>()->FTUEBattleTickMS();
     if (!IsSet(round) || round <= 0) round = DefaultRoundMillis;
-    return FTUEBattleOutcome{power(attacker) > power(defender) ? attacker : defender, round};
+    const double attack = power(attacker), defence = power(defender);
+    const bool attackerWins = attack > defence;
+    const double winner = attackerWins ? attack : defence, loser = attackerWins ? defence : attack;
+    const double loss = winner > 0 ? std::clamp(0.5 * loser / winner, 0.0, 0.5) : 0.0;
+    return FTUEBattleOutcome{attackerWins ? attacker : defender, round, loss};
 }
 
 void LiveWorld::ShowFleetsOf(FTUESectorContent& sector) const {
@@ -368,7 +372,15 @@ void LiveWorld::ReturnUnitsOfLeavingFleets(const std::vector<std::pair<Ref<Playe
         const auto commander = player.GetCommanderWithId(fleet->CommanderId);
         const String flagship = commander && commander->Flagship ? commander->Flagship->UnitTemplate : String();
         for (const auto& stack : fleet->Units) {
-            if (stack->Type == flagship || stack->ActiveCount <= 0) continue;
+            if (stack->Type == flagship) {
+                // One flagship: a destroyed one lacks all of its hull.
+                const double missing = static_cast<double>(stack->HullAmount) - std::max(stack->CurrentHealth, 0.0);
+                if (FlagshipReturned && missing >= 1) {
+                    FlagshipReturned(player.Id.Str(), commander->Id, static_cast<int64_t>(missing));
+                }
+                continue;
+            }
+            if (stack->ActiveCount <= 0) continue;
             int64_t healthy = stack->ActiveCount;
             // The ships that lack hull go to repair, where the base has a repair dock.
             const double missing =

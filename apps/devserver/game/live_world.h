@@ -53,7 +53,8 @@ public:
     /// The server has no tutorial: a locked slot stays locked.
     std::optional<int32_t> TutorialTargetSlotId() const override { return std::nullopt; }
     /// The stronger side wins, by the summed strength of its stationed fleets; the defenders win a tie. A round lasts
-    /// the combat settings' battle tick.
+    /// the combat settings' battle tick. The winners' ships lose hull by how strong the losers were: half the ratio of
+    /// the losers' strength to theirs, so at most half of it.
     std::optional<FTUEBattleOutcome> DecideBattle(const FTUESpaceNodeContent& node,
                                                   const std::vector<Ref<FTUEFleet>>& arriving) const override;
     bool MiningMeansFleetsMining() const override { return true; }
@@ -109,6 +110,9 @@ public:
     /// be repaired), false when they go back to the inventory as they are.
     std::function<bool(const std::string& playerId, const String& unit, int64_t count, int64_t hullToRepair)>
         DamagedUnitsLanded;
+    /// Told of a commander's flagship that comes home lacking hull, from a fleet that landed or was destroyed (then it
+    /// lacks all of it).
+    std::function<void(const std::string& playerId, const String& commanderId, int64_t hullToRepair)> FlagshipReturned;
 
     // Computer fleets.
 

@@ -6,6 +6,7 @@
 #include "components/definitions/store.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/commander_orders.h"
+#include "devserver/game/flagship_orders.h"
 #include "devserver/game/relocation_orders.h"
 #include "devserver/game_backend.h"
 #include "first_session/content/ftue_definitions.h"
@@ -60,6 +61,11 @@ Ref<UseConsumableResultData> StoreOrders::UseConsumable(const UseConsumableReque
                    .RushWithItems(RuntimeEntityRef(EntityId(request.TargetEntityId)), *consumable.Rush,
                                   request.Parameters.GetOrDefault("rushType"), request.Quantity,
                                   request.Parameters.GetOrDefault("repairSlotId"));
+    } else if (consumable.Type == ConsumableType::Rush && target == ConsumableTargetEntityType::Commander) {
+        if (!consumable.Rush) throw RefusedOrder(fmt::format("\"{}\" rushes nothing", request.Consumable.Str()));
+        used = FlagshipOrders(m_world, m_playerId)
+                   .RushWithItems(request.TargetEntityId.Str(), *consumable.Rush,
+                                  request.Parameters.GetOrDefault("rushType"), request.Quantity);
     } else if (consumable.Type == ConsumableType::Functional && consumable.Function &&
                consumable.Function->Type == FunctionalConsumableType::CommanderResetSkills &&
                target == ConsumableTargetEntityType::Commander) {

@@ -1,6 +1,7 @@
 #include "first_session/content/ftue_combat.h"
 
 #include "components/definitions/faction.h"
+#include "core/numbers.h"
 #include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_space_node_content.h"
 #include "first_session/content/ftue_unit_stack.h"
@@ -10,6 +11,11 @@ namespace Brask {
 namespace {
 
 constexpr DamageType DAMAGE_TYPES[] = {DamageType::Blaster, DamageType::Torpedo, DamageType::HeavyBeam};
+
+/// A share of hull in 0 to 1; anything else, an unset value among them, is none.
+double HullLossShare(double share) {
+    return IsSet(share) && share > 0 ? std::min(share, 1.0) : 0.0;
+}
 
 Ref<FTUEDamageAmounts> NewDamageAmounts() {
     auto amounts = Make<FTUEDamageAmounts>();
@@ -59,7 +65,7 @@ void FTUEUnitTypeCombatRoundSummary::Describe(Fields<FTUEUnitTypeCombatRoundSumm
         .Add("Type", &FTUEUnitTypeCombatRoundSummary::Type);
 }
 
-void FTUEUnitTypeCombatRoundSummary::CreateNew(const FTUEUnitStack& unitStack, bool winner) {
+void FTUEUnitTypeCombatRoundSummary::CreateNew(const FTUEUnitStack& unitStack, bool winner, double hullLoss) {
     Type = unitStack.Type;
     DepartedCount = 0;
     ArrivedCount = FightingCount = PresentCount = unitStack.ActiveCount;
@@ -71,10 +77,13 @@ void FTUEUnitTypeCombatRoundSummary::CreateNew(const FTUEUnitStack& unitStack, b
     ScaledDamageReceived = NewDamageAmounts();
     RawDamageOutput = NewDamageAmounts();
     if (winner) {
+        const double lost = unitStack.CurrentHealth * HullLossShare(hullLoss);
         FinalCount = unitStack.ActiveCount;
-        FinalHealth = unitStack.CurrentHealth;
+        FinalHealth = unitStack.CurrentHealth - lost;
         FinalStrength = FightingStrength;
         RawDamageOutput->CalculateFromFleetStrength(unitStack.Damage->DamageStrengths);
+        HullDamageReceived->DamageAmounts.Set(DamageType::Blaster, lost);
+        ScaledDamageReceived->DamageAmounts.Set(DamageType::Blaster, lost);
     } else {
         FinalCount = 0;
         FinalHealth = 0;
@@ -94,7 +103,8 @@ void FTUEFactionCombatRoundSummary::Describe(Fields<FTUEFactionCombatRoundSummar
         .Add("UnitSummaries", &FTUEFactionCombatRoundSummary::UnitSummaries);
 }
 
-void FTUEFactionCombatRoundSummary::CreateNew(const String& faction, const FTUEFleetList& fleets, bool winner) {
+void FTUEFactionCombatRoundSummary::CreateNew(const String& faction, const FTUEFleetList& fleets, bool winner,
+                                              double hullLoss) {
     Faction = faction;
     UnitSummaries.clear();
     TotalHullDamageOutput = NewDamageAmounts();
@@ -105,7 +115,7 @@ void FTUEFactionCombatRoundSummary::CreateNew(const String& faction, const FTUEF
     for (const auto& fleet : fleets) group->AddUnits(fleet->Units);
     for (const auto& stack : group->GetStackList()) {
         auto summary = Make<FTUEUnitTypeCombatRoundSummary>();
-        summary->CreateNew(*stack, winner);
+        summary->CreateNew(*stack, winner, hullLoss);
         UnitSummaries.push_back(summary);
         TotalHullDamageOutput->Add(*summary->RawDamageOutput);
         TotalScaledDamageOutput->Add(*summary->RawDamageOutput);
@@ -122,13 +132,13 @@ void FTUECombatRound::Describe(Fields<FTUECombatRound>& fields) {
 }
 
 void FTUECombatRound::CreateNew(int64_t currentTime, int64_t roundLength, const FTUEFleetList& dominionFleets,
-                                const FTUEFleetList& commonwealthFleets, bool playerIsDominion) {
+                                const FTUEFleetList& commonwealthFleets, bool playerIsDominion, double winnerHullLoss) {
     StartTime = currentTime;
     EndTime = currentTime + roundLength;
     auto dominion = Make<FTUEFactionCombatRoundSummary>();
-    dominion->CreateNew(Brask::Faction::Dominion, dominionFleets, playerIsDominion);
+    dominion->CreateNew(Brask::Faction::Dominion, dominionFleets, playerIsDominion, winnerHullLoss);
     auto commonwealth = Make<FTUEFactionCombatRoundSummary>();
-    commonwealth->CreateNew(Brask::Faction::Commonwealth, commonwealthFleets, !playerIsDominion);
+    commonwealth->CreateNew(Brask::Faction::Commonwealth, commonwealthFleets, !playerIsDominion, winnerHullLoss);
     FactionSummaries = {dominion, commonwealth};
 }
 
@@ -137,6 +147,7 @@ void FTUECombat::Describe(Fields<FTUECombat>& fields) {
         .Add("CommonwealthFleets", &FTUECombat::CommonwealthFleets)
         .Add("CurrentRound", &FTUECombat::CurrentRound)
         .Add("WinningFaction", &FTUECombat::WinningFaction)
+        .Add("WinnerHullLoss", &FTUECombat::WinnerHullLoss)
         .Add("ShouldEnd", &FTUECombat::ShouldEnd);
 }
 
@@ -148,17 +159,27 @@ void FTUECombat::CreateNew(const FTUEFleetList& dominionFleets, const FTUEFleetL
     CurrentRound = Make<FTUECombatRound>();
 }
 
-void FTUECombat::StartBattle(const String& winningFaction, int64_t currentTime, int64_t roundLength) {
+void FTUECombat::StartBattle(const String& winningFaction, int64_t currentTime, int64_t roundLength,
+                             double winnerHullLoss) {
     WinningFaction = winningFaction;
+    WinnerHullLoss = HullLossShare(winnerHullLoss);
     for (const auto& fleet : DominionFleets) fleet->Activity = FleetActivity::Combat;
     for (const auto& fleet : CommonwealthFleets) fleet->Activity = FleetActivity::Combat;
     CurrentRound->CreateNew(currentTime, roundLength, DominionFleets, CommonwealthFleets,
-                            winningFaction == Brask::Faction::Dominion);
+                            winningFaction == Brask::Faction::Dominion, WinnerHullLoss);
 }
 
 bool FTUECombat::CheckForEnd(int64_t currentTime) {
     if (!ShouldEnd && currentTime < CurrentRound->EndTime) return false;
     if (const auto node = m_node.Lock()) node->DefeatAllOpposingFactionFleets(WinningFaction);
+    const double share = HullLossShare(WinnerHullLoss);
+    if (share > 0) {
+        const FTUEFleetList winners = WinningFaction == Brask::Faction::Dominion ? DominionFleets : CommonwealthFleets;
+        for (const auto& fleet : winners) {
+            for (const auto& stack : fleet->Units) stack->CurrentHealth -= stack->CurrentHealth * share;
+            fleet->SendUnitsMessage();
+        }
+    }
     return true;
 }
 

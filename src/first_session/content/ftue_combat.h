@@ -26,7 +26,8 @@ class FTUEUnitTypeCombatRoundSummary final : public Object {
 public:
     static void Describe(Fields<FTUEUnitTypeCombatRoundSummary>& fields);
 
-    void CreateNew(const FTUEUnitStack& unitStack, bool winner);
+    /// A winner's units lose `hullLoss` of their health (0 to 1); a loser's are all destroyed.
+    void CreateNew(const FTUEUnitStack& unitStack, bool winner, double hullLoss = 0);
 
     int32_t ArrivedCount = 0;
     int32_t DepartedCount = 0;
@@ -50,7 +51,7 @@ class FTUEFactionCombatRoundSummary final : public Object {
 public:
     static void Describe(Fields<FTUEFactionCombatRoundSummary>& fields);
 
-    void CreateNew(const String& faction, const FTUEFleetList& fleets, bool winner);
+    void CreateNew(const String& faction, const FTUEFleetList& fleets, bool winner, double hullLoss = 0);
 
     String Faction;
     Ref<FTUEDamageAmounts> AverageVulnerability;
@@ -67,7 +68,7 @@ public:
     static void Describe(Fields<FTUECombatRound>& fields);
 
     void CreateNew(int64_t currentTime, int64_t roundLength, const FTUEFleetList& dominionFleets,
-                   const FTUEFleetList& commonwealthFleets, bool playerIsDominion);
+                   const FTUEFleetList& commonwealthFleets, bool playerIsDominion, double winnerHullLoss = 0);
 
     int64_t StartTime = 0;
     int64_t EndTime = 0;
@@ -76,14 +77,15 @@ public:
 };
 
 /// A battle at a node: one round, whose winner the world's host decides when it starts (in the first session, the
-/// player's side). When the round is over, the losing side's fleets are destroyed.
+/// player's side). When the round is over, the losing side's fleets are destroyed, and the winners' ships lose the
+/// share of their hull that the host decided (none in the first session).
 class FTUECombat final : public Object {
 public:
     static void Describe(Fields<FTUECombat>& fields);
 
     void CreateNew(const FTUEFleetList& dominionFleets, const FTUEFleetList& commonwealthFleets,
                    const Ref<FTUESpaceNodeContent>& node);
-    void StartBattle(const String& winningFaction, int64_t currentTime, int64_t roundLength);
+    void StartBattle(const String& winningFaction, int64_t currentTime, int64_t roundLength, double winnerHullLoss = 0);
     /// True once the round is over or the script asked for the end; the side opposing the winner is then defeated.
     bool CheckForEnd(int64_t currentTime);
     void SetupUnsavedReferences(const Ref<FTUESpaceNodeContent>& node);
@@ -93,6 +95,8 @@ public:
     Ref<FTUECombatRound> CurrentRound;
     /// Empty in a battle saved before its winner was kept: the local player's side wins it.
     String WinningFaction;
+    /// The share of their hull that the winners' ships lose when the round is over; unset in older saves, as 0.
+    double WinnerHullLoss = 0;
     bool ShouldEnd = false;
 
 private:

@@ -5,6 +5,7 @@
 #include "components/definitions/research.h"
 #include "components/definitions/units.h"
 #include "core/crypto.h"
+#include "core/numbers.h"
 #include "core/string.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_unit_stack.h"
@@ -121,6 +122,33 @@ void FTUECommander::SetSkillTree(const String& name, Ref<FTUESkillTree> tree) {
         }
     }
     Skills.Add(name, std::move(tree));
+}
+
+int32_t FTUECommander::GainXp(const IEntityTemplateProvider& templates, int64_t xp) {
+    if (xp > 0) Xp = WrappingAdd(IsSet(Xp) ? std::max<int64_t>(Xp, 0) : 0, xp);
+    const auto definition = templates.FindData<CommanderDefinitionData>(Template);
+    const auto table = definition ? templates.FindData<CommanderLevelTableData>(definition->LevelTable) : nullptr;
+    if (!table) return 0;
+    if (!IsSet(Level) || Level < 0) Level = 0;
+    int32_t gained = 0;
+    while (static_cast<size_t>(Level) + 1 < table->Levels.size()) {
+        const auto& next = table->Levels[static_cast<size_t>(Level) + 1];
+        if (!next || !IsSet(next->RequiredXp) || Xp < next->RequiredXp) break;
+        Level += 1;
+        gained += 1;
+        if (IsSet(next->SkillPointsGranted) && next->SkillPointsGranted > 0) {
+            AvailableSkillPoints = WrappingAdd(AvailableSkillPoints, next->SkillPointsGranted);
+        }
+    }
+    return gained;
+}
+
+String FTUECommander::FlagshipOfLevel(const IEntityTemplateProvider& templates) const {
+    const auto definition = templates.FindData<CommanderDefinitionData>(Template);
+    const auto table = definition ? templates.FindData<CommanderLevelTableData>(definition->LevelTable) : nullptr;
+    if (!table || !IsSet(Level) || Level < 0 || static_cast<size_t>(Level) >= table->Levels.size()) return String();
+    const auto& entry = table->Levels[static_cast<size_t>(Level)];
+    return entry ? entry->Flagship : String();
 }
 
 }  // namespace Brask

@@ -67,6 +67,12 @@ public:
     /// Skill tree names compare without regard to letter case.
     Ref<FTUESkillTree> GetSkillTree(std::string_view name) const;
     void SetSkillTree(const String& name, Ref<FTUESkillTree> tree);
+    /// Adds experience, and rises through each next level of the commander's level table whose required experience
+    /// it now has, gaining that level's skill points. `Level` counts the table's entries from 0. Returns the levels
+    /// gained; a table that is missing gains none.
+    int32_t GainXp(const IEntityTemplateProvider& templates, int64_t xp);
+    /// The flagship template that the level table gives the commander's level; null when it gives none.
+    String FlagshipOfLevel(const IEntityTemplateProvider& templates) const;
 
     String Id;
     String Template;

@@ -453,6 +453,11 @@ void FTUEFleet::SendSummaryMessage() {
     SendMessage(MessageTypes::FleetSummary, [this](auto& fbb) { return FleetFBBuilder::BuildActiveFleet(fbb, *this); });
 }
 
+void FTUEFleet::SendUnitsMessage() {
+    SendMessage(MessageTypes::FleetUnitStacks,
+                [this](auto& fbb) { return FleetFBBuilder::BuildActiveFleetUnit(fbb, *this); });
+}
+
 void FTUEFleet::SendStationedMessage() {
     if (!StationedLocation()) return;
     SendMessage(MessageTypes::FleetStationed,

@@ -104,6 +104,8 @@ public:
     void SendOnArrivalMessages();
     void SendActivitySummaryMessage();
     void SendSummaryMessage();
+    /// The fleet's unit stacks, as after a battle that cost them hull.
+    void SendUnitsMessage();
     void SendStationedMessage();
     void SendTravelMessage();
     void SendMiningActivityDetailMessage();

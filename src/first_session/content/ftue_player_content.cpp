@@ -279,6 +279,13 @@ void FTUEPlayerContent::SetupUnsavedReferences(IServiceContext& services, IFTUEW
     for (const String& fleetId : ActiveFleetIds) {
         if (auto fleet = galaxy->GetFleet(fleetId)) ActiveFleets.push_back(fleet);
     }
+    // The list is saved as copies of the commanders: it is made again of the player's own.
+    FlagshipRepairs.clear();
+    for (const auto& commander : Commanders) {
+        if (commander && commander->Flagship && commander->Flagship->RepairProgress) {
+            FlagshipRepairs.push_back(commander);
+        }
+    }
 }
 
 void FTUEPlayerContent::StartTask(IServiceContext& services, IFTUEWorldHost& ftueService, const String& task,

@@ -178,7 +178,8 @@ public:
     std::vector<Ref<FTUEBuilding>> Buildings;
     std::vector<Ref<FTUEBuilding>> ResourceGenerators;  ///< Not saved; nothing fills it.
     std::vector<Ref<FTUECommander>> Commanders;
-    std::vector<Ref<FTUECommander>> FlagshipRepairs;  ///< Nothing fills it.
+    /// The commanders whose flagships are being repaired; the first session repairs none.
+    std::vector<Ref<FTUECommander>> FlagshipRepairs;
     /// Owned by the galaxy; not saved, rebuilt from `ActiveFleetIds`.
     std::vector<Ref<FTUEFleet>> ActiveFleets;
     std::vector<String> ActiveFleetIds;

@@ -233,7 +233,7 @@ void FTUESpaceNodeContent::StartBattle(const std::vector<Ref<FTUEFleet>>& newFle
     if (!outcome) return;
     Combat = Make<FTUECombat>();
     Combat->CreateNew(dominion->StationedFleets, commonwealth->StationedFleets, this);
-    Combat->StartBattle(outcome->Winner, service->CurrentTime(), outcome->RoundLength);
+    Combat->StartBattle(outcome->Winner, service->CurrentTime(), outcome->RoundLength, outcome->WinnerHullLoss);
     SendCombatRoundMessage();
     SendFullUpdate();
 }

@@ -14,10 +14,12 @@ class FTUEGalaxyContent;
 class FTUEPlayerContent;
 class FTUESpaceNodeContent;
 
-/// How a battle that starts now ends: the faction that wins it when its round is over, and the round's length.
+/// How a battle that starts now ends: the faction that wins it when its round is over, the round's length, and the
+/// share of their hull that the winners' ships lose in it (0 to 1; the first session's winners lose none).
 struct FTUEBattleOutcome {
     String Winner;
     int64_t RoundLength = 0;
+    double WinnerHullLoss = 0;
 };
 
 /// What the local world needs of whoever runs it: the first session's service in the client, or the dev server.

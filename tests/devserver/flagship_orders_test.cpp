@@ -1,0 +1,152 @@
+#include "devserver/game/flagship_orders.h"
+
+#include "devserver/game/commander_orders.h"
+#include "first_session/content/ftue_building.h"
+#include "first_session/content/ftue_commander.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "first_session/content/ftue_space_node_content.h"
+#include "player_fixture.h"
+
+namespace Brask::DevServer {
+namespace {
+
+/// Kestrel's first commander, whose flagship (1,500 hull) is repaired at the unit repair rate of 100 points a second.
+class FlagshipOrdersTest : public DevServerPlayerTest {
+protected:
+    Ref<FTUEPlayerContent> Player() { return m_game->Live().FindPlayer(m_session->PlayerId.Str()); }
+    FTUECommander& Commander() { return *Player()->Commanders.front(); }
+    FlagshipOrders Orders() { return FlagshipOrders(m_game->Live(), m_session->PlayerId.Str()); }
+    std::optional<int64_t> TimeLeft() { return Orders().TimeLeft(Commander()); }
+    void Pass(std::chrono::seconds time) {
+        m_game->Live().AdvanceClock(time);
+        m_game->Step();
+    }
+    /// Uses rush items on the commander, as the store does when it was opened on the flagship's repair.
+    Response Rush(int32_t quantity, const char* rushType = "FlagshipRepair", std::string commander = {}) {
+        auto request = Make<UseConsumableRequestData>();
+        request->Consumable = "con_rush_1m";
+        request->TargetEntityId = commander.empty() ? Commander().Id : String(commander);
+        request->TargetEntityType = ConsumableTargetEntityType::Commander;
+        request->Quantity = quantity;
+        request->Parameters.Set("rushType", rushType);
+        return Order("/player/useConsumable", Serializer::Serialize(request).Str());
+    }
+    UseConsumableResultData::UseConsumableOutcomeEnum OutcomeOf(const Response& response) {
+        EXPECT_EQ(response.Status, 200) << response.Body;
+        return Serializer::Deserialize<Ref<UseConsumableResultData>>(response.Body)->UseConsumableOutcome;
+    }
+    /// A fleet of two starfighters under the commander, to the home sector's last node.
+    void Launch() {
+        auto params = Make<FleetCreateParamsData>();
+        params->CommanderId = RuntimeEntityRef(EntityId(Commander().Id));
+        params->Units.Set("ship_dominion_starfighter", 2);
+        FleetOrders(m_game->Live(), m_session->PlayerId.Str())
+            .Launch(Player()->HomeSpaceNode->Sector()->SpaceNodes.back()->Id.Str(), *params);
+    }
+    void SetUp() override {
+        DevServerPlayerTest::SetUp();
+        m_game->Live().HoldClock();
+    }
+};
+
+TEST_F(FlagshipOrdersTest, ARepairTakesItsHullAtTheRateLessThePlatformsBonusAndLastsAcrossARestart) {
+    EXPECT_FALSE(Orders().StartRepair(Commander().Id, 0)) << "nothing to repair";
+    EXPECT_FALSE(TimeLeft());
+    ASSERT_TRUE(Orders().StartRepair(Commander().Id, 1500));
+    EXPECT_EQ(TimeLeft(), 15'000);
+    Pass(std::chrono::seconds(5));
+    ASSERT_TRUE(Orders().StartRepair(Commander().Id, 500)) << "new damage adds to what is left";
+    EXPECT_EQ(TimeLeft(), 15'000);
+
+    Restart();
+    m_game->Live().HoldClock();
+    EXPECT_NEAR(static_cast<double>(TimeLeft().value_or(0)), 15'000, 1'000) << "the clock runs on across the restart";
+    ASSERT_EQ(Player()->FlagshipRepairs.size(), 1u);
+    EXPECT_EQ(Player()->FlagshipRepairs.front().Get(), &Commander()) << "the list holds the player's own commander";
+    Pass(std::chrono::seconds(14));
+    EXPECT_TRUE(TimeLeft());
+    Pass(std::chrono::seconds(1));
+    EXPECT_FALSE(TimeLeft()) << "repaired at its time";
+    EXPECT_TRUE(Player()->FlagshipRepairs.empty());
+
+    // A flagship platform of level 3 takes a tenth off.
+    auto& live = m_game->Live();
+    Player()->Buildings.push_back(FTUEBuilding::CreateNew(live.Services(), *live.HostOf(Player()->Id.Str()),
+                                                          "bld_dominion_flagship_platform", Player()->Id, 2, 12));
+    ASSERT_TRUE(Orders().StartRepair(Commander().Id, 1000));
+    EXPECT_EQ(TimeLeft(), 9'000);
+}
+
+TEST_F(FlagshipOrdersTest, RushItemsTakeTimeOffTheRepairAndNothingChangesWhenTheyAreRefused) {
+    auto& inventory = *Player()->Inventory;
+    ASSERT_TRUE(Orders().StartRepair(Commander().Id, 15'000));  // 150 seconds.
+
+    EXPECT_EQ(OutcomeOf(Rush(1)), UseConsumableResultData::UseConsumableOutcomeEnum::ConsumableNotOwned);
+    EXPECT_EQ(TimeLeft(), 150'000) << "without the item nothing changes";
+    inventory.AddItem("con_rush_1m", 5);
+    EXPECT_EQ(Rush(1, "ShipRepair").Status, 400) << "a commander's timer is its flagship's repair";
+    EXPECT_EQ(Rush(1, "FlagshipRepair", "no-such-commander").Status, 400);
+    EXPECT_EQ(Count("con_rush_1m"), 5);
+
+    EXPECT_EQ(OutcomeOf(Rush(1)), UseConsumableResultData::UseConsumableOutcomeEnum::Success);
+    EXPECT_EQ(TimeLeft(), 90'000);
+    EXPECT_EQ(Count("con_rush_1m"), 4);
+    EXPECT_THROW(Launch(), RefusedOrder) << "the commander leads no fleet while its flagship is repaired";
+    const Response all = Rush(4);
+    ASSERT_EQ(OutcomeOf(all), UseConsumableResultData::UseConsumableOutcomeEnum::Success);
+    EXPECT_EQ(Serializer::Deserialize<Ref<UseConsumableResultData>>(all.Body)->QuantityUsed, 2)
+        << "no more items than the repair takes";
+    EXPECT_EQ(Count("con_rush_1m"), 2);
+    EXPECT_FALSE(TimeLeft()) << "the rush finished it";
+    EXPECT_EQ(Rush(1).Status, 400) << "the flagship is not being repaired";
+    EXPECT_EQ(Count("con_rush_1m"), 2);
+    EXPECT_NO_THROW(Launch());
+}
+
+TEST_F(FlagshipOrdersTest, ExperienceRaisesTheLevelAtTheTablesThresholdsWithItsPointsAndItsFlagship) {
+    auto& commander = Commander();
+    CommanderOrders orders(m_game->Live(), m_session->PlayerId.Str());
+    commander.Flagship->Mods.push_back([] {
+        auto mod = Make<FTUEFlagshipMod>();
+        mod->Mod = "mod_cannon_common";
+        mod->SlotType = UnitModificationType::Armament;
+        return mod;
+    }());
+    struct Step {
+        int64_t xp;
+        int32_t level;
+        int32_t points;
+        const char* flagship;
+    };
+    // Levels 2 to 5 take 400, 1,200, 3,000 and 7,000; each brings a point; level 3 brings the heavy flagship.
+    for (const auto& [xp, level, points, flagship] :
+         {Step{399, 0, 1, "flagship_dominion"}, Step{1, 1, 2, "flagship_dominion"},
+          Step{2'600, 3, 4, "flagship_dominion_heavy"}, Step{100'000, 4, 5, "flagship_dominion_command"},
+          Step{5, 4, 5, "flagship_dominion_command"}}) {
+        SCOPED_TRACE(xp);
+        orders.GrantXp(commander, xp);
+        EXPECT_EQ(commander.Level, level);
+        EXPECT_EQ(commander.AvailableSkillPoints, points);
+        EXPECT_EQ(commander.Flagship->FlagshipTemplate, flagship);
+    }
+    EXPECT_EQ(commander.Xp, 103'005);
+    ASSERT_EQ(commander.Flagship->Mods.size(), 1u) << "the fitted mod moves to the new flagship";
+}
+
+TEST_F(FlagshipOrdersTest, ADeployedCommanderGetsTheFlagshipOfItsLevelOnlyOnceHome) {
+    auto& commander = Commander();
+    commander.SetFleetId("fleet-1");
+    CommanderOrders(m_game->Live(), m_session->PlayerId.Str()).GrantXp(commander, 1'200);
+    EXPECT_EQ(commander.Level, 2);
+    EXPECT_FALSE(Orders().FollowLevel(commander)) << "refused while deployed";
+    EXPECT_EQ(commander.Flagship->FlagshipTemplate, "flagship_dominion");
+
+    commander.SetFleetId(String());
+    Pass(std::chrono::seconds(1));
+    EXPECT_EQ(commander.Flagship->FlagshipTemplate, "flagship_dominion_heavy");
+    EXPECT_EQ(commander.Flagship->UnitTemplate, "ship_dominion_flagship");
+}
+
+}  // namespace
+}  // namespace Brask::DevServer
