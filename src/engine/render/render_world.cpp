@@ -164,10 +164,12 @@ void RenderWorld::RefreshBounds() {
         Cull& cull = m_culls[index];
         if (!std::exchange(entry.IsDirty, false) || cull.IsRemoved || !cull.IsPlainMesh) continue;
         const auto& drawable = static_cast<const MeshRenderer&>(*m_drawables[index].Get());
-        cull.WorldBounds = drawable.WorldBounds();
         entry.Shape = drawable.GetMesh();
-        entry.Surface = drawable.SharedMaterial();
         entry.Place = drawable.m_linkedTransform;
+        // What `MeshRenderer::WorldBounds` gives, without its cache.
+        const Bounds local = entry.Shape.Get() ? entry.Shape->GetBounds() : Bounds();
+        cull.WorldBounds = entry.Place ? local.Transformed(entry.Place->LocalToWorld()) : drawable.WorldBounds();
+        entry.Surface = drawable.SharedMaterial();
         entry.SortingLayer = drawable.SortingLayer();
         entry.SortingOrder = drawable.SortingOrder();
     }
