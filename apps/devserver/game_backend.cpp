@@ -11,6 +11,7 @@
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game/mail_orders.h"
+#include "devserver/game/rally_orders.h"
 #include "devserver/game/relocation_orders.h"
 #include "devserver/game/research_orders.h"
 #include "devserver/game/store_orders.h"
@@ -95,6 +96,9 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         // A player made before the server hosted a world gets its content on its first look.
         if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
         if (destination.starts_with("/brask/mailbox/")) return m_mailboxes.Snapshot(player.Id, destination);
+        if (const auto rallies = RallyOrders::FactionSnapshot(m_live, player.Id, destination)) {
+            return std::string(reinterpret_cast<const char*>(rallies->data()), rallies->size());
+        }
         if (GovernanceOrders::SectorOfDestination(destination)) {
             const auto summary = GovernanceOrders(m_live).Snapshot(destination);
             return summary ? std::optional(std::string(reinterpret_cast<const char*>(summary->data()), summary->size()))
@@ -122,6 +126,8 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         stream->insert(stream->end(), buffs.begin(), buffs.end());
         const Bytes placement = RelocationOrders::Snapshot(m_live, player.Id, destination);
         stream->insert(stream->end(), placement.begin(), placement.end());
+        const Bytes rallies = RallyOrders::Snapshot(m_live, player.Id, destination);
+        stream->insert(stream->end(), rallies.begin(), rallies.end());
         if (destination == GameChat::Destination(player.Id)) {
             const std::string chat = m_chat.Snapshot(player.Id, player.Faction);
             stream->insert(stream->end(), chat.begin(), chat.end());
@@ -267,6 +273,7 @@ void GameBackend::Step() {
     BaseOrders::StepRepairs(m_live);
     FlagshipOrders::StepAll(m_live);
     CommanderOrders::StepAll(m_live);
+    RallyOrders::StepAll(m_live);
     m_mailboxes.DropExpired(m_live.CurrentTime());
     // New battle reports are written at once: they hold rewards.
     if (m_mailboxes.Count() != before) m_mailboxes.Save();

@@ -20,6 +20,7 @@
 #include "server_api/requests/i_rally_requests_service.h"
 #include "services/game/commander_extensions.h"
 #include "services/game/inventory/i_inventory_service.h"
+#include "services/game/player/i_local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/ui/i_shared_model_service.h"
 #include "states/navigation/i_navigation_service.h"
@@ -52,6 +53,12 @@ int64_t RallySendFleetCost(IServiceContext& services, bool priorityTarget) {
     if (!settings || !inventory) return 0;
     return inventory->GetCommandPointCostFromItemCost(priorityTarget ? settings->FleetSendToPriorityTargetActionCost
                                                                      : settings->FleetSendActionCost);
+}
+
+EntityList HeldRallies(const EntityManager& entities) {
+    EntityList held = entities.GetEntitiesWithData<RallySummaryData>();
+    std::ranges::sort(held, {}, [](const Ref<RuntimeEntity>& rally) { return rally->UniqueId(); });
+    return held;
 }
 
 // RallyFleetTotalsModel
@@ -110,6 +117,8 @@ RallyModel::RallyModel(IServiceContext& services, String name) : EntityModel(ser
     m_arrivedFleetTotalsModel = Add<RallyFleetTotalsModel>("ArrivedFleetTotals");
     m_enrouteFleetTotalsModel = Add<RallyFleetTotalsModel>("EnrouteFleetTotals");
     m_joinRallyCostModel = Add<LongModel>("JoinRallyCost", RallySendFleetCost(services, false));
+    // Only the leader launches or disbands a rally, so the screens offer those two to the leader alone.
+    m_isLocalPlayerLeaderModel = Add<BoolModel>("IsLocalPlayerLeader", false);
 }
 
 void RallyModel::PostConstruct() {
@@ -120,6 +129,10 @@ void RallyModel::PostConstruct() {
     if (const auto rallies = entities ? entities->GetProcessor<RallyListProcessor>() : nullptr) {
         m_rallyListProcessor = rallies;
         rallies->OnRallyListUpdated.Add(Bind(this, &RallyModel::OnRallyListUpdated));
+        // A model made after the last change of the list numbers its rally from the rallies held now, rather than
+        // showing 0 until another rally arrives, changes or leaves.
+        m_rallyEntityList = HeldRallies(*entities);
+        UpdateRallyNumber();
     }
 }
 
@@ -166,6 +179,9 @@ void RallyModel::UpdateRallyInformation(const RallySummaryData& summary) {
 
     const bool isFaction = summary.RallyType == RallyType::Faction;
     m_isFactionRallyModel->SetValue(isFaction);
+    const auto player = Services->GetProvider<ILocalPlayerService>(false);
+    m_isLocalPlayerLeaderModel->SetValue(player && !summary.PlayerId.EntityId().IsEmpty() &&
+                                         summary.PlayerId.EntityId() == player->LocalPlayerId());
     switch (summary.Phase) {
         case RallyPhase::Gathering:
             m_isGatheringModel->SetValue(true);

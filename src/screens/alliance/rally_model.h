@@ -9,6 +9,7 @@
 namespace Brask {
 
 class BuffSetModel;
+class EntityManager;
 class FleetHealthModel;
 class IInventoryService;
 class ISharedConstantsService;
@@ -97,6 +98,7 @@ private:
     Ref<BoolModel> m_hasDepartedModel;
     Ref<BoolModel> m_hasArrivedModel;
     Ref<BoolModel> m_isFactionRallyModel;
+    Ref<BoolModel> m_isLocalPlayerLeaderModel;
     Ref<IntModel> m_maxSlotsModel;
     Ref<IntModel> m_usedSlotsModel;
     Ref<ListModelCollection> m_fleetsModel;
@@ -121,5 +123,7 @@ private:
 
 /// The command-point cost of sending a fleet to a rally's destination, or to a target with a computer fleet on it.
 int64_t RallySendFleetCost(IServiceContext& services, bool priorityTarget);
+/// The rallies that the store holds now, in id order, as the rally list processor lists them.
+EntityList HeldRallies(const EntityManager& entities);
 
 }  // namespace Brask

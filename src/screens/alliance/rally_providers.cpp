@@ -130,9 +130,11 @@ void RallyDataProvider::Initialize(IServiceContext& services) {
     m_ralliesForActiveTabModel =
         m_ralliesModel->AddModel(ProxyModel::Create("RalliesForActiveTab", m_allianceRalliesModel));
     m_subscriptions.Add(m_selectedTabModel->PropertyChangedImmediate, Bind(this, &RallyDataProvider::OnTabChange));
+    // Lets the list say that there is nothing to show rather than stay blank.
+    m_isActiveTabEmptyModel = m_ralliesModel->Add<BoolModel>("IsActiveTabEmpty", true);
     m_ralliesJoined = RallyUtil::JoinedRallies(services);
     // The rallies already in the store are listed at once, not only from the next change of the list on.
-    OnRallyListUpdated(entities->GetEntitiesWithData<RallySummaryData>());
+    OnRallyListUpdated(HeldRallies(*entities));
 }
 
 void RallyDataProvider::OnDispose() {
@@ -164,7 +166,10 @@ void RallyDataProvider::UpdateRalliesAndBadge() {
     m_allianceRalliesModel->Clear();
     m_factionRalliesModel->Clear();
     m_allRalliesModel->Clear();
-    if (!m_rallyList) return m_badgeValueModel->SetValue("0");
+    if (!m_rallyList) {
+        m_badgeValueModel->SetValue("0");
+        return UpdateActiveTabEmpty();
+    }
 
     auto& services = Services();
     const auto navigation = services.GetProvider<INavigationService>(false);
@@ -201,6 +206,12 @@ void RallyDataProvider::UpdateRalliesAndBadge() {
     if (anyListed) m_isLocalPlayerFleetInRallyModel->SetValue(anyJoined);
     m_badgeValueModel->SetValue(badge >= MAX_BADGE_COUNT ? fmt::format("{}+", MAX_BADGE_COUNT)
                                                          : fmt::format("{}", badge));
+    UpdateActiveTabEmpty();
+}
+
+void RallyDataProvider::UpdateActiveTabEmpty() {
+    const auto active = m_ralliesForActiveTabModel->ReferencedModel().As<ListModelCollection>();
+    m_isActiveTabEmptyModel->SetValue(!active || active->Count() == 0);
 }
 
 void RallyDataProvider::OnTabChange(const PropertyChangedEventArgs&) {
@@ -212,6 +223,7 @@ void RallyDataProvider::OnTabChange(const PropertyChangedEventArgs&) {
         m_ralliesForActiveTabModel->ChangeReferencedModel(m_allianceRalliesModel);
         m_isFactionRallySelectedModel->SetValue(false);
     }
+    UpdateActiveTabEmpty();
 }
 
 bool RallyDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,

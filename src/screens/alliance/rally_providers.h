@@ -61,6 +61,7 @@ protected:
 private:
     void UpdateRalliesAndBadge();
     void OnTabChange(const PropertyChangedEventArgs& args);
+    void UpdateActiveTabEmpty();
 
     Ref<ILocalPlayerService> m_localPlayerService;
     std::optional<EntityList> m_rallyList;
@@ -75,6 +76,7 @@ private:
     Ref<BoolModel> m_isFactionRallySelectedModel;
     Ref<ProxyModel> m_ralliesForActiveTabModel;
     Ref<TabGroupModel> m_selectedTabModel;
+    Ref<BoolModel> m_isActiveTabEmptyModel;
 };
 
 /// Starts a new alliance or faction rally: the two global actions, enabled by alliance membership and faction-rally

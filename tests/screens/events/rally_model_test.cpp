@@ -27,6 +27,20 @@ TEST_F(RallyModels, ThePhaseSetsTheThreeFlags) {
     }
 }
 
+TEST_F(RallyModels, OnlyTheLocalPlayerLeadsTheirOwnRally) {
+    m_player->SetLocalPlayerId(EntityId("me"));
+    const auto summary = RallyOf("me");
+    AddEntity("mine", "", {summary});
+    AddEntity("theirs", "", {RallyOf("p2")});
+    EXPECT_TRUE(Flag(*SharedRally("mine"), "IsLocalPlayerLeader"));
+    EXPECT_FALSE(Flag(*SharedRally("theirs"), "IsLocalPlayerLeader"));
+    // Leadership passed to another player is followed.
+    summary->PlayerId = RuntimeEntityRef(EntityId("p3"));
+    Entities()->GetEntity(EntityId("mine"))->MarkModified(summary);
+    Entities()->Update();
+    EXPECT_FALSE(Flag(*SharedRally("mine"), "IsLocalPlayerLeader"));
+}
+
 TEST_F(RallyModels, AFactionRallyCountsItsSlotsFromTheTotalsAndCannotBeJoinedWhenFull) {
     auto summary = RallyOf("p1", RallyType::Faction);
     summary->MaxSlotCount = 10;
@@ -79,7 +93,11 @@ TEST_F(RallyModels, ALeadersRalliesAreNumberedInListOrderAndOthersDoNotCount) {
         AddEntity(id, "", {RallyOf(id == "r2" ? "p2" : "p1")});
         proxies.push_back(m_shared->GetEntityModelProxy<RallyModel>(id, EntityId(id)));
     }
-    // The models were made after the last list change; they are numbered at the next one.
+    // Each model was made after the list changed for its rally, and is numbered from the rallies held then.
+    const int atCreation[] = {1, 1, 2, 3};
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(proxies[i]->ReferencedModel().CastTo<RallyModel>()->Number(), atCreation[i]) << ids[i];
+    }
     std::vector<String> order;
     m_rallies->OnRallyListUpdated.Add([&](const EntityList& list) {
         order.clear();

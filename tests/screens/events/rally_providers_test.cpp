@@ -119,6 +119,10 @@ TEST_F(RallyScreens, TheBadgeStopsAtNinetyNinePlus) {
         Entities()->Update();
         EXPECT_EQ(Text(*rallies, "BadgeValue"), badge) << count;
     }
+    // The empty state follows the tab being shown: no alliance rally, but faction rallies.
+    EXPECT_TRUE(Flag(*rallies, "IsActiveTabEmpty"));
+    provider->TryGetModel<TabGroupModel>("SelectedRallyTab")->SetValue(RallyDataProvider::FACTION_TAB);
+    EXPECT_FALSE(Flag(*rallies, "IsActiveTabEmpty"));
 }
 
 TEST_F(RallyScreens, DetailsListTheRallyAndItsFleetsOrItsTopPlayersWithRoundedStrengths) {
