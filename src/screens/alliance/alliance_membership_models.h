@@ -49,6 +49,12 @@ public:
 
     void Update(const Ref<MemberEntryData>& memberData, ISharedModelService& sharedModels);
     RecommendationPriority GetRecommendationPriority() const override { return RecommendationPriority::Members; }
+
+    /// "CanBeManaged": the local player may kick this member or hand them the leadership, so the row offers both.
+    void SetCanBeManaged(bool canBeManaged) { m_canBeManagedModel->SetValue(canBeManaged); }
+
+private:
+    Ref<BoolModel> m_canBeManagedModel = Add<BoolModel>("CanBeManaged", false);
 };
 
 /// One pending application to join an alliance.
