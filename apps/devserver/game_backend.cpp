@@ -96,6 +96,9 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         // A player made before the server hosted a world gets its content on its first look.
         if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
         if (destination.starts_with("/brask/mailbox/")) return m_mailboxes.Snapshot(player.Id, destination);
+        if (const auto rallies = RallyOrders::FactionSnapshot(m_live, player.Id, destination)) {
+            return std::string(reinterpret_cast<const char*>(rallies->data()), rallies->size());
+        }
         if (GovernanceOrders::SectorOfDestination(destination)) {
             const auto summary = GovernanceOrders(m_live).Snapshot(destination);
             return summary ? std::optional(std::string(reinterpret_cast<const char*>(summary->data()), summary->size()))

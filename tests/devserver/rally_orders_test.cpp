@@ -5,13 +5,17 @@
 #include "components/messages.h"
 #include "devserver/game_backend.h"
 #include "devserver/platform_backend.h"
+#include "devserver/player_fixture.h"
 #include "first_session/content/ftue_commander.h"
 #include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_rally.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
+#include "first_session/wire/alliance_fb_builder.h"
+#include "schema/messages/rallies_generated.h"
 #include "support/game/definition_packages.h"
 #include "support/temp_folder.h"
 
@@ -25,6 +29,7 @@ protected:
         WriteDefinitionsForServer(m_folder / "content", package);
         m_game.emplace(m_folder / "game", m_folder / "content", m_platform);
         for (const char* id : {"leader", "joiner", "outsider"}) m_game->Live().AddPlayer(id, "Dominion", id, "");
+        m_game->Live().AddPlayer("insurgent", "Insurgency", "insurgent", "");
         const auto home = World().FindPlayer("leader")->HomeSpaceNode;
         for (const auto& node : home->Sector()->SpaceNodes) {
             if (node != home && node->IsPlanet) m_nodes.push_back(node->Id.Str());
@@ -34,12 +39,17 @@ protected:
     }
     LiveWorld& World() { return m_game->Live(); }
 
-    /// A fleet of the player's, stationed at the node when this returns.
-    std::string Station(const std::string& playerId, const std::string& nodeId) {
+    /// A fleet of two of the unit, launched from the player's home to the node.
+    std::string Launch(const std::string& playerId, const std::string& nodeId,
+                       const char* unit = "ship_dominion_starfighter") {
         FleetCreateParamsData params;
         params.CommanderId = RuntimeEntityRef(EntityId(World().FindPlayer(playerId)->Commanders.at(0)->Id));
-        params.Units.Set("ship_dominion_starfighter", 2);
-        const auto fleetId = FleetOrders(World(), playerId).Launch(nodeId, params)->FleetId.ToString().Str();
+        params.Units.Set(unit, 2);
+        return FleetOrders(World(), playerId).Launch(nodeId, params)->FleetId.ToString().Str();
+    }
+    /// A fleet of the player's, stationed at the node when this returns.
+    std::string Station(const std::string& playerId, const std::string& nodeId) {
+        const auto fleetId = Launch(playerId, nodeId);
         for (int i = 0; i < 900; ++i) {
             const auto fleet = World().Galaxy()->GetFleet(String(fleetId));
             const auto at = fleet->StationedLocation();
@@ -51,6 +61,12 @@ protected:
         return fleetId;
     }
 
+    int64_t Beacons(const std::string& playerId) {
+        const auto stack = World().FindPlayer(playerId)->Inventory->GetItemStack(FactionRallyItem);
+        return stack ? stack->Count : 0;
+    }
+
+    static constexpr const char* FactionRallyItem = "con_faction_rally";
     TempFolder m_folder;
     PlatformBackend m_platform{m_folder / "platform", nullptr};
     std::optional<GameBackend> m_game;
@@ -126,7 +142,7 @@ TEST_F(RallyOrdersTest, AnAllianceRallyIsShownToItsMembersAndTakesOnlyTheirFleet
             << members[i];
     }
     EXPECT_EQ(RallyOrders(World(), "m6").Join(rallyId, Station("m6", m_nodes.back()))->Outcome,
-              RallyOperationOutcome::InvalidPhase)
+              RallyOperationOutcome::GeneralError)
         << "five slots, all taken";
     EXPECT_EQ(World().Galaxy()->GetRally(String(rallyId))->FleetIds.size(), 5u);
 }
@@ -161,6 +177,183 @@ TEST_F(RallyOrdersTest, ARallyNeedsAStationedFleetAndAnotherNode) {
               RallyOperationOutcome::FactionRallyConsumableError);
     EXPECT_THROW(RallyOrders(World(), "joiner").Create(fleet, m_nodes.back(), RallyType::Alliance), ForeignEntityOrder);
     EXPECT_TRUE(World().Galaxy()->RallyList.empty());
+}
+
+TEST_F(RallyOrdersTest, AFactionRallyCostsOneBeaconAndTakesAnyPlayerOfTheFactionButNoOther) {
+    const auto leader = World().FindPlayer("leader");
+    leader->Alliance = "alliance-of-the-leader";
+    leader->Inventory->AddItem(FactionRallyItem, 2);
+    const auto leaderFleet = Station("leader", m_nodes.at(0));
+    const int64_t opened = World().CurrentTime();
+    const auto created = RallyOrders(World(), "leader").Create(leaderFleet, m_nodes.back(), RallyType::Faction);
+    ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+    EXPECT_EQ(Beacons("leader"), 1);
+    const auto rally = World().Galaxy()->GetRally(created->RallyId.ToString());
+    ASSERT_TRUE(rally);
+    EXPECT_EQ(rally->Type, RallyType::Faction);
+    EXPECT_EQ(rally->Faction, String("Dominion"));
+    EXPECT_GE(rally->DepartureTime, opened + FTUERally::DEPARTURE_DELAY_MS);
+
+    // A player of the faction in no alliance joins; the other faction is refused and nothing changes.
+    const auto joinerFleet = Station("joiner", m_nodes.back());
+    EXPECT_EQ(RallyOrders(World(), "joiner").Join(rally->Id.Str(), joinerFleet)->Outcome,
+              RallyOperationOutcome::Success);
+    std::string insurgentNode;
+    const auto insurgentHome = World().FindPlayer("insurgent")->HomeSpaceNode;
+    for (const auto& node : insurgentHome->Sector()->SpaceNodes) {
+        if (node != insurgentHome && node->IsPlanet) insurgentNode = node->Id.Str();
+    }
+    const auto insurgentFleet = Launch("insurgent", insurgentNode, "ship_insurgent_starfighter");
+    EXPECT_EQ(RallyOrders(World(), "insurgent").Join(rally->Id.Str(), insurgentFleet)->Outcome,
+              RallyOperationOutcome::NotInFaction);
+    EXPECT_EQ(rally->FleetIds, (std::vector<String>{String(leaderFleet), String(joinerFleet)}));
+    EXPECT_FALSE(World().Galaxy()->GetFleet(String(insurgentFleet))->IsRallyFleet);
+
+    // The faction's view lists it for its players only.
+    const auto listed = [&](const char* player, const char* faction) {
+        const auto stream = RallyOrders::FactionSnapshot(World(), player, std::string("/brask/faction/") + faction);
+        return stream && std::string(stream->begin(), stream->end()).find(rally->Id.Str()) != std::string::npos;
+    };
+    EXPECT_TRUE(listed("joiner", "Dominion"));
+    EXPECT_FALSE(listed("insurgent", "Dominion"));
+    EXPECT_FALSE(listed("insurgent", "Insurgency"));
+
+    // What the client reads of it: its type, its departure and who brought what.
+    flatbuffers::FlatBufferBuilder fbb;
+    fbb.Finish(AllianceFBBuilder::BuildRally(fbb, *rally));
+    const auto* record = flatbuffers::GetRoot<Generated::FlatBufferData::RallySummary>(fbb.GetBufferPointer());
+    EXPECT_EQ(record->rally_type(), Generated::FlatBufferData::RallyTypeFB::Faction);
+    EXPECT_EQ(record->automatic_departure_time()->milli_time(), rally->DepartureTime);
+    EXPECT_EQ(record->arrived_fleets_info()->fleet_count() + record->enroute_fleets_info()->fleet_count(), 2);
+    EXPECT_EQ(record->arrived_fleets_info()->player_count(), 2);
+    ASSERT_EQ(record->top_players()->size(), 2u);
+    EXPECT_EQ(record->top_players()->Get(0)->fleets()->size(), 1u);
+    EXPECT_GT(record->top_players()->Get(0)->arrived_fleet_strength(), 0);
+
+    // It leaves by itself at its scheduled time, and comes back as it was after a restart.
+    World().AdvanceClock(std::chrono::milliseconds(FTUERally::DEPARTURE_DELAY_MS));
+    m_game->Step();
+    EXPECT_EQ(rally->CurrentPhase, RallyPhase::Launched);
+    EXPECT_GT(rally->ActualDepartureTime, 0);
+    // Once its fleets are there it has arrived, and they are free for another rally.
+    for (int i = 0; i < 900 && rally->CurrentPhase != RallyPhase::Arrived; ++i) {
+        World().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    }
+    EXPECT_EQ(rally->CurrentPhase, RallyPhase::Arrived);
+    for (const auto& fleet : rally->Fleets) {
+        EXPECT_FALSE(fleet->IsRallyFleet);
+        EXPECT_TRUE(fleet->RallyId.IsNullOrEmpty());
+    }
+    const int64_t departure = rally->DepartureTime;
+    World().Save();
+    m_game.emplace(m_folder / "game", m_folder / "content", m_platform);
+    const auto restored = World().Galaxy()->GetRally(created->RallyId.ToString());
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->Type, RallyType::Faction);
+    EXPECT_EQ(restored->DepartureTime, departure);
+    EXPECT_EQ(restored->CurrentPhase, RallyPhase::Arrived);
+
+    // Calling it off gives nothing back.
+    EXPECT_EQ(RallyOrders(World(), "leader").Cancel(created->RallyId.ToString().Str())->Outcome,
+              RallyOperationOutcome::Success);
+    EXPECT_EQ(Beacons("leader"), 1);
+}
+
+TEST_F(RallyOrdersTest, WithoutABeaconNoFactionRallyOpensAndAnAllianceRallyTakesOnlyItsMembers) {
+    const auto leaderFleet = Station("leader", m_nodes.at(0));
+    EXPECT_EQ(RallyOrders(World(), "leader").Create(leaderFleet, m_nodes.back(), RallyType::Faction)->Outcome,
+              RallyOperationOutcome::FactionRallyConsumableError);
+    EXPECT_TRUE(World().Galaxy()->RallyList.empty());
+    EXPECT_FALSE(World().Galaxy()->GetFleet(String(leaderFleet))->IsRallyFleet);
+
+    World().FindPlayer("leader")->Alliance = "alliance-of-the-leader";
+    const auto created = RallyOrders(World(), "leader").Create(leaderFleet, m_nodes.back(), RallyType::Alliance);
+    ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+    EXPECT_EQ(Beacons("leader"), 0);
+    const auto joinerFleet = Station("joiner", m_nodes.back());
+    EXPECT_EQ(RallyOrders(World(), "joiner").Join(created->RallyId.ToString().Str(), joinerFleet)->Outcome,
+              RallyOperationOutcome::NotInAlliance);
+    World().FindPlayer("joiner")->Alliance = "alliance-of-the-leader";
+    EXPECT_EQ(RallyOrders(World(), "joiner").Join(created->RallyId.ToString().Str(), joinerFleet)->Outcome,
+              RallyOperationOutcome::Success);
+}
+
+TEST_F(RallyOrdersTest, ANewFleetOpensARallyAtHomeOrSetsOutFromHomeToJoinOne) {
+    const auto params = [&](const std::string& playerId, const char* unit) {
+        FleetCreateParamsData made;
+        made.CommanderId = RuntimeEntityRef(EntityId(World().FindPlayer(playerId)->Commanders.at(0)->Id));
+        made.Units.Set(unit, 2);
+        return made;
+    };
+    const auto fighters = [&](const std::string& playerId, const char* unit) {
+        return World().FindPlayer(playerId)->Inventory->GetItemStack(unit)->Count;
+    };
+    const int64_t held = fighters("leader", "ship_dominion_starfighter");
+    EXPECT_EQ(RallyOrders(World(), "leader")
+                  .CreateWithNewFleet(m_nodes.at(0), RallyType::Faction, params("leader", "ship_dominion_starfighter"))
+                  ->Outcome,
+              RallyOperationOutcome::FactionRallyConsumableError);
+    EXPECT_EQ(fighters("leader", "ship_dominion_starfighter"), held) << "a refused rally makes no fleet";
+
+    const auto created =
+        RallyOrders(World(), "leader")
+            .CreateWithNewFleet(m_nodes.at(0), RallyType::Alliance, params("leader", "ship_dominion_starfighter"));
+    ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+    const auto rally = World().Galaxy()->GetRally(created->RallyId.ToString());
+    ASSERT_TRUE(rally);
+    EXPECT_EQ(rally->GatheringNode, World().FindPlayer("leader")->HomeSpaceNode);
+    ASSERT_EQ(rally->Fleets.size(), 1u);
+    EXPECT_EQ(rally->Fleets.front()->RallyId, rally->Id);
+
+    EXPECT_EQ(RallyOrders(World(), "joiner")
+                  .JoinWithNewFleet(rally->Id.Str(), params("joiner", "ship_dominion_starfighter"))
+                  ->Outcome,
+              RallyOperationOutcome::Success);
+    EXPECT_EQ(rally->Fleets.size(), 2u);
+    const int64_t insurgentHeld = fighters("insurgent", "ship_insurgent_starfighter");
+    EXPECT_EQ(RallyOrders(World(), "insurgent")
+                  .JoinWithNewFleet(rally->Id.Str(), params("insurgent", "ship_insurgent_starfighter"))
+                  ->Outcome,
+              RallyOperationOutcome::NotInFaction);
+    EXPECT_EQ(fighters("insurgent", "ship_insurgent_starfighter"), insurgentHeld);
+    EXPECT_EQ(rally->Fleets.size(), 2u);
+}
+
+/// The rally orders by their routes, as the client sends them.
+class RallyRoutesTest : public DevServerPlayerTest {
+protected:
+    Response Put(std::string target, std::string body = "{}") {
+        return m_server->Routes().Answer(
+            {"PUT", std::move(target), {{"Authorization", m_session->Id.Str()}}, std::move(body), {}});
+    }
+};
+
+TEST_F(RallyRoutesTest, ABoughtBeaconOpensAFactionRallyWithANewFleetAndARefusalSpendsNothing) {
+    const auto player = m_game->Live().FindPlayer(m_session->PlayerId.Str());
+    std::string target;
+    for (const auto& node : player->HomeSpaceNode->Sector()->SpaceNodes) {
+        if (node != player->HomeSpaceNode && node->IsPlanet) target = node->Id.Str();
+    }
+    const std::string fleet = Json{{"CommanderId", player->Commanders.at(0)->Id.Str()},
+                                   {"AutoReturn", false},
+                                   {"Units", {{"ship_dominion_starfighter", 2}}}}
+                                  .dump();
+    const auto outcome = [](const Response& response) {
+        return response.Status == 200 ? ParseJson(response.Body).at("Outcome").get<std::string>() : response.Body;
+    };
+    EXPECT_EQ(outcome(Put("/rally/createWithNewFleet/" + target + "/Faction", fleet)), "FactionRallyConsumableError");
+    EXPECT_EQ(Count("ship_dominion_starfighter"), 12) << "a refused rally makes no fleet";
+    EXPECT_EQ(Put("/rally/createWithNewFleet/" + target + "/Nobody", fleet).Status, 400);
+
+    ASSERT_EQ(Order("/player/purchaseItem/store_faction_rally/quantity/1").Status, 200);
+    EXPECT_EQ(Count("crystals"), 210);
+    EXPECT_EQ(Count("con_faction_rally"), 1);
+    EXPECT_EQ(outcome(Put("/rally/createWithNewFleet/" + target + "/Faction", fleet)), "Success");
+    EXPECT_EQ(Count("con_faction_rally"), 0);
+    EXPECT_EQ(Count("ship_dominion_starfighter"), 10);
+    ASSERT_EQ(m_game->Live().Galaxy()->RallyList.size(), 1u);
+    EXPECT_EQ(m_game->Live().Galaxy()->RallyList.front()->Type, RallyType::Faction);
 }
 
 }  // namespace

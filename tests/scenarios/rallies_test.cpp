@@ -4,10 +4,12 @@
 #include "components/messages/rallies.h"
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/rally_orders.h"
+#include "devserver/game/store_orders.h"
 #include "first_session/content/ftue_commander.h"
 #include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_rally.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
 #include "foundation/entity/entity_manager.h"
@@ -15,17 +17,19 @@
 #include "foundation/service_context.h"
 #include "screens/alliance/rally_model.h"
 #include "screens/alliance/rally_providers.h"
+#include "screens/profile/models/player_model.h"
 #include "server_api/requests/i_rally_requests_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/ui/i_shared_model_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
+#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 namespace {
 
 /// A rally on the dev server: the player leads it from the client, a second player of the server joins it with a
-/// fleet, and the leader launches it.
+/// fleet, and the leader launches it; a faction rally needs a rally beacon.
 class RallyScenario : public GameScenario {
 protected:
     void EnterGame() {
@@ -80,6 +84,28 @@ protected:
             nodes = {others.at(0), home->Id.Str(), held};
         });
         return nodes;
+    }
+    /// Asks the dev server for a new rally; the outcome, and the new rally's id on success.
+    std::pair<RallyOperationOutcome, String> CreateRally(const std::string& fleet, const std::string& target,
+                                                         RallyType type) {
+        std::optional<std::pair<RallyOperationOutcome, String>> answer;
+        Services().GetProvider<IRallyRequestsService>()->CreateRally(
+            String(fleet), String(target), type, [&](const Ref<RallyCreateResultData>& result) {
+                answer.emplace(result->Outcome, result->RallyId.ToString());
+            });
+        EXPECT_TRUE(Await([&] { return answer.has_value(); })) << Log();
+        return answer.value_or(std::pair{RallyOperationOutcome::GeneralError, String()});
+    }
+    /// Whether any of the fleets fights, by the server.
+    bool Fighting(const std::vector<std::string>& fleets) {
+        bool fights = false;
+        m_server.Invoke([&] {
+            for (const auto& id : fleets) {
+                const auto fleet = m_server.Game().Live().Galaxy()->GetFleet(String(id));
+                if (fleet && fleet->Activity == FleetActivity::Combat) fights = true;
+            }
+        });
+        return fights;
     }
     Ref<RallyModel> SharedRally(const String& id) {
         m_rally = Services().GetProvider<ISharedModelService>()->GetEntityModelProxy<RallyModel>("Rally", EntityId(id));
@@ -170,25 +196,115 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
     EXPECT_GT(rally->TryGetModel<LongModel>("ActualDepartureTime")->Get(), 0);
 
     // The rally's fleets reach the computer fleets' node and fight there, by the world's own combat rules.
-    const auto fighting = [&] {
-        bool fights = false;
-        m_server.Invoke([&] {
-            for (const auto& id : {leaderFleet, joinerFleet}) {
-                const auto fleet = m_server.Game().Live().Galaxy()->GetFleet(String(id));
-                if (fleet && fleet->Activity == FleetActivity::Combat) fights = true;
-            }
-        });
-        return fights;
-    };
-    for (int i = 0; i < 900 && !fighting(); ++i) m_server.AdvanceClock(std::chrono::seconds(1));
-    EXPECT_TRUE(fighting()) << "the rally fights at its destination";
+    const std::vector<std::string> fleetsOfRally{leaderFleet, joinerFleet};
+    for (int i = 0; i < 900 && !Fighting(fleetsOfRally); ++i) m_server.AdvanceClock(std::chrono::seconds(1));
+    EXPECT_TRUE(Fighting(fleetsOfRally)) << "the rally fights at its destination";
 
     // Once the rally screens close, a new fleet is an ordinary one again.
     navigation->HandleNavigationRequest(String("global_menu_close"));
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     const auto selected = navigation->PropertyBlock()->GetProperty("SelectedRally");
-    EXPECT_TRUE(!selected || selected->AsString().IsNullOrEmpty()) << selected->AsString();
+    EXPECT_TRUE(!selected || selected->AsString().IsNullOrEmpty()) << "the rally is still chosen";
     details->Dispose();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(RallyScenario, ABeaconOpensAFactionRallyThatAPlayerOfTheFactionInNoAllianceJoins) {
+    EnterGame();
+    const auto [gathering, home, target] = Nodes();
+    ASSERT_FALSE(target.empty()) << "computer fleets hold a node";
+    const std::string leaderFleet = StationFleet(m_playerId, gathering);
+
+    // Without a beacon the server refuses, and nothing is spent.
+    EXPECT_EQ(RallyUtil::GetFactionRallyItemCount(Services()), 0);
+    EXPECT_EQ(CreateRally(leaderFleet, target, RallyType::Faction).first,
+              RallyOperationOutcome::FactionRallyConsumableError);
+    m_server.Invoke([&] {
+        const auto& world = m_server.Game().Live();
+        EXPECT_TRUE(world.Galaxy()->RallyList.empty());
+        EXPECT_FALSE(world.Galaxy()->GetFleet(String(leaderFleet))->IsRallyFleet);
+    });
+
+    // The store sells a beacon for crystals; the activity view then offers the faction rally, with the count, and
+    // opens the fleet sending screen for it.
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        DevServer::StoreOrders(world, m_playerId).PurchaseItem("store_faction_rally", 1);
+        world.Flush();
+    });
+    ASSERT_TRUE(Await([&] { return RallyUtil::GetFactionRallyItemCount(Services()) == 1; })) << Log();
+    const auto navigation = Services().GetProvider<INavigationService>();
+    if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    auto create = Make<CreateRallyDataProvider>();
+    create->Initialize(Services());
+    EXPECT_EQ(create->TryGetModel<LongModel>("FactionRallyConsumableCount")->Get(), 1);
+    const auto actions = Services().GetProvider<IUIActionRegistry>();
+    EXPECT_EQ(actions->GetActionContext(CreateRallyDataProvider::CREATE_FACTION_RALLY)->Context(),
+              ActionContextValue::Valid);
+    EXPECT_EQ(actions->GetActionContext(CreateRallyDataProvider::CREATE_ALLIANCE_RALLY)->Context(),
+              ActionContextValue::Invalid)
+        << "the player is in no alliance";
+    actions->TriggerAction(CreateRallyDataProvider::CREATE_FACTION_RALLY);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Send Rally"); })) << StateOf("global") << Log();
+    Step(30);
+    SaveScreenshot("create_rally");
+    create->Dispose();
+    navigation->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+
+    const auto [outcome, rallyId] = CreateRally(leaderFleet, target, RallyType::Faction);
+    ASSERT_EQ(outcome, RallyOperationOutcome::Success);
+    EXPECT_TRUE(Await([&] { return RallyUtil::GetFactionRallyItemCount(Services()) == 0; })) << "the beacon is spent";
+    ASSERT_TRUE(Await([&] { return Services().EntityManager()->GetEntity(EntityId(rallyId)) != nullptr; })) << Log();
+    const auto rally = SharedRally(rallyId);
+    ASSERT_TRUE(Await([&] { return rally->IsFactionRally() && rally->IsGathering(); })) << Log();
+    int64_t departure = 0;
+    m_server.Invoke([&] { departure = m_server.Game().Live().Galaxy()->GetRally(rallyId)->DepartureTime; });
+    EXPECT_EQ(rally->TryGetModel<LongModel>("ScheduledDepartureTime")->Get(), departure)
+        << "the list and details count down to the scheduled departure";
+
+    // A player of the same faction who is in no alliance joins with a fleet.
+    m_server.Invoke([&] { m_server.Game().Live().AddPlayer("second", "Dominion", "Meridian", ""); });
+    const std::string joinerFleet = StationFleet("second", home);
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        EXPECT_TRUE(world.FindPlayer("second")->Alliance.IsNullOrEmpty());
+        EXPECT_EQ(DevServer::RallyOrders(world, "second").Join(rallyId.Str(), joinerFleet)->Outcome,
+                  RallyOperationOutcome::Success);
+        world.Flush();
+    });
+    ASSERT_TRUE(Await([&] { return rally->TryGetModel<IntModel>("UsedSlots")->Get() == 2; })) << Log();
+
+    // The details show the rally, the leader's own fleet, then the other player with what they bring.
+    navigation->PropertyBlock()->SetProperty("SelectedRally", rallyId);
+    navigation->HandleNavigationRequest(String("view_rally_details"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
+    const auto details = Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<RallyDetailsDataProvider>();
+    ASSERT_TRUE(details);
+    const auto entries = details->TryGetModel<ListModelCollection>("RallyEntries");
+    const auto rows = [&] {
+        std::vector<String> names;
+        for (const auto& row : entries->GetIndexedModels()) names.push_back(row->Name());
+        return names;
+    };
+    ASSERT_TRUE(Await([&] { return entries->Count() == 3; })) << Log();
+    EXPECT_THAT(rows(), testing::ElementsAre(String("Rally"), String("Fleet"), String("TopPlayer")));
+    const auto topPlayer = entries->GetIndexedModels().at(2).As<RallyPlayerSummaryModel>();
+    ASSERT_TRUE(topPlayer);
+    const auto player = topPlayer->TryGetModel<ProxyModel>("Player")->ReferencedModel().As<PlayerModel>();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->PlayerId().Id(), String("second"));
+    EXPECT_GT(topPlayer->TryGetModel<LongModel>("TotalFleetStrength")->Get(), 0);
+    Step(30);
+    SaveScreenshot("faction_rally_details");
+
+    // The leader launches it, and it fights on the rules of every rally.
+    EXPECT_TRUE(rally->TryDefaultActionHandling(RallyModel::START_RALLY_ACTION, {}));
+    ASSERT_TRUE(Await([&] { return rally->TryGetModel<BoolModel>("HasDeparted")->AsBool(); })) << Log();
+    const std::vector<std::string> fleetsOfRally{leaderFleet, joinerFleet};
+    for (int i = 0; i < 900 && !Fighting(fleetsOfRally); ++i) m_server.AdvanceClock(std::chrono::seconds(1));
+    EXPECT_TRUE(Fighting(fleetsOfRally)) << "the rally fights at its destination";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

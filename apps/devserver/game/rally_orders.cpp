@@ -1,9 +1,13 @@
 #include "devserver/game/rally_orders.h"
 
+#include "components/definitions/items.h"
 #include "core/crypto.h"
+#include "core/numbers.h"
 #include "devserver/game_backend.h"
+#include "first_session/content/ftue_definitions.h"
 #include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_rally.h"
 #include "first_session/content/ftue_sector_content.h"
@@ -14,6 +18,7 @@
 #include "first_session/wire/fb_writer.h"
 #include "first_session/wire/fleet_fb_builder.h"
 #include "foundation/persistence/serializer.h"
+#include "schema/messages/subscriptions_generated.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -25,25 +30,43 @@ Ref<Result> Outcome(RallyOperationOutcome outcome) {
     return result;
 }
 
-/// The fleets that a rally takes, as its record tells the clients.
-constexpr size_t MaxRallySlots = 5;
+constexpr std::string_view FactionViewStart = "/brask/faction/";
 
 bool InAllianceOf(const FTUEPlayerContent& player, const FTUERally& rally) {
     return !rally.AllianceId.IsNullOrEmpty() && !player.Alliance.IsNull() && player.Alliance == rally.AllianceId;
 }
 
-/// Who hears of a rally: its leader, each player with a fleet in it, the members of its alliance, who may join it, and
-/// its gathering sector.
+/// The faction whose players may join the rally: its leader's when it was opened (or now, for a rally saved before
+/// rallies kept it).
+std::string FactionOf(LiveWorld& world, const FTUERally& rally) {
+    if (!rally.Faction.IsNullOrEmpty()) return rally.Faction.Str();
+    const auto leader = world.FindPlayer(rally.OwnerId.Str());
+    return leader ? leader->Faction.Str() : std::string();
+}
+
+/// Who hears of a rally: its leader and each player with a fleet in it; besides, every player of its faction for a
+/// faction rally, and the members of its alliance, who may join it, and its gathering sector for an alliance rally.
 std::vector<String> Audience(LiveWorld& world, const FTUERally& rally) {
     std::vector<String> audience{rally.OwnerId};
     for (const auto& fleet : rally.Fleets) {
         if (fleet && !Contains(audience, fleet->OwnerId)) audience.push_back(fleet->OwnerId);
     }
-    for (const auto& id : world.PlayerIds()) {
-        const auto player = world.FindPlayer(id);
-        if (player && InAllianceOf(*player, rally) && !Contains(audience, player->Id)) audience.push_back(player->Id);
+    if (rally.Type == RallyType::Faction) {
+        const std::string faction = FactionOf(world, rally);
+        for (const auto& id : world.PlayerIds()) {
+            const auto player = world.FindPlayer(id);
+            if (player && player->Faction.Str() == faction && !Contains(audience, player->Id)) {
+                audience.push_back(player->Id);
+            }
+        }
+    } else {
+        for (const auto& id : world.PlayerIds()) {
+            const auto player = world.FindPlayer(id);
+            if (player && InAllianceOf(*player, rally) && !Contains(audience, player->Id))
+                audience.push_back(player->Id);
+        }
+        if (rally.GatheringNode && rally.GatheringNode->Sector()) audience.push_back(rally.GatheringNode->Sector()->Id);
     }
-    if (rally.GatheringNode && rally.GatheringNode->Sector()) audience.push_back(rally.GatheringNode->Sector()->Id);
     return audience;
 }
 
@@ -80,10 +103,96 @@ Ref<FTUERally> RallyOrders::Rally(const std::string& rallyId) const {
     return rally;
 }
 
+Ref<FTUEItemStack> RallyOrders::FactionRallyItem() const {
+    if (!m_player->Inventory) return nullptr;
+    const auto& templates = TemplatesOf(m_world.Services());
+    for (const auto& stack : m_player->Inventory->Items) {
+        if (!stack || stack->Count < 1) continue;
+        const auto item = templates.FindData<ItemDefinitionData>(stack->Template);
+        const auto consumable = item ? item->Consumable : nullptr;
+        if (consumable && consumable->Function && consumable->Function->Type == FunctionalConsumableType::FactionRally)
+            return stack;
+    }
+    return nullptr;
+}
+
+std::optional<RallyOperationOutcome> RallyOrders::RefusalToJoin(const FTUERally& rally) const {
+    if (m_player->Faction.Str() != FactionOf(m_world, rally)) return RallyOperationOutcome::NotInFaction;
+    if (rally.Type == RallyType::Alliance && m_player->Alliance.Str() != rally.AllianceId.Str())
+        return RallyOperationOutcome::NotInAlliance;
+    if (rally.FleetIds.size() >= static_cast<size_t>(FTUERally::MAX_SLOTS)) return RallyOperationOutcome::GeneralError;
+    return std::nullopt;
+}
+
 bool RallyOrders::TakesPart(const FTUERally& rally) const {
     if (rally.OwnerId == m_player->Id) return true;
     return std::ranges::any_of(rally.Fleets,
                                [&](const auto& fleet) { return fleet && fleet->OwnerId == m_player->Id; });
+}
+
+void RallyOrders::StepAll(LiveWorld& world) {
+    if (!world.Galaxy()) return;
+    const int64_t now = world.CurrentTime();
+    for (const auto& rally : std::vector(world.Galaxy()->RallyList)) {
+        if (!rally) continue;
+        if (rally->FleetsHaveArrived()) {
+            // Its fleets are their players' own again.
+            rally->Arrive();
+            Publish(world, *rally);
+        } else if (rally->CurrentPhase == RallyPhase::Arrived) {
+            // Its fight over, the rally is done.
+            const bool fighting = std::ranges::any_of(rally->Fleets, [&](const Ref<FTUEFleet>& fleet) {
+                return fleet && world.Galaxy()->GetFleet(fleet->Id) && fleet->Activity == FleetActivity::Combat;
+            });
+            if (!fighting) Remove(world, rally, Audience(world, *rally));
+        } else if (rally->IsDue(now)) {
+            rally->LaunchRally();
+            Publish(world, *rally);
+        }
+    }
+}
+
+Bytes RallyOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
+    const auto player = world.FindPlayer(playerId);
+    if (!player || destination != "/brask/player/" + playerId || !world.Galaxy()) return {};
+    MessageBuffers bytes;
+    MessageTypeList types;
+    for (const auto& rally : world.Galaxy()->RallyList) {
+        if (!rally) continue;
+        const bool concerns =
+            rally->OwnerId == player->Id || (rally->Type == RallyType::Alliance && InAllianceOf(*player, *rally)) ||
+            std::ranges::any_of(rally->Fleets, [&](const auto& f) { return f && f->OwnerId == player->Id; });
+        if (!concerns) continue;
+        Describe(*rally, [&](FinishedBuffer message, MessageTypes type) {
+            bytes.push_back(std::move(message));
+            types.push_back(type);
+        });
+    }
+    return bytes.empty() ? Bytes() : FBWriter::ToBytes(bytes, types);
+}
+
+std::optional<Bytes> RallyOrders::FactionSnapshot(LiveWorld& world, const std::string& playerId,
+                                                  const std::string& destination) {
+    if (!destination.starts_with(FactionViewStart)) return std::nullopt;
+    const auto player = world.FindPlayer(playerId);
+    const std::string faction = destination.substr(FactionViewStart.size());
+    if (!player || player->Faction.Str() != faction) return std::nullopt;
+    std::vector<Ref<FTUERally>> rallies;
+    for (const auto& rally : world.Galaxy()->RallyList) {
+        if (rally && rally->Type == RallyType::Faction && FactionOf(world, *rally) == faction) rallies.push_back(rally);
+    }
+    return FBWriter::ToBytes(
+        BuildMessage(1024,
+                     [&](auto& fbb) {
+                         const auto list = FBBuilderHelpers::BuildVector<Generated::FlatBufferData::RallySummary>(
+                             fbb, rallies, [](auto& b, const Ref<FTUERally>& rally) {
+                                 return AllianceFBBuilder::BuildRally(b, *rally);
+                             });
+                         Generated::FlatBufferData::FactionOnSubscribeBuilder table(fbb);
+                         table.add_faction_rallies(list);
+                         return table.Finish();
+                     }),
+        MessageTypes::FactionOnSubscribe);
 }
 
 void RallyOrders::Publish(LiveWorld& world, const FTUERally& rally) {
@@ -107,77 +216,56 @@ void RallyOrders::Describe(const FTUERally& rally, const std::function<void(Fini
     }
 }
 
-void RallyOrders::StepAll(LiveWorld& world) {
-    if (!world.Galaxy()) return;
-    const auto rallies = world.Galaxy()->RallyList;
-    for (const auto& rally : rallies) {
-        if (!rally || rally->CurrentPhase == RallyPhase::Gathering) continue;
-        std::vector<Ref<FTUEFleet>> fleets;
-        for (const auto& fleet : rally->Fleets) {
-            if (fleet && world.Galaxy()->GetFleet(fleet->Id)) fleets.push_back(fleet);
-        }
-        if (rally->CurrentPhase == RallyPhase::Launched) {
-            // Arrived once every fleet that is left is at the destination, fighting or not.
-            const bool arrived = std::ranges::all_of(fleets, [&](const auto& fleet) {
-                return fleet->StationedLocation() == rally->TargetNode && fleet->Activity != FleetActivity::Moving;
-            });
-            if (!arrived) continue;
-            rally->CurrentPhase = RallyPhase::Arrived;
-            // Its fleets are their players' own again.
-            for (const auto& fleet : fleets) fleet->IsRallyFleet = false;
-            Publish(world, *rally);
-        } else if (std::ranges::none_of(fleets, [](const auto& f) { return f->Activity == FleetActivity::Combat; })) {
-            // Its fight over, the rally is done.
-            Remove(world, rally, Audience(world, *rally));
-        }
-    }
-}
-
-Bytes RallyOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
-    const auto player = world.FindPlayer(playerId);
-    if (!player || destination != "/brask/player/" + playerId || !world.Galaxy()) return {};
-    MessageBuffers bytes;
-    MessageTypeList types;
-    for (const auto& rally : world.Galaxy()->RallyList) {
-        if (!rally) continue;
-        const bool concerns =
-            rally->OwnerId == player->Id || InAllianceOf(*player, *rally) ||
-            std::ranges::any_of(rally->Fleets, [&](const auto& f) { return f && f->OwnerId == player->Id; });
-        if (!concerns) continue;
-        Describe(*rally, [&](FinishedBuffer message, MessageTypes type) {
-            bytes.push_back(std::move(message));
-            types.push_back(type);
-        });
-    }
-    return bytes.empty() ? Bytes() : FBWriter::ToBytes(bytes, types);
-}
-
 Ref<RallyCreateResultData> RallyOrders::Create(const std::string& fleetId, const std::string& destinationNodeId,
                                                RallyType type) {
     const auto fleet = OwnFleet(fleetId);
     const auto destination = m_world.Galaxy()->GetSpaceNode(String(destinationNodeId));
     if (!destination) return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidDestination);
-    // The server carries alliance rallies; a faction rally needs an item that it does not hand out.
-    if (type != RallyType::Alliance)
-        return Outcome<RallyCreateResultData>(RallyOperationOutcome::FactionRallyConsumableError);
     const auto gathering = fleet->StationedLocation();
     if (!gathering || fleet->Activity != FleetActivity::Idle || fleet->IsRallyFleet) {
         return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidFleet);
     }
     if (gathering == destination) return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidDestination);
+    const auto item = type == RallyType::Faction ? FactionRallyItem() : nullptr;
+    if (type == RallyType::Faction && !item)
+        return Outcome<RallyCreateResultData>(RallyOperationOutcome::FactionRallyConsumableError);
+    return Open(fleet, *gathering, *destination, type, item);
+}
 
+Ref<RallyCreateResultData> RallyOrders::CreateWithNewFleet(const std::string& destinationNodeId, RallyType type,
+                                                           const FleetCreateParamsData& params) {
+    // The new fleet forms at home, where the rally gathers.
+    const auto home = m_player->HomeSpaceNode;
+    const auto destination = m_world.Galaxy()->GetSpaceNode(String(destinationNodeId));
+    if (!destination || !home || home == destination)
+        return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidDestination);
+    const auto item = type == RallyType::Faction ? FactionRallyItem() : nullptr;
+    if (type == RallyType::Faction && !item)
+        return Outcome<RallyCreateResultData>(RallyOperationOutcome::FactionRallyConsumableError);
+    const auto launched = FleetOrders(m_world, m_playerId).Launch(home->Id.Str(), params);
+    return Open(OwnFleet(launched->FleetId.ToString().Str()), *home, *destination, type, item);
+}
+
+Ref<RallyCreateResultData> RallyOrders::Open(const Ref<FTUEFleet>& fleet, const FTUESpaceNodeContent& gathering,
+                                             const FTUESpaceNodeContent& destination, RallyType type,
+                                             const Ref<FTUEItemStack>& item) {
     auto rally = Make<FTUERally>();
     rally->Id = NewGuid();
     rally->OwnerId = m_player->Id;
     // A player without an alliance leads a rally of no alliance.
     rally->AllianceId = m_player->Alliance.IsNull() ? String("") : m_player->Alliance;
-    rally->GatheringNodeId = gathering->Id;
-    rally->TargetNodeId = destination->Id;
+    rally->Type = type;
+    rally->Faction = m_player->Faction;
+    rally->DepartureTime = WrappingAdd(m_world.CurrentTime(), FTUERally::DEPARTURE_DELAY_MS);
+    rally->GatheringNodeId = gathering.Id;
+    rally->TargetNodeId = destination.Id;
     // The rally runs on the world, which has no alliance views: the rally tells its own audience (`Publish`).
     rally->SetupUnsavedReferences(m_world);
     m_world.Galaxy()->AddRally(rally);
     fleet->IsRallyFleet = true;
     rally->AddFleet(fleet);
+    // A faction rally costs one faction rally item, spent only once the rally is opened.
+    if (item) m_player->Inventory->RemoveItemForPlayer(item->Template, 1, *m_host);
     Publish(m_world, *rally);
     auto result = Outcome<RallyCreateResultData>(RallyOperationOutcome::Success);
     result->RallyId = RuntimeEntityRef(EntityId(rally->Id));
@@ -187,10 +275,12 @@ Ref<RallyCreateResultData> RallyOrders::Create(const std::string& fleetId, const
 Ref<RallyJoinResultData> RallyOrders::Join(const std::string& rallyId, const std::string& fleetId) {
     const auto rally = Rally(rallyId);
     const auto fleet = OwnFleet(fleetId);
+    if (rally->CurrentPhase != RallyPhase::Gathering)
+        return Outcome<RallyJoinResultData>(RallyOperationOutcome::InvalidPhase);
+    if (const auto refusal = RefusalToJoin(*rally)) return Outcome<RallyJoinResultData>(*refusal);
     if (fleet->IsRallyFleet || fleet->Activity == FleetActivity::Combat || Contains(rally->FleetIds, fleet->Id)) {
         return Outcome<RallyJoinResultData>(RallyOperationOutcome::InvalidFleet);
     }
-    if (const auto refused = RefusesJoining(*rally)) return Outcome<RallyJoinResultData>(*refused);
     fleet->IsRallyFleet = true;
     fleet->SendFleet(rally->GatheringNode);
     rally->AddFleet(fleet);
@@ -201,19 +291,16 @@ Ref<RallyJoinResultData> RallyOrders::Join(const std::string& rallyId, const std
 Ref<RallyJoinResultData> RallyOrders::JoinWithNewFleet(const std::string& rallyId,
                                                        const FleetCreateParamsData& params) {
     const auto rally = Rally(rallyId);
-    // Refused before the fleet is built, so that a refusal builds nothing.
-    if (const auto refused = RefusesJoining(*rally)) return Outcome<RallyJoinResultData>(*refused);
+    if (rally->CurrentPhase != RallyPhase::Gathering || !rally->GatheringNode)
+        return Outcome<RallyJoinResultData>(RallyOperationOutcome::InvalidPhase);
+    if (const auto refusal = RefusalToJoin(*rally)) return Outcome<RallyJoinResultData>(*refusal);
+    // The new fleet leaves home for the gathering node.
     const auto launched = FleetOrders(m_world, m_playerId).Launch(rally->GatheringNodeId.Str(), params);
-    return Join(rallyId, launched->FleetId.ToString().Str());
-}
-
-std::optional<RallyOperationOutcome> RallyOrders::RefusesJoining(const FTUERally& rally) const {
-    if (rally.CurrentPhase != RallyPhase::Gathering) return RallyOperationOutcome::InvalidPhase;
-    // An alliance's rally takes the fleets of its members only, and no more than its slots.
-    if (!rally.AllianceId.IsNullOrEmpty() && !InAllianceOf(*m_player, rally))
-        return RallyOperationOutcome::NotInAlliance;
-    if (rally.FleetIds.size() >= MaxRallySlots) return RallyOperationOutcome::InvalidPhase;
-    return std::nullopt;
+    const auto fleet = OwnFleet(launched->FleetId.ToString().Str());
+    fleet->IsRallyFleet = true;
+    rally->AddFleet(fleet);
+    Publish(m_world, *rally);
+    return Outcome<RallyJoinResultData>(RallyOperationOutcome::Success);
 }
 
 Ref<RallyLaunchResultData> RallyOrders::Launch(const std::string& rallyId) {
@@ -229,9 +316,16 @@ Ref<RallyLaunchResultData> RallyOrders::Launch(const std::string& rallyId) {
 Ref<RallyCancelResultData> RallyOrders::Cancel(const std::string& rallyId) {
     const auto rally = Rally(rallyId);
     if (rally->OwnerId != m_player->Id) return Outcome<RallyCancelResultData>(RallyOperationOutcome::NotRallyLeader);
+    // Nothing spent on the rally comes back: its item is gone with it.
     const auto audience = Audience(m_world, *rally);
     for (const auto& fleet : rally->Fleets) {
-        if (fleet) fleet->IsRallyFleet = false;
+        if (!fleet) continue;
+        fleet->IsRallyFleet = false;
+        fleet->RallyId = String("");
+        // Its owner sees the fleet free again.
+        m_world.Queue(fleet->OwnerId,
+                      BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleet(fbb, *fleet); }),
+                      MessageTypes::FleetSummary);
     }
     Remove(m_world, rally, audience);
     return Outcome<RallyCancelResultData>(RallyOperationOutcome::Success);
@@ -262,25 +356,42 @@ Ref<UnitStackListData> RallyOrders::FleetDetails(const GetFleetUnitStacksParamDa
 
 namespace Brask::DevServer {
 
+namespace {
+
+RallyType TypeOf(const Request& request) {
+    const auto type = ParseEnum<RallyType>(request.Parameters.at("type"));
+    if (!type) throw RefusedOrder(fmt::format("There is no rally type \"{}\"", request.Parameters.at("type")));
+    return *type;
+}
+
+}  // namespace
+
 // The routes of the rally orders, beside the rules they call.
 void GameBackend::MountRallies(Router& router) {
     const auto answer = [](const auto& record) { return ParseJson(Serializer::Serialize(record).Str()); };
-    AddOrder(router, "PUT", "/rally/create/{fleet}/{node}/{type}",
-             [this, answer](Player& player, const Request& request) {
-                 const auto type = ParseEnum<RallyType>(request.Parameters.at("type"));
-                 if (!type)
-                     throw RefusedOrder(fmt::format("There is no rally type \"{}\"", request.Parameters.at("type")));
-                 return answer(RallyOrders(m_live, player.Id)
-                                   .Create(request.Parameters.at("fleet"), request.Parameters.at("node"), *type));
+    AddOrder(
+        router, "PUT", "/rally/create/{fleet}/{node}/{type}", [this, answer](Player& player, const Request& request) {
+            return answer(RallyOrders(m_live, player.Id)
+                              .Create(request.Parameters.at("fleet"), request.Parameters.at("node"), TypeOf(request)));
+        });
+    const auto fleetToMake = [](const Request& request) {
+        const auto params = Serializer::Deserialize<Ref<FleetCreateParamsData>>(request.Body);
+        if (!params) throw RefusedOrder("A new fleet needs its commander and units");
+        return params;
+    };
+    AddOrder(router, "PUT", "/rally/createWithNewFleet/{node}/{type}",
+             [this, answer, fleetToMake](Player& player, const Request& request) {
+                 return answer(
+                     RallyOrders(m_live, player.Id)
+                         .CreateWithNewFleet(request.Parameters.at("node"), TypeOf(request), *fleetToMake(request)));
              });
+    AddOrder(router, "PUT", "/rally/join/{rally}", [this, answer, fleetToMake](Player& player, const Request& request) {
+        return answer(
+            RallyOrders(m_live, player.Id).JoinWithNewFleet(request.Parameters.at("rally"), *fleetToMake(request)));
+    });
     AddOrder(router, "PUT", "/rally/join/{rally}/{fleet}", [this, answer](Player& player, const Request& request) {
         return answer(
             RallyOrders(m_live, player.Id).Join(request.Parameters.at("rally"), request.Parameters.at("fleet")));
-    });
-    AddOrder(router, "PUT", "/rally/join/{rally}", [this, answer](Player& player, const Request& request) {
-        const auto params = Serializer::Deserialize<Ref<FleetCreateParamsData>>(request.Body);
-        if (!params) throw RefusedOrder("A new fleet for the rally needs its commander and ships");
-        return answer(RallyOrders(m_live, player.Id).JoinWithNewFleet(request.Parameters.at("rally"), *params));
     });
     AddOrder(router, "PUT", "/rally/launch/{rally}", [this, answer](Player& player, const Request& request) {
         return answer(RallyOrders(m_live, player.Id).Launch(request.Parameters.at("rally")));

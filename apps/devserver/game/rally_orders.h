@@ -11,14 +11,19 @@
 
 namespace Brask {
 class FTUEFleet;
+class FTUEItemStack;
 class FTUERally;
+class FTUESpaceNodeContent;
 }  // namespace Brask
 
 namespace Brask::DevServer {
 
 /// A player's rally orders, carried out by the world's own rally rules: a rally gathers at the node where its
-/// leader's fleet is stationed, other players send their fleets to join it, and its leader launches it at its
-/// destination or cancels it. A rally shows on the views of everybody who takes part and of its gathering sector.
+/// leader's fleet is stationed, other players send their fleets to join it, and it leaves for its destination when
+/// its leader launches it or at its scheduled departure; its leader may cancel it. An alliance rally is open to the
+/// members of its alliance and shows on the views of everybody who takes part and of its gathering sector. A faction
+/// rally costs its leader one faction rally item, is open to every player of the leader's faction, and shows on the
+/// views of that faction's players.
 ///
 /// An order that the rules refuse answers with the refusal's outcome and changes nothing; one about an entity that
 /// does not exist or is another player's throws `RefusedOrder`.
@@ -27,8 +32,11 @@ public:
     RallyOrders(LiveWorld& world, std::string playerId);
 
     Ref<RallyCreateResultData> Create(const std::string& fleetId, const std::string& destinationNodeId, RallyType type);
+    /// A rally that gathers at home, opened with a new fleet made up there.
+    Ref<RallyCreateResultData> CreateWithNewFleet(const std::string& destinationNodeId, RallyType type,
+                                                  const FleetCreateParamsData& params);
     Ref<RallyJoinResultData> Join(const std::string& rallyId, const std::string& fleetId);
-    /// Builds a fleet at home from the player's ships and sends it to join the rally where it gathers.
+    /// Joins with a new fleet, launched from home to the gathering node.
     Ref<RallyJoinResultData> JoinWithNewFleet(const std::string& rallyId, const FleetCreateParamsData& params);
     Ref<RallyLaunchResultData> Launch(const std::string& rallyId);
     Ref<RallyCancelResultData> Cancel(const std::string& rallyId);
@@ -36,23 +44,32 @@ public:
     /// in, and the player's own.
     Ref<UnitStackListData> FleetDetails(const GetFleetUnitStacksParamData& params) const;
 
-    /// Moves launched rallies on: one arrives once all its fleets are at its destination, which frees them, and is
-    /// done once none of them fights there any more.
+    /// Launches the rallies whose scheduled departure has come; a launched one arrives once all its fleets are at its
+    /// destination, which frees them, and is done once none of them fights there any more.
     static void StepAll(LiveWorld& world);
     /// Tells everybody concerned what the rally looks like now.
     static void Publish(LiveWorld& world, const FTUERally& rally);
     /// What the player's own view holds of rallies when it is subscribed: those the player leads or takes part in,
     /// and those of the player's alliance.
     static Bytes Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination);
+    /// What the player's new subscription to a faction's view starts with: the faction's rallies. Nothing for another
+    /// destination, or for the view of a faction that is not the player's.
+    static std::optional<Bytes> FactionSnapshot(LiveWorld& world, const std::string& playerId,
+                                                const std::string& destination);
 
 private:
     /// The records that show the rally and its fleets, one call of `add` each.
     static void Describe(const FTUERally& rally, const std::function<void(FinishedBuffer, MessageTypes)>& add);
     Ref<FTUEFleet> OwnFleet(const std::string& fleetId) const;
+    Ref<RallyCreateResultData> Open(const Ref<FTUEFleet>& fleet, const FTUESpaceNodeContent& gathering,
+                                    const FTUESpaceNodeContent& destination, RallyType type,
+                                    const Ref<FTUEItemStack>& item);
     Ref<FTUERally> Rally(const std::string& rallyId) const;
     bool TakesPart(const FTUERally& rally) const;
-    /// Why the player may not join the rally now, if they may not.
-    std::optional<RallyOperationOutcome> RefusesJoining(const FTUERally& rally) const;
+    /// Why the player may not bring a fleet to the rally, if there is a reason.
+    std::optional<RallyOperationOutcome> RefusalToJoin(const FTUERally& rally) const;
+    /// The first of the player's item stacks that opens a faction rally; null when the player holds none.
+    Ref<FTUEItemStack> FactionRallyItem() const;
 
     LiveWorld& m_world;
     std::string m_playerId;

@@ -26,22 +26,40 @@ void Drawable::Describe(Fields<Drawable>& fields) {
     fields.Base<Component>()
         .Property("Material", &Drawable::SharedMaterial, &Drawable::SetSharedMaterial)
         .Property("SortingLayer", &Drawable::SortingLayerName, &Drawable::SetSortingLayerName)
-        .Add("SortingOrder", &Drawable::m_sortingOrder);
+        .Property("SortingOrder", &Drawable::SortingOrder, &Drawable::SetSortingOrder);
 }
 
 void Drawable::SetSharedMaterial(Ref<Material> material) {
     if (material != m_material) m_ownsMaterial = false;
     m_material = std::move(material);
+    MarkBoundsChanged();
 }
 
 const Ref<Material>& Drawable::OwnMaterial() {
-    if (!m_ownsMaterial || !m_material) m_material = (m_material ? m_material : Material::Default())->Copy();
+    if (!m_ownsMaterial || !m_material) {
+        m_material = (m_material ? m_material : Material::Default())->Copy();
+        MarkBoundsChanged();
+    }
     m_ownsMaterial = true;
     return m_material;
 }
 
+void Drawable::SetSortingLayer(int id) {
+    m_sortingLayer = id;
+    MarkBoundsChanged();
+}
+
+void Drawable::SetSortingOrder(int order) {
+    m_sortingOrder = order;
+    MarkBoundsChanged();
+}
+
 bool Drawable::IsSeenBy(const Camera& camera, const Frustum& frustum) const {
     return camera.SeesLayer(GetSceneObject()->Layer()) && frustum.Intersects(WorldBounds());
+}
+
+void Drawable::MarkBoundsChanged() {
+    if (m_listIndex >= 0) RenderWorld::Get().MarkMoved(*this);
 }
 
 void Drawable::OnEnable() {

@@ -31,11 +31,11 @@ public:
     const Ref<Material>& OwnMaterial();
 
     int SortingLayer() const { return m_sortingLayer; }
-    void SetSortingLayer(int id) { m_sortingLayer = id; }
+    void SetSortingLayer(int id);
     String SortingLayerName() const { return SortingLayers::NameOf(m_sortingLayer); }
-    void SetSortingLayerName(std::string_view name) { m_sortingLayer = SortingLayers::IdOf(name); }
+    void SetSortingLayerName(std::string_view name) { SetSortingLayer(SortingLayers::IdOf(name)); }
     int SortingOrder() const { return m_sortingOrder; }
-    void SetSortingOrder(int order) { m_sortingOrder = order; }
+    void SetSortingOrder(int order);
 
     /// Whether any camera saw it in the last frame.
     bool IsVisible() const { return m_isVisible; }
@@ -48,6 +48,14 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnFieldsAnimated() override { MarkBoundsChanged(); }
+    /// Whether this is drawn as one mesh at its transform, is seen by the default test, and has bounds that change
+    /// only with its transform, its mesh or the mesh's bounds. The render world then keeps its bounds and draws it
+    /// without a call to `Draw`.
+    virtual bool IsPlainMesh() const { return false; }
+    /// The bounds, the mesh or how it sorts changed for another reason than a move: the render world reads them anew
+    /// before the next frame is drawn.
+    void MarkBoundsChanged();
 
 private:
     friend class RenderWorld;
@@ -55,6 +63,10 @@ private:
     void SetVisible(bool visible);
 
     Ref<Material> m_material;
+    /// The next drawable on the same transform, while the render world knows this one.
+    Drawable* m_nextOnTransform = nullptr;
+    /// The transform whose list this is on.
+    Transform* m_linkedTransform = nullptr;
     int m_sortingLayer = 0;
     int m_sortingOrder = 0;
     int m_listIndex = -1;

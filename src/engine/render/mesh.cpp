@@ -146,13 +146,28 @@ std::vector<uint32_t> Mesh::ValidIndices() const {
     return indices;
 }
 
+namespace {
+
+uint64_t s_boundsEpoch = 0;
+
+}  // namespace
+
+uint64_t Mesh::BoundsEpoch() {
+    return s_boundsEpoch;
+}
+
+void Mesh::SetBounds(const Bounds& bounds) {
+    m_bounds = bounds;
+    ++s_boundsEpoch;
+}
+
 void Mesh::RecalculateBounds() {
     Vector3 min(Infinity), max(-Infinity);
     for (const Vector3& vertex : m_vertices) {
         min = glm::min(min, vertex);
         max = glm::max(max, vertex);
     }
-    m_bounds = m_vertices.empty() ? Bounds() : Bounds::FromMinMax(min, max);
+    SetBounds(m_vertices.empty() ? Bounds() : Bounds::FromMinMax(min, max));
 }
 
 void Mesh::RecalculateNormals() {

@@ -52,7 +52,9 @@ public:
     /// The indices of the whole triangles whose vertices all exist.
     std::vector<uint32_t> ValidIndices() const;
     const Bounds& GetBounds() const { return m_bounds; }
-    void SetBounds(const Bounds& bounds) { m_bounds = bounds; }
+    void SetBounds(const Bounds& bounds);
+    /// Grows whenever the bounds of any mesh change, so that those who keep world bounds know to look again.
+    static uint64_t BoundsEpoch();
     void RecalculateBounds();
     /// Smooth normals: each vertex gets the area-weighted average of the faces that use it.
     void RecalculateNormals();

@@ -7,7 +7,18 @@
 namespace Brask::Engine {
 
 void MeshRenderer::Describe(Fields<MeshRenderer>& fields) {
-    fields.Base<Drawable>().Add("Mesh", &MeshRenderer::m_mesh);
+    fields.Base<Drawable>().Property("Mesh", &MeshRenderer::GetMesh, &MeshRenderer::SetMesh);
+}
+
+void MeshRenderer::SetMesh(Ref<Mesh> mesh) {
+    if (mesh == m_mesh) return;
+    m_mesh = std::move(mesh);
+    MarkBoundsChanged();
+}
+
+bool MeshRenderer::IsPlainMesh() const {
+    // A subclass may see or draw itself otherwise.
+    return typeid(*this) == typeid(MeshRenderer);
 }
 
 Bounds MeshRenderer::WorldBounds() const {

@@ -11,10 +11,13 @@ public:
     static void Describe(Fields<MeshRenderer>& fields);
 
     const Ref<Mesh>& GetMesh() const { return m_mesh; }
-    void SetMesh(Ref<Mesh> mesh) { m_mesh = std::move(mesh); }
+    void SetMesh(Ref<Mesh> mesh);
 
     Bounds WorldBounds() const override;
     void Draw(IRenderer& renderer, const Camera& camera) override;
+
+protected:
+    bool IsPlainMesh() const override;
 
 private:
     Ref<Mesh> m_mesh;

@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/visibility_query.h"
 #include "engine/scene/scene.h"
 
@@ -29,13 +30,82 @@ void RenderWorld::Add(Drawable& drawable) {
     if (drawable.m_listIndex >= 0) return;
     drawable.m_listIndex = CountOf(m_drawables);
     m_drawables.emplace_back(&drawable);
+    m_culls.push_back({.Layer = drawable.GetSceneObject()->Layer(), .IsPlainMesh = drawable.IsPlainMesh()});
+    m_entries.push_back({.Id = drawable.InstanceId(), .IsVisible = drawable.m_isVisible});
+    m_dirty.push_back(drawable.m_listIndex);
+    if (Transform* transform = drawable.GetTransform().Get()) {
+        drawable.m_nextOnTransform = std::exchange(transform->m_drawables, &drawable);
+        drawable.m_linkedTransform = transform;
+    }
 }
 
 void RenderWorld::Remove(Drawable& drawable) {
-    if (drawable.m_listIndex < 0) return;
-    m_drawables.back()->m_listIndex = drawable.m_listIndex;
-    std::swap(m_drawables[std::exchange(drawable.m_listIndex, -1)], m_drawables.back());
+    const int index = std::exchange(drawable.m_listIndex, -1);
+    if (index < 0) return;
+    Unlink(drawable);
+    if (!m_isDrawing) return RemoveAt(index);
+    m_culls[index].IsRemoved = true;
+    m_hasRemoved = true;
+}
+
+void RenderWorld::Unlink(Drawable& drawable) {
+    Transform* transform = std::exchange(drawable.m_linkedTransform, nullptr);
+    if (!transform) return;
+    for (Drawable** link = &transform->m_drawables; *link; link = &(*link)->m_nextOnTransform) {
+        if (*link != &drawable) continue;
+        *link = drawable.m_nextOnTransform;
+        break;
+    }
+    drawable.m_nextOnTransform = nullptr;
+}
+
+void RenderWorld::RemoveAt(int index) {
+    const auto last = static_cast<int>(m_drawables.size()) - 1;
+    if (index != last) {
+        m_drawables[index] = std::move(m_drawables[last]);
+        m_culls[index] = m_culls[last];
+        m_entries[index] = std::move(m_entries[last]);
+        if (!m_culls[index].IsRemoved) m_drawables[index]->m_listIndex = index;
+        if (m_entries[index].IsDirty) m_dirty.push_back(index);
+    }
     m_drawables.pop_back();
+    m_culls.pop_back();
+    m_entries.pop_back();
+}
+
+void RenderWorld::FreeRemoved() {
+    if (!std::exchange(m_hasRemoved, false)) return;
+    // From the end, so that what takes a freed slot has been looked at already.
+    for (int index = CountOf(m_entries) - 1; index >= 0; --index) {
+        if (m_culls[index].IsRemoved) RemoveAt(index);
+    }
+}
+
+void RenderWorld::MarkMoved(Drawable* first) {
+    for (Drawable* drawable = first; drawable; drawable = drawable->m_nextOnTransform) MarkMoved(*drawable);
+}
+
+void RenderWorld::MarkMoved(Drawable& drawable) {
+    const int index = drawable.m_listIndex;
+    if (index < 0 || std::exchange(m_entries[index].IsDirty, true)) return;
+    m_dirty.push_back(index);
+}
+
+void RenderWorld::LayerChanged(const SceneObject& object) {
+    for (Drawable* drawable = object.GetTransform()->m_drawables; drawable; drawable = drawable->m_nextOnTransform) {
+        if (drawable->m_listIndex >= 0) m_culls[drawable->m_listIndex].Layer = object.Layer();
+    }
+}
+
+void RenderWorld::MoveDrawables(Transform& from, Transform& to) {
+    Drawable** tail = &to.m_drawables;
+    while (*tail) tail = &(*tail)->m_nextOnTransform;
+    *tail = std::exchange(from.m_drawables, nullptr);
+    for (Drawable* drawable = *tail; drawable; drawable = drawable->m_nextOnTransform) {
+        drawable->m_linkedTransform = &to;
+        if (drawable->m_listIndex >= 0) m_entries[drawable->m_listIndex].Place = &to;
+        MarkMoved(*drawable);
+    }
 }
 
 void RenderWorld::EvaluateQueries() {
@@ -54,15 +124,24 @@ void RenderWorld::EvaluateQueries() {
 void RenderWorld::Draw(IRenderer& renderer) {
     renderer.SetLighting(RenderSettings::Effective());
     SortCameras();
+    RefreshBounds();
+    struct DrawingScope {
+        explicit DrawingScope(RenderWorld& world) : World(world) { World.m_isDrawing = true; }
+        ~DrawingScope() {
+            World.m_isDrawing = false;
+            World.FreeRemoved();
+        }
+        RenderWorld& World;
+    } scope(*this);
     for (size_t i = 0; i < Cameras.size(); ++i) {
         const Ref<Camera> camera = Cameras[i];
         CatchAndLog("drawing with a camera", [&] {
             renderer.SetView(ViewOf(*camera));
             Gather(*camera);
+            Sort();
             DrawGathered(renderer, *camera);
         });
         m_items.clear();
-        m_gathered.clear();
     }
     ReportVisibility();
 }
@@ -72,12 +151,37 @@ void RenderWorld::SortCameras() {
     if (!std::ranges::is_sorted(Cameras, {}, depthOf)) Cameras = Camera::All();
 }
 
+void RenderWorld::RefreshBounds() {
+    // A mesh's bounds changed in place: which renderers draw it is not known, so every plain mesh looks again.
+    if (const uint64_t epoch = Mesh::BoundsEpoch(); std::exchange(m_meshBoundsEpoch, epoch) != epoch) {
+        for (int index = 0; index < CountOf(m_entries); ++index) {
+            if (m_culls[index].IsPlainMesh && !std::exchange(m_entries[index].IsDirty, true)) m_dirty.push_back(index);
+        }
+    }
+    for (const int index : m_dirty) {
+        if (index >= CountOf(m_entries)) continue;
+        Entry& entry = m_entries[index];
+        Cull& cull = m_culls[index];
+        if (!std::exchange(entry.IsDirty, false) || cull.IsRemoved || !cull.IsPlainMesh) continue;
+        const auto& drawable = static_cast<const MeshRenderer&>(*m_drawables[index].Get());
+        entry.Shape = drawable.GetMesh();
+        entry.Place = drawable.m_linkedTransform;
+        // What `MeshRenderer::WorldBounds` gives, without its cache.
+        const Bounds local = entry.Shape.Get() ? entry.Shape->GetBounds() : Bounds();
+        cull.WorldBounds = entry.Place ? local.Transformed(entry.Place->LocalToWorld()) : drawable.WorldBounds();
+        entry.Surface = drawable.SharedMaterial();
+        entry.SortingLayer = drawable.SortingLayer();
+        entry.SortingOrder = drawable.SortingOrder();
+    }
+    m_dirty.clear();
+}
+
 void RenderWorld::Gather(const Camera& camera) {
     const Frustum frustum = camera.GetFrustum();
     const Plane eye(camera.GetTransform()->Forward(), camera.GetTransform()->Position());
     const auto orderOf = [&](const Ref<Material>& material, const Bounds& bounds, int layer, int order, int id,
                              int slot) {
-        const int queue = (material ? material : Material::Default())->RenderQueue();
+        const int queue = (material.Get() ? *material : *Material::Default()).RenderQueue();
         const bool transparent = queue >= RenderQueues::Transparent;
         const float distance = eye.DistanceTo(bounds.Center);
         const float depth = std::isnan(distance) ? 0 : transparent ? -distance : distance;
@@ -90,14 +194,31 @@ void RenderWorld::Gather(const Camera& camera) {
         return DrawItem{.Rank = rank, .Depth = depth, .Id = id, .Slot = slot};
     };
 
-    for (const auto& held : m_drawables) {
-        // Checked once here: the list holds only drawables that are alive and enabled.
-        Drawable& drawable = *held;
+    const auto reaches = [&](const Bounds& bounds) {
+        for (const Plane& plane : frustum.Planes) {
+            // Written so that a box at an absurd place (NaN) reaches nothing.
+            if (!(plane.DistanceTo(bounds.Center) >= -glm::dot(glm::abs(plane.Normal), bounds.Extents))) return false;
+        }
+        return true;
+    };
+    for (int index = 0, count = CountOf(m_culls); index < count; ++index) {
+        const Cull& cull = m_culls[index];
+        if (cull.IsRemoved) continue;
+        // Plain meshes are culled and ordered by what the render world keeps, without a look at the drawable.
+        if (cull.IsPlainMesh) {
+            if (!camera.SeesLayer(cull.Layer) || !reaches(cull.WorldBounds)) continue;
+            Entry& entry = m_entries[index];
+            entry.WasSeen = true;
+            m_items.push_back(
+                orderOf(entry.Surface, cull.WorldBounds, entry.SortingLayer, entry.SortingOrder, entry.Id, index));
+            continue;
+        }
+        // The list holds only drawables that are alive and enabled.
+        const Drawable& drawable = *m_drawables[index].Get();
         if (!drawable.IsSeenBy(camera, frustum)) continue;
-        drawable.m_wasSeen = true;
+        m_entries[index].WasSeen = true;
         m_items.push_back(orderOf(drawable.SharedMaterial(), drawable.WorldBounds(), drawable.SortingLayer(),
-                                  drawable.SortingOrder(), drawable.InstanceId(), CountOf(m_gathered)));
-        m_gathered.push_back(held);
+                                  drawable.SortingOrder(), drawable.InstanceId(), index));
     }
     for (int index = 0; index < CountOf(LooseMeshes); ++index) {
         const LooseMesh& loose = LooseMeshes[index];
@@ -105,26 +226,75 @@ void RenderWorld::Gather(const Camera& camera) {
         if (!camera.SeesLayer(loose.Layer) || !frustum.Intersects(bounds)) continue;
         m_items.push_back(orderOf(loose.Surface, bounds, 0, 0, index, -1 - index));
     }
-    std::sort(m_items.begin(), m_items.end());
+}
+
+void RenderWorld::Sort() {
+    // Things keep their order from frame to frame, give or take a few neighbours: lay the items out in the last
+    // frame's order, newcomers at the end, and let an insertion sort mend the rest. When that would take long (a cut,
+    // a camera that turned), sort afresh.
+    const int count = CountOf(m_items);
+    m_placed.assign(static_cast<size_t>(count), DrawItem{.Slot = std::numeric_limits<int>::min()});
+    m_unplaced.clear();
+    for (const DrawItem& item : m_items) {
+        const int hint = item.Slot >= 0 ? m_entries[item.Slot].SortHint : -1;
+        if (hint >= 0 && hint < count && m_placed[hint].Slot == std::numeric_limits<int>::min()) {
+            m_placed[hint] = item;
+        } else {
+            m_unplaced.push_back(item);
+        }
+    }
+    m_items.clear();
+    for (const DrawItem& item : m_placed) {
+        if (item.Slot != std::numeric_limits<int>::min()) m_items.push_back(item);
+    }
+    m_items.insert(m_items.end(), m_unplaced.begin(), m_unplaced.end());
+
+    int64_t budget = 8 * static_cast<int64_t>(count) + 64;
+    for (int i = 1; i < count && budget >= 0; ++i) {
+        const DrawItem item = m_items[i];
+        int j = i;
+        for (; j > 0 && item < m_items[j - 1] && --budget >= 0; --j) m_items[j] = m_items[j - 1];
+        m_items[j] = item;
+    }
+    if (budget < 0) std::sort(m_items.begin(), m_items.end());
+    for (int place = 0; place < count; ++place) {
+        if (m_items[place].Slot >= 0) m_entries[m_items[place].Slot].SortHint = place;
+    }
 }
 
 void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
+    // Plain meshes in a row share one state, so that only the matrix changes between them.
+    DrawState state;
     for (const DrawItem& item : m_items) {
         if (item.Slot < 0) {
             const LooseMesh& loose = LooseMeshes[static_cast<size_t>(-1 - item.Slot)];
             renderer.DrawMesh(loose.Shape, {.Surface = loose.Surface, .LocalToWorld = loose.LocalToWorld});
-        } else if (const Ref<Drawable>& source = m_gathered[static_cast<size_t>(item.Slot)]) {
-            CatchAndLog("drawing", [&] { source->Draw(renderer, camera); });
+            continue;
         }
+        // A drawable that an earlier one's drawing disabled keeps its slot until the frame is over.
+        const Entry& entry = m_entries[item.Slot];
+        if (m_culls[item.Slot].IsRemoved) continue;
+        if (!m_culls[item.Slot].IsPlainMesh) {
+            CatchAndLog("drawing", [&] { m_drawables[item.Slot]->Draw(renderer, camera); });
+            continue;
+        }
+        if (!entry.Shape.Get() || !entry.Place) continue;
+        if (state.Surface.Get() != entry.Surface.Get()) state.Surface = entry.Surface;
+        state.LocalToWorld = entry.Place->LocalToWorld();
+        CatchAndLog("drawing", [&] { renderer.DrawMesh(entry.Shape, state); });
     }
 }
 
 void RenderWorld::ReportVisibility() {
-    for (const auto& drawable : m_drawables) {
-        if (std::exchange(drawable->m_wasSeen, false) != drawable->m_isVisible) m_changed.push_back(drawable);
+    for (int index = 0, count = CountOf(m_entries); index < count; ++index) {
+        Entry& entry = m_entries[index];
+        if (!m_culls[index].IsRemoved && std::exchange(entry.WasSeen, false) != entry.IsVisible) {
+            m_changed.push_back(m_drawables[index]);
+        }
     }
     for (const auto& drawable : m_changed) {
         if (drawable->IsActiveAndEnabled()) drawable->SetVisible(!drawable->m_isVisible);
+        if (drawable->m_listIndex >= 0) m_entries[drawable->m_listIndex].IsVisible = drawable->m_isVisible;
     }
     m_changed.clear();
 }

@@ -5,6 +5,8 @@
 
 namespace Brask::Engine {
 
+class SceneObject;
+class Transform;
 class VisibilityQuery;
 
 /// Knows the enabled cameras and drawables, and turns them into a frame. Internal to the engine.
@@ -21,6 +23,12 @@ public:
 
     void Add(Drawable& drawable);
     void Remove(Drawable& drawable);
+    /// The drawables of a transform moved: their bounds are worked out anew before the next frame is drawn.
+    void MarkMoved(Drawable* first);
+    void MarkMoved(Drawable& drawable);
+    void LayerChanged(const SceneObject& object);
+    /// A transform took the place of another on its object.
+    void MoveDrawables(Transform& from, Transform& to);
 
     void EvaluateQueries();
     /// Draws with every camera, and tells the objects that became visible or invisible.
@@ -48,16 +56,55 @@ private:
         }
     };
 
+    /// What culling reads of each drawable, side by side with `m_drawables`, so that a frame walks one flat list and
+    /// touches a drawable only once it is seen.
+    /// What the culling of a plain mesh reads, packed tight, since every frame walks all of them.
+    struct Cull {
+        Bounds WorldBounds;
+        int Layer = 0;
+        bool IsPlainMesh = false;
+        /// Disabled while a frame was being drawn; the slot is freed once it is over.
+        bool IsRemoved = false;
+    };
+
+    struct Entry {
+        // Kept for plain meshes, and read anew only once they moved or changed.
+        Ref<Mesh> Shape;
+        Ref<Material> Surface;
+        Transform* Place = nullptr;
+        int SortingLayer = 0;
+        int SortingOrder = 0;
+        int Id = 0;
+        /// Where it stood in the last sorted list that held it: most of a frame's order is the last one's.
+        int SortHint = -1;
+        bool IsDirty = true;
+        bool WasSeen = false;
+        bool IsVisible = false;
+    };
+
     void SortCameras();
+    void RefreshBounds();
     void Gather(const Camera& camera);
+    void Sort();
     void DrawGathered(IRenderer& renderer, const Camera& camera);
     void ReportVisibility();
+    void Unlink(Drawable& drawable);
+    void RemoveAt(int index);
+    void FreeRemoved();
 
     std::vector<Ref<Drawable>> m_drawables;
+    std::vector<Cull> m_culls;
+    std::vector<Entry> m_entries;
+    /// Entries whose bounds may be out of date; some may have gone since.
+    std::vector<int> m_dirty;
+    uint64_t m_meshBoundsEpoch = 0;
+    /// While a frame is drawn, a removed drawable keeps its slot, so that the frame's list stays good.
+    bool m_isDrawing = false;
+    bool m_hasRemoved = false;
     // Kept between frames for their storage.
     std::vector<DrawItem> m_items;
-    /// Held while they are drawn, so that one drawable's drawing may disable another.
-    std::vector<Ref<Drawable>> m_gathered;
+    std::vector<DrawItem> m_placed;
+    std::vector<DrawItem> m_unplaced;
     std::vector<Ref<Drawable>> m_changed;
 };
 

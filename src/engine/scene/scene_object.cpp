@@ -1,5 +1,6 @@
 #include "engine/scene/scene_object.h"
 
+#include "engine/render/render_world.h"
 #include "engine/scene/world.h"
 
 namespace Brask::Engine {
@@ -66,7 +67,9 @@ String SceneObject::Path() const {
 
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer >= LayerCount) throw OutOfRangeError(fmt::format("There is no layer {}", layer));
-    m_layer = layer;
+    if (std::exchange(m_layer, layer) != layer && m_transform.Get() && m_transform->m_drawables) {
+        RenderWorld::Get().LayerChanged(*this);
+    }
 }
 
 void SceneObject::SetLayerRecursively(int layer) {
@@ -174,6 +177,7 @@ std::vector<Ref<SceneObject>>* SceneObject::Siblings() const {
 
 void SceneObject::Link(const Ref<SceneObject>& parent, const Ref<Scene>& scene) {
     m_parent = parent;
+    m_parentObject = parent.Get();
     m_scene = parent ? nullptr : scene;
     if (auto* siblings = Siblings()) siblings->emplace_back(this);
 }
@@ -181,6 +185,7 @@ void SceneObject::Link(const Ref<SceneObject>& parent, const Ref<Scene>& scene) 
 void SceneObject::Unlink() {
     if (auto* siblings = Siblings()) RemoveFirst(*siblings, this);
     m_parent = nullptr;
+    m_parentObject = nullptr;
     m_scene = nullptr;
 }
 
@@ -227,6 +232,8 @@ void SceneObject::ReplaceTransform(const Ref<Transform>& transform) {
     transform->m_localPosition = old->m_localPosition;
     transform->m_localRotation = old->m_localRotation;
     transform->m_localScale = old->m_localScale;
+    transform->MarkTurned();
+    if (old->m_drawables) RenderWorld::Get().MoveDrawables(*old, *transform);
     DestroyNow(old);
     transform->MarkMoved();
     transform->OnLocalPositionSet();
@@ -235,6 +242,7 @@ void SceneObject::ReplaceTransform(const Ref<Transform>& transform) {
 
 void SceneObject::PlaceTransforms() {
     m_transform->m_worldIsStale = true;
+    if (m_transform->m_drawables) RenderWorld::Get().MarkMoved(m_transform->m_drawables);
     m_transform->OnPlaced(Keep::Local);
     for (const auto& child : m_children) child->PlaceTransforms();
 }
@@ -302,6 +310,7 @@ void SceneObject::ReleaseSubtree(std::vector<Ref<Component>>& released) {
     }
     m_transform = nullptr;
     m_parent = nullptr;
+    m_parentObject = nullptr;
 }
 
 }  // namespace Brask::Engine

@@ -108,6 +108,7 @@ public:
 private:
     friend class Component;
     friend class HierarchyBuilder;
+    friend class Transform;
     friend class World;
 
     template <class T>
@@ -137,6 +138,9 @@ private:
     std::vector<Ref<Component>> m_components;
     std::vector<Ref<SceneObject>> m_children;
     WeakRef<SceneObject> m_parent;
+    /// The same as `m_parent`, for the walks of every frame that must not lock it: the parent owns this object while
+    /// it is linked, and unlinking clears it.
+    SceneObject* m_parentObject = nullptr;
     WeakRef<Scene> m_scene;  // Set on roots only.
     int m_layer = 0;
     bool m_activeSelf = true;

@@ -99,23 +99,32 @@ void Scheduler::HookList::Add(Component& component) {
 void Scheduler::HookList::Remove(Component& component) {
     const int index = std::exchange((component.*m_slot).Index, -1);
     if (index < 0) return;
-    m_components[index] = nullptr;
     ++m_holes;
+    // While the list runs it goes on holding the component, so that a hook that takes its own component off the list
+    // is not left without it; the end of the run lets go.
+    if (!m_isRunning) m_components[index] = nullptr;
 }
 
 void Scheduler::HookList::Run() {
     CloseHoles();
+    m_isRunning = true;
+    // A component is on the list at the index its slot names; a hook may take others off or put more on.
     for (size_t i = 0, count = m_components.size(); i < count; ++i) {
-        const Ref<Component> component = m_components[i];
-        if (!component) continue;
-        component->RunHook(m_hook);
-        if (!(component.Get()->*m_slot).HasHook) Remove(*component);
+        Component& component = *m_components[i].Get();
+        if ((component.*m_slot).Index != static_cast<int>(i)) continue;
+        component.RunHook(m_hook);
+        if (!(component.*m_slot).HasHook) Remove(component);
     }
+    m_isRunning = false;
+    CloseHoles();
 }
 
 void Scheduler::HookList::CloseHoles() {
     if (std::exchange(m_holes, 0) == 0) return;
-    std::erase_if(m_components, [](const auto& component) { return !component.Get(); });
+    std::erase_if(m_components, [&, index = 0](const auto& component) mutable {
+        const int at = index++;
+        return !component.Get() || (component.Get()->*m_slot).Index != at;
+    });
     for (int index = 0; const auto& component : m_components) (component.Get()->*m_slot).Index = index++;
 }
 

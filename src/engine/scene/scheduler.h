@@ -47,6 +47,7 @@ private:
         void (Component::*m_hook)();
         std::vector<Ref<Component>> m_components;
         int m_holes = 0;
+        bool m_isRunning = false;
     };
 
     struct DelayedCall {

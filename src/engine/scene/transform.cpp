@@ -2,9 +2,17 @@
 
 #include "core/engine_log.h"
 #include "core/fields.h"
+#include "engine/render/render_world.h"
 #include "engine/scene/scene_object.h"
 
 namespace Brask::Engine {
+namespace {
+
+bool IsIdentityPose(const Vector3& position, const Quaternion& rotation, const Vector3& scale) {
+    return position == Vector3(0) && rotation == IdentityRotation && scale == Vector3(1);
+}
+
+}  // namespace
 
 void Transform::Describe(Fields<Transform>& fields) {
     // The angles are for authors. They come before the rotation, so that a copy ends up with the exact quaternion.
@@ -23,6 +31,9 @@ void Transform::SetLocalPosition(const Vector3& position) {
 void Transform::StoreLocalPosition(const Vector3& position) {
     if (position == m_localPosition) return;
     m_localPosition = position;
+    // The translation is the matrix's last column, whatever the rotation and scale.
+    m_localMatrix[3] = Vector4(position, 1);
+    m_localIsIdentity = IsIdentityPose(m_localPosition, m_localRotation, m_localScale);
     MarkMoved();
 }
 
@@ -30,12 +41,14 @@ void Transform::SetLocalRotation(const Quaternion& rotation) {
     if (rotation == m_localRotation) return;
     const bool isUnit = std::abs(glm::dot(rotation, rotation) - 1) < 1e-6f;
     m_localRotation = isUnit ? rotation : Normalized(rotation);
+    MarkTurned();
     MarkMoved();
 }
 
 void Transform::SetLocalScale(const Vector3& scale) {
     if (scale == m_localScale) return;
     m_localScale = scale;
+    MarkTurned();
     MarkMoved();
 }
 
@@ -112,12 +125,27 @@ void Transform::TearDown() {
     EngineLog::Error(fmt::format("The transform of {} cannot be destroyed on its own", GetSceneObject()->Path()));
 }
 
+void Transform::MarkTurned() {
+    m_localIsStale = true;
+}
+
 void Transform::MarkMoved() {
     m_worldIsStale = true;
     m_hasChanged = true;
-    if (!GetSceneObject()) return;
-    for (const auto& child : GetSceneObject()->Children()) child->GetTransform()->MarkMoved();
+    // Runs for every object of a moved subtree each frame, so it takes no references.
+    const SceneObject* object = GetSceneObject().Get();
+    if (!object || object->IsDestroyed()) return;
+    if (m_drawables) RenderWorld::Get().MarkMoved(m_drawables);
+    for (const auto& child : object->m_children) {
+        if (Transform* transform = child.Get()->m_transform.Get()) transform->MarkMoved();
+    }
     OnMoved();
+}
+
+const Transform* Transform::ParentTransform() const {
+    const SceneObject* object = GetSceneObject().Get();
+    const SceneObject* parent = object ? object->m_parentObject : nullptr;
+    return parent ? parent->m_transform.Get() : nullptr;
 }
 
 void Transform::UpdateWorld() const {
@@ -125,11 +153,21 @@ void Transform::UpdateWorld() const {
     // One count for all transforms, so that a replaced transform never repeats a version of the one before.
     static uint64_t s_versions = 0;
     m_worldVersion = ++s_versions;
-    m_localToWorld = ComposeMatrix(m_localPosition, m_localRotation, m_localScale);
-    m_worldRotation = m_localRotation;
-    if (const Ref<Transform> parent = Parent()) {
-        m_localToWorld = parent->LocalToWorld() * m_localToWorld;
-        m_worldRotation = parent->m_worldRotation * m_worldRotation;
+    if (std::exchange(m_localIsStale, false)) {
+        m_localMatrix = ComposeMatrix(m_localPosition, m_localRotation, m_localScale);
+        m_localIsIdentity = IsIdentityPose(m_localPosition, m_localRotation, m_localScale);
+    }
+    const Transform* parent = ParentTransform();
+    if (!parent) {
+        m_localToWorld = m_localMatrix;
+        m_worldRotation = m_localRotation;
+    } else if (m_localIsIdentity) {
+        // Most children of a model sit at their parent's origin.
+        m_localToWorld = parent->LocalToWorld();
+        m_worldRotation = parent->m_worldRotation;
+    } else {
+        m_localToWorld = parent->LocalToWorld() * m_localMatrix;
+        m_worldRotation = parent->m_worldRotation * m_localRotation;
     }
 }
 

@@ -6,6 +6,8 @@
 
 namespace Brask::Engine {
 
+class Drawable;
+
 /// Whether a move to another parent keeps an object where it is in the world or keeps its local pose.
 enum class Keep { World, Local };
 
@@ -84,20 +86,32 @@ protected:
 
 private:
     friend class SceneObject;
+    friend class RenderWorld;
 
     void TearDown() final;
     void MarkMoved();
     void UpdateWorld() const;
     void SetWorldScale(const Vector3& scale);
+    /// The rotation and scale changed: the local matrix must be composed anew.
+    void MarkTurned();
+    /// The parent's transform, without taking a reference: the parent owns this object for as long as it is linked.
+    const Transform* ParentTransform() const;
 
     Vector3 m_localPosition{0};
     Quaternion m_localRotation = IdentityRotation;
     Vector3 m_localScale{1};
+    // The local pose as a matrix. A move writes only its last column; a turn or a new scale composes it anew.
+    mutable Matrix4 m_localMatrix{1};
+    mutable bool m_localIsStale = false;
+    mutable bool m_localIsIdentity = true;
     mutable Matrix4 m_localToWorld{1};
     mutable Quaternion m_worldRotation = IdentityRotation;
     mutable bool m_worldIsStale = true;
     mutable uint64_t m_worldVersion = 0;
     bool m_hasChanged = true;
+    /// The drawables on this object that the render world knows, linked through `Drawable::m_nextOnTransform`, so
+    /// that a move marks their bounds without a search. Kept by the render world.
+    Drawable* m_drawables = nullptr;
 };
 
 }  // namespace Brask::Engine

@@ -70,6 +70,7 @@ void FTUEFleet::Describe(Fields<FTUEFleet>& fields) {
         .Add("Mining", &FTUEFleet::Mining)
         .Add("Cargo", &FTUEFleet::Cargo)
         .Add("IsRallyFleet", &FTUEFleet::IsRallyFleet)
+        .Add("RallyId", &FTUEFleet::RallyId)
         .Add("IsPlayerFleet", &FTUEFleet::IsPlayerFleet)
         .Add("MoveOrders", &FTUEFleet::MoveOrders)
         .Add("IsRecalled", &FTUEFleet::IsRecalled)

@@ -133,6 +133,8 @@ public:
     Ref<FTUEFleetMining> Mining;
     Ref<FTUECargo> Cargo;
     bool IsRallyFleet = false;
+    /// The rally that the fleet belongs to; empty for none.
+    String RallyId;
     bool IsPlayerFleet = false;
     std::vector<Ref<FTUEFleetMoveOrder>> MoveOrders;
     bool IsRecalled = false;

@@ -14,9 +14,12 @@ void FTUERally::Describe(Fields<FTUERally>& fields) {
     fields.Add("Id", &FTUERally::Id)
         .Add("OwnerId", &FTUERally::OwnerId)
         .Add("AllianceId", &FTUERally::AllianceId)
+        .Add("Type", &FTUERally::Type)
+        .Add("Faction", &FTUERally::Faction)
         .Add("FleetIds", &FTUERally::FleetIds)
         .Add("GatheringNodeId", &FTUERally::GatheringNodeId)
         .Add("TargetNodeId", &FTUERally::TargetNodeId)
+        .Add("DepartureTime", &FTUERally::DepartureTime)
         .Add("ActualDepartureTime", &FTUERally::ActualDepartureTime)
         .Add("CurrentPhase", &FTUERally::CurrentPhase);
 }
@@ -31,6 +34,8 @@ void FTUERally::CreateNew(IFTUEWorldHost& ftueService, const Ref<FTUESpaceNodeCo
     Id = NewGuid();
     OwnerId = galaxy->RallyOwner->Id;
     AllianceId = player ? player->Alliance : String();
+    Type = RallyType::Alliance;
+    Faction = player ? player->Faction : String();
     Fleets.clear();
     FleetIds.clear();
     GatheringNode = gatherNode;
@@ -38,6 +43,7 @@ void FTUERally::CreateNew(IFTUEWorldHost& ftueService, const Ref<FTUESpaceNodeCo
     TargetNode = targetNode;
     TargetNodeId = targetNode->Id;
     CurrentPhase = RallyPhase::Gathering;
+    DepartureTime = 0;
     ActualDepartureTime = 0;
 }
 
@@ -54,6 +60,7 @@ void FTUERally::SetupUnsavedReferences(IFTUEWorldHost& ftueService) {
 }
 
 void FTUERally::AddFleet(const Ref<FTUEFleet>& fleet) {
+    fleet->RallyId = Id;
     Fleets.push_back(fleet);
     FleetIds.push_back(fleet->Id);
     SendSummaryMessage();
@@ -70,10 +77,33 @@ void FTUERally::LaunchRally() {
     SendSummaryMessage();
 }
 
+bool FTUERally::FleetsHaveArrived() const {
+    if (CurrentPhase != RallyPhase::Launched) return false;
+    const auto service = m_ftueService.Lock();
+    const auto galaxy = service ? service->Galaxy() : nullptr;
+    return std::ranges::all_of(Fleets, [&](const Ref<FTUEFleet>& fleet) {
+        if (!fleet || (galaxy && !galaxy->GetFleet(fleet->Id))) return true;
+        return fleet->MoveOrders.empty() && !fleet->TravelInfo && fleet->Activity != FleetActivity::Moving;
+    });
+}
+
+void FTUERally::Arrive() {
+    CurrentPhase = RallyPhase::Arrived;
+    for (const auto& fleet : Fleets) {
+        if (!fleet) continue;
+        fleet->IsRallyFleet = false;
+        fleet->RallyId = String("");
+    }
+    SendSummaryMessage();
+}
+
 void FTUERally::Disband() {
     const Ref<FTUERally> self(this);
     const auto service = m_ftueService.Lock();
     if (!service) return;
+    for (const auto& fleet : Fleets) {
+        if (fleet) fleet->RallyId = String("");
+    }
     if (const auto galaxy = service->Galaxy()) galaxy->RemoveRally(self);
     service->AddAllianceMessage(
         BuildMessage(512, [&](auto& fbb) { return FBBuilderHelpers::BuildDeleteMessage(fbb, Id); }),
@@ -100,6 +130,7 @@ void FTUERally::SendAllianceSummary() {
 }
 
 int64_t FTUERally::GetDepartureTime() const {
+    if (DepartureTime > 0) return DepartureTime;
     const auto service = m_ftueService.Lock();
     return (service ? service->CurrentTime() : 0) + DEPARTURE_DELAY_MS;
 }

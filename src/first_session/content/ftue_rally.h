@@ -9,7 +9,9 @@ namespace Brask {
 class FTUEFleet;
 class FTUESpaceNodeContent;
 
-/// The scripted rally of the player's alliance: opened by the rally owner at a gathering node against a target.
+/// A rally: fleets that gather at one node under a leader and then attack another together. The first session's is the
+/// scripted rally of the player's alliance, opened by the rally owner; on the dev server players open alliance and
+/// faction rallies.
 class FTUERally final : public Object {
 public:
     static void Describe(Fields<FTUERally>& fields);
@@ -20,23 +22,40 @@ public:
     void SetupUnsavedReferences(IFTUEWorldHost& ftueService);
     void AddFleet(const Ref<FTUEFleet>& fleet);
     void LaunchRally();
+    /// Whether it has left and each of its fleets got where it was sent, or is gone.
+    bool FleetsHaveArrived() const;
+    /// Marks it arrived and lets its fleets go, so that they may join another rally.
+    void Arrive();
     void Disband();
     void SendSummaryMessage();
     void SendAllianceSummary();
-    /// Always an hour from now.
+    /// When the gathering ends and the rally leaves by itself: `DepartureTime` once it is scheduled, else always an
+    /// hour from now.
     int64_t GetDepartureTime() const;
+    /// Whether its scheduled departure has come while it still gathers.
+    bool IsDue(int64_t now) const {
+        return CurrentPhase == RallyPhase::Gathering && DepartureTime > 0 && now >= DepartureTime;
+    }
 
     static constexpr int64_t DEPARTURE_DELAY_MS = 3600 * 1000;
+    /// How many fleets a rally takes.
+    static constexpr int32_t MAX_SLOTS = 5;
 
     String Id;
     String OwnerId;
     String AllianceId;
+    /// Alliance rallies are open to the members of `AllianceId`, faction rallies to every player of `Faction`.
+    RallyType Type = RallyType::Alliance;
+    /// The faction of its leader when it was opened.
+    String Faction;
     std::vector<Ref<FTUEFleet>> Fleets;
     std::vector<String> FleetIds;
     Ref<FTUESpaceNodeContent> GatheringNode;
     String GatheringNodeId;
     Ref<FTUESpaceNodeContent> TargetNode;
     String TargetNodeId;
+    /// The scheduled departure; 0 while none is set.
+    int64_t DepartureTime = 0;
     int64_t ActualDepartureTime = 0;
     RallyPhase CurrentPhase = RallyPhase::Gathering;
 

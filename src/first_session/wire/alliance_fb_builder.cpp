@@ -2,11 +2,13 @@
 
 #include "core/error.h"
 #include "first_session/content/ftue_fleet.h"
+#include "first_session/content/ftue_fleet_travel.h"
 #include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_rally.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
+#include "first_session/content/ftue_unit_stack.h"
 #include "first_session/wire/fleet_fb_builder.h"
 #include "first_session/wire/sector_fb_builder.h"
 #include "schema/messages/alliances_generated.h"
@@ -43,6 +45,79 @@ std::vector<Ref<FTUEFleet>> FleetsWhere(const std::vector<Ref<FTUEFleet>>& fleet
         if (static_cast<bool>(fleet->TravelInfo) == travelling) chosen.push_back(fleet);
     }
     return chosen;
+}
+
+/// Whether the fleet is still on its way to the gathering node; once the rally has left, every fleet counts as arrived.
+bool OnTheWay(const FTUERally& rally, const FTUEFleet& fleet) {
+    return rally.CurrentPhase == RallyPhase::Gathering && fleet.TravelInfo;
+}
+
+double StrengthOf(const FTUEFleet& fleet) {
+    return fleet.Strength ? fleet.Strength->Total() : 0.0;
+}
+
+/// The totals of the rally's fleets that have arrived, or of those still on the way.
+FBBuilderHelpers::Offset<Tables::RallyFleetTotals> BuildFleetTotals(FBBuilderHelpers::FlatBufferBuilder& fbb,
+                                                                    const FTUERally& rally, bool onTheWay) {
+    const auto strength = FTUEFleetStrength::CreateNew();
+    int32_t fleets = 0;
+    std::vector<String> players;
+    for (const auto& fleet : rally.Fleets) {
+        if (!fleet || OnTheWay(rally, *fleet) != onTheWay) continue;
+        ++fleets;
+        if (!Contains(players, fleet->OwnerId)) players.push_back(fleet->OwnerId);
+        if (fleet->Strength) strength->Add(*fleet->Strength);
+    }
+    const auto strengthTable = FleetFBBuilder::BuildFleetStrength(fbb, *strength);
+    Tables::RallyFleetTotalsBuilder table(fbb);
+    table.add_fleet_count(fleets);
+    table.add_player_count(static_cast<int32_t>(players.size()));
+    table.add_strength(strengthTable);
+    return table.Finish();
+}
+
+/// Each player of the rally with the fleets they brought, the strongest first (in joining order among equals).
+FBBuilderHelpers::VectorOffset<Tables::RallyPlayer> BuildTopPlayers(FBBuilderHelpers::FlatBufferBuilder& fbb,
+                                                                    const FTUERally& rally) {
+    struct Entry {
+        String PlayerId;
+        size_t JoinOrder = 0;
+        double Arrived = 0;
+        double OnTheWay = 0;
+        std::vector<Ref<FTUEFleet>> Fleets;
+    };
+    std::vector<Entry> entries;
+    for (const auto& fleet : rally.Fleets) {
+        if (!fleet) continue;
+        auto entry = std::ranges::find(entries, fleet->OwnerId, &Entry::PlayerId);
+        if (entry == entries.end())
+            entry = entries.insert(entries.end(), Entry{.PlayerId = fleet->OwnerId, .JoinOrder = entries.size()});
+        (OnTheWay(rally, *fleet) ? entry->OnTheWay : entry->Arrived) += StrengthOf(*fleet);
+        entry->Fleets.push_back(fleet);
+    }
+    std::ranges::sort(entries, [](const Entry& a, const Entry& b) {
+        const double left = a.Arrived + a.OnTheWay, right = b.Arrived + b.OnTheWay;
+        return left != right ? left > right : a.JoinOrder < b.JoinOrder;
+    });
+    return FBBuilderHelpers::BuildVector<Tables::RallyPlayer>(fbb, entries, [&](auto& b, const Entry& entry) {
+        const auto fleets = FBBuilderHelpers::BuildVector<Tables::RallyFleetInfo>(
+            b, entry.Fleets, [&](auto& bb, const Ref<FTUEFleet>& fleet) {
+                const auto id = FBBuilderHelpers::CreateRequiredString(bb, fleet->Id);
+                Tables::RallyFleetInfoBuilder info(bb);
+                info.add_fleet_id(id);
+                info.add_strength(StrengthOf(*fleet));
+                // An arrived fleet reached the gathering node at no time still to come.
+                info.add_arrival_time(OnTheWay(rally, *fleet) ? fleet->TravelInfo->GetArrivalTime() : 0);
+                return info.Finish();
+            });
+        const auto id = FBBuilderHelpers::CreateRequiredString(b, entry.PlayerId);
+        Tables::RallyPlayerBuilder player(b);
+        player.add_player_id(id);
+        player.add_arrived_fleet_strength(entry.Arrived);
+        player.add_enroute_fleet_strength(entry.OnTheWay);
+        player.add_fleets(fleets);
+        return player.Finish();
+    });
 }
 
 }  // namespace
@@ -178,6 +253,9 @@ FBBuilderHelpers::Offset<Tables::RallySummary> AllianceFBBuilder::BuildRally(Fla
     const auto fleetIds = BuildStringVector(fbb, rally.FleetIds, [](const String& id) -> const String& { return id; });
     const auto actualDeparture = SectorFBBuilder::BuildNullableLong(fbb, rally.ActualDepartureTime);
     const auto automaticDeparture = SectorFBBuilder::BuildNullableLong(fbb, rally.GetDepartureTime());
+    const auto arrived = BuildFleetTotals(fbb, rally, false);
+    const auto onTheWay = BuildFleetTotals(fbb, rally, true);
+    const auto topPlayers = BuildTopPlayers(fbb, rally);
     Tables::RallySummaryBuilder table(fbb);
     table.add_message_template(envelope);
     table.add_player_id(player);
@@ -188,10 +266,13 @@ FBBuilderHelpers::Offset<Tables::RallySummary> AllianceFBBuilder::BuildRally(Fla
     table.add_destination_node_id(targetId);
     table.add_destination_sector_id(targetSector);
     table.add_destination_node_template(targetTemplate);
-    table.add_max_slot_count(5);
+    table.add_max_slot_count(FTUERally::MAX_SLOTS);
     table.add_phase(static_cast<Tables::RallyPhaseFB>(rally.CurrentPhase));
-    table.add_rally_type(Tables::RallyTypeFB::Alliance);
+    table.add_rally_type(static_cast<Tables::RallyTypeFB>(rally.Type));
     table.add_fleet_ids(fleetIds);
+    table.add_arrived_fleets_info(arrived);
+    table.add_enroute_fleets_info(onTheWay);
+    table.add_top_players(topPlayers);
     table.add_actual_departure_time(actualDeparture);
     table.add_automatic_departure_time(automaticDeparture);
     return table.Finish();

@@ -35,12 +35,15 @@ FBBuilderHelpers::Offset<Tables::FleetSummary> FleetFBBuilder::BuildActiveFleet(
     const auto owner = CreateRequiredString(fbb, fleet.OwnerId);
     const auto strength = BuildFleetStrength(fbb, Required(fleet.Strength, fleet.Id, "strength"));
     const auto unitToShow = CreateRequiredString(fbb, fleet.UnitToShow);
+    const auto rally =
+        fleet.RallyId.IsNullOrEmpty() ? Offset<flatbuffers::String>() : fbb.CreateString(fleet.RallyId.View());
     Tables::FleetSummaryBuilder table(fbb);
     table.add_message_template(envelope);
     table.add_commander(commander);
     table.add_owner(owner);
     table.add_strength(strength);
     table.add_unit_to_show(unitToShow);
+    if (!rally.IsNull()) table.add_rally(rally);
     return table.Finish();
 }
 

@@ -144,15 +144,27 @@ int64_t FleetGameObjectManipulator::NowMillis() const {
 }
 
 void FleetGameObjectManipulator::SetPosition(const Vector3& position, bool setEvenIfSimilar) {
-    if (!setEvenIfSimilar && Engine::SquaredLength(position - m_position) <= MIN_DISTANCE_TO_UPDATE) return;
+    if (!setEvenIfSimilar && !IsNewPosition(position)) return;
     m_position = position;
     if (const auto transform = m_transform.Lock()) transform->SetLocalPosition(position);
 }
 
 void FleetGameObjectManipulator::SetRotation(const Quaternion& rotation) {
-    if (glm::dot(rotation, m_rotation) > 0.999999f) return;
+    if (!IsNewRotation(rotation)) return;
     m_rotation = rotation;
     if (const auto transform = m_transform.Lock()) transform->SetLocalRotation(rotation);
+}
+
+void FleetGameObjectManipulator::SetPosition(Engine::Transform& transform, const Vector3& position) {
+    if (!IsNewPosition(position)) return;
+    m_position = position;
+    transform.SetLocalPosition(position);
+}
+
+void FleetGameObjectManipulator::SetRotation(Engine::Transform& transform, const Quaternion& rotation) {
+    if (!IsNewRotation(rotation)) return;
+    m_rotation = rotation;
+    transform.SetLocalRotation(rotation);
 }
 
 void FleetGameObjectManipulator::SetShipVisibility(bool visible) {
@@ -182,6 +194,7 @@ void FleetGameObjectController::Describe(Fields<FleetGameObjectController>& fiel
 
 void FleetGameObjectController::OnEnabled(const Ref<RuntimeEntity>& entity) {
     m_fleetEntity = entity;
+    m_travel = entity->Current<FleetTravelData>();
     m_hasPlayedArrivalAnimation = false;
     const auto summary = entity->Current<FleetSummaryData>();
     if (!summary) {
@@ -209,6 +222,7 @@ void FleetGameObjectController::OnAssetLoaded() {
 
 void FleetGameObjectController::WatchedEntityModified(const Ref<RuntimeEntity>& entity) {
     m_leg = {};
+    m_travel = entity->Current<FleetTravelData>();
     if (!m_fleetManipulator) return;
     m_fleetManipulator->SetIsSelected(entity->ContainsData<SelectedInstanceData>());
     m_fleetManipulator->SetShipVisibility(entity->ContainsData<FleetTravelData>());
@@ -265,9 +279,8 @@ void FleetGameObjectController::RefreshLeg(const Ref<FleetTravelData>& travel, i
 void FleetGameObjectController::OnFrame() {
     if (!m_fleetEntity || !m_fleetManipulator) return;
     const int64_t now = m_fleetManipulator->NowMillis();
-    const auto travel = m_fleetEntity->Current<FleetTravelData>();
-    if (!m_leg.Covers(travel, now)) {
-        RefreshLeg(travel, now);
+    if (!m_leg.Covers(m_travel, now)) {
+        RefreshLeg(m_travel, now);
         if (m_leg.HasTravel) {
             m_fleetManipulator->SetIsRushed(m_leg.IsRushed);
             m_fleetManipulator->SetIsInHolo(m_leg.IsInHolo);
@@ -280,9 +293,11 @@ void FleetGameObjectController::OnFrame() {
         const auto elapsed = static_cast<float>(WrappingSubtract(std::max(now, m_leg.StartTime), m_leg.StartTime));
         position = m_leg.From + (m_leg.To - m_leg.From) * (elapsed / m_leg.Duration);
     }
-    m_fleetManipulator->SetPosition(position, false);
+    // The view's own transform: held by its object, which this holds.
+    Engine::Transform& transform = *GetTransform().Get();
+    m_fleetManipulator->SetPosition(transform, position);
     const float distance = m_leg.IsStationary ? 0 : glm::distance(m_leg.To, position);
-    if (distance > 0 && m_leg.Heading) m_fleetManipulator->SetRotation(*m_leg.Heading);
+    if (distance > 0 && m_leg.Heading) m_fleetManipulator->SetRotation(transform, *m_leg.Heading);
     if (!m_hasPlayedArrivalAnimation && m_leg.IsFinalLeg && distance <= ArrivalAnimationDistance) {
         m_hasPlayedArrivalAnimation = true;
         m_fleetManipulator->ArriveAtPoi();

@@ -3,6 +3,7 @@
 #include "components/forward.h"
 #include "core/delegate.h"
 #include "engine/animation/animator.h"
+#include "engine/math/vector.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
@@ -41,6 +42,10 @@ public:
 
     void SetPosition(const Vector3& position, bool setEvenIfSimilar);
     void SetRotation(const Quaternion& rotation);
+    /// The same for the view's own transform, which the caller holds: for the moves of every frame, which then take
+    /// no reference.
+    void SetPosition(Engine::Transform& transform, const Vector3& position);
+    void SetRotation(Engine::Transform& transform, const Quaternion& rotation);
     void SetIsSelected(bool value) { SetBool(SelectedHashCode, value); }
     void SetIsRushed(bool value) { SetBool(RushedHashCode, value); }
     void SetIsInHolo(bool value) { SetBool(InHoloHashCode, value); }
@@ -63,6 +68,10 @@ private:
     void FinishLoading();
     void SetBool(int parameter, bool value);
     void Fire(int trigger);
+    bool IsNewPosition(const Vector3& position) const {
+        return Engine::SquaredLength(position - m_position) > MIN_DISTANCE_TO_UPDATE;
+    }
+    bool IsNewRotation(const Quaternion& rotation) const { return glm::dot(rotation, m_rotation) <= 0.999999f; }
 
     WeakRef<Engine::SceneObject> m_shipNode;
     WeakRef<Engine::Animator> m_animator;
@@ -132,6 +141,8 @@ private:
     void RefreshLeg(const Ref<FleetTravelData>& travel, int64_t now);
 
     Ref<RuntimeEntity> m_fleetEntity;
+    /// The fleet's travel as of its last change, so that a frame need not look it up.
+    Ref<FleetTravelData> m_travel;
     Ref<FleetGameObjectManipulator> m_fleetManipulator;
     bool m_hasPlayedArrivalAnimation = false;
     FleetLeg m_leg;

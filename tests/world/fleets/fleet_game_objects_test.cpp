@@ -5,10 +5,10 @@
 #include "components/definitions/items.h"
 #include "components/instances/sector_position_data.h"
 #include "components/messages/fleets.h"
+#include "components/runtime/fleet_data.h"
 #include "engine/animation/animation_graph.h"
 #include "foundation/entity/entity_component.h"
 #include "foundation/entity/framework_data.h"
-#include "components/runtime/fleet_data.h"
 #include "processors/processor_fixture.h"
 #include "support/vector_matchers.h"
 #include "world/fleets/world_bundles.h"
@@ -111,6 +111,29 @@ TEST_F(FleetGameObjectsTest, FleetFliesAlongItsTravelAndArrivesOnce) {
     StepFrames();
     EXPECT_THAT(transform->LocalPosition(), IsAt(100, 0, 100));
     EXPECT_THAT(transform->Forward(), IsAt(0, 0, 1));
+}
+
+TEST_F(FleetGameObjectsTest, ANewTravelOrKeysMovedWhereTheyLieTakeOverMidFlight) {
+    const auto fleet =
+        Push("f", {With<FleetSummaryData>([](auto& d) { d.UnitToShow = "unit_a"; }),
+                   With<FleetTravelData>([](auto& d) { d.PositionKeys = {Key(0, 0, 0), Key(10000, 100, 0)}; })});
+    const auto view = Show<FleetGameObjectController>(fleet);
+    const auto transform = view->GetTransform();
+    AdvanceTo(5000);
+    StepFrames();
+    EXPECT_THAT(transform->LocalPosition(), IsAt(50, 0, 0));
+
+    // The server sends another travel: the fleet turns towards the new destination.
+    Push("f", {With<FleetTravelData>([](auto& d) { d.PositionKeys = {Key(5000, 50, 0), Key(15000, 50, 100)}; })});
+    AdvanceTo(10000);
+    StepFrames();
+    EXPECT_THAT(transform->LocalPosition(), IsAt(50, 0, 50));
+    EXPECT_THAT(transform->Forward(), IsAt(0, 0, 1));
+
+    // The arrival is put off in the keys themselves, without a message.
+    fleet->Current<FleetTravelData>()->PositionKeys.back()->Time = 25000;
+    StepFrames();
+    EXPECT_THAT(transform->LocalPosition(), IsAt(50, 0, 25));
 }
 
 TEST_F(FleetGameObjectsTest, SelectionTravelAndHyperspaceReachTheModelAndAnimator) {

@@ -1,0 +1,154 @@
+// The render world keeps the bounds of plain meshes between frames and reuses the last frame's order: what it keeps
+// must follow every way a drawable can change.
+
+#include "engine/render/camera.h"
+#include "engine/render/i_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/probe.h"
+
+namespace Brask::Engine {
+namespace {
+
+/// A transparent drawable that writes its name to the probes' journal when drawn, and may do more.
+class Marker final : public Drawable {
+public:
+    Bounds WorldBounds() const override { return {GetTransform()->Position(), Vector3(1)}; }
+    void Draw(IRenderer&, const Camera&) override {
+        Global<std::vector<String>, Probe>::Get().push_back(Name());
+        if (OnDraw) OnDraw();
+    }
+
+    std::function<void()> OnDraw;
+};
+
+class CullingTest : public ProbeFixture {
+protected:
+    CullingTest() {
+        const auto transparent = Make<Material>(Shader::Find(ShaderNames::Unlit));
+        transparent->SetRenderQueue(RenderQueues::Transparent);
+        m_transparent = transparent;
+    }
+
+    /// A cube in front of the camera, which looks down +z from the origin.
+    Ref<MeshRenderer> MakeCube(const Vector3& position, const Ref<SceneObject>& parent = nullptr) {
+        const auto cube = SceneObject::Create("cube", parent)->AddComponent<MeshRenderer>();
+        cube->SetMesh(Mesh::CreateCube());
+        cube->GetTransform()->SetLocalPosition(position);
+        return cube;
+    }
+
+    Ref<Marker> MakeMarker(String name, float depth) {
+        const auto marker = SceneObject::Create(std::move(name))->AddComponent<Marker>();
+        marker->SetSharedMaterial(m_transparent);
+        marker->GetTransform()->SetPosition({0, 0, depth});
+        return marker;
+    }
+
+    int DrawCalls() {
+        StepFrames();
+        return GetRuntime().Renderer().Statistics().DrawCalls;
+    }
+
+    Ref<Camera> m_camera = SceneObject::Create("camera")->AddComponent<Camera>();
+    Ref<Material> m_transparent;
+};
+
+TEST_F(CullingTest, KeptBoundsFollowMovesOfAncestorsLayersMeshesAndNewTransforms) {
+    const auto root = SceneObject::Create("root");
+    const auto middle = SceneObject::Create("middle", root);
+    const auto cube = MakeCube({0, 0, 0}, middle);
+    root->GetTransform()->SetPosition({0, 0, 10});
+    m_camera->CullingMask = ~(1 << 5);
+    ASSERT_EQ(DrawCalls(), 1);
+    const auto far = SceneObject::Create("far");
+    far->GetTransform()->SetPosition({0, 0, -100});
+
+    struct Case {
+        const char* What;
+        std::function<void()> Change;
+        int Draws;
+    };
+    const Case cases[] = {
+        {"the root moves behind the camera", [&] { root->GetTransform()->SetPosition({0, 0, -10}); }, 0},
+        {"the middle object moves it back", [&] { middle->GetTransform()->SetLocalPosition({0, 0, 20}); }, 1},
+        {"the root turns it away", [&] { root->GetTransform()->SetEulerAngles({0, 180, 0}); }, 0},
+        {"the root turns back", [&] { root->GetTransform()->SetEulerAngles({0, 0, 0}); }, 1},
+        {"its layer leaves the mask", [&] { cube->GetSceneObject()->SetLayer(5); }, 0},
+        {"its layer comes back", [&] { cube->GetSceneObject()->SetLayer(0); }, 1},
+        {"the middle moves out again", [&] { middle->GetTransform()->SetLocalPosition({0, 0, -20}); }, 0},
+        {"its mesh grows into view in place",
+         [&] {
+             auto vertices = cube->GetMesh()->Vertices();
+             for (auto& vertex : vertices) vertex.z += 50;
+             cube->GetMesh()->SetVertices(std::move(vertices));
+         },
+         1},
+        {"it loses its mesh", [&] { cube->SetMesh(nullptr); }, 0},
+        {"it gets another, out of view", [&] { cube->SetMesh(Mesh::CreateQuad()); }, 0},
+        {"a transform subclass takes the old one's place and moves",
+         [&] { cube->GetSceneObject()->AddComponent<Transform>()->SetLocalPosition({0, 0, 50}); }, 1},
+        {"the middle is re-parented under a far object", [&] { middle->SetParent(far, Keep::Local); }, 0},
+    };
+    for (const Case& change : cases) {
+        change.Change();
+        EXPECT_EQ(DrawCalls(), change.Draws) << change.What;
+    }
+}
+
+TEST_F(CullingTest, TransparentThingsStayBackToFrontAsTheyOvertakeEachOther) {
+    std::vector<Ref<Marker>> markers;
+    for (int i = 0; i < 40; ++i) markers.push_back(MakeMarker(fmt::format("m{}", i), 10 + i));
+    const auto drawn = [&] {
+        StepFrames();
+        return Probe::Journal();
+    };
+    // Back to front: the far one first.
+    const auto expected = [&] {
+        auto sorted = markers;
+        std::ranges::sort(sorted, std::greater<>(), [](const auto& m) { return m->GetTransform()->Position().z; });
+        std::vector<String> names;
+        for (const auto& marker : sorted) names.push_back(marker->Name());
+        return Join(" ", names);
+    };
+    EXPECT_EQ(drawn(), expected());
+    // A few overtake their neighbours, then all turn round at once, then a crowd comes into view.
+    for (int step = 0; step < 3; ++step) {
+        for (int i = 0; i < 40; i += 7) markers[i]->GetTransform()->SetPosition({0, 0, 10 + i + 1.3f * (step + 1)});
+        EXPECT_EQ(drawn(), expected()) << step;
+    }
+    for (int i = 0; i < 40; ++i) markers[i]->GetTransform()->SetPosition({0, 0, 60.0f - i});
+    EXPECT_EQ(drawn(), expected());
+    for (int i = 0; i < 60; ++i) markers.push_back(MakeMarker(fmt::format("n{}", i), 5.5f + i));
+    EXPECT_EQ(drawn(), expected());
+}
+
+TEST_F(CullingTest, ADrawingThatDisablesOrDestroysOthersLeavesTheFrameSound) {
+    const auto near = MakeMarker("near", 5);
+    const auto far = MakeMarker("far", 50);
+    const auto middle = MakeMarker("middle", 20);
+    const auto cube = MakeCube({0, 0, 10});
+    cube->SetSharedMaterial(m_transparent);
+    // The far one is drawn first and takes the middle one and the cube out of the frame, and then itself.
+    far->OnDraw = [&] {
+        DestroyNow(middle->GetSceneObject());
+        cube->SetEnabled(false);
+        far->SetEnabled(false);
+        MakeMarker("late", 30);
+    };
+    EXPECT_EQ(DrawCalls(), 0);
+    EXPECT_EQ(Probe::Journal(), "far near");
+    EXPECT_TRUE(near->IsVisible());
+    EXPECT_FALSE(far->IsVisible());
+    EXPECT_FALSE(cube->IsVisible());
+
+    // The next frame has the newcomer and none of those that left.
+    far->OnDraw = nullptr;
+    cube->SetEnabled(true);
+    EXPECT_EQ(DrawCalls(), 1);
+    EXPECT_EQ(Probe::Journal(), "late near");
+    EXPECT_FALSE(far->IsVisible());
+    EXPECT_TRUE(cube->IsVisible());
+}
+
+}  // namespace
+}  // namespace Brask::Engine
