@@ -8,6 +8,7 @@
 #include "devserver/player_fixture.h"
 #include "first_session/content/ftue_commander.h"
 #include "first_session/content/ftue_fleet.h"
+#include "first_session/content/ftue_fleet_travel.h"
 #include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
@@ -154,11 +155,24 @@ TEST_F(RallyOrdersTest, ALaunchedRallyArrivesFreesItsFleetsAndIsDoneWhenNoneFigh
     ASSERT_TRUE(rally);
     ASSERT_EQ(RallyOrders(World(), "leader").Launch(rally->Id.Str())->Outcome, RallyOperationOutcome::Success);
     const auto fleet = World().Galaxy()->GetFleet(String(fleetId));
+    const auto arrivalSent = [&] {
+        flatbuffers::FlatBufferBuilder fbb;
+        fbb.Finish(AllianceFBBuilder::BuildRally(fbb, *rally));
+        const auto* record = flatbuffers::GetRoot<Generated::FlatBufferData::RallySummary>(fbb.GetBufferPointer());
+        return record->destination_arrival_time() ? record->destination_arrival_time()->milli_time() : 0;
+    };
+    int64_t travelEnds = 0;
     for (int i = 0; i < 900 && rally->CurrentPhase == RallyPhase::Launched; ++i) {
         EXPECT_TRUE(fleet->IsRallyFleet);
         World().AdvanceClock(std::chrono::seconds(1));
         m_game->Step();
+        if (fleet->TravelInfo && travelEnds == 0) {
+            travelEnds = fleet->TravelInfo->GetArrivalTime();
+            EXPECT_EQ(arrivalSent(), travelEnds) << "the rally arrives with its fleet";
+        }
     }
+    EXPECT_GT(travelEnds, World().CurrentTime() - 900 * 1000);
+    EXPECT_EQ(arrivalSent(), travelEnds) << "kept once the fleet got there";
     EXPECT_EQ(fleet->StationedLocation()->Id.Str(), m_nodes.back());
     // The destination is the leader's own home, so there is no fight: arrived, and then done.
     for (int i = 0; i < 5 && World().Galaxy()->GetRally(rally->Id); ++i) m_game->Step();

@@ -276,6 +276,22 @@ TEST_F(RallyScenario, ABeaconOpensAFactionRallyThatAPlayerOfTheFactionInNoAllian
     });
     ASSERT_TRUE(Await([&] { return rally->TryGetModel<IntModel>("UsedSlots")->Get() == 2; })) << Log();
 
+    // A player in no alliance finds the rallies from the HUD's alliance button, and the faction rally among them.
+    Tap("Hud/Menus/HudButton_Alliances");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Landing"); })) << StateOf("global") << Log();
+    Tap("AllianceLandingPageMenu/Body/Content/None/RalliesButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rallies"); })) << StateOf("global") << Log();
+    const auto list = Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<RallyDataProvider>();
+    ASSERT_TRUE(list);
+    const auto factionRallies =
+        list->TryGetModel<NamedModelCollection>("Rallies")->TryGetModel<ListModelCollection>("FactionRallies");
+    ASSERT_TRUE(factionRallies);
+    EXPECT_TRUE(Await([&] { return factionRallies->Count() == 1; })) << Log();
+    Step(30);
+    SaveScreenshot("faction_rally_list_without_alliance");
+    navigation->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+
     // The details show the rally, the leader's own fleet, then the other player with what they bring.
     navigation->PropertyBlock()->SetProperty("SelectedRally", rallyId);
     navigation->HandleNavigationRequest(String("view_rally_details"));

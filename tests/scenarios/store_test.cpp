@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "engine/canvas/canvas_text.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -12,7 +15,6 @@
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_action_registry.h"
-#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 namespace {
@@ -59,6 +61,37 @@ protected:
         TapThrough("Hud/Menus/StoreButton");
         ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
         ASSERT_TRUE(AwaitWidget("InventoryStoreMenu/Card/Footer/CloseButton"));
+    }
+    /// Taps the category's tab, as the tab's template does.
+    static void SelectCategory(const char* name) {
+        const auto found = Services().GetProvider<IUIDataProvidingService>()->FindModel(
+            *UIDataKey::CreateDataKey("InventoryStore.StoreCategories"), ModelQuery::For<ModelBase>());
+        const auto categories = found ? found->Cast<ListModelCollection>() : nullptr;
+        ASSERT_TRUE(categories);
+        for (int i = 0; i < categories->Count(); ++i) {
+            const auto category = categories->Item(i).As<InventoryStoreCategoryModel>();
+            if (!category || category->GetCategoryName() != name) continue;
+            Services().GetProvider<IUIActionRegistry>()->TriggerAction("SelectStoreCategory",
+                                                                       {Value(String("*")), Value(category)});
+            return;
+        }
+        FAIL() << "no category " << name;
+    }
+    /// The price that the list's row of that name shows, "" when its price is hidden; null without such a row.
+    static std::optional<std::string> PriceShownOnRow(std::string_view displayName) {
+        for (const auto& row : UiDriver::Find("InventoryStoreMenu/Card/Items/Rows")->Children()) {
+            if (!row->ActiveInHierarchy()) continue;
+            const auto name = row->FindChild("Name");
+            if (!name || name->GetComponent<Engine::CanvasText>()->Text().Str() != displayName) continue;
+            const auto cost = row->FindChild("Cost");
+            if (!cost || !cost->ActiveInHierarchy()) return std::string();
+            return cost->FindChild("CostAmount")->GetComponent<Engine::CanvasText>()->Text().Str() + " " +
+                   cost->FindChild("CostName")->GetComponent<Engine::CanvasText>()->Text().Str();
+        }
+        return std::nullopt;
+    }
+    static std::string HudAmount(std::string_view item) {
+        return UiDriver::Find<Engine::CanvasText>(fmt::format("Hud/TopBar/Resources/{}/Amount", item))->Text().Str();
     }
     static Ref<InventoryStoreDataProvider> Store() {
         return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
@@ -108,6 +141,44 @@ TEST_F(StoreScenario, BuyingSeveralItemsSpendsTheCurrencyOnce) {
     const auto entry = Store()->GetItemByName("con_rush_1m");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->GetAmountOwned(), 3) << "the owned entry follows the inventory";
+}
+
+TEST_F(StoreScenario, TheOtherTabPricesOnlyWhatTheStoreSellsAndABeaconBoughtThereIsNotUsedFromIt) {
+    EnterTheGame();
+    OpenStore();
+    ASSERT_TRUE(Await([] { return Held("crystals") == 250; })) << Log();
+    Step(30);
+    SelectCategory("category_misc");
+    // The rows of the first tab go back to the pool, and the tab's entries take them up again.
+    ASSERT_TRUE(Await([] { return PriceShownOnRow("Rally Beacon") && PriceShownOnRow("Relocation Charter"); }));
+    Step(10);
+    SaveScreenshot("store_other_tab");
+    EXPECT_EQ(PriceShownOnRow("Rally Beacon"), "40 Crystals");
+    EXPECT_EQ(PriceShownOnRow("Relocation Charter"), "") << "the store does not sell the charter";
+    EXPECT_EQ(HudAmount("crystals"), "250");
+
+    SelectEntry("con_faction_rally");
+    ASSERT_TRUE(AwaitWidget("InventoryStoreMenu/Card/Selected/SelectedButtons/PurchaseButton"));
+    EXPECT_FALSE(CanSee("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton")) << "none is owned";
+    TapThrough("InventoryStoreMenu/Card/Selected/SelectedButtons/PurchaseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Purchase Multiple Items Menu"); })) << StateOf("global").Str();
+    TapThrough("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
+    TapThrough("RememberPrefMessageBox(Clone)/Options/Option0");  // spend the crystals
+    ASSERT_TRUE(Await([] { return Held("con_faction_rally") == 1; })) << StateOf("global").Str() << Log();
+    EXPECT_TRUE(Await([] { return HudAmount("crystals") == "210"; })) << HudAmount("crystals");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); }));
+
+    // A beacon is spent by opening a rally at a node, so the store offers no use of it; the charter it does.
+    const auto selected = Store()->SelectedItem();
+    if (!selected || selected->Name() != "con_faction_rally") SelectEntry("con_faction_rally");
+    ASSERT_TRUE(Await([] { return Store()->SelectedItem() && Store()->SelectedItem()->GetAmountOwned() == 1; }));
+    Step(10);
+    SaveScreenshot("store_beacon_owned");
+    EXPECT_TRUE(AwaitWidget("InventoryStoreMenu/Card/Selected/SelectedButtons/PurchaseButton"))
+        << "once the popup went";
+    EXPECT_FALSE(CanSee("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton"));
+    SelectEntry("con_relocate_base");
+    EXPECT_TRUE(AwaitWidget("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton"));
 }
 
 TEST_F(StoreScenario, UsingAllOfAnItemGrantsItsRewardsAndLeavesTheMultiUseMenu) {

@@ -148,6 +148,9 @@ void RallyOrders::StepAll(LiveWorld& world) {
         } else if (rally->IsDue(now)) {
             rally->LaunchRally();
             Publish(world, *rally);
+        } else if (rally->UpdateDestinationArrivalTime()) {
+            // Its fleets have set out for the destination: the screens count down to their arrival.
+            Publish(world, *rally);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/crypto.h"
 #include "first_session/content/ftue_fleet.h"
+#include "first_session/content/ftue_fleet_travel.h"
 #include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_space_node_content.h"
@@ -21,6 +22,7 @@ void FTUERally::Describe(Fields<FTUERally>& fields) {
         .Add("TargetNodeId", &FTUERally::TargetNodeId)
         .Add("DepartureTime", &FTUERally::DepartureTime)
         .Add("ActualDepartureTime", &FTUERally::ActualDepartureTime)
+        .Add("DestinationArrivalTime", &FTUERally::DestinationArrivalTime)
         .Add("CurrentPhase", &FTUERally::CurrentPhase);
 }
 
@@ -75,6 +77,20 @@ void FTUERally::LaunchRally() {
     ActualDepartureTime = service ? service->CurrentTime() : 0;
     CurrentPhase = RallyPhase::Launched;
     SendSummaryMessage();
+}
+
+bool FTUERally::UpdateDestinationArrivalTime() {
+    if (CurrentPhase != RallyPhase::Launched) return false;
+    int64_t latest = 0;
+    for (const auto& fleet : Fleets) {
+        if (!fleet || !fleet->TravelInfo || fleet->MoveOrders.size() != 1) continue;
+        if (fleet->MoveOrders.front()->Destination() != TargetNode) continue;
+        latest = std::max(latest, fleet->TravelInfo->GetArrivalTime());
+    }
+    // A fleet that got there leaves the latest time as it was.
+    if (latest <= DestinationArrivalTime) return false;
+    DestinationArrivalTime = latest;
+    return true;
 }
 
 bool FTUERally::FleetsHaveArrived() const {

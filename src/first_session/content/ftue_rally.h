@@ -32,6 +32,9 @@ public:
     /// When the gathering ends and the rally leaves by itself: `DepartureTime` once it is scheduled, else always an
     /// hour from now.
     int64_t GetDepartureTime() const;
+    /// Once it has left: the latest time at which one of its fleets reaches the destination, from the travel of those
+    /// on their last leg there. Tells whether that time changed.
+    bool UpdateDestinationArrivalTime();
     /// Whether its scheduled departure has come while it still gathers.
     bool IsDue(int64_t now) const {
         return CurrentPhase == RallyPhase::Gathering && DepartureTime > 0 && now >= DepartureTime;
@@ -57,6 +60,8 @@ public:
     /// The scheduled departure; 0 while none is set.
     int64_t DepartureTime = 0;
     int64_t ActualDepartureTime = 0;
+    /// When the rally reaches its destination; 0 until its fleets are on their way there.
+    int64_t DestinationArrivalTime = 0;
     RallyPhase CurrentPhase = RallyPhase::Gathering;
 
 private:

@@ -253,6 +253,7 @@ FBBuilderHelpers::Offset<Tables::RallySummary> AllianceFBBuilder::BuildRally(Fla
     const auto fleetIds = BuildStringVector(fbb, rally.FleetIds, [](const String& id) -> const String& { return id; });
     const auto actualDeparture = SectorFBBuilder::BuildNullableLong(fbb, rally.ActualDepartureTime);
     const auto automaticDeparture = SectorFBBuilder::BuildNullableLong(fbb, rally.GetDepartureTime());
+    const auto destinationArrival = SectorFBBuilder::BuildNullableLong(fbb, rally.DestinationArrivalTime);
     const auto arrived = BuildFleetTotals(fbb, rally, false);
     const auto onTheWay = BuildFleetTotals(fbb, rally, true);
     const auto topPlayers = BuildTopPlayers(fbb, rally);
@@ -275,6 +276,7 @@ FBBuilderHelpers::Offset<Tables::RallySummary> AllianceFBBuilder::BuildRally(Fla
     table.add_top_players(topPlayers);
     table.add_actual_departure_time(actualDeparture);
     table.add_automatic_departure_time(automaticDeparture);
+    table.add_destination_arrival_time(destinationArrival);
     return table.Finish();
 }
 

@@ -58,9 +58,10 @@ Ref<FleetTravelSettingsData> TravelSettings(const ISharedConstantsService& const
     return settings ? settings : Make<FleetTravelSettingsData>();
 }
 
+/// The fleet screen's own transition replaces it with the details. No "close" goes first: the activity view, where a
+/// rally from a new fleet is made, would take it and leave for the sector map, which closes the menus it finds.
 void OpenRallyDetails(IServiceContext& services, const String& rallyId) {
     const auto navigation = services.GetProvider<INavigationService>();
-    navigation->HandleNavigationRequest(String("close"));
     navigation->PropertyBlock()->SetProperty("SelectedRally", rallyId);
     navigation->HandleNavigationRequest(String("view_rally_details"));
 }

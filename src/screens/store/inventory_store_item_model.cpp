@@ -78,6 +78,7 @@ void InventoryStoreItemModel::LazyInitialize() {
     const auto rarity = rarities ? rarities->GetRarityModel(data.Rarity) : nullptr;
     m_hasRarity = Make<BoolModel>("HasRarity", rarity != nullptr);
     m_rarityModel = ProxyModel::Create("Rarity", rarity);
+    m_hasCost = Make<BoolModel>("HasCost", data.CostData != nullptr);
     if (data.CostData) m_costModel = AddModel(Make<ItemWithAmountModel>("Cost", data.CostData, m_definitionDatabase));
     AddModel(m_amountOwned);
     AddModel(m_selected);
@@ -85,6 +86,7 @@ void InventoryStoreItemModel::LazyInitialize() {
     AddModel(m_new);
     AddModel(m_isConsumable);
     AddModel(m_hasRarity);
+    AddModel(m_hasCost);
     AddModel(m_displayDataModel);
     AddModel(m_customModel);
     AddModel(m_metaInfoModel);
@@ -109,6 +111,7 @@ Ref<ItemWithAmountData> InventoryStoreItemModel::GetCost() const {
 }
 
 void InventoryStoreItemModel::SetCost(Ref<ItemWithAmountData> cost) {
+    if (m_hasCost) m_hasCost->SetValue(cost != nullptr);
     if (m_initializationData) {
         m_initializationData->CostData = std::move(cost);
     } else if (m_costModel) {

@@ -104,6 +104,9 @@ private:
     Ref<BoolModel> m_new;
     Ref<BoolModel> m_isConsumable;
     Ref<BoolModel> m_hasRarity;
+    /// Whether the entry has a price: a pooled row reads this rather than the absence of "Cost", since a binder
+    /// that finds no model leaves its widget as the previous entry drew it.
+    Ref<BoolModel> m_hasCost;
     Ref<UIDisplayDataModel> m_displayDataModel;
     Ref<UICustomDataModel> m_customModel;
     Ref<ItemWithAmountModel> m_costModel;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/primitive_models.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/service_context.h"
-#include "foundation/binding/models/named_model_collection.h"
-#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 
@@ -16,8 +16,9 @@ class ITimeProvider;
 class ItemModel;
 
 /// Feeds one `ItemModel` from the stack of its item in its inventory, and estimates a generated resource between two
-/// server updates from the stack's generation rate.
-class ItemModelProcessor final : public DataProcessor, public IUpdatedProcessor {
+/// server updates from the stack's generation rate. It hears the stack's modifications as well, or a purchase or a use
+/// that the server pushes would leave the HUD on the amount it first read.
+class ItemModelProcessor final : public DataProcessor, public IDataModifiedProcessor, public IUpdatedProcessor {
 public:
     static constexpr int64_t MILLIS_PER_SECOND = 1000;
 

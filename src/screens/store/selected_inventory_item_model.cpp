@@ -34,6 +34,14 @@ int ParseWhole(const String& text, const String& item) {
     return value;
 }
 
+/// A faction rally item is spent by opening a rally, at the node it gathers on; used on its own it does nothing, and
+/// the server refuses it.
+bool IsUsableFromTheStore(const Ref<ConsumableData>& consumable) {
+    if (!consumable) return false;
+    return !(consumable->Type == ConsumableType::Functional && consumable->Function &&
+             consumable->Function->Type == FunctionalConsumableType::FactionRally);
+}
+
 }  // namespace
 
 SelectedInventoryItemModel::SelectedInventoryItemModel(String modelName, IServiceContext& services)
@@ -55,6 +63,7 @@ SelectedInventoryItemModel::SelectedInventoryItemModel(String modelName, IServic
     m_useLabel = Add<StringModel>("Use", m_localizationService->Translate("txt_btn_use_x", {1}));
     m_useAllLabel = Add<StringModel>("UseAll", "txt_btn_use_all");
     m_useAllLabel->SetRequiresLocalization(true);
+    m_canUse = Add<BoolModel>("CanUse", false);
 
     for (const auto& amounts : {m_purchaseAmounts, m_useAmounts}) {
         const auto handler = amounts == m_purchaseAmounts
@@ -104,6 +113,7 @@ void SelectedInventoryItemModel::OnItemModelChanged() {
     m_purchaseAmounts->SetSoftMinValue(Value(std::min(1, affordable)));
     OnPurchaseAmountChanged(m_purchaseAmounts);
     const int owned = ToInt(std::min(MaxCount, item->GetAmountOwned()));
+    m_canUse->SetValue(owned > 0 && IsUsableFromTheStore(item->ConsumableDefinition));
     m_useAmounts->SetMaxValue(Value(owned));
     m_useAmounts->SetSoftMaxValue(Value(owned));
     m_useAmounts->SetCurrentValue(Value(1));

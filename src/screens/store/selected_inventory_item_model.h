@@ -54,6 +54,8 @@ private:
     Ref<StringModel> m_rewardName;
     Ref<StringModel> m_useLabel;
     Ref<StringModel> m_useAllLabel;
+    /// Whether the entry can be used from the store: an owned consumable whose use the store can carry out.
+    Ref<BoolModel> m_canUse;
     int64_t m_rewardAmountPerItem = 0;
     float m_rewardMultiplierPerItem = 0;
     int m_rewardTimeSecondsPerItem = 0;
