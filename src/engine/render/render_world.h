@@ -56,9 +56,8 @@ private:
         }
     };
 
-    /// What culling reads of each drawable, side by side with `m_drawables`, so that a frame walks one flat list and
-    /// touches a drawable only once it is seen.
-    /// What the culling of a plain mesh reads, packed tight, since every frame walks all of them.
+    /// What culling reads of each drawable, side by side with `m_drawables` and packed tight, so that a frame walks one
+    /// flat list and touches a drawable only once it is seen.
     struct Cull {
         Bounds WorldBounds;
         int Layer = 0;
