@@ -4,6 +4,7 @@
 
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
+#include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
@@ -205,6 +206,15 @@ TEST_F(SectorMap, GalaxyMapShowsTheSectorsAndATapSelectsOne) {
     ASSERT_TRUE(Await([] { return IsIn("base", "GalaxySectorSelected"); })) << StateOf("base") << Log();
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(nullptr);
     ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
+
+    // The selected sector's card names it and takes the player in.
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
+        Services().EntityManager()->GetEntity(EntityId(Sector)));
+    ASSERT_TRUE(AwaitWidget("SelectedSectorHud/Panel/EnterButton")) << Log();
+    EXPECT_TRUE(
+        Await([] { return UiDriver::Find<Engine::CanvasText>("SelectedSectorHud/Panel/Name")->Text() == "Aurelon"; }));
+    Tap("SelectedSectorHud/Panel/EnterButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
