@@ -32,7 +32,7 @@ endforeach()
 # The whole game against the dev server waits on real time as well as the stepped clock, so it runs on its own. It
 # takes a minute on a quiet machine and over twelve on a busy one, so it has more than the usual time.
 if(TARGET scenarios_tests)
-    set_tests_properties(scenarios PROPERTIES RUN_SERIAL TRUE TIMEOUT 1800)
+    set_tests_properties(scenarios PROPERTIES RUN_SERIAL TRUE TIMEOUT 3600)
 endif()
 
 # Checks over the sources and content, one test each, named after their script in tools/checks/.
