@@ -30,7 +30,7 @@ foreach(folder ${folders})
     set_tests_properties(${folder} PROPERTIES LABELS ${folder})
 endforeach()
 # The whole game against the dev server waits on real time as well as the stepped clock, so it runs on its own. It
-# takes a minute on a quiet machine and over twelve on a busy one, so it has more than the usual time.
+# takes about fifteen minutes on a quiet machine and over half an hour on a busy one, so it has an hour.
 if(TARGET scenarios_tests)
     set_tests_properties(scenarios PROPERTIES RUN_SERIAL TRUE TIMEOUT 3600)
 endif()
