@@ -9,6 +9,7 @@
 #include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_sector_content.h"
+#include "first_session/content/ftue_space_node_content.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
@@ -18,6 +19,7 @@
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "services/game/player/i_local_player_service.h"
 #include "services/game/transitions/i_transition_coordinator_service.h"
+#include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
@@ -95,8 +97,30 @@ protected:
             << Log();
     }
 
+    /// Another node of the sector than the held one.
+    std::string OtherNode() {
+        return OnServer([&](DevServer::GameBackend& game) {
+            for (const auto& sector : game.Live().Galaxy()->Sectors) {
+                if (sector->Id.Str() != m_sector) continue;
+                for (const auto& node : sector->SpaceNodes) {
+                    if (node && node->Id.Str() != m_node) return node->Id.Str();
+                }
+            }
+            return std::string();
+        });
+    }
+
+    /// Inspects another node first, then the held one, whose activity view Watch must open.
     void OpenActivityView() {
         EnterSector();
+        const auto selection = Services().GetProvider<IEntitySelectionService>();
+        const std::string earlier = OtherNode();
+        ASSERT_FALSE(earlier.empty());
+        ASSERT_TRUE(Await([&] { return Entity(earlier) && Entity(earlier)->ContainsData<SpaceNodeSummaryData>(); }))
+            << Log();
+        selection->SetSelectedEntity(Entity(earlier));
+        ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectMenu") || IsIn("base", "PveFleetMenu"); }))
+            << StateOf("base") << Log();
         Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(m_node));
         ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectMenu"); })) << StateOf("base") << Log();
         Tap("ActivityViewEntry/Buttons/WatchButton");
@@ -115,6 +139,8 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     const auto service = Services().TryGetServiceProvider<IActivityViewService>();
     ASSERT_TRUE(service) << "registered for the visit";
     EXPECT_EQ(service->SectorId().Id().Str(), m_sector);
+    EXPECT_EQ(Services().GetProvider<IActiveSectorService>()->SpaceNodeId().Id().Str(), m_node)
+        << "the node inspected last, not the one before it";
     EXPECT_TRUE(Services().TryGetServiceProvider<ICombatRoundNarratorService>());
     EXPECT_EQ(Text("ActivityView.Left.PlayerCount"), String("0")) << "no fleet of the player's faction yet";
     EXPECT_EQ(Text("ActivityView.Right.PlayerCount"), String("1")) << "the other faction's fleet that holds the node";

@@ -137,12 +137,21 @@ TEST_F(AllianceScenario, AMemberIsApprovedPromotedAndKickedThenTheLeaderLeavesAn
         return std::string();
     };
     ASSERT_FALSE(rowOf(Second).empty());
+    const String me = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id();
+    // The row of a member says whether its kick and promote buttons show.
+    const auto manageable = [&](const char* playerId) {
+        const std::string row = rowOf(playerId);
+        return Flag(row.substr(0, row.size() - std::string_view(".Player").size()) + ".CanBeManaged");
+    };
+    EXPECT_TRUE(manageable(Second));
+    EXPECT_FALSE(manageable(me.Str().c_str())) << "the leader neither kicks nor promotes themself";
     ASSERT_TRUE(Act(rowOf(Second), "Promote"));
     Tap(Confirm);
     ASSERT_TRUE(Await([] { return !Services().GetProvider<ILocalPlayerService>()->IsLocalPlayerAllianceLeader(); }))
         << Log();
     EXPECT_EQ(Text("LeaveAllianceButtonLabel"), "txt_btn_alliancelist_leave_label");
-    const String me = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id();
+    EXPECT_TRUE(Await([&] { return !manageable(Second) && !manageable(me.Str().c_str()); }))
+        << "a member who no longer leads manages nobody";
     EXPECT_EQ(AsSecond([&](auto& orders) { return orders.Promote(me.Str()); })->PromotionResult,
               AlliancePromoteResultData::PromotionResultEnum::Success);
     ASSERT_TRUE(Await([] { return Services().GetProvider<ILocalPlayerService>()->IsLocalPlayerAllianceLeader(); }))
@@ -180,6 +189,27 @@ TEST_F(AllianceScenario, AMemberIsApprovedPromotedAndKickedThenTheLeaderLeavesAn
     Tap(Confirm);
     ASSERT_TRUE(Await([] { return AllianceId().IsNullOrEmpty(); })) << Log();
     m_server.Invoke([&] { EXPECT_EQ(m_server.Game().Alliances().All().size(), 1u) << "only the second's is left"; });
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(AllianceScenario, TheProfilesAllianceButtonOpensThePlayersAllianceAndShowsOnlyForAMember) {
+    EnterGame();
+    Tap("Hud/TopBar/btn_PlayerActions");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("PlayerProfileMenu/Card/OwnButtons/MoreButton")) << Log();
+    EXPECT_FALSE(CanSee("PlayerProfileMenu/Card/AllianceButtons")) << "a player without an alliance has none to open";
+    Navigate("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+
+    Found("WREN");
+    Navigate("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    Tap("Hud/TopBar/btn_PlayerActions");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("PlayerProfileMenu/Card/AllianceButtons/ViewAllianceButton")) << Log();
+    Tap("PlayerProfileMenu/Card/AllianceButtons/ViewAllianceButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([] { return Flag("Alliance.IsLocalPlayerAlliance"); })) << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

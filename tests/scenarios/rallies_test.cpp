@@ -199,6 +199,12 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
     const std::vector<std::string> fleetsOfRally{leaderFleet, joinerFleet};
     for (int i = 0; i < 900 && !Fighting(fleetsOfRally); ++i) m_server.AdvanceClock(std::chrono::seconds(1));
     EXPECT_TRUE(Fighting(fleetsOfRally)) << "the rally fights at its destination";
+
+    // Once the rally screens close, a new fleet is an ordinary one again.
+    navigation->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    const auto selected = navigation->PropertyBlock()->GetProperty("SelectedRally");
+    EXPECT_TRUE(!selected || selected->AsString().IsNullOrEmpty()) << "the rally is still chosen";
     details->Dispose();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }

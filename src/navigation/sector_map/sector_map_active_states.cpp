@@ -337,6 +337,8 @@ void SectorMapActiveSpaceNodeInspectionNavState::OnSelectionChanged(const Ref<Ru
         DoTransition("back");
         return;
     }
+    // The activity view's Watch shows the node that is inspected now, also when another was tapped before it.
+    Services().GetProvider<IActiveSectorService>()->SetSpaceNodeId(selection->UniqueId());
     const String menu = MenuTransitionOf(selection);
     Services().EntityManager()->WatchEntity(selection->UniqueId(), WeakRef<IEntityListener>(this));
     m_spaceNodeEntity = selection;

@@ -18,6 +18,7 @@ AlliancePlayerRowModel::AlliancePlayerRowModel(String templateType, const Entity
     m_proxyPlayerModel = AddModel(sharedModels.GetPlayerModelProxy("Player", playerId));
     m_contributionKNotationModel = Add<FloatModel>("ContributionKNotation", contribution);
     m_contributionModel = Add<FloatModel>("Contribution", contribution);
+    m_canBeManagedModel = Add<BoolModel>("CanBeManaged", false);
 }
 
 void AlliancePlayerRowModel::Show(const EntityId& playerId, float contribution, ISharedModelService& sharedModels) {

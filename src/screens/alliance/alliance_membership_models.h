@@ -28,6 +28,9 @@ class AlliancePlayerRowModel : public AllianceMembershipListItemModel {
 public:
     const Ref<ProxyModel>& PlayerProxyModel() const { return m_proxyPlayerModel; }
     const EntityId& PlayerId() const { return m_playerId; }
+    /// "CanBeManaged": the local player may kick this member or hand them the leadership, so the row offers both.
+    /// An application row keeps it false.
+    void SetCanBeManaged(bool canBeManaged) { m_canBeManagedModel->SetValue(canBeManaged); }
 
 protected:
     AlliancePlayerRowModel(String templateType, const EntityId& playerId, float contribution,
@@ -40,6 +43,7 @@ private:
     Ref<ProxyModel> m_proxyPlayerModel;
     Ref<FloatModel> m_contributionKNotationModel;
     Ref<FloatModel> m_contributionModel;
+    Ref<BoolModel> m_canBeManagedModel;
 };
 
 /// One member of an alliance. The row keeps the name of the member it was made for when it is reused.

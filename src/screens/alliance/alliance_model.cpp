@@ -353,6 +353,17 @@ void AllianceModel::UpdateLocalPlayerState() {
     }
     m_hasAppliedToCoalitionModel->SetValue(local->HasAppliedToCoalition(m_allianceId));
     m_hasAppliedToAllianceModel->SetValue(local->HasAppliedToAlliance(m_allianceId));
+    UpdateMemberPermissions();
+}
+
+void AllianceModel::UpdateMemberPermissions() {
+    const auto local = LocalPlayer();
+    const EntityId self = local ? local->LocalPlayerId() : EntityId::Empty;
+    const bool leads = !self.IsEmpty() && m_isLocalPlayerAllianceModel->AsBool() && LeaderId() == self;
+    for (int i = 0; i < m_membersModel->Count(); ++i) {
+        if (const auto row = m_membersModel->Item(i).As<AllianceMemberModel>())
+            row->SetCanBeManaged(leads && row->PlayerId() != self);
+    }
 }
 
 void AllianceModel::UpdateDetailsModels() {
@@ -383,6 +394,7 @@ void AllianceModel::UpdateDetailsModels() {
                 tell(row);
             },
             [&](int i) { return tell(Make<AllianceMemberModel>(At(members, i), shared)); });
+        UpdateMemberPermissions();
         m_membersModel->Sort(
             [](const Ref<ModelBase>& a, const Ref<ModelBase>& b) { return MemberComparer.Compare(a, b); });
         SynchronizeMembersAndApplicants();

@@ -120,6 +120,8 @@ private:
     void UpdateGovernorshipModels(const Ref<GovernorshipData>& governorship);
     void UpdateMemberPlayerModels();
     void UpdateLocalPlayerState();
+    /// Only the leader of the local player's own alliance manages its members, and never themselves.
+    void UpdateMemberPermissions();
     void SetFaction(const String& faction);
     String LocalPlayerFaction() const;
     void OnApplicationsReceived(const Ref<AllianceMembershipApplicationsViewData>& answer);

@@ -15,6 +15,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "screens/alliance/alliance_membership_models.h"
 #include "screens/alliance/alliance_model.h"
 #include "screens/alliance/alliance_screen_providers.h"
 #include "screens/alliance/coalition_screen_providers.h"
@@ -421,6 +422,41 @@ TEST_F(AllianceScreens, SupportRulesFollowTheTreeTheSettingsAndThePledgeTarget) 
     // A player who does not lead sees no support offered.
     SetLocalPlayer("E", false);
     EXPECT_FALSE(Flag(*find("D"), "CanReceiveDirectSupport"));
+}
+
+TEST_F(AllianceScreens, OnlyTheLeaderOfTheOwnAllianceMayKickOrPromoteAndNeverThemselves) {
+    /// Which members of the shown alliance the local player (in "ally") may manage.
+    const auto manageable = [&](const char* allianceId, const char* leader) {
+        const auto alliance = Shared(allianceId);
+        alliance->ForceMembersUpdate();
+        auto details = Make<AllianceDetailsData>();
+        details->Id = allianceId;
+        details->LeaderId = RuntimeEntityRef(EntityId(leader));
+        for (const char* member : {"me", "bob"}) {
+            auto entry = Make<MemberEntryData>();
+            entry->Id = RuntimeEntityRef(EntityId(member));
+            details->Members.push_back(entry);
+        }
+        alliance->SetAllianceSummaryData(Summary(allianceId, "NAME", leader));
+        alliance->SetAllianceDetailsData(details);
+        const auto rows = alliance->TryGetModel<ListModelCollection>("AllianceMembers");
+        std::vector<String> names;
+        for (int i = 0; i < rows->Count(); ++i) {
+            const auto row = rows->Item(i).As<AllianceMemberModel>();
+            if (Flag(*row, "CanBeManaged")) names.push_back(row->PlayerId().Id());
+        }
+        return names;
+    };
+    EXPECT_THAT(manageable("ally", "me"), testing::ElementsAre("bob")) << "the leader manages the others only";
+    EXPECT_THAT(manageable("ally", "bob"), testing::IsEmpty()) << "an ordinary member manages nobody";
+    EXPECT_THAT(manageable("other", "me"), testing::IsEmpty()) << "nor does anyone in another alliance";
+
+    // Once the leadership was handed over, the new summary takes the buttons away.
+    manageable("ally", "me");
+    const auto alliance = Shared("ally");
+    alliance->SetAllianceSummaryData(Summary("ally", "NAME", "bob"));
+    const auto rows = alliance->TryGetModel<ListModelCollection>("AllianceMembers");
+    for (int i = 0; i < rows->Count(); ++i) EXPECT_FALSE(Flag(*rows->Item(i), "CanBeManaged"));
 }
 
 TEST_F(AllianceScreens, ARefusedDisbandLetsTheAllianceFetchAgainAndAClosedScreenTakesLateAnswersSafely) {
