@@ -59,7 +59,7 @@ public:
     int Join(FleetGameObjectController& view, Engine::Transform& place, const ITimeProvider& time,
              const Vector3& position);
     void Leave(int slot);
-    Flight& At(int slot) { return m_flights[static_cast<size_t>(slot)]; }
+    Flight& At(int slot) { return m_flights.at(static_cast<size_t>(slot)); }
     int Count() const { return static_cast<int>(m_flights.size()) - m_removed; }
 
     /// Moves every listed fleet to where its leg has it now.
