@@ -109,7 +109,7 @@ TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRo
     const Person bob = Join("Bob");
     Say(bob, "Anyone near the capital?");
 
-    Tap("Hud/Menus/ChatButton");
+    Tap("ChatStrip/Strip/Top/OpenButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(Await([] { return Shows("Bob: Anyone near the capital?"); })) << Listed() << Log();
 
@@ -193,7 +193,7 @@ TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRo
 TEST_F(ChatScenario, APlayerStartsAOneOnOneChatAndBothWriteInIt) {
     EnterTheGameAndCloseItsMenus();
     const Person bob = Join("Bob");
-    Tap("Hud/Menus/ChatButton");
+    Tap("ChatStrip/Strip/Top/OpenButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(Await([] { return !Chat()->FactionRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
 

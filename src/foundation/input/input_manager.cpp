@@ -86,6 +86,7 @@ void InputManager::AddAutomationTouch(Ref<IAutomationTouch> touch) {
 
 void InputManager::DisableInput() {
     ++m_disableCount;
+    WheelNotches = 0;  // Kept while off, it would go on zooming.
     SetEnabled(false);
 }
 
@@ -108,6 +109,7 @@ void InputManager::OnLateFrame() {
     PreviousNumTouches = std::exchange(NumTouches, CountOf(Input::Touches()));
     for (const auto& touch : Input::Touches())
         UpdatePointer(touch.FingerId, touch.Position, touch.Phase, touch.FingerId);
+    UpdateWheel();
     if (!m_automationTouches.empty()) return UpdateAutomation();
     ReleaseLostFingers();
     if (ReadsMouse()) UpdateMouse();
@@ -163,6 +165,14 @@ void InputManager::UpdateMouse() {
         mouse.State = PointerState::Released;
     }
     UpdateSecondMouseFinger(isHeld && IsAltDown());
+}
+
+// The wheel over a panel scrolls the panel, not the world.
+void InputManager::UpdateWheel() {
+    const float notches = Input::WheelDelta().y;
+    const auto eventSystem = Engine::EventSystem::Current();
+    const bool overUi = eventSystem && eventSystem->IsPointerOverUI(Engine::PointerEvent::MouseId);
+    WheelNotches = notches != 0 && !overUi && m_automationTouches.empty() ? notches : 0;
 }
 
 void InputManager::UpdateSecondMouseFinger(bool isDown) {

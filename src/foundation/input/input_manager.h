@@ -23,6 +23,9 @@ public:
 class InputManager final : public Engine::Component {
 public:
     static constexpr int MaxTouches = 10;
+    /// One notch of the mouse wheel zooms the world as a pinch that spreads the fingers by this part of the screen's
+    /// width.
+    static constexpr float WheelPinchPerNotch = 0.05f;
 
     /// The start-up hook that makes the instance.
     static void InitializeInputManager();
@@ -57,6 +60,9 @@ public:
     int PreviousNumTouches = 0;
     /// The result of the last hit test.
     bool IsOverUI = false;
+    /// The notches the mouse wheel turned in the last frame while the mouse was not over the UI; away from the player
+    /// (zoom in) is positive.
+    float WheelNotches = 0;
 
 private:
     void OnWake() override;
@@ -70,6 +76,7 @@ private:
     void UpdateMouse();
     void UpdateSecondMouseFinger(bool isDown);
     void UpdateAutomation();
+    void UpdateWheel();
 
     std::vector<Ref<IAutomationTouch>> m_automationTouches;
     int m_disableCount = 0;

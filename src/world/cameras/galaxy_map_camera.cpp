@@ -121,6 +121,10 @@ void GalaxyMapCamera::OnFrame() {
             ApplyZoom(*input->Pointers[0], *input->Pointers[1]);
             FreezeFocus = true;
             SetZoomLevelBasedOnDistance();
+        } else if (input->NumTouches == 0 && input->WheelNotches != 0 && CurrentZoomLevel != ZoomLevel::Selected) {
+            // The desktop's wheel zooms as a pinch does.
+            ZoomBy(input->WheelNotches * InputManager::WheelPinchPerNotch * Settings->ZoomMultiplier);
+            SetZoomLevelBasedOnDistance();
         }
     }
     ApplyCameraMovement();
@@ -198,13 +202,15 @@ void GalaxyMapCamera::ApplyZoom(const PointerData& first, const PointerData& sec
     const float distance = glm::distance(first.Position(), second.Position());
     const float difference = distance - m_previousDistance;
     if (std::abs(difference) >= 1) {
-        m_mapTime->ResetTime();
-        m_distance =
-            Engine::Clamp(m_distance + TouchDistanceToScreenPercentHorizontal(difference) * Settings->ZoomMultiplier,
-                          Settings->ZoomMinBounds, Settings->ZoomMaxBounds);
-        m_cachedTransform->SetLocalPosition({0, m_defaultLocalPosition.y, m_distance});
+        ZoomBy(TouchDistanceToScreenPercentHorizontal(difference) * Settings->ZoomMultiplier);
     }
     m_previousDistance = distance;
+}
+
+void GalaxyMapCamera::ZoomBy(float localZ) {
+    m_mapTime->ResetTime();
+    m_distance = Engine::Clamp(m_distance + localZ, Settings->ZoomMinBounds, Settings->ZoomMaxBounds);
+    m_cachedTransform->SetLocalPosition({0, m_defaultLocalPosition.y, m_distance});
 }
 
 void GalaxyMapCamera::SetZoomLevelBasedOnDistance() {
@@ -234,9 +240,12 @@ void GalaxyMapCamera::ApplyCameraMovement() {
 void GalaxyMapCamera::UpdateFocusVector() {
     if (CurrentZoomLevel != ZoomLevel::Selected || !LastColliderSelected) return;
     const Engine::Bounds bounds = LastColliderSelected->WorldBounds();
-    const Vector3 target(bounds.Center.x + glm::length(bounds.Extents) * 0.5f,
-                         bounds.Center.y - Constants::FOCUS_Y_OFFSET,
-                         bounds.Center.z - glm::length(bounds.Size()) - 10);
+    // The camera moves in the space of the turned and tilted rig, so the sector's centre is taken into that space
+    // first: the camera then stands in front of the sector along its own view, whatever the rig's pose.
+    const auto parent = m_cachedTransform->Parent();
+    const Vector3 centre = parent ? parent->InverseTransformPoint(bounds.Center) : bounds.Center;
+    const Vector3 target(centre.x + glm::length(bounds.Extents) * 0.5f, centre.y - Constants::FOCUS_Y_OFFSET,
+                         centre.z - glm::length(bounds.Size()) - 10);
     m_distance = target.z;
     m_cachedTransform->SetLocalPosition(
         Engine::Lerp(m_cachedTransform->LocalPosition(), target, m_mapTime->TotalTime()));

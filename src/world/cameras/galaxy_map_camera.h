@@ -112,6 +112,8 @@ private:
     void Reset();
     void ResetPrevious(const PointerData& first, const PointerData& second);
     void ApplyZoom(const PointerData& first, const PointerData& second);
+    /// Moves the camera at once by that much local z, within the bounds, and restarts the map clock.
+    void ZoomBy(float localZ);
     void ApplyCameraMovement();
     void UpdateFocusVector();
     void SelectOrDeselectSector(const Ref<Engine::SceneObject>& sector);

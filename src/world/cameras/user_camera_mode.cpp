@@ -52,6 +52,7 @@ void UserCameraMode::Update() {
         } else {
             ApplyVelocity();
         }
+        UpdateWheel();
     }
     Clamp();
     const auto& settings = Settings();
@@ -70,6 +71,13 @@ void UserCameraMode::UpdateTouches() {
     } else if (input->NumTouches == 2 && input->Pointers[1]) {
         UpdateTwoTouches(*input->Pointers[0], *input->Pointers[1]);
     }
+}
+
+// The desktop's mouse wheel zooms in steps, as a pinch would, without inertia.
+void UserCameraMode::UpdateWheel() {
+    const auto input = InputManager::Instance();
+    if (!input || input->WheelNotches == 0) return;
+    Zoom += input->WheelNotches * InputManager::WheelPinchPerNotch * Settings().ZoomModifier;
 }
 
 void UserCameraMode::UpdateSinglePointer(const PointerData& pointer) {

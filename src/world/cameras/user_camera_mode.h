@@ -43,6 +43,7 @@ public:
 private:
     bool ShouldUpdateTouches() const;
     void UpdateTouches();
+    void UpdateWheel();
     void UpdateSinglePointer(const PointerData& pointer);
     void UpdateTwoTouches(const PointerData& first, const PointerData& second);
     void ApplyVelocity();

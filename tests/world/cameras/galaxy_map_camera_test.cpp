@@ -73,6 +73,15 @@ protected:
 
     float LocalZ() const { return m_camera->GetTransform()->LocalPosition().z; }
 
+    /// In front of the camera, and within a fifth of the screen of its centre.
+    void ExpectNearTheCentre(const Vector3& world) const {
+        const Vector3 screen = m_engineCamera->WorldToScreenPoint(world);
+        EXPECT_GT(screen.z, 0) << "behind the camera";
+        const Vector2 off = Vector2(screen) - Centre();
+        EXPECT_LT(std::abs(off.x), Engine::Screen::Size().x * 0.2f) << screen.x;
+        EXPECT_LT(std::abs(off.y), Engine::Screen::Size().y * 0.2f) << screen.y;
+    }
+
     Ref<IEntitySelectionService> m_selection;
     Ref<SceneObject> m_sector;
     Ref<SceneObject> m_tilt;
@@ -114,6 +123,19 @@ TEST_F(GalaxyMapCameraTest, APinchZoomsInAndATapOnNothingStepsBack) {
     Tap({50, 50});
     EXPECT_EQ(m_camera->CurrentZoomLevel, Level::Far);
     EXPECT_EQ(m_camera->Distance(), -215);
+
+    // The mouse wheel zooms as a pinch: a notch is a twentieth of the screen's width, 10 units of local z.
+    StepSeconds(1.5);
+    Engine::Input::Post(Engine::WheelEvent{{0, 4}});
+    StepFrames(3);
+    EXPECT_EQ(m_camera->Distance(), -175);
+    EXPECT_EQ(LocalZ(), -175);
+    EXPECT_EQ(m_camera->CurrentZoomLevel, Level::Middle);
+    EXPECT_TRUE(m_camera->IsAnimating());
+    Engine::Input::Post(Engine::WheelEvent{{0, -20}});
+    StepFrames(3);
+    EXPECT_EQ(m_camera->Distance(), -215);
+    EXPECT_EQ(m_camera->CurrentZoomLevel, Level::Far);
 }
 
 TEST_F(GalaxyMapCameraTest, ATappedSectorIsSelectedAndFocusedAndAnotherTapLetsItGo) {
@@ -123,10 +145,13 @@ TEST_F(GalaxyMapCameraTest, ATappedSectorIsSelectedAndFocusedAndAnotherTapLetsIt
     EXPECT_EQ(Selected(), "sector_7");
     ASSERT_TRUE(m_camera->LastColliderSelected);
     StepSeconds(1.5);
-    // Bounds (40, 0, 30) +- 10: the camera goes to (40 + |extents| / 2, -3, 30 - |size| - 10), in its parent's space.
+    // Bounds (40, 0, 30) +- 10: the camera stands |size| + 10 before the sector along its view, |extents| / 2 aside
+    // and 3 below, in the space of the rig that has turned towards the sector.
     const float extents = glm::length(Vector3(10));
+    const Vector3 centre = m_rotator->GetTransform()->InverseTransformPoint({40, 0, 30});
     EXPECT_THAT(m_camera->GetTransform()->LocalPosition(),
-                NearVector(Vector3(40 + extents * 0.5f, -3, 30 - 2 * extents - 10), 0.01f));
+                NearVector(centre + Vector3(extents * 0.5f, -3, -2 * extents - 10), 0.01f));
+    ExpectNearTheCentre({40, 0, 30});
 
     // Selected, the map does not turn with a drag, and its release lets the sector go.
     const float yaw = m_rotator->Rotation();
@@ -146,6 +171,30 @@ TEST_F(GalaxyMapCameraTest, ATappedSectorIsSelectedAndFocusedAndAnotherTapLetsIt
     m_camera->TAFDeselect();
     EXPECT_EQ(m_camera->CurrentZoomLevel, Level::Far);
     EXPECT_EQ(m_camera->Distance(), -215);
+}
+
+TEST_F(GalaxyMapCameraTest, AFocusedSectorEndsNearTheCentreUnderATiltedAndTurnedRig) {
+    // The map's own pose: the rig looks down on the map, and the map has been turned and shifted.
+    m_tilt->GetTransform()->SetLocalRotation(Engine::AngleAxis(50, Engine::Axis::Right));
+    m_tilt->GetTransform()->SetLocalPosition({0, 0, 12});
+    m_rotator->SetRotation(-20);
+    m_rotator->GetTransform()->SetLocalRotation(Engine::AngleAxis(-20, Engine::Axis::Up));
+    const auto far = SceneObject::Create("FarSector");
+    far->GetTransform()->SetPosition({-90, -60, 140});
+    const auto collider = SceneObject::Create("Collider", far);
+    collider->SetLayer(Engine::RenderLayers::GalaxyMap);
+    collider->AddComponent<Engine::BoxCollider>()->Size = Vector3(12);
+    StepFrames();
+
+    for (const auto& [sector, where] :
+         {std::pair{m_sector, Vector3(40, 0, 30)}, std::pair{far, Vector3(-90, -60, 140)}}) {
+        SCOPED_TRACE(where.x);
+        m_camera->SelectSectorByObject(sector);
+        StepSeconds(2.5);
+        ExpectNearTheCentre(where);
+        m_camera->TAFDeselect();
+        StepSeconds(2.5);
+    }
 }
 
 TEST_F(GalaxyMapCameraTest, DragsTurnAndShiftTheMapWithinTheirLimits) {

@@ -1,3 +1,6 @@
+#include "engine/canvas/canvas.h"
+#include "engine/canvas/canvas_image.h"
+#include "engine/canvas/event_system.h"
 #include "engine/canvas/rect_transform.h"
 #include "services/game/platform/event_system_service.h"
 #include "world/cameras/camera_fixture.h"
@@ -65,6 +68,41 @@ TEST_F(TouchCameraTest, PinchZoomsAndTwoFingersTogetherTilt) {
     EXPECT_GT(user->Tilt, 30);
     EXPECT_LE(user->Tilt, 75);
     EXPECT_FLOAT_EQ(user->Zoom, zoom);
+}
+
+TEST_F(TouchCameraTest, TheMouseWheelZoomsInStepsWithinTheLimitsButNotOverAPanel) {
+    BuildRig();
+    const auto user = Touch->UserMode();
+    const auto wheel = [this](float notches) {
+        Engine::Input::Post(Engine::WheelEvent{{0, notches}});
+        StepFrames(3);
+    };
+    Engine::Input::Post(Engine::MouseMoveEvent{Centre()});
+    wheel(2);
+    // A notch zooms as a pinch spreading the fingers by a twentieth of the screen: 0.05 x 2 each.
+    EXPECT_NEAR(user->Zoom, 0.2f, 1e-4f);
+    StepSeconds(1);
+    EXPECT_NEAR(user->Zoom, 0.2f, 1e-4f) << "no inertia after a notch";
+    wheel(-1);
+    EXPECT_NEAR(user->Zoom, 0.1f, 1e-4f);
+    wheel(30);
+    EXPECT_EQ(user->Zoom, 1);
+    wheel(-30);
+    EXPECT_EQ(user->Zoom, 0);
+
+    // Over a panel, the wheel belongs to the panel.
+    const auto canvas = Engine::SceneObject::Create("Canvas")->AddComponent<Engine::Canvas>();
+    Engine::SceneObject::Create("Events")->AddComponent<Engine::EventSystem>();
+    const auto panel = Engine::RectTransform::Create("Panel", canvas->GetSceneObject());
+    panel->SetSizeDelta({300, 300});
+    panel->GetSceneObject()->AddComponent<Engine::CanvasImage>();
+    StepFrames(2);
+    wheel(3);
+    EXPECT_EQ(user->Zoom, 0);
+    Engine::Input::Post(Engine::MouseMoveEvent{{5, 5}});
+    StepFrames();
+    wheel(3);
+    EXPECT_NEAR(user->Zoom, 0.3f, 1e-4f);
 }
 
 TEST_F(TouchCameraTest, ATwistTurnsOnlyWithoutTheRotationLock) {
