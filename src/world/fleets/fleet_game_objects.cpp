@@ -13,6 +13,7 @@
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/time/i_time_provider.h"
 #include "processors/fleets/fleet_utility.h"
+#include "world/fleets/fleet_flights.h"
 
 namespace Brask {
 
@@ -139,6 +140,10 @@ void FleetGameObjectManipulator::UpdateVisualState(const Ref<FleetTravelData>& t
     SetIsInHolo(FleetUtility::IsDueHyperspace(travel, now) || current->Hyperspace);
 }
 
+const ITimeProvider& FleetGameObjectManipulator::TimeProvider() const {
+    return *m_timeProvider;
+}
+
 int64_t FleetGameObjectManipulator::NowMillis() const {
     return m_timeProvider->NowMillis();
 }
@@ -212,6 +217,12 @@ void FleetGameObjectController::OnEnabled(const Ref<RuntimeEntity>& entity) {
     m_fleetManipulator->UpdateVisualState(entity->Current<FleetTravelData>());
     m_fleetManipulator->BeginLoadingAssets(summary->UnitToShow, true);
     SyncAnimations(*m_fleetManipulator, entity->Current<FleetSectorVisualData>());
+    if (m_flightSlot >= 0) {
+        FleetFlights::Get().At(m_flightSlot).IsKnown = false;
+    } else if (IsActiveAndEnabled()) {
+        m_flightSlot = FleetFlights::Get().Join(*this, *GetTransform().Get(), m_fleetManipulator->TimeProvider(),
+                                                m_fleetManipulator->Position());
+    }
 }
 
 void FleetGameObjectController::OnAssetLoaded() {
@@ -222,6 +233,7 @@ void FleetGameObjectController::OnAssetLoaded() {
 
 void FleetGameObjectController::WatchedEntityModified(const Ref<RuntimeEntity>& entity) {
     m_leg = {};
+    if (m_flightSlot >= 0) FleetFlights::Get().At(m_flightSlot).IsKnown = false;
     m_travel = entity->Current<FleetTravelData>();
     if (!m_fleetManipulator) return;
     m_fleetManipulator->SetIsSelected(entity->ContainsData<SelectedInstanceData>());
@@ -276,39 +288,67 @@ void FleetGameObjectController::RefreshLeg(const Ref<FleetTravelData>& travel, i
     if (Engine::SquaredLength(delta) > 0) m_leg.Heading = Engine::LookRotation(Engine::Normalized(delta));
 }
 
-void FleetGameObjectController::OnFrame() {
-    if (!m_fleetEntity || !m_fleetManipulator) return;
-    const int64_t now = m_fleetManipulator->NowMillis();
-    if (!m_leg.Covers(m_travel, now)) {
-        RefreshLeg(m_travel, now);
-        if (m_leg.HasTravel) {
-            m_fleetManipulator->SetIsRushed(m_leg.IsRushed);
-            m_fleetManipulator->SetIsInHolo(m_leg.IsInHolo);
-        }
+void FleetGameObjectController::BeginLeg(int64_t now) {
+    if (!m_fleetEntity || !m_fleetManipulator || m_flightSlot < 0) return;
+    const Ref<FleetGameObjectController> self(this);
+    auto& flights = FleetFlights::Get();
+    m_fleetManipulator->TakePosition(flights.At(m_flightSlot).Written);
+    RefreshLeg(m_travel, now);
+    if (m_leg.HasTravel) {
+        m_fleetManipulator->SetIsRushed(m_leg.IsRushed);
+        m_fleetManipulator->SetIsInHolo(m_leg.IsInHolo);
     }
-    if (!m_leg.HasTravel || m_leg.IsLeaving) return;
-    Vector3 position = m_leg.To;
-    if (!m_leg.IsStationary && m_leg.Duration > 0) {
-        // A leg that takes no time is over.
-        const auto elapsed = static_cast<float>(WrappingSubtract(std::max(now, m_leg.StartTime), m_leg.StartTime));
-        position = m_leg.From + (m_leg.To - m_leg.From) * (elapsed / m_leg.Duration);
+    if (m_flightSlot < 0) return;
+    // Last, as the calls above may have moved the list.
+    auto& flight = flights.At(m_flightSlot);
+    flight.IsKnown = true;
+    flight.After = m_leg.After;
+    flight.Before = m_leg.Before;
+    flight.Travel = m_leg.Travel;
+    flight.KeyCount = m_leg.KeyCount;
+    flight.FirstKeyTime = m_leg.FirstKeyTime;
+    flight.LastKeyTime = m_leg.LastKeyTime;
+    flight.From = m_leg.From;
+    flight.To = m_leg.To;
+    flight.StartTime = m_leg.StartTime;
+    flight.Duration = m_leg.Duration;
+    flight.Moves = m_leg.HasTravel && !m_leg.IsLeaving;
+    flight.IsStationary = m_leg.IsStationary;
+    flight.NeedsHeading = m_leg.Heading.has_value();
+    flight.AwaitsArrival = !m_hasPlayedArrivalAnimation && m_leg.IsFinalLeg;
+    flight.ArrivalDistance = ArrivalAnimationDistance;
+}
+
+void FleetGameObjectController::OnFlown(bool turns, bool arrives) {
+    if (!m_fleetManipulator || m_flightSlot < 0) return;
+    const Ref<FleetGameObjectController> self(this);
+    auto& flight = FleetFlights::Get().At(m_flightSlot);
+    if (turns) {
+        flight.NeedsHeading = false;
+        if (m_leg.Heading) m_fleetManipulator->SetRotation(*GetTransform().Get(), *m_leg.Heading);
     }
-    // The view's own transform: held by its object, which this holds.
-    Engine::Transform& transform = *GetTransform().Get();
-    m_fleetManipulator->SetPosition(transform, position);
-    const float distance = m_leg.IsStationary ? 0 : glm::distance(m_leg.To, position);
-    if (distance > 0 && m_leg.Heading) m_fleetManipulator->SetRotation(transform, *m_leg.Heading);
-    if (!m_hasPlayedArrivalAnimation && m_leg.IsFinalLeg && distance <= ArrivalAnimationDistance) {
+    if (arrives) {
+        flight.AwaitsArrival = false;
         m_hasPlayedArrivalAnimation = true;
         m_fleetManipulator->ArriveAtPoi();
     }
 }
 
+void FleetGameObjectController::Land() {
+    if (m_flightSlot < 0) return;
+    auto& flights = FleetFlights::Get();
+    if (m_fleetManipulator) m_fleetManipulator->TakePosition(flights.At(m_flightSlot).Written);
+    flights.Leave(m_flightSlot);
+    m_flightSlot = -1;
+}
+
 void FleetGameObjectController::OnDisabled() {
+    Land();
     if (m_fleetManipulator) m_fleetManipulator->OnDisabled();
 }
 
 void FleetGameObjectController::OnDestroyed() {
+    Land();
     if (m_fleetManipulator) m_fleetManipulator->ReleaseAssetHandle();
     EntityListenerBehaviour::OnDestroyed();
 }

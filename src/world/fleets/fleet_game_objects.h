@@ -46,6 +46,8 @@ public:
     /// no reference.
     void SetPosition(Engine::Transform& transform, const Vector3& position);
     void SetRotation(Engine::Transform& transform, const Quaternion& rotation);
+    /// The position that was written to the view's transform on its behalf.
+    void TakePosition(const Vector3& position) { m_position = position; }
     void SetIsSelected(bool value) { SetBool(SelectedHashCode, value); }
     void SetIsRushed(bool value) { SetBool(RushedHashCode, value); }
     void SetIsInHolo(bool value) { SetBool(InHoloHashCode, value); }
@@ -58,6 +60,7 @@ public:
     const Vector3& Position() const { return m_position; }
     /// The universe time, in milliseconds.
     int64_t NowMillis() const;
+    const ITimeProvider& TimeProvider() const;
     bool IsAssetLoaded() const { return static_cast<bool>(m_shipModel); }
     const Ref<Engine::SceneObject>& ShipModel() const { return m_shipModel; }
     /// The model is there.
@@ -120,7 +123,8 @@ struct FleetLeg {
     bool IsInHolo = false;
 };
 
-/// The view of one fleet: its ship flies along the fleet's travel.
+/// The view of one fleet: its ship flies along the fleet's travel. While it shows a fleet it is listed in
+/// `FleetFlights`, which moves it every frame.
 class FleetGameObjectController final : public EntityListenerBehaviour {
 public:
     static void Describe(Fields<FleetGameObjectController>& fields);
@@ -136,9 +140,15 @@ private:
     void OnDestroyed() override;
     void WatchedEntityModified(const Ref<RuntimeEntity>& entity) override;
     void WatchedEntityDestroyed(const Ref<RuntimeEntity>& /*entity*/) override {}
-    void OnFrame() override;
     void OnAssetLoaded();
     void RefreshLeg(const Ref<FleetTravelData>& travel, int64_t now);
+    void Land();
+
+    friend class FleetFlights;
+    /// The leg in the list is over or out of date: works out the one at that time.
+    void BeginLeg(int64_t now);
+    /// The ship left the end of its leg (it takes the leg's heading), or came within the arrival distance.
+    void OnFlown(bool turns, bool arrives);
 
     Ref<RuntimeEntity> m_fleetEntity;
     /// The fleet's travel as of its last change, so that a frame need not look it up.
@@ -146,6 +156,8 @@ private:
     Ref<FleetGameObjectManipulator> m_fleetManipulator;
     bool m_hasPlayedArrivalAnimation = false;
     FleetLeg m_leg;
+    /// Where this is in `FleetFlights`, or -1.
+    int m_flightSlot = -1;
 };
 
 /// The view of a fleet group that approaches a space node.

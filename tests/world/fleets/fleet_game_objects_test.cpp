@@ -11,6 +11,7 @@
 #include "foundation/entity/framework_data.h"
 #include "processors/processor_fixture.h"
 #include "support/vector_matchers.h"
+#include "world/fleets/fleet_flights.h"
 #include "world/fleets/world_bundles.h"
 
 namespace Brask {
@@ -134,6 +135,39 @@ TEST_F(FleetGameObjectsTest, ANewTravelOrKeysMovedWhereTheyLieTakeOverMidFlight)
     fleet->Current<FleetTravelData>()->PositionKeys.back()->Time = 25000;
     StepFrames();
     EXPECT_THAT(transform->LocalPosition(), IsAt(50, 0, 25));
+}
+
+TEST_F(FleetGameObjectsTest, ViewsThatStopShowingAFleetLeaveTheOthersFlying) {
+    std::vector<Ref<FleetGameObjectController>> views;
+    for (int i = 0; i < 4; ++i) {
+        const auto y = static_cast<float>(i * 10);
+        const auto fleet =
+            Push(fmt::format("f{}", i),
+                 {With<FleetSummaryData>([](auto& d) { d.UnitToShow = "unit_a"; }),
+                  With<FleetTravelData>([&](auto& d) { d.PositionKeys = {Key(0, 0, y), Key(10000, 100, y)}; })});
+        views.push_back(Show<FleetGameObjectController>(fleet));
+    }
+    const auto flying = FleetFlights::Get().Count();
+
+    // The first leaves: the last one takes its place in the list and still flies its own travel.
+    views[0]->GetSceneObject()->SetActive(false);
+    Engine::Destroy(views[2]->GetSceneObject());
+    AdvanceTo(5000);
+    StepFrames();
+    EXPECT_EQ(FleetFlights::Get().Count(), flying - 2);
+    EXPECT_THAT(views[0]->GetTransform()->LocalPosition(), IsAt(0, 0, 0));
+    EXPECT_THAT(views[1]->GetTransform()->LocalPosition(), IsAt(50, 0, 10));
+    EXPECT_THAT(views[3]->GetTransform()->LocalPosition(), IsAt(50, 0, 30));
+    // The moved one still hears of its own fleet's changes.
+    Push("f3", {With<FleetTravelData>([](auto& d) { d.PositionKeys = {Key(5000, 50, 30), Key(15000, 50, 130)}; })});
+
+    // Shown again, it flies on from where its travel has it now.
+    views[0]->GetSceneObject()->SetActive(true);
+    AdvanceTo(7500);
+    StepFrames();
+    EXPECT_EQ(FleetFlights::Get().Count(), flying - 1);
+    EXPECT_THAT(views[0]->GetTransform()->LocalPosition(), IsAt(75, 0, 0));
+    EXPECT_THAT(views[3]->GetTransform()->LocalPosition(), IsAt(50, 0, 55));
 }
 
 TEST_F(FleetGameObjectsTest, SelectionTravelAndHyperspaceReachTheModelAndAnimator) {

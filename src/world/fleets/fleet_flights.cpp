@@ -1,0 +1,112 @@
+#include "world/fleets/fleet_flights.h"
+
+#include "components/messages/fleets.h"
+#include "core/global.h"
+#include "core/numbers.h"
+#include "engine/scene/frame_loop.h"
+#include "engine/scene/transform.h"
+#include "foundation/time/i_time_provider.h"
+#include "world/fleets/fleet_game_objects.h"
+
+namespace Brask {
+
+FleetFlights& FleetFlights::Get() {
+    return Global<FleetFlights>::Get();
+}
+
+FleetFlights::FleetFlights() {
+    // After the frame hooks, so that the late hooks (the camera that follows a fleet) see this frame's positions.
+    Engine::FrameLoop::Attach(Engine::FramePhase::Update, Bind(this, &FleetFlights::Advance));
+}
+
+int FleetFlights::Join(FleetGameObjectController& view, Engine::Transform& place, const ITimeProvider& time,
+                       const Vector3& position) {
+    m_flights.push_back({.Written = position, .Place = &place, .Time = &time});
+    m_views.emplace_back(&view);
+    return static_cast<int>(m_flights.size()) - 1;
+}
+
+void FleetFlights::Leave(int slot) {
+    if (slot < 0 || slot >= static_cast<int>(m_flights.size())) return;
+    auto& flight = m_flights[static_cast<size_t>(slot)];
+    if (!flight.Place) return;
+    flight.Place = nullptr;
+    m_views[static_cast<size_t>(slot)] = nullptr;
+    ++m_removed;
+    if (!m_isAdvancing) Compact();
+}
+
+void FleetFlights::Compact() {
+    // The last one takes the place of one that left, and its view learns its new slot.
+    for (size_t slot = 0; slot < m_flights.size();) {
+        if (m_flights[slot].Place) {
+            ++slot;
+            continue;
+        }
+        const size_t last = m_flights.size() - 1;
+        if (slot != last) {
+            m_flights[slot] = m_flights[last];
+            m_views[slot] = std::move(m_views[last]);
+        }
+        m_flights.pop_back();
+        m_views.pop_back();
+        if (slot < m_flights.size() && m_flights[slot].Place) {
+            if (const auto view = m_views[slot].Lock()) view->m_flightSlot = static_cast<int>(slot);
+            ++slot;
+        }
+    }
+    m_removed = 0;
+}
+
+void FleetFlights::Advance() {
+    if (m_flights.empty()) return;
+    m_isAdvancing = true;
+    const ITimeProvider* clock = nullptr;
+    int64_t now = 0;
+    // Those that join during the pass fly from the next frame on.
+    const size_t count = m_flights.size();
+    for (size_t slot = 0; slot < count; ++slot) {
+        Flight* flight = &m_flights[slot];
+        if (!flight->Place) continue;
+        if (flight->Time != clock) {
+            clock = flight->Time;
+            now = clock->NowMillis();
+        }
+        bool holds = flight->IsKnown && flight->After < now && now < flight->Before;
+        if (holds && flight->Travel) {
+            const auto& keys = flight->Travel->PositionKeys;
+            holds = keys.size() == flight->KeyCount && (keys.empty() || (keys.front()->Time == flight->FirstKeyTime &&
+                                                                         keys.back()->Time == flight->LastKeyTime));
+        }
+        if (!holds) {
+            const auto view = m_views[slot].Lock();
+            if (!view) continue;
+            view->BeginLeg(now);
+            // The call may have listed others, and so moved the list.
+            flight = &m_flights[slot];
+            if (!flight->Place) continue;
+        }
+        if (!flight->Moves) continue;
+        Vector3 position = flight->To;
+        if (!flight->IsStationary && flight->Duration > 0) {
+            // A leg that takes no time is over.
+            const auto elapsed =
+                static_cast<float>(WrappingSubtract(std::max(now, flight->StartTime), flight->StartTime));
+            position = flight->From + (flight->To - flight->From) * (elapsed / flight->Duration);
+        }
+        if (Engine::SquaredLength(position - flight->Written) > FleetGameObjectManipulator::MIN_DISTANCE_TO_UPDATE) {
+            flight->Written = position;
+            flight->Place->SetLocalPosition(position);
+        }
+        if (!flight->NeedsHeading && !flight->AwaitsArrival) continue;
+        const float distance = flight->IsStationary ? 0 : glm::distance(flight->To, position);
+        const bool turns = flight->NeedsHeading && distance > 0;
+        const bool arrives = flight->AwaitsArrival && distance <= flight->ArrivalDistance;
+        if (!turns && !arrives) continue;
+        if (const auto view = m_views[slot].Lock()) view->OnFlown(turns, arrives);
+    }
+    m_isAdvancing = false;
+    if (m_removed > 0) Compact();
+}
+
+}  // namespace Brask
