@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
@@ -104,8 +105,12 @@ TEST_F(SectorMap, PushedFleetFliesItsPathIsFollowedAndArrives) {
     ASSERT_TRUE(follow) << "the camera follows the fleet";
     EXPECT_EQ(follow->LookAtTarget, object);
 
-    Pass(12);
-    Step();
+    // The heartbeat's answer sets the client's clock back to the server's, which the passes here run ahead of: pass
+    // time until the clock itself says the flight is over.
+    const auto arrived = [&] {
+        return Now() > m_pushedAt + 20000 && std::abs(object->GetTransform()->LocalPosition().x - 100) <= 0.5;
+    };
+    for (int second = 0; second < 60 && !arrived(); ++second) Pass(1);
     EXPECT_NEAR(object->GetTransform()->LocalPosition().x, 100, 0.5) << "it arrived";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
