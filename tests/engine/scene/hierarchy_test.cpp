@@ -68,6 +68,41 @@ TEST_F(HierarchyTest, ATransformSubclassTakesThePlaceAndPoseOfThePlainOne) {
     EXPECT_TRUE(Instantiate(object)->GetTransform().Is<Special>());
 }
 
+TEST_F(HierarchyTest, PosesFollowAncestorsThroughMovesReparentingReplacedTransformsAndDestruction) {
+    class Special : public Transform {};
+    const auto root = SceneObject::Create("root");
+    const auto a = SceneObject::Create("a", root);  // all at their parents' origins, but c
+    const auto b = SceneObject::Create("b", a);
+    const auto c = SceneObject::Create("c", b);
+    c->GetTransform()->SetLocalPosition({0, 0, 2});
+    root->GetTransform()->SetLocalPosition({5, 0, 0});
+    root->GetTransform()->SetLocalScale(Vector3(2));
+    EXPECT_THAT(b->GetTransform()->Position(), IsAt(5, 0, 0));
+    EXPECT_THAT(c->GetTransform()->Position(), IsAt(5, 0, 4));
+    const uint64_t version = b->GetTransform()->WorldVersion();
+    root->GetTransform()->SetLocalPosition({6, 0, 0});
+    EXPECT_NE(b->GetTransform()->WorldVersion(), version);
+    EXPECT_THAT(c->GetTransform()->Position(), IsAt(6, 0, 4));
+
+    a->GetTransform()->SetLocalPosition({0, 1, 0});
+    EXPECT_THAT(b->GetTransform()->Position(), IsAt(6, 2, 0));
+    a->AddComponent<Special>();  // takes the place of a's transform among the others
+    root->GetTransform()->SetLocalPosition({7, 0, 0});
+    EXPECT_THAT(c->GetTransform()->Position(), IsAt(7, 2, 4));
+
+    b->GetTransform()->SetParent(nullptr, Keep::World);
+    root->GetTransform()->SetLocalPosition({0, 0, 0});
+    EXPECT_THAT(b->GetTransform()->Position(), IsAt(7, 2, 0));
+    EXPECT_THAT(b->GetTransform()->LocalScale(), IsAt(2, 2, 2));
+    EXPECT_THAT(c->GetTransform()->Position(), IsAt(7, 2, 4));
+
+    b->SetParent(a, Keep::Local);
+    DestroyNow(a);
+    root->GetTransform()->SetLocalPosition({1, 0, 0});
+    EXPECT_THAT(root->GetTransform()->Position(), IsAt(1, 0, 0));
+    EXPECT_EQ(root->ChildCount(), 0);
+}
+
 TEST_F(HierarchyTest, ACopyPointsAtItsOwnCopiesBeforeItWakes) {
     const auto outside = MakeProbe("outside");
     const auto a = MakeProbe("a");
