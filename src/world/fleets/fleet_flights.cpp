@@ -70,8 +70,9 @@ void FleetFlights::Advance() {
     const auto prefetch = [&](size_t at, int down) {
         if (at >= count) return;
         const Flight& ahead = m_flights[at];
-        if (down == 0 && ahead.Travel) __builtin_prefetch(ahead.Travel);
-        if (down == 1 && ahead.Travel && !ahead.Travel->PositionKeys.empty()) {
+        // A travel is read only while its leg is known: a travel that was replaced may be gone.
+        if (down == 0 && ahead.IsKnown && ahead.Travel) __builtin_prefetch(ahead.Travel);
+        if (down == 1 && ahead.IsKnown && ahead.Travel && !ahead.Travel->PositionKeys.empty()) {
             __builtin_prefetch(ahead.Travel->PositionKeys.front().Get());
             __builtin_prefetch(ahead.Travel->PositionKeys.back().Get());
         }
