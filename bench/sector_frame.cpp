@@ -35,6 +35,8 @@ namespace {
 
 constexpr int64_t TripMillis = 60000;
 constexpr int64_t FrameMillis = 16;
+/// Every fleet is in flight for this long from the start, after which the runs go back to the start.
+constexpr int64_t CycleMillis = TripMillis / 2;
 
 class BenchTime final : public ITimeProvider {
 public:
@@ -95,7 +97,7 @@ Ref<SectorPositionData> At(float x, float y) {
     return position;
 }
 
-/// Fleet i crosses the sector on its own line, starting part of the way along.
+/// Fleet i crosses the sector on its own line, starting up to half of the way along.
 std::pair<Vector2, Vector2> LineOf(int i) {
     const float y = static_cast<float>(i % 50) * 8 - 200;
     const float x = static_cast<float>(i / 50) * 6 - 60;
@@ -138,7 +140,7 @@ struct Sector {
 
         for (int i = 0; i < fleets; ++i) {
             const auto [from, to] = LineOf(i);
-            const int64_t start = -(i * 997 % TripMillis);
+            const int64_t start = -(i * 997 % (TripMillis / 2));
             auto travel = Make<FleetTravelData>();
             for (const auto& [time, point] : {std::pair(start, from), std::pair(start + TripMillis, to)}) {
                 auto key = Make<PositionKeyData>();
@@ -175,6 +177,15 @@ struct Sector {
         Runtime->RunFrame();
     }
 
+    /// Past the cycle, sets the time back to the start, with one frame there, untimed.
+    void Rewind(benchmark::State& state, bool withFrame) {
+        if (Time->Millis < CycleMillis) return;
+        state.PauseTiming();
+        Time->Millis = 0;
+        if (withFrame) Step();
+        state.ResumeTiming();
+    }
+
     struct Travel {
         Vector2 From, To;
         int64_t Start;
@@ -191,7 +202,10 @@ struct Sector {
 
 void SectorFrame(benchmark::State& state) {
     Sector sector(static_cast<int>(state.range(0)));
-    for (auto _ : state) sector.Step();
+    for (auto _ : state) {
+        sector.Rewind(state, true);
+        sector.Step();
+    }
     state.counters["Paths"] = static_cast<double>(sector.Paths->Renderers().size());
 }
 BENCHMARK(SectorFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
@@ -200,6 +214,7 @@ BENCHMARK(SectorFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 void SectorFrameFloor(benchmark::State& state) {
     Sector sector(static_cast<int>(state.range(0)));
     for (auto _ : state) {
+        sector.Rewind(state, false);
         sector.Time->Millis += FrameMillis;
         const auto now = static_cast<float>(sector.Time->Millis);
         for (auto& travel : sector.Travels) {

@@ -59,7 +59,7 @@ bool Drawable::IsSeenBy(const Camera& camera, const Frustum& frustum) const {
 }
 
 void Drawable::MarkBoundsChanged() {
-    if (m_listIndex >= 0) RenderWorld::Get().MarkMoved(*this);
+    if (m_listIndex >= 0) RenderWorld::Get().MarkChanged(*this);
 }
 
 void Drawable::OnEnable() {

@@ -91,6 +91,11 @@ void RenderWorld::MarkMoved(Drawable& drawable) {
     m_dirty.push_back(index);
 }
 
+void RenderWorld::MarkChanged(Drawable& drawable) {
+    if (drawable.m_listIndex >= 0) m_entries[drawable.m_listIndex].IsChanged = true;
+    MarkMoved(drawable);
+}
+
 void RenderWorld::LayerChanged(const SceneObject& object) {
     for (Drawable* drawable = object.GetTransform()->m_drawables; drawable; drawable = drawable->m_nextOnTransform) {
         if (drawable->m_listIndex >= 0) m_culls[drawable->m_listIndex].Layer = object.Layer();
@@ -155,7 +160,9 @@ void RenderWorld::RefreshBounds() {
     // A mesh's bounds changed in place: which renderers draw it is not known, so every plain mesh looks again.
     if (const uint64_t epoch = Mesh::BoundsEpoch(); std::exchange(m_meshBoundsEpoch, epoch) != epoch) {
         for (int index = 0; index < CountOf(m_entries); ++index) {
-            if (m_culls[index].IsPlainMesh && !std::exchange(m_entries[index].IsDirty, true)) m_dirty.push_back(index);
+            if (!m_culls[index].IsPlainMesh) continue;
+            m_entries[index].IsChanged = true;
+            if (!std::exchange(m_entries[index].IsDirty, true)) m_dirty.push_back(index);
         }
     }
     for (const int index : m_dirty) {
@@ -163,15 +170,22 @@ void RenderWorld::RefreshBounds() {
         Entry& entry = m_entries[index];
         Cull& cull = m_culls[index];
         if (!std::exchange(entry.IsDirty, false) || cull.IsRemoved || !cull.IsPlainMesh) continue;
-        const auto& drawable = static_cast<const MeshRenderer&>(*m_drawables[index].Get());
-        entry.Shape = drawable.GetMesh();
-        entry.Place = drawable.m_linkedTransform;
+        // One that only moved keeps what was read of its renderer.
+        if (std::exchange(entry.IsChanged, false) || !entry.Place) {
+            const auto& drawable = static_cast<const MeshRenderer&>(*m_drawables[index].Get());
+            entry.Shape = drawable.GetMesh();
+            entry.Place = drawable.m_linkedTransform;
+            entry.LocalBounds = entry.Shape.Get() ? entry.Shape->GetBounds() : Bounds();
+            entry.Surface = drawable.SharedMaterial();
+            entry.SortingLayer = drawable.SortingLayer();
+            entry.SortingOrder = drawable.SortingOrder();
+            if (!entry.Place) {
+                cull.WorldBounds = drawable.WorldBounds();
+                continue;
+            }
+        }
         // What `MeshRenderer::WorldBounds` gives, without its cache.
-        const Bounds local = entry.Shape.Get() ? entry.Shape->GetBounds() : Bounds();
-        cull.WorldBounds = entry.Place ? local.Transformed(entry.Place->LocalToWorld()) : drawable.WorldBounds();
-        entry.Surface = drawable.SharedMaterial();
-        entry.SortingLayer = drawable.SortingLayer();
-        entry.SortingOrder = drawable.SortingOrder();
+        cull.WorldBounds = entry.LocalBounds.Transformed(entry.Place->LocalToWorld());
     }
     m_dirty.clear();
 }

@@ -26,6 +26,8 @@ public:
     /// The drawables of a transform moved: their bounds are worked out anew before the next frame is drawn.
     void MarkMoved(Drawable* first);
     void MarkMoved(Drawable& drawable);
+    /// Its mesh, material or sorting changed, and so perhaps its bounds: all of it is read again.
+    void MarkChanged(Drawable& drawable);
     void LayerChanged(const SceneObject& object);
     /// A transform took the place of another on its object.
     void MoveDrawables(Transform& from, Transform& to);
@@ -71,12 +73,16 @@ private:
         Ref<Mesh> Shape;
         Ref<Material> Surface;
         Transform* Place = nullptr;
+        /// The mesh's own bounds, for one that only moved.
+        Bounds LocalBounds;
         int SortingLayer = 0;
         int SortingOrder = 0;
         int Id = 0;
         /// Where it stood in the last sorted list that held it: most of a frame's order is the last one's.
         int SortHint = -1;
         bool IsDirty = true;
+        /// More than its pose changed since it was last read.
+        bool IsChanged = true;
         bool WasSeen = false;
         bool IsVisible = false;
     };

@@ -180,10 +180,12 @@ void SceneObject::Link(const Ref<SceneObject>& parent, const Ref<Scene>& scene) 
     m_parentObject = parent.Get();
     m_scene = parent ? nullptr : scene;
     if (auto* siblings = Siblings()) siblings->emplace_back(this);
+    if (m_transform) m_transform->LinkUnder(m_parentObject ? m_parentObject->m_transform.Get() : nullptr);
 }
 
 void SceneObject::Unlink() {
     if (auto* siblings = Siblings()) RemoveFirst(*siblings, this);
+    if (m_transform) m_transform->UnlinkFromParent();
     m_parent = nullptr;
     m_parentObject = nullptr;
     m_scene = nullptr;
@@ -222,7 +224,15 @@ void SceneObject::Move(const Ref<SceneObject>& parent, const Ref<Scene>& scene, 
 void SceneObject::Insert(const Ref<Component>& component) {
     component->m_object = this;
     const auto transform = component.As<Transform>();
-    if (transform) m_transform = transform;
+    if (transform) {
+        // The new transform takes the old one's place among the links.
+        if (m_transform) m_transform->UnlinkAll();
+        m_transform = transform;
+        transform->LinkUnder(m_parentObject ? m_parentObject->m_transform.Get() : nullptr);
+        for (const auto& child : m_children) {
+            if (child->m_transform) child->m_transform->LinkUnder(transform.Get());
+        }
+    }
     m_components.insert(transform ? m_components.begin() : m_components.end(), component);
 }
 
@@ -308,6 +318,7 @@ void SceneObject::ReleaseSubtree(std::vector<Ref<Component>>& released) {
         component->MarkDestroyed();
         released.push_back(std::move(component));
     }
+    if (m_transform) m_transform->UnlinkAll();
     m_transform = nullptr;
     m_parent = nullptr;
     m_parentObject = nullptr;

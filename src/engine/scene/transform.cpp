@@ -132,20 +132,48 @@ void Transform::MarkTurned() {
 void Transform::MarkMoved() {
     m_worldIsStale = true;
     m_hasChanged = true;
-    // Runs for every object of a moved subtree each frame, so it takes no references.
     const SceneObject* object = GetSceneObject().Get();
     if (!object || object->IsDestroyed()) return;
     if (m_drawables) RenderWorld::Get().MarkMoved(m_drawables);
-    for (const auto& child : object->m_children) {
-        if (Transform* transform = child.Get()->m_transform.Get()) transform->MarkMoved();
-    }
+    for (Transform* child = m_firstChild; child; child = child->m_nextSibling) child->MarkSubtreeMoved();
     OnMoved();
 }
 
-const Transform* Transform::ParentTransform() const {
-    const SceneObject* object = GetSceneObject().Get();
-    const SceneObject* parent = object ? object->m_parentObject : nullptr;
-    return parent ? parent->m_transform.Get() : nullptr;
+void Transform::MarkSubtreeMoved() {
+    // Runs for every object of a moved subtree each frame: the links only, no references and no scene objects.
+    m_worldIsStale = true;
+    m_hasChanged = true;
+    if (m_drawables) RenderWorld::Get().MarkMoved(m_drawables);
+    for (Transform* child = m_firstChild; child; child = child->m_nextSibling) child->MarkSubtreeMoved();
+    OnMoved();
+}
+
+Transform::~Transform() {
+    UnlinkAll();
+}
+
+void Transform::LinkUnder(Transform* parent) {
+    UnlinkFromParent();
+    if (!parent || parent == this) return;
+    m_parentLink = parent;
+    // Order among siblings means nothing to the walks, so the new one goes first.
+    m_nextSibling = std::exchange(parent->m_firstChild, this);
+    if (m_nextSibling) m_nextSibling->m_previousSibling = this;
+}
+
+void Transform::UnlinkFromParent() {
+    if (m_previousSibling) {
+        m_previousSibling->m_nextSibling = m_nextSibling;
+    } else if (m_parentLink) {
+        m_parentLink->m_firstChild = m_nextSibling;
+    }
+    if (m_nextSibling) m_nextSibling->m_previousSibling = m_previousSibling;
+    m_parentLink = m_nextSibling = m_previousSibling = nullptr;
+}
+
+void Transform::UnlinkAll() {
+    UnlinkFromParent();
+    while (m_firstChild) m_firstChild->UnlinkFromParent();
 }
 
 void Transform::UpdateWorld() const {
@@ -157,7 +185,7 @@ void Transform::UpdateWorld() const {
         m_localMatrix = ComposeMatrix(m_localPosition, m_localRotation, m_localScale);
         m_localIsIdentity = IsIdentityPose(m_localPosition, m_localRotation, m_localScale);
     }
-    const Transform* parent = ParentTransform();
+    const Transform* parent = m_parentLink;
     if (!parent) {
         m_localToWorld = m_localMatrix;
         m_worldRotation = m_localRotation;

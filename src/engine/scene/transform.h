@@ -16,6 +16,7 @@ enum class Keep { World, Local };
 class Transform : public Component {
 public:
     static void Describe(Fields<Transform>& fields);
+    ~Transform() override;
 
     const Vector3& LocalPosition() const { return m_localPosition; }
     void SetLocalPosition(const Vector3& position);
@@ -89,29 +90,44 @@ private:
     friend class RenderWorld;
 
     void TearDown() final;
+    /// Marks this and its subtree.
     void MarkMoved();
+    void MarkSubtreeMoved();
+    /// Links this among the children of that parent's transform, out of any place it had.
+    void LinkUnder(Transform* parent);
+    /// Out of its parent's children, which keeps its own children.
+    void UnlinkFromParent();
+    /// Out of the hierarchy altogether: its children are left without a parent link.
+    void UnlinkAll();
     void UpdateWorld() const;
     void SetWorldScale(const Vector3& scale);
     /// The rotation and scale changed: the local matrix must be composed anew.
     void MarkTurned();
-    /// The parent's transform, without taking a reference: the parent owns this object for as long as it is linked.
-    const Transform* ParentTransform() const;
 
-    Vector3 m_localPosition{0};
-    Quaternion m_localRotation = IdentityRotation;
-    Vector3 m_localScale{1};
-    // The local pose as a matrix. A move writes only its last column; a turn or a new scale composes it anew.
-    mutable Matrix4 m_localMatrix{1};
+    // What the walks of every frame read comes first, together.
+    mutable bool m_worldIsStale = true;
+    bool m_hasChanged = true;
     mutable bool m_localIsStale = false;
     mutable bool m_localIsIdentity = true;
-    mutable Matrix4 m_localToWorld{1};
-    mutable Quaternion m_worldRotation = IdentityRotation;
-    mutable bool m_worldIsStale = true;
-    mutable uint64_t m_worldVersion = 0;
-    bool m_hasChanged = true;
     /// The drawables on this object that the render world knows, linked through `Drawable::m_nextOnTransform`, so
     /// that a move marks their bounds without a search. Kept by the render world.
     Drawable* m_drawables = nullptr;
+    /// The hierarchy again, as plain links between transforms, so that a move reaches the subtree and a pose its
+    /// parent without a walk through the scene objects. Kept by the scene object with its own links (`LinkUnder`,
+    /// `Unlink`): a parent owns its children's objects while they are linked, and a transform unlinks itself when it
+    /// goes.
+    Transform* m_parentLink = nullptr;
+    Transform* m_firstChild = nullptr;
+    Transform* m_nextSibling = nullptr;
+    Transform* m_previousSibling = nullptr;
+    mutable Matrix4 m_localToWorld{1};
+    mutable Quaternion m_worldRotation = IdentityRotation;
+    mutable uint64_t m_worldVersion = 0;
+    // The local pose as a matrix. A move writes only its last column; a turn or a new scale composes it anew.
+    mutable Matrix4 m_localMatrix{1};
+    Vector3 m_localPosition{0};
+    Quaternion m_localRotation = IdentityRotation;
+    Vector3 m_localScale{1};
 };
 
 }  // namespace Brask::Engine
