@@ -339,6 +339,10 @@ TEST_F(PanoramaTest, EveryStateOfTheNodeKeepsItInTheOpenMiddleOfTheScreen) {
     m_panorama->EntityModified();
     ASSERT_EQ(PlayingTimeline(), "pano_mining");
     check("mining", 17);
+    m_node->AddData(Fight());
+    m_panorama->EntityModified();
+    ASSERT_EQ(PlayingTimeline(), "pano_combat");
+    check("combat", 11);
 }
 
 TEST_F(PanoramaTest, LeavingDuringALoadOrACinematicLeavesNothingBehind) {
