@@ -165,7 +165,19 @@ void RenderWorld::RefreshBounds() {
             if (!std::exchange(m_entries[index].IsDirty, true)) m_dirty.push_back(index);
         }
     }
-    for (const int index : m_dirty) {
+    // A pose walks up from each moved mesh and waits on memory at every step: the transforms a few meshes ahead, and
+    // their parents a little later, are asked for early.
+    const auto prefetch = [&](size_t at, int up) {
+        if (at >= m_dirty.size() || m_dirty[at] >= CountOf(m_entries)) return;
+        const Transform* place = m_entries[m_dirty[at]].Place;
+        for (; place && up > 0; --up) place = place->ParentLink();
+        if (place) place->Prefetch();
+    };
+    for (size_t at = 0; at < m_dirty.size(); ++at) {
+        prefetch(at + 12, 0);
+        prefetch(at + 8, 1);
+        prefetch(at + 4, 2);
+        const int index = m_dirty[at];
         if (index >= CountOf(m_entries)) continue;
         Entry& entry = m_entries[index];
         Cull& cull = m_culls[index];
@@ -185,7 +197,8 @@ void RenderWorld::RefreshBounds() {
             }
         }
         // What `MeshRenderer::WorldBounds` gives, without its cache.
-        cull.WorldBounds = entry.LocalBounds.Transformed(entry.Place->LocalToWorld());
+        entry.LocalToWorld = entry.Place->LocalToWorld();
+        cull.WorldBounds = entry.LocalBounds.Transformed(entry.LocalToWorld);
     }
     m_dirty.clear();
 }
@@ -294,7 +307,8 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
         }
         if (!entry.Shape.Get() || !entry.Place) continue;
         if (state.Surface.Get() != entry.Surface.Get()) state.Surface = entry.Surface;
-        state.LocalToWorld = entry.Place->LocalToWorld();
+        // Unless something moved it since the frame began (the drawing of another, say), the pose is the one kept.
+        state.LocalToWorld = entry.IsDirty ? entry.Place->LocalToWorld() : entry.LocalToWorld;
         CatchAndLog("drawing", [&] { renderer.DrawMesh(entry.Shape, state); });
     }
 }

@@ -75,6 +75,8 @@ private:
         Transform* Place = nullptr;
         /// The mesh's own bounds, for one that only moved.
         Bounds LocalBounds;
+        /// Its pose when its bounds were worked out, which the drawing takes while the entry is not dirty again.
+        Matrix4 LocalToWorld{1};
         int SortingLayer = 0;
         int SortingOrder = 0;
         int Id = 0;

@@ -58,8 +58,7 @@ void Transform::SetPosition(const Vector3& position) {
 }
 
 Quaternion Transform::Rotation() const {
-    UpdateWorld();
-    return m_worldRotation;
+    return PoseOwner().m_worldRotation;
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {
@@ -93,8 +92,17 @@ void Transform::RotateAround(const Vector3& worldPoint, const Vector3& worldAxis
 }
 
 const Matrix4& Transform::LocalToWorld() const {
-    UpdateWorld();
-    return m_localToWorld;
+    return PoseOwner().m_localToWorld;
+}
+
+const Transform& Transform::PoseOwner() const {
+    const Transform* owner = this;
+    owner->UpdateWorld();
+    while (owner->m_sharesParentPose && owner->m_parentLink) {
+        owner = owner->m_parentLink;
+        owner->UpdateWorld();
+    }
+    return *owner;
 }
 
 Matrix4 Transform::WorldToLocal() const {
@@ -168,6 +176,8 @@ void Transform::UnlinkFromParent() {
         m_parentLink->m_firstChild = m_nextSibling;
     }
     if (m_nextSibling) m_nextSibling->m_previousSibling = m_previousSibling;
+    // Without a parent the pose is worked out anew from its own.
+    if (m_parentLink) m_worldIsStale = true;
     m_parentLink = m_nextSibling = m_previousSibling = nullptr;
 }
 
@@ -186,16 +196,16 @@ void Transform::UpdateWorld() const {
         m_localIsIdentity = IsIdentityPose(m_localPosition, m_localRotation, m_localScale);
     }
     const Transform* parent = m_parentLink;
+    // Most children of a model sit at their parent's origin: they read the parent's pose when asked.
+    m_sharesParentPose = parent && m_localIsIdentity;
+    if (m_sharesParentPose) return;
     if (!parent) {
         m_localToWorld = m_localMatrix;
         m_worldRotation = m_localRotation;
-    } else if (m_localIsIdentity) {
-        // Most children of a model sit at their parent's origin.
-        m_localToWorld = parent->LocalToWorld();
-        m_worldRotation = parent->m_worldRotation;
     } else {
-        m_localToWorld = parent->LocalToWorld() * m_localMatrix;
-        m_worldRotation = parent->m_worldRotation * m_localRotation;
+        const Transform& owner = parent->PoseOwner();
+        m_localToWorld = owner.m_localToWorld * m_localMatrix;
+        m_worldRotation = owner.m_worldRotation * m_localRotation;
     }
 }
 

@@ -65,6 +65,17 @@ public:
     bool HasChanged() const { return m_hasChanged; }
     void SetHasChanged(bool changed) { m_hasChanged = changed; }
 
+    /// Asks for this transform's memory ahead of a walk over many that will read it: a hint, which changes nothing.
+    void Prefetch() const {
+        const auto* first = reinterpret_cast<const char*>(&m_worldIsStale);
+        const auto* last = reinterpret_cast<const char*>(&m_localMatrix + 1);
+        for (const char* line = first; line < last; line += 64) __builtin_prefetch(line);
+        __builtin_prefetch(last - 1);
+    }
+    /// The links, for such hints: the transforms that a move or a pose of this one reads next.
+    const Transform* ParentLink() const { return m_parentLink; }
+    const Transform* FirstChildLink() const { return m_firstChild; }
+
     // The hierarchy belongs to the scene objects; these are short cuts.
     Ref<Transform> Parent() const;
     void SetParent(const Ref<Transform>& parent, Keep keep = Keep::World);
@@ -100,15 +111,19 @@ private:
     /// Out of the hierarchy altogether: its children are left without a parent link.
     void UnlinkAll();
     void UpdateWorld() const;
+    /// The transform whose world pose this one has: itself, or the nearest ancestor that does not share its own.
+    const Transform& PoseOwner() const;
     void SetWorldScale(const Vector3& scale);
     /// The rotation and scale changed: the local matrix must be composed anew.
     void MarkTurned();
 
-    // What the walks of every frame read comes first, together.
+    // What the walks of every frame read comes first, together, then the local pose and the world pose.
     mutable bool m_worldIsStale = true;
     bool m_hasChanged = true;
     mutable bool m_localIsStale = false;
     mutable bool m_localIsIdentity = true;
+    /// At its parent's origin, unturned and unscaled: the world pose is the parent's, read from it, not copied.
+    mutable bool m_sharesParentPose = false;
     /// The drawables on this object that the render world knows, linked through `Drawable::m_nextOnTransform`, so
     /// that a move marks their bounds without a search. Kept by the render world.
     Drawable* m_drawables = nullptr;
@@ -120,14 +135,14 @@ private:
     Transform* m_firstChild = nullptr;
     Transform* m_nextSibling = nullptr;
     Transform* m_previousSibling = nullptr;
-    mutable Matrix4 m_localToWorld{1};
-    mutable Quaternion m_worldRotation = IdentityRotation;
     mutable uint64_t m_worldVersion = 0;
-    // The local pose as a matrix. A move writes only its last column; a turn or a new scale composes it anew.
-    mutable Matrix4 m_localMatrix{1};
     Vector3 m_localPosition{0};
     Quaternion m_localRotation = IdentityRotation;
     Vector3 m_localScale{1};
+    mutable Matrix4 m_localToWorld{1};
+    mutable Quaternion m_worldRotation = IdentityRotation;
+    // The local pose as a matrix. A move writes only its last column; a turn or a new scale composes it anew.
+    mutable Matrix4 m_localMatrix{1};
 };
 
 }  // namespace Brask::Engine

@@ -65,7 +65,24 @@ void FleetFlights::Advance() {
     int64_t now = 0;
     // Those that join during the pass fly from the next frame on.
     const size_t count = m_flights.size();
+    // A move walks down each fleet's objects and waits on memory at every step: the travels and objects a few fleets
+    // ahead, and their children a little later, are asked for early.
+    const auto prefetch = [&](size_t at, int down) {
+        if (at >= count) return;
+        const Flight& ahead = m_flights[at];
+        if (down == 0 && ahead.Travel) __builtin_prefetch(ahead.Travel);
+        if (down == 1 && ahead.Travel && !ahead.Travel->PositionKeys.empty()) {
+            __builtin_prefetch(ahead.Travel->PositionKeys.front().Get());
+            __builtin_prefetch(ahead.Travel->PositionKeys.back().Get());
+        }
+        const Engine::Transform* place = ahead.Place;
+        for (; place && down > 0; --down) place = place->FirstChildLink();
+        if (place) place->Prefetch();
+    };
     for (size_t slot = 0; slot < count; ++slot) {
+        prefetch(slot + 12, 0);
+        prefetch(slot + 8, 1);
+        prefetch(slot + 4, 2);
         Flight* flight = &m_flights[slot];
         if (!flight->Place) continue;
         if (flight->Time != clock) {
