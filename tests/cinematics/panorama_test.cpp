@@ -29,6 +29,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_document.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "engine/timeline/virtual_camera.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
@@ -266,6 +267,82 @@ TEST_F(PanoramaTest, AMajorEventCutsToACombatCinematicAndBack) {
     EXPECT_EQ(m_cinematics->SceneCountForCinematic("Combat_Strafe"), 0);
     StepFrames(3);
     EXPECT_FALSE(Scenes::Find("Combat_Strafe"));
+}
+
+std::string Show(const Vector3& point) {
+    return fmt::format("({:.2f}, {:.2f}, {:.2f})", point.x, point.y, point.z);
+}
+
+/// The panorama's rendering camera, which its shots pose.
+Ref<Engine::CameraBrain> PanoramaBrain() {
+    const auto scene = Scenes::Find("Panorama_Main");
+    for (const auto& brain : Scenes::FindComponents<Engine::CameraBrain>()) {
+        if (scene && brain->GetSceneObject()->GetScene() == scene) return brain;
+    }
+    return nullptr;
+}
+
+/// Where each of the panorama's shots, as it stands now, shows the places of the node's model, as viewport points:
+/// one line for each shot that shows a place outside the open middle of the screen.
+std::vector<std::string> PlacesOutsideTheMiddle(float aspect) {
+    std::vector<std::string> outside;
+    const auto brain = PanoramaBrain();
+    const auto scene = brain->GetSceneObject()->GetScene();
+    const auto camera = brain->GetSceneObject()->GetComponent<Engine::Camera>();
+    const auto& transform = brain->GetSceneObject()->GetTransform();
+    const Vector3 position = transform->Position();
+    const Quaternion rotation = transform->Rotation();
+    const float fieldOfView = camera->FieldOfView;
+    camera->AspectOverride = aspect;
+    for (const auto& shot : Scenes::FindComponents<Engine::VirtualCamera>(Engine::Include::Inactive)) {
+        if (shot->GetSceneObject()->GetScene() != scene) continue;
+        transform->SetPosition(shot->GetSceneObject()->GetTransform()->Position());
+        transform->SetRotation(shot->GetSceneObject()->GetTransform()->Rotation());
+        camera->FieldOfView = shot->FieldOfView;
+        for (const auto& place : Scenes::FindComponents<CinematicPoiController>()) {
+            if (place->GetSceneObject()->GetScene() != scene) continue;
+            const Vector3 point = camera->WorldToViewportPoint(place->GetSceneObject()->GetTransform()->Position());
+            if (point.z > 0 && point.x > 0.3F && point.x < 0.7F && point.y > 0.45F && point.y < 0.85F) continue;
+            outside.push_back(fmt::format("{} shows {} at {}", shot->GetSceneObject()->Name().Str(),
+                                          place->GetSceneObject()->Name().Str(), Show(point)));
+        }
+    }
+    transform->SetPosition(position);
+    transform->SetRotation(rotation);
+    camera->FieldOfView = fieldOfView;
+    camera->AspectOverride = 0;
+    return outside;
+}
+
+// The activity view's panels take the screen's sides and its bottom third. In every state of the node a shot poses
+// the camera, and all through the loop, at 16:9 and 21:9, every shot holds the node in the open middle above them.
+TEST_F(PanoramaTest, EveryStateOfTheNodeKeepsItInTheOpenMiddleOfTheScreen) {
+    const auto check = [&](const char* state, double seconds) {
+        for (double passed = 0; passed < seconds; passed += 0.5) {
+            StepSeconds(0.5);
+            const auto brain = PanoramaBrain();
+            ASSERT_TRUE(brain);
+            ASSERT_TRUE(brain->HasOverride() && brain->OverrideIncoming())
+                << state << " at " << passed << " s: no shot poses the camera";
+            for (const float aspect : {16.0F / 9, 21.0F / 9}) {
+                EXPECT_THAT(PlacesOutsideTheMiddle(aspect), IsEmpty())
+                    << state << " at " << passed << " s, aspect " << aspect;
+            }
+        }
+    };
+    OpenPanorama();
+    check("empty", 21);
+    Station("Insurgency", "fighter", 3);
+    m_panorama->EntityModified();
+    check("patrol", 17);
+    m_node->CurrentOrAdd<SpaceNodeSummaryData>()->MiningActive = true;
+    m_panorama->EntityModified();
+    ASSERT_EQ(PlayingTimeline(), "pano_mining");
+    check("mining", 17);
+    m_node->AddData(Fight());
+    m_panorama->EntityModified();
+    ASSERT_EQ(PlayingTimeline(), "pano_combat");
+    check("combat", 11);
 }
 
 TEST_F(PanoramaTest, LeavingDuringALoadOrACinematicLeavesNothingBehind) {

@@ -4,7 +4,9 @@
 #include "components/messages/combat.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
 #include "first_session/content/ftue_commander.h"
 #include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_player_content.h"
@@ -148,6 +150,13 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
         << "the panorama replaces the placeholder; " << Log();
     Step(5);
     SaveScreenshot("activity_view_idle");
+    // The panorama's camera draws last of those that clear the screen: the cover behind every screen stays behind it.
+    Ref<Engine::Camera> onTop;
+    for (const auto& camera : Engine::Camera::All()) {
+        if (camera->Clear == Engine::CameraClear::Color) onTop = camera;
+    }
+    ASSERT_TRUE(onTop);
+    EXPECT_EQ(onTop->GetSceneObject()->GetScene()->Name(), String("Panorama_Main")) << onTop->GetSceneObject()->Name();
 
     // The player's fleet arrives and fights the node's computer fleet.
     const std::string commander = OnServer(
