@@ -4,6 +4,9 @@
 #include "components/messages/combat.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
+#include "devserver/game/alliance_orders.h"
+#include "engine/canvas/button.h"
+#include "engine/canvas/graphic.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -25,6 +28,7 @@
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
+#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 namespace {
@@ -250,6 +254,43 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
         EXPECT_EQ(cinematics->SceneCountForCinematic(name), 0) << name;
     }
     EXPECT_FALSE(cinematics->IsCinematicPlaying());
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A member of an alliance without rally beacons may open an alliance rally here but not a faction rally, and the two
+// buttons show it: a usable one must not look like the greyed-out one beside it.
+TEST_F(ActivityView, TheRallyButtonsLookAsUsableAsTheyAre) {
+    EnterGame();
+    m_server.Invoke([&] {
+        CreateAllianceRequestData request;
+        request.DisplayName = "WREN";
+        request.Description = "The player's own";
+        m_server.Game().AlliancesOf(PlayerId()).Create(request);
+    });
+    ASSERT_TRUE(Await([] { return Services().GetProvider<ILocalPlayerService>()->IsInAlliance(); })) << Log();
+    FindHeldNode();
+    OpenActivityView();
+    Step(30);
+    SaveScreenshot("activity_view_rally_buttons");
+
+    const auto registry = Services().GetProvider<IUIActionRegistry>();
+    EXPECT_EQ(registry->GetActionContext("CreateAllianceRally")->Context(), ActionContextValue::Valid);
+    EXPECT_EQ(registry->GetActionContext("CreateFactionRally")->Context(), ActionContextValue::Invalid);
+    const auto alliance = UiDriver::Find<Engine::Button>("ActivityViewHud/Buttons/RallyButton");
+    const auto faction = UiDriver::Find<Engine::Button>("ActivityViewHud/FactionRallyButton");
+    ASSERT_TRUE(alliance && faction);
+    EXPECT_TRUE(alliance->IsInteractable());
+    EXPECT_FALSE(faction->IsInteractable());
+    // The face as drawn: the frame's colour under the tint of the button's state, its alpha over the dark screen.
+    const auto brightness = [](const Ref<Engine::Button>& button) {
+        const auto face = button->TargetGraphic();
+        const Engine::Color color = face->GetColor() * face->Tint();
+        return (0.2126f * color.R + 0.7152f * color.G + 0.0722f * color.B) * color.A;
+    };
+    EXPECT_GT(brightness(alliance) - brightness(faction), 0.2f)
+        << "the usable rally button stands out from the greyed-out one";
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("back"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

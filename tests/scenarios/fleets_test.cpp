@@ -4,6 +4,7 @@
 #include "components/messages/fleets.h"
 #include "components/messages/player_base.h"
 #include "devserver/game/fleet_orders.h"
+#include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_commander.h"
@@ -364,7 +365,8 @@ TEST_F(Fleets, ASelectedFleetThatIsDestroyedGivesWayToTheNextOneSelected) {
                   {{"FleetSummary",
                     {{"message_template", {{"identifier", "fleet-2"}}},
                      {"owner", m_playerId},
-                     {"unit_to_show", "ship_dominion_starfighter"}}},
+                     {"unit_to_show", "ship_dominion_starfighter"},
+                     {"strength", {{"damage_strengths_keys", {"Blaster"}}, {"damage_strengths_values", {45.0}}}}}},
                    {"FleetTravel",
                     {{"message_template", {{"identifier", "fleet-2"}}},
                      {"position_keys",
@@ -397,6 +399,14 @@ TEST_F(Fleets, ASelectedFleetThatIsDestroyedGivesWayToTheNextOneSelected) {
     EXPECT_FALSE(selected->IsDisposed()) << "the proxy was pointed again, and lives";
     EXPECT_EQ(ModelAt<ProxyModel>("SelectedFleet"), selected) << "the bound panel keeps its model";
     EXPECT_TRUE(Await([] { return ModelAt<StringModel>("SelectedFleet.Status")->AsString() == "Deployed"; }));
+    // The panel that showed the destroyed fleet shows the new one: the proxy that it binds was pointed again.
+    const auto shows = [](const char* label) {
+        return UiDriver::Find<Engine::CanvasText>(std::string("SelectedFleetHud/Panel/") + label)->Text();
+    };
+    EXPECT_TRUE(Await([&] { return shows("Status") == "Deployed"; })) << shows("Status");
+    EXPECT_EQ(shows("Strength/Value"), "45");
+    EXPECT_EQ(shows("Name"), "Wren");
+    EXPECT_EQ(shows("Commander"), "") << "fleet-2 has no commander";
     SaveScreenshot("selected_fleet_after");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }

@@ -6,6 +6,7 @@
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
@@ -73,9 +74,47 @@ protected:
         return object ? object->SceneObject : nullptr;
     }
 
+    /// Selects a fleet of the player's that crosses the sector, and checks that the panel it opens leaves the fleet
+    /// that the camera follows in view.
+    void SelectedFleetStaysInView(const char* screenshot) {
+        EnterGame(Engine::DisplayMode::Offscreen);
+        m_playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().View();
+        OpenSector();
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+        PushFleet("fleet-1", -100, 100, 60000);
+        ASSERT_TRUE(Await([] { return ObjectOf("fleet-1") != nullptr; })) << Log();
+        Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
+            Services().EntityManager()->GetEntity(EntityId("fleet-1")));
+        ASSERT_TRUE(Await([] { return IsIn("base", "FleetInspection"); })) << StateOf("base") << Log();
+        ASSERT_TRUE(AwaitWidget("SelectedFleetHud/Panel/Buttons/RushButton")) << Log();
+        Step(60);  // The camera comes to rest on the fleet.
+        SaveScreenshot(screenshot);
+
+        const Vector3 fleet =
+            IGameCamera::Active()->Camera()->WorldToScreenPoint(ObjectOf("fleet-1")->GetTransform()->Position());
+        const Vector2 low = UiDriver::PointOn("SelectedFleetHud/Panel", Vector2(0));
+        const Vector2 high = UiDriver::PointOn("SelectedFleetHud/Panel", Vector2(1));
+        // The ship and its label take some room around the point that the camera looks at.
+        const float room = 40;
+        const bool covered =
+            fleet.x > low.x - room && fleet.x < high.x + room && fleet.y > low.y - room && fleet.y < high.y + room;
+        EXPECT_FALSE(covered) << "the fleet at " << fleet.x << ", " << fleet.y << " is under the panel from " << low.x
+                              << ", " << low.y << " to " << high.x << ", " << high.y;
+        EXPECT_EQ(m_log.Errors(), std::vector<String>());
+    }
+
     size_t m_baseProcessors = 0;
     std::string m_playerId;
     int64_t m_pushedAt = 0;
+};
+
+/// The same screens on a 21:9 screen.
+class WideSectorMap : public SectorMap {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        options.Runtime.Width = 2520;
+        options.Runtime.Height = 1080;
+    }
 };
 
 TEST_F(SectorMap, PushedFleetFliesItsPathIsFollowedAndArrives) {
@@ -221,6 +260,14 @@ TEST_F(SectorMap, GalaxyMapShowsTheSectorsAndATapSelectsOne) {
     Tap("SelectedSectorHud/Panel/EnterButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(SectorMap, TheSelectedFleetsPanelLeavesTheFollowedFleetInView) {
+    SelectedFleetStaysInView("selected_fleet_panel");
+}
+
+TEST_F(WideSectorMap, TheSelectedFleetsPanelLeavesTheFollowedFleetInView) {
+    SelectedFleetStaysInView("wide_selected_fleet_panel");
 }
 
 }  // namespace

@@ -53,15 +53,22 @@ bool SmartBinderBase::Bind() {
     RebindTriggers triggers;
     const auto keys = Keys();
     bool hasAnyKey = false;
+    bool bound = true;
     for (int i = 0; i < std::min(CountOf(keys), BindableCount()); ++i) {
         if (keys[i].Empty()) continue;
         hasAnyKey = true;
-        if (!BindDataKey(keys[i], *m_bindables[i], triggers)) return false;
+        if (!BindDataKey(keys[i], *m_bindables[i], triggers)) {
+            bound = false;
+            break;
+        }
     }
+    // Also when a key found nothing: a proxy on its way that points at nothing now, such as one whose model was
+    // disposed, brings the view back once it is pointed at a model again.
     for (const auto& trigger : triggers) {
         m_rebindTriggerSubscriptions.Add(trigger->RebindRequested,
                                          Brask::Bind(this, &SmartBinderBase::OnRebindRequested));
     }
+    if (!bound) return false;
     if (hasAnyKey || UseMultipleDataKeys) OnDataContextSet();
     return true;
 }
@@ -184,6 +191,14 @@ void SmartBinderBase::SetModel(ModelBindable& bindable, const Ref<ModelBase>& mo
 void SmartBinderBase::ReleaseModels() {
     m_rebindTriggerSubscriptions.Clear();
     for (const auto& bindable : m_bindables) SetModel(*bindable, nullptr);
+}
+
+void SmartBinderBase::OnRebindRequested() {
+    if (IsBound()) {
+        Rebind();
+    } else {
+        UpdateBinding();
+    }
 }
 
 void SmartBinderBase::OnContainerKeyChanged(const Ref<IBindingContainerImplementation>&) {

@@ -2,9 +2,9 @@
 
 #include "foundation/binding/action_context.h"
 #include "foundation/binding/bindable.h"
+#include "foundation/binding/models/model_base.h"
 #include "ui/binding/binders/binding_container.h"
 #include "ui/binding/binders/brask_binder_utils.h"
-#include "foundation/binding/models/model_base.h"
 
 // A binder is a component that shows the model at a data key. The usual one is a few lines:
 //
@@ -91,7 +91,8 @@ private:
     bool BindDataKey(const UIDataKeyRoot& key, ModelBindable& bindable, RebindTriggers& triggers);
     void SetModel(ModelBindable& bindable, const Ref<ModelBase>& model);
     void ReleaseModels();
-    void OnRebindRequested() { Rebind(); }
+    /// Binds again, or, after a binding that found nothing, tries once more.
+    void OnRebindRequested();
     void OnContainerKeyChanged(const Ref<IBindingContainerImplementation>&);
     void OnContainerPermissionChanged(bool) { UpdateBinding(); }
     void OnModelDisposed(const Ref<ModelBase>&);
