@@ -1,5 +1,7 @@
 #include "devserver/dev_server.h"
 #include "engine/animation/animator.h"
+#include "engine/canvas/event_system.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
@@ -8,6 +10,7 @@
 #include "foundation/time/i_time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
 #include "services/game/player/i_local_player_service.h"
+#include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "world/cameras/i_game_camera.h"
@@ -60,6 +63,26 @@ protected:
         Step(2);
         Engine::Input::Post(Engine::TouchEvent{1, Engine::TouchPhase::Ended, point});
         Step(2);
+    }
+    /// A point of the screen where the world object shows and no panel lies over it, as a finger would find one.
+    static std::optional<Vector2> ClearPointOn(const char* name) {
+        const auto target = Engine::SceneObject::Find(name);
+        const auto camera = IGameCamera::Active()->Camera();
+        const Vector3 base = target->GetTransform()->Position();
+        for (float up : {5.0f, 2.0f, 8.0f}) {
+            for (float across : {0.0f, 3.0f, -3.0f, 6.0f, -6.0f}) {
+                const Vector3 screen = camera->WorldToScreenPoint(base + Vector3(across, up, across));
+                const Vector2 point(screen.x, screen.y);
+                if (Engine::EventSystem::Raycast(point)) continue;
+                const auto hit = Engine::Physics::Raycast(camera->ScreenPointToRay(point),
+                                                          camera->FarClipPlane - camera->NearClipPlane,
+                                                          Engine::RenderLayers::Everything);
+                const auto object = hit && hit->Collider ? hit->Collider->GetSceneObject() : nullptr;
+                const auto view = object ? object->GetComponentInParent<BuildingController>() : nullptr;
+                if (view && view->GetSceneObject() == target) return point;
+            }
+        }
+        return std::nullopt;
     }
     std::string PlayerId() const { return Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str(); }
     /// The headquarters as the server pushes it, with an upgrade running for `seconds` when that is above 0.
@@ -146,6 +169,46 @@ TEST_F(PlayerBase, TapsSelectABuildingOrASlotAndLeadToTheirStates) {
     // Slot 8 takes two kinds and is free: the purchase screen.
     ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_taf_slot_8"));
     EXPECT_TRUE(Await([] { return IsIn("base", "PurchaseBuilding"); })) << Log();
+}
+
+TEST_F(PlayerBase, ATapOnTheGroundLetsGoAndATapOnAnotherBuildingOpensItsPanel) {
+    EnterBase();
+    // Taps on the screen, as a finger makes them; the traffic is held so that no ship takes them.
+    for (const auto& agent : Engine::SceneObject::Find("Traffic")->GetComponentsInChildren<WaypointAgent>())
+        agent->SetEnabled(false);
+    Pass(5);
+    auto tapOn = [&](const char* name) {
+        const auto point = ClearPointOn(name);
+        ASSERT_TRUE(point) << name << " is hidden behind the HUD";
+        TapScreen(*point);
+    };
+    // The building's panel is open with its bar shown, and names the building that was tapped.
+    auto panelShows = [](const char* building) {
+        const auto bar = Engine::SceneObject::Find("BuildingSelectMenu/Bar");
+        const auto selection = Services().GetProvider<IEntitySelectionService>()->SelectedEntity();
+        const auto view = View(building);
+        return IsIn("base", "SelectedBuilding") && bar && bar->ActiveInHierarchy() && selection && view &&
+               selection == view->Entity();
+    };
+    for (int round = 0; round < 2; ++round) {
+        tapOn("bld_dominion_headquarters_0");
+        ASSERT_TRUE(Await([&] { return panelShows("bld_dominion_headquarters_0"); })) << "round " << round << "\n" << Log();
+        // Bare ground half way between the headquarters and the shipyard.
+        const auto camera = IGameCamera::Active()->Camera();
+        const Vector3 ground =
+            glm::mix(Engine::SceneObject::Find("bld_taf_slot_0")->GetTransform()->Position(),
+                     Engine::SceneObject::Find("bld_taf_slot_1")->GetTransform()->Position(), 0.5f);
+        const Vector3 point = camera->WorldToScreenPoint(ground);
+        TapScreen({point.x, point.y});
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << "round " << round << "\n" << Log();
+        Pass(0.5);
+        tapOn("bld_dominion_shipyard_1");
+        ASSERT_TRUE(Await([&] { return panelShows("bld_dominion_shipyard_1"); })) << "round " << round << "\n" << Log();
+        tapOn("bld_dominion_headquarters_0");
+        ASSERT_TRUE(Await([&] { return panelShows("bld_dominion_headquarters_0"); })) << "round " << round << "\n" << Log();
+        TapScreen({point.x, point.y});
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << "round " << round << "\n" << Log();
+    }
 }
 
 TEST_F(PlayerBase, TrafficFliesOverTheBaseAndLetsTapsThroughToTheBuildings) {
