@@ -1,6 +1,7 @@
 #include "devserver/dev_server.h"
 #include "engine/animation/animator.h"
 #include "engine/canvas/event_system.h"
+#include "engine/canvas/rect_transform.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
@@ -14,6 +15,8 @@
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "world/cameras/i_game_camera.h"
+#include "world/cameras/target_camera_modes.h"
+#include "world/cameras/user_camera_mode.h"
 #include "world/common/waypoint_agent.h"
 #include "world/player_base/building_slots.h"
 #include "world/player_base/building_views.h"
@@ -209,6 +212,38 @@ TEST_F(PlayerBase, ATapOnTheGroundLetsGoAndATapOnAnotherBuildingOpensItsPanel) {
         TapScreen({point.x, point.y});
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << "round " << round << "\n" << Log();
     }
+}
+
+TEST_F(PlayerBase, TheCameraFramesTheSelectedBuildingInTheWorldItsBarLeavesFree) {
+    EnterBase();
+    for (const auto& agent : Engine::SceneObject::Find("Traffic")->GetComponentsInChildren<WaypointAgent>())
+        agent->SetEnabled(false);
+    Pass(1);
+    const auto touchCamera = IGameCamera::Active()->GetTouchCamera();
+    const auto camera = IGameCamera::Active()->Camera();
+    // Where the selected building's box shows on the screen, against the middle of the panel's free area.
+    auto offCentre = [&] {
+        const auto focus = touchCamera->CurrentCameraMode().As<FocusCameraMode>();
+        const auto area = Engine::SceneObject::Find("BuildingSelectMenu/FocusArea");
+        if (!focus || !focus->FocusTarget() || !area) return 1e9f;
+        const auto corners = area->GetComponent<Engine::RectTransform>()->WorldCorners();
+        const Vector2 middle = (Vector2(corners[0]) + Vector2(corners[2])) * 0.5f;
+        return glm::distance(Vector2(camera->WorldToScreenPoint(focus->GetBounds().Center)), middle);
+    };
+    const auto root = Services().GetProvider<INavigationService>()->GetActiveNavigationState<PlayerBaseNavState>();
+    // The second is picked while the camera frames the first, where it may lie off the screen.
+    for (const char* building : {"bld_dominion_headquarters_0", "bld_dominion_shipyard_1"}) {
+        ASSERT_TRUE(root->TAFClickOnBuldingSlot(building));
+        ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+        EXPECT_TRUE(Await([&] { return offCentre() < 4; })) << building << " is " << offCentre() << " px off";
+        const auto focus = touchCamera->CurrentCameraMode().As<FocusCameraMode>();
+        ASSERT_TRUE(focus);
+        EXPECT_EQ(focus->FocusTarget(), Engine::SceneObject::Find(building));
+    }
+    // Letting go of the building gives the camera back to the player.
+    root->TAFDeselect();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    EXPECT_TRUE(Await([&] { return touchCamera->CurrentCameraMode().As<UserCameraMode>() != nullptr; }));
 }
 
 TEST_F(PlayerBase, TrafficFliesOverTheBaseAndLetsTapsThroughToTheBuildings) {
