@@ -23,6 +23,7 @@
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/localization/i_localization_service.h"
 #include "world/player_base/building_views.h"
 
 namespace Brask {
@@ -136,6 +137,29 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
     })) << "the building stands at level 1"
         << Log();
     EXPECT_TRUE(Await([] { return !TimersShowABusyConstruction(); })) << Log();
+}
+
+TEST_F(BaseBuildings, AFreeSlotsBuildScreenNamesItsBuildingAndTheLevelItStartsAt) {
+    EnterBase();
+    // Slot 7 takes the ferralloy refinery alone, so its build screen is the upgrade screen.
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_7"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    ClearGuidance();
+    ASSERT_TRUE(AwaitWidget("BuildingInfoPanel/HeaderBar/CloseButton/btn_Close")) << Log();
+    auto text = [](const char* path) {
+        const auto object = Engine::SceneObject::Find(path);
+        const auto label = object ? object->GetComponent<Engine::CanvasText>() : nullptr;
+        return label ? label->Text().Str() : std::string("(none)");
+    };
+    const std::string name =
+        Services().GetProvider<ILocalizationService>()->Translate("txt_bld_ferralloy_name").Str();
+    EXPECT_TRUE(Await([&] { return text("BuildingInfoPanel/HeaderBar/Name") == name; }))
+        << "shows " << text("BuildingInfoPanel/HeaderBar/Name") << ", not " << name;
+    EXPECT_EQ(text("BuildingInfoPanel/HeaderBar/Level"), "0");
+    EXPECT_EQ(text("BuildingInfoPanel/HeaderBar/NextLevel"), "1");
+    EXPECT_EQ(Model<PrimitiveModel>("BuildingUpgrade.ButtonText")->AsString(), "txt_btn_actionbuttons_build");
+    Step(30);
+    SaveScreenshot("base_build_screen_of_a_free_slot");
 }
 
 TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
