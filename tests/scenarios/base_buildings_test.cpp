@@ -151,8 +151,7 @@ TEST_F(BaseBuildings, AFreeSlotsBuildScreenNamesItsBuildingAndTheLevelItStartsAt
         const auto label = object ? object->GetComponent<Engine::CanvasText>() : nullptr;
         return label ? label->Text().Str() : std::string("(none)");
     };
-    const std::string name =
-        Services().GetProvider<ILocalizationService>()->Translate("txt_bld_ferralloy_name").Str();
+    const std::string name = Services().GetProvider<ILocalizationService>()->Translate("txt_bld_ferralloy_name").Str();
     EXPECT_TRUE(Await([&] { return text("BuildingInfoPanel/HeaderBar/Name") == name; }))
         << "shows " << text("BuildingInfoPanel/HeaderBar/Name") << ", not " << name;
     EXPECT_EQ(text("BuildingInfoPanel/HeaderBar/Level"), "0");

@@ -7,10 +7,12 @@
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/world_text.h"
+#include "foundation/entity/framework_data.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
 #include "services/game/player/i_local_player_service.h"
+#include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
@@ -43,6 +45,10 @@ protected:
         const auto object = Engine::SceneObject::Find(name);
         const auto view = object ? object->GetComponent<BuildingController>() : nullptr;
         return view && view->IsInitialized() ? view : nullptr;
+    }
+    static Ref<Engine::SceneObject> SceneObjectOf(const Ref<RuntimeEntity>& entity) {
+        const auto data = entity ? entity->Current<SceneObjectData>() : nullptr;
+        return data ? data->SceneObject : nullptr;
     }
     static String TextAt(const char* path) {
         const auto object = Engine::SceneObject::Find(path);
@@ -195,12 +201,12 @@ TEST_F(PlayerBase, ATapOnTheGroundLetsGoAndATapOnAnotherBuildingOpensItsPanel) {
     };
     for (int round = 0; round < 2; ++round) {
         tapOn("bld_dominion_headquarters_0");
-        ASSERT_TRUE(Await([&] { return panelShows("bld_dominion_headquarters_0"); })) << "round " << round << "\n" << Log();
+        ASSERT_TRUE(Await([&] { return panelShows("bld_dominion_headquarters_0"); })) << "round " << round << "\n"
+                                                                                      << Log();
         // Bare ground half way between the headquarters and the shipyard.
         const auto camera = IGameCamera::Active()->Camera();
-        const Vector3 ground =
-            glm::mix(Engine::SceneObject::Find("bld_taf_slot_0")->GetTransform()->Position(),
-                     Engine::SceneObject::Find("bld_taf_slot_1")->GetTransform()->Position(), 0.5f);
+        const Vector3 ground = glm::mix(Engine::SceneObject::Find("bld_taf_slot_0")->GetTransform()->Position(),
+                                        Engine::SceneObject::Find("bld_taf_slot_1")->GetTransform()->Position(), 0.5f);
         const Vector3 point = camera->WorldToScreenPoint(ground);
         TapScreen({point.x, point.y});
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << "round " << round << "\n" << Log();
@@ -208,7 +214,8 @@ TEST_F(PlayerBase, ATapOnTheGroundLetsGoAndATapOnAnotherBuildingOpensItsPanel) {
         tapOn("bld_dominion_shipyard_1");
         ASSERT_TRUE(Await([&] { return panelShows("bld_dominion_shipyard_1"); })) << "round " << round << "\n" << Log();
         tapOn("bld_dominion_headquarters_0");
-        ASSERT_TRUE(Await([&] { return panelShows("bld_dominion_headquarters_0"); })) << "round " << round << "\n" << Log();
+        ASSERT_TRUE(Await([&] { return panelShows("bld_dominion_headquarters_0"); })) << "round " << round << "\n"
+                                                                                      << Log();
         TapScreen({point.x, point.y});
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << "round " << round << "\n" << Log();
     }
@@ -244,6 +251,48 @@ TEST_F(PlayerBase, TheCameraFramesTheSelectedBuildingInTheWorldItsBarLeavesFree)
     root->TAFDeselect();
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
     EXPECT_TRUE(Await([&] { return touchCamera->CurrentCameraMode().As<UserCameraMode>() != nullptr; }));
+}
+
+TEST_F(PlayerBase, AProducerThatAFreeSlotTakesIsMovedThereFromItsBar) {
+    EnterBase();
+    for (const auto& agent : Engine::SceneObject::Find("Traffic")->GetComponentsInChildren<WaypointAgent>())
+        agent->SetEnabled(false);
+    const auto root = Services().GetProvider<INavigationService>()->GetActiveNavigationState<PlayerBaseNavState>();
+    const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
+    auto moveOffered = [] {
+        const auto button = Engine::SceneObject::Find("BuildingSelectMenu/Bar/Buttons/MoveButton");
+        return button && button->ActiveInHierarchy();
+    };
+    // The headquarters produces nothing and stays where it is.
+    ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
+    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/InfoButton")) << Log();
+    Step(5);  // The bar follows its model a frame later.
+    EXPECT_FALSE(moveOffered());
+    root->TAFDeselect();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+
+    // The exchange produces credits, and the free slot 8 takes it.
+    ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_dominion_credits_6"));
+    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/MoveButton")) << Log();
+    const auto exchange = base->GetBuildingInSlot(6);
+    Tap("BuildingSelectMenu/Bar/Buttons/MoveButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "MoveBuilding"); })) << Log();
+    Pass(2);  // The camera goes back to the player's view.
+    const auto camera = IGameCamera::Active()->Camera();
+    const Vector3 screen =
+        camera->WorldToScreenPoint(Engine::SceneObject::Find("bld_taf_slot_8")->GetTransform()->Position());
+    const Vector2 slot(screen.x, screen.y);
+    ASSERT_FALSE(Engine::EventSystem::Raycast(slot)) << "slot 8 lies under a panel";
+    TapScreen(slot);
+    EXPECT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    EXPECT_TRUE(Await([&] { return base->GetBuildingInSlot(8) == exchange; })) << Log();
+    EXPECT_FALSE(base->GetBuildingInSlot(6));
+    // Its view stands on its new slot.
+    const Vector3 target = Engine::SceneObject::Find("bld_taf_slot_8")->GetTransform()->Position();
+    EXPECT_TRUE(Await([&] {
+        const auto view = SceneObjectOf(exchange);
+        return view && glm::distance(view->GetTransform()->Position(), target) < 0.01f;
+    })) << Log();
 }
 
 TEST_F(PlayerBase, TrafficFliesOverTheBaseAndLetsTapsThroughToTheBuildings) {
