@@ -327,7 +327,21 @@ TEST_F(WideBaseBuildings, EveryBuildingScreenFitsAWideScreen) {
     TapThrough("BuildingInfoMenu/Card/CloseButton");
     EXPECT_TRUE(Await([] { return !IsIn("base", "BuildingInfo"); })) << Log();
 
-    // The upgrade menu. (No building of a new base can move, so the move bar is not shown here.)
+    // The move bar, over the exchange, which the free slot 8 also takes; cancelling it leaves the exchange selected.
+    if (IsIn("base", "SelectedBuilding")) Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << Log();
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_credits_6"));
+    ClearGuidance();
+    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/MoveButton")) << Log();
+    TapThrough("BuildingSelectMenu/Bar/Buttons/MoveButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "MoveBuilding"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("BuildingMoveHud/Bar/CancelButton")) << Log();
+    show("wide_move_bar");
+    TapThrough("BuildingMoveHud/Bar/CancelButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    EXPECT_TRUE(Base()->GetBuildingInSlot(6));
+
+    // The upgrade menu.
     if (IsIn("base", "SelectedBuilding")) Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << Log();
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));

@@ -246,6 +246,8 @@ TEST_F(PlayerBase, TheCameraFramesTheSelectedBuildingInTheWorldItsBarLeavesFree)
         const auto focus = touchCamera->CurrentCameraMode().As<FocusCameraMode>();
         ASSERT_TRUE(focus);
         EXPECT_EQ(focus->FocusTarget(), Engine::SceneObject::Find(building));
+        Pass(0.5);
+        SaveScreenshot(String("base_framed_") + building);
     }
     // Letting go of the building gives the camera back to the player.
     root->TAFDeselect();
@@ -275,9 +277,13 @@ TEST_F(PlayerBase, AProducerThatAFreeSlotTakesIsMovedThereFromItsBar) {
     ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_dominion_credits_6"));
     ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/MoveButton")) << Log();
     const auto exchange = base->GetBuildingInSlot(6);
+    Pass(0.5);
+    SaveScreenshot("base_exchange_offers_move");
     Tap("BuildingSelectMenu/Bar/Buttons/MoveButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "MoveBuilding"); })) << Log();
-    Pass(2);  // The camera goes back to the player's view.
+    ASSERT_TRUE(AwaitWidget("BuildingMoveHud/Bar/CancelButton")) << Log();
+    for (int frame = 0; frame < 20; ++frame) Pass(0.1);  // The camera goes back to the player's view.
+    SaveScreenshot("base_move_mode");
     const auto camera = IGameCamera::Active()->Camera();
     const Vector3 screen =
         camera->WorldToScreenPoint(Engine::SceneObject::Find("bld_taf_slot_8")->GetTransform()->Position());
