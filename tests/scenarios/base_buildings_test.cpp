@@ -23,6 +23,7 @@
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/localization/i_localization_service.h"
 #include "world/player_base/building_views.h"
 
 namespace Brask {
@@ -136,6 +137,28 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
     })) << "the building stands at level 1"
         << Log();
     EXPECT_TRUE(Await([] { return !TimersShowABusyConstruction(); })) << Log();
+}
+
+TEST_F(BaseBuildings, AFreeSlotsBuildScreenNamesItsBuildingAndTheLevelItStartsAt) {
+    EnterBase();
+    // Slot 7 takes the ferralloy refinery alone, so its build screen is the upgrade screen.
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_7"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    ClearGuidance();
+    ASSERT_TRUE(AwaitWidget("BuildingInfoPanel/HeaderBar/CloseButton/btn_Close")) << Log();
+    auto text = [](const char* path) {
+        const auto object = Engine::SceneObject::Find(path);
+        const auto label = object ? object->GetComponent<Engine::CanvasText>() : nullptr;
+        return label ? label->Text().Str() : std::string("(none)");
+    };
+    const std::string name = Services().GetProvider<ILocalizationService>()->Translate("txt_bld_ferralloy_name").Str();
+    EXPECT_TRUE(Await([&] { return text("BuildingInfoPanel/HeaderBar/Name") == name; }))
+        << "shows " << text("BuildingInfoPanel/HeaderBar/Name") << ", not " << name;
+    EXPECT_EQ(text("BuildingInfoPanel/HeaderBar/Level"), "0");
+    EXPECT_EQ(text("BuildingInfoPanel/HeaderBar/NextLevel"), "1");
+    EXPECT_EQ(Model<PrimitiveModel>("BuildingUpgrade.ButtonText")->AsString(), "txt_btn_actionbuttons_build");
+    Step(30);
+    SaveScreenshot("base_build_screen_of_a_free_slot");
 }
 
 TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
@@ -304,7 +327,21 @@ TEST_F(WideBaseBuildings, EveryBuildingScreenFitsAWideScreen) {
     TapThrough("BuildingInfoMenu/Card/CloseButton");
     EXPECT_TRUE(Await([] { return !IsIn("base", "BuildingInfo"); })) << Log();
 
-    // The upgrade menu. (No building of a new base can move, so the move bar is not shown here.)
+    // The move bar, over the exchange, which the free slot 8 also takes; cancelling it leaves the exchange selected.
+    if (IsIn("base", "SelectedBuilding")) Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << Log();
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_credits_6"));
+    ClearGuidance();
+    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/MoveButton")) << Log();
+    TapThrough("BuildingSelectMenu/Bar/Buttons/MoveButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "MoveBuilding"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("BuildingMoveHud/Bar/CancelButton")) << Log();
+    show("wide_move_bar");
+    TapThrough("BuildingMoveHud/Bar/CancelButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    EXPECT_TRUE(Base()->GetBuildingInSlot(6));
+
+    // The upgrade menu.
     if (IsIn("base", "SelectedBuilding")) Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << Log();
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));

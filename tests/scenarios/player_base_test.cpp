@@ -1,16 +1,24 @@
 #include "devserver/dev_server.h"
 #include "engine/animation/animator.h"
+#include "engine/canvas/event_system.h"
+#include "engine/canvas/rect_transform.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/world_text.h"
+#include "foundation/entity/framework_data.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
 #include "services/game/player/i_local_player_service.h"
+#include "services/game/player/player_base_utility_service.h"
+#include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "world/cameras/i_game_camera.h"
+#include "world/cameras/target_camera_modes.h"
+#include "world/cameras/user_camera_mode.h"
 #include "world/common/waypoint_agent.h"
 #include "world/player_base/building_slots.h"
 #include "world/player_base/building_views.h"
@@ -38,6 +46,10 @@ protected:
         const auto view = object ? object->GetComponent<BuildingController>() : nullptr;
         return view && view->IsInitialized() ? view : nullptr;
     }
+    static Ref<Engine::SceneObject> SceneObjectOf(const Ref<RuntimeEntity>& entity) {
+        const auto data = entity ? entity->Current<SceneObjectData>() : nullptr;
+        return data ? data->SceneObject : nullptr;
+    }
     static String TextAt(const char* path) {
         const auto object = Engine::SceneObject::Find(path);
         const auto text = object ? object->GetComponent<Engine::WorldText>() : nullptr;
@@ -60,6 +72,26 @@ protected:
         Step(2);
         Engine::Input::Post(Engine::TouchEvent{1, Engine::TouchPhase::Ended, point});
         Step(2);
+    }
+    /// A point of the screen where the world object shows and no panel lies over it, as a finger would find one.
+    static std::optional<Vector2> ClearPointOn(const char* name) {
+        const auto target = Engine::SceneObject::Find(name);
+        const auto camera = IGameCamera::Active()->Camera();
+        const Vector3 base = target->GetTransform()->Position();
+        for (float up : {5.0f, 2.0f, 8.0f}) {
+            for (float across : {0.0f, 3.0f, -3.0f, 6.0f, -6.0f}) {
+                const Vector3 screen = camera->WorldToScreenPoint(base + Vector3(across, up, across));
+                const Vector2 point(screen.x, screen.y);
+                if (Engine::EventSystem::Raycast(point)) continue;
+                const auto hit = Engine::Physics::Raycast(camera->ScreenPointToRay(point),
+                                                          camera->FarClipPlane - camera->NearClipPlane,
+                                                          Engine::RenderLayers::Everything);
+                const auto object = hit && hit->Collider ? hit->Collider->GetSceneObject() : nullptr;
+                const auto view = object ? object->GetComponentInParent<BuildingController>() : nullptr;
+                if (view && view->GetSceneObject() == target) return point;
+            }
+        }
+        return std::nullopt;
     }
     std::string PlayerId() const { return Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str(); }
     /// The headquarters as the server pushes it, with an upgrade running for `seconds` when that is above 0.
@@ -146,6 +178,127 @@ TEST_F(PlayerBase, TapsSelectABuildingOrASlotAndLeadToTheirStates) {
     // Slot 8 takes two kinds and is free: the purchase screen.
     ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_taf_slot_8"));
     EXPECT_TRUE(Await([] { return IsIn("base", "PurchaseBuilding"); })) << Log();
+}
+
+TEST_F(PlayerBase, ATapOnTheGroundLetsGoAndATapOnAnotherBuildingOpensItsPanel) {
+    EnterBase();
+    // Taps on the screen, as a finger makes them; the traffic is held so that no ship takes them.
+    for (const auto& agent : Engine::SceneObject::Find("Traffic")->GetComponentsInChildren<WaypointAgent>())
+        agent->SetEnabled(false);
+    Pass(5);
+    auto tapOn = [&](const char* name) {
+        const auto point = ClearPointOn(name);
+        ASSERT_TRUE(point) << name << " is hidden behind the HUD";
+        TapScreen(*point);
+    };
+    // The building's panel is open with its bar shown, and names the building that was tapped.
+    auto panelShows = [](const char* building) {
+        const auto bar = Engine::SceneObject::Find("BuildingSelectMenu/Bar");
+        const auto selection = Services().GetProvider<IEntitySelectionService>()->SelectedEntity();
+        const auto view = View(building);
+        return IsIn("base", "SelectedBuilding") && bar && bar->ActiveInHierarchy() && selection && view &&
+               selection == view->Entity();
+    };
+    for (int round = 0; round < 2; ++round) {
+        tapOn("bld_dominion_headquarters_0");
+        ASSERT_TRUE(Await([&] { return panelShows("bld_dominion_headquarters_0"); })) << "round " << round << "\n"
+                                                                                      << Log();
+        // Bare ground half way between the headquarters and the shipyard.
+        const auto camera = IGameCamera::Active()->Camera();
+        const Vector3 ground = glm::mix(Engine::SceneObject::Find("bld_taf_slot_0")->GetTransform()->Position(),
+                                        Engine::SceneObject::Find("bld_taf_slot_1")->GetTransform()->Position(), 0.5f);
+        const Vector3 point = camera->WorldToScreenPoint(ground);
+        TapScreen({point.x, point.y});
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << "round " << round << "\n" << Log();
+        Pass(0.5);
+        tapOn("bld_dominion_shipyard_1");
+        ASSERT_TRUE(Await([&] { return panelShows("bld_dominion_shipyard_1"); })) << "round " << round << "\n" << Log();
+        tapOn("bld_dominion_headquarters_0");
+        ASSERT_TRUE(Await([&] { return panelShows("bld_dominion_headquarters_0"); })) << "round " << round << "\n"
+                                                                                      << Log();
+        TapScreen({point.x, point.y});
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << "round " << round << "\n" << Log();
+    }
+}
+
+TEST_F(PlayerBase, TheCameraFramesTheSelectedBuildingInTheWorldItsBarLeavesFree) {
+    EnterBase();
+    for (const auto& agent : Engine::SceneObject::Find("Traffic")->GetComponentsInChildren<WaypointAgent>())
+        agent->SetEnabled(false);
+    Pass(1);
+    const auto touchCamera = IGameCamera::Active()->GetTouchCamera();
+    const auto camera = IGameCamera::Active()->Camera();
+    // Where the selected building's box shows on the screen, against the middle of the panel's free area.
+    auto offCentre = [&] {
+        const auto focus = touchCamera->CurrentCameraMode().As<FocusCameraMode>();
+        const auto area = Engine::SceneObject::Find("BuildingSelectMenu/FocusArea");
+        if (!focus || !focus->FocusTarget() || !area) return 1e9f;
+        const auto corners = area->GetComponent<Engine::RectTransform>()->WorldCorners();
+        const Vector2 middle = (Vector2(corners[0]) + Vector2(corners[2])) * 0.5f;
+        return glm::distance(Vector2(camera->WorldToScreenPoint(focus->GetBounds().Center)), middle);
+    };
+    const auto root = Services().GetProvider<INavigationService>()->GetActiveNavigationState<PlayerBaseNavState>();
+    // The second is picked while the camera frames the first, where it may lie off the screen.
+    for (const char* building : {"bld_dominion_headquarters_0", "bld_dominion_shipyard_1"}) {
+        ASSERT_TRUE(root->TAFClickOnBuldingSlot(building));
+        ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+        EXPECT_TRUE(Await([&] { return offCentre() < 4; })) << building << " is " << offCentre() << " px off";
+        const auto focus = touchCamera->CurrentCameraMode().As<FocusCameraMode>();
+        ASSERT_TRUE(focus);
+        EXPECT_EQ(focus->FocusTarget(), Engine::SceneObject::Find(building));
+        Pass(0.5);
+        SaveScreenshot(String("base_framed_") + building);
+    }
+    // Letting go of the building gives the camera back to the player.
+    root->TAFDeselect();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    EXPECT_TRUE(Await([&] { return touchCamera->CurrentCameraMode().As<UserCameraMode>() != nullptr; }));
+}
+
+TEST_F(PlayerBase, AProducerThatAFreeSlotTakesIsMovedThereFromItsBar) {
+    EnterBase();
+    for (const auto& agent : Engine::SceneObject::Find("Traffic")->GetComponentsInChildren<WaypointAgent>())
+        agent->SetEnabled(false);
+    const auto root = Services().GetProvider<INavigationService>()->GetActiveNavigationState<PlayerBaseNavState>();
+    const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
+    auto moveOffered = [] {
+        const auto button = Engine::SceneObject::Find("BuildingSelectMenu/Bar/Buttons/MoveButton");
+        return button && button->ActiveInHierarchy();
+    };
+    // The headquarters produces nothing and stays where it is.
+    ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
+    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/InfoButton")) << Log();
+    Step(5);  // The bar follows its model a frame later.
+    EXPECT_FALSE(moveOffered());
+    root->TAFDeselect();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+
+    // The exchange produces credits, and the free slot 8 takes it.
+    ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_dominion_credits_6"));
+    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/MoveButton")) << Log();
+    const auto exchange = base->GetBuildingInSlot(6);
+    Pass(0.5);
+    SaveScreenshot("base_exchange_offers_move");
+    Tap("BuildingSelectMenu/Bar/Buttons/MoveButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "MoveBuilding"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("BuildingMoveHud/Bar/CancelButton")) << Log();
+    for (int frame = 0; frame < 20; ++frame) Pass(0.1);  // The camera goes back to the player's view.
+    SaveScreenshot("base_move_mode");
+    const auto camera = IGameCamera::Active()->Camera();
+    const Vector3 screen =
+        camera->WorldToScreenPoint(Engine::SceneObject::Find("bld_taf_slot_8")->GetTransform()->Position());
+    const Vector2 slot(screen.x, screen.y);
+    ASSERT_FALSE(Engine::EventSystem::Raycast(slot)) << "slot 8 lies under a panel";
+    TapScreen(slot);
+    EXPECT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    EXPECT_TRUE(Await([&] { return base->GetBuildingInSlot(8) == exchange; })) << Log();
+    EXPECT_FALSE(base->GetBuildingInSlot(6));
+    // Its view stands on its new slot.
+    const Vector3 target = Engine::SceneObject::Find("bld_taf_slot_8")->GetTransform()->Position();
+    EXPECT_TRUE(Await([&] {
+        const auto view = SceneObjectOf(exchange);
+        return view && glm::distance(view->GetTransform()->Position(), target) < 0.01f;
+    })) << Log();
 }
 
 TEST_F(PlayerBase, TrafficFliesOverTheBaseAndLetsTapsThroughToTheBuildings) {

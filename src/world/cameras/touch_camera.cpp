@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "core/numbers.h"
 #include "engine/animation/animator.h"
+#include "engine/canvas/canvas.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/screen.h"
@@ -310,18 +311,24 @@ void FocusCameraInformer::Init() {
     if (const auto object = Engine::SceneObject::Find(UI_CAMERA_NAME))
         m_uiCamera = object->GetComponent<Engine::Camera>();
     m_rect = GetComponent<Engine::RectTransform>();
+    // Without a camera of its own, the UI is drawn by its canvas: over the screen, or through the canvas's camera.
+    if (!m_uiCamera && m_rect) {
+        const auto canvas = GetComponentInParent<Engine::Canvas>();
+        m_uiCamera = canvas ? canvas->EventCamera() : nullptr;
+        m_isOverlay = canvas && !m_uiCamera;
+    }
 }
 
 void FocusCameraInformer::UpdateCameraRect() {
-    if (!m_uiCamera || !m_rect) Init();
+    if ((!m_uiCamera && !m_isOverlay) || !m_rect) Init();
     UpdateScreenRect();
 }
 
 void FocusCameraInformer::UpdateScreenRect() {
-    if (!m_uiCamera || !m_rect) return;
+    if ((!m_uiCamera && !m_isOverlay) || !m_rect) return;
     m_corners = m_rect->WorldCorners();
-    const Vector3 bottomLeft = m_uiCamera->WorldToScreenPoint(m_corners[0]);
-    const Vector3 topRight = m_uiCamera->WorldToScreenPoint(m_corners[2]);
+    const Vector2 bottomLeft = Engine::WorldToScreenPoint(m_corners[0], m_uiCamera);
+    const Vector2 topRight = Engine::WorldToScreenPoint(m_corners[2], m_uiCamera);
     const auto width = static_cast<float>(Engine::Screen::Width());
     const auto height = static_cast<float>(Engine::Screen::Height());
     m_screenRect = {bottomLeft.x / width, (height - topRight.y) / height, (topRight.x - bottomLeft.x) / width,

@@ -138,6 +138,8 @@ private:
     void UpdateScreenRect();
 
     Ref<Engine::Camera> m_uiCamera;
+    /// Its canvas is drawn over the screen, so that its corners are in screen pixels already.
+    bool m_isOverlay = false;
     Ref<Engine::RectTransform> m_rect;
     Engine::Rect m_screenRect;
     std::array<Vector3, 4> m_corners{};

@@ -253,6 +253,24 @@ TEST_F(TouchCameraTest, APanelsInformerFocusesTheCameraOnTheScreenItLeavesFree) 
     EXPECT_TRUE(Touch->FocusMode()->FocusWorldSpace);
 }
 
+TEST_F(TouchCameraTest, AnInformerOnACanvasDrawnOverTheScreenSendsTheScreenItLeavesFree) {
+    BuildRig();
+    const auto canvas = SceneObject::Create("Hud")->AddComponent<Engine::Canvas>();
+    const auto rect = Engine::RectTransform::Create("FreeArea", canvas->GetSceneObject());
+    rect->GetSceneObject()->SetActive(false);
+    // The upper right quarter of the screen.
+    rect->SetPlacement({0.5f, 0.5f}, {1, 1}, {0, 0}, {0, 0});
+    rect->GetSceneObject()->AddComponent<FocusCameraInformer>();
+    rect->GetSceneObject()->SetActive(true);
+    EXPECT_EQ(Touch->CurrentCameraMode(), Touch->FocusMode());
+    StepFrames(2);
+    const Engine::Rect sent = Touch->FocusMode()->FocusScreenRect;
+    EXPECT_NEAR(sent.X, 0.5f, 1e-3f);
+    EXPECT_NEAR(sent.Y, 0, 1e-3f) << "measured from the top";
+    EXPECT_NEAR(sent.Width, 0.5f, 1e-3f);
+    EXPECT_NEAR(sent.Height, 0.5f, 1e-3f);
+}
+
 TEST_F(TouchCameraTest, AFocusTargetWithNothingToMeasureIsFramedAtTheOrigin) {
     BuildRig();
     const auto empty = SceneObject::Create("Empty");

@@ -172,8 +172,16 @@ void BuildingModel::UpdateInternalModels() {
     } else {
         const auto database = services->GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase();
         if (!m_buildingTemplateName.IsNullOrEmpty()) {
-            if (const auto definition = database->TryGetDefinition(m_buildingTemplateName))
-                m_displayDataModel->SetData(definition->Current<UIDisplayData>());
+            // The slot shows the building that would be built in it, and the level that building starts at.
+            if (const auto definition = database->TryGetDefinition(m_buildingTemplateName)) {
+                const auto display = definition->Current<UIDisplayData>();
+                m_displayDataModel->SetData(display);
+                m_imageModel->SetValues(display);
+                const auto fields = display ? display->UIDisplayFields : nullptr;
+                m_nameModel->SetValue(fields ? fields->DisplayName : String(""));
+            }
+            m_levelModel->SetValue(UNCONSTRUCTED_BUILDING_LEVEL);
+            m_nextLevelModel->SetValue(UNCONSTRUCTED_BUILDING_NEXT_LEVEL);
         }
         m_itemsModel->Clear();
         AddRows(false);
