@@ -75,6 +75,38 @@ TEST_F(BaseOrdersTest, ABuildingMovesOnlyToAFreeSlotThatTakesItsKind) {
     }
 }
 
+TEST_F(BaseOrdersTest, ALockedSlotUnlocksOnceTheHeadquartersReachesTheLevelItNeeds) {
+    // The content's slots 9 and 10 need the headquarters at levels 2 and 3; a new base's stands at 1.
+    auto slotState = [&](int32_t id) {
+        for (const auto& slot : m_player->BuildingSlots) {
+            if (slot->SlotId == id) return slot->SlotState;
+        }
+        return BuildingSlotLockState::Disabled;
+    };
+    Ref<FTUEBuilding> headquarters;
+    for (const auto& building : m_player->Buildings) {
+        if (building->Template.Str().find("headquarters") != std::string::npos) headquarters = building;
+    }
+    ASSERT_TRUE(headquarters);
+    ASSERT_EQ(headquarters->Level, 1);
+    m_game->Live().Step();
+    EXPECT_EQ(slotState(9), BuildingSlotLockState::Locked);
+    EXPECT_EQ(slotState(10), BuildingSlotLockState::Locked);
+
+    // As a finished upgrade leaves it.
+    headquarters->Level = 2;
+    m_game->Live().SetCheckRequirements();
+    m_game->Live().Step();
+    EXPECT_EQ(slotState(9), BuildingSlotLockState::Unlocked);
+    EXPECT_TRUE(m_player->IsSlotFree(9));
+    EXPECT_EQ(slotState(10), BuildingSlotLockState::Locked);
+
+    // The world saved with the slot unlocked keeps it so.
+    Restart();
+    m_player = m_game->Live().FindPlayer(m_playerId);
+    EXPECT_EQ(slotState(9), BuildingSlotLockState::Unlocked);
+}
+
 }  // namespace
 }  // namespace Brask::DevServer
 

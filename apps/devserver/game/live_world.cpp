@@ -74,6 +74,7 @@ public:
     void Dispatch(Action action) override { m_world->Dispatch(std::move(action)); }
     void SetCheckRequirements() override { m_world->SetCheckRequirements(); }
     std::optional<int32_t> TutorialTargetSlotId() const override { return std::nullopt; }
+    bool SlotsUnlockThroughTheTutorial() const override { return false; }
     std::optional<FTUEBattleOutcome> DecideBattle(const FTUESpaceNodeContent& node,
                                                   const std::vector<Ref<FTUEFleet>>& arriving) const override {
         return m_world->DecideBattle(node, arriving);
@@ -430,6 +431,8 @@ void LiveWorld::Step() {
     }
     for (const auto& [id, host] : m_players) {
         for (const auto& building : host->Player->Buildings) building->Update(*m_services, *host, bytes, types);
+        // A finished upgrade, say, may meet the requirements of a locked slot.
+        if (m_checkRequirements) host->Player->CheckBuildingSlots(*m_services, bytes, types);
         for (size_t i = 0; i < bytes.size(); ++i) Queue(id, std::move(bytes[i]), types[i]);
         bytes.clear();
         types.clear();

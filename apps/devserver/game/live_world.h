@@ -50,8 +50,9 @@ public:
     void ComposeAndSend(const Bytes& stream, const String& destination) override;
     void Dispatch(Action action) override { m_actions.push_back(std::move(action)); }
     void SetCheckRequirements() override { m_checkRequirements = true; }
-    /// The server has no tutorial: a locked slot stays locked.
+    /// The server has no tutorial: a locked slot unlocks once its requirements hold.
     std::optional<int32_t> TutorialTargetSlotId() const override { return std::nullopt; }
+    bool SlotsUnlockThroughTheTutorial() const override { return false; }
     /// The stronger side wins, by the summed strength of its stationed fleets; the defenders win a tie. A round lasts
     /// the combat settings' battle tick. The winners' ships lose hull by how strong the losers were: half the ratio of
     /// the losers' strength to theirs, so at most half of it.
@@ -185,7 +186,8 @@ private:
     /// Records waiting for a player's or an alliance's destination, by its world id.
     std::map<std::string, std::pair<MessageBuffers, MessageTypeList>> m_queued;
     std::map<std::string, HeldNode> m_heldNodes;
-    bool m_checkRequirements = false;
+    // The first frame checks every player's slots, which a saved world may have left behind its requirements.
+    bool m_checkRequirements = true;
     int64_t m_clockOffset = 0;
     /// The real time at which the clock was held, if it was.
     std::optional<int64_t> m_heldAt;

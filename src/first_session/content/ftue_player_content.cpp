@@ -132,9 +132,11 @@ Ref<FTUEBuildingSlot> FTUEBuildingSlot::CreateNew(int32_t slotId, BuildingSlotLo
 }
 
 bool FTUEBuildingSlot::UnlockIfReqsMet(IServiceContext& services, IFTUEWorldHost& ftueService) {
-    // A slot unlocks only while the tutorial points at it.
-    const auto target = ftueService.TutorialTargetSlotId();
-    if (!target || *target != SlotId) return false;
+    // In the first session a slot unlocks only while the tutorial points at it.
+    if (ftueService.SlotsUnlockThroughTheTutorial()) {
+        const auto target = ftueService.TutorialTargetSlotId();
+        if (!target || *target != SlotId) return false;
+    }
     for (const String& requirement : Requirements) {
         const auto definition = RequireDefinition<PlayerRequirementDefinitionData>(services, requirement);
         for (const auto& rule : definition->Rules) {

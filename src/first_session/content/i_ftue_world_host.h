@@ -47,6 +47,9 @@ public:
     virtual void SetCheckRequirements() = 0;
     /// The base slot that the tutorial points at now, if it points at one. A locked slot unlocks only then.
     virtual std::optional<int32_t> TutorialTargetSlotId() const = 0;
+    /// True when a locked slot waits for the tutorial to point at it before its requirements can unlock it, as in
+    /// the first session; in the live game a slot unlocks as soon as its requirements hold.
+    virtual bool SlotsUnlockThroughTheTutorial() const { return true; }
 
     /// Decides the battle that the `arriving` fleets start at `node`, or says that none starts. The first session's
     /// battles are won by the local player's side in the player's battle length; there is none without a player.
