@@ -151,6 +151,30 @@ protected:
                button;
     }
 
+    /// Launches a fleet of three starfighters from the server's side, as the creation screen would.
+    std::string LaunchStarfighters(const std::string& node, bool returnTrip) {
+        std::string fleetId;
+        OnServer([&](DevServer::LiveWorld& world) {
+            auto params = Make<FleetCreateParamsData>();
+            params->CommanderId = RuntimeEntityRef(EntityId(world.FindPlayer(m_playerId)->Commanders.front()->Id));
+            params->AutoReturn = returnTrip;
+            params->Units = {{"ship_dominion_starfighter", 3}};
+            fleetId = DevServer::FleetOrders(world, m_playerId).Launch(node, *params)->FleetId.ToString().Str();
+        });
+        return fleetId;
+    }
+    /// The starfighters shown beside the node for the fleets stationed there, or none.
+    static Ref<Engine::SceneObject> ShipsShownAt(const std::string& node) {
+        const auto entity = Entity(node);
+        const auto data = entity ? entity->Current<SceneObjectData>() : nullptr;
+        if (!data || !data->SceneObject) return nullptr;
+        for (const auto& slot : data->SceneObject->GetComponentsInChildren<PatrolStarFighterNode>()) {
+            const auto ships = slot->Instance();
+            if (ships && ships->ActiveInHierarchy()) return ships;
+        }
+        return nullptr;
+    }
+
     std::string m_playerId;
 };
 
@@ -422,24 +446,8 @@ TEST_F(Fleets, AStationedFleetsShipsLeadToTheNodeAndLeaveWithTheFleet) {
     OpenSector();
     const std::string node = OtherNode();
     ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
-    std::string fleetId;
-    OnServer([&](DevServer::LiveWorld& world) {
-        auto params = Make<FleetCreateParamsData>();
-        params->CommanderId = RuntimeEntityRef(EntityId(world.FindPlayer(m_playerId)->Commanders.front()->Id));
-        params->Units = {{"ship_dominion_starfighter", 3}};
-        fleetId = DevServer::FleetOrders(world, m_playerId).Launch(node, *params)->FleetId.ToString().Str();
-    });
-    // The ships shown around the node for the fleets stationed there.
-    const auto shownShips = [&]() -> Ref<Engine::SceneObject> {
-        const auto entity = Entity(node);
-        const auto data = entity ? entity->Current<SceneObjectData>() : nullptr;
-        if (!data || !data->SceneObject) return nullptr;
-        for (const auto& slot : data->SceneObject->GetComponentsInChildren<PatrolStarFighterNode>()) {
-            const auto ships = slot->Instance();
-            if (ships && ships->ActiveInHierarchy()) return ships;
-        }
-        return nullptr;
-    };
+    const std::string fleetId = LaunchStarfighters(node, false);
+    const auto shownShips = [&] { return ShipsShownAt(node); };
     ASSERT_TRUE(PassOnBoth([&] { return shownShips() != nullptr; }, 60)) << "the fleet is stationed there" << Log();
     Step(30);  // The camera comes to rest.
     SaveScreenshot("stationed_fleet");
@@ -458,6 +466,27 @@ TEST_F(Fleets, AStationedFleetsShipsLeadToTheNodeAndLeaveWithTheFleet) {
     ASSERT_TRUE(PassOnBoth([&] { return !Entity(fleetId); }, 60)) << "the fleet lands at home" << Log();
     Step(10);
     EXPECT_FALSE(shownShips()) << "and did not come back";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A fleet sent with a return trip to a node where it has nothing to do turns for home as it arrives: the ships that
+// stood for it there for a moment must not stay behind.
+TEST_F(Fleets, AFleetThatTurnsForHomeOnArrivalLeavesNoShipsAtTheNode) {
+    EnterGame();
+    OpenSector();
+    const std::string node = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
+    const std::string fleetId = LaunchStarfighters(node, true);
+    bool home = false;
+    ASSERT_TRUE(PassOnBoth(
+        [&] {
+            OnServer([&](DevServer::LiveWorld& world) { home = !world.Galaxy()->GetFleet(String(fleetId)); });
+            return home;
+        },
+        120))
+        << "the fleet went and came home by itself" << Log();
+    Step(30);
+    EXPECT_FALSE(ShipsShownAt(node)) << "no fleet is stationed at the node";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
