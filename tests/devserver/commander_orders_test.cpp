@@ -231,7 +231,6 @@ TEST_F(CommanderOrdersTest, ADestroyedFleetLeavesTheGalaxyAndFreesItsCommander) 
     EXPECT_THROW(orders.Destroy(fleet.Str()), RefusedOrder);
 }
 
-
 // The return trip chosen on the creation screen holds: a fleet sent with it to a node where it has nothing to do
 // comes home by itself once there, and one sent without it stays.
 TEST_F(CommanderOrdersTest, ALaunchedFleetComesHomeByItselfOnlyWithAReturnTrip) {
