@@ -231,5 +231,49 @@ TEST_F(CommanderOrdersTest, ADestroyedFleetLeavesTheGalaxyAndFreesItsCommander) 
     EXPECT_THROW(orders.Destroy(fleet.Str()), RefusedOrder);
 }
 
+// The return trip chosen on the creation screen holds: a fleet sent with it to a node where it has nothing to do
+// comes home by itself once there, and one sent without it stays.
+TEST_F(CommanderOrdersTest, ALaunchedFleetComesHomeByItselfOnlyWithAReturnTrip) {
+    const auto& commander = m_player->Commanders.front();
+    Ref<FTUESpaceNodeContent> idleNode;
+    for (const auto& node : m_player->HomeSpaceNode->Sector()->SpaceNodes) {
+        if (!idleNode && node != m_player->HomeSpaceNode && !node->MiningActivity) idleNode = node;
+    }
+    ASSERT_TRUE(idleNode);
+    FleetOrders orders(m_game->Live(), PlayerId);
+    const auto launch = [&](bool returnTrip) {
+        auto params = Make<FleetCreateParamsData>();
+        params->CommanderId = RuntimeEntityRef(EntityId(commander->Id));
+        params->AutoReturn = returnTrip;
+        params->Units = {{"ship_dominion_starfighter", 3}};
+        return orders.Launch(idleNode->Id.Str(), *params)->FleetId.ToString();
+    };
+    const auto pass = [&](const std::function<bool()>& until) {
+        int seconds = 0;
+        for (; seconds < 600 && !until(); ++seconds) {
+            m_game->Live().AdvanceClock(std::chrono::seconds(1));
+            m_game->Step();
+        }
+        return seconds;
+    };
+
+    // Without a return trip the fleet stays where it was sent.
+    const String staying = launch(false);
+    const auto fleet = m_game->Live().Galaxy()->GetFleet(staying);
+    const int oneWay = pass([&] { return fleet->StationedLocation() == idleNode; });
+    ASSERT_LT(oneWay, 600);
+    pass([&, until = m_game->Live().CurrentTime() + 120000] { return m_game->Live().CurrentTime() >= until; });
+    EXPECT_EQ(fleet->StationedLocation(), idleNode);
+    EXPECT_FALSE(fleet->IsRecalled);
+    orders.Destroy(staying.Str());
+
+    // With one it goes there, and comes back by itself.
+    const String returning = launch(true);
+    const int roundTrip = pass([&] { return !m_game->Live().Galaxy()->GetFleet(returning); });
+    ASSERT_LT(roundTrip, 600) << "the fleet never came home";
+    EXPECT_GE(roundTrip, 2 * oneWay - 2) << "it went there first";
+    EXPECT_TRUE(commander->FleetId.IsNullOrEmpty());
+}
+
 }  // namespace
 }  // namespace Brask::DevServer

@@ -5,6 +5,8 @@
 #include "components/messages/player_base.h"
 #include "devserver/game/fleet_orders.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/platform/input.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_commander.h"
@@ -32,6 +34,8 @@
 #include "support/game/game_scenario.h"
 #include "support/game/server_battles.h"
 #include "ui/binding/i_ui_action_registry.h"
+#include "world/cameras/i_game_camera.h"
+#include "world/fleets/space_node_activity.h"
 
 namespace Brask {
 namespace {
@@ -145,6 +149,30 @@ protected:
     static std::string Deployed(const char* button) {
         return std::string("MainHudCommanderDetails/Details/Selected_Deployed_VISBOUND/ActionButtonContainer/") +
                button;
+    }
+
+    /// Launches a fleet of three starfighters from the server's side, as the creation screen would.
+    std::string LaunchStarfighters(const std::string& node, bool returnTrip) {
+        std::string fleetId;
+        OnServer([&](DevServer::LiveWorld& world) {
+            auto params = Make<FleetCreateParamsData>();
+            params->CommanderId = RuntimeEntityRef(EntityId(world.FindPlayer(m_playerId)->Commanders.front()->Id));
+            params->AutoReturn = returnTrip;
+            params->Units = {{"ship_dominion_starfighter", 3}};
+            fleetId = DevServer::FleetOrders(world, m_playerId).Launch(node, *params)->FleetId.ToString().Str();
+        });
+        return fleetId;
+    }
+    /// The starfighters shown beside the node for the fleets stationed there, or none.
+    static Ref<Engine::SceneObject> ShipsShownAt(const std::string& node) {
+        const auto entity = Entity(node);
+        const auto data = entity ? entity->Current<SceneObjectData>() : nullptr;
+        if (!data || !data->SceneObject) return nullptr;
+        for (const auto& slot : data->SceneObject->GetComponentsInChildren<PatrolStarFighterNode>()) {
+            const auto ships = slot->Instance();
+            if (ships && ships->ActiveInHierarchy()) return ships;
+        }
+        return nullptr;
     }
 
     std::string m_playerId;
@@ -408,6 +436,57 @@ TEST_F(Fleets, ASelectedFleetThatIsDestroyedGivesWayToTheNextOneSelected) {
     EXPECT_EQ(shows("Name"), "Wren");
     EXPECT_EQ(shows("Commander"), "") << "fleet-2 has no commander";
     SaveScreenshot("selected_fleet_after");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A fleet stationed at a node shows as ships beside it; a tap on them opens the node's inspection, where its fleets
+// are found, and once the fleet is called home its ships leave the node.
+TEST_F(Fleets, AStationedFleetsShipsLeadToTheNodeAndLeaveWithTheFleet) {
+    EnterGame();
+    OpenSector();
+    const std::string node = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
+    const std::string fleetId = LaunchStarfighters(node, false);
+    const auto shownShips = [&] { return ShipsShownAt(node); };
+    ASSERT_TRUE(PassOnBoth([&] { return shownShips() != nullptr; }, 60)) << "the fleet is stationed there" << Log();
+    Step(30);  // The camera comes to rest.
+    SaveScreenshot("stationed_fleet");
+
+    const Vector3 point = IGameCamera::Active()->Camera()->WorldToScreenPoint(shownShips()->GetTransform()->Position());
+    Engine::Input::Post(Engine::TouchEvent{1, Engine::TouchPhase::Began, Vector2(point.x, point.y)});
+    Step(2);
+    Engine::Input::Post(Engine::TouchEvent{1, Engine::TouchPhase::Ended, Vector2(point.x, point.y)});
+    ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectMenu"); })) << StateOf("base") << Log();
+    EXPECT_EQ(Services().GetProvider<IEntitySelectionService>()->SelectedEntity(), Entity(node));
+
+    Select(nullptr);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    OnServer([&](DevServer::LiveWorld& world) { DevServer::FleetOrders(world, m_playerId).Recall(fleetId); });
+    EXPECT_TRUE(PassOnBoth([&] { return shownShips() == nullptr; }, 5)) << "the ships left with the fleet";
+    ASSERT_TRUE(PassOnBoth([&] { return !Entity(fleetId); }, 60)) << "the fleet lands at home" << Log();
+    Step(10);
+    EXPECT_FALSE(shownShips()) << "and did not come back";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A fleet sent with a return trip to a node where it has nothing to do turns for home as it arrives: the ships that
+// stood for it there for a moment must not stay behind.
+TEST_F(Fleets, AFleetThatTurnsForHomeOnArrivalLeavesNoShipsAtTheNode) {
+    EnterGame();
+    OpenSector();
+    const std::string node = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
+    const std::string fleetId = LaunchStarfighters(node, true);
+    bool home = false;
+    ASSERT_TRUE(PassOnBoth(
+        [&] {
+            OnServer([&](DevServer::LiveWorld& world) { home = !world.Galaxy()->GetFleet(String(fleetId)); });
+            return home;
+        },
+        120))
+        << "the fleet went and came home by itself" << Log();
+    Step(30);
+    EXPECT_FALSE(ShipsShownAt(node)) << "no fleet is stationed at the node";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

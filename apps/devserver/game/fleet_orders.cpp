@@ -68,7 +68,10 @@ Ref<FleetOperationsResultData> FleetOrders::Launch(const std::string& destinatio
     commander->SetFleetId(fleet->Id);
     // The commander now leads the fleet: its screens follow the fleet from the commander's summary.
     m_player->SendCommanderSummaryMessage(*commander);
-    fleet->SendFleet(destination);
+    // A new fleet takes its first order as it is made, so that its return trip holds: a later order, which
+    // `SendFleet` gives, would cancel it.
+    destination->LaunchFleet(fleet);
+    fleet->AddMoveOrder(destination, false);
     return Success(*fleet);
 }
 

@@ -62,6 +62,11 @@ void SpaceNodeWithPrefab::Describe(Fields<SpaceNodeWithPrefab>& fields) {
     fields.Base<NodeWithPrefab>();
 }
 
+void SpaceNodeWithPrefab::Clear() {
+    m_awaitedUnit = String();
+    ClearPrefab();
+}
+
 void SpaceNodeActivityController::Describe(Fields<SpaceNodeActivityController>& fields) {
     fields.Base<EntityListenerBehaviour>().Add("UseLargeShipPrefabs",
                                                &SpaceNodeActivityController::UseLargeShipPrefabs);
@@ -150,13 +155,14 @@ void SpaceNodeActivityController::DetermineUnitForNode(const Ref<SpaceNodeWithPr
     if (!node) return;
     const String unitName = stationed ? GetBestUnit(*node, *stationed, faction) : String();
     if (unitName.IsNullOrEmpty()) {
-        node->ClearPrefab();
+        node->Clear();
         return;
     }
     if (!m_unitLoader) return;
+    node->Await(unitName);
     const bool large = UseLargeShipPrefabs;
     const WeakRef<SpaceNodeWithPrefab> slot(node);
-    m_unitLoader->GetLoadedUnit(unitName, [slot, large, forCombat](const Ref<ILoadedUnit>& loaded) {
+    m_unitLoader->GetLoadedUnit(unitName, [slot, unitName, large, forCombat](const Ref<ILoadedUnit>& loaded) {
         const auto settings = loaded ? loaded->VisualSettings() : nullptr;
         if (!settings) return;
         const auto& small = settings->GetSectorPrefabSm(forCombat);
@@ -164,6 +170,8 @@ void SpaceNodeActivityController::DetermineUnitForNode(const Ref<SpaceNodeWithPr
         if (!small || !big) return;
         const auto node = slot.Lock();
         if (!node || !node->GetSceneObject()) return;
+        // The slot was emptied, or another unit became its best, while this one loaded: its ships must not come back.
+        if (!node->Awaits(unitName)) return;
         const auto& prefab = large ? big : small;
         if (node->GetBasePrefab() && node->GetBasePrefab() != prefab) node->ClearPrefab();
         node->ApplyPrefab(prefab);
@@ -185,9 +193,9 @@ void PatrolController::Evaluate() {
 }
 
 void PatrolController::ClearUnits() {
-    for (const Ref<NodeWithPrefab>& node :
-         std::initializer_list<Ref<NodeWithPrefab>>{CapitalMiningNode, CapitalNode, StarFighterNode}) {
-        if (node) node->ClearPrefab();
+    for (const Ref<SpaceNodeWithPrefab>& node :
+         std::initializer_list<Ref<SpaceNodeWithPrefab>>{CapitalMiningNode, CapitalNode, StarFighterNode}) {
+        if (node) node->Clear();
     }
 }
 
@@ -214,10 +222,10 @@ void CombatVisualsController::Evaluate() {
 }
 
 void CombatVisualsController::ClearUnits() {
-    for (const Ref<NodeWithPrefab>& node : std::initializer_list<Ref<NodeWithPrefab>>{
+    for (const Ref<SpaceNodeWithPrefab>& node : std::initializer_list<Ref<SpaceNodeWithPrefab>>{
              CapitalMiningNodeCommonwealth, CapitalMiningNodeDominion, CapitalNodeCommonwealth, CapitalNodeDominion,
              StarFighterNodeCommonwealth, StarFighterNodeDominion}) {
-        if (node) node->ClearPrefab();
+        if (node) node->Clear();
     }
     if (StarFighterCombatEffectNode) StarFighterCombatEffectNode->SetActive(false);
 }

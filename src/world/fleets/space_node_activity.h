@@ -47,6 +47,15 @@ public:
 
     virtual FilterRule Rule() const { return FilterRule::OR; }
     virtual std::vector<ShipClass> ShipClassFilter() const { return {}; }
+
+    /// Empties the slot and forgets the unit it waited for, so that the unit's late templates are not shown.
+    void Clear();
+    /// The unit whose templates the slot waits for: an answer for any other unit came too late to be shown.
+    void Await(const String& unit) { m_awaitedUnit = unit; }
+    bool Awaits(const String& unit) const { return !m_awaitedUnit.IsNullOrEmpty() && m_awaitedUnit == unit; }
+
+private:
+    String m_awaitedUnit;
 };
 
 /// The table of slot kinds: each takes the units whose classes pass its rule.

@@ -35,10 +35,23 @@ public:
     void InitUnitData() override {}
     void GetLoadedUnit(const String& unitName, OnUnitLoadedEvent unitLoadedEvent) override {
         const auto settings = Settings.GetOrDefault(unitName);
-        unitLoadedEvent(settings ? Make<Unit>(unitName, settings) : nullptr);
+        auto answer = [=] { unitLoadedEvent(settings ? Make<Unit>(unitName, settings) : nullptr); };
+        if (Hold) {
+            Held.push_back(std::move(answer));
+        } else {
+            answer();
+        }
+    }
+    /// Gives the answers held back, in the order they were asked for.
+    void Release() {
+        Hold = false;
+        const auto held = std::move(Held);
+        for (const auto& answer : held) answer();
     }
 
     Map<String, Ref<UnitVisualSettings>> Settings;
+    bool Hold = false;
+    std::vector<std::function<void()>> Held;
 };
 
 class SpaceNodeActivityTest : public ProcessorFixture {
@@ -199,6 +212,44 @@ TEST_F(SpaceNodeActivityTest, UnitWithoutBothTemplatesLeavesTheSlotAsItWas) {
 
     Node(false, {{"Dominion", "cruiser", 5}, {"Dominion", "frigate", 9}});
     EXPECT_EQ(Shown(patrol->CapitalNode), "cruiser_patrol_lg") << "the frigate has no small template";
+}
+
+// Units load in their own time: an answer that comes after the slot was emptied, or after another unit became its
+// best, shows nothing of the unit it was for.
+TEST_F(SpaceNodeActivityTest, ALateUnitAnswerShowsNoShipsThatAreNoLongerThere) {
+    DefineUnit("wasp", {ShipClass::Starfighter});
+    DefineUnit("hornet", {ShipClass::Starfighter});
+    const auto node = Node(false, {});
+    const auto object = SceneObject::Create("poi_planet");
+    const auto patrol = object->AddComponent<PatrolController>();
+    patrol->StarFighterNode = AddSlot<PatrolStarFighterNode>(object, "StarFighter");
+    const auto combat = object->AddComponent<CombatVisualsController>();
+    combat->StarFighterNodeDominion = AddSlot<PatrolStarFighterNode>(object, "FighterDom");
+    EntityComponent::Setup(*object, node, *Services);
+    StepFrames();
+
+    // A fleet arrives and turns for home before its ships have loaded.
+    Loader->Hold = true;
+    Node(false, {{"Dominion", "wasp", 5}});
+    Node(false, {});
+    Loader->Release();
+    EXPECT_EQ(Shown(patrol->StarFighterNode), "") << "the fleet has left";
+
+    // A stronger fleet arrives while the first one's ships load.
+    Loader->Hold = true;
+    Node(false, {{"Dominion", "wasp", 5}});
+    Node(false, {{"Dominion", "wasp", 5}, {"Dominion", "hornet", 9}});
+    Loader->Release();
+    EXPECT_EQ(Shown(patrol->StarFighterNode), "hornet_patrol_sm");
+
+    // A battle starts while the patrol's ships load: they stay away, and the combat ships come.
+    Node(false, {});
+    Loader->Hold = true;
+    Node(false, {{"Dominion", "wasp", 5}});
+    Node(true, {{"Dominion", "wasp", 5}});
+    Loader->Release();
+    EXPECT_EQ(Shown(patrol->StarFighterNode), "");
+    EXPECT_EQ(Shown(combat->StarFighterNodeDominion), "wasp_combat_sm");
 }
 
 }  // namespace
