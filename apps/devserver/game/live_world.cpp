@@ -75,6 +75,7 @@ public:
     void SetCheckRequirements() override { m_world->SetCheckRequirements(); }
     std::optional<int32_t> TutorialTargetSlotId() const override { return std::nullopt; }
     bool SlotsUnlockThroughTheTutorial() const override { return false; }
+    bool LogsTaskMilestones() const override { return false; }
     std::optional<FTUEBattleOutcome> DecideBattle(const FTUESpaceNodeContent& node,
                                                   const std::vector<Ref<FTUEFleet>>& arriving) const override {
         return m_world->DecideBattle(node, arriving);

@@ -53,6 +53,7 @@ public:
     /// The server has no tutorial: a locked slot unlocks once its requirements hold.
     std::optional<int32_t> TutorialTargetSlotId() const override { return std::nullopt; }
     bool SlotsUnlockThroughTheTutorial() const override { return false; }
+    bool LogsTaskMilestones() const override { return false; }
     /// The stronger side wins, by the summed strength of its stationed fleets; the defenders win a tie. A round lasts
     /// the combat settings' battle tick. The winners' ships lose hull by how strong the losers were: half the ratio of
     /// the losers' strength to theirs, so at most half of it.

@@ -296,7 +296,7 @@ void FTUEPlayerContent::StartTask(IServiceContext& services, IFTUEWorldHost& ftu
     const String jobTemplate = Faction == "Dominion" ? definition->DominionJob : definition->InsurgencyJob;
     const auto job = FTUEJob::CreateNew(services, jobTemplate, startTime);
     const auto content = FTUETaskContent::CreateNew(task, job->Id);
-    LogFTUETelemetryEvent(jobTemplate, "start");
+    if (ftueService.LogsTaskMilestones()) LogFTUETelemetryEvent(jobTemplate, "start");
     Jobs.push_back(job);
     InProgressTasks.push_back(content);
     if (!definition->FtueTriggers.empty()) {
@@ -322,7 +322,7 @@ void FTUEPlayerContent::TaskComplete(IServiceContext& services, IFTUEWorldHost& 
                                      const Ref<FTUEJob>& completed, MessageBuffers& messageBytes,
                                      MessageTypeList& messageTypes) {
     const Ref<FTUEJob> job = completed;
-    LogFTUETelemetryEvent(job->Template, "complete");
+    if (ftueService.LogsTaskMilestones()) LogFTUETelemetryEvent(job->Template, "complete");
     const auto found = std::find_if(InProgressTasks.begin(), InProgressTasks.end(),
                                     [&](const auto& task) { return task->JobId == job->Id; });
     if (found == InProgressTasks.end()) return;

@@ -50,6 +50,9 @@ public:
     /// True when a locked slot waits for the tutorial to point at it before its requirements can unlock it, as in
     /// the first session; in the live game a slot unlocks as soon as its requirements hold.
     virtual bool SlotsUnlockThroughTheTutorial() const { return true; }
+    /// True when the tasks' milestones go to this process's telemetry, as the first session's do. A server's world
+    /// has no telemetry of its own, and must not touch the client's, which may run on another thread.
+    virtual bool LogsTaskMilestones() const { return true; }
 
     /// Decides the battle that the `arriving` fleets start at `node`, or says that none starts. The first session's
     /// battles are won by the local player's side in the player's battle length; there is none without a player.
