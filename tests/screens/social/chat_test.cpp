@@ -12,9 +12,11 @@
 #include "screens/register_types.h"
 #include "screens/social/chat_data_provider.h"
 #include "screens/social/chat_expanded_view.h"
+#include "screens/social/friends_data_provider.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/game/player/local_player_service.h"
 #include "support/engine_fixture.h"
+#include "support/game/screen_holdings.h"
 #include "support/game/service_stand_ins.h"
 #include "support/game/starter_services.h"
 #include "ui/binding/ui_action_registry.h"
@@ -326,6 +328,96 @@ TEST_F(ChatScreen, AOneOnOneRequestThatFailsLetsTheNextOneGo) {
     EXPECT_EQ(m_popups->Open.Count(), 1);
     m_provider->Initiate1on1Chat(EntityId("cat"));
     EXPECT_THAT(m_chat->Log, testing::Contains("1on1 cat"));
+}
+
+TEST_F(Chat, TheScreenClosedWithARequestOutstandingLetsGoOfItsListenersAndTakesTheLateAnswerSafely) {
+    auto summary = Make<PlayerSummaryData>();
+    summary->Contents = Make<PlayerSummaryContentsData>();
+    auto rooms = Make<PlayerChatRoomsData>();
+    rooms->FactionChatRoomName = "dominion";
+    m_services->EntityManager()->UpdateEntityData(EntityId("me"), {}, {summary, rooms});
+    m_services->EntityManager()->Update();
+    const auto holdings = ScreenHoldings::Take(*m_services->EntityManager(), *m_shared);
+
+    auto provider = Make<ChatDataProvider>();
+    provider->Initialize(*m_services);
+    ASSERT_TRUE(m_chat->Service.Lock());
+    ASSERT_FALSE(m_chat->Listeners.empty());
+    provider->Initiate1on1Chat(EntityId("ann"));
+    ASSERT_TRUE(m_chat->Pending1on1);
+    provider->Dispose();
+    provider = nullptr;
+
+    EXPECT_FALSE(m_chat->Service.Lock()) << "the screen no longer listens to the chat";
+    for (const auto& [channel, listener] : m_chat->Listeners) EXPECT_FALSE(listener.Lock()) << channel;
+    holdings.ExpectLetGo(*m_services->EntityManager(), *m_shared);
+
+    // The refusal arrives after the screen closed: nothing shows, and a line told to a room reaches no one.
+    auto muted = Make<Create1on1ChatResultData>();
+    muted->Create1on1ChatResultStatus = Create1on1ChatResultData::Create1on1ChatResultStatusEnum::MutedByPlayer;
+    std::exchange(m_chat->Pending1on1, nullptr)(muted);
+    m_chat->Say("world", "bob", "late", Noon(1));
+    EXPECT_EQ(m_popups->Open.Count(), 0);
+}
+
+/// Keeps every refresh of the friends' lists unanswered, and one friend, one invitation and one blocked player to
+/// answer with.
+class HeldFriends final : public IFriendService {
+public:
+    void Connect() override {}
+    bool IsConnected() const override { return true; }
+    void Disconnect() override {}
+    void RegisterFriendServiceListener(const Ref<IFriendServiceListener>& l) override { Listeners.push_back(l); }
+    void UnregisterFriendServiceListener(const Ref<IFriendServiceListener>& l) override { std::erase(Listeners, l); }
+    void DeleteFriend(const String&, Action, ErrorCallback) override {}
+    void SendInvitation(const String&, Action, ErrorCallback) override {}
+    void CancelOutboundInvitation(const String&, Action, ErrorCallback) override {}
+    void AcceptInvitation(const String&, Action, ErrorCallback) override {}
+    void DeclineInvitation(const String&, Action, ErrorCallback) override {}
+    void BlockUser(const String&, Action, ErrorCallback) override {}
+    void UnblockUser(const String&, Action, ErrorCallback) override {}
+    void RefreshFriends(Action done, ErrorCallback) override { Held.push_back(std::move(done)); }
+    void RefreshInvites(Action done, ErrorCallback) override { Held.push_back(std::move(done)); }
+    void RefreshOutgoingInvites(Action, ErrorCallback) override {}
+    void RefreshBlockedPlayers(Action done, ErrorCallback) override { Held.push_back(std::move(done)); }
+    const FriendList& GetFriends() const override { return m_some; }
+    const FriendList& GetFriendInvites() const override { return m_some; }
+    const FriendList& GetOutgoingFriendInvites() const override { return m_some; }
+    const FriendList& GetBlockedList() const override { return m_some; }
+    bool IsFriend(const EntityId&) const override { return true; }
+    bool IsFriend(const String&) const override { return true; }
+    bool IsPendingOutgoingInvite(const EntityId&) const override { return false; }
+    bool IsPendingOutgoingInvite(const String&) const override { return false; }
+    bool IsPendingIncomingInvite(const EntityId&) const override { return false; }
+    bool IsPendingIncomingInvite(const String&) const override { return false; }
+
+    std::vector<Ref<IFriendServiceListener>> Listeners;
+    std::vector<Action> Held;
+
+private:
+    FriendList m_some{Make<Friend>("p-ann", "ann", EntityId("ann"))};
+};
+
+TEST_F(Chat, TheFriendsScreenClosedWithItsRefreshesOutstandingLetsGoAndTakesTheLateAnswersSafely) {
+    const auto friends = Make<HeldFriends>();
+    m_services->Register<IFriendService>(friends);
+    const auto holdings = ScreenHoldings::Take(*m_services->EntityManager(), *m_shared);
+
+    auto provider = Make<FriendsDataProvider>();
+    provider->Initialize(*m_services);
+    ASSERT_EQ(friends->Listeners.size(), 1u);
+    ASSERT_EQ(friends->Held.size(), 3u) << "friends, blocked players and invitations are asked for";
+    const auto list = provider->TryGetModel<NamedModelCollection>(String("Friends"))
+                          ->TryGetModel<ListModelCollection>(String("FriendsList"));
+    ASSERT_TRUE(list);
+    provider->Dispose();
+    provider = nullptr;
+
+    EXPECT_TRUE(friends->Listeners.empty()) << "the screen no longer listens to the friends service";
+    for (const auto& answer : std::exchange(friends->Held, {})) answer();
+    EXPECT_EQ(list->Count(), 0) << "a late answer builds no rows for a closed screen";
+    holdings.ExpectLetGo(*m_services->EntityManager(), *m_shared);
+    EXPECT_EQ(m_popups->Open.Count(), 0);
 }
 
 TEST_F(ChatScreen, WhileTheFullViewIsShownTheStripPreviewsNoLines) {
