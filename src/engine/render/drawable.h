@@ -59,6 +59,8 @@ protected:
 
 private:
     friend class RenderWorld;
+    // Reads where its place in the render world is kept, for a hint.
+    friend class Transform;
 
     void SetVisible(bool visible);
 

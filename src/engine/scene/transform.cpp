@@ -137,11 +137,15 @@ void Transform::MarkTurned() {
     m_localIsStale = true;
 }
 
+void Transform::PrefetchDrawables() const {
+    if (m_drawables) __builtin_prefetch(&m_drawables->m_listIndex);
+}
+
 void Transform::MarkMoved() {
     m_worldIsStale = true;
     m_hasChanged = true;
-    const SceneObject* object = GetSceneObject().Get();
-    if (!object || object->IsDestroyed()) return;
+    // A transform is destroyed with its object, so its own mark tells without a visit to the object.
+    if (!GetSceneObject().Get() || IsDestroyed()) return;
     if (m_drawables) RenderWorld::Get().MarkMoved(m_drawables);
     for (Transform* child = m_firstChild; child; child = child->m_nextSibling) child->MarkSubtreeMoved();
     OnMoved();

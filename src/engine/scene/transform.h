@@ -67,11 +67,21 @@ public:
 
     /// Asks for this transform's memory ahead of a walk over many that will read it: a hint, which changes nothing.
     void Prefetch() const {
+        // Its start too: the hooks are virtual, and the object is kept there.
+        __builtin_prefetch(this);
         const auto* first = reinterpret_cast<const char*>(&m_worldIsStale);
         const auto* last = reinterpret_cast<const char*>(&m_localMatrix + 1);
         for (const char* line = first; line < last; line += 64) __builtin_prefetch(line);
         __builtin_prefetch(last - 1);
     }
+    /// The same for a transform whose ancestor moves: only what marking it reads, not its pose.
+    void PrefetchMarks() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_worldIsStale);
+        __builtin_prefetch(&m_previousSibling);
+    }
+    /// Once this one is at hand: the first of its drawables, whose place in the render world a move marks.
+    void PrefetchDrawables() const;
     /// The links, for such hints: the transforms that a move or a pose of this one reads next.
     const Transform* ParentLink() const { return m_parentLink; }
     const Transform* FirstChildLink() const { return m_firstChild; }

@@ -65,25 +65,47 @@ void FleetFlights::Advance() {
     int64_t now = 0;
     // Those that join during the pass fly from the next frame on.
     const size_t count = m_flights.size();
-    // A move walks down each fleet's objects and waits on memory at every step: the travels and objects a few fleets
-    // ahead, and their children a little later, are asked for early.
+    // A move walks down each fleet's objects and waits on memory at every step: each step of the walk is asked for a
+    // few fleets ahead of the one that reads it, the travel first, then its list of keys, then the keys, then the
+    // transforms. Each asks for the line it will read, not the start of the object.
     const auto prefetch = [&](size_t at, int down) {
         if (at >= count) return;
         const Flight& ahead = m_flights[at];
         // A travel is read only while its leg is known: a travel that was replaced may be gone.
-        if (down == 0 && ahead.IsKnown && ahead.Travel) __builtin_prefetch(ahead.Travel);
-        if (down == 1 && ahead.IsKnown && ahead.Travel && !ahead.Travel->PositionKeys.empty()) {
-            __builtin_prefetch(ahead.Travel->PositionKeys.front().Get());
-            __builtin_prefetch(ahead.Travel->PositionKeys.back().Get());
+        const FleetTravelData* travel = ahead.IsKnown ? ahead.Travel : nullptr;
+        if (down == 0) {
+            if (travel) __builtin_prefetch(&travel->PositionKeys);
+            return;
         }
+        if (down == 1) {
+            if (travel && !travel->PositionKeys.empty()) __builtin_prefetch(travel->PositionKeys.data());
+            return;
+        }
+        if (down == 2) {
+            if (travel && !travel->PositionKeys.empty()) {
+                __builtin_prefetch(&travel->PositionKeys.front()->Time);
+                __builtin_prefetch(&travel->PositionKeys.back()->Time);
+            }
+            return;
+        }
+        // From here on, each step asks for one transform further down and the drawables of the one above it, which
+        // the step before brought.
         const Engine::Transform* place = ahead.Place;
-        for (; place && down > 0; --down) place = place->FirstChildLink();
-        if (place) place->Prefetch();
+        const Engine::Transform* above = nullptr;
+        for (down -= 3; place && down > 0; --down) above = std::exchange(place, place->FirstChildLink());
+        // The fleet's own transform is moved; those below it are only marked.
+        if (place && !above) place->Prefetch();
+        if (place && above) place->PrefetchMarks();
+        if (above) above->PrefetchDrawables();
     };
     for (size_t slot = 0; slot < count; ++slot) {
-        prefetch(slot + 12, 0);
-        prefetch(slot + 8, 1);
-        prefetch(slot + 4, 2);
+        prefetch(slot + 20, 0);
+        prefetch(slot + 16, 1);
+        prefetch(slot + 12, 2);
+        prefetch(slot + 10, 3);
+        prefetch(slot + 8, 4);
+        prefetch(slot + 6, 5);
+        prefetch(slot + 4, 6);
         Flight* flight = &m_flights[slot];
         if (!flight->Place) continue;
         if (flight->Time != clock) {
