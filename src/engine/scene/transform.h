@@ -67,15 +67,14 @@ public:
 
     /// Asks for this transform's memory ahead of a walk over many that will read it: a hint, which changes nothing.
     void Prefetch() const {
-        // Its start too: the hooks are virtual, and the object is kept there.
-        __builtin_prefetch(this);
         const auto* first = reinterpret_cast<const char*>(&m_worldIsStale);
         const auto* last = reinterpret_cast<const char*>(&m_localMatrix + 1);
         for (const char* line = first; line < last; line += 64) __builtin_prefetch(line);
         __builtin_prefetch(last - 1);
     }
-    /// The same for a transform whose ancestor moves: only what marking it reads, not its pose.
+    /// What marking it moved reads, not its pose: enough for a transform whose ancestor moves.
     void PrefetchMarks() const {
+        // Its start too: the hooks are virtual, and its object is kept there.
         __builtin_prefetch(this);
         __builtin_prefetch(&m_worldIsStale);
         __builtin_prefetch(&m_previousSibling);
