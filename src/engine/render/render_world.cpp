@@ -165,18 +165,27 @@ void RenderWorld::RefreshBounds() {
             if (!std::exchange(m_entries[index].IsDirty, true)) m_dirty.push_back(index);
         }
     }
-    // A pose walks up from each moved mesh and waits on memory at every step: the transforms a few meshes ahead, and
-    // their parents a little later, are asked for early.
+    // A pose walks up from each moved mesh to the first transform with a pose of its own, and waits on memory at every
+    // step: each step is asked for a few meshes ahead of the one that reads it. Of those that share their parent's
+    // pose only the marks are read, so a step asks for those; once the step before shows that one has its own pose,
+    // the pose.
     const auto prefetch = [&](size_t at, int up) {
         if (at >= m_dirty.size() || m_dirty[at] >= CountOf(m_entries)) return;
         const Transform* place = m_entries[m_dirty[at]].Place;
-        for (; place && up > 0; --up) place = place->ParentLink();
-        if (place) place->Prefetch();
+        for (; place && up > 0; --up) {
+            if (!place->m_sharesParentPose) {
+                if (up == 1) place->Prefetch();
+                return;
+            }
+            place = place->m_parentLink;
+        }
+        if (place) __builtin_prefetch(&place->m_worldIsStale);
     };
     for (size_t at = 0; at < m_dirty.size(); ++at) {
-        prefetch(at + 12, 0);
-        prefetch(at + 8, 1);
-        prefetch(at + 4, 2);
+        prefetch(at + 16, 0);
+        prefetch(at + 12, 1);
+        prefetch(at + 8, 2);
+        prefetch(at + 4, 3);
         const int index = m_dirty[at];
         if (index >= CountOf(m_entries)) continue;
         Entry& entry = m_entries[index];
