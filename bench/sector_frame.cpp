@@ -7,6 +7,7 @@
 #include "components/messages/fleets.h"
 #include "core/clock.h"
 #include "core/global.h"
+#include "core/small_blocks.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
 #include "engine/render/camera.h"
@@ -107,6 +108,9 @@ std::pair<Vector2, Vector2> LineOf(int i) {
 /// The sector with that many fleets, their views and paths, and a camera over it.
 struct Sector {
     explicit Sector(int fleets) {
+        // As the game does once a view is unloaded, before the next is made: a run's sectors do not lie wherever the
+        // benchmarks before them left freed memory.
+        Detail::OrderFreedBlocks();
         Clock::UseStepped(DateTime(2030, 1, 1, 12, 0, 0));
         Runtime.emplace(Engine::RuntimeOptions{.Display = Engine::DisplayMode::None});
         const auto camera = Engine::SceneObject::Create("Camera")->AddComponent<Engine::Camera>();

@@ -36,6 +36,11 @@ extern thread_local constinit ThreadBlocks t_threadBlocks;
 /// For a request that no freed block serves: a new block cut from the thread's region, or one from the heap.
 void* TakeNewBlock(size_t size);
 
+/// Puts the calling thread's freed blocks of each size in the order of their addresses, so that what is made next lies
+/// together in memory rather than wherever the last things to go happened to be. Takes a while when many are kept:
+/// meant for a pause, such as a load.
+void OrderFreedBlocks();
+
 /// A block of at least `size` bytes, aligned as the heap aligns. Blocks of up to 512 bytes come from the calling
 /// thread's pool; larger ones from the heap.
 inline void* TakeSmallBlock(size_t size) {

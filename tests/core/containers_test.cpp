@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <thread>
+#include <vector>
 
 #include "core/containers.h"
 #include "core/small_blocks.h"
@@ -109,6 +112,26 @@ TEST(SmallBlocksTest, ReusesFreedBlocksOfTheirSizeAndNeverHandsOneOutTwice) {
 
     const size_t sizes[] = {1, 16, 17, 200, 512, 513, 4096};
     for (size_t i = 0; i < taken.size(); ++i) Detail::GiveSmallBlock(taken[i], sizes[i]);
+}
+
+TEST(SmallBlocksTest, FreedBlocksPutInOrderAreTakenAgainInTheOrderOfTheirAddresses) {
+    // On a thread of its own, whose pool holds nothing else.
+    std::thread([] {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 3000; ++i) blocks.push_back(Detail::TakeSmallBlock(80));
+        std::ranges::shuffle(blocks, std::mt19937(7));
+        for (void* block : blocks) Detail::GiveSmallBlock(block, 80);
+        void* single = Detail::TakeSmallBlock(16);
+        Detail::GiveSmallBlock(single, 16);
+        Detail::OrderFreedBlocks();
+
+        std::vector<void*> again;
+        for (size_t i = 0; i < blocks.size(); ++i) again.push_back(Detail::TakeSmallBlock(80));
+        std::ranges::sort(blocks);
+        EXPECT_EQ(again, blocks);
+        // A list of one stays as it was.
+        EXPECT_EQ(Detail::TakeSmallBlock(16), single);
+    }).join();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/engine_log.h"
 #include "core/global.h"
+#include "core/small_blocks.h"
 #include "engine/scene/document_reader.h"
 #include "engine/scene/hierarchy_builder.h"
 
@@ -70,6 +71,9 @@ void World::Unload(const Ref<Scene>& scene) {
     DestroyRoots(*held);
     held->m_loaded = false;
     CatchAndLog("the scene-unloaded event", [&] { SceneUnloaded.Raise(held); });
+    // What the scene was made of has gone back to the blocks kept for reuse, in the order it went: put in order, they
+    // let what the next view makes lie together in memory.
+    Detail::OrderFreedBlocks();
 }
 
 Ref<SceneOperation> World::Enqueue(Delegate<Ref<Scene>()> work) {
