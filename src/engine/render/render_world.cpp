@@ -215,8 +215,9 @@ void RenderWorld::RefreshBounds() {
 void RenderWorld::Gather(const Camera& camera) {
     const Frustum frustum = camera.GetFrustum();
     const Plane eye(camera.GetTransform()->Forward(), camera.GetTransform()->Position());
-    const auto orderOf = [&](const Ref<Material>& material, const Bounds& bounds, int layer, int order, int id,
-                             int slot) {
+    // Written field by field where it lies: an item made aside and copied in is read back before its last field has
+    // left the store queue.
+    const auto add = [&](const Ref<Material>& material, const Bounds& bounds, int layer, int order, int id, int slot) {
         const int queue = (material.Get() ? *material : *Material::Default()).RenderQueue();
         const bool transparent = queue >= RenderQueues::Transparent;
         const float distance = eye.DistanceTo(bounds.Center);
@@ -227,7 +228,11 @@ void RenderWorld::Gather(const Camera& camera) {
         const auto queueBits = static_cast<uint64_t>(std::clamp(queue, 0, 65535));
         const uint64_t rank =
             (static_cast<uint64_t>(transparent) << 63) | (layerBits << 48) | (orderBits << 16) | queueBits;
-        return DrawItem{.Rank = rank, .Depth = depth, .Id = id, .Slot = slot};
+        DrawItem& item = m_items.emplace_back();
+        item.Rank = rank;
+        item.Depth = depth;
+        item.Id = id;
+        item.Slot = slot;
     };
 
     const auto reaches = [&](const Bounds& bounds) {
@@ -245,22 +250,21 @@ void RenderWorld::Gather(const Camera& camera) {
             if (!camera.SeesLayer(cull.Layer) || !reaches(cull.WorldBounds)) continue;
             Entry& entry = m_entries[index];
             entry.WasSeen = true;
-            m_items.push_back(
-                orderOf(entry.Surface, cull.WorldBounds, entry.SortingLayer, entry.SortingOrder, entry.Id, index));
+            add(entry.Surface, cull.WorldBounds, entry.SortingLayer, entry.SortingOrder, entry.Id, index);
             continue;
         }
         // The list holds only drawables that are alive and enabled.
         const Drawable& drawable = *m_drawables[index].Get();
         if (!drawable.IsSeenBy(camera, frustum)) continue;
         m_entries[index].WasSeen = true;
-        m_items.push_back(orderOf(drawable.SharedMaterial(), drawable.WorldBounds(), drawable.SortingLayer(),
-                                  drawable.SortingOrder(), drawable.InstanceId(), index));
+        add(drawable.SharedMaterial(), drawable.WorldBounds(), drawable.SortingLayer(), drawable.SortingOrder(),
+            drawable.InstanceId(), index);
     }
     for (int index = 0; index < CountOf(LooseMeshes); ++index) {
         const LooseMesh& loose = LooseMeshes[index];
         const Bounds bounds = loose.Shape->GetBounds().Transformed(loose.LocalToWorld);
         if (!camera.SeesLayer(loose.Layer) || !frustum.Intersects(bounds)) continue;
-        m_items.push_back(orderOf(loose.Surface, bounds, 0, 0, index, -1 - index));
+        add(loose.Surface, bounds, 0, 0, index, -1 - index);
     }
 }
 

@@ -139,9 +139,11 @@ void FleetFlights::Advance() {
             flight->Place->SetLocalPosition(position);
         }
         if (!flight->NeedsHeading && !flight->AwaitsArrival) continue;
-        const float distance = flight->IsStationary ? 0 : glm::distance(flight->To, position);
-        const bool turns = flight->NeedsHeading && distance > 0;
-        const bool arrives = flight->AwaitsArrival && distance <= flight->ArrivalDistance;
+        // Squared, which spares every fleet a root every frame.
+        const float squared = flight->IsStationary ? 0 : Engine::SquaredLength(flight->To - position);
+        const bool turns = flight->NeedsHeading && squared > 0;
+        const float reach = flight->ArrivalDistance;
+        const bool arrives = flight->AwaitsArrival && reach >= 0 && squared <= reach * reach;
         if (!turns && !arrives) continue;
         if (const auto view = m_views[slot].Lock()) view->OnFlown(turns, arrives);
     }
