@@ -202,12 +202,14 @@ void RenderWorld::RefreshBounds() {
             entry.SortingOrder = drawable.SortingOrder();
             if (!entry.Place) {
                 cull.WorldBounds = drawable.WorldBounds();
+                cull.TestedWith = 0;
                 continue;
             }
         }
         // What `MeshRenderer::WorldBounds` gives, without its cache.
         entry.LocalToWorld = entry.Place->LocalToWorld();
         cull.WorldBounds = entry.LocalBounds.Transformed(entry.LocalToWorld);
+        cull.TestedWith = 0;
     }
     m_dirty.clear();
 }
@@ -242,12 +244,19 @@ void RenderWorld::Gather(const Camera& camera) {
         }
         return true;
     };
+    const uint32_t frustumNumber = NumberOf(frustum);
     for (int index = 0, count = CountOf(m_culls); index < count; ++index) {
-        const Cull& cull = m_culls[index];
+        Cull& cull = m_culls[index];
         if (cull.IsRemoved) continue;
-        // Plain meshes are culled and ordered by what the render world keeps, without a look at the drawable.
+        // Plain meshes are culled and ordered by what the render world keeps, without a look at the drawable. Bounds
+        // that have not changed since they were tested against the same frustum reach into it as they did.
         if (cull.IsPlainMesh) {
-            if (!camera.SeesLayer(cull.Layer) || !reaches(cull.WorldBounds)) continue;
+            if (!camera.SeesLayer(cull.Layer)) continue;
+            if (cull.TestedWith != frustumNumber) {
+                cull.Reached = reaches(cull.WorldBounds);
+                cull.TestedWith = frustumNumber;
+            }
+            if (!cull.Reached) continue;
             Entry& entry = m_entries[index];
             entry.WasSeen = true;
             add(entry.Surface, cull.WorldBounds, entry.SortingLayer, entry.SortingOrder, entry.Id, index);
@@ -266,6 +275,26 @@ void RenderWorld::Gather(const Camera& camera) {
         if (!camera.SeesLayer(loose.Layer) || !frustum.Intersects(bounds)) continue;
         add(loose.Surface, bounds, 0, 0, index, -1 - index);
     }
+}
+
+uint32_t RenderWorld::NumberOf(const Frustum& frustum) {
+    const auto same = [&](const KnownFrustum& known) {
+        return std::ranges::equal(known.Planes.Planes, frustum.Planes, [](const Plane& a, const Plane& b) {
+            return a.Normal == b.Normal && a.Distance == b.Distance;
+        });
+    };
+    if (const auto known = std::ranges::find_if(m_frusta, same); known != m_frusta.end()) return known->Number;
+    // A few cameras cull each frame; one that moved brings a new frustum, and the oldest is forgotten.
+    constexpr size_t Kept = 8;
+    if (m_frusta.size() == Kept) m_frusta.erase(m_frusta.begin());
+    // 0 stands for none: after a wrap-around every cull is tested anew.
+    if (m_nextFrustum == 0) {
+        for (Cull& cull : m_culls) cull.TestedWith = 0;
+        m_frusta.clear();
+        m_nextFrustum = 1;
+    }
+    m_frusta.push_back({.Planes = frustum, .Number = m_nextFrustum});
+    return m_nextFrustum++;
 }
 
 void RenderWorld::Sort() {

@@ -63,10 +63,21 @@ private:
     struct Cull {
         Bounds WorldBounds;
         int Layer = 0;
+        /// The frustum that the bounds were last tested against (see `m_frusta`; 0 for none since they were written),
+        /// and whether they reached into it.
+        uint32_t TestedWith = 0;
+        bool Reached = false;
         bool IsPlainMesh = false;
         /// Disabled while a frame was being drawn; the slot is freed once it is over.
         bool IsRemoved = false;
     };
+
+    /// A frustum that culled, by the number that culls tested against it keep: a still camera tests only what moved.
+    struct KnownFrustum {
+        Frustum Planes;
+        uint32_t Number = 0;
+    };
+    uint32_t NumberOf(const Frustum& frustum);
 
     struct Entry {
         // Kept for plain meshes, and read anew only once they moved or changed.
@@ -105,6 +116,9 @@ private:
     /// Entries whose bounds may be out of date; some may have gone since.
     std::vector<int> m_dirty;
     uint64_t m_meshBoundsEpoch = 0;
+    /// The last few frustums that culled, the newest last, and the number the next new one gets.
+    std::vector<KnownFrustum> m_frusta;
+    uint32_t m_nextFrustum = 1;
     /// While a frame is drawn, a removed drawable keeps its slot, so that the frame's list stays good.
     bool m_isDrawing = false;
     bool m_hasRemoved = false;

@@ -73,6 +73,22 @@ TEST_F(CullingTest, KeptBoundsFollowMovesOfAncestorsLayersMeshesAndNewTransforms
         {"the middle object moves it back", [&] { middle->GetTransform()->SetLocalPosition({0, 0, 20}); }, 1},
         {"the root turns it away", [&] { root->GetTransform()->SetEulerAngles({0, 180, 0}); }, 0},
         {"the root turns back", [&] { root->GetTransform()->SetEulerAngles({0, 0, 0}); }, 1},
+        {"the camera turns away from it", [&] { m_camera->GetTransform()->SetEulerAngles({0, 180, 0}); }, 0},
+        {"the camera turns back to the frustum it had", [&] { m_camera->GetTransform()->SetEulerAngles({0, 0, 0}); },
+         1},
+        {"the field of view narrows to miss it after a move aside",
+         [&] {
+             root->GetTransform()->SetPosition({15, 0, 10});
+             m_camera->FieldOfView = 20;
+         },
+         0},
+        {"the field of view widens again", [&] { m_camera->FieldOfView = 90; }, 1},
+        {"the root moves back in front",
+         [&] {
+             root->GetTransform()->SetPosition({0, 0, 10});
+             m_camera->FieldOfView = 60;
+         },
+         1},
         {"its layer leaves the mask", [&] { cube->GetSceneObject()->SetLayer(5); }, 0},
         {"its layer comes back", [&] { cube->GetSceneObject()->SetLayer(0); }, 1},
         {"the middle moves out again", [&] { middle->GetTransform()->SetLocalPosition({0, 0, -20}); }, 0},
