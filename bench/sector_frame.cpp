@@ -212,7 +212,16 @@ void SectorFrame(benchmark::State& state) {
     }
     state.counters["Paths"] = static_cast<double>(sector.Paths->Renderers().size());
 }
-BENCHMARK(SectorFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+// A frame this short that waits on memory varies with whatever else the machine does: each figure is the median of a
+// few repetitions.
+constexpr int Repetitions = 5;
+
+BENCHMARK(SectorFrame)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(Repetitions)
+    ->ReportAggregatesOnly(true);
 
 /// The least such a frame takes: each fleet's position worked out from its two keys and written to its object.
 void SectorFrameFloor(benchmark::State& state) {
@@ -229,7 +238,11 @@ void SectorFrameFloor(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(SectorFrameFloor)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SectorFrameFloor)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(Repetitions)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace Brask

@@ -334,7 +334,17 @@ void RenderWorld::Sort() {
 void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
     // Plain meshes in a row share one state, so that only the matrix changes between them.
     DrawState state;
-    for (const DrawItem& item : m_items) {
+    // The items come in the order they are drawn, not the order of the entries: the entry a few items ahead is asked
+    // for early, its start and its pose.
+    const auto prefetch = [&](size_t at) {
+        if (at >= m_items.size() || m_items[at].Slot < 0) return;
+        const Entry& ahead = m_entries[static_cast<size_t>(m_items[at].Slot)];
+        __builtin_prefetch(&ahead);
+        __builtin_prefetch(&ahead.LocalToWorld[3]);
+    };
+    for (size_t at = 0; at < m_items.size(); ++at) {
+        prefetch(at + 8);
+        const DrawItem& item = m_items[at];
         if (item.Slot < 0) {
             const LooseMesh& loose = LooseMeshes[static_cast<size_t>(-1 - item.Slot)];
             renderer.DrawMesh(loose.Shape, {.Surface = loose.Surface, .LocalToWorld = loose.LocalToWorld});

@@ -79,6 +79,13 @@ public:
         __builtin_prefetch(&m_worldIsStale);
         __builtin_prefetch(&m_previousSibling);
     }
+    /// What moving this one reads and writes: its marks and its local pose, not its world pose.
+    void PrefetchMove() const {
+        PrefetchMarks();
+        __builtin_prefetch(&m_localPosition, 1);
+        __builtin_prefetch(&m_localScale, 1);
+        __builtin_prefetch(&m_localMatrix[3], 1);
+    }
     /// Once this one is at hand: the first of its drawables, whose place in the render world a move marks.
     void PrefetchDrawables() const;
     /// The links, for such hints: the transforms that a move or a pose of this one reads next.

@@ -94,8 +94,8 @@ void FleetFlights::Advance() {
         const Engine::Transform* above = nullptr;
         for (down -= 3; place && down > 0; --down) above = std::exchange(place, place->FirstChildLink());
         // The fleet's own transform is moved; those below it are only marked.
-        if (place && !above) place->Prefetch();
-        if (place) place->PrefetchMarks();
+        if (place && !above) place->PrefetchMove();
+        if (place && above) place->PrefetchMarks();
         if (above) above->PrefetchDrawables();
     };
     for (size_t slot = 0; slot < count; ++slot) {
