@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
 
-#include "boot/content/i_asset_bundle_manager.h"
-#include "boot/content/i_asset_handle.h"
 #include "components/definitions/items.h"
 #include "components/instances/sector_position_data.h"
 #include "components/messages/fleets.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/boot/i_asset_handle.h"
 #include "core/clock.h"
 #include "core/global.h"
 #include "core/small_blocks.h"

@@ -12,7 +12,7 @@ brask_library(brask_game_test_support BRASK_TEST_PCH ${sources})
 target_link_libraries(brask_game_test_support PUBLIC brask_test_support brask_game brask_devserver)
 
 file(GLOB folders CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tests/*)
-list(REMOVE_ITEM folders support fuzz)
+list(REMOVE_ITEM folders support fuzz checks)
 foreach(folder ${folders})
     brask_sources(sources tests/${folder})
     if(NOT sources)
@@ -46,6 +46,8 @@ endforeach()
 add_test(NAME check_includes COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/check-includes --root ${PROJECT_SOURCE_DIR}
                                      ${PROJECT_BINARY_DIR}/generated)
 set_tests_properties(check_includes PROPERTIES LABELS checks)
+add_test(NAME check_includes_test COMMAND python3 ${PROJECT_SOURCE_DIR}/tests/checks/check_includes_test.py)
+set_tests_properties(check_includes_test PROPERTIES LABELS checks)
 
 brask_sources(sources bench)
 if(sources)

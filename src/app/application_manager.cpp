@@ -34,45 +34,10 @@ private:
     void OnPauseChanged(bool paused) override { OnPause.Raise(paused); }
 };
 
-struct FrameCallbacks::List : ReentrantList<Action> {};
-
-FrameCallbacks::FrameCallbacks() : m_list(std::make_shared<List>()) {}
-
-void FrameCallbacks::Add(Listener callback) {
-    m_list->Add(std::move(callback));
-}
-
-void FrameCallbacks::Remove(const Listener& callback) {
-    m_list->Remove(callback);
-}
-
-Action FrameCallbacks::Subscribe(Listener callback) {
-    Add(callback);
-    return [weak = std::weak_ptr(m_list), callback] {
-        if (auto list = weak.lock()) list->Remove(callback);
-    };
-}
-
-int FrameCallbacks::Count() const {
-    return CountOf(m_list->Items());
-}
-
-void FrameCallbacks::Run() {
-    m_list->Walk([this](Action callback) {
-        if (callback.IsExpired()) return Remove(callback);
-        CatchAndLog("a frame callback", callback);
-    });
-}
-
 void ApplicationManager::InitializeOnLoadBeforeScene() {
     EngineLog::Info("Initializing ApplicationManager");
     auto manager = Make<ApplicationManager>();
     Global<Ref<IApplicationManager>, IApplicationManager>::Get() = manager;
-}
-
-Ref<IApplicationManager> IApplicationManager::Instance() {
-    auto* instance = Global<Ref<IApplicationManager>, IApplicationManager>::TryGet();
-    return instance ? *instance : nullptr;
 }
 
 ApplicationManager::ApplicationManager() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/i_application_manager.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/reentrant_list.h"
 
 namespace Brask {

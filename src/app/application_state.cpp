@@ -2,10 +2,10 @@
 
 #include <ranges>
 
-#include "app/application_types.h"
 #include "app/service_setup.h"
 #include "app/states/navigation_container_state.h"
 #include "boot/flow/bootflow_state.h"
+#include "contracts/app/application_types.h"
 #include "core/engine_log.h"
 #include "core/global.h"
 #include "core/object.h"

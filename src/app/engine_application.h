@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/i_engine_application.h"
+#include "contracts/app/i_engine_application.h"
 
 namespace Brask {
 

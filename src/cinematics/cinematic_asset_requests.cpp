@@ -1,6 +1,6 @@
 #include "cinematics/cinematic_asset_requests.h"
 
-#include "boot/content/i_asset_bundle_manager.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
 #include "engine/scene/scene_object.h"
 
 namespace Brask {

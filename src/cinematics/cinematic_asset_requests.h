@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "boot/content/i_asset_handle.h"
+#include "contracts/boot/i_asset_handle.h"
 #include "core/containers.h"
 
 namespace Brask {

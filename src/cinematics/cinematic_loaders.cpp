@@ -2,16 +2,16 @@
 
 #include <deque>
 
-#include "boot/content/i_asset_bundle_manager.h"
 #include "cinematics/art/cinematic_skybox_constraint.h"
 #include "cinematics/art/cinematic_slots.h"
 #include "cinematics/cinematic_ship_pool.h"
 #include "components/definitions/constants.h"
 #include "components/definitions/faction.h"
 #include "components/definitions/galaxy.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/space_nodes.h"
 #include "components/runtime/space_node_data.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"

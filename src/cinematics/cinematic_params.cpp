@@ -3,9 +3,9 @@
 #include <deque>
 
 #include "boot/content/content_errors.h"
-#include "boot/content/i_asset_bundle_manager.h"
 #include "boot/content/operations/load_scene_operation.h"
 #include "cinematics/cinematic_service.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
 #include "engine/animation/playable_director.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"

@@ -1,9 +1,9 @@
 #include "cinematics/cinematic_rules.h"
 
-#include "cinematics/activity_view/i_activity_view_service.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/runtime/space_node_data.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/cinematics/i_activity_view_service.h"
 #include "foundation/service_context.h"
 
 namespace Brask {

@@ -1,10 +1,10 @@
 #include "cinematics/cinematic_ship_pool.h"
 
-#include "boot/content/i_asset_bundle_manager.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
 #include "core/format.h"
 #include "core/numbers.h"
-#include "definitions/i_definition_database.h"
 #include "engine/math/random.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"

@@ -7,10 +7,11 @@
 #include "cinematics/combat/combat_round_narrator_service.h"
 #include "components/definitions/constants.h"
 #include "components/definitions/faction.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/messages/combat.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/services/i_local_player_service.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -19,7 +20,6 @@
 #include "foundation/service_context.h"
 #include "processors/sectors/space_node_queries.h"
 #include "services/game/audio/i_audio_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 
 namespace Brask {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "components/definitions/i_definition_database.h"
 #include "core/containers.h"
-#include "definitions/i_definition_database.h"
 
 namespace Brask {
 

@@ -1,8 +1,8 @@
 #include "definitions/faction_config.h"
 
 #include "components/definitions/faction.h"
+#include "contracts/first_session/i_ftue_service.h"
 #include "core/engine_log.h"
-#include "first_session/i_ftue_service.h"
 #include "foundation/service_context.h"
 
 namespace Brask {

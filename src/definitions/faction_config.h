@@ -1,6 +1,6 @@
 #pragma once
 
-#include "definitions/i_definition_database.h"
+#include "components/definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
 
 namespace Brask {

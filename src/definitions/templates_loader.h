@@ -2,8 +2,8 @@
 
 #include <any>
 
+#include "components/definitions/i_definition_database.h"
 #include "core/containers.h"
-#include "definitions/i_definition_database.h"
 
 namespace Brask {
 

@@ -1,6 +1,8 @@
 #include "first_session/ftue_account_service.h"
 
 #include "components/messages/session.h"
+#include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_local_player_service.h"
 #include "core/crypto.h"
 #include "core/engine_log.h"
 #include "core/json.h"
@@ -9,8 +11,6 @@
 #include "foundation/entity/entity_id.h"
 #include "foundation/service_context.h"
 #include "services/account/auth/brask_account.h"
-#include "services/account/i_auth_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/preferences/i_user_preference_service.h"
 #include "services/game/preferences/persistent_data_service.h"
 

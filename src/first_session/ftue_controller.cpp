@@ -1,8 +1,8 @@
 #include "first_session/ftue_controller.h"
 
+#include "contracts/services/i_auth_service.h"
 #include "first_session/ftue_service.h"
 #include "foundation/service_context.h"
-#include "services/account/i_auth_service.h"
 
 namespace Brask {
 

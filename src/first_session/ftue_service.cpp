@@ -1,9 +1,10 @@
 #include "first_session/ftue_service.h"
 
-#include "app/i_application_manager.h"
 #include "components/definitions.h"
 #include "components/definitions/faction.h"
 #include "components/messages.h"
+#include "contracts/first_session/i_ftue_account_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
 #include "core/engine_log.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_commander.h"
@@ -16,7 +17,6 @@
 #include "first_session/content/ftue_space_node_content.h"
 #include "first_session/ftue_helpers.h"
 #include "first_session/ftue_utils.h"
-#include "first_session/i_ftue_account_service.h"
 #include "first_session/script/ftue_requirements_helpers.h"
 #include "first_session/wire/alliance_fb_builder.h"
 #include "first_session/wire/galaxy_fb_builder.h"
@@ -25,6 +25,7 @@
 #include "first_session/wire/space_node_fb_builder.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_template.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/threading/main_thread_dispatcher.h"
 #include "foundation/time/server_time_util.h"
@@ -32,7 +33,6 @@
 #include "services/game/guidance/guidance_providers.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
 #include "states/navigation/i_navigation_service.h"
 
 namespace Brask {

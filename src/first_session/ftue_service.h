@@ -1,8 +1,8 @@
 #pragma once
 
+#include "contracts/first_session/i_ftue_service.h"
 #include "core/containers.h"
 #include "first_session/content/i_ftue_world_host.h"
-#include "first_session/i_ftue_service.h"
 
 namespace Brask {
 

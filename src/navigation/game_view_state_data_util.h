@@ -1,6 +1,6 @@
 #pragma once
 
-#include "navigation/game_view_state_types.h"
+#include "contracts/navigation/game_view_state_types.h"
 
 namespace Brask {
 class IServiceContext;

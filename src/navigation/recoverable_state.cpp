@@ -1,16 +1,16 @@
 #include "navigation/recoverable_state.h"
 
-#include "states/navigation/i_navigation_service.h"
+#include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/world/i_camera_service.h"
+#include "contracts/world/i_game_camera.h"
 #include "core/fields.h"
 #include "foundation/logging/log.h"
 #include "foundation/persistence/persistent_data.h"
 #include "foundation/service_context.h"
 #include "navigation/game_view_state_data_util.h"
 #include "network/view/i_view_service.h"
-#include "services/account/i_auth_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "world/cameras/i_camera_service.h"
-#include "world/cameras/i_game_camera.h"
+#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

@@ -1,9 +1,9 @@
 #include "world/register_types.h"
 
+#include "contracts/world/camera_modes.h"
 #include "core/type_registry.h"
 #include "services/game/world/unit_visual_settings.h"
 #include "ui/presentation/panels/full_screen_panel_component_manager.h"
-#include "world/cameras/camera_modes.h"
 #include "world/common/animation_utilities.h"
 #include "world/common/waypoint_agent.h"
 

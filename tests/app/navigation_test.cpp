@@ -2,10 +2,10 @@
 
 #include "app/application_manager.h"
 #include "app/flow/flow.h"
-#include "app/links/i_navigation_flow_service.h"
 #include "app/links/navigation_flow_service.h"
 #include "app/navigation/brask_navigation_manager.h"
 #include "app/register_types.h"
+#include "contracts/app/i_navigation_flow_service.h"
 #include "core/global.h"
 #include "engine/assets/resources.h"
 #include "engine/scene/scene.h"

@@ -2,18 +2,18 @@
 #include "components/definitions/reward_extensions.h"
 #include "components/definitions/ui_custom_tags_data_extension.h"
 #include "components/definitions/ui_display_data_extension.h"
-#include "components/definitions/unit_data_extension.h"
 #include "core/format.h"
 #include "core/json.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
+#include "definitions/extensions/unit_data_extension.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "services/game/commander_extensions.h"
 #include "support/game/definition_packages.h"
 #include "ui/binding/localized_ui_string_data_extension.h"
-#include "foundation/binding/models/primitive_models.h"
-#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 namespace {

@@ -1,5 +1,5 @@
-#include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/buildings.h"
+#include "contracts/app/i_navigation_flow_service.h"
 #include "first_session/content/ftue_rally.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/ftue_service_fixture.h"

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include "app/application_manager.h"
 #include "app/endpoint_services_utils.h"
+#include "contracts/first_session/i_ftue_account_service.h"
 #include "core/json.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_commander.h"
@@ -16,10 +17,10 @@
 #include "first_session/ftue_service.h"
 #include "first_session/ftue_utils.h"
 #include "first_session/ftue_world_fixture.h"
-#include "first_session/i_ftue_account_service.h"
 #include "first_session/network/ftue_subscriptions_service.h"
 #include "first_session/network/ftue_websocket_service.h"
 #include "first_session/requests/ftue_request_services.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/time/universe_time_provider.h"
 #include "network/messages/update_message.h"
 #include "network/stomp/stomp_utils.h"
@@ -27,7 +28,6 @@
 #include "support/game/service_stand_ins.h"
 #include "support/log_capture.h"
 #include "ui/binding/ui_action_registry.h"
-#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask::FirstSessionTesting {
 

@@ -2,9 +2,9 @@
 
 #include "app/application_manager.h"
 #include "foundation/logging/log.h"
+#include "foundation/network/stomp_message_types.h"
 #include "foundation/time/time_util.h"
 #include "foundation/time/universe_time_provider.h"
-#include "network/stomp/stomp_message_types.h"
 #include "support/engine_fixture.h"
 
 namespace Brask {

@@ -5,6 +5,7 @@
 #include "components/messages/player_base.h"
 #include "components/messages/progress.h"
 #include "components/messages/unit_stacks.h"
+#include "contracts/ui/i_localization_service.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/runtime_entity.h"
 #include "processors/player/item_processors.h"
@@ -20,7 +21,6 @@
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

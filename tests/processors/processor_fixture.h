@@ -1,11 +1,12 @@
 #pragma once
 
 #include "components/definitions.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/forward.h"
 #include "components/messages.h"
+#include "contracts/services/i_local_player_service.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
@@ -17,7 +18,6 @@
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/inventory/inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "support/engine_fixture.h"

@@ -5,6 +5,7 @@
 #include "components/runtime/fleet_data.h"
 #include "components/runtime/scene_data.h"
 #include "components/runtime/sector_data.h"
+#include "contracts/ui/i_localization_service.h"
 #include "devserver/game/schema.h"
 #include "foundation/event_dispatcher.h"
 #include "network/messages/message_parser.h"
@@ -27,7 +28,6 @@
 #include "services/game/requirements/requirement_service.h"
 #include "services/game/world/visible_fleets_service.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

@@ -1,9 +1,12 @@
-#include "cinematics/activity_view/i_activity_view_service.h"
 #include "cinematics/cinematic_service.h"
 #include "cinematics/combat/combat_round_narrator_service.h"
 #include "components/messages/combat.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
+#include "contracts/cinematics/i_activity_view_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "devserver/game/alliance_orders.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/graphic.h"
@@ -22,13 +25,10 @@
 #include "foundation/time/i_time_provider.h"
 #include "network/view/i_view_service.h"
 #include "server_api/requests/i_fleet_requests_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
-#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 namespace {

@@ -1,5 +1,7 @@
 #include "components/messages/fleets.h"
 #include "components/messages/player_base.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "devserver/dev_server.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/live_world.h"
@@ -23,13 +25,11 @@
 #include "screens/store/inventory_store_data_provider.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "support/game/server_battles.h"
-#include "ui/binding/i_ui_action_registry.h"
 #include "world/player_base/building_views.h"
 
 namespace Brask {

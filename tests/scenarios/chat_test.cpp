@@ -2,6 +2,8 @@
 
 #include "components/messages/chat.h"
 #include "components/messages/session.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "core/json.h"
 #include "devserver/game_backend.h"
 #include "devserver/platform_backend.h"
@@ -11,11 +13,9 @@
 #include "screens/social/friends_data_provider.h"
 #include "screens/social/report_behaviour_popup.h"
 #include "server_api/requests/player_requests.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/social/i_chat_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "tessel/platform_protocol.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 #include "scenarios/social_scenario.h"
 

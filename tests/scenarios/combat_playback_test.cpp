@@ -1,5 +1,4 @@
 #include "app/application_state.h"
-#include "boot/content/i_asset_bundle_manager.h"
 #include "cinematics/cinematic_rules.h"
 #include "cinematics/cinematic_service.h"
 #include "cinematics/combat/combat_round_narrator_service.h"
@@ -7,6 +6,8 @@
 #include "components/definitions/constants.h"
 #include "components/messages/combat.h"
 #include "components/messages/sectors.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/services/i_local_player_service.h"
 #include "devserver/game_backend.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -17,7 +18,6 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "network/view/i_view_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "support/game/game_scenario.h"
 

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "devserver/game/conflict_orders.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/entity/entity_manager.h"
@@ -9,8 +11,6 @@
 #include "screens/events/conflict_phase_models.h"
 #include "screens/events/sector_conflict_model.h"
 #include "screens/world/sector_model.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/sector_events_scenario.h"
 

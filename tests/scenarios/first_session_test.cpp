@@ -4,20 +4,20 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cinematics/activity_view/i_activity_view_service.h"
+#include "contracts/cinematics/i_activity_view_service.h"
+#include "contracts/first_session/i_ftue_service.h"
+#include "contracts/screens/i_hud_element_control.h"
+#include "contracts/services/i_local_player_service.h"
 #include "core/format.h"
 #include "engine/scene/scene.h"
 #include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/ftue_service.h"
-#include "first_session/i_ftue_service.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
 #include "screens/alliance/rally_providers.h"
 #include "screens/governance/governance_card_providers.h"
-#include "services/game/player/i_local_player_service.h"
-#include "screens/profile/i_hud_element_control.h"
 #include "support/game/game_scenario.h"
 
 namespace Brask {

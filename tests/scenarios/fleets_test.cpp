@@ -3,6 +3,9 @@
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
 #include "components/messages/player_base.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
+#include "contracts/world/i_game_camera.h"
 #include "devserver/game/fleet_orders.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/platform/input.h"
@@ -28,13 +31,10 @@
 #include "screens/fleet/commander_slot_model.h"
 #include "screens/fleet/fleet_model.h"
 #include "screens/fleet/skill_tree_model.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "support/game/server_battles.h"
-#include "ui/binding/i_ui_action_registry.h"
-#include "world/cameras/i_game_camera.h"
 #include "world/fleets/space_node_activity.h"
 
 namespace Brask {

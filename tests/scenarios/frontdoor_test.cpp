@@ -1,21 +1,21 @@
 #include <gmock/gmock.h>
 
 #include "app/application_state.h"
+#include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_local_player_service.h"
 #include "devserver/dev_server.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/world_text.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
-#include "services/account/i_auth_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
-#include "services/game/player/i_local_player_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
 #include "support/game/game_scenario.h"
-#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 namespace {

@@ -4,6 +4,9 @@
 #include "components/messages/alliance_requests.h"
 #include "components/messages/alliances.h"
 #include "components/messages/governance.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "core/format.h"
 #include "devserver/game/alliance_orders.h"
 #include "devserver/game/conflict_orders.h"
@@ -25,12 +28,9 @@
 #include "screens/governance/governable_models.h"
 #include "screens/profile/models/player_model.h"
 #include "screens/world/sector_model.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/ui/screen_selections.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/sector_events_scenario.h"
-#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 namespace {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "components/messages/sectors.h"
+#include "contracts/services/i_local_player_service.h"
 #include "devserver/game/live_world.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/rect_transform.h"
@@ -19,7 +20,6 @@
 #include "services/account/telemetry/telemetry_gateway.h"
 #include "services/game/audio/i_audio_service.h"
 #include "services/game/entity_util.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/preferences/i_user_preference_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"

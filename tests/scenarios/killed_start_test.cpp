@@ -9,12 +9,12 @@
 #include <random>
 #include <thread>
 
+#include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_login_service.h"
 #include "foundation/service_context.h"
 #include "network/stomp/i_websocket_service.h"
 #include "services/account/auth/brask_account.h"
-#include "services/account/auth/i_login_service.h"
-#include "services/account/i_auth_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "support/game/game_scenario.h"
 
 extern char** environ;

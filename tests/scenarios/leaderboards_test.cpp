@@ -1,5 +1,7 @@
 #include "components/messages/conflicts.h"
 #include "components/messages/sectors.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "devserver/game/conflict_orders.h"
 #include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/models/list_model_collection.h"
@@ -13,10 +15,8 @@
 #include "screens/events/leaderboard_models.h"
 #include "screens/events/player_leaderboard_models.h"
 #include "screens/tasks/tasks_and_operations_data_provider.h"
-#include "services/game/player/i_local_player_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
-#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 namespace {

@@ -1,4 +1,5 @@
 #include "components/messages/mail.h"
+#include "contracts/services/i_local_player_service.h"
 #include "devserver/game/conflict_orders.h"
 #include "devserver/game/mailboxes.h"
 #include "devserver/game_backend.h"
@@ -10,7 +11,6 @@
 #include "screens/social/mail_data_provider.h"
 #include "screens/social/mail_processor.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "ui/binding/ui_action_registry.h"
 
 #include "scenarios/social_scenario.h"

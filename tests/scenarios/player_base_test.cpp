@@ -1,3 +1,6 @@
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/world/i_building_slot_manager.h"
+#include "contracts/world/i_game_camera.h"
 #include "devserver/dev_server.h"
 #include "engine/animation/animator.h"
 #include "engine/canvas/event_system.h"
@@ -11,18 +14,15 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
-#include "world/cameras/i_game_camera.h"
 #include "world/cameras/target_camera_modes.h"
 #include "world/cameras/user_camera_mode.h"
 #include "world/common/waypoint_agent.h"
 #include "world/player_base/building_slots.h"
 #include "world/player_base/building_views.h"
-#include "world/player_base/i_building_slot_manager.h"
 
 namespace Brask {
 namespace {

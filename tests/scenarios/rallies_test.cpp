@@ -2,6 +2,9 @@
 
 #include "components/messages/fleets.h"
 #include "components/messages/rallies.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/rally_orders.h"
 #include "devserver/game/store_orders.h"
@@ -19,11 +22,8 @@
 #include "screens/alliance/rally_providers.h"
 #include "screens/profile/models/player_model.h"
 #include "server_api/requests/i_rally_requests_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
-#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 namespace {

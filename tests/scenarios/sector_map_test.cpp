@@ -5,6 +5,8 @@
 
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/world/i_game_camera.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
@@ -14,13 +16,11 @@
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
-#include "world/cameras/i_game_camera.h"
 #include "world/cameras/target_camera_modes.h"
 
 namespace Brask {

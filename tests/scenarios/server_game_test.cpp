@@ -5,6 +5,7 @@
 #include "components/messages/fleets.h"
 #include "components/messages/mail.h"
 #include "components/messages/player_base.h"
+#include "contracts/services/i_local_player_service.h"
 #include "engine/assets/resources.h"
 #include "engine/net/http.h"
 #include "first_session/content/ftue_building.h"
@@ -20,7 +21,6 @@
 #include "network/view/i_view_service.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "server_api/requests/i_fleet_requests_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "support/game/game_scenario.h"
 

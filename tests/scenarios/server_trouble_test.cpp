@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "contracts/services/i_local_player_service.h"
 #include "core/crypto.h"
 #include "core/json.h"
 #include "engine/assets/resources.h"
@@ -9,7 +10,6 @@
 #include "engine/platform/device.h"
 #include "foundation/service_context.h"
 #include "network/stomp/i_websocket_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "contracts/services/i_local_player_service.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/ui_data_provider.h"
@@ -11,7 +12,6 @@
 #include "screens/store/store_menus.h"
 #include "services/commerce/store_service.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_action_registry.h"

@@ -1,6 +1,8 @@
 #include "components/definitions/tasks.h"
-#include "app/links/i_navigation_flow_service.h"
 #include "components/messages/jobs.h"
+#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "core/format.h"
 #include "devserver/dev_server.h"
 #include "engine/scene/scene_object.h"
@@ -17,11 +19,9 @@
 #include "screens/tasks/tasks_and_operations_data_provider.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
-#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 namespace {

@@ -1,8 +1,8 @@
 #include "app/flow/loading_steps.h"
 
 #include "boot/content/content_errors.h"
-#include "boot/content/i_asset_bundle_manager.h"
 #include "boot/content/operations/load_scene_operation.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
 #include "foundation/service_context.h"
 #include "network/errors/i_error_handler_service.h"
 

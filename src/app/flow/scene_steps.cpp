@@ -1,9 +1,10 @@
 #include "app/flow/scene_steps.h"
 
 #include "components/definitions/buildings.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/messages/player_base.h"
+#include "contracts/world/i_game_camera.h"
 #include "core/numbers.h"
-#include "definitions/i_definition_database.h"
 #include "engine/animation/animation_graph.h"
 #include "engine/animation/animator.h"
 #include "foundation/entity/entity_manager.h"
@@ -13,7 +14,6 @@
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 

@@ -1,15 +1,15 @@
 #include "app/navigation/brask_navigation_manager.h"
 
+#include "contracts/first_session/i_ftue_service.h"
 #include "engine/scene/time.h"
-#include "first_session/i_ftue_service.h"
 #include "foundation/automation/taf_brask.h"
+#include "foundation/binding/action_context.h"
 #include "foundation/logging/game_state_logger.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "states/navigation/hierarchical_navigation_state.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
-#include "foundation/binding/action_context.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

@@ -1,13 +1,13 @@
 #include "app/states/navigation_container_state.h"
 
 #include "boot/flow/server_notice_states.h"
+#include "contracts/world/i_game_camera.h"
 #include "core/global.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
 #include "network/errors/error_info.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/state_event.h"
-#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 

@@ -2,7 +2,7 @@
 
 #include "boot/content/asset_manifest.h"
 #include "boot/content/download/file_tracker.h"
-#include "boot/content/i_asset_handle.h"
+#include "contracts/boot/i_asset_handle.h"
 
 namespace Brask {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "boot/content/asset_bundle_instance.h"
-#include "boot/content/i_asset_bundle_manager.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
 #include "foundation/operation.h"
 
 namespace Brask {

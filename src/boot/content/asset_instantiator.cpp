@@ -1,14 +1,14 @@
 #include "boot/content/asset_instantiator.h"
 
-#include "app/i_application_manager.h"
-#include "boot/content/i_asset_bundle_manager.h"
-#include "boot/content/i_asset_handle.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/boot/i_asset_handle.h"
 #include "core/clock.h"
 #include "core/engine_log.h"
 #include "core/fields.h"
 #include "core/global.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/pooling/instantiators.h"
 #include "foundation/service_context_source.h"
 

@@ -2,8 +2,8 @@
 
 #include "boot/content/asset_manifest.h"
 #include "boot/content/content_errors.h"
-#include "boot/content/i_asset_bundle_manager.h"
-#include "boot/content/i_asset_handle.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/boot/i_asset_handle.h"
 #include "foundation/operation.h"
 #include "network/errors/i_error_handler_service.h"
 

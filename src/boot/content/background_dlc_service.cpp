@@ -2,9 +2,9 @@
 
 #include "boot/content/content_errors.h"
 #include "boot/content/dlc_utility.h"
-#include "boot/content/download/i_downloader.h"
-#include "boot/content/i_asset_bundle_manager.h"
 #include "boot/content/operations/request_content_operations.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/boot/i_downloader.h"
 #include "foundation/service_context.h"
 
 namespace Brask {

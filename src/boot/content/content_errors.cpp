@@ -1,10 +1,10 @@
 #include "boot/content/content_errors.h"
 
+#include "contracts/ui/i_localization_service.h"
 #include "core/engine_log.h"
 #include "foundation/service_context.h"
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

@@ -1,8 +1,8 @@
 #include "boot/content/definition_data_loader.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "core/engine_log.h"
 #include "core/zip.h"
-#include "definitions/i_definition_database.h"
 
 namespace Brask::DefinitionDataLoader {
 
@@ -16,9 +16,8 @@ bool LoadDefinitions(const ZipArchive& files, IDefinitionDatabase& database, Tem
     static const std::vector<TemplateLoadData> loadTable = TemplatesLoader::CreateTemplateLoadData();
     // A package that holds none of the definition lists is damaged, not empty: loading it would leave the game
     // without what it was meant to bring.
-    if (std::ranges::none_of(loadTable, [&](const TemplateLoadData& row) {
-            return files.Contains(row.ResourceType + ".bin");
-        })) {
+    if (std::ranges::none_of(loadTable,
+                             [&](const TemplateLoadData& row) { return files.Contains(row.ResourceType + ".bin"); })) {
         EngineLog::Error("A definitions package holds no definition list");
         return false;
     }

@@ -1,6 +1,6 @@
 #include "boot/content/dlc_operation.h"
 
-#include "app/i_application_manager.h"
+#include "foundation/frame/i_application_manager.h"
 
 namespace Brask {
 

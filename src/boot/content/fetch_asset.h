@@ -1,6 +1,6 @@
 #pragma once
 
-#include "boot/content/i_asset_bundle_manager.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
 
 namespace Brask {
 

@@ -1,11 +1,11 @@
 #include "boot/content/streamed_assets_pool.h"
 
-#include "app/i_application_manager.h"
-#include "boot/content/i_asset_bundle_manager.h"
-#include "boot/content/i_asset_handle.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/boot/i_asset_handle.h"
 #include "core/object.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/pooling/object_pool.h"
 #include "foundation/service_context.h"
 

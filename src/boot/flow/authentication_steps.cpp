@@ -1,12 +1,12 @@
 #include "boot/flow/authentication_steps.h"
 
 #include "boot/flow/bootflow_state.h"
+#include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
 #include "foundation/persistence/persistent_data.h"
 #include "network/settings/brask_client_config.h"
 #include "sdk_bridge/notifications/tessel_bridge_notification_center.h"
-#include "services/account/i_auth_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
 
 namespace Brask {
 namespace {

@@ -1,12 +1,12 @@
 #include "boot/flow/boot_step.h"
 
 #include "boot/content/content_errors.h"
+#include "contracts/ui/i_ui_action_registry.h"
+#include "contracts/ui/i_ui_panel_service.h"
 #include "network/errors/error_info.h"
 #include "server_api/endpoints/operation.h"
 #include "services/game/platform/system_status_service.h"
 #include "states/state_event.h"
-#include "ui/binding/i_ui_action_registry.h"
-#include "ui/presentation/panels/i_ui_panel_service.h"
 
 namespace Brask {
 

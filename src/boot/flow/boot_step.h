@@ -1,9 +1,9 @@
 #pragma once
 
 #include "boot/flow/bootflow_state.h"
+#include "contracts/services/i_transition_coordinator_service.h"
 #include "foundation/operation.h"
 #include "foundation/service_context.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
 
 namespace Brask {
 

@@ -1,9 +1,9 @@
 #include "boot/flow/client_config_state.h"
 
 #include "boot/flow/client_config_operations.h"
+#include "contracts/services/i_transition_coordinator_service.h"
 #include "network/settings/brask_client_config.h"
 #include "services/game/settings/client_config_service.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
 
 namespace Brask {
 namespace {

@@ -1,11 +1,11 @@
 #include "boot/flow/server_notice_states.h"
 
-#include "app/i_engine_application.h"
+#include "contracts/app/i_engine_application.h"
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "engine/platform/device.h"
 #include "foundation/service_context.h"
 #include "network/settings/brask_client_config.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
-#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 

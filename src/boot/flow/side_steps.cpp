@@ -1,12 +1,12 @@
 #include "boot/flow/side_steps.h"
 
-#include "app/i_application_manager.h"
 #include "boot/flow/bootflow_state.h"
 #include "boot/flow/server_notice_states.h"
 #include "boot/flow/ui_steps.h"
+#include "contracts/services/i_transition_coordinator_service.h"
 #include "core/routine.h"
+#include "foundation/frame/i_application_manager.h"
 #include "network/errors/error_info.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
 
 namespace Brask {
 

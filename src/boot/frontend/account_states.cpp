@@ -1,13 +1,13 @@
 #include "boot/frontend/account_states.h"
 
 #include "boot/flow/bootflow_state.h"
+#include "contracts/first_session/i_ftue_account_service.h"
+#include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/ui/i_ui_panel_service.h"
 #include "core/fields.h"
 #include "engine/scene/scene_object.h"
-#include "first_session/i_ftue_account_service.h"
 #include "foundation/service_context.h"
-#include "services/account/i_auth_service.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
-#include "ui/presentation/panels/i_ui_panel_service.h"
 
 namespace Brask {
 

@@ -3,8 +3,9 @@
 #include "boot/content/background_dlc_service.h"
 #include "boot/content/content_errors.h"
 #include "boot/content/packages/i_data_packages_service.h"
+#include "components/definitions/i_definition_database.h"
+#include "contracts/services/i_transition_coordinator_service.h"
 #include "core/fields.h"
-#include "definitions/i_definition_database.h"
 #include "definitions/templates_load_operation.h"
 #include "engine/scene/scene.h"
 #include "foundation/operation.h"
@@ -13,7 +14,6 @@
 #include "network/settings/brask_client_config.h"
 #include "services/account/watermark_controller.h"
 #include "services/game/platform/system_status_service.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
 
 namespace Brask {
 

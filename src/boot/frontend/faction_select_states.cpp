@@ -1,8 +1,11 @@
 #include "boot/frontend/faction_select_states.h"
 
 #include "boot/content/content_errors.h"
-#include "boot/content/i_asset_bundle_manager.h"
 #include "boot/content/operations/load_scene_operation.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
+#include "contracts/ui/message_box_types.h"
 #include "core/fields.h"
 #include "core/global.h"
 #include "engine/animation/animator.h"
@@ -11,9 +14,6 @@
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
 #include "network/messages/update_message.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
-#include "ui/presentation/popups/message_box_types.h"
 
 namespace Brask {
 namespace {

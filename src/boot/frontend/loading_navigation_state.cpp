@@ -1,9 +1,9 @@
 #include "boot/frontend/loading_navigation_state.h"
 
 #include "boot/content/content_errors.h"
-#include "boot/content/i_asset_bundle_manager.h"
 #include "boot/content/packages/fetch_data_package_manifest_operation.h"
 #include "boot/content/packages/i_data_packages_service.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
 #include "core/fields.h"
 #include "definitions/templates_load_operation.h"
 #include "foundation/automation/taf_brask.h"

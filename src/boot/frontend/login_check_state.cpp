@@ -1,21 +1,21 @@
 #include "boot/frontend/login_check_state.h"
 
-#include "app/i_application_manager.h"
 #include "boot/flow/bootflow_state.h"
 #include "components/messages/session.h"
+#include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
+#include "contracts/ui/ui_layer_types.h"
 #include "core/routine.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/service_context.h"
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
 #include "network/http/game_server_request.h"
 #include "network/settings/brask_client_config.h"
-#include "services/account/i_auth_service.h"
 #include "services/game/platform/system_status_service.h"
 #include "services/game/settings/client_config_service.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
-#include "ui/presentation/layers/ui_layer_types.h"
-#include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 namespace {

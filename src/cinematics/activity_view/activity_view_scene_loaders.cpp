@@ -1,7 +1,5 @@
 #include "cinematics/activity_view/activity_view_scene_loaders.h"
 
-#include "boot/content/i_asset_bundle_manager.h"
-#include "boot/content/i_asset_handle.h"
 #include "cinematics/activity_view/activity_view_states.h"
 #include "cinematics/cinematic_loaders.h"
 #include "cinematics/cinematic_player.h"
@@ -11,7 +9,9 @@
 #include "cinematics/panorama_cinematics_manager.h"
 #include "components/definitions/constants.h"
 #include "components/messages/sectors.h"
-#include "first_session/i_ftue_service.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/boot/i_asset_handle.h"
+#include "contracts/first_session/i_ftue_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "network/errors/error_info.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cinematics/activity_view/i_activity_view_service.h"
 #include "cinematics/cinematic_player.h"
+#include "contracts/cinematics/i_activity_view_service.h"
 #include "core/object.h"
 #include "foundation/entity/i_entity_manager.h"
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "cinematics/art/timeline_tracks.h"
+#include "contracts/world/i_game_camera.h"
 #include "engine/math/rotation.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
-#include "world/cameras/i_game_camera.h"
 #include "world/geometry/bezier_spline.h"
 
 namespace Brask {

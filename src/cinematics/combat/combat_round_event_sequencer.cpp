@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "components/definitions/faction.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/presentation.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/service_context.h"
 
 namespace Brask {

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "components/definitions/constants.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/presentation.h"
 #include "components/messages/combat.h"
 #include "core/numbers.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/service_context.h"
 
 namespace Brask {

@@ -1,9 +1,9 @@
 #include "cinematics/sound/audio_stately_behaviours.h"
 
+#include "contracts/services/i_local_player_service.h"
 #include "foundation/service_context.h"
 #include "services/game/audio/audio_bank_manager.h"
 #include "services/game/audio/i_audio_service.h"
-#include "services/game/player/i_local_player_service.h"
 
 namespace Brask {
 

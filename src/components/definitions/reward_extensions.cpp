@@ -1,6 +1,6 @@
 #include "components/definitions/reward_extensions.h"
 
-#include "definitions/i_definition_database.h"
+#include "components/definitions/i_definition_database.h"
 
 namespace Brask {
 namespace {

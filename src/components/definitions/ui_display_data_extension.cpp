@@ -1,7 +1,7 @@
 #include "components/definitions/ui_display_data_extension.h"
 
 #include "components/definitions/faction.h"
-#include "definitions/i_definition_database.h"
+#include "components/definitions/i_definition_database.h"
 
 namespace Brask {
 namespace {

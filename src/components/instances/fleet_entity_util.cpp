@@ -1,12 +1,12 @@
 #include "components/instances/fleet_entity_util.h"
 
 #include "components/common.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/instances/combat_state.h"
 #include "components/messages/fleets.h"
 #include "components/messages/unit_stacks.h"
 #include "core/numbers.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 

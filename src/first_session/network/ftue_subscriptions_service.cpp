@@ -1,7 +1,7 @@
 #include "first_session/network/ftue_subscriptions_service.h"
 
+#include "contracts/first_session/i_ftue_service.h"
 #include "first_session/ftue_utils.h"
-#include "first_session/i_ftue_service.h"
 #include "foundation/service_context.h"
 
 namespace Brask {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "first_session/i_ftue_service.h"
+#include "contracts/first_session/i_ftue_service.h"
 #include "network/stomp/i_websocket_service.h"
 
 namespace Brask {

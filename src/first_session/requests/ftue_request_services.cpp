@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "states/navigation/i_navigation_service.h"
 #include "components/definitions.h"
 #include "components/messages.h"
+#include "contracts/first_session/i_ftue_service.h"
 #include "core/numbers.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
 #include "first_session/ftue_helpers.h"
-#include "first_session/i_ftue_service.h"
 #include "foundation/service_context.h"
 #include "processors/fleets/fleet_utility.h"
+#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

@@ -1,8 +1,8 @@
 #include "first_session/script/ftue_requirements_helpers.h"
 
-#include "app/i_application_manager.h"
 #include "components/definitions/buildings.h"
 #include "components/definitions/faction.h"
+#include "contracts/world/i_game_camera.h"
 #include "core/error.h"
 #include "core/global.h"
 #include "core/numbers.h"
@@ -20,11 +20,11 @@
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/ui_data_key.h"
 #include "foundation/binding/ui_data_provider.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/service_context.h"
 #include "screens/base/units/unit_training_build_ships_model.h"
 #include "services/game/player/player_history_service.h"
 #include "states/links/brask_goto_link_utils.h"
-#include "world/cameras/i_game_camera.h"
 
 namespace Brask::FTUERequirementsHelpers {
 namespace {

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "app/links/i_navigation_flow_service.h"
-#include "boot/content/i_asset_bundle_manager.h"
 #include "cinematics/activity_view/activity_view_scene_loaders.h"
 #include "cinematics/activity_view/activity_view_states.h"
 #include "cinematics/combat/combat_round_event.h"
@@ -11,6 +9,11 @@
 #include "components/definitions/faction.h"
 #include "components/definitions/space_nodes.h"
 #include "components/definitions/units.h"
+#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_manager.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "core/crypto.h"
 #include "core/error.h"
 #include "core/numbers.h"
@@ -48,13 +51,10 @@
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/requirements/i_requirements_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "states/links/brask_goto_link_utils.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/binding/i_ui_action_registry.h"
-#include "ui/presentation/localization/i_localization_manager.h"
 #include "world/cameras/galaxy_map_camera.h"
 #include "world/player_base/building_slots.h"
 

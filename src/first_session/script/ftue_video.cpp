@@ -1,9 +1,11 @@
 #include "first_session/script/ftue_video.h"
 
 #include "boot/content/dlc_utility.h"
-#include "boot/content/i_asset_bundle_manager.h"
 #include "components/common.h"
 #include "components/definitions/presentation.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/first_session/i_ftue_account_service.h"
+#include "contracts/ui/i_localization_manager.h"
 #include "core/engine_log.h"
 #include "core/fields.h"
 #include "core/format.h"
@@ -12,12 +14,10 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "engine/video/video_player.h"
-#include "first_session/i_ftue_account_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/input/input_manager.h"
 #include "foundation/service_context.h"
-#include "ui/presentation/localization/i_localization_manager.h"
 
 namespace Brask {
 namespace {

@@ -1,14 +1,14 @@
 #include "first_session/script/hyperspace_effect_controller.h"
 
+#include "contracts/world/camera_data.h"
+#include "contracts/world/camera_modes.h"
+#include "contracts/world/camera_position_types.h"
+#include "contracts/world/i_game_camera.h"
 #include "core/error.h"
 #include "core/fields.h"
 #include "engine/scene/engine_object.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
-#include "world/cameras/camera_data.h"
-#include "world/cameras/camera_modes.h"
-#include "world/cameras/camera_position_types.h"
-#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 namespace {

@@ -1,9 +1,9 @@
 #include "foundation/logging/log.h"
 
-#include "app/i_application_manager.h"
 #include "core/clock.h"
 #include "core/engine_log.h"
 #include "core/global.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/threading/main_thread_dispatcher.h"
 
 namespace Brask {

@@ -1,9 +1,9 @@
 #include "foundation/pooling/instantiators.h"
 
-#include "app/i_application_manager.h"
 #include "core/clock.h"
 #include "core/global.h"
 #include "engine/scene/time.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/pooling/archetype_object_pool.h"
 #include "foundation/scene/scene_object_utils.h"
 

@@ -1,11 +1,11 @@
 #include "foundation/scene/rotator.h"
 
-#include "app/i_application_manager.h"
 #include "core/fields.h"
 #include "engine/math/random.h"
 #include "engine/render/drawable.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
+#include "foundation/frame/i_application_manager.h"
 
 namespace Brask {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/i_application_manager.h"
 #include "engine/scene/component.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/math/lin_alg_utils.h"
 
 namespace Brask {

@@ -2,10 +2,10 @@
 
 #include <mutex>
 
-#include "app/i_application_manager.h"
 #include "core/engine_log.h"
 #include "core/global.h"
 #include "engine/scene/time.h"
+#include "foundation/frame/i_application_manager.h"
 
 namespace Brask {
 namespace {

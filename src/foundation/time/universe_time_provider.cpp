@@ -1,8 +1,8 @@
 #include "foundation/time/universe_time_provider.h"
 
 #include "core/global.h"
+#include "foundation/network/stomp_message_types.h"
 #include "foundation/time/server_time_util.h"
-#include "network/stomp/stomp_message_types.h"
 
 namespace Brask {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/i_application_manager.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/time/i_time_provider.h"
 
 namespace Brask {

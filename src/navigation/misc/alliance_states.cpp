@@ -1,11 +1,11 @@
 #include "navigation/misc/alliance_states.h"
 
 #include "components/messages/profiles.h"
+#include "contracts/services/i_local_player_service.h"
 #include "core/global.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "services/game/player/i_local_player_service.h"
 #include "states/navigation/i_navigation_service.h"
 
 namespace Brask {

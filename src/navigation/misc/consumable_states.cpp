@@ -2,6 +2,11 @@
 
 #include "components/definitions/shared.h"
 #include "components/messages/players.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
+#include "contracts/ui/message_box_types.h"
 #include "core/global.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/runtime_entity.h"
@@ -9,12 +14,7 @@
 #include "foundation/time/i_time_provider.h"
 #include "navigation/recoverable_state.h"
 #include "server_api/requests/i_consumable_requests_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
-#include "ui/presentation/popups/message_box_types.h"
 
 namespace Brask {
 namespace {

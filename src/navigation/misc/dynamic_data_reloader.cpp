@@ -3,10 +3,10 @@
 #include "boot/content/content_errors.h"
 #include "boot/content/packages/fetch_data_package_manifest_operation.h"
 #include "boot/content/packages/i_data_packages_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
 #include "definitions/templates_load_operation.h"
 #include "foundation/service_context.h"
 #include "services/game/platform/system_status_service.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
 
 namespace Brask {
 

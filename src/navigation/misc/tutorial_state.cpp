@@ -1,14 +1,14 @@
 #include "navigation/misc/tutorial_state.h"
 
+#include "contracts/screens/i_watermark_controller.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
+#include "contracts/ui/i_ui_panel_service.h"
 #include "core/global.h"
 #include "engine/scene/scene.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
-#include "screens/profile/i_watermark_controller.h"
-#include "services/game/player/i_local_player_service.h"
-#include "ui/binding/i_ui_action_registry.h"
 #include "ui/presentation/panels/brask_panel_group.h"
-#include "ui/presentation/panels/i_ui_panel_service.h"
 
 namespace Brask {
 namespace {

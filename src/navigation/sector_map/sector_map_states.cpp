@@ -3,18 +3,22 @@
 #include <limits>
 
 #include "boot/content/content_errors.h"
-#include "boot/content/i_asset_bundle_manager.h"
-#include "boot/content/i_asset_handle.h"
 #include "boot/content/operations/load_scene_operation.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/boot/i_asset_handle.h"
+#include "contracts/first_session/i_ftue_service.h"
+#include "contracts/screens/i_watermark_controller.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/world/i_game_camera.h"
 #include "engine/math/matrix.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
-#include "first_session/i_ftue_service.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
@@ -30,15 +34,11 @@
 #include "processors/scene/streamed_prefab_processor.h"
 #include "processors/sectors/sector_processors.h"
 #include "processors/tasks/tasks_processor.h"
-#include "screens/profile/i_watermark_controller.h"
 #include "services/game/guidance/triggerable_message_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 
@@ -406,16 +406,10 @@ void SectorMapLoadingNavState::SetupCamera() {
     if (!node) node = activeSector->GetCapitalSpaceNode();
     const auto position = node ? node->Current<PositionData>() : nullptr;
     if (!position) return;
-    const auto mode = touch->CurrentCameraMode();
-    if (!mode) return;
-    const CameraData& current = mode->CurrentData();
-    CameraPositionData pose;
-    pose.Zoom = current.Zoom();
-    pose.Rotation = current.Rotation();
-    pose.Tilt = current.Tilt();
-    pose.Fov = touch->Settings() ? touch->Settings()->Fov : current.Fov;
-    pose.Position = {position->Position.x, 0, position->Position.y};
-    touch->CutTo(pose, CameraModes::UserControlled);
+    auto pose = touch->CurrentPose();
+    if (!pose) return;
+    pose->Position = {position->Position.x, 0, position->Position.y};
+    touch->CutTo(*pose, CameraModes::UserControlled);
 }
 
 void SectorMapInjectableCopyNavState::Describe(Fields<SectorMapInjectableCopyNavState>& fields) {

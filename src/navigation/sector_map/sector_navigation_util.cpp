@@ -1,9 +1,9 @@
 #include "navigation/sector_map/sector_navigation_util.h"
 
 #include "components/messages/sectors.h"
+#include "contracts/services/i_local_player_service.h"
 #include "foundation/entity/runtime_entity.h"
 #include "navigation/sector_map/sector_map_active_states.h"
-#include "services/game/player/i_local_player_service.h"
 
 namespace Brask::NavigationUtil {
 

@@ -1,18 +1,18 @@
 #include "navigation/unit_scenes/unit_scene_states.h"
 
 #include "boot/content/content_errors.h"
-#include "boot/content/i_asset_bundle_manager.h"
 #include "boot/content/operations/load_scene_operation.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
+#include "contracts/ui/message_box_types.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/service_context.h"
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
 #include "network/messages/update_message.h"
 #include "network/view/i_view_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
-#include "ui/presentation/popups/message_box_types.h"
 
 namespace Brask {
 

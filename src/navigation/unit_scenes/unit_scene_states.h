@@ -1,8 +1,8 @@
 #pragma once
 
 #include "boot/frontend/loading_navigation_state.h"
+#include "contracts/services/i_transition_coordinator_service.h"
 #include "core/enum.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
 
 namespace Brask {
 

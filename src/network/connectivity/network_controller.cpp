@@ -1,11 +1,14 @@
 #include "network/connectivity/network_controller.h"
 
-#include "app/i_application_manager.h"
-#include "boot/content/download/i_downloader.h"
 #include "components/messages/session.h"
+#include "contracts/boot/i_downloader.h"
+#include "contracts/services/i_login_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/global.h"
 #include "engine/net/http.h"
 #include "foundation/device/native_calls.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/logging/game_state_logger.h"
 #include "foundation/service_context.h"
 #include "network/connectivity/network_user_messaging_handler.h"
@@ -14,12 +17,9 @@
 #include "network/http/network_heartbeat.h"
 #include "network/settings/brask_client_config.h"
 #include "network/stomp/i_websocket_service.h"
-#include "services/account/auth/i_login_service.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
 #include "states/i_application_state_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/state.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

@@ -1,8 +1,8 @@
 #include "network/connectivity/network_status_overlay.h"
 
+#include "contracts/ui/i_ui_panel_service.h"
 #include "foundation/service_context.h"
 #include "network/connectivity/network_controller.h"
-#include "ui/presentation/panels/i_ui_panel_service.h"
 
 namespace Brask {
 

@@ -1,10 +1,10 @@
 #include "network/connectivity/network_user_messaging_handler.h"
 
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_layer_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/service_context.h"
 #include "network/errors/i_error_handler_service.h"
-#include "ui/presentation/layers/i_ui_layer_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "contracts/ui/i_ui_popup_service.h"
 #include "network/errors/i_error_handler_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 

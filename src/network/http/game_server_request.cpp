@@ -1,11 +1,11 @@
 #include "network/http/game_server_request.h"
 
+#include "contracts/ui/i_localization_service.h"
 #include "core/global.h"
 #include "foundation/service_context.h"
 #include "network/errors/i_error_handler_service.h"
 #include "network/http/http_request_utils.h"
 #include "network/http/response_handlers.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

@@ -1,8 +1,9 @@
 #include "network/http/http_request_service.h"
 
-#include "app/i_application_manager.h"
+#include "contracts/services/i_auth_service.h"
 #include "core/numbers.h"
 #include "engine/scene/time.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/logging/log.h"
 #include "foundation/service_context.h"
 #include "network/connectivity/network_controller.h"
@@ -12,7 +13,6 @@
 #include "network/http/net_stats.h"
 #include "network/http/user_agent_service.h"
 #include "network/settings/brask_server_settings.h"
-#include "services/account/i_auth_service.h"
 
 namespace Brask {
 

@@ -1,8 +1,8 @@
 #include "network/http/network_heartbeat.h"
 
-#include "app/i_application_manager.h"
 #include "components/messages/session.h"
 #include "core/clock.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/server_time_util.h"
 #include "network/http/http_request_service.h"

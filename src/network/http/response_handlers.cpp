@@ -1,14 +1,14 @@
 #include "network/http/response_handlers.h"
 
-#include "app/i_engine_application.h"
 #include "components/messages/session.h"
+#include "contracts/app/i_engine_application.h"
+#include "contracts/services/i_auth_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "foundation/device/game_version_manager.h"
 #include "foundation/service_context.h"
 #include "network/errors/i_error_handler_service.h"
 #include "network/http/http_request_utils.h"
 #include "network/stomp/stomp_utils.h"
-#include "services/account/i_auth_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

@@ -1,9 +1,9 @@
 #include "network/settings/brask_server_settings.h"
 
-#include "app/i_application_manager.h"
 #include "core/engine_log.h"
 #include "core/global.h"
 #include "engine/assets/resources.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/logging/game_state_logger.h"
 #include "foundation/persistence/persistent_data.h"
 #include "foundation/threading/main_thread_dispatcher.h"

@@ -1,12 +1,12 @@
 #include "network/stomp/heartbeat_helper.h"
 
-#include "app/i_application_manager.h"
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "core/clock.h"
 #include "engine/platform/input.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/service_context.h"
 #include "network/stomp/web_socket_connection.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 

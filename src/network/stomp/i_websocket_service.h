@@ -4,8 +4,8 @@
 #include "core/containers.h"
 #include "core/delegate.h"
 #include "core/enum.h"
+#include "foundation/network/stomp_message_types.h"
 #include "network/messages/message_types.h"
-#include "network/stomp/stomp_message_types.h"
 
 namespace Brask {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/forward.h"
-#include "network/stomp/stomp_message_types.h"
+#include "foundation/network/stomp_message_types.h"
 
 namespace Brask {
 

@@ -1,5 +1,6 @@
 #include "network/stomp/web_socket_connection.h"
 
+#include "contracts/services/i_auth_service.h"
 #include "engine/net/web_socket.h"
 #include "foundation/service_context.h"
 #include "network/connectivity/network_controller.h"
@@ -11,7 +12,6 @@
 #include "network/settings/brask_server_settings.h"
 #include "network/stomp/heartbeat_helper.h"
 #include "network/stomp/stomp_utils.h"
-#include "services/account/i_auth_service.h"
 
 namespace Brask {
 

@@ -1,11 +1,15 @@
 #include "network/stomp/websocket_service.h"
 
-#include "app/i_application_manager.h"
 #include "components/messages/alliances.h"
 #include "components/messages/fleets.h"
+#include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_client_logger_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/clock.h"
 #include "core/engine_log.h"
 #include "foundation/device/game_version_manager.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "network/connectivity/network_controller.h"
@@ -14,10 +18,6 @@
 #include "network/messages/message_parser.h"
 #include "network/settings/brask_client_config.h"
 #include "network/stomp/stomp_utils.h"
-#include "services/account/i_auth_service.h"
-#include "services/account/logging/i_client_logger_service.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

@@ -1,7 +1,12 @@
 #include "network/view/view_service.h"
 
-#include "app/i_application_manager.h"
+#include "contracts/processors/i_task_processors.h"
+#include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/logging/log.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
@@ -12,11 +17,6 @@
 #include "network/view/entity_update_parser.h"
 #include "network/view/i_subscriptions_service.h"
 #include "network/view/subscription_count_data.h"
-#include "processors/tasks/i_task_processors.h"
-#include "services/account/i_auth_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

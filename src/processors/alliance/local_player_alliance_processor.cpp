@@ -1,7 +1,10 @@
 #include "processors/alliance/local_player_alliance_processor.h"
 
 #include "components/messages/alliances.h"
+#include "components/messages/players.h"
 #include "components/runtime/player_data.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/framework_data.h"
@@ -10,10 +13,7 @@
 #include "foundation/service_context.h"
 #include "network/view/i_view_service.h"
 #include "processors/alliance/player_alliance_change_listener.h"
-#include "components/messages/players.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/ui/i_shared_alliance_model.h"
-#include "services/game/ui/i_shared_model_service.h"
 
 namespace Brask {
 
@@ -70,9 +70,8 @@ void LocalPlayerAllianceProcessor::OnAllianceChanged(const String& allianceId) {
 void LocalPlayerAllianceProcessor::OnApplicationsChanged(const std::vector<RuntimeEntityRef>& alliances) {
     for (const auto& alliance : alliances) {
         if (alliance.IsEmpty()) continue;
-        WithSharedAlliance(alliance.EntityId(), [](ISharedAllianceModel& model) {
-            model.UpdateWithLocalPlayerAllianceApplications();
-        });
+        WithSharedAlliance(alliance.EntityId(),
+                           [](ISharedAllianceModel& model) { model.UpdateWithLocalPlayerAllianceApplications(); });
     }
 }
 

@@ -1,11 +1,11 @@
 #include "processors/alliance/player_alliance_change_listener.h"
 
 #include "components/messages/players.h"
+#include "contracts/services/i_local_player_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/entity/runtime_entity_ref.h"
 #include "foundation/service_context.h"
-#include "services/game/player/i_local_player_service.h"
 
 namespace Brask {
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "contracts/services/i_local_player_service.h"
 #include "core/delegate.h"
 #include "foundation/entity/i_entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/entity/runtime_entity_ref.h"
 #include "foundation/service_context.h"
-#include "services/game/player/i_local_player_service.h"
 
 namespace Brask {
 

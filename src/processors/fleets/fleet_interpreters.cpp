@@ -4,6 +4,7 @@
 #include "components/runtime/fleet_data.h"
 #include "components/runtime/player_data.h"
 #include "components/runtime/sector_data.h"
+#include "contracts/services/i_local_player_service.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/entity_manager.h"
@@ -12,7 +13,6 @@
 #include "foundation/time/i_time_provider.h"
 #include "processors/alliance/alliance_utility.h"
 #include "processors/fleets/fleet_utility.h"
-#include "services/game/player/i_local_player_service.h"
 
 namespace Brask {
 

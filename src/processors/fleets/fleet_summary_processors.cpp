@@ -3,14 +3,15 @@
 #include <ranges>
 
 #include "components/definitions/faction.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/units.h"
 #include "components/instances/fleet_strength.h"
 #include "components/messages/fleets.h"
 #include "components/messages/players.h"
 #include "components/runtime/fleet_data.h"
 #include "components/runtime/player_data.h"
+#include "contracts/services/i_local_player_service.h"
 #include "core/numbers.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
@@ -18,7 +19,6 @@
 #include "foundation/service_context.h"
 #include "processors/fleets/fleet_utility.h"
 #include "processors/sectors/space_node_queries.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/world/visible_fleets_service.h"
 
 namespace Brask {

@@ -2,13 +2,13 @@
 
 #include <numbers>
 
-#include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/constants.h"
 #include "components/definitions/galaxy.h"
 #include "components/instances/sector_position_data.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
 #include "components/runtime/scene_data.h"
+#include "contracts/app/i_navigation_flow_service.h"
 #include "core/numbers.h"
 #include "engine/math/rotation.h"
 #include "engine/math/vector.h"

@@ -5,8 +5,9 @@
 #include "components/runtime/fleet_data.h"
 #include "components/runtime/player_data.h"
 #include "components/runtime/scene_data.h"
+#include "contracts/first_session/i_ftue_service.h"
+#include "contracts/services/i_local_player_service.h"
 #include "engine/scene/scene_object.h"
-#include "first_session/i_ftue_service.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/entity/runtime_entity.h"
@@ -15,7 +16,6 @@
 #include "foundation/time/i_time_provider.h"
 #include "network/view/visibility_service.h"
 #include "processors/fleets/fleet_utility.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/world/visible_fleets_service.h"
 
 namespace Brask {

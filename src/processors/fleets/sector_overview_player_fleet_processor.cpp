@@ -1,9 +1,10 @@
 #include "processors/fleets/sector_overview_player_fleet_processor.h"
 
-#include "boot/content/i_asset_bundle_manager.h"
-#include "boot/content/i_asset_handle.h"
 #include "components/messages/fleets.h"
 #include "components/runtime/player_data.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/boot/i_asset_handle.h"
+#include "contracts/ui/i_binding_container.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_id.h"
@@ -12,7 +13,6 @@
 #include "processors/fleets/fleet_utility.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/space_node_data_service.h"
-#include "ui/binding/binders/i_binding_container.h"
 
 namespace Brask {
 

@@ -1,9 +1,9 @@
 #include "processors/player/player_capacity_processor.h"
 
 #include "components/definitions/buildings.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"

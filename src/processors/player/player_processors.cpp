@@ -4,9 +4,9 @@
 #include "components/messages/leaderboards.h"
 #include "components/messages/players.h"
 #include "components/runtime/player_data.h"
+#include "contracts/services/i_local_player_service.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "services/game/player/i_local_player_service.h"
 
 namespace Brask {
 

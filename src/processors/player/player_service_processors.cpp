@@ -1,5 +1,6 @@
 #include "processors/player/player_service_processors.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/research.h"
 #include "components/definitions/tasks.h"
 #include "components/definitions/ui_display_data_extension.h"
@@ -8,7 +9,7 @@
 #include "components/messages/jobs.h"
 #include "components/messages/players.h"
 #include "components/messages/progress.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/ui/i_localization_service.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
@@ -18,7 +19,6 @@
 #include "services/game/player/commander_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/ui/i_toast_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

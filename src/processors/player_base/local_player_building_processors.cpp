@@ -1,11 +1,11 @@
 #include "processors/player_base/local_player_building_processors.h"
 
 #include "components/messages/player_base.h"
+#include "contracts/processors/building_event_types.h"
+#include "contracts/services/i_local_player_service.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
-#include "processors/player_base/building_event_types.h"
-#include "services/game/player/i_local_player_service.h"
 
 namespace Brask {
 

@@ -3,6 +3,9 @@
 #include "components/definitions/shared.h"
 #include "components/messages/player_base.h"
 #include "components/runtime/scene_data.h"
+#include "contracts/processors/building_event_types.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/world/i_building_slot_manager.h"
 #include "core/numbers.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/data_processor.h"
@@ -10,11 +13,8 @@
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
-#include "processors/player_base/building_event_types.h"
 #include "services/account/i_local_push_notification_service.h"
 #include "services/account/local_push_notification_utils.h"
-#include "ui/presentation/localization/i_localization_service.h"
-#include "world/player_base/i_building_slot_manager.h"
 
 namespace Brask {
 

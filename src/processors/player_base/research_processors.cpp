@@ -2,10 +2,10 @@
 
 #include "components/messages/player_base.h"
 #include "components/messages/skills.h"
+#include "contracts/processors/building_event_types.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
-#include "processors/player_base/building_event_types.h"
 
 namespace Brask {
 

@@ -5,6 +5,7 @@
 #include "components/definitions/ui_display_data_extension.h"
 #include "components/messages/player_base.h"
 #include "components/messages/unit_stacks.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/numbers.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
@@ -12,7 +13,6 @@
 #include "foundation/time/i_time_provider.h"
 #include "services/account/i_local_push_notification_service.h"
 #include "services/account/local_push_notification_utils.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

@@ -1,8 +1,8 @@
 #include "processors/scene/active_camera.h"
 
+#include "contracts/world/i_game_camera.h"
 #include "engine/render/camera.h"
 #include "engine/scene/transform.h"
-#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 

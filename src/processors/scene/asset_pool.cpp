@@ -1,13 +1,13 @@
 #include "processors/scene/asset_pool.h"
 
-#include "foundation/pooling/asset_bundle_manager_events.h"
-#include "boot/content/i_asset_bundle_manager.h"
 #include "components/definitions/shared.h"
 #include "components/messages/sectors.h"
 #include "components/runtime/scene_data.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/entity/runtime_entity.h"
+#include "foundation/pooling/asset_bundle_manager_events.h"
 #include "foundation/service_context.h"
 
 namespace Brask {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "boot/content/i_asset_handle.h"
+#include "contracts/boot/i_asset_handle.h"
 #include "core/containers.h"
 #include "engine/scene/engine_object.h"
 #include "engine/scene/scene_object.h"

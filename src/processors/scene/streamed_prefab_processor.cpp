@@ -2,11 +2,11 @@
 
 #include <chrono>
 
-#include "boot/content/i_asset_bundle_manager.h"
-#include "boot/content/i_asset_handle.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/space_nodes.h"
 #include "components/runtime/scene_data.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/boot/i_asset_handle.h"
 #include "core/global.h"
 #include "core/numbers.h"
 #include "engine/scene/scene_object.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/enums.h"
+#include "contracts/processors/i_task_processors.h"
 #include "core/containers.h"
 #include "core/delegate.h"
 #include "foundation/entity/data_processor.h"
@@ -8,7 +9,6 @@
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "processors/tasks/i_task_processors.h"
 
 namespace Brask {
 

@@ -5,13 +5,13 @@
 #include "components/definitions/events.h"
 #include "components/messages/jobs.h"
 #include "components/runtime/player_data.h"
+#include "contracts/services/i_local_player_service.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 #include "network/view/i_view_service.h"
 #include "server_api/endpoints/operation.h"
-#include "services/game/player/i_local_player_service.h"
 
 namespace Brask {
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "components/forward.h"
+#include "contracts/processors/i_task_processors.h"
 #include "core/containers.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/runtime_entity.h"
-#include "processors/tasks/i_task_processors.h"
 #include "server_api/endpoints/operation.h"
 
 namespace Brask {

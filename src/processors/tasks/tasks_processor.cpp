@@ -1,8 +1,8 @@
 #include "processors/tasks/tasks_processor.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/tasks.h"
 #include "components/messages/jobs.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "components/forward.h"
+#include "contracts/processors/i_task_processors.h"
 #include "core/containers.h"
 #include "core/delegate.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
-#include "processors/tasks/i_task_processors.h"
 
 namespace Brask {
 

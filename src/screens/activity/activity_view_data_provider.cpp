@@ -1,13 +1,17 @@
 #include "screens/activity/activity_view_data_provider.h"
 
-#include "cinematics/activity_view/i_activity_view_service.h"
 #include "components/definitions/galaxy.h"
 #include "components/messages/combat.h"
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
 #include "components/runtime/player_data.h"
-#include "first_session/i_ftue_service.h"
+#include "contracts/cinematics/i_activity_view_service.h"
+#include "contracts/first_session/i_ftue_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
@@ -17,12 +21,8 @@
 #include "screens/fleet/commander_slot_model.h"
 #include "screens/world/space_node_mining_model.h"
 #include "screens/world/space_node_model.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/binding/i_ui_action_registry.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

@@ -1,13 +1,15 @@
 #include "screens/activity/activity_view_factions.h"
 
 #include "components/definitions/faction.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/instances/combat_state.h"
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
 #include "components/messages/unit_stacks.h"
 #include "components/runtime/player_data.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
@@ -18,8 +20,6 @@
 #include "screens/fleet/unit_class_strength_model.h"
 #include "screens/profile/models/ui_display_data_model.h"
 #include "services/game/commander_utils.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/world/entity_selection_service.h"
 
 namespace Brask {

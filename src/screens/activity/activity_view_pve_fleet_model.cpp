@@ -1,12 +1,13 @@
 #include "screens/activity/activity_view_pve_fleet_model.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/shared.h"
-#include "components/definitions/unit_data_extension.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
 #include "components/messages/unit_stacks.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/ui/i_localization_service.h"
+#include "definitions/extensions/unit_data_extension.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 #include "network/settings/brask_client_config.h"
@@ -17,7 +18,6 @@
 #include "services/game/inventory/loot_util.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

@@ -1,6 +1,7 @@
 #include "screens/activity/activity_view_units.h"
 
 #include "components/definitions/faction.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/shared.h"
 #include "components/instances/combat_state.h"
@@ -10,15 +11,14 @@
 #include "components/messages/sectors.h"
 #include "components/messages/unit_stacks.h"
 #include "components/runtime/activity_view_unit_data.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "core/numbers.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "screens/fleet/ship_tier_model.h"
 #include "screens/profile/models/ui_display_data_model.h"
 #include "services/game/commander_utils.h"
-#include "services/game/ui/i_shared_model_service.h"
 
 namespace Brask {
 namespace {

@@ -3,14 +3,14 @@
 #include "components/definitions/faction.h"
 #include "components/messages/governance.h"
 #include "components/messages/leaderboards.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "core/numbers.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/runtime_entity.h"
 #include "server_api/requests/i_space_node_requests_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "components/messages/alliances.h"
 #include "components/messages/coalitions.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "core/numbers.h"
-#include "services/game/ui/i_shared_model_service.h"
 
 namespace Brask {
 

@@ -8,6 +8,8 @@
 #include "components/messages/governance.h"
 #include "components/messages/players.h"
 #include "components/messages/sectors.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/engine_log.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
@@ -18,9 +20,7 @@
 #include "server_api/requests/i_alliance_requests_service.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/game/entity_util.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

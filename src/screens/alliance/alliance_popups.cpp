@@ -1,8 +1,8 @@
 #include "screens/alliance/alliance_popups.h"
 
 #include "components/messages/alliance_requests.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/service_context.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask::AlliancePopups {
 

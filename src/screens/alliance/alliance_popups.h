@@ -1,8 +1,8 @@
 #pragma once
 
 #include "components/forward.h"
+#include "contracts/ui/message_box_types.h"
 #include "core/delegate.h"
-#include "ui/presentation/popups/message_box_types.h"
 
 namespace Brask {
 

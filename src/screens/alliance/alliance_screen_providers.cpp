@@ -4,6 +4,11 @@
 #include "components/messages/alliance_requests.h"
 #include "components/messages/alliances.h"
 #include "components/messages/players.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
+#include "contracts/ui/popup_types.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -14,16 +19,11 @@
 #include "services/account/lumio_desk_service.h"
 #include "services/account/mail/mail_utils.h"
 #include "services/game/platform/name_validation_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/ui/display_utils.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/ui/popup_utils.h"
 #include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
-#include "ui/presentation/popups/popup_types.h"
 
 namespace Brask {
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "components/forward.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/i_entity_manager.h"
-#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 

@@ -1,9 +1,9 @@
 #include "screens/alliance/coalition_node_model.h"
 
 #include "components/instances/coalition_tree_node_data.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "foundation/service_context.h"
 #include "screens/alliance/alliance_model.h"
-#include "services/game/ui/i_shared_model_service.h"
 
 namespace Brask {
 

@@ -8,6 +8,9 @@
 #include "components/messages/coalitions.h"
 #include "components/messages/conflicts.h"
 #include "components/messages/sectors.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -18,11 +21,8 @@
 #include "screens/alliance/alliance_model.h"
 #include "screens/alliance/alliance_popups.h"
 #include "server_api/requests/i_alliance_requests_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/forward.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
@@ -9,7 +10,6 @@
 #include "foundation/binding/models/tree_model_collection.h"
 #include "foundation/entity/entity_collection_processor.h"
 #include "foundation/entity/i_entity_manager.h"
-#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 

@@ -3,13 +3,13 @@
 #include "components/definitions/constants.h"
 #include "components/messages/fleets.h"
 #include "components/messages/unit_stacks.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "core/enum.h"
 #include "core/error.h"
 #include "foundation/entity/entity_manager.h"
 #include "screens/fleet/unit_template_model.h"
 #include "server_api/endpoints/rally_endpoint.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 
 namespace Brask {
 

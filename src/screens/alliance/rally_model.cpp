@@ -7,6 +7,8 @@
 #include "components/messages/fleets.h"
 #include "components/messages/rallies.h"
 #include "components/messages/times.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "processors/alliance/rally_list_processor.h"
@@ -20,9 +22,7 @@
 #include "server_api/requests/i_rally_requests_service.h"
 #include "services/game/commander_extensions.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "states/navigation/i_navigation_service.h"
 
 namespace Brask {

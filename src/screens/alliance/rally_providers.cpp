@@ -6,6 +6,9 @@
 #include "components/messages/inventory.h"
 #include "components/messages/rallies.h"
 #include "components/runtime/player_data.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "core/engine_log.h"
 #include "core/numbers.h"
 #include "foundation/entity/entity_manager.h"
@@ -19,13 +22,10 @@
 #include "screens/fleet/fleet_model.h"
 #include "services/game/entity_util.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/navigation/navigation_util.h"
-#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 namespace {

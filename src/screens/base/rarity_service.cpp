@@ -1,8 +1,8 @@
 #include "screens/base/rarity_service.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/units.h"
-#include "definitions/i_definition_database.h"
 #include "screens/base/rarity.h"
 #include "services/game/inventory/ordered_rarity_set.h"
 

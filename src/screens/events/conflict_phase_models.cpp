@@ -6,12 +6,12 @@
 #include "components/definitions/shared.h"
 #include "components/messages/conflicts.h"
 #include "components/messages/times.h"
+#include "contracts/services/i_local_player_service.h"
 #include "core/numbers.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
 #include "screens/profile/models/faction_model.h"
-#include "services/game/player/i_local_player_service.h"
 
 namespace Brask {
 namespace {

@@ -5,6 +5,7 @@
 #include "components/definitions/shared.h"
 #include "components/messages/conflicts.h"
 #include "components/messages/sectors.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/numbers.h"
 #include "foundation/entity/entity_manager.h"
 #include "processors/player/player_processors.h"
@@ -12,7 +13,6 @@
 #include "services/game/world/active_sector_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/navigation/navigation_util.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

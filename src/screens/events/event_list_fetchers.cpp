@@ -8,6 +8,9 @@
 #include "components/messages/governance.h"
 #include "components/messages/sectors.h"
 #include "components/messages/times.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
@@ -20,11 +23,8 @@
 #include "screens/profile/models/faction_model.h"
 #include "screens/profile/models/ui_display_data_model.h"
 #include "screens/world/sector_model.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

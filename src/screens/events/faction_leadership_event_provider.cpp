@@ -7,15 +7,15 @@
 #include "components/messages/leaderboards.h"
 #include "components/messages/sectors.h"
 #include "components/messages/times.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/error.h"
 #include "core/numbers.h"
 #include "foundation/entity/entity_manager.h"
 #include "screens/profile/models/ui_display_data_model.h"
 #include "screens/world/sector_model.h"
 #include "server_api/requests/i_sector_requests_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/ui/popup_utils.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

@@ -6,12 +6,12 @@
 #include "components/messages/coalitions.h"
 #include "components/messages/governance.h"
 #include "components/messages/leaderboards.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/numbers.h"
 #include "foundation/service_context.h"
 #include "screens/alliance/alliance_model.h"
 #include "server_api/requests/i_alliance_requests_service.h"
-#include "services/game/ui/i_shared_model_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

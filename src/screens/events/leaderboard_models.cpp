@@ -4,6 +4,7 @@
 
 #include "components/messages/governance.h"
 #include "components/messages/leaderboards.h"
+#include "contracts/services/i_local_player_service.h"
 #include "core/engine_log.h"
 #include "core/numbers.h"
 #include "foundation/entity/entity_manager.h"
@@ -13,7 +14,6 @@
 #include "server_api/requests/i_alliance_requests_service.h"
 #include "server_api/requests/i_faction_leadership_requests_service.h"
 #include "server_api/requests/i_sector_requests_service.h"
-#include "services/game/player/i_local_player_service.h"
 
 namespace Brask {
 

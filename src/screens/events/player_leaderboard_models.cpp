@@ -2,13 +2,13 @@
 
 #include "components/messages/governance.h"
 #include "components/messages/leaderboards.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "core/numbers.h"
 #include "foundation/entity/entity_manager.h"
 #include "screens/events/leaderboard_models.h"
 #include "screens/events/special_project_models.h"
 #include "server_api/requests/i_faction_leadership_requests_service.h"
 #include "server_api/requests/i_special_project_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 
 namespace Brask {
 namespace {

@@ -5,6 +5,7 @@
 #include "components/definitions/events.h"
 #include "components/definitions/faction.h"
 #include "components/definitions/galaxy.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/shared.h"
@@ -12,8 +13,9 @@
 #include "components/messages/governance.h"
 #include "components/messages/leaderboards.h"
 #include "components/messages/sectors.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/numbers.h"
-#include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
@@ -22,9 +24,7 @@
 #include "server_api/requests/i_faction_leadership_requests_service.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "server_api/requests/i_sector_requests_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/requirements/dynamic_amount_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

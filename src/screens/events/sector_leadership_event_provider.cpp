@@ -1,14 +1,18 @@
 #include "screens/events/sector_leadership_event_provider.h"
 
 #include "components/definitions/events.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/shared.h"
 #include "components/messages/alliances.h"
 #include "components/messages/governance.h"
 #include "components/messages/leaderboards.h"
 #include "components/messages/sectors.h"
 #include "components/messages/times.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "core/error.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "screens/events/leaderboard_models.h"
@@ -17,11 +21,7 @@
 #include "screens/world/sector_model.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "server_api/requests/i_sector_requests_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/binding/i_ui_action_registry.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

@@ -3,15 +3,15 @@
 #include <charconv>
 
 #include "components/definitions/buffs.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/ui_display_data_extension.h"
 #include "components/messages/commanders.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/format.h"
 #include "core/pattern.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/entity/entity_manager.h"
 #include "ui/binding/models/image_models.h"
-#include "ui/presentation/localization/i_localization_service.h"
 #include "world/player_base/building_views.h"
 
 namespace Brask {

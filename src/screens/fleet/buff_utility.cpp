@@ -5,17 +5,17 @@
 
 #include "components/definitions/buffs.h"
 #include "components/definitions/galaxy.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages/commanders.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/format.h"
 #include "core/numbers.h"
-#include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "screens/fleet/buff_set_model.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/buildings.h"
 #include "components/definitions/constants.h"
 #include "components/definitions/shared.h"
@@ -12,6 +11,12 @@
 #include "components/messages/rallies.h"
 #include "components/messages/times.h"
 #include "components/runtime/player_data.h"
+#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -33,19 +38,14 @@
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/cantina_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/ui/screen_selections.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/send_fleet_information_service.h"
 #include "states/links/brask_goto_link_utils.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/binding/i_ui_action_registry.h"
-#include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 namespace {
@@ -93,7 +93,8 @@ String RallyErrorText(RallyOperationOutcome outcome, bool created) {
             return created ? "txt_err_rally_create_with_new_fleet_no_consumable"
                            : "txt_err_rally_join_with_new_fleet_general";
         default:
-            return created ? "txt_err_rally_create_with_new_fleet_general" : "txt_err_rally_join_with_new_fleet_general";
+            return created ? "txt_err_rally_create_with_new_fleet_general"
+                           : "txt_err_rally_join_with_new_fleet_general";
     }
 }
 
@@ -167,10 +168,11 @@ void CommanderAndFleetsDataProvider::Initialize(IServiceContext& services) {
                                                     Bind(this, &Self::HandleUserTriedToRushWhenTooCloseAction)));
     m_subscriptions.Add(m_actionRegistry->Subscribe("UserTriedToSendWithNotEnoughPoints",
                                                     Bind(this, &Self::HandleUserDoesNotHaveEnoughCommandPointsToSend)));
-    m_subscriptions.Add(m_actionRegistry->Subscribe("UserTriedToRecallWithNotEnoughPoints",
-                                                    Bind(this, &Self::HandleUserDoesNotHaveEnoughCommandPointsToRecall)));
     m_subscriptions.Add(m_actionRegistry->Subscribe(
-        "UserTriedToRedirectWithNotEnoughPoints", Bind(this, &Self::HandleUserDoesNotHaveEnoughCommandPointsToRedirect)));
+        "UserTriedToRecallWithNotEnoughPoints", Bind(this, &Self::HandleUserDoesNotHaveEnoughCommandPointsToRecall)));
+    m_subscriptions.Add(
+        m_actionRegistry->Subscribe("UserTriedToRedirectWithNotEnoughPoints",
+                                    Bind(this, &Self::HandleUserDoesNotHaveEnoughCommandPointsToRedirect)));
     m_inCombatCount = m_playerCommanders->Add<IntModel>("InCombatCount", 0);
     if (m_playerEntity) services.EntityManager()->WatchEntity(m_playerEntity->UniqueId(), this);
     UpdateAllData();
@@ -198,7 +200,8 @@ void CommanderAndFleetsDataProvider::UpdateAllData() {
     const EntityList none;
     Fill(*m_all, commanders ? commanders->AllCommanders : none);
     Fill(*m_sortedByStatus, commanders ? commanders->AllCommanders : none);
-    m_sortedByStatus->Sort([this](const Ref<ModelBase>& x, const Ref<ModelBase>& y) { return m_comparer->Compare(x, y); });
+    m_sortedByStatus->Sort(
+        [this](const Ref<ModelBase>& x, const Ref<ModelBase>& y) { return m_comparer->Compare(x, y); });
     m_canRecruit->SetValue(m_cantinaService->IsCommanderRecruitable());
     Fill(*m_deployed, commanders ? commanders->DeployedCommanders : none);
     m_inCombatCount->SetValue(commanders ? commanders->FleetCountInCombat : 0);
@@ -345,8 +348,7 @@ bool CommanderAndFleetsDataProvider::JoinRally(const CommanderSlotModel& slot, c
     return true;
 }
 
-void CommanderAndFleetsDataProvider::OnRallyResult(RallyOperationOutcome outcome, const String& rallyId,
-                                                   bool created) {
+void CommanderAndFleetsDataProvider::OnRallyResult(RallyOperationOutcome outcome, const String& rallyId, bool created) {
     if (IsDisposed()) return;
     if (outcome == RallyOperationOutcome::Success) {
         GotoRallyDetails(Services(), rallyId);
@@ -424,7 +426,8 @@ int64_t CommanderAndFleetsDataProvider::GetCurrentCommandPointCount() const {
 }
 
 float CommanderAndFleetsDataProvider::GetCommandPointPerSecondGenerationRate() const {
-    const float rate = m_inventoryService->GetItemGenerationRate(m_localPlayerService->InventoryId(), CommandPointsItem);
+    const float rate =
+        m_inventoryService->GetItemGenerationRate(m_localPlayerService->InventoryId(), CommandPointsItem);
     if (!ApproximatelyZero(rate)) return rate;
     const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
     const auto building = base->GetHighestCommandPointBuildingEntity();
@@ -435,13 +438,14 @@ float CommanderAndFleetsDataProvider::GetCommandPointPerSecondGenerationRate() c
 
 int64_t CommanderAndFleetsDataProvider::GetCommandPointCap() const {
     auto& services = Services();
-    const int64_t capacity =
-        services.GetProvider<ICapacityService>()->GetTotalCapacity(m_localPlayerService->InventoryId(), CommandPointsItem);
+    const int64_t capacity = services.GetProvider<ICapacityService>()->GetTotalCapacity(
+        m_localPlayerService->InventoryId(), CommandPointsItem);
     if (capacity != 0) return capacity;
     const auto base = services.GetProvider<IPlayerBaseUtilityService>();
     const auto building = base->GetHighestCommandPointBuildingEntity();
     const auto entry =
-        building ? base->GetBuildingCapacityEntryData(building->TemplateName(), base->GetBuildingLevel(building)) : nullptr;
+        building ? base->GetBuildingCapacityEntryData(building->TemplateName(), base->GetBuildingLevel(building))
+                 : nullptr;
     if (!entry) return COMMAND_POINTS_CAPACITY_CONSTANT;
     for (const auto& amount : entry->Capacities) {
         if (amount->ItemCategory == COMMAND_POINTS_CAPACITY_ENTRY_NAME) {
@@ -511,8 +515,7 @@ void CommanderAndFleetsDataProvider::ShowCommandPointsPopup(double secondsLeft, 
                                                             double progress) {
     const int64_t cap = GetCommandPointCap();
     const String untilAffordable = TimeUtil::TimeString(ToInt(std::floor(secondsLeft)));
-    const String untilCap =
-        TimeUtil::TimeString(ToInt(std::floor(static_cast<float>(cap - count) / rate - progress)));
+    const String untilCap = TimeUtil::TimeString(ToInt(std::floor(static_cast<float>(cap - count) / rate - progress)));
     const String body = Services().GetProvider<ILocalizationService>()->Translate(NOT_ENOUGH_COMMAND_POINTS_TEXT_BODY,
                                                                                   {untilAffordable, untilCap});
     ShowOkPopup(NOT_ENOUGH_COMMAND_POINTS_TEXT_TITLE, PopupText::Plain(body));

@@ -2,13 +2,13 @@
 
 #include "components/enums.h"
 #include "components/forward.h"
-#include "foundation/entity/i_entity_manager.h"
+#include "contracts/ui/message_box_types.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
-#include "ui/presentation/popups/message_box_types.h"
+#include "foundation/entity/i_entity_manager.h"
 
 namespace Brask {
 

@@ -2,12 +2,12 @@
 
 #include "components/messages/fleets.h"
 #include "components/messages/progress.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "foundation/service_context.h"
 #include "screens/fleet/buff_set_model.h"
 #include "screens/fleet/flagship_mod_slots_model.h"
 #include "screens/fleet/unit_template_model.h"
 #include "services/game/progress/progress_points_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 
 namespace Brask {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "components/definitions/factions.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/research.h"
 #include "components/messages/commanders.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/service_context.h"
 #include "screens/fleet/buff_set_model.h"
 #include "screens/fleet/commander_flagship_model.h"
@@ -79,9 +79,10 @@ Ref<SkillTreeModel> CommanderModel::GetSkillTree(std::string_view skillTree) con
 
 int CommanderModel::FleetCapacityAt(const CommanderLevelTableData& table, int index) {
     if (index < 0 || index >= CountOf(table.Levels)) {
-        throw ArgumentError(fmt::format("CommanderLevelTableData only has {} entries but you asked for an entry at "
-                                        "index {}",
-                                        table.Levels.size(), index));
+        throw ArgumentError(
+            fmt::format("CommanderLevelTableData only has {} entries but you asked for an entry at "
+                        "index {}",
+                        table.Levels.size(), index));
     }
     return table.Levels[static_cast<size_t>(index)]->FleetCapacity;
 }
@@ -161,9 +162,8 @@ void CommanderModel::SetupSummaryModels(const RuntimeEntity& commander) {
     if (table) {
         m_fleetCapacityCurrent->SetValue(FleetCapacityAt(*table, props.Level));
         const int nextLevel = WrappingAdd(props.Level, 1);
-        m_fleetCapacityNext->SetValue(nextLevel >= 0 && nextLevel < CountOf(table->Levels)
-                                          ? FleetCapacityAt(*table, nextLevel)
-                                          : -1);
+        m_fleetCapacityNext->SetValue(
+            nextLevel >= 0 && nextLevel < CountOf(table->Levels) ? FleetCapacityAt(*table, nextLevel) : -1);
     }
 }
 
@@ -216,8 +216,12 @@ RecruitableCommanderModel::RecruitableCommanderModel(IServiceContext& services, 
     m_isRecruiting = Add<BoolModel>("IsRecruiting", false);
 }
 
-const String& RecruitableCommanderModel::Avatar() const { return m_avatarModel->Avatar(); }
-void RecruitableCommanderModel::SetAvatar(const String& avatar) { m_avatarModel->SetAvatar(avatar); }
+const String& RecruitableCommanderModel::Avatar() const {
+    return m_avatarModel->Avatar();
+}
+void RecruitableCommanderModel::SetAvatar(const String& avatar) {
+    m_avatarModel->SetAvatar(avatar);
+}
 
 void RecruitableCommanderModel::SetTemplate(const String& commanderTemplate) {
     m_template = commanderTemplate;

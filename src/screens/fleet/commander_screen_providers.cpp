@@ -4,13 +4,18 @@
 
 #include "components/definitions/buildings.h"
 #include "components/definitions/factions.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/research.h"
 #include "components/definitions/shared.h"
 #include "components/messages/fleets.h"
 #include "components/messages/player_base.h"
 #include "components/runtime/player_data.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
@@ -19,21 +24,16 @@
 #include "screens/fleet/commander_model.h"
 #include "screens/fleet/fleet_rush_utility.h"
 #include "screens/fleet/skill_tree_model.h"
-#include "screens/profile/models/ui_display_data_model.h"
 #include "screens/fleet/unit_modification_model.h"
+#include "screens/profile/models/ui_display_data_model.h"
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/commander_utils.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/ui/screen_selections.h"
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/binding/i_ui_action_registry.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 namespace {
@@ -63,8 +63,8 @@ void CommanderEntityStoreProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
     m_actionRegistry = services.GetProvider<IUIActionRegistry>();
     const EntityId commander = services.GetProvider<IEntityStoreService>()->RetrieveEntity(EntityKey);
-    m_commanderProxy = AddModel(
-        services.GetProvider<ISharedModelService>()->GetEntityModelProxy<CommanderModel>("EntityStoreCommander", commander));
+    m_commanderProxy = AddModel(services.GetProvider<ISharedModelService>()->GetEntityModelProxy<CommanderModel>(
+        "EntityStoreCommander", commander));
     if (const auto model = Commander()) {
         m_commanderSubscriptions.Add(model->OnEntityModelUpdatedEvent,
                                      Bind(this, &CommanderEntityStoreProvider::HandleCommanderModelUpdated));
@@ -84,7 +84,8 @@ void CommanderEntityStoreProvider::OnDispose() {
     if (m_selectedTab) m_selectedTab->RemoveActionListener(Bind(this, &CommanderEntityStoreProvider::HandleTabChanged));
     BraskUIDataProviderBase::OnDispose();
     if (m_actionRegistry) {
-        m_actionRegistry->RemoveActionListener(ResetAction, Bind(this, &CommanderEntityStoreProvider::HandleResetAction));
+        m_actionRegistry->RemoveActionListener(ResetAction,
+                                               Bind(this, &CommanderEntityStoreProvider::HandleResetAction));
         m_actionRegistry->RemoveActionListener(ViewDetailsAction,
                                                Bind(this, &CommanderEntityStoreProvider::HandleViewDetailsAction));
         m_actionRegistry->RemoveActionListener(UpgradeAction,
@@ -108,8 +109,8 @@ void CommanderEntityStoreProvider::UpdateActionContexts() {
     }
     m_actionRegistry->SetActionContext(ResetAction, ValidIf(commander->SpentSkillPoints() >= 1));
     const auto node = m_selectedItem->TryCastReferencedModel<SkillNodeModel>();
-    const bool canUpgrade = node && commander->AvailableSkillPoints() >= 1 && !node->Blocked() &&
-                            node->Level() < node->MaxLevel();
+    const bool canUpgrade =
+        node && commander->AvailableSkillPoints() >= 1 && !node->Blocked() && node->Level() < node->MaxLevel();
     m_actionRegistry->SetActionContext(UpgradeAction, ValidIf(canUpgrade));
 }
 
@@ -118,7 +119,9 @@ void CommanderEntityStoreProvider::HandleTabChanged(const Ref<ModelBase>&, std::
     UpdateActionContexts();
 }
 
-void CommanderEntityStoreProvider::HandleCommanderModelUpdated(const Ref<EntityModel>&) { UpdateActionContexts(); }
+void CommanderEntityStoreProvider::HandleCommanderModelUpdated(const Ref<EntityModel>&) {
+    UpdateActionContexts();
+}
 
 void CommanderEntityStoreProvider::HandleViewDetailsAction(std::string_view, const Values& actionParams) {
     const auto node = UIActionUtils::GetModelFromActionWithKeyParams<SkillNodeModel>(actionParams);
@@ -138,9 +141,8 @@ void CommanderEntityStoreProvider::HandleUpgradeAction(std::string_view, const V
     const auto node = m_selectedItem->TryCastReferencedModel<SkillNodeModel>();
     const auto commander = Commander();
     if (!node || !commander) return;
-    Services().GetProvider<IPlayerRequestService>()->ApplyCommanderSkillPoint(commander->EntityRef().EntityId(),
-                                                                              m_selectedTab->AsString(),
-                                                                              node->TemplateName());
+    Services().GetProvider<IPlayerRequestService>()->ApplyCommanderSkillPoint(
+        commander->EntityRef().EntityId(), m_selectedTab->AsString(), node->TemplateName());
     m_actionRegistry->SetActionContext(UpgradeAction, ActionContextValue::Spinning);
 }
 
@@ -168,10 +170,10 @@ void CommanderEntityStoreProvider::RequestResetCommanderConfirmation() {
         {.Layer = UILayerId::GlobalPopupLayer,
          .Title = "txt_resetskills_title",
          .Message = PopupText::Plain(message),
-         .Options = {{"txt_btn_actionbuttons_cancel", [] {}, true},
-                     {"txt_btn_reset", [self = Ref(this)] {
-                          if (!self->IsDisposed()) self->ResetCommanderExpertise();
-                      }}}});
+         .Options = {{"txt_btn_actionbuttons_cancel", [] {}, true}, {"txt_btn_reset", [self = Ref(this)] {
+                                                                         if (!self->IsDisposed())
+                                                                             self->ResetCommanderExpertise();
+                                                                     }}}});
 }
 
 void CommanderEntityStoreProvider::ResetCommanderExpertise() {
@@ -215,8 +217,8 @@ CommanderListSlotModel::CommanderListSlotModel(IServiceContext& services, String
 
 void CommanderListSlotModel::SetCommander(const Ref<RuntimeEntity>& commander) {
     if (commander) {
-        m_services.Lock()->GetProvider<ISharedModelService>()->GetEntityModelProxy<CommanderModel>(commander->UniqueId(),
-                                                                                                  m_commanderModel);
+        m_services.Lock()->GetProvider<ISharedModelService>()->GetEntityModelProxy<CommanderModel>(
+            commander->UniqueId(), m_commanderModel);
         m_futureExpertiseModel->Clear();
         m_lockedModel->SetValue(false);
     }
@@ -273,7 +275,8 @@ void CommanderListDataProvider::Initialize(IServiceContext& services) {
     const auto building = services.GetProvider<IEntitySelectionService>()->SelectedEntity();
     const auto definition = building ? building->Current<BuildingDefinitionData>() : nullptr;
     const auto database = services.GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase();
-    const auto table = definition ? database->FindData<BuildingItemCapacityTableData>(definition->ItemCapacity) : nullptr;
+    const auto table =
+        definition ? database->FindData<BuildingItemCapacityTableData>(definition->ItemCapacity) : nullptr;
     const auto unlocks = table ? CommanderUnlockLevels(*table) : std::vector<int>();
     const auto commanders = CommanderUtils::GetCommanderEntities(services);
     for (size_t k = 0; k < unlocks.size(); ++k) {
@@ -290,12 +293,14 @@ void CommanderListDataProvider::Initialize(IServiceContext& services) {
         }
         m_commanderListModel->Add(slot);
     }
-    m_prospectiveCommander->CommanderNameModel()->AddActionListener(Bind(this, &CommanderListDataProvider::HandleSetName));
+    m_prospectiveCommander->CommanderNameModel()->AddActionListener(
+        Bind(this, &CommanderListDataProvider::HandleSetName));
     m_actionRegistry->AddActionListener(SelectCommanderAction,
                                         Bind(this, &CommanderListDataProvider::HandleSelectCommanderAction));
     m_actionRegistry->AddActionListener(SelectAvatarAction,
                                         Bind(this, &CommanderListDataProvider::HandleSelectAvatarAction));
-    m_actionRegistry->AddActionListener(PickAvatarAction, Bind(this, &CommanderListDataProvider::HandlePickAvatarAction));
+    m_actionRegistry->AddActionListener(PickAvatarAction,
+                                        Bind(this, &CommanderListDataProvider::HandlePickAvatarAction));
     m_actionRegistry->AddActionListener(RecruitAction, Bind(this, &CommanderListDataProvider::HandleRecruitAction));
     m_actionRegistry->SetActionContext(RecruitAction, ActionContextValue::Invalid);
 }
@@ -308,7 +313,8 @@ void CommanderListDataProvider::OnDispose() {
                                                Bind(this, &CommanderListDataProvider::HandleSelectAvatarAction));
         m_actionRegistry->RemoveActionListener(PickAvatarAction,
                                                Bind(this, &CommanderListDataProvider::HandlePickAvatarAction));
-        m_actionRegistry->RemoveActionListener(RecruitAction, Bind(this, &CommanderListDataProvider::HandleRecruitAction));
+        m_actionRegistry->RemoveActionListener(RecruitAction,
+                                               Bind(this, &CommanderListDataProvider::HandleRecruitAction));
     }
     if (m_prospectiveCommander) {
         m_prospectiveCommander->CommanderNameModel()->RemoveActionListener(
@@ -327,7 +333,8 @@ Ref<CommanderSelectionData> CommanderListDataProvider::FindCommanderSelectionFor
     return nullptr;
 }
 
-void CommanderListDataProvider::RandomizeProspectiveCommander(std::mt19937& rng, const CommanderSelectionData& selection) {
+void CommanderListDataProvider::RandomizeProspectiveCommander(std::mt19937& rng,
+                                                              const CommanderSelectionData& selection) {
     const auto draw = [&rng](const std::vector<String>& list) -> String {
         if (list.empty()) return String("");
         std::uniform_int_distribution<size_t> position(0, list.size() - 1);
@@ -357,7 +364,7 @@ void CommanderListDataProvider::GotoRecruitCommander(int unlockLevel) {
 
 void CommanderListDataProvider::UpdateRecruitActionContext() {
     const auto value = m_prospectiveCommander->IsBeingRecruited() ? ActionContextValue::Spinning
-                                                                   : ValidIf(m_prospectiveCommander->IsRecruitValid());
+                                                                  : ValidIf(m_prospectiveCommander->IsRecruitValid());
     m_actionRegistry->SetActionContext(RecruitAction, value);
 }
 
@@ -399,9 +406,9 @@ void CommanderListDataProvider::HandleSetName(const Ref<ModelBase>&, std::string
 }
 
 void CommanderListDataProvider::HandleRecruitAction(std::string_view, const Values&) {
-    Services().GetProvider<IPlayerRequestService>()->RecruitCommander(
-        m_prospectiveCommander->Template(), m_prospectiveCommander->CommanderName(), "race?",
-        m_prospectiveCommander->Avatar());
+    Services().GetProvider<IPlayerRequestService>()->RecruitCommander(m_prospectiveCommander->Template(),
+                                                                      m_prospectiveCommander->CommanderName(), "race?",
+                                                                      m_prospectiveCommander->Avatar());
     m_prospectiveCommander->SetIsBeingRecruited(true);
     UpdateRecruitActionContext();
     Navigate(Services(), "back");
@@ -419,7 +426,8 @@ void CommanderListDataProvider::UpdateNewlyRecruitedCommanderSlots(const EntityL
                                                                    int numSlotsWithCommanderEntities) {
     m_prospectiveCommander->SetIsBeingRecruited(false);
     for (int p = numSlotsWithCommanderEntities; p < m_commanderListModel->Count() && p < CountOf(commanders); ++p) {
-        m_commanderListModel->Item(p).CastTo<CommanderListSlotModel>()->SetCommander(commanders[static_cast<size_t>(p)]);
+        m_commanderListModel->Item(p).CastTo<CommanderListSlotModel>()->SetCommander(
+            commanders[static_cast<size_t>(p)]);
     }
 }
 

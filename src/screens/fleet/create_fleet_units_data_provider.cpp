@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "components/definitions/constants.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/research.h"
 #include "components/definitions/shared.h"
@@ -15,8 +16,13 @@
 #include "components/messages/inventory.h"
 #include "components/messages/rallies.h"
 #include "components/messages/sectors.h"
-#include "definitions/i_definition_database.h"
-#include "first_session/i_ftue_service.h"
+#include "contracts/first_session/i_ftue_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
+#include "foundation/binding/models/bounded_number_model.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -35,18 +41,12 @@
 #include "server_api/requests/i_rally_requests_service.h"
 #include "services/game/entity_util.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/ui/screen_selections.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/send_fleet_information_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "foundation/binding/models/bounded_number_model.h"
-#include "foundation/binding/models/proxy_model.h"
-#include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 namespace {
@@ -128,9 +128,7 @@ void AssignedUnitsFleetStats::UpdateStats(const CommanderModel& commander, const
     Totals totals;
     const auto entity = commander.Entity();
     const auto preview = entity ? entity->Current<BuffedFleetPreviewData>() : nullptr;
-    const auto overrideOf = [&](const String& unit) {
-        return preview ? preview->Stats.GetOrDefault(unit) : nullptr;
-    };
+    const auto overrideOf = [&](const String& unit) { return preview ? preview->Stats.GetOrDefault(unit) : nullptr; };
     const auto flagshipTemplate = flagship.TemplateModel();
     if (flagshipTemplate) {
         if (const auto statsOverride = overrideOf(flagshipTemplate->UnitTemplateName())) {
@@ -223,8 +221,8 @@ void CreateFleetUnitsDataProvider::Initialize(IServiceContext& services) {
     m_commanderModel =
         AddModel(m_sharedModelService->GetEntityModelProxy<CommanderModel>("Commander", m_commanderEntity->UniqueId()));
     m_returnTrip = Add<BoolModel>("ReturnTrip", ShouldDefaultAutoReturn());
-    m_inventoryService->SubscribeToItemAddOrRemove(m_inventoryId, COMMAND_POINTS_ITEM_NAME,
-                                                   Bind(this, &CreateFleetUnitsDataProvider::OnCommandPointsItemChanged));
+    m_inventoryService->SubscribeToItemAddOrRemove(
+        m_inventoryId, COMMAND_POINTS_ITEM_NAME, Bind(this, &CreateFleetUnitsDataProvider::OnCommandPointsItemChanged));
 
     int capacity = 0;
     const auto template_ = m_commanderEntity->Template();
@@ -246,7 +244,8 @@ void CreateFleetUnitsDataProvider::Initialize(IServiceContext& services) {
     if (!SelectedRally.IsNullOrEmpty()) {
         isRally->SetValue(true);
         const auto rally = m_sharedModelService->GetEntityModelProxy<RallyModel>("Rally", EntityId(SelectedRally));
-        if (const auto model = rally->TryCastReferencedModel<RallyModel>()) isFactionRallyFlag = model->IsFactionRally();
+        if (const auto model = rally->TryCastReferencedModel<RallyModel>())
+            isFactionRallyFlag = model->IsFactionRally();
         rally->Dispose();
     }
     if (const auto isFactionRally = providers->TryGetModel<BoolModel>("IsFactionRally")) {
@@ -254,9 +253,9 @@ void CreateFleetUnitsDataProvider::Initialize(IServiceContext& services) {
     } else {
         Add<BoolModel>("IsFactionRally", isFactionRallyFlag);
     }
-    m_sendFleetCost = Add<LongModel>(
-        "SendFleetCost",
-        m_inventoryService->GetCommandPointCostFromItemCost(TravelSettings(*m_sharedConstantsService)->FleetLaunchActionCost));
+    m_sendFleetCost =
+        Add<LongModel>("SendFleetCost", m_inventoryService->GetCommandPointCostFromItemCost(
+                                            TravelSettings(*m_sharedConstantsService)->FleetLaunchActionCost));
     UpdateSendFleetActionPointCostModel();
 }
 
@@ -270,7 +269,8 @@ void CreateFleetUnitsDataProvider::OnDispose() {
     }
     if (m_inventoryService) {
         m_inventoryService->UnsubscribeToItemAddOrRemove(
-            m_inventoryId, COMMAND_POINTS_ITEM_NAME, Bind(this, &CreateFleetUnitsDataProvider::OnCommandPointsItemChanged));
+            m_inventoryId, COMMAND_POINTS_ITEM_NAME,
+            Bind(this, &CreateFleetUnitsDataProvider::OnCommandPointsItemChanged));
     }
     BraskUIDataProviderBase::OnDispose();
 }
@@ -314,10 +314,12 @@ void CreateFleetUnitsDataProvider::SortForPoi(Units& list) const {
             throw KeyNotFoundError(
                 fmt::format("Ship Item {} does not have UnitDefinitionData (not actually a unit?)", item));
         }
-        if (unit->Unit->Classes.empty()) throw KeyNotFoundError(fmt::format("Ship item {} has no classes in unit", item));
+        if (unit->Unit->Classes.empty())
+            throw KeyNotFoundError(fmt::format("Ship item {} has no classes in unit", item));
         const auto* value = order->Find(unit->Unit->Classes.front());
         if (!value) {
-            throw KeyNotFoundError(fmt::format("Could not find ShipClass with the name {} in the sorting method", item));
+            throw KeyNotFoundError(
+                fmt::format("Could not find ShipClass with the name {} in the sorting method", item));
         }
         return *value;
     };
@@ -374,8 +376,8 @@ void CreateFleetUnitsDataProvider::UpdateAssignedUnitAmounts() {
         const int64_t unitSize = stack->Unit()->StatsModel()->GetSize();
         const int64_t softMax = unitSize > 0 ? std::min(current + free / unitSize, maximum) : maximum;
         stack->Amounts()->SetSoftMaxValue(Value(softMax));
-        stack->SetActionContextValue("AddToFleet", current < softMax ? ActionContextValue::Valid
-                                                                     : ActionContextValue::Invalid);
+        stack->SetActionContextValue("AddToFleet",
+                                     current < softMax ? ActionContextValue::Valid : ActionContextValue::Invalid);
         stack->SetActionContextValue("RemoveFromFleet", amounts.SoftMin->AsLong() < current
                                                             ? ActionContextValue::Valid
                                                             : ActionContextValue::Invalid);

@@ -3,6 +3,7 @@
 #include "components/definitions/items.h"
 #include "components/definitions/units.h"
 #include "components/messages/fleets.h"
+#include "contracts/services/i_local_player_service.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 #include "screens/fleet/buff_set_model.h"
@@ -10,7 +11,6 @@
 #include "services/game/commander_utils.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/inventory/loot_util.h"
-#include "services/game/player/i_local_player_service.h"
 
 namespace Brask {
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "contracts/ui/i_localization_service.h"
 #include "foundation/service_context.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

@@ -1,18 +1,18 @@
 #include "screens/fleet/fleet_hud_providers.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/shared.h"
 #include "components/messages/inventory.h"
 #include "components/messages/unit_stacks.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "screens/fleet/fleet_model.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 namespace {
@@ -32,7 +32,8 @@ int64_t FactionRallyConsumableCount(IServiceContext& services) {
     for (const auto& item : inventory->GetAllConsumables(inventoryId)) {
         const auto definition = item->Current<ItemDefinitionData>();
         const auto consumable = definition ? definition->Consumable : nullptr;
-        if (!consumable || !consumable->Function || consumable->Function->Type != FunctionalConsumableType::FactionRally) {
+        if (!consumable || !consumable->Function ||
+            consumable->Function->Type != FunctionalConsumableType::FactionRally) {
             continue;
         }
         if (const auto stack = item->Current<ItemStackData>()) count += stack->Count;
@@ -99,7 +100,8 @@ void PVEInspectionDataProvider::OnCreateRally(std::string_view, const Values&) {
 void PVEInspectionDataProvider::OnDispose() {
     BraskUIDataProviderBase::OnDispose();
     if (m_actionRegistry) {
-        m_actionRegistry->RemoveActionListener(CreateRallyAction, Bind(this, &PVEInspectionDataProvider::OnCreateRally));
+        m_actionRegistry->RemoveActionListener(CreateRallyAction,
+                                               Bind(this, &PVEInspectionDataProvider::OnCreateRally));
     }
 }
 

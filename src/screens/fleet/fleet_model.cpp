@@ -1,7 +1,7 @@
 #include "screens/fleet/fleet_model.h"
 
-#include "app/i_application_manager.h"
 #include "components/definitions/constants.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/shared.h"
 #include "components/instances/fleet_entity_util.h"
 #include "components/instances/fleet_strength.h"
@@ -12,9 +12,12 @@
 #include "components/runtime/fleet_data.h"
 #include "components/runtime/player_data.h"
 #include "components/runtime/space_node_data.h"
-#include "definitions/i_definition_database.h"
-#include "first_session/i_ftue_service.h"
+#include "contracts/first_session/i_ftue_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
@@ -32,14 +35,11 @@
 #include "server_api/requests/active_requests.h"
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/navigation/navigation_util.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

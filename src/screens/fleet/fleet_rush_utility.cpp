@@ -5,17 +5,17 @@
 #include "components/definitions/constants.h"
 #include "components/definitions/shared.h"
 #include "components/messages/fleets.h"
+#include "contracts/services/i_local_player_service.h"
+#include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
-#include "foundation/property_block.h"
 #include "screens/fleet/fleet_model.h"
 #include "screens/store/inventory_store_data.h"
-#include "states/navigation/i_navigation_service.h"
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

@@ -1,7 +1,7 @@
 #include "screens/fleet/ship_tier_model.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/units.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/service_context.h"
 #include "screens/profile/models/ui_display_data_model.h"
 

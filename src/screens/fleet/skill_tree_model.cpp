@@ -1,10 +1,10 @@
 #include "screens/fleet/skill_tree_model.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/research.h"
 #include "components/definitions/shared.h"
 #include "components/instances/skill_extensions.h"
 #include "components/messages/skills.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/service_context.h"
 #include "screens/fleet/buff_set_model.h"
 #include "screens/profile/models/ui_display_data_model.h"
@@ -107,7 +107,8 @@ void SkillTreeModel::UpdateFromInstanceData(const SkillTreeInstanceData* instanc
 }
 
 int SkillTreeModelInvestedPointsComparer::Compare(const Ref<ModelBase>& x, const Ref<ModelBase>& y) {
-    return Brask::Compare(y.CastTo<SkillTreeModel>()->SkillPointsValue(), x.CastTo<SkillTreeModel>()->SkillPointsValue());
+    return Brask::Compare(y.CastTo<SkillTreeModel>()->SkillPointsValue(),
+                          x.CastTo<SkillTreeModel>()->SkillPointsValue());
 }
 
 namespace SkillTreeUtils {

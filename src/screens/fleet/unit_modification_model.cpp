@@ -1,9 +1,9 @@
 #include "screens/fleet/unit_modification_model.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/ui_display_data_extension.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/service_context.h"
 #include "screens/base/rarity.h"

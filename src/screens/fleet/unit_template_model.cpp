@@ -3,16 +3,16 @@
 #include "components/instances/fleet_strength.h"
 #include "services/game/settings/shared_constants_service.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/shared.h"
 #include "components/messages/unit_stacks.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/service_context.h"
 #include "screens/fleet/ship_tier_model.h"
 #include "screens/profile/models/ui_display_data_model.h"
-#include "services/game/ui/i_shared_model_service.h"
-#include "foundation/binding/action_context.h"
-#include "foundation/binding/models/bounded_number_model.h"
 
 namespace Brask {
 

@@ -6,6 +6,10 @@
 #include "components/messages/alliances.h"
 #include "components/messages/governance.h"
 #include "components/messages/sectors.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
+#include "contracts/ui/message_box_types.h"
 #include "core/error.h"
 #include "core/numbers.h"
 #include "foundation/entity/entity_manager.h"
@@ -20,12 +24,8 @@
 #include "screens/profile/models/ui_display_data_model.h"
 #include "server_api/requests/i_governance_requests.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/ui/screen_selections.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
-#include "ui/presentation/popups/message_box_types.h"
 
 namespace Brask {
 namespace {

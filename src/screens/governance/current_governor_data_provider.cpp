@@ -2,13 +2,13 @@
 
 #include "components/messages/players.h"
 #include "components/messages/sectors.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "core/format.h"
 #include "core/numbers.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 #include "services/account/remote_player_info_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 
 namespace Brask {
 namespace {

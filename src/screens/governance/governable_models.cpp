@@ -7,6 +7,8 @@
 #include "components/messages/conflicts.h"
 #include "components/messages/governance.h"
 #include "components/messages/sectors.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "core/format.h"
 #include "core/numbers.h"
 #include "definitions/i_faction_config.h"
@@ -19,8 +21,6 @@
 #include "screens/profile/models/faction_model.h"
 #include "screens/profile/models/ui_display_data_model.h"
 #include "screens/world/sector_model.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 
 namespace Brask {
 namespace {

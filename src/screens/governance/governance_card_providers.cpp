@@ -5,11 +5,11 @@
 #include "components/messages/governance.h"
 #include "components/messages/players.h"
 #include "components/messages/sectors.h"
+#include "contracts/services/i_local_player_service.h"
 #include "core/error.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/time/server_time_util.h"
 #include "screens/governance/governance_cards_data.h"
-#include "services/game/player/i_local_player_service.h"
 
 namespace Brask {
 

@@ -1,22 +1,22 @@
 #include "screens/governance/governance_list_menu_data_provider.h"
 
-#include "app/i_application_manager.h"
 #include "components/definitions/faction.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/shared.h"
 #include "components/messages/conflicts.h"
 #include "components/messages/governance.h"
 #include "components/messages/sectors.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/numbers.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/property_block.h"
 #include "network/view/i_view_service.h"
 #include "screens/profile/models/ui_display_data_model.h"
 #include "services/game/ui/popup_utils.h"
 #include "services/game/ui/screen_selections.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

@@ -10,6 +10,9 @@
 #include "components/messages/governance.h"
 #include "components/messages/players.h"
 #include "components/messages/sectors.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "core/error.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
@@ -20,12 +23,9 @@
 #include "screens/alliance/alliance_model.h"
 #include "screens/world/entity_model.h"
 #include "screens/world/sector_model.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 namespace {

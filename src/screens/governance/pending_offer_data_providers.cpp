@@ -1,13 +1,18 @@
 #include "screens/governance/pending_offer_data_providers.h"
 
-#include "app/i_application_manager.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages/alliances.h"
 #include "components/messages/governance.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
+#include "contracts/ui/message_box_types.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/server_time_util.h"
 #include "screens/fleet/buff_set_model.h"
@@ -17,13 +22,8 @@
 #include "screens/profile/models/player_model.h"
 #include "screens/profile/models/ui_display_data_model.h"
 #include "server_api/requests/i_governorship_requests_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/ui/screen_selections.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
-#include "ui/presentation/popups/message_box_types.h"
 
 namespace Brask {
 namespace {

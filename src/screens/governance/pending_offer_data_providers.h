@@ -1,11 +1,11 @@
 #pragma once
 
 #include "components/forward.h"
+#include "contracts/ui/ui_layer_types.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "screens/governance/governable_models.h"
-#include "ui/presentation/layers/ui_layer_types.h"
 
 namespace Brask {
 

@@ -5,6 +5,12 @@
 #include "components/messages/governance.h"
 #include "components/messages/leaderboards.h"
 #include "components/messages/players.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
+#include "contracts/ui/i_ui_popup_service.h"
+#include "contracts/ui/message_box_types.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
@@ -15,14 +21,8 @@
 #include "screens/events/leaderboard_entry_model.h"
 #include "screens/profile/models/ui_display_data_model.h"
 #include "server_api/requests/i_governance_requests.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/ui/screen_selections.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/binding/i_ui_action_registry.h"
-#include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
-#include "ui/presentation/popups/message_box_types.h"
 
 namespace Brask {
 namespace {

@@ -1,10 +1,10 @@
 #include "screens/governance/sector_node_comparers.h"
 
+#include "contracts/ui/i_localization_service.h"
 #include "core/error.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/service_context.h"
 #include "screens/events/sector_conflict_model.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

@@ -1,8 +1,8 @@
 #include "screens/profile/default_ui_data_provider.h"
 
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "screens/profile/models/player_buff_model.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 
 namespace Brask {
 

@@ -3,12 +3,12 @@
 #include <optional>
 
 #include "components/forward.h"
-#include "navigation/game_view_state_data_util.h"
+#include "contracts/services/i_transition_coordinator_service.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "navigation/game_view_state_data_util.h"
 #include "ui/binding/ui_action_registry.h"
 
 // The HUD that stays over the player base, the galaxy map and the sector map: its mode buttons, its menus and which of

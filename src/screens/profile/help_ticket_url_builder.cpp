@@ -3,22 +3,22 @@
 #include <cmath>
 
 #include "components/messages/players.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/clock.h"
-#include "core/format.h"
 #include "core/engine_log.h"
+#include "core/format.h"
 #include "engine/platform/device.h"
 #include "engine/platform/screen.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 #include "foundation/util/zazor.h"
 #include "network/http/user_agent_service.h"
+#include "network/settings/brask_client_config.h"
 #include "sdk_bridge/tessel_bridge_age_compliance.h"
 #include "sdk_bridge/tessel_bridge_application_environment.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/game/platform/scheduling_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "network/settings/brask_client_config.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

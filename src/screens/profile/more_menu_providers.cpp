@@ -1,21 +1,21 @@
 #include "screens/profile/more_menu_providers.h"
 
 #include "boot/content/asset_manifest_instance.h"
-#include "boot/content/i_asset_bundle_manager.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/services/i_client_logger_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/format.h"
 #include "foundation/device/game_version_manager.h"
 #include "foundation/service_context.h"
+#include "foundation/settings/brask_build_settings.h"
 #include "foundation/util/ui_utils.h"
-#include "services/account/logging/i_client_logger_service.h"
+#include "network/settings/brask_client_config.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/tally_event.h"
 #include "services/game/audio/i_audio_service.h"
 #include "services/game/platform/url_manager_service.h"
 #include "services/game/preferences/i_user_preference_service.h"
-#include "foundation/settings/brask_build_settings.h"
-#include "network/settings/brask_client_config.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 
@@ -45,12 +45,12 @@ MoreMenuModel::MoreMenuModel(String name, IServiceContext& services)
 
 Ref<BoundedNumberModel> MoreMenuModel::AddSwitch(const char* name, bool on, Setter setter) {
     auto model = AddModel(MakeSwitch(name, on));
-    model->AddActionListener([weak = WeakRef(this), setter](const Ref<ModelBase>&, std::string_view,
-                                                           const Values& params) {
-        // A switch that says nothing changes nothing.
-        if (params.empty() || params[0].IsNull()) return;
-        if (const auto self = weak.Lock()) (self.Get()->*setter)(UiUtils::ConvertToInt(params[0]) != 0);
-    });
+    model->AddActionListener(
+        [weak = WeakRef(this), setter](const Ref<ModelBase>&, std::string_view, const Values& params) {
+            // A switch that says nothing changes nothing.
+            if (params.empty() || params[0].IsNull()) return;
+            if (const auto self = weak.Lock()) (self.Get()->*setter)(UiUtils::ConvertToInt(params[0]) != 0);
+        });
     return model;
 }
 
@@ -146,9 +146,9 @@ void UsageSharingMenuDataProvider::Initialize(IServiceContext& services) {
 void UsageSharingMenuDataProvider::SetTitle() {
     const auto& text = *m_localizationService;
     const bool off = m_userPreferenceService->DisableUsageSharing();
-    m_titleModel->SetValue(text.Translate("txt_ui_usage_sharing_title",
-                                          {text.Translate("txt_usage_sharing"),
-                                           text.Translate(off ? "txt_ui_OFF" : "txt_ui_ON")}));
+    m_titleModel->SetValue(
+        text.Translate("txt_ui_usage_sharing_title",
+                       {text.Translate("txt_usage_sharing"), text.Translate(off ? "txt_ui_OFF" : "txt_ui_ON")}));
 }
 
 void UsageSharingMenuDataProvider::HandleUsageSharingChanged(const Ref<ModelBase>&, std::string_view,

@@ -3,6 +3,9 @@
 #include "components/definitions/items.h"
 #include "components/definitions/shared.h"
 #include "components/messages/players.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
@@ -18,10 +21,7 @@
 #include "services/commerce/store_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/platform/name_validation_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 namespace {

@@ -7,11 +7,12 @@
 #include "processors/player/player_processors.h"
 #include "screens/events/contribution_models.h"
 
-#include "states/navigation/i_navigation_service.h"
 #include "components/instances/coalition_tree_node_data.h"
 #include "components/messages/coalitions.h"
 #include "components/messages/players.h"
 #include "components/messages/profiles.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "foundation/property_block.h"
 #include "screens/alliance/alliance_model.h"
 #include "screens/fleet/buff_set_model.h"
@@ -21,9 +22,8 @@
 #include "server_api/requests/i_alliance_requests_service.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/commerce/store_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/ui/popup_utils.h"
+#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 
@@ -42,7 +42,8 @@ void PlayerProfileDataProvider::Initialize(IServiceContext& services) {
     m_soloFLEContribution = m_profile->AddModel(Make<ContributionEntryModel>("SoloContribution", services));
     m_soloContributionEntries = m_profile->Add<ListModelCollection>("PlayerProfileContributionEntries", true);
     m_coalitionContribution = m_profile->Add<LongModel>("CoalitionContribution", 0);
-    m_buffSetModel = m_profile->AddModel(Make<BuffSetModel>("PlayerProfileBuffSet", BuffSetModel::BuffList(), services));
+    m_buffSetModel =
+        m_profile->AddModel(Make<BuffSetModel>("PlayerProfileBuffSet", BuffSetModel::BuffList(), services));
     m_displayName = m_profile->Add<StringModel>("Name");
     m_canEditProfile = m_profile->Add<BoolModel>("CanEditProfile", false);
     m_canAddFriend = m_profile->Add<BoolModel>("CanAddFriend", false);
@@ -67,16 +68,16 @@ void PlayerProfileDataProvider::Initialize(IServiceContext& services) {
             }
         }
         FetchPlayerCoalitionData(localPlayer->PlayerAllianceId());
-        const auto nameChange = ConsumableRequestsService::GetConsumableByFunction(
-            services, FunctionalConsumableType::NameChange);
+        const auto nameChange =
+            ConsumableRequestsService::GetConsumableByFunction(services, FunctionalConsumableType::NameChange);
         // The store decides whether the item is offered; without one it is not.
         const auto store = services.GetProvider<StoreService>(false);
         if (nameChange && store && store->MeetsVisibilityRequirements(*nameChange)) {
             m_canEditProfile->SetValue(true);
         }
     } else {
-        m_playerModel = m_profile->AddModel(
-            m_sharedModelService->GetPlayerModelProxy("Player", EntityId(SelectedPlayerEntityId)));
+        m_playerModel =
+            m_profile->AddModel(m_sharedModelService->GetPlayerModelProxy("Player", EntityId(SelectedPlayerEntityId)));
         FetchRemotePlayerData();
     }
 
@@ -129,7 +130,8 @@ void PlayerProfileDataProvider::OnMetrics(const Ref<PlayerMetricsSummaryData>& m
     ClearContributions();
     for (const auto& contribution : metrics->ContributionScores) {
         if (contribution) {
-            ProcessContribution(contribution->EntityId, contribution->EventContributionType, contribution->CurrentValue);
+            ProcessContribution(contribution->EntityId, contribution->EventContributionType,
+                                contribution->CurrentValue);
         }
     }
 }
@@ -172,10 +174,18 @@ void PlayerProfileDataProvider::RefreshFriendStatus() {
 
 // The friend service's events carry no player, so they only refresh: an invitation between other players must not
 // change the flags of the profile shown. The answers to this screen's own requests concern its player, and force them.
-void PlayerProfileDataProvider::OnFriendInviteReceived() { RefreshFriendStatus(); }
-void PlayerProfileDataProvider::OnFriendInviteAccepted() { RefreshFriendStatus(); }
-void PlayerProfileDataProvider::OnFriendInviteDeclined() { RefreshFriendStatus(); }
-void PlayerProfileDataProvider::OnFriendDeleted() { RefreshFriendStatus(); }
+void PlayerProfileDataProvider::OnFriendInviteReceived() {
+    RefreshFriendStatus();
+}
+void PlayerProfileDataProvider::OnFriendInviteAccepted() {
+    RefreshFriendStatus();
+}
+void PlayerProfileDataProvider::OnFriendInviteDeclined() {
+    RefreshFriendStatus();
+}
+void PlayerProfileDataProvider::OnFriendDeleted() {
+    RefreshFriendStatus();
+}
 
 void PlayerProfileDataProvider::OnConnectionChanged(bool isConnected) {
     if (isConnected) RefreshFriendStatus();
@@ -234,16 +244,14 @@ void PlayerProfileDataProvider::RunFriendAction(std::string_view actionName) {
                                                   ignore);
             } else if (action == "FriendsDeclineInvite") {
                 PopupUtils::ShowConfirmPopup(
-                    self->Services(), [friends, personaId, declined, ignore] {
-                        friends->DeclineInvitation(personaId, declined, ignore);
-                    },
+                    self->Services(),
+                    [friends, personaId, declined, ignore] { friends->DeclineInvitation(personaId, declined, ignore); },
                     "txt_ui_btn_friends_decline_invite", "txt_ui_friends_confirm_decline",
                     {self->m_displayName->AsString()});
             } else if (action == "DeleteFriend") {
                 PopupUtils::ShowConfirmPopup(
-                    self->Services(), [friends, personaId, deleted, ignore] {
-                        friends->DeleteFriend(personaId, deleted, ignore);
-                    },
+                    self->Services(),
+                    [friends, personaId, deleted, ignore] { friends->DeleteFriend(personaId, deleted, ignore); },
                     "txt_ui_friends_confirm_remove", "txt_ui_btn_friends_remove", {self->m_displayName->AsString()});
             }
         });

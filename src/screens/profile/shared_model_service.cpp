@@ -1,6 +1,5 @@
 #include "screens/profile/shared_model_service.h"
 
-#include "app/i_application_manager.h"
 #include "components/enums.h"
 #include "components/messages/alliances.h"
 #include "components/messages/players.h"
@@ -9,6 +8,7 @@
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/device/memory_utils.h"
 #include "foundation/entity/entity_id.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/service_context.h"
 #include "screens/world/entity_model.h"
 #include "server_api/endpoints/operation.h"

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "contracts/services/i_shared_model_service.h"
 #include "foundation/factories.h"
 #include "screens/profile/entity_model_cache.h"
 #include "services/game/ui/i_shared_alliance_model.h"
-#include "services/game/ui/i_shared_model_service.h"
 
 namespace Brask {
 

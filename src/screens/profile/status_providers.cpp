@@ -1,9 +1,9 @@
 #include "screens/profile/status_providers.h"
 
-#include "app/i_application_manager.h"
 #include "components/definitions/tasks.h"
 #include "core/clock.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/frame/i_application_manager.h"
 #include "network/connectivity/network_controller.h"
 #include "network/http/user_agent_service.h"
 #include "network/settings/brask_client_config.h"

@@ -3,14 +3,14 @@
 #include <climits>
 
 #include "components/messages/chat.h"
+#include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "core/clock.h"
 #include "core/date_time.h"
 #include "core/format.h"
 #include "screens/profile/models/player_model.h"
 #include "screens/social/chat_data_provider.h"
-#include "services/account/i_auth_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/social/i_friend_service.h"
 
 namespace Brask {

@@ -4,13 +4,13 @@
 
 #include "components/forward.h"
 
+#include "contracts/services/i_auth_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/entity/i_entity_manager.h"
 #include "screens/social/chat_channel_model.h"
 #include "screens/social/chat_preview_model.h"
-#include "services/account/i_auth_service.h"
 #include "services/social/i_friend_service.h"
-#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 

@@ -1,10 +1,10 @@
 #include "screens/social/chat_preview_model.h"
 
 #include "components/messages/chat.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "foundation/property_block.h"
 #include "screens/profile/models/player_model.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "states/navigation/i_navigation_service.h"
 
 namespace Brask {

@@ -1,9 +1,9 @@
 #include "screens/social/fleet_mail_model.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/messages/mail.h"
 #include "components/messages/unit_stacks.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/service_context.h"
 #include "screens/fleet/unit_class_strength_model.h"

@@ -1,15 +1,15 @@
 #include "screens/social/friends_data_provider.h"
 
 #include "components/messages/session.h"
+#include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "core/format.h"
 #include "network/stomp/i_websocket_service.h"
 #include "screens/profile/models/player_model.h"
 #include "screens/social/chat_data_provider.h"
-#include "services/account/i_auth_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/ui/popup_utils.h"
-#include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 

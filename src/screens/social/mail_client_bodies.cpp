@@ -10,6 +10,8 @@
 #include "components/messages/event_mail.h"
 #include "components/messages/leaderboards.h"
 #include "components/messages/mail.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/format.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
@@ -17,9 +19,7 @@
 #include "screens/profile/models/ui_display_data_model.h"
 #include "screens/social/mail_entity_model.h"
 #include "services/account/remote_player_info_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/requirements/dynamic_amount_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

@@ -10,6 +10,8 @@
 #include "components/definitions/units.h"
 #include "components/messages/event_mail.h"
 #include "components/messages/mail.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/numbers.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
@@ -23,8 +25,6 @@
 #include "services/commerce/local_mail_data.h"
 #include "services/game/commander_extensions.h"
 #include "services/game/inventory/i_rarity_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

@@ -9,14 +9,14 @@
 #include "components/messages/leaderboards.h"
 #include "components/messages/mail.h"
 #include "components/runtime/space_node_data.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/entity/entity_manager.h"
 #include "screens/profile/models/ui_display_data_model.h"
 #include "screens/social/mail_entity_model_utils.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/world/space_node_data_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

@@ -5,13 +5,13 @@
 #include "components/messages/inventory.h"
 #include "components/messages/leaderboards.h"
 #include "components/messages/mail.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "core/numbers.h"
 #include "screens/events/prize_track_models.h"
 #include "screens/fleet/fleet_hud_providers.h"
 #include "screens/social/mail_entity_model.h"
 #include "screens/social/mail_ship_matchup_model.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 
 namespace Brask {
 

@@ -1,18 +1,18 @@
 #include "screens/social/mail_ship_matchup_model.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/shared.h"
 #include "components/instances/fleet_strength.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/numbers.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/entity/entity_manager.h"
 #include "screens/fleet/unit_template_model.h"
 #include "screens/profile/models/ui_display_data_model.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "ui/binding/models/image_models.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "contracts/ui/popup_types.h"
 #include "ui/presentation/popups/brask_popup.h"
-#include "ui/presentation/popups/popup_types.h"
 
 namespace Brask {
 

@@ -1,19 +1,19 @@
 #include "screens/social/selected_mail_entity_model.h"
 
-#include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/presentation.h"
 #include "components/messages/alliance_requests.h"
 #include "components/messages/alliances.h"
+#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "core/engine_log.h"
 #include "core/format.h"
 #include "screens/alliance/alliance_model.h"
 #include "server_api/requests/i_alliance_requests_service.h"
 #include "server_api/requests/i_faction_switch_requests_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "ui/binding/localized_ui_string_data_extension.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 

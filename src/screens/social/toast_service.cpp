@@ -1,18 +1,18 @@
 #include "screens/social/toast_service.h"
 
-#include "app/i_application_manager.h"
 #include "components/definitions/constants.h"
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/ui/i_ui_panel_service.h"
 #include "engine/scene/time.h"
 #include "foundation/binding/models/model_base.h"
 #include "foundation/binding/ui_data_key.h"
+#include "foundation/frame/i_application_manager.h"
 #include "screens/profile/shared_model_service.h"
 #include "screens/social/mail_entity_ui_wrapper.h"
 #include "screens/social/toast_message_model.h"
 #include "services/account/mail/mail_utils.h"
 #include "services/game/audio/i_audio_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
-#include "ui/presentation/panels/i_ui_panel_service.h"
 
 namespace Brask {
 

@@ -1,9 +1,9 @@
 #include "screens/store/inventory_store_item_model.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/presentation.h"
 #include "components/definitions/shared.h"
 #include "core/numbers.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "screens/base/rarity.h"

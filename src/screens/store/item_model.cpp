@@ -3,6 +3,7 @@
 #include "components/definitions/items.h"
 #include "components/definitions/presentation.h"
 #include "components/messages/inventory.h"
+#include "contracts/ui/i_localization_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/entity/runtime_entity.h"
@@ -11,7 +12,6 @@
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "ui/binding/models/image_models.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

@@ -1,8 +1,10 @@
 #include "screens/store/offer_data_model.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/presentation.h"
 #include "components/definitions/store.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/services/i_local_player_service.h"
+#include "foundation/binding/models/timer_models.h"
 #include "foundation/time/server_time_util.h"
 #include "screens/profile/models/amount_models.h"
 #include "screens/profile/models/ui_custom_data_model.h"
@@ -11,9 +13,7 @@
 #include "services/commerce/interstitial_service.h"
 #include "services/commerce/offer_service.h"
 #include "services/commerce/store_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "ui/binding/models/image_models.h"
-#include "foundation/binding/models/timer_models.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

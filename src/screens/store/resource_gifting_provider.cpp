@@ -3,19 +3,19 @@
 #include "components/definitions/constants.h"
 #include "components/definitions/presentation.h"
 #include "components/messages/inventory.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "screens/profile/models/player_model.h"
 #include "server_api/requests/i_alliance_requests_service.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "ui/binding/models/image_models.h"
-#include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 

@@ -1,11 +1,11 @@
 #include "screens/store/reward_list_model.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/objectives.h"
 #include "components/definitions/presentation.h"
 #include "components/definitions/reward_extensions.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/service_context.h"
 #include "screens/profile/models/ui_display_data_model.h"
 

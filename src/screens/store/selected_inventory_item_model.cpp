@@ -1,16 +1,16 @@
 #include "screens/store/selected_inventory_item_model.h"
 
 #include "components/definitions/buffs.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/presentation.h"
 #include "components/definitions/reward_extensions.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/format.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/service_context.h"
 #include "foundation/time/time_util.h"
 #include "screens/fleet/buff_utility.h"
 #include "screens/store/inventory_store_item_model.h"
-#include "services/game/player/i_local_player_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

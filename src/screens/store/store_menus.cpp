@@ -1,12 +1,13 @@
 #include "screens/store/store_menus.h"
 
-#include "app/links/i_navigation_flow_service.h"
-#include "boot/content/download/i_downloader.h"
-#include "boot/content/i_asset_bundle_manager.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/presentation.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/store.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/boot/i_downloader.h"
+#include "contracts/ui/i_localization_service.h"
 #include "engine/assets/text_asset.h"
 #include "foundation/service_context.h"
 #include "screens/profile/models/ui_custom_data_model.h"
@@ -19,7 +20,6 @@
 #include "states/navigation/i_navigation_service.h"
 #include "ui/binding/models/image_models.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/presentation/localization/i_localization_service.h"
 #include "ui/presentation/localization/number_util.h"
 
 namespace Brask {

@@ -3,13 +3,13 @@
 // The smaller screens of the store: the premium-currency packs, the store's category tiles, interstitial promotions,
 // the credits, and the download and activity state that loading screens show.
 
-#include "boot/content/i_asset_handle.h"
-#include "ui/binding/binders/list_binder_utils.h"
+#include "contracts/boot/i_asset_handle.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "ui/binding/binders/list_binder_utils.h"
 
 namespace Brask {
 

@@ -2,14 +2,14 @@
 
 #include "components/definitions/tasks.h"
 #include "components/enums.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "core/global.h"
 #include "foundation/entity/entity_manager.h"
 #include "processors/tasks/tasks_processor.h"
 #include "services/game/guidance/guidance_providers.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/player/player_history_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 namespace {
@@ -20,7 +20,9 @@ struct ShowingDialogueFlag {
 
 }  // namespace
 
-bool DialogueDataProvider::ShowingDialogue() { return Global<ShowingDialogueFlag, DialogueDataProvider>::Get().Value; }
+bool DialogueDataProvider::ShowingDialogue() {
+    return Global<ShowingDialogueFlag, DialogueDataProvider>::Get().Value;
+}
 
 void DialogueDataProvider::SetShowingDialogue(bool showing) {
     Global<ShowingDialogueFlag, DialogueDataProvider>::Get().Value = showing;

@@ -1,9 +1,9 @@
 #include "screens/tasks/event_summaries_fetcher.h"
 
+#include "contracts/ui/i_localization_service.h"
 #include "core/format.h"
-#include "foundation/service_context.h"
 #include "foundation/binding/models/primitive_models.h"
-#include "ui/presentation/localization/i_localization_service.h"
+#include "foundation/service_context.h"
 
 namespace Brask {
 
@@ -41,7 +41,9 @@ void DummyEventFetcher::Cleanup() {
     OnEventModified.Clear();
 }
 
-Ref<ModelBase> DummyEventFetcher::GetEvent(int index, int) { return At(m_events, index); }
+Ref<ModelBase> DummyEventFetcher::GetEvent(int index, int) {
+    return At(m_events, index);
+}
 
 int DummyEventFetcher::GetEventCategory(const Ref<ModelBase>& eventModel) const {
     const auto found = std::ranges::find(m_events, eventModel);
@@ -49,9 +51,13 @@ int DummyEventFetcher::GetEventCategory(const Ref<ModelBase>& eventModel) const 
     return static_cast<int>(found - m_events.begin()) / m_eventsPerCategory;
 }
 
-String DummyEventFetcher::GetCategoryTitle(int category) const { return m_eventType + Format("{0}", category); }
+String DummyEventFetcher::GetCategoryTitle(int category) const {
+    return m_eventType + Format("{0}", category);
+}
 
-String DummyEventFetcher::GetFilteringModeLabel(int index) const { return Format("Filtering mode {0}", index); }
+String DummyEventFetcher::GetFilteringModeLabel(int index) const {
+    return Format("Filtering mode {0}", index);
+}
 
 AllEventSummariesFetcher::AllEventSummariesFetcher(Ref<IEventSummariesFetcher> conflicts,
                                                    Ref<IEventSummariesFetcher> leadership)
@@ -76,9 +82,12 @@ Ref<ModelBase> AllEventSummariesFetcher::GetEvent(int index, int filteringMode) 
     const Ref<IEventSummariesFetcher> source = index < conflictTotal ? conflicts : leadership;
     if (!source) return nullptr;
     const auto event = source->GetEvent(index < conflictTotal ? index : index - conflictTotal, filteringMode);
-    const auto recorded = std::ranges::find_if(m_fetchersByModel, [&](const auto& entry) { return entry.first == event; });
-    if (recorded != m_fetchersByModel.end()) recorded->second = source;
-    else m_fetchersByModel.emplace_back(event, source);
+    const auto recorded =
+        std::ranges::find_if(m_fetchersByModel, [&](const auto& entry) { return entry.first == event; });
+    if (recorded != m_fetchersByModel.end())
+        recorded->second = source;
+    else
+        m_fetchersByModel.emplace_back(event, source);
     return event;
 }
 
@@ -87,7 +96,7 @@ int AllEventSummariesFetcher::GetEventCategory(const Ref<ModelBase>& eventModel)
         std::ranges::find_if(m_fetchersByModel, [&](const auto& entry) { return entry.first == eventModel; });
     if (recorded == m_fetchersByModel.end()) return static_cast<int>(Categories::ConflictEvents);
     return recorded->second.Lock() == m_leadership.Lock() ? static_cast<int>(Categories::LeadershipEvents)
-                                                         : static_cast<int>(Categories::ConflictEvents);
+                                                          : static_cast<int>(Categories::ConflictEvents);
 }
 
 String AllEventSummariesFetcher::GetCategoryTitle(int category) const {

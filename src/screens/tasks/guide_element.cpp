@@ -1,11 +1,11 @@
 #include "screens/tasks/guide_element.h"
 
-#include "app/i_application_manager.h"
 #include "core/global.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_group.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/service_context.h"
 #include "ui/binding/binders/brask_binder_utils.h"
 #include "ui/presentation/framelet/framelet_button.h"
@@ -17,7 +17,9 @@ struct SharedProcessor {
     WeakRef<TasksProcessor> Processor;
 };
 
-SharedProcessor& Shared() { return Global<SharedProcessor, GuideElement>::Get(); }
+SharedProcessor& Shared() {
+    return Global<SharedProcessor, GuideElement>::Get();
+}
 
 }  // namespace
 
@@ -30,7 +32,9 @@ void GuideElement::Describe(Fields<GuideElement>& fields) {
         .Add("DisableCanvasGroup", &GuideElement::DisableCanvasGroup);
 }
 
-Ref<TasksProcessor> GuideElement::TaskProcessor() { return Shared().Processor.Lock(); }
+Ref<TasksProcessor> GuideElement::TaskProcessor() {
+    return Shared().Processor.Lock();
+}
 
 void GuideElement::OnWake() {
     if (!Shared().Processor.Lock()) {

@@ -3,6 +3,9 @@
 #include "components/definitions/objectives.h"
 #include "components/definitions/shared.h"
 #include "components/messages/jobs.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "core/format.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
@@ -15,10 +18,7 @@
 #include "screens/store/reward_list_model.h"
 #include "server_api/requests/active_requests.h"
 #include "server_api/requests/i_player_request_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/progress/operation_utils.h"
-#include "ui/binding/i_ui_action_registry.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

@@ -1,11 +1,12 @@
 #include "screens/tasks/pinned_task_data_provider.h"
 
-#include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/constants.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/tasks.h"
 #include "components/messages/jobs.h"
-#include "definitions/i_definition_database.h"
-#include "first_session/i_ftue_service.h"
+#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/first_session/i_ftue_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "foundation/entity/entity_manager.h"
 #include "processors/tasks/tasks_processor.h"
 #include "screens/tasks/dialogue_data_provider.h"
@@ -16,7 +17,6 @@
 #include "states/links/brask_goto_link_utils.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/navigation/navigation_util.h"
-#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 
@@ -34,7 +34,8 @@ void PinnedTaskDataProvider::Initialize(IServiceContext& services) {
     m_showPinnedTask = root->AddModel(BoolModel::Create("ShowPinnedTask"));
     CheckShowPinnedTask();
 
-    if (m_tasksProcessor) m_subscriptions.Add(m_tasksProcessor->Changed, Bind(this, &PinnedTaskDataProvider::TasksChanged));
+    if (m_tasksProcessor)
+        m_subscriptions.Add(m_tasksProcessor->Changed, Bind(this, &PinnedTaskDataProvider::TasksChanged));
     if (m_navigationService) {
         m_subscriptions.Add(m_navigationService->NavspaceStateChanged,
                             Bind(this, &PinnedTaskDataProvider::OnNavspaceStateChanged));

@@ -2,28 +2,28 @@
 
 #include <cmath>
 
-#include "app/links/i_navigation_flow_service.h"
-#include "components/definitions/objectives.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/loot.h"
+#include "components/definitions/objectives.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/tasks.h"
 #include "components/messages/jobs.h"
 #include "components/messages/sectors.h"
-#include "definitions/i_definition_database.h"
-#include "first_session/i_ftue_service.h"
+#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/first_session/i_ftue_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 #include "screens/store/reward_list_model.h"
 #include "server_api/requests/active_requests.h"
 #include "server_api/requests/i_player_request_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/requirements/dynamic_amount_service.h"
 #include "states/links/brask_goto_link_utils.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/navigation/navigation_util.h"
-#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 namespace {
@@ -33,8 +33,8 @@ using ObjectiveType = JobObjectiveDefinitionData::ObjectiveTypeEnum;
 float Amount(IServiceContext& services, const Ref<DynamicAmountData>& dynamicAmount, int64_t amount,
              const CachedDynamicRules* rules) {
     if (!dynamicAmount) return static_cast<float>(amount);
-    return static_cast<float>(
-        services.GetProvider<IDynamicAmountService>()->GetAmount(*dynamicAmount, rules ? *rules : CachedDynamicRules()));
+    return static_cast<float>(services.GetProvider<IDynamicAmountService>()->GetAmount(
+        *dynamicAmount, rules ? *rules : CachedDynamicRules()));
 }
 
 /// The amount of the objective's own sub-record, for the types that count something.
@@ -43,12 +43,15 @@ float CountedTarget(IServiceContext& services, const Ref<Record>& record, const 
     return record ? Amount(services, record->DynamicAmount, record->Amount, rules) : 0.0f;
 }
 
-int64_t DynamicOrZero(IServiceContext& services, const Ref<DynamicAmountData>& amount, const CachedDynamicRules* rules) {
+int64_t DynamicOrZero(IServiceContext& services, const Ref<DynamicAmountData>& amount,
+                      const CachedDynamicRules* rules) {
     if (!amount) return 0;
     return services.GetProvider<IDynamicAmountService>()->GetAmount(*amount, rules ? *rules : CachedDynamicRules());
 }
 
-bool HasNoJob(const EntityId& id) { return id.IsEmpty() || id == EntityId::Empty; }
+bool HasNoJob(const EntityId& id) {
+    return id.IsEmpty() || id == EntityId::Empty;
+}
 
 /// The first session while it runs: only it knows where its own kind of objective leads.
 Ref<IFTUEService> RunningFirstSession(const Ref<IServiceContext>& services) {
@@ -135,8 +138,8 @@ JobObjectiveModel::JobObjectiveModel(String name, IServiceContext& services, Str
     m_hasGoto = Add<BoolModel>("HasGoto", false);
     SetEntity(jobEntity);
     PopulateModels();
-    m_unsubscribeUpdate = UIDataProviderDispatcher::UpdateEvent().Subscribe(
-        Bind(this, &JobObjectiveModel::UpdateInternalModels));
+    m_unsubscribeUpdate =
+        UIDataProviderDispatcher::UpdateEvent().Subscribe(Bind(this, &JobObjectiveModel::UpdateInternalModels));
 }
 
 void JobObjectiveModel::OnDispose() {
@@ -163,7 +166,8 @@ void JobObjectiveModel::PopulateModels() {
         std::optional<BuildingType> building;
         if (m_objectiveData->ObjectiveType == ObjectiveType::CreateBuilding && m_objectiveData->CreateBuildingObjective)
             building = m_objectiveData->CreateBuildingObjective->BuildingType;
-        if (m_objectiveData->ObjectiveType == ObjectiveType::UpgradeBuilding && m_objectiveData->UpgradeBuildingObjective)
+        if (m_objectiveData->ObjectiveType == ObjectiveType::UpgradeBuilding &&
+            m_objectiveData->UpgradeBuildingObjective)
             building = m_objectiveData->UpgradeBuildingObjective->BuildingType;
         const auto baseUtility = services->TryGetServiceProvider<IPlayerBaseUtilityService>();
         // A base whose buildings are not known here has no template for the type.
@@ -221,8 +225,8 @@ void JobObjectiveModel::UpdateInternalModels() {
     const auto services = Services.Lock();
     if (!services) return;
     PopulateModels();
-    const float target =
-        JobObjectiveHelper::GetTarget(m_objectiveData, m_cachedDynamicRules ? &*m_cachedDynamicRules : nullptr, *services);
+    const float target = JobObjectiveHelper::GetTarget(
+        m_objectiveData, m_cachedDynamicRules ? &*m_cachedDynamicRules : nullptr, *services);
     const auto entity = Entity();
     const auto update = entity ? entity->Current<JobUpdateData>() : nullptr;
     const float progress = update ? update->Progress : 1.0f;
@@ -247,7 +251,8 @@ String JobObjectiveModel::GotoLink() const {
                        : String();
         case ObjectiveType::UpgradeBuilding:
             return m_objectiveData->UpgradeBuildingObjective
-                       ? BraskGotoLinkUtils::GetUpgradeBuildingLink(m_objectiveData->UpgradeBuildingObjective->BuildingType)
+                       ? BraskGotoLinkUtils::GetUpgradeBuildingLink(
+                             m_objectiveData->UpgradeBuildingObjective->BuildingType)
                        : String();
         case ObjectiveType::DefeatPriorityTarget: {
             const auto baseUtility = services ? services->TryGetServiceProvider<IPlayerBaseUtilityService>() : nullptr;
@@ -279,8 +284,8 @@ void JobObjectiveModel::RequestGotoLink(std::function<void(const String& link)> 
             if (!answer || answer->RelocationTargets.empty()) return callback(BraskGotoLinkUtils::GetGotoGalaxyLink());
             std::uniform_int_distribution<size_t> pick(0, answer->RelocationTargets.size() - 1);
             const auto& target = answer->RelocationTargets[pick(self->m_rng)];
-            callback(BraskGotoLinkUtils::GetGotoPlanetResidentsLink(target->SectorId, target->PlanetId,
-                                                                    target->PlanetPosition.x, target->PlanetPosition.y));
+            callback(BraskGotoLinkUtils::GetGotoPlanetResidentsLink(
+                target->SectorId, target->PlanetId, target->PlanetPosition.x, target->PlanetPosition.y));
         },
         [errorCallback](const Ref<Engine::HttpRequest>&) {
             if (errorCallback) errorCallback();
@@ -330,9 +335,10 @@ void TaskCardModel::SetJobId(const EntityId& jobId) {
 void TaskCardModel::UpdateDefinitionData() {
     const auto services = m_servies.Lock();
     if (!services) return;
-    m_taskDefinitionData = m_templateName.IsNullOrEmpty()
-                               ? nullptr
-                               : services->GetProvider<IDefinitionDatabase>()->FindData<TaskDefinitionData>(m_templateName);
+    m_taskDefinitionData =
+        m_templateName.IsNullOrEmpty()
+            ? nullptr
+            : services->GetProvider<IDefinitionDatabase>()->FindData<TaskDefinitionData>(m_templateName);
     if (!m_taskDefinitionData) return;
     const auto localPlayer = services->GetProvider<ILocalPlayerService>();
     m_jobTemplateName = localPlayer->PlayerIsNewCommonwealthFaction() ? m_taskDefinitionData->InsurgencyJob

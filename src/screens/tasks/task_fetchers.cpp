@@ -1,8 +1,8 @@
 #include "screens/tasks/task_fetchers.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/tasks.h"
 #include "components/messages/jobs.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/entity/entity_manager.h"
 #include "processors/tasks/tasks_processor.h"
 #include "screens/tasks/task_card_model.h"
@@ -21,7 +21,8 @@ bool IsHidden(IServiceContext& services, const String& task) {
 void TasksEventFetcher::Initialize(IServiceContext& services) {
     EventSummariesFetcherBase::Initialize(services);
     m_tasksProcessor = services.EntityManager()->GetProcessor<TasksProcessor>();
-    if (m_tasksProcessor) m_subscriptions.Add(m_tasksProcessor->Changed, Bind(this, &TasksEventFetcher::OnTasksChanged));
+    if (m_tasksProcessor)
+        m_subscriptions.Add(m_tasksProcessor->Changed, Bind(this, &TasksEventFetcher::OnTasksChanged));
     PopulateTasks();
 }
 
@@ -58,7 +59,9 @@ void TasksEventFetcher::Cleanup() {
     m_subscriptions.Clear();
 }
 
-Ref<ModelBase> TasksEventFetcher::GetEvent(int index, int) { return At(m_taskModels, index); }
+Ref<ModelBase> TasksEventFetcher::GetEvent(int index, int) {
+    return At(m_taskModels, index);
+}
 
 int TasksEventFetcher::GetEventCategory(const Ref<ModelBase>& eventModel) const {
     const auto card = eventModel.As<TaskCardModel>();
@@ -80,7 +83,9 @@ void SelectedTasksEventFetcher::Cleanup() {
     if (const auto card = std::exchange(m_taskEventCard, nullptr)) card->Dispose();
 }
 
-Ref<ModelBase> SelectedTasksEventFetcher::GetEvent(int, int) { return m_taskEventCard; }
+Ref<ModelBase> SelectedTasksEventFetcher::GetEvent(int, int) {
+    return m_taskEventCard;
+}
 
 void SelectedTasksEventFetcher::UpdateModel(const String& taskTemplate, const EntityId& jobId) {
     if (!m_taskEventCard) return;
@@ -94,7 +99,8 @@ void TasksSummaryDataProvider::Initialize(IServiceContext& services) {
     m_tasksProcessor = services.EntityManager()->GetProcessor<TasksProcessor>();
     m_inProgressTasks = Add<IntModel>("TasksInProgress", 0);
     m_completedTasks = Add<IntModel>("TasksComplete", 0);
-    if (m_tasksProcessor) m_subscriptions.Add(m_tasksProcessor->Changed, Bind(this, &TasksSummaryDataProvider::UpdateCounts));
+    if (m_tasksProcessor)
+        m_subscriptions.Add(m_tasksProcessor->Changed, Bind(this, &TasksSummaryDataProvider::UpdateCounts));
     UpdateCounts();
 }
 

@@ -1,5 +1,6 @@
 #include "screens/tasks/tasks_and_operations_data_provider.h"
 
+#include "contracts/ui/i_ui_action_registry.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "screens/events/event_list_fetchers.h"
@@ -9,7 +10,6 @@
 #include "screens/tasks/task_fetchers.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 namespace {
@@ -33,7 +33,8 @@ void TasksAndOperationsUIDataProvider::Describe(Fields<TasksAndOperationsUIDataP
     fields.Inject("EventFetcher", &TasksAndOperationsUIDataProvider::CurrentEventFetcher);
 }
 
-TasksAndOperationsUIDataProvider::TasksAndOperationsUIDataProvider() : TasksAndOperationsUIDataProvider(MakeSources()) {}
+TasksAndOperationsUIDataProvider::TasksAndOperationsUIDataProvider()
+    : TasksAndOperationsUIDataProvider(MakeSources()) {}
 
 TasksAndOperationsUIDataProvider::TasksAndOperationsUIDataProvider(Sources sources) : m_sources(std::move(sources)) {
     for (const auto& source : AllSources()) {
@@ -44,9 +45,10 @@ TasksAndOperationsUIDataProvider::TasksAndOperationsUIDataProvider(Sources sourc
 }
 
 std::vector<Ref<IEventSummariesFetcher>> TasksAndOperationsUIDataProvider::AllSources() const {
-    return {m_sources.ConflictEvents, m_sources.Tasks,           m_sources.SelectedTask,
-            m_sources.Operations,     m_sources.SelectedOperation, m_sources.LeadershipEvents,
-            m_sources.SpecialProjects, m_sources.AllEvents};
+    return {m_sources.ConflictEvents,    m_sources.Tasks,
+            m_sources.SelectedTask,      m_sources.Operations,
+            m_sources.SelectedOperation, m_sources.LeadershipEvents,
+            m_sources.SpecialProjects,   m_sources.AllEvents};
 }
 
 void TasksAndOperationsUIDataProvider::Initialize(IServiceContext& services) {
@@ -55,7 +57,8 @@ void TasksAndOperationsUIDataProvider::Initialize(IServiceContext& services) {
     m_isAtLandingPageModel = root->AddModel(BoolModel::Create("IsAtLanding", true));
     m_isSortAndFilteringSupported = root->AddModel(BoolModel::Create("IsSortAndFilterSupported", false));
     m_filteringModes = root->AddModel(Make<SelectionListModel>("SortingModes"));
-    m_subscriptions.Add(m_filteringModes->SelectionChanged, Bind(this, &TasksAndOperationsUIDataProvider::OnSortingModeChosen));
+    m_subscriptions.Add(m_filteringModes->SelectionChanged,
+                        Bind(this, &TasksAndOperationsUIDataProvider::OnSortingModeChosen));
     // The rows belong to their sources, which dispose them.
     m_mainEventsList = root->AddModel(Make<TreeModelCollection>("Events", false));
     m_titleModel = root->AddModel(StringModel::Create("Title", "", true));
@@ -75,11 +78,12 @@ void TasksAndOperationsUIDataProvider::Initialize(IServiceContext& services) {
 
     m_actionRegistry = services.GetProvider<IUIActionRegistry>();
     const auto list = [this](Ref<IEventSummariesFetcher> source) {
-        return Action([self = WeakRef<TasksAndOperationsUIDataProvider>(this), weak = WeakRef<IEventSummariesFetcher>(source)] {
-            const auto hub = self.Lock();
-            const auto fetcher = weak.Lock();
-            if (hub && fetcher) hub->OnFetcherSelected(fetcher);
-        });
+        return Action(
+            [self = WeakRef<TasksAndOperationsUIDataProvider>(this), weak = WeakRef<IEventSummariesFetcher>(source)] {
+                const auto hub = self.Lock();
+                const auto fetcher = weak.Lock();
+                if (hub && fetcher) hub->OnFetcherSelected(fetcher);
+            });
     };
     const auto navigate = [&services](const char* transition) {
         return Action([weak = WeakRef<IServiceContext>(&services), transition] {
@@ -270,7 +274,8 @@ void TasksAndOperationsUIDataProvider::SelectTask(const Ref<ModelBase>& model) {
 }
 
 void TasksAndOperationsUIDataProvider::SetCollapsed(const Ref<ModelBase>& model, bool collapsed) {
-    const auto found = std::ranges::find_if(m_headerNodesByHeaderModel, [&](const auto& entry) { return entry.first == model; });
+    const auto found =
+        std::ranges::find_if(m_headerNodesByHeaderModel, [&](const auto& entry) { return entry.first == model; });
     if (found == m_headerNodesByHeaderModel.end()) return;
     found->second->SetIsExpanded(!collapsed);
     if (const auto flag = model->TryGetModel<BoolModel>("IsCollapsed")) flag->SetValue(collapsed);

@@ -2,10 +2,10 @@
 
 #include "components/definitions/faction.h"
 #include "components/definitions/tasks.h"
-#include "services/game/guidance/triggerable_message_service.h"
-#include "services/game/player/i_local_player_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "foundation/binding/models/named_model_collection.h"
-#include "ui/presentation/localization/i_localization_service.h"
+#include "services/game/guidance/triggerable_message_service.h"
 
 namespace Brask {
 

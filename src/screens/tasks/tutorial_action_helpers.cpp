@@ -2,14 +2,16 @@
 
 #include <cmath>
 
-#include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/tasks.h"
 #include "components/messages/player_base.h"
+#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "core/enum.h"
 #include "core/error.h"
 #include "core/format.h"
 #include "core/numbers.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/entity/runtime_entity.h"
@@ -21,9 +23,7 @@
 #include "states/links/brask_goto_link_utils.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
-#include "ui/binding/i_ui_action_registry.h"
 #include "ui/binding/ui_action_registry.h"
-#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 namespace {

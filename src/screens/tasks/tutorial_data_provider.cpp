@@ -2,13 +2,13 @@
 
 #include "components/definitions/tasks.h"
 #include "components/enums.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "screens/tasks/tutorial_action_helpers.h"
 #include "services/game/guidance/i_tutorial_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/player/player_history_service.h"
-#include "ui/binding/i_ui_action_registry.h"
 #include "ui/binding/models/image_models.h"
-#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 
@@ -20,7 +20,8 @@ void TutorialDataProvider::Initialize(IServiceContext& services) {
     m_textModelCollection = root->AddModel(NamedModelCollection::Create("Text"));
     m_imageModelCollection = root->AddModel(NamedModelCollection::Create("Image"));
     m_actionRegistry = services.GetProvider<IUIActionRegistry>();
-    m_subscriptions.Add(m_actionRegistry->Subscribe("AdvanceTutorial", Action(Bind(this, &TutorialDataProvider::AdvanceTutorial))));
+    m_subscriptions.Add(
+        m_actionRegistry->Subscribe("AdvanceTutorial", Action(Bind(this, &TutorialDataProvider::AdvanceTutorial))));
     m_currentPage = -1;
 }
 
@@ -57,8 +58,10 @@ void TutorialDataProvider::AdvanceTutorial() {
         const auto& page = pages[m_currentPage];
         m_textModelCollection->RemoveAll();
         m_imageModelCollection->RemoveAll();
-        for (const auto& [key, text] : page->Text) m_textModelCollection->AddModel(StringModel::Create(key, text, true));
-        for (const auto& [key, image] : page->Images) m_imageModelCollection->AddModel(Make<SimpleImageModel>(key, image));
+        for (const auto& [key, text] : page->Text)
+            m_textModelCollection->AddModel(StringModel::Create(key, text, true));
+        for (const auto& [key, image] : page->Images)
+            m_imageModelCollection->AddModel(Make<SimpleImageModel>(key, image));
         TriggerTutorialActions(page->PreTutorialActions);
         if (m_currentTutorial != tutorial) return;
         m_tutorialService->ShowPanels(page->Panels);
@@ -90,7 +93,9 @@ TutorialDataModel::TutorialDataModel() : ModelBase("Tutorial") {
     m_numberOfPages = Add<IntModel>("Total", 0);
 }
 
-TutorialDataProvider::TutorialDataProvider() : DataModel(Make<TutorialDataModel>()) { AddModel(DataModel); }
+TutorialDataProvider::TutorialDataProvider() : DataModel(Make<TutorialDataModel>()) {
+    AddModel(DataModel);
+}
 
 void TutorialDataProvider::UpdateModel(int current, int total) {
     DataModel->m_currentPage->SetValue(current);

@@ -5,6 +5,7 @@
 #include "components/messages/sectors.h"
 #include "components/runtime/fleet_data.h"
 #include "components/runtime/space_node_data.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "foundation/binding/models/model_base.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
@@ -12,7 +13,6 @@
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity_ref.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/world/space_node_data_service.h"
 
 namespace Brask {

@@ -2,6 +2,8 @@
 
 #include "components/messages/governance.h"
 #include "components/messages/sectors.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_collection_processor.h"
@@ -11,8 +13,6 @@
 #include "screens/events/leaderboard_models.h"
 #include "screens/events/prize_track_models.h"
 #include "screens/profile/models/faction_model.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 
 namespace Brask {
 namespace {

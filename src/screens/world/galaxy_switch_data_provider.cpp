@@ -3,17 +3,17 @@
 #include "components/messages/commanders.h"
 #include "components/messages/session.h"
 #include "components/runtime/player_data.h"
+#include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/property_block.h"
 #include "screens/store/inventory_store_data.h"
 #include "screens/store/store_constants.h"
 #include "server_api/endpoints/universe_endpoint.h"
-#include "services/account/i_auth_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/ui/popup_utils.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 

@@ -1,6 +1,10 @@
 #include "screens/world/player_interaction_tooltip.h"
 
 #include "components/definitions/constants.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_tooltip_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
+#include "contracts/ui/popup_types.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/runtime_entity.h"
@@ -15,13 +19,10 @@
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/ui/display_utils.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/ui/popup_utils.h"
 #include "services/social/i_chat_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
-#include "ui/presentation/popups/popup_types.h"
-#include "ui/presentation/tooltips/i_tooltip_service.h"
+#include "ui/presentation/anchors/cross_layer_anchor.h"
 
 namespace Brask {
 namespace {

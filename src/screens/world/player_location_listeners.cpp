@@ -2,9 +2,9 @@
 
 #include "components/messages/player_base.h"
 #include "components/messages/stationed_fleets.h"
+#include "contracts/services/i_local_player_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
-#include "services/game/player/i_local_player_service.h"
 
 namespace Brask {
 namespace {

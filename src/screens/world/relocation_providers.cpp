@@ -1,14 +1,17 @@
 #include "screens/world/relocation_providers.h"
 
-#include "app/i_application_manager.h"
 #include "components/definitions/shared.h"
 #include "components/messages/conflicts.h"
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
 #include "components/messages/sectors.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "core/clock.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/time/i_time_provider.h"
 #include "foundation/time/time_util.h"
@@ -20,12 +23,9 @@
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/entity_util.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 namespace {

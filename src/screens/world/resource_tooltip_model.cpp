@@ -3,6 +3,10 @@
 #include "components/definitions/buildings.h"
 #include "components/definitions/items.h"
 #include "components/definitions/shared.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_tooltip_service.h"
 #include "core/string.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
@@ -14,13 +18,10 @@
 #include "screens/store/store_constants.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/ui/display_utils.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/tooltips/i_tooltip_service.h"
+#include "ui/presentation/anchors/cross_layer_anchor.h"
 
 namespace Brask {
 namespace {

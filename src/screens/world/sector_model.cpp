@@ -2,6 +2,7 @@
 
 #include "components/definitions/faction.h"
 #include "components/definitions/galaxy.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages/conflicts.h"
@@ -10,8 +11,10 @@
 #include "components/messages/sectors.h"
 #include "components/messages/times.h"
 #include "components/runtime/sector_data.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/numbers.h"
-#include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
@@ -25,11 +28,8 @@
 #include "screens/world/space_node_model.h"
 #include "services/game/entity_util.h"
 #include "services/game/guidance/triggerable_message_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/ui/popup_utils.h"
 #include "services/game/world/active_sector_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

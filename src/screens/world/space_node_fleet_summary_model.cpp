@@ -1,10 +1,10 @@
 #include "screens/world/space_node_fleet_summary_model.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/messages/unit_stacks.h"
 #include "core/numbers.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/service_context.h"
 #include "screens/fleet/fleet_hud_providers.h"
 

@@ -1,6 +1,7 @@
 #include "screens/world/space_node_mining_model.h"
 
 #include "components/definitions/galaxy.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/shared.h"
@@ -8,8 +9,8 @@
 #include "components/messages/progress.h"
 #include "components/messages/sectors.h"
 #include "components/runtime/space_node_data.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/numbers.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
@@ -21,7 +22,6 @@
 #include "services/game/inventory/loot_util.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

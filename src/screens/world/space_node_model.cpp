@@ -2,6 +2,7 @@
 
 #include "components/definitions/faction.h"
 #include "components/definitions/galaxy.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages/fleets.h"
@@ -12,7 +13,9 @@
 #include "components/runtime/scene_data.h"
 #include "components/runtime/sector_data.h"
 #include "components/runtime/space_node_data.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/framework_data.h"
@@ -28,11 +31,8 @@
 #include "screens/world/space_node_mining_model.h"
 #include "screens/world/space_node_occupation_model.h"
 #include "services/game/entity_util.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/ui/popup_utils.h"
 #include "services/game/world/space_node_data_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

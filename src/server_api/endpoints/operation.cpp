@@ -1,9 +1,9 @@
 #include "server_api/endpoints/operation.h"
 
-#include "app/i_application_manager.h"
 #include "core/engine_log.h"
 #include "core/error.h"
 #include "core/global.h"
+#include "foundation/frame/i_application_manager.h"
 #include "network/view/i_view_service_basic.h"
 
 namespace Generated::Endpoint {

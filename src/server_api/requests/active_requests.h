@@ -1,12 +1,12 @@
 #pragma once
 
+#include "contracts/processors/i_task_processors.h"
 #include "foundation/entity/data.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "foundation/time/time_stamp.h"
-#include "processors/tasks/i_task_processors.h"
 
 namespace Brask {
 

@@ -1,6 +1,5 @@
 #include "server_api/requests/alliance_requests_service.h"
 
-#include "app/i_application_manager.h"
 #include "components/common.h"
 #include "components/enums.h"
 #include "components/instances/coalition_tree_node_data.h"
@@ -9,14 +8,15 @@
 #include "components/messages/coalitions.h"
 #include "components/messages/inventory.h"
 #include "components/messages/leaderboards.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "foundation/entity/entity_id.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/threading/action_utils.h"
 #include "foundation/threading/main_thread_dispatcher.h"
 #include "network/settings/brask_client_config.h"
 #include "server_api/endpoints/alliance_endpoint.h"
 #include "server_api/endpoints/coalition_endpoint.h"
 #include "server_api/requests/coalition_cache.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "tessel/entries.h"
 
 namespace Brask {

@@ -1,11 +1,11 @@
 #include "server_api/requests/consumable_requests_service.h"
 
 #include "components/definitions/items.h"
+#include "contracts/ui/i_localization_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
 #include "server_api/endpoints/player_endpoint.h"
 #include "server_api/requests/outcomes.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

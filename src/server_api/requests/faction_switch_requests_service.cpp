@@ -2,14 +2,14 @@
 
 #include "components/messages/players.h"
 #include "components/runtime/player_data.h"
+#include "contracts/processors/i_task_processors.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
-#include "processors/tasks/i_task_processors.h"
 #include "server_api/endpoints/player_endpoint.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 namespace {

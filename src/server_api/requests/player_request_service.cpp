@@ -1,12 +1,12 @@
 #include "server_api/requests/player_request_service.h"
 
+#include "contracts/processors/i_task_processors.h"
+#include "contracts/services/i_local_player_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/time/i_time_provider.h"
-#include "processors/tasks/i_task_processors.h"
 #include "server_api/endpoints/player_endpoint.h"
 #include "server_api/requests/active_requests.h"
-#include "services/game/player/i_local_player_service.h"
 
 namespace Brask {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "contracts/ui/i_ui_popup_service.h"
+#include "contracts/ui/popup_types.h"
 #include "foundation/device/native_calls.h"
 #include "foundation/service_context.h"
 #include "network/settings/brask_client_config.h"
 #include "services/commerce/pennant_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
-#include "ui/presentation/popups/popup_types.h"
 
 namespace Brask {
 

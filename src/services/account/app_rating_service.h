@@ -1,8 +1,8 @@
 #pragma once
 
+#include "contracts/ui/i_popup_manager.h"
 #include "core/json.h"
 #include "services/game/platform/scheduling_service.h"
-#include "ui/presentation/popups/i_popup_manager.h"
 
 namespace Brask {
 

@@ -1,8 +1,8 @@
 #include "services/account/local_pn_platform.h"
 
-#include "app/i_application_manager.h"
 #include "core/crypto.h"
 #include "engine/platform/device.h"
+#include "foundation/frame/i_application_manager.h"
 #include "services/account/local_push_notification_service.h"
 
 namespace Brask {

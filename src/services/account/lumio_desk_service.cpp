@@ -1,10 +1,10 @@
 #include "services/account/lumio_desk_service.h"
 
+#include "contracts/services/i_auth_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "core/format.h"
 #include "engine/net/http.h"
 #include "network/settings/brask_client_config.h"
-#include "services/account/i_auth_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 

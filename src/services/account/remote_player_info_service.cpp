@@ -1,8 +1,8 @@
 #include "services/account/remote_player_info_service.h"
 
-#include "app/i_application_manager.h"
 #include "core/engine_log.h"
 #include "engine/scene/time.h"
+#include "foundation/frame/i_application_manager.h"
 #include "network/errors/i_error_handler_service.h"
 #include "network/settings/brask_client_config.h"
 #include "server_api/endpoints/player_endpoint.h"

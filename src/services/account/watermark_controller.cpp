@@ -1,14 +1,14 @@
 #include "services/account/watermark_controller.h"
 
+#include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_local_player_service.h"
 #include "core/clock.h"
 #include "core/global.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
-#include "services/account/i_auth_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
-#include "services/game/player/i_local_player_service.h"
 
 namespace Brask {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <random>
 
+#include "contracts/screens/i_watermark_controller.h"
 #include "core/date_time.h"
 #include "engine/scene/component.h"
-#include "screens/profile/i_watermark_controller.h"
 
 namespace Brask {
 

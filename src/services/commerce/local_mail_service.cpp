@@ -2,6 +2,8 @@
 
 #include "components/definitions/presentation.h"
 #include "components/messages/mail.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/localization/language.h"
 #include "foundation/service_context.h"
@@ -9,8 +11,6 @@
 #include "services/account/mail/mail_utils.h"
 #include "services/commerce/local_mail_data.h"
 #include "services/game/platform/scheduling_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

@@ -1,11 +1,11 @@
 #include "services/commerce/mtx_service.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/store.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/services/i_login_service.h"
 #include "engine/net/http.h"
 #include "network/settings/brask_client_config.h"
 #include "server_api/endpoints/mtx_endpoint.h"
-#include "services/account/auth/i_login_service.h"
 #include "services/commerce/corbel_record_transaction_request_builder.h"
 #include "services/game/preferences/i_user_preference_service.h"
 

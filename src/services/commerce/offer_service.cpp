@@ -1,7 +1,7 @@
 #include "services/commerce/offer_service.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/store.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "network/settings/brask_client_config.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "definitions/i_definition_database.h"
+#include "components/definitions/i_definition_database.h"
 #include "services/commerce/pennant_service.h"
 
 namespace Brask {

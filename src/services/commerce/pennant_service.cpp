@@ -2,20 +2,19 @@
 
 #include <ctime>
 
-#include "app/i_application_manager.h"
-#include "boot/content/download/i_downloader.h"
-#include "boot/content/download/i_downloader.h"
+#include "contracts/boot/i_downloader.h"
+#include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_local_player_service.h"
 #include "core/crypto.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "network/http/user_agent_service.h"
 #include "network/settings/brask_client_config.h"
 #include "sdk_bridge/tessel_bridge_application_environment.h"
-#include "services/account/i_auth_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/settings/shared_constants_service.h"
 

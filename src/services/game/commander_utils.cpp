@@ -1,16 +1,16 @@
 #include "services/game/commander_utils.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/research.h"
 #include "components/definitions/units.h"
 #include "components/messages/commanders.h"
+#include "contracts/services/i_local_player_service.h"
 #include "definitions/entity_template_provider.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
 #include "services/game/player/commander_service.h"
-#include "services/game/player/i_local_player_service.h"
 
 namespace Brask::CommanderUtils {
 namespace {

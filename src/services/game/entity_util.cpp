@@ -3,17 +3,17 @@
 #include "components/definitions/faction.h"
 #include "components/definitions/factions.h"
 #include "components/definitions/galaxy.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages/sectors.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/runtime/space_node_data.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/services/i_local_player_service.h"
+#include "foundation/binding/models/primitive_models.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/world/space_node_data_service.h"
-#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 namespace {

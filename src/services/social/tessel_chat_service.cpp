@@ -2,14 +2,14 @@
 
 #include "components/messages/chat.h"
 #include "components/messages/players.h"
+#include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_local_player_service.h"
 #include "core/engine_log.h"
 #include "foundation/entity/runtime_entity.h"
 #include "network/http/i_http_request_service.h"
 #include "server_api/endpoints/chat_endpoint.h"
-#include "services/account/i_auth_service.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/preferences/i_user_preference_service.h"
 #include "services/social/i_friend_service.h"
 

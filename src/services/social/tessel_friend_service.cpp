@@ -1,13 +1,13 @@
 #include "services/social/tessel_friend_service.h"
 
 #include "components/messages/session.h"
+#include "contracts/services/i_auth_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/engine_log.h"
 #include "network/http/i_http_request_service.h"
 #include "server_api/endpoints/player_endpoint.h"
-#include "services/account/i_auth_service.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

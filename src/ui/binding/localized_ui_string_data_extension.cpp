@@ -1,10 +1,10 @@
 #include "ui/binding/localized_ui_string_data_extension.h"
 
+#include "contracts/ui/i_localization_service.h"
 #include "core/format.h"
-#include "foundation/service_context.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_provider.h"
-#include "ui/presentation/localization/i_localization_service.h"
+#include "foundation/service_context.h"
 
 namespace Brask::LocalizedUIStringDataExtension {
 namespace {

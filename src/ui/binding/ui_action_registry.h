@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/binding/i_ui_action_registry.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "foundation/binding/models/model_base.h"
 
 namespace Brask {

@@ -1,13 +1,13 @@
 #include "ui/presentation/ui_root_setup.h"
 
+#include "contracts/ui/i_ui_layer_service.h"
+#include "contracts/ui/i_ui_panel_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "engine/scene/scene_object.h"
 #include "ui/presentation/anchors/brask_cross_layer_anchor_provider.h"
-#include "ui/presentation/layers/i_ui_layer_service.h"
 #include "ui/presentation/layers/scrim_base.h"
 #include "ui/presentation/layers/ui_layer.h"
-#include "ui/presentation/panels/i_ui_panel_service.h"
 #include "ui/presentation/panels/panel_providers.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 #include "ui/presentation/popups/popup_providers.h"
 
 namespace Brask {

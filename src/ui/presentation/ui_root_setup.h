@@ -1,7 +1,7 @@
 #pragma once
 
+#include "contracts/ui/i_ui_root_setup.h"
 #include "foundation/service_context.h"
-#include "ui/presentation/i_ui_root_setup.h"
 
 namespace Brask {
 

@@ -1,7 +1,7 @@
 #include "ui/presentation/ui_scene_load.h"
 
-#include "boot/content/i_asset_bundle_manager.h"
 #include "boot/content/operations/load_scene_operation.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
 #include "core/engine_log.h"
 #include "foundation/service_context.h"
 #include "network/errors/error_info.h"

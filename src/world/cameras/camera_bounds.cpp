@@ -1,9 +1,9 @@
 #include "world/cameras/camera_bounds.h"
 
+#include "contracts/world/camera_modes.h"
 #include "core/numbers.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
-#include "world/cameras/camera_modes.h"
 #include "world/geometry/line_utils.h"
 
 namespace Brask {

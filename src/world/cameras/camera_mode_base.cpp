@@ -1,12 +1,12 @@
 #include "world/cameras/camera_mode_base.h"
 
+#include "contracts/world/i_game_camera.h"
 #include "core/global.h"
 #include "core/numbers.h"
 #include "engine/math/rotation.h"
 #include "engine/render/camera.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
-#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 

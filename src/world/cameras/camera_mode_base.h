@@ -1,7 +1,7 @@
 #pragma once
 
-#include "world/cameras/camera_data.h"
-#include "world/cameras/camera_modes.h"
+#include "contracts/world/camera_data.h"
+#include "contracts/world/camera_modes.h"
 
 namespace Brask {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "contracts/world/i_camera_service.h"
 #include "core/containers.h"
-#include "world/cameras/i_camera_service.h"
 
 namespace Brask {
 

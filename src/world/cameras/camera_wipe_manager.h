@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "contracts/world/i_camera_wipe_manager.h"
 #include "core/containers.h"
 #include "core/enum.h"
 #include "core/fields.h"
 #include "engine/scene/component.h"
-#include "world/cameras/i_camera_wipe_manager.h"
 
 namespace Brask {
 

@@ -1,5 +1,8 @@
 #include "world/cameras/galaxy_map_camera.h"
 
+#include "contracts/screens/i_hud_element_control.h"
+#include "contracts/world/i_galaxy_map_navigation_state.h"
+#include "contracts/world/i_game_camera.h"
 #include "core/global.h"
 #include "engine/math/rotation.h"
 #include "engine/physics/physics.h"
@@ -11,9 +14,6 @@
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
 #include "foundation/input/input_manager.h"
-#include "screens/profile/i_hud_element_control.h"
-#include "world/cameras/i_galaxy_map_navigation_state.h"
-#include "world/cameras/i_game_camera.h"
 #include "world/selection/touch_selection.h"
 
 namespace Brask {

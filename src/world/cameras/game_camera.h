@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "contracts/world/i_game_camera.h"
 #include "engine/math/geometry.h"
 #include "engine/scene/component.h"
-#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 

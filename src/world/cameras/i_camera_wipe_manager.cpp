@@ -1,4 +1,4 @@
-#include "world/cameras/i_camera_wipe_manager.h"
+#include "contracts/world/i_camera_wipe_manager.h"
 
 #include "core/global.h"
 

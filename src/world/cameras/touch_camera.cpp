@@ -1,5 +1,6 @@
 #include "world/cameras/touch_camera.h"
 
+#include "contracts/services/i_transition_coordinator_service.h"
 #include "core/error.h"
 #include "core/numbers.h"
 #include "engine/animation/animator.h"
@@ -12,7 +13,6 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "services/game/platform/event_system_service.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
 #include "ui/binding/binders/brask_binder_utils.h"
 #include "world/cameras/camera_bounds.h"
 #include "world/cameras/camera_service.h"
@@ -254,6 +254,17 @@ std::optional<CameraPositionData> TouchCamera::GetCameraPositionData(CameraModes
                               .Tilt = m_userMode->Tilt,
                               .Fov = m_userMode->Fov(),
                               .Position = m_userMode->Position};
+}
+
+std::optional<CameraPositionData> TouchCamera::CurrentPose() const {
+    const auto mode = CurrentCameraMode();
+    if (!mode) return std::nullopt;
+    const CameraData& current = mode->CurrentData();
+    return CameraPositionData{.Zoom = current.Zoom(),
+                              .Rotation = current.Rotation(),
+                              .Tilt = current.Tilt(),
+                              .Fov = m_settings ? m_settings->Fov : current.Fov,
+                              .Position = current.LookAt};
 }
 
 String TouchCamera::GetSceneName() const {

@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "contracts/world/i_game_camera.h"
 #include "core/containers.h"
 #include "engine/scene/component.h"
-#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 
@@ -57,6 +57,7 @@ public:
     void AnimateTo(const Ref<Engine::SceneObject>& target, CameraModes nextMode, float time = -1) override;
     void CutTo(const CameraPositionData& cameraData, CameraModes nextMode, Action callback = nullptr) override;
     std::optional<CameraPositionData> GetCameraPositionData(CameraModes mode) const override;
+    std::optional<CameraPositionData> CurrentPose() const override;
     String GetSceneName() const override;
     float GetDistanceCombinedBounds() override;
 

@@ -1,12 +1,12 @@
 #include "world/cameras/user_camera_mode.h"
 
+#include "contracts/world/i_game_camera.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/scene/time.h"
 #include "foundation/input/input_manager.h"
 #include "world/cameras/camera_bounds.h"
-#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 

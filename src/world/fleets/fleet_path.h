@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/forward.h"
+#include "contracts/world/i_fleet_path_line.h"
 #include "engine/math/color.h"
 #include "engine/render/mesh.h"
 #include "engine/scene/component.h"
@@ -8,7 +9,6 @@
 #include "foundation/entity/entity_id.h"
 #include "foundation/service_context.h"
 #include "processors/fleets/fleet_path_processor.h"
-#include "world/fleets/i_fleet_path_line.h"
 
 namespace Brask {
 

@@ -1,11 +1,11 @@
 #include "world/fleets/outbound_fleet_groups.h"
 
 #include "components/instances/fleet_strength.h"
+#include "contracts/ui/i_localization_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/math/rotation.h"
 #include "engine/math/vector.h"
 #include "foundation/time/i_time_provider.h"
-#include "ui/presentation/localization/i_localization_manager.h"
 #include "world/fleets/fleet_game_objects.h"
 #include "world/visuals/common_visuals.h"
 

@@ -1,12 +1,12 @@
 #include "world/fleets/space_node_activity.h"
 
 #include "components/definitions/faction.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/messages/sectors.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/messages/unit_stacks.h"
 #include "core/numbers.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/pooling/instantiators.h"
 #include "services/game/world/unit_loader.h"

@@ -4,6 +4,7 @@
 #include "components/definitions/faction.h"
 #include "components/messages/conflicts.h"
 #include "components/messages/sectors.h"
+#include "contracts/services/i_local_player_service.h"
 #include "core/engine_log.h"
 #include "core/global.h"
 #include "core/routine.h"
@@ -21,7 +22,6 @@
 #include "foundation/entity/runtime_entity.h"
 #include "processors/sectors/galaxy_processors.h"
 #include "services/game/entity_util.h"
-#include "services/game/player/i_local_player_service.h"
 #include "ui/binding/binders/binding_container.h"
 #include "ui/binding/binders/entity_binding_containers.h"
 

@@ -1,6 +1,8 @@
 #include "world/player_base/building_slots.h"
 
 #include "components/definitions/buildings.h"
+#include "contracts/processors/building_event_types.h"
+#include "contracts/services/i_local_player_service.h"
 #include "core/fields.h"
 #include "definitions/building_definition.h"
 #include "definitions/i_faction_config.h"
@@ -11,8 +13,6 @@
 #include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
 #include "services/game/player/player_base_utility_service.h"
-#include "processors/player_base/building_event_types.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "world/player_base/building_views.h"

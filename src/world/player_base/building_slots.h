@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "contracts/world/i_building_slot_manager.h"
 #include "core/containers.h"
 #include "core/delegate.h"
 #include "engine/scene/component.h"
 #include "foundation/entity/runtime_entity.h"
-#include "world/player_base/i_building_slot_manager.h"
 
 namespace Brask {
 

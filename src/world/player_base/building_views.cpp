@@ -1,13 +1,14 @@
 #include "world/player_base/building_views.h"
 
 #include <cmath>
-#include "services/game/audio/brask_sound.h"
 #include "components/definitions/buildings.h"
 #include "components/messages/player_base.h"
 #include "components/messages/progress.h"
 #include "components/messages/skills.h"
 #include "components/messages/unit_stacks.h"
+#include "services/game/audio/brask_sound.h"
 
+#include "contracts/services/i_local_player_service.h"
 #include "core/fields.h"
 #include "core/format.h"
 #include "core/numbers.h"
@@ -26,13 +27,12 @@
 #include "foundation/service_context.h"
 #include "foundation/service_context_source.h"
 #include "foundation/time/i_time_provider.h"
-#include "services/game/player/player_base_utility_service.h"
 #include "processors/player_base/building_upgrade_progress_data_processor.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/audio/i_audio_service.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/player/cantina_service.h"
-#include "services/game/player/i_local_player_service.h"
+#include "services/game/player/player_base_utility_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/unit_loader.h"
@@ -538,7 +538,8 @@ void BuildingController::DetermineActionState() {
             } else if (rules->GetTypeForBuilding(building.TemplateName()) == BuildingType::Materials) {
                 // The tech shop calls while the inventory holds a blueprint that the player has not looked at.
                 wantsAttention = false;
-                for (const auto& blueprint : inventory ? inventory->GetBlueprintsInInventory(inventoryId) : EntityList{}) {
+                for (const auto& blueprint :
+                     inventory ? inventory->GetBlueprintsInInventory(inventoryId) : EntityList{}) {
                     if (!inventory->HasInventoryItemBeenViewed(inventoryId, blueprint)) wantsAttention = true;
                 }
             } else {

@@ -1,19 +1,19 @@
 #include "world/selection/touch_selection.h"
 
+#include "contracts/screens/i_hud_element_control.h"
+#include "contracts/services/telemetry_types.h"
+#include "contracts/world/i_game_camera.h"
 #include "core/containers.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "foundation/entity/entity_component.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/input/input_manager.h"
-#include "screens/profile/i_hud_element_control.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
-#include "services/account/telemetry/telemetry_types.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "ui/binding/binders/telemetry_menu_tracker.h"
 #include "ui/binding/controls/button_controls.h"
-#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 

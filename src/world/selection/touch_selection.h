@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "contracts/world/i_touch_selection.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "world/selection/i_touch_selection.h"
 
 namespace Brask {
 

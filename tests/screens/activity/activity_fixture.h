@@ -1,10 +1,10 @@
 #pragma once
 
-#include "cinematics/activity_view/i_activity_view_service.h"
 #include "components/definitions/items.h"
 #include "components/messages/combat.h"
 #include "components/messages/fleets.h"
 #include "components/messages/unit_stacks.h"
+#include "contracts/cinematics/i_activity_view_service.h"
 #include "screens/world/world_fixture.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"

@@ -1,12 +1,12 @@
 #include "screens/governance/assign_leaders_data_provider.h"
 
 #include "components/definitions/galaxy.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
 #include "screens/governance/governance_fixture.h"
 #include "screens/profile/models/player_model.h"
 #include "server_api/requests/i_governance_requests.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 namespace {

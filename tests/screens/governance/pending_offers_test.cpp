@@ -1,9 +1,9 @@
 #include "screens/governance/pending_offer_data_providers.h"
 
 #include "app/application_manager.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "screens/governance/governance_fixture.h"
 #include "server_api/requests/i_governorship_requests_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 namespace {

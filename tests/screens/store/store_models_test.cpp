@@ -1,11 +1,11 @@
 #include <gmock/gmock.h>
 
-#include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/items.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/store.h"
 #include "components/messages/inventory.h"
 #include "components/messages/players.h"
+#include "contracts/app/i_navigation_flow_service.h"
 #include "definitions/definition_database.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"

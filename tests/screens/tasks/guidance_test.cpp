@@ -1,6 +1,6 @@
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/tasks.h"
 #include "core/error.h"
-#include "definitions/i_definition_database.h"
 #include "screens/tasks/dialogue_data_provider.h"
 #include "screens/tasks/pinned_task_data_provider.h"
 #include "screens/tasks/tutorial_action_helpers.h"
@@ -18,9 +18,8 @@ class Guidance : public TasksScreens {
 protected:
     Guidance() {
         for (const char* action : {"PagePre", "PagePost", "Other"}) {
-            m_actions->AddActionListener(action, [this, name = String(action)](std::string_view, const Values&) {
-                Raised.push_back(name);
-            });
+            m_actions->AddActionListener(
+                action, [this, name = String(action)](std::string_view, const Values&) { Raised.push_back(name); });
         }
     }
 
@@ -93,8 +92,9 @@ TEST_F(Guidance, TriggersNavigateOnlyFromTheirStateAndThrowOnUnknownKinds) {
     EXPECT_THAT(Raised, ElementsAre("Other"));
 
     try {
-        TutorialActionHelpers::ResolveTriggers(services, {Trigger("triggerAction", {{"action", "Other"}}),
-                                                          Trigger("spin"), Trigger("triggerAction", {{"action", "Other"}})});
+        TutorialActionHelpers::ResolveTriggers(services,
+                                               {Trigger("triggerAction", {{"action", "Other"}}), Trigger("spin"),
+                                                Trigger("triggerAction", {{"action", "Other"}})});
         FAIL();
     } catch (const Error& error) {
         EXPECT_STREQ(error.what(), "Unknown trigger type: spin");
@@ -105,8 +105,8 @@ TEST_F(Guidance, TriggersNavigateOnlyFromTheirStateAndThrowOnUnknownKinds) {
 
 TEST_F(Guidance, InputLocksNest) {
     const auto events = m_services->Register<IEventSystemService>(Make<EventSystemService>());
-    TutorialActionHelpers::ResolveTriggers(*m_services, {Trigger("disableInput"), Trigger("disableInput"),
-                                                         Trigger("enableInput")});
+    TutorialActionHelpers::ResolveTriggers(*m_services,
+                                           {Trigger("disableInput"), Trigger("disableInput"), Trigger("enableInput")});
     EXPECT_FALSE(events->IsActive());
     TutorialActionHelpers::ResolveTrigger(*m_services, Trigger("enableInput"));
     EXPECT_TRUE(events->IsActive());

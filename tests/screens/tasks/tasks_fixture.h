@@ -2,15 +2,18 @@
 
 #include <gmock/gmock.h>
 
-#include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/tasks.h"
 #include "components/messages/jobs.h"
 #include "components/messages/players.h"
+#include "contracts/app/i_navigation_flow_service.h"
 #include "definitions/definition_database.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 #include "processors/tasks/tasks_processor.h"
+#include "screens/events/leaderboard_fixture.h"
 #include "screens/register_types.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/guidance/guidance_providers.h"
@@ -20,13 +23,10 @@
 #include "services/game/settings/shared_constants_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/definition_packages.h"
-#include "screens/events/leaderboard_fixture.h"
 #include "support/game/player_requests_stand_in.h"
 #include "support/game/service_stand_ins.h"
 #include "support/game/starter_services.h"
-#include "foundation/binding/models/primitive_models.h"
 #include "ui/binding/ui_action_registry.h"
-#include "foundation/binding/ui_data_provider.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {

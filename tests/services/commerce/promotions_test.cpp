@@ -4,6 +4,7 @@
 #include "components/definitions/constants.h"
 #include "components/definitions/presentation.h"
 #include "components/messages/mail.h"
+#include "contracts/ui/i_localization_service.h"
 #include "foundation/time/i_time_provider.h"
 #include "services/commerce/commerce_fixture.h"
 #include "services/commerce/interstitial_service.h"
@@ -14,7 +15,6 @@
 #include "services/game/platform/scheduling_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "tessel/runtime.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

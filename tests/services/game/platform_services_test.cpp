@@ -3,6 +3,7 @@
 #include "app/application_manager.h"
 #include "app/navigation/brask_navigation_manager.h"
 #include "components/messages/client_config.h"
+#include "contracts/world/i_camera_wipe_manager.h"
 #include "engine/render/quality_settings.h"
 #include "foundation/service_context.h"
 #include "network/settings/brask_client_config.h"
@@ -13,7 +14,6 @@
 #include "support/game/service_stand_ins.h"
 #include "ui/presentation/layers/ui_layer_manager.h"
 #include "ui/presentation/panels/panel_service.h"
-#include "world/cameras/i_camera_wipe_manager.h"
 
 namespace Brask {
 namespace {

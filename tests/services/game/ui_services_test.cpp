@@ -3,6 +3,9 @@
 #include "components/definitions/constants.h"
 #include "components/definitions/tasks.h"
 #include "components/messages/sectors.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/ui/i_ui_panel_service.h"
 #include "engine/platform/input.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_key.h"
@@ -17,12 +20,9 @@
 #include "services/game/guidance/guidance_providers.h"
 #include "services/game/guidance/triggerable_message_service.h"
 #include "services/game/guidance/tutorial_service.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/presentation/panels/brask_panel_group.h"
-#include "ui/presentation/panels/i_ui_panel_service.h"
 
 namespace Brask {
 namespace {

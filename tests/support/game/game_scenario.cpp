@@ -4,6 +4,8 @@
 
 #include "app/application_state.h"
 #include "boot/content/packages/i_data_packages_service.h"
+#include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_login_service.h"
 #include "core/clock.h"
 #include "core/global.h"
 #include "engine/assets/resources.h"
@@ -11,8 +13,6 @@
 #include "foundation/service_context.h"
 #include "services/account/auth/auth_service.h"
 #include "services/account/auth/brask_account.h"
-#include "services/account/auth/i_login_service.h"
-#include "services/account/i_auth_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "foundation/binding/ui_data_key.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "screens/events/sector_conflict_model.h"
 #include "screens/world/sector_model.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 

@@ -1,4 +1,5 @@
 #include "world/cameras/galaxy_map_camera.h"
+#include "contracts/world/i_galaxy_map_navigation_state.h"
 #include "engine/render/render_layers.h"
 #include "foundation/entity/entity_component.h"
 #include "foundation/entity/framework_data.h"
@@ -6,7 +7,6 @@
 #include "services/game/world/entity_selection_service.h"
 #include "ui/binding/ui_action_registry.h"
 #include "world/cameras/camera_fixture.h"
-#include "world/cameras/i_galaxy_map_navigation_state.h"
 #include "world/selection/touch_selection.h"
 
 namespace Brask {

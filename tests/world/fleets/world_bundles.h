@@ -1,7 +1,7 @@
 #pragma once
 
-#include "boot/content/i_asset_bundle_manager.h"
-#include "boot/content/i_asset_handle.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/boot/i_asset_handle.h"
 #include "core/containers.h"
 #include "engine/scene/scene_object.h"
 

@@ -6,6 +6,7 @@
 #include "app/register_types.h"
 #include "boot/content/packages/i_data_packages_service.h"
 #include "components/definitions/factions.h"
+#include "contracts/ui/i_ui_panel_service.h"
 #include "definitions/faction_config_provider_service.h"
 #include "definitions/templates_load_operation.h"
 #include "engine/assets/resources.h"
@@ -32,7 +33,6 @@
 #include "support/packed_content.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
-#include "ui/presentation/panels/i_ui_panel_service.h"
 
 namespace Brask {
 namespace {

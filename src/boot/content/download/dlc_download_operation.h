@@ -1,7 +1,7 @@
 #pragma once
 
 #include "boot/content/dlc_operation.h"
-#include "boot/content/download/i_downloader.h"
+#include "contracts/boot/i_downloader.h"
 
 namespace Brask {
 

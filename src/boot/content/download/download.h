@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "boot/content/download/i_downloader.h"
+#include "contracts/boot/i_downloader.h"
 #include "engine/net/http.h"
 
 namespace Brask {

@@ -1,6 +1,6 @@
 #include "boot/content/download/download_network.h"
 
-#include "boot/content/download/i_downloader.h"
+#include "contracts/boot/i_downloader.h"
 #include "engine/net/http.h"
 #include "network/connectivity/network_controller.h"
 #include "network/http/net_stats.h"

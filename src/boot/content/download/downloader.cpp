@@ -1,9 +1,9 @@
 #include "boot/content/download/downloader.h"
 
-#include "app/i_application_manager.h"
 #include "boot/content/download/download.h"
 #include "boot/content/download/download_request.h"
 #include "foundation/device/disk_space_utils.h"
+#include "foundation/frame/i_application_manager.h"
 
 namespace Brask {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "boot/content/download/i_downloader.h"
+#include "contracts/boot/i_downloader.h"
 
 namespace Brask {
 

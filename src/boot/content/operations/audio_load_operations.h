@@ -1,7 +1,7 @@
 #pragma once
 
 #include "boot/content/dlc_operation.h"
-#include "boot/content/i_asset_bundle_manager.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
 #include "engine/audio/sound_engine.h"
 #include "services/game/audio/audio_config.h"
 #include "services/game/audio/brask_sound.h"

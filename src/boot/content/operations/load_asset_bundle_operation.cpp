@@ -3,8 +3,8 @@
 #include "boot/content/asset_bundle_manager.h"
 #include "boot/content/dlc_utility.h"
 #include "boot/content/download/file_tracker.h"
-#include "boot/content/download/i_downloader.h"
-#include "boot/content/i_asset_handle.h"
+#include "contracts/boot/i_asset_handle.h"
+#include "contracts/boot/i_downloader.h"
 #include "engine/assets/asset_bundle.h"
 #include "foundation/operation.h"
 

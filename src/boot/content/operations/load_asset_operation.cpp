@@ -1,8 +1,8 @@
 #include "boot/content/operations/load_asset_operation.h"
 
 #include "boot/content/asset_bundle_manager.h"
-#include "boot/content/i_asset_handle.h"
 #include "boot/content/operations/bundle_failure.h"
+#include "contracts/boot/i_asset_handle.h"
 #include "core/fields.h"
 #include "engine/assets/asset_bundle.h"
 #include "foundation/operation.h"

@@ -2,9 +2,9 @@
 
 #include "boot/content/asset_bundle_manager.h"
 #include "boot/content/asset_listing_instance.h"
-#include "boot/content/download/i_downloader.h"
-#include "boot/content/i_asset_handle.h"
 #include "boot/content/operations/bundle_failure.h"
+#include "contracts/boot/i_asset_handle.h"
+#include "contracts/boot/i_downloader.h"
 #include "core/clock.h"
 #include "core/engine_log.h"
 #include "engine/assets/asset_bundle.h"

@@ -1,7 +1,7 @@
 #include "boot/content/operations/load_style_definitions_operation.h"
 
-#include "app/i_application_manager.h"
-#include "ui/presentation/styles/i_style_manager.h"
+#include "contracts/ui/i_style_manager.h"
+#include "foundation/frame/i_application_manager.h"
 
 namespace Brask {
 

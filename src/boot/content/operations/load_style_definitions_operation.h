@@ -1,6 +1,6 @@
 #pragma once
 
-#include "boot/content/i_asset_bundle_manager.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
 #include "foundation/operation.h"
 
 // The operation starts as it is made and keeps itself alive until it ends.

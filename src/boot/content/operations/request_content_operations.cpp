@@ -4,8 +4,8 @@
 #include "boot/content/dlc_utility.h"
 #include "boot/content/download/download.h"
 #include "boot/content/download/file_tracker.h"
-#include "boot/content/download/i_downloader.h"
-#include "boot/content/i_asset_bundle_manager.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/boot/i_downloader.h"
 #include "core/engine_log.h"
 #include "foundation/operation.h"
 

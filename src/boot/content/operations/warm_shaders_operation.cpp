@@ -1,6 +1,6 @@
 #include "boot/content/operations/warm_shaders_operation.h"
 
-#include "boot/content/i_asset_handle.h"
+#include "contracts/boot/i_asset_handle.h"
 #include "engine/assets/shader_variant_collection.h"
 #include "foundation/operation.h"
 

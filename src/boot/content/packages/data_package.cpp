@@ -2,11 +2,11 @@
 
 #include "boot/content/definition_data_loader.h"
 #include "boot/content/download/download.h"
-#include "boot/content/download/i_downloader.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/messages/content.h"
+#include "contracts/boot/i_downloader.h"
 #include "core/engine_log.h"
 #include "core/numbers.h"
-#include "definitions/i_definition_database.h"
 #include "network/settings/brask_client_config.h"
 #include "services/game/data_utility.h"
 

@@ -1,12 +1,15 @@
 #include "screens/base/buildings/build_menu_providers.h"
 
-#include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/buildings.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/shared.h"
+#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "core/format.h"
 #include "definitions/building_definition.h"
-#include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
+#include "foundation/binding/action_context.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -17,14 +20,11 @@
 #include "screens/base/buildings/requirement_model.h"
 #include "screens/profile/models/amount_models.h"
 #include "server_api/requests/i_building_request_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "foundation/binding/action_context.h"
-#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 namespace {

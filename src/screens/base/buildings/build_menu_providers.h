@@ -1,11 +1,11 @@
 #pragma once
 
-#include "screens/base/buildings/i_purchase_building_requirements_data_provider.h"
-#include "services/game/player/player_base_utility_service.h"
+#include "contracts/screens/i_purchase_building_requirements_data_provider.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
-#include "ui/binding/models/image_models.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
+#include "services/game/player/player_base_utility_service.h"
+#include "ui/binding/models/image_models.h"
 
 namespace Brask {
 

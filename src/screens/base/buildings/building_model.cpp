@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "components/definitions/buildings.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/shared.h"
 #include "components/messages/players.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/services/i_local_player_service.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
@@ -14,13 +17,10 @@
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/ui/display_utils.h"
-#include "foundation/binding/action_context.h"
-#include "foundation/binding/models/proxy_model.h"
 
 namespace Brask {
 namespace {

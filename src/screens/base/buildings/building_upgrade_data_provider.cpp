@@ -2,16 +2,19 @@
 
 #include <cmath>
 
-#include "app/i_application_manager.h"
-#include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/buildings.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/shared.h"
+#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/first_session/i_ftue_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "core/engine_log.h"
 #include "core/format.h"
-#include "definitions/i_definition_database.h"
-#include "first_session/i_ftue_service.h"
+#include "foundation/binding/action_context.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/framework_data.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/service_context.h"
 #include "processors/player_base/local_player_building_processors.h"
 #include "screens/base/buildings/building_model.h"
@@ -23,9 +26,6 @@
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "foundation/binding/action_context.h"
-#include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 namespace {

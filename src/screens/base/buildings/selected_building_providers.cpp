@@ -2,13 +2,16 @@
 
 #include <cmath>
 
-#include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/buildings.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/shared.h"
 #include "components/messages/player_base.h"
+#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "core/engine_log.h"
 #include "core/format.h"
-#include "definitions/i_definition_database.h"
+#include "foundation/binding/action_context.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "processors/player/player_processors.h"
@@ -20,12 +23,9 @@
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/cantina_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/ui/display_utils.h"
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "foundation/binding/action_context.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 namespace {

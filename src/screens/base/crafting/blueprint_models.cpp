@@ -3,17 +3,17 @@
 #include <algorithm>
 
 #include "components/definitions/buffs.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/units.h"
 #include "components/messages/commanders.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/ui/i_localization_service.h"
 #include "foundation/service_context.h"
 #include "screens/base/rarity.h"
 #include "screens/fleet/buff_utility.h"
 #include "services/game/inventory/i_rarity_service.h"
 #include "services/game/inventory/loot_util.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/messages/commanders.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "screens/base/crafting/blueprint_models.h"
@@ -12,8 +14,6 @@
 #include "screens/fleet/buff_set_model.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/inventory/i_rarity_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 namespace {

@@ -1,8 +1,10 @@
 #include "screens/base/crafting/craft_table_data_provider.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/messages/inventory.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -11,9 +13,7 @@
 #include "screens/store/store_constants.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "contracts/ui/i_ui_action_registry.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "screens/base/crafting/blueprint_models.h"
 #include "screens/base/crafting/craft_slots.h"
-#include "ui/binding/i_ui_action_registry.h"
 
 namespace Brask {
 

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/messages/inventory.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "screens/base/rarity.h"
@@ -12,9 +14,7 @@
 #include "screens/fleet/unit_modification_model.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/inventory/i_rarity_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

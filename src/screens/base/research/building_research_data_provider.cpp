@@ -1,21 +1,21 @@
 #include "screens/base/research/building_research_data_provider.h"
 
-#include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/buildings.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/research.h"
 #include "components/messages/skills.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/processors/building_event_types.h"
+#include "contracts/services/i_local_player_service.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
-#include "processors/player_base/building_event_types.h"
 #include "processors/player_base/research_processors.h"
 #include "processors/shared_processor_service.h"
 #include "screens/base/buildings/requirement_model.h"
 #include "screens/fleet/skill_tree_model.h"
 #include "screens/store/store_constants.h"
 #include "server_api/requests/i_player_request_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/ui/popup_utils.h"
 #include "services/game/world/entity_selection_service.h"
@@ -61,8 +61,9 @@ void BuildingResearchDataProvider::Initialize(IServiceContext& services) {
         m_researchProgressProcessor->OnResearchBuildingChanged.Add(
             Bind(this, &BuildingResearchDataProvider::OnResearchProgressBuildingChanged));
     }
-    m_removePlayerListener = services.GetProvider<IEventDispatcherService>()->EventDispatcher()->Subscribe<PlayerResearchStateChanged>(
-        Bind(this, &BuildingResearchDataProvider::OnResearchPlayerChanged));
+    m_removePlayerListener =
+        services.GetProvider<IEventDispatcherService>()->EventDispatcher()->Subscribe<PlayerResearchStateChanged>(
+            Bind(this, &BuildingResearchDataProvider::OnResearchPlayerChanged));
     UpdateModels();
     for (auto& [name, handler] : GlobalActions()) m_actionRegistry->AddActionListener(name, handler);
 }
@@ -77,7 +78,8 @@ void BuildingResearchDataProvider::UpdateModels() {
 void BuildingResearchDataProvider::UpdateTableMap() {
     m_researchTableData.clear();
     auto& services = Services();
-    if (!m_selectedBuilding || !services.GetProvider<IPlayerBaseUtilityService>()->CanResearch(m_selectedBuilding)) return;
+    if (!m_selectedBuilding || !services.GetProvider<IPlayerBaseUtilityService>()->CanResearch(m_selectedBuilding))
+        return;
     const auto database = services.GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase();
     const auto building = database->FindData<BuildingDefinitionData>(m_selectedBuilding->TemplateName());
     if (!building || !building->ResearchTables) return;
@@ -173,7 +175,8 @@ void BuildingResearchDataProvider::HandleViewDetailsAction(std::string_view, con
     m_navigationManager->HandleNavigationRequest("advance");
 }
 
-Ref<ResearchItemRecord> BuildingResearchDataProvider::FindResearchItemFromSkillNodeModel(const SkillNodeModel& node) const {
+Ref<ResearchItemRecord> BuildingResearchDataProvider::FindResearchItemFromSkillNodeModel(
+    const SkillNodeModel& node) const {
     for (const auto& [key, table] : m_researchTableData) {
         for (const auto& [name, item] : table->ResearchItems) {
             if (item && item->SkillNodeID == node.TemplateName()) return item;
@@ -182,8 +185,8 @@ Ref<ResearchItemRecord> BuildingResearchDataProvider::FindResearchItemFromSkillN
     return nullptr;
 }
 
-bool BuildingResearchDataProvider::FindResearchTableAndItemNameFromItem(const ResearchItemRecord& item,
-                                                                        String& tableId, String& itemName) const {
+bool BuildingResearchDataProvider::FindResearchTableAndItemNameFromItem(const ResearchItemRecord& item, String& tableId,
+                                                                        String& itemName) const {
     tableId = "";
     itemName = "";
     for (const auto& [key, table] : m_researchTableData) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "screens/base/research/research_models.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
-#include "ui/binding/i_ui_action_registry.h"
+#include "screens/base/research/research_models.h"
 
 namespace Brask {
 

@@ -1,11 +1,13 @@
 #include "screens/base/research/research_models.h"
 
 #include "components/definitions/buildings.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/research.h"
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
 #include "components/messages/skills.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "screens/base/buildings/requirement_model.h"
@@ -13,13 +15,11 @@
 #include "screens/fleet/skill_tree_model.h"
 #include "screens/profile/models/ui_display_data_model.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "ui/binding/models/image_models.h"
 
 namespace Brask {
@@ -52,7 +52,8 @@ ResearchInProgressModel::ResearchInProgressModel(IServiceContext& services, Stri
 }
 
 void ResearchInProgressModel::Subscribe() {
-    m_frameSubscription.Add(UIDataProviderDispatcher::UpdateEvent(), Bind(this, &ResearchInProgressModel::UpdateModels));
+    m_frameSubscription.Add(UIDataProviderDispatcher::UpdateEvent(),
+                            Bind(this, &ResearchInProgressModel::UpdateModels));
 }
 
 bool ResearchInProgressModel::IsInProgress() const {
@@ -360,7 +361,8 @@ void ResearchItemModel::UpdateUpgrading() {
     m_rushCostModel->SetValue(cost->Amount);
     auto& services = *m_services.Lock();
     if (const auto inventory = services.TryGetServiceProvider<IInventoryService>()) {
-        const bool holds = inventory->HasItem(services.GetProvider<ILocalPlayerService>()->InventoryId(), m_rushCostData);
+        const bool holds =
+            inventory->HasItem(services.GetProvider<ILocalPlayerService>()->InventoryId(), m_rushCostData);
         SetActionContextValue("Rush", ActionContext::ConvertToValid(holds));
     }
 }
@@ -400,8 +402,8 @@ bool ResearchItemModel::RequirementsMetAndCanAfford() const {
     if (!RequirementsAreMet()) return false;
     if (!entry) return true;
     auto& services = *m_services.Lock();
-    return services.GetProvider<IInventoryService>()->HasItems(services.GetProvider<ILocalPlayerService>()->InventoryId(),
-                                                               entry->Cost);
+    return services.GetProvider<IInventoryService>()->HasItems(
+        services.GetProvider<ILocalPlayerService>()->InventoryId(), entry->Cost);
 }
 
 bool ResearchItemModel::InstantRequirementMet() const {

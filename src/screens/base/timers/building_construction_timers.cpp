@@ -1,7 +1,10 @@
 #include "screens/base/timers/building_construction_timers.h"
 
-#include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/shared.h"
+#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "processors/player_base/local_player_building_processors.h"
@@ -9,9 +12,6 @@
 #include "screens/store/store_constants.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "states/links/brask_goto_link_utils.h"
-#include "foundation/binding/action_context.h"
-#include "foundation/binding/models/proxy_model.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

@@ -1,10 +1,10 @@
 #include "screens/base/timers/general_timers_data_provider.h"
 
-#include "app/i_application_manager.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/frame/i_application_manager.h"
 #include "screens/base/timers/building_construction_timers.h"
 #include "screens/base/timers/research_operation_timers.h"
 #include "screens/base/timers/unit_timers.h"
-#include "foundation/binding/models/named_model_collection.h"
 
 namespace Brask {
 

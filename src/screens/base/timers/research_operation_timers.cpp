@@ -1,9 +1,13 @@
 #include "screens/base/timers/research_operation_timers.h"
 
-#include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/objectives.h"
 #include "components/definitions/shared.h"
 #include "components/messages/jobs.h"
+#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "network/view/i_view_service.h"
@@ -13,12 +17,8 @@
 #include "screens/base/buildings/store_links.h"
 #include "screens/profile/models/player_model.h"
 #include "screens/store/store_constants.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/progress/operation_utils.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "states/links/brask_goto_link_utils.h"
-#include "foundation/binding/models/proxy_model.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

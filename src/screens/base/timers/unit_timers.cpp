@@ -1,9 +1,12 @@
 #include "screens/base/timers/unit_timers.h"
 
-#include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/shared.h"
 #include "components/messages/player_base.h"
 #include "components/messages/unit_stacks.h"
+#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
@@ -13,9 +16,6 @@
 #include "screens/store/store_constants.h"
 #include "services/game/progress/progress_points_service.h"
 #include "states/links/brask_goto_link_utils.h"
-#include "foundation/binding/action_context.h"
-#include "foundation/binding/models/proxy_model.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

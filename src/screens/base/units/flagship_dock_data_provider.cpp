@@ -1,6 +1,7 @@
 #include "screens/base/units/flagship_dock_data_provider.h"
 
 #include "components/messages/commanders.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "screens/fleet/commander_screen_providers.h"
@@ -12,7 +13,6 @@
 #include "services/game/player/player_base_utility_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 namespace {
@@ -26,9 +26,12 @@ FlagshipDockDataProvider::FlagshipDockDataProvider()
 
 std::vector<std::pair<const char*, UIActionDelegate>> FlagshipDockDataProvider::GlobalActions() {
     using Self = FlagshipDockDataProvider;
-    return {{"SelectFlagship", Bind(this, &Self::SelectFlagship)},   {"SelectUpgrade", Bind(this, &Self::SelectUpgrade)},
-            {"UnequipUpgrade", Bind(this, &Self::UnequipUpgrade)},   {"EquipUpgrade", Bind(this, &Self::EquipUpgrade)},
-            {"FindUpgrade", Bind(this, &Self::FindUpgrade)},         {"ShowSlotUnlocks", Bind(this, &Self::ShowSlotUnlocks)},
+    return {{"SelectFlagship", Bind(this, &Self::SelectFlagship)},
+            {"SelectUpgrade", Bind(this, &Self::SelectUpgrade)},
+            {"UnequipUpgrade", Bind(this, &Self::UnequipUpgrade)},
+            {"EquipUpgrade", Bind(this, &Self::EquipUpgrade)},
+            {"FindUpgrade", Bind(this, &Self::FindUpgrade)},
+            {"ShowSlotUnlocks", Bind(this, &Self::ShowSlotUnlocks)},
             {"RushConsumable", Bind(this, &Self::RushFlagshipRepair)}};
 }
 
@@ -46,7 +49,8 @@ void FlagshipDockDataProvider::Initialize(IServiceContext& services) {
 }
 
 Ref<RuntimeEntity> FlagshipDockDataProvider::SelectedCommander() const {
-    const auto slot = m_selectedCommanderSlot ? m_selectedCommanderSlot->TryCastReferencedModel<CommanderSlotModel>() : nullptr;
+    const auto slot =
+        m_selectedCommanderSlot ? m_selectedCommanderSlot->TryCastReferencedModel<CommanderSlotModel>() : nullptr;
     return slot ? slot->CommanderEntity() : nullptr;
 }
 
@@ -91,14 +95,15 @@ void FlagshipDockDataProvider::EquipUpgrade(std::string_view, const Values& acti
         m_navigationManager->HandleNavigationRequest("back");
         return;
     }
-    PlayerEndpoint::EquipMod(Services(), commander->UniqueId().ToString(), upgrade->GetDefinitionName(),
-                             [self = Ref(this)](const Ref<ModEquipResultData>& result) {
-                                 if (self->IsDisposed()) return;
-                                 if (result && result->EquipResult == ModEquipResultData::EquipResultEnum::Failure) {
-                                     self->ShowErrorPopup(getErrorMessageForEquipFailureReason(result->EquipFailureReason));
-                                 }
-                                 self->m_navigationManager->HandleNavigationRequest("back");
-                             });
+    PlayerEndpoint::EquipMod(
+        Services(), commander->UniqueId().ToString(), upgrade->GetDefinitionName(),
+        [self = Ref(this)](const Ref<ModEquipResultData>& result) {
+            if (self->IsDisposed()) return;
+            if (result && result->EquipResult == ModEquipResultData::EquipResultEnum::Failure) {
+                self->ShowErrorPopup(getErrorMessageForEquipFailureReason(result->EquipFailureReason));
+            }
+            self->m_navigationManager->HandleNavigationRequest("back");
+        });
 }
 
 void FlagshipDockDataProvider::UnequipUpgrade(std::string_view, const Values& actionParams) {
@@ -143,7 +148,8 @@ String FlagshipDockDataProvider::getErrorMessageForUnequipFailureReason(
     }
 }
 
-String FlagshipDockDataProvider::getErrorMessageForEquipFailureReason(ModEquipResultData::EquipFailureReasonEnum reason) {
+String FlagshipDockDataProvider::getErrorMessageForEquipFailureReason(
+    ModEquipResultData::EquipFailureReasonEnum reason) {
     using Reason = ModEquipResultData::EquipFailureReasonEnum;
     switch (reason) {
         case Reason::ModNotEquipped: return "txt_err_equip_mod_not_equipped";

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "components/messages/commanders.h"
-#include "foundation/entity/runtime_entity.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
-#include "ui/binding/i_ui_action_registry.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "foundation/entity/runtime_entity.h"
 
 namespace Brask {
 

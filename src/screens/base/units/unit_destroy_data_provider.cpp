@@ -1,10 +1,14 @@
 #include "screens/base/units/unit_destroy_data_provider.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/shared.h"
 #include "components/messages/inventory.h"
 #include "components/messages/unit_stacks.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "foundation/service_context.h"
 #include "foundation/util/ui_utils.h"
 #include "processors/player_base/unit_building_processors.h"
@@ -13,11 +17,7 @@
 #include "screens/fleet/unit_template_model.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/ui/popup_utils.h"
-#include "ui/binding/i_ui_action_registry.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {
@@ -46,9 +46,13 @@ DestroyableUnitModel::DestroyableUnitModel(IServiceContext& services, const Ref<
         "UnitClass", UnitClassModel::GetShipClassFromUnitTemplateName(m_destroyableUnit->Item, services)));
 }
 
-const String& DestroyableUnitModel::GetUnitTemplateName() const { return m_destroyableUnit->Item; }
+const String& DestroyableUnitModel::GetUnitTemplateName() const {
+    return m_destroyableUnit->Item;
+}
 
-int DestroyableUnitModel::GetUnitCount() const { return m_countModel->AsInt(); }
+int DestroyableUnitModel::GetUnitCount() const {
+    return m_countModel->AsInt();
+}
 
 void DestroyableUnitModel::UpdateCount(int64_t itemCount) {
     m_countModel->SetValue(itemCount);
@@ -133,7 +137,8 @@ void UnitDestroyModel::UpdateButtons() {
     SetActionContextValue("Plus", ActionContextValue::Valid);
     SetActionContextValue("Minus", ActionContextValue::Valid);
     if (CurrentCount() >= m_numToDestroyModel->Max->AsInt()) SetActionContextValue("Plus", ActionContextValue::Invalid);
-    if (m_numToDestroyModel->Min->AsInt() >= CurrentCount()) SetActionContextValue("Minus", ActionContextValue::Invalid);
+    if (m_numToDestroyModel->Min->AsInt() >= CurrentCount())
+        SetActionContextValue("Minus", ActionContextValue::Invalid);
 }
 
 void UnitDestroyModel::DestroyButton() {
@@ -145,9 +150,8 @@ void UnitDestroyModel::DestroyButton() {
         label = services.GetProvider<ILocalizationService>()->Translate(name->AsString());
     }
     if (count < 1 || m_currentUnitName.IsNullOrEmpty()) return;
-    PopupUtils::ShowConfirmPopup(
-        services, [self = Ref(this)] { self->DestroyUnits(); }, "txt_destroyunit_confirm_body", "txt_destroyunit_title",
-        {Value(count), Value(label)});
+    PopupUtils::ShowConfirmPopup(services, [self = Ref(this)] { self->DestroyUnits(); }, "txt_destroyunit_confirm_body",
+                                 "txt_destroyunit_title", {Value(count), Value(label)});
 }
 
 void UnitDestroyModel::DestroyUnits() {
@@ -188,7 +192,8 @@ void UnitDestroyModel::RemoveUnitFromList(const Ref<DestroyableUnitModel>& entry
 }
 
 void UnitDestroyModel::OnDispose() {
-    if (m_sharedProcessorService) m_sharedProcessorService->UnregisterForProcessor<UnitTrainingBuildingUIProcessor>(this);
+    if (m_sharedProcessorService)
+        m_sharedProcessorService->UnregisterForProcessor<UnitTrainingBuildingUIProcessor>(this);
     NamedModelCollection::OnDispose();
 }
 
@@ -201,7 +206,8 @@ void UnitDestroyDataProvider::Initialize(IServiceContext& services) {
 
 bool UnitDestroyDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
                                                        std::string_view actionName, const Values& actionParams) {
-    if (!m_unitDestroyModel) return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+    if (!m_unitDestroyModel)
+        return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
     if (actionName == "Select") {
         const auto entry = model ? model->Cast<DestroyableUnitModel>() : nullptr;
         if (!entry) return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);

@@ -1,12 +1,15 @@
 #include "screens/base/units/unit_repair_data_provider.h"
 
 #include "components/definitions/buildings.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/shared.h"
 #include "components/messages/player_base.h"
 #include "components/messages/unit_stacks.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/format.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -16,12 +19,9 @@
 #include "screens/fleet/ship_tier_model.h"
 #include "screens/store/store_constants.h"
 #include "services/game/inventory/capacity_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/progress/progress_points_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {
@@ -32,7 +32,9 @@ Ref<IDefinitionDatabase> DatabaseOf(IServiceContext& services) {
     return services.GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase();
 }
 
-String Number(int64_t value) { return Format("{0}", value); }
+String Number(int64_t value) {
+    return Format("{0}", value);
+}
 
 }  // namespace
 
@@ -329,7 +331,9 @@ float UnitRepairDataProvider::FindHighestBuildingRepairBonus() const {
     return best;
 }
 
-void UnitRepairDataProvider::UpdateRepairBonus() { m_repairBonusModel->SetValue(100.0f * FindHighestBuildingRepairBonus()); }
+void UnitRepairDataProvider::UpdateRepairBonus() {
+    m_repairBonusModel->SetValue(100.0f * FindHighestBuildingRepairBonus());
+}
 
 int64_t UnitRepairDataProvider::GetCapacityUsedByRepairing(const std::vector<BuildingAndRepairStack>& pairs,
                                                            IServiceContext& services) {
@@ -359,7 +363,8 @@ void UnitRepairDataProvider::UpdateRepairingTime() {
             end = std::max(end, entry->GetQueueEndTime());
         }
     }
-    const int64_t left = std::max<int64_t>(WrappingSubtract(end, Services().GetProvider<ITimeProvider>()->NowMillis()), 0);
+    const int64_t left =
+        std::max<int64_t>(WrappingSubtract(end, Services().GetProvider<ITimeProvider>()->NowMillis()), 0);
     // Seconds in 64 bits: a 32-bit cut of the milliseconds wraps after 24.8 days.
     const int64_t seconds = left / 1000;
     m_repairTimeTotalModel->SetValue(

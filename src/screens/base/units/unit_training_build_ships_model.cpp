@@ -1,9 +1,11 @@
 #include "screens/base/units/unit_training_build_ships_model.h"
 
 #include "components/definitions/factions.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "core/global.h"
-#include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
@@ -12,12 +14,10 @@
 #include "screens/profile/models/amount_models.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/inventory/capacity_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/ui/popup_utils.h"
 
 namespace Brask {

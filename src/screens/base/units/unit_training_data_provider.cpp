@@ -4,9 +4,11 @@
 
 #include "components/definitions/factions.h"
 #include "components/messages/inventory.h"
+#include "contracts/first_session/i_ftue_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "core/string.h"
 #include "definitions/i_faction_config.h"
-#include "first_session/i_ftue_service.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
 #include "foundation/util/ui_utils.h"
@@ -17,9 +19,7 @@
 #include "screens/fleet/unit_template_model.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/requirements/i_requirements_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "states/stately/i_stately_tutorial_service.h"
 
 namespace Brask {
@@ -121,7 +121,9 @@ void TrainableUnitModel::UpdateCount(const Ref<RuntimeEntity>& item) {
     UpdateCount(stack ? stack->Count : 0);
 }
 
-const String& TrainableUnitModel::GetUnitTemplateName() const { return m_trainableUnit->Unit; }
+const String& TrainableUnitModel::GetUnitTemplateName() const {
+    return m_trainableUnit->Unit;
+}
 
 bool TrainableUnitModel::CalculateIfShipIsLocked() const {
     return !m_services.Lock()->GetProvider<IRequirementsService>()->EvaluateRequirements(m_trainableUnit->Requirements);
@@ -143,9 +145,13 @@ void TrainableUnitModel::OnDispose() {
 
 // ---- UnitTrainingModel
 
-void UnitTrainingModel::SetInitialUnit(String unit) { InitialUnit() = std::move(unit); }
+void UnitTrainingModel::SetInitialUnit(String unit) {
+    InitialUnit() = std::move(unit);
+}
 
-const String& UnitTrainingModel::GetInitialUnit() { return InitialUnit(); }
+const String& UnitTrainingModel::GetInitialUnit() {
+    return InitialUnit();
+}
 
 UnitTrainingModel::UnitTrainingModel(String name, IServiceContext& services)
     : NamedModelCollection(std::move(name)), m_services(&services) {}
@@ -214,12 +220,24 @@ void UnitTrainingModel::ShowBuildShipUI(const Ref<TrainableUnitModel>& entry) {
     }
 }
 
-void UnitTrainingModel::InstantButton() { m_buildShipsModel->InstantButton(); }
-void UnitTrainingModel::OrderButton() { m_buildShipsModel->TrainUnits(false); }
-void UnitTrainingModel::PlusButton() { m_buildShipsModel->PlusButton(); }
-void UnitTrainingModel::MinusButton() { m_buildShipsModel->MinusButton(); }
-void UnitTrainingModel::NumberToTrainEntered(int num) { m_buildShipsModel->UpdateCount(num); }
-void UnitTrainingModel::TrainingSliderUpdated(int num) { m_buildShipsModel->UpdateCount(num); }
+void UnitTrainingModel::InstantButton() {
+    m_buildShipsModel->InstantButton();
+}
+void UnitTrainingModel::OrderButton() {
+    m_buildShipsModel->TrainUnits(false);
+}
+void UnitTrainingModel::PlusButton() {
+    m_buildShipsModel->PlusButton();
+}
+void UnitTrainingModel::MinusButton() {
+    m_buildShipsModel->MinusButton();
+}
+void UnitTrainingModel::NumberToTrainEntered(int num) {
+    m_buildShipsModel->UpdateCount(num);
+}
+void UnitTrainingModel::TrainingSliderUpdated(int num) {
+    m_buildShipsModel->UpdateCount(num);
+}
 
 void UnitTrainingModel::OnUnitTrainingUpdated() {
     if (m_buildShipsModel && m_buildShipsModel->TrainableUnit()) m_buildShipsModel->UpdateButtons();
@@ -231,9 +249,8 @@ void UnitTrainingModel::OnNumBuildingsChanged(int, const Ref<RuntimeEntity>& bui
     if (!buildingLost) return;
     for (int i = 0; i < m_slotListCollection->Count(); ++i) {
         const auto queue = m_slotListCollection->Item(i).As<UnitTrainingQueueModel>();
-        const auto building = std::ranges::find_if(m_queueBuildings, [&](const auto& each) {
-            return each.second.Lock() == Ref<ModelBase>(queue);
-        });
+        const auto building = std::ranges::find_if(
+            m_queueBuildings, [&](const auto& each) { return each.second.Lock() == Ref<ModelBase>(queue); });
         if (queue && building != m_queueBuildings.end() && building->first == buildingLost->UniqueId()) {
             m_queueBuildings.erase(building);
             m_slotListCollection->RemoveAt(i);
@@ -248,7 +265,8 @@ void UnitTrainingModel::OnRequirementStatusChanged(const RequirementStatusChange
 
 void UnitTrainingModel::OnDispose() {
     m_subscriptions.Clear();
-    if (m_sharedProcessorService) m_sharedProcessorService->UnregisterForProcessor<UnitTrainingBuildingUIProcessor>(this);
+    if (m_sharedProcessorService)
+        m_sharedProcessorService->UnregisterForProcessor<UnitTrainingBuildingUIProcessor>(this);
     m_currentUnitModel = nullptr;
     NamedModelCollection::OnDispose();
 }
@@ -267,7 +285,8 @@ void UnitTrainingDataProvider::Initialize(IServiceContext& services) {
 
 bool UnitTrainingDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
                                                         std::string_view actionName, const Values& actionParams) {
-    if (!m_unitTrainingModel) return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+    if (!m_unitTrainingModel)
+        return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
     if (actionName == "Train") {
         const auto entry = model ? model->Cast<TrainableUnitModel>() : nullptr;
         if (!entry) return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);

@@ -1,11 +1,13 @@
 #include "screens/base/units/unit_training_queue_model.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/shared.h"
 #include "components/messages/player_base.h"
 #include "components/messages/unit_stacks.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "core/format.h"
-#include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/property_block.h"
@@ -13,15 +15,13 @@
 #include "foundation/time/i_time_provider.h"
 #include "screens/fleet/ship_tier_model.h"
 #include "screens/store/store_constants.h"
+#include "server_api/requests/i_building_request_service.h"
 #include "services/account/i_local_push_notification_service.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "services/game/ui/i_shared_model_service.h"
 #include "services/game/ui/popup_utils.h"
-#include "server_api/requests/i_building_request_service.h"
 #include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
@@ -96,7 +96,8 @@ int64_t UnitTrainingQueueBasicModel::GetRushCost(const Ref<BuildingUnitTrainingS
     if (!state) return 0;
     auto& services = *Services.Lock();
     const auto time = services.GetProvider<ITimeProvider>();
-    const int64_t end = services.GetProvider<IProgressPointsService>()->GetEstimatedCompletionTime(state->ProgressState);
+    const int64_t end =
+        services.GetProvider<IProgressPointsService>()->GetEstimatedCompletionTime(state->ProgressState);
     const float seconds = static_cast<float>(WrappingSubtract(end, time->NowMillis())) / 1000.0f;
     return RushUtils::GetRushCost(services, seconds, RushType::ShipConstruction);
 }

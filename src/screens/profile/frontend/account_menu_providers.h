@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/account/i_auth_service.h"
+#include "contracts/services/i_auth_service.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"

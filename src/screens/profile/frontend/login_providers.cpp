@@ -1,19 +1,19 @@
 #include "screens/profile/frontend/login_providers.h"
 
 #include "components/messages/session.h"
+#include "contracts/first_session/i_ftue_account_service.h"
+#include "contracts/services/i_login_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "core/json.h"
-#include "first_session/i_ftue_account_service.h"
 #include "foundation/automation/taf_brask.h"
 #include "network/settings/brask_client_config.h"
 #include "services/account/auth/brask_account.h"
-#include "services/account/auth/i_login_service.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/tally_events.h"
 #include "services/game/settings/client_config_service.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 namespace {

@@ -1,22 +1,22 @@
 #include "screens/profile/frontend/profile_creation_providers.h"
 
 #include "components/definitions/factions.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/messages/profiles.h"
-#include "definitions/i_definition_database.h"
-#include "first_session/i_ftue_account_service.h"
+#include "contracts/first_session/i_ftue_account_service.h"
+#include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_login_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/entity/entity_template.h"
 #include "screens/profile/models/player_avatar_model.h"
 #include "server_api/endpoints/player_endpoint.h"
 #include "server_api/requests/outcomes.h"
 #include "services/account/auth/brask_account.h"
-#include "services/account/auth/i_login_service.h"
-#include "services/account/i_auth_service.h"
 #include "services/game/platform/name_validation_service.h"
 #include "services/game/platform/system_status_service.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 

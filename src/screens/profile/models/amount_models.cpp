@@ -1,8 +1,8 @@
 #include "screens/profile/models/amount_models.h"
 
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/shared.h"
 #include "components/messages/inventory.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/service_context.h"
 #include "services/game/settings/shared_constants_service.h"
 

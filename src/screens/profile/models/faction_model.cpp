@@ -2,8 +2,8 @@
 
 #include "components/definitions/faction.h"
 #include "components/definitions/galaxy.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/shared.h"
-#include "definitions/i_definition_database.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/service_context.h"
 

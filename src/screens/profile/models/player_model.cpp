@@ -2,6 +2,7 @@
 
 #include "components/definitions/faction.h"
 #include "components/definitions/factions.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/shared.h"
 #include "components/instances/coalition_tree_node_data.h"
 #include "components/messages/alliances.h"
@@ -10,17 +11,16 @@
 #include "components/messages/players.h"
 #include "components/messages/profiles.h"
 #include "components/messages/stationed_fleets.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "definitions/i_faction_config.h"
+#include "foundation/binding/action_context.h"
 #include "foundation/entity/entity_manager.h"
 #include "screens/alliance/alliance_model.h"
 #include "screens/profile/models/faction_model.h"
 #include "screens/world/sector_model.h"
 #include "screens/world/space_node_model.h"
 #include "services/account/remote_player_info_service.h"
-#include "services/game/player/i_local_player_service.h"
-#include "foundation/binding/action_context.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "components/definitions/shared.h"
 #include "components/definitions/ui_display_data_extension.h"
-#include "foundation/service_context.h"
-#include "services/game/player/i_local_player_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "foundation/binding/models/proxy_model.h"
-#include "ui/presentation/localization/i_localization_service.h"
+#include "foundation/service_context.h"
 
 namespace Brask {
 

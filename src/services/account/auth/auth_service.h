@@ -1,9 +1,9 @@
 #pragma once
 
+#include "contracts/services/i_auth_service.h"
 #include "foundation/service_context.h"
 #include "services/account/auth/auth_service_message_handler.h"
 #include "services/account/auth/brask_account.h"
-#include "services/account/i_auth_service.h"
 
 namespace Brask {
 

@@ -1,18 +1,18 @@
 #include "services/account/auth/login_service.h"
 
-#include "app/i_application_manager.h"
 #include "components/messages/session.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/services/telemetry_types.h"
 #include "core/numbers.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/time/server_time_util.h"
 #include "services/account/auth/brask_account.h"
 #include "services/account/auth/session_check.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/tally_events.h"
-#include "services/account/telemetry/telemetry_types.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/preferences/i_user_preference_service.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
 #include "states/navigation/i_navigation_service.h"
 
 namespace Brask {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "contracts/services/i_login_service.h"
 #include "core/date_time.h"
 #include "foundation/service_context.h"
 #include "server_api/requests/player_requests.h"
-#include "services/account/auth/i_login_service.h"
 
 namespace Brask {
 

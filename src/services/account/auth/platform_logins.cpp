@@ -1,9 +1,9 @@
 #include "services/account/auth/platform_logins.h"
 
+#include "contracts/services/i_client_logger_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "sdk_bridge/identity/tessel_bridge_google_service.h"
-#include "services/account/logging/i_client_logger_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 

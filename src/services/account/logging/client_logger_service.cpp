@@ -1,6 +1,7 @@
 #include "services/account/logging/client_logger_service.h"
 
 #include "components/messages/session.h"
+#include "contracts/services/i_auth_service.h"
 #include "core/crypto.h"
 #include "foundation/time/time_util.h"
 #include "network/connectivity/network_controller.h"
@@ -9,7 +10,6 @@
 #include "network/settings/brask_client_config.h"
 #include "network/stomp/i_websocket_service.h"
 #include "server_api/endpoints/client_logger_endpoint.h"
-#include "services/account/i_auth_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "contracts/services/i_client_logger_service.h"
 #include "foundation/service_context.h"
-#include "services/account/logging/i_client_logger_service.h"
 #include "services/account/telemetry/session_sender.h"
 
 namespace Brask {

@@ -1,5 +1,6 @@
 #include "services/account/telemetry/brask_telemetry_controller.h"
 
+#include "contracts/services/telemetry_types.h"
 #include "core/engine_log.h"
 #include "core/global.h"
 #include "foundation/service_context.h"
@@ -12,7 +13,6 @@
 #include "sdk_bridge/tracking/tessel_bridge_tracking_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/norland.h"
-#include "services/account/telemetry/telemetry_types.h"
 
 namespace Brask {
 

@@ -3,13 +3,13 @@
 #include <bit>
 #include <ctime>
 
+#include "contracts/services/telemetry_types.h"
 #include "foundation/device/game_version_manager.h"
 #include "foundation/time/server_time_util.h"
 #include "network/http/i_http_request_service.h"
 #include "sdk_bridge/tessel_bridge_application_environment.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
-#include "services/account/telemetry/telemetry_types.h"
 
 namespace Brask {
 namespace {

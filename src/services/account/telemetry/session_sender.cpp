@@ -1,7 +1,7 @@
 #include "services/account/telemetry/session_sender.h"
 
-#include "app/i_application_manager.h"
 #include "core/clock.h"
+#include "foundation/frame/i_application_manager.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 
 namespace Brask {

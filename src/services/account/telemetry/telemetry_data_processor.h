@@ -1,9 +1,9 @@
 #pragma once
 
 #include "components/messages/governance.h"
+#include "contracts/services/telemetry_types.h"
 #include "foundation/entity/data_processor.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
-#include "services/account/telemetry/telemetry_types.h"
 
 namespace Brask {
 

@@ -1,10 +1,10 @@
 #include "services/account/telemetry/telemetry_gateway.h"
 
+#include "contracts/services/telemetry_types.h"
 #include "foundation/logging/game_state_logger.h"
 #include "sdk_bridge/tracking/tessel_bridge_tracking_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
-#include "services/account/telemetry/telemetry_types.h"
 
 namespace Brask {
 

@@ -1,10 +1,10 @@
 #include "services/account/telemetry/telemetry_util.h"
 
+#include "contracts/services/telemetry_types.h"
 #include "core/global.h"
 #include "network/errors/error_info.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/tally_events.h"
-#include "services/account/telemetry/telemetry_types.h"
 
 namespace Brask {
 namespace {

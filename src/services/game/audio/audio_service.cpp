@@ -1,13 +1,13 @@
 #include "services/game/audio/audio_service.h"
 
 #include "components/definitions/shared.h"
+#include "contracts/services/i_local_player_service.h"
 #include "core/engine_log.h"
 #include "engine/audio/sound_engine.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/device/native_calls.h"
 #include "foundation/service_context.h"
 #include "services/game/audio/audio_config.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/preferences/i_user_preference_service.h"
 
 namespace Brask {

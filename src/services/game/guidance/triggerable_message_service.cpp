@@ -1,17 +1,17 @@
 #include "services/game/guidance/triggerable_message_service.h"
 
-#include "app/i_application_manager.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/tasks.h"
 #include "components/messages/sectors.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_panel_service.h"
 #include "engine/scene/time.h"
-#include "foundation/entity/entity_id.h"
-#include "services/game/guidance/guidance_providers.h"
-#include "services/game/player/i_local_player_service.h"
 #include "foundation/binding/ui_data_provider.h"
-#include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/panels/i_ui_panel_service.h"
+#include "foundation/entity/entity_id.h"
+#include "foundation/frame/i_application_manager.h"
+#include "services/game/guidance/guidance_providers.h"
 
 namespace Brask {
 

@@ -1,15 +1,15 @@
 #include "services/game/guidance/tutorial_service.h"
 
-#include "app/i_application_manager.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/tasks.h"
 #include "components/enums.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/ui/i_ui_action_registry.h"
+#include "contracts/ui/i_ui_panel_service.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/binding/ui_data_provider.h"
+#include "foundation/frame/i_application_manager.h"
 #include "services/game/guidance/guidance_providers.h"
 #include "services/game/player/player_history_service.h"
-#include "ui/binding/i_ui_action_registry.h"
-#include "foundation/binding/ui_data_provider.h"
-#include "ui/presentation/panels/i_ui_panel_service.h"
 
 namespace Brask {
 

@@ -1,12 +1,12 @@
 #include "services/game/inventory/inventory_service.h"
 
 #include "components/common.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/reward_extensions.h"
 #include "components/enums.h"
 #include "components/messages/inventory.h"
 #include "core/numbers.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/property_block.h"

@@ -1,13 +1,13 @@
 #include "services/game/inventory/loot_util.h"
 
 #include "components/common.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/shared.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/ui/i_localization_service.h"
 #include "services/game/inventory/i_rarity_service.h"
 #include "services/game/inventory/ordered_rarity_set.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

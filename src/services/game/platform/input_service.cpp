@@ -1,13 +1,13 @@
 #include "services/game/platform/input_service.h"
 
-#include "app/i_application_manager.h"
+#include "contracts/ui/i_ui_layer_service.h"
+#include "contracts/ui/i_ui_panel_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
+#include "contracts/ui/ui_layer_types.h"
 #include "engine/platform/input.h"
 #include "foundation/automation/taf_brask.h"
+#include "foundation/frame/i_application_manager.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/presentation/layers/i_ui_layer_service.h"
-#include "ui/presentation/layers/ui_layer_types.h"
-#include "ui/presentation/panels/i_ui_panel_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 

@@ -1,12 +1,12 @@
 #include "services/game/platform/scheduling_service.h"
 
-#include "app/i_application_manager.h"
+#include "contracts/services/i_local_player_service.h"
 #include "core/clock.h"
 #include "core/engine_log.h"
 #include "core/numbers.h"
 #include "engine/platform/device.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/service_context.h"
-#include "services/game/player/i_local_player_service.h"
 
 namespace Brask {
 

@@ -1,10 +1,10 @@
 #include "services/game/platform/url_manager_service.h"
 
+#include "contracts/ui/i_ui_action_registry.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "engine/platform/device.h"
 #include "foundation/service_context.h"
 #include "network/settings/brask_client_config.h"
-#include "ui/binding/i_ui_action_registry.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 

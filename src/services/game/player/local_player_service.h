@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/game/player/i_local_player_service.h"
+#include "contracts/services/i_local_player_service.h"
 
 namespace Brask {
 

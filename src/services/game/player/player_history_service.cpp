@@ -1,9 +1,9 @@
 #include "services/game/player/player_history_service.h"
 
 #include "components/messages/players.h"
+#include "contracts/services/i_local_player_service.h"
 #include "foundation/entity/runtime_entity.h"
 #include "server_api/requests/i_player_request_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "tessel/entries.h"
 
 namespace Brask {

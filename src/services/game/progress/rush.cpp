@@ -1,14 +1,14 @@
 #include "services/game/progress/rush.h"
 
 #include "components/common.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/store.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
+#include "contracts/ui/message_box_types.h"
+#include "contracts/ui/ui_layer_types.h"
 #include "core/numbers.h"
-#include "definitions/i_definition_database.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "ui/presentation/layers/ui_layer_types.h"
-#include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
-#include "ui/presentation/popups/message_box_types.h"
 
 namespace Brask {
 

@@ -1,11 +1,11 @@
 #include "services/game/requirements/dynamic_amount_service.h"
 
 #include "components/common.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/loot.h"
+#include "contracts/processors/building_event_types.h"
 #include "core/numbers.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/event_dispatcher.h"
-#include "processors/player_base/building_event_types.h"
 #include "server_api/endpoints/operation.h"
 #include "services/game/player/player_base_utility_service.h"
 

@@ -1,9 +1,9 @@
 #include "services/game/settings/client_config_service.h"
 
-#include "app/i_application_manager.h"
-#include "network/settings/client_config_fetch_operations.h"
 #include "core/clock.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/service_context.h"
+#include "network/settings/client_config_fetch_operations.h"
 
 namespace Brask {
 

@@ -1,8 +1,8 @@
 #include "services/game/settings/shared_constants_service.h"
 
 #include "components/definitions/constants.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/shared.h"
-#include "definitions/i_definition_database.h"
 #include "foundation/service_context.h"
 
 namespace Brask {

@@ -1,6 +1,6 @@
 #include "services/game/transitions/camera_wipe_service.h"
 
-#include "world/cameras/i_camera_wipe_manager.h"
+#include "contracts/world/i_camera_wipe_manager.h"
 
 namespace Brask {
 

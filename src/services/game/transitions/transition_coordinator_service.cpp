@@ -1,14 +1,14 @@
 #include "services/game/transitions/transition_coordinator_service.h"
 
-#include "app/application_types.h"
+#include "contracts/app/application_types.h"
+#include "contracts/ui/i_ui_panel_service.h"
 #include "core/containers.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/time.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/service_context.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/transitions/i_camera_wipe_service.h"
-#include "foundation/binding/brask_ui_data_provider_base.h"
-#include "ui/presentation/panels/i_ui_panel_service.h"
 
 namespace Brask {
 namespace {

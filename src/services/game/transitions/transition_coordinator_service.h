@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "services/game/transitions/i_transition_coordinator_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
 
 namespace Brask {
 

@@ -1,18 +1,18 @@
 #include "services/game/ui/popup_utils.h"
 
-#include "app/links/i_navigation_flow_service.h"
 #include "components/common.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/enums.h"
-#include "definitions/i_definition_database.h"
+#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
+#include "contracts/ui/message_box_types.h"
+#include "contracts/ui/popup_types.h"
+#include "contracts/ui/ui_layer_types.h"
 #include "services/game/preferences/i_user_preference_service.h"
 #include "states/links/brask_goto_link_utils.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/presentation/layers/ui_layer_types.h"
-#include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
-#include "ui/presentation/popups/message_box_types.h"
-#include "ui/presentation/popups/popup_types.h"
 
 namespace Brask {
 namespace {

@@ -2,11 +2,11 @@
 
 #include "components/messages/sectors.h"
 #include "components/runtime/sector_data.h"
+#include "contracts/services/i_local_player_service.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/world/entity_selection_service.h"
 
 namespace Brask {

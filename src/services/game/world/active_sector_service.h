@@ -1,10 +1,10 @@
 #pragma once
 
+#include "contracts/navigation/game_view_state_types.h"
 #include "core/delegate.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "navigation/game_view_state_types.h"
 
 namespace Brask {
 

@@ -1,8 +1,8 @@
 #include "services/game/world/local_intelligence_service.h"
 
-#include "components/definitions/unit_data_extension.h"
 #include "components/instances/fleet_strength.h"
 #include "components/messages/fleets.h"
+#include "definitions/extensions/unit_data_extension.h"
 
 namespace Brask {
 

@@ -1,10 +1,10 @@
 #include "services/game/world/overview_service.h"
 
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
+#include "contracts/world/i_game_camera.h"
 #include "foundation/input/input_manager.h"
 #include "foundation/input/pointer_data.h"
-#include "services/game/transitions/i_transition_coordinator_service.h"
-#include "ui/binding/i_ui_action_registry.h"
-#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 namespace {

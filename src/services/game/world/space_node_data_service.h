@@ -1,9 +1,9 @@
 #pragma once
 
+#include "components/definitions/i_definition_database.h"
 #include "components/forward.h"
 #include "components/runtime/space_node_data.h"
 #include "core/containers.h"
-#include "definitions/i_definition_database.h"
 
 namespace Brask {
 

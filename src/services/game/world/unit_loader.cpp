@@ -1,8 +1,8 @@
 #include "services/game/world/unit_loader.h"
 
-#include "foundation/pooling/asset_bundle_manager_events.h"
-#include "boot/content/i_asset_handle.h"
 #include "components/definitions/items.h"
+#include "contracts/boot/i_asset_handle.h"
+#include "foundation/pooling/asset_bundle_manager_events.h"
 #include "services/game/world/unit_visual_settings.h"
 
 namespace Brask {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "boot/content/i_asset_bundle_manager.h"
-#include "definitions/i_definition_database.h"
+#include "components/definitions/i_definition_database.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
 
 namespace Brask {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "contracts/ui/i_binding_container.h"
 #include "engine/scene/component.h"
-#include "ui/binding/binders/i_binding_container.h"
 
 namespace Brask {
 

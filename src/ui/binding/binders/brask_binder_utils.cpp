@@ -1,11 +1,11 @@
 #include "ui/binding/binders/brask_binder_utils.h"
 
+#include "contracts/ui/i_localization_service.h"
 #include "core/global.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context_source.h"
 #include "ui/binding/ui_action_registry.h"
-#include "foundation/binding/ui_data_provider.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

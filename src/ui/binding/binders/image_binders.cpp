@@ -1,6 +1,6 @@
 #include "ui/binding/binders/image_binders.h"
 
-#include "boot/content/i_asset_bundle_manager.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
 #include "core/fields.h"
 #include "core/files.h"
 #include "engine/canvas/canvas_image.h"

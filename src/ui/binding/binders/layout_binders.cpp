@@ -1,9 +1,9 @@
 #include "ui/binding/binders/layout_binders.h"
 
+#include "contracts/world/i_game_camera.h"
 #include "core/fields.h"
 #include "engine/canvas/layout.h"
 #include "engine/scene/scene_object.h"
-#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 

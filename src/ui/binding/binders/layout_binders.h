@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/binding/binders/smart_binder.h"
+#include "contracts/world/i_fleet_path_line.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "ui/binding/binders/smart_binder.h"
 #include "ui/presentation/widgets/layout_element_animator.h"
-#include "world/fleets/i_fleet_path_line.h"
 
 namespace Brask {
 

@@ -1,5 +1,6 @@
 #include "ui/binding/binders/telemetry_menu_tracker.h"
 
+#include "contracts/services/telemetry_types.h"
 #include "core/clock.h"
 #include "core/global.h"
 #include "core/numbers.h"
@@ -8,7 +9,6 @@
 #include "engine/scene/time.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/tally_events.h"
-#include "services/account/telemetry/telemetry_types.h"
 
 namespace Brask {
 namespace {

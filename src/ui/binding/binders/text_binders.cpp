@@ -1,6 +1,7 @@
 #include "ui/binding/binders/text_binders.h"
 
-#include "app/links/i_navigation_flow_service.h"
+#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/fields.h"
 #include "core/format.h"
 #include "core/numbers.h"
@@ -9,7 +10,6 @@
 #include "engine/scene/time.h"
 #include "foundation/time/i_time_provider.h"
 #include "ui/presentation/canvasless/canvasless_controllers.h"
-#include "ui/presentation/localization/i_localization_service.h"
 #include "ui/presentation/localization/number_util.h"
 
 namespace Brask {

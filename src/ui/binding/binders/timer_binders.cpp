@@ -1,5 +1,6 @@
 #include "ui/binding/binders/timer_binders.h"
 
+#include "contracts/ui/i_localization_service.h"
 #include "core/fields.h"
 #include "core/format.h"
 #include "core/numbers.h"
@@ -11,7 +12,6 @@
 #include "foundation/time/server_time_util.h"
 #include "foundation/time/time_util.h"
 #include "ui/presentation/canvasless/canvasless_controllers.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 namespace {

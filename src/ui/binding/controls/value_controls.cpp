@@ -1,5 +1,6 @@
 #include "ui/binding/controls/value_controls.h"
 
+#include "contracts/ui/i_localization_service.h"
 #include "core/fields.h"
 #include "core/numbers.h"
 #include "engine/canvas/canvas_text.h"
@@ -10,7 +11,6 @@
 #include "engine/canvas/toggle.h"
 #include "engine/scene/scene_object.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/presentation/localization/i_localization_service.h"
 #include "ui/presentation/widgets/formatted_input_field.h"
 
 namespace Brask {

@@ -1,8 +1,8 @@
 #include "ui/presentation/anchors/brask_cross_layer_anchor_provider.h"
 
-#include "app/i_application_manager.h"
-#include "boot/content/i_asset_bundle_manager.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/frame/i_application_manager.h"
 
 namespace Brask {
 

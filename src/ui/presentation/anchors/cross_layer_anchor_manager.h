@@ -1,8 +1,8 @@
 #pragma once
 
+#include "contracts/ui/i_ui_layer_service.h"
 #include "core/containers.h"
 #include "ui/presentation/anchors/i_cross_layer_anchor_manager.h"
-#include "ui/presentation/layers/i_ui_layer_service.h"
 
 namespace Brask {
 

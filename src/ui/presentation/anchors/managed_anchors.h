@@ -1,8 +1,8 @@
 #pragma once
 
+#include "contracts/ui/ui_layer_types.h"
 #include "foundation/binding/ui_data_key.h"
 #include "ui/presentation/anchors/i_cross_layer_anchor_manager.h"
-#include "ui/presentation/layers/ui_layer_types.h"
 
 // The anchors and points that the anchor manager pairs.
 

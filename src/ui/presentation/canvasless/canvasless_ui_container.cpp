@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "app/i_application_manager.h"
+#include "contracts/world/i_game_camera.h"
 #include "core/fields.h"
 #include "core/numbers.h"
 #include "engine/math/vector.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/frame/i_application_manager.h"
 #include "ui/binding/binders/brask_binder_utils.h"
-#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
 

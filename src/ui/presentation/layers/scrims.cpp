@@ -1,13 +1,14 @@
 #include "ui/presentation/layers/scrims.h"
 
+#include "contracts/ui/i_tooltip_service.h"
+#include "contracts/ui/ui_layer_types.h"
 #include "core/fields.h"
 #include "engine/animation/tween.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_image.h"
 #include "foundation/pooling/object_pool.h"
 #include "ui/binding/binders/brask_binder_utils.h"
-#include "ui/presentation/layers/ui_layer_types.h"
-#include "ui/presentation/tooltips/i_tooltip_service.h"
+#include "ui/presentation/anchors/cross_layer_anchor.h"
 
 namespace Brask {
 

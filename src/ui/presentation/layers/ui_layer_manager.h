@@ -1,7 +1,7 @@
 #pragma once
 
+#include "contracts/ui/i_ui_layer_service.h"
 #include "core/containers.h"
-#include "ui/presentation/layers/i_ui_layer_service.h"
 
 namespace Brask {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/presentation/localization/i_localization_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "ui/presentation/localization/localization_manager.h"
 #include "ui/presentation/localization/localized_text_table.h"
 

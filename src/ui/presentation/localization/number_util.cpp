@@ -1,7 +1,7 @@
 #include "ui/presentation/localization/number_util.h"
 
+#include "contracts/ui/i_localization_manager.h"
 #include "core/numbers.h"
-#include "ui/presentation/localization/i_localization_manager.h"
 
 namespace Brask {
 namespace {

@@ -1,10 +1,10 @@
 #include "ui/presentation/localization/text_localizers.h"
 
+#include "contracts/ui/i_localization_service.h"
 #include "core/fields.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/text_widget.h"
 #include "ui/binding/binders/brask_binder_utils.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

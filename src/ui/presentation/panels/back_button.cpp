@@ -1,10 +1,10 @@
 #include "ui/presentation/panels/back_button.h"
 
+#include "contracts/screens/i_hud_element_control.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/service_context.h"
-#include "screens/profile/i_hud_element_control.h"
 #include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 

@@ -1,12 +1,12 @@
 #include "ui/presentation/panels/brask_panel.h"
 
-#include "app/i_application_manager.h"
+#include "contracts/ui/i_ui_layer_service.h"
 #include "core/fields.h"
 #include "engine/animation/tween.h"
 #include "engine/canvas/canvas_group.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/service_context.h"
-#include "ui/presentation/layers/i_ui_layer_service.h"
 
 namespace Brask {
 

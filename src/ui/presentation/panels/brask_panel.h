@@ -1,7 +1,7 @@
 #pragma once
 
+#include "contracts/ui/ui_layer_types.h"
 #include "foundation/service_context_source.h"
-#include "ui/presentation/layers/ui_layer_types.h"
 #include "ui/presentation/panels/back_button.h"
 #include "ui/presentation/panels/data_bound_panel.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/presentation/panels/i_ui_panel_service.h"
+#include "contracts/ui/i_ui_panel_service.h"
 
 namespace Brask {
 

@@ -1,8 +1,8 @@
 #include "ui/presentation/panels/panel_manager.h"
 
+#include "contracts/ui/i_ui_layer_service.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
-#include "ui/presentation/layers/i_ui_layer_service.h"
 #include "ui/presentation/panels/full_screen_panel_component_manager.h"
 #include "ui/presentation/panels/panel_base.h"
 

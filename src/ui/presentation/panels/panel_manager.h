@@ -1,7 +1,7 @@
 #pragma once
 
+#include "contracts/ui/i_ui_panel_service.h"
 #include "core/containers.h"
-#include "ui/presentation/panels/i_ui_panel_service.h"
 
 namespace Brask {
 

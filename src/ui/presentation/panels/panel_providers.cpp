@@ -1,9 +1,9 @@
 #include "ui/presentation/panels/panel_providers.h"
 
-#include "app/i_application_manager.h"
-#include "foundation/pooling/asset_bundle_manager_events.h"
 #include "core/engine_log.h"
 #include "core/fields.h"
+#include "foundation/frame/i_application_manager.h"
+#include "foundation/pooling/asset_bundle_manager_events.h"
 #include "foundation/service_context.h"
 #include "ui/presentation/panels/brask_panel_cache_manager.h"
 #include "ui/presentation/ui_scene_load.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "contracts/ui/i_ui_panel_service.h"
 #include "core/containers.h"
 #include "engine/scene/component.h"
-#include "ui/presentation/panels/i_ui_panel_service.h"
 
 namespace Brask {
 

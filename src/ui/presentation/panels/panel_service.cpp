@@ -1,7 +1,7 @@
 #include "ui/presentation/panels/panel_service.h"
 
-#include "app/i_application_manager.h"
 #include "foundation/automation/taf_brask.h"
+#include "foundation/frame/i_application_manager.h"
 #include "ui/presentation/panels/brask_panel.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 

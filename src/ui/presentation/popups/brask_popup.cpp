@@ -1,5 +1,7 @@
 #include "ui/presentation/popups/brask_popup.h"
 
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "core/fields.h"
 #include "engine/animation/tween.h"
 #include "engine/canvas/button.h"
@@ -7,8 +9,6 @@
 #include "engine/canvas/canvas_text.h"
 #include "foundation/service_context.h"
 #include "ui/presentation/layers/ui_layer.h"
-#include "ui/presentation/localization/i_localization_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 

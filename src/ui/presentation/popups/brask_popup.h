@@ -1,8 +1,8 @@
 #pragma once
 
+#include "contracts/ui/message_box_types.h"
 #include "foundation/service_context_source.h"
 #include "ui/binding/binders/binding_container.h"
-#include "ui/presentation/popups/message_box_types.h"
 #include "ui/presentation/popups/popup_base.h"
 
 namespace Brask {

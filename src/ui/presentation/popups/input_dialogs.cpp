@@ -1,12 +1,12 @@
 #include "ui/presentation/popups/input_dialogs.h"
 
+#include "contracts/ui/i_ui_popup_service.h"
 #include "core/fields.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 

@@ -1,10 +1,13 @@
 #include "ui/presentation/popups/login_reminder_popup.h"
 
-#include "boot/content/i_asset_bundle_manager.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/ui_display_data_extension.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "core/fields.h"
-#include "definitions/i_definition_database.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
@@ -14,12 +17,9 @@
 #include "foundation/entity/entity_template.h"
 #include "foundation/persistence/player_prefs_util.h"
 #include "foundation/service_context.h"
-#include "services/account/i_auth_service.h"
 #include "services/game/platform/scheduling_service.h"
-#include "services/game/player/i_local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "states/navigation/i_navigation_service.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
 
 namespace Brask {
 namespace {

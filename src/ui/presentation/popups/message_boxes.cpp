@@ -1,5 +1,6 @@
 #include "ui/presentation/popups/message_boxes.h"
 
+#include "contracts/ui/i_localization_service.h"
 #include "core/fields.h"
 #include "engine/animation/tween.h"
 #include "engine/canvas/button.h"
@@ -7,7 +8,6 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/toggle.h"
 #include "engine/scene/scene_object.h"
-#include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
 

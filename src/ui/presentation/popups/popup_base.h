@@ -1,7 +1,7 @@
 #pragma once
 
+#include "contracts/ui/popup_types.h"
 #include "ui/presentation/panels/panel_base.h"
-#include "ui/presentation/popups/popup_types.h"
 
 namespace Brask {
 

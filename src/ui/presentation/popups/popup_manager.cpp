@@ -1,7 +1,7 @@
 #include "ui/presentation/popups/popup_manager.h"
 
+#include "contracts/ui/i_ui_layer_service.h"
 #include "core/engine_log.h"
-#include "ui/presentation/layers/i_ui_layer_service.h"
 #include "ui/presentation/popups/popup_base.h"
 
 namespace Brask {

@@ -2,9 +2,9 @@
 
 #include <deque>
 
+#include "contracts/ui/i_popup_manager.h"
+#include "contracts/ui/popup_types.h"
 #include "core/containers.h"
-#include "ui/presentation/popups/i_popup_manager.h"
-#include "ui/presentation/popups/popup_types.h"
 
 namespace Brask {
 

@@ -1,14 +1,15 @@
 #include "ui/presentation/popups/popup_providers.h"
 
-#include "app/i_application_manager.h"
+#include "contracts/ui/i_tooltip_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "core/engine_log.h"
 #include "core/fields.h"
 #include "engine/scene/transform.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/pooling/object_pool.h"
 #include "foundation/service_context.h"
+#include "ui/presentation/anchors/cross_layer_anchor.h"
 #include "ui/presentation/popups/brask_popup.h"
-#include "ui/presentation/popups/i_ui_popup_service.h"
-#include "ui/presentation/tooltips/i_tooltip_service.h"
 #include "ui/presentation/ui_scene_load.h"
 
 namespace Brask {

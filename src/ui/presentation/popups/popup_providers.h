@@ -1,8 +1,8 @@
 #pragma once
 
+#include "contracts/ui/i_popup_manager.h"
 #include "core/containers.h"
 #include "engine/scene/component.h"
-#include "ui/presentation/popups/i_popup_manager.h"
 
 namespace Brask {
 

@@ -1,8 +1,8 @@
 #include "ui/presentation/popups/popup_service.h"
 
-#include "app/i_application_manager.h"
 #include "foundation/binding/models/model_base.h"
 #include "foundation/binding/ui_data_provider.h"
+#include "foundation/frame/i_application_manager.h"
 #include "ui/presentation/popups/input_dialogs.h"
 #include "ui/presentation/popups/message_boxes.h"
 #include "ui/presentation/popups/notice_popups.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/presentation/popups/i_ui_popup_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "ui/presentation/popups/popup_manager.h"
 
 namespace Brask {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/binding/binders/smart_binder.h"
+#include "contracts/ui/i_style_manager.h"
 #include "foundation/binding/models/primitive_models.h"
-#include "ui/presentation/styles/i_style_manager.h"
+#include "ui/binding/binders/smart_binder.h"
 
 namespace Brask {
 

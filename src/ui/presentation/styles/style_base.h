@@ -1,7 +1,7 @@
 #pragma once
 
+#include "contracts/ui/i_style_manager.h"
 #include "core/fields.h"
-#include "ui/presentation/styles/i_style_manager.h"
 
 namespace Brask {
 

@@ -2,8 +2,8 @@
 
 #include <typeindex>
 
+#include "contracts/ui/i_style_manager.h"
 #include "core/containers.h"
-#include "ui/presentation/styles/i_style_manager.h"
 
 namespace Brask {
 

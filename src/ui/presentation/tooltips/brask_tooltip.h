@@ -2,8 +2,9 @@
 
 #include <array>
 
+#include "contracts/ui/i_tooltip_service.h"
+#include "ui/presentation/anchors/cross_layer_anchor.h"
 #include "ui/presentation/popups/brask_popup.h"
-#include "ui/presentation/tooltips/i_tooltip_service.h"
 
 namespace Brask {
 

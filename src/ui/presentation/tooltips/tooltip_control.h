@@ -1,8 +1,9 @@
 #pragma once
 
+#include "contracts/ui/i_tooltip_service.h"
 #include "services/game/audio/brask_sound.h"
 #include "ui/binding/binders/smart_binder.h"
-#include "ui/presentation/tooltips/i_tooltip_service.h"
+#include "ui/presentation/anchors/cross_layer_anchor.h"
 
 namespace Brask {
 

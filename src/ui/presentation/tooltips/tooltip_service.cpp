@@ -1,9 +1,9 @@
 #include "ui/presentation/tooltips/tooltip_service.h"
 
-#include "app/i_application_manager.h"
+#include "contracts/ui/i_ui_layer_service.h"
+#include "contracts/ui/ui_layer_types.h"
+#include "foundation/frame/i_application_manager.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/presentation/layers/i_ui_layer_service.h"
-#include "ui/presentation/layers/ui_layer_types.h"
 #include "ui/presentation/tooltips/brask_tooltip.h"
 
 namespace Brask {

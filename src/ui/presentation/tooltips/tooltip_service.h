@@ -1,8 +1,9 @@
 #pragma once
 
+#include "contracts/ui/i_tooltip_service.h"
 #include "foundation/service_context.h"
+#include "ui/presentation/anchors/cross_layer_anchor.h"
 #include "ui/presentation/popups/popup_manager.h"
-#include "ui/presentation/tooltips/i_tooltip_service.h"
 
 namespace Brask {
 

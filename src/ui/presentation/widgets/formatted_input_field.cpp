@@ -1,9 +1,9 @@
 #include "ui/presentation/widgets/formatted_input_field.h"
 
+#include "contracts/ui/i_localization_service.h"
 #include "core/fields.h"
 #include "core/format.h"
 #include "core/numbers.h"
-#include "ui/presentation/localization/i_localization_service.h"
 #include "ui/presentation/localization/number_util.h"
 
 namespace Brask {

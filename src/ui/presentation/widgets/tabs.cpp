@@ -1,11 +1,11 @@
 #include "ui/presentation/widgets/tabs.h"
 
+#include "contracts/services/telemetry_types.h"
 #include "core/engine_log.h"
 #include "core/fields.h"
 #include "engine/canvas/button.h"
 #include "engine/scene/scene_object.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
-#include "services/account/telemetry/telemetry_types.h"
 #include "services/game/audio/i_audio_service.h"
 #include "ui/binding/binders/telemetry_menu_tracker.h"
 #include "ui/binding/ui_action_registry.h"

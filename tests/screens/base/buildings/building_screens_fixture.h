@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/application_manager.h"
-#include "app/links/i_navigation_flow_service.h"
+#include "contracts/app/i_navigation_flow_service.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/models/primitive_models.h"
 #include "processors/player/player_processors.h"
 #include "processors/player_base/local_player_building_processors.h"
 #include "screens/base/base_fixture.h"
@@ -12,8 +14,6 @@
 #include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "foundation/binding/action_context.h"
-#include "foundation/binding/models/primitive_models.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 

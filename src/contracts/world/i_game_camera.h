@@ -2,12 +2,12 @@
 
 #include <optional>
 
+#include "contracts/world/camera_data.h"
+#include "contracts/world/camera_modes.h"
+#include "contracts/world/camera_position_types.h"
 #include "core/delegate.h"
 #include "engine/math/geometry.h"
 #include "engine/math/rect.h"
-#include "world/cameras/camera_data.h"
-#include "world/cameras/camera_modes.h"
-#include "world/cameras/camera_position_types.h"
 
 namespace Brask {
 
@@ -54,6 +54,9 @@ public:
     virtual void CutTo(const CameraPositionData& cameraData, CameraModes nextMode, Action callback = nullptr) = 0;
     /// The orbit pose of the user-controlled mode; none for any other mode.
     virtual std::optional<CameraPositionData> GetCameraPositionData(CameraModes mode) const = 0;
+    /// The active mode's present pose as an orbit: its zoom, rotation and tilt, the settings' field of view, and the
+    /// point it looks at as the position. None while no mode is active.
+    virtual std::optional<CameraPositionData> CurrentPose() const = 0;
     virtual String GetSceneName() const = 0;
     /// How far the camera must stand for the whole of its bounds to fit the view.
     virtual float GetDistanceCombinedBounds() = 0;

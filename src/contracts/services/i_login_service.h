@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/account/i_auth_service.h"
+#include "contracts/services/i_auth_service.h"
 
 namespace Brask {
 

@@ -1,4 +1,4 @@
-#include "world/cameras/camera_modes.h"
+#include "contracts/world/camera_modes.h"
 
 namespace Brask {
 

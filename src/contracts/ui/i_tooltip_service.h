@@ -1,11 +1,12 @@
 #pragma once
 
+#include "contracts/ui/i_popup_manager.h"
 #include "core/enum.h"
 #include "foundation/binding/ui_data_key.h"
-#include "ui/presentation/anchors/cross_layer_anchor.h"
-#include "ui/presentation/popups/i_popup_manager.h"
 
 namespace Brask {
+
+class CrossLayerAnchorPoint;
 
 /// Where a tooltip's body stands, seen from its anchor.
 BRASK_ENUM(TooltipAnchorLocation, TopLeft, TopMid, TopRight, MidLeft, Mid, MidRight, BottomLeft, BottomMid,

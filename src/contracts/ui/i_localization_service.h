@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/presentation/localization/i_localization_manager.h"
+#include "contracts/ui/i_localization_manager.h"
 
 namespace Brask {
 

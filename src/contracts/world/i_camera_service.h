@@ -1,7 +1,7 @@
 #pragma once
 
+#include "contracts/world/camera_position_types.h"
 #include "core/object.h"
-#include "world/cameras/camera_position_types.h"
 
 namespace Brask {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/presentation/popups/i_popup_manager.h"
-#include "ui/presentation/popups/message_box_types.h"
+#include "contracts/ui/i_popup_manager.h"
+#include "contracts/ui/message_box_types.h"
 
 namespace Generated::DataComponents {
 class PlayerTOSStateData;

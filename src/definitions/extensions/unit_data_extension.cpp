@@ -1,6 +1,6 @@
-#include "components/definitions/unit_data_extension.h"
+#include "definitions/extensions/unit_data_extension.h"
 
-#include "ui/presentation/localization/i_localization_manager.h"
+#include "contracts/ui/i_localization_manager.h"
 
 namespace Brask::UnitDataExtension {
 namespace {

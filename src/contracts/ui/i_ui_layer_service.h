@@ -1,8 +1,8 @@
 #pragma once
 
+#include "contracts/ui/ui_layer_types.h"
 #include "core/delegate.h"
 #include "core/value.h"
-#include "ui/presentation/layers/ui_layer_types.h"
 
 namespace Brask {
 

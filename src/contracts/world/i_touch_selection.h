@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/factories.h"
 #include "core/object.h"
+#include "foundation/factories.h"
 
 namespace Brask {
 

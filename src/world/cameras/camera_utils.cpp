@@ -1,37 +1,12 @@
-#include "world/cameras/camera_data.h"
+#include "world/cameras/camera_utils.h"
 
+#include "contracts/world/i_game_camera.h"
 #include "core/numbers.h"
 #include "engine/math/rotation.h"
 #include "engine/physics/collider.h"
 #include "world/cameras/camera_bounds.h"
-#include "world/cameras/camera_utils.h"
-#include "world/cameras/i_game_camera.h"
 
 namespace Brask {
-
-float CameraData::Rotation() const {
-    return Engine::ToEuler(Engine::FromToRotation(Engine::Axis::Forward, Position - LookAt)).y;
-}
-
-float CameraData::Tilt() const {
-    return Engine::ToEuler(Engine::FromToRotation(Engine::Axis::Back, Position - LookAt)).x;
-}
-
-float CameraData::Zoom() const {
-    const auto game = IGameCamera::Active();
-    const auto touch = game ? game->GetTouchCamera() : nullptr;
-    const auto settings = touch ? touch->Settings() : nullptr;
-    const float min = settings ? settings->MinimumDistanceFromTarget : TouchCameraSettings().MinimumDistanceFromTarget;
-    const float max = settings ? settings->MaximumDistanceFromTarget : TouchCameraSettings().MaximumDistanceFromTarget;
-    if (Approximately(max - min, 0)) return 0;
-    return 1 - (glm::length(Position - LookAt) - min) / (max - min);
-}
-
-CameraData CameraData::Lerp(const CameraData& start, const CameraData& end, float t, TweenUtils::TweenTypes tween) {
-    return {TweenUtils::GetValue(tween, t, start.Position, end.Position),
-            TweenUtils::GetValue(tween, t, start.LookAt, end.LookAt),
-            TweenUtils::GetValue(tween, t, start.Fov, end.Fov)};
-}
 
 void CameraVelocity::UpdatePointerDragParams(const Vector3& distance, float time) {
     if (time < std::numeric_limits<float>::epsilon()) return Clear();

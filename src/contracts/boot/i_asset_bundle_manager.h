@@ -1,6 +1,6 @@
 #pragma once
 
-#include "boot/content/i_asset_handle.h"
+#include "contracts/boot/i_asset_handle.h"
 #include "engine/assets/asset_bundle.h"
 
 namespace Brask {

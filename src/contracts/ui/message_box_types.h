@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/presentation/layers/ui_layer_types.h"
-#include "ui/presentation/popups/popup_types.h"
+#include "contracts/ui/popup_types.h"
+#include "contracts/ui/ui_layer_types.h"
 
 namespace Brask {
 
