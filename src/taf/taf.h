@@ -28,12 +28,9 @@
 #include "core/string.h"
 #include "core/value.h"
 #include "core/vectors.h"
+#include "engine/scene/component.h"
+#include "engine/scene/scene_object.h"
 #include "taf/taf_core.h"
-
-namespace Brask::Engine {
-class SceneObject;
-class Component;
-}  // namespace Brask::Engine
 
 namespace Brask::Taf {
 
@@ -169,7 +166,7 @@ private:
 template <std::derived_from<Engine::Component> T>
 Ref<T> TAF::CreateComponent(const String& name, Vector3 pos) {
     auto type = Make<ComponentType>(TypeName<T>(), [](Engine::SceneObject& object) -> Ref<Engine::Component> {
-        return object.template AddComponent<T>();
+        return object.AddComponent<T>();
     });
     Value made = RunCommand(MsgCreateComponent, {name, Value(type), pos.x, pos.y, pos.z}, "name", name, true);
     return made.template As<Ref<T>>();
