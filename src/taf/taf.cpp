@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/format.h"
+#include "taf/test_runner.h"
 
 namespace Brask::Taf {
 
@@ -90,6 +91,7 @@ void TAF::SendFile(const String& label, const String& path) {
 
 void TAF::IncreaseTestTimeLimit(TimeSpan timeout) {
     TAFCore::LogExternal("IncTimeLimit", {timeout.TotalSeconds()});
+    TestRunner::ExtendTimeLimit(timeout);
 }
 
 void TAF::LogMetaData(const String& key, const Value& value) {
