@@ -31,7 +31,8 @@ void Assert::ResetState() {
     Global<SharedComparer, Assert>::Get().Comparer = std::make_unique<Taf::EqualityComparer>();
 }
 
-void Assert::Check(const String& name, const std::vector<Captured>& captured, bool passed, const AssertMessage& message) {
+void Assert::Check(const String& name, const std::vector<Captured>& captured, bool passed,
+                   const AssertMessage& message) {
     if (!passed) FailWith(message, TAFFormat::Describe(name, captured));
 }
 
@@ -70,7 +71,8 @@ void Assert::CheckEqual(bool wantEqual, const Value& expected, const Value& actu
 }
 
 void Assert::AreSame(const Ref<Object>& expected, const Ref<Object>& actual, const AssertMessage& message) {
-    Check("AreSame", {{"actual", Value(actual)}, {"expected", Value(expected)}}, expected.Get() == actual.Get(), message);
+    Check("AreSame", {{"actual", Value(actual)}, {"expected", Value(expected)}}, expected.Get() == actual.Get(),
+          message);
 }
 
 void Assert::AreNotSame(const Ref<Object>& expected, const Ref<Object>& actual, const AssertMessage& message) {

@@ -71,7 +71,8 @@ public:
         CheckEqual(true, ToCompared(expected), ToCompared(actual), std::nullopt, message);
     }
     template <class T>
-    static void AreEqual(const T& expected, const T& actual, const Tolerance& tolerance, const AssertMessage& message = {}) {
+    static void AreEqual(const T& expected, const T& actual, const Tolerance& tolerance,
+                         const AssertMessage& message = {}) {
         CheckEqual(true, ToCompared(expected), ToCompared(actual), tolerance, message);
     }
     template <class T>
@@ -83,11 +84,13 @@ public:
         CheckEqual(false, ToCompared(expected), ToCompared(actual), std::nullopt, message);
     }
     template <class T>
-    static void AreNotEqual(const T& expected, const T& actual, const Tolerance& tolerance, const AssertMessage& message = {}) {
+    static void AreNotEqual(const T& expected, const T& actual, const Tolerance& tolerance,
+                            const AssertMessage& message = {}) {
         CheckEqual(false, ToCompared(expected), ToCompared(actual), tolerance, message);
     }
     template <class T>
-    static void AreNotEqualDelta(const T& expected, const T& actual, const T& delta, const AssertMessage& message = {}) {
+    static void AreNotEqualDelta(const T& expected, const T& actual, const T& delta,
+                                 const AssertMessage& message = {}) {
         AreNotEqual(expected, actual, Tolerance(Value::From(delta)), message);
     }
     static void AreSame(const Ref<Object>& expected, const Ref<Object>& actual, const AssertMessage& message = {});
@@ -98,12 +101,13 @@ public:
     }
     template <class T>
     static void Greater(const T& arg1, const T& arg2, const AssertMessage& message = {}) {
-        Check("Greater", {{"arg1", Value::From(arg1)}, {"arg2", Value::From(arg2)}}, ComparePred(arg1, arg2) > 0, message);
+        Check("Greater", {{"arg1", Value::From(arg1)}, {"arg2", Value::From(arg2)}}, ComparePred(arg1, arg2) > 0,
+              message);
     }
     template <class T>
     static void GreaterOrEqual(const T& arg1, const T& arg2, const AssertMessage& message = {}) {
-        Check("GreaterOrEqual", {{"arg1", Value::From(arg1)}, {"arg2", Value::From(arg2)}}, ComparePred(arg1, arg2) >= 0,
-              message);
+        Check("GreaterOrEqual", {{"arg1", Value::From(arg1)}, {"arg2", Value::From(arg2)}},
+              ComparePred(arg1, arg2) >= 0, message);
     }
     template <class T>
     static void Less(const T& arg1, const T& arg2, const AssertMessage& message = {}) {
@@ -117,8 +121,8 @@ public:
     template <class T, class List>
     static void Contains(const T& expected, const List& actual, const AssertMessage& message = {}) {
         Value list = ToCompared(actual);
-        Check("Contains", {{"expected", ToCompared(expected)}, {"actual", list}}, ContainsPred(ToCompared(expected), list),
-              message);
+        Check("Contains", {{"expected", ToCompared(expected)}, {"actual", list}},
+              ContainsPred(ToCompared(expected), list), message);
     }
     template <class T, class List>
     static void NotContains(const T& expected, const List& actual, const AssertMessage& message = {}) {
@@ -135,14 +139,14 @@ public:
     /// Runs `code` and checks that it threw exactly a `T`; returns what it threw.
     template <class T>
     static std::shared_ptr<T> Throws(const TestDelegate& code, const AssertMessage& message = {}) {
-        return Caught<T>(ThrowsImpl(typeid(T), true, [](const std::exception& e) { return dynamic_cast<const T*>(&e); },
-                                    code, message));
+        return Caught<T>(ThrowsImpl(
+            typeid(T), true, [](const std::exception& e) { return dynamic_cast<const T*>(&e); }, code, message));
     }
     /// Runs `code` and checks that it threw a `T` or something derived from it.
     template <class T = std::exception>
     static std::shared_ptr<T> Catch(const TestDelegate& code, const AssertMessage& message = {}) {
-        return Caught<T>(ThrowsImpl(typeid(T), false, [](const std::exception& e) { return dynamic_cast<const T*>(&e); },
-                                    code, message));
+        return Caught<T>(ThrowsImpl(
+            typeid(T), false, [](const std::exception& e) { return dynamic_cast<const T*>(&e); }, code, message));
     }
     /// Runs `code` and checks that what it threw satisfies `expression` (none when it threw nothing).
     static std::exception_ptr Throws(const String& name, const std::vector<Captured>& captured,

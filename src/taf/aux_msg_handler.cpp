@@ -1,5 +1,5 @@
-#include "core/format.h"
 #include "taf/aux_msg_handler.h"
+#include "core/format.h"
 
 #include "engine/canvas/dropdown.h"
 #include "engine/canvas/event_system.h"
@@ -73,7 +73,8 @@ void GUIMsgHelper::SelectDropDown(const Ref<Engine::SceneObject>& object, const 
     }
     if (!force) {
         throw InvalidOperationError(
-            Format("Dropdown component '{0}' does not match any of the drop down values for '{1}'", object->Name(), value)
+            Format("Dropdown component '{0}' does not match any of the drop down values for '{1}'", object->Name(),
+                   value)
                 .Str());
     }
     dropdown->AddOption(value);

@@ -1,5 +1,5 @@
-#include "core/format.h"
 #include "taf/engine_proxy.h"
+#include "core/format.h"
 
 #include "core/global.h"
 #include "engine/platform/device.h"
@@ -77,7 +77,8 @@ void EngineProxy::OnDestroy() {
     for (const auto& executor : m_executors) {
         if (auto handlers = executor.As<AuxMsgHandler>()) handlers->Unregister();
         if (auto meter = executor.As<FPSMeter>()) {
-            TAFCore::UnregisterMessage(TAF::MsgStartPerformanceMonitor, Bind(meter, &FPSMeter::StartPerformanceMonitor));
+            TAFCore::UnregisterMessage(TAF::MsgStartPerformanceMonitor,
+                                       Bind(meter, &FPSMeter::StartPerformanceMonitor));
             TAFCore::UnregisterMessage(TAF::MsgStopPerformanceMonitor, Bind(meter, &FPSMeter::StopPerformanceMonitor));
         }
         executor->Destroy();
@@ -143,7 +144,8 @@ bool EngineProxy::LoadLevel(const Values& args) {
 
 bool EngineProxy::Call(const Values& args) {
     auto call = args.at(0).AsObject<GameCall>();
-    if (!call || call->CallKind() == GameCall::Kind::Predicate) throw InvalidCastError("\"_Call\" takes an action or a function");
+    if (!call || call->CallKind() == GameCall::Kind::Predicate)
+        throw InvalidCastError("\"_Call\" takes an action or a function");
     Value result = call->Run();
     if (call->CallKind() == GameCall::Kind::Function) {
         TAFCore::Respond(TAF::MsgCall, {args.at(0), result});
@@ -155,7 +157,8 @@ bool EngineProxy::Call(const Values& args) {
 
 bool EngineProxy::PollUntil(const Values& args) {
     auto call = args.at(0).AsObject<GameCall>();
-    if (!call || call->CallKind() != GameCall::Kind::Predicate) throw InvalidCastError("\"_PollUntil\" takes a predicate");
+    if (!call || call->CallKind() != GameCall::Kind::Predicate)
+        throw InvalidCastError("\"_PollUntil\" takes a predicate");
     if (!call->Run().As<bool>()) return false;
     TAFCore::Respond(TAF::MsgPollUntil, {args.at(0)});
     return true;

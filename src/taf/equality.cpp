@@ -76,7 +76,8 @@ bool EqualityComparer::AreEqual(const Value& x, const Value& y, Tolerance& toler
     auto asList = [](const Value& value) -> std::optional<ValueList> {
         if (value.GetKind() != Value::Kind::Text) return std::nullopt;
         ValueList characters;
-        for (char c : value.As<String>().Str()) characters.push_back(String(std::string(1, c)));
+        const String text = value.As<String>();
+        for (char c : text.Str()) characters.push_back(String(std::string(1, c)));
         return characters;
     };
     if (auto xMap = x.AsObject() ? x.TryAs<ValueDictionary>() : std::nullopt) {
@@ -151,36 +152,32 @@ bool FloatsEqual(F e, F a, Tolerance& tolerance) {
         tolerance = Tolerance(EqualityComparer::DefaultFloatingPointTolerance());
     }
     switch (tolerance.Mode()) {
-    case ToleranceMode::None:
-        return e == a;
-    case ToleranceMode::Linear:
-        return static_cast<double>(std::abs(e - a)) <= tolerance.Amount().ToDouble();
-    case ToleranceMode::Percent:
-        if (e == 0) return e == a;
-        return std::abs((e - a) / e) <= static_cast<F>(tolerance.Amount().ToDouble()) / 100;
-    case ToleranceMode::Ulps:
-        if constexpr (std::is_same_v<F, float>) {
-            return Numerics::AreAlmostEqualUlps(e, a, static_cast<int32_t>(tolerance.Amount().ToInt64()));
-        } else {
-            return Numerics::AreAlmostEqualUlps(e, a, tolerance.Amount().ToInt64());
-        }
+        case ToleranceMode::None: return e == a;
+        case ToleranceMode::Linear: return static_cast<double>(std::abs(e - a)) <= tolerance.Amount().ToDouble();
+        case ToleranceMode::Percent:
+            if (e == 0) return e == a;
+            return std::abs((e - a) / e) <= static_cast<F>(tolerance.Amount().ToDouble()) / 100;
+        case ToleranceMode::Ulps:
+            if constexpr (std::is_same_v<F, float>) {
+                return Numerics::AreAlmostEqualUlps(e, a, static_cast<int32_t>(tolerance.Amount().ToInt64()));
+            } else {
+                return Numerics::AreAlmostEqualUlps(e, a, tolerance.Amount().ToInt64());
+            }
     }
     throw ArgumentError("Unknown tolerance mode specified");
 }
 
 bool IntegersEqual(int64_t e, int64_t a, const Tolerance& tolerance) {
     switch (tolerance.Mode()) {
-    case ToleranceMode::None:
-        return e == a;
-    case ToleranceMode::Linear: {
-        int64_t amount = tolerance.Amount().ToInt64();
-        return amount > 0 ? std::llabs(e - a) <= amount : e == a;
-    }
-    case ToleranceMode::Percent:
-        if (e == 0) return e == a;
-        return std::abs(static_cast<double>(e - a) / static_cast<double>(e)) <= tolerance.Amount().ToDouble() / 100;
-    case ToleranceMode::Ulps:
-        break;
+        case ToleranceMode::None: return e == a;
+        case ToleranceMode::Linear: {
+            int64_t amount = tolerance.Amount().ToInt64();
+            return amount > 0 ? std::llabs(e - a) <= amount : e == a;
+        }
+        case ToleranceMode::Percent:
+            if (e == 0) return e == a;
+            return std::abs(static_cast<double>(e - a) / static_cast<double>(e)) <= tolerance.Amount().ToDouble() / 100;
+        case ToleranceMode::Ulps: break;
     }
     throw ArgumentError("Unknown tolerance mode specified");
 }

@@ -32,7 +32,8 @@ public:
     static constexpr const char* MultipleToleranceModes = "Tried to use multiple tolerance modes at the same time";
     static constexpr const char* NumericToleranceRequired = "A numeric tolerance is required";
 
-    explicit Tolerance(Value amount, ToleranceMode mode = ToleranceMode::Linear) : m_mode(mode), m_amount(std::move(amount)) {}
+    explicit Tolerance(Value amount, ToleranceMode mode = ToleranceMode::Linear)
+        : m_mode(mode), m_amount(std::move(amount)) {}
     static Tolerance Empty() { return Tolerance(0, ToleranceMode::None); }
 
     ToleranceMode Mode() const { return m_mode; }
@@ -120,11 +121,17 @@ template <class T>
 Value ToCompared(const T& value) {
     if constexpr (std::is_same_v<T, Value>) {
         return value;
-    } else if constexpr (requires { typename T::key_type; typename T::mapped_type; }) {
+    } else if constexpr (requires {
+                             typename T::key_type;
+                             typename T::mapped_type;
+                         }) {
         ValueDictionary dictionary;
         for (const auto& [key, item] : value) dictionary.emplace_back(ToCompared(key), ToCompared(item));
         return Value::From(dictionary);
-    } else if constexpr (requires { value.begin(); typename T::value_type; } && !std::is_convertible_v<T, String>) {
+    } else if constexpr (requires {
+                             value.begin();
+                             typename T::value_type;
+                         } && !std::is_convertible_v<T, String>) {
         ValueList list;
         for (const auto& item : value) list.push_back(ToCompared(item));
         return Value::From(list);

@@ -1,5 +1,5 @@
-#include "core/format.h"
 #include "taf/hierarchy_helper.h"
+#include "core/format.h"
 
 #include <chrono>
 
@@ -22,7 +22,8 @@ int64_t TimestampTicks() {
         .count();
 }
 
-Ref<Engine::SceneObject> HierarchyHelper::FindDescendant(const Ref<Engine::SceneObject>& parent, std::string_view name) {
+Ref<Engine::SceneObject> HierarchyHelper::FindDescendant(const Ref<Engine::SceneObject>& parent,
+                                                         std::string_view name) {
     if (!parent) return nullptr;
     for (const auto& child : parent->Children()) {
         if (child->Name() == name) return child;

@@ -42,7 +42,8 @@ public:
 /// the place where it was raised.
 class LogErrorException : public Error {
 public:
-    LogErrorException(std::string message, String stackTrace) : Error(std::move(message)), m_stackTrace(std::move(stackTrace)) {}
+    LogErrorException(std::string message, String stackTrace)
+        : Error(std::move(message)), m_stackTrace(std::move(stackTrace)) {}
 
     const String& StackTrace() const { return m_stackTrace; }
 

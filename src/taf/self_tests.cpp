@@ -1,5 +1,5 @@
-#include "core/format.h"
 #include "taf/self_tests.h"
+#include "core/format.h"
 
 #include <chrono>
 #include <list>
@@ -136,7 +136,8 @@ public:
                   names[7] + "<TAF]");
         CheckChop("Test\ttest", 6, {"Test\t"}, "test");
         CheckChop("abc\ndefg\thigk", 10, {"abc"}, "defg\thigk");
-        CheckChop("abc\ndefg\thigk\ta\ndg\thigfhfgk\tdsds", 7, {"abc", "defg\t", "higk\ta", "dg\t", "higfhfg"}, "k\tdsds");
+        CheckChop("abc\ndefg\thigk\ta\ndg\thigfhfgk\tdsds", 7, {"abc", "defg\t", "higk\ta", "dg\t", "higfhfg"},
+                  "k\tdsds");
     }
 
 private:
@@ -147,7 +148,8 @@ private:
         return TestInfo(name, reversedType, attribute, index, [] {});
     }
 
-    static void CheckFilter(const String& text, const std::vector<TestInfo>& tests, const std::vector<TestInfo>& expected) {
+    static void CheckFilter(const String& text, const std::vector<TestInfo>& tests,
+                            const std::vector<TestInfo>& expected) {
         std::vector<String> kept;
         Assert::DoesNotThrow([&] {
             TestFilter filter(text);
@@ -328,61 +330,59 @@ public:
             while (action < 9 && weights[action] <= r) r -= weights[action++];
             if (action == 9) throw InvalidOperationError("No action was picked");
             switch (action) {
-            case 0: {
-                Item* item = make();
-                list.AddLast(item);
-                model.push_back(item->N);
-                break;
-            }
-            case 1: {
-                Item* item = make();
-                list.AddFirst(item);
-                model.push_front(item->N);
-                break;
-            }
-            case 2:
-                if (!model.empty()) {
-                    list.RemoveFirst();
-                    model.pop_front();
+                case 0: {
+                    Item* item = make();
+                    list.AddLast(item);
+                    model.push_back(item->N);
+                    break;
                 }
-                break;
-            case 3:
-                if (!model.empty()) {
-                    list.RemoveLast();
-                    model.pop_back();
+                case 1: {
+                    Item* item = make();
+                    list.AddFirst(item);
+                    model.push_front(item->N);
+                    break;
                 }
-                break;
-            case 4:
-            case 5: {
-                ++counter;
-                if (model.empty()) break;
-                size_t index = below(model.size());
-                owned.push_back(std::make_unique<Item>(counter));
-                Item* item = owned.back().get();
-                if (action == 4) {
-                    list.AddBefore(listAt(index), item);
-                    model.insert(modelAt(index), item->N);
-                } else {
-                    list.AddAfter(listAt(index), item);
-                    model.insert(std::next(modelAt(index)), item->N);
-                }
-                break;
-            }
-            case 6:
-            case 7:
-                if (!model.empty()) {
-                    size_t index = below(model.size());
-                    if (action == 6) {
-                        list.Remove(listAt(index));
-                    } else {
-                        listAt(index)->Remove();
+                case 2:
+                    if (!model.empty()) {
+                        list.RemoveFirst();
+                        model.pop_front();
                     }
-                    model.erase(modelAt(index));
+                    break;
+                case 3:
+                    if (!model.empty()) {
+                        list.RemoveLast();
+                        model.pop_back();
+                    }
+                    break;
+                case 4:
+                case 5: {
+                    ++counter;
+                    if (model.empty()) break;
+                    size_t index = below(model.size());
+                    owned.push_back(std::make_unique<Item>(counter));
+                    Item* item = owned.back().get();
+                    if (action == 4) {
+                        list.AddBefore(listAt(index), item);
+                        model.insert(modelAt(index), item->N);
+                    } else {
+                        list.AddAfter(listAt(index), item);
+                        model.insert(std::next(modelAt(index)), item->N);
+                    }
+                    break;
                 }
-                break;
-            default:
-                list.Clear();
-                model.clear();
+                case 6:
+                case 7:
+                    if (!model.empty()) {
+                        size_t index = below(model.size());
+                        if (action == 6) {
+                            list.Remove(listAt(index));
+                        } else {
+                            listAt(index)->Remove();
+                        }
+                        model.erase(modelAt(index));
+                    }
+                    break;
+                default: list.Clear(); model.clear();
             }
             const AssertMessage state{"seed {0}, iteration {1}", {static_cast<int64_t>(seed), iteration}};
             Assert::AreEqual(!model.empty(), !list.IsEmpty(), state);

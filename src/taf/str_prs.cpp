@@ -133,7 +133,8 @@ std::optional<Value> EventArgsParser::ParseArg(const String& eventStr, size_t& p
         size_t trimmed = StrPrs::SkipRevEnd(eventStr, end, StrPrs::IsWhiteSpace);
         if (trimmed <= position) {
             throw ArgumentError(
-                Format("Error while parsing event argument form '{0}': empty arguments are not allowed", eventStr).Str());
+                Format("Error while parsing event argument form '{0}': empty arguments are not allowed", eventStr)
+                    .Str());
         }
         value = ConvertArg(StrPrs::SubstringRange(eventStr, position, trimmed));
         position = end;
@@ -155,12 +156,14 @@ Value EventArgsParser::ConvertArg(const String& argStr) {
     const char* end = begin + trimmed.size();
     const char* digits = begin + (!trimmed.empty() && trimmed[0] == '+' ? 1 : 0);
     int32_t integer = 0;
-    if (auto [at, error] = std::from_chars(digits, end, integer); !trimmed.empty() && error == std::errc() && at == end) {
+    if (auto [at, error] = std::from_chars(digits, end, integer);
+        !trimmed.empty() && error == std::errc() && at == end) {
         return integer;
     }
     float number = 0;
     // Read the same on every device, with a point for decimals.
-    if (auto [at, error] = std::from_chars(digits, end, number); !trimmed.empty() && error == std::errc() && at == end) {
+    if (auto [at, error] = std::from_chars(digits, end, number);
+        !trimmed.empty() && error == std::errc() && at == end) {
         return number;
     }
     std::string lower = trimmed;

@@ -8,7 +8,8 @@
 //
 //     String name;
 //     std::optional<Values> args;
-//     EventArgsParser::Parse("Spawn 3, 2.5, true, \"Red fleet\"", name, args);   // "Spawn", [3, 2.5f, true, "Red fleet"]
+//     EventArgsParser::Parse("Spawn 3, 2.5, true, \"Red fleet\"", name, args);   // "Spawn", [3, 2.5f, true, "Red
+//     fleet"]
 //
 // Indices are byte positions of UTF-8 text; ranges are [start, end).
 

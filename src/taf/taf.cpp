@@ -18,18 +18,19 @@ void TAF::TimeoutImpl::Dispose() {
     TAFCore::SetTimeout(m_oldTimeout);
 }
 
-Value TAF::RunCommand(const char* message, Values args, const String& keyName, const Value& key, bool takeLast) {
+Value TAF::RunCommand(const char* operation, const char* message, Values args, const String& keyName, const Value& key,
+                      bool takeLast) {
     TAFCore::Send(message, std::move(args));
     Values answer = keyName.IsNullOrEmpty()
                         ? TAFCore::Receive(message)
-                        : TAFCore::Receive(message, MessageFilter::FirstArgumentIs(message, keyName, key));
+                        : TAFCore::Receive(message, MessageFilter::FirstArgumentIs(operation, keyName, key));
     if (!takeLast) return nullptr;
     if (answer.empty()) throw OutOfRangeError(std::string("The answer to ") + message + " has no arguments");
     return answer.back();
 }
 
 void TAF::LoadLevel(const String& levelName) {
-    RunCommand(MsgLoadLevel, {levelName}, "levelName", levelName, false);
+    RunCommand("LoadLevel", MsgLoadLevel, {levelName}, "levelName", levelName, false);
 }
 
 void TAF::Call(const String& name, std::function<void()> action) {
@@ -37,56 +38,56 @@ void TAF::Call(const String& name, std::function<void()> action) {
         action();
         return Value();
     });
-    RunCommand(MsgCall, {Value(call)}, "action", Value(call), false);
+    RunCommand("Call", MsgCall, {Value(call)}, "action", Value(call), false);
 }
 
 void TAF::PollUntil(const String& name, std::function<bool()> predicate) {
     auto call = Make<GameCall>(GameCall::Kind::Predicate, name,
                                [predicate = std::move(predicate)] { return Value(predicate()); });
-    RunCommand(MsgPollUntil, {Value(call)}, "pollFunc", Value(call), false);
+    RunCommand("PollUntil", MsgPollUntil, {Value(call)}, "pollFunc", Value(call), false);
 }
 
 void TAF::ClickButton(const String& btnName) {
-    RunCommand(MsgBtnClick, {btnName}, "btnName", btnName, false);
+    RunCommand("ClickButton", MsgBtnClick, {btnName}, "btnName", btnName, false);
 }
 
 void TAF::SelectDropDown(const String& ctrlName, const String& value, bool force) {
-    RunCommand(MsgSelectDropDown, {ctrlName, value, force}, "ctrlName", ctrlName, false);
+    RunCommand("SelectDropDown", MsgSelectDropDown, {ctrlName, value, force}, "ctrlName", ctrlName, false);
 }
 
 void TAF::SetInputField(const String& ctrlName, const String& value) {
-    RunCommand(MsgSetInputField, {ctrlName, value}, "ctrlName", ctrlName, false);
+    RunCommand("SetInputField", MsgSetInputField, {ctrlName, value}, "ctrlName", ctrlName, false);
 }
 
 void TAF::SetToggle(const String& ctrlName, bool value) {
-    RunCommand(MsgSetToggle, {ctrlName, value}, "ctrlName", ctrlName, false);
+    RunCommand("SetToggle", MsgSetToggle, {ctrlName, value}, "ctrlName", ctrlName, false);
 }
 
 void TAF::StartPerformanceMonitor(const String& blockName) {
-    RunCommand(MsgStartPerformanceMonitor, {blockName}, "", nullptr, false);
+    RunCommand("StartPerformanceMonitor", MsgStartPerformanceMonitor, {blockName}, "", nullptr, false);
 }
 
 void TAF::StopPerformanceMonitor(const String& blockName) {
-    RunCommand(MsgStopPerformanceMonitor, {blockName}, "", nullptr, false);
+    RunCommand("StopPerformanceMonitor", MsgStopPerformanceMonitor, {blockName}, "", nullptr, false);
 }
 
 void TAF::Sleep(float seconds) {
     if (seconds <= 0) return;
     auto longer = Timeout(TAFCore::Timeout() + TimeSpan::FromSeconds(seconds));
-    RunCommand(MsgSleep, {seconds}, "", nullptr, false);
+    RunCommand("Sleep", MsgSleep, {seconds}, "", nullptr, false);
 }
 
 String TAF::GetExternalVar(const String& key) {
-    Value text = RunCommand(MsgGetExternalVar, {key}, "key", key, true);
+    Value text = RunCommand("GetExternalVar", MsgGetExternalVar, {key}, "key", key, true);
     return text.IsNull() ? String() : text.As<String>();
 }
 
 void TAF::TakeScreenshot(const String& label) {
-    RunCommand(MsgTakeScreenshot, {label}, "label", label, false);
+    RunCommand("TakeScreenshot", MsgTakeScreenshot, {label}, "label", label, false);
 }
 
 void TAF::SendFile(const String& label, const String& path) {
-    RunCommand(MsgSendFile, {label, path}, "path", path, false);
+    RunCommand("SendFile", MsgSendFile, {label, path}, "path", path, false);
 }
 
 void TAF::IncreaseTestTimeLimit(TimeSpan timeout) {

@@ -39,7 +39,8 @@ class GameCall : public IDescribed {
 public:
     enum class Kind { Action, Function, Predicate };
 
-    GameCall(Kind kind, String name, std::function<Value()> run) : m_kind(kind), m_name(std::move(name)), m_run(std::move(run)) {}
+    GameCall(Kind kind, String name, std::function<Value()> run)
+        : m_kind(kind), m_name(std::move(name)), m_run(std::move(run)) {}
 
     Kind CallKind() const { return m_kind; }
     /// Runs on the game thread: an action gives null, a function its value, a predicate a boolean.
@@ -159,25 +160,26 @@ public:
     static void FullPauseInEditor(const String&) {}
 
 private:
-    static Value RunCommand(const char* message, Values args, const String& keyName, const Value& key, bool takeLast);
+    /// Sends the command and waits for its answer; `operation` and `keyName` describe the filter in log lines.
+    static Value RunCommand(const char* operation, const char* message, Values args, const String& keyName,
+                            const Value& key, bool takeLast);
     static Value ParseExternalVar(const String& text, const std::type_info& type);
 };
 
 template <std::derived_from<Engine::Component> T>
 Ref<T> TAF::CreateComponent(const String& name, Vector3 pos) {
-    auto type = Make<ComponentType>(TypeName<T>(), [](Engine::SceneObject& object) -> Ref<Engine::Component> {
-        return object.AddComponent<T>();
-    });
-    Value made = RunCommand(MsgCreateComponent, {name, Value(type), pos.x, pos.y, pos.z}, "name", name, true);
+    auto type = Make<ComponentType>(
+        TypeName<T>(), [](Engine::SceneObject& object) -> Ref<Engine::Component> { return object.AddComponent<T>(); });
+    Value made =
+        RunCommand("CreateComponent", MsgCreateComponent, {name, Value(type), pos.x, pos.y, pos.z}, "name", name, true);
     return made.template As<Ref<T>>();
 }
 
 template <class T>
 T TAF::Call(const String& name, std::function<T()> function) {
-    auto call = Make<GameCall>(GameCall::Kind::Function, name, [function = std::move(function)] {
-        return Value::From(function());
-    });
-    return RunCommand(MsgCall, {Value(call)}, "func", Value(call), true).template As<T>();
+    auto call = Make<GameCall>(GameCall::Kind::Function, name,
+                               [function = std::move(function)] { return Value::From(function()); });
+    return RunCommand("Call", MsgCall, {Value(call)}, "func", Value(call), true).template As<T>();
 }
 
 template <class T>

@@ -71,7 +71,8 @@ struct DataStorage {
             throw InvalidOperationError("A special method for test thread has been called from the game thread");
         }
         if (GameException) {
-            if (IsTestRunning) TAFCore::LogWarning("The test has been stopped. This message's callstack shows where it happened");
+            if (IsTestRunning)
+                TAFCore::LogWarning("The test has been stopped. This message's callstack shows where it happened");
             std::rethrow_exception(GameException);
         }
     }
@@ -94,7 +95,8 @@ DataStorage& Data() {
 
 struct LogListeners {
     std::mutex Mutex;
-    std::shared_ptr<const std::vector<TAFCore::LogListener>> List = std::make_shared<std::vector<TAFCore::LogListener>>();
+    std::shared_ptr<const std::vector<TAFCore::LogListener>> List =
+        std::make_shared<std::vector<TAFCore::LogListener>>();
     /// One report at a time, so that two threads' pieces do not interleave.
     std::mutex ReportMutex;
 };
@@ -163,9 +165,9 @@ std::optional<Values> TAFCore::ReceiveNonBlock(const String& name, const Message
         auto args = ReceiveNonBlock(name);
         if (!args) return std::nullopt;
         if (filter.Accepts(*args)) return args;
-        LogInfo(Brask::Format(
-            "A previous message {0}<{1} from the game to the test has been ignored by using a filter {2}", name,
-            Format(*args), filter.Description));
+        LogInfo(
+            Brask::Format("A previous message {0}<{1} from the game to the test has been ignored by using a filter {2}",
+                          name, Format(*args), filter.Description));
     }
 }
 
@@ -197,11 +199,12 @@ Values TAFCore::Receive(const String& name) {
 }
 
 Values TAFCore::Receive(const String& name, const MessageFilter& filter) {
-    return ReceiveLoop([&] { return ReceiveNonBlock(name, filter); },
-                       Brask::Format("There is no message {0}< from the game to the test matching the filter {1} in the "
-                                     "queue and the test was stopped until the next message matching this filter is "
-                                     "received",
-                                     name, filter.Description));
+    return ReceiveLoop(
+        [&] { return ReceiveNonBlock(name, filter); },
+        Brask::Format("There is no message {0}< from the game to the test matching the filter {1} in the "
+                      "queue and the test was stopped until the next message matching this filter is "
+                      "received",
+                      name, filter.Description));
 }
 
 void TAFCore::WaitForChanges() {
@@ -251,8 +254,9 @@ void TAFCore::UpdateFromEngineThread() {
     if (data.GameException || !data.IsTestRunning) return;
     if (Clock::Monotonic() >= data.NextTimeout) {
         throw TestFailedException(
-            Brask::Format("The time {0} allotted for test operation has expired. The latest wait message in the log: {1}",
-                          data.TimeoutInterval, data.LatestWaitLogMsg)
+            Brask::Format(
+                "The time {0} allotted for test operation has expired. The latest wait message in the log: {1}",
+                data.TimeoutInterval, data.LatestWaitLogMsg)
                 .Str());
     }
     for (GameMsg* message : data.MsgsToGame) {
@@ -432,22 +436,15 @@ void TAFCore::LogExternal(const String& name, const Values& values) {
     for (const Value& value : values) {
         line += '\t';
         switch (value.GetKind()) {
-        case Value::Kind::Null:
-            break;
-        case Value::Kind::Float:
-            line += TAFFormat::FormatReportNumber(value.As<float>(), true).Str();
-            break;
-        case Value::Kind::Double:
-            line += TAFFormat::FormatReportNumber(value.As<double>(), false).Str();
-            break;
-        case Value::Kind::Bool:
-            line += value.As<bool>() ? "True" : "False";
-            break;
-        default: {
-            std::string text = value.ToString().Str();
-            std::ranges::replace(text, '\t', ' ');
-            line += text;
-        }
+            case Value::Kind::Null: break;
+            case Value::Kind::Float: line += TAFFormat::FormatReportNumber(value.As<float>(), true).Str(); break;
+            case Value::Kind::Double: line += TAFFormat::FormatReportNumber(value.As<double>(), false).Str(); break;
+            case Value::Kind::Bool: line += value.As<bool>() ? "True" : "False"; break;
+            default: {
+                std::string text = value.ToString().Str();
+                std::ranges::replace(text, '\t', ' ');
+                line += text;
+            }
         }
     }
     line += "<TAF]";

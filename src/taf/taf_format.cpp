@@ -20,23 +20,19 @@ String TAFFormat::Format(const Value& value) {
         return text + "]";
     }
     switch (value.GetKind()) {
-    case Value::Kind::Null:
-        return "null";
-    case Value::Kind::Text:
-        return "\"" + value.As<String>().Str() + "\"";
-    case Value::Kind::Bool:
-        return value.As<bool>() ? "True" : "False";
-    case Value::Kind::Object: {
-        auto object = value.AsObject();
-        if (auto described = object.As<IDescribed>()) return described->Description();
-        if (object.As<Engine::SceneObject>() || object.As<Engine::Component>()) {
-            const Object& engineObject = *object.Get();
-            return "[" + FullTypeName(typeid(engineObject)).Str() + "]";
+        case Value::Kind::Null: return "null";
+        case Value::Kind::Text: return "\"" + value.As<String>().Str() + "\"";
+        case Value::Kind::Bool: return value.As<bool>() ? "True" : "False";
+        case Value::Kind::Object: {
+            auto object = value.AsObject();
+            if (auto described = object.As<IDescribed>()) return described->Description();
+            if (object.As<Engine::SceneObject>() || object.As<Engine::Component>()) {
+                const Object& engineObject = *object.Get();
+                return "[" + FullTypeName(typeid(engineObject)).Str() + "]";
+            }
+            return object->ToString();
         }
-        return object->ToString();
-    }
-    default:
-        return value.ToString();
+        default: return value.ToString();
     }
 }
 

@@ -1,5 +1,5 @@
-#include "core/format.h"
 #include "taf/taf_game_controller.h"
+#include "core/format.h"
 
 #include <charconv>
 

@@ -104,7 +104,8 @@ TestFilter::TestFilter(const String& text) {
     if (at >= text.Size()) return;
     String prefix = StrPrs::SubstringRange(text, &at, StrPrs::Skip(IsPrefix));
     if (StrPrs::IsEmpty(prefix)) {
-        String pattern = StrPrs::SubstringRange(text, at, StrPrs::SkipOneRevEnd(text, text.Size(), StrPrs::IsWhiteSpace));
+        String pattern =
+            StrPrs::SubstringRange(text, at, StrPrs::SkipOneRevEnd(text, text.Size(), StrPrs::IsWhiteSpace));
         m_rules.push_back(std::make_shared<BasicRule>(
             std::make_unique<WildcardsCondition>("*" + pattern.Str() + "*", &TestInfo::DisplayName, true), false,
             Result::Include));

@@ -114,7 +114,7 @@ bool TestRegistry::BeginSuite(const std::type_info& type) {
 }
 
 String TestRegistry::DottedTypeName(const std::type_info& type) {
-    std::string name = FullTypeName(type).Str();
+    std::string name = Replace(FullTypeName(type), "(anonymous namespace)::", "").Str();
     std::string dotted;
     for (size_t i = 0; i < name.size(); ++i) {
         if (name.compare(i, 2, "::") == 0) {

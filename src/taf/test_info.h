@@ -155,7 +155,8 @@ public:
     void Test(const String& name, F function, TestAttribute attribute = {}) {
         TestDelegate body;
         if constexpr (std::is_member_function_pointer_v<F>) {
-            static_assert(std::is_default_constructible_v<Suite>, "a suite with member tests needs a default constructor");
+            static_assert(std::is_default_constructible_v<Suite>,
+                          "a suite with member tests needs a default constructor");
             body = [function] {
                 Suite suite;
                 (suite.*function)();

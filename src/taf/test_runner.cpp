@@ -1,5 +1,5 @@
-#include "core/format.h"
 #include "taf/test_runner.h"
+#include "core/format.h"
 
 #include <algorithm>
 #include <atomic>
@@ -40,6 +40,12 @@ struct RunnerState {
     std::atomic<double> Deadline = 0;
 };
 
+/// Outlives the globals, so that a thread that was let go can still count itself out.
+std::atomic<int>& ThreadCount() {
+    static std::atomic<int> count = 0;
+    return count;
+}
+
 RunnerState& State() {
     return Global<RunnerState, TestRunner>::Get();
 }
@@ -69,9 +75,10 @@ void InterruptOnLogError(const Brask::LogEvent& event) {
         TAFCore::LogExternal("LogError", {message, stackTrace});
         return;
     }
-    TAFCore::LogInfo(Format("Log error has passed all filters and it will stop the test\nMessage: <<<{0}>>>\nStackTrace: "
-                            "<<<{1}>>>",
-                            message, stackTrace));
+    TAFCore::LogInfo(
+        Format("Log error has passed all filters and it will stop the test\nMessage: <<<{0}>>>\nStackTrace: "
+               "<<<{1}>>>",
+               message, stackTrace));
     TAFCore::LogExternal("LogError", {message, stackTrace});
     TAFCore::RespondFail(std::make_exception_ptr(LogErrorException(message.Str(), stackTrace)));
 }
@@ -146,9 +153,9 @@ void RunTestsThread(const std::shared_ptr<TestTask>& task) {
 }
 
 void Report(const TestRunner::ExecutionResult& result) {
-    TAFCore::LogExternal("TestFinished", {result.Test.DisplayName(), EnumName(result.ResultState),
-                                          TAFCore::FormatTestResultDescription(result.Exception),
-                                          FullText(result.Exception)});
+    TAFCore::LogExternal("TestFinished",
+                         {result.Test.DisplayName(), EnumName(result.ResultState),
+                          TAFCore::FormatTestResultDescription(result.Exception), FullText(result.Exception)});
 }
 
 Routine Run(std::vector<TestInfo> tests, TestRunner::ResultListener onResult) {
@@ -156,7 +163,8 @@ Routine Run(std::vector<TestInfo> tests, TestRunner::ResultListener onResult) {
     TestRunner::SendDeviceInfo();
     TestRunner::SendTestsInfo("RunTests", tests);
     for (const TestInfo& test : tests) {
-        TAFCore::LogExternal("TestStarted", {test.DisplayName(), test.IsSelfSufficient(), test.TestTimeLimit().TotalSeconds()});
+        TAFCore::LogExternal("TestStarted",
+                             {test.DisplayName(), test.IsSelfSufficient(), test.TestTimeLimit().TotalSeconds()});
         if (const auto& tags = test.Attribute().Tags) {
             Values values(tags->begin(), tags->end());
             TAFCore::LogExternal("TestTags", values);
@@ -178,15 +186,19 @@ Routine Run(std::vector<TestInfo> tests, TestRunner::ResultListener onResult) {
             TAFCore::LogInfo("Starting Test Thread " + test.DisplayName().Str());
             auto task = std::make_shared<TestTask>(test);
             State().Deadline = Clock::Monotonic() + test.TestTimeLimit().TotalSeconds();
-            task->Thread = std::thread([task] { RunTestsThread(task); });
+            ThreadCount() += 1;
+            task->Thread = std::thread([task] {
+                RunTestsThread(task);
+                ThreadCount() -= 1;
+            });
             bool askedToStop = false;
             bool abandoned = false;
             while (!task->IsStopped.load(std::memory_order_acquire)) {
                 double now = Clock::Monotonic();
                 if (!askedToStop && now >= State().Deadline) {
                     askedToStop = true;
-                    TAFCore::LogWarning(Format("The test {0} has run past its time limit and is asked to stop",
-                                               test.DisplayName()));
+                    TAFCore::LogWarning(
+                        Format("The test {0} has run past its time limit and is asked to stop", test.DisplayName()));
                     TAFCore::TerminateTest();
                 }
                 if (askedToStop && now >= State().Deadline + TestRunner::StopGraceSeconds) {
@@ -258,11 +270,11 @@ void TestRunner::SendTestsInfo(const String& name, const std::vector<TestInfo>& 
 
 void TestRunner::SendDeviceInfo() {
     const auto& device = Engine::Device::Description();
-    TAFCore::LogExternal("DeviceInfo", {device.DeviceName, device.DeviceModel, device.OperatingSystem,
-                                        device.SystemMemoryMB, GetSerial(), device.UniqueIdentifier,
-                                        device.GraphicsDeviceName, device.GraphicsDeviceVendor,
-                                        device.GraphicsDeviceVersion, device.GraphicsMemoryMB, Engine::Screen::Width(),
-                                        Engine::Screen::Height()});
+    TAFCore::LogExternal(
+        "DeviceInfo",
+        {device.DeviceName, device.DeviceModel, device.OperatingSystem, device.SystemMemoryMB, GetSerial(),
+         device.UniqueIdentifier, device.GraphicsDeviceName, device.GraphicsDeviceVendor, device.GraphicsDeviceVersion,
+         device.GraphicsMemoryMB, Engine::Screen::Width(), Engine::Screen::Height()});
 }
 
 String TestRunner::GetSerial() {
@@ -281,7 +293,8 @@ int64_t TestRunner::GenerateUniqueNumber() {
 void TestRunner::CaptureScreenShot(const String& label) {
     String fileName = Format("{0}.png", GenerateUniqueNumber());
     if (!Engine::Device::LaunchParameters().Get("TAF_DISABLE_SCREENSHOTS").IsNull()) {
-        TAFCore::LogInfo(Format("Sceenshot {0} cannot be taken. The feature is disabled by the external variable", label));
+        TAFCore::LogInfo(
+            Format("Sceenshot {0} cannot be taken. The feature is disabled by the external variable", label));
         return;
     }
     Path path = JoinInside(DataFolder(), fileName.View());
@@ -295,7 +308,8 @@ void TestRunner::CaptureScreenShot(const String& label) {
 bool TestRunner::IsLogErrorFiltered(const String& message, const String& stackTrace) {
     const auto& filter = GlobalSettings::Get().LogErrorFilter;
     if (!filter) return false;
-    return std::ranges::any_of(*filter, [&](const LogErrorFilterItem& item) { return item.Matches(message, stackTrace); });
+    return std::ranges::any_of(*filter,
+                               [&](const LogErrorFilterItem& item) { return item.Matches(message, stackTrace); });
 }
 
 TestRunner::LogMonitor TestRunner::CalcLogMonitorFunction(const TestInfo& test) {
@@ -319,6 +333,10 @@ std::pair<String, String> TestRunner::ParseLogEvent(const Brask::LogEvent& event
         }
     }
     return {message, stackTrace};
+}
+
+int TestRunner::RunningTestThreads() {
+    return ThreadCount();
 }
 
 void TestRunner::ExtendTimeLimit(TimeSpan more) {

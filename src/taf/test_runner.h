@@ -21,7 +21,8 @@
 
 namespace Brask::Taf {
 
-BRASK_ENUM(TestResultState, Inconclusive, NotRunnable, Skipped, Ignored, Success, Failure, Error, Cancelled, InProgress);
+BRASK_ENUM(TestResultState, Inconclusive, NotRunnable, Skipped, Ignored, Success, Failure, Error, Cancelled,
+           InProgress);
 
 class TestRunner {
 public:
@@ -65,6 +66,8 @@ public:
 
     /// The running test's time limit grows by this much.
     static void ExtendTimeLimit(TimeSpan more);
+    /// Test threads that have not ended yet, the one of the running test and any that were let go.
+    static int RunningTestThreads();
 };
 
 }  // namespace Brask::Taf
