@@ -7,10 +7,13 @@
 
 namespace Brask {
 
-void RegisterTafTypes(TypeRegistry& types) {
+void RegisterTafTypes([[maybe_unused]] TypeRegistry& types) {
+    // Without the framework nothing refers to its code, so the linker leaves it out of the client.
+#ifndef BRASK_WITHOUT_TAF
     types.Add<Taf::TAFGameController, Taf::EngineProxy>();
     Taf::RegisterSelfTests();
     Taf::TAFGameController::StartFromLaunchParameters();
+#endif
 }
 
 }  // namespace Brask
