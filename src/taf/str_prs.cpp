@@ -27,7 +27,7 @@ size_t StrPrs::Skip(const String& text, size_t start, Predicate predicate) {
     return start;
 }
 
-size_t StrPrs::Skip(const String& text, size_t* start, Predicate predicate) {
+size_t StrPrs::SkipMoving(const String& text, size_t* start, Predicate predicate) {
     size_t end = Skip(text, *start, predicate);
     size_t skipped = end - *start;
     *start = end;
@@ -42,7 +42,7 @@ size_t StrPrs::SkipOne(const String& text, size_t start, Predicate predicate) {
     return start < text.Size() && predicate(text.View()[start]) ? start + 1 : start;
 }
 
-bool StrPrs::SkipOne(const String& text, size_t* start, Predicate predicate) {
+bool StrPrs::SkipOneMoving(const String& text, size_t* start, Predicate predicate) {
     size_t next = SkipOne(text, *start, predicate);
     bool skipped = next != *start;
     *start = next;
@@ -54,7 +54,7 @@ size_t StrPrs::SkipRevEnd(const String& text, size_t end, Predicate predicate) {
     return end;
 }
 
-size_t StrPrs::SkipRevEnd(const String& text, size_t* end, Predicate predicate) {
+size_t StrPrs::SkipRevEndMoving(const String& text, size_t* end, Predicate predicate) {
     size_t start = SkipRevEnd(text, *end, predicate);
     size_t skipped = *end - start;
     *end = start;
@@ -65,7 +65,7 @@ size_t StrPrs::SkipOneRevEnd(const String& text, size_t end, Predicate predicate
     return end >= 1 && predicate(text.View()[end - 1]) ? end - 1 : end;
 }
 
-bool StrPrs::SkipOneRevEnd(const String& text, size_t* end, Predicate predicate) {
+bool StrPrs::SkipOneRevEndMoving(const String& text, size_t* end, Predicate predicate) {
     size_t before = SkipOneRevEnd(text, *end, predicate);
     bool skipped = before != *end;
     *end = before;
@@ -76,14 +76,14 @@ String StrPrs::SubstringRange(const String& text, size_t start, size_t end) {
     return String(text.View().substr(start, end - start));
 }
 
-String StrPrs::SubstringRange(const String& text, size_t* start, size_t end) {
+String StrPrs::SubstringRangeMoving(const String& text, size_t* start, size_t end) {
     String part = SubstringRange(text, *start, end);
     *start = end;
     return part;
 }
 
-String StrPrs::SubstringRange(const String& text, size_t* start, const SkipDlg& skip) {
-    return SubstringRange(text, start, skip(text, *start));
+String StrPrs::SubstringRangeMoving(const String& text, size_t* start, const SkipDlg& skip) {
+    return SubstringRangeMoving(text, start, skip(text, *start));
 }
 
 bool StrPrs::Contains(const std::vector<String>& list, const String& text, bool ignoreCase) {
@@ -99,8 +99,8 @@ bool StrPrs::Contains(const std::vector<String>& list, const String& text, bool 
 
 void EventArgsParser::Parse(const String& eventStr, String& eventName, std::optional<Values>& args) {
     size_t position = 0;
-    StrPrs::Skip(eventStr, &position, StrPrs::IsWhiteSpace);
-    String name = StrPrs::SubstringRange(eventStr, &position, StrPrs::Skip(StrPrs::IsLetterOrDigit));
+    StrPrs::SkipMoving(eventStr, &position, StrPrs::IsWhiteSpace);
+    String name = StrPrs::SubstringRangeMoving(eventStr, &position, StrPrs::Skip(StrPrs::IsLetterOrDigit));
     if (StrPrs::IsEmpty(name)) {
         throw ArgumentError(Format("Error while parsing event name form '{0}'", eventStr).Str());
     }
@@ -114,7 +114,7 @@ void EventArgsParser::Parse(const String& eventStr, String& eventName, std::opti
 }
 
 std::optional<Value> EventArgsParser::ParseArg(const String& eventStr, size_t& position) {
-    StrPrs::Skip(eventStr, &position, StrPrs::IsWhiteSpace);
+    StrPrs::SkipMoving(eventStr, &position, StrPrs::IsWhiteSpace);
     const std::string_view text = eventStr.View();
     if (position >= text.size()) return std::nullopt;
     Value value;
@@ -126,7 +126,7 @@ std::optional<Value> EventArgsParser::ParseArg(const String& eventStr, size_t& p
         }
         value = String(text.substr(position + 1, close - position - 1));
         position = close + 1;
-        StrPrs::Skip(eventStr, &position, StrPrs::IsWhiteSpace);
+        StrPrs::SkipMoving(eventStr, &position, StrPrs::IsWhiteSpace);
     } else {
         size_t end = text.find(',', position);
         if (end == std::string_view::npos) end = text.size();

@@ -100,9 +100,9 @@ private:
 TestFilter::TestFilter(const String& text) {
     if (text.IsNull()) return;
     size_t at = 0;
-    StrPrs::Skip(text, &at, StrPrs::IsWhiteSpace);
+    StrPrs::SkipMoving(text, &at, StrPrs::IsWhiteSpace);
     if (at >= text.Size()) return;
-    String prefix = StrPrs::SubstringRange(text, &at, StrPrs::Skip(IsPrefix));
+    String prefix = StrPrs::SubstringRangeMoving(text, &at, StrPrs::Skip(IsPrefix));
     if (StrPrs::IsEmpty(prefix)) {
         String pattern =
             StrPrs::SubstringRange(text, at, StrPrs::SkipOneRevEnd(text, text.Size(), StrPrs::IsWhiteSpace));
@@ -112,29 +112,29 @@ TestFilter::TestFilter(const String& text) {
         return;
     }
     while (true) {
-        StrPrs::Skip(text, &at, StrPrs::IsWhiteSpace);
-        String key = StrPrs::SubstringRange(text, &at, StrPrs::Skip(StrPrs::IsLetter));
+        StrPrs::SkipMoving(text, &at, StrPrs::IsWhiteSpace);
+        String key = StrPrs::SubstringRangeMoving(text, &at, StrPrs::Skip(StrPrs::IsLetter));
         std::unique_ptr<ConditionBase> condition;
         if (key == "ss") {
             condition = std::make_unique<FlagsCondition>(TestFlags::SelfSufficient);
         } else {
-            StrPrs::Skip(text, &at, StrPrs::IsWhiteSpace);
+            StrPrs::SkipMoving(text, &at, StrPrs::IsWhiteSpace);
             if (at >= text.Size() || text.View()[at] != '=') Fail("Error while parsing filter key '{0}'", text);
             ++at;
             if (key == "n" || key == "fn") {
-                StrPrs::Skip(text, &at, StrPrs::IsWhiteSpace);
-                String value = StrPrs::SubstringRange(text, &at, StrPrs::Skip(IsValueCharacter));
+                StrPrs::SkipMoving(text, &at, StrPrs::IsWhiteSpace);
+                String value = StrPrs::SubstringRangeMoving(text, &at, StrPrs::Skip(IsValueCharacter));
                 if (StrPrs::IsEmpty(value)) Fail("Error while parsing filter value '{0}'", text);
                 condition = std::make_unique<WildcardsCondition>(
                     value, key == "n" ? &TestInfo::Name : &TestInfo::DisplayName, false);
             } else if (key == "t") {
                 std::vector<String> tags;
                 while (true) {
-                    StrPrs::Skip(text, &at, StrPrs::IsWhiteSpace);
-                    String tag = StrPrs::SubstringRange(text, &at, StrPrs::Skip(StrPrs::IsLetterOrDigit));
+                    StrPrs::SkipMoving(text, &at, StrPrs::IsWhiteSpace);
+                    String tag = StrPrs::SubstringRangeMoving(text, &at, StrPrs::Skip(StrPrs::IsLetterOrDigit));
                     if (StrPrs::IsEmpty(tag)) Fail("Error while parsing filter value '{0}'", text);
                     tags.push_back(tag);
-                    StrPrs::Skip(text, &at, StrPrs::IsWhiteSpace);
+                    StrPrs::SkipMoving(text, &at, StrPrs::IsWhiteSpace);
                     if (at < text.Size() && text.View()[at] == '&') {
                         ++at;
                     } else {
@@ -155,9 +155,9 @@ TestFilter::TestFilter(const String& text) {
             Fail("Error while parsing filter key prefix '{0}'", prefix);
         }
         m_rules.push_back(std::make_shared<BasicRule>(std::move(condition), invert, success));
-        StrPrs::Skip(text, &at, StrPrs::IsWhiteSpace);
+        StrPrs::SkipMoving(text, &at, StrPrs::IsWhiteSpace);
         if (at >= text.Size()) return;
-        prefix = StrPrs::SubstringRange(text, &at, StrPrs::Skip(IsPrefix));
+        prefix = StrPrs::SubstringRangeMoving(text, &at, StrPrs::Skip(IsPrefix));
     }
 }
 
