@@ -54,7 +54,7 @@ bool HierarchyHelper::IsActive(const Ref<Engine::SceneObject>& object) {
 
 bool HierarchyHelper::IsDanglingReference(const Value& value) {
     auto object = value.AsObject<Engine::EngineObject>();
-    return object && object->IsDestroyed();
+    return object.Get() && object.Get()->IsDestroyed();
 }
 
 Ref<Engine::SceneObject> HierarchyHelper::CreateHybridObject(const String& name) {
