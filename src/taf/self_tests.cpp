@@ -6,9 +6,11 @@
 #include <random>
 
 #include "core/clock.h"
+#include "engine/scene/time.h"
 #include "taf/assert.h"
 #include "taf/intrusive_list.h"
 #include "taf/str_prs.h"
+#include "taf/taf.h"
 #include "taf/taf_core.h"
 #include "taf/test_filter.h"
 #include "taf/test_runner.h"
@@ -397,6 +399,28 @@ public:
     }
 };
 
+/// The commands of the framework against the running game: the one test here that needs it.
+class TAFGameSideTests {
+public:
+    static void DescribeTests(SuiteTable<TAFGameSideTests>& table) {
+        table.Test("CommandsReachTheGame", &TAFGameSideTests::CommandsReachTheGame,
+                   {.Tags = std::vector<String>{"TAF"}, .Order = -1000});
+    }
+
+    static void CommandsReachTheGame() {
+        const int frame = TAF::Call<int>("FrameNumber", [] { return Engine::Time::FrameNumber(); });
+        TAF::PollUntil("ALaterFrame", [frame] { return Engine::Time::FrameNumber() > frame; });
+        Assert::Null(Value(TAF::GetExternalVar("TAF_NO_SUCH_PARAMETER")));
+        Assert::AreEqual(3, TAF::GetExternalVar<int32_t>("TAF_NO_SUCH_PARAMETER", 3));
+        TAF::StartPerformanceMonitor("TAFGameSide");
+        TAF::Sleep(0.5f);
+        TAF::StopPerformanceMonitor("TAFGameSide");
+        const int later = TAF::Call<int>("FrameNumber", [] { return Engine::Time::FrameNumber(); });
+        Assert::Greater(later, frame, "The game stood still");
+        TAF::TakeScreenshot("TAFGameSide");
+    }
+};
+
 }  // namespace Brask::Taf::Tests
 
 namespace Brask::Taf {
@@ -406,6 +430,7 @@ void RegisterSelfTests() {
     TestRegistry::AddSuite<Tests::TAFSettingTest>();
     TestRegistry::AddSuite<Tests::TestEventArgsParser>();
     TestRegistry::AddSuite<Tests::TestIntrusiveList>();
+    TestRegistry::AddSuite<Tests::TAFGameSideTests>();
 }
 
 }  // namespace Brask::Taf

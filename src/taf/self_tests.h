@@ -1,7 +1,8 @@
 #pragma once
 
-// The framework's own tests, all self-sufficient: the assertions, the filter language, the chopping of report lines,
-// the tolerated log errors, the event argument parser and the intrusive list. Run them with the filter "+ss".
+// The framework's own tests. The self-sufficient ones ("+ss") check the assertions, the filter language, the chopping
+// of report lines, the tolerated log errors, the event argument parser and the intrusive list; the one tagged "TAF"
+// sends each kind of command to the running game.
 
 namespace Brask::Taf {
 
