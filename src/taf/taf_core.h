@@ -23,8 +23,9 @@
 //     TAFCore::RespondFail("The panel is gone");   // the waiting command throws TestFailedException
 //
 // One re-entrant lock guards the exchange; the test thread waits on an auto-reset event outside it. Handlers run on
-// the game thread inside the lock: they may respond, and must not wait for the test thread. The driver
-// (`TAFDriver`) calls `UpdateFromEngineThread` once a frame and hands what it throws to `RespondFail`.
+// the game thread inside the lock: they may respond, and must not wait for the test thread. The engine proxy
+// (engine_proxy.h), which the runner makes for the first test that needs the game, calls `UpdateFromEngineThread` once
+// a frame and hands what it throws to `RespondFail`.
 //
 // Report lines for the outside host are "[TAF>Name\tvalue\tvalue<TAF]", cut into pieces of at most 1,024
 // characters:
