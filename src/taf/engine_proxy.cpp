@@ -131,16 +131,20 @@ bool EngineProxy::LoadLevel(const Values& args) {
             TAFCore::RespondFail(Format("Loading the scene {0} failed: {1}", name, error));
         }
     };
+    LoadScene(name, answer);
+    return true;
+}
+
+void EngineProxy::LoadScene(const String& name, const std::function<void(const String& error)>& done) {
     if (name == TestRunner::EmptyScene) {
         LoadEmptyScene();
-        answer("");
+        done("");
     } else if (auto& loader = State().Loader) {
-        loader(name, answer);
+        loader(name, done);
     } else {
         // TODO(TAFBrask): sets the level loader, so that "_LoadLevel" loads the game's scenes by name from the bundles.
         throw InvalidOperationError(Format("No level loader can load the scene {0}", name).Str());
     }
-    return true;
 }
 
 bool EngineProxy::Call(const Values& args) {

@@ -32,6 +32,8 @@ public:
     static void BeforeTestStarted();
     static void AfterTestFinished();
     static void SetLevelLoader(LevelLoader loader);
+    /// "TAFEmptyScene" at once, any other scene through the level loader; throws when there is none.
+    static void LoadScene(const String& name, const std::function<void(const String& error)>& done);
 
     bool LoadLevel(const Values& args);
     bool Call(const Values& args);

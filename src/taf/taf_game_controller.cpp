@@ -62,8 +62,9 @@ void TAFGameController::StartTests() {
     if (filter.IsNull()) filter = FilterString;
     if (filter.IsNullOrEmpty() && !FallbackScene.IsNullOrEmpty()) {
         TAFCore::LogInfo(Format("Test filter is empty and TAF will be shutdown. Loading scene: {0}...", FallbackScene));
-        EngineProxy::Instantiate();
-        EngineProxy::Current()->LoadLevel({FallbackScene});
+        EngineProxy::LoadScene(FallbackScene, [scene = FallbackScene](const String& error) {
+            if (!error.IsNullOrEmpty()) TAFCore::LogWarning(Format("Loading the scene {0} failed: {1}", scene, error));
+        });
         return;
     }
     GetSceneObject()->KeepAcrossSceneLoads();

@@ -86,12 +86,15 @@ protected:
     }
 
     /// Runs the tests that the filter selects to their end, a frame at a time.
-    Ref<TAFGameController> RunTests(const String& filter) {
+    Ref<TAFGameController> RunTests(const String& filter, const String& fallbackScene = "") {
         Probes::ReleaseHang = false;
         auto object = Engine::SceneObject::Create("Controller");
         auto controller = object->AddComponent<TAFGameController>();
         controller->FilterString = filter;
-        controller->InfoLevel = TAFGameController::DebugInfoLevel::Log;
+        controller->FallbackScene = fallbackScene;
+        if (Engine::Device::LaunchParameters().Get("TAF_OSD").IsNull()) {
+            controller->InfoLevel = TAFGameController::DebugInfoLevel::Log;
+        }
         StepFrames(2);
         // The clock follows real time, as the test threads do, but for a test that hangs: its time limit runs out at
         // once.
@@ -196,6 +199,33 @@ TEST_F(RunnerTest, RunsTheSelfTestsWithoutTheEngineProxy) {
     EXPECT_THAT(Reports("RunTests"), testing::ElementsAre(testing::StartsWith("[TAF>RunTests\t6\t")));
     EXPECT_EQ(Reports("TestFinished").size(), 6u);
     for (const auto& line : Reports("TestFinished")) EXPECT_THAT(line, testing::HasSubstr("\tSuccess\t"));
+    EXPECT_FALSE(EngineProxy::Current());
+}
+
+TEST_F(RunnerTest, TheLaunchParametersChooseTheFilterTheLogAndTheFirstRun) {
+    TestRegistry::AddSuite<Probes>();
+    auto& parameters = Engine::Device::LaunchParameters();
+    parameters.Set("TAF_TEST_FILTER", "");  // present, so it wins over the controller's own filter
+    parameters.Set("TAF_OSD", "1");
+    parameters.Set("TAF_THE_FIRST_TEST_ONLY", "");
+    auto controller = RunTests("+n=Nothing");
+    EXPECT_THAT(Reports("RunNextTime"),
+                testing::ElementsAre(testing::StartsWith("[TAF>RunNextTime\t6\tActsOnTheGame.")));
+    EXPECT_THAT(Reports("RunTests"), testing::ElementsAre(testing::StartsWith("[TAF>RunTests\t1\tIsIgnored.")));
+    EXPECT_THAT(controller->LogText().Str(), testing::StartsWith("Start tests 1\n"));
+}
+
+TEST_F(RunnerTest, AnEmptyFilterLoadsTheFallbackSceneInstead) {
+    TestRegistry::AddSuite<Probes>();
+    std::vector<String> loaded;
+    EngineProxy::SetLevelLoader([&](const String& name, std::function<void(const String&)> done) {
+        loaded.push_back(name);
+        done("");
+    });
+    auto controller = RunTests("", "DevBootstrap");
+    EXPECT_EQ(loaded, std::vector<String>{"DevBootstrap"});
+    EXPECT_TRUE(Reports("RunTests").empty());
+    EXPECT_EQ(controller->LogText(), "");
     EXPECT_FALSE(EngineProxy::Current());
 }
 
