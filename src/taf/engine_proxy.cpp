@@ -118,6 +118,8 @@ void EngineProxy::OnFrame() {
     try {
         TAFCore::UpdateFromEngineThread();
     } catch (...) {
+        // What was queued either way, for whoever reads why the test stopped.
+        TAFCore::LogInfo(TAFCore::FormatDebugInfo());
         TAFCore::RespondFail(std::current_exception());
     }
 }
