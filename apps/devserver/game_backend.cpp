@@ -70,18 +70,19 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
     : ClientConfig(ParseJson(DefaultClientConfig)),
       m_content(std::move(content)),
       m_platform(platform),
+      m_store(folder / "store.db"),
       m_world(m_schema, m_content),
-      m_players(folder / "players.json"),
+      m_players(m_store, folder / "players.json"),
       m_broker(m_schema, m_players),
-      m_live(m_content, folder / "world.json",
+      m_live(m_content, m_store, folder / "world.json",
              [this](const std::string& destination, const Bytes& stream) {
                  m_broker.PushTo(destination, std::string(reinterpret_cast<const char*>(stream.data()), stream.size()));
              }),
-      m_mailboxes(folder / "mail.json", m_schema, m_broker),
+      m_mailboxes(m_store, folder / "mail.json", m_schema, m_broker),
       m_reports(m_live, m_mailboxes),
       m_summaries(m_live, m_players),
-      m_alliances(folder / "alliances.json"),
-      m_chat(folder / "chat.json", folder / "chat_rooms.json", m_schema, m_broker,
+      m_alliances(m_store, folder / "alliances.json"),
+      m_chat(m_store, folder / "chat.json", folder / "chat_rooms.json", m_schema, m_broker,
              [this](const std::string& channelId, const std::string& name, const std::vector<std::string>& personas) {
                  m_platform.SetChannel(channelId, name, std::vector<String>(personas.begin(), personas.end()));
              }) {
@@ -152,7 +153,7 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
             return error.what();
         }
         m_live.Flush();
-        m_live.Save();
+        m_live.Save(player.Id);
         return std::nullopt;
     };
     if (destination.starts_with("/brask/mailbox/")) {
@@ -429,7 +430,7 @@ void GameBackend::AddOrder(Router& router, std::string method, std::string_view 
         if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
         Json answer = handler(player, request);
         m_live.Flush();
-        m_live.Save();
+        m_live.Save(player.Id);
         return answer;
     });
 }
@@ -542,8 +543,12 @@ Response GameBackend::CreatePlayer(const Json& request) {
         if (!m_world.HasFaction(player->Faction)) return Response::Text("There is no such faction.", 400);
         if (!IsValidPlayerName(player->Name)) return Answer({{"SessionCreationOutcome", "InvalidPlayerName"}});
         if (m_players.IsNameTaken(player->Name)) return Answer({{"SessionCreationOutcome", "DuplicatePlayerName"}});
+        // The account and its place in the world are kept together, or neither is.
+        Store::Transaction transaction(m_store);
         m_players.Add(*player, secret);
         m_live.AddPlayer(player->Id, player->Faction, player->Name, player->Avatar);
+        m_live.Save(player->Id);
+        transaction.Commit();
     }
     // The persona is the one that the token proves, whichever the request names.
     if (const String persona = m_platform.PersonaOf(TextOf(request, "TesselToken")); !persona.IsNull()) {

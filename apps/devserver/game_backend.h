@@ -89,6 +89,7 @@ private:
     Path m_content;
     PlatformBackend& m_platform;
     Schema m_schema;
+    Store m_store;
     World m_world;
     Players m_players;
     PushBroker m_broker;

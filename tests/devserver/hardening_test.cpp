@@ -251,7 +251,8 @@ private:
 
 TEST(PushBrokerSessionTest, ASocketSpeaksOnlyForTheSessionThatOpenedIt) {
     TempFolder folder;
-    Players players(folder.Root() / "players.json");
+    Store store(folder.Root() / "store.db");
+    Players players(store, folder.Root() / "players.json");
     Player a{.Name = "Alpha"}, b{.Name = "Bravo"};
     players.Add(a, "secret-a");
     players.Add(b, "secret-b");
@@ -277,7 +278,8 @@ TEST(PushBrokerSessionTest, ASocketSpeaksOnlyForTheSessionThatOpenedIt) {
 TEST(PlayersSessionTest, SessionsExpireAndEachPlayerKeepsABoundedNumber) {
     Clock::UseStepped(DateTime(2026, 6, 1));
     TempFolder folder;
-    Players players(folder.Root() / "players.json");
+    Store store(folder.Root() / "store.db");
+    Players players(store, folder.Root() / "players.json");
     Player player{.Name = "Alpha"};
     players.Add(player, "secret");
 

@@ -639,13 +639,12 @@ TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {
     EXPECT_EQ(restored, buildings);
     EXPECT_EQ(PlayerOf(session)->HomeSpaceNode->Id, PlayerOf(session)->HomeSpaceNodeId);
     EXPECT_GE(m_game->Live().CurrentTime(), now) << "the world's clock does not go back";
-    EXPECT_FALSE(std::filesystem::exists(m_folder / "game" / "world.json.tmp"));
 
     // A save that cannot be read stops the start, rather than replacing the world with a new one.
     m_game->Save();
     m_server.reset();
     m_game.reset();
-    WriteFile(m_folder / "game" / "world.json", std::string_view("{\"galaxy\": 3"));
+    Store(m_folder / "game" / "store.db").Put("world/galaxy", 3);
     EXPECT_ANY_THROW(GameBackend(m_folder / "game", m_folder / "content", m_platform));
 }
 
@@ -778,6 +777,71 @@ TEST_F(LiveWorldTest, ACommanderWhoseFleetMinesEarnsTheMiningExperienceForEachSe
     StepUntil([] { return false; }, 100);
     ASSERT_EQ(fleet->Activity, FleetActivity::Mining) << "still mining";
     EXPECT_EQ(player->Commanders.at(0)->Xp - before, 5);
+}
+
+// The server is killed: nothing saves at its end. What an answered order did is already in the store, and a second
+// server on the same data folder (as after a restart) finds it.
+TEST_F(LiveWorldTest, WhatAnAnsweredOrderDidOutlivesAKilledServer) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    const auto player = PlayerOf(session);
+    const auto target = player->HomeSpaceNode->Sector()->SpaceNodes.back();
+    const Response launched =
+        Order(session, "PUT", "/fleet/v2/launch/" + target->Id.Str(), LaunchBody(*player, 2));
+    ASSERT_EQ(launched.Status, 200) << launched.Body;
+    const String fleet = Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
+    const int64_t fighters = player->Inventory->GetItemStack("ship_dominion_starfighter")->Count;
+
+    PlatformBackend platform{m_folder / "platform", nullptr};
+    GameBackend afterKill(m_folder / "game", m_folder / "content", platform);
+    ASSERT_TRUE(afterKill.Accounts().FindBySecret("one")) << "the account that was made";
+    const auto kept = afterKill.Live().FindPlayer(session->PlayerId.Str());
+    ASSERT_TRUE(kept) << "its place in the world";
+    EXPECT_EQ(kept->Inventory->GetItemStack("ship_dominion_starfighter")->Count, fighters);
+    EXPECT_TRUE(afterKill.Live().Galaxy()->GetFleet(fleet)) << "the launched fleet";
+}
+
+// A data folder of a server that kept JSON files: they are read once into the store and put aside.
+TEST_F(LiveWorldTest, TheFilesOfAnOlderServerAreImportedOnce) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    const String homeId = PlayerOf(session)->HomeSpaceNodeId;
+    m_server.reset();
+    m_game->Save();
+    m_game.reset();
+    const Path folder = m_folder / "game";
+    {
+        // Such a server's files, as it wrote them.
+        Store store(folder / "store.db");
+        Json world{{"players", Json::object()}, {"rules", Json::object()}};
+        for (auto& [name, part] : store.All("world/")) {
+            if (name == "world/state") {
+                world["clock_offset"] = part.at("clock_offset");
+                world["held_nodes"] = part.at("held_nodes");
+            } else if (name == "world/galaxy") {
+                world["galaxy"] = part;
+            } else if (name.starts_with("world/player/")) {
+                world["players"][name.substr(13)] = part;
+            } else {
+                world["rules"][name.substr(12)] = part;
+            }
+        }
+        WriteFile(folder / "world.json", PrintJson(world).Str());
+        WriteFile(folder / "players.json", PrintJson(*store.Get("players.json")).Str());
+    }
+    for (const char* file : {"store.db", "store.db-wal", "store.db-shm"}) std::filesystem::remove(folder / file);
+
+    Restart();
+    ASSERT_TRUE(m_game->Accounts().FindBySession(session->Id.Str())) << "the session from the older server";
+    ASSERT_TRUE(PlayerOf(session));
+    EXPECT_EQ(PlayerOf(session)->HomeSpaceNodeId, homeId);
+    EXPECT_FALSE(std::filesystem::exists(folder / "world.json"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "world.json.imported"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "players.json.imported"));
+
+    // Changed in the store, the world is not replaced by the files again.
+    const auto later = Create("Corsair", "two", "Insurgency");
+    Restart();
+    EXPECT_TRUE(PlayerOf(session));
+    EXPECT_TRUE(PlayerOf(later));
 }
 
 }  // namespace

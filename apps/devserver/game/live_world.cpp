@@ -32,6 +32,13 @@
 namespace Brask::DevServer {
 namespace {
 
+// The names of the world's parts in the store.
+constexpr std::string_view SavePrefix = "world/";
+const std::string StatePart = "world/state";
+const std::string GalaxyPart = "world/galaxy";
+const std::string RulesPart = "world/rules/";
+const std::string PlayerPart = "world/player/";
+
 int64_t RealTimeMillis() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -88,8 +95,8 @@ private:
     LiveWorld* m_world;
 };
 
-LiveWorld::LiveWorld(const Path& content, Path saveFile, Deliver deliver)
-    : m_saveFile(std::move(saveFile)), m_deliver(std::move(deliver)), m_definitions(Make<DefinitionDatabase>()) {
+LiveWorld::LiveWorld(const Path& content, Store& store, const Path& legacyFile, Deliver deliver)
+    : m_store(store), m_deliver(std::move(deliver)), m_definitions(Make<DefinitionDatabase>()) {
     const Json location = ParseJson(ReadTextFile(content / "client_data_location.json"));
     const Path folder = content / location.at("DataLocation").get<std::string>();
     for (const Json& package : location.at("Packages")) {
@@ -106,8 +113,13 @@ LiveWorld::LiveWorld(const Path& content, Path saveFile, Deliver deliver)
     m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
     m_services->Register<ITimeProvider>(Make<WorldTime>(*this));
 
-    if (std::filesystem::exists(m_saveFile)) {
-        Load();
+    auto saved = m_store.All(SavePrefix);
+    if (saved.empty() && std::filesystem::exists(legacyFile)) {
+        Import(legacyFile);
+        saved = m_store.All(SavePrefix);
+    }
+    if (!saved.empty()) {
+        Load(saved);
     } else {
         CreateGalaxy();
     }
@@ -476,44 +488,71 @@ std::optional<Bytes> LiveWorld::Snapshot(const std::string& playerId, const std:
     return std::nullopt;
 }
 
-void LiveWorld::Save() const {
-    Json players = Json::object();
-    for (const auto& [id, host] : m_players) players[id] = ToJson(host->Player);
+// The world is kept as parts, so that an order writes only what it may have changed: "world/state" (the clock and the
+// held nodes), "world/galaxy", "world/rules/<name>" and "world/player/<id>".
+
+void LiveWorld::SaveShared() const {
     Json held = Json::object();
     for (const auto& [node, entry] : m_heldNodes)
         held[node] = {{"faction", entry.Faction}, {"returns_at", entry.ReturnsAt}};
-    Json rules = Json::object();
-    for (const auto& [name, slot] : m_saved) rules[name] = slot.Write ? slot.Write() : slot.Loaded;
-    const Json document{{"clock_offset", SavedClockOffset()},
-                        {"galaxy", ToJson(m_galaxy)},
-                        {"players", players},
-                        {"held_nodes", held},
-                        {"rules", rules}};
-    Path temporary = m_saveFile;
-    temporary += ".tmp";
-    std::filesystem::create_directories(m_saveFile.parent_path());
-    WriteFile(temporary, PrintJson(document).Str());
-    std::filesystem::rename(temporary, m_saveFile);
+    m_store.Put(StatePart, {{"clock_offset", SavedClockOffset()}, {"held_nodes", held}});
+    m_store.Put(GalaxyPart, ToJson(m_galaxy));
+    for (const auto& [name, slot] : m_saved) {
+        if (slot.Write) m_store.Put(RulesPart + name, slot.Write());
+    }
 }
 
-void LiveWorld::Load() {
-    const Json document = ParseJson(ReadTextFile(m_saveFile));
-    m_clockOffset = document.value("clock_offset", int64_t(0));
+void LiveWorld::Save() const {
+    Store::Transaction transaction(m_store);
+    SaveShared();
+    for (const auto& [id, host] : m_players) m_store.Put(PlayerPart + id, ToJson(host->Player));
+    transaction.Commit();
+}
+
+void LiveWorld::Save(const std::string& playerId) const {
+    Store::Transaction transaction(m_store);
+    SaveShared();
+    if (const auto host = m_players.find(playerId); host != m_players.end())
+        m_store.Put(PlayerPart + playerId, ToJson(host->second->Player));
+    transaction.Commit();
+}
+
+void LiveWorld::Import(const Path& legacyFile) {
+    const Json document = ParseJson(ReadTextFile(legacyFile));
+    Store::Transaction transaction(m_store);
+    m_store.Put(StatePart, {{"clock_offset", document.value("clock_offset", int64_t(0))},
+                            {"held_nodes", document.value("held_nodes", Json())}});
+    m_store.Put(GalaxyPart, document.at("galaxy"));
     if (const auto rules = document.find("rules"); rules != document.end()) {
-        for (const auto& [name, saved] : rules->items()) m_saved[name].Loaded = saved;
+        for (const auto& [name, saved] : rules->items()) m_store.Put(RulesPart + name, saved);
     }
-    m_galaxy = FromJson<Ref<FTUEGalaxyContent>>(document.at("galaxy"));
+    for (const auto& [id, saved] : document.at("players").items()) m_store.Put(PlayerPart + id, saved);
+    transaction.Commit();
+    Path imported = legacyFile;
+    imported += ".imported";
+    std::filesystem::rename(legacyFile, imported);
+}
+
+void LiveWorld::Load(const std::map<std::string, Json>& saved) {
+    const Json& state = saved.at(StatePart);
+    m_clockOffset = state.value("clock_offset", int64_t(0));
+    for (const auto& [name, content] : saved) {
+        if (name.starts_with(RulesPart)) m_saved[name.substr(RulesPart.size())].Loaded = content;
+    }
+    m_galaxy = FromJson<Ref<FTUEGalaxyContent>>(saved.at(GalaxyPart));
     m_galaxy->SetupUnsavedReferences(*m_services, *this);
-    if (const auto held = document.find("held_nodes"); held != document.end()) {
-        for (const auto& [node, entry] : held->items()) {
+    if (const Json& held = state.at("held_nodes"); held.is_object()) {
+        for (const auto& [node, entry] : held.items()) {
             m_heldNodes[node] = {entry.at("faction").get<std::string>(), entry.at("returns_at").get<int64_t>()};
         }
     } else {
         ChooseHeldNodes();
     }
-    for (const auto& [id, saved] : document.at("players").items()) {
+    for (const auto& [name, content] : saved) {
+        if (!name.starts_with(PlayerPart)) continue;
+        const std::string id = name.substr(PlayerPart.size());
         const auto host = Make<PlayerHost>(*this);
-        host->Player = FromJson<Ref<FTUEPlayerContent>>(saved);
+        host->Player = FromJson<Ref<FTUEPlayerContent>>(content);
         m_players.emplace(id, host);
         host->Player->SetupUnsavedReferences(*m_services, *host);
     }

@@ -6,6 +6,7 @@
 
 #include "core/files.h"
 #include "core/json.h"
+#include "devserver/store.h"
 #include "first_session/content/i_ftue_world_host.h"
 #include "foundation/service_context.h"
 
@@ -36,8 +37,9 @@ public:
     static constexpr const char* GalaxyTemplate = "galaxy_default";
 
     /// `content` is the content server's folder, whose definition packages the world is built from. The world is
-    /// kept in `saveFile`, and read back from it when it exists.
-    LiveWorld(const Path& content, Path saveFile, Deliver deliver);
+    /// kept in `store`, and read back from it when it is there; the JSON file `legacyFile` of an older server is
+    /// imported once.
+    LiveWorld(const Path& content, Store& store, const Path& legacyFile, Deliver deliver);
     ~LiveWorld() override;
 
     // The world's host.
@@ -93,8 +95,12 @@ public:
     /// Stops the clock where it is, for tests on a busy machine: from then on only `AdvanceClock` moves it.
     void HoldClock();
 
-    /// Writes the world to its file, through a temporary file, so that a crash leaves the previous save whole.
+    /// Writes the whole world to the store, in one transaction, so that a crash leaves the previous save whole. Only
+    /// the parts that changed are written.
     void Save() const;
+    /// Writes what an order of the player may have changed, in one transaction: the galaxy, the other rules' state
+    /// and the player's content. The other players wait for the next `Save`.
+    void Save(const std::string& playerId) const;
 
     IServiceContext& Services() { return *m_services; }
 
@@ -171,13 +177,17 @@ private:
     /// What a sector's new subscriber sees of the fleets in it: the groups under way in sight of its nodes, and their
     /// owners.
     void ShowFleetsOf(FTUESectorContent& sector) const;
-    void Load();
+    void Load(const std::map<std::string, Json>& saved);
+    /// Stores the world file of an older server as the store's parts.
+    void Import(const Path& legacyFile);
     int64_t SavedClockOffset() const;
+    /// Writes the galaxy and the rules' state, in the transaction that is open.
+    void SaveShared() const;
     void ReturnUnitsOfLeavingFleets(const std::vector<std::pair<Ref<PlayerHost>, Ref<FTUEFleet>>>& fleets);
     /// The push destination of a world destination id.
     std::string PushDestination(const String& destination) const;
 
-    Path m_saveFile;
+    Store& m_store;
     Deliver m_deliver;
     Ref<ServiceContext> m_services = Make<ServiceContext>();
     Ref<DefinitionDatabase> m_definitions;

@@ -36,8 +36,8 @@ String NewCode() {
 
 }  // namespace
 
-Accounts::Accounts(const Path& file, PlatformBackend::CodeSender sendCode)
-    : m_state(file,
+Accounts::Accounts(Store& store, const Path& file, PlatformBackend::CodeSender sendCode)
+    : m_state(store, file,
               {{"personaByEmail", Json::object()}, {"personaByToken", Json::object()}, {"names", Json::object()}}),
       m_sendCode(std::move(sendCode)) {}
 

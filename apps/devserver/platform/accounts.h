@@ -14,7 +14,7 @@ namespace Brask::DevServer::Platform {
 /// persona. Only the digests of tokens are stored.
 class Accounts {
 public:
-    Accounts(const Path& file, PlatformBackend::CodeSender sendCode);
+    Accounts(Store& store, const Path& file, PlatformBackend::CodeSender sendCode);
 
     String PersonaOf(std::string_view token) const;
     /// Empty until the game server has set one.
