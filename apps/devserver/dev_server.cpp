@@ -89,10 +89,7 @@ void Server::Stop() {
 void Server::Tick() {
     try {
         m_game.Step();
-        if (++m_stepsSinceSave >= StepsPerSave) {
-            m_stepsSinceSave = 0;
-            m_game.Save();
-        }
+        m_game.SaveStep();
     } catch (const std::exception& error) {
         // A rule that fails stops its own step, not the server.
         EngineLog::Exception(error, "the world's step");

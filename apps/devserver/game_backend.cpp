@@ -280,9 +280,18 @@ void GameBackend::Step() {
     if (m_mailboxes.Count() != before) m_mailboxes.Save();
 }
 
+void GameBackend::SaveStep() {
+    Store::Transaction transaction(m_store);
+    m_live.SaveStep();
+    m_mailboxes.Save();
+    transaction.Commit();
+}
+
 void GameBackend::Save() {
+    Store::Transaction transaction(m_store);
     m_live.Save();
     m_mailboxes.Save();
+    transaction.Commit();
 }
 
 void GameBackend::Mount(Router& router) {

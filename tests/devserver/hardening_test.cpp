@@ -1,11 +1,6 @@
 // What a local program or a web page can do to the dev server: guess codes, hold connections, send what no client
 // sends, and use another player's session.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +10,7 @@
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
 #include "engine/assets/resources.h"
+#include "raw_connection.h"
 #include "support/game/definition_packages.h"
 #include "support/temp_folder.h"
 
@@ -22,60 +18,6 @@ namespace Brask::DevServer {
 namespace {
 
 using namespace std::chrono_literals;
-
-/// A bare TCP client, to send what a well-behaved HTTP client would not.
-class RawConnection {
-public:
-    explicit RawConnection(uint16_t port) : m_socket(socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    }
-    ~RawConnection() { close(m_socket); }
-
-    void Send(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const ssize_t sent = send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-            if (sent <= 0) return;
-            bytes.remove_prefix(static_cast<size_t>(sent));
-        }
-    }
-
-    /// What arrives until the server closes, `timeout` passes or (if given) `end` arrives; `closed` tells whether the
-    /// server closed.
-    std::string Receive(std::chrono::milliseconds timeout, bool* closed = nullptr, std::string_view until = {}) {
-        std::string received;
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            pollfd waiting{m_socket, POLLIN, 0};
-            if (left <= 0ms || poll(&waiting, 1, static_cast<int>(left.count())) <= 0) break;
-            char chunk[4096];
-            const ssize_t count = recv(m_socket, chunk, sizeof(chunk), 0);
-            if (count <= 0) {
-                if (closed) *closed = true;
-                return received;
-            }
-            received.append(chunk, static_cast<size_t>(count));
-            if (!until.empty() && received.find(until) != std::string::npos) break;
-        }
-        if (closed) *closed = false;
-        return received;
-    }
-
-    /// The status of the one answer to `request`.
-    int StatusOf(std::string_view request) {
-        Send(request);
-        const std::string answer = Receive(3s, nullptr, "\r\n\r\n");
-        return answer.starts_with("HTTP/1.1 ") ? std::stoi(answer.substr(9, 3)) : 0;
-    }
-
-private:
-    int m_socket;
-};
 
 class HttpHardeningTest : public testing::Test {
 protected:

@@ -811,19 +811,21 @@ TEST_F(LiveWorldTest, TheFilesOfAnOlderServerAreImportedOnce) {
     {
         // Such a server's files, as it wrote them.
         Store store(folder / "store.db");
-        Json world{{"players", Json::object()}, {"rules", Json::object()}};
-        for (auto& [name, part] : store.All("world/")) {
-            if (name == "world/state") {
-                world["clock_offset"] = part.at("clock_offset");
-                world["held_nodes"] = part.at("held_nodes");
-            } else if (name == "world/galaxy") {
-                world["galaxy"] = part;
-            } else if (name.starts_with("world/player/")) {
-                world["players"][name.substr(13)] = part;
-            } else {
-                world["rules"][name.substr(12)] = part;
-            }
+        const auto parts = store.All("world/");
+        Json world{{"clock_offset", parts.at("world/state").at("clock_offset")},
+                   {"held_nodes", parts.at("world/state").at("held_nodes")},
+                   {"galaxy", parts.at("world/galaxy")},
+                   {"players", Json::object()},
+                   {"rules", Json::object()}};
+        for (const Json& fleet : parts.at("world/fleets"))
+            world["galaxy"]["Fleets"].push_back(parts.at("world/fleet/" + fleet.get<std::string>()));
+        for (auto& [name, part] : parts) {
+            if (name.starts_with("world/player/")) world["players"][name.substr(13)] = part;
+            if (name.starts_with("world/rule/")) world["rules"][name.substr(11)] = part;
+            if (const size_t slash = name.find('/', 12); name.starts_with("world/entry/"))
+                world["rules"][name.substr(12, slash - 12)][name.substr(slash + 1)] = part;
         }
+        ASSERT_FALSE(world["galaxy"]["Fleets"].empty()) << "the computer fleets";
         WriteFile(folder / "world.json", PrintJson(world).Str());
         WriteFile(folder / "players.json", PrintJson(*store.Get("players.json")).Str());
     }
