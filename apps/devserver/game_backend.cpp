@@ -11,11 +11,11 @@
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game/mail_orders.h"
+#include "devserver/game/project_orders.h"
 #include "devserver/game/rally_orders.h"
 #include "devserver/game/relocation_orders.h"
 #include "devserver/game/research_orders.h"
 #include "devserver/game/store_orders.h"
-#include "devserver/game/project_orders.h"
 #include "devserver/game/task_orders.h"
 #include "devserver/platform_backend.h"
 #include "foundation/persistence/serializer.h"
@@ -53,6 +53,23 @@ constexpr const char* DefaultClientConfig = R"({
 })";
 
 constexpr const char* NameStems[] = {"Vanguard", "Corsair", "Meridian", "Halcyon", "Kestrel", "Solace"};
+
+/// No request of the game carries a fraction: its counts and amounts are whole, and one that is not is refused rather
+/// than cut to a whole number by the record reader.
+bool HoldsFraction(const Json& value) {
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        return !std::isfinite(number) || number != std::trunc(number);
+    }
+    if (value.is_structured()) return std::ranges::any_of(value, HoldsFraction);
+    return false;
+}
+
+/// Throws `RefusedOrder` for a body that holds a fraction; one that is not JSON is left to the record reader.
+void RefuseFractions(std::string_view body) {
+    if (const auto json = TryParseJson(body); json && HoldsFraction(*json))
+        throw RefusedOrder("Counts and amounts are whole numbers");
+}
 
 Response Answer(const Json& body) {
     return Response::Json(PrintJson(body).Str());
@@ -140,6 +157,11 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
 
 std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame& frame) {
     const std::string destination = frame.Header("destination");
+    try {
+        RefuseFractions(frame.Body);
+    } catch (const RefusedOrder& error) {
+        return error.what();
+    }
     const auto run = [&](auto carry) -> std::optional<std::string> {
         if (IsInMaintenance) return "The server is in maintenance.";
         try {
@@ -329,6 +351,7 @@ void GameBackend::Add(Router& router, std::string method, std::string_view patte
     router.Add(std::move(method), pattern, [this, handler](const Request& request) {
         if (IsInMaintenance) return Response::Text("The server is in maintenance.", 503);
         try {
+            RefuseFractions(request.Body);
             return handler(request);
         } catch (const ForeignEntityOrder& error) {
             return Response::Text(error.what(), 403);
@@ -410,7 +433,13 @@ void GameBackend::MountAccounts(Router& router) {
 
 void GameBackend::MountPlayer(Router& router) {
     AddForPlayer(router, "POST", "/player/settings", [this](Player& player, const Request& request) {
-        player.Settings = ParseJson(request.Body).get<int64_t>();
+        // A bit field of 64 bits: a number outside it, or not whole, is refused rather than stored as another one.
+        const Json settings = ParseJson(request.Body);
+        if (!settings.is_number_integer() ||
+            (settings.is_number_unsigned() && settings.get<uint64_t>() > uint64_t(INT64_MAX))) {
+            throw RefusedOrder("The settings are a whole number of 64 bits");
+        }
+        player.Settings = settings.get<int64_t>();
         m_players.Update(player);
         return Json::object();
     });

@@ -785,8 +785,7 @@ TEST_F(LiveWorldTest, WhatAnAnsweredOrderDidOutlivesAKilledServer) {
     const auto session = Create("Kestrel", "one", "Dominion");
     const auto player = PlayerOf(session);
     const auto target = player->HomeSpaceNode->Sector()->SpaceNodes.back();
-    const Response launched =
-        Order(session, "PUT", "/fleet/v2/launch/" + target->Id.Str(), LaunchBody(*player, 2));
+    const Response launched = Order(session, "PUT", "/fleet/v2/launch/" + target->Id.Str(), LaunchBody(*player, 2));
     ASSERT_EQ(launched.Status, 200) << launched.Body;
     const String fleet = Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
     const int64_t fighters = player->Inventory->GetItemStack("ship_dominion_starfighter")->Count;
@@ -844,6 +843,47 @@ TEST_F(LiveWorldTest, TheFilesOfAnOlderServerAreImportedOnce) {
     Restart();
     EXPECT_TRUE(PlayerOf(session));
     EXPECT_TRUE(PlayerOf(later));
+}
+
+// The record reader would cut 1.5 to 1: a count or amount that is not whole is refused, by REST and by STOMP alike.
+TEST_F(LiveWorldTest, AFractionalAmountIsRefusedNotCutAndSettingsOutOfRangeAreRefused) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    const auto player = PlayerOf(session);
+    Ref<FTUEBuilding> shipyard;
+    for (const auto& building : player->Buildings) {
+        if (building->UnitTrainer) shipyard = building;
+    }
+    ASSERT_TRUE(shipyard);
+    const auto train = [&](std::string_view count) {
+        const std::string body = fmt::format(
+            R"({{"BuildingId": "{}", "Unit": "ship_dominion_starfighter", "Count": {}}})", shipyard->Id, count);
+        return m_game->OnSend(Player{.Id = session->PlayerId.Str(), .Faction = "Dominion"},
+                              {"SEND", {{"destination", "/brask/player/unit/train"}}, body});
+    };
+    EXPECT_TRUE(train("1.5"));
+    EXPECT_TRUE(train("1e-9"));
+    EXPECT_FALSE(shipyard->UnitTrainer->UnitBeingTrained) << "nothing is trained";
+    EXPECT_EQ(train("2.0"), std::nullopt) << "a whole number written with a point";
+    ASSERT_TRUE(shipyard->UnitTrainer->UnitBeingTrained);
+    EXPECT_EQ(shipyard->UnitTrainer->UnitBeingTrained->Count, 2);
+
+    const int64_t fighters = player->Inventory->GetItemStack("ship_dominion_starfighter")->Count;
+    const std::string launch = "/fleet/v2/launch/" + player->HomeSpaceNode->Sector()->SpaceNodes.back()->Id.Str();
+    const std::string half =
+        fmt::format(R"({{"CommanderId": "{}", "AutoReturn": false, "Units": {{"ship_dominion_starfighter": 0.5}}}})",
+                    player->Commanders.at(0)->Id);
+    EXPECT_EQ(Order(session, "PUT", launch, half).Status, 400);
+    EXPECT_EQ(player->Inventory->GetItemStack("ship_dominion_starfighter")->Count, fighters);
+
+    const auto settings = [&](std::string body) { return Order(session, "POST", "/player/settings", body).Status; };
+    const auto stored = [&] { return m_game->Accounts().Find(session->PlayerId.Str())->Settings; };
+    EXPECT_EQ(settings("5"), 200);
+    for (const char* refused : {"9223372036854775808", "1e30", "-1e30", "2.5", "\"7\"", "null"}) {
+        EXPECT_EQ(settings(refused), 400) << refused;
+        EXPECT_EQ(stored(), 5) << refused;
+    }
+    EXPECT_EQ(settings("-9223372036854775808"), 200) << "the whole range of the bit field";
+    EXPECT_EQ(stored(), INT64_MIN);
 }
 
 }  // namespace
