@@ -150,27 +150,36 @@ protected:
     PlatformBackend m_platform{m_folder.Root(), [this](const String&, const String& code) { m_code = code.Str(); }};
 };
 
-TEST_F(SignInGuessingTest, WrongCodesCountAcrossNewCodesAndLockTheAddressForLongerEachTime) {
+TEST_F(SignInGuessingTest, WrongCodesCountAcrossNewCodesAndMakeTheAddressWaitLongerEachTimeNeverForADay) {
     ASSERT_EQ(AskForCode(), 200);
     for (int i = 0; i < 4; ++i) {
         EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos);
         ASSERT_EQ(AskForCode(), 200) << "a new code does not start the count again";
     }
-    EXPECT_NE(SignIn(WrongCode()).find("Too many"), std::string::npos);
-    EXPECT_EQ(AskForCode(), 400) << "no code while locked";
-    EXPECT_NE(SignIn(m_code).find("Too many"), std::string::npos) << "not even the right one";
+    // From the fifth wrong code on, each makes the next try wait twice as long: 2 s, 4 s, 8 s...
+    EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos);
+    EXPECT_NE(SignIn(m_code).find("Try again in 2 seconds"), std::string::npos) << "not even the right one";
+    Clock::Step(2);
+    EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos);
+    Clock::Step(3);
+    EXPECT_NE(SignIn(m_code).find("Too many"), std::string::npos) << "the second wait lasts four seconds";
+    Clock::Step(1);
 
-    Clock::Step(61);
-    ASSERT_EQ(AskForCode(), 200);
-    for (int i = 0; i < 5; ++i) SignIn(WrongCode());
-    Clock::Step(61);
-    EXPECT_EQ(AskForCode(), 400) << "the second lock lasts two minutes";
-    Clock::Step(60);
-    ASSERT_EQ(AskForCode(), 200);
-    EXPECT_NE(SignIn(m_code).find("token"), std::string::npos);
+    // However long a guesser goes on, the owner waits minutes at most, and may always ask for a new code.
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_EQ(AskForCode(), 200);
+        EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos);
+        Clock::Step(300);
+    }
+    SignIn(WrongCode());
+    ASSERT_EQ(AskForCode(), 200) << "asking for a code never waits";
+    EXPECT_NE(SignIn(m_code).find("Too many"), std::string::npos);
+    Clock::Step(300);
+    EXPECT_NE(SignIn(m_code).find("token"), std::string::npos) << "the longest wait is five minutes";
 
     ASSERT_EQ(AskForCode(), 200);
     EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos) << "a sign-in clears the count";
+    EXPECT_NE(SignIn(m_code).find("token"), std::string::npos) << "and the waits";
 }
 
 /// A socket as the broker sees it, recording what it is told.
