@@ -143,6 +143,16 @@ protected:
 };
 
 TEST_F(LoadProbe, DISABLED_OrdersOf200PlayersAndAnotherPlayersRequestTimes) {
+    {
+        std::map<std::string, std::pair<int, size_t>> sizes;  // by kind of part: how many, and their bytes
+        for (const auto& [name, part] : Store(m_folder / "game" / "store.db").All("")) {
+            auto& [count, bytes] = sizes[name.substr(0, name.find('/', name.find('/') + 1))];
+            ++count;
+            bytes += PrintJson(part).Str().size();
+        }
+        for (const auto& [kind, size] : sizes)
+            std::cout << fmt::format("{}: {} parts, {} KiB", kind, size.first, size.second >> 10) << std::endl;
+    }
     for (const int rate : {250, 1000}) {
         const Figures figures = Run(rate, 5);
         std::cout << fmt::format(

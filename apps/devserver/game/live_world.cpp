@@ -124,7 +124,9 @@ LiveWorld::LiveWorld(const Path& content, Store& store, const Path& legacyFile, 
     if (!saved.empty()) {
         Load(saved);
     } else {
+        // Saved at once, since an order saves only its player's parts.
         CreateGalaxy();
+        Commit([&] { SaveShared(); });
     }
 }
 
@@ -502,11 +504,17 @@ void LiveWorld::SaveFleet(const FTUEFleet& fleet) const {
 }
 
 void LiveWorld::SaveFleetList() const {
+    // Most orders move fleets and make or end none.
+    const auto& fleets = m_galaxy->Fleets;
+    if (std::ranges::equal(fleets, m_storedFleetOrder, [](const auto& fleet, const String& id) { return fleet->Id == id; }))
+        return;
     Json ids = Json::array();
     std::set<std::string> present;
-    for (const auto& fleet : m_galaxy->Fleets) {
+    m_storedFleetOrder.clear();
+    for (const auto& fleet : fleets) {
         ids.push_back(fleet->Id.Str());
         present.insert(fleet->Id.Str());
+        m_storedFleetOrder.push_back(fleet->Id);
     }
     m_store.Put(FleetListPart, ids);
     for (auto stored = m_storedFleets.begin(); stored != m_storedFleets.end();) {
@@ -578,29 +586,41 @@ void LiveWorld::SavePlayer(const std::string& playerId) const {
     }
 }
 
+void LiveWorld::Commit(const std::function<void()>& write) const {
+    try {
+        Store::Transaction transaction(m_store);
+        write();
+        transaction.Commit();
+    } catch (...) {
+        // What was rolled back is written again next time.
+        m_storedFleetOrder.clear();
+        throw;
+    }
+}
+
 void LiveWorld::Save() const {
-    Store::Transaction transaction(m_store);
-    SaveShared();
-    for (const auto& [id, host] : m_players) SavePlayer(id);
-    transaction.Commit();
+    Commit([&] {
+        SaveShared();
+        for (const auto& [id, host] : m_players) SavePlayer(id);
+    });
 }
 
 void LiveWorld::Save(const std::string& playerId) const {
-    Store::Transaction transaction(m_store);
-    SaveShared();
-    SavePlayer(playerId);
-    transaction.Commit();
+    Commit([&] {
+        SavePlayer(playerId);
+        SaveFleetList();
+    });
 }
 
 void LiveWorld::SaveStep() {
-    Store::Transaction transaction(m_store);
-    SaveShared();
-    const size_t count = std::max(PlayersPerStep, m_players.size() / 20 + 1);
-    for (size_t i = 0; i < count && !m_players.empty(); ++i) {
-        m_nextPlayerToSave %= m_players.size();
-        SavePlayer(std::next(m_players.begin(), static_cast<std::ptrdiff_t>(m_nextPlayerToSave++))->first);
-    }
-    transaction.Commit();
+    Commit([&] {
+        SaveShared();
+        const size_t count = std::max(PlayersPerStep, m_players.size() / 20 + 1);
+        for (size_t i = 0; i < count && !m_players.empty(); ++i) {
+            m_nextPlayerToSave %= m_players.size();
+            SavePlayer(std::next(m_players.begin(), static_cast<std::ptrdiff_t>(m_nextPlayerToSave++))->first);
+        }
+    });
 }
 
 void LiveWorld::Import(const Path& legacyFile) {

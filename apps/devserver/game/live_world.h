@@ -99,9 +99,10 @@ public:
     /// Writes the whole world to the store, in one transaction, so that a crash leaves the previous save whole. Only
     /// the parts that changed are written.
     void Save() const;
-    /// Writes what an order of the player may have changed, in one transaction: the sectors, the rules' shared state
-    /// and the player's own parts (content, fleets and the rules' entries for the player). The rest waits for the
-    /// next step's `SaveStep`.
+    /// Writes what an order of the player changed of the player's own, in one transaction: the content, the fleets and
+    /// the rules' entries for the player. The sectors (where fleets are listed at their nodes) and the rules' shared
+    /// state wait for the next step's `SaveStep`, a quarter of a second later: writing them took most of an order's
+    /// time, and kept the server from answering anybody else.
     void Save(const std::string& playerId) const;
     /// Writes, in one transaction, the shared parts and the own parts of the next `PlayersPerStep` players in turn,
     /// so that each player is written within a few seconds without one step writing them all.
@@ -204,6 +205,9 @@ private:
     /// Stores the world file of an older server as the store's parts.
     void Import(const Path& legacyFile);
     int64_t SavedClockOffset() const;
+    /// Runs `write` in one transaction.
+    void Commit(const std::function<void()>& write) const;
+
     // These write in the transaction that is open.
 
     /// The clock, the held nodes, the sectors, the order of the fleets, the computer fleets, the rules that are not
@@ -238,6 +242,7 @@ private:
     std::map<std::string, SavedState> m_saved;
     /// The fleets and rule entries that have a part in the store.
     mutable std::set<std::string> m_storedFleets;
+    mutable std::vector<String> m_storedFleetOrder;
     mutable std::map<std::string, std::set<std::string>> m_storedEntries;
     /// The rules kept by entry that an older save kept as one document, until that is removed.
     mutable std::set<std::string> m_wholeRules;
