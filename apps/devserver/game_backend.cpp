@@ -285,6 +285,7 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
 }
 
 void GameBackend::Step() {
+    m_broker.CloseEndedSessions();  // those that expired
     const size_t before = m_mailboxes.Count();
     ConflictOrders(m_live).StepSchedule();
     ConflictPhaseMails(m_mailboxes, m_live).Step();
@@ -616,10 +617,10 @@ std::string GameBackend::CompletePurchase(Player& player, const Json& request) {
 }
 
 Json GameBackend::OpenSession(const Player& player) {
-    return {{"Id", m_players.OpenSession(player)},
-            {"PlayerId", player.Id},
-            {"Locale", player.Locale},
-            {"GalaxyId", World::GalaxyId}};
+    const std::string session = m_players.OpenSession(player);
+    // The player's oldest session may have closed to make room.
+    m_broker.CloseEndedSessions();
+    return {{"Id", session}, {"PlayerId", player.Id}, {"Locale", player.Locale}, {"GalaxyId", World::GalaxyId}};
 }
 
 Json GameBackend::SuggestNames() const {

@@ -226,6 +226,40 @@ TEST(PushBrokerSessionTest, ASocketSpeaksOnlyForTheSessionThatOpenedIt) {
     EXPECT_EQ(socket->Sent.size(), sentBefore) << "nothing of B's view reaches A's socket";
 }
 
+// A session that later sign-ins closed, or that expired, no longer hears the player's pushes: its socket is closed with
+// the code that tells its client the session has ended.
+TEST(PushBrokerSessionTest, TheSocketOfAnEndedSessionIsClosedWithItsReason) {
+    Clock::UseStepped(DateTime(2026, 6, 1));
+    TempFolder folder;
+    Store store(folder.Root() / "store.db");
+    Players players(store, folder.Root() / "players.json");
+    Player player{.Name = "Alpha"};
+    players.Add(player, "secret");
+    Schema schema;
+    PushBroker broker(schema, players);
+    const SocketHandlers handlers = broker.Handlers();
+    const auto first = std::make_shared<RecordingSession>(players.OpenSession(player));
+    Clock::Step(1);
+    const auto second = std::make_shared<RecordingSession>(players.OpenSession(player));
+    handlers.OnOpen(first);
+    handlers.OnOpen(second);
+
+    for (size_t i = 1; i < Players::MaxSessionsPerPlayer; ++i) {
+        Clock::Step(1);
+        players.OpenSession(player);
+    }
+    broker.CloseEndedSessions();
+    EXPECT_EQ(first->ClosedWith, PushBroker::SessionEnded) << "the oldest closed for the newest";
+    EXPECT_EQ(second->ClosedWith, 0);
+    broker.PushTo("/brask/player/x", "after");
+    EXPECT_TRUE(first->Sent.empty());
+
+    Clock::Step(7 * 24 * 3600);
+    broker.CloseEndedSessions();
+    EXPECT_EQ(second->ClosedWith, PushBroker::SessionEnded) << "expired";
+    Clock::UseSystem();
+}
+
 TEST(PlayersSessionTest, SessionsExpireAndEachPlayerKeepsABoundedNumber) {
     Clock::UseStepped(DateTime(2026, 6, 1));
     TempFolder folder;

@@ -75,6 +75,10 @@ protected:
         ASSERT_TRUE(Await([&] { return !m_socket->HasWebsocketConnection(); }));
     }
     /// Lets time pass too, since a socket that failed more than once waits before it tries again.
+    /// Closes the open socket in good order, from the server's side.
+    void CloseFromServer(uint16_t code, std::string reason) {
+        m_server.Invoke([&] { m_session->Close(code, std::move(reason)); });
+    }
     /// Cuts the open socket, as a server that closes it does, and waits until the client has seen it.
     void Cut() {
         m_server.Invoke([&] { m_session->Drop(); });
@@ -315,6 +319,23 @@ TEST_F(ViewServiceTest, UpgradesRefusedForAHundredSecondsShowThatTheServerCouldN
     stepFor(60);
     EXPECT_EQ(Errors().size(), 1u);
     GoOnline();
+}
+
+TEST_F(ViewServiceTest, ASocketClosedForAnEndedSessionTellsThePlayerAndIsNotOpenedAgain) {
+    Connect();
+    const int upgrades = m_upgrades;
+    CloseFromServer(WebsocketService::SessionEndedCode, "The session has ended.");
+    ASSERT_TRUE(Await([&] { return !m_socket->HasWebsocketConnection(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Errors().empty(); }));
+    EXPECT_THAT(ErrorTypes(), ElementsAre(WebSocketErrorType::FailedToConnect));
+    // "Your session has ended, perhaps because this account signed in on another device. ..."
+    EXPECT_EQ(Errors().front()->Description,
+              m_services->GetProvider<ILocalizationService>()->Translate("txt_err_session_ended"));
+    for (int frame = 0; frame < 100; ++frame) {
+        Clock::Step(0.5);
+        StepFrames(1, 0);
+    }
+    EXPECT_EQ(m_upgrades, upgrades);
 }
 
 TEST_F(ViewServiceTest, ASectorLeftWhileOfflineCanBeEnteredAgain) {

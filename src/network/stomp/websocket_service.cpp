@@ -26,6 +26,7 @@ namespace {
 constexpr double DefaultNetworkTimeoutSeconds = 15;
 /// "The game server could not be reached."
 constexpr const char* UnreachableText = "txt_error_auth_service";
+constexpr const char* SessionEndedText = "txt_err_session_ended";
 constexpr double FirstRetrySeconds = 0.5;
 constexpr double DefaultRetryCapSeconds = 10;
 
@@ -144,9 +145,15 @@ void WebsocketService::OnOpen(WebSocketConnection& connection) {
         TransitionId::VIEW_SERVICE_LOADING);
 }
 
-void WebsocketService::OnClosed(uint16_t, const String&) {
+void WebsocketService::OnClosed(uint16_t code, const String&) {
     CheckHealthy();
     m_openedAt.reset();
+    if (code == SessionEndedCode) {
+        // Trying again with a session that has ended is of no use: the player signs in again.
+        OnWebsocketDisconnected.Raise();
+        RaiseError(WebSocketErrorType::FailedToConnect, SessionEndedText, false);
+        return;
+    }
     const double now = Clock::Monotonic();
     if (!m_failingSince) {
         m_failingSince = now;

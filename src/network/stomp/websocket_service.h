@@ -34,6 +34,9 @@ public:
     const SubscriptionCounts& Subscriptions() const override;
 
     static constexpr double HealthySeconds = 30;
+    /// The close code of a server that ended the socket's session (it expired, or later sign-ins closed it): the
+    /// player is told, and no reconnect follows.
+    static constexpr uint16_t SessionEndedCode = 4001;
     static constexpr double UnreachableSeconds = 100;
 
     bool IsReady() const override { return m_websocketConnectionAllowed; }
