@@ -3,6 +3,16 @@
 
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+#ifndef __has_feature
+#define __has_feature(feature) 0
+#endif
 
 #include "core/clock.h"
 #include "devserver/dev_server.h"
@@ -130,6 +140,33 @@ TEST(DevServerKeptTest, KeepsBodiesOnlyWhenAskedAndBoundsWhatItKeeps) {
             EXPECT_EQ(server.Requests().size(), 30u);
         }
     }
+}
+
+/// The bytes that the process holds from the heap.
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+// A request's body that is not kept gives its memory back: a cleared text kept its capacity, so that each large body
+// stayed resident while the bound on what is kept counted none of it.
+TEST(DevServerKeptTest, WhatIsNotKeptGivesItsMemoryBack) {
+    TempFolder folder;
+    Server server({.DataDir = folder.Root(), .ContentDir = Engine::Resources::Folder() / "../server"});
+    server.Start();
+    const std::string body(15 << 20, 'x');
+    const auto send = [&] {
+        RawConnection connection(server.Port());
+        connection.StatusOf(fmt::format("POST /health HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {}\r\n\r\n{}",
+                                        body.size(), body));
+    };
+    send();
+    const size_t before = HeapInUse();
+    for (int i = 0; i < 6; ++i) send();
+    EXPECT_LT(HeapInUse(), before + (40 << 20)) << "six bodies of 15 MiB";
 }
 
 class SignInGuessingTest : public testing::Test {
