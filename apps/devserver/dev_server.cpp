@@ -52,17 +52,18 @@ Server::Server(const Options& options)
     m_platform.Mount(m_http.Routes());
     m_http.Routes().AddInterceptor([this](const Request& request) { return Intercept(request); });
     m_http.Routes().AddFilter([this, onRequest = options.OnRequest](const Request& request, Response& response) {
-        ReceivedRequest received{request.Method, request.Target, request.Headers, request.Body, response.Status};
+        ReceivedRequest received{request.Method, request.Target, request.Headers, {}, response.Status};
+        // A body that is not kept is not copied: a cleared copy would keep its memory, which the bound does not count.
+        if (m_keepsBodies || onRequest) received.Body = request.Body;
         if (onRequest) onRequest(received);
-        if (!m_keepsBodies) received.Body.clear();
+        if (!m_keepsBodies) std::string().swap(received.Body);
         if (m_requests.size() >= MaxKept) ForgetOlderHalf(m_requests);
         MakeRoom(SizeOf(received));
         m_requests.push_back(std::move(received));
     });
     m_game.Broker().OnFrame = [this, onFrame = options.OnFrame](const Frame& frame) {
         if (onFrame) onFrame(frame);
-        Frame kept = frame;
-        if (!m_keepsBodies) kept.Body.clear();
+        Frame kept{frame.Command, frame.Headers, m_keepsBodies ? frame.Body : std::string()};
         if (m_frames.size() >= MaxKept) ForgetOlderHalf(m_frames);
         MakeRoom(SizeOf(kept));
         m_frames.push_back(std::move(kept));
@@ -89,10 +90,7 @@ void Server::Stop() {
 void Server::Tick() {
     try {
         m_game.Step();
-        if (++m_stepsSinceSave >= StepsPerSave) {
-            m_stepsSinceSave = 0;
-            m_game.Save();
-        }
+        m_game.SaveStep();
     } catch (const std::exception& error) {
         // A rule that fails stops its own step, not the server.
         EngineLog::Exception(error, "the world's step");

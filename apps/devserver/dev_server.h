@@ -98,11 +98,10 @@ private:
     };
 
     std::optional<Response> Intercept(const Request& request);
-    /// One step of the world, then the next one on the timer; every `StepsPerSave` steps the world is saved.
+    /// One step of the world, then the next one on the timer; each step is saved in one transaction.
     void Tick();
 
     static constexpr std::chrono::milliseconds StepInterval{250};
-    static constexpr int StepsPerSave = 20;
     /// Makes room for `bytes` more of what was received, forgetting the older half when it would pass the bound.
     void MakeRoom(size_t bytes);
 
@@ -116,7 +115,6 @@ private:
     size_t m_keptBytes = 0;
     std::vector<InjectedFault> m_faults;
     std::vector<std::pair<std::string, std::string>> m_ignoredFrames;
-    int m_stepsSinceSave = 0;
 };
 
 }  // namespace Brask::DevServer

@@ -11,11 +11,11 @@
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game/mail_orders.h"
+#include "devserver/game/project_orders.h"
 #include "devserver/game/rally_orders.h"
 #include "devserver/game/relocation_orders.h"
 #include "devserver/game/research_orders.h"
 #include "devserver/game/store_orders.h"
-#include "devserver/game/project_orders.h"
 #include "devserver/game/task_orders.h"
 #include "devserver/platform_backend.h"
 #include "foundation/persistence/serializer.h"
@@ -54,6 +54,23 @@ constexpr const char* DefaultClientConfig = R"({
 
 constexpr const char* NameStems[] = {"Vanguard", "Corsair", "Meridian", "Halcyon", "Kestrel", "Solace"};
 
+/// No request of the game carries a fraction: its counts and amounts are whole, and one that is not is refused rather
+/// than cut to a whole number by the record reader.
+bool HoldsFraction(const Json& value) {
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        return !std::isfinite(number) || number != std::trunc(number);
+    }
+    if (value.is_structured()) return std::ranges::any_of(value, HoldsFraction);
+    return false;
+}
+
+/// Throws `RefusedOrder` for a body that holds a fraction; one that is not JSON is left to the record reader.
+void RefuseFractions(std::string_view body) {
+    if (const auto json = TryParseJson(body); json && HoldsFraction(*json))
+        throw RefusedOrder("Counts and amounts are whole numbers");
+}
+
 Response Answer(const Json& body) {
     return Response::Json(PrintJson(body).Str());
 }
@@ -70,18 +87,19 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
     : ClientConfig(ParseJson(DefaultClientConfig)),
       m_content(std::move(content)),
       m_platform(platform),
+      m_store(folder / "store.db"),
       m_world(m_schema, m_content),
-      m_players(folder / "players.json"),
+      m_players(m_store, folder / "players.json"),
       m_broker(m_schema, m_players),
-      m_live(m_content, folder / "world.json",
+      m_live(m_content, m_store, folder / "world.json",
              [this](const std::string& destination, const Bytes& stream) {
                  m_broker.PushTo(destination, std::string(reinterpret_cast<const char*>(stream.data()), stream.size()));
              }),
-      m_mailboxes(folder / "mail.json", m_schema, m_broker),
+      m_mailboxes(m_store, folder / "mail.json", m_schema, m_broker),
       m_reports(m_live, m_mailboxes),
       m_summaries(m_live, m_players),
-      m_alliances(folder / "alliances.json"),
-      m_chat(folder / "chat.json", folder / "chat_rooms.json", m_schema, m_broker,
+      m_alliances(m_store, folder / "alliances.json"),
+      m_chat(m_store, folder / "chat.json", folder / "chat_rooms.json", m_schema, m_broker,
              [this](const std::string& channelId, const std::string& name, const std::vector<std::string>& personas) {
                  m_platform.SetChannel(channelId, name, std::vector<String>(personas.begin(), personas.end()));
              }) {
@@ -139,6 +157,11 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
 
 std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame& frame) {
     const std::string destination = frame.Header("destination");
+    try {
+        RefuseFractions(frame.Body);
+    } catch (const RefusedOrder& error) {
+        return error.what();
+    }
     const auto run = [&](auto carry) -> std::optional<std::string> {
         if (IsInMaintenance) return "The server is in maintenance.";
         try {
@@ -152,7 +175,7 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
             return error.what();
         }
         m_live.Flush();
-        m_live.Save();
+        m_live.Save(player.Id);
         return std::nullopt;
     };
     if (destination.starts_with("/brask/mailbox/")) {
@@ -262,6 +285,7 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
 }
 
 void GameBackend::Step() {
+    m_broker.CloseEndedSessions();  // those that expired
     const size_t before = m_mailboxes.Count();
     ConflictOrders(m_live).StepSchedule();
     ConflictPhaseMails(m_mailboxes, m_live).Step();
@@ -279,9 +303,18 @@ void GameBackend::Step() {
     if (m_mailboxes.Count() != before) m_mailboxes.Save();
 }
 
+void GameBackend::SaveStep() {
+    Store::Transaction transaction(m_store);
+    m_live.SaveStep();
+    m_mailboxes.Save();
+    transaction.Commit();
+}
+
 void GameBackend::Save() {
+    Store::Transaction transaction(m_store);
     m_live.Save();
     m_mailboxes.Save();
+    transaction.Commit();
 }
 
 void GameBackend::Mount(Router& router) {
@@ -319,6 +352,7 @@ void GameBackend::Add(Router& router, std::string method, std::string_view patte
     router.Add(std::move(method), pattern, [this, handler](const Request& request) {
         if (IsInMaintenance) return Response::Text("The server is in maintenance.", 503);
         try {
+            RefuseFractions(request.Body);
             return handler(request);
         } catch (const ForeignEntityOrder& error) {
             return Response::Text(error.what(), 403);
@@ -400,7 +434,13 @@ void GameBackend::MountAccounts(Router& router) {
 
 void GameBackend::MountPlayer(Router& router) {
     AddForPlayer(router, "POST", "/player/settings", [this](Player& player, const Request& request) {
-        player.Settings = ParseJson(request.Body).get<int64_t>();
+        // A bit field of 64 bits: a number outside it, or not whole, is refused rather than stored as another one.
+        const Json settings = ParseJson(request.Body);
+        if (!settings.is_number_integer() ||
+            (settings.is_number_unsigned() && settings.get<uint64_t>() > uint64_t(INT64_MAX))) {
+            throw RefusedOrder("The settings are a whole number of 64 bits");
+        }
+        player.Settings = settings.get<int64_t>();
         m_players.Update(player);
         return Json::object();
     });
@@ -429,7 +469,7 @@ void GameBackend::AddOrder(Router& router, std::string method, std::string_view 
         if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
         Json answer = handler(player, request);
         m_live.Flush();
-        m_live.Save();
+        m_live.Save(player.Id);
         return answer;
     });
 }
@@ -542,8 +582,12 @@ Response GameBackend::CreatePlayer(const Json& request) {
         if (!m_world.HasFaction(player->Faction)) return Response::Text("There is no such faction.", 400);
         if (!IsValidPlayerName(player->Name)) return Answer({{"SessionCreationOutcome", "InvalidPlayerName"}});
         if (m_players.IsNameTaken(player->Name)) return Answer({{"SessionCreationOutcome", "DuplicatePlayerName"}});
+        // The account and its place in the world are kept together, or neither is.
+        Store::Transaction transaction(m_store);
         m_players.Add(*player, secret);
         m_live.AddPlayer(player->Id, player->Faction, player->Name, player->Avatar);
+        m_live.Save(player->Id);
+        transaction.Commit();
     }
     // The persona is the one that the token proves, whichever the request names.
     if (const String persona = m_platform.PersonaOf(TextOf(request, "TesselToken")); !persona.IsNull()) {
@@ -573,10 +617,10 @@ std::string GameBackend::CompletePurchase(Player& player, const Json& request) {
 }
 
 Json GameBackend::OpenSession(const Player& player) {
-    return {{"Id", m_players.OpenSession(player)},
-            {"PlayerId", player.Id},
-            {"Locale", player.Locale},
-            {"GalaxyId", World::GalaxyId}};
+    const std::string session = m_players.OpenSession(player);
+    // The player's oldest session may have closed to make room.
+    m_broker.CloseEndedSessions();
+    return {{"Id", session}, {"PlayerId", player.Id}, {"Locale", player.Locale}, {"GalaxyId", World::GalaxyId}};
 }
 
 Json GameBackend::SuggestNames() const {

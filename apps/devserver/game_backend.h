@@ -39,8 +39,10 @@ public:
     void Step();
     /// Answers the base's orders, which arrive as STOMP SEND frames: nothing, or the error text of a refused order.
     std::optional<std::string> OnSend(const Player& player, const Frame& frame);
-    /// Writes the world and the mailboxes to the data folder.
+    /// Writes the world and the mailboxes to the store.
     void Save();
+    /// Writes what a step of the world changed, and the next few players in turn.
+    void SaveStep();
 
     /// The answer to "/config/client/". "DlcServer" and the upgrade addresses are filled in, unless they are set here.
     Json ClientConfig;
@@ -89,6 +91,7 @@ private:
     Path m_content;
     PlatformBackend& m_platform;
     Schema m_schema;
+    Store m_store;
     World m_world;
     Players m_players;
     PushBroker m_broker;

@@ -34,6 +34,8 @@ using Engine::TransportStream;
 using WireRequest = http::request<http::string_body>;
 
 constexpr uint64_t MaxRequestBodyBytes = 16 << 20;
+/// What a kept-alive connection may hold unused between requests.
+constexpr size_t MaxIdleBufferBytes = 64 << 10;
 constexpr uint32_t MaxRequestHeaderBytes = 64 << 10;
 /// How long the accept loop rests when the process has no descriptor left.
 constexpr std::chrono::milliseconds AcceptBackOff{100};
@@ -279,6 +281,8 @@ awaitable<void> Connection::Serve(asio::ssl::context* tls) {
             co_return;
         }
         keepAlive = co_await Write(m_routes.Answer(std::move(request)), parser.get().keep_alive());
+        // A kept-alive connection holds no more than a small buffer between requests.
+        if (buffer.size() == 0 && buffer.capacity() > MaxIdleBufferBytes) buffer.shrink_to_fit();
     }
 }
 

@@ -11,9 +11,10 @@ using namespace Platform;
 
 struct PlatformBackend::Services {
     Services(const Path& folder, CodeSender sendCode)
-        : Players(folder / "accounts.json", std::move(sendCode)),
-          Chat(folder / "chat.json", Players, Events),
-          Friends(folder / "friends.json", Players, Events) {}
+        : Kept(folder / "store.db"),
+          Players(Kept, folder / "accounts.json", std::move(sendCode)),
+          Chat(Kept, folder / "chat.json", Players, Events),
+          Friends(Kept, folder / "friends.json", Players, Events) {}
 
     Json Serve(std::string_view operation, const Call& call) {
         if (operation == "position") return {{"position", Events.Position()}};
@@ -30,6 +31,7 @@ struct PlatformBackend::Services {
         throw Refusal(404, "There is no such operation.");
     }
 
+    Store Kept;
     EventLog Events;
     Accounts Players;
     ChatRooms Chat;

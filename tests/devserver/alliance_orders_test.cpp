@@ -39,7 +39,8 @@ TEST_F(AllianceOrdersTest, OnlyMembersSeeTheirAllianceAndOnlyTheLeaderActsForIt)
     EXPECT_EQ(Call("GET", "/alliance/applications/" + theirs + "/0").Status, 403) << "another alliance's applicants";
     EXPECT_EQ(Call("GET", "/coalition/applications/" + theirs + "/0").Status, 403);
     EXPECT_EQ(Call("GET", "/alliance/applications/" + mine + "/0").Status, 200);
-    AllianceBook saved(m_folder / "game" / "alliances.json");
+    Store store(m_folder / "game" / "store.db");
+    AllianceBook saved(store, m_folder / "game" / "alliances.json");
     Schema schema;
     const auto view = [&](const std::string& id) {
         return AllianceOrders::Snapshot(saved, m_game->Live(), m_game->Broker(), schema, Me(),

@@ -17,7 +17,7 @@ class OneOnOneRooms : public testing::Test {
 protected:
     std::unique_ptr<GameChat> Open() {
         return std::make_unique<GameChat>(
-            m_folder / "mutes.json", m_folder / "rooms.json", m_schema, m_broker,
+            m_store, m_folder / "mutes.json", m_folder / "rooms.json", m_schema, m_broker,
             [this](const std::string& id, const std::string&, const std::vector<std::string>& personas) {
                 Channels.push_back(id + " " + personas.at(0) + " " + personas.at(1));
             });
@@ -37,7 +37,8 @@ protected:
 
     TempFolder m_folder;
     Schema m_schema;
-    Players m_players{m_folder / "players.json"};
+    Store m_store{m_folder / "store.db"};
+    Players m_players{m_store, m_folder / "players.json"};
     PushBroker m_broker{m_schema, m_players};
     std::vector<std::string> Channels;
     std::unique_ptr<GameChat> m_chat = Open();

@@ -1,13 +1,18 @@
 // What a local program or a web page can do to the dev server: guess codes, hold connections, send what no client
 // sends, and use another player's session.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+#ifndef __has_feature
+#define __has_feature(feature) 0
+#endif
 
 #include "core/clock.h"
 #include "devserver/dev_server.h"
@@ -15,6 +20,7 @@
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
 #include "engine/assets/resources.h"
+#include "raw_connection.h"
 #include "support/game/definition_packages.h"
 #include "support/temp_folder.h"
 
@@ -22,60 +28,6 @@ namespace Brask::DevServer {
 namespace {
 
 using namespace std::chrono_literals;
-
-/// A bare TCP client, to send what a well-behaved HTTP client would not.
-class RawConnection {
-public:
-    explicit RawConnection(uint16_t port) : m_socket(socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    }
-    ~RawConnection() { close(m_socket); }
-
-    void Send(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const ssize_t sent = send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-            if (sent <= 0) return;
-            bytes.remove_prefix(static_cast<size_t>(sent));
-        }
-    }
-
-    /// What arrives until the server closes, `timeout` passes or (if given) `end` arrives; `closed` tells whether the
-    /// server closed.
-    std::string Receive(std::chrono::milliseconds timeout, bool* closed = nullptr, std::string_view until = {}) {
-        std::string received;
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            pollfd waiting{m_socket, POLLIN, 0};
-            if (left <= 0ms || poll(&waiting, 1, static_cast<int>(left.count())) <= 0) break;
-            char chunk[4096];
-            const ssize_t count = recv(m_socket, chunk, sizeof(chunk), 0);
-            if (count <= 0) {
-                if (closed) *closed = true;
-                return received;
-            }
-            received.append(chunk, static_cast<size_t>(count));
-            if (!until.empty() && received.find(until) != std::string::npos) break;
-        }
-        if (closed) *closed = false;
-        return received;
-    }
-
-    /// The status of the one answer to `request`.
-    int StatusOf(std::string_view request) {
-        Send(request);
-        const std::string answer = Receive(3s, nullptr, "\r\n\r\n");
-        return answer.starts_with("HTTP/1.1 ") ? std::stoi(answer.substr(9, 3)) : 0;
-    }
-
-private:
-    int m_socket;
-};
 
 class HttpHardeningTest : public testing::Test {
 protected:
@@ -190,6 +142,33 @@ TEST(DevServerKeptTest, KeepsBodiesOnlyWhenAskedAndBoundsWhatItKeeps) {
     }
 }
 
+/// The bytes that the process holds from the heap.
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+// A request's body that is not kept gives its memory back: a cleared text kept its capacity, so that each large body
+// stayed resident while the bound on what is kept counted none of it.
+TEST(DevServerKeptTest, WhatIsNotKeptGivesItsMemoryBack) {
+    TempFolder folder;
+    Server server({.DataDir = folder.Root(), .ContentDir = Engine::Resources::Folder() / "../server"});
+    server.Start();
+    const std::string body(15 << 20, 'x');
+    const auto send = [&] {
+        RawConnection connection(server.Port());
+        connection.StatusOf(fmt::format("POST /health HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {}\r\n\r\n{}",
+                                        body.size(), body));
+    };
+    send();
+    const size_t before = HeapInUse();
+    for (int i = 0; i < 6; ++i) send();
+    EXPECT_LT(HeapInUse(), before + (40 << 20)) << "six bodies of 15 MiB";
+}
+
 class SignInGuessingTest : public testing::Test {
 protected:
     SignInGuessingTest() { Clock::UseStepped(DateTime(2026, 6, 1)); }
@@ -208,27 +187,36 @@ protected:
     PlatformBackend m_platform{m_folder.Root(), [this](const String&, const String& code) { m_code = code.Str(); }};
 };
 
-TEST_F(SignInGuessingTest, WrongCodesCountAcrossNewCodesAndLockTheAddressForLongerEachTime) {
+TEST_F(SignInGuessingTest, WrongCodesCountAcrossNewCodesAndMakeTheAddressWaitLongerEachTimeNeverForADay) {
     ASSERT_EQ(AskForCode(), 200);
     for (int i = 0; i < 4; ++i) {
         EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos);
         ASSERT_EQ(AskForCode(), 200) << "a new code does not start the count again";
     }
-    EXPECT_NE(SignIn(WrongCode()).find("Too many"), std::string::npos);
-    EXPECT_EQ(AskForCode(), 400) << "no code while locked";
-    EXPECT_NE(SignIn(m_code).find("Too many"), std::string::npos) << "not even the right one";
+    // From the fifth wrong code on, each makes the next try wait twice as long: 2 s, 4 s, 8 s...
+    EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos);
+    EXPECT_NE(SignIn(m_code).find("Try again in 2 seconds"), std::string::npos) << "not even the right one";
+    Clock::Step(2);
+    EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos);
+    Clock::Step(3);
+    EXPECT_NE(SignIn(m_code).find("Too many"), std::string::npos) << "the second wait lasts four seconds";
+    Clock::Step(1);
 
-    Clock::Step(61);
-    ASSERT_EQ(AskForCode(), 200);
-    for (int i = 0; i < 5; ++i) SignIn(WrongCode());
-    Clock::Step(61);
-    EXPECT_EQ(AskForCode(), 400) << "the second lock lasts two minutes";
-    Clock::Step(60);
-    ASSERT_EQ(AskForCode(), 200);
-    EXPECT_NE(SignIn(m_code).find("token"), std::string::npos);
+    // However long a guesser goes on, the owner waits minutes at most, and may always ask for a new code.
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_EQ(AskForCode(), 200);
+        EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos);
+        Clock::Step(300);
+    }
+    SignIn(WrongCode());
+    ASSERT_EQ(AskForCode(), 200) << "asking for a code never waits";
+    EXPECT_NE(SignIn(m_code).find("Too many"), std::string::npos);
+    Clock::Step(300);
+    EXPECT_NE(SignIn(m_code).find("token"), std::string::npos) << "the longest wait is five minutes";
 
     ASSERT_EQ(AskForCode(), 200);
     EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos) << "a sign-in clears the count";
+    EXPECT_NE(SignIn(m_code).find("token"), std::string::npos) << "and the waits";
 }
 
 /// A socket as the broker sees it, recording what it is told.
@@ -251,7 +239,8 @@ private:
 
 TEST(PushBrokerSessionTest, ASocketSpeaksOnlyForTheSessionThatOpenedIt) {
     TempFolder folder;
-    Players players(folder.Root() / "players.json");
+    Store store(folder.Root() / "store.db");
+    Players players(store, folder.Root() / "players.json");
     Player a{.Name = "Alpha"}, b{.Name = "Bravo"};
     players.Add(a, "secret-a");
     players.Add(b, "secret-b");
@@ -274,10 +263,45 @@ TEST(PushBrokerSessionTest, ASocketSpeaksOnlyForTheSessionThatOpenedIt) {
     EXPECT_EQ(socket->Sent.size(), sentBefore) << "nothing of B's view reaches A's socket";
 }
 
+// A session that later sign-ins closed, or that expired, no longer hears the player's pushes: its socket is closed with
+// the code that tells its client the session has ended.
+TEST(PushBrokerSessionTest, TheSocketOfAnEndedSessionIsClosedWithItsReason) {
+    Clock::UseStepped(DateTime(2026, 6, 1));
+    TempFolder folder;
+    Store store(folder.Root() / "store.db");
+    Players players(store, folder.Root() / "players.json");
+    Player player{.Name = "Alpha"};
+    players.Add(player, "secret");
+    Schema schema;
+    PushBroker broker(schema, players);
+    const SocketHandlers handlers = broker.Handlers();
+    const auto first = std::make_shared<RecordingSession>(players.OpenSession(player));
+    Clock::Step(1);
+    const auto second = std::make_shared<RecordingSession>(players.OpenSession(player));
+    handlers.OnOpen(first);
+    handlers.OnOpen(second);
+
+    for (size_t i = 1; i < Players::MaxSessionsPerPlayer; ++i) {
+        Clock::Step(1);
+        players.OpenSession(player);
+    }
+    broker.CloseEndedSessions();
+    EXPECT_EQ(first->ClosedWith, PushBroker::SessionEnded) << "the oldest closed for the newest";
+    EXPECT_EQ(second->ClosedWith, 0);
+    broker.PushTo("/brask/player/x", "after");
+    EXPECT_TRUE(first->Sent.empty());
+
+    Clock::Step(7 * 24 * 3600);
+    broker.CloseEndedSessions();
+    EXPECT_EQ(second->ClosedWith, PushBroker::SessionEnded) << "expired";
+    Clock::UseSystem();
+}
+
 TEST(PlayersSessionTest, SessionsExpireAndEachPlayerKeepsABoundedNumber) {
     Clock::UseStepped(DateTime(2026, 6, 1));
     TempFolder folder;
-    Players players(folder.Root() / "players.json");
+    Store store(folder.Root() / "store.db");
+    Players players(store, folder.Root() / "players.json");
     Player player{.Name = "Alpha"};
     players.Add(player, "secret");
 

@@ -639,13 +639,12 @@ TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {
     EXPECT_EQ(restored, buildings);
     EXPECT_EQ(PlayerOf(session)->HomeSpaceNode->Id, PlayerOf(session)->HomeSpaceNodeId);
     EXPECT_GE(m_game->Live().CurrentTime(), now) << "the world's clock does not go back";
-    EXPECT_FALSE(std::filesystem::exists(m_folder / "game" / "world.json.tmp"));
 
     // A save that cannot be read stops the start, rather than replacing the world with a new one.
     m_game->Save();
     m_server.reset();
     m_game.reset();
-    WriteFile(m_folder / "game" / "world.json", std::string_view("{\"galaxy\": 3"));
+    Store(m_folder / "game" / "store.db").Put("world/galaxy", 3);
     EXPECT_ANY_THROW(GameBackend(m_folder / "game", m_folder / "content", m_platform));
 }
 
@@ -778,6 +777,113 @@ TEST_F(LiveWorldTest, ACommanderWhoseFleetMinesEarnsTheMiningExperienceForEachSe
     StepUntil([] { return false; }, 100);
     ASSERT_EQ(fleet->Activity, FleetActivity::Mining) << "still mining";
     EXPECT_EQ(player->Commanders.at(0)->Xp - before, 5);
+}
+
+// The server is killed: nothing saves at its end. What an answered order did is already in the store, and a second
+// server on the same data folder (as after a restart) finds it.
+TEST_F(LiveWorldTest, WhatAnAnsweredOrderDidOutlivesAKilledServer) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    const auto player = PlayerOf(session);
+    const auto target = player->HomeSpaceNode->Sector()->SpaceNodes.back();
+    const Response launched = Order(session, "PUT", "/fleet/v2/launch/" + target->Id.Str(), LaunchBody(*player, 2));
+    ASSERT_EQ(launched.Status, 200) << launched.Body;
+    const String fleet = Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
+    const int64_t fighters = player->Inventory->GetItemStack("ship_dominion_starfighter")->Count;
+
+    PlatformBackend platform{m_folder / "platform", nullptr};
+    GameBackend afterKill(m_folder / "game", m_folder / "content", platform);
+    ASSERT_TRUE(afterKill.Accounts().FindBySecret("one")) << "the account that was made";
+    const auto kept = afterKill.Live().FindPlayer(session->PlayerId.Str());
+    ASSERT_TRUE(kept) << "its place in the world";
+    EXPECT_EQ(kept->Inventory->GetItemStack("ship_dominion_starfighter")->Count, fighters);
+    EXPECT_TRUE(afterKill.Live().Galaxy()->GetFleet(fleet)) << "the launched fleet";
+}
+
+// A data folder of a server that kept JSON files: they are read once into the store and put aside.
+TEST_F(LiveWorldTest, TheFilesOfAnOlderServerAreImportedOnce) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    const String homeId = PlayerOf(session)->HomeSpaceNodeId;
+    m_server.reset();
+    m_game->Save();
+    m_game.reset();
+    const Path folder = m_folder / "game";
+    {
+        // Such a server's files, as it wrote them.
+        Store store(folder / "store.db");
+        const auto parts = store.All("world/");
+        Json world{{"clock_offset", parts.at("world/state").at("clock_offset")},
+                   {"held_nodes", parts.at("world/state").at("held_nodes")},
+                   {"galaxy", parts.at("world/galaxy")},
+                   {"players", Json::object()},
+                   {"rules", Json::object()}};
+        for (const Json& fleet : parts.at("world/fleets"))
+            world["galaxy"]["Fleets"].push_back(parts.at("world/fleet/" + fleet.get<std::string>()));
+        for (auto& [name, part] : parts) {
+            if (name.starts_with("world/player/")) world["players"][name.substr(13)] = part;
+            if (name.starts_with("world/rule/")) world["rules"][name.substr(11)] = part;
+            if (const size_t slash = name.find('/', 12); name.starts_with("world/entry/"))
+                world["rules"][name.substr(12, slash - 12)][name.substr(slash + 1)] = part;
+        }
+        ASSERT_FALSE(world["galaxy"]["Fleets"].empty()) << "the computer fleets";
+        WriteFile(folder / "world.json", PrintJson(world).Str());
+        WriteFile(folder / "players.json", PrintJson(*store.Get("players.json")).Str());
+    }
+    for (const char* file : {"store.db", "store.db-wal", "store.db-shm"}) std::filesystem::remove(folder / file);
+
+    Restart();
+    ASSERT_TRUE(m_game->Accounts().FindBySession(session->Id.Str())) << "the session from the older server";
+    ASSERT_TRUE(PlayerOf(session));
+    EXPECT_EQ(PlayerOf(session)->HomeSpaceNodeId, homeId);
+    EXPECT_FALSE(std::filesystem::exists(folder / "world.json"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "world.json.imported"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "players.json.imported"));
+
+    // Changed in the store, the world is not replaced by the files again.
+    const auto later = Create("Corsair", "two", "Insurgency");
+    Restart();
+    EXPECT_TRUE(PlayerOf(session));
+    EXPECT_TRUE(PlayerOf(later));
+}
+
+// The record reader would cut 1.5 to 1: a count or amount that is not whole is refused, by REST and by STOMP alike.
+TEST_F(LiveWorldTest, AFractionalAmountIsRefusedNotCutAndSettingsOutOfRangeAreRefused) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    const auto player = PlayerOf(session);
+    Ref<FTUEBuilding> shipyard;
+    for (const auto& building : player->Buildings) {
+        if (building->UnitTrainer) shipyard = building;
+    }
+    ASSERT_TRUE(shipyard);
+    const auto train = [&](std::string_view count) {
+        const std::string body = fmt::format(
+            R"({{"BuildingId": "{}", "Unit": "ship_dominion_starfighter", "Count": {}}})", shipyard->Id, count);
+        return m_game->OnSend(Player{.Id = session->PlayerId.Str(), .Faction = "Dominion"},
+                              {"SEND", {{"destination", "/brask/player/unit/train"}}, body});
+    };
+    EXPECT_TRUE(train("1.5"));
+    EXPECT_TRUE(train("1e-9"));
+    EXPECT_FALSE(shipyard->UnitTrainer->UnitBeingTrained) << "nothing is trained";
+    EXPECT_EQ(train("2.0"), std::nullopt) << "a whole number written with a point";
+    ASSERT_TRUE(shipyard->UnitTrainer->UnitBeingTrained);
+    EXPECT_EQ(shipyard->UnitTrainer->UnitBeingTrained->Count, 2);
+
+    const int64_t fighters = player->Inventory->GetItemStack("ship_dominion_starfighter")->Count;
+    const std::string launch = "/fleet/v2/launch/" + player->HomeSpaceNode->Sector()->SpaceNodes.back()->Id.Str();
+    const std::string half =
+        fmt::format(R"({{"CommanderId": "{}", "AutoReturn": false, "Units": {{"ship_dominion_starfighter": 0.5}}}})",
+                    player->Commanders.at(0)->Id);
+    EXPECT_EQ(Order(session, "PUT", launch, half).Status, 400);
+    EXPECT_EQ(player->Inventory->GetItemStack("ship_dominion_starfighter")->Count, fighters);
+
+    const auto settings = [&](std::string body) { return Order(session, "POST", "/player/settings", body).Status; };
+    const auto stored = [&] { return m_game->Accounts().Find(session->PlayerId.Str())->Settings; };
+    EXPECT_EQ(settings("5"), 200);
+    for (const char* refused : {"9223372036854775808", "1e30", "-1e30", "2.5", "\"7\"", "null"}) {
+        EXPECT_EQ(settings(refused), 400) << refused;
+        EXPECT_EQ(stored(), 5) << refused;
+    }
+    EXPECT_EQ(settings("-9223372036854775808"), 200) << "the whole range of the bit field";
+    EXPECT_EQ(stored(), INT64_MIN);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "network/messages/message_parser.h"
 #include "network/stomp/stomp_utils.h"
 #include "network/stomp/websocket_service.h"
+#include "ui/presentation/localization/i_localization_service.h"
 #include "network/view/entity_update_parser.h"
 #include "network/view/init_view_service_operation.h"
 #include "network/view/view_service.h"
@@ -74,6 +75,15 @@ protected:
         ASSERT_TRUE(Await([&] { return !m_socket->HasWebsocketConnection(); }));
     }
     /// Lets time pass too, since a socket that failed more than once waits before it tries again.
+    /// Closes the open socket in good order, from the server's side.
+    void CloseFromServer(uint16_t code, std::string reason) {
+        m_server.Invoke([&] { m_session->Close(code, std::move(reason)); });
+    }
+    /// Cuts the open socket, as a server that closes it does, and waits until the client has seen it.
+    void Cut() {
+        m_server.Invoke([&] { m_session->Drop(); });
+        ASSERT_TRUE(Await([&] { return !m_socket->HasWebsocketConnection(); }));
+    }
     void GoOnline() {
         m_refusal = 0;
         ASSERT_TRUE(PumpUntil([&] {
@@ -130,6 +140,8 @@ protected:
     /// The status with which upgrades are refused, or 0.
     std::atomic<int> m_refusal = 0;
     std::atomic<int> m_upgrades = 0;
+    /// Sockets that the server has opened.
+    std::atomic<int> m_opened = 0;
 
 private:
     DevServer::SocketHandlers SocketHandlers() {
@@ -140,7 +152,11 @@ private:
                     const int status = m_refusal;
                     return status ? std::optional(DevServer::Response::Text("", status)) : std::nullopt;
                 },
-            .OnOpen = [this](const auto& session) { m_session = session; },
+            .OnOpen =
+                [this](const auto& session) {
+                    m_session = session;
+                    ++m_opened;
+                },
             .OnMessage =
                 [this](const auto&, const std::string& data, bool) {
                     String command;
@@ -234,6 +250,92 @@ TEST_F(ViewServiceTest, ASocketThatKeepsBeingRefusedBacksOffUpToTheRetryInterval
     EXPECT_GE(tries, 4);
     EXPECT_LE(tries, 16) << "at most one try in ten seconds once the wait has grown";
     GoOnline();
+}
+
+// Each connection opens, gets its view's answer and is cut a second and a half later: before the back-off each one
+// counted as a success, and the client reconnected at once, refetching its views each time.
+TEST_F(ViewServiceTest, ConnectionsThatKeepClosingSoonAfterOpeningBackOffUntilOneStaysUpHalfAMinute) {
+    Connect();
+    m_views->EnterSectorView("s1");
+    Push("s1", Cargo("kept"));
+    const int before = m_upgrades;
+    const auto run = [&](double seconds, double cutAfter) {
+        double openFor = 0;
+        int opened = m_opened - (m_socket->HasWebsocketConnection() ? 1 : 0);
+        for (double passed = 0; passed < seconds; passed += 0.05) {
+            Clock::Step(0.05);
+            StepFrames(1, 0);
+            if (!m_socket->HasWebsocketConnection()) {
+                openFor = 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            if (openFor == 0) {
+                // The view is answered, once the server holds the new socket.
+                ASSERT_TRUE(Await([&] { return m_opened > opened; }));
+                opened = m_opened;
+                Push("s1", Cargo("kept"));
+            }
+            if ((openFor += 0.05) < cutAfter) continue;
+            Cut();
+        }
+    };
+    Cut();
+    run(60, 1.5);
+    EXPECT_LE(m_upgrades - before, 16) << "at most one try in ten seconds once the wait has grown";
+
+    // One that stays up half a minute, with its view answered, is healthy: after it, a cut is retried at once.
+    GoOnline();
+    Push("s1", Cargo("kept"));
+    run(31, 1000);
+    const int upgrades = m_upgrades;
+    Cut();
+    EXPECT_TRUE(PumpUntil([&] {
+        StepFrames(1, 0);
+        return m_upgrades > upgrades;
+    })) << "without waiting";
+    EXPECT_THAT(Errors(), IsEmpty());
+}
+
+// A server that refuses every upgrade is as good as unreachable: after 100 s the player is told so, once.
+TEST_F(ViewServiceTest, UpgradesRefusedForAHundredSecondsShowThatTheServerCouldNotBeReached) {
+    Connect();
+    GoOffline();
+    const auto stepFor = [&](double seconds) {
+        for (double passed = 0; passed < seconds; passed += 0.25) {
+            Clock::Step(0.25);
+            StepFrames(1, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    stepFor(95);
+    EXPECT_THAT(Errors(), IsEmpty());
+    stepFor(25);
+    ASSERT_TRUE(PumpUntil([&] { return !Errors().empty(); }));
+    EXPECT_THAT(ErrorTypes(), ElementsAre(WebSocketErrorType::FailedToConnect));
+    // "The game server could not be reached."
+    EXPECT_EQ(Errors().front()->Description,
+              m_services->GetProvider<ILocalizationService>()->Translate("txt_error_auth_service"));
+    stepFor(60);
+    EXPECT_EQ(Errors().size(), 1u);
+    GoOnline();
+}
+
+TEST_F(ViewServiceTest, ASocketClosedForAnEndedSessionTellsThePlayerAndIsNotOpenedAgain) {
+    Connect();
+    const int upgrades = m_upgrades;
+    CloseFromServer(WebsocketService::SessionEndedCode, "The session has ended.");
+    ASSERT_TRUE(Await([&] { return !m_socket->HasWebsocketConnection(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Errors().empty(); }));
+    EXPECT_THAT(ErrorTypes(), ElementsAre(WebSocketErrorType::FailedToConnect));
+    // "Your session has ended, perhaps because this account signed in on another device. ..."
+    EXPECT_EQ(Errors().front()->Description,
+              m_services->GetProvider<ILocalizationService>()->Translate("txt_err_session_ended"));
+    for (int frame = 0; frame < 100; ++frame) {
+        Clock::Step(0.5);
+        StepFrames(1, 0);
+    }
+    EXPECT_EQ(m_upgrades, upgrades);
 }
 
 TEST_F(ViewServiceTest, ASectorLeftWhileOfflineCanBeEnteredAgain) {

@@ -91,9 +91,10 @@ Json RecordJson(const auto& record) {
 
 // The book
 
-AllianceBook::AllianceBook(Path file) : m_file(std::move(file)) {
-    if (!FileExists(m_file)) return;
-    const Json document = ParseJson(ReadTextFile(m_file));
+AllianceBook::AllianceBook(Store& store, const Path& legacyFile) : m_store(store) {
+    const auto saved = m_store.GetOrImport(Name, legacyFile);
+    if (!saved) return;
+    const Json& document = *saved;
     m_lastMessageId = document.value("last_message_id", int64_t(0));
     for (const auto& entry : document.value("alliances", Json::array())) {
         AllianceRecord alliance;
@@ -127,11 +128,7 @@ void AllianceBook::Save() const {
                              {"membership_status", static_cast<int>(alliance.MembershipStatus)},
                              {"coalition_status", static_cast<int>(alliance.CoalitionStatus)}});
     }
-    std::filesystem::create_directories(m_file.parent_path());
-    Path temporary = m_file;
-    temporary += ".tmp";
-    WriteFile(temporary, PrintJson(Json{{"last_message_id", m_lastMessageId}, {"alliances", alliances}}).Str());
-    std::filesystem::rename(temporary, m_file);
+    m_store.Put(Name, Json{{"last_message_id", m_lastMessageId}, {"alliances", alliances}});
 }
 
 AllianceRecord* AllianceBook::Find(const std::string& allianceId) {

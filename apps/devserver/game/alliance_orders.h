@@ -33,7 +33,8 @@ struct AllianceRecord {
 /// thread.
 class AllianceBook {
 public:
-    explicit AllianceBook(Path file);
+    /// Kept in `store` as one document; the file `legacyFile` of an older server is imported once.
+    AllianceBook(Store& store, const Path& legacyFile);
 
     AllianceRecord* Find(const std::string& allianceId);
     const AllianceRecord* Find(const std::string& allianceId) const;
@@ -48,7 +49,8 @@ public:
     void Save() const;
 
 private:
-    Path m_file;
+    static constexpr const char* Name = "alliances.json";
+    Store& m_store;
     std::map<std::string, AllianceRecord> m_alliances;
     int64_t m_lastMessageId = 0;
 };

@@ -30,9 +30,9 @@ void Erase(Json& list, const std::string& id) {
 
 }  // namespace
 
-GameChat::GameChat(Path mutesFile, Path roomsFile, Schema& schema, PushBroker& broker, ChannelOpener openChannel)
-    : m_mutes(std::move(mutesFile), {{"muted", Json::object()}}),
-      m_rooms(std::move(roomsFile), {{"rooms", Json::object()}}),
+GameChat::GameChat(Store& store, const Path& mutesFile, const Path& roomsFile, Schema& schema, PushBroker& broker, ChannelOpener openChannel)
+    : m_mutes(store, mutesFile, {{"muted", Json::object()}}),
+      m_rooms(store, roomsFile, {{"rooms", Json::object()}}),
       m_schema(schema),
       m_broker(broker),
       m_openChannel(std::move(openChannel)) {}

@@ -32,6 +32,16 @@
 namespace Brask::DevServer {
 namespace {
 
+// The names of the world's parts in the store.
+constexpr std::string_view SavePrefix = "world/";
+const std::string StatePart = "world/state";
+const std::string GalaxyPart = "world/galaxy";
+const std::string FleetListPart = "world/fleets";
+const std::string FleetPart = "world/fleet/";
+const std::string RulePart = "world/rule/";
+const std::string EntryPart = "world/entry/";
+const std::string PlayerPart = "world/player/";
+
 int64_t RealTimeMillis() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -88,8 +98,8 @@ private:
     LiveWorld* m_world;
 };
 
-LiveWorld::LiveWorld(const Path& content, Path saveFile, Deliver deliver)
-    : m_saveFile(std::move(saveFile)), m_deliver(std::move(deliver)), m_definitions(Make<DefinitionDatabase>()) {
+LiveWorld::LiveWorld(const Path& content, Store& store, const Path& legacyFile, Deliver deliver)
+    : m_store(store), m_deliver(std::move(deliver)), m_definitions(Make<DefinitionDatabase>()) {
     const Json location = ParseJson(ReadTextFile(content / "client_data_location.json"));
     const Path folder = content / location.at("DataLocation").get<std::string>();
     for (const Json& package : location.at("Packages")) {
@@ -106,10 +116,17 @@ LiveWorld::LiveWorld(const Path& content, Path saveFile, Deliver deliver)
     m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
     m_services->Register<ITimeProvider>(Make<WorldTime>(*this));
 
-    if (std::filesystem::exists(m_saveFile)) {
-        Load();
+    auto saved = m_store.All(SavePrefix);
+    if (saved.empty() && std::filesystem::exists(legacyFile)) {
+        Import(legacyFile);
+        saved = m_store.All(SavePrefix);
+    }
+    if (!saved.empty()) {
+        Load(saved);
     } else {
+        // Saved at once, since an order saves only its player's parts.
         CreateGalaxy();
+        Commit([&] { SaveShared(); });
     }
 }
 
@@ -476,44 +493,210 @@ std::optional<Bytes> LiveWorld::Snapshot(const std::string& playerId, const std:
     return std::nullopt;
 }
 
-void LiveWorld::Save() const {
-    Json players = Json::object();
-    for (const auto& [id, host] : m_players) players[id] = ToJson(host->Player);
+// The world is kept as parts, so that an order writes only what it may have changed: "world/state" (the clock and the
+// held nodes), "world/galaxy" (the sectors, without fleets), "world/fleets" (the fleets' ids in order),
+// "world/fleet/<id>", "world/rule/<name>" or "world/entry/<name>/<key>" for a rule kept by entry, and
+// "world/player/<id>".
+
+void LiveWorld::SaveFleet(const FTUEFleet& fleet) const {
+    m_store.Put(FleetPart + fleet.Id.Str(), ToJson(fleet));
+    m_storedFleets.insert(fleet.Id.Str());
+}
+
+void LiveWorld::SaveFleetList() const {
+    // Most orders move fleets and make or end none.
+    const auto& fleets = m_galaxy->Fleets;
+    if (std::ranges::equal(fleets, m_storedFleetOrder, [](const auto& fleet, const String& id) { return fleet->Id == id; }))
+        return;
+    Json ids = Json::array();
+    std::set<std::string> present;
+    m_storedFleetOrder.clear();
+    for (const auto& fleet : fleets) {
+        ids.push_back(fleet->Id.Str());
+        present.insert(fleet->Id.Str());
+        m_storedFleetOrder.push_back(fleet->Id);
+    }
+    m_store.Put(FleetListPart, ids);
+    for (auto stored = m_storedFleets.begin(); stored != m_storedFleets.end();) {
+        if (present.contains(*stored)) {
+            ++stored;
+            continue;
+        }
+        m_store.Remove(FleetPart + *stored);
+        stored = m_storedFleets.erase(stored);
+    }
+}
+
+void LiveWorld::SaveRuleEntry(const std::string& rule, const SavedState& slot, const std::string& key) const {
+    const std::string part = EntryPart + rule + "/" + key;
+    if (const auto content = slot.WriteEntry(key)) {
+        m_store.Put(part, *content);
+        m_storedEntries[rule].insert(key);
+    } else if (m_storedEntries[rule].erase(key)) {
+        m_store.Remove(part);
+    }
+}
+
+void LiveWorld::SaveShared() const {
     Json held = Json::object();
     for (const auto& [node, entry] : m_heldNodes)
         held[node] = {{"faction", entry.Faction}, {"returns_at", entry.ReturnsAt}};
-    Json rules = Json::object();
-    for (const auto& [name, slot] : m_saved) rules[name] = slot.Write ? slot.Write() : slot.Loaded;
-    const Json document{{"clock_offset", SavedClockOffset()},
-                        {"galaxy", ToJson(m_galaxy)},
-                        {"players", players},
-                        {"held_nodes", held},
-                        {"rules", rules}};
-    Path temporary = m_saveFile;
-    temporary += ".tmp";
-    std::filesystem::create_directories(m_saveFile.parent_path());
-    WriteFile(temporary, PrintJson(document).Str());
-    std::filesystem::rename(temporary, m_saveFile);
+    m_store.Put(StatePart, {{"clock_offset", SavedClockOffset()}, {"held_nodes", held}});
+    // The sectors without the fleets, which have parts of their own.
+    std::vector<Ref<FTUEFleet>> fleets;
+    std::swap(fleets, m_galaxy->Fleets);
+    Json galaxy;
+    try {
+        galaxy = ToJson(m_galaxy);
+    } catch (...) {
+        std::swap(fleets, m_galaxy->Fleets);
+        throw;
+    }
+    std::swap(fleets, m_galaxy->Fleets);
+    m_store.Put(GalaxyPart, galaxy);
+    SaveFleetList();
+    for (const auto& fleet : m_galaxy->Fleets) {
+        if (!m_players.contains(fleet->OwnerId.Str())) SaveFleet(*fleet);
+    }
+    for (const auto& [name, slot] : m_saved) {
+        if (!slot.Write) continue;
+        if (!slot.Entries) {
+            m_store.Put(RulePart + name, slot.Write());
+            continue;
+        }
+        if (m_wholeRules.erase(name)) m_store.Remove(RulePart + name);
+        std::set<std::string> keys;
+        for (const std::string& key : slot.Entries()) keys.insert(key);
+        for (const std::string& key : m_storedEntries[name]) keys.insert(key);
+        for (const std::string& key : keys) {
+            if (!m_players.contains(key)) SaveRuleEntry(name, slot, key);
+        }
+    }
 }
 
-void LiveWorld::Load() {
-    const Json document = ParseJson(ReadTextFile(m_saveFile));
-    m_clockOffset = document.value("clock_offset", int64_t(0));
-    if (const auto rules = document.find("rules"); rules != document.end()) {
-        for (const auto& [name, saved] : rules->items()) m_saved[name].Loaded = saved;
+void LiveWorld::SavePlayer(const std::string& playerId) const {
+    const auto host = m_players.find(playerId);
+    if (host == m_players.end()) return;
+    m_store.Put(PlayerPart + playerId, ToJson(host->second->Player));
+    for (const auto& fleet : m_galaxy->Fleets) {
+        if (fleet->OwnerId == playerId) SaveFleet(*fleet);
     }
-    m_galaxy = FromJson<Ref<FTUEGalaxyContent>>(document.at("galaxy"));
+    for (const auto& [name, slot] : m_saved) {
+        if (slot.Entries) SaveRuleEntry(name, slot, playerId);
+    }
+}
+
+void LiveWorld::Commit(const std::function<void()>& write) const {
+    try {
+        Store::Transaction transaction(m_store);
+        write();
+        transaction.Commit();
+    } catch (...) {
+        // What was rolled back is written again next time.
+        m_storedFleetOrder.clear();
+        throw;
+    }
+}
+
+void LiveWorld::Save() const {
+    Commit([&] {
+        SaveShared();
+        for (const auto& [id, host] : m_players) SavePlayer(id);
+    });
+}
+
+void LiveWorld::Save(const std::string& playerId) const {
+    Commit([&] {
+        SavePlayer(playerId);
+        SaveFleetList();
+    });
+}
+
+void LiveWorld::SaveStep() {
+    Commit([&] {
+        SaveShared();
+        const size_t count = std::max(PlayersPerStep, m_players.size() / 20 + 1);
+        for (size_t i = 0; i < count && !m_players.empty(); ++i) {
+            m_nextPlayerToSave %= m_players.size();
+            SavePlayer(std::next(m_players.begin(), static_cast<std::ptrdiff_t>(m_nextPlayerToSave++))->first);
+        }
+    });
+}
+
+void LiveWorld::Import(const Path& legacyFile) {
+    const Json document = ParseJson(ReadTextFile(legacyFile));
+    Store::Transaction transaction(m_store);
+    m_store.Put(StatePart, {{"clock_offset", document.value("clock_offset", int64_t(0))},
+                            {"held_nodes", document.value("held_nodes", Json())}});
+    Json galaxy = document.at("galaxy");
+    Json ids = Json::array();
+    if (galaxy.is_object() && galaxy.contains("Fleets")) {
+        for (const Json& fleet : galaxy.at("Fleets")) {
+            const std::string id = fleet.at("Id").get<std::string>();
+            ids.push_back(id);
+            m_store.Put(FleetPart + id, fleet);
+        }
+        galaxy["Fleets"] = Json::array();
+    }
+    m_store.Put(GalaxyPart, galaxy);
+    m_store.Put(FleetListPart, ids);
+    // The rules' state is read back as one document each, and kept by entry from the first save on.
+    if (const auto rules = document.find("rules"); rules != document.end()) {
+        for (const auto& [name, saved] : rules->items()) m_store.Put(RulePart + name, saved);
+    }
+    for (const auto& [id, saved] : document.at("players").items()) m_store.Put(PlayerPart + id, saved);
+    transaction.Commit();
+    Path imported = legacyFile;
+    imported += ".imported";
+    std::filesystem::rename(legacyFile, imported);
+}
+
+void LiveWorld::Load(const std::map<std::string, Json>& saved) {
+    const Json& state = saved.at(StatePart);
+    m_clockOffset = state.value("clock_offset", int64_t(0));
+    for (const auto& [name, content] : saved) {
+        if (!name.starts_with(RulePart)) continue;
+        m_saved[name.substr(RulePart.size())].Loaded = content;
+        m_wholeRules.insert(name.substr(RulePart.size()));
+    }
+    // A rule's entries go over what an older save kept of it as one document.
+    for (const auto& [name, content] : saved) {
+        if (!name.starts_with(EntryPart)) continue;
+        const std::string rest = name.substr(EntryPart.size());
+        const size_t slash = rest.find('/');
+        if (slash == std::string::npos) throw FormatError(fmt::format("The world's part {} names no entry", name));
+        const std::string rule = rest.substr(0, slash), key = rest.substr(slash + 1);
+        Json& loaded = m_saved[rule].Loaded;
+        if (!loaded.is_object()) loaded = Json::object();
+        loaded[key] = content;
+        m_storedEntries[rule].insert(key);
+    }
+    // The fleets go back into the galaxy in their order before it is set up.
+    Json galaxy = saved.at(GalaxyPart);
+    if (const auto ids = saved.find(FleetListPart); ids != saved.end() && galaxy.is_object()) {
+        Json fleets = Json::array();
+        for (const Json& id : ids->second) {
+            const auto fleet = saved.find(FleetPart + id.get<std::string>());
+            if (fleet == saved.end()) throw FormatError(fmt::format("The world lacks the fleet {}", id.dump()));
+            fleets.push_back(fleet->second);
+            m_storedFleets.insert(id.get<std::string>());
+        }
+        galaxy["Fleets"] = std::move(fleets);
+    }
+    m_galaxy = FromJson<Ref<FTUEGalaxyContent>>(galaxy);
     m_galaxy->SetupUnsavedReferences(*m_services, *this);
-    if (const auto held = document.find("held_nodes"); held != document.end()) {
-        for (const auto& [node, entry] : held->items()) {
+    if (const Json& held = state.at("held_nodes"); held.is_object()) {
+        for (const auto& [node, entry] : held.items()) {
             m_heldNodes[node] = {entry.at("faction").get<std::string>(), entry.at("returns_at").get<int64_t>()};
         }
     } else {
         ChooseHeldNodes();
     }
-    for (const auto& [id, saved] : document.at("players").items()) {
+    for (const auto& [name, content] : saved) {
+        if (!name.starts_with(PlayerPart)) continue;
+        const std::string id = name.substr(PlayerPart.size());
         const auto host = Make<PlayerHost>(*this);
-        host->Player = FromJson<Ref<FTUEPlayerContent>>(saved);
+        host->Player = FromJson<Ref<FTUEPlayerContent>>(content);
         m_players.emplace(id, host);
         host->Player->SetupUnsavedReferences(*m_services, *host);
     }

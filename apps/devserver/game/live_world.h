@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <typeindex>
 
 #include "core/files.h"
 #include "core/json.h"
+#include "devserver/store.h"
 #include "first_session/content/i_ftue_world_host.h"
 #include "foundation/service_context.h"
 
@@ -36,8 +38,9 @@ public:
     static constexpr const char* GalaxyTemplate = "galaxy_default";
 
     /// `content` is the content server's folder, whose definition packages the world is built from. The world is
-    /// kept in `saveFile`, and read back from it when it exists.
-    LiveWorld(const Path& content, Path saveFile, Deliver deliver);
+    /// kept in `store`, and read back from it when it is there; the JSON file `legacyFile` of an older server is
+    /// imported once.
+    LiveWorld(const Path& content, Store& store, const Path& legacyFile, Deliver deliver);
     ~LiveWorld() override;
 
     // The world's host.
@@ -93,8 +96,19 @@ public:
     /// Stops the clock where it is, for tests on a busy machine: from then on only `AdvanceClock` moves it.
     void HoldClock();
 
-    /// Writes the world to its file, through a temporary file, so that a crash leaves the previous save whole.
+    /// Writes the whole world to the store, in one transaction, so that a crash leaves the previous save whole. Only
+    /// the parts that changed are written.
     void Save() const;
+    /// Writes what an order of the player changed of the player's own, in one transaction: the content, the fleets and
+    /// the rules' entries for the player. The sectors (where fleets are listed at their nodes) and the rules' shared
+    /// state wait for the next step's `SaveStep`, a quarter of a second later: writing them took most of an order's
+    /// time, and kept the server from answering anybody else.
+    void Save(const std::string& playerId) const;
+    /// Writes, in one transaction, the shared parts and the own parts of the next `PlayersPerStep` players in turn,
+    /// so that each player is written within a few seconds without one step writing them all.
+    void SaveStep();
+    /// At least this many players' own parts are written by a `SaveStep`.
+    static constexpr size_t PlayersPerStep = 8;
 
     IServiceContext& Services() { return *m_services; }
 
@@ -151,6 +165,19 @@ public:
             auto value = std::make_shared<T>(slot.Loaded.is_null() ? T() : FromJson<T>(slot.Loaded));
             slot.Value = value;
             slot.Write = [value] { return ToJson(*value); };
+            // A map by text, such as one entry a player, is kept as one part an entry, so that an order writes only
+            // the entry of its player.
+            if constexpr (requires { value->Find(String()); value->begin()->first.Str(); }) {
+                slot.Entries = [value] {
+                    std::vector<std::string> keys;
+                    for (const auto& [key, entry] : *value) keys.push_back(key.Str());
+                    return keys;
+                };
+                slot.WriteEntry = [value](const std::string& key) -> std::optional<Json> {
+                    const auto* entry = value->Find(String(key));
+                    return entry ? std::optional(ToJson(*entry)) : std::nullopt;
+                };
+            }
         }
         return *static_cast<T*>(slot.Value.get());
     }
@@ -162,6 +189,9 @@ private:
         Json Loaded;
         std::shared_ptr<void> Value;
         std::function<Json()> Write;
+        /// For a map by text: its keys, and each entry's content (none once it is gone).
+        std::function<std::vector<std::string>()> Entries;
+        std::function<std::optional<Json>(const std::string&)> WriteEntry;
     };
 
     void CreateGalaxy();
@@ -171,13 +201,29 @@ private:
     /// What a sector's new subscriber sees of the fleets in it: the groups under way in sight of its nodes, and their
     /// owners.
     void ShowFleetsOf(FTUESectorContent& sector) const;
-    void Load();
+    void Load(const std::map<std::string, Json>& saved);
+    /// Stores the world file of an older server as the store's parts.
+    void Import(const Path& legacyFile);
     int64_t SavedClockOffset() const;
+    /// Runs `write` in one transaction.
+    void Commit(const std::function<void()>& write) const;
+
+    // These write in the transaction that is open.
+
+    /// The clock, the held nodes, the sectors, the order of the fleets, the computer fleets, the rules that are not
+    /// kept by entry and the entries that are not a player's.
+    void SaveShared() const;
+    /// The player's content, fleets and rule entries.
+    void SavePlayer(const std::string& playerId) const;
+    /// The order of the fleets; the parts of fleets that are gone are removed.
+    void SaveFleetList() const;
+    void SaveFleet(const FTUEFleet& fleet) const;
+    void SaveRuleEntry(const std::string& rule, const SavedState& slot, const std::string& key) const;
     void ReturnUnitsOfLeavingFleets(const std::vector<std::pair<Ref<PlayerHost>, Ref<FTUEFleet>>>& fleets);
     /// The push destination of a world destination id.
     std::string PushDestination(const String& destination) const;
 
-    Path m_saveFile;
+    Store& m_store;
     Deliver m_deliver;
     Ref<ServiceContext> m_services = Make<ServiceContext>();
     Ref<DefinitionDatabase> m_definitions;
@@ -194,6 +240,14 @@ private:
     std::optional<int64_t> m_heldAt;
     std::map<std::type_index, std::shared_ptr<void>> m_extensions;
     std::map<std::string, SavedState> m_saved;
+    /// The fleets and rule entries that have a part in the store.
+    mutable std::set<std::string> m_storedFleets;
+    mutable std::vector<String> m_storedFleetOrder;
+    mutable std::map<std::string, std::set<std::string>> m_storedEntries;
+    /// The rules kept by entry that an older save kept as one document, until that is removed.
+    mutable std::set<std::string> m_wholeRules;
+    /// Where the next `SaveStep` goes on with the players.
+    size_t m_nextPlayerToSave = 0;
 };
 
 }  // namespace Brask::DevServer

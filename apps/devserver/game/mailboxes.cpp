@@ -35,12 +35,23 @@ Mail MailFromJson(const Json& saved) {
 
 }  // namespace
 
-Mailboxes::Mailboxes(Path file, Schema& schema, PushBroker& broker)
-    : m_file(std::move(file)), m_schema(schema), m_broker(broker) {
-    if (!std::filesystem::exists(m_file)) return;
+// Each player's mailbox is a document of its own, "mail/<player id>".
+Mailboxes::Mailboxes(Store& store, const Path& legacyFile, Schema& schema, PushBroker& broker)
+    : m_store(store), m_schema(schema), m_broker(broker) {
+    auto saved = m_store.All("mail/");
+    if (saved.empty() && std::filesystem::exists(legacyFile)) {
+        const Json legacy = ParseJson(ReadTextFile(legacyFile));
+        Store::Transaction transaction(m_store);
+        for (const auto& [player, mails] : legacy.items()) m_store.Put("mail/" + player, mails);
+        transaction.Commit();
+        Path imported = legacyFile;
+        imported += ".imported";
+        std::filesystem::rename(legacyFile, imported);
+        saved = m_store.All("mail/");
+    }
     // A save that cannot be read stops the start, rather than losing everybody's mail.
-    const Json saved = ParseJson(ReadTextFile(m_file));
-    for (const auto& [player, mails] : saved.items()) {
+    for (const auto& [name, mails] : saved) {
+        const std::string player = name.substr(std::string_view("mail/").size());
         for (const Json& mail : mails) m_mail[player].push_back(MailFromJson(mail));
     }
 }
@@ -137,16 +148,13 @@ std::vector<Record> Mailboxes::RecordsOf(const Mail& mail) const {
 }
 
 void Mailboxes::Save() const {
-    Json document = Json::object();
+    Store::Transaction transaction(m_store);
     for (const auto& [player, mails] : m_mail) {
-        Json& saved = document[player] = Json::array();
+        Json saved = Json::array();
         for (const Mail& mail : mails) saved.push_back(ToJson(mail));
+        m_store.Put("mail/" + player, saved);
     }
-    Path temporary = m_file;
-    temporary += ".tmp";
-    std::filesystem::create_directories(m_file.parent_path());
-    WriteFile(temporary, PrintJson(document).Str());
-    std::filesystem::rename(temporary, m_file);
+    transaction.Commit();
 }
 
 }  // namespace Brask::DevServer

@@ -3,6 +3,7 @@
 #include "core/files.h"
 #include "core/json.h"
 #include "devserver/game/schema.h"
+#include "devserver/store.h"
 
 namespace Brask::DevServer {
 
@@ -31,7 +32,7 @@ struct Mail {
 class Mailboxes {
 public:
     /// Mail is kept in `file`, and read back from it when it exists.
-    Mailboxes(Path file, Schema& schema, PushBroker& broker);
+    Mailboxes(Store& store, const Path& legacyFile, Schema& schema, PushBroker& broker);
 
     static std::string Destination(const std::string& playerId) { return "/brask/mailbox/" + playerId; }
 
@@ -61,7 +62,7 @@ public:
 private:
     std::vector<Record> RecordsOf(const Mail& mail) const;
 
-    Path m_file;
+    Store& m_store;
     Schema& m_schema;
     PushBroker& m_broker;
     std::map<std::string, std::vector<Mail>> m_mail;

@@ -33,7 +33,7 @@ Json NoPlayers() {
 
 }  // namespace
 
-Players::Players(const Path& file) : m_state(file, NoPlayers()) {}
+Players::Players(Store& store, const Path& file) : m_state(store, file, NoPlayers()) {}
 
 std::optional<Player> Players::Find(const std::string& id) const {
     if (!m_state["players"].contains(id)) return std::nullopt;

@@ -22,7 +22,7 @@ struct Player {
 /// The game accounts and their sessions, kept across restarts. Of secrets and session ids it keeps only digests.
 class Players {
 public:
-    explicit Players(const Path& file);
+    Players(Store& store, const Path& file);
 
     std::optional<Player> Find(const std::string& id) const;
     std::optional<Player> FindBySecret(std::string_view secret) const;

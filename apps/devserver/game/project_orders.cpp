@@ -482,7 +482,7 @@ std::optional<std::string> ProjectOrders::OnSend(LiveWorld& world, const std::st
         return error.what();
     }
     world.Flush();
-    world.Save();
+    world.Save(playerId);
     return std::nullopt;
 }
 

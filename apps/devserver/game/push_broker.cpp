@@ -46,6 +46,7 @@ SocketHandlers PushBroker::Handlers() {
             if (m_players.FindBySession(request.Header("Authorization"))) return std::nullopt;
             return Response::Text("The session is not valid.", 401);
         },
+        .OnOpen = [this](const Session& session) { m_subscriptionIds.try_emplace(session); },
         .OnMessage = [this](const Session& session, const std::string& data,
                             bool) { OnMessage(session, Frame::Parse(data)); },
         .OnClosed = [this](const Session& session, uint16_t) { m_subscriptionIds.erase(session); },
@@ -123,6 +124,18 @@ void PushBroker::PushTo(const std::string& destination, const std::string& body)
 
 void PushBroker::DropConnections() {
     for (const auto& [session, ids] : std::exchange(m_subscriptionIds, {})) session->Drop();
+}
+
+void PushBroker::CloseEndedSessions() {
+    for (auto each = m_subscriptionIds.begin(); each != m_subscriptionIds.end();) {
+        const Session session = each->first;
+        if (m_players.FindBySession(session->UpgradeRequest().Header("Authorization"))) {
+            ++each;
+            continue;
+        }
+        each = m_subscriptionIds.erase(each);
+        session->Close(SessionEnded, "The session has ended.");
+    }
 }
 
 void PushBroker::SendRaw(const std::string& bytes) {

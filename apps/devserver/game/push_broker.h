@@ -40,6 +40,12 @@ public:
     /// Sends one frame to every subscription to `destination`.
     void PushTo(const std::string& destination, const std::string& body);
     void DropConnections();
+    /// Closes each socket whose session has ended (expired, or closed by later sign-ins), with `SessionEnded` and a
+    /// reason, so that its client stops hearing the player's pushes and tells its player.
+    void CloseEndedSessions();
+
+    /// The close code of a socket whose session has ended.
+    static constexpr uint16_t SessionEnded = 4001;
     /// Sends these bytes as they are, as one binary frame, to every open session: for tests of frames that are no push.
     void SendRaw(const std::string& bytes);
 

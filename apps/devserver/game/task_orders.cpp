@@ -382,7 +382,7 @@ std::optional<std::string> TaskOrders::OnSend(LiveWorld& world, const std::strin
         return fmt::format("The order could not be carried out: {}", error.what());
     }
     world.Flush();
-    world.Save();
+    world.Save(playerId);
     return std::nullopt;
 }
 

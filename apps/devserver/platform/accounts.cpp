@@ -8,10 +8,11 @@ namespace {
 constexpr size_t TOKEN_LENGTH = 64;
 constexpr size_t MAX_EMAIL_LENGTH = 254;
 constexpr int CODE_LIFETIME_SECONDS = 600;
-/// Each run of this many wrong codes for an address locks it out, for twice as long as the run before.
-constexpr int WRONG_CODES_PER_LOCK = 5;
-constexpr int FIRST_LOCK_SECONDS = 60;
-constexpr int LONGEST_LOCK_SECONDS = 24 * 60 * 60;
+/// After this many wrong codes for an address, each further one makes its next sign-in wait, twice as long as the
+/// one before, up to the longest wait. Asking for a new code never waits, so the owner is never locked out.
+constexpr int FREE_WRONG_CODES = 4;
+constexpr int FIRST_WAIT_SECONDS = 2;
+constexpr int LONGEST_WAIT_SECONDS = 5 * 60;
 
 std::string DigestOf(std::string_view token) {
     return ToHex(Sha256(AsBytes(token))).Str();
@@ -36,8 +37,8 @@ String NewCode() {
 
 }  // namespace
 
-Accounts::Accounts(const Path& file, PlatformBackend::CodeSender sendCode)
-    : m_state(file,
+Accounts::Accounts(Store& store, const Path& file, PlatformBackend::CodeSender sendCode)
+    : m_state(store, file,
               {{"personaByEmail", Json::object()}, {"personaByToken", Json::object()}, {"names", Json::object()}}),
       m_sendCode(std::move(sendCode)) {}
 
@@ -62,7 +63,6 @@ Json Accounts::RequestCode(const Call& call) {
     if (*birthdate > Clock::LocalNow().AddYears(-MINIMUM_AGE)) {
         throw Refusal(AccountError::UserUnderage, "The player is too young for an account.");
     }
-    CheckNotLocked(email);
     const IssuedCode issued{NewCode(), Clock::UtcNow().AddSeconds(CODE_LIFETIME_SECONDS)};
     m_codes[email] = issued;
     m_sendCode(email, issued.Code);
@@ -94,13 +94,12 @@ void Accounts::RedeemCode(const std::string& email, std::string_view code) {
     }
     if (!SecretsEqual(found->second.Code, code)) {
         Guesses& guesses = m_guesses[email];
-        if (++guesses.Wrong % WRONG_CODES_PER_LOCK == 0) {
-            const int lock = guesses.Wrong / WRONG_CODES_PER_LOCK - 1;
-            const int64_t seconds = lock >= 20 ? LONGEST_LOCK_SECONDS
-                                               : std::min<int64_t>(int64_t{FIRST_LOCK_SECONDS} << lock, LONGEST_LOCK_SECONDS);
-            guesses.LockedUntil = Clock::UtcNow().AddSeconds(static_cast<double>(seconds));
-            m_codes.erase(found);  // a locked address needs a new code afterwards
-            throw Refusal(AccountError::TooManyAttempts, "Too many wrong codes. Wait a while, then ask for a new one.");
+        const int waits = ++guesses.Wrong - FREE_WRONG_CODES;
+        if (waits > 0) {
+            const int64_t seconds =
+                waits > 16 ? LONGEST_WAIT_SECONDS
+                           : std::min<int64_t>(int64_t{FIRST_WAIT_SECONDS} << (waits - 1), LONGEST_WAIT_SECONDS);
+            guesses.WaitUntil = Clock::UtcNow().AddSeconds(static_cast<double>(seconds));
         }
         throw Refusal(AccountError::AccessDenied, "The code is wrong.");
     }
@@ -110,8 +109,10 @@ void Accounts::RedeemCode(const std::string& email, std::string_view code) {
 
 void Accounts::CheckNotLocked(const std::string& email) const {
     const auto found = m_guesses.find(email);
-    if (found != m_guesses.end() && Clock::UtcNow() < found->second.LockedUntil) {
-        throw Refusal(AccountError::TooManyAttempts, "Too many wrong codes. Wait a while, then ask for a new one.");
+    if (found != m_guesses.end() && Clock::UtcNow() < found->second.WaitUntil) {
+        const double seconds = std::ceil((found->second.WaitUntil - Clock::UtcNow()).TotalSeconds());
+        throw Refusal(AccountError::TooManyAttempts,
+                      fmt::format("Too many wrong codes. Try again in {} seconds.", static_cast<int64_t>(seconds)));
     }
 }
 

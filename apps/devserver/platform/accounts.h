@@ -14,7 +14,7 @@ namespace Brask::DevServer::Platform {
 /// persona. Only the digests of tokens are stored.
 class Accounts {
 public:
-    Accounts(const Path& file, PlatformBackend::CodeSender sendCode);
+    Accounts(Store& store, const Path& file, PlatformBackend::CodeSender sendCode);
 
     String PersonaOf(std::string_view token) const;
     /// Empty until the game server has set one.
@@ -30,16 +30,16 @@ private:
         DateTime Expiry;
     };
 
-    /// Wrong codes for one address, whichever code they were meant for.
+    /// Wrong codes for one address, whichever code they were meant for, until a sign-in succeeds.
     struct Guesses {
         int Wrong = 0;
-        /// Until then the address may neither ask for a code nor sign in.
-        DateTime LockedUntil;
+        /// Until then the address may not sign in.
+        DateTime WaitUntil;
     };
 
     /// A code works once.
     void RedeemCode(const std::string& email, std::string_view code);
-    /// Throws while the address is locked out.
+    /// Throws while the address must wait.
     void CheckNotLocked(const std::string& email) const;
     bool HasAccount(const std::string& personaId) const;
 

@@ -5,6 +5,7 @@
 #include "core/files.h"
 #include "core/json.h"
 #include "core/numbers.h"
+#include "devserver/store.h"
 #include "tessel/platform_protocol.h"
 
 namespace Brask::DevServer::Platform {
@@ -36,19 +37,22 @@ public:
     std::optional<AccountError> Code;
 };
 
-/// A JSON object that is kept in a file.
+/// A JSON object that is kept in the store under the name of the file that older servers kept it in; such a file is
+/// imported on first use.
 class Document {
 public:
-    Document(Path file, Json initial)
-        : m_file(std::move(file)),
-          m_content(FileExists(m_file) ? ParseJson(ReadTextFile(m_file)) : std::move(initial)) {}
+    Document(Store& store, const Path& file, Json initial)
+        : m_store(store),
+          m_name(file.filename().string()),
+          m_content(store.GetOrImport(m_name, file).value_or(std::move(initial))) {}
 
     Json& operator[](const char* name) { return m_content.at(name); }
     const Json& operator[](const char* name) const { return m_content.at(name); }
-    void Save() const { WriteFile(m_file, PrintJson(m_content, JsonStyle::Indented), FileAccess::OwnerOnly); }
+    void Save() const { m_store.Put(m_name, m_content); }
 
 private:
-    Path m_file;
+    Store& m_store;
+    std::string m_name;
     Json m_content;
 };
 

@@ -32,8 +32,8 @@ std::string ReadText(const Call& call, const char* name) {
 
 }  // namespace
 
-ChatRooms::ChatRooms(const Path& file, const Accounts& accounts, EventLog& events)
-    : m_state(file, {{"channels", Json::object()}}), m_accounts(accounts), m_events(events) {}
+ChatRooms::ChatRooms(Store& store, const Path& file, const Accounts& accounts, EventLog& events)
+    : m_state(store, file, {{"channels", Json::object()}}), m_accounts(accounts), m_events(events) {}
 
 Json ChatRooms::Channels(const Call& call) const {
     Json channels = Json::array();

@@ -9,7 +9,7 @@ namespace Brask::DevServer::Platform {
 /// A channel numbers its messages from 1.
 class ChatRooms {
 public:
-    ChatRooms(const Path& file, const Accounts& accounts, EventLog& events);
+    ChatRooms(Store& store, const Path& file, const Accounts& accounts, EventLog& events);
 
     /// The caller's channels, and the position from which to poll for what happens next.
     Json Channels(const Call& call) const;

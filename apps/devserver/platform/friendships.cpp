@@ -24,8 +24,8 @@ const char* RelationOf(const std::string& list) {
 
 }  // namespace
 
-Friendships::Friendships(const Path& file, const Accounts& accounts, EventLog& events)
-    : m_state(file, {{FRIENDS, Json::array()}, {INVITED, Json::array()}, {BLOCKED, Json::array()}}),
+Friendships::Friendships(Store& store, const Path& file, const Accounts& accounts, EventLog& events)
+    : m_state(store, file, {{FRIENDS, Json::array()}, {INVITED, Json::array()}, {BLOCKED, Json::array()}}),
       m_accounts(accounts),
       m_events(events) {}
 

@@ -8,7 +8,7 @@ namespace Brask::DevServer::Platform {
 /// Who is friends with, has invited and has blocked whom. A block keeps the other's invitations away.
 class Friendships {
 public:
-    Friendships(const Path& file, const Accounts& accounts, EventLog& events);
+    Friendships(Store& store, const Path& file, const Accounts& accounts, EventLog& events);
 
     /// A page of the caller's "friends", "inbound", "outbound" or "blocked" list. A count of 0 is all the rest.
     Json List(const Call& call) const;

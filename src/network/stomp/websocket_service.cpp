@@ -24,6 +24,9 @@ namespace Brask {
 namespace {
 
 constexpr double DefaultNetworkTimeoutSeconds = 15;
+/// "The game server could not be reached."
+constexpr const char* UnreachableText = "txt_error_auth_service";
+constexpr const char* SessionEndedText = "txt_err_session_ended";
 constexpr double FirstRetrySeconds = 0.5;
 constexpr double DefaultRetryCapSeconds = 10;
 
@@ -63,7 +66,8 @@ void WebsocketService::Disconnect() {
     m_websocketActivated = false;
     m_networkTimeoutAt.reset();
     m_reconnectAt.reset();
-    m_failedConnects = 0;
+    ResetFailures();
+    m_openedAt.reset();
     ClearMessageOrderTrackers();
     m_websocketConnection->Disconnect();
 }
@@ -132,6 +136,8 @@ void WebsocketService::CheckNetworkTimeout() {
 }
 
 void WebsocketService::OnOpen(WebSocketConnection& connection) {
+    m_openedAt = Clock::Monotonic();
+    m_answered.clear();
     // The server expects the SUBSCRIBE frames that these listeners send ahead of the CONNECT frame.
     OnWebsocketOpened.Raise();
     if (connection.IsConnected()) connection.SendConnectFrame(CurrentSession());
@@ -139,9 +145,39 @@ void WebsocketService::OnOpen(WebSocketConnection& connection) {
         TransitionId::VIEW_SERVICE_LOADING);
 }
 
-void WebsocketService::OnClosed(uint16_t, const String&) {
+void WebsocketService::OnClosed(uint16_t code, const String&) {
+    CheckHealthy();
+    m_openedAt.reset();
+    if (code == SessionEndedCode) {
+        // Trying again with a session that has ended is of no use: the player signs in again.
+        OnWebsocketDisconnected.Raise();
+        RaiseError(WebSocketErrorType::FailedToConnect, SessionEndedText, false);
+        return;
+    }
+    const double now = Clock::Monotonic();
+    if (!m_failingSince) {
+        m_failingSince = now;
+    } else if (now - *m_failingSince >= UnreachableSeconds && !m_toldUnreachable) {
+        m_toldUnreachable = true;
+        RaiseError(WebSocketErrorType::FailedToConnect, UnreachableText, false);
+    }
     OnWebsocketDisconnected.Raise();
     ScheduleReconnect();
+}
+
+void WebsocketService::CheckHealthy() {
+    if (!m_openedAt || Clock::Monotonic() - *m_openedAt < HealthySeconds) return;
+    for (const auto& [subscription, holders] : Subscriptions()) {
+        if (holders > 0 && !m_answered.contains(subscription.SubscriptionId)) return;
+    }
+    ResetFailures();
+    m_openedAt.reset();  // counted once
+}
+
+void WebsocketService::ResetFailures() {
+    m_failedConnects = 0;
+    m_failingSince.reset();
+    m_toldUnreachable = false;
 }
 
 void WebsocketService::ScheduleReconnect() {
@@ -153,6 +189,7 @@ void WebsocketService::ScheduleReconnect() {
 
 void WebsocketService::OnUpdate() {
     CheckNetworkTimeout();
+    CheckHealthy();
     if (!m_reconnectAt || Clock::Monotonic() < *m_reconnectAt) return;
     m_reconnectAt.reset();
     UpdateWebsocketWithCurrentPermissions();
@@ -180,7 +217,9 @@ void WebsocketService::DropOutOfOrderData(UpdateMessage& message, OrderTracker& 
 void WebsocketService::OnMessageReceived(const Bytes& bytes) {
     const auto frame = AcceptFrame(bytes);
     if (!frame) return;
-    m_failedConnects = 0;
+    m_answered.insert(frame->GetHeader("subscription"));
+    if (const String confirmed = frame->GetHeader("subscription-confirmation"); !confirmed.IsNullOrEmpty())
+        m_answered.insert(confirmed);
     MessageTypes type = MessageTypes::Invalid;
     try {
         const auto update = MessageParser::ParseMessage(*frame->ContentAsBytes, type);
