@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/platform/input.h"
+#include "engine/scene/component.h"
+
+namespace Brask {
+
+class AutomationChannel;
+
+namespace PerfMetricsHUD {
+class PerfMetricsComponent;
+}
+
+/// Whether this is the development build (the `dev` preset), in which the developer's keys and the automation channel
+/// work.
+#ifdef NDEBUG
+inline constexpr bool IsDevBuild = false;
+#else
+inline constexpr bool IsDevBuild = true;
+#endif
+
+/// Opens the developer's tools that ship with the program, as the launch parameters and keys ask:
+///
+/// | launch parameter | key (dev build) | opens |
+/// |---|---|---|
+/// | `PerfMetrics FLAGS` | F3 | the performance overlay; FLAGS is its bit set (`PerfMetricsHUD::Flags`), "1" for all lines |
+///
+/// In the dev build it also opens the automation channel (`AutomationChannel`) and answers it once a frame.
+///
+/// It lives on an object of its own that outlives the scenes. Main thread only.
+class DevToolsController final : public Engine::Component {
+public:
+    static constexpr const char* PerfMetricsParameter = "PerfMetrics";
+    static constexpr Engine::Key PerfMetricsKey = Engine::Key::F3;
+    /// What the overlay is made from.
+    static constexpr const char* PerfMetricsResource = "PerfMetricsHUD";
+
+    /// The start-up hook that makes the instance.
+    static void InitializeDevTools();
+    /// The last one made, or null.
+    static Ref<DevToolsController> Instance();
+
+    /// Makes the overlay, or gives it the new lines.
+    void ShowPerfMetrics(int flags);
+    void HidePerfMetrics();
+    /// Null while it is hidden.
+    Ref<PerfMetricsHUD::PerfMetricsComponent> PerfMetrics() const { return m_perfMetrics.Lock(); }
+    /// Null outside the dev build.
+    const Ref<AutomationChannel>& Channel() const { return m_channel; }
+
+private:
+    void OnWake() override;
+    void OnStart() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+
+    Ref<AutomationChannel> m_channel;
+    WeakRef<PerfMetricsHUD::PerfMetricsComponent> m_perfMetrics;
+};
+
+}  // namespace Brask
