@@ -4,6 +4,7 @@
 #include "core/global.h"
 #include "core/numbers.h"
 #include "devtools/tools/automation_channel.h"
+#include "devtools/tools/mem_utils.h"
 #include "devtools/tools/perf_metrics.h"
 #include "engine/assets/resources.h"
 #include "engine/platform/device.h"
@@ -41,6 +42,22 @@ void DevToolsController::OnFrame() {
     if (Engine::Input::WasPressed(PerfMetricsKey)) {
         PerfMetrics() ? HidePerfMetrics() : ShowPerfMetrics(PerfMetricsHUD::Flags::AllLines);
     }
+    if (Engine::Input::WasPressed(MemoryReportKey)) WriteMemoryReport();
+    if (Engine::Input::WasPressed(UnloadUnusedAssetsKey)) {
+        PerfMetricsHUD::MemUtils::UnloadUnusedAssets();
+        PerfMetricsHUD::MemUtils::GcCollect();
+    }
+}
+
+Path DevToolsController::WriteMemoryReport() {
+    using PerfMetricsHUD::MemUtils;
+    if (m_memoryMonitors.empty()) m_memoryMonitors = MemUtils::StandardMonitors();
+    std::string report;
+    MemUtils::PrintEngineObjDiffImpl(m_memoryMonitors, true, report);
+    report += '\n';
+    std::string leaks;
+    MemUtils::PrintLeaksReportImpl(m_memoryMonitors, leaks);
+    return MemUtils::SaveToTmpFile("memory", report + leaks);
 }
 
 void DevToolsController::OnDestroy() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files.h"
 #include "engine/platform/input.h"
 #include "engine/scene/component.h"
 
@@ -8,8 +9,9 @@ namespace Brask {
 class AutomationChannel;
 
 namespace PerfMetricsHUD {
+class IMemMonitor;
 class PerfMetricsComponent;
-}
+}  // namespace PerfMetricsHUD
 
 /// Whether this is the development build (the `dev` preset), in which the developer's keys and the automation channel
 /// work.
@@ -24,6 +26,8 @@ inline constexpr bool IsDevBuild = true;
 /// | launch parameter | key (dev build) | opens |
 /// |---|---|---|
 /// | `PerfMetrics FLAGS` | F3 | the performance overlay; FLAGS is its bit set (`PerfMetricsHUD::Flags`), "1" for all lines |
+/// | | F4 | a memory report, "memory_N.txt" in the data folder: what came and went since the last one |
+/// | | F5 | unloads the assets that nothing uses and trims the heap; the log says what that freed |
 ///
 /// In the dev build it also opens the automation channel (`AutomationChannel`) and answers it once a frame.
 ///
@@ -32,6 +36,8 @@ class DevToolsController final : public Engine::Component {
 public:
     static constexpr const char* PerfMetricsParameter = "PerfMetrics";
     static constexpr Engine::Key PerfMetricsKey = Engine::Key::F3;
+    static constexpr Engine::Key MemoryReportKey = Engine::Key::F4;
+    static constexpr Engine::Key UnloadUnusedAssetsKey = Engine::Key::F5;
     /// What the overlay is made from.
     static constexpr const char* PerfMetricsResource = "PerfMetricsHUD";
 
@@ -45,6 +51,8 @@ public:
     void HidePerfMetrics();
     /// Null while it is hidden.
     Ref<PerfMetricsHUD::PerfMetricsComponent> PerfMetrics() const { return m_perfMetrics.Lock(); }
+    /// Writes the objects and leaks that the monitors saw since the last report, and returns the file.
+    Path WriteMemoryReport();
     /// Null outside the dev build.
     const Ref<AutomationChannel>& Channel() const { return m_channel; }
 
@@ -55,6 +63,7 @@ private:
     void OnDestroy() override;
 
     Ref<AutomationChannel> m_channel;
+    std::vector<Ref<PerfMetricsHUD::IMemMonitor>> m_memoryMonitors;
     WeakRef<PerfMetricsHUD::PerfMetricsComponent> m_perfMetrics;
 };
 

@@ -12,6 +12,7 @@
 #include "core/engine_log.h"
 #include "core/json.h"
 #include "core/numbers.h"
+#include "devtools/dev_tools_controller.h"
 #include "devtools/tools/automation_touches.h"
 
 namespace Brask {
@@ -170,6 +171,11 @@ String AutomationChannel::Answer(std::string_view request) {
         if (command == "templates") {
             if (words.size() != 2) throw ArgumentError("templates takes one name");
             return "ok " + PrintJson(Json(std::string(AutomationInfoRequestRPCHandler::GetSerializedTemplates(words[1]))));
+        }
+        if (command == "memory") {
+            const auto tools = DevToolsController::Instance();
+            if (!tools) throw InvalidOperationError("the dev tools are not running");
+            return "ok " + String(tools->WriteMemoryReport().string());
         }
         throw ArgumentError(fmt::format("unknown request \"{}\"", command));
     } catch (const std::exception& error) {

@@ -15,6 +15,7 @@ namespace Brask {
 ///     drag X1 Y1 X2 Y2 SECONDS [FINGER]   a finger moved from one point to the other at constant speed
 ///     device                              {"screenWidth":1280,"screenHeight":720}
 ///     templates NAME                      the text of that built-in text resource, as a JSON string
+///     memory                              writes a memory report (as F4 does) and answers its path
 ///
 /// Points are screen pixels from the bottom left. `socat - UNIX-CONNECT:<data folder>/automation.sock` is enough to
 /// try it. The game polls the channel once a frame on the main thread; nothing waits on it.
