@@ -9,6 +9,9 @@
 #include "engine/assets/resources.h"
 #include "engine/platform/device.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/service_context.h"
+#include "states/navigation/i_navigation_service.h"
+#include "states/stately/stately_state.h"
 
 namespace Brask {
 
@@ -28,8 +31,29 @@ void DevToolsController::OnWake() {
     Global<WeakRef<DevToolsController>>::Get() = this;
 }
 
+const char* DevToolsController::DevScreenTransition(std::string_view screen) {
+    if (screen == "Lists") return "open_demo_lists";
+    if (screen == "3DMenu") return "open_demo_3d_menu";
+    if (screen == "Notifications") return "open_demo_notifications";
+    if (screen == "CinematicsDebug") return "open_cinematics_debug";
+    return nullptr;
+}
+
 void DevToolsController::OnStart() {
-    if constexpr (IsDevBuild) m_channel = Make<AutomationChannel>();
+    if constexpr (IsDevBuild) {
+        m_channel = Make<AutomationChannel>();
+        const String screen = Engine::Device::LaunchParameters().Get(DevScreenParameter);
+        if (!screen.IsNull()) {
+            const char* transition = DevScreenTransition(screen);
+            if (transition) {
+                m_pendingDevScreenTransition = transition;
+            } else {
+                EngineLog::Warning(fmt::format("There is no dev screen \"{}\": Lists, 3DMenu, Notifications or "
+                                               "CinematicsDebug",
+                                               screen));
+            }
+        }
+    }
     const String flags = Engine::Device::LaunchParameters().Get(PerfMetricsParameter);
     if (flags.IsNull()) return;
     const int parsed = TryParseInt(flags).value_or(1);
@@ -39,6 +63,7 @@ void DevToolsController::OnStart() {
 void DevToolsController::OnFrame() {
     if constexpr (!IsDevBuild) return;
     if (m_channel) m_channel->Poll();
+    if (!m_pendingDevScreenTransition.IsNullOrEmpty()) OpenDevScreenWhenReady();
     if (Engine::Input::WasPressed(PerfMetricsKey)) {
         PerfMetrics() ? HidePerfMetrics() : ShowPerfMetrics(PerfMetricsHUD::Flags::AllLines);
     }
@@ -47,6 +72,23 @@ void DevToolsController::OnFrame() {
         PerfMetricsHUD::MemUtils::UnloadUnusedAssets();
         PerfMetricsHUD::MemUtils::GcCollect();
     }
+}
+
+// The screens live in the global menus and need the definitions and the session: the player must have the map, with no
+// menu open over it.
+void DevToolsController::OpenDevScreenWhenReady() {
+    const auto& services = IServiceContext::Instance();
+    const auto navigation = services ? services->TryGetServiceProvider<INavigationService>() : nullptr;
+    const auto base = navigation ? navigation->GetCurrentState("base") : nullptr;
+    const auto global = navigation ? navigation->GetCurrentState("global") : nullptr;
+    if (!base || !global || global->GetSceneObject()->Name() != "Closed") return;
+    if (base->GetSceneObject()->Name().EndsWith("Loading")) return;
+    const auto parents = StatelyUtils::GetParents(base);
+    const bool hasMap = std::ranges::any_of(parents, [](const auto& machine) {
+        return machine->GetSceneObject()->Name() == "Map";
+    });
+    if (!hasMap) return;
+    navigation->HandleNavigationRequest(std::exchange(m_pendingDevScreenTransition, String()));
 }
 
 Path DevToolsController::WriteMemoryReport() {

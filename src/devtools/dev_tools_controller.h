@@ -29,12 +29,17 @@ inline constexpr bool IsDevBuild = true;
 /// | | F4 | a memory report, "memory_N.txt" in the data folder: what came and went since the last one |
 /// | | F5 | unloads the assets that nothing uses and trims the heap; the log says what that freed |
 ///
-/// In the dev build it also opens the automation channel (`AutomationChannel`) and answers it once a frame.
+/// In the dev build, `DevScreen NAME` opens one of the developer's screens once the player has the map: "Lists",
+/// "3DMenu" and "Notifications" (the UI kit's demonstrations) or "CinematicsDebug". The dev build also opens the
+/// automation channel (`AutomationChannel`) and answers it once a frame.
 ///
 /// It lives on an object of its own that outlives the scenes. Main thread only.
 class DevToolsController final : public Engine::Component {
 public:
     static constexpr const char* PerfMetricsParameter = "PerfMetrics";
+    static constexpr const char* DevScreenParameter = "DevScreen";
+    /// The transition of the global menus that opens each screen; null for an unknown name.
+    static const char* DevScreenTransition(std::string_view screen);
     static constexpr Engine::Key PerfMetricsKey = Engine::Key::F3;
     static constexpr Engine::Key MemoryReportKey = Engine::Key::F4;
     static constexpr Engine::Key UnloadUnusedAssetsKey = Engine::Key::F5;
@@ -61,9 +66,12 @@ private:
     void OnStart() override;
     void OnFrame() override;
     void OnDestroy() override;
+    /// Requests the screen of the launch parameter once the map is up.
+    void OpenDevScreenWhenReady();
 
     Ref<AutomationChannel> m_channel;
     std::vector<Ref<PerfMetricsHUD::IMemMonitor>> m_memoryMonitors;
+    String m_pendingDevScreenTransition;
     WeakRef<PerfMetricsHUD::PerfMetricsComponent> m_perfMetrics;
 };
 

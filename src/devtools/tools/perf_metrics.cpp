@@ -1,6 +1,12 @@
 #include "devtools/tools/perf_metrics.h"
 
 #include <malloc.h>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define BRASK_HEAP_OF_SANITIZER 1
+#endif
+#endif
 
 #include <cmath>
 
@@ -207,9 +213,14 @@ const char* PerfMetricsComponent::PickFpsColor(const Strategy& strategy, int val
     return strategy.Reversed ? PickColorRev(value, m_msYellow, m_msRed) : PickColor(value, FpsYellow, FpsRed);
 }
 
-// The heap's bytes in use stand for the managed heap: what the game's objects and texts take.
+// The heap's bytes in use stand for the managed heap: what the game's objects and texts take. Under the address
+// sanitizer the heap is the sanitizer's, which counts them itself.
 StatsMemory PerfMetricsComponent::MeasureMemory() const {
-    const int64_t heap = static_cast<int64_t>(mallinfo2().uordblks);
+#ifdef BRASK_HEAP_OF_SANITIZER
+    const auto heap = static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+    const auto heap = static_cast<int64_t>(mallinfo2().uordblks);
+#endif
     return {.TotalMb = ToMb(Engine::Device::Status().ResidentMemory()), .ManagedMb = ToMb(heap)};
 }
 
