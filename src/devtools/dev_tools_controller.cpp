@@ -43,15 +43,9 @@ void DevToolsController::OnStart() {
     if constexpr (IsDevBuild) {
         m_channel = Make<AutomationChannel>();
         const String screen = Engine::Device::LaunchParameters().Get(DevScreenParameter);
-        if (!screen.IsNull()) {
-            const char* transition = DevScreenTransition(screen);
-            if (transition) {
-                m_pendingDevScreenTransition = transition;
-            } else {
-                EngineLog::Warning(fmt::format("There is no dev screen \"{}\": Lists, 3DMenu, Notifications or "
-                                               "CinematicsDebug",
-                                               screen));
-            }
+        if (!screen.IsNull() && !OpenDevScreen(screen)) {
+            EngineLog::Warning(fmt::format(
+                "There is no dev screen \"{}\": Lists, 3DMenu, Notifications or CinematicsDebug", screen));
         }
     }
     const String flags = Engine::Device::LaunchParameters().Get(PerfMetricsParameter);
@@ -72,6 +66,12 @@ void DevToolsController::OnFrame() {
         PerfMetricsHUD::MemUtils::UnloadUnusedAssets();
         PerfMetricsHUD::MemUtils::GcCollect();
     }
+}
+
+bool DevToolsController::OpenDevScreen(std::string_view screen) {
+    const char* transition = DevScreenTransition(screen);
+    if (transition) m_pendingDevScreenTransition = transition;
+    return transition != nullptr;
 }
 
 // The screens live in the global menus and need the definitions and the session: the player must have the map, with no

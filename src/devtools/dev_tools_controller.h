@@ -56,6 +56,8 @@ public:
     void HidePerfMetrics();
     /// Null while it is hidden.
     Ref<PerfMetricsHUD::PerfMetricsComponent> PerfMetrics() const { return m_perfMetrics.Lock(); }
+    /// Opens that screen (see `DevScreenTransition`) once the player has the map; false for an unknown name.
+    bool OpenDevScreen(std::string_view screen);
     /// Writes the objects and leaks that the monitors saw since the last report, and returns the file.
     Path WriteMemoryReport();
     /// Null outside the dev build.

@@ -172,6 +172,14 @@ String AutomationChannel::Answer(std::string_view request) {
             if (words.size() != 2) throw ArgumentError("templates takes one name");
             return "ok " + PrintJson(Json(std::string(AutomationInfoRequestRPCHandler::GetSerializedTemplates(words[1]))));
         }
+        if (command == "screen") {
+            const auto tools = DevToolsController::Instance();
+            if (!tools) throw InvalidOperationError("the dev tools are not running");
+            if (words.size() != 2 || !tools->OpenDevScreen(words[1])) {
+                throw ArgumentError("screen takes one of Lists, 3DMenu, Notifications and CinematicsDebug");
+            }
+            return "ok";
+        }
         if (command == "memory") {
             const auto tools = DevToolsController::Instance();
             if (!tools) throw InvalidOperationError("the dev tools are not running");

@@ -16,6 +16,7 @@ namespace Brask {
 ///     device                              {"screenWidth":1280,"screenHeight":720}
 ///     templates NAME                      the text of that built-in text resource, as a JSON string
 ///     memory                              writes a memory report (as F4 does) and answers its path
+///     screen NAME                         opens a developer's screen once the map is up, as `DevScreen` does
 ///
 /// Points are screen pixels from the bottom left. `socat - UNIX-CONNECT:<data folder>/automation.sock` is enough to
 /// try it. The game polls the channel once a frame on the main thread; nothing waits on it.
