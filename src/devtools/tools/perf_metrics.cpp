@@ -221,6 +221,8 @@ StatsMemory PerfMetricsComponent::MeasureMemory() const {
 #else
     const auto heap = static_cast<int64_t>(mallinfo2().uordblks);
 #endif
+    // TODO(MemoryInfo): read the total through the test framework's memory source, which the frame-rate meter of the
+    // test runs shares; until it lands, the device's resident memory is the same figure.
     return {.TotalMb = ToMb(Engine::Device::Status().ResidentMemory()), .ManagedMb = ToMb(heap)};
 }
 
