@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "devtools/tools/perf_metrics.h"
+#include "engine/runtime.h"
+#include "foundation/device/native_calls.h"
 #include "engine/scene/scene_object.h"
 #include "network/stomp/i_websocket_service.h"
 #include "support/engine_fixture.h"
@@ -28,6 +30,18 @@ public:
 
 private:
     SubscriptionCounts m_none;
+};
+
+/// A battery whose temperature the test sets; none while unset.
+class Thermometer final : public AndroidNativeUtil {
+public:
+    bool GetTemperature(int zone, TemperatureInfo& temperature) override {
+        if (!Degrees || zone != TemperatureZones::TEMPERATURE_BATTERY) return false;
+        temperature = {zone, *Degrees, TemperatureAcuracy::TEMPERATURE_ACCURACY_SENSOR};
+        return true;
+    }
+
+    std::optional<float> Degrees;
 };
 
 class PerfMetricsTest : public EngineFixture {
@@ -139,6 +153,34 @@ TEST_F(PerfMetricsTest, MeasuresTheProcessMemoryAndKeepsItsPeakWithThePeakStrate
     const int peak = overlay->CurrentStats().Memory.TotalMb;
     for (int i = 0; i < 5; ++i) Measure();
     EXPECT_GE(overlay->CurrentStats().Memory.TotalMb, peak);
+}
+
+TEST_F(PerfMetricsTest, TheTemperatureShowsOnlyWhereTheDeviceTellsAndSmallChangesKeepTheText) {
+    const auto thermometer = Make<Thermometer>();
+    NativeCalls::Instance().Utils = thermometer;
+    const auto overlay = MakeOverlay(Flags::DisplayTemperature);
+    for (int i = 0; i < 5; ++i) Measure();
+    EXPECT_EQ(overlay->Text(), Line("#00ff00", "FPS", "64.0")) << "no sensor, no line";
+    EXPECT_EQ(overlay->CurrentStats().Temperature, PerfMetricsHUD::Stats::NoTemperature);
+
+    thermometer->Degrees = 37.5f;
+    for (int i = 0; i < 5; ++i) Measure();
+    EXPECT_THAT(overlay->Text(), testing::EndsWith(Line("#ffff00", "T", "37.5")));
+    thermometer->Degrees = 37.505f;
+    for (int i = 0; i < 5; ++i) Measure();
+    EXPECT_FLOAT_EQ(overlay->CurrentStats().Temperature, 37.5f) << "within 0.01 is no change";
+    thermometer->Degrees = 39.2f;
+    for (int i = 0; i < 5; ++i) Measure();
+    EXPECT_THAT(overlay->Text(), testing::EndsWith(Line("#ff0000", "T", "39.2")));
+}
+
+TEST_F(PerfMetricsTest, TheBundleChecksAndLowMemoryWarningsShowOnlyWhenOn) {
+    const auto overlay = MakeOverlay(Flags::DisplayCrcCheckStatus | Flags::DisplayLowMemoryWarning);
+    Measure();
+    EXPECT_EQ(overlay->Text(), Line("#00ff00", "FPS", "64.0")) << "checks off, no warnings";
+    Engine::Runtime::Events().LowMemory.Raise();
+    Measure();
+    EXPECT_THAT(overlay->Text(), testing::EndsWith(Line("#ff0000", "LOW MEM WARN", "1.0")));
 }
 
 }  // namespace
