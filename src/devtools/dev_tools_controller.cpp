@@ -44,8 +44,8 @@ void DevToolsController::OnStart() {
         m_channel = Make<AutomationChannel>();
         const String screen = Engine::Device::LaunchParameters().Get(DevScreenParameter);
         if (!screen.IsNull() && !OpenDevScreen(screen)) {
-            EngineLog::Warning(fmt::format(
-                "There is no dev screen \"{}\": Lists, 3DMenu, Notifications or CinematicsDebug", screen));
+            EngineLog::Warning(
+                fmt::format("There is no dev screen \"{}\": Lists, 3DMenu, Notifications or CinematicsDebug", screen));
         }
     }
     const String flags = Engine::Device::LaunchParameters().Get(PerfMetricsParameter);
@@ -84,9 +84,8 @@ void DevToolsController::OpenDevScreenWhenReady() {
     if (!base || !global || global->GetSceneObject()->Name() != "Closed") return;
     if (base->GetSceneObject()->Name().EndsWith("Loading")) return;
     const auto parents = StatelyUtils::GetParents(base);
-    const bool hasMap = std::ranges::any_of(parents, [](const auto& machine) {
-        return machine->GetSceneObject()->Name() == "Map";
-    });
+    const bool hasMap =
+        std::ranges::any_of(parents, [](const auto& machine) { return machine->GetSceneObject()->Name() == "Map"; });
     if (!hasMap) return;
     navigation->HandleNavigationRequest(std::exchange(m_pendingDevScreenTransition, String()));
 }
@@ -111,7 +110,8 @@ void DevToolsController::ShowPerfMetrics(int flags) {
     Ref<PerfMetricsComponent> overlay = PerfMetrics();
     if (!overlay) {
         const auto original = Engine::Resources::Load<Engine::SceneObject>(PerfMetricsResource);
-        if (!original) return EngineLog::Warning(fmt::format("There is no {} among the resources", PerfMetricsResource));
+        if (!original)
+            return EngineLog::Warning(fmt::format("There is no {} among the resources", PerfMetricsResource));
         overlay = Engine::Instantiate(original)->GetComponent<PerfMetricsComponent>();
         m_perfMetrics = overlay;
     }

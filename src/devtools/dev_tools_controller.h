@@ -23,11 +23,10 @@ inline constexpr bool IsDevBuild = true;
 
 /// Opens the developer's tools that ship with the program, as the launch parameters and keys ask:
 ///
-/// | launch parameter | key (dev build) | opens |
-/// |---|---|---|
-/// | `PerfMetrics FLAGS` | F3 | the performance overlay; FLAGS is its bit set (`PerfMetricsHUD::Flags`), "1" for all lines |
-/// | | F4 | a memory report, "memory_N.txt" in the data folder: what came and went since the last one |
-/// | | F5 | unloads the assets that nothing uses and trims the heap; the log says what that freed |
+/// - `PerfMetrics FLAGS`, or F3 in the dev build: the performance overlay. FLAGS is its bit set
+///   (`PerfMetricsHUD::Flags`); "1" shows every line.
+/// - F4 (dev build): a memory report, "memory_N.txt" in the data folder, of what came and went since the last one.
+/// - F5 (dev build): unloads the assets that nothing uses and trims the heap; the log says what that freed.
 ///
 /// In the dev build, `DevScreen NAME` opens one of the developer's screens once the player has the map: "Lists",
 /// "3DMenu" and "Notifications" (the UI kit's demonstrations) or "CinematicsDebug". The dev build also opens the

@@ -15,9 +15,10 @@ void RegisterDevToolsTypes(TypeRegistry& types) {
               PerfMetricsHUD::PerfMetricsInstantiator>();
     types.Add<CinematicsDebugNavState, CinematicsDebugLoadingNavState, CinematicsDebugActiveNavState>();
     DataProviderFactories::Add<ListsDemoDataProvider, Demo3DMenuDataProvider, NotificationListDemoDataProvider>();
-    types.Add<EditableSector, EditableSpaceNode, EditableAsteroidField, EditableAsteroidFieldShape, EditableNPCSpawnArea,
-              Unrotater, Blocking_Root, Blocking_Planet, Blocking_POI, Blocking_Asteroid, Blocking_Decoration,
-              Blocking_NPCSpawnArea, EditableSkillTree, EditableSkillNode, SkillNodeReqLineController>();
+    types
+        .Add<EditableSector, EditableSpaceNode, EditableAsteroidField, EditableAsteroidFieldShape, EditableNPCSpawnArea,
+             Unrotater, Blocking_Root, Blocking_Planet, Blocking_POI, Blocking_Asteroid, Blocking_Decoration,
+             Blocking_NPCSpawnArea, EditableSkillTree, EditableSkillNode, SkillNodeReqLineController>();
 }
 
 }  // namespace Brask

@@ -67,9 +67,8 @@ TEST_F(CinematicsDebugTest, AFailedLoadIsReportedAtEachUpdateAndNeverEnds) {
     m_bundles->Finish(Config, nullptr);
     EXPECT_FALSE(loader->Update(0.1f));
     EXPECT_FALSE(loader->Update(0.1f));
-    EXPECT_THAT(m_errors->Descriptions,
-                testing::ElementsAre("Failed to load Cinematics config combat_cinematics",
-                                     "Failed to load Cinematics config combat_cinematics"));
+    EXPECT_THAT(m_errors->Descriptions, testing::ElementsAre("Failed to load Cinematics config combat_cinematics",
+                                                             "Failed to load Cinematics config combat_cinematics"));
 }
 
 }  // namespace

@@ -88,9 +88,9 @@ TEST_F(MemUtilsTest, DescribesEachKindOfObject) {
     const auto material = Make<Engine::Material>(nullptr);
     material->SetKeyword("A", true);
     material->SetKeyword("B", true);
-    EXPECT_THAT(std::string(MemUtils::GetObjectDescription(material)), testing::EndsWith(" A;B ")) << "the shader says nothing";
-    EXPECT_EQ(MemUtils::GetObjectDescription(Make<Engine::Texture>(3, 2, Engine::TextureFormat::Alpha8)),
-              "3x2-Alpha8");
+    EXPECT_THAT(std::string(MemUtils::GetObjectDescription(material)), testing::EndsWith(" A;B "))
+        << "the shader says nothing";
+    EXPECT_EQ(MemUtils::GetObjectDescription(Make<Engine::Texture>(3, 2, Engine::TextureFormat::Alpha8)), "3x2-Alpha8");
     EXPECT_EQ(MemUtils::GetObjectDescription(Make<Object>()), "Unknown");
 }
 

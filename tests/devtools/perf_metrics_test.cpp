@@ -2,8 +2,8 @@
 
 #include "devtools/tools/perf_metrics.h"
 #include "engine/runtime.h"
-#include "foundation/device/native_calls.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/device/native_calls.h"
 #include "network/stomp/i_websocket_service.h"
 #include "support/engine_fixture.h"
 

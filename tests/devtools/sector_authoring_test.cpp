@@ -33,12 +33,13 @@ TEST_F(SectorAuthoringTest, ASpawnTableKeepsWhatItDoesNotKnowAndWritesFloats) {
 
 TEST_F(SectorAuthoringTest, ASpawnTableRefusesMissingOrWrongMembersAndTwiceNamedTemplates) {
     const std::string valid = R"("entityTemplate": {"name": "belt"}, "minSpawnedPercent": 1, "maxSpawnedPercent": 2)";
-    for (const std::string& text : std::vector<std::string>{"{" + valid + "}", "{" + valid + R"(, "spawnFrequency": "often"})",
-                                    std::string(R"({"entityTemplate": {}, "minSpawnedPercent": 1, "maxSpawnedPercent": 2,
+    for (const std::string& text :
+         std::vector<std::string>{"{" + valid + "}", "{" + valid + R"(, "spawnFrequency": "often"})",
+                                  std::string(R"({"entityTemplate": {}, "minSpawnedPercent": 1, "maxSpawnedPercent": 2,
                                         "spawnFrequency": 3})"),
-                                    "{" + valid + R"(, "spawnFrequency": 1, "spawnRatios": [{"template": "a",
+                                  "{" + valid + R"(, "spawnFrequency": 1, "spawnRatios": [{"template": "a",
                                         "rate": 1}, {"template": "a", "rate": 2}]})",
-                                    std::string("[]")}) {
+                                  std::string("[]")}) {
         EXPECT_THROW(EditableSpawnTable{ParseJson(text)}, JsonError) << text;
     }
     EditableSpawnTable plain(ParseJson("{" + valid + R"(, "spawnFrequency": 1})"));
@@ -73,7 +74,8 @@ TEST_F(SectorAuthoringTest, PointsOfTheSectorPlaneTransformsAndKnotsRoundTrip) {
 
     const BezierKnotData knot({1, 5, 2}, {0, 0, 1}, {2.25f, 9, 3});
     const Json knotData = FsDataUtils::BezierKnotToData(knot);
-    EXPECT_EQ(PrintJson(knotData), R"({"position":{"x":1,"y":2},"inHandle":{"x":0,"y":1},"outHandle":{"x":2.25,"y":3}})");
+    EXPECT_EQ(PrintJson(knotData),
+              R"({"position":{"x":1,"y":2},"inHandle":{"x":0,"y":1},"outHandle":{"x":2.25,"y":3}})");
     const auto back = FsDataUtils::DataToBezierKnot(knotData);
     EXPECT_EQ(back->Knot(), Vector3(1, 0, 2)) << "the plane has no height";
     EXPECT_EQ(back->OutHandle(), Vector3(2.25f, 0, 3));

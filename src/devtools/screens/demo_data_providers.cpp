@@ -41,15 +41,13 @@ Engine::Color FromHsv(float hue, float saturation, float value) {
 
 // ---- ListsDemoDataProvider
 
-ListsDemoDataProvider::ListItemData::ListItemData(String name, float size, const Engine::Color& color)
-    : ModelBase("") {
+ListsDemoDataProvider::ListItemData::ListItemData(String name, float size, const Engine::Color& color) : ModelBase("") {
     m_size = Add<FloatModel>("Size", size);
     m_color = Add<ColorModel>("Color", color);
     m_name = Add<StringModel>("Name", std::move(name));
 }
 
-ListsDemoDataProvider::LeaderboardItemData::LeaderboardItemData(const String& name, int rank,
-                                                                IServiceContext& services)
+ListsDemoDataProvider::LeaderboardItemData::LeaderboardItemData(const String& name, int rank, IServiceContext& services)
     : ModelBase("") {
     m_factionModel = AddModel(RandomFaction(services));
     SetData(name, rank);
@@ -97,7 +95,7 @@ void ListsDemoDataProvider::PopulateListItemData() {
 }
 
 void ListsDemoDataProvider::PopulateLeaderboardItemData(const Ref<ListModelCollection>& collection,
-                                                       int startingDataIndex) {
+                                                        int startingDataIndex) {
     collection->SetFirstItemDataIndex(startingDataIndex);
     for (int i = 0; i < RowCount; ++i) {
         const int rank = startingDataIndex + i;
@@ -106,7 +104,7 @@ void ListsDemoDataProvider::PopulateLeaderboardItemData(const Ref<ListModelColle
 }
 
 void ListsDemoDataProvider::OnStreamingLeaderboardViewedRangesChanged(const Ref<ListModelCollection>&,
-                                                                     const std::vector<IndexRange>& ranges) {
+                                                                      const std::vector<IndexRange>& ranges) {
     if (ranges.empty()) return;
     const int count =
         std::max(0, m_streamingLeaderboardFirstLoadedRank - ranges.front().IndexLow + LEADERBOARD_PRELOAD_DISTANCE);

@@ -24,9 +24,8 @@ class FactionModel;
 class ListsDemoDataProvider final : public BraskUIDataProviderBase {
 public:
     static constexpr std::array<const char*, 30> Names{
-        "Ada",  "Bo",   "Cyd",  "Dara", "Eli",  "Fay",  "Gus",  "Hana", "Ivo",  "Jun",
-        "Kai",  "Lia",  "Mo",   "Nia",  "Oto",  "Pia",  "Quin", "Rae",  "Sol",  "Tae",
-        "Uma",  "Vik",  "Wren", "Xia",  "Yara", "Zed",  "Ari",  "Bex",  "Cato", "Dov"};
+        "Ada", "Bo",   "Cyd", "Dara", "Eli", "Fay", "Gus", "Hana", "Ivo", "Jun",  "Kai", "Lia", "Mo",  "Nia",  "Oto",
+        "Pia", "Quin", "Rae", "Sol",  "Tae", "Uma", "Vik", "Wren", "Xia", "Yara", "Zed", "Ari", "Bex", "Cato", "Dov"};
     static constexpr int LEADERBOARD_PRELOAD_DISTANCE = 2;
     static constexpr int RowCount = 30;
     static constexpr int FirstRank = 990;

@@ -170,7 +170,8 @@ String AutomationChannel::Answer(std::string_view request) {
         if (command == "device") return "ok " + AutomationInfoRequestRPCHandler::GetDeviceProperties();
         if (command == "templates") {
             if (words.size() != 2) throw ArgumentError("templates takes one name");
-            return "ok " + PrintJson(Json(std::string(AutomationInfoRequestRPCHandler::GetSerializedTemplates(words[1]))));
+            return "ok " +
+                   PrintJson(Json(std::string(AutomationInfoRequestRPCHandler::GetSerializedTemplates(words[1]))));
         }
         if (command == "screen") {
             const auto tools = DevToolsController::Instance();

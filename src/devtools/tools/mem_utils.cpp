@@ -69,8 +69,8 @@ String MemUtils::GcCollect() {
     GcCollectImpl();
     const int64_t elapsed = ElapsedMilliseconds(start);
     const int64_t after = Engine::Device::Status().ResidentMemory();
-    String text = Format("GcCollect took {0} ms. It released {1} MB of memory", elapsed,
-                         static_cast<float>(before - after) * Mb);
+    String text =
+        Format("GcCollect took {0} ms. It released {1} MB of memory", elapsed, static_cast<float>(before - after) * Mb);
     EngineLog::Info(text);
     return text;
 }
@@ -110,8 +110,7 @@ Path MemUtils::SaveToTmpFile(std::string_view prefix, std::string_view contents)
     return path;
 }
 
-void MemUtils::PrintEngineObjDiffImpl(std::span<const Ref<IMemMonitor>> monitors, bool printDetails,
-                                      std::string& sb) {
+void MemUtils::PrintEngineObjDiffImpl(std::span<const Ref<IMemMonitor>> monitors, bool printDetails, std::string& sb) {
     GcCollectImpl();
     GlobalStats stats;
     for (const auto& monitor : monitors) monitor->CollectObjects(sb, printDetails, stats);

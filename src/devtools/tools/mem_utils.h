@@ -56,8 +56,7 @@ public:
     /// Writes "<data folder>/<prefix>_<n>.txt", n counting the reports of this run from 1, and returns its path.
     static Path SaveToTmpFile(std::string_view prefix, std::string_view contents);
 
-    static void PrintEngineObjDiffImpl(std::span<const Ref<IMemMonitor>> monitors, bool printDetails,
-                                       std::string& sb);
+    static void PrintEngineObjDiffImpl(std::span<const Ref<IMemMonitor>> monitors, bool printDetails, std::string& sb);
     static void PrintLeaksReportImpl(std::span<const Ref<IMemMonitor>> monitors, std::string& sb);
     static void ClearMonitors(std::span<const Ref<IMemMonitor>> monitors, std::string& sb);
 

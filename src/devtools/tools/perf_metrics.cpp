@@ -61,7 +61,8 @@ int64_t FPSMeter::Now() {
 }
 
 FPSMeter::FPSMeter(float intervalSeconds)
-    : m_prevTimestamp(Now()), m_updateInterval(static_cast<int64_t>(Frequency * static_cast<double>(intervalSeconds))) {}
+    : m_prevTimestamp(Now()),
+      m_updateInterval(static_cast<int64_t>(Frequency * static_cast<double>(intervalSeconds))) {}
 
 int64_t FPSMeter::TakeFrame() {
     const int64_t now = Now();
@@ -255,8 +256,8 @@ void PerfMetricsComponent::MeasureAssetBundleManager(Stats& stats) {
     const int64_t garbage = manager->AssetMemoryGarbageHeuristic();
     stats.AssetBundleManager.GarbageHeuristic = ToMb(garbage);
     stats.AssetBundleManager.Color = manager->AreTemporaryResourcesAllocatedQuick() ? Color::Red
-                                     : garbage >= AssetBundleGarbageYellow           ? Color::Yellow
-                                                                                     : Color::Green;
+                                     : garbage >= AssetBundleGarbageYellow          ? Color::Yellow
+                                                                                    : Color::Green;
 }
 
 void PerfMetricsComponent::OnFrame() {
@@ -276,7 +277,8 @@ void PerfMetricsComponent::OnFrame() {
         stats.Temperature = known ? info.Temperature : Stats::NoTemperature;
     }
     if (heavy && (m_flags & Flags::DisplayNetworkLatency)) stats.Latency = MeasureLatency();
-    if (m_flags & Flags::DisplayActiveConnections) stats.ActiveConnections = Engine::HttpClient::Instance().PendingCount();
+    if (m_flags & Flags::DisplayActiveConnections)
+        stats.ActiveConnections = Engine::HttpClient::Instance().PendingCount();
     if (m_flags & Flags::DisplayCrcCheckStatus) stats.CrcCheckStatus = BundleUtility::ShouldPerformCrcCheck();
     if (heavy && (m_flags & Flags::DisplayAssetBundleManagerStats)) MeasureAssetBundleManager(stats);
     if (m_flags & Flags::DisplayLowMemoryWarning) stats.LowMemoryWarnings = MemoryUtils::NumberOfLowMemoryWarnings();
@@ -366,7 +368,7 @@ void PerfMetricsComponent::UpdatePosition(float x, float y, Engine::Alignment an
 }
 
 Ref<DebugTextComponent> PerfMetricsComponent::CreateDebugText(float x, float y, Engine::Alignment anchor,
-                                                             Engine::Alignment alignment) {
+                                                              Engine::Alignment alignment) {
     if (!DebugTextTemplate) return nullptr;
     const auto copy = Engine::Instantiate(DebugTextTemplate, GetSceneObject());
     copy->SetActive(true);
