@@ -42,11 +42,6 @@ const char* DevToolsController::DevScreenTransition(std::string_view screen) {
 void DevToolsController::OnStart() {
     if constexpr (IsDevBuild) {
         m_channel = Make<AutomationChannel>();
-        const String screen = Engine::Device::LaunchParameters().Get(DevScreenParameter);
-        if (!screen.IsNull() && !OpenDevScreen(screen)) {
-            EngineLog::Warning(
-                fmt::format("There is no dev screen \"{}\": Lists, 3DMenu, Notifications or CinematicsDebug", screen));
-        }
     }
     const String flags = Engine::Device::LaunchParameters().Get(PerfMetricsParameter);
     if (flags.IsNull()) return;
@@ -57,6 +52,14 @@ void DevToolsController::OnStart() {
 void DevToolsController::OnFrame() {
     if constexpr (!IsDevBuild) return;
     if (m_channel) m_channel->Poll();
+    // Read every frame, so that a screen of the program, such as the development boot screen, can set it too.
+    if (String screen = Engine::Device::LaunchParameters().Get(DevScreenParameter); screen != m_takenDevScreen) {
+        m_takenDevScreen = screen;
+        if (!screen.IsNullOrEmpty() && !OpenDevScreen(screen)) {
+            EngineLog::Warning(
+                fmt::format("There is no dev screen \"{}\": Lists, 3DMenu, Notifications or CinematicsDebug", screen));
+        }
+    }
     if (!m_pendingDevScreenTransition.IsNullOrEmpty()) OpenDevScreenWhenReady();
     if (Engine::Input::WasPressed(PerfMetricsKey)) {
         PerfMetrics() ? HidePerfMetrics() : ShowPerfMetrics(PerfMetricsHUD::Flags::AllLines);

@@ -29,7 +29,8 @@ inline constexpr bool IsDevBuild = true;
 /// - F5 (dev build): unloads the assets that nothing uses and trims the heap; the log says what that freed.
 ///
 /// In the dev build, `DevScreen NAME` opens one of the developer's screens once the player has the map: "Lists",
-/// "3DMenu" and "Notifications" (the UI kit's demonstrations) or "CinematicsDebug". The dev build also opens the
+/// "3DMenu" and "Notifications" (the UI kit's demonstrations) or "CinematicsDebug". The parameter is read again
+/// whenever it changes, so a screen of the program may set it as well. The dev build also opens the
 /// automation channel (`AutomationChannel`) and answers it once a frame.
 ///
 /// It lives on an object of its own that outlives the scenes. Main thread only.
@@ -73,6 +74,8 @@ private:
     Ref<AutomationChannel> m_channel;
     std::vector<Ref<PerfMetricsHUD::IMemMonitor>> m_memoryMonitors;
     String m_pendingDevScreenTransition;
+    /// The value of `DevScreen` that was last acted on.
+    String m_takenDevScreen;
     WeakRef<PerfMetricsHUD::PerfMetricsComponent> m_perfMetrics;
 };
 
