@@ -3,6 +3,7 @@
 #include "app/application_manager.h"
 #include "app/register_types.h"
 #include "core/engine_log.h"
+#include "devtools/dev_tools_controller.h"
 #include "engine/assets/resources.h"
 #include "engine/platform/device.h"
 #include "engine/scene/scene.h"
@@ -41,6 +42,7 @@ void BeforeFirstScene() {
     TesselUtil::ReportAgeCompliance();
     ApplicationManager::InitializeOnLoadBeforeScene();
     InputManager::InitializeInputManager();
+    DevToolsController::InitializeDevTools();
 }
 
 void LoadFirstScene() {

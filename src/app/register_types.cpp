@@ -8,6 +8,7 @@
 #include "boot/register_types.h"
 #include "cinematics/register_types.h"
 #include "core/type_registry.h"
+#include "devtools/register_types.h"
 #include "first_session/register_types.h"
 #include "foundation/register_types.h"
 #include "navigation/misc/alliance_states.h"
@@ -89,6 +90,7 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterScreenComponentTypes(types);
     RegisterCinematicsTypes(types);
     RegisterFirstSessionTypes(types);
+    RegisterDevToolsTypes(types);
     RegisterGeometryTypes(types);
     RegisterCameraTypes(types);
     RegisterPlayerBaseTypes(types);

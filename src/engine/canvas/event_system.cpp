@@ -103,12 +103,14 @@ void EventSystem::OnDisable() {
 void EventSystem::Process() {
     std::erase_if(m_pointers, [](const auto& pointer) { return pointer->IsGone; });
     Send(m_selected.Lock(), &ISelectionHandler::OnUpdateSelected);
-    for (const Touch& touch : Input::Touches()) {
-        const bool wasCanceled = touch.Phase == TouchPhase::Canceled;
-        ProcessPointer({touch.FingerId, PointerButton::Left, touch.Position, touch.Phase == TouchPhase::Began,
-                        wasCanceled || touch.Phase == TouchPhase::Ended, wasCanceled});
-    }
+    for (const Touch& touch : Input::Touches()) PlayTouch(touch);
     ProcessMouse();
+}
+
+void EventSystem::PlayTouch(const Touch& touch) {
+    const bool wasCanceled = touch.Phase == TouchPhase::Canceled;
+    ProcessPointer({touch.FingerId, PointerButton::Left, touch.Position, touch.Phase == TouchPhase::Began,
+                    wasCanceled || touch.Phase == TouchPhase::Ended, wasCanceled});
 }
 
 void EventSystem::ProcessMouse() {

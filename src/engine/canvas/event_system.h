@@ -6,6 +6,7 @@
 namespace Brask::Engine {
 
 class Graphic;
+struct Touch;
 
 /// Turns touches and the mouse into the events of pointer_event.h, at the start of each frame. Only the current one
 /// works; with none enabled the UI takes no input. Disabling it ends presses and drags without a click.
@@ -34,6 +35,9 @@ public:
     void SetSelectedObject(const Ref<SceneObject>& object);
     /// Whether a pointer was over a ray-cast target in this frame, which includes the frame of its release.
     bool IsPointerOverUI(int pointerId = PointerEvent::MouseId) const;
+    /// Plays, at once, what a finger that is not on the screen did in this frame, such as a script's: its id must not
+    /// be that of a real finger.
+    void PlayTouch(const Touch& touch);
 
 protected:
     void OnEnable() override;

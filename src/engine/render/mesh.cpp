@@ -182,4 +182,11 @@ void Mesh::RecalculateNormals() {
     SetNormals(std::move(normals));
 }
 
+int64_t Mesh::MemorySize() const {
+    const auto bytes = [](const auto& list) { return static_cast<int64_t>(list.size() * sizeof(list[0])); };
+    int64_t total = bytes(m_vertices) + bytes(m_normals) + bytes(m_colors) + bytes(m_triangles);
+    for (const auto& uvs : m_uvs) total += bytes(uvs);
+    return total;
+}
+
 }  // namespace Brask::Engine

@@ -64,6 +64,8 @@ public:
 
     /// Grows with every change to the lists.
     uint32_t Version() const { return m_version; }
+    /// Of the lists.
+    int64_t MemorySize() const override;
 
 private:
     template <class T>

@@ -49,6 +49,8 @@ public:
     Bytes EncodePng() const;
     /// Grows with every change to the pixels.
     uint32_t Version() const { return m_version; }
+    /// Of the pixels.
+    int64_t MemorySize() const override { return static_cast<int64_t>(m_pixels.size()); }
 
     TextureFilter Filter = TextureFilter::Bilinear;
     TextureWrap Wrap = TextureWrap::Clamp;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "core/object.h"
 #include "core/string.h"
 
@@ -9,12 +11,29 @@ namespace Brask::Engine {
 /// and stays safe to hold. Main thread only.
 class EngineObject : public virtual Object {
 public:
+    /// Every object of that kind that lives and is not destroyed, in the order in which they were made: assets, scene
+    /// objects of scenes and templates, and components. For the memory tools, not for every frame; main thread.
+    template <class T>
+    static std::vector<Ref<T>> AllLive() {
+        std::vector<Ref<T>> result;
+        for (Ref<EngineObject>& object : AllLiveObjects()) {
+            if (auto wanted = object.As<T>(); wanted) result.push_back(std::move(wanted));
+        }
+        return result;
+    }
+
     /// Unique in the process and never 0.
     int InstanceId() const { return m_instanceId; }
     bool IsDestroyed() const final { return m_destroyed; }
+    /// The bytes that it holds besides its own object, such as pixels or vertices, as far as the engine keeps them.
+    virtual int64_t MemorySize() const { return 0; }
 
 protected:
     EngineObject();
+    /// A copy is a new object, with an id of its own.
+    EngineObject(const EngineObject& other);
+    EngineObject& operator=(const EngineObject&) { return *this; }
+    ~EngineObject() override;
 
     /// Does the destroying, and ends by calling `MarkDestroyed`. May be re-entered from a hook.
     virtual void TearDown() { MarkDestroyed(); }
@@ -23,8 +42,16 @@ protected:
 private:
     friend void DestroyNow(const Ref<EngineObject>& target);
 
+    static std::vector<Ref<EngineObject>> AllLiveObjects();
+    void Link();
+
     int m_instanceId;
     bool m_destroyed = false;
+    // The list of live objects, which any thread may join. It names each object weakly, since one that is being freed
+    // elsewhere leaves the list only at the end of its destructor.
+    WeakRef<EngineObject> m_self;
+    EngineObject* m_previousLive = nullptr;
+    EngineObject* m_nextLive = nullptr;
 };
 
 /// Something loaded or built that scenes share: a texture, a mesh, a material, an animation graph. `Instantiate` never

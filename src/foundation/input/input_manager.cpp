@@ -5,6 +5,7 @@
 #include "core/fields.h"
 #include "core/global.h"
 #include "engine/canvas/event_system.h"
+#include "engine/platform/input.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/scene_object.h"
 
@@ -195,8 +196,16 @@ void InputManager::UpdateSecondMouseFinger(bool isDown) {
 void InputManager::UpdateAutomation() {
     FreeAllPointers();
     NumTouches = CountOf(m_automationTouches);
+    const auto eventSystem = Engine::EventSystem::Current();
     for (int index = 0; index < CountOf(m_automationTouches);) {
         const auto touch = m_automationTouches[index];
+        // One that finds every pointer taken waits, unreported and unadvanced.
+        if (!GetPointerData(index)) {
+            ++index;
+            continue;
+        }
+        // The UI sees it first, as it sees a real finger, so that a press on a button claims the pointer.
+        if (eventSystem) eventSystem->PlayTouch({touch->FingerId(), touch->TouchPhase(), touch->Position()});
         UpdatePointer(index, touch->Position(), touch->TouchPhase(), touch->FingerId());
         if (touch->TouchPhase() == TouchPhase::Ended) {
             m_automationTouches.erase(m_automationTouches.begin() + index);

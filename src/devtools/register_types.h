@@ -1,0 +1,9 @@
+#pragma once
+
+namespace Brask {
+
+class TypeRegistry;
+
+void RegisterDevToolsTypes(TypeRegistry& types);
+
+}  // namespace Brask
