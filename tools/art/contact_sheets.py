@@ -26,7 +26,7 @@ def svgs(pattern):
 SHEETS = {
     "icons": (lambda: svgs("icon_*.svg"), 128, 14),
     "portraits": (lambda: [*svgs("avatar_*.svg"), *svgs("portrait_*.svg")], 192, 6),
-    "ships": (lambda: sorted((CONTENT / "bundles" / "sector_map" / "models").glob("ship_*_mdl.glb")), 192, 6),
+    "ships": (lambda: sorted((CONTENT / "bundles" / "cinematics" / "models").glob("ship_*_mdl.glb")), 192, 6),
     "buildings": (lambda: sorted(CONTENT.rglob("bld_*_mdl.glb"), key=lambda path: path.name), 160, 13),
 }
 
