@@ -7,7 +7,8 @@ wear them:
 Each surface is fractal noise sampled on the sphere itself, so that it has no seam, and coloured through the planet's
 own ramp: oceans, land and ice caps for a living world, bands for a gas giant, cracks for a molten one. The
 atmosphere is the lit shader's rim in the planet's air colour, which brightens the limb as the camera circles, and
-costs no second draw. Images land in `planets/`, the rest in `planets.yaml`.
+costs no second draw. The sector's far backdrop is a nebula
+that tiles. Images land in `planets/`, the rest in `planets.yaml`.
 """
 
 import math
@@ -115,6 +116,43 @@ def surface(kind, stops, seed):
     return ramp(np.clip(height - craters * 0.25, 0, 1), stops)
 
 
+def tiling_noise(size, period, octaves, seed):
+    """Fractal value noise on a square that tiles: the lattice wraps at every octave's period."""
+    rng = np.random.default_rng(seed)
+    total, amplitude, norm = np.zeros((size, size)), 1.0, 0.0
+    for octave in range(octaves):
+        cells = period * 2 ** octave
+        lattice = rng.random((cells, cells))
+        at = np.arange(size) * cells / size
+        i0 = np.floor(at).astype(int)
+        f = at - i0
+        f = f * f * (3 - 2 * f)
+        i1 = (i0 + 1) % cells
+        rows0, rows1 = lattice[i0], lattice[i1]
+        top = rows0[:, i0] * (1 - f)[None, :] + rows0[:, i1] * f[None, :]
+        bottom = rows1[:, i0] * (1 - f)[None, :] + rows1[:, i1] * f[None, :]
+        total += amplitude * (top * (1 - f)[:, None] + bottom * f[:, None])
+        norm += amplitude
+        amplitude *= 0.55
+    return total / norm
+
+
+def nebula(size=1024):
+    """The sector's far backdrop: dark space with drifting clouds of two colours, and a few bright stars."""
+    clouds = tiling_noise(size, 3, 7, 11)
+    veil = tiling_noise(size, 2, 6, 12)
+    dust = tiling_noise(size, 5, 5, 13)
+    space = np.array(hex_rgb("#050a18"))
+    colour = space + (np.clip(clouds - 0.45, 0, 1) * 1.6)[..., None] * np.array(hex_rgb("#3a2a7a"))
+    colour += (np.clip(veil - 0.5, 0, 1) * 1.4)[..., None] * np.array(hex_rgb("#125a6a"))
+    colour *= (0.6 + 0.6 * dust)[..., None]
+    rng = np.random.default_rng(14)
+    for _ in range(260):
+        x, y, bright = rng.integers(0, size), rng.integers(0, size), rng.random() ** 3
+        colour[y, x] = np.maximum(colour[y, x], 0.4 + 0.6 * bright)
+    return colour
+
+
 def save(colour, path):
     Image.fromarray((np.clip(colour, 0, 1) * 255).astype(np.uint8)).save(path, optimize=True)
 
@@ -152,6 +190,8 @@ def main(bundle):
                          f"Textures: {{_MainTex: planet_surface_{name}}}\n"
                          f'Colors: {{_RimColor: "{air}"}}\nFloats: {{_RimPower: 2.2, _Shininess: 6}}\n')
         documents.append(f"{{use: sector_planet, suffix: _{name}, surface: mat_planet_{name}}}\n")
+    save(nebula(), images / "sector_nebula.png")
+    documents.append("image: sector_nebula\nfile: planets/sector_nebula.png\nwrap: Repeat\nfilter: Mipmapped\n")
     (bundle / "planets.yaml").write_text("---\n".join(documents))
     print(f"{len(PLANETS)} planets in {bundle}")
 
