@@ -7,8 +7,8 @@ wear them:
 Each surface is fractal noise sampled on the sphere itself, so that it has no seam, and coloured through the planet's
 own ramp: oceans, land and ice caps for a living world, bands for a gas giant, cracks for a molten one. The
 atmosphere is the lit shader's rim in the planet's air colour, which brightens the limb as the camera circles, and
-costs no second draw. The sector's far backdrop is a nebula
-that tiles. Images land in `planets/`, the rest in `planets.yaml`.
+costs no second draw. Asteroids are lumpy rocks in a
+cratered surface, and the sector's far backdrop is a nebula that tiles. Images land in `planets/`, the rest in `planets.yaml`.
 """
 
 import math
@@ -153,6 +153,67 @@ def nebula(size=1024):
     return colour
 
 
+def asteroid_surface():
+    """Grey-brown rock, pitted with craters and streaked with a little ore."""
+    noise = Noise(21)
+    p, _ = sphere_points()
+    rock = noise.fractal(p * 1.5)
+    rock = (rock - rock.min()) / (rock.max() - rock.min())
+    pits = np.clip(1 - np.abs(noise.fractal(p * 4, octaves=3) - 0.5) * 5, 0, 1) ** 2
+    colour = ramp(np.clip(rock - pits * 0.3, 0, 1), [(0.0, "#241e1a"), (0.4, "#4e4238"), (0.7, "#7a6a5a"),
+                                                     (1.0, "#a89684")])
+    ore = np.clip((noise.fractal(p * 6, octaves=2) - 0.68) * 6, 0, 1)[..., None]
+    return colour * (1 - ore) + ore * np.array(hex_rgb("#c8a05a"))
+
+
+def asteroid_mesh(name, seed=5, subdivisions=2):
+    """A lumpy rock of radius about 2: an icosahedron, divided and pushed in and out by noise, with its texture
+    wrapped round it by longitude and latitude."""
+    t = (1 + 5 ** 0.5) / 2
+    points = [(-1, t, 0), (1, t, 0), (-1, -t, 0), (1, -t, 0), (0, -1, t), (0, 1, t), (0, -1, -t), (0, 1, -t),
+              (t, 0, -1), (t, 0, 1), (-t, 0, -1), (-t, 0, 1)]
+    faces = [(0, 11, 5), (0, 5, 1), (0, 1, 7), (0, 7, 10), (0, 10, 11), (1, 5, 9), (5, 11, 4), (11, 10, 2),
+             (10, 7, 6), (7, 1, 8), (3, 9, 4), (3, 4, 2), (3, 2, 6), (3, 6, 8), (3, 8, 9), (4, 9, 5), (2, 4, 11),
+             (6, 2, 10), (8, 6, 7), (9, 8, 1)]
+    points = [np.array(p) / np.linalg.norm(p) for p in points]
+    for _ in range(subdivisions):
+        middle, divided = {}, []
+
+        def mid(a, b):
+            key = (min(a, b), max(a, b))
+            if key not in middle:
+                m = points[a] + points[b]
+                points.append(m / np.linalg.norm(m))
+                middle[key] = len(points) - 1
+            return middle[key]
+        for a, b, c in faces:
+            ab, bc, ca = mid(a, b), mid(b, c), mid(c, a)
+            divided += [(a, ab, ca), (b, bc, ab), (c, ca, bc), (ab, bc, ca)]
+        faces = divided
+    noise = Noise(seed)
+    stretch = np.array([1.3, 0.85, 1.0])
+    shaped = [p * stretch * (1.6 + 0.9 * noise.fractal(p.reshape(3, 1, 1) * 1.2, octaves=3)[0, 0]) for p in points]
+    vertices, normals, uvs, triangles = [], [], [], []
+    for face in faces:
+        a, b, c = (shaped[i] for i in face)
+        n = np.cross(b - a, c - a)
+        n = n / (np.linalg.norm(n) or 1)
+        centre = (points[face[0]] + points[face[1]] + points[face[2]]) / 3
+        u = 0.5 + math.atan2(centre[2], centre[0]) / (2 * math.pi)
+        for index in face:
+            p = points[index]
+            v = 0.5 + math.asin(max(-1.0, min(1.0, p[1]))) / math.pi
+            pu = 0.5 + math.atan2(p[2], p[0]) / (2 * math.pi)
+            pu += round(u - pu)  # keeps a face that straddles the seam on one side of it
+            triangles.append(len(vertices))
+            vertices.append(shaped[index])
+            normals.append(n)
+            uvs.append((pu, v))
+    fmt = lambda values: "[" + ", ".join("[" + ", ".join(f"{x:.3f}" for x in v) + "]" for v in values) + "]"
+    return (f"asset: {name}\ntype: Mesh\nName: {name}\nVertices: {fmt(vertices)}\nNormals: {fmt(normals)}\n"
+            f"Uvs: {fmt(uvs)}\nTriangles: [{', '.join(map(str, triangles))}]\n")
+
+
 def save(colour, path):
     Image.fromarray((np.clip(colour, 0, 1) * 255).astype(np.uint8)).save(path, optimize=True)
 
@@ -190,6 +251,10 @@ def main(bundle):
                          f"Textures: {{_MainTex: planet_surface_{name}}}\n"
                          f'Colors: {{_RimColor: "{air}"}}\nFloats: {{_RimPower: 2.2, _Shininess: 6}}\n')
         documents.append(f"{{use: sector_planet, suffix: _{name}, surface: mat_planet_{name}}}\n")
+    save(asteroid_surface(), images / "asteroid_surface.png")
+    documents.append(asteroid_mesh("mesh_asteroid"))
+    documents.append("asset: mat_asteroid\ntype: Material\nShaderName: Brask/Lit\n"
+                     "Textures: {_MainTex: asteroid_surface}\nFloats: {_Shininess: 4}\n")
     save(nebula(), images / "sector_nebula.png")
     documents.append("image: sector_nebula\nfile: planets/sector_nebula.png\nwrap: Repeat\nfilter: Mipmapped\n")
     (bundle / "planets.yaml").write_text("---\n".join(documents))
