@@ -216,7 +216,8 @@ TEST_F(ResourceTooltip, SplitsTheHourlyRateIntoBuildingsAndBuffsAndFollowsOnlyIt
     const auto tooltip = Make_("ferralloy");
     const auto other = Make_("credits");
     EXPECT_EQ(tooltip->TryGetModel<StringModel>("Title")->AsString(), "Ferralloy");
-    EXPECT_EQ(tooltip->TryGetModel<UIDisplayDataImageModel>("Image")->GetImageName(UIImageType::Small), "icon_ferralloy")
+    EXPECT_EQ(tooltip->TryGetModel<UIDisplayDataImageModel>("Image")->GetImageName(UIImageType::Small),
+              "icon_ferralloy")
         << "a size that the set lacks shows the default";
     EXPECT_EQ(tooltip->TryGetModel<LongModel>("CapacityUsed")->Get(), 40);
 
