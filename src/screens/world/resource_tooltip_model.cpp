@@ -34,6 +34,7 @@ ResourceTooltipModel::ResourceTooltipModel(IServiceContext& services, String mod
                                            Ref<IEntityTemplate> resourceTemplate)
     : NamedModelCollection(std::move(modelName)), m_services(&services), m_template(std::move(resourceTemplate)) {
     m_resourceTitle = Add<StringModel>("Title", "");
+    m_resourceImage = Add<UIDisplayDataImageModel>("Image");
     m_currentResourceAmount = Add<LongModel>("CapacityUsed", 0);
     m_currentResourceCapacity = Add<LongModel>("Capacity", 0);
     m_currentProductionRate = Add<FloatModel>("CurrentProductionRate", 0.0f);
@@ -78,6 +79,7 @@ void ResourceTooltipModel::OnResourceUpdated(const Ref<IEntityTemplate>& resourc
     const auto fields = display ? display->UIDisplayFields : nullptr;
     const auto localization = services->GetProvider<ILocalizationService>(false);
     m_resourceTitle->SetValue(fields && localization ? localization->Translate(fields->DisplayName) : String(""));
+    m_resourceImage->SetValues(display);
 
     const float baseRate = BuildingProductionRate();
     PointBuffListAtPlayerBuffs();

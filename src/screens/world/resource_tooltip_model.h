@@ -4,6 +4,7 @@
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/service_context.h"
+#include "ui/binding/models/image_models.h"
 
 namespace Brask {
 
@@ -38,6 +39,7 @@ private:
     Ref<IEntityTemplate> m_template;
     Ref<ItemInventoryProcessor> m_inventoryProcessor;
     Ref<StringModel> m_resourceTitle;
+    Ref<UIDisplayDataImageModel> m_resourceImage;
     Ref<LongModel> m_currentResourceAmount;
     Ref<LongModel> m_currentResourceCapacity;
     Ref<FloatModel> m_currentProductionRate;

@@ -210,9 +210,15 @@ protected:
 };
 
 TEST_F(ResourceTooltip, SplitsTheHourlyRateIntoBuildingsAndBuffsAndFollowsOnlyItsOwnResource) {
+    const auto fields = Definitions->TryGetDefinition("ferralloy")->Current<UIDisplayData>()->UIDisplayFields;
+    fields->ImageSet = Make<UIImageSetData>();
+    fields->ImageSet->Images.Add(UIImageType::Default, "icon_ferralloy");
     const auto tooltip = Make_("ferralloy");
     const auto other = Make_("credits");
     EXPECT_EQ(tooltip->TryGetModel<StringModel>("Title")->AsString(), "Ferralloy");
+    EXPECT_EQ(tooltip->TryGetModel<UIDisplayDataImageModel>("Image")->GetImageName(UIImageType::Small),
+              "icon_ferralloy")
+        << "a size that the set lacks shows the default";
     EXPECT_EQ(tooltip->TryGetModel<LongModel>("CapacityUsed")->Get(), 40);
 
     SetStackRate(0.75f);

@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Renders every icon, portrait, ship and building of content into one labelled sheet each under docs/, to look at
+the whole set side by side:
+
+    python3 tools/art/contact_sheets.py [icons|portraits|ships|buildings ...]
+
+Icons and portraits are SVG, drawn with rsvg-convert; ships and buildings are binary glTF, rendered by headless
+Blender (tools/art/render_models.py, on two threads). ImageMagick's montage lays out each sheet.
+"""
+
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+CONTENT = ROOT / "content"
+DOCS = ROOT / "docs"
+BACKGROUND = "#0b1222"
+
+
+def svgs(pattern):
+    return sorted(CONTENT.rglob(pattern))
+
+
+SHEETS = {
+    "icons": (lambda: svgs("icon_*.svg"), 128, 14),
+    "portraits": (lambda: [*svgs("avatar_*.svg"), *svgs("portrait_*.svg")], 192, 6),
+    "ships": (lambda: sorted((CONTENT / "bundles" / "cinematics" / "models").glob("ship_*_mdl.glb")), 192, 6),
+    "buildings": (lambda: sorted(CONTENT.rglob("bld_*_mdl.glb"), key=lambda path: path.name), 160, 13),
+}
+
+
+def draw(files, size, folder):
+    pictures = [folder / f"{file.stem}.png" for file in files]
+    models = [str(file) for file in files if file.suffix == ".glb"]
+    for file, picture in zip(files, pictures):
+        if file.suffix == ".svg":
+            subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "--keep-aspect-ratio", "-o",
+                            str(picture), str(file)], check=True)
+    if models:
+        script = Path(__file__).with_name("render_models.py")
+        subprocess.run(["blender", "-b", "-t", "2", "--factory-startup", "--python", str(script), "--",
+                        str(folder), str(size), *models], check=True, stdout=subprocess.DEVNULL)
+    return pictures
+
+
+def label(name):
+    for prefix in ("icon_", "bld_"):
+        name = name.removeprefix(prefix)
+    return name.removesuffix("_mdl").replace("_", " ")
+
+
+def sheet(name):
+    find, size, columns = SHEETS[name]
+    files = find()
+    if not files:
+        print(f"{name}: nothing to draw")
+        return
+    with tempfile.TemporaryDirectory() as temporary:
+        pictures = draw(files, size, Path(temporary))
+        arguments = []
+        for picture in pictures:
+            arguments += ["-label", label(picture.stem), str(picture)]
+        out = DOCS / f"contact_{name}.png"
+        subprocess.run(["montage", "-background", BACKGROUND, "-fill", "#c9d2e0", "-font", "DejaVu-Sans",
+                        "-pointsize", "11", *arguments, "-tile", f"{min(columns, len(pictures))}x",
+                        "-geometry", f"{size}x{size}+6+6", "-depth", "8", out], check=True)
+    print(f"{name}: {len(files)} in {out.relative_to(ROOT)}")
+
+
+def main():
+    for name in sys.argv[1:] or SHEETS:
+        sheet(name)
+
+
+if __name__ == "__main__":
+    main()
