@@ -6,7 +6,7 @@
 #include "network/messages/message_parser.h"
 #include "network/stomp/stomp_utils.h"
 #include "network/stomp/websocket_service.h"
-#include "ui/presentation/localization/i_localization_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "network/view/entity_update_parser.h"
 #include "network/view/init_view_service_operation.h"
 #include "network/view/view_service.h"

@@ -1,7 +1,7 @@
 #include "devtools/cinematics_debug/cinematics_debug_states.h"
 
-#include "boot/content/i_asset_bundle_manager.h"
-#include "boot/content/i_asset_handle.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/boot/i_asset_handle.h"
 #include "cinematics/combat/combat_round_event.h"
 #include "cinematics/combat_cinematics.h"
 #include "components/definitions/constants.h"

@@ -2,7 +2,7 @@
 
 #include <malloc.h>
 
-#include "app/i_application_manager.h"
+#include "foundation/frame/i_application_manager.h"
 #include "core/clock.h"
 #include "core/engine_log.h"
 #include "core/files.h"
