@@ -37,12 +37,14 @@ Ref<Material> Material::Copy() const {
 
 void Material::SetShader(Ref<Shader> shader) {
     m_shader = shader ? std::move(shader) : Shader::Find("Brask/Sprite");
+    ShownChanges::Mark();
 }
 
 void Material::SetShaderName(const String& name) {
     const Ref<Shader> shader = Shader::Find(name);
     if (!shader) throw ArgumentError(fmt::format("There is no shader \"{}\"", name));
     m_shader = shader;
+    ShownChanges::Mark();
 }
 
 bool Material::HasProperty(const ShaderPropertyId& id) const {
@@ -114,6 +116,7 @@ void Material::SetKeyword(std::string_view keyword, bool enabled) {
     // Sorted, so that materials with the same keywords share a compiled program.
     if (enabled) m_keywords.emplace_back(keyword);
     std::ranges::sort(m_keywords);
+    ShownChanges::Mark();
 }
 
 }  // namespace Brask::Engine

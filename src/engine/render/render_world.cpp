@@ -6,6 +6,7 @@
 #include "engine/render/i_renderer.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/shown_changes.h"
 #include "engine/render/visibility_query.h"
 #include "engine/scene/scene.h"
 
@@ -42,6 +43,7 @@ void RenderWorld::Add(Drawable& drawable) {
 void RenderWorld::Remove(Drawable& drawable) {
     const int index = std::exchange(drawable.m_listIndex, -1);
     if (index < 0) return;
+    ShownChanges::Mark();
     Unlink(drawable);
     if (!m_isDrawing) return RemoveAt(index);
     m_culls[index].IsRemoved = true;
@@ -97,6 +99,7 @@ void RenderWorld::MarkChanged(Drawable& drawable) {
 }
 
 void RenderWorld::LayerChanged(const SceneObject& object) {
+    ShownChanges::Mark();
     for (Drawable* drawable = object.GetTransform()->m_drawables; drawable; drawable = drawable->m_nextOnTransform) {
         if (drawable->m_listIndex >= 0) m_culls[drawable->m_listIndex].Layer = object.Layer();
     }
@@ -111,6 +114,10 @@ void RenderWorld::MoveDrawables(Transform& from, Transform& to) {
         if (drawable->m_listIndex >= 0) m_entries[drawable->m_listIndex].Place = &to;
         MarkMoved(*drawable);
     }
+}
+
+bool RenderWorld::HasUndrawnChanges() const {
+    return !m_dirty.empty() || !LooseMeshes.empty() || Mesh::BoundsEpoch() != m_meshBoundsEpoch;
 }
 
 void RenderWorld::EvaluateQueries() {

@@ -32,6 +32,10 @@ public:
     /// A transform took the place of another on its object.
     void MoveDrawables(Transform& from, Transform& to);
 
+    /// Drawables were added, moved or changed since the last frame was drawn, or loose meshes wait: the next frame
+    /// shows something new. Removals are counted in `ShownChanges`.
+    bool HasUndrawnChanges() const;
+
     void EvaluateQueries();
     /// Draws with every camera, and tells the objects that became visible or invisible.
     void Draw(IRenderer& renderer);

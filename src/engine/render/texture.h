@@ -49,6 +49,8 @@ public:
     Bytes EncodePng() const;
     /// Grows with every change to the pixels.
     uint32_t Version() const { return m_version; }
+    /// The renderer has a copy of it: from now on a change to its pixels changes what is shown.
+    void MarkUploaded() const { m_isUploaded = true; }
 
     TextureFilter Filter = TextureFilter::Bilinear;
     TextureWrap Wrap = TextureWrap::Clamp;
@@ -63,6 +65,7 @@ private:
     TextureFormat m_format;
     Bytes m_pixels;
     uint32_t m_version = 1;
+    mutable bool m_isUploaded = false;
 };
 
 }  // namespace Brask::Engine
