@@ -29,8 +29,7 @@ Vector3 LineRenderer::GetPosition(int index) const {
 }
 
 void LineRenderer::SetPosition(int index, const Vector3& position) {
-    At(m_positions, index) = position;
-    ShownChanges::Mark();
+    if (std::exchange(At(m_positions, index), position) != position) ShownChanges::Mark();
 }
 
 Matrix4 LineRenderer::PointsToWorld() const {

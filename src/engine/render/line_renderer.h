@@ -14,6 +14,7 @@ public:
 
     const std::vector<Vector3>& Positions() const { return m_positions; }
     void SetPositions(std::vector<Vector3> positions) {
+        if (positions == m_positions) return;
         m_positions = std::move(positions);
         ShownChanges::Mark();
     }

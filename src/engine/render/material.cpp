@@ -36,7 +36,9 @@ Ref<Material> Material::Copy() const {
 }
 
 void Material::SetShader(Ref<Shader> shader) {
-    m_shader = shader ? std::move(shader) : Shader::Find("Brask/Sprite");
+    Ref<Shader> chosen = shader ? std::move(shader) : Shader::Find("Brask/Sprite");
+    if (chosen == m_shader) return;
+    m_shader = std::move(chosen);
     ShownChanges::Mark();
 }
 
@@ -112,6 +114,7 @@ void Material::SetMainTextureTiling(const Vector2& scale, const Vector2& offset)
 }
 
 void Material::SetKeyword(std::string_view keyword, bool enabled) {
+    if (IsKeywordEnabled(keyword) == enabled) return;
     std::erase(m_keywords, keyword);
     // Sorted, so that materials with the same keywords share a compiled program.
     if (enabled) m_keywords.emplace_back(keyword);

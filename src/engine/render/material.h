@@ -59,7 +59,7 @@ public:
     /// The shader's, unless set to 0 or above.
     int RenderQueue() const { return m_renderQueue >= 0 ? m_renderQueue : GetShader()->RenderQueue; }
     void SetRenderQueue(int queue) {
-        m_renderQueue = queue;
+        if (std::exchange(m_renderQueue, queue) == queue) return;
         ShownChanges::Mark();
     }
 

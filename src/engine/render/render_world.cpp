@@ -21,6 +21,14 @@ RenderView ViewOf(const Camera& camera) {
             .ClearDepth = camera.Clear != CameraClear::Nothing};
 }
 
+bool Reaches(const Frustum& frustum, const Bounds& bounds) {
+    for (const Plane& plane : frustum.Planes) {
+        // Written so that a box at an absurd place (NaN) reaches nothing.
+        if (!(plane.DistanceTo(bounds.Center) >= -glm::dot(glm::abs(plane.Normal), bounds.Extents))) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 RenderWorld& RenderWorld::Get() {
@@ -116,8 +124,21 @@ void RenderWorld::MoveDrawables(Transform& from, Transform& to) {
     }
 }
 
-bool RenderWorld::HasUndrawnChanges() const {
-    return !m_dirty.empty() || !LooseMeshes.empty() || Mesh::BoundsEpoch() != m_meshBoundsEpoch;
+bool RenderWorld::HasUndrawnChanges() {
+    if (!LooseMeshes.empty() || Mesh::BoundsEpoch() != m_meshBoundsEpoch) return true;
+    // The bounds are needed for the frame anyway; drawing works them out again only for what moves meanwhile.
+    RefreshBounds();
+    if (m_isOtherMarked) return true;
+    if (m_refreshed.empty()) return false;
+    for (const Ref<Camera>& camera : Cameras) {
+        const Frustum frustum = camera->GetFrustum();
+        for (const int index : m_refreshed) {
+            if (index >= CountOf(m_entries) || m_culls[index].IsRemoved) continue;
+            if (m_entries[index].IsVisible) return true;
+            if (camera->SeesLayer(m_culls[index].Layer) && Reaches(frustum, m_culls[index].WorldBounds)) return true;
+        }
+    }
+    return false;
 }
 
 void RenderWorld::EvaluateQueries() {
@@ -156,6 +177,8 @@ void RenderWorld::Draw(IRenderer& renderer) {
         m_items.clear();
     }
     ReportVisibility();
+    m_refreshed.clear();
+    m_isOtherMarked = false;
 }
 
 void RenderWorld::SortCameras() {
@@ -197,7 +220,12 @@ void RenderWorld::RefreshBounds() {
         if (index >= CountOf(m_entries)) continue;
         Entry& entry = m_entries[index];
         Cull& cull = m_culls[index];
-        if (!std::exchange(entry.IsDirty, false) || cull.IsRemoved || !cull.IsPlainMesh) continue;
+        if (!std::exchange(entry.IsDirty, false) || cull.IsRemoved) continue;
+        if (!cull.IsPlainMesh) {
+            m_isOtherMarked = true;
+            continue;
+        }
+        m_refreshed.push_back(index);
         // One that only moved keeps what was read of its renderer.
         if (std::exchange(entry.IsChanged, false) || !entry.Place) {
             const auto& drawable = static_cast<const MeshRenderer&>(*m_drawables[index].Get());
@@ -244,13 +272,6 @@ void RenderWorld::Gather(const Camera& camera) {
         item.Slot = slot;
     };
 
-    const auto reaches = [&](const Bounds& bounds) {
-        for (const Plane& plane : frustum.Planes) {
-            // Written so that a box at an absurd place (NaN) reaches nothing.
-            if (!(plane.DistanceTo(bounds.Center) >= -glm::dot(glm::abs(plane.Normal), bounds.Extents))) return false;
-        }
-        return true;
-    };
     const uint32_t frustumNumber = NumberOf(frustum);
     for (int index = 0, count = CountOf(m_culls); index < count; ++index) {
         Cull& cull = m_culls[index];
@@ -260,7 +281,7 @@ void RenderWorld::Gather(const Camera& camera) {
         if (cull.IsPlainMesh) {
             if (!camera.SeesLayer(cull.Layer)) continue;
             if (cull.TestedWith != frustumNumber) {
-                cull.Reached = reaches(cull.WorldBounds);
+                cull.Reached = Reaches(frustum, cull.WorldBounds);
                 cull.TestedWith = frustumNumber;
             }
             if (!cull.Reached) continue;

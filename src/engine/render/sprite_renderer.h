@@ -13,11 +13,13 @@ public:
 
     const Ref<Sprite>& GetSprite() const { return m_sprite; }
     void SetSprite(Ref<Sprite> sprite) {
+        if (sprite == m_sprite) return;
         m_sprite = std::move(sprite);
         ShownChanges::Mark();
     }
     const Color& GetColor() const { return m_color; }
     void SetColor(const Color& color) {
+        if (color == m_color) return;
         m_color = color;
         ShownChanges::Mark();
     }

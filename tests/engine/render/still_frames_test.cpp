@@ -20,6 +20,7 @@ protected:
         m_camera->GetTransform()->SetPosition({0, 0, -10});
         m_cube->SetMesh(Mesh::CreateCube());
         m_cube->SetSharedMaterial(Make<Material>(Shader::Find(ShaderNames::Lit)));
+        m_cube->SharedMaterial()->SetMainColor(Color::White);
         m_line->SetPositions({{-1, -1, 0}, {1, -1, 0}});
         m_effect->Stop(true, true);
         m_effect->EmissionRate = 0;
@@ -56,6 +57,15 @@ TEST_F(StillFramesTest, AStillSceneIsDrawnOnceAndStaysCapturable) {
     EXPECT_EQ(later->RawPixels().size(), drawn->RawPixels().size());
     EXPECT_TRUE(std::ranges::equal(later->RawPixels(), drawn->RawPixels())) << "the last frame is still there to save";
     EXPECT_GT(GetRuntime().Renderer().Statistics().DrawCalls, 0) << "and so are its figures";
+
+    // Views that write their state every frame, changed or not, draw nothing new.
+    m_cube->SharedMaterial()->SetMainColor(m_cube->SharedMaterial()->MainColor());
+    m_cube->SharedMaterial()->SetShader(m_cube->SharedMaterial()->GetShader());
+    m_cube->SharedMaterial()->SetKeyword("_EMISSION", false);
+    m_line->SetPositions(m_line->Positions());
+    m_line->SetPosition(0, m_line->GetPosition(0));
+    m_image->SetColor(m_image->GetColor());
+    EXPECT_EQ(DrawnOf(3), 0);
 }
 
 TEST_F(StillFramesTest, EachChangeToWhatIsShownDrawsOneFrame) {
@@ -81,6 +91,24 @@ TEST_F(StillFramesTest, EachChangeToWhatIsShownDrawsOneFrame) {
         change();
         EXPECT_EQ(DrawnOf(3), 1) << what;
     }
+}
+
+TEST_F(StillFramesTest, WhatMovesOutOfEveryViewChangesNothing) {
+    const auto moveTo = [&](const Vector3& position) {
+        m_cube->GetTransform()->SetPosition(position);
+        return DrawnOf(1);
+    };
+    DrawnOf(3);
+    EXPECT_EQ(moveTo({0, 0, 5}), 1) << "within view";
+    EXPECT_EQ(moveTo({0, 0, -50}), 1) << "out of view: once, to take it away";
+    EXPECT_EQ(moveTo({0, 0, -60}), 0) << "behind the camera";
+    EXPECT_EQ(moveTo({500, 0, 5}), 0) << "far to the side";
+    m_camera->CullingMask = ~(1 << m_cube->GetSceneObject()->Layer());
+    DrawnOf(1);
+    EXPECT_EQ(moveTo({0, 0, 5}), 0) << "in front, on a layer that no camera draws";
+    m_camera->CullingMask = -1;
+    EXPECT_EQ(DrawnOf(3), 1);
+    EXPECT_EQ(moveTo({0, 0, 500}), 1) << "beyond the far plane, after being seen";
 }
 
 TEST_F(StillFramesTest, LiveParticlesAndAPauseDecide) {
