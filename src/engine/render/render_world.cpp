@@ -127,7 +127,9 @@ void RenderWorld::MoveDrawables(Transform& from, Transform& to) {
 bool RenderWorld::HasUndrawnChanges() {
     if (!LooseMeshes.empty() || Mesh::BoundsEpoch() != m_meshBoundsEpoch) return true;
     // The bounds are needed for the frame anyway; drawing works them out again only for what moves meanwhile.
+    m_isListingRefreshed = true;
     RefreshBounds();
+    m_isListingRefreshed = false;
     if (m_isOtherMarked) return true;
     if (m_refreshed.empty()) return false;
     for (const Ref<Camera>& camera : Cameras) {
@@ -225,7 +227,7 @@ void RenderWorld::RefreshBounds() {
             m_isOtherMarked = true;
             continue;
         }
-        m_refreshed.push_back(index);
+        if (m_isListingRefreshed) m_refreshed.push_back(index);
         // One that only moved keeps what was read of its renderer.
         if (std::exchange(entry.IsChanged, false) || !entry.Place) {
             const auto& drawable = static_cast<const MeshRenderer&>(*m_drawables[index].Get());

@@ -120,9 +120,10 @@ private:
     std::vector<Entry> m_entries;
     /// Entries whose bounds may be out of date; some may have gone since.
     std::vector<int> m_dirty;
-    /// The plain meshes whose bounds were worked out anew since the last frame was drawn, and whether any other
-    /// drawable was marked meanwhile.
+    /// The plain meshes whose bounds were worked out anew since the last frame was drawn, while it was asked whether
+    /// they changed what is shown; and whether any other drawable was marked meanwhile.
     std::vector<int> m_refreshed;
+    bool m_isListingRefreshed = false;
     bool m_isOtherMarked = false;
     uint64_t m_meshBoundsEpoch = 0;
     /// The last few frustums that culled, the newest last, and the number the next new one gets.
