@@ -1,5 +1,6 @@
 #include "engine/runtime.h"
 
+#include <bit>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -15,8 +16,11 @@
 #include "engine/platform/screen.h"
 #include "engine/platform/window.h"
 #include "engine/register_types.h"
+#include "engine/render/camera.h"
 #include "engine/render/i_renderer.h"
+#include "engine/render/light.h"
 #include "engine/render/render_world.h"
+#include "engine/render/shown_changes.h"
 #include "engine/scene/scheduler.h"
 #include "engine/scene/time.h"
 #include "engine/scene/world.h"
@@ -36,7 +40,7 @@ double ThreadSeconds() {
 
 /// With the launch parameter "frame_timer" set to a number of seconds, logs what a frame costs the main thread,
 /// averaged over each such span: its processor time, and the wall time from the frame's start to its end (the frame
-/// without the wait for the next one), which also holds the waits for the graphics driver.
+/// without the wait for the next one), which also holds the waits for the graphics driver; and how many were drawn.
 class FrameTimer {
 public:
     FrameTimer() {
@@ -51,8 +55,9 @@ public:
         m_frameThreadStart = ThreadSeconds();
     }
 
-    void EndFrame() {
+    void EndFrame(bool wasDrawn) {
         if (m_span <= 0) return;
+        m_drawn += wasDrawn ? 1 : 0;
         const double end = Clock::Monotonic();
         const double wall = end - m_frameStart;
         m_wall += wall;
@@ -62,11 +67,12 @@ public:
         if (end - m_spanStart < m_span) return;
         EngineLog::Info(fmt::format(
             "Frame timer: {:.2f} ms of the main thread's time a frame, {:.2f} ms of wall time (longest {:.2f} ms), "
-            "over {} frames in {:.1f} s",
-            m_thread * 1000 / m_frames, m_wall * 1000 / m_frames, m_longest * 1000, m_frames, end - m_spanStart));
+            "over {} frames in {:.1f} s, of which {} were drawn",
+            m_thread * 1000 / m_frames, m_wall * 1000 / m_frames, m_longest * 1000, m_frames, end - m_spanStart,
+            m_drawn));
         m_spanStart = end;
         m_wall = m_thread = m_longest = 0;
-        m_frames = 0;
+        m_frames = m_drawn = 0;
     }
 
 private:
@@ -78,9 +84,39 @@ private:
     double m_thread = 0;
     double m_longest = 0;
     int m_frames = 0;
+    int m_drawn = 0;
 };
 
 Runtime* s_current = nullptr;
+
+/// Writes what the frame is seen through and lit by, as bits: a change of any shows everywhere, and none of it marks
+/// `ShownChanges`, as cameras and lights are moved and set field by field.
+void WriteView(std::vector<uint32_t>& view) {
+    const auto put = [&](auto... values) { (view.push_back(std::bit_cast<uint32_t>(values)), ...); };
+    const auto putColor = [&](const Color& color) { put(color.R, color.G, color.B, color.A); };
+    const auto putVector = [&](const Vector3& vector) { put(vector.x, vector.y, vector.z); };
+    view.clear();
+    put(Screen::Width(), Screen::Height());
+    for (const Ref<Camera>& camera : RenderWorld::Get().Cameras) {
+        const Matrix4 worldToView = camera->WorldToView();
+        for (int column = 0; column < 4; ++column) {
+            for (int row = 0; row < 4; ++row) put(worldToView[column][row]);
+        }
+        put(camera->InstanceId(), static_cast<int>(camera->Orthographic), camera->FieldOfView, camera->OrthographicSize,
+            camera->NearClipPlane, camera->FarClipPlane, camera->Depth, camera->CullingMask,
+            static_cast<int>(camera->Clear), camera->AspectOverride, camera->Viewport.X, camera->Viewport.Y,
+            camera->Viewport.Width, camera->Viewport.Height);
+        putColor(camera->BackgroundColor);
+    }
+    const SceneLighting lighting = RenderSettings::Effective();
+    put(static_cast<int>(lighting.Ambient), static_cast<int>(lighting.Fog), static_cast<int>(lighting.FogKind),
+        lighting.FogStart, lighting.FogEnd, lighting.FogDensity);
+    putColor(lighting.AmbientColor);
+    putColor(lighting.AmbientGroundColor);
+    putColor(lighting.SunColor);
+    putColor(lighting.FogColor);
+    putVector(lighting.SunDirection);
+}
 
 void WaitUntil(double time) {
     const double remaining = time - Clock::Monotonic();
@@ -157,11 +193,24 @@ void Runtime::RunFrame() {
 
     RenderWorld::Get().EvaluateQueries();
     FrameLoop::Run(FramePhase::Layout);
-    if (!m_paused) CatchAndLog("drawing", [&] { Draw(); });
+    m_wasDrawn = false;
+    if (!m_paused && IsFrameNew()) {
+        m_mustDraw = false;
+        m_drawnChanges = ShownChanges::Count();
+        std::swap(m_drawnView, m_view);
+        m_wasDrawn = true;
+        CatchAndLog("drawing", [&] { Draw(); });
+    }
     RenderWorld::Get().LooseMeshes.clear();
 
     scheduler.RunDestroys();
     FrameLoop::Run(FramePhase::End);
+}
+
+bool Runtime::IsFrameNew() {
+    WriteView(m_view);
+    return m_mustDraw || ShownChanges::Count() != m_drawnChanges || m_view != m_drawnView ||
+           RenderWorld::Get().HasUndrawnChanges() || m_renderer->Statistics().ReadsTime;
 }
 
 void Runtime::Draw() {
@@ -179,7 +228,7 @@ void Runtime::Run() {
     while (!m_quitting) {
         timer.BeginFrame();
         RunFrame();
-        timer.EndFrame();
+        timer.EndFrame(m_wasDrawn);
         // A late frame is not made up for with a burst of quick ones.
         due = std::max(due + 1.0 / (m_paused ? PausedFrameRate : Time::TargetFrameRate()), Clock::Monotonic());
         if (!m_quitting) WaitUntil(due);
@@ -209,6 +258,7 @@ void Runtime::SetFocused(bool focused) {
 
 void Runtime::SetPaused(bool paused) {
     if (std::exchange(m_paused, paused) == paused) return;
+    if (!paused) m_mustDraw = true;
     World::Get().BroadcastPause(paused);
     CatchAndLog("the pause event", [&] { Events().PauseChanged.Raise(paused); });
 }

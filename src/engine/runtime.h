@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/delegate.h"
 #include "core/files.h"
@@ -61,8 +62,14 @@ public:
 
     /// An error from loading the first scene reaches the caller; those of the other hooks are logged.
     void Start(const StartUpHooks& hooks);
-    /// One frame, without waiting. See `FramePhase` for its steps.
+    /// One frame, without waiting. See `FramePhase` for its steps. A frame that would show what the last one showed
+    /// is not drawn: nothing marked `ShownChanges`, nothing was added to or moved in the render world, and the cameras,
+    /// the light and the screen are as they were. Its draw phase does not run, and the last frame stays on screen.
     void RunFrame();
+    /// Draws the next frame even if nothing changed, as when the window was uncovered.
+    void RequestDraw() { m_mustDraw = true; }
+    /// Whether the last frame was drawn.
+    bool WasDrawn() const { return m_wasDrawn; }
     /// Runs frames at the target rate, sleeping between them, until `Quit`; then stops.
     void Run();
     /// Asks `Run` to end after this frame.
@@ -87,6 +94,8 @@ public:
     void SaveScreenshot(const Path& file) const;
 
 private:
+    /// Whether the frame about to be drawn would differ from the last one drawn.
+    bool IsFrameNew();
     void Draw();
 
     std::unique_ptr<Window> m_window;
@@ -96,6 +105,12 @@ private:
     bool m_paused = false;
     bool m_quitting = false;
     bool m_stopped = false;
+    bool m_mustDraw = true;
+    bool m_wasDrawn = false;
+    /// `ShownChanges` and the view, as of the last frame drawn; and the view being looked at.
+    uint64_t m_drawnChanges = 0;
+    std::vector<uint32_t> m_drawnView;
+    std::vector<uint32_t> m_view;
 };
 
 }  // namespace Brask::Engine

@@ -4,6 +4,7 @@
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/graphic.h"
 #include "engine/render/camera.h"
+#include "engine/render/shown_changes.h"
 #include "engine/text/glyph_atlas.h"
 
 namespace Brask::Engine {
@@ -24,13 +25,25 @@ float Cross(const Vector2& left, const Vector2& right) {
 
 }  // namespace
 
-CanvasBatcher::CanvasBatcher(const Ref<Canvas>& owner) : m_owner(owner) {}
+CanvasBatcher::CanvasBatcher(const Ref<Canvas>& owner) : m_owner(owner) {
+    ShownChanges::Mark();
+}
 
-CanvasBatcher::~CanvasBatcher() = default;
+CanvasBatcher::~CanvasBatcher() {
+    ShownChanges::Mark();
+}
 
 void CanvasBatcher::Update() {
     ++m_updateCount;
+    const View view = m_view;
+    const SortKey order = m_order;
+    const Matrix4 pixelsToWorld = m_pixelsToWorld;
     RefreshView();
+    // A hidden canvas keeps its marks until it shows again, which is a change of its view.
+    if (m_view != view || m_order != order || m_pixelsToWorld != pixelsToWorld ||
+        (m_view.IsShown && (m_isListDirty || !m_queue.empty()))) {
+        ShownChanges::Mark();
+    }
     if (!m_view.IsShown) return;
     bool fits = !m_isListDirty;
     if (m_isListDirty) CollectAll();

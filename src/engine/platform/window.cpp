@@ -132,6 +132,8 @@ void Window::OnWindowEvent(const SDL_Event& event, Runtime& runtime) {
     switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED: ReportSize(); break;
+        // What was shown may be lost; it is drawn again.
+        case SDL_WINDOWEVENT_EXPOSED: runtime.RequestDraw(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: runtime.SetFocused(false); break;
         case SDL_WINDOWEVENT_MINIMIZED: runtime.SetPaused(true); break;
         case SDL_WINDOWEVENT_MAXIMIZED:

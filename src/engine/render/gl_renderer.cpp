@@ -144,6 +144,7 @@ private:
         const Material& material = state.Surface ? *state.Surface : *Material::Default();
         const GlProgram& program = m_resources.ProgramOf(material);
         glUseProgram(program.Handle());
+        if (program.Builtins().Time >= 0) m_statistics.ReadsTime = true;
         SetPipeline(*material.GetShader(), state);
         SetBuiltins(program.Builtins(), state);
         SetProperties(program, material, state);

@@ -118,6 +118,7 @@ void GlResources::BindTexture(const Ref<Texture>& texture) {
     glBindTexture(GL_TEXTURE_2D, copy.Handle);
     const bool pixelsChanged = std::exchange(copy.Version, texture->Version()) != texture->Version();
     if (pixelsChanged) UploadPixels(*texture);
+    texture->MarkUploaded();
     if (!pixelsChanged && copy.Filter == texture->Filter && copy.Wrap == texture->Wrap) return;
     copy.Filter = texture->Filter;
     copy.Wrap = texture->Wrap;

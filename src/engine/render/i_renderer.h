@@ -50,6 +50,8 @@ struct DrawState {
 struct RenderStatistics {
     int DrawCalls = 0;
     int Triangles = 0;
+    /// A shader of the frame reads the time, so the next frame looks different even when nothing else changed.
+    bool ReadsTime = false;
 };
 
 /// Everything the engine asks of a graphics device. Textures, meshes and shaders are plain assets: a renderer uploads

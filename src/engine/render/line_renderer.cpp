@@ -3,6 +3,7 @@
 #include "core/fields.h"
 #include "engine/render/camera.h"
 #include "engine/render/i_renderer.h"
+#include "engine/render/shown_changes.h"
 #include "engine/scene/transform.h"
 
 namespace Brask::Engine {
@@ -20,6 +21,7 @@ void LineRenderer::Describe(Fields<LineRenderer>& fields) {
 
 void LineRenderer::SetPositionCount(int count) {
     m_positions.resize(static_cast<size_t>(std::max(count, 0)), Vector3(0));
+    ShownChanges::Mark();
 }
 
 Vector3 LineRenderer::GetPosition(int index) const {
@@ -27,7 +29,7 @@ Vector3 LineRenderer::GetPosition(int index) const {
 }
 
 void LineRenderer::SetPosition(int index, const Vector3& position) {
-    At(m_positions, index) = position;
+    if (std::exchange(At(m_positions, index), position) != position) ShownChanges::Mark();
 }
 
 Matrix4 LineRenderer::PointsToWorld() const {

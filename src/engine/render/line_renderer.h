@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/drawable.h"
+#include "engine/render/shown_changes.h"
 
 namespace Brask::Engine {
 
@@ -12,7 +13,11 @@ public:
     static void Describe(Fields<LineRenderer>& fields);
 
     const std::vector<Vector3>& Positions() const { return m_positions; }
-    void SetPositions(std::vector<Vector3> positions) { m_positions = std::move(positions); }
+    void SetPositions(std::vector<Vector3> positions) {
+        if (positions == m_positions) return;
+        m_positions = std::move(positions);
+        ShownChanges::Mark();
+    }
     int PositionCount() const { return static_cast<int>(m_positions.size()); }
     /// Grows or shrinks the list, filling with the origin.
     void SetPositionCount(int count);

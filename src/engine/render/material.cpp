@@ -36,13 +36,17 @@ Ref<Material> Material::Copy() const {
 }
 
 void Material::SetShader(Ref<Shader> shader) {
-    m_shader = shader ? std::move(shader) : Shader::Find("Brask/Sprite");
+    Ref<Shader> chosen = shader ? std::move(shader) : Shader::Find("Brask/Sprite");
+    if (chosen == m_shader) return;
+    m_shader = std::move(chosen);
+    ShownChanges::Mark();
 }
 
 void Material::SetShaderName(const String& name) {
     const Ref<Shader> shader = Shader::Find(name);
     if (!shader) throw ArgumentError(fmt::format("There is no shader \"{}\"", name));
     m_shader = shader;
+    ShownChanges::Mark();
 }
 
 bool Material::HasProperty(const ShaderPropertyId& id) const {
@@ -110,10 +114,12 @@ void Material::SetMainTextureTiling(const Vector2& scale, const Vector2& offset)
 }
 
 void Material::SetKeyword(std::string_view keyword, bool enabled) {
+    if (IsKeywordEnabled(keyword) == enabled) return;
     std::erase(m_keywords, keyword);
     // Sorted, so that materials with the same keywords share a compiled program.
     if (enabled) m_keywords.emplace_back(keyword);
     std::ranges::sort(m_keywords);
+    ShownChanges::Mark();
 }
 
 }  // namespace Brask::Engine

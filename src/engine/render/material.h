@@ -58,7 +58,10 @@ public:
 
     /// The shader's, unless set to 0 or above.
     int RenderQueue() const { return m_renderQueue >= 0 ? m_renderQueue : GetShader()->RenderQueue; }
-    void SetRenderQueue(int queue) { m_renderQueue = queue; }
+    void SetRenderQueue(int queue) {
+        if (std::exchange(m_renderQueue, queue) == queue) return;
+        ShownChanges::Mark();
+    }
 
 private:
     String ShaderName() const { return m_shader->Name(); }

@@ -1,6 +1,7 @@
 #include "engine/render/mesh.h"
 
 #include "engine/math/rotation.h"
+#include "engine/render/shown_changes.h"
 
 namespace Brask::Engine {
 namespace {
@@ -84,6 +85,7 @@ template <class T>
 void Mesh::Replace(std::vector<T>& list, std::vector<T> content) {
     list = std::move(content);
     ++m_version;
+    ShownChanges::Mark();
 }
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {

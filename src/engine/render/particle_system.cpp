@@ -4,6 +4,7 @@
 #include "core/global.h"
 #include "engine/math/rotation.h"
 #include "engine/render/camera.h"
+#include "engine/render/shown_changes.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
@@ -75,6 +76,7 @@ void ParticleSystem::Stop(bool withChildren, bool clear) {
         system.m_state = State::Stopped;
         if (clear) system.m_particles.clear();
     });
+    ShownChanges::Mark();
 }
 
 void ParticleSystem::Pause(bool withChildren) {
@@ -85,6 +87,7 @@ void ParticleSystem::Pause(bool withChildren) {
 
 void ParticleSystem::Clear(bool withChildren) {
     ForEach(withChildren, [](ParticleSystem& system) { system.m_particles.clear(); });
+    ShownChanges::Mark();
 }
 
 bool ParticleSystem::IsEmitting() const {
@@ -168,6 +171,7 @@ int ParticleSystem::GetParticles(std::span<Particle> into) const {
 void ParticleSystem::SetParticles(std::span<const Particle> particles) {
     m_particles.clear();
     for (const Particle& particle : particles) Add(particle);
+    ShownChanges::Mark();
 }
 
 void ParticleSystem::Simulate(float seconds) {
@@ -215,7 +219,11 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::OnFrame() {
+    const bool wasAlive = !m_particles.empty();
     Simulate(UseUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
+    // Live particles move while it plays, and the last ones to die leave the frame once.
+    const bool isAlive = !m_particles.empty();
+    if ((IsPlaying() && isAlive) || wasAlive != isAlive) ShownChanges::Mark();
 }
 
 Bounds ParticleSystem::WorldBounds() const {

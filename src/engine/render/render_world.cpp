@@ -6,6 +6,7 @@
 #include "engine/render/i_renderer.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/shown_changes.h"
 #include "engine/render/visibility_query.h"
 #include "engine/scene/scene.h"
 
@@ -18,6 +19,14 @@ RenderView ViewOf(const Camera& camera) {
             .Projection = camera.Projection(),
             .ClearColor = camera.Clear == CameraClear::Color ? std::optional(camera.BackgroundColor) : std::nullopt,
             .ClearDepth = camera.Clear != CameraClear::Nothing};
+}
+
+bool Reaches(const Frustum& frustum, const Bounds& bounds) {
+    for (const Plane& plane : frustum.Planes) {
+        // Written so that a box at an absurd place (NaN) reaches nothing.
+        if (!(plane.DistanceTo(bounds.Center) >= -glm::dot(glm::abs(plane.Normal), bounds.Extents))) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -42,6 +51,7 @@ void RenderWorld::Add(Drawable& drawable) {
 void RenderWorld::Remove(Drawable& drawable) {
     const int index = std::exchange(drawable.m_listIndex, -1);
     if (index < 0) return;
+    ShownChanges::Mark();
     Unlink(drawable);
     if (!m_isDrawing) return RemoveAt(index);
     m_culls[index].IsRemoved = true;
@@ -97,6 +107,7 @@ void RenderWorld::MarkChanged(Drawable& drawable) {
 }
 
 void RenderWorld::LayerChanged(const SceneObject& object) {
+    ShownChanges::Mark();
     for (Drawable* drawable = object.GetTransform()->m_drawables; drawable; drawable = drawable->m_nextOnTransform) {
         if (drawable->m_listIndex >= 0) m_culls[drawable->m_listIndex].Layer = object.Layer();
     }
@@ -111,6 +122,25 @@ void RenderWorld::MoveDrawables(Transform& from, Transform& to) {
         if (drawable->m_listIndex >= 0) m_entries[drawable->m_listIndex].Place = &to;
         MarkMoved(*drawable);
     }
+}
+
+bool RenderWorld::HasUndrawnChanges() {
+    if (!LooseMeshes.empty() || Mesh::BoundsEpoch() != m_meshBoundsEpoch) return true;
+    // The bounds are needed for the frame anyway; drawing works them out again only for what moves meanwhile.
+    m_isListingRefreshed = true;
+    RefreshBounds();
+    m_isListingRefreshed = false;
+    if (m_isOtherMarked) return true;
+    if (m_refreshed.empty()) return false;
+    for (const Ref<Camera>& camera : Cameras) {
+        const Frustum frustum = camera->GetFrustum();
+        for (const int index : m_refreshed) {
+            if (index >= CountOf(m_entries) || m_culls[index].IsRemoved) continue;
+            if (m_entries[index].IsVisible) return true;
+            if (camera->SeesLayer(m_culls[index].Layer) && Reaches(frustum, m_culls[index].WorldBounds)) return true;
+        }
+    }
+    return false;
 }
 
 void RenderWorld::EvaluateQueries() {
@@ -149,6 +179,8 @@ void RenderWorld::Draw(IRenderer& renderer) {
         m_items.clear();
     }
     ReportVisibility();
+    m_refreshed.clear();
+    m_isOtherMarked = false;
 }
 
 void RenderWorld::SortCameras() {
@@ -190,7 +222,12 @@ void RenderWorld::RefreshBounds() {
         if (index >= CountOf(m_entries)) continue;
         Entry& entry = m_entries[index];
         Cull& cull = m_culls[index];
-        if (!std::exchange(entry.IsDirty, false) || cull.IsRemoved || !cull.IsPlainMesh) continue;
+        if (!std::exchange(entry.IsDirty, false) || cull.IsRemoved) continue;
+        if (!cull.IsPlainMesh) {
+            m_isOtherMarked = true;
+            continue;
+        }
+        if (m_isListingRefreshed) m_refreshed.push_back(index);
         // One that only moved keeps what was read of its renderer.
         if (std::exchange(entry.IsChanged, false) || !entry.Place) {
             const auto& drawable = static_cast<const MeshRenderer&>(*m_drawables[index].Get());
@@ -237,13 +274,6 @@ void RenderWorld::Gather(const Camera& camera) {
         item.Slot = slot;
     };
 
-    const auto reaches = [&](const Bounds& bounds) {
-        for (const Plane& plane : frustum.Planes) {
-            // Written so that a box at an absurd place (NaN) reaches nothing.
-            if (!(plane.DistanceTo(bounds.Center) >= -glm::dot(glm::abs(plane.Normal), bounds.Extents))) return false;
-        }
-        return true;
-    };
     const uint32_t frustumNumber = NumberOf(frustum);
     for (int index = 0, count = CountOf(m_culls); index < count; ++index) {
         Cull& cull = m_culls[index];
@@ -253,7 +283,7 @@ void RenderWorld::Gather(const Camera& camera) {
         if (cull.IsPlainMesh) {
             if (!camera.SeesLayer(cull.Layer)) continue;
             if (cull.TestedWith != frustumNumber) {
-                cull.Reached = reaches(cull.WorldBounds);
+                cull.Reached = Reaches(frustum, cull.WorldBounds);
                 cull.TestedWith = frustumNumber;
             }
             if (!cull.Reached) continue;

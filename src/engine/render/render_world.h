@@ -32,6 +32,11 @@ public:
     /// A transform took the place of another on its object.
     void MoveDrawables(Transform& from, Transform& to);
 
+    /// Drawables were added, moved or changed since the last frame was drawn where a camera saw them before or sees
+    /// them now, or loose meshes wait: the next frame shows something new. What moved out of every view, or within
+    /// none, changes nothing. Removals are counted in `ShownChanges`.
+    bool HasUndrawnChanges();
+
     void EvaluateQueries();
     /// Draws with every camera, and tells the objects that became visible or invisible.
     void Draw(IRenderer& renderer);
@@ -115,6 +120,11 @@ private:
     std::vector<Entry> m_entries;
     /// Entries whose bounds may be out of date; some may have gone since.
     std::vector<int> m_dirty;
+    /// The plain meshes whose bounds were worked out anew since the last frame was drawn, while it was asked whether
+    /// they changed what is shown; and whether any other drawable was marked meanwhile.
+    std::vector<int> m_refreshed;
+    bool m_isListingRefreshed = false;
+    bool m_isOtherMarked = false;
     uint64_t m_meshBoundsEpoch = 0;
     /// The last few frustums that culled, the newest last, and the number the next new one gets.
     std::vector<KnownFrustum> m_frusta;

@@ -157,6 +157,7 @@ void ShaderProperties::ClearProperty(std::string_view name) {
     m_floats.Remove(name);
     m_colors.Remove(name);
     m_textures.Remove(name);
+    ShownChanges::Mark();
 }
 
 void ShaderProperties::Describe(Fields<ShaderProperties>& fields) {

@@ -2,6 +2,7 @@
 
 #include "core/containers.h"
 #include "engine/math/color.h"
+#include "engine/render/shown_changes.h"
 #include "engine/render/texture.h"
 
 namespace Brask::Engine {
@@ -44,11 +45,27 @@ public:
     /// `_AlbedoMultiplier` and the like.
     static ShaderProperties& Globals();
 
-    void SetFloat(const ShaderPropertyId& name, float value) { m_floats.Set(name.Name(), value); }
+    // Writing the value that is there already changes nothing, and marks nothing.
+    void SetFloat(const ShaderPropertyId& name, float value) {
+        const float* existing = m_floats.Find(name.Name());
+        if (existing && *existing == value) return;
+        m_floats.Set(name.Name(), value);
+        ShownChanges::Mark();
+    }
     void SetInt(const ShaderPropertyId& name, int value) { SetFloat(name, static_cast<float>(value)); }
-    void SetColor(const ShaderPropertyId& name, const Color& value) { m_colors.Set(name.Name(), value); }
+    void SetColor(const ShaderPropertyId& name, const Color& value) {
+        const Color* existing = m_colors.Find(name.Name());
+        if (existing && *existing == value) return;
+        m_colors.Set(name.Name(), value);
+        ShownChanges::Mark();
+    }
     void SetVector(const ShaderPropertyId& name, const Vector4& value) { SetColor(name, Color::FromVector(value)); }
-    void SetTexture(const ShaderPropertyId& name, Ref<Texture> value) { m_textures.Set(name.Name(), std::move(value)); }
+    void SetTexture(const ShaderPropertyId& name, Ref<Texture> value) {
+        const Ref<Texture>* existing = m_textures.Find(name.Name());
+        if (existing && *existing == value) return;
+        m_textures.Set(name.Name(), std::move(value));
+        ShownChanges::Mark();
+    }
     /// Forgets the material's own value, so that the global or default one shows again.
     void ClearProperty(std::string_view name);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/drawable.h"
+#include "engine/render/shown_changes.h"
 #include "engine/render/sprite.h"
 
 namespace Brask::Engine {
@@ -11,9 +12,17 @@ public:
     static void Describe(Fields<SpriteRenderer>& fields);
 
     const Ref<Sprite>& GetSprite() const { return m_sprite; }
-    void SetSprite(Ref<Sprite> sprite) { m_sprite = std::move(sprite); }
+    void SetSprite(Ref<Sprite> sprite) {
+        if (sprite == m_sprite) return;
+        m_sprite = std::move(sprite);
+        ShownChanges::Mark();
+    }
     const Color& GetColor() const { return m_color; }
-    void SetColor(const Color& color) { m_color = color; }
+    void SetColor(const Color& color) {
+        if (color == m_color) return;
+        m_color = color;
+        ShownChanges::Mark();
+    }
 
     Bounds WorldBounds() const override;
     void Draw(IRenderer& renderer, const Camera& camera) override;

@@ -5,6 +5,7 @@
 #include "core/global.h"
 #include "core/numbers.h"
 #include "engine/math/scalar.h"
+#include "engine/render/shown_changes.h"
 
 namespace Brask::Engine {
 namespace {
@@ -77,6 +78,7 @@ void Texture::SetPixel(int x, int y, Color32 color) {
     const uint8_t channels[] = {color.R, color.G, color.B, color.A};
     std::copy(std::end(channels) - BytesPerPixel(), std::end(channels), &m_pixels[OffsetOf(x, y)]);
     ++m_version;
+    if (m_isUploaded) ShownChanges::Mark();
 }
 
 std::vector<Color32> Texture::GetPixels(const PixelRect& area) const {
@@ -103,6 +105,7 @@ void Texture::SetRawPixels(const PixelRect& area, ByteSpan bytes) {
         std::copy_n(bytes.data() + y * rowSize, rowSize, m_pixels.data() + OffsetOf(area.X, area.Y + y));
     }
     ++m_version;
+    if (m_isUploaded) ShownChanges::Mark();
 }
 
 Bytes Texture::EncodePng() const {

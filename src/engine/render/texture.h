@@ -51,6 +51,8 @@ public:
     uint32_t Version() const { return m_version; }
     /// Of the pixels.
     int64_t MemorySize() const override { return static_cast<int64_t>(m_pixels.size()); }
+    /// The renderer has a copy of it: from now on a change to its pixels changes what is shown.
+    void MarkUploaded() const { m_isUploaded = true; }
 
     TextureFilter Filter = TextureFilter::Bilinear;
     TextureWrap Wrap = TextureWrap::Clamp;
@@ -65,6 +67,7 @@ private:
     TextureFormat m_format;
     Bytes m_pixels;
     uint32_t m_version = 1;
+    mutable bool m_isUploaded = false;
 };
 
 }  // namespace Brask::Engine

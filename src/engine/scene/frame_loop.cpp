@@ -4,6 +4,7 @@
 
 #include "core/engine_log.h"
 #include "core/global.h"
+#include "engine/render/shown_changes.h"
 
 namespace Brask::Engine {
 namespace {
@@ -21,6 +22,7 @@ std::vector<Action>& CallbacksOf(FramePhase phase) {
 
 void FrameLoop::Attach(FramePhase phase, Action callback) {
     CallbacksOf(phase).push_back(std::move(callback));
+    if (phase == FramePhase::Draw) ShownChanges::Mark();
 }
 
 void FrameLoop::Detach(FramePhase phase, const Action& callback) {

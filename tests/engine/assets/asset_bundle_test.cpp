@@ -110,6 +110,7 @@ TEST_F(AssetBundleTest, FindsScenesOfOpenBundles) {
 TEST_F(AssetBundleTest, WarmingUpDrawsWithEachMaterialOnce) {
     Resources::Load<ShaderVariantCollection>("CoreScenes")->WarmUp();
     for (const int drawCalls : {2, 0}) {
+        m_engine.Loop.RequestDraw();
         m_engine.Loop.RunFrame();
         EXPECT_EQ(m_engine.Loop.Renderer().Statistics().DrawCalls, drawCalls);
     }
