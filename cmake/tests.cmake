@@ -1,5 +1,7 @@
 # One test program for each folder of tests/, the benchmarks and the fuzzers.
 
+include(GoogleTest)
+
 # tests/support/ knows only the engine; tests/support/game/ may use everything.
 brask_sources(sources tests/support)
 list(FILTER sources EXCLUDE REGEX "/tests/support/game/")
@@ -26,15 +28,16 @@ foreach(folder ${folders})
     else()
         target_link_libraries(${folder}_tests PRIVATE brask_game_test_support)
     endif()
-    add_test(NAME ${folder} COMMAND ${folder}_tests --gtest_brief=1)
-    set_tests_properties(${folder} PROPERTIES LABELS ${folder})
+    if(folder STREQUAL "scenarios")
+        # The whole game against the dev server is one entry a case, so that the cases run side by side: each has a
+        # dev server on a free port and folders of its own.
+        gtest_discover_tests(scenarios_tests TEST_PREFIX scenarios. EXTRA_ARGS --gtest_brief=1
+                             DISCOVERY_MODE PRE_TEST PROPERTIES LABELS scenarios)
+    else()
+        add_test(NAME ${folder} COMMAND ${folder}_tests --gtest_brief=1)
+        set_tests_properties(${folder} PROPERTIES LABELS ${folder})
+    endif()
 endforeach()
-# The whole game against the dev server waits on real time as well as the stepped clock, so it runs on its own. It
-# takes about fifteen minutes on a quiet machine and over half an hour on a busy one, so it has an hour.
-if(TARGET scenarios_tests)
-    set_tests_properties(scenarios PROPERTIES RUN_SERIAL TRUE TIMEOUT 3600)
-endif()
-
 # Checks over the sources and content, one test each, named after their script in tools/checks/.
 file(GLOB checks CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/checks/*.py)
 foreach(check ${checks})

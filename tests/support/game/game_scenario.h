@@ -53,6 +53,11 @@ protected:
     /// have passed. For what the game does once a span is over that it may put off, such as its heartbeat. The requests
     /// in flight land before each second, so that the clock never overtakes an answer.
     [[nodiscard]] bool PassUntil(const std::function<bool()>& condition, int seconds);
+    /// Runs frames until the widget has stood still, reachable and interactable, for a few frames: its panel has come
+    /// to rest. At most 60 frames, for a widget that never rests, such as one that floats.
+    void AwaitRest(std::string_view path);
+    /// Waits for the widget and lets its panel come to rest; false when it never showed, or went each time.
+    [[nodiscard]] bool AwaitTappable(std::string_view path);
     /// Waits until the widget can be tapped, lets its panel come to rest, and taps it. A failure says why.
     void Tap(std::string_view path);
     /// The same, then types over the field's text.
@@ -91,8 +96,8 @@ protected:
 
     /// Where the game is and the errors that were logged, one to a line, for failure messages.
     std::string Log() const;
-    /// Writes the last frame below the test's folder, or in the folder BRASK_TEST_SCREENSHOTS names, and returns its
-    /// path. Only a client started `Offscreen` draws.
+    /// Draws a frame and writes it below the test's folder, or in the folder BRASK_TEST_SCREENSHOTS names, and returns
+    /// its path. Only a client started `Offscreen` draws, and only the frames that are saved.
     Path SaveScreenshot(const String& name);
 
     /// The first button of the box that the boot flow shows for its errors and notices.
@@ -117,6 +122,9 @@ protected:
     DevServer::Server m_server;
 
 private:
+    /// A widget without a selectable, such as a field's text, takes touches whenever it can be reached.
+    static bool Interactable(std::string_view path);
+
     std::string m_device = "client";
     bool m_playsFirstSession = false;
     bool m_readsGuidance = true;
