@@ -3,13 +3,14 @@
 #include "engine/scene/time.h"
 #include "first_session/i_ftue_service.h"
 #include "foundation/automation/taf_brask.h"
+#include "foundation/binding/action_context.h"
 #include "foundation/logging/game_state_logger.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "services/game/ui/i_toast_service.h"
 #include "states/navigation/hierarchical_navigation_state.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
-#include "foundation/binding/action_context.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -29,6 +30,16 @@ void BraskNavigationManager::RegisterWithServices(IServiceContext& serviceContex
     AddGraph(BASE_NAVSPACE_ID, BaseStateMachine);
     AddGraph(GLOBALLY_ACCESSIBLE_NAVSPACE_ID, GloballyAccessibleStateMachine);
     AddGraph(WIPES_NAVSPACE_ID, WipesStateMachine);
+#ifndef NDEBUG
+    // The development build shows a dropped request where the tap was, as well as in the log.
+    m_subscriptions.Add(RequestUnanswered, Bind(this, &BraskNavigationManager::ShowUnansweredRequest));
+#endif
+}
+
+void BraskNavigationManager::ShowUnansweredRequest(const String& message) {
+    const auto services = m_services.Lock();
+    const auto toasts = services ? services->TryGetServiceProvider<IToastService>() : nullptr;
+    if (toasts) toasts->QueueToast("Navigation request dropped", message, "", 0, true);
 }
 
 void BraskNavigationManager::AddGraph(String navspaceId, const Ref<StatelyStateMachine>& root) {
