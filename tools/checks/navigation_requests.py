@@ -60,8 +60,8 @@ UNWIRED = {
     # The store's categories, the offers and the interstitials.
     "StoreCategoryDataProvider", "OffersSummaryDataProvider", "PurchasedOffersDataProvider", "InterstitialDataProvider",
     "open_offers", "open_offers_successful", "open_interstitial",
-    # The sector: a node or a fleet in focus when it is opened again, another player's fleet group, the residents.
-    "enter_poi_inspection", "enter_other_player_fleet_group_inspection", "SelectedOtherFleetDataProvider",
+    # The sector: another player's fleet group, a node's residents, and the providers of its screens.
+    "enter_other_player_fleet_group_inspection", "SelectedOtherFleetDataProvider",
     "SelectedOtherFleetGroupDataProvider", "SectorPOIResidentsActiveNavState", "SelectionListenerNavState",
     "SelectedEntityDataProvider", "ActiveSectorDataProvider", "SectorOverviewDataProvider", "SectorEventsDataProvider",
     "PVEInspectionDataProvider", "PvESendFleetDataProvider", "RemoveRemoteDeploymentDataProvider",
@@ -69,8 +69,8 @@ UNWIRED = {
     # The base: the build link that selects a slot, and the research, repair and tech shop buildings.
     "SelectSlotRedirectState", "PlayerBaseSlotSelectRedirectNavState", "PlayerBaseBuildingResearchNavState",
     "PlayerBaseRepairBuildingNavState", "PlayerBaseTechShopNavState",
-    # The alliances: the search, the landing page and the listener for a changed alliance.
-    "enter_search_alliance", "AllianceLandingPageNavState", "AllianceChangedListenerNavState",
+    # The alliances' landing page, which opens the alliance's own page for a member.
+    "AllianceLandingPageNavState",
     # The first session's rally.
     "rally_send_fleet",
 }
