@@ -8,6 +8,7 @@
 #include "engine/canvas/selectable.h"
 #include "engine/net/http.h"
 #include "engine/platform/main_thread_queue.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
 #include "services/account/auth/auth_service.h"
 #include "services/account/auth/brask_account.h"
@@ -149,6 +150,30 @@ void GameScenario::AwaitRest(std::string_view path) {
 bool GameScenario::Interactable(std::string_view path) {
     const auto selectable = UiDriver::Find(path)->GetComponent<Engine::Selectable>();
     return !selectable || selectable->IsInteractable();
+}
+
+void GameScenario::ReadGuidance(double quietSeconds) {
+    static constexpr std::string_view Advances[] = {"TutorialPanel/Card/AdvanceTutorialButton",
+                                                    "TutorialHintPanel/Hint/AdvanceTutorialButton",
+                                                    "DialogueMenu/Box/Buttons/NextButton"};
+    constexpr int MostTaps = 60;
+    const int quietFrames = static_cast<int>(quietSeconds * 100);  // a frame is 10 ms
+    for (int quiet = 0, taps = 0; quiet < quietFrames && taps < MostTaps; ++quiet) {
+        for (const std::string_view advance : Advances) {
+            if (!CanSee(advance)) continue;
+            AwaitRest(advance);
+            if (CanSee(advance)) Ui().Tap(advance);
+            quiet = 0;
+            ++taps;
+        }
+        Step();
+    }
+}
+
+Ref<ModelBase> GameScenario::FindModel(std::string_view key) {
+    const auto parsed = UIDataKey::CreateDataKey(key);
+    return parsed ? Services().GetProvider<IUIDataProvidingService>()->FindModel(*parsed, ModelQuery::For<ModelBase>())
+                  : nullptr;
 }
 
 IServiceContext& GameScenario::Services() {

@@ -9,6 +9,7 @@
 
 #include "app/application.h"
 #include "devserver/dev_server.h"
+#include "foundation/binding/models/model_base.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 #include "support/ui_driver.h"
@@ -69,6 +70,16 @@ protected:
     [[nodiscard]] bool AwaitWidget(std::string_view path);
     /// Leaves the tutorial pages and dialogue lines of the live game to the scenario.
     void ReadGuidanceMyself() { m_readsGuidance = false; }
+    /// Reads through the tutorial pages, hints and dialogue lines that show, as a player would, until none has come
+    /// for that long.
+    void ReadGuidance(double quietSeconds = 0.3);
+    /// A model of the open screens by its data key, such as "ActivityView.IsInCinematics"; null when there is none or
+    /// it is no `T`.
+    template <class T = ModelBase>
+    static Ref<T> Model(std::string_view key) {
+        const Ref<ModelBase> found = FindModel(key);
+        return found ? found->Cast<T>() : nullptr;
+    }
     UiDriver Ui() {
         return UiDriver([this] { Step(); });
     }
@@ -122,6 +133,7 @@ protected:
     DevServer::Server m_server;
 
 private:
+    static Ref<ModelBase> FindModel(std::string_view key);
     /// A widget without a selectable, such as a field's text, takes touches whenever it can be reached.
     static bool Interactable(std::string_view path);
 
