@@ -13,6 +13,11 @@ brask_sources(sources tests/support/game)
 brask_library(brask_game_test_support BRASK_TEST_PCH ${sources})
 target_link_libraries(brask_game_test_support PUBLIC brask_test_support brask_game brask_devserver)
 
+# Programs that take minutes on their own, and how many shards each is dealt out to. None of them starts a test
+# program of its own, which would inherit the shard.
+set(sharded_folders boot devserver ui screens engine)
+set(shards 4)
+
 file(GLOB folders CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tests/*)
 list(REMOVE_ITEM folders support fuzz)
 foreach(folder ${folders})
@@ -33,6 +38,14 @@ foreach(folder ${folders})
         # dev server on a free port and folders of its own.
         gtest_discover_tests(scenarios_tests TEST_PREFIX scenarios. EXTRA_ARGS --gtest_brief=1
                              DISCOVERY_MODE PRE_TEST PROPERTIES LABELS scenarios)
+    elseif(folder IN_LIST sharded_folders)
+        # The longest of the other programs are dealt out to shards that run side by side.
+        foreach(shard RANGE 1 ${shards})
+            math(EXPR index "${shard} - 1")
+            add_test(NAME ${folder}.${shard} COMMAND ${folder}_tests --gtest_brief=1)
+            set_tests_properties(${folder}.${shard} PROPERTIES LABELS ${folder}
+                                 ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+        endforeach()
     else()
         add_test(NAME ${folder} COMMAND ${folder}_tests --gtest_brief=1)
         set_tests_properties(${folder} PROPERTIES LABELS ${folder})
