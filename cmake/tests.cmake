@@ -1,5 +1,7 @@
 # One test program for each folder of tests/, the benchmarks and the fuzzers.
 
+include(GoogleTest)
+
 # tests/support/ knows only the engine; tests/support/game/ may use everything.
 brask_sources(sources tests/support)
 list(FILTER sources EXCLUDE REGEX "/tests/support/game/")
@@ -10,6 +12,11 @@ target_link_libraries(brask_test_support PUBLIC brask_engine gmock gtest)
 brask_sources(sources tests/support/game)
 brask_library(brask_game_test_support BRASK_TEST_PCH ${sources})
 target_link_libraries(brask_game_test_support PUBLIC brask_test_support brask_game brask_devserver)
+
+# Programs that take minutes on their own, and how many shards each is dealt out to. None of them starts a test
+# program of its own, which would inherit the shard.
+set(sharded_folders boot devserver ui screens engine)
+set(shards 4)
 
 file(GLOB folders CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tests/*)
 list(REMOVE_ITEM folders support fuzz checks)
@@ -26,15 +33,24 @@ foreach(folder ${folders})
     else()
         target_link_libraries(${folder}_tests PRIVATE brask_game_test_support)
     endif()
-    add_test(NAME ${folder} COMMAND ${folder}_tests --gtest_brief=1)
-    set_tests_properties(${folder} PROPERTIES LABELS ${folder})
+    if(folder STREQUAL "scenarios")
+        # The whole game against the dev server is one entry a case, so that the cases run side by side: each has a
+        # dev server on a free port and folders of its own.
+        gtest_discover_tests(scenarios_tests TEST_PREFIX scenarios. EXTRA_ARGS --gtest_brief=1
+                             DISCOVERY_MODE PRE_TEST PROPERTIES LABELS scenarios)
+    elseif(folder IN_LIST sharded_folders)
+        # The longest of the other programs are dealt out to shards that run side by side.
+        foreach(shard RANGE 1 ${shards})
+            math(EXPR index "${shard} - 1")
+            add_test(NAME ${folder}.${shard} COMMAND ${folder}_tests --gtest_brief=1)
+            set_tests_properties(${folder}.${shard} PROPERTIES LABELS ${folder}
+                                 ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+        endforeach()
+    else()
+        add_test(NAME ${folder} COMMAND ${folder}_tests --gtest_brief=1)
+        set_tests_properties(${folder} PROPERTIES LABELS ${folder})
+    endif()
 endforeach()
-# The whole game against the dev server waits on real time as well as the stepped clock, so it runs on its own. It
-# takes about fifteen minutes on a quiet machine and over half an hour on a busy one, so it has an hour.
-if(TARGET scenarios_tests)
-    set_tests_properties(scenarios PROPERTIES RUN_SERIAL TRUE TIMEOUT 3600)
-endif()
-
 # Checks over the sources and content, one test each, named after their script in tools/checks/.
 file(GLOB checks CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/checks/*.py)
 foreach(check ${checks})

@@ -131,6 +131,8 @@ Runtime::Runtime(const RuntimeOptions& options) {
     Screen::ReportSize(options.Width, options.Height);
     if (options.Display != DisplayMode::None) m_window = std::make_unique<Window>(options);
     m_renderer = m_window ? MakeGlRenderer() : MakeNullRenderer();
+    if (m_window && options.DrawsOnlyWhenAsked) m_undrawn = MakeNullRenderer();
+    m_drawing = m_renderer;
     if (m_window) {
         Device::Description().GraphicsDeviceName = m_renderer->DeviceName();
         Device::Description().GraphicsDeviceType = "OpenGLES3";
@@ -214,12 +216,16 @@ bool Runtime::IsFrameNew() {
 }
 
 void Runtime::Draw() {
-    m_renderer->BeginFrame(Screen::Width(), Screen::Height());
-    RenderWorld::Get().Draw(*m_renderer);
-    m_renderer->SetView(RenderView::ForScreen(Screen::Width(), Screen::Height()));
+    // A frame that is not drawn still runs every draw call up to the renderer. Assets that change meanwhile reach the
+    // real renderer by their versions when it next draws them.
+    const bool draws = !m_undrawn || std::exchange(m_drawsNext, false);
+    m_drawing = draws ? m_renderer : m_undrawn;
+    m_drawing->BeginFrame(Screen::Width(), Screen::Height());
+    RenderWorld::Get().Draw(*m_drawing);
+    m_drawing->SetView(RenderView::ForScreen(Screen::Width(), Screen::Height()));
     FrameLoop::Run(FramePhase::Draw);
-    m_renderer->EndFrame();
-    if (m_window) m_window->Present();
+    m_drawing->EndFrame();
+    if (m_window && draws) m_window->Present();
 }
 
 void Runtime::Run() {
@@ -272,7 +278,7 @@ void Runtime::SendToBackground() {
 }
 
 IRenderer& Runtime::Renderer() const {
-    return *m_renderer;
+    return *m_drawing;
 }
 
 void Runtime::SaveScreenshot(const Path& file) const {

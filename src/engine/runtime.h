@@ -25,6 +25,9 @@ struct RuntimeOptions {
     String Title = "Brask";
     int Width = 1280;
     int Height = 720;
+    /// With `Offscreen`, only the frames that `DrawNextFrame` asks for are drawn, and the others go through the null
+    /// renderer: for tests, which look at a few frames of thousands.
+    bool DrawsOnlyWhenAsked = false;
 };
 
 /// What `Runtime::Start` calls, in this order. Each may be empty.
@@ -89,8 +92,11 @@ public:
     /// even be minimized), so there it ends the game as closing the window does.
     void SendToBackground();
 
+    /// The renderer of the frame being drawn.
     IRenderer& Renderer() const;
-    /// Writes the last frame as a PNG file.
+    /// Draws the next frame, where frames are drawn only when asked.
+    void DrawNextFrame() { m_drawsNext = true; }
+    /// Writes the last frame that was drawn as a PNG file.
     void SaveScreenshot(const Path& file) const;
 
 private:
@@ -100,6 +106,11 @@ private:
 
     std::unique_ptr<Window> m_window;
     Ref<IRenderer> m_renderer;
+    /// The null renderer for the frames that are not drawn, where frames are drawn only when asked.
+    Ref<IRenderer> m_undrawn;
+    /// One of the two.
+    Ref<IRenderer> m_drawing;
+    bool m_drawsNext = true;
     int m_exitCode = 0;
     bool m_focused = true;
     bool m_paused = false;

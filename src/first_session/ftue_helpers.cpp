@@ -249,6 +249,10 @@ void FTUEBuildingHelpers::CreateBuilding(const String& building, int32_t slotId)
         const auto levels = RequireDefinition<BuildingLevelTableData>(services, definition->LevelTable);
         if (levels->Levels.empty())
             throw KeyNotFoundError(Format("The building \"{0}\" has no levels", building).Str());
+        // At a rate of 0 the cost would buy a building that never progresses.
+        const auto rate = player.GetProgressPointRate(ProgressType::BuildingConstruction);
+        if (!rate || rate->Rate <= 0)
+            throw InvalidOperationError("Cannot create building. Buildings build at no rate.");
         const auto& cost = levels->Levels.front()->Cost;
         if (!player.Inventory || !player.Inventory->HasResources(cost, 1))
             throw InvalidOperationError("Cannot create building. Not enough resources.");

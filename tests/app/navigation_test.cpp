@@ -15,12 +15,14 @@
 #include "services/game/platform/event_system_service.h"
 #include "services/game/platform/input_service.h"
 #include "services/game/player/player_history_service.h"
+#include "services/game/ui/i_toast_service.h"
 #include "states/navigation/hierarchical_navigation_state.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_behaviours.h"
 #include "states/stately/stately_state.h"
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
+#include "support/log_capture.h"
 #include "support/packed_content.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/layers/ui_layer_manager.h"
@@ -93,6 +95,17 @@ objects:
         children: [{name: Still, StatelyState: {}}]
 )";
 
+/// Keeps the messages of the toasts it is asked to show.
+class ToastRecorder final : public IToastService {
+public:
+    void QueueToast(const Ref<MailEntityUIWrapper>&) override {}
+    void RemoveToast(const Ref<MailEntityUIWrapper>&) override {}
+    void QueueToast(String, String message, String, int, bool) override { Messages.push_back(std::move(message)); }
+    void Clear() override {}
+
+    std::vector<String> Messages;
+};
+
 class NavigationTest : public EngineFixture {
 protected:
     NavigationTest() {
@@ -128,6 +141,32 @@ TEST_F(NavigationTest, RequestsAreTakenOneAFrameAndWaitForAMovingGraph) {
     StepSeconds(0.3);
     EXPECT_EQ(Where(), "Base/Map/Planet");
     EXPECT_EQ(Where("global"), "Global/Store");
+}
+
+TEST_F(NavigationTest, ARequestThatNoGraphTakesIsAnErrorNamingItAndTheStatesItMet) {
+    LogCapture log;
+    const auto toasts = Make<ToastRecorder>();
+    services->Register<IToastService>(toasts);
+    Go("enter_map");
+    Go("inspect", 1.5);
+    Go("open_store");
+    Go("up");
+    EXPECT_EQ(Where("global"), "Global/Store");
+    EXPECT_THAT(log.Errors(), IsEmpty()) << "requests that a graph takes, or that lead where a graph is";
+
+    Go("nobody_knows_this");
+    const String error =
+        "No graph has a transition \"nobody_knows_this\" for the navigation request; tried base in "
+        "\"Base/Map/Planet\", global in \"Global/Store\", wipes in \"Wipes/Still\"";
+    EXPECT_THAT(log.Errors(), ElementsAre(error));
+    // Only the idle menu visits the lobby; the store is not there.
+    Go("visit");
+    EXPECT_THAT(log.Errors(), ElementsAre(error, testing::HasSubstr("\"visit\"")));
+#ifndef NDEBUG
+    EXPECT_THAT(toasts->Messages, ElementsAre(error, testing::HasSubstr("\"visit\"")))
+        << "the development build shows it";
+#endif
+    EXPECT_EQ(Where(), "Base/Map/Planet");
 }
 
 TEST_F(NavigationTest, TheBackKeyGoesBackAndAChangedPropertyEntersTheEnclosingMachineAgain) {

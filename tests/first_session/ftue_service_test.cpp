@@ -241,9 +241,19 @@ TEST_F(FTUEServiceTest, BuildingOrdersAreCheckedBeforeTheyCostAnything) {
            })});
     StartWithWorld();
     auto& player = *Service->FtuePlayer();
-    player.ProgressPointRates = {FTUEProgressPointRate::CreateNew(50, ProgressType::BuildingConstruction),
+    player.ProgressPointRates = {FTUEProgressPointRate::CreateNew(0, ProgressType::BuildingConstruction),
                                  FTUEProgressPointRate::CreateNew(0, ProgressType::UnitTraining)};
     FTUEBuildingRequestService buildings(*Services);
+    {
+        // A building that would never progress is not paid for.
+        LogCapture log;
+        buildings.CreateBuilding("bld_yard", 1);
+        StepFrames(2);
+        EXPECT_TRUE(player.Buildings.empty());
+        EXPECT_EQ(Ore(), 100);
+        EXPECT_TRUE(log.Contains("Buildings build at no rate"));
+    }
+    player.ProgressPointRates.front()->Rate = 50;
     buildings.CreateBuilding("bld_yard", 1);
     StepFrames(2);
     ASSERT_EQ(player.Buildings.size(), 1u);

@@ -65,12 +65,6 @@ protected:
         return Await(condition);
     }
     /// The model that a widget bound to the key would show.
-    template <class T>
-    static Ref<T> Model(std::string_view key) {
-        const auto found = Services().GetProvider<IUIDataProvidingService>()->FindModel(*UIDataKey::CreateDataKey(key),
-                                                                                        ModelQuery::For<ModelBase>());
-        return found ? found->Cast<T>() : nullptr;
-    }
     static String Text(const char* key) {
         const auto model = Model<PrimitiveModel>(key);
         return model ? model->AsString() : String("<none>");

@@ -177,9 +177,11 @@ TEST_F(AllianceScenario, AMemberIsApprovedPromotedAndKickedThenTheLeaderLeavesAn
     Tap(Confirm);
     ASSERT_TRUE(Await([] { return !Services().GetProvider<ILocalPlayerService>()->IsLocalPlayerAllianceLeader(); }))
         << Log();
-    Services().GetProvider<IUIActionRegistry>()->TriggerAction("LeaveAlliance");
+    Tap("LeaveButton_VISBOUND");
     Tap(Confirm);
     ASSERT_TRUE(Await([] { return AllianceId().IsNullOrEmpty(); })) << Log();
+    EXPECT_TRUE(Await([] { return IsIn("global", "Alliance List"); }))
+        << "a player out of an alliance looks for another; " << StateOf("global") << Log();
 
     // A new alliance of the player's own is disbanded.
     Navigate("global_menu_close");

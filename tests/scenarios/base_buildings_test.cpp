@@ -40,26 +40,11 @@ protected:
         CreatePlayerInCode("Kestrel", "Dominion");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
         ASSERT_TRUE(Await([] { return View("bld_dominion_headquarters_0") != nullptr; })) << Log();
-        ClearGuidance();
-    }
-    /// Reads the tutorial pages and dialogue lines that the first tasks put over the base, until none is left.
-    void ClearGuidance() {
-        static constexpr const char* advances[] = {"TutorialPanel/Card/AdvanceTutorialButton",
-                                                   "TutorialHintPanel/Hint/AdvanceTutorialButton",
-                                                   "DialogueMenu/Box/Buttons/NextButton"};
-        for (int quiet = 0, taps = 0; quiet < 30 && taps < 60; ++quiet) {
-            for (const char* advance : advances) {
-                if (!CanSee(advance)) continue;
-                Ui().Tap(advance);
-                quiet = 0;
-                ++taps;
-            }
-            Step();
-        }
+        ReadGuidance();
     }
     /// Taps the widget once the guidance has let go of the screen.
     void TapThrough(std::string_view path) {
-        ClearGuidance();
+        ReadGuidance();
         Tap(path);
     }
     static Ref<BuildingController> View(const std::string& name) {
@@ -70,13 +55,6 @@ protected:
     static Ref<PlayerBaseUtilityService> Base() { return Services().GetProvider<IPlayerBaseUtilityService>(); }
     static Ref<PlayerBaseNavState> Root() {
         return Services().GetProvider<INavigationService>()->GetActiveNavigationState<PlayerBaseNavState>();
-    }
-    /// The model that a widget bound to the key would show.
-    template <class T = ModelBase>
-    static Ref<T> Model(std::string_view key) {
-        const auto found = Services().GetProvider<IUIDataProvidingService>()->FindModel(*UIDataKey::CreateDataKey(key),
-                                                                                        ModelQuery::For<ModelBase>());
-        return found ? found->Cast<T>() : nullptr;
     }
     static bool Flag(std::string_view key) {
         const auto model = Model<PrimitiveModel>(key);
@@ -108,7 +86,7 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
     EnterBase();
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
     ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuilding"); })) << Log();
-    ClearGuidance();
+    ReadGuidance();
     ASSERT_TRUE(AwaitWidget("PurchaseBuildingMenu/Card")) << Log();
     const auto entry = Model<PurchasableBuildingModel>("PurchasableBuildings.Building[0]");
     ASSERT_TRUE(entry) << Log();
@@ -144,7 +122,7 @@ TEST_F(BaseBuildings, AFreeSlotsBuildScreenNamesItsBuildingAndTheLevelItStartsAt
     // Slot 7 takes the ferralloy refinery alone, so its build screen is the upgrade screen.
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_7"));
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
-    ClearGuidance();
+    ReadGuidance();
     ASSERT_TRUE(AwaitWidget("BuildingInfoPanel/HeaderBar/CloseButton/btn_Close")) << Log();
     auto text = [](const char* path) {
         const auto object = Engine::SceneObject::Find(path);
@@ -166,11 +144,11 @@ TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
     const auto entities = Services().EntityManager();
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
     ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
-    ClearGuidance();
+    ReadGuidance();
     ASSERT_TRUE(AwaitWidget("ViewButton/btn_Neutral_pfb")) << Log();
     TapThrough("ViewButton/btn_Neutral_pfb");
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
-    ClearGuidance();
+    ReadGuidance();
     ASSERT_TRUE(AwaitWidget("Build/VisibilityContainer/btn_Primary_pfb")) << Log();
     Step(30);
     SaveScreenshot("base_upgrade_menu");
@@ -185,7 +163,7 @@ TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
 
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
     ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
-    ClearGuidance();
+    ReadGuidance();
     ASSERT_TRUE(AwaitWidget("ViewButton/btn_Neutral_pfb")) << Log();
     TapThrough("ViewButton/btn_Neutral_pfb");
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
@@ -203,10 +181,10 @@ TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
 
     // The upgrade is finished at once.
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
-    ClearGuidance();
+    ReadGuidance();
     ASSERT_TRUE(AwaitWidget("ViewButton/btn_Neutral_pfb")) << Log();
     TapThrough("ViewButton/btn_Neutral_pfb");
-    ClearGuidance();
+    ReadGuidance();
     ASSERT_TRUE(AwaitWidget("Rush/VisibilityContainer/btn_Boost_pfb")) << Log();
     TapThrough("Rush/VisibilityContainer/btn_Boost_pfb");
     // A paid rush asks first ("yes" is the question's first option); a free one is sent at once.
@@ -246,7 +224,7 @@ TEST_F(BaseBuildings, ARushItemFromTheUpgradeTimerFinishesItAndTheStoreClosesIts
     ASSERT_TRUE(Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(
         *UIDataKey::CreateDataKey(fmt::format("GeneralTimers.Items[{}]", timer)), "RushConsumable"));
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
-    ClearGuidance();
+    ReadGuidance();
     const auto store = [] {
         return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
     };
@@ -291,36 +269,36 @@ TEST_F(WideBaseBuildings, EveryBuildingScreenFitsAWideScreen) {
         SaveScreenshot(name);
     };
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
-    ClearGuidance();
+    ReadGuidance();
     ASSERT_TRUE(AwaitWidget("PurchaseBuildingMenu/Card")) << Log();
     show("wide_build_menu");
     TapThrough("RequirementsButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingRequirements"); })) << Log();
-    ClearGuidance();
+    ReadGuidance();
     ASSERT_TRUE(AwaitWidget("PurchaseBuildingRequirementsMenu/Card")) << Log();
     EXPECT_TRUE(Await([] { return Model<ListModelCollection>("BuildingRequirements.Requirements")->Count() > 0; }));
     show("wide_building_requirements");
     TapThrough("PurchaseBuildingRequirementsMenu/Card/Buttons/BackButton");
-    ClearGuidance();
+    ReadGuidance();
     ASSERT_TRUE(AwaitWidget("PurchaseBuildingMenu/Card/CloseButton")) << Log();
     TapThrough("PurchaseBuildingMenu/Card/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_9"));
     ASSERT_TRUE(Await([] { return IsIn("base", "SlotRequirements"); })) << Log();
-    ClearGuidance();
+    ReadGuidance();
     ASSERT_TRUE(AwaitWidget("SlotRequirementsMenu/Card")) << Log();
     show("wide_slot_requirements");
     TapThrough("SlotRequirementsMenu/Card/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
-    ClearGuidance();
+    ReadGuidance();
     ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar")) << Log();
     show("wide_selected_building");
     TapThrough("InfoButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "BuildingInfo"); })) << Log();
-    ClearGuidance();
+    ReadGuidance();
     ASSERT_TRUE(AwaitWidget("BuildingInfoMenu/Card")) << Log();
     EXPECT_GT(Model<IIndexedModelCollection>("BuildingInfo.Levels")->Count(), 1);
     show("wide_building_info");
@@ -331,7 +309,7 @@ TEST_F(WideBaseBuildings, EveryBuildingScreenFitsAWideScreen) {
     if (IsIn("base", "SelectedBuilding")) Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << Log();
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_credits_6"));
-    ClearGuidance();
+    ReadGuidance();
     ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/MoveButton")) << Log();
     TapThrough("BuildingSelectMenu/Bar/Buttons/MoveButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "MoveBuilding"); })) << Log();
@@ -346,11 +324,11 @@ TEST_F(WideBaseBuildings, EveryBuildingScreenFitsAWideScreen) {
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << Log();
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
     ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
-    ClearGuidance();
+    ReadGuidance();
     ASSERT_TRUE(AwaitWidget("ViewButton/btn_Neutral_pfb")) << Log();
     TapThrough("ViewButton/btn_Neutral_pfb");
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
-    ClearGuidance();
+    ReadGuidance();
     ASSERT_TRUE(AwaitWidget("Build/VisibilityContainer/btn_Primary_pfb")) << Log();
     show("wide_upgrade_menu");
     TapThrough("BuildingInfoPanel/HeaderBar/CloseButton/btn_Close");

@@ -47,26 +47,12 @@ protected:
         CreatePlayerInCode("Kestrel", "Dominion");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
         ASSERT_TRUE(Await([] { return Engine::SceneObject::Find("bld_dominion_shipyard_1") != nullptr; })) << Log();
-        DismissGuidance();
+        ReadGuidance(0.9);
     }
     /// Goes on to the screen, past the tutorials and dialogues that greet a player there.
     void Navigate(const char* transition) {
         Services().GetProvider<INavigationService>()->HandleNavigationRequest(transition);
-        DismissGuidance();
-    }
-    void DismissGuidance() {
-        constexpr const char* tutorial = "TutorialPanel/Card/AdvanceTutorialButton";
-        constexpr const char* dialogue = "DialogueMenu/Box/Buttons/NextButton";
-        for (int quiet = 0, taps = 0; quiet < 3 && taps < 20;) {
-            Pass(0.3);
-            if (CanSee(tutorial)) {
-                Tap(tutorial), ++taps, quiet = 0;
-            } else if (CanSee(dialogue)) {
-                Tap(dialogue), ++taps, quiet = 0;
-            } else {
-                ++quiet;
-            }
-        }
+        ReadGuidance(0.9);
     }
     /// The value at a data key of the open screens, as its label would show it.
     static String ValueAt(std::string_view key) {
@@ -310,7 +296,7 @@ TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndThe
 
     RaiseOn(fmt::format("UnitRepairing.Units[{}]", starfighters), "RushConsumable");
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
-    DismissGuidance();
+    ReadGuidance(0.9);
     const auto store = [] {
         return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
     };
@@ -375,7 +361,7 @@ TEST_F(BaseResearch, AFlagshipDamagedInABattleIsRushedFromTheStoreAtItsCountdown
     navigation->PropertyBlock()->SetProperty("StoreData", context);
     navigation->HandleNavigationRequest("open_inventory");
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
-    DismissGuidance();
+    ReadGuidance(0.9);
     EXPECT_TRUE(Await([] { return ValueAt("InventoryStore.ShowRepairingFlagship") == "True"; })) << Log();
     EXPECT_EQ(ValueAt("InventoryStore.ShowRepairingUnits"), "False") << "not a repair slot's header";
     const auto timer = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<BoundedTimerModel>(
@@ -411,7 +397,7 @@ TEST_F(BaseResearch, AMaterialOpensTheStoreWithTheBlueprintThatNeedsIt) {
     RaiseOn("CraftTable.MaterialSlots[0]", "ShowAvailableMaterials");
     Services().GetProvider<IUIActionRegistry>()->TriggerAction("OpenInventory", {});
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
-    DismissGuidance();
+    ReadGuidance(0.9);
     // The cannon's recipe takes two alloys.
     EXPECT_TRUE(Await([] { return ValueAt("InventoryStore.ShowCrafting") == "True"; })) << Log();
     EXPECT_EQ(ValueAt("InventoryStore.SelectedBlueprint.Amount"), "2");
@@ -439,7 +425,7 @@ TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndThe
     ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
     ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/DockButton")) << Log();
     Tap("BuildingSelectMenu/Bar/Buttons/DockButton");
-    DismissGuidance();
+    ReadGuidance(0.9);
     ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDockView"); })) << Log();
     EXPECT_EQ(ValueAt("BuildingLevel"), "1");
     const auto provider = Services().GetProvider<IUIDataProvidingService>();

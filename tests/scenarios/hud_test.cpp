@@ -82,6 +82,23 @@ TEST_F(HudScenario, TheHudKeepsItsButtonsInStepWithTheBase) {
     EXPECT_TRUE(Await([] { return IsIn("global", "More Hub"); }));
 }
 
+TEST_F(HudScenario, TheResourceTooltipsGetMoreLeadsToTheStoreThatSellsIt) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    constexpr const char* GetMore = "ResourceTooltip(Clone)/Anchor/Body/GetMoreButton";
+    // Crystals are bought for money, in the premium store.
+    Tap("Hud/TopBar/Resources/crystals");
+    Tap(GetMore);
+    EXPECT_TRUE(Await([] { return IsIn("global", "Premium Store"); })) << StateOf("global").Str() << Log();
+    SaveScreenshot("crystal_store_from_the_tooltip");
+    Tap("MtxStoreMenu/Card/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str() << Log();
+    // The other resources in the inventory's store, on their category.
+    Tap("Hud/TopBar/Resources/ferralloy");
+    Tap(GetMore);
+    EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(HudScenario, AnotherPlayersProfileShowsThatPlayerAsTheServerKnowsThemAndNoWayToChangeThem) {
     EnterTheGame(Engine::DisplayMode::Offscreen);
     m_server.Invoke([&] { m_server.Game().Live().AddPlayer("meridian", "Insurgency", "Meridian", ""); });

@@ -16,6 +16,7 @@
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
+#include "navigation/game_view_state_data_util.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
@@ -190,6 +191,35 @@ TEST_F(SectorMap, TappedNodeIsInspectedAndTheOverviewComesAndGoes) {
     Step(30);
     EXPECT_FALSE(Engine::Scenes::Find("SectorMap"));
     EXPECT_EQ(ProcessorCount(), m_baseProcessors);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A sector opened with a node in focus comes out of its loading on that node's inspection, rather than staying behind
+// the loading screen.
+TEST_F(SectorMap, ASectorOpenedWithANodeInFocusOpensOnItsInspection) {
+    EnterGame(Engine::DisplayMode::Offscreen);
+    OpenSector();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    Ref<RuntimeEntity> node;
+    ASSERT_TRUE(Await([&] {
+        for (const auto& entity : Services().EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>()) {
+            if (entity->ContainsData<SceneObjectData>()) node = entity;
+        }
+        return node != nullptr;
+    })) << Log();
+    const String id = node->UniqueId().ToString();
+    const auto navigation = Services().GetProvider<INavigationService>();
+    navigation->HandleNavigationRequest(String("enter_base"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+
+    navigation->PropertyBlock()->SetProperty("Sector", String(Sector));
+    navigation->PropertyBlock()->SetProperty("SectorFocus", GameViewStateDataUtil::SectorFocus::PoiInspection);
+    navigation->PropertyBlock()->SetProperty("SectorSelectedEntity", id);
+    navigation->HandleNavigationRequest(String("enter_sector"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectMenu"); })) << StateOf("base") << Log();
+    EXPECT_EQ(Services().GetProvider<IActiveSectorService>()->SpaceNodeId().ToString(), id);
+    EXPECT_TRUE(AwaitWidget("ActivityViewEntry/Buttons/WatchButton")) << "the node's panel shows";
+    SaveScreenshot("sector_opened_on_a_node");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

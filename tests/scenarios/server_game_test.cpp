@@ -198,17 +198,20 @@ TEST_F(ServerGame, TwoPlayersOnOneServerSeeEachOthersFleetsInTheSameSector) {
         return std::pair{second->HomeSpaceNode->Sector()->SpaceNodes.back()->Id.Str(),
                          second->Commanders.at(0)->Id.Str()};
     });
+    m_server.HoldClock();
     const Json launched =
         ask(Engine::HttpMethod::Put, "/fleet/v2/launch/" + target,
             fmt::format(R"({{"CommanderId": "{}", "Units": {{"ship_dominion_starfighter": 2}}}})", commander), session);
     const std::string fleet = launched.at("FleetId");
 
-    // The group that the other player's fleet flies in shows in this player's sector view once it is in sight.
+    // The group that the other player's fleet flies in shows in this player's sector view once it is in sight, as the
+    // server sums up the sector.
     const auto group = [&] {
         return OnServer(m_server, [&](DevServer::GameBackend& game) {
             for (const auto& node : game.Live().Galaxy()->GetSector(String(sector))->SpaceNodes) {
                 for (const auto& entry : node->FleetsByFaction) {
-                    if (entry->InboundFleetGroup && Contains(entry->InboundFleetGroup->FleetIds, String(fleet))) {
+                    if (entry->InboundFleetGroup && entry->InboundGroupWithinRange &&
+                        Contains(entry->InboundFleetGroup->FleetIds, String(fleet))) {
                         return entry->InboundFleetGroup->Id.Str();
                     }
                 }
@@ -216,15 +219,19 @@ TEST_F(ServerGame, TwoPlayersOnOneServerSeeEachOthersFleetsInTheSameSector) {
             return std::string();
         });
     };
+    // The world moves only by the test's steps until the group is in sight, and then stands still while the client
+    // hears of it: a world that ran on meanwhile could land the fleet, and so end its group, before a busy machine
+    // has delivered the push.
     std::string seen;
-    EXPECT_TRUE(RunWorldUntil(
+    ASSERT_TRUE(RunWorldUntil(
         m_server,
         [&] {
-            if (const std::string id = group(); !id.empty() && Entity(id)) seen = id;
-            return !seen.empty() && Entity(seen)->ContainsData<FleetGroupSummaryData>();
+            seen = group();
+            return !seen.empty();
         },
         120))
         << Log();
+    ASSERT_TRUE(Await([&] { return Entity(seen) && Entity(seen)->ContainsData<FleetGroupSummaryData>(); })) << Log();
     EXPECT_EQ(Entity(seen)->Current<FleetGroupSummaryData>()->UniquePlayers, 1) << "the other player's fleet alone";
     EXPECT_EQ(Entity(seen)->Current<FleetGroupSummaryData>()->FleetCount, 1);
     EXPECT_EQ(m_log.Errors(), std::vector<String>());

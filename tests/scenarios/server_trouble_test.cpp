@@ -77,8 +77,11 @@ size_t PeakMemory() {
     }
     return 0;
 }
-void ForgetPeakMemory() {
+/// Starts counting the peak again from the memory held now, and returns that: a later peak is at least as high, while
+/// the peak before the reset may have been higher.
+size_t ForgetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
+    return PeakMemory();
 }
 
 /// The server is down for maintenance, turns the client away, or sends what it should not; the player gets a way on.
@@ -234,8 +237,7 @@ TEST_F(ServerTrouble, BombsEndTheirStepWithTheErrorBox) {
                          {.Headers = {{"Content-Type", "application/json"}, {"Content-Encoding", "gzip"}},
                           .Body = DeflateZeros(Gigabyte, true)});
     Start();
-    ForgetPeakMemory();
-    const size_t before = PeakMemory();
+    size_t before = ForgetPeakMemory();
     ASSERT_TRUE(Await([&] { return CanSee(MessageBoxButton); })) << Log();
     EXPECT_FALSE(HasDefinitions());
     EXPECT_LT(PeakMemory() - before, Limit);
@@ -250,7 +252,7 @@ TEST_F(ServerTrouble, BombsEndTheirStepWithTheErrorBox) {
     m_server.ClearFaults();
     m_server.InjectFault("GET", "/clientdatalocation", DevServer::Response::Json(location.dump()));
     m_server.InjectFault("GET", "/content/Data/definitions_bomb", {.Body = bomb});
-    ForgetPeakMemory();
+    before = ForgetPeakMemory();
     Tap(MessageBoxButton);
     AnswerFirstRunQuestions();
     const auto fetchedBomb = [&] {

@@ -36,25 +36,12 @@ protected:
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
         SkipDialogue();
     }
-    /// The first task greets a new player with a few lines of dialogue, and tutorials follow: they are passed over.
-    void SkipGuidance() {
-        for (int line = 0; line < 20; ++line) {
-            if (CanSee("DialogueMenu/Box/Buttons/NextButton")) {
-                Tap("DialogueMenu/Box/Buttons/NextButton");
-            } else if (CanSee("TutorialPanel/Card/AdvanceTutorialButton")) {
-                Tap("TutorialPanel/Card/AdvanceTutorialButton");
-            } else {
-                return;
-            }
-            Step(10);
-        }
-    }
     void SkipDialogue() {
         Step(30);
-        SkipGuidance();
+        ReadGuidance();
     }
     void TapThrough(std::string_view path) {
-        SkipGuidance();
+        ReadGuidance();
         Tap(path);
     }
     void OpenStore() {

@@ -7,6 +7,7 @@
 #include "foundation/logging/game_state_logger.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "services/game/ui/i_toast_service.h"
 #include "states/navigation/hierarchical_navigation_state.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
@@ -29,6 +30,16 @@ void BraskNavigationManager::RegisterWithServices(IServiceContext& serviceContex
     AddGraph(BASE_NAVSPACE_ID, BaseStateMachine);
     AddGraph(GLOBALLY_ACCESSIBLE_NAVSPACE_ID, GloballyAccessibleStateMachine);
     AddGraph(WIPES_NAVSPACE_ID, WipesStateMachine);
+#ifndef NDEBUG
+    // The development build shows a dropped request where the tap was, as well as in the log.
+    m_subscriptions.Add(RequestUnanswered, Bind(this, &BraskNavigationManager::ShowUnansweredRequest));
+#endif
+}
+
+void BraskNavigationManager::ShowUnansweredRequest(const String& message) {
+    const auto services = m_services.Lock();
+    const auto toasts = services ? services->TryGetServiceProvider<IToastService>() : nullptr;
+    if (toasts) toasts->QueueToast("Navigation request dropped", message, "", 0, true);
 }
 
 void BraskNavigationManager::AddGraph(String navspaceId, const Ref<StatelyStateMachine>& root) {

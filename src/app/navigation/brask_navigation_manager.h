@@ -35,6 +35,7 @@ private:
     void OnDispose() override;
     void AddGraph(String navspaceId, const Ref<StatelyStateMachine>& root);
     void HandleNavigationAction(std::string_view actionName, const Values& actionParams);
+    void ShowUnansweredRequest(const String& message);
     void RegisterHierarchicalState(const Ref<StatelyState>& enteredState);
     void UnregisterHierarchicalState(const Ref<StatelyState>& exitedState);
 

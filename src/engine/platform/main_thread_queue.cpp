@@ -13,8 +13,16 @@ const std::shared_ptr<MainThreadQueue>& MainThreadQueue::Instance() {
 }
 
 void MainThreadQueue::Post(std::function<void()> action) {
-    std::scoped_lock lock(m_mutex);
-    m_actions.push_back(std::move(action));
+    {
+        std::scoped_lock lock(m_mutex);
+        m_actions.push_back(std::move(action));
+    }
+    m_posted.notify_all();
+}
+
+bool MainThreadQueue::WaitForPost(std::chrono::microseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    return m_posted.wait_for(lock, timeout, [&] { return !m_actions.empty(); });
 }
 
 void MainThreadQueue::Dispatch() {

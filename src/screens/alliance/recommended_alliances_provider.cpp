@@ -40,6 +40,7 @@ void RecommendedAlliancesUIDataProvider::Initialize(IServiceContext& services) {
 
     m_recommended = Add<NamedModelCollection>("RecommendedAlliances");
     m_recommendedListReadyModel = m_recommended->Add<BoolModel>("RecommendedAlliancesListReady", false);
+    m_recommendedListFailedModel = m_recommended->Add<BoolModel>("RecommendedAlliancesListFailed", false);
     m_paginationHelper = std::make_unique<PaginationDataProviderHelper>(*m_recommended);
     m_recommendedListModel = m_recommended->Add<ListModelCollection>("List", true);
 
@@ -82,13 +83,18 @@ void RecommendedAlliancesUIDataProvider::OnPlayerAllianceChanged(const String& n
     }
     m_recommendedListModel->Clear();
     m_recommendedListReadyModel->SetValue(false);
+    m_recommendedListFailedModel->SetValue(false);
     const auto requests = services.GetProvider<IAllianceRequestsService>();
+    // A page that does not come says so, and the screen offers to ask again, instead of loading for good.
     requests->GetRecommendedAlliances(
         m_iPageStartIndex,
         [self = Ref(this)](const Ref<RecommendedAlliancesListData>& list) {
-            if (!self->IsDisposed() && list) self->OnAlliancesReceived(list);
+            if (self->IsDisposed()) return;
+            list ? self->OnAlliancesReceived(list) : self->OnListFailed();
         },
-        [](const auto&) {});
+        [self = Ref(this)](const auto&) {
+            if (!self->IsDisposed()) self->OnListFailed();
+        });
     if (newAllianceId.IsNullOrEmpty()) {
         m_bPlayerCanSupportAlliances = false;
         UpdateSupportAllianceAllowedModels();
@@ -165,6 +171,14 @@ void RecommendedAlliancesUIDataProvider::OnDetailsReceived(const Ref<AllianceDet
         });
 }
 
+void RecommendedAlliancesUIDataProvider::OnListFailed() {
+    m_recommendedListFailedModel->SetValue(true);
+    if (const auto errors = Services().TryGetServiceProvider<IErrorHandlerService>()) {
+        errors->HandleError(Make<GenericErrorInfo>(ErrorPriority::Rest,
+                                                   String("Error retrieving recommended alliances."), nullptr, true));
+    }
+}
+
 void RecommendedAlliancesUIDataProvider::OnRestError(const char* description) {
     m_bPlayerCanSupportAlliances = false;
     UpdateSupportAllianceAllowedModels();
@@ -191,6 +205,10 @@ Ref<AllianceModel> RecommendedAlliancesUIDataProvider::GetAllianceModel(const Re
 bool RecommendedAlliancesUIDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
                                                                   std::string_view actionName,
                                                                   const Values& actionParams) {
+    if (actionName == "Retry") {
+        Reload();
+        return true;
+    }
     const auto requests = Services().GetProvider<IAllianceRequestsService>();
     if (actionName == COALITION_APPLY || actionName == SUPPORT || actionName == "View") {
         const auto alliance = GetAllianceModel(model);

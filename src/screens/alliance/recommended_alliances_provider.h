@@ -16,7 +16,8 @@ class PlayerAllianceChangeListener;
 
 /// The paged list of alliances that the server recommends to the player. From a row the player opens the alliance,
 /// applies with the own alliance to its coalition, or pledges the own alliance's support to it; only the leader of an
-/// alliance at the top of its coalition may pledge. The page is loaded again whenever the player's alliance changes.
+/// alliance at the top of its coalition may pledge. The page is loaded again whenever the player's alliance changes,
+/// and when the player asks again ("Retry") after it failed to come.
 class RecommendedAlliancesUIDataProvider final : public BraskUIDataProviderBase {
 public:
     RecommendedAlliancesUIDataProvider();
@@ -34,6 +35,7 @@ private:
     Ref<NamedModelCollection> CreateEntryModel(const RecommendedAlliancesListData& list, int index);
     void UpdateEntryModel(const RecommendedAlliancesListData& list, int index, NamedModelCollection& entry);
     void OnDetailsReceived(const Ref<AllianceDetailsData>& details);
+    void OnListFailed();
     void OnRestError(const char* description);
     void UpdateSupportAllianceAllowedModels();
     void Reload();
@@ -48,6 +50,7 @@ private:
     Ref<ISharedModelService> m_sharedModelService;
     Ref<NamedModelCollection> m_recommended;
     Ref<BoolModel> m_recommendedListReadyModel;
+    Ref<BoolModel> m_recommendedListFailedModel;
     Ref<ListModelCollection> m_recommendedListModel;
     std::unique_ptr<PaginationDataProviderHelper> m_paginationHelper;
     Ref<PlayerAllianceChangeListener> m_allianceChangeListener;

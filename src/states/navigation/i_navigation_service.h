@@ -56,11 +56,14 @@ public:
 };
 
 /// Runs the screen graphs. Requests wait in a queue; one is taken each frame while no graph is moving, and goes to
-/// every graph that knows its name. A request that none knows is dropped without a word.
+/// every graph that knows its name. A request that none knows is logged as an error and then dropped, unless it only
+/// asks for a state that a graph is in already.
 class INavigationManager : public virtual Object {
 public:
     /// The navspace's id, its previous state and its new one; either state may be null.
     Event<const String&, const Ref<StatelyState>&, const Ref<StatelyState>&> NavspaceStateChanged;
+    /// A request that no graph could take, with the error that was logged: its name and the states it met.
+    Event<const String&> RequestUnanswered;
 
     virtual bool HandleNavigationRequest(String transitionName) = 0;
     virtual bool HandleNavigationRequest(const Ref<NavigationRequest>& request) = 0;

@@ -2,6 +2,8 @@
 
 #include <ranges>
 
+#include "core/engine_log.h"
+#include "core/format.h"
 #include "states/stately/stately_state.h"
 
 namespace Brask {
@@ -60,9 +62,26 @@ void NavigationManager::ProcessRequestQueue() {
 
 void NavigationManager::ProcessNavigationRequest(const NavigationRequest& request) {
     const StatelyTransitionRequest transition{request.TransitionName};
+    bool taken = false;
     for (const auto& navspace : m_navspaces) {
-        if (navspace->Manager->CanProcessTransition(transition)) navspace->Manager->QueueTransition(transition);
+        if (!navspace->Manager->CanProcessTransition(transition)) continue;
+        navspace->Manager->QueueTransition(transition);
+        taken = true;
     }
+    const auto isThere = [&](const Ref<Navspace>& navspace) {
+        return navspace->Manager->Navigator().LeadsTo(request.TransitionName, navspace->GetCurrentState());
+    };
+    if (taken || std::ranges::any_of(m_navspaces, isThere)) return;
+    // A button that leads nowhere is a gap in the content: say where it was pressed, for whoever wires it.
+    std::vector<String> states;
+    for (const auto& navspace : m_navspaces) {
+        const auto state = navspace->GetCurrentState();
+        states.push_back(navspace->ID + " in \"" + (state ? state->Path() : String("nothing")) + "\"");
+    }
+    const String message = Format("No graph has a transition \"{0}\" for the navigation request; tried {1}",
+                                  request.TransitionName, states.empty() ? String("no graph") : Join(", ", states));
+    EngineLog::Error(message);
+    RequestUnanswered.Raise(message);
 }
 
 bool NavigationManager::HandleNavigationRequest(String transitionName) {

@@ -25,6 +25,15 @@ bool StatelyNavigator::CanProcessTransition(const StatelyTransitionRequest& requ
     return GetTransitionDestination(request) != nullptr;
 }
 
+bool StatelyNavigator::LeadsTo(std::string_view transitionName, const Ref<StatelyState>& state) const {
+    for (const auto& [path, each] : m_paths) {
+        for (const auto& transition : each->Transitions) {
+            if (transition.TransitionName == transitionName && transition.Target.Lock() == state) return true;
+        }
+    }
+    return false;
+}
+
 void StatelyNavigator::NavigateTo(const Ref<StatelyState>& destination) {
     m_statesToEnter.clear();
     const auto parents = StatelyUtils::GetParents(destination);

@@ -78,6 +78,13 @@ void CameraWipeManager::OnWake() {
 
 void CameraWipeManager::OnDestroy() {
     if (Instance().Get() == this) SetInstance(nullptr);
+    // A wipe that the scene's end cuts short holds this through the controller's callback, and the neighbours hold
+    // the scene object: let go of all of it.
+    m_completeCallback = nullptr;
+    m_currentController = nullptr;
+    m_controllers.Clear();
+    m_meshRenderer = nullptr;
+    m_camera = nullptr;
 }
 
 void CameraWipeManager::OnFrame() {

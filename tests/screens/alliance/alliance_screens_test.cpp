@@ -547,6 +547,26 @@ TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+TEST_F(AllianceScreens, ARecommendedPageThatFailsSaysSoAndIsAskedForAgain) {
+    const auto provider = Make<RecommendedAlliancesUIDataProvider>();
+    provider->Initialize(*m_services);
+    const auto state = [&] {
+        return std::pair{Text(*provider, "RecommendedAlliances.RecommendedAlliancesListReady"),
+                         Text(*provider, "RecommendedAlliances.RecommendedAlliancesListFailed")};
+    };
+    EXPECT_EQ(state(), std::pair(String("False"), String("False")));
+    m_requests->Take("Recommended").Fail();
+    EXPECT_EQ(state(), std::pair(String("False"), String("True"))) << "the screen no longer only loads";
+
+    provider->HandleDataAction(*UIDataKey::CreateDataKey("RecommendedAlliances"), "Retry");
+    EXPECT_EQ(state(), std::pair(String("False"), String("False")));
+    auto page = Make<RecommendedAlliancesListData>();
+    page->LeaderboardSize = 0;
+    m_requests->Take("Recommended").Answer(page);
+    EXPECT_EQ(state(), std::pair(String("True"), String("False")));
+    provider->Dispose();
+}
+
 TEST_F(AllianceScreens, EveryScreenClosedWithItsRequestsOutLeavesNothingBehind) {
     SetLocalPlayer("ally", true);
     const auto alliance = Shared("ally");

@@ -1,7 +1,5 @@
 #include "support/game/game_scenario.h"
 
-#include <thread>
-
 #include "app/application_state.h"
 #include "boot/content/packages/i_data_packages_service.h"
 #include "contracts/services/i_auth_service.h"
@@ -9,7 +7,10 @@
 #include "core/clock.h"
 #include "core/global.h"
 #include "engine/assets/resources.h"
+#include "engine/canvas/selectable.h"
 #include "engine/net/http.h"
+#include "engine/platform/main_thread_queue.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
 #include "services/account/auth/auth_service.h"
 #include "services/account/auth/brask_account.h"
@@ -40,6 +41,8 @@ void GameScenario::Start(Engine::DisplayMode display) {
     m_log.Reattach();
     ApplicationOptions options;
     options.Runtime.Display = display;
+    // A scenario looks at the frames it saves, and at no other.
+    options.Runtime.DrawsOnlyWhenAsked = true;
     options.Server = m_server.Url("");
     options.DataDir = m_folder / m_device;
     // New players start as players who have finished the first session, unless the scenario plays it.
@@ -77,7 +80,10 @@ bool GameScenario::Await(const std::function<bool()>& condition) {
         m_lastWait = {frame, duration<double>(now - start).count()};
         if (holds) return true;
         if (frame >= MinimumFrames && now - start > seconds(8)) return false;
-        std::this_thread::sleep_for(milliseconds(1));
+        // The game's own timers need nothing but frames, but the server, the network and the workers need their turn
+        // on a busy machine: the next frame comes as soon as one of them reports to the main thread, or after a
+        // millisecond.
+        Engine::MainThreadQueue::Instance()->WaitForPost(milliseconds(1));
     }
 }
 
@@ -100,7 +106,9 @@ bool GameScenario::AwaitWidget(std::string_view path) {
         if (CanSee(path)) return true;
         if (reads) {
             for (const std::string_view guide : Guidance) {
-                if (CanSee(guide)) Step(60), Ui().Tap(guide);
+                if (!CanSee(guide)) continue;
+                AwaitRest(guide);
+                if (CanSee(guide)) Ui().Tap(guide);
             }
         }
         return false;
@@ -108,15 +116,64 @@ bool GameScenario::AwaitWidget(std::string_view path) {
 }
 
 void GameScenario::Tap(std::string_view path) {
-    ASSERT_TRUE(AwaitWidget(path)) << path << " never showed: " << UiDriver::WhatIsHit(path) << "; " << Log();
-    Step(60);  // Buttons wait for their panel to come to rest.
+    ASSERT_TRUE(AwaitTappable(path)) << path << " never showed: " << UiDriver::WhatIsHit(path) << "; " << Log();
     Ui().Tap(path);
 }
 
 void GameScenario::Type(std::string_view path, String text) {
-    ASSERT_TRUE(AwaitWidget(path)) << path << " never showed: " << UiDriver::WhatIsHit(path) << "; " << Log();
-    Step(60);
+    ASSERT_TRUE(AwaitTappable(path)) << path << " never showed: " << UiDriver::WhatIsHit(path) << "; " << Log();
     Ui().Type(path, std::move(text));
+}
+
+bool GameScenario::AwaitTappable(std::string_view path) {
+    // A widget of a panel that is closing goes away while it comes to rest; one of the same name may follow.
+    for (int round = 0; round < 3; ++round) {
+        if (!AwaitWidget(path)) return false;
+        AwaitRest(path);
+        if (CanSee(path)) return true;
+    }
+    return false;
+}
+
+void GameScenario::AwaitRest(std::string_view path) {
+    constexpr int MostFrames = 60, StillFrames = 3;
+    std::optional<Vector2> last;
+    for (int frame = 0, still = 0; frame < MostFrames && still < StillFrames; ++frame) {
+        Step();
+        std::optional<Vector2> point;
+        if (CanSee(path) && Interactable(path)) point = UiDriver::PointOn(path);
+        still = point && point == last ? still + 1 : 0;
+        last = point;
+    }
+}
+
+bool GameScenario::Interactable(std::string_view path) {
+    const auto selectable = UiDriver::Find(path)->GetComponent<Engine::Selectable>();
+    return !selectable || selectable->IsInteractable();
+}
+
+void GameScenario::ReadGuidance(double quietSeconds) {
+    static constexpr std::string_view Advances[] = {"TutorialPanel/Card/AdvanceTutorialButton",
+                                                    "TutorialHintPanel/Hint/AdvanceTutorialButton",
+                                                    "DialogueMenu/Box/Buttons/NextButton"};
+    constexpr int MostTaps = 60;
+    const int quietFrames = static_cast<int>(quietSeconds * 100);  // a frame is 10 ms
+    for (int quiet = 0, taps = 0; quiet < quietFrames && taps < MostTaps; ++quiet) {
+        for (const std::string_view advance : Advances) {
+            if (!CanSee(advance)) continue;
+            AwaitRest(advance);
+            if (CanSee(advance)) Ui().Tap(advance);
+            quiet = 0;
+            ++taps;
+        }
+        Step();
+    }
+}
+
+Ref<ModelBase> GameScenario::FindModel(std::string_view key) {
+    const auto parsed = UIDataKey::CreateDataKey(key);
+    return parsed ? Services().GetProvider<IUIDataProvidingService>()->FindModel(*parsed, ModelQuery::For<ModelBase>())
+                  : nullptr;
 }
 
 IServiceContext& GameScenario::Services() {
@@ -184,6 +241,8 @@ void GameScenario::EnterGameAs(const String& name, const String& faction) {
 Path GameScenario::SaveScreenshot(const String& name) {
     const char* keep = std::getenv("BRASK_TEST_SCREENSHOTS");
     const Path file = (keep ? Path(keep) : m_folder.Root()) / (name.Str() + ".png");
+    m_application->Runtime().DrawNextFrame();
+    Step();
     m_application->Runtime().SaveScreenshot(file);
     return file;
 }

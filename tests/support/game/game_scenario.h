@@ -9,6 +9,7 @@
 
 #include "app/application.h"
 #include "devserver/dev_server.h"
+#include "foundation/binding/models/model_base.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 #include "support/ui_driver.h"
@@ -53,6 +54,11 @@ protected:
     /// have passed. For what the game does once a span is over that it may put off, such as its heartbeat. The requests
     /// in flight land before each second, so that the clock never overtakes an answer.
     [[nodiscard]] bool PassUntil(const std::function<bool()>& condition, int seconds);
+    /// Runs frames until the widget has stood still, reachable and interactable, for a few frames: its panel has come
+    /// to rest. At most 60 frames, for a widget that never rests, such as one that floats.
+    void AwaitRest(std::string_view path);
+    /// Waits for the widget and lets its panel come to rest; false when it never showed, or went each time.
+    [[nodiscard]] bool AwaitTappable(std::string_view path);
     /// Waits until the widget can be tapped, lets its panel come to rest, and taps it. A failure says why.
     void Tap(std::string_view path);
     /// The same, then types over the field's text.
@@ -64,6 +70,16 @@ protected:
     [[nodiscard]] bool AwaitWidget(std::string_view path);
     /// Leaves the tutorial pages and dialogue lines of the live game to the scenario.
     void ReadGuidanceMyself() { m_readsGuidance = false; }
+    /// Reads through the tutorial pages, hints and dialogue lines that show, as a player would, until none has come
+    /// for that long.
+    void ReadGuidance(double quietSeconds = 0.3);
+    /// A model of the open screens by its data key, such as "ActivityView.IsInCinematics"; null when there is none or
+    /// it is no `T`.
+    template <class T = ModelBase>
+    static Ref<T> Model(std::string_view key) {
+        const Ref<ModelBase> found = FindModel(key);
+        return found ? found->Cast<T>() : nullptr;
+    }
     UiDriver Ui() {
         return UiDriver([this] { Step(); });
     }
@@ -91,8 +107,8 @@ protected:
 
     /// Where the game is and the errors that were logged, one to a line, for failure messages.
     std::string Log() const;
-    /// Writes the last frame below the test's folder, or in the folder BRASK_TEST_SCREENSHOTS names, and returns its
-    /// path. Only a client started `Offscreen` draws.
+    /// Draws a frame and writes it below the test's folder, or in the folder BRASK_TEST_SCREENSHOTS names, and returns
+    /// its path. Only a client started `Offscreen` draws, and only the frames that are saved.
     Path SaveScreenshot(const String& name);
 
     /// The first button of the box that the boot flow shows for its errors and notices.
@@ -117,6 +133,10 @@ protected:
     DevServer::Server m_server;
 
 private:
+    static Ref<ModelBase> FindModel(std::string_view key);
+    /// A widget without a selectable, such as a field's text, takes touches whenever it can be reached.
+    static bool Interactable(std::string_view path);
+
     std::string m_device = "client";
     bool m_playsFirstSession = false;
     bool m_readsGuidance = true;

@@ -1,0 +1,210 @@
+#!/usr/bin/env python3
+"""Fails on a screen that the game builds but a player cannot reach, or a tap that leads nowhere.
+
+- A transition that the code or the content requests (a navigation request, a navigation state's `DoTransition`, a
+  graph's `QueueTransition`, a button's navigation, a go-to link "goto://global/transition=NAME") must be a transition
+  of some state graph of the content. The navigation manager logs a request that none takes, but only once a player
+  has tapped it.
+- A go-to link's state path ("goto://base/DefaultBase/SelectedBuilding/buildingType=X") must name states of the
+  graphs.
+- A navigation state class or a panel data provider that is registered must be named by the content, or, for a
+  provider that the code makes by its name, by the code.
+
+What may stay so for a reason of its own is listed in ALLOWED with that reason. What is still to be wired is listed
+in UNWIRED, which only shrinks: a name there that the check no longer finds is a fault too, so that the list says what
+is left. `--extra-source FILE` scans one more source file, as a test does that plants a fault.
+"""
+import argparse
+import re
+import sys
+from pathlib import Path
+
+import yaml
+
+ROOT = Path(__file__).resolve().parents[2]
+# A "//" after ":" is a link's, not a comment's.
+COMMENT = re.compile(r"(?<!:)//[^\n]*|/\*.*?\*/", re.S)
+NAME = r"[A-Za-z0-9_]+"
+# The ways the code requests a transition by a literal name.
+LITERAL_REQUESTS = [
+    re.compile(r'\b(?:HandleNavigationRequest|DoTransition|QueueTransition|Make<NavigationRequest>)\(\s*'
+               r'(?:String\(|std::string\(|\{)?\s*"(' + NAME + r')"'),
+    re.compile(r'GetGlobalTransitionLink\(\s*"(' + NAME + r')"'),
+    re.compile(r'goto://global/transition=(' + NAME + r')'),
+    re.compile(r'"goto://global/transition=\{0\}[^"]*",\s*"(' + NAME + r')"'),
+]
+# ... and by a constant, which is looked up among the constants of the sources.
+NAMED_REQUESTS = re.compile(r'\b(?:HandleNavigationRequest|DoTransition)\(\s*(?:String\()?\s*'
+                            r'((?:[A-Za-z_][A-Za-z0-9_]*::)*[A-Za-z_][A-Za-z0-9_]*)\s*\)?\s*[,)]')
+# The code-built state machines (the application's and the boot flow's) name their transitions as they add them.
+CODE_TRANSITIONS = re.compile(r'\b(?:AddStep<[^>]+>|AddTransition|SetDefaultTransition)\(\s*'
+                              r'(?:"(' + NAME + r')"|([A-Za-z_][A-Za-z0-9_]*)\s*[,)])')
+CONSTANT = re.compile(r'\b([A-Za-z_][A-Za-z0-9_]*)\s*(?:=|\{)\s*"(' + NAME + r')"')
+# A go-to link into a graph, with its state path: "goto://base/DefaultBase/SelectedBuilding/buildingType={0}".
+STATE_LINK = re.compile(r'goto://(base)/([^"\s]*)')
+REGISTERED = re.compile(r'\b([A-Za-z_][A-Za-z0-9_]*)(?:\(\))?\s*(?:\.|::|->)\s*Add<([^>]+)>')
+CLASS = re.compile(r'\bclass\s+([A-Za-z_][A-Za-z0-9_]*)\s+(?:final\s+)?:\s*([^{;]+)\{')
+NAVIGATION_BASES = {"NavigationState", "HierarchicalNavigationState"}
+STATELY = ("StatelyState", "StatelyStateMachine")
+LOADER = getattr(yaml, "CSafeLoader", yaml.SafeLoader)
+
+# What may stay unreached, with the reason.
+ALLOWED = {
+}
+# Built, but not yet placed in a graph or panel, or requested where no graph has the transition: each is to be wired
+# so that a player reaches it, and then taken off.
+UNWIRED = {
+    # The account menus, with their sign-in and sign-out.
+    "AccountMenuDataProvider", "DeviceAccountMenuDataProvider", "AuthDataProvider", "KivoLoginEmailInputUIDataProvider",
+    "AvatarSelectionDataProvider", "LoginPageState", "LoginLoadingRemoverState", "RefreshDataState",
+    # The store's categories, the offers and the interstitials.
+    "StoreCategoryDataProvider", "OffersSummaryDataProvider", "PurchasedOffersDataProvider", "InterstitialDataProvider",
+    "open_offers", "open_offers_successful", "open_interstitial",
+    # The sector: another player's fleet group, a node's residents, and the providers of its screens.
+    "enter_other_player_fleet_group_inspection", "SelectedOtherFleetDataProvider",
+    "SelectedOtherFleetGroupDataProvider", "SectorPOIResidentsActiveNavState", "SelectionListenerNavState",
+    "SelectedEntityDataProvider", "ActiveSectorDataProvider", "SectorOverviewDataProvider", "SectorEventsDataProvider",
+    "PVEInspectionDataProvider", "PvESendFleetDataProvider", "RemoveRemoteDeploymentDataProvider",
+    "GeneralFactionDataProvider", "WaitNavState",
+    # The base: the build link that selects a slot, and the research, repair and tech shop buildings.
+    "SelectSlotRedirectState", "PlayerBaseSlotSelectRedirectNavState", "PlayerBaseBuildingResearchNavState",
+    "PlayerBaseRepairBuildingNavState", "PlayerBaseTechShopNavState",
+    # The alliances' landing page, which opens the alliance's own page for a member.
+    "AllianceLandingPageNavState",
+    # The first session's rally.
+    "rally_send_fleet",
+}
+
+
+def sources(extra):
+    files = [path for path in sorted((ROOT / "src").rglob("*")) if path.suffix in {".h", ".cpp"}]
+    files += [Path(path).resolve() for path in extra]
+    for path in files:
+        text = COMMENT.sub(lambda comment: "\n" * comment.group(0).count("\n"), path.read_text(encoding="utf-8"))
+        try:
+            shown = path.relative_to(ROOT)
+        except ValueError:
+            shown = path
+        yield shown, text
+
+
+def where(path, text, offset):
+    return f"{path}:{text.count(chr(10), 0, offset) + 1}"
+
+
+def content_documents():
+    for path in sorted((ROOT / "content").rglob("*.yaml")):
+        text = path.read_text(encoding="utf-8")
+        try:
+            documents = [document for document in yaml.load_all(text, Loader=LOADER) if document]
+        except yaml.YAMLError:
+            continue
+        yield path.relative_to(ROOT), text, documents
+
+
+def walk(node, visit, parent_key=None):
+    if isinstance(node, dict):
+        visit(node, parent_key)
+        for key, value in node.items():
+            walk(value, visit, key)
+    elif isinstance(node, list):
+        for item in node:
+            walk(item, visit, parent_key)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--extra-source", action="append", default=[])
+    arguments = parser.parse_args()
+
+    provided, states, keys, content_text = set(), set(), set(), []
+    requested = {}
+
+    for path, text, documents in content_documents():
+        content_text.append(text)
+
+        def visit(node, parent_key, path=path):
+            keys.update(key for key in node if isinstance(key, str))
+            if any(component in node for component in STATELY) and "name" in node:
+                states.add(node["name"])
+            for component in (*STATELY, "StatelyFilteredTransition"):
+                for transition in (node.get(component) or {}).get("Transitions") or []:
+                    if isinstance(transition, dict) and transition.get("TransitionName"):
+                        provided.add(transition["TransitionName"])
+            if parent_key not in STATELY + ("StatelyFilteredTransition", "Transitions"):
+                name = node.get("TransitionName")
+                if isinstance(name, str) and name:
+                    requested.setdefault(name, f"{path}")
+
+        for document in documents:
+            walk(document, visit)
+    content = "\n".join(content_text)
+
+    code = list(sources(arguments.extra_source))
+    constants = {}
+    for _, text in code:
+        for match in CONSTANT.finditer(text):
+            constants.setdefault(match.group(1), set()).add(match.group(2))
+
+    faults = []
+    found = set()
+
+    def fault(name, line):
+        if name in ALLOWED:
+            return
+        found.add(name)
+        if name not in UNWIRED:
+            faults.append(line)
+
+    registered, classes = {}, {}
+    for path, text in code:
+        for pattern in LITERAL_REQUESTS:
+            for match in pattern.finditer(text):
+                requested.setdefault(match.group(1), where(path, text, match.start()))
+        for match in CODE_TRANSITIONS.finditer(text):
+            provided.update({match.group(1)} if match.group(1) else constants.get(match.group(2), set()))
+        for match in NAMED_REQUESTS.finditer(text):
+            # A constant that two places define with different names is left alone.
+            values = constants.get(match.group(1).split("::")[-1], set())
+            if len(values) == 1:
+                requested.setdefault(next(iter(values)), where(path, text, match.start()))
+        for match in STATE_LINK.finditer(text):
+            for piece in match.group(2).split("/"):
+                if piece and "=" not in piece and "{" not in piece and piece not in states:
+                    fault(piece, f"{where(path, text, match.start())}: a go-to link walks through \"{piece}\", "
+                          "which no graph has")
+        for match in REGISTERED.finditer(text):
+            kind = "provider" if match.group(1) == "DataProviderFactories" else "type"
+            for name in match.group(2).split(","):
+                registered.setdefault(name.strip().split("::")[-1], (kind, where(path, text, match.start())))
+        for match in CLASS.finditer(text):
+            bases = re.findall(r"([A-Za-z_][A-Za-z0-9_]*)\s*(?:<[^>]*>)?\s*(?:,|$)", match.group(2).strip())
+            classes[match.group(1)] = set(bases)
+
+    def is_navigation_state(name, seen=()):
+        bases = classes.get(name, set())
+        return bool(bases & NAVIGATION_BASES) or any(
+            base not in seen and is_navigation_state(base, (*seen, name)) for base in bases)
+
+    for name, at in sorted(requested.items()):
+        if name not in provided:
+            fault(name, f"{at}: requests the transition \"{name}\", which no graph has")
+    code_text = "\n".join(text for _, text in code)
+    for name, (kind, at) in sorted(registered.items()):
+        if kind == "type" and is_navigation_state(name) and name not in keys:
+            fault(name, f"{at}: registers the navigation state {name}, which no content places")
+        if kind == "provider" and name not in content and f'"{name}"' not in code_text:
+            fault(name, f"{at}: registers the data provider {name}, which no content or code names")
+    for name in sorted(UNWIRED - found):
+        faults.append(f"{Path(__file__).name}: {name} is reached now; take it off the list of what is still unwired")
+
+    for line in faults:
+        print(line)
+    print(f"{len(faults)} screens or requests cannot be reached" if faults
+          else f"Every requested transition ({len(requested)}) has a graph and every registered screen a place, but "
+          f"the {len(UNWIRED)} still to be wired.")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

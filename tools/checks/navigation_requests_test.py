@@ -1,0 +1,39 @@
+#!/usr/bin/env python3
+"""The reachability check fails on a planted request that no graph takes, and on a planted link through no state."""
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+CHECK = Path(__file__).resolve().with_name("navigation_requests.py")
+PLANTED = {
+    'navigation->HandleNavigationRequest("open_nothing_at_all");': 'requests the transition "open_nothing_at_all"',
+    'state->DoTransition(String("enter_nowhere"));': 'requests the transition "enter_nowhere"',
+    'return "goto://base/DefaultBase/NoSuchState/buildingType=Cantina";': 'walks through "NoSuchState"',
+}
+
+
+def run(*arguments):
+    return subprocess.run([sys.executable, CHECK, *arguments], capture_output=True, text=True)
+
+
+def main():
+    faults = []
+    plain = run()
+    if plain.returncode != 0:
+        faults.append(f"the check fails on the sources as they are:\n{plain.stdout}")
+    for line, expected in PLANTED.items():
+        with tempfile.TemporaryDirectory() as folder:
+            planted = Path(folder) / "planted.cpp"
+            planted.write_text(f"void Planted() {{\n    {line}\n}}\n", encoding="utf-8")
+            result = run("--extra-source", str(planted))
+        if result.returncode == 0 or f"planted.cpp:2: " not in result.stdout or expected not in result.stdout:
+            faults.append(f"a planted {line!r} is not found:\n{result.stdout}")
+    for fault in faults:
+        print(fault)
+    print(f"{len(faults)} planted faults went unseen" if faults else f"All {len(PLANTED)} planted faults are found.")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
