@@ -107,6 +107,33 @@ TEST_F(FrontDoor, ColdStartRefusesATakenName) {
     EXPECT_EQ(Services().GetProvider<IAuthService>()->Accounts().size(), 1u) << "the refused try left no account";
 }
 
+TEST_F(FrontDoor, AnInvalidNameIsSaidAtTheFieldAndNeverSent) {
+    Start();
+    FirstRun();
+    Tap("DominionButton");
+    Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
+    ASSERT_TRUE(AwaitWidget(NameField)) << Log();
+    m_server.ForgetReceived();
+    const auto SaysInvalid = [] {
+        const auto hint = Engine::SceneObject::Find("PlayerNameSelectMenu/Card/Invalid");
+        return hint && hint->ActiveInHierarchy();
+    };
+    for (const char* invalid : {"ab", "Kestrel Two", "Kestrel!"}) {
+        SCOPED_TRACE(invalid);
+        TypeAndEnter(NameField, invalid);
+        Tap(Confirm);
+        EXPECT_TRUE(Await(SaysInvalid)) << "the inline error";
+        Step(30);
+        EXPECT_FALSE(CanSee(BoxOk)) << Text(BoxMessage);
+        EXPECT_TRUE(IsIn("base", "Name Select")) << StateOf("base");
+    }
+    EXPECT_THAT(m_server.RequestPaths(), testing::Not(testing::Contains("/player/kivo"))) << "no player was asked for";
+    TypeAndEnter(NameField, "Kestrel");
+    EXPECT_TRUE(Await([&] { return !SaysInvalid(); }));
+    Tap(Confirm);
+    ExpectInGameAs("Kestrel");
+}
+
 TEST_F(FrontDoor, WarmStart) {
     Start();
     FirstRun();
