@@ -6,6 +6,7 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
 #include "engine/scene/scene_object.h"
+#include "services/account/sdk/tessel_wrapper_base.h"
 #include "engine/text/world_text.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
@@ -105,6 +106,25 @@ TEST_F(FrontDoor, ColdStartRefusesATakenName) {
     Tap(Confirm);
     ExpectInGameAs("Corvid");
     EXPECT_EQ(Services().GetProvider<IAuthService>()->Accounts().size(), 1u) << "the refused try left no account";
+}
+
+TEST_F(FrontDoor, TheAgeIsTypedAsWellAsStepped) {
+    Start(Engine::DisplayMode::Offscreen);
+    Tap(MessageBoxButton);
+    constexpr const char* Years = "CoppaInput/Age/Years";
+    ASSERT_TRUE(AwaitWidget(Years)) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::InputField>(Years)->Text(), "1") << "it starts at one";
+    TypeAndEnter(Years, "250");
+    EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "99"; }))
+        << "kept within its bounds: " << UiDriver::Find<Engine::InputField>(Years)->Text();
+    TypeAndEnter(Years, "25");
+    Tap("CoppaInput/Age/Older");
+    EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "26"; }));
+    Step(30);
+    SaveScreenshot("age_typed");
+    Tap("CoppaInput/SubmitAge");
+    ASSERT_TRUE(AwaitWidget("LoginLegalMenu/Accept")) << Log();
+    EXPECT_EQ(TesselUtil::Instance().GetPlayerAge(), 26);
 }
 
 TEST_F(FrontDoor, AnInvalidNameIsSaidAtTheFieldAndNeverSent) {
