@@ -32,14 +32,15 @@ namespace {
 /// A new player of the Dominion builds, upgrades and rushes in their base, against the dev server.
 class BaseBuildings : public GameScenario {
 protected:
-    void EnterBase() {
+    void EnterBase(const String& name = "Kestrel", const String& faction = "Dominion") {
         Start(std::getenv("DISPLAY") && std::getenv("BRASK_TEST_WINDOW") ? Engine::DisplayMode::Window
                                                                          : Engine::DisplayMode::Offscreen);
         Tap(MessageBoxButton);
         AnswerFirstRunQuestions();
-        CreatePlayerInCode("Kestrel", "Dominion");
+        CreatePlayerInCode(name, faction);
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
-        ASSERT_TRUE(Await([] { return View("bld_dominion_headquarters_0") != nullptr; })) << Log();
+        const std::string side = faction == "Dominion" ? "dominion" : "insurgent";
+        ASSERT_TRUE(Await([&] { return View("bld_" + side + "_headquarters_0") != nullptr; })) << Log();
         ClearGuidance();
     }
     /// Reads the tutorial pages and dialogue lines that the first tasks put over the base, until none is left.
@@ -137,6 +138,37 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
     })) << "the building stands at level 1"
         << Log();
     EXPECT_TRUE(Await([] { return !TimersShowABusyConstruction(); })) << Log();
+}
+
+TEST_F(BaseBuildings, EachSideBuildsATechWorkshopWhoseCraftButtonOpensTheTechShop) {
+    for (const auto& [device, name, faction, side] :
+         {std::tuple{"client", "Kestrel", "Dominion", "dominion"}, std::tuple{"second", "Corvid", "Insurgency", "insurgent"}}) {
+        SCOPED_TRACE(faction);
+        UseDevice(device);
+        EnterBase(name, faction);
+        // Its slot takes the workshop alone, so its build screen is the upgrade screen.
+        ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_13"));
+        ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+        TapThrough("Build/VisibilityContainer/btn_Primary_pfb");
+        ASSERT_TRUE(Await([] { return Base()->GetBuildingInSlot(13) != nullptr; })) << Log();
+        EXPECT_EQ(Base()->GetBuildingInSlot(13)->TemplateName(), fmt::format("bld_{}_tech_workshop", side));
+        m_server.AdvanceClock(std::chrono::seconds(11));
+        ASSERT_TRUE(Await([] { return Base()->GetBuildingLevel(Base()->GetBuildingInSlot(13)) == 1; })) << Log();
+        if (IsIn("base", "UpgradeBuilding")) Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base");
+
+        const std::string workshop = fmt::format("bld_{}_tech_workshop_13", side);
+        ASSERT_TRUE(Await([&] { return View(workshop) != nullptr; })) << Log();
+        ASSERT_TRUE(Root()->TAFClickOnBuldingSlot(String(workshop)));
+        ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+        ClearGuidance();
+        ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/CraftButton")) << "the building offers crafting; " << Log();
+        Step(30);
+        SaveScreenshot(String(fmt::format("tech_workshop_{}", side)));
+        TapThrough("BuildingSelectMenu/Bar/Buttons/CraftButton");
+        EXPECT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << StateOf("base") << Log();
+        Close();
+    }
 }
 
 TEST_F(BaseBuildings, AFreeSlotsBuildScreenNamesItsBuildingAndTheLevelItStartsAt) {
