@@ -240,6 +240,38 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+TEST_F(Fleets, SendFleetWithNoNodeChosenSaysWhyAndSendsOnceOneIs) {
+    EnterGame();
+    OpenSector();
+    const std::string node = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
+    LaunchStarfighters(node, false);
+    ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
+    const auto fleet = Slot(0)->GetFleetModel();
+    ASSERT_TRUE(PassOnBoth([&] { return fleet && !fleet->IsTravelling(); }, 120)) << Log();
+
+    Select(nullptr);
+    OpenDetails();
+    ASSERT_TRUE(AwaitWidget(Deployed("SendFleetButton"))) << Log();
+    const auto hint = [] {
+        return UiDriver::Find<Engine::CanvasText>(
+                   "MainHudCommanderDetails/Details/Selected_Deployed_VISBOUND/SendHint")
+            ->Text();
+    };
+    EXPECT_TRUE(Await([&] { return hint() == "Tap a node of the sector to send the fleet there."; })) << hint();
+    EXPECT_EQ(Slot(0)->TryGetOwnActionContext("SendFleet")->Context(), ActionContextValue::Invalid);
+    Step(10);
+    SaveScreenshot("send_fleet_no_node");
+
+    std::string home;
+    OnServer([&](DevServer::LiveWorld& world) { home = world.FindPlayer(m_playerId)->HomeSpaceNodeId.Str(); });
+    Select(Entity(home));
+    EXPECT_TRUE(Await([&] { return hint().IsNullOrEmpty(); })) << hint();
+    EXPECT_TRUE(Await([] {
+        return Slot(0)->TryGetOwnActionContext("SendFleet")->Context() == ActionContextValue::Valid;
+    }));
+}
+
 TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EnterGame();
     OpenDetails();

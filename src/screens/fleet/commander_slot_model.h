@@ -134,6 +134,7 @@ private:
     Ref<ProxyModel> m_fleet;
     Ref<StringModel> m_time;
     Ref<BoolModel> m_canSendFleet;
+    Ref<StringModel> m_sendFleetHint;
     Ref<BoolModel> m_canSendFleetToRally;
     Ref<StringModel> m_templateType;
     Ref<BoolModel> m_canAffordSendFleet;
