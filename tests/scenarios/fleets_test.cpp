@@ -262,6 +262,11 @@ TEST_F(Fleets, SendFleetWithNoNodeChosenSaysWhyAndSendsOnceOneIs) {
     EXPECT_EQ(Slot(0)->TryGetOwnActionContext("SendFleet")->Context(), ActionContextValue::Invalid);
     Step(10);
     SaveScreenshot("send_fleet_no_node");
+    // Each order's label stands on one line of its button.
+    for (const char* button : {"SendFleetButton", "RedirectButton", "RecallButton_VISBOUND", "Boost_VISBOUND"}) {
+        const auto label = UiDriver::Find<Engine::CanvasText>(Deployed(button) + "/Label");
+        EXPECT_LE(label->PreferredWidth(), label->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width) << button << " breaks its label";
+    }
 
     std::string home;
     OnServer([&](DevServer::LiveWorld& world) { home = world.FindPlayer(m_playerId)->HomeSpaceNodeId.Str(); });
