@@ -199,6 +199,14 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     EXPECT_EQ(send->Context(), ActionContextValue::Valid);
     EXPECT_EQ(ModelAt<PrimitiveModel>("Fleet.Size")->AsInt(), 3) << "three fighters; the flagship takes no room";
     SaveScreenshot("create_fleet");
+    // The rows' counts and buttons stand in columns, whatever the names' lengths.
+    std::vector<float> columns;
+    for (const auto& row : UiDriver::Find("CreateFleetMenu/Card/Units")->Children()) {
+        if (!row->ActiveInHierarchy()) continue;
+        columns.push_back(row->FindChild("AssignControls")->GetComponent<Engine::RectTransform>()->WorldCorners()[0].x);
+    }
+    ASSERT_GE(columns.size(), 2u);
+    for (const float x : columns) EXPECT_FLOAT_EQ(x, columns.front());
     Tap("CreateFleetMenu/Card/FleetStats/Buttons/btn_Deploy");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
 
