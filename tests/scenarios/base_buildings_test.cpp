@@ -92,6 +92,21 @@ protected:
         }
         return -1;
     }
+    /// What the HUD's free queues say, one to a row.
+    static std::vector<std::string> FreeQueues() {
+        std::vector<std::string> free;
+        const auto items = Engine::SceneObject::Find("GeneralTimersHud/Timers/Items");
+        for (const auto& row : items ? items->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto idle = row->FindChild("Idle");
+            if (row->ActiveInHierarchy() && idle && idle->ActiveInHierarchy())
+                free.push_back(idle->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return free;
+    }
+    static bool Contains(const std::vector<std::string>& texts, const std::string& text) {
+        return std::ranges::find(texts, text) != texts.end();
+    }
+    static std::string Describe(const std::vector<std::string>& texts) { return fmt::format("{}", fmt::join(texts, ", ")); }
     /// Whether the HUD lists a construction that runs.
     static bool TimersShowABusyConstruction() {
         const auto items = Model<ListModelCollection>("GeneralTimers.Items");
@@ -107,6 +122,9 @@ protected:
 
 TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
     EnterBase();
+    // Each free queue of the HUD says which work it takes; the builders' is free.
+    EXPECT_TRUE(Await([] { return Contains(FreeQueues(), "Builders free"); })) << Describe(FreeQueues());
+    EXPECT_FALSE(Contains(FreeQueues(), "Free queue"));
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
     ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuilding"); })) << Log();
     ClearGuidance();
@@ -125,6 +143,7 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
     ASSERT_TRUE(Await([] { return Base()->GetBuildingInSlot(8) != nullptr; })) << Log();
     EXPECT_EQ(Base()->GetBuildingInSlot(8)->TemplateName(), building);
     EXPECT_TRUE(Await([] { return TimersShowABusyConstruction(); })) << "the timer entry turns busy" << Log();
+    EXPECT_TRUE(Await([] { return !Contains(FreeQueues(), "Builders free"); })) << Describe(FreeQueues());
     Step(30);
     SaveScreenshot("base_building_under_construction");
 
