@@ -398,6 +398,28 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     EXPECT_FALSE(freePlace->Commander());
     EXPECT_FALSE(freePlace->IsLocked());
     EXPECT_EQ(freePlace->FutureExpertise()->Count(), 2);
+    // The commander's row offers the commander's skills; the free place recruits, at once.
+    const auto rowButtons = [](int row) {
+        std::vector<std::string> shown;
+        std::vector<Ref<Engine::SceneObject>> rows;
+        for (const auto& child : UiDriver::Find("CommanderListMenu/Card/Slots")->Children()) {
+            if (child->ActiveInHierarchy()) rows.push_back(child);
+        }
+        const auto slot = rows.at(row);
+        for (const char* button : {"SelectButton", "SkillsButton"}) {
+            const auto found = slot->FindChild(std::string("Actions/ButtonContainer/") + button);
+            if (found && found->ActiveInHierarchy())
+                shown.push_back(found->GetComponentInChildren<Engine::CanvasText>()->Text().Str());
+        }
+        return shown;
+    };
+    const auto named = [&](int row) { return fmt::format("{}", fmt::join(rowButtons(row), ", ")); };
+    EXPECT_TRUE(Await([&] { return named(0) == "Skills"; })) << named(0);
+    EXPECT_TRUE(Await([&] { return named(1) == "Recruit"; })) << named(1);
+    Tap("CommanderListMenu/Card/Slots/CommanderListSlot(Clone)/Actions/ButtonContainer/SkillsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Skill Tree"); })) << StateOf("global") << Log();
+    Navigate("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     Services().GetProvider<IUIActionRegistry>()->TriggerAction("SelectCommander",
                                                                {String("CommanderList[1]"), freePlace});
     ASSERT_TRUE(Await([] { return IsIn("base", "RecruitCommander"); })) << StateOf("base") << Log();
