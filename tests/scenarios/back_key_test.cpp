@@ -22,8 +22,7 @@ protected:
         AnswerFirstRunQuestions();
         CreatePlayerInCode("Kestrel", "Dominion");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
-        ASSERT_TRUE(Await([] { return Engine::SceneObject::Find("bld_dominion_headquarters_0") != nullptr; }))
-            << Log();
+        ASSERT_TRUE(Await([] { return Engine::SceneObject::Find("bld_dominion_headquarters_0") != nullptr; })) << Log();
         ClearGuidance();
     }
     void ClearGuidance() {

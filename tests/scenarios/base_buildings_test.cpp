@@ -106,7 +106,9 @@ protected:
     static bool Contains(const std::vector<std::string>& texts, const std::string& text) {
         return std::ranges::find(texts, text) != texts.end();
     }
-    static std::string Describe(const std::vector<std::string>& texts) { return fmt::format("{}", fmt::join(texts, ", ")); }
+    static std::string Describe(const std::vector<std::string>& texts) {
+        return fmt::format("{}", fmt::join(texts, ", "));
+    }
     /// Whether the HUD lists a construction that runs.
     static bool TimersShowABusyConstruction() {
         const auto items = Model<ListModelCollection>("GeneralTimers.Items");
@@ -160,8 +162,8 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
 }
 
 TEST_F(BaseBuildings, EachSideBuildsATechWorkshopWhoseCraftButtonOpensTheTechShop) {
-    for (const auto& [device, name, faction, side] :
-         {std::tuple{"client", "Kestrel", "Dominion", "dominion"}, std::tuple{"second", "Corvid", "Insurgency", "insurgent"}}) {
+    for (const auto& [device, name, faction, side] : {std::tuple{"client", "Kestrel", "Dominion", "dominion"},
+                                                      std::tuple{"second", "Corvid", "Insurgency", "insurgent"}}) {
         SCOPED_TRACE(faction);
         UseDevice(device);
         EnterBase(name, faction);
@@ -173,7 +175,8 @@ TEST_F(BaseBuildings, EachSideBuildsATechWorkshopWhoseCraftButtonOpensTheTechSho
         EXPECT_EQ(Base()->GetBuildingInSlot(13)->TemplateName(), fmt::format("bld_{}_tech_workshop", side));
         m_server.AdvanceClock(std::chrono::seconds(11));
         ASSERT_TRUE(Await([] { return Base()->GetBuildingLevel(Base()->GetBuildingInSlot(13)) == 1; })) << Log();
-        if (IsIn("base", "UpgradeBuilding")) Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+        if (IsIn("base", "UpgradeBuilding"))
+            Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base");
 
         const std::string workshop = fmt::format("bld_{}_tech_workshop_13", side);
@@ -181,7 +184,8 @@ TEST_F(BaseBuildings, EachSideBuildsATechWorkshopWhoseCraftButtonOpensTheTechSho
         ASSERT_TRUE(Root()->TAFClickOnBuldingSlot(String(workshop)));
         ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
         ClearGuidance();
-        ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/CraftButton")) << "the building offers crafting; " << Log();
+        ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/CraftButton"))
+            << "the building offers crafting; " << Log();
         Step(30);
         SaveScreenshot(String(fmt::format("tech_workshop_{}", side)));
         TapThrough("BuildingSelectMenu/Bar/Buttons/CraftButton");

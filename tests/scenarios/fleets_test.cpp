@@ -262,8 +262,7 @@ TEST_F(Fleets, SendFleetWithNoNodeChosenSaysWhyAndSendsOnceOneIs) {
     OpenDetails();
     ASSERT_TRUE(AwaitWidget(Deployed("SendFleetButton"))) << Log();
     const auto hint = [] {
-        return UiDriver::Find<Engine::CanvasText>(
-                   "MainHudCommanderDetails/Details/Selected_Deployed_VISBOUND/SendHint")
+        return UiDriver::Find<Engine::CanvasText>("MainHudCommanderDetails/Details/Selected_Deployed_VISBOUND/SendHint")
             ->Text();
     };
     EXPECT_TRUE(Await([&] { return hint() == "Tap a node of the sector to send the fleet there."; })) << hint();
@@ -273,16 +272,17 @@ TEST_F(Fleets, SendFleetWithNoNodeChosenSaysWhyAndSendsOnceOneIs) {
     // Each order's label stands on one line of its button.
     for (const char* button : {"SendFleetButton", "RedirectButton", "RecallButton_VISBOUND", "Boost_VISBOUND"}) {
         const auto label = UiDriver::Find<Engine::CanvasText>(Deployed(button) + "/Label");
-        EXPECT_LE(label->PreferredWidth(), label->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width) << button << " breaks its label";
+        EXPECT_LE(label->PreferredWidth(),
+                  label->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width)
+            << button << " breaks its label";
     }
 
     std::string home;
     OnServer([&](DevServer::LiveWorld& world) { home = world.FindPlayer(m_playerId)->HomeSpaceNodeId.Str(); });
     Select(Entity(home));
     EXPECT_TRUE(Await([&] { return hint().IsNullOrEmpty(); })) << hint();
-    EXPECT_TRUE(Await([] {
-        return Slot(0)->TryGetOwnActionContext("SendFleet")->Context() == ActionContextValue::Valid;
-    }));
+    EXPECT_TRUE(
+        Await([] { return Slot(0)->TryGetOwnActionContext("SendFleet")->Context() == ActionContextValue::Valid; }));
 }
 
 TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {

@@ -6,8 +6,8 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
 #include "engine/scene/scene_object.h"
-#include "services/account/sdk/tessel_wrapper_base.h"
 #include "engine/text/world_text.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "services/account/i_auth_service.h"
@@ -16,7 +16,6 @@
 #include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
 #include "support/game/game_scenario.h"
-#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 namespace {

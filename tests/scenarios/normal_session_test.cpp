@@ -23,7 +23,8 @@ protected:
     void Visit(const char* sector) {
         Services().GetProvider<INavigationService>()->PropertyBlock()->SetProperty("Sector", String(sector));
         Navigate("enter_sector");
-        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << sector << ": " << StateOf("base") << Log();
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); }))
+            << sector << ": " << StateOf("base") << Log();
         Step(60);
     }
 };

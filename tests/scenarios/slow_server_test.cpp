@@ -28,9 +28,7 @@ protected:
         const auto player = Services().GetProvider<ILocalPlayerService>();
         return Services().GetProvider<IInventoryService>()->GetItemCount(player->InventoryId(), item);
     }
-    static bool Loading() {
-        return Services().GetProvider<ITransitionCoordinatorService>()->IsLoadingScreenActive();
-    }
+    static bool Loading() { return Services().GetProvider<ITransitionCoordinatorService>()->IsLoadingScreenActive(); }
     /// Reads the dialogues and tutorials that the tasks bring.
     void ClearGuidance() {
         static constexpr const char* advances[] = {"TutorialPanel/Card/AdvanceTutorialButton",
@@ -50,7 +48,8 @@ protected:
 
 TEST_F(SlowServer, ATaskCollectedWhileThePingStallsAndTheServerRefusesAMomentEndsInTheBase) {
     EnterBase();
-    const auto building = Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingByType(BuildingType::Shipyard);
+    const auto building =
+        Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingByType(BuildingType::Shipyard);
     ASSERT_TRUE(building);
     Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(building->UniqueId(), true);
     ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"); })) << Log();

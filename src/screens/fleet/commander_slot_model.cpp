@@ -7,6 +7,8 @@
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
+#include "foundation/binding/models/consumable_model_collection.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
@@ -25,8 +27,6 @@
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/ui/i_shared_model_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "foundation/binding/models/consumable_model_collection.h"
-#include "foundation/binding/models/proxy_model.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
@@ -36,8 +36,13 @@ namespace {
 constexpr const char* SendHintChooseNode = "txt_fleet_send_choose_node";
 constexpr const char* SendHintCommandPoints = "txt_fleet_send_command_points";
 
-constexpr const char* ActionNames[] = {"CreateFleet", "Retreat", "SendFleet", "SendFleetToRally", "Redirect",
-                                       "ShowReasonLaunchDisabledPopup", "UserTriedToSendWithNotEnoughPoints",
+constexpr const char* ActionNames[] = {"CreateFleet",
+                                       "Retreat",
+                                       "SendFleet",
+                                       "SendFleetToRally",
+                                       "Redirect",
+                                       "ShowReasonLaunchDisabledPopup",
+                                       "UserTriedToSendWithNotEnoughPoints",
                                        "UserTriedToRecallWithNotEnoughPoints"};
 
 ActionContextValue ValidIf(bool condition) {
@@ -131,11 +136,14 @@ void CommanderSlotModel::ListenToCommander() {
     m_commanderSubscriptions.Add(commander->OnEntityModelUpdatedEvent,
                                  Bind(this, &CommanderSlotModel::OnCommanderModelUpdated));
     const auto flagship = commander->FlagshipModel();
-    m_commanderSubscriptions.Add(flagship->RepairComplete, Bind(this, &CommanderSlotModel::OnFlagshipRepairStateChange));
+    m_commanderSubscriptions.Add(flagship->RepairComplete,
+                                 Bind(this, &CommanderSlotModel::OnFlagshipRepairStateChange));
     m_commanderSubscriptions.Add(flagship->RepairStarted, Bind(this, &CommanderSlotModel::OnFlagshipRepairStateChange));
 }
 
-void CommanderSlotModel::StopListeningToCommander() { m_commanderSubscriptions.Clear(); }
+void CommanderSlotModel::StopListeningToCommander() {
+    m_commanderSubscriptions.Clear();
+}
 
 void CommanderSlotModel::ListenToFleet() {
     const auto fleet = GetFleetModel();
@@ -144,7 +152,9 @@ void CommanderSlotModel::ListenToFleet() {
     m_fleetSubscriptions.Add(fleet->OnEntityModelUpdatedEvent, Bind(this, &CommanderSlotModel::OnFleetModelUpdated));
 }
 
-void CommanderSlotModel::StopListeningToFleet() { m_fleetSubscriptions.Clear(); }
+void CommanderSlotModel::StopListeningToFleet() {
+    m_fleetSubscriptions.Clear();
+}
 
 void CommanderSlotModel::SetCommander(const Ref<RuntimeEntity>& commander) {
     const auto current = GetCommanderModel();
@@ -229,7 +239,9 @@ bool CommanderSlotModel::CanSend(const Ref<RuntimeEntity>& fleet, const EntityId
     return HasCommandPointsToSend();
 }
 
-void CommanderSlotModel::UpdateCanRedirectFleet() { UpdateCanRedirectFleet(m_selection->SelectedEntity(), FleetEntity()); }
+void CommanderSlotModel::UpdateCanRedirectFleet() {
+    UpdateCanRedirectFleet(m_selection->SelectedEntity(), FleetEntity());
+}
 
 void CommanderSlotModel::UpdateCanRedirectFleet(const Ref<RuntimeEntity>& selected, const Ref<RuntimeEntity>& fleet) {
     const bool ok = CanRedirect(fleet, selected ? selected->UniqueId() : EntityId());
@@ -379,7 +391,9 @@ void CommanderSlotModel::EnqueueCommanderToast(const String& name) {
     m_toastMessages->Add(Make<CommanderToastModel>("", name), -1.0f);
 }
 
-void CommanderSlotModel::ClearToasts() { m_toastMessages->ClearQueuedModels(true); }
+void CommanderSlotModel::ClearToasts() {
+    m_toastMessages->ClearQueuedModels(true);
+}
 
 void CommanderSlotModel::OnFleetActionItemChanged(const Ref<RuntimeEntity>&) {
     UpdateFleet();

@@ -54,7 +54,8 @@ ResearchInProgressModel::ResearchInProgressModel(IServiceContext& services, Stri
 }
 
 void ResearchInProgressModel::Subscribe() {
-    m_frameSubscription.Add(UIDataProviderDispatcher::UpdateEvent(), Bind(this, &ResearchInProgressModel::UpdateModels));
+    m_frameSubscription.Add(UIDataProviderDispatcher::UpdateEvent(),
+                            Bind(this, &ResearchInProgressModel::UpdateModels));
 }
 
 bool ResearchInProgressModel::IsInProgress() const {
@@ -362,7 +363,8 @@ void ResearchItemModel::UpdateUpgrading() {
     m_rushCostModel->SetValue(cost->Amount);
     auto& services = *m_services.Lock();
     if (const auto inventory = services.TryGetServiceProvider<IInventoryService>()) {
-        const bool holds = inventory->HasItem(services.GetProvider<ILocalPlayerService>()->InventoryId(), m_rushCostData);
+        const bool holds =
+            inventory->HasItem(services.GetProvider<ILocalPlayerService>()->InventoryId(), m_rushCostData);
         SetActionContextValue("Rush", ActionContext::ConvertToValid(holds));
     }
 }
@@ -402,8 +404,8 @@ bool ResearchItemModel::RequirementsMetAndCanAfford() const {
     if (!RequirementsAreMet()) return false;
     if (!entry) return true;
     auto& services = *m_services.Lock();
-    return services.GetProvider<IInventoryService>()->HasItems(services.GetProvider<ILocalPlayerService>()->InventoryId(),
-                                                               entry->Cost);
+    return services.GetProvider<IInventoryService>()->HasItems(
+        services.GetProvider<ILocalPlayerService>()->InventoryId(), entry->Cost);
 }
 
 bool ResearchItemModel::InstantRequirementMet() const {

@@ -2,6 +2,8 @@
 
 #include "app/links/i_navigation_flow_service.h"
 #include "components/definitions/shared.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "processors/player_base/local_player_building_processors.h"
@@ -9,8 +11,6 @@
 #include "screens/store/store_constants.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "states/links/brask_goto_link_utils.h"
-#include "foundation/binding/action_context.h"
-#include "foundation/binding/models/proxy_model.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {

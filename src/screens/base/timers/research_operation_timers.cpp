@@ -4,6 +4,7 @@
 #include "components/definitions/objectives.h"
 #include "components/definitions/shared.h"
 #include "components/messages/jobs.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "network/view/i_view_service.h"
@@ -17,7 +18,6 @@
 #include "services/game/progress/operation_utils.h"
 #include "services/game/ui/i_shared_model_service.h"
 #include "states/links/brask_goto_link_utils.h"
-#include "foundation/binding/models/proxy_model.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {

@@ -4,6 +4,8 @@
 #include "components/definitions/shared.h"
 #include "components/messages/player_base.h"
 #include "components/messages/unit_stacks.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
@@ -13,8 +15,6 @@
 #include "screens/store/store_constants.h"
 #include "services/game/progress/progress_points_service.h"
 #include "states/links/brask_goto_link_utils.h"
-#include "foundation/binding/action_context.h"
-#include "foundation/binding/models/proxy_model.h"
 #include "ui/presentation/localization/i_localization_service.h"
 
 namespace Brask {
