@@ -32,14 +32,15 @@ namespace {
 /// A new player of the Dominion builds, upgrades and rushes in their base, against the dev server.
 class BaseBuildings : public GameScenario {
 protected:
-    void EnterBase() {
+    void EnterBase(const String& name = "Kestrel", const String& faction = "Dominion") {
         Start(std::getenv("DISPLAY") && std::getenv("BRASK_TEST_WINDOW") ? Engine::DisplayMode::Window
                                                                          : Engine::DisplayMode::Offscreen);
         Tap(MessageBoxButton);
         AnswerFirstRunQuestions();
-        CreatePlayerInCode("Kestrel", "Dominion");
+        CreatePlayerInCode(name, faction);
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
-        ASSERT_TRUE(Await([] { return View("bld_dominion_headquarters_0") != nullptr; })) << Log();
+        const std::string side = faction == "Dominion" ? "dominion" : "insurgent";
+        ASSERT_TRUE(Await([&] { return View("bld_" + side + "_headquarters_0") != nullptr; })) << Log();
         ReadGuidance();
     }
     /// Taps the widget once the guidance has let go of the screen.
@@ -69,6 +70,23 @@ protected:
         }
         return -1;
     }
+    /// What the HUD's free queues say, one to a row.
+    static std::vector<std::string> FreeQueues() {
+        std::vector<std::string> free;
+        const auto items = Engine::SceneObject::Find("GeneralTimersHud/Timers/Items");
+        for (const auto& row : items ? items->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto idle = row->FindChild("Idle");
+            if (row->ActiveInHierarchy() && idle && idle->ActiveInHierarchy())
+                free.push_back(idle->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return free;
+    }
+    static bool Contains(const std::vector<std::string>& texts, const std::string& text) {
+        return std::ranges::find(texts, text) != texts.end();
+    }
+    static std::string Describe(const std::vector<std::string>& texts) {
+        return fmt::format("{}", fmt::join(texts, ", "));
+    }
     /// Whether the HUD lists a construction that runs.
     static bool TimersShowABusyConstruction() {
         const auto items = Model<ListModelCollection>("GeneralTimers.Items");
@@ -84,6 +102,9 @@ protected:
 
 TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
     EnterBase();
+    // Each free queue of the HUD says which work it takes; the builders' is free.
+    EXPECT_TRUE(Await([] { return Contains(FreeQueues(), "Builders free"); })) << Describe(FreeQueues());
+    EXPECT_FALSE(Contains(FreeQueues(), "Free queue"));
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
     ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuilding"); })) << Log();
     ReadGuidance();
@@ -102,6 +123,7 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
     ASSERT_TRUE(Await([] { return Base()->GetBuildingInSlot(8) != nullptr; })) << Log();
     EXPECT_EQ(Base()->GetBuildingInSlot(8)->TemplateName(), building);
     EXPECT_TRUE(Await([] { return TimersShowABusyConstruction(); })) << "the timer entry turns busy" << Log();
+    EXPECT_TRUE(Await([] { return !Contains(FreeQueues(), "Builders free"); })) << Describe(FreeQueues());
     Step(30);
     SaveScreenshot("base_building_under_construction");
 
@@ -115,6 +137,39 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
     })) << "the building stands at level 1"
         << Log();
     EXPECT_TRUE(Await([] { return !TimersShowABusyConstruction(); })) << Log();
+}
+
+TEST_F(BaseBuildings, EachSideBuildsATechWorkshopWhoseCraftButtonOpensTheTechShop) {
+    for (const auto& [device, name, faction, side] : {std::tuple{"client", "Kestrel", "Dominion", "dominion"},
+                                                      std::tuple{"second", "Corvid", "Insurgency", "insurgent"}}) {
+        SCOPED_TRACE(faction);
+        UseDevice(device);
+        EnterBase(name, faction);
+        // Its slot takes the workshop alone, so its build screen is the upgrade screen.
+        ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_13"));
+        ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+        TapThrough("Build/VisibilityContainer/btn_Primary_pfb");
+        ASSERT_TRUE(Await([] { return Base()->GetBuildingInSlot(13) != nullptr; })) << Log();
+        EXPECT_EQ(Base()->GetBuildingInSlot(13)->TemplateName(), fmt::format("bld_{}_tech_workshop", side));
+        m_server.AdvanceClock(std::chrono::seconds(11));
+        ASSERT_TRUE(Await([] { return Base()->GetBuildingLevel(Base()->GetBuildingInSlot(13)) == 1; })) << Log();
+        if (IsIn("base", "UpgradeBuilding"))
+            Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base");
+
+        const std::string workshop = fmt::format("bld_{}_tech_workshop_13", side);
+        ASSERT_TRUE(Await([&] { return View(workshop) != nullptr; })) << Log();
+        ASSERT_TRUE(Root()->TAFClickOnBuldingSlot(String(workshop)));
+        ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+        ReadGuidance();
+        ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/CraftButton"))
+            << "the building offers crafting; " << Log();
+        Step(30);
+        SaveScreenshot(String(fmt::format("tech_workshop_{}", side)));
+        TapThrough("BuildingSelectMenu/Bar/Buttons/CraftButton");
+        EXPECT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << StateOf("base") << Log();
+        Close();
+    }
 }
 
 TEST_F(BaseBuildings, AFreeSlotsBuildScreenNamesItsBuildingAndTheLevelItStartsAt) {

@@ -6,6 +6,7 @@
 #include "devserver/game/base_orders.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/store_orders.h"
+#include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_commander.h"
@@ -185,15 +186,18 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     Navigate("enter_research");
     ASSERT_TRUE(Await([] { return ValueAt("ResearchTrees[0].Template") == "skt_fleet_doctrine"; })) << Log();
 
-    // The player picks hull plating: its first step costs 200 credits.
-    const auto provider = Services().GetProvider<IUIDataProvidingService>();
-    const auto node = provider->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey("ResearchTrees[0].hull_plating"));
-    ASSERT_TRUE(node);
-    const auto actions = Services().GetProvider<IUIActionRegistry>();
-    actions->TriggerAction("ViewDetails", {Value("ResearchTrees"), Value::From(node)});
+    // The tree's layout draws its nodes; the player taps hull plating, the first: its first step costs 200 credits.
+    constexpr const char* HullPlating = "ResearchTreeTwoColumns(Clone)/NodeCell(Clone)";
+    ASSERT_TRUE(AwaitWidget(HullPlating)) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(HullPlating) + "/Label")->Text(), "Hull plating");
+    Pass(1);
+    SaveScreenshot("research_tree");
+    Tap(HullPlating);
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
+    EXPECT_TRUE(IsIn("base", "ResearchNodeView")) << StateOf("base");
     Pass(1);
     SaveScreenshot("research_details");
+    const auto actions = Services().GetProvider<IUIActionRegistry>();
 
     // The research runs for half a minute of the server's clock, then the level arrives and the rows are those of
     // the next step.

@@ -199,6 +199,14 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     EXPECT_EQ(send->Context(), ActionContextValue::Valid);
     EXPECT_EQ(ModelAt<PrimitiveModel>("Fleet.Size")->AsInt(), 3) << "three fighters; the flagship takes no room";
     SaveScreenshot("create_fleet");
+    // The rows' counts and buttons stand in columns, whatever the names' lengths.
+    std::vector<float> columns;
+    for (const auto& row : UiDriver::Find("CreateFleetMenu/Card/Units")->Children()) {
+        if (!row->ActiveInHierarchy()) continue;
+        columns.push_back(row->FindChild("AssignControls")->GetComponent<Engine::RectTransform>()->WorldCorners()[0].x);
+    }
+    ASSERT_GE(columns.size(), 2u);
+    for (const float x : columns) EXPECT_FLOAT_EQ(x, columns.front());
     Tap("CreateFleetMenu/Card/FleetStats/Buttons/btn_Deploy");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
 
@@ -238,6 +246,43 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     ASSERT_TRUE(PassOnBoth([&] { return !Entity(fleetId); }, 120)) << "the fleet lands at home" << Log();
     ASSERT_TRUE(Await([] { return !Slot(0)->GetCommanderModel()->IsDeployed(); })) << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(Fleets, SendFleetWithNoNodeChosenSaysWhyAndSendsOnceOneIs) {
+    EnterGame();
+    OpenSector();
+    const std::string node = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
+    LaunchStarfighters(node, false);
+    ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
+    const auto fleet = Slot(0)->GetFleetModel();
+    ASSERT_TRUE(PassOnBoth([&] { return fleet && !fleet->IsTravelling(); }, 120)) << Log();
+
+    Select(nullptr);
+    OpenDetails();
+    ASSERT_TRUE(AwaitWidget(Deployed("SendFleetButton"))) << Log();
+    const auto hint = [] {
+        return UiDriver::Find<Engine::CanvasText>("MainHudCommanderDetails/Details/Selected_Deployed_VISBOUND/SendHint")
+            ->Text();
+    };
+    EXPECT_TRUE(Await([&] { return hint() == "Tap a node of the sector to send the fleet there."; })) << hint();
+    EXPECT_EQ(Slot(0)->TryGetOwnActionContext("SendFleet")->Context(), ActionContextValue::Invalid);
+    Step(10);
+    SaveScreenshot("send_fleet_no_node");
+    // Each order's label stands on one line of its button.
+    for (const char* button : {"SendFleetButton", "RedirectButton", "RecallButton_VISBOUND", "Boost_VISBOUND"}) {
+        const auto label = UiDriver::Find<Engine::CanvasText>(Deployed(button) + "/Label");
+        EXPECT_LE(label->PreferredWidth(),
+                  label->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width)
+            << button << " breaks its label";
+    }
+
+    std::string home;
+    OnServer([&](DevServer::LiveWorld& world) { home = world.FindPlayer(m_playerId)->HomeSpaceNodeId.Str(); });
+    Select(Entity(home));
+    EXPECT_TRUE(Await([&] { return hint().IsNullOrEmpty(); })) << hint();
+    EXPECT_TRUE(
+        Await([] { return Slot(0)->TryGetOwnActionContext("SendFleet")->Context() == ActionContextValue::Valid; }));
 }
 
 TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
@@ -353,6 +398,28 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     EXPECT_FALSE(freePlace->Commander());
     EXPECT_FALSE(freePlace->IsLocked());
     EXPECT_EQ(freePlace->FutureExpertise()->Count(), 2);
+    // The commander's row offers the commander's skills; the free place recruits, at once.
+    const auto rowButtons = [](int row) {
+        std::vector<std::string> shown;
+        std::vector<Ref<Engine::SceneObject>> rows;
+        for (const auto& child : UiDriver::Find("CommanderListMenu/Card/Slots")->Children()) {
+            if (child->ActiveInHierarchy()) rows.push_back(child);
+        }
+        const auto slot = rows.at(row);
+        for (const char* button : {"SelectButton", "SkillsButton"}) {
+            const auto found = slot->FindChild(std::string("Actions/ButtonContainer/") + button);
+            if (found && found->ActiveInHierarchy())
+                shown.push_back(found->GetComponentInChildren<Engine::CanvasText>()->Text().Str());
+        }
+        return shown;
+    };
+    const auto named = [&](int row) { return fmt::format("{}", fmt::join(rowButtons(row), ", ")); };
+    EXPECT_TRUE(Await([&] { return named(0) == "Skills"; })) << named(0);
+    EXPECT_TRUE(Await([&] { return named(1) == "Recruit"; })) << named(1);
+    Tap("CommanderListMenu/Card/Slots/CommanderListSlot(Clone)/Actions/ButtonContainer/SkillsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Skill Tree"); })) << StateOf("global") << Log();
+    Navigate("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     Services().GetProvider<IUIActionRegistry>()->TriggerAction("SelectCommander",
                                                                {String("CommanderList[1]"), freePlace});
     ASSERT_TRUE(Await([] { return IsIn("base", "RecruitCommander"); })) << StateOf("base") << Log();

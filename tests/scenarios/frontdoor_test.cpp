@@ -107,6 +107,52 @@ TEST_F(FrontDoor, ColdStartRefusesATakenName) {
     EXPECT_EQ(Services().GetProvider<IAuthService>()->Accounts().size(), 1u) << "the refused try left no account";
 }
 
+TEST_F(FrontDoor, TheAgeIsTypedAsWellAsStepped) {
+    Start(Engine::DisplayMode::Offscreen);
+    Tap(MessageBoxButton);
+    constexpr const char* Years = "CoppaInput/Age/Years";
+    ASSERT_TRUE(AwaitWidget(Years)) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::InputField>(Years)->Text(), "1") << "it starts at one";
+    TypeAndEnter(Years, "250");
+    EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "99"; }))
+        << "kept within its bounds: " << UiDriver::Find<Engine::InputField>(Years)->Text();
+    TypeAndEnter(Years, "25");
+    Tap("CoppaInput/Age/Older");
+    EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "26"; }));
+    Step(30);
+    SaveScreenshot("age_typed");
+    Tap("CoppaInput/SubmitAge");
+    ASSERT_TRUE(AwaitWidget("LoginLegalMenu/Accept")) << Log();
+    EXPECT_EQ(TesselUtil::Instance().GetPlayerAge(), 26);
+}
+
+TEST_F(FrontDoor, AnInvalidNameIsSaidAtTheFieldAndNeverSent) {
+    Start();
+    FirstRun();
+    Tap("DominionButton");
+    Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
+    ASSERT_TRUE(AwaitWidget(NameField)) << Log();
+    m_server.ForgetReceived();
+    const auto SaysInvalid = [] {
+        const auto hint = Engine::SceneObject::Find("PlayerNameSelectMenu/Card/Invalid");
+        return hint && hint->ActiveInHierarchy();
+    };
+    for (const char* invalid : {"ab", "Kestrel Two", "Kestrel!"}) {
+        SCOPED_TRACE(invalid);
+        TypeAndEnter(NameField, invalid);
+        Tap(Confirm);
+        EXPECT_TRUE(Await(SaysInvalid)) << "the inline error";
+        Step(30);
+        EXPECT_FALSE(CanSee(BoxOk)) << Text(BoxMessage);
+        EXPECT_TRUE(IsIn("base", "Name Select")) << StateOf("base");
+    }
+    EXPECT_THAT(m_server.RequestPaths(), testing::Not(testing::Contains("/player/kivo"))) << "no player was asked for";
+    TypeAndEnter(NameField, "Kestrel");
+    EXPECT_TRUE(Await([&] { return !SaysInvalid(); }));
+    Tap(Confirm);
+    ExpectInGameAs("Kestrel");
+}
+
 TEST_F(FrontDoor, WarmStart) {
     Start();
     FirstRun();

@@ -173,6 +173,8 @@ TEST_F(HudScenario, TheWatermarkMovesWhereNoHudButtonIs) {
         }
         EXPECT_GT(buttons, 10);
     }
+    // The menus' own buttons lie anywhere, so every menu and popup is drawn over it.
+    EXPECT_LT(UiDriver::Find("WatermarkOverlay")->SiblingIndex(), UiDriver::Find("UIRoot/MainLayer")->SiblingIndex());
 }
 
 TEST_F(HudScenario, MusicTurnedOffStaysOffAfterARestart) {

@@ -126,16 +126,13 @@ TEST_F(MailScenario, AReportRaisesItsToastOpensIsClaimedOnceAndIsDeleted) {
     ASSERT_TRUE(Await([&] { return !Entity(id)->ContainsData<ItemListMailData>(); })) << Log();
     ASSERT_TRUE(Await([&] { return GiftsOnServer(id) == 0; }));
     ASSERT_TRUE(Await([&] { return Held("crystals") == before + 40; })) << Held("crystals");
-    Tap("MailMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
-    ASSERT_TRUE(AwaitWidget(Claim));
-    Tap(Claim);
-    ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str();
-    Step(30);
-    EXPECT_EQ(Held("crystals"), before + 40) << "a second claim grants nothing";
+    // Opened again, it has nothing left to claim, and offers no claim.
     Tap("MailMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
     ASSERT_TRUE(AwaitWidget("SelectedMailMenu/Body/Mail/Actions/DeleteButton"));
+    Step(10);
+    EXPECT_FALSE(Engine::SceneObject::Find(Claim)) << "a claim offered over an empty attachment";
+    EXPECT_EQ(Held("crystals"), before + 40);
 
     // Deleted from the open mail, it leaves the mailbox and the server.
     Tap("SelectedMailMenu/Body/Mail/Actions/DeleteButton");
@@ -143,6 +140,29 @@ TEST_F(MailScenario, AReportRaisesItsToastOpensIsClaimedOnceAndIsDeleted) {
     ASSERT_TRUE(Await([&] { return MailsOnServer() == 0; })) << Log();
     ASSERT_TRUE(Await([] { return Mail()->Mailbox()->MailList()->Count() == 0; })) << Log();
     Close();
+}
+
+TEST_F(MailScenario, ALostBattlesReportOffersNothingToClaim) {
+    EnterTheGame();
+    m_server.Invoke([&] {
+        auto& game = m_server.Game();
+        DevServer::Mail mail;
+        mail.Type = "pveBattleResult";
+        mail.CreatedAt = game.Live().CurrentTime();
+        mail.ExpiresAt = mail.CreatedAt + 3'600'000;
+        mail.Content["PVEBattleResultMail"] = {{"won", false}, {"xp_gained", 0}};
+        game.Mail().Send(PlayerId(), std::move(mail));
+    });
+    ReadDialogues();
+    Tap("Hud/Menus/Mail/MailButton");
+    ASSERT_TRUE(AwaitWidget("MailMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    Tap("MailMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+    ASSERT_TRUE(AwaitWidget("SelectedMailMenu/Body/Mail/Actions/DeleteButton"));
+    Step(10);
+    SaveScreenshot("mail_lost_battle");
+    EXPECT_FALSE(Engine::SceneObject::Find("RewardsWidget(Clone)")) << "an empty attachment with its claim";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 TEST_F(MailScenario, TheEndOfAConflictPhaseArrivesAsAMailWithItsSummary) {

@@ -447,6 +447,14 @@ def building(side, kind):
             block(24, 62, 80, 36)
             dome(64, 62, 28) if rounded else block(44, 30, 40, 32, glass)
             out.append(f'<path d="M58 34 L58 46 L50 58 L78 58 L70 46 L70 34 Z" fill="{trim}" opacity="0.9"/>')
+        elif kind == "tech_workshop":
+            block(20, 60, 88, 38)
+            out.append(f'<rect x="28" y="50" width="72" height="10" rx="2" fill="{trim}"/>')
+            teeth = "".join(f'<rect x="61" y="14" width="6" height="10" fill="{glass}" transform="rotate({a} 64 38)"/>'
+                            for a in range(0, 360, 45))
+            out.append(teeth + f'<circle cx="64" cy="38" r="11" fill="{glass}" stroke="{trim}" stroke-width="2.5"/>'
+                       f'<circle cx="64" cy="38" r="4" fill="{dark}"/>')
+            windows(30, 68, 68, 2)
         elif kind == "flagship_platform":
             out.append(f'<ellipse cx="64" cy="92" rx="50" ry="12" fill="{hull}" stroke="{trim}" stroke-width="3"/>'
                        f'<rect x="60" y="72" width="8" height="20" fill="{trim}"/>')
@@ -473,7 +481,7 @@ RESOURCES = {
     "xenthar_gas": ("xenthar", gas), "commander_xp": ("xp", xp), "contribution": ("contribution", medal),
 }
 BUILDING_KINDS = ["headquarters", "cantina", "shipyard", "hangar", "ship_repair", "vault", "credits", "ferralloy",
-                  "chromium", "polymerite", "xenthar_gas", "research_lab", "flagship_platform"]
+                  "chromium", "polymerite", "xenthar_gas", "research_lab", "tech_workshop", "flagship_platform"]
 SHIP_CLASSES = ["starfighter", "bomber", "capitalship", "miner", "cargo", "flagship"]
 
 # Every icon: name -> (family, glyph, rarity or None).

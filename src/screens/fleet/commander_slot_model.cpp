@@ -32,6 +32,10 @@
 namespace Brask {
 namespace {
 
+// Why "Send fleet" cannot be used, said under it.
+constexpr const char* SendHintChooseNode = "txt_fleet_send_choose_node";
+constexpr const char* SendHintCommandPoints = "txt_fleet_send_command_points";
+
 constexpr const char* ActionNames[] = {"CreateFleet",
                                        "Retreat",
                                        "SendFleet",
@@ -90,6 +94,7 @@ void CommanderSlotModel::BuildModels(const EntityId& commanderId) {
     m_fleet = AddModel(m_sharedModels->GetEmptyEntityModelProxy<FleetModel>("Fleet"));
     m_time = Add<StringModel>("Time", "");
     m_canSendFleet = Add<BoolModel>("CanSendFleet", false);
+    m_sendFleetHint = Add<StringModel>("SendFleetHint", "", true);
     m_canSendFleetToRally = Add<BoolModel>("CanSendFleetToRally", false);
     m_templateType = Add<StringModel>("TemplateType", "Fleet");
     m_canAffordSendFleet = Add<BoolModel>("CanAffordSendFleet", false);
@@ -209,8 +214,12 @@ void CommanderSlotModel::UpdateCanSendFleet(const Ref<RuntimeEntity>& selected, 
     const EntityId destination = selected ? selected->UniqueId() : EntityId();
     const bool priority = EntityUtil::SpaceNodeHasPriorityTarget(selected);
     const bool afford = priority ? HasCommandPointsToSendToPriorityTarget() : HasCommandPointsToSend();
-    const bool send = afford && CanSend(fleet, destination);
+    // A fleet is sent to the node that the player has chosen; without one the button says so instead of doing
+    // nothing.
+    const bool chosen = !destination.IsEmpty();
+    const bool send = afford && chosen && CanSend(fleet, destination);
     const bool rally = afford && CanSend(fleet, EntityId());
+    m_sendFleetHint->SetValue(!chosen ? SendHintChooseNode : !afford ? SendHintCommandPoints : "");
     SetActionContextValue("SendFleet", ValidIf(send));
     SetActionContextValue("SendFleetToRally", ValidIf(rally));
     m_canSendFleet->SetValue(send);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "components/forward.h"
-#include "foundation/entity/entity_id.h"
-#include "foundation/entity/runtime_entity_ref.h"
 #include "foundation/binding/models/model_base.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "foundation/entity/entity_id.h"
+#include "foundation/entity/runtime_entity_ref.h"
 
 namespace Brask {
 
@@ -134,6 +134,7 @@ private:
     Ref<ProxyModel> m_fleet;
     Ref<StringModel> m_time;
     Ref<BoolModel> m_canSendFleet;
+    Ref<StringModel> m_sendFleetHint;
     Ref<BoolModel> m_canSendFleetToRally;
     Ref<StringModel> m_templateType;
     Ref<BoolModel> m_canAffordSendFleet;

@@ -7,6 +7,7 @@
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
+#include "components/messages/mail.h"
 #include "core/engine_log.h"
 #include "core/format.h"
 #include "screens/alliance/alliance_model.h"
@@ -208,6 +209,20 @@ void WidgetModel::ShowErrorPopup(const String& errorKey) {
         {.Layer = UILayerId::GlobalPopupLayer, .Title = "txt_general_error_title", .Message = errorKey});
 }
 
+namespace {
+
+/// The layout's widget of the items to claim, and whether the mail still holds any: a battle that left nothing, or a
+/// claimed mail, shows no attachment and offers no claim that the server could only refuse.
+bool IsRewardsWidget(const MailLayoutElementData& element) {
+    return element.Type == "Rewards";
+}
+bool HasItemsToClaim(const RuntimeEntity& mail) {
+    const auto items = mail.Current<ItemListMailData>();
+    return items && !items->Items.empty();
+}
+
+}  // namespace
+
 SelectedMailEntityModel::SelectedMailEntityModel(IServiceContext& services, String name, UIDataKey dataPath)
     : MailEntityModel(services, std::move(name), std::move(dataPath)) {
     AddModel(m_contents);
@@ -241,7 +256,7 @@ void SelectedMailEntityModel::AddWidgets(const Ref<NamedModelCollection>& contai
                                          String widgetModelName) {
     auto widgets = Make<ListModelCollection>(std::move(widgetModelName));
     for (const auto& element : elementList) {
-        if (!element) continue;
+        if (!element || (IsRewardsWidget(*element) && !HasItemsToClaim(*Entity()))) continue;
         auto widget = Make<WidgetModel>(*Services.Lock(), String(), Entity(), element->ButtonBehaviours, DataPath());
         widget->AddModel(StringModel::Create("WidgetType", element->Type));
         for (const auto& key : element->AdditionalKeys) {

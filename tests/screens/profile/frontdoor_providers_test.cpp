@@ -340,7 +340,7 @@ TEST_F(FrontDoorProviders, SuggestedNamesComeAheadOfNeedAndAFailedBatchIsAskedFo
     EXPECT_EQ(Text(profile, "ProfileCreation.Name"), "Dara") << "a new batch queues behind the old one";
 }
 
-TEST_F(FrontDoorProviders, AConfirmedNameIsCheckedButSentEitherWay) {
+TEST_F(FrontDoorProviders, AConfirmedNameIsCheckedAndOnlyAValidOneIsSent) {
     const auto profile = Open<ProfileCreationDataProvider>();
     for (const auto& [name, valid] :
          {std::pair{"Kestrel", true}, {"ab", false}, {"Thirteen_char", false}, {"a b c", false}}) {
@@ -349,8 +349,12 @@ TEST_F(FrontDoorProviders, AConfirmedNameIsCheckedButSentEitherWay) {
         EXPECT_EQ(Text(profile, "ProfileCreation.Name"), name);
     }
     Raise(profile, "ProfileCreation", "Confirm");
+    EXPECT_TRUE(m_login->Sent.empty()) << "the server would only answer with a general error";
+    EXPECT_FALSE(Flag(profile, "ProfileCreation.IsDisplayNameValid"));
+    Raise(profile, "ProfileCreation.Name", "Set", {Value(String("Kestrel"))});
+    Raise(profile, "ProfileCreation", "Confirm");
     ASSERT_EQ(m_login->Sent.size(), 1u);
-    EXPECT_EQ(m_login->Sent[0]->Username, "a b c");
+    EXPECT_EQ(m_login->Sent[0]->Username, "Kestrel");
 }
 
 TEST_F(FrontDoorProviders, ARefusedProfileKeepsTheFirstSessionAndReusesItsAccount) {

@@ -418,12 +418,22 @@ protected:
     }
 
     const Ref<SelectedMailEntityModel>& Open() const { return m_provider->SelectedMail(); }
-    void Show(const String& type, const String& id = "m1") {
+    /// With `withItems`, the mail carries an item to claim.
+    void Show(const String& type, const String& id = "m1", bool withItems = true) {
         auto alliance = Make<AllianceMailData>();
         alliance->Id = RuntimeEntityRef(EntityId("a7"));
         alliance->Name = "Kestrels";
         alliance->Leader = "goto://global/transition=open_alliances_hub";
-        Open()->SetWrapper(PushMail(id, type, {alliance}));
+        DataList extra = {alliance};
+        if (withItems) {
+            auto items = Make<ItemListMailData>();
+            auto item = Make<ItemWithAmountData>();
+            item->Item = "crystals";
+            item->Amount = 40;
+            items->Items.push_back(item);
+            extra.push_back(items);
+        }
+        Open()->SetWrapper(PushMail(id, type, extra));
     }
     /// "full 2" for a full section of two widgets, "half 1 1", "buttons".
     std::vector<String> Shape() const {
@@ -568,6 +578,9 @@ TEST_F(OpenMail, ALeaderboardBodyWaitsForItsNamesAndALateAnswerStaysWithItsOwnMa
 TEST_F(OpenMail, SectionsBecomeFullOrHalfContainersClosedByTheButtons) {
     Show("sectionsMail");
     EXPECT_THAT(Shape(), ElementsAre("full 2", "half 1 1", "buttons"));
+    // Nothing to claim: the rewards widget is left out, and with it a claim that the server could only refuse.
+    Show("sectionsMail", "m4", false);
+    EXPECT_THAT(Shape(), ElementsAre("full 1", "half 1 1", "buttons"));
     Show("keptMail", "m2");
     EXPECT_THAT(Shape(), ElementsAre("buttons"));
 

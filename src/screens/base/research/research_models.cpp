@@ -8,6 +8,8 @@
 #include "components/messages/skills.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "screens/base/buildings/requirement_model.h"
@@ -452,11 +454,16 @@ ResearchSkillTreeModel::ResearchSkillTreeModel(IServiceContext& services, String
     if (!definition) return;
     Add<UIDisplayDataModel>("DisplayData", tree->Current<UIDisplayData>(), services);
     Add<StringModel>("UiPrefab", definition->UiPrefab);
+    // The tree's layout draws its nodes from this list, in the definition's order; each also stays under its name.
+    const auto nodes = Add<ListModelCollection>("Nodes");
     for (const auto& [nodeName, node] : definition->Nodes) {
         if (m_nodeModels.Contains(nodeName)) continue;
         auto model = Make<SkillNodeModel>(services, nodeName, nodeName, *definition);
         m_nodeModels.Add(nodeName, model);
         AddModel(model);
+        const auto entry = Make<ProxyModel>(nodeName);
+        entry->ChangeReferencedModel(model);
+        nodes->Add(entry);
     }
 }
 

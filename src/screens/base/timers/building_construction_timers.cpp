@@ -20,6 +20,8 @@ BuildingConstructionGeneralTimerModel::BuildingConstructionGeneralTimerModel(ISe
     : EntityModel(services, std::move(name)) {
     m_descriptionModel = Add<StringModel>("Description", "");
     m_templateModel = Add<StringModel>("TemplateType", BUILDING_CONSTRUCTION_TEMPLATE_NAME);
+    // What the queue says while it is free: which kind of work it takes.
+    Add<StringModel>("IdleLabel", "txt_timer_idle_construction", true);
     m_timerModel = Add<BoundedTimerModel>("Timer");
     m_freeRushModel = Add<BoolModel>("FreeRush", false);
     m_inProgress = Add<BoolModel>("InProgress", false);

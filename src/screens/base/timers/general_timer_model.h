@@ -11,7 +11,7 @@ BRASK_ENUM(GeneralTimerCategory, Research, UnitRepair, UnitConstruction, Buildin
            AllianceOperations, FactionOperations, Other);
 
 /// One entry of the HUD's list of queues: a running item, or a free queue. Every entry is also a model that publishes
-/// "Description", "TemplateType", "Timer", "FreeRush" and "InProgress".
+/// "Description", "TemplateType", "Timer", "FreeRush", "InProgress" and "IdleLabel", what it says while it is free.
 class IGeneralTimerModel : public virtual Object {
 public:
     /// A free queue: nothing runs in it.

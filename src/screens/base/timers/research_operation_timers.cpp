@@ -28,6 +28,8 @@ ResearchGeneralTimerModel::ResearchGeneralTimerModel(IServiceContext& services, 
     m_descriptionModel = Add<StringModel>("Description", "");
     m_freeRushModel = Add<BoolModel>("FreeRush", false);
     m_templateModel = Add<StringModel>("TemplateType", UI_TEMPLATE_NAME);
+    // What the queue says while it is free: which kind of work it takes.
+    Add<StringModel>("IdleLabel", "txt_timer_idle_research", true);
     Add<ProxyModel>("InProgress")->SetProxyToSubmodel(*this, "IsUpgrading");
     UpdateModels();
 }
@@ -124,6 +126,8 @@ OperationGeneralTimerModel::OperationGeneralTimerModel(IServiceContext& services
     : OperationEventBasicModel(std::move(name), operationEntity, services) {
     m_descriptionModel = Add<StringModel>("Description", "", true);
     m_templateModel = Add<StringModel>("TemplateType", UI_TEMPLATE_NAME);
+    // What the queue says while it is free: which kind of work it takes.
+    Add<StringModel>("IdleLabel", "txt_timer_idle_operations", true);
     m_descriptionModel->SetValue(DisplayName());
     m_isInitialized = true;
     InitModel(operationEntity);
@@ -166,6 +170,8 @@ OperationIdleQueueModel::OperationIdleQueueModel(IServiceContext& services, Stri
       m_timerCategory(GetTimerCategoryByOperationType(operationType)) {
     Add<StringModel>("Description", GetDescriptionByOperationType(operationType), true);
     Add<StringModel>("TemplateType", UI_TEMPLATE_NAME);
+    // What the queue says while it is free: which kind of work it takes.
+    Add<StringModel>("IdleLabel", "txt_timer_idle_operations", true);
     Add<BoolModel>("FreeRush", false);
     Add<BoolModel>("InProgress", false);
     m_timerModel = Add<BoundedTimerModel>("Timer");

@@ -34,6 +34,8 @@ ShipConstructionGeneralTimerModel::ShipConstructionGeneralTimerModel(IServiceCon
     m_descriptionModel = Add<StringModel>("Description", "");
     m_freeRushModel = Add<BoolModel>("FreeRush", false);
     m_templateModel = Add<StringModel>("TemplateType", SHIP_CONSTRUCTION_TEMPLATE_NAME);
+    // What the queue says while it is free: which kind of work it takes.
+    Add<StringModel>("IdleLabel", "txt_timer_idle_shipyard", true);
     Add<ProxyModel>("InProgress")->SetProxyToSubmodel(*this, "IsTraining");
     SetEntity(shipyard);
 }
@@ -125,6 +127,8 @@ ShipRepairGeneralTimerModel::ShipRepairGeneralTimerModel(IServiceContext& servic
     m_descriptionModel = Add<StringModel>("Description", "");
     m_freeRushModel = Add<BoolModel>("FreeRush", false);
     m_templateModel = Add<StringModel>("TemplateType", UI_TEMPLATE_NAME);
+    // What the queue says while it is free: which kind of work it takes.
+    Add<StringModel>("IdleLabel", "txt_timer_idle_repair", true);
     m_inProgressModel = Add<BoolModel>("InProgress", true);
     m_timerModel = Add<BoundedTimerModel>("Timer");
     SetData(repairBuilding, repairStack);

@@ -1,0 +1,103 @@
+#include "engine/platform/input.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/service_context.h"
+#include "navigation/player_base/player_base_nav_states.h"
+#include "services/game/world/entity_selection_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "support/game/game_scenario.h"
+
+namespace Brask {
+namespace {
+
+/// The back key of a player who has finished the first session: it closes what is open, one step at a time, and only
+/// at the root of the game asks whether to leave.
+class BackKey : public GameScenario {
+protected:
+    /// The question whether to leave the game, in the message box of the player's side.
+    static constexpr const char* Stay = "GenericMessageBox_Styled(Clone)/Options/Option0";
+
+    void EnterBase() {
+        Start(Engine::DisplayMode::Offscreen);
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        CreatePlayerInCode("Kestrel", "Dominion");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+        ASSERT_TRUE(Await([] { return Engine::SceneObject::Find("bld_dominion_headquarters_0") != nullptr; })) << Log();
+        ReadGuidance();
+    }
+    static void Navigate(const char* transition) {
+        Services().GetProvider<INavigationService>()->HandleNavigationRequest(String(transition));
+    }
+    /// Presses the key and lets the screens settle; true when it asked whether to leave.
+    bool Back() {
+        Ui().Press(Engine::Key::Escape);
+        Step(40);
+        return CanSee(Stay);
+    }
+};
+
+TEST_F(BackKey, ClosesTheOpenScreenStepByStepAndAsksToLeaveOnlyAtTheBase) {
+    EnterBase();
+
+    // The mailbox closes.
+    Navigate("open_mail");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global") << Log();
+    Step(40);
+    EXPECT_FALSE(Back()) << "asked to leave in the mailbox";
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
+
+    // A building that was tapped lets go of its selection.
+    const auto base = Services().GetProvider<INavigationService>()->GetActiveNavigationState<PlayerBaseNavState>();
+    ASSERT_TRUE(base->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    ReadGuidance();
+    EXPECT_FALSE(Back()) << "asked to leave with a building selected";
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base");
+    EXPECT_EQ(Services().GetProvider<IEntitySelectionService>()->SelectedEntity(), nullptr);
+
+    // The shipyard goes back to the base.
+    Navigate("enter_train_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
+    ReadGuidance();
+    EXPECT_FALSE(Back()) << "asked to leave in the shipyard";
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base");
+
+    // The research lab's info page goes back to its trees, and the trees to the base.
+    Navigate("enter_research");
+    ASSERT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << Log();
+    ReadGuidance();
+    Navigate("info");
+    ASSERT_TRUE(Await([] { return IsIn("base", "ResearchInfoView"); })) << Log();
+    EXPECT_FALSE(Back());
+    EXPECT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << StateOf("base");
+    EXPECT_FALSE(Back());
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base");
+
+    // At the base itself it asks, and staying changes nothing.
+    ASSERT_TRUE(Back()) << "the question to leave at the base; " << Log();
+    Tap(Stay);
+    EXPECT_TRUE(Await([] { return !CanSee(Stay); }));
+    EXPECT_TRUE(IsIn("base", "DefaultBase")) << StateOf("base");
+    // A second press while the question shows closes it again, as its default.
+    ASSERT_TRUE(Back());
+    EXPECT_FALSE(Back()) << "the question stays after a second press";
+}
+
+TEST_F(BackKey, ClosesTheChatAndLeavesASectorForTheBase) {
+    EnterBase();
+    Navigate("open_chat");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global") << Log();
+    Step(40);
+    EXPECT_FALSE(Back());
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
+
+    Services().GetProvider<INavigationService>()->PropertyBlock()->SetProperty("Sector", String("sec_aurelon"));
+    Navigate("enter_sector");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    ReadGuidance();
+    EXPECT_FALSE(Back()) << "asked to leave in a sector";
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+}
+
+}  // namespace
+}  // namespace Brask
