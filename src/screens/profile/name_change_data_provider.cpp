@@ -40,7 +40,7 @@ void PlayerProfileNameChangeDataProvider::Initialize(IServiceContext& services) 
     m_sharedModelService = services.GetProvider<ISharedModelService>();
     m_navigationService = services.GetProvider<INavigationService>();
     m_actionRegistry = services.GetProvider<IUIActionRegistry>();
-    m_nameValidationService = services.GetProvider<INameValidationService>(false);
+    m_nameValidationService = services.TryGetServiceProvider<INameValidationService>();
     m_subscriptions.Add(m_actionRegistry->Subscribe(
         "OpenInventory", Action(Bind(this, &PlayerProfileNameChangeDataProvider::OnOpenInventory))));
 
@@ -61,7 +61,7 @@ void PlayerProfileNameChangeDataProvider::Initialize(IServiceContext& services) 
 
     const auto nameChange =
         ConsumableRequestsService::GetConsumableByFunction(services, FunctionalConsumableType::NameChange);
-    const auto store = services.GetProvider<StoreService>(false);
+    const auto store = services.TryGetServiceProvider<StoreService>();
     // The store decides whether the item is offered; without one it is not.
     if (nameChange && store && store->MeetsVisibilityRequirements(*nameChange)) {
         m_canEditProfile->SetValue(true);
