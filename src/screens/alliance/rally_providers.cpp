@@ -236,6 +236,11 @@ bool RallyDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref
 
 void CreateRallyDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    for (const bool isFactionRally : {false, true}) {
+        HandleAction(isFactionRally ? CREATE_FACTION_RALLY : "CreateRally", [self = WeakRef(this), isFactionRally] {
+            if (self) SetShared(self->Services(), IS_FACTION_RALLY, isFactionRally);
+        });
+    }
     const int64_t items = RallyUtil::GetFactionRallyItemCount(services);
     Add<LongModel>("FactionRallyConsumableCount", items);
     const auto actions = services.GetProvider<IUIActionRegistry>();
@@ -266,15 +271,6 @@ void CreateRallyDataProvider::OpenSendRally(bool isFactionRally) {
     const auto navigation = services.GetProvider<INavigationService>();
     navigation->PropertyBlock()->SetProperty(RallyUtil::SELECTED_RALLY, String(""));
     navigation->HandleNavigationRequest("send_rally");
-}
-
-bool CreateRallyDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                       std::string_view actionName, const Values& actionParams) {
-    if (actionName == "CreateRally" || actionName == CREATE_FACTION_RALLY) {
-        SetShared(Services(), IS_FACTION_RALLY, actionName == CREATE_FACTION_RALLY);
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
 }
 
 void CreateRallyDataProvider::UpdateJoinRallyCost() {

@@ -37,6 +37,9 @@ void PlayerProfileNameChangeDataProvider::Describe(Fields<PlayerProfileNameChang
 
 void PlayerProfileNameChangeDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("Set", Bind(this, &PlayerProfileNameChangeDataProvider::SetName));
+    HandleAction("EditName", Bind(this, &PlayerProfileNameChangeDataProvider::EditName));
+    HandleAction("Confirm", Bind(this, &PlayerProfileNameChangeDataProvider::Confirm));
     m_sharedModelService = services.GetProvider<ISharedModelService>();
     m_navigationService = services.GetProvider<INavigationService>();
     m_actionRegistry = services.GetProvider<IUIActionRegistry>();
@@ -95,21 +98,6 @@ void PlayerProfileNameChangeDataProvider::SetConfirmContext() {
     const bool valid = !m_consumableName.IsNullOrEmpty() && m_consumableCount->Get() > 0;
     m_changeNameModel->SetActionContextValue("Confirm",
                                              valid ? ActionContextValue::Valid : ActionContextValue::Invalid);
-}
-
-bool PlayerProfileNameChangeDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                                   std::string_view actionName,
-                                                                   const Values& actionParams) {
-    if (actionName == "Set") {
-        SetName(actionParams);
-    } else if (actionName == "EditName") {
-        EditName();
-    } else if (actionName == "Confirm") {
-        Confirm();
-    } else {
-        return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
-    }
-    return true;
 }
 
 void PlayerProfileNameChangeDataProvider::SetName(const Values& actionParams) {
