@@ -18,7 +18,8 @@ public:
     Ref<T> GetProvider(bool required = true) const {
         return FindProvider(typeid(T), required).template CastTo<T>();
     }
-    /// The service, or null.
+    /// The service, or null: the one way to look up a service that may be missing, such as one that only some
+    /// builds or tests register.
     template <class T>
     Ref<T> TryGetServiceProvider() const {
         return GetProvider<T>(false);

@@ -4,7 +4,12 @@
 #include "core/type_registry.h"
 #include "services/game/world/unit_visual_settings.h"
 #include "ui/presentation/panels/full_screen_panel_component_manager.h"
-#include "world/common/animation_utilities.h"
+#include "world/common/animation_event_controller.h"
+#include "world/common/animation_variation.h"
+#include "world/common/animator_params.h"
+#include "world/common/destroy_self_particle.h"
+#include "world/common/facing.h"
+#include "world/common/resetable_animator.h"
 #include "world/common/waypoint_agent.h"
 
 namespace Brask {

@@ -47,8 +47,8 @@ void PointAt(ISharedModelService& shared, const RuntimeEntityRef& entity, const 
 }  // namespace
 
 int64_t RallySendFleetCost(IServiceContext& services, bool priorityTarget) {
-    const auto constants = services.GetProvider<ISharedConstantsService>(false);
-    const auto inventory = services.GetProvider<IInventoryService>(false);
+    const auto constants = services.TryGetServiceProvider<ISharedConstantsService>();
+    const auto inventory = services.TryGetServiceProvider<IInventoryService>();
     const auto settings = constants ? constants->FleetTravelSettings() : nullptr;
     if (!settings || !inventory) return 0;
     return inventory->GetCommandPointCostFromItemCost(priorityTarget ? settings->FleetSendToPriorityTargetActionCost
@@ -83,8 +83,8 @@ void RallyFleetTotalsModel::SetData(const Ref<RallyFleetTotalsData>& totals) {
 
 RallyModel::RallyModel(IServiceContext& services, String name) : EntityModel(services, std::move(name)) {
     m_sharedModelService = services.GetProvider<ISharedModelService>();
-    m_sharedConstantsService = services.GetProvider<ISharedConstantsService>(false);
-    m_inventoryService = services.GetProvider<IInventoryService>(false);
+    m_sharedConstantsService = services.TryGetServiceProvider<ISharedConstantsService>();
+    m_inventoryService = services.TryGetServiceProvider<IInventoryService>();
 
     m_leaderModel = AddModel(m_sharedModelService->GetEmptyPlayerModelProxy("Leader"));
     m_gatheringSpaceNodeModel =
@@ -179,7 +179,7 @@ void RallyModel::UpdateRallyInformation(const RallySummaryData& summary) {
 
     const bool isFaction = summary.RallyType == RallyType::Faction;
     m_isFactionRallyModel->SetValue(isFaction);
-    const auto player = Services->GetProvider<ILocalPlayerService>(false);
+    const auto player = Services->TryGetServiceProvider<ILocalPlayerService>();
     m_isLocalPlayerLeaderModel->SetValue(player && !summary.PlayerId.EntityId().IsEmpty() &&
                                          summary.PlayerId.EntityId() == player->LocalPlayerId());
     switch (summary.Phase) {

@@ -57,8 +57,8 @@ void RallyUtil::GotoRallyDetails(const String& rallyId, IServiceContext& service
 }
 
 int64_t RallyUtil::GetFactionRallyItemCount(IServiceContext& services) {
-    const auto inventory = services.GetProvider<IInventoryService>(false);
-    const auto player = services.GetProvider<ILocalPlayerService>(false);
+    const auto inventory = services.TryGetServiceProvider<IInventoryService>();
+    const auto player = services.TryGetServiceProvider<ILocalPlayerService>();
     if (!inventory || !player) return 0;
     int64_t count = 0;
     for (const auto& item : inventory->GetAllConsumables(player->InventoryId())) {
@@ -73,7 +73,7 @@ int64_t RallyUtil::GetFactionRallyItemCount(IServiceContext& services) {
 
 std::vector<EntityId> RallyUtil::JoinedRallies(IServiceContext& services) {
     std::vector<EntityId> joined;
-    const auto player = services.GetProvider<ILocalPlayerService>(false);
+    const auto player = services.TryGetServiceProvider<ILocalPlayerService>();
     const auto entities = services.EntityManager();
     const auto playerEntity = player && entities ? entities->GetEntity(player->LocalPlayerId()) : nullptr;
     const auto commanders = playerEntity ? playerEntity->Current<LocalPlayerCommandersData>() : nullptr;
@@ -96,7 +96,7 @@ bool RallyUtil::OpenRowTooltip(const Ref<ModelBase>& model) {
 }
 
 Ref<ModelBase> RallyUtil::FindSharedModel(IServiceContext& services, const String& key) {
-    const auto providers = services.GetProvider<IUIDataProvidingService>(false);
+    const auto providers = services.TryGetServiceProvider<IUIDataProvidingService>();
     return providers ? providers->TryGetModel<ModelBase>(key) : nullptr;
 }
 
@@ -122,7 +122,7 @@ void RallyDataProvider::Initialize(IServiceContext& services) {
     m_allRalliesModel = m_ralliesModel->Add<ListModelCollection>("Rallies", false);
     m_allianceRalliesModel = m_ralliesModel->Add<ListModelCollection>("AllianceRallies", true);
     m_factionRalliesModel = m_ralliesModel->Add<ListModelCollection>("FactionRallies", true);
-    if (const auto navigation = services.GetProvider<INavigationService>(false)) {
+    if (const auto navigation = services.TryGetServiceProvider<INavigationService>()) {
         m_subscriptions.Add(navigation->NavspaceStateChanged, Bind(this, &RallyDataProvider::OnNavigationChange));
     }
     m_selectedTabModel = Add<TabGroupModel>("SelectedRallyTab", String(ALLIANCE_TAB));
@@ -172,8 +172,8 @@ void RallyDataProvider::UpdateRalliesAndBadge() {
     }
 
     auto& services = Services();
-    const auto navigation = services.GetProvider<INavigationService>(false);
-    const auto activeSector = services.GetProvider<IActiveSectorService>(false);
+    const auto navigation = services.TryGetServiceProvider<INavigationService>();
+    const auto activeSector = services.TryGetServiceProvider<IActiveSectorService>();
     const auto entities = services.EntityManager();
     const bool filterBySector = navigation && activeSector && !NavigationUtil::IsInGalaxyMap(*navigation) &&
                                 entities->GetEntity(activeSector->SectorId());
@@ -236,6 +236,11 @@ bool RallyDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref
 
 void CreateRallyDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    for (const bool isFactionRally : {false, true}) {
+        HandleAction(isFactionRally ? CREATE_FACTION_RALLY : "CreateRally", [self = WeakRef(this), isFactionRally] {
+            if (self) SetShared(self->Services(), IS_FACTION_RALLY, isFactionRally);
+        });
+    }
     const int64_t items = RallyUtil::GetFactionRallyItemCount(services);
     Add<LongModel>("FactionRallyConsumableCount", items);
     const auto actions = services.GetProvider<IUIActionRegistry>();
@@ -268,18 +273,9 @@ void CreateRallyDataProvider::OpenSendRally(bool isFactionRally) {
     navigation->HandleNavigationRequest("send_rally");
 }
 
-bool CreateRallyDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                       std::string_view actionName, const Values& actionParams) {
-    if (actionName == "CreateRally" || actionName == CREATE_FACTION_RALLY) {
-        SetShared(Services(), IS_FACTION_RALLY, actionName == CREATE_FACTION_RALLY);
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
-}
-
 void CreateRallyDataProvider::UpdateJoinRallyCost() {
     auto& services = Services();
-    const auto selection = services.GetProvider<IEntitySelectionService>(false);
+    const auto selection = services.TryGetServiceProvider<IEntitySelectionService>();
     const auto target = selection ? selection->SelectedEntity() : nullptr;
     const bool priorityTarget = target && EntityUtil::SpaceNodeHasPriorityTarget(target);
     SharedOrOwnLong(services, *this, SEND_FLEET_COST)->SetValue(RallySendFleetCost(services, priorityTarget));

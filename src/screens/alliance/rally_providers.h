@@ -1,14 +1,14 @@
 #pragma once
 
 #include "components/forward.h"
-#include "foundation/entity/i_entity_manager.h"
-#include "foundation/entity/runtime_entity.h"
-#include "ui/binding/binders/list_binder_utils.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "foundation/entity/i_entity_manager.h"
+#include "foundation/entity/runtime_entity.h"
+#include "ui/binding/binders/list_binder_utils.h"
 
 namespace Brask {
 
@@ -89,10 +89,6 @@ public:
     void Initialize(IServiceContext& services) override;
     void OnCreateAllianceRally(std::string_view actionName, const Values& actionParams);
     void OnCreateFactionRally(std::string_view actionName, const Values& actionParams);
-
-protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
 
 private:
     void OpenSendRally(bool isFactionRally);

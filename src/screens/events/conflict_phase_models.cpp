@@ -157,7 +157,7 @@ void ConflictPhaseModel::UpdatePhaseActivityData(const ConflictPhaseSummaryData&
     m_thresholdsUnlockedModel->Clear();
     m_thresholdsLockedModel->Clear();
     const auto services = m_services.Lock();
-    const auto player = services ? services->GetProvider<ILocalPlayerService>(false) : nullptr;
+    const auto player = services ? services->TryGetServiceProvider<ILocalPlayerService>() : nullptr;
     const auto remoteDeployment = player ? player->RemoteDeploymentSpaceNodeEntity() : nullptr;
     const bool defenderIsDominion = m_defendingFaction == Faction::Dominion;
     const bool defenderIsInsurgency = m_defendingFaction == Faction::Commonwealth;

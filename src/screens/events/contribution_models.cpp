@@ -72,7 +72,7 @@ void ContributionDataProvider::Initialize(IServiceContext& services) {
     m_currentSectorContributionModel = root->Add<LongModel>("CurrentSectorConflictContribution", NO_CONTRIBUTION);
     m_fleContributionModel = root->Add<LongModel>("FleContribution", NO_CONTRIBUTION);
     m_isCurrentSectorContributionValidModel = root->Add<BoolModel>("IsCurrentSectorContributionValid", false);
-    if (const auto navigation = services.GetProvider<INavigationService>(false)) {
+    if (const auto navigation = services.TryGetServiceProvider<INavigationService>()) {
         m_subscriptions.Add(navigation->NavspaceStateChanged,
                             Bind(this, &ContributionDataProvider::OnNavigationChange));
     }
@@ -133,9 +133,9 @@ bool ContributionDataProvider::IsSectorInConflict(const EntityId& sectorId) cons
 void ContributionDataProvider::UpdateSectorContribution() {
     InvalidateSectorContribution();
     auto& services = Services();
-    const auto navigation = services.GetProvider<INavigationService>(false);
+    const auto navigation = services.TryGetServiceProvider<INavigationService>();
     if (navigation && NavigationUtil::IsInGalaxyMap(*navigation)) return;
-    const auto active = services.GetProvider<IActiveSectorService>(false);
+    const auto active = services.TryGetServiceProvider<IActiveSectorService>();
     if (!active) return;
     const auto sector = services.EntityManager()->GetEntity(active->SectorId());
     if (!sector || !IsSectorInConflict(sector->UniqueId())) return;
@@ -147,7 +147,7 @@ void ContributionDataProvider::UpdateSectorContributionModel(const RuntimeEntity
     const auto processor = m_playerSoloContributionProcessor.Lock();
     if (!processor || !processor->ContributionData().contains({sector, type})) return;
     m_currentSectorContributionModel->SetValue(Amount(sector, type));
-    const auto navigation = Services().GetProvider<INavigationService>(false);
+    const auto navigation = Services().TryGetServiceProvider<INavigationService>();
     m_isCurrentSectorContributionValidModel->SetValue(navigation && NavigationUtil::IsInSector(*navigation));
 }
 

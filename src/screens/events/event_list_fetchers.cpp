@@ -35,7 +35,7 @@ Ref<ConflictSummaryData> ConflictOf(const Ref<RuntimeEntity>& sector) {
 }
 
 int64_t Now(IServiceContext& services) {
-    const auto clock = services.GetProvider<ITimeProvider>(false);
+    const auto clock = services.TryGetServiceProvider<ITimeProvider>();
     return clock ? clock->NowMillis() : 0;
 }
 

@@ -87,6 +87,8 @@ void SpecialProjectLeaderboardDataProvider::Initialize(IServiceContext& services
 
 void UnalignedPlayersLeaderboardDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction(PREV_ACTION, Bind(this, &UnalignedPlayersLeaderboardDataProvider::ShowPrevPage));
+    HandleAction(NEXT_ACTION, Bind(this, &UnalignedPlayersLeaderboardDataProvider::ShowNextPage));
     m_boardModel = Add<NamedModelCollection>("UnalignedPlayersLeaderboard");
     m_pagination.emplace(*m_boardModel);
     m_entriesModel = m_boardModel->Add<ListModelCollection>("LeaderboardEntries", true);
@@ -110,19 +112,12 @@ void UnalignedPlayersLeaderboardDataProvider::OnPageFetched(const LeaderboardPla
     m_isLoadingModel->SetValue(false);
 }
 
-bool UnalignedPlayersLeaderboardDataProvider::HandleOwnModelDataAction(const UIDataKey& key,
-                                                                       const Ref<ModelBase>& model,
-                                                                       std::string_view actionName,
-                                                                       const Values& actionParams) {
-    if (actionName == PREV_ACTION) {
-        RefreshLeaderboard(m_pagination->GetPrevPageStartIndex());
-        return true;
-    }
-    if (actionName == NEXT_ACTION) {
-        RefreshLeaderboard(m_pagination->GetNextPageStartIndex());
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+void UnalignedPlayersLeaderboardDataProvider::ShowPrevPage() {
+    RefreshLeaderboard(m_pagination->GetPrevPageStartIndex());
+}
+
+void UnalignedPlayersLeaderboardDataProvider::ShowNextPage() {
+    RefreshLeaderboard(m_pagination->GetNextPageStartIndex());
 }
 
 }  // namespace Brask

@@ -73,12 +73,12 @@ public:
     void Initialize(IServiceContext& services) override;
     /// A failed page clears "IsLoading", so the screen does not wait for good.
     void RefreshLeaderboard(int32_t pageStartIndex);
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
 
     const PaginationDataProviderHelper& Pagination() const { return *m_pagination; }
 
 private:
+    void ShowPrevPage();
+    void ShowNextPage();
     void OnPageFetched(const LeaderboardPlayerViewData& page);
 
     Ref<NamedModelCollection> m_boardModel;

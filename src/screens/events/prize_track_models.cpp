@@ -35,7 +35,7 @@ Ref<IEntityTemplate> TemplateOf(IServiceContext& services, const String& name) {
 }
 
 String LocalFaction(IServiceContext& services) {
-    const auto player = services.GetProvider<ILocalPlayerService>(false);
+    const auto player = services.TryGetServiceProvider<ILocalPlayerService>();
     return player ? player->PlayerFaction() : String();
 }
 
@@ -92,7 +92,7 @@ void PrizetrackTierModel::UpdateTier(const ContributionPrizetrackDefinitionData&
     if (rewards) {
         std::vector<Ref<ItemWithAmountData>> items = rewards->Rewards;
         if (!rewards->DynamicRewards.empty()) {
-            if (const auto dynamic = services.GetProvider<IDynamicAmountService>(false)) {
+            if (const auto dynamic = services.TryGetServiceProvider<IDynamicAmountService>()) {
                 for (const auto& item :
                      dynamic->GetRewards(rewards->DynamicRewards, cachedRules ? *cachedRules : CachedRuleValues())) {
                     items.push_back(item);
@@ -234,7 +234,7 @@ void PrizetrackModel::UpdateModels() {
 
 namespace {
 PrizetrackTierList FactionTiers(IServiceContext& services) {
-    const auto player = services.GetProvider<ILocalPlayerService>(false);
+    const auto player = services.TryGetServiceProvider<ILocalPlayerService>();
     const auto config = player ? player->PlayerFactionConfig() : nullptr;
     return config ? config->LeadershipIndividualContributionRewards() : PrizetrackTierList();
 }
@@ -335,7 +335,7 @@ Ref<PrizetrackSetDefinitionData> SectorConflictPrizeTrackModel::GetPrizeTrackDat
         schedule = conflict->CompletedPhaseSummaries.back()->PhaseSchedule;
     }
     if (!schedule || schedule->PrizetrackName.IsNullOrEmpty()) return nullptr;
-    const auto database = m_services->GetProvider<IDefinitionDatabase>(false);
+    const auto database = m_services->TryGetServiceProvider<IDefinitionDatabase>();
     const auto set = database ? database->TryGetDefinition(schedule->PrizetrackName) : nullptr;
     return set ? set->Current<PrizetrackSetDefinitionData>() : nullptr;
 }
@@ -390,7 +390,7 @@ ContributionPrizetrackModel::ContributionPrizetrackModel(String name, const Cont
     if (rewards) {
         std::vector<Ref<ItemWithAmountData>> all = rewards->Rewards;
         if (!rewards->DynamicRewards.empty()) {
-            if (const auto dynamic = services.GetProvider<IDynamicAmountService>(false)) {
+            if (const auto dynamic = services.TryGetServiceProvider<IDynamicAmountService>()) {
                 for (const auto& item : dynamic->GetRewards(rewards->DynamicRewards, cachedRules)) all.push_back(item);
             }
         }

@@ -36,7 +36,7 @@ int64_t MilliTime(const Ref<NullableDateLongData>& date) {
 }
 
 String LocalFaction(IServiceContext& services) {
-    const auto player = services.GetProvider<ILocalPlayerService>(false);
+    const auto player = services.TryGetServiceProvider<ILocalPlayerService>();
     return player ? player->PlayerFaction() : String();
 }
 
@@ -45,9 +45,9 @@ String LocalFaction(IServiceContext& services) {
 SectorConflictModel::SectorConflictModel(IServiceContext& services, String name)
     : NamedModelCollection(std::move(name)),
       m_services(&services),
-      m_timeProvider(services.GetProvider<ITimeProvider>(false)) {
+      m_timeProvider(services.TryGetServiceProvider<ITimeProvider>()) {
     // Screens without factions (a sector shown before the definitions are in) leave the two proxies empty.
-    if (const auto factions = services.GetProvider<IFactionConfigProviderService>(false)) {
+    if (const auto factions = services.TryGetServiceProvider<IFactionConfigProviderService>()) {
         if (const auto dominion = factions->Dominion()) m_dominionFactionModel = dominion->Model();
         if (const auto commonwealth = factions->Commonwealth()) m_commonwealthFactionModel = commonwealth->Model();
     }
@@ -179,7 +179,7 @@ void SectorConflictModel::UpdateConflictData(const Ref<RuntimeEntity>& sector) {
     // from the first update on.
     UpdateUnlockedBeachheads(*conflict);
     if (definition && !definition->Conflict.IsNullOrEmpty()) {
-        const auto database = m_services->GetProvider<IDefinitionDatabase>(false);
+        const auto database = m_services->TryGetServiceProvider<IDefinitionDatabase>();
         const auto conflictDefinition = database ? database->TryGetDefinition(definition->Conflict) : nullptr;
         const auto data = conflictDefinition ? conflictDefinition->Current<ConflictDefinitionData>() : nullptr;
         if (data) UpdateConflictDescription(sector, *data);
@@ -211,7 +211,7 @@ void SectorConflictModel::UpdateConflictPlanetList(const Ref<RuntimeEntity>& sec
     ClearPlanetList(false);
     m_planetListComplete = true;
     auto& services = *m_services.Lock();
-    const auto nodeData = services.GetProvider<ISpaceNodeDataService>(false);
+    const auto nodeData = services.TryGetServiceProvider<ISpaceNodeDataService>();
     const auto shared = services.GetProvider<ISharedModelService>();
     for (const auto& poi : definition->Pois) {
         if (!poi) continue;

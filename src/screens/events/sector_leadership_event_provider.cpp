@@ -77,7 +77,7 @@ void SectorLeadershipEventDataProvider::CreateModels(IServiceContext& services, 
     const auto end = interval ? interval->UniverseTimeEndDate : nullptr;
     m_endTimeModel = m_rootModel->Add<LongModel>("EndTime", end ? end->MilliTime : 0);
 
-    const auto database = services.GetProvider<IDefinitionDatabase>(false);
+    const auto database = services.TryGetServiceProvider<IDefinitionDatabase>();
     const auto eventTemplate = event && database ? database->TryGetDefinition(event->Template) : nullptr;
     const auto definition = eventTemplate ? eventTemplate->Current<SectorLeadershipEventDefinitionData>() : nullptr;
     if (!definition) throw InvalidOperationError("Invalid sector leadership event");

@@ -44,7 +44,7 @@ int32_t Low32(int64_t value) {
 
 template <class T>
 Ref<T> Find(IServiceContext& services, const String& name) {
-    const auto database = services.GetProvider<IDefinitionDatabase>(false);
+    const auto database = services.TryGetServiceProvider<IDefinitionDatabase>();
     return database && !name.IsNullOrEmpty() ? database->FindData<T>(name) : nullptr;
 }
 

@@ -488,7 +488,7 @@ void CreateFleetUnitsDataProvider::SendFleet() {
         return;
     }
     requests->CreateFleet(services, selected->UniqueId(), commander, units, m_returnTrip->AsBool(), callback);
-    if (!services.GetProvider<IFTUEService>(false)) {
+    if (!services.TryGetServiceProvider<IFTUEService>()) {
         services.GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
     }
 }

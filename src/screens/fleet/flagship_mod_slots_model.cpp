@@ -130,8 +130,8 @@ FlagshipModSlotsModel::FlagshipModSlotsModel(IServiceContext& services, String n
     m_equippedModSlotModels = Add<ListModelCollection>("EquippedFlagshipMods");
     m_totalSlotsModel = Add<IntModel>("ModSlotsTotal", unlocked);
     m_freeSlotsModel = Add<IntModel>("ModSlotsFree", unlocked);
-    const auto localPlayer = services.GetProvider<ILocalPlayerService>(false);
-    const auto inventory = services.GetProvider<IInventoryService>(false);
+    const auto localPlayer = services.TryGetServiceProvider<ILocalPlayerService>();
+    const auto inventory = services.TryGetServiceProvider<IInventoryService>();
     if (localPlayer && inventory) {
         m_inventoryId = localPlayer->InventoryId();
         inventory->SubscribeToItemTypeAddOrRemove(m_inventoryId, ItemType::UnitModification,
@@ -186,7 +186,7 @@ Ref<BuffSetModel> FlagshipModSlotsModel::GetAggregateBuffSetModel() const {
 
 void FlagshipModSlotsModel::UpdateSlotItemAvailability() {
     const auto services = m_services.Lock();
-    const auto inventory = services ? services->GetProvider<IInventoryService>(false) : nullptr;
+    const auto inventory = services ? services->TryGetServiceProvider<IInventoryService>() : nullptr;
     m_itemAvailable = inventory && inventory->GetNumberOfModificationsInInventoryForType(m_inventoryId, m_modType) > 0;
     ForEachSlot(*m_modSlotModels, [&](UnitModificationModel& slot) { slot.SetHasItemAvailable(m_itemAvailable); });
     ForEachSlot(*m_equippedModSlotModels,
@@ -204,7 +204,7 @@ void FlagshipModSlotsModel::OnUnitModificationChange(const Ref<RuntimeEntity>& e
 
 void FlagshipModSlotsModel::OnDispose() {
     const auto services = m_services.Lock();
-    const auto inventory = services ? services->GetProvider<IInventoryService>(false) : nullptr;
+    const auto inventory = services ? services->TryGetServiceProvider<IInventoryService>() : nullptr;
     if (inventory && !m_inventoryId.IsEmpty())
         inventory->UnsubscribeToItemTypeAddOrRemove(m_inventoryId, ItemType::UnitModification,
                                                     Bind(this, &FlagshipModSlotsModel::OnUnitModificationChange));

@@ -104,7 +104,7 @@ FleetModel::FleetModel(IServiceContext& services, String name) : EntityModel(ser
     m_recallActionContextManager = Make<AsyncDataActionContextManager>(
         Ref<ModelBase>(this), RetreatAction, Bind(this, &FleetModel::TriggerRecallRequest),
         Bind(this, &FleetModel::CalculateRecallActionContextValue));
-    if (const auto application = services.GetProvider<IApplicationManager>(false)) {
+    if (const auto application = services.TryGetServiceProvider<IApplicationManager>()) {
         m_subscriptions.Add(application->OnUpdate, Bind(this, &FleetModel::OnUpdate));
     }
 }
@@ -161,14 +161,14 @@ bool FleetModel::CanRecall() const {
 
 bool FleetModel::IsTooCloseToRush(int64_t timeRemaining) const {
     const auto settings = m_sharedConstantsService->FleetTravelSettings();
-    const bool inFirstSession = Services.Lock()->GetProvider<IFTUEService>(false) != nullptr;
+    const bool inFirstSession = Services.Lock()->TryGetServiceProvider<IFTUEService>() != nullptr;
     const float threshold =
         settings ? (inFirstSession ? settings->FtueRushSeconds : settings->MinTravelTimeLeftForRush) : 0.0f;
     return static_cast<float>(timeRemaining) <= threshold * 1000.0f;
 }
 
 bool FleetModel::IsInGalaxyMap() {
-    if (!m_navigationService) m_navigationService = Services.Lock()->GetProvider<INavigationService>(false);
+    if (!m_navigationService) m_navigationService = Services.Lock()->TryGetServiceProvider<INavigationService>();
     return m_navigationService && NavigationUtil::IsInGalaxyMap(*m_navigationService);
 }
 
@@ -423,7 +423,7 @@ void FleetModel::TriggerRecallRequest(const Ref<AsyncDataActionContextManager>& 
 
 void FleetModel::Rush() {
     auto& services = *Services.Lock();
-    const auto ftue = services.GetProvider<IFTUEService>(false);
+    const auto ftue = services.TryGetServiceProvider<IFTUEService>();
     if (ftue && ftue->AllowFreeFleetRush()) {
         services.GetProvider<IFleetRequestsService>()->RushFleet(services, EntityRef().EntityId());
         return;

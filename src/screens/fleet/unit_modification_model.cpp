@@ -94,7 +94,7 @@ void UnitModificationModel::SetUnitModificationDataFields(const Ref<UnitModifica
     m_levelModel->SetValue(GetVisualLevelFromInternalLevel(data->Level));
     m_modificationTypeModel->SetValue(UnitModificationUtil::GetLocalizedName(*services, data->Type));
     m_modificationTypeNumberModel->SetValue(static_cast<int64_t>(data->Type));
-    const auto rarities = services->GetProvider<IRarityService>(false);
+    const auto rarities = services->TryGetServiceProvider<IRarityService>();
     m_rarityModel->ChangeReferencedModel(rarities ? rarities->GetRarityModel(UpgradeRaritySet, data->Rarity) : nullptr);
     m_modTemplateNameModel->SetValue(m_definitionName);
     const auto database = services->GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase();

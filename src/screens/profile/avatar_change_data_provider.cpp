@@ -25,6 +25,7 @@ void PlayerProfileChangeAvatarDataProvider::Describe(Fields<PlayerProfileChangeA
 
 void PlayerProfileChangeAvatarDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("Confirm", Bind(this, &PlayerProfileChangeAvatarDataProvider::Confirm));
     m_navigationService = services.GetProvider<INavigationService>();
     m_actionRegistry = services.GetProvider<IUIActionRegistry>();
 
@@ -129,16 +130,6 @@ void PlayerProfileChangeAvatarDataProvider::Confirm() {
             });
     }
     OnClose();
-}
-
-bool PlayerProfileChangeAvatarDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                                     std::string_view actionName,
-                                                                     const Values& actionParams) {
-    if (actionName == "Confirm") {
-        Confirm();
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
 }
 
 }  // namespace Brask

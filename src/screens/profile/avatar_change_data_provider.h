@@ -22,10 +22,6 @@ public:
     /// From "StoreTransactionData", when the inventory handed its use of an avatar-change item to this screen.
     Ref<InventoryTransactionData> TransactionData;
 
-protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
-
 private:
     void OnDispose() override;
     void OnPickAvatar(std::string_view actionName, const Values& params);

@@ -37,10 +37,13 @@ void PlayerProfileNameChangeDataProvider::Describe(Fields<PlayerProfileNameChang
 
 void PlayerProfileNameChangeDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("Set", Bind(this, &PlayerProfileNameChangeDataProvider::SetName));
+    HandleAction("EditName", Bind(this, &PlayerProfileNameChangeDataProvider::EditName));
+    HandleAction("Confirm", Bind(this, &PlayerProfileNameChangeDataProvider::Confirm));
     m_sharedModelService = services.GetProvider<ISharedModelService>();
     m_navigationService = services.GetProvider<INavigationService>();
     m_actionRegistry = services.GetProvider<IUIActionRegistry>();
-    m_nameValidationService = services.GetProvider<INameValidationService>(false);
+    m_nameValidationService = services.TryGetServiceProvider<INameValidationService>();
     m_subscriptions.Add(m_actionRegistry->Subscribe(
         "OpenInventory", Action(Bind(this, &PlayerProfileNameChangeDataProvider::OnOpenInventory))));
 
@@ -61,7 +64,7 @@ void PlayerProfileNameChangeDataProvider::Initialize(IServiceContext& services) 
 
     const auto nameChange =
         ConsumableRequestsService::GetConsumableByFunction(services, FunctionalConsumableType::NameChange);
-    const auto store = services.GetProvider<StoreService>(false);
+    const auto store = services.TryGetServiceProvider<StoreService>();
     // The store decides whether the item is offered; without one it is not.
     if (nameChange && store && store->MeetsVisibilityRequirements(*nameChange)) {
         m_canEditProfile->SetValue(true);
@@ -95,21 +98,6 @@ void PlayerProfileNameChangeDataProvider::SetConfirmContext() {
     const bool valid = !m_consumableName.IsNullOrEmpty() && m_consumableCount->Get() > 0;
     m_changeNameModel->SetActionContextValue("Confirm",
                                              valid ? ActionContextValue::Valid : ActionContextValue::Invalid);
-}
-
-bool PlayerProfileNameChangeDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                                   std::string_view actionName,
-                                                                   const Values& actionParams) {
-    if (actionName == "Set") {
-        SetName(actionParams);
-    } else if (actionName == "EditName") {
-        EditName();
-    } else if (actionName == "Confirm") {
-        Confirm();
-    } else {
-        return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
-    }
-    return true;
 }
 
 void PlayerProfileNameChangeDataProvider::SetName(const Values& actionParams) {

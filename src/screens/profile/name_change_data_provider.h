@@ -24,10 +24,6 @@ public:
     /// From "StoreTransactionData", when the inventory handed its use of a name-change item to this screen.
     Ref<InventoryTransactionData> TransactionData;
 
-protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
-
 private:
     void OnDispose() override;
     void OnClose();

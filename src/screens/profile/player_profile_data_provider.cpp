@@ -71,7 +71,7 @@ void PlayerProfileDataProvider::Initialize(IServiceContext& services) {
         const auto nameChange =
             ConsumableRequestsService::GetConsumableByFunction(services, FunctionalConsumableType::NameChange);
         // The store decides whether the item is offered; without one it is not.
-        const auto store = services.GetProvider<StoreService>(false);
+        const auto store = services.TryGetServiceProvider<StoreService>();
         if (nameChange && store && store->MeetsVisibilityRequirements(*nameChange)) {
             m_canEditProfile->SetValue(true);
         }

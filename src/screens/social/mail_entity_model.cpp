@@ -170,7 +170,7 @@ Ref<NamedModelCollection> MailEntityModel::ItemRows(const std::vector<Ref<ItemWi
 Ref<ListModelCollection> MailEntityModel::ItemList(String name, const std::vector<Ref<ItemWithAmountData>>& items) {
     auto& services = *Services.Lock();
     const auto templates = services.EntityManager()->EntityTemplateProvider();
-    const auto rarities = services.GetProvider<IRarityService>(false);
+    const auto rarities = services.TryGetServiceProvider<IRarityService>();
     auto list = Make<ListModelCollection>(std::move(name));
     for (const auto& item : items) {
         if (!item) continue;

@@ -29,7 +29,7 @@ GalaxyListEntry::GalaxyListEntry(const Ref<GalaxyEntryData>& data, int number,
     Add<LongModel>("GalaxyAge", data->GalaxyCreationTime);
     Add<IntModel>("PlayerCount", data->PlayerCount);
     Add<IntModel>("Number", number);
-    const auto auth = services.GetProvider<IAuthService>(false);
+    const auto auth = services.TryGetServiceProvider<IAuthService>();
     const auto session = auth ? auth->CurrentSession() : nullptr;
     Add<BoolModel>("IsLocalPlayerGalaxy", session && session->GalaxyId == m_galaxyId);
 }

@@ -86,10 +86,10 @@ void PlayerInteractionTooltipModel::UpdateButtonVisibility() {
         return;
     }
     // The fleet models make a tooltip for every fleet, also where no requirement rules run; there it stays hidden.
-    const auto constants = services->GetProvider<ISharedConstantsService>(false);
+    const auto constants = services->TryGetServiceProvider<ISharedConstantsService>();
     const auto settings = constants ? constants->AllianceSettings() : nullptr;
     const String requirement = settings ? settings->ResourceGiftSenderRequirements : String();
-    const auto requirements = services->GetProvider<IRequirementsService>(false);
+    const auto requirements = services->TryGetServiceProvider<IRequirementsService>();
     m_sendResourcesVisible->SetValue(requirement.IsNullOrEmpty() ||
                                      (requirements && requirements->EvaluateRequirement(requirement)));
 }
@@ -104,14 +104,15 @@ void PlayerInteractionTooltipModel::GetRecentChatMessages() {
 
 Ref<ChatDataProvider> PlayerInteractionTooltipModel::ChatScreen() const {
     const auto services = m_services.Lock();
-    const auto providers = services ? services->GetProvider<IUIDataProvidingService>(false) : nullptr;
+    const auto providers = services ? services->TryGetServiceProvider<IUIDataProvidingService>() : nullptr;
     return providers ? providers->GetDataProvider<ChatDataProvider>() : nullptr;
 }
 
 bool PlayerInteractionTooltipModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
     if (HandleInteraction(actionName, m_playerId)) {
         if (const auto services = m_services.Lock()) {
-            if (const auto tooltips = services->GetProvider<ITooltipService>(false)) tooltips->DeactivateAllTooltips();
+            if (const auto tooltips = services->TryGetServiceProvider<ITooltipService>())
+                tooltips->DeactivateAllTooltips();
         }
         return true;
     }
@@ -216,7 +217,7 @@ void PlayerInteractionTooltipModel::RegisterReportContentHandler() {
 void PlayerInteractionTooltipModel::UnRegisterReportContentHandler() {
     if (!std::exchange(m_reportListenerRegistered, false)) return;
     const auto services = m_services.Lock();
-    const auto registry = services ? services->GetProvider<IUIActionRegistry>(false) : nullptr;
+    const auto registry = services ? services->TryGetServiceProvider<IUIActionRegistry>() : nullptr;
     if (registry) {
         registry->RemoveActionListener(REPORT_CONTENT_ACTION,
                                        UIActionDelegate(Bind(this, &PlayerInteractionTooltipModel::ReportPlayer)));

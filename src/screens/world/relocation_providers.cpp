@@ -83,7 +83,7 @@ void POIResidentsDataProvider::Initialize(IServiceContext& services) {
     if (!complete) {
         m_timerRunning = true;
         m_nextTickAt = Clock::Monotonic() + RELOCATE_TIMER_TICK_MILLIS / 1000.0;
-        if (const auto application = services.GetProvider<IApplicationManager>(false)) {
+        if (const auto application = services.TryGetServiceProvider<IApplicationManager>()) {
             m_timer.Add(application->OnUpdate, Bind(this, &POIResidentsDataProvider::OnFrame));
         }
     }
@@ -166,7 +166,7 @@ void POIConsumableConfirmationDataProvider::Initialize(IServiceContext& services
 }
 
 void POIConsumableConfirmationDataProvider::HandleConfirmAction(std::string_view, const Values&) {
-    if (!Services().GetProvider<IConsumableRequestsService>(false)) return;
+    if (!Services().TryGetServiceProvider<IConsumableRequestsService>()) return;
     // One press, one item: the button waits for the answer.
     if (m_actionContextManager->IsWaitingOnAsyncOperation) return;
     if (OwnsConsumable()) {

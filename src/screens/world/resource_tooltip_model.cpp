@@ -68,8 +68,8 @@ void ResourceTooltipModel::OnResourceUpdated(const Ref<IEntityTemplate>& resourc
     if (!services || !resourceTemplate) return;
     const String name = resourceTemplate->Name();
     // Every store item carries a tooltip; without a local player there is nothing to tell.
-    const auto localPlayer = services->GetProvider<ILocalPlayerService>(false);
-    const auto inventoryService = services->GetProvider<IInventoryService>(false);
+    const auto localPlayer = services->TryGetServiceProvider<ILocalPlayerService>();
+    const auto inventoryService = services->TryGetServiceProvider<IInventoryService>();
     if (!localPlayer || !inventoryService) return;
     const EntityId inventory = localPlayer->InventoryId();
     const int64_t amount = inventoryService->GetItemCount(inventory, name.View());
@@ -77,7 +77,7 @@ void ResourceTooltipModel::OnResourceUpdated(const Ref<IEntityTemplate>& resourc
 
     const auto display = resourceTemplate->Current<UIDisplayData>();
     const auto fields = display ? display->UIDisplayFields : nullptr;
-    const auto localization = services->GetProvider<ILocalizationService>(false);
+    const auto localization = services->TryGetServiceProvider<ILocalizationService>();
     m_resourceTitle->SetValue(fields && localization ? localization->Translate(fields->DisplayName) : String(""));
     m_resourceImage->SetValues(display);
 
@@ -88,7 +88,7 @@ void ResourceTooltipModel::OnResourceUpdated(const Ref<IEntityTemplate>& resourc
     ResourceUtil::DisplayPerSecondAsPerHour(totalRate, *m_totalProductionRate, *m_resourceRateUnit);
     ResourceUtil::DisplayPerSecondAsPerHour(totalRate - baseRate, *m_buffedRateIncrease, *m_resourceRateUnit);
 
-    const auto capacity = services->GetProvider<ICapacityService>(false);
+    const auto capacity = services->TryGetServiceProvider<ICapacityService>();
     m_currentResourceCapacity->SetValue(capacity ? capacity->GetTotalCapacity(inventory, (name + "_capacity").View())
                                                  : 0);
     m_currentResourceAmount->SetValue(amount);
@@ -96,7 +96,7 @@ void ResourceTooltipModel::OnResourceUpdated(const Ref<IEntityTemplate>& resourc
 
 float ResourceTooltipModel::BuildingProductionRate() const {
     const auto services = m_services.Lock();
-    const auto base = services->GetProvider<IPlayerBaseUtilityService>(false);
+    const auto base = services->TryGetServiceProvider<IPlayerBaseUtilityService>();
     if (!base) return 0.0f;
     float rate = 0.0f;
     for (const auto& building : base->GetAllBuildings()) {
@@ -109,7 +109,7 @@ float ResourceTooltipModel::BuildingProductionRate() const {
 void ResourceTooltipModel::PointBuffListAtPlayerBuffs() {
     m_buffList->ChangeReferencedModel(m_emptyBuffsModel);
     const auto services = m_services.Lock();
-    const auto shared = services->GetProvider<ISharedModelService>(false);
+    const auto shared = services->TryGetServiceProvider<ISharedModelService>();
     if (!shared) return;
     const EntityId player = services->GetProvider<ILocalPlayerService>()->LocalPlayerId();
     if (m_playerBuffs) {
@@ -131,8 +131,8 @@ void ResourceTooltipModel::OnItemGenerationRateChange(const String& resource) {
 void ResourceTooltipModel::UpdateConsumableInventoryCountModel() {
     const auto services = m_services.Lock();
     if (!services || !m_template) return;
-    const auto localPlayer = services->GetProvider<ILocalPlayerService>(false);
-    const auto inventory = services->GetProvider<IInventoryService>(false);
+    const auto localPlayer = services->TryGetServiceProvider<ILocalPlayerService>();
+    const auto inventory = services->TryGetServiceProvider<IInventoryService>();
     if (!localPlayer || !inventory) return;
     m_consumableInventoryCount->SetValue(
         inventory->GetNumItemsOwnedInRewardConsumables(localPlayer->InventoryId(), m_template->Name().View()));
@@ -169,7 +169,7 @@ bool ResourceTooltipModel::TryDefaultActionHandling(std::string_view actionName,
         navigation->PropertyBlock()->SetProperty(StoreConstants::StoreDataProperty, store);
         navigation->HandleNavigationRequest(StoreConstants::OpenInventory);
     }
-    if (const auto tooltips = services->GetProvider<ITooltipService>(false)) tooltips->DeactivateAllTooltips();
+    if (const auto tooltips = services->TryGetServiceProvider<ITooltipService>()) tooltips->DeactivateAllTooltips();
     return true;
 }
 

@@ -285,9 +285,9 @@ void SectorModel::UpdateConflictData(const Ref<RuntimeEntity>& sector) {
 }
 
 void SectorModel::NotifyConflictChange(const Ref<RuntimeEntity>& sector, bool started) {
-    const auto active = Services->GetProvider<IActiveSectorService>(false);
+    const auto active = Services->TryGetServiceProvider<IActiveSectorService>();
     if (!active || active->SectorId() != sector->UniqueId()) return;
-    const auto messages = Services->GetProvider<ITriggerableMessageService>(false);
+    const auto messages = Services->TryGetServiceProvider<ITriggerableMessageService>();
     if (!messages) return;
     if (started) {
         messages->OnSectorConflictStart(sector);

@@ -140,7 +140,7 @@ String SpaceNodeMiningModel::ChanceLabel(double percent) const {
 }
 
 Ref<ModelBase> SpaceNodeMiningModel::RarityProxy(const String& rarity) const {
-    const auto rarities = Services->GetProvider<IRarityService>(false);
+    const auto rarities = Services->TryGetServiceProvider<IRarityService>();
     const auto model =
         rarities && !rarity.IsNullOrEmpty() ? rarities->GetRarityModel(MATERIAL_RARITY_SET, rarity) : nullptr;
     return ProxyModel::Create("Rarity", model);

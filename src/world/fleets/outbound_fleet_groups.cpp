@@ -7,7 +7,7 @@
 #include "engine/math/vector.h"
 #include "foundation/time/i_time_provider.h"
 #include "world/fleets/fleet_game_objects.h"
-#include "world/visuals/common_visuals.h"
+#include "world/visuals/material_switchers.h"
 
 namespace Brask {
 

@@ -37,7 +37,7 @@
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/unit_loader.h"
 #include "services/game/world/unit_visual_settings.h"
-#include "world/visuals/common_visuals.h"
+#include "world/visuals/material_switchers.h"
 
 namespace Brask {
 namespace {

@@ -8,7 +8,11 @@
 #include "world/player_base/building_views.h"
 #include "world/player_base/terrain_system.h"
 #include "world/selection/touch_selection.h"
-#include "world/visuals/common_visuals.h"
+#include "world/visuals/camera_disablers.h"
+#include "world/visuals/fly_bys.h"
+#include "world/visuals/material_switchers.h"
+#include "world/visuals/render_settings_controller.h"
+#include "world/visuals/uv_animations.h"
 
 namespace Brask {
 

@@ -297,7 +297,7 @@ TEST_F(PlayerBoards, UnalignedPlayersPageOnAndAFailedPageStopsLoading) {
         board->TryGetModel<ListModelCollection>("LeaderboardEntries")->Item(0)->TryGetModel<ProxyModel>("Player");
     EXPECT_TRUE(player->ReferencedModel());
 
-    EXPECT_TRUE(provider->HandleOwnModelDataAction(UIDataKey("UnalignedPlayersLeaderboard"), board, "Next", {}));
+    EXPECT_TRUE(provider->HandleDataAction(UIDataKey("UnalignedPlayersLeaderboard"), "Next"));
     EXPECT_EQ(m_requests->PlayerPages[1].Start, 52);
     EXPECT_TRUE(Flag(*board, "IsLoading"));
     m_requests->PlayerPages[1].Fail(nullptr);

@@ -13,7 +13,10 @@
 #include "engine/scene/transform.h"
 #include "support/engine_fixture.h"
 #include "world/cameras/game_camera.h"
-#include "world/common/animation_utilities.h"
+#include "world/common/animation_event_controller.h"
+#include "world/common/animator_params.h"
+#include "world/common/facing.h"
+#include "world/common/resetable_animator.h"
 #include "world/common/waypoint_agent.h"
 #include "world/fleets/activity_view_effects.h"
 

@@ -1,4 +1,6 @@
-#include "world/visuals/common_visuals.h"
+#include "world/visuals/camera_disablers.h"
+#include "world/visuals/material_switchers.h"
+#include "world/visuals/uv_animations.h"
 
 #include <gmock/gmock.h>
 

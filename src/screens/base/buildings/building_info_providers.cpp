@@ -85,15 +85,12 @@ void BuildingInfoDataProvider::OnDispose() {
 
 void BuildingMoveDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("Cancel", Bind(this, &BuildingMoveDataProvider::Cancel));
     m_moveModel = Add<NamedModelCollection>("BuildingPlacement");
 }
 
-bool BuildingMoveDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                        std::string_view actionName, const Values& actionParams) {
-    if (actionName != "Cancel")
-        return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+void BuildingMoveDataProvider::Cancel() {
     Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
-    return true;
 }
 
 namespace FlagshipDockDataProviderUtils {

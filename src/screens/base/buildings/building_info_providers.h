@@ -1,9 +1,9 @@
 #pragma once
 
 #include "components/enums.h"
-#include "screens/base/buildings/building_level_info_models.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/tree_model_collection.h"
+#include "screens/base/buildings/building_level_info_models.h"
 
 namespace Brask {
 
@@ -63,11 +63,9 @@ class BuildingMoveDataProvider final : public BraskUIDataProviderBase {
 public:
     void Initialize(IServiceContext& services) override;
 
-protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
-
 private:
+    void Cancel();
+
     Ref<NamedModelCollection> m_moveModel;
 };
 

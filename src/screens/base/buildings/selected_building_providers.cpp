@@ -38,6 +38,14 @@ constexpr const char* VIEW_ACTION = "View";
 
 void SelectedBuildingDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction(DELETE_ACTION, Bind(this, &SelectedBuildingDataProvider::ConfirmDestroy));
+    for (const auto& [action, request] :
+         {std::pair{"Move", "enter_move_building"}, std::pair{"Upgrade", "enter_upgrade_building"},
+          std::pair{VIEW_ACTION, "enter_building_info"}}) {
+        HandleAction(action, [self = WeakRef(this), request] {
+            if (self) self->Services().GetProvider<INavigationService>()->HandleNavigationRequest(request);
+        });
+    }
     m_baseUtilityService = services.GetProvider<IPlayerBaseUtilityService>();
     m_model = Add<NamedModelCollection>("SelectedBuilding");
     auto flag = [&](const char* name) { return m_model->Add<BoolModel>(name, false); };
@@ -76,23 +84,6 @@ void SelectedBuildingDataProvider::Initialize(IServiceContext& services) {
     m_selectionService->EntitySelectionChanged.Add(
         Brask::Bind(this, &SelectedBuildingDataProvider::OnSelectionChanged));
     SelectedBuildingChanged(m_selectionService->SelectedEntity());
-}
-
-bool SelectedBuildingDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                            std::string_view actionName, const Values& actionParams) {
-    const auto navigation = Services().GetProvider<INavigationService>();
-    if (actionName == DELETE_ACTION) {
-        ConfirmDestroy();
-    } else if (actionName == "Move") {
-        navigation->HandleNavigationRequest("enter_move_building");
-    } else if (actionName == "Upgrade") {
-        navigation->HandleNavigationRequest("enter_upgrade_building");
-    } else if (actionName == VIEW_ACTION) {
-        navigation->HandleNavigationRequest("enter_building_info");
-    } else {
-        return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
-    }
-    return true;
 }
 
 void SelectedBuildingDataProvider::OnSelectionChanged(const Ref<RuntimeEntity>& /*previous*/,

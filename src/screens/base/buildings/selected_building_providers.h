@@ -1,9 +1,9 @@
 #pragma once
 
-#include "screens/base/buildings/building_progress_watch.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
+#include "screens/base/buildings/building_progress_watch.h"
 
 namespace Brask {
 
@@ -21,10 +21,6 @@ public:
     static constexpr const char* DESTROY_MESSAGE = "Are you sure you wish to destroy this building?";
 
     void Initialize(IServiceContext& services) override;
-
-protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
 
 private:
     void OnDispose() override;

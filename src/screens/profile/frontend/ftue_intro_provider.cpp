@@ -19,6 +19,13 @@ using StepType = FTUEIntroStepData::StepTypeEnum;
 
 void FTUEIntroDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("AdvanceTutorial", Bind(this, &FTUEIntroDataProvider::AdvanceTutorial));
+    for (const auto& [action, faction] :
+         {std::pair{"PlayDominion", "Dominion"}, std::pair{"PlayCommonwealth", "Insurgency"}}) {
+        HandleAction(action, [self = WeakRef(this), faction] {
+            if (self) self->PickFaction(faction);
+        });
+    }
     const auto tutorial = Make<NamedModelCollection>("Tutorial");
     m_selectedFaction = tutorial->Add<StringModel>("Faction");
     m_headerModel = tutorial->Add<StringModel>("Header", "", true);
@@ -41,19 +48,10 @@ void FTUEIntroDataProvider::Initialize(IServiceContext& services) {
     PlayNextStep();
 }
 
-bool FTUEIntroDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                     std::string_view actionName, const Values& actionParams) {
-    if (actionName == "AdvanceTutorial") {
-        // The line that the player skipped to replaces the running wait, which would otherwise skip the next one.
-        m_delay = 0;
-        PlayNextStep();
-        return true;
-    }
-    if (actionName == "PlayDominion" || actionName == "PlayCommonwealth") {
-        PickFaction(actionName == "PlayDominion" ? "Dominion" : "Insurgency");
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+void FTUEIntroDataProvider::AdvanceTutorial() {
+    // The line that the player skipped to replaces the running wait, which would otherwise skip the next one.
+    m_delay = 0;
+    PlayNextStep();
 }
 
 void FTUEIntroDataProvider::OnUpdate() {

@@ -15,8 +15,7 @@ public:
     void Initialize(IServiceContext& services) override;
 
 private:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
+    void AdvanceTutorial();
     void OnDispose() override;
     void OnUpdate();
     void PlayNextStep();
