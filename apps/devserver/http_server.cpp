@@ -164,6 +164,9 @@ public:
         Stream().Abort();
     }
 
+    /// Since when it has waited for a request that has not arrived whole; nothing while it serves one, or a socket.
+    std::optional<std::chrono::steady_clock::time_point> WaitingSince() const { return m_waitingSince; }
+
     void Send(std::string data, bool isText) {
         if (m_closeReason) return;
         m_outboxBytes += data.size();
@@ -211,6 +214,7 @@ private:
     size_t m_outboxBytes = 0;
     std::optional<websocket::close_reason> m_closeReason;
     bool m_isWriting = false;
+    std::optional<std::chrono::steady_clock::time_point> m_waitingSince;
 };
 
 /// The handlers' view of a WebSocket. It may be kept, and called from any thread, beyond the life of the server.
@@ -297,6 +301,7 @@ awaitable<bool> Connection::Read(beast::flat_buffer& buffer, http::request_parse
     parser.body_limit(MaxRequestBodyBytes);
     parser.header_limit(MaxRequestHeaderBytes);
     StartDeadline(m_limits.RequestTimeout);
+    m_waitingSince = std::chrono::steady_clock::now();
     beast::error_code error;
     co_await http::async_read_header(Stream(), buffer, parser, asio::redirect_error(use_awaitable, error));
     std::optional<Response> refusal;
@@ -305,6 +310,7 @@ awaitable<bool> Connection::Read(beast::flat_buffer& buffer, http::request_parse
         if (!refusal) co_await http::async_read(Stream(), buffer, parser, asio::redirect_error(use_awaitable, error));
     }
     StopDeadline();
+    m_waitingSince.reset();
     if (error) refusal = AnswerToUnreadable(error);
     if (refusal) {
         co_await Write(std::move(*refusal), false);
@@ -468,7 +474,7 @@ private:
                 // Out of descriptors, say: the connection stays queued, so retrying at once would spin.
                 backOff.expires_after(AcceptBackOff);
                 co_await backOff.async_wait(asio::redirect_error(use_awaitable, error));
-            } else if (m_acceptor.is_open() && m_connectionCount >= m_limits.MaxConnections) {
+            } else if (m_acceptor.is_open() && m_connectionCount >= m_limits.MaxConnections && !MakeRoom()) {
                 socket.close(error);
             } else if (m_acceptor.is_open()) {
                 Serve(std::make_shared<Connection>(std::move(socket), m_routes, m_limits));
@@ -476,13 +482,30 @@ private:
         }
     }
 
+    /// Cuts the connection that has waited longest for a request still unfinished, so that a caller who sends a whole
+    /// request in time gets through when every place is taken; false when none is waiting.
+    bool MakeRoom() {
+        std::shared_ptr<Connection> slowest;
+        for (const auto& connection : m_connections) {
+            const auto since = connection->WaitingSince();
+            if (since && (!slowest || *since < *slowest->WaitingSince())) slowest = connection;
+        }
+        if (!slowest) return false;
+        // Its place frees once its work has ended; the new connection takes it at once.
+        m_connections.erase(slowest);
+        slowest->Cancel();
+        return true;
+    }
+
     void Serve(const std::shared_ptr<Connection>& connection) {
         m_activities.insert(connection);
+        m_connections.insert(connection);
         ++m_connectionCount;
         asio::co_spawn(m_io, connection->Serve(m_tls ? &*m_tls : nullptr),
                        [this, connection](const std::exception_ptr& failure) {
                            connection->Cancel();
                            m_activities.erase(connection);
+                           m_connections.erase(connection);
                            --m_connectionCount;
                            ReportFailure(failure);
                        });
@@ -494,6 +517,8 @@ private:
     asio::io_context m_io;
     tcp::acceptor m_acceptor{m_io};
     std::set<std::shared_ptr<Activity>> m_activities;
+    /// The connections that may be cut to make room.
+    std::set<std::shared_ptr<Connection>> m_connections;
     size_t m_connectionCount = 0;
     std::atomic<bool> m_isRunning = false;
     std::thread m_thread;

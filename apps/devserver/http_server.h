@@ -15,7 +15,8 @@ struct ServerLimits {
     /// A request must arrive whole within this time, and a kept-alive connection that sends nothing for as long is
     /// closed.
     std::chrono::milliseconds RequestTimeout{30'000};
-    /// Connections beyond this many are closed as soon as they are accepted.
+    /// With this many connections, a new one takes the place of the one that has waited longest for an unfinished
+    /// request, or is closed at once when none is waiting.
     size_t MaxConnections = 256;
     /// A WebSocket peer that leaves more than this unread is cut.
     size_t MaxOutboxBytes = 32 << 20;

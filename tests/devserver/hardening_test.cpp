@@ -91,18 +91,23 @@ protected:
     HttpLimitsTest() : HttpHardeningTest({.RequestTimeout = 500ms, .MaxConnections = 3, .OnlyLocalPrograms = true}) {}
 };
 
-TEST_F(HttpLimitsTest, SlowPeersAreCutAndConnectionsBeyondTheCapAreClosedAtOnce) {
+TEST_F(HttpLimitsTest, SlowPeersMakeRoomForThoseWhoSendARequestAndAreCutAfterTheTimeOut) {
     // Three peers that never finish their requests hold every place.
     std::vector<std::unique_ptr<RawConnection>> slow;
     for (int i = 0; i < 3; ++i) {
         slow.push_back(std::make_unique<RawConnection>(m_server.Port()));
         slow.back()->Send("GET /echo HTTP/1.1\r\nHost: " + Host() + "\r\n");
+        std::this_thread::sleep_for(20ms);
     }
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(50ms);
+    // A fourth that sends its request whole is served, in place of the one that has waited longest.
     bool closed = false;
-    RawConnection refused(m_server.Port());
-    refused.Receive(1s, &closed);
-    EXPECT_TRUE(closed) << "a fourth connection is closed while three are open";
+    RawConnection caller(m_server.Port());
+    EXPECT_EQ(caller.StatusOf("GET /echo HTTP/1.1\r\nHost: " + Host() + "\r\n\r\n"), 200);
+    slow.front()->Receive(200ms, &closed);
+    EXPECT_TRUE(closed) << "the slowest made room";
+    slow[1]->Receive(50ms, &closed);
+    EXPECT_FALSE(closed);
 
     // Each slow peer is cut once its request has taken longer than the time-out, and the places are free again.
     for (const auto& connection : slow) {

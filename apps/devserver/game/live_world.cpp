@@ -615,7 +615,7 @@ void LiveWorld::Save(const std::string& playerId) const {
 void LiveWorld::SaveStep() {
     Commit([&] {
         SaveShared();
-        const size_t count = std::max(PlayersPerStep, m_players.size() / 20 + 1);
+        const size_t count = std::max(PlayersPerStep, m_players.size() / 40 + 1);
         for (size_t i = 0; i < count && !m_players.empty(); ++i) {
             m_nextPlayerToSave %= m_players.size();
             SavePlayer(std::next(m_players.begin(), static_cast<std::ptrdiff_t>(m_nextPlayerToSave++))->first);

@@ -104,11 +104,11 @@ public:
     /// state wait for the next step's `SaveStep`, a quarter of a second later: writing them took most of an order's
     /// time, and kept the server from answering anybody else.
     void Save(const std::string& playerId) const;
-    /// Writes, in one transaction, the shared parts and the own parts of the next `PlayersPerStep` players in turn,
-    /// so that each player is written within a few seconds without one step writing them all.
+    /// Writes, in one transaction, the shared parts and the own parts of the next players in turn (at least
+    /// `PlayersPerStep`, and enough that each player is written within ten seconds), so that no step writes them all.
     void SaveStep();
     /// At least this many players' own parts are written by a `SaveStep`.
-    static constexpr size_t PlayersPerStep = 8;
+    static constexpr size_t PlayersPerStep = 4;
 
     IServiceContext& Services() { return *m_services; }
 
