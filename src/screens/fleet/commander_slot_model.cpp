@@ -261,7 +261,7 @@ bool CommanderSlotModel::CanRedirect(const Ref<RuntimeEntity>& fleet, const Enti
     if (!stationed || stationed->Node.EntityId() == destinationNode) return false;
     // While a rally is being joined, a redirect goes to the chosen rally only.
     const auto services = m_services.Lock();
-    const auto providers = services ? services->GetProvider<IUIDataProvidingService>(false) : nullptr;
+    const auto providers = services ? services->TryGetServiceProvider<IUIDataProvidingService>() : nullptr;
     const auto isRally = providers ? providers->TryGetModel<BoolModel>("IsRally") : nullptr;
     if (isRally && isRally->AsBool()) return providers->TryGetModel<StringModel>("SelectedRally") != nullptr;
     return true;
