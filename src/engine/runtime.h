@@ -95,7 +95,8 @@ public:
     /// The renderer of the frame being drawn.
     IRenderer& Renderer() const;
     /// Draws the next frame, where frames are drawn only when asked.
-    void DrawNextFrame() { m_drawsNext = true; }
+    /// The picture on screen is then stale, whatever changed since, so that frame is drawn.
+    void DrawNextFrame() { m_drawsNext = m_mustDraw = true; }
     /// Writes the last frame that was drawn as a PNG file.
     void SaveScreenshot(const Path& file) const;
 

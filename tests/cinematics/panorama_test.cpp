@@ -75,6 +75,13 @@ protected:
             const String name = String("bundles/cinematics/") + file + ".yaml";
             files.Add(name, PackedContent::GameFile(std::string_view(name)));
         }
+        // The ships' models, which the bundle's objects name.
+        const Path models = PackedContent::CheckoutFolder() / "content/bundles/cinematics/models";
+        for (const auto& entry : std::filesystem::directory_iterator(models)) {
+            const Bytes model = ReadFile(entry.path());
+            files.Add(String("bundles/cinematics/models/") + entry.path().filename().string(),
+                      String(std::string_view(reinterpret_cast<const char*>(model.data()), model.size())));
+        }
         m_content = PackedContent::FromFiles(files);
         ApplicationManager::InitializeOnLoadBeforeScene();
         const auto application = m_services->Register<IApplicationManager>(ApplicationManager::Instance());

@@ -112,7 +112,8 @@ TEST_F(FrontDoor, TheAgeIsTypedAsWellAsStepped) {
     Tap(MessageBoxButton);
     constexpr const char* Years = "CoppaInput/Age/Years";
     ASSERT_TRUE(AwaitWidget(Years)) << Log();
-    EXPECT_EQ(UiDriver::Find<Engine::InputField>(Years)->Text(), "1") << "it starts at one";
+    EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "1"; }))
+        << "it starts at one: " << UiDriver::Find<Engine::InputField>(Years)->Text();
     TypeAndEnter(Years, "250");
     EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "99"; }))
         << "kept within its bounds: " << UiDriver::Find<Engine::InputField>(Years)->Text();

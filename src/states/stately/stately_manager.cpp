@@ -26,9 +26,15 @@ bool StatelyNavigator::CanProcessTransition(const StatelyTransitionRequest& requ
 }
 
 bool StatelyNavigator::LeadsTo(std::string_view transitionName, const Ref<StatelyState>& state) const {
+    if (!state) return false;
+    // A transition to a machine leads to any state inside it.
+    std::vector<const StatelyState*> where{state.Get()};
+    for (const auto& parent : StatelyUtils::GetParents(state)) where.push_back(parent.Get());
     for (const auto& [path, each] : m_paths) {
         for (const auto& transition : each->Transitions) {
-            if (transition.TransitionName == transitionName && transition.Target.Lock() == state) return true;
+            if (transition.TransitionName != transitionName) continue;
+            const auto target = transition.Target.Lock();
+            if (target && std::ranges::find(where, target.Get()) != where.end()) return true;
         }
     }
     return false;

@@ -23,8 +23,9 @@ public:
 
     Ref<StatelyState> GetTransitionDestination(const StatelyTransitionRequest& request) const;
     bool CanProcessTransition(const StatelyTransitionRequest& request) const;
-    /// Whether some state of the graph has a transition of that name to the state: a request that the active state
-    /// cannot take may only ask to be where the graph already is, as "close the menu" does when none is open.
+    /// Whether some state of the graph has a transition of that name to the state or to a machine that holds it: a
+    /// request that the active state cannot take may only ask to be where the graph already is, as "close the menu"
+    /// does when none is open, or "enter the game" while the game is loading.
     bool LeadsTo(std::string_view transitionName, const Ref<StatelyState>& state) const;
 
     /// The destination is entered anew even when it is active, and so is any machine above it whose injected
