@@ -67,3 +67,10 @@ foreach(source ${sources})
     target_link_libraries(${name} PRIVATE brask_game)
     add_dependencies(fuzzers ${name})
 endforeach()
+
+# The test automation's self tests, run inside the client against the dev server by the outside host.
+if(TARGET brask AND TARGET brask-devserver)
+    add_test(NAME taf_host COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+                                   --filter "+ss" --junit ${PROJECT_BINARY_DIR}/taf-self-tests.xml)
+    set_tests_properties(taf_host PROPERTIES LABELS taf TIMEOUT 600)
+endif()

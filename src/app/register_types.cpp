@@ -23,6 +23,7 @@
 #include "sdk_bridge/register_types.h"
 #include "services/register_types.h"
 #include "states/register_types.h"
+#include "taf/register_types.h"
 #include "ui/binding/register_types.h"
 #include "ui/presentation/register_types.h"
 #include "ui/presentation/styles/register_types.h"
@@ -73,6 +74,7 @@ void RegisterAppTypes(TypeRegistry& types) {
 
 void RegisterTypes(TypeRegistry& types) {
     RegisterFoundationTypes(types);
+    RegisterTafTypes(types);
     RegisterStateTypes(types);
     SdkBridge::RegisterTypes(types);
     RegisterStyleTypes(types);

@@ -1,0 +1,173 @@
+#include "taf/engine_proxy.h"
+#include "core/format.h"
+
+#include "core/global.h"
+#include "engine/platform/device.h"
+#include "engine/platform/screen.h"
+#include "engine/scene/scene_object.h"
+#include "taf/aux_msg_handler.h"
+#include "taf/fps_meter.h"
+#include "taf/global_settings.h"
+#include "taf/taf.h"
+#include "taf/test_runner.h"
+
+namespace Brask::Taf {
+namespace {
+
+struct ProxyState {
+    WeakRef<EngineProxy> Proxy;
+    EngineProxy::LevelLoader Loader;
+};
+
+ProxyState& State() {
+    return Global<ProxyState, EngineProxy>::Get();
+}
+
+/// The empty scene, in place of every other: what each test that needs the game starts from.
+void LoadEmptyScene() {
+    auto empty = Engine::Scenes::Create(TestRunner::EmptyScene);
+    Engine::Scenes::SetActive(empty);
+    for (const auto& scene : Engine::Scenes::Loaded()) {
+        if (scene != empty) Engine::Scenes::Unload(scene);
+    }
+}
+
+}  // namespace
+
+void EngineProxy::Describe(Fields<EngineProxy>& fields) {
+    fields.Base<Component>();
+}
+
+void EngineProxy::Instantiate() {
+    auto& state = State();
+    if (state.Proxy.Lock()) return;
+    if (auto existing = Engine::SceneObject::Find(GameObjectName)) {
+        if (auto proxy = existing->GetComponent<EngineProxy>()) {
+            state.Proxy = proxy;
+            return;
+        }
+    }
+    auto object = Engine::SceneObject::Create(GameObjectName);
+    object->KeepAcrossSceneLoads();
+    state.Proxy = object->AddComponent<EngineProxy>();
+}
+
+Ref<EngineProxy> EngineProxy::Current() {
+    return State().Proxy.Lock();
+}
+
+void EngineProxy::SetLevelLoader(LevelLoader loader) {
+    State().Loader = std::move(loader);
+}
+
+void EngineProxy::OnWake() {
+    auto handlers = Make<AuxMsgHandler>(Ref<Engine::Component>(this));
+    handlers->Register();
+    m_executors.push_back(handlers);
+    auto meter = Make<FPSMeter>();
+    TAFCore::RegisterMessage(TAF::MsgStartPerformanceMonitor, Bind(meter, &FPSMeter::StartPerformanceMonitor));
+    TAFCore::RegisterMessage(TAF::MsgStopPerformanceMonitor, Bind(meter, &FPSMeter::StopPerformanceMonitor));
+    m_executors.push_back(meter);
+    for (const auto& make : GlobalSettings::Get().CustomRuntimeExecutors) m_executors.push_back(make());
+    RegisterHandlers(true);
+}
+
+void EngineProxy::OnDestroy() {
+    RegisterHandlers(false);
+    for (const auto& executor : m_executors) {
+        if (auto handlers = executor.As<AuxMsgHandler>()) handlers->Unregister();
+        if (auto meter = executor.As<FPSMeter>()) {
+            TAFCore::UnregisterMessage(TAF::MsgStartPerformanceMonitor,
+                                       Bind(meter, &FPSMeter::StartPerformanceMonitor));
+            TAFCore::UnregisterMessage(TAF::MsgStopPerformanceMonitor, Bind(meter, &FPSMeter::StopPerformanceMonitor));
+        }
+        executor->Destroy();
+    }
+}
+
+void EngineProxy::RegisterHandlers(bool add) {
+    auto each = add ? &TAFCore::RegisterMessage : &TAFCore::UnregisterMessage;
+    each(TAF::MsgLoadLevel, Bind(this, &EngineProxy::LoadLevel));
+    each(TAF::MsgCall, Bind(this, &EngineProxy::Call));
+    each(TAF::MsgPollUntil, Bind(this, &EngineProxy::PollUntil));
+    each(TAF::MsgGetExternalVar, Bind(this, &EngineProxy::GetExternalVar));
+}
+
+void EngineProxy::BeforeTestStarted() {
+    auto proxy = Current();
+    if (!proxy) return;
+    Engine::Screen::SetSleepTimeout(Engine::Screen::NeverSleep);
+    int64_t now = TimestampTicks();
+    proxy->m_prevTimestampReal = proxy->m_prevTimestampAdjusted = now;
+    for (const auto& executor : proxy->m_executors) executor->BeforeTestStarted();
+}
+
+void EngineProxy::AfterTestFinished() {
+    if (auto proxy = Current()) {
+        for (const auto& executor : proxy->m_executors) executor->AfterTestFinished();
+    }
+    Engine::Screen::SetSleepTimeout(Engine::Screen::SystemSleepTimeout);
+}
+
+void EngineProxy::OnFrame() {
+    int64_t now = TimestampTicks();
+    for (const auto& executor : m_executors) executor->Update(now - m_prevTimestampAdjusted, now - m_prevTimestampReal);
+    m_prevTimestampReal = now;
+    m_prevTimestampAdjusted = TimestampTicks();
+    // The game side of the exchange: what fails here fails the waiting command.
+    try {
+        TAFCore::UpdateFromEngineThread();
+    } catch (...) {
+        TAFCore::RespondFail(std::current_exception());
+    }
+}
+
+bool EngineProxy::LoadLevel(const Values& args) {
+    String name = args.at(0).As<String>();
+    auto answer = [name](const String& error) {
+        if (error.IsNullOrEmpty()) {
+            TAFCore::Respond(TAF::MsgLoadLevel, {name});
+        } else {
+            TAFCore::RespondFail(Format("Loading the scene {0} failed: {1}", name, error));
+        }
+    };
+    if (name == TestRunner::EmptyScene) {
+        LoadEmptyScene();
+        answer("");
+    } else if (auto& loader = State().Loader) {
+        loader(name, answer);
+    } else {
+        throw InvalidOperationError(Format("No level loader can load the scene {0}", name).Str());
+    }
+    return true;
+}
+
+bool EngineProxy::Call(const Values& args) {
+    auto call = args.at(0).AsObject<GameCall>();
+    if (!call || call->CallKind() == GameCall::Kind::Predicate)
+        throw InvalidCastError("\"_Call\" takes an action or a function");
+    Value result = call->Run();
+    if (call->CallKind() == GameCall::Kind::Function) {
+        TAFCore::Respond(TAF::MsgCall, {args.at(0), result});
+    } else {
+        TAFCore::Respond(TAF::MsgCall, {args.at(0)});
+    }
+    return true;
+}
+
+bool EngineProxy::PollUntil(const Values& args) {
+    auto call = args.at(0).AsObject<GameCall>();
+    if (!call || call->CallKind() != GameCall::Kind::Predicate)
+        throw InvalidCastError("\"_PollUntil\" takes a predicate");
+    if (!call->Run().As<bool>()) return false;
+    TAFCore::Respond(TAF::MsgPollUntil, {args.at(0)});
+    return true;
+}
+
+bool EngineProxy::GetExternalVar(const Values& args) {
+    String key = args.at(0).As<String>();
+    TAFCore::Respond(TAF::MsgGetExternalVar, {key, Engine::Device::LaunchParameters().Get(key.View())});
+    return true;
+}
+
+}  // namespace Brask::Taf

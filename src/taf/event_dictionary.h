@@ -1,0 +1,88 @@
+#pragma once
+
+// Handlers by key, the newest first; the exchange keeps its game-side message handlers in one.
+//
+//     EventDictionary<String, bool(const Values&)> handlers;
+//     handlers.Add("_BtnClick", Bind(this, &Buttons::OnClick));
+//     for (const auto& handler : handlers.Handlers("_BtnClick")) {
+//         if (handler(args)) break;                    // stops at the first that handled it
+//     }
+//
+// A copy shares the same map. No lock: its owner serialises access.
+
+#include <memory>
+#include <vector>
+
+#include "core/containers.h"
+#include "core/delegate.h"
+#include "core/string.h"
+#include "taf/taf_format.h"
+
+namespace Brask::Taf {
+
+template <class Key, class Signature>
+class EventDictionary;
+
+template <class Key, class R, class... Args>
+class EventDictionary<Key, R(Args...)> {
+public:
+    using Handler = Delegate<R(Args...)>;
+    using HandlerList = std::vector<Handler>;
+
+    /// The newest handler is invoked first.
+    void Add(const Key& key, const Handler& handler) {
+        if (!m_events) m_events = std::make_shared<Map<Key, HandlerList>>();
+        HandlerList list{handler};
+        if (auto* old = m_events->Find(key)) list.insert(list.end(), old->begin(), old->end());
+        m_events->Set(key, std::move(list));
+    }
+    /// Removes the last occurrence; the key goes with its last handler.
+    void Remove(const Key& key, const Handler& handler) {
+        if (!m_events) return;
+        auto* list = m_events->Find(key);
+        if (!list) return;
+        for (auto it = list->rbegin(); it != list->rend(); ++it) {
+            if (*it == handler) {
+                list->erase(std::next(it).base());
+                break;
+            }
+        }
+        if (list->empty()) m_events->Remove(key);
+    }
+    /// In invocation order; empty when there is none.
+    HandlerList Handlers(const Key& key) const {
+        if (!m_events) return {};
+        auto* list = m_events->Find(key);
+        return list ? *list : HandlerList();
+    }
+    bool Contains(const Key& key) const { return m_events && m_events->Contains(key); }
+    /// Invokes every handler of the key; false when it has none.
+    bool DynamicInvoke(const Key& key, Args... args) const {
+        if (!Contains(key)) return false;
+        for (const auto& handler : Handlers(key)) handler(args...);
+        return true;
+    }
+    /// Whether a handler's object is gone.
+    static bool HasDanglingReferences(const HandlerList& handlers) {
+        return std::ranges::any_of(handlers, [](const Handler& handler) { return handler.IsExpired(); });
+    }
+    /// One line "   key -> handler" for each handler, or "   {none}".
+    String FormatDebugInfo() const {
+        if (!m_events) return "   {none}\n";
+        std::string text;
+        for (const auto& [key, list] : *m_events) {
+            for (size_t i = 0; i < list.size(); ++i) {
+                text += "   " + TAFFormat::Format(Value(key)).Str() + " -> handler " + std::to_string(i + 1) + "\n";
+            }
+        }
+        return text;
+    }
+    void Clear() {
+        if (m_events) m_events->Clear();
+    }
+
+private:
+    std::shared_ptr<Map<Key, HandlerList>> m_events;
+};
+
+}  // namespace Brask::Taf

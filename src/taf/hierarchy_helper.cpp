@@ -1,0 +1,74 @@
+#include "taf/hierarchy_helper.h"
+#include "core/format.h"
+
+#include <chrono>
+
+#include "engine/scene/scene.h"
+#include "taf/runtime_executor.h"
+#include "taf/taf_core.h"
+
+namespace Brask::Taf {
+namespace {
+
+void Collect(const Ref<Engine::SceneObject>& object, std::vector<Ref<Engine::SceneObject>>& all) {
+    all.push_back(object);
+    for (const auto& child : object->Children()) Collect(child, all);
+}
+
+}  // namespace
+
+int64_t TimestampTicks() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+Ref<Engine::SceneObject> HierarchyHelper::FindDescendant(const Ref<Engine::SceneObject>& parent,
+                                                         std::string_view name) {
+    if (!parent) return nullptr;
+    for (const auto& child : parent->Children()) {
+        if (child->Name() == name) return child;
+        if (auto below = FindDescendant(child, name)) return below;
+    }
+    return nullptr;
+}
+
+std::vector<Ref<Engine::SceneObject>> HierarchyHelper::GetAllObjectsInScene() {
+    std::vector<Ref<Engine::SceneObject>> all;
+    for (const auto& root : Engine::Scenes::AllRoots()) Collect(root, all);
+    return all;
+}
+
+Ref<Engine::SceneObject> HierarchyHelper::GetGameObjectSafely(const Ref<Engine::Component>& component) {
+    if (!component || component->IsDestroyed()) return nullptr;
+    return component->GetSceneObject();
+}
+
+bool HierarchyHelper::IsActive(const Ref<Engine::Component>& component) {
+    return component && !component->IsDestroyed() && component->Enabled() && IsActive(component->GetSceneObject());
+}
+
+bool HierarchyHelper::IsActive(const Ref<Engine::SceneObject>& object) {
+    return object && !object->IsDestroyed() && object->ActiveInHierarchy();
+}
+
+bool HierarchyHelper::IsDanglingReference(const Value& value) {
+    auto object = value.AsObject<Engine::EngineObject>();
+    return object && object->IsDestroyed();
+}
+
+Ref<Engine::SceneObject> HierarchyHelper::CreateHybridObject(const String& name) {
+    auto object = Engine::SceneObject::Create(name);
+    object->KeepAcrossSceneLoads();
+    return object;
+}
+
+void HierarchyHelper::DestroyHybridObject(const Ref<Engine::EngineObject>& object) {
+    if (!object || object->IsDestroyed()) return;
+    Engine::Destroy(object);
+}
+
+String HierarchyHelper::FormatFullExceptionMessage(const std::exception_ptr& error) {
+    return TAFCore::FormatTestResultDescription(error);
+}
+
+}  // namespace Brask::Taf

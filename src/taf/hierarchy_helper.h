@@ -1,0 +1,37 @@
+#pragma once
+
+// Questions about scene objects that the game-side handlers ask before they touch a control.
+//
+//     if (!HierarchyHelper::IsActive(object)) return false;            // missing, destroyed or inactive
+//     auto label = HierarchyHelper::FindDescendant(panel, "Title");     // depth first, inactive ones too
+
+#include <vector>
+
+#include "core/value.h"
+#include "engine/scene/component.h"
+#include "engine/scene/scene_object.h"
+
+namespace Brask::Taf {
+
+class HierarchyHelper {
+public:
+    HierarchyHelper() = delete;
+
+    /// Pre-order: a match deep below the first child wins over a direct child further on.
+    static Ref<Engine::SceneObject> FindDescendant(const Ref<Engine::SceneObject>& parent, std::string_view name);
+    /// Every object of the loaded scenes and of those kept across loads, active or not.
+    static std::vector<Ref<Engine::SceneObject>> GetAllObjectsInScene();
+    static Ref<Engine::SceneObject> GetGameObjectSafely(const Ref<Engine::Component>& component);
+    /// Exists, is enabled, and its object is active in the hierarchy.
+    static bool IsActive(const Ref<Engine::Component>& component);
+    static bool IsActive(const Ref<Engine::SceneObject>& object);
+    /// A reference to an engine object that has been destroyed.
+    static bool IsDanglingReference(const Value& value);
+    /// A helper object that is kept across scene loads.
+    static Ref<Engine::SceneObject> CreateHybridObject(const String& name);
+    static void DestroyHybridObject(const Ref<Engine::EngineObject>& object);
+    /// The message, then " --> " and the message of each cause.
+    static String FormatFullExceptionMessage(const std::exception_ptr& error);
+};
+
+}  // namespace Brask::Taf

@@ -1,0 +1,213 @@
+#include <gmock/gmock.h>
+
+#include <future>
+#include <thread>
+
+#include "core/clock.h"
+#include "taf/outcomes.h"
+#include "taf/taf.h"
+#include "taf/taf_core.h"
+
+namespace Brask::Taf {
+namespace {
+
+/// Runs `body` as a test on a thread of its own while this thread plays the game side, which `gameFrame` drives.
+class ExchangeTest : public testing::Test {
+protected:
+    template <class Body>
+    std::exception_ptr RunTest(Body body, const std::function<void()>& gameFrame = [] {}) {
+        std::promise<void> started;
+        std::atomic<bool> done = false;
+        std::exception_ptr failure;
+        std::thread test([&] {
+            TAFCore::BeforeTestStarted();
+            started.set_value();
+            try {
+                body();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            try {
+                TAFCore::AfterTestFinished();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            done = true;
+        });
+        started.get_future().wait();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done && std::chrono::steady_clock::now() < giveUp) {
+            try {
+                TAFCore::UpdateFromEngineThread();
+            } catch (...) {
+                TAFCore::RespondFail(std::current_exception());
+            }
+            gameFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!done) TAFCore::TerminateTest();
+        test.join();
+        return failure;
+    }
+
+    static std::string MessageOf(const std::exception_ptr& failure) {
+        return TAFCore::FormatTestResultDescription(failure).Str();
+    }
+
+    MessageHandler Answering(const String& name, std::function<Values(const Values&)> answer) {
+        return [name, answer](const Values& args) {
+            TAFCore::Respond(name, answer(args));
+            return true;
+        };
+    }
+};
+
+TEST_F(ExchangeTest, ACommandWaitsForItsAnswerUnderTheSameName) {
+    auto handler = Answering("_Double", [](const Values& args) { return Values{args[0], args[0].As<int>() * 2}; });
+    TAFCore::RegisterMessage("_Double", handler);
+    int doubled = 0;
+    auto failure = RunTest([&] {
+        TAFCore::Send("_Double", {21});
+        doubled = TAFCore::Receive<int>("_Double");
+    });
+    EXPECT_FALSE(failure) << MessageOf(failure);
+    EXPECT_EQ(doubled, 42);
+    TAFCore::UnregisterMessage("_Double", handler);
+}
+
+TEST_F(ExchangeTest, StaleAndRejectedAnswersAreDropped) {
+    int offered = 0;
+    MessageHandler handler = [&](const Values& args) {
+        ++offered;
+        TAFCore::Respond("_BtnClick", {"Other"});
+        TAFCore::Respond("_BtnClick", {args[0]});
+        return true;
+    };
+    TAFCore::RegisterMessage("_BtnClick", handler);
+    auto failure = RunTest([] {
+        TAFCore::Respond("_BtnClick", {"Left over"});  // an answer that came before its command: the command drops it
+        TAF::ClickButton("Ok");
+        TAF::ClickButton("Ok");
+    });
+    EXPECT_FALSE(failure) << MessageOf(failure);
+    EXPECT_EQ(offered, 2);
+    TAFCore::UnregisterMessage("_BtnClick", handler);
+}
+
+TEST_F(ExchangeTest, HandlersAreOfferedNewestFirstUntilOneTakesTheCommand) {
+    std::string order;
+    MessageHandler older = [&](const Values& args) {
+        order += "older ";
+        TAFCore::Respond("_Pick", {args[0]});
+        return true;
+    };
+    MessageHandler newer = [&](const Values&) {
+        order += "newer ";
+        return false;
+    };
+    TAFCore::RegisterMessage("_Pick", older);
+    TAFCore::RegisterMessage("_Pick", newer);
+    auto failure = RunTest([] {
+        TAFCore::Send("_Pick", {"x"});
+        TAFCore::Receive("_Pick");
+    });
+    EXPECT_FALSE(failure) << MessageOf(failure);
+    EXPECT_EQ(order, "newer older ");
+    TAFCore::UnregisterMessage("_Pick", older);
+    TAFCore::UnregisterMessage("_Pick", newer);
+}
+
+TEST_F(ExchangeTest, AGameSideFailureIsRaisedInTheWaitingCommandAndAgainLater) {
+    MessageHandler failing = [](const Values&) -> bool {
+        throw InvalidOperationError("No Toggle component found in Ok");
+    };
+    TAFCore::RegisterMessage("_SetToggle", failing);
+    int raised = 0;
+    auto failure = RunTest([&] {
+        try {
+            TAF::SetToggle("Ok", true);
+        } catch (const InvalidOperationError&) {
+            ++raised;
+        }
+        try {
+            TAFCore::Send("_Other", {});
+        } catch (const InvalidOperationError&) {
+            ++raised;
+        }
+    });
+    EXPECT_EQ(raised, 2);
+    EXPECT_EQ(MessageOf(failure), "No Toggle component found in Ok");  // raised once more at the end
+    TAFCore::UnregisterMessage("_SetToggle", failing);
+}
+
+TEST_F(ExchangeTest, ACommandThatNobodyAnswersTimesOut) {
+    Clock::UseStepped(DateTime(2026, 1, 1));
+    auto failure = RunTest(
+        [] {
+            TAFCore::SetTimeout(TimeSpan::FromSeconds(2));
+            TAF::ClickButton("Missing");
+        },
+        [] { Clock::Step(0.1); });
+    EXPECT_THAT(MessageOf(failure), testing::StartsWith("The time 00:00:02 allotted for test operation has expired"));
+    EXPECT_THAT(MessageOf(failure), testing::HasSubstr("There is no message _BtnClick< from the game to the test "
+                                                       "matching the filter ClickButton( btnName=\"Missing\" )"));
+}
+
+TEST_F(ExchangeTest, SleepWaitsLongerThanTheTimeoutAndPutsItBack) {
+    Clock::UseStepped(DateTime(2026, 1, 1));
+    std::vector<double> seen;
+    MessageHandler sleep = [&](const Values& args) {
+        seen.push_back(TAFCore::Timeout().TotalSeconds());
+        TAFCore::Respond("_Sleep", {args[0]});
+        return true;
+    };
+    TAFCore::RegisterMessage("_Sleep", sleep);
+    double after = 0;
+    auto failure = RunTest([&] {
+        TAF::Sleep(0);
+        TAF::Sleep(-1);
+        TAF::Sleep(5);
+        after = TAFCore::Timeout().TotalSeconds();
+    });
+    EXPECT_FALSE(failure) << MessageOf(failure);
+    EXPECT_EQ(seen, std::vector<double>{185});
+    EXPECT_EQ(after, 180);
+    TAFCore::UnregisterMessage("_Sleep", sleep);
+}
+
+TEST_F(ExchangeTest, OnlyTheTestThreadMaySendAndNothingIsAnsweredWhileNoTestRuns) {
+    EXPECT_THROW(TAFCore::Send("_X", {}), InvalidOperationError);
+    TAFCore::Respond("_X", {1});
+    TAFCore::RespondFail("ignored");
+    EXPECT_THAT(TAFCore::FormatDebugInfo().Str(), testing::Not(testing::HasSubstr("_X")));
+    auto failure = RunTest([] { TAFCore::Send("_X", {}); });
+    EXPECT_FALSE(failure);
+}
+
+TEST_F(ExchangeTest, TerminationCancelsTheTestAtItsNextCommand) {
+    bool asked = false;
+    auto failure = RunTest(
+        [] {
+            TAFCore::Send("_Never", {});
+            TAFCore::Receive("_Never");
+        },
+        [&] {
+            if (!asked) TAFCore::TerminateTest();
+            asked = true;
+        });
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TestTerminatedException& error) {
+        EXPECT_EQ(error.Message(), "Test terminated by user");
+    }
+}
+
+TEST(ResultDescriptionTest, JoinsTheMessagesOfTheCauses) {
+    EXPECT_EQ(TAFCore::FormatTestResultDescription(nullptr), "The test succeeded");
+    EXPECT_EQ(TAFCore::FormatTestResultDescription(
+                  std::make_exception_ptr(Error("outer", std::make_exception_ptr(Error("inner"))))),
+              "outer --> inner");
+}
+
+}  // namespace
+}  // namespace Brask::Taf

@@ -1,0 +1,212 @@
+#include <gmock/gmock.h>
+
+#include <mutex>
+#include <thread>
+
+#include "engine/canvas/button.h"
+#include "engine/platform/device.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/logging/log.h"
+#include "support/engine_fixture.h"
+#include "taf/assert.h"
+#include "taf/engine_proxy.h"
+#include "taf/self_tests.h"
+#include "taf/taf.h"
+#include "taf/taf_game_controller.h"
+
+namespace Brask::Taf {
+namespace {
+
+/// The tests that the runner is made to run here: what a suite does, and each way a test can go wrong.
+struct Probes {
+    static inline std::atomic<bool> ReleaseHang = false;
+
+    static void DescribeTests(SuiteTable<Probes>& table) {
+        table.Test("ActsOnTheGame", &Probes::ActsOnTheGame, {.Tags = std::vector<String>{}, .Order = 1});
+        table.Test("ClicksAMissingButton", &Probes::ClicksAMissingButton, {.Order = 2});
+        table.Test("LogsAnError", &Probes::LogsAnError, {.Order = 3});
+        table.Test("LogsATolerableError", &Probes::LogsATolerableError, {.Order = 4});
+        table.Test("Throws", &Probes::Throws, {.Order = 5});
+        table.Test("Hangs", &Probes::Hangs, {.Order = 6, .TestTimeLimitMinutes = 0.05});
+        table.Test("IsIgnored", &Probes::IsIgnored, {.Flags = TestFlags::SelfSufficient, .Order = 7});
+    }
+
+    static void ActsOnTheGame() {
+        auto made = TAF::Call("make a button", [] {
+            auto object = Engine::SceneObject::Create("Ok");
+            object->AddComponent<Engine::Button>();
+            return object->Name();
+        });
+        Assert::AreEqual(String("Ok"), made);
+        TAF::ClickButton("Ok");
+        TAF::PollUntil("a frame later", [] { return Engine::SceneObject::Find("Ok") != nullptr; });
+        Assert::AreEqual(String("7"), TAF::GetExternalVar("PROBE_NUMBER"));
+        Assert::AreEqual(7, TAF::GetExternalVar<int32_t>("PROBE_NUMBER", 1));
+        Assert::AreEqual(3, TAF::GetExternalVar<int32_t>("PROBE_UNSET", 3));
+        Assert::IsNull(Value(TAF::GetExternalVar("PROBE_UNSET")));
+        auto group = TAF::GetDeviceGroupInfo();
+        Assert::AreEqual(2, group.CurrentDeviceNum);
+        Assert::AreEqual(4, group.TotalDevices);
+        TAF::StartPerformanceMonitor("Probe");
+        TAF::Sleep(0.5f);
+        TAF::StopPerformanceMonitor("Probe");
+        TAF::TakeScreenshot("Probe");
+    }
+    static void ClicksAMissingButton() {
+        auto shorter = TAF::Timeout(TimeSpan::FromSeconds(2));
+        TAF::ClickButton("NoSuchButton");
+    }
+    static void LogsAnError() {
+        TAF::Call("log an error", [] { Log::Error(LogGroups::TAF, "The fleet vanished"); });
+        TAF::Call("after it", [] {});
+    }
+    static void LogsATolerableError() {
+        TAF::Call("log a known error", [] {
+            Log::Error(LogGroups::TAF,
+                       "No panel provider is available when attempting to activate panel: NetworkWarning");
+        });
+        TAF::Call("after it", [] {});
+    }
+    static void Throws() { throw std::runtime_error("out of fuel"); }
+    static void Hangs() {
+        while (!ReleaseHang) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    static void IsIgnored() { Assert::Ignore("Needs two devices"); }
+};
+
+using Outcome = std::pair<std::string, std::string>;
+
+class RunnerTest : public EngineFixture {
+protected:
+    RunnerTest() { TAFCore::AddLogListener(m_listener); }
+    ~RunnerTest() override {
+        Probes::ReleaseHang = true;
+        while (TestRunner::RunningTestThreads() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        TAFCore::RemoveLogListener(m_listener);
+    }
+
+    /// Runs the tests that the filter selects to their end, a frame at a time.
+    Ref<TAFGameController> RunTests(const String& filter) {
+        Probes::ReleaseHang = false;
+        auto object = Engine::SceneObject::Create("Controller");
+        auto controller = object->AddComponent<TAFGameController>();
+        controller->FilterString = filter;
+        controller->InfoLevel = TAFGameController::DebugInfoLevel::Log;
+        StepFrames(2);
+        // The clock follows real time, as the test threads do, but for a test that hangs: its time limit runs out at
+        // once.
+        auto last = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < 100000 && controller->IsRunning(); ++frame) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            auto now = std::chrono::steady_clock::now();
+            double real = std::chrono::duration<double>(now - last).count();
+            last = now;
+            StepFrames(1, Started("Hangs") && Finished("Hangs").first == "not finished" ? 0.5 : real);
+        }
+        return controller;
+    }
+
+    std::vector<std::string> Reports(std::string_view name) const {
+        std::vector<std::string> found;
+        for (const auto& line : Lines()) {
+            if (line.starts_with("[TAF>" + std::string(name))) found.push_back(line);
+        }
+        return found;
+    }
+    bool Started(std::string_view test) const {
+        return std::ranges::any_of(Lines(), [&](const std::string& line) {
+            return line.starts_with("[TAF>TestStarted\t" + std::string(test));
+        });
+    }
+    /// The state and description of a test's "TestFinished".
+    std::pair<std::string, std::string> Finished(std::string_view test) const {
+        for (const auto& line : Reports("TestFinished")) {
+            std::vector<std::string> fields;
+            std::string rest = line.substr(5, line.size() - 10);
+            for (size_t tab; (tab = rest.find('\t')) != std::string::npos; rest.erase(0, tab + 1)) {
+                fields.push_back(rest.substr(0, tab));
+            }
+            fields.push_back(rest);
+            if (fields.size() >= 4 && fields[1].starts_with(test)) return {fields[2], fields[3]};
+        }
+        return {"not finished", ""};
+    }
+
+    /// The lines so far; test threads write them too.
+    std::vector<std::string> Lines() const {
+        std::scoped_lock lock(m_lines->Mutex);
+        return m_lines->All;
+    }
+
+    struct Recorded {
+        std::mutex Mutex;
+        std::vector<std::string> All;
+    };
+    std::shared_ptr<Recorded> m_lines = std::make_shared<Recorded>();
+    TAFCore::LogListener m_listener = [lines = m_lines](LogLevel, const String& text) {
+        std::scoped_lock lock(lines->Mutex);
+        lines->All.push_back(text.Str());
+    };
+};
+
+TEST_F(RunnerTest, RunsEachTestOnItsOwnThreadAndGoesOnAfterEachWayOfFailing) {
+    TestRegistry::AddSuite<Probes>();
+    Engine::Device::LaunchParameters().Set("PROBE_NUMBER", "7");
+    Engine::Device::LaunchParameters().Set("TAF_DEVICE_GROUP_INFO", "2 4");
+    auto controller = RunTests("");
+
+    ASSERT_FALSE(controller->IsRunning());
+    ASSERT_EQ(Reports("DeviceInfo").size(), 1u);
+    EXPECT_THAT(Reports("RunTests"), testing::ElementsAre(testing::StartsWith("[TAF>RunTests\t7\tIsIgnored.Probes.")));
+    EXPECT_EQ(Finished("IsIgnored"), Outcome("Ignored", "Needs two devices"));
+    EXPECT_EQ(Finished("ActsOnTheGame").first, "Success") << Finished("ActsOnTheGame").second;
+    EXPECT_THAT(Reports("TestTags"), testing::ElementsAre("[TAF>TestTags<TAF]"));
+    EXPECT_THAT(Reports("PerfMonitor"), testing::ElementsAre(testing::StartsWith("[TAF>PerfMonitor\tProbe\t")));
+
+    auto [missingState, missing] = Finished("ClicksAMissingButton");
+    EXPECT_EQ(missingState, "Failure");
+    EXPECT_THAT(missing, testing::HasSubstr("allotted for test operation has expired"));
+    EXPECT_THAT(missing, testing::HasSubstr("ClickButton( btnName=\"NoSuchButton\" )"));
+
+    auto [loggedState, logged] = Finished("LogsAnError");
+    EXPECT_EQ(loggedState, "Failure");
+    EXPECT_EQ(logged, "The fleet vanished");
+    EXPECT_EQ(Finished("LogsATolerableError").first, "Success") << Finished("LogsATolerableError").second;
+    EXPECT_EQ(Finished("Throws"), Outcome("Failure", "out of fuel"));
+    EXPECT_EQ(Finished("Hangs").first, "Cancelled");
+
+    // A screenshot for each failed test that needed the game, and the one that a test asked for.
+    std::vector<std::string> files = Reports("ExtFile");
+    EXPECT_EQ(
+        std::ranges::count_if(files, [](const auto& line) { return line.starts_with("[TAF>ExtFile\tFailure\t"); }), 3);
+    EXPECT_EQ(std::ranges::count_if(files, [](const auto& line) { return line.starts_with("[TAF>ExtFile\tProbe\t"); }),
+              1);
+    EXPECT_TRUE(std::ranges::any_of(Reports("LogError"), [](const auto& line) {
+        return line.starts_with("[TAF>LogError\tNo panel provider is available");
+    }));
+    EXPECT_THAT(controller->LogText().Str(), testing::StartsWith("Start tests 7\nTest finished IsIgnored.Probes."));
+    EXPECT_THAT(controller->LogText().Str(), testing::EndsWith("All tests completed\n"));
+    EXPECT_TRUE(EngineProxy::Current());
+}
+
+TEST_F(RunnerTest, RunsTheSelfTestsWithoutTheEngineProxy) {
+    RegisterSelfTests();
+    TestRegistry::AddSuite<Probes>();
+    auto controller = RunTests("-n=IsIgnored +ss");
+    EXPECT_THAT(Reports("RunTests"), testing::ElementsAre(testing::StartsWith("[TAF>RunTests\t6\t")));
+    EXPECT_EQ(Reports("TestFinished").size(), 6u);
+    for (const auto& line : Reports("TestFinished")) EXPECT_THAT(line, testing::HasSubstr("\tSuccess\t"));
+    EXPECT_FALSE(EngineProxy::Current());
+}
+
+TEST_F(RunnerTest, AMalformedFilterRunsNothing) {
+    TestRegistry::AddSuite<Probes>();
+    const LogCapture log;
+    auto controller = RunTests("+x=1");
+    EXPECT_FALSE(controller->IsRunning());
+    EXPECT_TRUE(Reports("RunTests").empty());
+    EXPECT_TRUE(log.Contains("Error while parsing filter key name '+x=1'"));
+}
+
+}  // namespace
+}  // namespace Brask::Taf

@@ -1,0 +1,157 @@
+#include <gmock/gmock.h>
+
+#include "engine/platform/device.h"
+#include "taf/taf_game_controller.h"
+#include "taf/test_filter.h"
+#include "taf/test_info.h"
+#include "taf/test_runner.h"
+
+namespace Brask::Taf {
+namespace {
+
+struct Zeta {
+    static void DescribeTests(SuiteTable<Zeta>& table) {
+        table.Test("Second", &Zeta::Nothing, {.Order = 1});
+        table.Test("First", &Zeta::Nothing, {.Order = 1});
+        table.Test("Early", &Zeta::Nothing, {.Order = -2});
+        table.Test("SelfLate", &Zeta::Nothing, {.Flags = TestFlags::SelfSufficient, .Order = 1000});
+        table.Test("Editor", &Zeta::Nothing, {.Flags = TestFlags::EditorOnly});
+    }
+    static void Nothing() {}
+};
+
+struct alpha {
+    static void DescribeTests(SuiteTable<alpha>& table) {
+        table.Test("Lower", &alpha::Member, {.Order = 1});
+        table.Test("Twice", &alpha::Member, {.Tags = {{"a"}}, .Order = 5});
+        table.Test("Twice", &alpha::Member, {.Tags = {{"b"}}, .Order = 5});
+    }
+    void Member() { ++Runs; }
+    static inline int Runs = 0;
+};
+
+std::vector<std::string> Names(const std::vector<TestInfo>& tests) {
+    std::vector<std::string> names;
+    for (const auto& test : tests) names.push_back(test.DisplayName().Str());
+    return names;
+}
+
+TEST(TestRecordsTest, SortSelfSufficientFirstThenByOrderTypeAndIndex) {
+    TestRegistry::AddSuite<Zeta>();
+    TestRegistry::AddSuite<alpha>();
+    TestRegistry::AddSuite<Zeta>();  // kept once
+    EXPECT_THAT(Names(TestRunner::CollectTests()),
+                testing::ElementsAre("SelfLate.Zeta.Taf.Brask", "Early.Zeta.Taf.Brask", "Second.Zeta.Taf.Brask",
+                                     "First.Zeta.Taf.Brask", "Lower.alpha.Taf.Brask", "Twice.alpha.Taf.Brask",
+                                     "Twice.alpha.Taf.Brask"));
+    Engine::Device::LaunchParameters().Set("TAF_EDITOR", "");
+    EXPECT_EQ(TestRunner::CollectTests().size(), 8u);
+
+    alpha::Runs = 0;
+    TestRunner::CollectTests().back().Function()();
+    EXPECT_EQ(alpha::Runs, 1);
+    TestInfo byName("Lower", "Brask.Taf.alpha", nullptr, 0);
+    ASSERT_TRUE(byName.Function());
+    EXPECT_FALSE(TestInfo("", "Brask.Taf.alpha", nullptr, 0).Function());
+}
+
+TEST(TestRecordsTest, DeriveTimeLimitsAndLogMonitoringFromTheMarker) {
+    auto record = [](TestFlags flags, double minutes) {
+        return TestInfo("T", "A",
+                        std::make_shared<TestAttribute>(TestAttribute{.Flags = flags, .TestTimeLimitMinutes = minutes}),
+                        0);
+    };
+    EXPECT_EQ(record(TestFlags::SelfSufficient, 0).TestTimeLimit().TotalSeconds(), 30);
+    EXPECT_EQ(record(TestFlags::SelfSufficient, 0.5).TestTimeLimit().TotalSeconds(), 30);
+    EXPECT_EQ(record(TestFlags::None, 0).TestTimeLimit().TotalSeconds(), 300);
+    EXPECT_EQ(record(TestFlags::None, 1440).TestTimeLimit().TotalDays(), 1);
+
+    struct Case {
+        TestFlags Flags;
+        bool StoreErrors, StopOnError, StoreWarnings, Monitored;
+    };
+    const std::vector<Case> cases{
+        {TestFlags::None, false, true, false, true},
+        {TestFlags::DisableLogMonitoring | TestFlags::PassiveErrorsMonitoring, false, false, false, false},
+        {TestFlags::PassiveWarningsMonitoring, false, true, true, true},
+        {TestFlags::PassiveErrorsMonitoring, true, false, false, true},
+    };
+    for (const Case& each : cases) {
+        auto test = record(each.Flags, 0);
+        EXPECT_EQ(test.NeedStoreLogErrors(), each.StoreErrors) << static_cast<int>(each.Flags);
+        EXPECT_EQ(test.NeedStopOnLogError(), each.StopOnError) << static_cast<int>(each.Flags);
+        EXPECT_EQ(test.NeedStoreLogWarnings(), each.StoreWarnings) << static_cast<int>(each.Flags);
+        EXPECT_EQ(TestRunner::CalcLogMonitorFunction(test) != nullptr, each.Monitored) << static_cast<int>(each.Flags);
+    }
+}
+
+TEST(TestFilterTest, ReportsEachFaultWithItsText) {
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"+t=", "Error while parsing filter value '+t='"},
+        {"+fn = ", "Error while parsing filter value '+fn = '"},
+        {"+x=abc", "Error while parsing filter key name '+x=abc'"},
+        {"+=abc", "Error while parsing filter key name '+=abc'"},
+        {"+n", "Error while parsing filter key '+n'"},
+        {"+n abc", "Error while parsing filter key '+n abc'"},
+        {"++n=abc", "Error while parsing filter key prefix '++'"},
+        {"!+n=abc", "Error while parsing filter key prefix '!+'"},
+        {"+n=a b=c", "Error while parsing filter key name '+n=a b=c'"},
+        {"+n=a n=c", "Error while parsing filter key prefix ''"},
+    };
+    for (const auto& [text, message] : cases) {
+        try {
+            TestFilter filter{String(text)};
+            ADD_FAILURE() << "parsed: " << text;
+        } catch (const ArgumentError& error) {
+            EXPECT_EQ(error.Message(), message) << text;
+        }
+    }
+}
+
+TEST(TestFilterTest, SelectsByNameTagsAndSelfSufficiency) {
+    auto record = [](const char* name, std::vector<String> tags, TestFlags flags) {
+        return TestInfo(name, "Suites.Smoke",
+                        std::make_shared<TestAttribute>(TestAttribute{.Tags = tags, .Flags = flags}), 0);
+    };
+    const TestInfo login = record("LoginBasics", {"Smoke", "Essential"}, TestFlags::None);
+    const TestInfo rules = record("Rules", {"Smoke"}, TestFlags::SelfSufficient);
+    const TestInfo untagged("Plain", "Suites.Smoke", nullptr, 0);
+    const std::vector<std::pair<const char*, std::vector<bool>>> cases{
+        {"login", {true, false, false}},
+        {"LOGIN ", {true, false, false}},
+        {"+n=LOGINBASICS", {false, false, false}},
+        {"+t=smoke", {true, true, false}},
+        {"+t = Smoke & Essential", {true, false, false}},
+        {"+!t=Essential", {false, true, true}},
+        {"+ss", {false, true, false}},
+        {"-ss +fn=*.Smoke.*", {true, false, true}},
+        {"+n=R?les", {false, true, false}},
+    };
+    for (const auto& [text, selected] : cases) {
+        const TestFilter filter{String(text)};
+        EXPECT_EQ((std::vector<bool>{filter.Apply(login), filter.Apply(rules), filter.Apply(untagged)}), selected)
+            << text;
+    }
+    EXPECT_TRUE(TestFilter(String()).Apply(untagged));
+}
+
+TEST(FirstRunTest, KeepsTheSelfSufficientTestsOrElseTheFirst) {
+    auto record = [](const char* name, TestFlags flags) {
+        return TestInfo(name, "S", std::make_shared<TestAttribute>(TestAttribute{.Flags = flags}), 0);
+    };
+    std::vector<TestInfo> mixed{record("A", TestFlags::SelfSufficient), record("B", TestFlags::SelfSufficient),
+                                record("C", TestFlags::None), record("D", TestFlags::None)};
+    TAFGameController::SelectForTheFirstRun(mixed);
+    EXPECT_THAT(Names(mixed), testing::ElementsAre("A.S", "B.S"));
+
+    std::vector<TestInfo> plain{record("C", TestFlags::None), record("D", TestFlags::None)};
+    TAFGameController::SelectForTheFirstRun(plain);
+    EXPECT_THAT(Names(plain), testing::ElementsAre("C.S"));
+
+    std::vector<TestInfo> none;
+    EXPECT_NO_THROW(TAFGameController::SelectForTheFirstRun(none));
+    EXPECT_TRUE(none.empty());
+}
+
+}  // namespace
+}  // namespace Brask::Taf

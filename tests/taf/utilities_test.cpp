@@ -1,0 +1,174 @@
+#include <gmock/gmock.h>
+
+#include "core/files.h"
+#include "engine/platform/device.h"
+#include "taf/event_dictionary.h"
+#include "taf/fps_meter.h"
+#include "taf/intrusive_list.h"
+#include "taf/str_prs.h"
+#include "taf/taf_core.h"
+
+namespace Brask::Taf {
+namespace {
+
+constexpr int64_t Second = RuntimeExecutorBase::TicksPerSecond;
+
+TEST(FPSMeterTest, CountsFramesByTheirRoundedRate) {
+    FPSMeter meter;
+    meter.BeforeTestStarted();
+    meter.StartPerformanceMonitor({"Block"});
+    const std::vector<std::pair<int64_t, size_t>> frames{
+        {Second / 60, 60}, {static_cast<int64_t>(Second / 30.5), 31}, {3 * Second, 0}, {Second / 200, 70}};
+    for (const auto& [ticks, bucket] : frames) meter.Update(ticks, ticks);
+    meter.Update(0, 5);  // changes nothing
+    meter.Update(-1, 5);
+    const auto* item = meter.ActiveItems().First();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->FramesNumber, 4);
+    EXPECT_EQ(item->MinFps, 0);
+    EXPECT_EQ(item->MaxFps, 200);
+    for (const auto& [ticks, bucket] : frames) EXPECT_EQ(item->FpsHistogram[bucket], 1) << bucket;
+    EXPECT_EQ(item->TotalTicksReal, item->TotalTicksAdjusted);
+}
+
+TEST(FPSMeterTest, ReportsEachBlockAfterTheTestAndKeepsTotalsOfARestartedOne) {
+    std::vector<std::string> lines;
+    TAFCore::LogListener listener = [&](LogLevel, const String& text) { lines.push_back(text.Str()); };
+    TAFCore::AddLogListener(listener);
+    FPSMeter meter;
+    meter.BeforeTestStarted();
+    meter.StartPerformanceMonitor({"Scroll"});
+    meter.Update(Second / 50, Second / 40);
+    meter.StopPerformanceMonitor({"Scroll"});
+    meter.StopPerformanceMonitor({"NotRunning"});
+    meter.StartPerformanceMonitor({"Scroll"});
+    meter.Update(Second / 50, Second / 40);
+    meter.StartPerformanceMonitor({"Empty"});
+    meter.AfterTestFinished();
+    TAFCore::RemoveLogListener(listener);
+
+    std::vector<std::string> reports;
+    for (const auto& line : lines) {
+        if (line.starts_with("[TAF>PerfMonitor")) reports.push_back(line);
+    }
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_THAT(reports[0], testing::StartsWith("[TAF>PerfMonitor\tScroll\t0.04\t0.05\t50.0\t50\t50\t2\t"));
+    EXPECT_EQ(std::ranges::count(reports[0], '\t'), 9 + 71);
+    EXPECT_TRUE(std::ranges::any_of(
+        lines, [](const auto& line) { return line == "Performance monitor with name Empty doesn't have any data"; }));
+}
+
+TEST(MemoryInfoTest, ReadsResidentPagesAndGivesZeroForWhatItCannotRead) {
+    EXPECT_GT(MemoryInfoFast().GetTotalUsedMemory(), 0);
+    const Path stats = JoinInside(DataFolder(), "statm");
+    WriteFile(stats, std::string_view("1234"));
+    std::vector<std::string> warnings;
+    TAFCore::LogListener listener = [&](LogLevel level, const String& text) {
+        if (level == LogLevel::Warning) warnings.push_back(text.Str());
+    };
+    TAFCore::AddLogListener(listener);
+    EXPECT_EQ(MemoryInfoFast(String(stats.string())).GetTotalUsedMemory(), 0);
+    TAFCore::RemoveLogListener(listener);
+    EXPECT_THAT(warnings, testing::ElementsAre(testing::StartsWith("Error while getting memory stats: Cannot parse")));
+    Engine::Device::LaunchParameters().Set("TAF_USE_SLOW_MEMORY_INFO", "");
+    EXPECT_GT(MemoryInfo::Create()->GetTotalUsedMemory(), 0);
+}
+
+TEST(EventDictionaryTest, OffersTheNewestHandlerFirstAndForgetsAnEmptyKey) {
+    EventDictionary<String, bool(int)> handlers;
+    EXPECT_EQ(handlers.FormatDebugInfo(), "   {none}\n");
+    EXPECT_FALSE(handlers.DynamicInvoke("_X", 1));
+    std::string calls;
+    Delegate<bool(int)> a = [&](int) { return calls += "a", true; };
+    Delegate<bool(int)> b = [&](int) { return calls += "b", false; };
+    handlers.Add("_X", a);
+    handlers.Add("_X", b);
+    EXPECT_TRUE(handlers.DynamicInvoke("_X", 1));
+    EXPECT_EQ(calls, "ba");
+    EXPECT_EQ(handlers.FormatDebugInfo(), "   \"_X\" -> handler 1\n   \"_X\" -> handler 2\n");
+    handlers.Remove("_X", Delegate<bool(int)>([](int) { return true; }));
+    EXPECT_EQ(handlers.Handlers("_X").size(), 2u);
+    handlers.Remove("_X", a);
+    handlers.Remove("_X", b);
+    EXPECT_FALSE(handlers.Contains("_X"));
+    EXPECT_EQ(handlers.FormatDebugInfo(), "");
+}
+
+struct Number : IntrusiveListNode {
+    explicit Number(int n) : N(n) {}
+    int N;
+};
+
+std::vector<int> Forward(const IntrusiveList<Number>& list) {
+    std::vector<int> numbers;
+    for (Number* each : list) numbers.push_back(each->N);
+    return numbers;
+}
+
+TEST(IntrusiveListTest, LinksInPlaceAndLetsAWalkRemoveWhatItHandsOut) {
+    Number a(1), b(2), c(3);
+    IntrusiveList<Number> list;
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_EQ(list.First(), nullptr);
+    list.AddLast(&a);
+    list.AddFirst(&b);
+    list.AddAfter(&b, &c);
+    EXPECT_EQ(Forward(list), (std::vector{2, 3, 1}));
+    std::vector<int> backward;
+    for (Number* each : list.Reversed()) backward.push_back(each->N);
+    EXPECT_EQ(backward, (std::vector{1, 3, 2}));
+
+    IntrusiveList<Number> other;
+    list.Swap(other);
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_EQ(Forward(other), (std::vector{2, 3, 1}));
+    int visited = 0;
+    for (Number* each : other) {
+        each->Remove();
+        ++visited;
+    }
+    EXPECT_EQ(visited, 3);
+    EXPECT_TRUE(other.IsEmpty());
+    EXPECT_TRUE(a.IsLinked());
+    a.ClearLinkFlag();
+    EXPECT_FALSE(a.IsLinked());
+}
+
+TEST(StrPrsTest, ScansStopAtTheEnds) {
+    const String text = "  ab12  ";
+    EXPECT_EQ(StrPrs::Skip(text, 0, StrPrs::IsWhiteSpace), 2u);
+    EXPECT_EQ(StrPrs::SkipOne(text, text.Size(), StrPrs::IsWhiteSpace), text.Size());
+    EXPECT_EQ(StrPrs::SkipOneRevEnd(text, 0, StrPrs::IsWhiteSpace), 0u);
+    EXPECT_EQ(StrPrs::SkipRevEnd("    ", 4, StrPrs::IsWhiteSpace), 0u);
+    size_t at = 2;
+    EXPECT_EQ(StrPrs::SubstringRangeMoving(text, &at, StrPrs::Skip(StrPrs::IsLetter)), "ab");
+    EXPECT_EQ(at, 4u);
+    EXPECT_FALSE(StrPrs::Contains({}, "a"));
+    EXPECT_TRUE(StrPrs::Contains({"Full"}, "fULL", true));
+}
+
+TEST(EventArgsParserTest, ReadsNamesAndTypedArguments) {
+    String name;
+    std::optional<Values> args;
+    EventArgsParser::Parse("Spawn \"\", TRUE, 12345678901, 007", name, args);
+    EXPECT_EQ(name, "Spawn");
+    ASSERT_TRUE(args);
+    ASSERT_EQ(args->size(), 4u);
+    EXPECT_EQ((*args)[0], Value(""));
+    EXPECT_EQ((*args)[1], Value(true));
+    EXPECT_EQ((*args)[2].GetKind(), Value::Kind::Float);
+    EXPECT_EQ((*args)[3], Value(7));
+    EventArgsParser::Parse("42", name, args);
+    EXPECT_EQ(name, "42");
+    EXPECT_FALSE(args);
+    try {
+        EventArgsParser::Parse("Go 1,,", name, args);
+        ADD_FAILURE();
+    } catch (const ArgumentError& error) {
+        EXPECT_EQ(error.Message(), "Error while parsing event argument form 'Go 1,,': empty arguments are not allowed");
+        EXPECT_EQ(name, "Go");
+    }
+}
+
+}  // namespace
+}  // namespace Brask::Taf
