@@ -155,6 +155,14 @@ public:
     /// "Unexpected exception: {0}: {1}" when `code` throws.
     static void DoesNotThrow(const TestDelegate& code, const AssertMessage& message = {});
 
+    /// Not for checks: throws `InvalidOperationError`, whatever it is given.
+    [[noreturn]] static void Equals(const Value&, const Value&) {
+        throw InvalidOperationError("Assert.Equals should not be used for Assertions");
+    }
+    [[noreturn]] static void ReferenceEquals(const Value&, const Value&) {
+        throw InvalidOperationError("Assert.ReferenceEquals should not be used for Assertions");
+    }
+
     /// An ordering for the comparison checks: NaN below every number, an absent object below a present one.
     template <class T>
     static int ComparePred(const T& actual, const T& expected) {

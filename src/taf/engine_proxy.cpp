@@ -137,6 +137,7 @@ bool EngineProxy::LoadLevel(const Values& args) {
     } else if (auto& loader = State().Loader) {
         loader(name, answer);
     } else {
+        // TODO(TAFBrask): sets the level loader, so that "_LoadLevel" loads the game's scenes by name from the bundles.
         throw InvalidOperationError(Format("No level loader can load the scene {0}", name).Str());
     }
     return true;

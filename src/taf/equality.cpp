@@ -61,6 +61,38 @@ Tolerance Tolerance::Ticks() const {
     return Tolerance(Value(TimeSpan(m_amount.ToInt64())));
 }
 
+namespace {
+
+bool IsList(const Value& value) {
+    return value.AsObject() && (value.Is<ValueList>() || value.Is<ValueDictionary>());
+}
+
+class FunctionAdapter final : public EqualityAdapter {
+public:
+    explicit FunctionAdapter(std::function<bool(const Value&, const Value&)> equal) : m_equal(std::move(equal)) {}
+    bool AreEqual(const Value& x, const Value& y) const override { return m_equal(x, y); }
+
+private:
+    std::function<bool(const Value&, const Value&)> m_equal;
+};
+
+}  // namespace
+
+bool EqualityAdapter::CanCompare(const Value& x, const Value& y) const {
+    if (x.GetKind() == Value::Kind::Text && y.GetKind() == Value::Kind::Text) return true;
+    return !IsList(x) && !IsList(y);
+}
+
+std::shared_ptr<EqualityAdapter> EqualityAdapter::For(std::function<int(const Value&, const Value&)> ordering) {
+    return std::make_shared<FunctionAdapter>(
+        [ordering = std::move(ordering)](const Value& x, const Value& y) { return ordering(x, y) == 0; });
+}
+
+std::shared_ptr<EqualityAdapter> EqualityAdapter::ForEquality(
+    std::function<bool(const Value&, const Value&)> equality) {
+    return std::make_shared<FunctionAdapter>(std::move(equality));
+}
+
 double& EqualityComparer::DefaultFloatingPointTolerance() {
     return Global<double, EqualityComparer>::Get();
 }
@@ -70,6 +102,9 @@ bool EqualityComparer::AreEqual(const Value& x, const Value& y, Tolerance& toler
     if (x.IsNull() && y.IsNull()) return true;
     if (x.IsNull() || y.IsNull()) return false;
     if (x.GetKind() == Value::Kind::Object && x.AsObject().Get() == y.AsObject().Get()) return true;
+    for (const auto& adapter : m_externalComparers) {
+        if (adapter->CanCompare(x, y)) return adapter->AreEqual(x, y);
+    }
 
     auto xList = x.AsObject() ? x.TryAs<ValueList>() : std::nullopt;
     auto yList = y.AsObject() ? y.TryAs<ValueList>() : std::nullopt;

@@ -14,7 +14,9 @@
 // Values are `Value`s; `ToCompared` turns vectors into lists and maps into dictionaries so that they compare by
 // content.
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/date_time.h"
@@ -69,6 +71,19 @@ using ValueDictionary = std::vector<std::pair<Value, Value>>;
 template <class T>
 Value ToCompared(const T& value);
 
+/// A comparer of a test's own, which the shared comparer asks before its own rules.
+class EqualityAdapter {
+public:
+    virtual ~EqualityAdapter() = default;
+    virtual bool AreEqual(const Value& x, const Value& y) const = 0;
+    /// Two texts, or anything but lists.
+    virtual bool CanCompare(const Value& x, const Value& y) const;
+
+    /// Equal where the ordering gives 0.
+    static std::shared_ptr<EqualityAdapter> For(std::function<int(const Value&, const Value&)> ordering);
+    static std::shared_ptr<EqualityAdapter> ForEquality(std::function<bool(const Value&, const Value&)> equality);
+};
+
 /// Compares dynamically typed values. One per test; the assertions share it (`Assert::EqualityComparer`).
 class EqualityComparer {
 public:
@@ -91,6 +106,8 @@ public:
     bool IgnoreCase() const { return m_ignoreCase; }
     void SetIgnoreCase(bool ignore) { m_ignoreCase = ignore; }
     const std::vector<FailurePoint>& FailurePoints() const { return m_failurePoints; }
+    /// The first that can compare two values decides.
+    std::vector<std::shared_ptr<EqualityAdapter>>& ExternalComparers() { return m_externalComparers; }
 
     /// For a floating-point pair compared without a tolerance; 0, exact, unless a test sets it.
     static double& DefaultFloatingPointTolerance();
@@ -100,6 +117,7 @@ private:
     bool DictionariesEqual(const ValueDictionary& x, const ValueDictionary& y, Tolerance& tolerance);
 
     bool m_ignoreCase = false;
+    std::vector<std::shared_ptr<EqualityAdapter>> m_externalComparers;
     std::vector<FailurePoint> m_failurePoints;
 };
 

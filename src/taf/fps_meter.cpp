@@ -8,6 +8,7 @@
 
 #include "core/files.h"
 #include "core/format.h"
+#include "core/global.h"
 #include "engine/platform/device.h"
 #include "taf/taf.h"
 #include "taf/taf_core.h"
@@ -15,8 +16,15 @@
 namespace Brask::Taf {
 namespace {
 
-std::atomic<float> g_managedMemory = 0;
-std::atomic<float> g_totalMemory = 0;
+/// The last samples, which the performance overlay reads too.
+struct Samples {
+    std::atomic<float> ManagedMemory = 0;
+    std::atomic<float> TotalMemory = 0;
+};
+
+Samples& LastSamples() {
+    return Global<Samples, FPSMeter>::Get();
+}
 
 /// The device's own answer, which asks the system each time.
 class MemoryInfoSlow final : public MemoryInfo {
@@ -110,8 +118,8 @@ void FPSMeter::Update(int64_t ticksDeltaAdjusted, int64_t ticksDeltaReal) {
     struct mallinfo2 heap = mallinfo2();
     float managed = static_cast<float>(heap.uordblks + heap.hblkhd) * MiB;
     float total = m_memoryInfo ? static_cast<float>(m_memoryInfo->GetTotalUsedMemory()) * MiB : 0;
-    g_managedMemory = managed;
-    g_totalMemory = total;
+    LastSamples().ManagedMemory = managed;
+    LastSamples().TotalMemory = total;
     for (Item* item : m_activeItems) {
         item->MaxManagedMemory = std::max(item->MaxManagedMemory, managed);
         item->MaxTotalMemory = std::max(item->MaxTotalMemory, total);
@@ -186,11 +194,11 @@ bool FPSMeter::StopPerformanceMonitor(const Values& args) {
 }
 
 float FPSMeter::ManagedMemory() {
-    return g_managedMemory;
+    return LastSamples().ManagedMemory;
 }
 
 float FPSMeter::TotalMemory() {
-    return g_totalMemory;
+    return LastSamples().TotalMemory;
 }
 
 }  // namespace Brask::Taf

@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "core/engine_log.h"
 #include "engine/scene/scene.h"
 #include "taf/runtime_executor.h"
 #include "taf/taf_core.h"
@@ -53,7 +54,7 @@ bool HierarchyHelper::IsActive(const Ref<Engine::SceneObject>& object) {
 
 bool HierarchyHelper::IsDanglingReference(const Value& value) {
     auto object = value.AsObject<Engine::EngineObject>();
-    return object && object->IsDestroyed();
+    return object.Get() && object.Get()->IsDestroyed();
 }
 
 Ref<Engine::SceneObject> HierarchyHelper::CreateHybridObject(const String& name) {
@@ -68,6 +69,28 @@ void HierarchyHelper::DestroyHybridObject(const Ref<Engine::EngineObject>& objec
 }
 
 String HierarchyHelper::FormatFullExceptionMessage(const std::exception_ptr& error) {
+    return TAFCore::FormatTestResultDescription(error);
+}
+
+void DbgUtils::Assert(bool condition, const String& message, const Values& args) {
+    if (condition) return;
+    String text = "Assert failed!";
+    if (!message.IsNullOrEmpty()) {
+        String shown = message;
+        if (!args.empty()) {
+            try {
+                shown = FormatList(message.View(), args);
+            } catch (const FormatError&) {
+                shown = Replace(Replace(message.View(), "{", "{{").View(), "}", "}}") + " [Format Error]";
+            }
+        }
+        text = "Assert failed: '" + shown.Str() + "'!";
+    }
+    EngineLog::Error(text.View());
+    throw InvalidOperationError(text.Str());
+}
+
+String DbgUtils::FormatFullExceptionMessage(const std::exception_ptr& error) {
     return TAFCore::FormatTestResultDescription(error);
 }
 

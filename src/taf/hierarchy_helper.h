@@ -5,6 +5,7 @@
 //     if (!HierarchyHelper::IsActive(object)) return false;            // missing, destroyed or inactive
 //     auto label = HierarchyHelper::FindDescendant(panel, "Title");     // depth first, inactive ones too
 
+#include <functional>
 #include <vector>
 
 #include "core/value.h"
@@ -30,6 +31,23 @@ public:
     /// A helper object that is kept across scene loads.
     static Ref<Engine::SceneObject> CreateHybridObject(const String& name);
     static void DestroyHybridObject(const Ref<Engine::EngineObject>& object);
+    /// The message, then " --> " and the message of each cause.
+    static String FormatFullExceptionMessage(const std::exception_ptr& error);
+};
+
+/// The framework's own checks of itself.
+class DbgUtils {
+public:
+    DbgUtils() = delete;
+
+    /// Logs an error and throws `InvalidOperationError` "Assert failed: 'message'!" (or "Assert failed!") unless the
+    /// condition holds. A message that does not fit its arguments is shown as it stands, with " [Format Error]".
+    static void Assert(bool condition, const String& message, const Values& args);
+    /// Without arguments it checks nothing.
+    static void Assert(bool, const String&) {}
+    static void DebugOperation(const std::function<void()>& action) {
+        if (action) action();
+    }
     /// The message, then " --> " and the message of each cause.
     static String FormatFullExceptionMessage(const std::exception_ptr& error);
 };

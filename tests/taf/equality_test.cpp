@@ -89,6 +89,16 @@ TEST(EqualityTest, WalksListsAndRecordsWhereTheyDiffer) {
                                    ToCompared(std::map<String, int>{{"a", 1}, {"b", 3}})));
 }
 
+TEST(EqualityTest, AsksTheTestsOwnComparersFirst) {
+    EqualityComparer comparer;
+    comparer.ExternalComparers().push_back(EqualityAdapter::ForEquality(
+        [](const Value& x, const Value& y) { return x.ToString().Size() == y.ToString().Size(); }));
+    EXPECT_TRUE(comparer.AreEqual("abc", "xyz"));
+    EXPECT_FALSE(comparer.AreEqual("abc", "xy"));
+    // Lists go by the built-in rule, and each element by the adapter again.
+    EXPECT_TRUE(comparer.AreEqual(ToCompared(std::vector<String>{"ab"}), ToCompared(std::vector<String>{"cd"})));
+}
+
 TEST(EqualityTest, ComparesTimesWithinASpan) {
     EqualityComparer comparer;
     const DateTime noon(2026, 1, 1, 12);

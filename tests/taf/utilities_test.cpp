@@ -4,6 +4,7 @@
 #include "engine/platform/device.h"
 #include "taf/event_dictionary.h"
 #include "taf/fps_meter.h"
+#include "taf/hierarchy_helper.h"
 #include "taf/intrusive_list.h"
 #include "taf/str_prs.h"
 #include "taf/taf_core.h"
@@ -168,6 +169,30 @@ TEST(EventArgsParserTest, ReadsNamesAndTypedArguments) {
         EXPECT_EQ(error.Message(), "Error while parsing event argument form 'Go 1,,': empty arguments are not allowed");
         EXPECT_EQ(name, "Go");
     }
+}
+
+}  // namespace
+}  // namespace Brask::Taf
+
+namespace Brask::Taf {
+namespace {
+
+TEST(DbgUtilsTest, FailsWithTheMessageOrSaysSoWhenItDoesNotFormat) {
+    const std::vector<std::tuple<String, Values, std::string>> cases{
+        {"", {}, "Assert failed!"},
+        {"Fleet {0} lost", {}, "Assert failed: 'Fleet {0} lost'!"},
+        {"Fleet {0} lost", {7}, "Assert failed: 'Fleet 7 lost'!"},
+        {"Fleet {1} lost", {7}, "Assert failed: 'Fleet {{1}} lost [Format Error]'!"},
+    };
+    for (const auto& [message, args, text] : cases) {
+        try {
+            DbgUtils::Assert(false, message, args);
+            ADD_FAILURE() << text;
+        } catch (const InvalidOperationError& error) {
+            EXPECT_EQ(error.Message(), text);
+        }
+    }
+    EXPECT_NO_THROW(DbgUtils::Assert(true, "never", {1}));
 }
 
 }  // namespace
