@@ -5,6 +5,7 @@
 #include "app/navigation/guidance_behaviours.h"
 #include "app/navigation/ui_navigation_state.h"
 #include "app/states/game_states.h"
+#include "automation/register_types.h"
 #include "boot/register_types.h"
 #include "cinematics/register_types.h"
 #include "core/type_registry.h"
@@ -94,6 +95,7 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterPlayerBaseTypes(types);
     RegisterWorldMapTypes(types);
     RegisterMapStateTypes(types);
+    RegisterAutomationTypes(types);
 }
 
 }  // namespace Brask
