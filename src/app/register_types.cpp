@@ -9,6 +9,7 @@
 #include "boot/register_types.h"
 #include "cinematics/register_types.h"
 #include "core/type_registry.h"
+#include "devtools/bootstrap/dev_bootstrap_controller.h"
 #include "first_session/register_types.h"
 #include "foundation/register_types.h"
 #include "navigation/misc/alliance_states.h"
@@ -67,6 +68,7 @@ void RegisterAppTypes(TypeRegistry& types) {
     types.Add<ApplicationStateBehaviour, BraskNavigationBehaviour, UINavigationState>();
     types.Add<StatelyFilteredTransition, PlayerHistoryRequirement, SectorIsInConflictRequirement, StatelyTutorial>();
     types.Add<GameStateLoading, GameState>();
+    types.Add<DevBootstrapController>();
     AllianceChangedListenerNavState::SetTutorialCheck(&StatelyTutorial::CheckStateForTutorial);
     ConnectNavigationStatesToScreens();
 }
