@@ -30,6 +30,7 @@ void SplashScreenUIDataProvider::Initialize(IServiceContext& services) {
     m_subscriptions.Add(
         actions->Subscribe("Logout", Action([auth = services.GetProvider<IAuthService>()] { auth->Logout(); })));
     m_subscriptions.Add(actions->Subscribe("Play", Action(Bind(this, &SplashScreenUIDataProvider::OnPlay))));
+    TAFBrask::RespondGameEvent(GameEvent::LoginReady);  // the page where a login begins
     m_authService = services.GetProvider<IAuthService>();
     m_transitionService = services.GetProvider<ITransitionCoordinatorService>();
     m_navigationService = services.GetProvider<INavigationService>();
@@ -131,7 +132,6 @@ void LoginMenuDataProvider::FillAccountList() {
             return element;
         });
     m_sourceAccounts.clear();
-    TAFBrask::RespondGameEvent(GameEvent::LoginReady);
     if (m_userAccountSummaryModels->Count() > 0) return;
     // The menu goes on to a new account and closes, and with it its own hook; a test that asks still hears so.
     TAFBrask::OnLoginAsOrCreateNewDialog.Remove(&TAFAnswerNoStoredAccount);
