@@ -60,7 +60,6 @@ void BraskTestHelper::Login(bool clearUserCache, bool skipFTUE, const String& us
     {
         auto longer = TAF::Timeout(Taf::TAFCore::Timeout() + TimeSpan::FromSeconds(120));
         AnswerFirstRunQuestions();
-        TAFBrask::WaitForGameEvent(GameEvent::LoginReady);
     }
     LoginSelectFaction(clearUserCache, skipFTUE, userFactionId, GenerateUserName(prefixToUse), prefixToUse);
 }
@@ -71,7 +70,8 @@ void BraskTestHelper::AnswerFirstRunQuestions() {
             const auto object = Engine::SceneObject::Find(path);
             return object && GameSideHandlers::IsSelectableReady(object);
         };
-        if (ready("AnonymousButton")) return true;
+        // The login page, or for a device without an account the new account's first screen.
+        if (ready("AnonymousButton") || ready("DominionButton")) return true;
         // An adult's answer: one step up from the starting age, then on, in a later frame.
         if (!*agePicked && ready("CoppaInput/Age/Older")) {
             *agePicked = GameSideHandlers::HandleClickButton("CoppaInput/Age/Older");
@@ -92,6 +92,17 @@ void BraskTestHelper::LoginSelectFaction(bool clearUserCache, bool skipFTUE, con
                                          const String& userName, const String& prefixToUse) {
     ServiceContext() = TAFBrask::GetServiceContext();
     TAF::PollUntil("the sign-in is ready", [] { return Service<IAuthService>()->IsReady(); });
+    const bool newDevice = TAF::Call<bool>("a device without an account", [] {
+        const auto object = Engine::SceneObject::Find("DominionButton");
+        return object && GameSideHandlers::IsSelectableReady(object);
+    });
+    if (newDevice) {
+        // The boot flow has gone on to a new account by itself.
+        if (!skipFTUE)
+            throw Taf::TestFailedException("A login that plays the first session needs the first-session helper");
+        return CreateNewAccount(userName, userFactionId);
+    }
+    TAFBrask::WaitForGameEvent(GameEvent::LoginReady);
     TAFBrask::ClickButton("AnonymousButton");
     const bool hasAccounts =
         TAF::Call<bool>("stored accounts", [] { return Service<IAuthService>()->HasAccountData(); });
