@@ -57,6 +57,7 @@ void DevBootstrapController::Describe(Fields<DevBootstrapController>& fields) {
         .Add("UseSecureRequestsToggle", &DevBootstrapController::UseSecureRequestsToggle)
         .Add("SkipFTUE", &DevBootstrapController::SkipFTUE)
         .Add("VersionText", &DevBootstrapController::VersionText)
+        .Add("LoggingDefines", &DevBootstrapController::LoggingDefines)
         .Add("EntryList", &DevBootstrapController::EntryList)
         .Add("EntryTemplate", &DevBootstrapController::EntryTemplate)
         .Add("ExtraEntries", &DevBootstrapController::ExtraEntries);
@@ -90,6 +91,14 @@ void DevBootstrapController::OnWake() {
                                  .View());
     }
     SetUpExtraEntries();
+    PrintLoggingDefines();
+}
+
+void DevBootstrapController::PrintLoggingDefines() {
+    if (!LoggingDefines) return;
+    // The client has no debug switches of its own; the line stays for when one comes.
+    const std::vector<String> defines;
+    LoggingDefines->SetText(("The following debug defines are enabled\n " + Join("\n", defines)).View());
 }
 
 void DevBootstrapController::OnDestroy() {

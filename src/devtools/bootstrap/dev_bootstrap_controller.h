@@ -67,6 +67,8 @@ public:
     Ref<Engine::Toggle> UseSecureRequestsToggle;
     Ref<Engine::Toggle> SkipFTUE;
     Ref<Engine::CanvasText> VersionText;
+    /// The debug switches that this build was made with.
+    Ref<Engine::CanvasText> LoggingDefines;
     /// Where the extra entries' buttons go, each a copy of the inactive `EntryTemplate` with its label in "Label".
     Ref<Engine::SceneObject> EntryList;
     Ref<Engine::SceneObject> EntryTemplate;
@@ -82,6 +84,7 @@ private:
     void SetUpDlcSpecifiersSettings();
     void SetUpFirstSessionToggle();
     void SetUpExtraEntries();
+    void PrintLoggingDefines();
 
     void OnServerAddressValueChange(int index);
     void OnGalaxyValueChange(int index);
