@@ -11,9 +11,13 @@ target_link_libraries(brask-types PRIVATE brask_game)
 
 # The packer keeps a cache and rewrites only what changed, so it simply runs in every build. That way it also notices
 # files that were added or deleted.
+# The development screens come with the test automation, and a build without it leaves them out.
+if(BRASK_TAF)
+    set(BRASK_PACK_DEVELOPMENT --development)
+endif()
 add_custom_target(content ALL
     COMMAND ${BRASK_PYTHON} tools/pack content --output ${PROJECT_BINARY_DIR}/content
-            --types-from $<TARGET_FILE:brask-types>
+            --types-from $<TARGET_FILE:brask-types> ${BRASK_PACK_DEVELOPMENT}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     COMMENT "Packing the content"
     VERBATIM)

@@ -56,9 +56,12 @@ int main(int argc, char** argv) {
            "--size", [&](const std::string& text) { ParseSize(text, options.Runtime); }, "The window's size")
         ->type_name("WxH");
     app.add_option("--param", parameters, "A launch parameter")->type_name("NAME VALUE");
+    bool devBoot = false;
+    app.add_flag("--dev-boot", devBoot, "Start on the development boot screen: server, galaxy, first session");
     CLI11_PARSE(app, argc, argv);
     options.Server = server;
     for (const auto& [name, value] : parameters) options.LaunchParameters.Set(name, value);
+    if (devBoot) options.LaunchParameters.Set("dev_boot", "true");
 
     try {
         Application application(options);

@@ -23,9 +23,9 @@
 namespace Brask::DevServer {
 namespace {
 
-/// The rule of the starter content's name limitations: 3 to 12 letters, digits and underscores.
+/// The rule of the starter content's name limitations: 3 to 16 letters, digits and underscores.
 bool IsValidPlayerName(std::string_view name) {
-    return name.size() >= 3 && name.size() <= 12 &&
+    return name.size() >= 3 && name.size() <= 16 &&
            std::ranges::all_of(name, [](unsigned char each) { return std::isalnum(each) || each == '_'; });
 }
 

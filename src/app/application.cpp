@@ -4,6 +4,7 @@
 #include "app/register_types.h"
 #include "core/engine_log.h"
 #include "devtools/dev_tools_controller.h"
+#include "devtools/bootstrap/dev_bootstrap_controller.h"
 #include "engine/assets/resources.h"
 #include "engine/platform/device.h"
 #include "engine/scene/scene.h"
@@ -46,7 +47,8 @@ void BeforeFirstScene() {
 }
 
 void LoadFirstScene() {
-    Engine::Scenes::Load(Engine::Resources::FindScene("MainScene"), Engine::LoadSceneMode::Single);
+    Engine::Scenes::Load(Engine::Resources::FindScene(DevBootstrapController::FirstScene().View()),
+                         Engine::LoadSceneMode::Single);
 }
 
 void AfterFirstScene() {

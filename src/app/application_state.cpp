@@ -35,7 +35,12 @@ ApplicationState::ApplicationState() : State(Make<ServiceContext>()) {
     CreateDataProcessors();
     CreateStateMachine();
     Engine::Time::SetTargetFrameRate(TARGET_GAMEPLAY_FRAMERATE);
-    m_subscriptions.Add(TAFBrask::OnGetServiceContext, [] { return true; });
+    m_subscriptions.Add(TAFBrask::OnGetServiceContext, [services = WeakRef<IServiceContext>(&Services())] {
+        const auto context = services.Lock();
+        if (!context) return false;
+        TAFBrask::RespondGetServiceContext(*context);
+        return true;
+    });
     m_subscriptions.Add(MemoryUtils::Subscribe(Bind(this, &ApplicationState::OnLowMemory)));
 
     if (HasUsageSharingConsent()) Engine::Device::CrashReporter().Start();

@@ -5,10 +5,12 @@
 #include "app/navigation/guidance_behaviours.h"
 #include "app/navigation/ui_navigation_state.h"
 #include "app/states/game_states.h"
+#include "automation/register_types.h"
 #include "boot/register_types.h"
 #include "cinematics/register_types.h"
 #include "core/type_registry.h"
 #include "devtools/register_types.h"
+#include "devtools/bootstrap/dev_bootstrap_controller.h"
 #include "first_session/register_types.h"
 #include "foundation/register_types.h"
 #include "navigation/misc/alliance_states.h"
@@ -67,6 +69,7 @@ void RegisterAppTypes(TypeRegistry& types) {
     types.Add<ApplicationStateBehaviour, BraskNavigationBehaviour, UINavigationState>();
     types.Add<StatelyFilteredTransition, PlayerHistoryRequirement, SectorIsInConflictRequirement, StatelyTutorial>();
     types.Add<GameStateLoading, GameState>();
+    types.Add<DevBootstrapController>();
     AllianceChangedListenerNavState::SetTutorialCheck(&StatelyTutorial::CheckStateForTutorial);
     ConnectNavigationStatesToScreens();
 }
@@ -96,6 +99,7 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterPlayerBaseTypes(types);
     RegisterWorldMapTypes(types);
     RegisterMapStateTypes(types);
+    RegisterAutomationTypes(types);
 }
 
 }  // namespace Brask

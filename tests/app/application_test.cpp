@@ -141,7 +141,8 @@ TEST(Flow, NestedFlowsRunOnceAndAFailureEndsThem) {
 
 TEST(TAFBrask, WaitingForLoadingNeedsOneWholeQuietPeriod) {
     Clock::UseStepped(Clock::UtcNow());
-    TAFBrask::Timeout timeout(TimeSpan::FromSeconds(0.5));
+    const auto held = Make<TAFBrask::Timeout>(TimeSpan::FromSeconds(0.5));
+    auto& timeout = *held;
     EXPECT_FALSE(TAFBrask::TAFWaitUntilLoadingCompleted(timeout)) << "the first round starts the period";
     Clock::Step(0.5);
     EXPECT_TRUE(TAFBrask::TAFWaitUntilLoadingCompleted(timeout));

@@ -14,6 +14,8 @@ def main() -> int:
     parser.add_argument("content", type=Path, help="the content folder")
     parser.add_argument("-o", "--output", required=True, type=Path, help="gets the folders client, server and cache")
     parser.add_argument("--templates", action="append", default=[], type=Path, help="another folder of templates")
+    parser.add_argument("--development", action="store_true",
+                        help="also pack development/, the screens of development builds, with the built-in resources")
     types = parser.add_mutually_exclusive_group(required=True)
     types.add_argument("--types", type=Path, help="the type registry as JSON")
     types.add_argument("--types-from", type=Path, metavar="PROGRAM", help="a program that prints it (brask-types)")
@@ -22,7 +24,8 @@ def main() -> int:
         parser.error(f"there is no folder {arguments.content}")
 
     schema = arguments.types.read_bytes() if arguments.types else subprocess.check_output([arguments.types_from])
-    packer = Packer(arguments.content, arguments.output, json.loads(schema), arguments.templates)
+    packer = Packer(arguments.content, arguments.output, json.loads(schema), arguments.templates,
+                    development=arguments.development)
     if packer.run():
         return 0
     print(*packer.problems.lines, sep="\n", file=sys.stderr)

@@ -26,8 +26,10 @@ _TOOLS = Path(__file__).resolve().parents[1]
 class Packer:
     """One run over a content folder. Nothing is written to the output unless all of it is sound."""
 
-    def __init__(self, content: Path, output: Path, types: dict, template_folders: list[Path]):
+    def __init__(self, content: Path, output: Path, types: dict, template_folders: list[Path],
+                 development: bool = False):
         self.problems = Problems()
+        self._development = development
         self._content = content
         self._output = output
         self._types = types
@@ -63,6 +65,8 @@ class Packer:
 
         built_in = Bundle("resources", is_built_in=True)
         bundles = [read_bundle(built_in, self._content / "resources", self._templates, self.problems)]
+        if self._development and (self._content / "development").is_dir():
+            read_bundle(built_in, self._content / "development", self._templates, self.problems)
         for folder in _folders(self._content / "bundles"):
             bundles.append(read_bundle(Bundle(folder.name), folder, self._templates, self.problems))
         self._text_ids, text_bundles = read_texts(self._content / "texts", built_in, self.problems)

@@ -108,11 +108,19 @@ void BraskNavigationBehaviour::RegisterWithServices(IServiceContext& serviceCont
 
 void BraskNavigationBehaviour::OnEnable() {
     m_subscriptions.Add(NavigationManager->NavspaceStateChanged, Bind(this, &BraskNavigationBehaviour::OnStateChanged));
-    m_subscriptions.Add(TAFBrask::OnQueryCurrentNavState, [] { return true; });
+    m_subscriptions.Add(TAFBrask::OnQueryCurrentNavState,
+                        Bind(this, &BraskNavigationBehaviour::TAFQueryCurrentNavState));
 }
 
 void BraskNavigationBehaviour::OnFrame() {
     NavigationManager->Update(Engine::Time::DeltaTime());
+}
+
+bool BraskNavigationBehaviour::TAFQueryCurrentNavState() {
+    const auto& navspaces = NavigationManager->Navspaces();
+    const auto current = navspaces.empty() ? nullptr : navspaces.front()->GetCurrentState();
+    TAFBrask::RespondCurrentNavState(current ? TAFBrask::StatePathOf(current->Path()) : String(""));
+    return true;
 }
 
 void BraskNavigationBehaviour::OnStateChanged(const String&, const Ref<StatelyState>& previous,

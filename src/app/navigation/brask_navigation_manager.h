@@ -67,6 +67,8 @@ private:
     void OnFrame() override;
     void OnDestroy() override { NavigationManager->Dispose(); }
     void OnStateChanged(const String& navspaceId, const Ref<StatelyState>& previous, const Ref<StatelyState>& current);
+    /// Answers with the active state of the base graph.
+    bool TAFQueryCurrentNavState();
 
     Subscriptions m_subscriptions;
 };

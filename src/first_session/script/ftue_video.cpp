@@ -14,6 +14,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "engine/video/video_player.h"
+#include "foundation/automation/taf_brask.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/input/input_manager.h"
@@ -213,7 +214,7 @@ void FTUEVideoPlayer::InitVideoControl() {
     m_videoControl = m_videoCanvas->GetComponentInChildren<FTUEVideoControl>(Engine::Include::Inactive);
     if (!m_videoControl) return Fail("its canvas has no video control");
     m_videoControl->Skip.Add(Bind(this, &FTUEVideoPlayer::EndReached));
-    // TODO(TAFBrask): register TAFSkipVideo as the test automation's video-skip hook, and unregister it at the end.
+    TAFBrask::OnSkipVideo.Add(Bind(this, &FTUEVideoPlayer::TAFSkipVideo));
     m_videoControl->IsSkippable = m_isSkippable;
     const auto services = m_services.Lock();
     if (services) m_videoControl->Init(*services, m_videoLocalizationData);
@@ -233,6 +234,7 @@ void FTUEVideoPlayer::EndReached(const Ref<Engine::VideoPlayer>& videoPlayer) {
         m_handle = nullptr;
     }
     if (m_videoControl) m_videoControl->Skip.Remove(Bind(this, &FTUEVideoPlayer::EndReached));
+    TAFBrask::OnSkipVideo.Remove(Bind(this, &FTUEVideoPlayer::TAFSkipVideo));
     if (m_videoPlayer) {
         m_videoPlayer->Stop();
         m_videoPlayer->EndReached.Remove(Bind(this, &FTUEVideoPlayer::EndReached));
@@ -248,6 +250,7 @@ void FTUEVideoPlayer::EndReached(const Ref<Engine::VideoPlayer>& videoPlayer) {
 bool FTUEVideoPlayer::TAFSkipVideo() {
     if (!m_videoControl) return false;
     EndReached(nullptr);
+    TAFBrask::RespondSkipVideo();
     return true;
 }
 

@@ -215,6 +215,10 @@ void GalaxyMapActiveDefaultNavState::Describe(Fields<GalaxyMapActiveDefaultNavSt
     fields.Base<HierarchicalNavigationState>();
 }
 
+void GalaxyMapActiveDefaultNavState::OnEnter() {
+    TAFBrask::RespondGameEvent(GameEvent::GalaxyView);
+}
+
 bool GalaxyMapActiveDefaultNavState::OnEvent(const Ref<Navigation::StateEvent>& evt) {
     const auto selection = evt.As<SelectionChangedEvent>();
     if (!selection) return false;

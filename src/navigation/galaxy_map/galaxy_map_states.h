@@ -95,6 +95,9 @@ class GalaxyMapActiveDefaultNavState final : public HierarchicalNavigationState 
 public:
     static void Describe(Fields<GalaxyMapActiveDefaultNavState>& fields);
     bool OnEvent(const Ref<Navigation::StateEvent>& evt) override;
+
+private:
+    void OnEnter() override;
 };
 
 /// A selected sector: another tap, or none, goes back.

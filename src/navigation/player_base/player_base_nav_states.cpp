@@ -253,6 +253,7 @@ void PlayerBaseDefaultNavState::OnUpdate(float /*deltaTime*/) {
     if (!m_loadingScreenRequestIsPending || TAFBrask::IsLoadingInProgressGame()) return;
     Services().GetProvider<ITransitionCoordinatorService>()->UnregisterLoadingScreenRequest(LoadingScreen);
     m_loadingScreenRequestIsPending = false;
+    TAFBrask::RespondGameEvent(GameEvent::BaseView);  // on every arrival, once the base shows
 }
 
 void PlayerBaseDefaultNavState::OnLeave() {

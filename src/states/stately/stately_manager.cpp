@@ -4,6 +4,7 @@
 
 #include "core/engine_log.h"
 #include "core/format.h"
+#include "foundation/automation/taf_brask.h"
 
 namespace Brask {
 
@@ -120,6 +121,7 @@ void StatelyNavigator::BeginLoadingState(Ref<StatelyState> destination) {
 
 void StatelyNavigator::EnterState(Ref<StatelyState> state) {
     StateEntered.Raise(state);
+    TAFBrask::RespondNavStateEnter(TAFBrask::StatePathOf(state->Path()));
     // A behaviour that throws must not leave the graph moving for ever, which would hold up every request.
     CatchAndLog(state->Path(), [&] { state->OnStateEnter(); });
     if (state != m_currentState || state->Mode() != StatelyStateMode::Active) return;  // A hook moved the graph.

@@ -30,6 +30,7 @@ void SplashScreenUIDataProvider::Initialize(IServiceContext& services) {
     m_subscriptions.Add(
         actions->Subscribe("Logout", Action([auth = services.GetProvider<IAuthService>()] { auth->Logout(); })));
     m_subscriptions.Add(actions->Subscribe("Play", Action(Bind(this, &SplashScreenUIDataProvider::OnPlay))));
+    TAFBrask::RespondGameEvent(GameEvent::LoginReady);  // the page where a login begins
     m_authService = services.GetProvider<IAuthService>();
     m_transitionService = services.GetProvider<ITransitionCoordinatorService>();
     m_navigationService = services.GetProvider<INavigationService>();
@@ -131,7 +132,17 @@ void LoginMenuDataProvider::FillAccountList() {
             return element;
         });
     m_sourceAccounts.clear();
-    if (m_userAccountSummaryModels->Count() == 0) StartNewAccount();
+    if (m_userAccountSummaryModels->Count() > 0) return;
+    // The menu goes on to a new account and closes, and with it its own hook; a test that asks still hears so.
+    TAFBrask::OnLoginAsOrCreateNewDialog.Remove(&TAFAnswerNoStoredAccount);
+    TAFBrask::OnLoginAsOrCreateNewDialog.Add(&TAFAnswerNoStoredAccount);
+    StartNewAccount();
+}
+
+bool LoginMenuDataProvider::TAFAnswerNoStoredAccount(const String&, const String&) {
+    TAFBrask::OnLoginAsOrCreateNewDialog.Remove(&TAFAnswerNoStoredAccount);
+    TAFBrask::RespondLoginAsOrCreateNewDialog(false);
+    return true;
 }
 
 void LoginMenuDataProvider::StartNewAccount() {
@@ -231,7 +242,11 @@ void LoginMenuDataProvider::ShowDetails(const BraskAccount& account) const {
 }
 
 bool LoginMenuDataProvider::TAFLoginAsOrCreateNewDialog(const String& userName, const String& prefixToUse) {
-    if (m_userAccountSummaryModels->Count() == 0) return true;
+    // With no stored account the menu starts the account creation by itself.
+    if (m_userAccountSummaryModels->Count() == 0) {
+        TAFBrask::RespondLoginAsOrCreateNewDialog(false);
+        return true;
+    }
     Ref<UserAccountSummaryModel> lastWithPrefix;
     for (const auto& item : m_userAccountSummaryModels->GetIndexedModels()) {
         const auto element = item.CastTo<UserAccountSummaryModel>();
@@ -239,11 +254,13 @@ bool LoginMenuDataProvider::TAFLoginAsOrCreateNewDialog(const String& userName, 
         const String& name = element->Account()->Username;
         if (name == userName) {
             Play(element);
+            TAFBrask::RespondLoginAsOrCreateNewDialog(true);
             return true;
         }
         if (name.StartsWith(prefixToUse)) lastWithPrefix = element;
     }
     lastWithPrefix ? Play(lastWithPrefix) : StartNewAccount();
+    TAFBrask::RespondLoginAsOrCreateNewDialog(lastWithPrefix.Get() != nullptr);
     return true;
 }
 

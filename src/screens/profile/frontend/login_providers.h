@@ -51,6 +51,8 @@ class LoginMenuDataProvider final : public BraskUIDataProviderBase {
 public:
     void Initialize(IServiceContext& services) override;
 
+    /// For the test automation, after the menu has gone on to a new account by itself: answers that the user is new.
+    static bool TAFAnswerNoStoredAccount(const String& userName, const String& prefixToUse);
     /// For the test automation: plays the account called `userName`, else the last whose name starts with
     /// `prefixToUse`, else starts a new account.
     bool TAFLoginAsOrCreateNewDialog(const String& userName, const String& prefixToUse);

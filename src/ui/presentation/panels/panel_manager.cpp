@@ -3,6 +3,7 @@
 #include "contracts/ui/i_ui_layer_service.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
+#include "foundation/automation/taf_brask.h"
 #include "ui/presentation/panels/full_screen_panel_component_manager.h"
 #include "ui/presentation/panels/panel_base.h"
 
@@ -159,6 +160,7 @@ void PanelManager::OnPanelAnimateInComplete(const Ref<PanelBase>& panel) {
 void PanelManager::OnPanelHidden(const Ref<PanelBase>& panel) {
     if (panel) panel->GetSceneObject()->SetActive(false);
     ReleasePanel(panel);
+    TAFBrask::RespondPanelUnloaded(panel->GetStringId());
     PanelDeactivationComplete.Raise(panel->GetStringId());
 }
 
@@ -192,6 +194,7 @@ void PanelManager::ShowPanel(const Ref<PanelBase>& panel, bool skipAnimation) {
     panel->AnimateInComplete -= Bind(this, &PanelManager::OnPanelAnimateInComplete);
     panel->AnimateInComplete += Bind(this, &PanelManager::OnPanelAnimateInComplete);
     panel->Show(skipAnimation);
+    TAFBrask::RespondPanelLoaded(panel->GetStringId());
 }
 
 void PanelManager::HidePanel(ManagedPanelEntry& entry, bool skipAnimation) {

@@ -87,7 +87,13 @@ std::optional<PanelPlacement> StatefulPanelManager::DesiredPlacement(const Strin
 
 PanelService::PanelService(Ref<IUILayerService> layerManager, IApplicationManager& application)
     : StatefulPanelManager(std::move(layerManager)) {
-    m_subscriptions.Add(TAFBrask::OnQueryIsPanelRequestActive, [](const String&) { return true; });
+    m_subscriptions.Add(TAFBrask::OnQueryIsPanelRequestActive,
+                        [self = WeakRef<PanelService>(this)](const String& panelId) {
+                            const auto service = self.Lock();
+                            if (!service) return false;
+                            TAFBrask::RespondIsPanelRequestActive(service->IsPanelRequestActive(panelId));
+                            return true;
+                        });
     m_subscriptions.Add(application.OnLateUpdate, Bind(this, &PanelService::LateUpdate));
     m_subscriptions.Add(application.OnQuit, Bind(this, &PanelService::Dispose));
 }

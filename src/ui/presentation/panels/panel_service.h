@@ -29,6 +29,9 @@ public:
     void SoftReset() override;
     void LateUpdate() override;
 
+    /// Whether the deciding request for the panel wants it shown.
+    bool IsPanelRequestActive(const String& panelId) const { return DesiredPlacement(panelId).has_value(); }
+
 private:
     struct PanelRequest {
         int RequesterId;

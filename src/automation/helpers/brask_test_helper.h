@@ -1,0 +1,76 @@
+#pragma once
+
+// The steps that nearly every game test needs: log a test user in through the development boot screen, create the
+// account (faction, portrait, name) or skip into a known one, log out and in again, wait for the first view, close the
+// standard message boxes, and make sure the player holds given amounts of items. All run on the test thread; game
+// state is read and changed only inside `TAF::Call` and `TAF::PollUntil`.
+//
+//     void Essential::LoginBasics() {
+//         BraskTestHelper::Login(false, true, "Dominion", TAFBrask::UsernamePrefix);
+//         BraskTestHelper::WaitForLoginView();
+//         BraskTestHelper::EnsureItemCount("command_points", 5);   // through the dev server's debug operations
+//     }
+//
+// The launch parameter "SERVER_URL" chooses the server (host:port); without it the server the client was started
+// with. "DISABLE_SSL" switches secure transport off.
+
+#include <vector>
+
+#include "core/object.h"
+#include "core/string.h"
+
+namespace Brask {
+class IServiceContext;
+}
+
+namespace Brask::Automation {
+
+struct ItemWithAmountData {
+    String Item;
+    int64_t Amount = 0;
+};
+
+class BraskTestHelper {
+public:
+    BraskTestHelper() = delete;
+
+    /// The game's services, taken at every login. Reach them only inside game-thread calls.
+    static Ref<IServiceContext> Services();
+
+    static void Login(bool clearUserCache, bool skipFTUE, const String& userFactionId, const String& prefixToUse);
+    /// The boot flow's notice and, on a new install, the age and terms questions, until the login page shows.
+    static void AnswerFirstRunQuestions();
+    static void LoginSelectFaction(bool clearUserCache, bool skipFTUE, const String& userFactionId,
+                                   const String& userName, const String& prefixToUse);
+    static void LogoutAndLogin(const String& userName, bool clearUserCache, bool disableFTUE,
+                               const String& userFactionId, const String& prefixToUse);
+    /// Faction ("Dominion" picks the first, anything else the second), portrait and name of a new account.
+    static void CreateNewAccount(const String& userName, const String& userFactionId);
+    static void EnterUserName(const String& userName);
+    /// The base has shown and its camera has come to rest.
+    static void WaitForLoginView();
+    static void WaitUntilCameraAnimation();
+    /// The prefix and then hexadecimal digits of a new identifier, 16 characters.
+    static String GenerateUserName(const String& prefixToUse);
+    static String GetUserDisplayName();
+
+    static void ClickGenericMessageBoxOkay();
+    static void CloseGenericMessageBox();
+    static void ClickUnstyledGenericMessageBoxOkay();
+    static void CloseUnstyledGenericMessageBox();
+    static void ClickRememberPrefMessageBoxOkay();
+    static void CloseRememberPrefMessageBox();
+
+    static void EnsureItemCounts(const std::vector<ItemWithAmountData>& itemAmounts);
+    /// At least `count`: grants what is missing and waits until the server's push has arrived.
+    static void EnsureItemCount(const String& itemName, int64_t count);
+    /// At most `count`.
+    static void EnsureItemCountLessThan(const String& itemName, int64_t count);
+    /// Game thread: the local player's count of the item.
+    static int64_t GetItemCountImpl(const String& itemName);
+
+    /// No temporary content resources are held any more, within 20 seconds.
+    static void DetectAssetLeakage();
+};
+
+}  // namespace Brask::Automation

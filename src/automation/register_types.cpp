@@ -1,0 +1,44 @@
+#include "automation/register_types.h"
+
+#include "automation/game_side_handlers.h"
+#include "automation/suites/essential_suite.h"
+#include "core/type_registry.h"
+#include "engine/assets/resources.h"
+#include "engine/scene/scene.h"
+#include "foundation/automation/taf_brask.h"
+#include "taf/engine_proxy.h"
+#include "taf/global_settings.h"
+#include "taf/taf_core.h"
+
+namespace Brask {
+
+void ConnectAutomationToFramework() {
+    AutomationExchange::Install({
+        .Register = [](const String& name,
+                       const AutomationHandler& handler) { Taf::TAFCore::RegisterMessage(name, handler); },
+        .Unregister = [](const String& name,
+                         const AutomationHandler& handler) { Taf::TAFCore::UnregisterMessage(name, handler); },
+        .Answer = [](const String& name, Values args) { Taf::TAFCore::Respond(name, std::move(args)); },
+    });
+}
+
+void RegisterAutomationTypes([[maybe_unused]] TypeRegistry& types) {
+#ifndef BRASK_WITHOUT_TAF
+    ConnectAutomationToFramework();
+    // The game's scenes load in place of the others, inside the call.
+    Taf::EngineProxy::SetLevelLoader([](const String& name, std::function<void(const String& error)> done) {
+        try {
+            Engine::Scenes::Load(Engine::Resources::FindScene(name.View()), Engine::LoadSceneMode::Single);
+        } catch (const Error& error) {
+            return done(error.what());
+        }
+        done("");
+    });
+    Taf::TestRegistry::AddSuite<Automation::Essential>();
+    Taf::GlobalSettings::Get().BeforeTestStartedCallback = [](const Taf::TestInfo&) {
+        Automation::GameSideHandlers::BeforeTestStarted();
+    };
+#endif
+}
+
+}  // namespace Brask

@@ -1,0 +1,25 @@
+#pragma once
+
+// The short suite of the game's basics after a login; it runs before the smoke suite.
+//
+//     tools/taf-host --bin build/dev/bin --filter "+t=Essential"
+//     tools/taf-host --bin build/dev/bin --filter "+n=LoginBasics"
+
+#include "taf/test_info.h"
+
+namespace Brask::Automation {
+
+class Essential {
+public:
+    static constexpr int ORDER = 10;
+
+    /// A new test user of the first faction logs in, with the first session skipped, and reaches the base.
+    void LoginBasics();
+
+    static void DescribeTests(Taf::SuiteTable<Essential>& table);
+
+private:
+    static void Login();
+};
+
+}  // namespace Brask::Automation
