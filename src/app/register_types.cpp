@@ -10,7 +10,6 @@
 #include "cinematics/register_types.h"
 #include "core/type_registry.h"
 #include "devtools/register_types.h"
-#include "devtools/bootstrap/dev_bootstrap_controller.h"
 #include "first_session/register_types.h"
 #include "foundation/register_types.h"
 #include "navigation/misc/alliance_states.h"
@@ -69,7 +68,6 @@ void RegisterAppTypes(TypeRegistry& types) {
     types.Add<ApplicationStateBehaviour, BraskNavigationBehaviour, UINavigationState>();
     types.Add<StatelyFilteredTransition, PlayerHistoryRequirement, SectorIsInConflictRequirement, StatelyTutorial>();
     types.Add<GameStateLoading, GameState>();
-    types.Add<DevBootstrapController>();
     AllianceChangedListenerNavState::SetTutorialCheck(&StatelyTutorial::CheckStateForTutorial);
     ConnectNavigationStatesToScreens();
 }

@@ -2,6 +2,7 @@
 
 #include "core/type_registry.h"
 #include "devtools/authoring/sector_authoring.h"
+#include "devtools/bootstrap/dev_bootstrap_controller.h"
 #include "devtools/cinematics_debug/cinematics_debug_states.h"
 #include "devtools/dev_tools_controller.h"
 #include "devtools/screens/demo_data_providers.h"
@@ -10,7 +11,7 @@
 namespace Brask {
 
 void RegisterDevToolsTypes(TypeRegistry& types) {
-    types.Add<DevToolsController>();
+    types.Add<DevToolsController, DevBootstrapController>();
     types.Add<PerfMetricsHUD::PerfMetricsComponent, PerfMetricsHUD::DebugTextComponent,
               PerfMetricsHUD::PerfMetricsInstantiator>();
     types.Add<CinematicsDebugNavState, CinematicsDebugLoadingNavState, CinematicsDebugActiveNavState>();
