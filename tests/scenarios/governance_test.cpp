@@ -282,7 +282,7 @@ TEST_F(GovernanceScenario, ALeaderAcceptsThePlanetOfferedToTheAllianceAndTheBadg
 
     ASSERT_TRUE(CloseGlobalMenus()) << StateOf("global") << Log();
     Navigate("open_governance_hub");
-    ASSERT_TRUE(Await([] { return HubCard("CardPendingOffers") >= 0; })) << Log();
+    ASSERT_TRUE(Await([] { return HubCard("CardPendingOffers") >= 0; })) << StateOf("global") << Log();
     ASSERT_TRUE(Act(Format("GovernanceHub.GovernanceCards[{0}]", HubCard("CardPendingOffers")).Str(), "ViewOffers"));
     ASSERT_TRUE(Await([] { return IsIn("global", "Pending Offers"); })) << StateOf("global") << Log();
     ASSERT_TRUE(Await([] {

@@ -10,6 +10,7 @@
 #include "engine/platform/device.h"
 #include "foundation/service_context.h"
 #include "network/stomp/i_websocket_service.h"
+#include "network/view/i_view_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 
@@ -382,6 +383,8 @@ TEST_F(ServerTrouble, AStalledLoadingSaysWhatItWaitsFor) {
         });
     };
     ASSERT_TRUE(Await(subscribedToPlayer)) << Log();
+    // Only the player's view is held back: the galaxy's answer comes in its own time, which a busy machine stretches.
+    ASSERT_TRUE(Await([] { return Services().GetProvider<IViewService>()->IsGalaxyViewReady(); })) << Log();
     Step(50);
 
     passSeconds(15);
