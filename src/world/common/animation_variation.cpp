@@ -5,6 +5,7 @@
 #include "engine/math/random.h"
 #include "engine/render/drawable.h"
 #include "engine/render/material.h"
+#include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 
 namespace Brask {

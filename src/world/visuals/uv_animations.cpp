@@ -3,6 +3,7 @@
 #include "core/fields.h"
 #include "engine/render/drawable.h"
 #include "engine/render/material.h"
+#include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 
 namespace Brask {
