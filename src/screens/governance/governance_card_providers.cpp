@@ -217,14 +217,28 @@ void GovernanceCardDataProviderBase::AddMyGovernanceCard() {
 }
 
 void GovernanceCardDataProviderBase::AddPendingOffersCard() {
+    m_bShowPendingOffers = true;
     const auto summary = LedAllianceSummary();
     if (!summary) return;
     const int64_t now = ServerTimeUtil::Instance().ServerTimeMillis();
     if (std::ranges::any_of(summary->GovernorshipOffers, [now](const auto& offer) {
             return offer && offer->Status == GovernorshipOfferStatus::Pending && offer->ExpiresAt > now;
         })) {
-        AddCard(Make<PendingOffersCardModel>(Services()));
+        m_pendingOffersCard = Make<PendingOffersCardModel>(Services());
+        AddCard(m_pendingOffersCard);
     }
+}
+
+void GovernanceCardDataProviderBase::UpdatePendingOffersCard() {
+    if (!m_bShowPendingOffers) return;
+    const auto summary = LedAllianceSummary();
+    const int offers = summary ? CountOf(summary->GovernorshipOffers) : 0;
+    const auto shown = m_pendingOffersCard ? m_pendingOffersCard->TryGetModel<IntModel>("NumOffers") : nullptr;
+    // An offer that arrives, or the last that goes, while the hub is open changes its cards.
+    if (m_pendingOffersCard && shown && shown->Get() == offers) return;
+    if (!m_pendingOffersCard && offers == 0) return;
+    DropCard(m_pendingOffersCard);
+    AddPendingOffersCard();
 }
 
 void GovernanceCardDataProviderBase::AddAssignLeadersCard() {
@@ -340,6 +354,7 @@ void GovernanceCardDataProviderBase::WatchedEntityModified(const Ref<RuntimeEnti
 void GovernanceCardDataProviderBase::OnAllianceModified(EntityCollectionProcessor&,
                                                         const Ref<RuntimeEntity>& alliance) {
     OnAllianceModifiedInternal(alliance);
+    UpdatePendingOffersCard();
     RefreshCardList();
 }
 

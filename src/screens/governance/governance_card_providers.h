@@ -55,6 +55,7 @@ private:
     void AddListOfLeadersCard();
     void AddMyGovernanceCard();
     void AddPendingOffersCard();
+    void UpdatePendingOffersCard();
     void AddAssignLeadersCard();
     void AddFLECard();
     /// The alliance summary, when the local player leads the alliance.
@@ -80,6 +81,9 @@ private:
     std::vector<Ref<GovernanceHubCardModel>> m_sortedCards;
     Map<EntityId, SectorCards> m_sectorCards;
     Ref<ListOfLeadersCardModel> m_listOfLeadersCard;
+    /// Shown while the led alliance has an offer waiting; follows the alliance while the hub is open.
+    Ref<PendingOffersCardModel> m_pendingOffersCard;
+    bool m_bShowPendingOffers = false;
     Ref<EntityCollectionProcessor> m_sectorProcessor;
     Ref<EntityCollectionProcessor> m_allianceProcessor;
     int m_selectedSortIndex = DEFAULT_SORT_MODE;
