@@ -5,6 +5,7 @@
 
 #include "automation/register_types.h"
 #include "automation/taf_brask.h"
+#include "support/game/taf_test_thread.h"
 #include "taf/taf_core.h"
 
 namespace Brask::Automation {
@@ -17,35 +18,7 @@ class AdapterTest : public testing::Test {
 protected:
     void SetUp() override { ConnectAutomationToFramework(); }
 
-    static std::exception_ptr RunTest(const std::function<void()>& body) {
-        std::promise<void> started;
-        std::atomic<bool> done = false;
-        std::exception_ptr failure;
-        std::thread test([&] {
-            TAFCore::BeforeTestStarted();
-            started.set_value();
-            try {
-                body();
-                TAFCore::AfterTestFinished();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            done = true;
-        });
-        started.get_future().wait();
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done && std::chrono::steady_clock::now() < giveUp) {
-            try {
-                TAFCore::UpdateFromEngineThread();
-            } catch (...) {
-                TAFCore::RespondFail(std::current_exception());
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        if (!done) TAFCore::TerminateTest();
-        test.join();
-        return failure;
-    }
+    static std::exception_ptr RunTest(const std::function<void()>& body) { return Taf::RunOnTestThread(body); }
 
     static std::string MessageOf(const std::exception_ptr& failure) {
         return TAFCore::FormatTestResultDescription(failure).Str();

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "core/clock.h"
+#include "support/game/taf_test_thread.h"
 #include "taf/outcomes.h"
 #include "taf/taf.h"
 #include "taf/taf_core.h"
@@ -15,39 +16,8 @@ namespace {
 class ExchangeTest : public testing::Test {
 protected:
     template <class Body>
-    std::exception_ptr RunTest(Body body, const std::function<void()>& gameFrame = [] {}) {
-        std::promise<void> started;
-        std::atomic<bool> done = false;
-        std::exception_ptr failure;
-        std::thread test([&] {
-            TAFCore::BeforeTestStarted();
-            started.set_value();
-            try {
-                body();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            try {
-                TAFCore::AfterTestFinished();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            done = true;
-        });
-        started.get_future().wait();
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done && std::chrono::steady_clock::now() < giveUp) {
-            try {
-                TAFCore::UpdateFromEngineThread();
-            } catch (...) {
-                TAFCore::RespondFail(std::current_exception());
-            }
-            gameFrame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        if (!done) TAFCore::TerminateTest();
-        test.join();
-        return failure;
+    static std::exception_ptr RunTest(Body body, const std::function<void()>& gameFrame = [] {}) {
+        return RunOnTestThread(std::move(body), gameFrame);
     }
 
     static std::string MessageOf(const std::exception_ptr& failure) {

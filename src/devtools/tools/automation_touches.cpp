@@ -10,7 +10,7 @@ namespace Brask {
 using Engine::TouchPhase;
 
 AutomationTap::AutomationTap(const Vector2& position, int fingerId, float durationInSeconds)
-    : m_position(position), m_fingerId(fingerId), m_timeLeftInSeconds(durationInSeconds) {}
+    : AutomationTouchBase(position, fingerId), m_timeLeftInSeconds(durationInSeconds) {}
 
 void AutomationTap::Update() {
     if (m_touchPhase == TouchPhase::Began) {
@@ -23,8 +23,7 @@ void AutomationTap::Update() {
 
 AutomationDrag::AutomationDrag(const Vector2& startPoint, const Vector2& endPoint, int fingerId,
                                float durationInSeconds)
-    : m_position(startPoint),
-      m_fingerId(fingerId),
+    : AutomationTouchBase(startPoint, fingerId),
       m_velocity((endPoint - startPoint) / durationInSeconds),
       m_timeLeftInSeconds(durationInSeconds) {}
 

@@ -7,45 +7,45 @@
 // the UI sees them as it sees a finger. Main thread only.
 namespace Brask {
 
-/// Presses one point for a while: `Began`, then `Stationary` until the time is up, then `Ended`.
-class AutomationTap final : public IAutomationTouch {
+/// What every scripted touch holds: its phase, where it is and the finger it stands for.
+class AutomationTouchBase : public IAutomationTouch {
 public:
-    AutomationTap(const Vector2& position, int fingerId, float durationInSeconds);
-
     Engine::TouchPhase TouchPhase() const override { return m_touchPhase; }
     void SetTouchPhase(Engine::TouchPhase phase) { m_touchPhase = phase; }
     Vector2 Position() const override { return m_position; }
     void SetPosition(const Vector2& position) { m_position = position; }
     int FingerId() const override { return m_fingerId; }
     void SetFingerId(int fingerId) { m_fingerId = fingerId; }
-    void Update() override;
 
-private:
+protected:
+    AutomationTouchBase(const Vector2& position, int fingerId) : m_position(position), m_fingerId(fingerId) {}
+
     Engine::TouchPhase m_touchPhase = Engine::TouchPhase::Began;
     Vector2 m_position;
     int m_fingerId;
+};
+
+/// Presses one point for a while: `Began`, then `Stationary` until the time is up, then `Ended`.
+class AutomationTap final : public AutomationTouchBase {
+public:
+    AutomationTap(const Vector2& position, int fingerId, float durationInSeconds);
+
+    void Update() override;
+
+private:
     float m_timeLeftInSeconds;
 };
 
 /// Moves from one point to another at constant speed: `Began` and a first `Moved` at the start, then `Moved` a frame's
 /// way further each frame, then `Ended`. The last step is a whole frame's, so it may end up to a frame's movement past
 /// the end point. The duration must be positive.
-class AutomationDrag final : public IAutomationTouch {
+class AutomationDrag final : public AutomationTouchBase {
 public:
     AutomationDrag(const Vector2& startPoint, const Vector2& endPoint, int fingerId, float durationInSeconds);
 
-    Engine::TouchPhase TouchPhase() const override { return m_touchPhase; }
-    void SetTouchPhase(Engine::TouchPhase phase) { m_touchPhase = phase; }
-    Vector2 Position() const override { return m_position; }
-    void SetPosition(const Vector2& position) { m_position = position; }
-    int FingerId() const override { return m_fingerId; }
-    void SetFingerId(int fingerId) { m_fingerId = fingerId; }
     void Update() override;
 
 private:
-    Engine::TouchPhase m_touchPhase = Engine::TouchPhase::Began;
-    Vector2 m_position;
-    int m_fingerId;
     Vector2 m_velocity;
     float m_timeLeftInSeconds;
 };
