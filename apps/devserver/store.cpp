@@ -80,19 +80,17 @@ Store::Store(const Path& file) {
         m_commit = std::make_unique<Statement>(m_database, "COMMIT");
         m_rollback = std::make_unique<Statement>(m_database, "ROLLBACK");
     } catch (...) {
-        m_get.reset();
-        m_all.reset();
-        m_put.reset();
-        m_remove.reset();
-        m_begin.reset();
-        m_commit.reset();
-        m_rollback.reset();
-        sqlite3_close(m_database);
+        Close();
         throw;
     }
 }
 
 Store::~Store() {
+    Close();
+}
+
+void Store::Close() {
+    // The statements go first: the database closes only once none is left.
     m_get.reset();
     m_all.reset();
     m_put.reset();

@@ -67,6 +67,7 @@ public:
 private:
     class Statement;
 
+    void Close();
     void Execute(const char* sql);
     void Begin();
     void Finish(bool commit);
