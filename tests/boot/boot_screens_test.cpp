@@ -15,7 +15,7 @@
 #include "services/account/auth/auth_service.h"
 #include "services/account/watermark_controller.h"
 #include "support/log_capture.h"
-#include "support/pump.h"
+#include "engine/platform/main_thread_queue.h"
 #include "support/temp_folder.h"
 #include "support/ui_driver.h"
 
@@ -37,7 +37,10 @@ protected:
         TearDownGlobals();
         const auto [width, height] = GetParam();
         m_application.emplace(
-            ApplicationOptions{{.Display = Engine::DisplayMode::Offscreen, .Width = width, .Height = height},
+            ApplicationOptions{{.Display = Engine::DisplayMode::Offscreen,
+                                .Width = width,
+                                .Height = height,
+                                .DrawsOnlyWhenAsked = true},
                                m_server.Url(""),
                                m_folder / "data",
                                // The first session's own screens are the first-session scenarios' to show.
@@ -53,9 +56,21 @@ protected:
         Clock::Step(0.02);
         m_application->Runtime().RunFrame();
     }
+    /// Runs frames until the condition holds: at least 800 of them, however slowly a busy machine runs them, and then
+    /// 8 seconds. Between frames the server and the network have their turn.
+    [[nodiscard]] bool Await(const std::function<bool()>& condition) {
+        using namespace std::chrono;
+        const auto start = steady_clock::now();
+        for (int frame = 1;; ++frame) {
+            Step();
+            if (condition()) return true;
+            if (frame >= 800 && steady_clock::now() - start > seconds(8)) return false;
+            Engine::MainThreadQueue::Instance()->WaitForPost(milliseconds(1));
+        }
+    }
     /// Waits for the widget, lets its panel come to rest, and checks that it lies wholly on the screen.
     void Show(const char* path, const char* panel, const char* picture) {
-        ASSERT_TRUE(PumpUntil([&] { return Step(), UiDriver::CanReach(path); }, std::chrono::seconds(8)))
+        ASSERT_TRUE(Await([&] { return UiDriver::CanReach(path); }))
             << path << ": " << Join("\n", m_log.Errors());
         for (int frame = 0; frame < 60; ++frame) Step();
         const auto [width, height] = GetParam();
@@ -68,6 +83,8 @@ protected:
     /// The space behind every screen of the front door is dark; the base is the planet's lit ground.
     void Capture(const char* picture, bool isOnSpace = true) {
         const auto [width, height] = GetParam();
+        m_application->Runtime().DrawNextFrame();
+        Step();
         const auto capture = m_application->Runtime().Renderer().Capture();
         const auto corner = capture->GetPixel(2, 2);
         if (isOnSpace) EXPECT_LT(corner.R + corner.G + corner.B, 120) << picture;
@@ -110,14 +127,12 @@ TEST_P(BootScreens, EveryScreenOfAFirstStartFitsAndSitsOnDarkSpace) {
     Tap("PlayerNameSelectMenu/Card/Steps/NextButtonContainer");
 
     // The base stands, with the player's headquarters in its slot at its level.
-    ASSERT_TRUE(PumpUntil(
+    ASSERT_TRUE(Await(
         [&] {
-            Step();
             const auto level = Engine::SceneObject::Find("bld_dominion_headquarters_0/Badge/Level");
             const auto text = level ? level->GetComponent<Engine::WorldText>() : nullptr;
             return text && text->Text() == "1";
-        },
-        std::chrono::seconds(8)))
+        }))
         << Join("\n", m_log.Errors());
     for (int frame = 0; frame < 60; ++frame) Step();
     Capture("base", false);
