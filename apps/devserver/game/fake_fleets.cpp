@@ -1,0 +1,119 @@
+#include "devserver/game/fake_fleets.h"
+
+#include "components/definitions/factions.h"
+#include "components/definitions/galaxy.h"
+#include "core/crypto.h"
+#include "devserver/game/live_world.h"
+#include "first_session/content/ftue_definitions.h"
+#include "first_session/content/ftue_fleet.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "first_session/content/ftue_space_node_content.h"
+
+namespace Brask::DevServer {
+namespace {
+
+constexpr std::array<std::string_view, 9> PositionNames{
+    "AnyPlanet",   "AnySpaceNode",     "CapitalPlanet",    "ClosestToCapitalPlanet", "ClosestToCapitalNode",
+    "FirstPlanet", "AnyFirst2Planets", "AnyFirst3Planets", "AnyFirst4Planets",
+};
+
+float DistanceSquared(const FTUESpaceNodeContent& a, const FTUESpaceNodeContent& b) {
+    const float x = a.PosX - b.PosX, y = a.PosY - b.PosY;
+    return x * x + y * y;
+}
+
+}  // namespace
+
+FakeFleets::FakeFleets(LiveWorld& world) : m_world(world) {}
+
+std::optional<FakeFleetPosition> FakeFleets::ParsePosition(std::string_view name) {
+    for (size_t i = 0; i < PositionNames.size(); ++i) {
+        if (PositionNames[i] == name) return static_cast<FakeFleetPosition>(i);
+    }
+    return std::nullopt;
+}
+
+Ref<FTUESpaceNodeContent> FakeFleets::Pick(const FTUESectorContent& sector, FakeFleetPosition position,
+                                           const FTUESpaceNodeContent* avoid) {
+    std::vector<Ref<FTUESpaceNodeContent>> planets, nodes;
+    Ref<FTUESpaceNodeContent> capital;
+    for (const auto& node : sector.SpaceNodes) {
+        nodes.push_back(node);
+        if (!node->IsPlanet) continue;
+        planets.push_back(node);
+        if (sector.SectorDef && node->Template == sector.SectorDef->CapitalSpaceNode) capital = node;
+    }
+    // One of the candidates at random, other than `avoid` while there is another.
+    const auto any = [&](std::vector<Ref<FTUESpaceNodeContent>> candidates) -> Ref<FTUESpaceNodeContent> {
+        if (candidates.size() > 1) std::erase_if(candidates, [&](const auto& node) { return node.Get() == avoid; });
+        if (candidates.empty()) return nullptr;
+        return candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(m_random)];
+    };
+    const auto closestToCapital = [&](const std::vector<Ref<FTUESpaceNodeContent>>& candidates) {
+        Ref<FTUESpaceNodeContent> best;
+        for (const auto& node : candidates) {
+            if (node == capital) continue;
+            if (!best || DistanceSquared(*node, *capital) < DistanceSquared(*best, *capital)) best = node;
+        }
+        return best;
+    };
+    const auto first = [&](size_t count) {
+        return std::vector(planets.begin(), planets.begin() + static_cast<ptrdiff_t>(std::min(count, planets.size())));
+    };
+    switch (position) {
+        case FakeFleetPosition::AnyPlanet: return any(planets);
+        case FakeFleetPosition::AnySpaceNode: return any(nodes);
+        case FakeFleetPosition::CapitalPlanet: return capital;
+        case FakeFleetPosition::ClosestToCapitalPlanet: return capital ? closestToCapital(planets) : nullptr;
+        case FakeFleetPosition::ClosestToCapitalNode: return capital ? closestToCapital(nodes) : nullptr;
+        case FakeFleetPosition::FirstPlanet: return planets.empty() ? nullptr : planets.front();
+        case FakeFleetPosition::AnyFirst2Planets: return any(first(2));
+        case FakeFleetPosition::AnyFirst3Planets: return any(first(3));
+        case FakeFleetPosition::AnyFirst4Planets: return any(first(4));
+    }
+    return nullptr;
+}
+
+std::string FakeFleets::Create(const std::string& sectorId, FakeFleetPosition from, FakeFleetPosition to,
+                               const std::string& faction, float speed) {
+    const auto sector = m_world.Galaxy()->GetSector(String(sectorId));
+    if (!sector) throw FakeFleetError(fmt::format("There is no sector \"{}\"", sectorId));
+    const auto start = Pick(*sector, from, nullptr);
+    const auto destination = start ? Pick(*sector, to, start.Get()) : nullptr;
+    if (!start || !destination) {
+        throw FakeFleetError(fmt::format("The sector \"{}\" has no node for {} to {}", sectorId,
+                                         PositionNames.at(static_cast<size_t>(from)),
+                                         PositionNames.at(static_cast<size_t>(to))));
+    }
+    const auto& templates = TemplatesOf(m_world.Services());
+    const auto configuration = templates.FindData<FactionConfigurationData>(String("factionconfig_" + faction));
+    if (!configuration || !configuration->TrainableUnits || configuration->TrainableUnits->Units.empty()) {
+        throw FakeFleetError(fmt::format("The faction \"{}\" has no ship to fly", faction));
+    }
+    Map<String, int64_t> units;
+    units.Add(configuration->TrainableUnits->Units.front()->Unit, FleetSize);
+
+    auto fleet = Make<FTUEFleet>();
+    fleet->CreateNewNPCFleet(m_world, templates, String(faction), units, start, nullptr);
+    const std::string owner = OwnerPrefix + NewGuid().Str();
+    fleet->OwnerId = String(owner);
+    fleet->FleetSpeed = speed > 0 ? speed : 1;
+    m_world.Galaxy()->AddFleet(fleet);
+    // From its start, as a computer fleet comes to its node: a fleet that stays is stationed there.
+    fleet->StopActivityAndMove(start == destination ? start : destination, false);
+    return owner;
+}
+
+size_t FakeFleets::RemoveAll(const std::vector<std::string>& playerIds) {
+    const std::set<std::string> owners(playerIds.begin(), playerIds.end());
+    std::vector<Ref<FTUEFleet>> leaving;
+    for (const auto& fleet : m_world.Galaxy()->Fleets) {
+        const std::string owner = fleet->OwnerId.Str();
+        if (owner.starts_with(OwnerPrefix) && owners.contains(owner)) leaving.push_back(fleet);
+    }
+    for (const auto& fleet : leaving) fleet->Disband();
+    return leaving.size();
+}
+
+}  // namespace Brask::DevServer
