@@ -31,7 +31,7 @@ protected:
         return nullptr;
     }
     std::string Create(FakeFleetPosition from, FakeFleetPosition to) {
-        return m_fakes.Create(Home()->Id.Str(), from, to, "Dominion", 40);
+        return m_fakes.Create(Home()->Id.Str(), from, to, "Dominion");
     }
 
     FakeFleets m_fakes{m_game->Live()};
@@ -54,6 +54,9 @@ TEST_F(FakeFleetsTest, AFakeFleetFliesBetweenTwoPlanetsOfTheSectorUnderAFakeOwne
     m_game->Step();
     EXPECT_EQ(fleet->Activity, FleetActivity::Moving) << "it sets off with the next step";
     ASSERT_TRUE(fleet->TravelInfo);
+    const int64_t trip = fleet->TravelInfo->GetArrivalTime() - World().CurrentTime();
+    EXPECT_GT(trip, 500'000) << "a fake fleet stays in flight for minutes";
+    EXPECT_LT(trip, 700'000);
     EXPECT_NE(Create(FakeFleetPosition::AnyPlanet, FakeFleetPosition::AnyPlanet), owner) << "a new owner each time";
 }
 
@@ -82,13 +85,11 @@ TEST_F(FakeFleetsTest, EachPositionNamesItsNodeAndABadOneIsRefused) {
     const auto firstTwo = destinationOf(FakeFleetPosition::AnyFirst2Planets);
     EXPECT_TRUE(firstTwo == planets[0] || firstTwo == planets[1]);
 
-    EXPECT_EQ(FakeFleets::ParsePosition("ClosestToCapitalNode"), FakeFleetPosition::ClosestToCapitalNode);
-    EXPECT_EQ(FakeFleets::ParsePosition("anyplanet"), std::nullopt);
     EXPECT_THROW(
-        m_fakes.Create("no_such_sector", FakeFleetPosition::AnyPlanet, FakeFleetPosition::AnyPlanet, "Dominion", 40),
+        m_fakes.Create("no_such_sector", FakeFleetPosition::AnyPlanet, FakeFleetPosition::AnyPlanet, "Dominion"),
         FakeFleetError);
     EXPECT_THROW(
-        m_fakes.Create(Home()->Id.Str(), FakeFleetPosition::AnyPlanet, FakeFleetPosition::AnyPlanet, "NoFaction", 40),
+        m_fakes.Create(Home()->Id.Str(), FakeFleetPosition::AnyPlanet, FakeFleetPosition::AnyPlanet, "NoFaction"),
         FakeFleetError);
 }
 

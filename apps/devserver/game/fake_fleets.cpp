@@ -13,11 +13,6 @@
 namespace Brask::DevServer {
 namespace {
 
-constexpr std::array<std::string_view, 9> PositionNames{
-    "AnyPlanet",   "AnySpaceNode",     "CapitalPlanet",    "ClosestToCapitalPlanet", "ClosestToCapitalNode",
-    "FirstPlanet", "AnyFirst2Planets", "AnyFirst3Planets", "AnyFirst4Planets",
-};
-
 float DistanceSquared(const FTUESpaceNodeContent& a, const FTUESpaceNodeContent& b) {
     const float x = a.PosX - b.PosX, y = a.PosY - b.PosY;
     return x * x + y * y;
@@ -26,13 +21,6 @@ float DistanceSquared(const FTUESpaceNodeContent& a, const FTUESpaceNodeContent&
 }  // namespace
 
 FakeFleets::FakeFleets(LiveWorld& world) : m_world(world) {}
-
-std::optional<FakeFleetPosition> FakeFleets::ParsePosition(std::string_view name) {
-    for (size_t i = 0; i < PositionNames.size(); ++i) {
-        if (PositionNames[i] == name) return static_cast<FakeFleetPosition>(i);
-    }
-    return std::nullopt;
-}
 
 Ref<FTUESpaceNodeContent> FakeFleets::Pick(const FTUESectorContent& sector, FakeFleetPosition position,
                                            const FTUESpaceNodeContent* avoid) {
@@ -76,15 +64,14 @@ Ref<FTUESpaceNodeContent> FakeFleets::Pick(const FTUESectorContent& sector, Fake
 }
 
 std::string FakeFleets::Create(const std::string& sectorId, FakeFleetPosition from, FakeFleetPosition to,
-                               const std::string& faction, float speed) {
+                               const std::string& faction) {
     const auto sector = m_world.Galaxy()->GetSector(String(sectorId));
     if (!sector) throw FakeFleetError(fmt::format("There is no sector \"{}\"", sectorId));
     const auto start = Pick(*sector, from, nullptr);
     const auto destination = start ? Pick(*sector, to, start.Get()) : nullptr;
     if (!start || !destination) {
-        throw FakeFleetError(fmt::format("The sector \"{}\" has no node for {} to {}", sectorId,
-                                         PositionNames.at(static_cast<size_t>(from)),
-                                         PositionNames.at(static_cast<size_t>(to))));
+        throw FakeFleetError(
+            fmt::format("The sector \"{}\" has no node for {} to {}", sectorId, EnumName(from), EnumName(to)));
     }
     const auto& templates = TemplatesOf(m_world.Services());
     const auto configuration = templates.FindData<FactionConfigurationData>(String("factionconfig_" + faction));
@@ -98,7 +85,10 @@ std::string FakeFleets::Create(const std::string& sectorId, FakeFleetPosition fr
     fleet->CreateNewNPCFleet(m_world, templates, String(faction), units, start, nullptr);
     const std::string owner = OwnerPrefix + NewGuid().Str();
     fleet->OwnerId = String(owner);
-    fleet->FleetSpeed = speed > 0 ? speed : 1;
+    // A fleet that stays only comes in from the edge of its node's hyperspace, within seconds.
+    fleet->FleetSpeed = start == destination
+                            ? std::max(start->HyperspaceRadius, 1.0f) / 5
+                            : std::max(std::sqrt(DistanceSquared(*start, *destination)) / TripSeconds, 0.01f);
     m_world.Galaxy()->AddFleet(fleet);
     // From its start, as a computer fleet comes to its node: a fleet that stays is stationed there.
     fleet->StopActivityAndMove(start == destination ? start : destination, false);

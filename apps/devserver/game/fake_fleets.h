@@ -6,7 +6,7 @@
 //
 //     FakeFleets fakes(world);
 //     std::string owner = fakes.Create(sectorId, FakeFleetPosition::AnyPlanet, FakeFleetPosition::CapitalPlanet,
-//                                      "Dominion", 40);
+//                                      "Dominion");
 //     fakes.RemoveAll({owner});
 //
 // Use it on the server's thread, as the world.
@@ -18,6 +18,7 @@
 
 #include "core/error.h"
 #include "core/object.h"
+#include "server_api/requests/i_debug_requests.h"
 
 namespace Brask {
 class FTUESectorContent;
@@ -27,19 +28,6 @@ class FTUESpaceNodeContent;
 namespace Brask::DevServer {
 
 class LiveWorld;
-
-/// Where a fake fleet starts or goes in its sector; the server picks the node.
-enum class FakeFleetPosition {
-    AnyPlanet,
-    AnySpaceNode,
-    CapitalPlanet,
-    ClosestToCapitalPlanet,
-    ClosestToCapitalNode,
-    FirstPlanet,
-    AnyFirst2Planets,
-    AnyFirst3Planets,
-    AnyFirst4Planets,
-};
 
 /// A request for a fake fleet that cannot be met: no such sector or position, or a sector without such a node.
 BRASK_ERROR(FakeFleetError, Error);
@@ -53,16 +41,17 @@ public:
 
     explicit FakeFleets(LiveWorld& world);
 
-    /// A fleet of a new fake player of `faction`, sent from one node of the sector to another at `speed` (as a
-    /// flagship's speed); its id is the fake player's. When both positions name the same single node, it stays there.
+    /// A fake fleet's trip takes about this long, however far it goes, so that the fleets that a test pours in stay
+    /// in flight while it measures them.
+    static constexpr float TripSeconds = 600;
+
+    /// A fleet of a new fake player of `faction`, sent from one node of the sector to another; its id is the fake
+    /// player's. When both positions name the same single node, it stays there.
     std::string Create(const std::string& sectorId, FakeFleetPosition from, FakeFleetPosition to,
-                       const std::string& faction, float speed);
+                       const std::string& faction);
     /// Disbands the fleets of these fake players. Ids of real players, and of none, are passed over.
     /// Returns how many fleets went.
     size_t RemoveAll(const std::vector<std::string>& playerIds);
-
-    /// A position by its member name, as in "CapitalPlanet"; none for a name that is not one.
-    static std::optional<FakeFleetPosition> ParsePosition(std::string_view name);
 
 private:
     /// The node that the position names, other than `avoid` where the position leaves a choice.

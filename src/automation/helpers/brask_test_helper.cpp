@@ -2,6 +2,7 @@
 
 #include "automation/game_side_handlers.h"
 #include "automation/helpers/base_test_helper.h"
+#include "automation/helpers/performance_test_helper.h"
 #include "automation/taf_brask.h"
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/services/i_auth_service.h"
@@ -43,6 +44,7 @@ Ref<IServiceContext> BraskTestHelper::Services() {
 
 void BraskTestHelper::Login(bool clearUserCache, bool skipFTUE, const String& userFactionId,
                             const String& prefixToUse) {
+    PerformanceTestHelper::ReadMeasureFpsForSec();
     // The server that the client was started with, unless the run names another.
     String server = TAF::GetExternalVar("SERVER_URL");
     if (server.IsNullOrEmpty()) {
@@ -227,6 +229,16 @@ void BraskTestHelper::EnsureItemCountLessThan(const String& itemName, int64_t co
 int64_t BraskTestHelper::GetItemCountImpl(const String& itemName) {
     const auto player = Service<ILocalPlayerService>();
     return Service<IInventoryService>()->GetItemCount(player->InventoryId(), itemName.View());
+}
+
+Ref<EntityManager> BraskTestHelper::GameEntityManager() {
+    const auto services = ServiceContext();
+    if (!services) throw InvalidOperationError("No login has given the test the game's services yet");
+    return services->EntityManager();
+}
+
+void BraskTestHelper::SetDebugText(const String& text) {
+    Taf::TAFCore::LogInfo("Debug text: " + text);
 }
 
 void BraskTestHelper::DetectAssetLeakage() {
