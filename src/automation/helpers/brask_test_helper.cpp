@@ -7,6 +7,8 @@
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/world/camera_modes.h"
+#include "contracts/world/camera_position_types.h"
 #include "contracts/world/i_game_camera.h"
 #include "core/crypto.h"
 #include "core/global.h"
@@ -235,6 +237,34 @@ Ref<EntityManager> BraskTestHelper::GameEntityManager() {
     const auto services = ServiceContext();
     if (!services) throw InvalidOperationError("No login has given the test the game's services yet");
     return services->EntityManager();
+}
+
+namespace {
+
+Ref<ITouchCamera> ActiveTouchCamera() {
+    const auto camera = IGameCamera::Active();
+    const auto touch = camera ? camera->GetTouchCamera() : nullptr;
+    if (!touch) throw InvalidOperationError("No world camera is active");
+    return touch;
+}
+
+}  // namespace
+
+void BraskTestHelper::SetUpCamera(const Vector3& position, float rotation, float tilt, float zoom) {
+    TAF::Call("set up the camera", [=] {
+        const auto touch = ActiveTouchCamera();
+        const float fov = touch->Settings() ? touch->Settings()->Fov : CameraPositionData().Fov;
+        touch->CutTo({.Zoom = zoom, .Rotation = rotation, .Tilt = tilt, .Fov = fov, .Position = position},
+                     CameraModes::Idle);
+    });
+}
+
+CameraData BraskTestHelper::GetCurrentCameraProperties() {
+    return TAF::Call<CameraData>("the camera's pose", [] {
+        const auto mode = ActiveTouchCamera()->CurrentCameraMode();
+        if (!mode) throw InvalidOperationError("The world camera has no mode");
+        return mode->CurrentData();
+    });
 }
 
 void BraskTestHelper::SetDebugText(const String& text) {

@@ -16,6 +16,7 @@
 
 #include <vector>
 
+#include "contracts/world/camera_data.h"
 #include "core/object.h"
 #include "core/string.h"
 #include "foundation/entity/entity_manager.h"
@@ -79,6 +80,11 @@ public:
     static int GetProcessorEntitiesCountImpl();
     template <class T>
     static int GetProcessorEntitiesCount();
+    /// Cuts the world camera to the pose (the look-at point `position`, yaw, pitch and zoom) and leaves it idle.
+    static void SetUpCamera(const Vector3& position, float rotation, float tilt, float zoom);
+    /// The present pose of the world camera's mode.
+    static CameraData GetCurrentCameraProperties();
+
     /// Puts a line of a long test's progress in the log, where whoever watches the run reads it.
     static void SetDebugText(const String& text);
 
