@@ -121,5 +121,32 @@ TEST_F(FakeFleetsTest, RemovingTakesOnlyTheNamedFakePlayersFleets) {
     }
 }
 
+TEST_F(FakeFleetsTest, TheDebugRoutesMakeAndRemoveFakeFleetsOnlyWhenServed) {
+    const auto put = [&](const std::string& target, std::string body = {}) {
+        return m_server->Routes().Answer(
+            {"PUT", target, {{"Authorization", m_session->Id.Str()}}, std::move(body), {}});
+    };
+    const std::string create = "/debug/sector/" + Home()->Id.Str() + "/fakeFleet/AnyPlanet/CapitalPlanet";
+    EXPECT_EQ(put(create).Status, 403) << "not without the debug switch";
+
+    m_game->ServesDebugOperations = true;
+    const Response made = put(create);
+    ASSERT_EQ(made.Status, 200) << made.Body;
+    EXPECT_TRUE(made.Body.starts_with(FakeFleets::OwnerPrefix)) << "the body is the fake player's id: " << made.Body;
+    const auto fleet = FleetOf(made.Body);
+    ASSERT_TRUE(fleet);
+    EXPECT_EQ(fleet->Faction, "Dominion") << "of the asking player's faction";
+    EXPECT_EQ(fleet->MoveOrders.front()->Destination(), Capital());
+
+    const std::vector<std::pair<std::string, int>> refused{
+        {"/debug/sector/" + Home()->Id.Str() + "/fakeFleet/AnyPlanet/Nowhere", 400},
+        {"/debug/sector/no_such_sector/fakeFleet/AnyPlanet/AnyPlanet", 400},
+    };
+    for (const auto& [target, status] : refused) EXPECT_EQ(put(target).Status, status) << target;
+    EXPECT_EQ(put("/debug/fakeFleets/remove", R"({"ids": []})").Status, 400);
+    EXPECT_EQ(put("/debug/fakeFleets/remove", "[\"" + made.Body + "\"]").Status, 200);
+    EXPECT_FALSE(FleetOf(made.Body));
+}
+
 }  // namespace
 }  // namespace Brask::DevServer

@@ -3,12 +3,16 @@
 #include "components/definitions/factions.h"
 #include "components/definitions/galaxy.h"
 #include "core/crypto.h"
+#include "devserver/game/debug_orders.h"
 #include "devserver/game/live_world.h"
+#include "devserver/game_backend.h"
+#include "engine/net/http.h"
 #include "first_session/content/ftue_definitions.h"
 #include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
+#include "server_api/endpoints/debug_endpoint.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -104,6 +108,46 @@ size_t FakeFleets::RemoveAll(const std::vector<std::string>& playerIds) {
     }
     for (const auto& fleet : leaving) fleet->Disband();
     return leaving.size();
+}
+
+void GameBackend::MountFakeFleets(Router& router) {
+    // Both act for a player of a session, while the debug operations are served.
+    const auto playerOf = [this](const Request& request) {
+        if (!ServesDebugOperations) throw DebugOperationsOff(DebugOperationsOffReason);
+        return m_players.FindBySession(request.Header("Authorization"));
+    };
+    const auto& create = DebugEndpoint::CreateRemoteFakeFleet;
+    Add(router, HttpMethodName(create.Verb).Str(), create.Path, [this, playerOf](const Request& request) {
+        const auto player = playerOf(request);
+        if (!player) return Response::Text("The session is not valid.", 401);
+        const auto position = [&](const char* name) {
+            const std::string& text = request.Parameters.at(name);
+            const auto parsed = ParseEnum<FakeFleetPosition>(text);
+            if (!parsed) throw RefusedOrder(fmt::format("\"{}\" is no fake fleet position", text));
+            return *parsed;
+        };
+        std::string owner;
+        try {
+            // Of the player's own faction, so that the player's fleets do not fight them.
+            owner = FakeFleets(m_live).Create(request.Parameters.at("sectorId"), position("from"), position("to"),
+                                              player->Faction);
+        } catch (const FakeFleetError& error) {
+            throw RefusedOrder(error.what());
+        }
+        m_live.Flush();
+        return Response::Text(owner);
+    });
+    const auto& remove = DebugEndpoint::RemoveAllFakeFleets;
+    Add(router, HttpMethodName(remove.Verb).Str(), remove.Path, [this, playerOf](const Request& request) {
+        if (!playerOf(request)) return Response::Text("The session is not valid.", 401);
+        const Json body = ParseJson(request.Body);
+        if (!body.is_array() || !std::ranges::all_of(body, [](const Json& id) { return id.is_string(); })) {
+            throw RefusedOrder("The body lists the fake players' ids");
+        }
+        FakeFleets(m_live).RemoveAll(body.get<std::vector<std::string>>());
+        m_live.Flush();
+        return Response::Json("{}");
+    });
 }
 
 }  // namespace Brask::DevServer

@@ -13,6 +13,14 @@ namespace {
 using Taf::TAF;
 using Taf::TAFCore;
 
+/// Game thread: those of the test's login, or of the running game when no login gave the test any.
+Ref<IServiceContext> GameServices() {
+    Ref<IServiceContext> services = BraskTestHelper::Services();
+    if (!services) services = IServiceContext::Instance();
+    if (!services) throw InvalidOperationError("The game has no services to ask for fake fleets");
+    return services;
+}
+
 }  // namespace
 
 void FakeFleetCollection::PostConstruct() {
@@ -63,7 +71,7 @@ void FakeFleetCollection::Clear() {
     const std::vector<String> ids = PlayerIds();
     try {
         TAF::Call("remove the fake fleets",
-                  [ids] { BraskTestHelper::Services()->GetProvider<IDebugRequests>()->RemoveAllFakeFleets(ids); });
+                  [ids] { GameServices()->GetProvider<IDebugRequests>()->RemoveAllFakeFleets(ids); });
     } catch (const std::exception& error) {
         TAFCore::LogWarning(Format("The fake fleets of {0} players stay: {1}", ids.size(), error.what()));
         return;
@@ -74,8 +82,7 @@ void FakeFleetCollection::Clear() {
 }
 
 bool FakeFleetCollection::CreateRemoteFakeFleet(const Values& args) {
-    const auto services = BraskTestHelper::Services();
-    if (!services) throw InvalidOperationError("No login has given the test the game's services yet");
+    const auto services = GameServices();
     const String sectorId = args.at(0).As<String>();
     const Ref<RuntimeEntity> sector = services->EntityManager()->GetEntity(EntityId(sectorId));
     if (!sector) throw KeyNotFoundError(Format("The sector {0} is not known to the game", sectorId).Str());
