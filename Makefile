@@ -24,7 +24,8 @@ bench: build/release/build.ninja
 	build/release/bin/brask-bench $(ARGS)
 
 # The performance suite and the fleet floods in full, drawn in software at a phone-like size; then the endless
-# sector flood with 100 and with 1000 fleets in flight, each ended after a minute of flight. Prints one table.
+# sector flood with 100 and with 1000 fleets in flight, each ended after a minute of flight. Prints one table. The
+# sector flood creates no more fleets than it aims for, so that it asks for no alliance.
 perf: build/release/build.ninja
 	@cmake --build --preset release --target brask brask-devserver content
 	@mkdir -p $(PERF_DIR)
@@ -33,6 +34,7 @@ perf: build/release/build.ninja
 	    --perf-json $(PERF_DIR)/suite.json || status=1; \
 	for fleets in 100 1000; do \
 	    $$host --filter "+n=FleetFloodSectorStressTest" --param TARGET_FLEETS_TO_CREATE $$fleets \
+	        --param TOTAL_FLEETS_TO_CREATE $$fleets \
 	        --end-after FleetFloodSectorStressTest $(PERF_FLIGHT_SECONDS) --perf-json $(PERF_DIR)/flood-$$fleets.json \
 	        || status=1; \
 	done; \

@@ -103,6 +103,8 @@ class PerfTableTest(unittest.TestCase):
         run.end_current(70.0, "ended by the host")
         self.assertTrue(run.is_complete())
         self.assertEqual(run.tests["P.Basics"].state, "Success")
+        self.assertTrue(run.measured("P.Basics"))
+        self.assertFalse(reports(*self.START).measured("P.Basics"))
 
 
 if __name__ == "__main__":
