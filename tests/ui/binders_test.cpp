@@ -118,7 +118,8 @@ TEST_F(BindersTest, RenamersNameEntriesAfterTheirValueOrTheirIndexAndFollowChang
     const struct {
         const char* Key;
         const char* Name;
-    } keys[] = {{"List[3].Entry", "TAFListItem_3"}, {"List[1].Rows[7].Entry", "TAFListItem_7"}, {"Entry", "TAFListItem_0"}};
+    } keys[] = {
+        {"List[3].Entry", "TAFListItem_3"}, {"List[1].Rows[7].Entry", "TAFListItem_7"}, {"Entry", "TAFListItem_0"}};
     const auto entry = SceneObject::Create("Entry")->AddComponent<RelativeBindingContainer>();
     const auto container = entry->GetBindingContainerImplementation();
     container->SetRelativeKeyPrefix(KeyOf("List[5].Entry"));

@@ -6,6 +6,7 @@
 #include "automation/helpers/brask_test_helper.h"
 #include "automation/taf_brask.h"
 #include "core/error.h"
+#include "taf/assert.h"
 
 namespace Brask::Automation {
 namespace {
@@ -64,6 +65,9 @@ void Smoke::Login(bool clearUserCache, bool skipFTUE) {
 void Smoke::FTUE() {
     // The login plays the first session to its end before the name is entered; no leak check after it.
     Login(true, false);
+    const String name = BraskTestHelper::GetUserDisplayName();
+    Taf::Assert::That(name.StartsWith(TAFBrask::UsernamePrefix) && name.Size() == 16,
+                      "The live game plays the new test user, not " + name);
 }
 
 }  // namespace Brask::Automation
