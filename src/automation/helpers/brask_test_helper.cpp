@@ -2,6 +2,7 @@
 
 #include "automation/game_side_handlers.h"
 #include "automation/helpers/base_test_helper.h"
+#include "automation/helpers/ftue_test_helper.h"
 #include "automation/helpers/performance_test_helper.h"
 #include "automation/taf_brask.h"
 #include "contracts/boot/i_asset_bundle_manager.h"
@@ -29,6 +30,11 @@ using Taf::TAF;
 /// Written at each login on the test thread; the game thread reads it in the calls that the test waits for.
 Ref<IServiceContext>& ServiceContext() {
     return Global<Ref<IServiceContext>, BraskTestHelper>::Get();
+}
+
+/// Game thread: the first session has begun, as a new account's start on a device without one.
+bool InFirstSessionIntro() {
+    return TAFBrask::PreviousNavStateName().Contains("FTUE Intro");
 }
 
 template <class T>
@@ -74,8 +80,8 @@ void BraskTestHelper::AnswerFirstRunQuestions() {
             const auto object = Engine::SceneObject::Find(path);
             return object && GameSideHandlers::IsSelectableReady(object);
         };
-        // The login page, or for a device without an account the new account's first screen.
-        if (ready("AnonymousButton") || ready("DominionButton")) return true;
+        // The login page, or for a device without an account the new account's first screen or the first session.
+        if (ready("AnonymousButton") || ready("DominionButton") || InFirstSessionIntro()) return true;
         // An adult's answer: one step up from the starting age, then on, in a later frame.
         if (!*agePicked && ready("CoppaInput/Age/Older")) {
             *agePicked = GameSideHandlers::HandleClickButton("CoppaInput/Age/Older");
@@ -100,10 +106,11 @@ void BraskTestHelper::LoginSelectFaction(bool clearUserCache, bool skipFTUE, con
         const auto object = Engine::SceneObject::Find("DominionButton");
         return object && GameSideHandlers::IsSelectableReady(object);
     });
-    if (newDevice) {
-        // The boot flow has gone on to a new account by itself.
-        if (!skipFTUE)
-            throw Taf::TestFailedException("A login that plays the first session needs the first-session helper");
+    const bool intro = TAF::Call<bool>("the first session's intro", &InFirstSessionIntro);
+    if (newDevice || intro) {
+        // The boot flow has gone on to a new account by itself: the first session's, or with it skipped the
+        // faction choice.
+        if (!skipFTUE) return PlayFirstSession(userName, userFactionId);
         return CreateNewAccount(userName, userFactionId);
     }
     TAFBrask::WaitForGameEvent(GameEvent::LoginReady);
@@ -117,11 +124,13 @@ void BraskTestHelper::LoginSelectFaction(bool clearUserCache, bool skipFTUE, con
             TAFBrask::ClickButton("DebugClearCacheButton");
         }
     }
-    if (!skipFTUE) {
-        // TODO(FTUETestHelper): plays the first session to its end for the faction before the name is entered.
-        throw Taf::TestFailedException("A login that plays the first session needs the first-session helper");
-    }
+    if (!skipFTUE) return PlayFirstSession(userName, userFactionId);
     if (!TAFBrask::LoginAsOrCreateNewDialog(userName, prefixToUse)) CreateNewAccount(userName, userFactionId);
+}
+
+void BraskTestHelper::PlayFirstSession(const String& userName, const String& userFactionId) {
+    FTUETestHelper::CompleteFTUE(userFactionId);
+    EnterUserName(userName);
 }
 
 void BraskTestHelper::LogoutAndLogin(const String& userName, bool clearUserCache, bool disableFTUE,

@@ -45,6 +45,8 @@ public:
     static void AnswerFirstRunQuestions();
     static void LoginSelectFaction(bool clearUserCache, bool skipFTUE, const String& userFactionId,
                                    const String& userName, const String& prefixToUse);
+    /// The first session to its end, then the name of the new player.
+    static void PlayFirstSession(const String& userName, const String& userFactionId);
     static void LogoutAndLogin(const String& userName, bool clearUserCache, bool disableFTUE,
                                const String& userFactionId, const String& prefixToUse);
     /// Faction ("Dominion" picks the first, anything else the second), portrait and name of a new account.
