@@ -2,6 +2,7 @@
 
 #include "automation/game_side_handlers.h"
 #include "automation/suites/essential_suite.h"
+#include "automation/suites/smoke_suite.h"
 #include "core/type_registry.h"
 #include "engine/assets/resources.h"
 #include "engine/scene/scene.h"
@@ -35,6 +36,7 @@ void RegisterAutomationTypes([[maybe_unused]] TypeRegistry& types) {
         done("");
     });
     Taf::TestRegistry::AddSuite<Automation::Essential>();
+    Taf::TestRegistry::AddSuite<Automation::Smoke>();
     Taf::GlobalSettings::Get().BeforeTestStartedCallback = [](const Taf::TestInfo&) {
         Automation::GameSideHandlers::BeforeTestStarted();
     };

@@ -1,13 +1,17 @@
 #include "automation/suites/essential_suite.h"
 
+#include "automation/helpers/base_test_helper.h"
 #include "automation/helpers/brask_test_helper.h"
 #include "automation/taf_brask.h"
+#include "taf/assert.h"
 
 namespace Brask::Automation {
 
 void Essential::DescribeTests(Taf::SuiteTable<Essential>& table) {
     table.Test("LoginBasics", &Essential::LoginBasics,
                {.Tags = {{"Essential", "Login"}}, .Order = ORDER - 1, .TestTimeLimitMinutes = 5});
+    table.Test("BaseBasics", &Essential::BaseBasics,
+               {.Tags = {{"Essential", "Base"}}, .Order = ORDER, .TestTimeLimitMinutes = 5});
 }
 
 void Essential::Login() {
@@ -17,6 +21,27 @@ void Essential::Login() {
 
 void Essential::LoginBasics() {
     Login();
+}
+
+void Essential::BaseBasics() {
+    Login();
+    BaseTestHelper::FillBase();
+    for (const char* building : {"Headquarters", "Cantina", "Shiphanger", "Repair"}) {
+        Taf::Assert::That(BaseTestHelper::BuildingCount(building) > 0, String(building) + " building does not exist");
+    }
+    // The buildings that the headquarters' levels bring.
+    const int32_t headquarters = BaseTestHelper::GetBuildingLevel("Headquarters");
+    if (headquarters > 1) {
+        for (const char* building :
+             {"Resourcevault", "Shipyard", "Ferralloy", "Credits", "Polymerite", "Chromium", "Xenthar Gas"}) {
+            Taf::Assert::That(BaseTestHelper::BuildingCount(building) > 0,
+                              String(building) + " building does not exist");
+        }
+    }
+    if (headquarters > 2) {
+        Taf::Assert::That(BaseTestHelper::BuildingCount("researchlab") > 0, "Research Lab building does not exist");
+    }
+    BaseTestHelper::DestroyBuilding(BaseTestHelper::GetBuildingThatCanBeDestroyed());
 }
 
 }  // namespace Brask::Automation

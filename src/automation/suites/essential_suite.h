@@ -15,6 +15,9 @@ public:
 
     /// A new test user of the first faction logs in, with the first session skipped, and reaches the base.
     void LoginBasics();
+    /// The base is filled, its first buildings stand (more from headquarters level 2 and 3 on), and a building of a
+    /// kind that stands twice is destroyed.
+    void BaseBasics();
 
     static void DescribeTests(Taf::SuiteTable<Essential>& table);
 
