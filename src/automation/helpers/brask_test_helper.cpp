@@ -3,10 +3,13 @@
 #include "automation/game_side_handlers.h"
 #include "automation/helpers/base_test_helper.h"
 #include "automation/helpers/ftue_test_helper.h"
+#include "automation/helpers/performance_test_helper.h"
 #include "automation/taf_brask.h"
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/world/camera_modes.h"
+#include "contracts/world/camera_position_types.h"
 #include "contracts/world/i_game_camera.h"
 #include "core/crypto.h"
 #include "core/global.h"
@@ -49,6 +52,7 @@ Ref<IServiceContext> BraskTestHelper::Services() {
 
 void BraskTestHelper::Login(bool clearUserCache, bool skipFTUE, const String& userFactionId,
                             const String& prefixToUse) {
+    PerformanceTestHelper::ReadMeasureFpsForSec();
     // The server that the client was started with, unless the run names another.
     String server = TAF::GetExternalVar("SERVER_URL");
     if (server.IsNullOrEmpty()) {
@@ -236,6 +240,44 @@ void BraskTestHelper::EnsureItemCountLessThan(const String& itemName, int64_t co
 int64_t BraskTestHelper::GetItemCountImpl(const String& itemName) {
     const auto player = Service<ILocalPlayerService>();
     return Service<IInventoryService>()->GetItemCount(player->InventoryId(), itemName.View());
+}
+
+Ref<EntityManager> BraskTestHelper::GameEntityManager() {
+    const auto services = ServiceContext();
+    if (!services) throw InvalidOperationError("No login has given the test the game's services yet");
+    return services->EntityManager();
+}
+
+namespace {
+
+Ref<ITouchCamera> ActiveTouchCamera() {
+    const auto camera = IGameCamera::Active();
+    const auto touch = camera ? camera->GetTouchCamera() : nullptr;
+    if (!touch) throw InvalidOperationError("No world camera is active");
+    return touch;
+}
+
+}  // namespace
+
+void BraskTestHelper::SetUpCamera(const Vector3& position, float rotation, float tilt, float zoom) {
+    TAF::Call("set up the camera", [=] {
+        const auto touch = ActiveTouchCamera();
+        const float fov = touch->Settings() ? touch->Settings()->Fov : CameraPositionData().Fov;
+        touch->CutTo({.Zoom = zoom, .Rotation = rotation, .Tilt = tilt, .Fov = fov, .Position = position},
+                     CameraModes::Idle);
+    });
+}
+
+CameraData BraskTestHelper::GetCurrentCameraProperties() {
+    return TAF::Call<CameraData>("the camera's pose", [] {
+        const auto mode = ActiveTouchCamera()->CurrentCameraMode();
+        if (!mode) throw InvalidOperationError("The world camera has no mode");
+        return mode->CurrentData();
+    });
+}
+
+void BraskTestHelper::SetDebugText(const String& text) {
+    Taf::TAFCore::LogInfo("Debug text: " + text);
 }
 
 void BraskTestHelper::DetectAssetLeakage() {
