@@ -6,6 +6,7 @@
 #include "automation/game_side_handlers.h"
 #include "automation/helpers/base_test_helper.h"
 #include "automation/helpers/brask_test_helper.h"
+#include "automation/helpers/sector_test_helper.h"
 #include "automation/taf_brask.h"
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/tasks.h"
@@ -85,7 +86,7 @@ const Map<String, std::function<void()>>& Steps() {
         add({"tsk_ftue_offline_04_02_baseCommand"}, [] {
             TAFBrask::WaitForNavStateEnter("SectorMap>SectorMapActive>DefaultSectorMap");
             TAFBrask::WaitForPanelLoaded("FTUE_BaseButtonHighlight_WithHeader");
-            // TODO(SectorTestHelper): WaitUntilSectorViewIsReady, the sector map's camera and objects at rest.
+            SectorTestHelper::WaitUntilSectorViewIsReady();
             TAF::Sleep(7);
         });
         add({"tsk_ftue_offline_04_05_gotoBase"}, [] {
