@@ -298,6 +298,7 @@ void GameBackend::MountDebug(Router& router) {
         DebugOrders(m_live, player.Id)
             .AddConflictContribution(request.Parameters.at("sectorId"), WholeNumber32(request, "amount"));
     });
+    MountFakeFleets(router);
 }
 
 }  // namespace Brask::DevServer
