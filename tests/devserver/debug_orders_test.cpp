@@ -2,7 +2,6 @@
 
 #include "components/definitions.h"
 #include "devserver/game/conflict_orders.h"
-#include "devserver/game/mail_orders.h"
 #include "devserver/game/relocation_orders.h"
 #include "devserver/player_fixture.h"
 #include "devserver/push_client.h"
@@ -190,136 +189,6 @@ TEST_F(DebugOrdersTest, AFleetUnderWayIsRushed) {
     EXPECT_LE(arrival(), m_game->Live().CurrentTime() + 1000);
 }
 
-/// The query of a conflict's trigger: its duration, rounds, pause between them, round length, least rounds and share.
-std::string ConflictQuery(int64_t duration, int32_t phases, int64_t pause, int64_t phase, int32_t least,
-                          const char* share) {
-    return fmt::format(
-        "?conflictDurationInSeconds={}&phaseCount={}&timeBetweenPhasesSeconds={}&phaseDurationSeconds={}"
-        "&minRoundsToPlay={}&percentPlanetsToWin={}",
-        duration, phases, pause, phase, least, share);
-}
-
-TEST_F(DebugOrdersTest, ATriggeredConflictPlaysItsRoundsByItsOwnRulesAndEndsWithItsMail) {
-    const auto frontier = Frontier();
-    std::vector<String> planets;
-    for (const auto& node : frontier->SpaceNodes) {
-        if (node->IsPlanet) planets.push_back(node->Template);
-    }
-    ASSERT_GE(planets.size(), 2u);
-    m_client->Subscribe("frontier", "/brask/sector/" + frontier->Id.Str());
-    const String attacker = Other(frontier->Faction);
-    const std::string me = m_session->PlayerId.Str();
-    struct Case {
-        const char* Name;
-        int32_t Phases;
-        int32_t LeastRounds;
-        bool AttackersTakeAPlanet;
-        int32_t RoundsPlayed;
-    };
-    for (const Case& each : {
-             Case{"one round, as the conflict test asks", 1, 1, false, 1},
-             Case{"won early once the least rounds are played", 2, 1, true, 1},
-             Case{"not won, so every round is played", 2, 1, false, 2},
-             Case{"won, but not before the least rounds", 2, 2, true, 2},
-         }) {
-        for (const auto& node : frontier->SpaceNodes) node->Faction = frontier->Faction;
-        m_client->Received["frontier"].clear();
-        Json rounds = {{"BeachheadsForRound", Json::array()}, {"ThresholdsForRounds", Json::array()}};
-        for (int32_t round = 0; round < each.Phases; ++round) {
-            rounds["BeachheadsForRound"].push_back({planets.at(round).Str()});
-            rounds["ThresholdsForRounds"].push_back({10 * (round + 1)});
-        }
-        const std::string target = fmt::format("/debug/sector/{}/conflict", frontier->Id) +
-                                   ConflictQuery(600, each.Phases, 5, 595 / each.Phases, each.LeastRounds, "0.01");
-        const Response answer =
-            m_server->Routes().Answer({"PUT", target, {{"Authorization", m_session->Id.Str()}}, rounds.dump(), {}});
-        ASSERT_EQ(answer.Status, 200) << each.Name << ": " << answer.Body;
-        const auto conflict = frontier->Conflict;
-        ASSERT_TRUE(conflict && conflict->Active) << each.Name;
-        EXPECT_EQ(conflict->Defender, frontier->Faction) << each.Name << ": the owner defends";
-        EXPECT_EQ(conflict->CurrentPhaseIndex, 0) << each.Name;
-        EXPECT_EQ(conflict->CurrentConflictPhaseSummary->Beachheads.GetOrDefault(planets.at(0), -1), 10) << each.Name;
-        EXPECT_TRUE(PumpUntil([&] {
-            return std::ranges::any_of(m_client->Received["frontier"], [&](const auto& message) {
-                return message->EntityUpdates.Contains(frontier->Id);
-            });
-        })) << each.Name;
-
-        if (each.AttackersTakeAPlanet) {
-            ASSERT_EQ(
-                Put(fmt::format("/debug/spacenode/{}/faction/{}", frontier->SpaceNodes.at(0)->Id, attacker)).Status,
-                200);
-        }
-        int32_t roundsSeen = 1;
-        for (int i = 0; i < 400 && conflict->Active; ++i) {
-            m_game->Live().AdvanceClock(std::chrono::seconds(5));
-            m_game->Step();
-            roundsSeen = std::max(roundsSeen, conflict->CurrentPhaseIndex + 1);
-        }
-        EXPECT_FALSE(conflict->Active) << each.Name;
-        EXPECT_EQ(roundsSeen, each.RoundsPlayed) << each.Name;
-        EXPECT_EQ(conflict->CompletedPhaseSummaries.size(), static_cast<size_t>(each.RoundsPlayed - 1)) << each.Name;
-
-        std::vector<Mail> mails;
-        for (const auto& mail : m_game->Mail().Of(me)) {
-            if (mail.Type == ConflictPhaseMails::MailType) mails.push_back(mail);
-        }
-        ASSERT_FALSE(mails.empty()) << each.Name;
-        const Json& summary = mails.back().Content.at("ConflictPhaseSummaryMail");
-        EXPECT_EQ(summary.at("total_rounds"), each.Phases) << each.Name;
-        EXPECT_EQ(summary.at("current_round"), each.RoundsPlayed) << each.Name;
-        EXPECT_FLOAT_EQ(summary.at("beachheads_percentage_required").get<float>(), 0.01f) << each.Name;
-        EXPECT_EQ(summary.at("won").get<bool>(),
-                  Me()->Faction == (each.AttackersTakeAPlanet ? attacker : frontier->Faction))
-            << each.Name;
-        m_game->Step();  // forgets the conflict once its mail has gone
-    }
-}
-
-TEST_F(DebugOrdersTest, AConflictTriggerThatCannotBePlayedIsRefused) {
-    const auto frontier = Frontier();
-    String planet;
-    for (const auto& node : frontier->SpaceNodes) {
-        if (node->IsPlanet) planet = node->Template;
-    }
-    const std::string sector = fmt::format("/debug/sector/{}/conflict", frontier->Id);
-    const std::string oneRound =
-        fmt::format(R"({{"BeachheadsForRound": [["{}"]], "ThresholdsForRounds": [[10]]}})", planet);
-    const auto trigger = [&](const std::string& target, const std::string& body) {
-        return m_server->Routes().Answer({"PUT", target, {{"Authorization", m_session->Id.Str()}}, body, {}});
-    };
-    struct Case {
-        const char* Name;
-        std::string Target;
-        std::string Body;
-    };
-    for (const Case& each : {
-             Case{"no query", sector, oneRound},
-             Case{"a share that is no number", sector + ConflictQuery(600, 1, 5, 595, 1, "some"), oneRound},
-             Case{"no share", sector + ConflictQuery(600, 1, 5, 595, 1, "0"), oneRound},
-             Case{"more than all planets", sector + ConflictQuery(600, 1, 5, 595, 1, "1.5"), oneRound},
-             Case{"no rounds", sector + ConflictQuery(600, 0, 5, 595, 1, "0.01"), oneRound},
-             Case{"more rounds than listed", sector + ConflictQuery(1200, 2, 5, 595, 1, "0.01"), oneRound},
-             Case{"more least rounds than rounds", sector + ConflictQuery(600, 1, 5, 595, 2, "0.01"), oneRound},
-             Case{"rounds longer than the conflict", sector + ConflictQuery(500, 1, 5, 595, 1, "0.01"), oneRound},
-             Case{"a round of no time", sector + ConflictQuery(600, 1, 5, 0, 1, "0.01"), oneRound},
-             Case{"no body", sector + ConflictQuery(600, 1, 5, 595, 1, "0.01"), ""},
-             Case{"a planet of another sector", sector + ConflictQuery(600, 1, 5, 595, 1, "0.01"),
-                  R"({"BeachheadsForRound": [["nowhere"]], "ThresholdsForRounds": [[10]]})"},
-             Case{"a beachhead without its threshold", sector + ConflictQuery(600, 1, 5, 595, 1, "0.01"),
-                  fmt::format(R"({{"BeachheadsForRound": [["{}"]], "ThresholdsForRounds": [[]]}})", planet)},
-             Case{"no such sector", "/debug/sector/nowhere/conflict" + ConflictQuery(600, 1, 5, 595, 1, "0.01"),
-                  oneRound},
-         }) {
-        const Response answer = trigger(each.Target, each.Body);
-        EXPECT_EQ(answer.Status, 400) << each.Name << ": " << answer.Body;
-        EXPECT_FALSE(frontier->Conflict && frontier->Conflict->Active) << each.Name;
-    }
-    const std::string good = sector + ConflictQuery(600, 1, 5, 595, 1, "0.01");
-    ASSERT_EQ(trigger(good, oneRound).Status, 200);
-    EXPECT_EQ(trigger(good, oneRound).Status, 400) << "one runs already";
-}
-
 TEST_F(DebugOrdersTest, BadArgumentsAreRefused) {
     for (const char* refused : {
              "/debug/item/crystals/grant/0",
@@ -361,9 +230,8 @@ TEST_F(DebugOrdersTest, BadArgumentsAreRefused) {
 
 TEST_F(DebugOrdersTest, WithoutTheDebugSwitchEveryDebugOperationIsRefusedSayingWhy) {
     m_game->ServesDebugOperations = false;
-    for (const char* target :
-         {"/debug/item/crystals/grant/10", "/debug/item/crystals/remove/10", "/debug/base/fill",
-          "/debug/relocation/cooldown/0", "/debug/sector/sec_aurelon/conflict", "/debug/no/such/operation"}) {
+    for (const char* target : {"/debug/item/crystals/grant/10", "/debug/item/crystals/remove/10", "/debug/base/fill",
+                               "/debug/relocation/cooldown/0", "/debug/no/such/operation"}) {
         const Response answer = Put(target);
         EXPECT_EQ(answer.Status, 403) << target;
         EXPECT_EQ(answer.Body, DebugOperationsOffReason) << target;

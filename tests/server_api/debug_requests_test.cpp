@@ -35,17 +35,6 @@ TEST_F(DebugRequestsTest, EachCheatIsOneRequestOnTheDebugRoutesWithItsArgumentsI
     EXPECT_THROW(cheats->GrantItem(String(), 1), Error) << "nothing is sent for a missing item";
 }
 
-TEST_F(DebugRequestsTest, AConflictTriggerSendsItsTimingAsTheQueryAndItsRoundsAsTheBody) {
-    const auto cheats = Make<DebugRequests>(*m_services);
-    cheats->TriggerConflict("s1", {{"phaseCount", "2"}, {"percentPlanetsToWin", "0.01"}},
-                            {{"pln_velmora"}, {"pln_quillan", "pln_karsek"}}, {{10}, {20, 30}});
-    ASSERT_EQ(m_net->Log.size(), 1u);
-    EXPECT_EQ(m_net->Log.front().Line, "PUT /debug/sector/s1/conflict?phaseCount=2&percentPlanetsToWin=0.01");
-    EXPECT_EQ(ParseJson(m_net->Log.front().Body.Str()),
-              ParseJson(R"({"BeachheadsForRound": [["pln_velmora"], ["pln_quillan", "pln_karsek"]],
-                            "ThresholdsForRounds": [[10], [20, 30]]})"));
-}
-
 TEST_F(DebugRequestsTest, ARefusedOrUnansweredCheatIsAnErrorOfTheGameLogWhichTheTestsMonitor) {
     std::vector<String> errors;
     Log::DidReceiveLogEvent().Add([&](const LogEvent& record) {

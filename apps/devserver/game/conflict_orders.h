@@ -14,31 +14,6 @@ namespace Brask::DevServer {
 /// definition, the attackers' points grow from the planets they hold, and it ends. Each order checks everything before
 /// it changes anything, and throws `RefusedOrder` when it cannot be carried out. What changes is pushed on the
 /// sector's view at the world's next flush.
-/// A conflict that a test opened, with the rules that it runs by, saved with the world until it has ended.
-class TriggeredConflict final : public Object {
-public:
-    static void Describe(Fields<TriggeredConflict>& fields);
-
-    /// World time at which its first round began.
-    int64_t StartTime = 0;
-    int64_t DurationSeconds = 0;
-    int32_t PhaseCount = 0;
-    int64_t SecondsBetweenPhases = 0;
-    int64_t PhaseSeconds = 0;
-    /// Rounds that are played before the attackers can win it early.
-    int32_t MinRoundsToPlay = 0;
-    /// The share of the sector's planets that the attackers must hold to win, above 0 and at most 1.
-    float PercentPlanetsToWin = 0;
-};
-
-/// What a test asks of a conflict that it opens, as `DebugEndpoint::TriggerConflict` sends it: the rules, and for each
-/// round the planet templates that become beachheads in order with the points at which each does.
-struct ConflictTrigger {
-    Ref<TriggeredConflict> Rules;
-    std::vector<std::vector<String>> BeachheadsForRound;
-    std::vector<std::vector<int32_t>> ThresholdsForRounds;
-};
-
 class ConflictOrders {
 public:
     explicit ConflictOrders(LiveWorld& world);
@@ -49,14 +24,6 @@ public:
     void Occupy(const std::string& playerId, const std::string& sectorId, const std::string& planetTemplate,
                 int32_t pointsPerMinute);
     void End(const std::string& sectorId);
-    /// Opens a conflict in the sector, named by its id or its template, after the trigger's own rules rather than a
-    /// conflict definition: its rounds follow each other with the trigger's pause between them, the sector's owner
-    /// defends it, and it ends after the last round, or after any round from the trigger's least number of rounds
-    /// on at which the attackers hold their share of the planets.
-    void Trigger(const std::string& sectorId, const ConflictTrigger& trigger);
-    /// The share of planets that the attackers of the sector's triggered conflict must hold to win it; none for a
-    /// conflict of the schedule.
-    std::optional<float> TriggeredShare(const String& sectorId) const;
     /// The player's contribution to the sector's conflict. The world's rules score sides, not players, so a player
     /// has contributed only what the debug operations counted for it; a sector with no conflict is refused.
     Ref<PlayerContributionData> Contribution(const std::string& playerId, const std::string& sectorId,
@@ -78,8 +45,6 @@ public:
 private:
     Ref<FTUESectorContent> Sector(const std::string& sectorId) const;
     int64_t PeaceMillis(const std::string& conflictTemplate) const;
-    /// Ends the rounds of triggered conflicts that are over, opening the next one or ending the conflict.
-    void StepTriggered();
     Ref<FTUESectorContent> SectorInConflict(const std::string& sectorId) const;
 
     LiveWorld& m_world;

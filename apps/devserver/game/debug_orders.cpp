@@ -4,7 +4,6 @@
 #include "components/definitions/faction.h"
 #include "core/enum.h"
 #include "devserver/game/commander_orders.h"
-#include "devserver/game/conflict_orders.h"
 #include "devserver/game/relocation_orders.h"
 #include "devserver/game_backend.h"
 #include "engine/net/http.h"
@@ -46,50 +45,6 @@ int32_t WholeNumber32(const Request& request, const std::string& name) {
     const int64_t number = WholeNumber(request, name);
     if (number < INT32_MIN || number > INT32_MAX) throw RefusedOrder(fmt::format("The {} is out of range", name));
     return static_cast<int32_t>(number);
-}
-
-/// A whole number of the query, or `RefusedOrder`.
-int64_t QueryNumber(const Request& request, const char* name) {
-    const std::string text = request.Query(name);
-    int64_t number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        throw RefusedOrder(fmt::format("The query's \"{}\" is not a whole number: \"{}\"", name, text));
-    }
-    return number;
-}
-
-int32_t QueryNumber32(const Request& request, const char* name) {
-    const int64_t number = QueryNumber(request, name);
-    if (number < INT32_MIN || number > INT32_MAX) throw RefusedOrder(fmt::format("The {} is out of range", name));
-    return static_cast<int32_t>(number);
-}
-
-/// A conflict's trigger: its rules from the query, its rounds from the body.
-ConflictTrigger ReadConflictTrigger(const Request& request) {
-    ConflictTrigger trigger;
-    trigger.Rules = Make<TriggeredConflict>();
-    TriggeredConflict& rules = *trigger.Rules;
-    rules.DurationSeconds = QueryNumber(request, "conflictDurationInSeconds");
-    rules.PhaseCount = QueryNumber32(request, "phaseCount");
-    rules.SecondsBetweenPhases = QueryNumber(request, "timeBetweenPhasesSeconds");
-    rules.PhaseSeconds = QueryNumber(request, "phaseDurationSeconds");
-    rules.MinRoundsToPlay = QueryNumber32(request, "minRoundsToPlay");
-    const std::string share = request.Query("percentPlanetsToWin");
-    const auto [end, error] = std::from_chars(share.data(), share.data() + share.size(), rules.PercentPlanetsToWin);
-    if (share.empty() || error != std::errc() || end != share.data() + share.size()) {
-        throw RefusedOrder(fmt::format("The query's \"percentPlanetsToWin\" is not a number: \"{}\"", share));
-    }
-    try {
-        const Json body = ParseJson(request.Body);
-        trigger.BeachheadsForRound =
-            FromJson<std::vector<std::vector<String>>>(body.at(DebugEndpoint::BeachheadsForRound));
-        trigger.ThresholdsForRounds =
-            FromJson<std::vector<std::vector<int32_t>>>(body.at(DebugEndpoint::ThresholdsForRounds));
-    } catch (const std::exception& error) {
-        throw RefusedOrder(fmt::format("The body lists no rounds of beachheads and thresholds: {}", error.what()));
-    }
-    return trigger;
 }
 
 /// Every player's contributions to conflicts, by player id and then sector id, saved with the world.
@@ -342,9 +297,6 @@ void GameBackend::MountDebug(Router& router) {
     AddDebugOrder(router, DebugEndpoint::AddSectorConflictContribution, [this](Player& player, const Request& request) {
         DebugOrders(m_live, player.Id)
             .AddConflictContribution(request.Parameters.at("sectorId"), WholeNumber32(request, "amount"));
-    });
-    AddDebugOrder(router, DebugEndpoint::TriggerConflict, [this](Player&, const Request& request) {
-        ConflictOrders(m_live).Trigger(request.Parameters.at("sectorId"), ReadConflictTrigger(request));
     });
     MountFakeFleets(router);
 }

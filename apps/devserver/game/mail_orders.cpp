@@ -2,7 +2,6 @@
 
 #include "components/definitions/constants.h"
 #include "core/numbers.h"
-#include "devserver/game/conflict_orders.h"
 
 #include "components/definitions/events.h"
 #include "components/definitions/faction.h"
@@ -153,11 +152,9 @@ void ConflictPhaseMails::MailPhaseOf(const FTUESectorContent& sector) {
     const auto definition =
         sectorDefinition ? templates.FindData<ConflictDefinitionData>(sectorDefinition->Conflict) : nullptr;
     const auto rules = definition ? definition->Rules : nullptr;
-    // A conflict that a test triggered has a share of its own.
-    const float share = ConflictOrders(m_world).TriggeredShare(sector.Id).value_or(
-        rules && IsSet(rules->OccupationPointPercentToCapture)
-            ? std::clamp(rules->OccupationPointPercentToCapture, 0.0f, 1.0f)
-            : 0.5f);
+    const float share = rules && IsSet(rules->OccupationPointPercentToCapture)
+                            ? std::clamp(rules->OccupationPointPercentToCapture, 0.0f, 1.0f)
+                            : 0.5f;
     const int required = static_cast<int>(std::ceil(share * static_cast<float>(planets)));
     const bool attackersWon = planets > 0 && static_cast<int>(beachheads.size()) >= required;
     const String winner = attackersWon ? attacker : conflict.Defender;

@@ -32,13 +32,6 @@ struct DebugEndpoint {
     static constexpr Rest<void(String, String)> SetSectorFaction{Put, "/debug/sector/{sectorId}/faction/{faction}"};
     static constexpr Rest<void(String, int)> AddSectorConflictContribution{
         Put, "/debug/sector/{sectorId}/conflictContribution/{amount}"};
-    /// Opens a short conflict in the sector, named by its id or template. Its timing travels as the query
-    /// ("conflictDurationInSeconds", "phaseCount", "timeBetweenPhasesSeconds", "phaseDurationSeconds",
-    /// "minRoundsToPlay", "percentPlanetsToWin") and its rounds as the body, a JSON object of the two lists below.
-    static constexpr Rest<void(String)> TriggerConflict{Put, "/debug/sector/{sectorId}/conflict"};
-    /// For each round, the planet templates that become beachheads in order, and the points at which each does.
-    static constexpr const char* BeachheadsForRound = "BeachheadsForRound";
-    static constexpr const char* ThresholdsForRounds = "ThresholdsForRounds";
 
     // Fake remote fleets.
     /// A fleet of a new fake player between two nodes of the sector, which the server picks by the positions' names

@@ -95,18 +95,10 @@ void DebugRequests::SetBuildingLevel(BuildingType buildingType, int level) {
     Send("SetBuildingLevel", DebugEndpoint::SetBuildingLevel, String(EnumName(buildingType)), level);
 }
 
-void DebugRequests::TriggerConflict(const String& sectorId, const UrlParameters& urlParameters,
-                                    const std::vector<std::vector<String>>& beachheadsForRound,
-                                    const std::vector<std::vector<int>>& thresholdsForRounds) {
-    const auto& operation = DebugEndpoint::TriggerConflict;
-    Json rounds = Json::object();
-    rounds[DebugEndpoint::BeachheadsForRound] = ToJson(beachheadsForRound);
-    rounds[DebugEndpoint::ThresholdsForRounds] = ToJson(thresholdsForRounds);
-    const Generated::Endpoint::Arguments arguments(sectorId);
-    const RequestCallback refused = ReportRefusal("TriggerConflict");
-    auto& services = *m_services.Lock();
-    Generated::Endpoint::RestCall{operation.Verb, arguments.HttpPath(operation.Path), std::move(rounds), urlParameters}
-        .Send(services, Generated::Endpoint::Finish(services, Action()), refused, refused);
+void DebugRequests::TriggerConflict(const String&, const UrlParameters&, const std::vector<std::vector<String>>&,
+                                    const std::vector<std::vector<int>>&) {
+    // TODO(DebugEndpoint): the conflict trigger's route; until the server plays it the operation is refused here.
+    throw NotSupportedError("TriggerConflict is not served yet");
 }
 
 }  // namespace Brask
