@@ -241,6 +241,8 @@ TEST_F(AllianceScenario, APledgeFromTheAllianceListShowsTheCoalitionTreeAtItsNew
     ASSERT_TRUE(Await([&] { return Flag(entry + ".Alliance.CanBeSupported"); })) << Log();
     Step(20);
     SaveScreenshot("alliance_list");
+    // Each row is named after its alliance, so that a test finds it.
+    EXPECT_TRUE(AwaitWidget("TAFAlliance_SCND/Buttons/ViewButton")) << Log();
     ASSERT_TRUE(Act(entry, "Support"));
 
     // The coalition shows the other alliance at the top, and the player's alliance as its vassal at the second tier.

@@ -304,6 +304,11 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     ASSERT_TRUE(commander);
     ASSERT_EQ(commander->AvailableSkillPoints(), 1) << "a new commander has one point";
     ASSERT_EQ(commander->Expertise()->Count(), 2);
+    // Each tree's tab is named after the tree's own asset, so that a test finds it; a tap on it selects the tree.
+    ASSERT_TRUE(AwaitWidget("TAFSkillTab_SkillTreeLogistics/Unselected")) << Log();
+    Tap("TAFSkillTab_SkillTreeLogistics/Unselected");
+    ASSERT_TRUE(Await([] { return UiDriver::Find("TAFSkillTab_SkillTreeLogistics/Selected")->ActiveSelf(); })) << Log();
+    EXPECT_TRUE(UiDriver::Find("TAFSkillTab_SkillTreeAssault/Unselected")->ActiveSelf());
 
     // A tab sets the selected tree, a node's button opens its details, and the details' button spends the point.
     const auto providers = Services().GetProvider<IUIDataProvidingService>();
