@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 
+#include "components/definitions/items.h"
+#include "components/instances/fleet_strength.h"
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
 #include "components/messages/player_base.h"
+#include "components/messages/unit_stacks.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "contracts/world/i_game_camera.h"
@@ -13,10 +16,12 @@
 #include "engine/scene/scene_object.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_commander.h"
+#include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
+#include "first_session/content/ftue_unit_stack.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
@@ -31,6 +36,8 @@
 #include "screens/fleet/commander_slot_model.h"
 #include "screens/fleet/fleet_model.h"
 #include "screens/fleet/skill_tree_model.h"
+#include "screens/fleet/unit_class_strength_model.h"
+#include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
@@ -246,6 +253,42 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     ASSERT_TRUE(PassOnBoth([&] { return !Entity(fleetId); }, 120)) << "the fleet lands at home" << Log();
     ASSERT_TRUE(Await([] { return !Slot(0)->GetCommanderModel()->IsDeployed(); })) << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(Fleets, AFleetShowsTheStrengthThatTheCombatViewRatesItsShipsAt) {
+    EnterGame();
+    OpenSector();
+    const std::string node = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
+    const std::string fleetId = LaunchStarfighters(node, false);
+    ASSERT_TRUE(PassOnBoth([&] { return Entity(fleetId) && Entity(fleetId)->Current<FleetSummaryData>(); }, 10))
+        << Log();
+    std::vector<std::pair<String, int32_t>> ships;
+    OnServer([&](DevServer::LiveWorld& world) {
+        for (const auto& stack : world.Galaxy()->GetFleet(String(fleetId))->Units)
+            ships.emplace_back(stack->Type, stack->ActiveCount);
+    });
+    ASSERT_EQ(ships.size(), 2u) << "the starfighters and the flagship";
+
+    // The combat view rates each stack by its unit's definition and the combat settings' scalar.
+    const auto templates = Services().EntityManager()->EntityTemplateProvider();
+    const float scalar = Services().GetProvider<ISharedConstantsService>()->GetFleetStrengthScalar();
+    FleetStrength rated;
+    for (const auto& [type, count] : ships) {
+        const auto unit = templates->FindData<UnitDefinitionData>(type);
+        ASSERT_TRUE(unit && unit->Unit) << type;
+        for (const auto& [shipClass, value] :
+             FleetStrength::CalculateUnitStrength(*unit->Unit, static_cast<uint32_t>(count), scalar)) {
+            rated.Add(FleetStrength::Strengths{{FleetStrength::GetPrimaryDamageTypeForShipClass(shipClass), value}});
+        }
+    }
+    ASSERT_GT(rated.GetRoundedTotalStrength(), 0);
+    const auto shown = Entity(fleetId)->Current<FleetSummaryData>()->Strength;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(FleetStrength::GetRoundedTotalStrength(*shown), rated.GetRoundedTotalStrength());
+    ASSERT_TRUE(Await([] { return Slot(0)->GetFleetModel() != nullptr; }));
+    EXPECT_EQ(Slot(0)->GetFleetModel()->StrengthModel()->GetTotalStrength(), rated.GetRoundedTotalStrength())
+        << "the fleet screen";
 }
 
 TEST_F(Fleets, SendFleetWithNoNodeChosenSaysWhyAndSendsOnceOneIs) {
