@@ -182,6 +182,30 @@ protected:
         return nullptr;
     }
 
+    /// The cantina reaches level 2, which has room for a second commander; returns its id.
+    std::string RaiseTheCantinaToLevel2() {
+        std::string cantinaId;
+        OnServer([&](DevServer::LiveWorld& world) {
+            for (const auto& building : world.FindPlayer(m_playerId)->Buildings) {
+                if (building->Template != "bld_dominion_cantina") continue;
+                building->Level = 2;
+                cantinaId = building->Id.Str();
+            }
+        });
+        m_server.Push(m_playerId,
+                      {{"BuildingUpdate",
+                        {{"message_template", {{"identifier", cantinaId}, {"template", "bld_dominion_cantina"}}},
+                         {"owner", m_playerId},
+                         {"slot_id", 4},
+                         {"level", 2}}}});
+        EXPECT_TRUE(Await([&] {
+            const auto cantina = Entity(cantinaId);
+            const auto instance = cantina ? cantina->Current<BuildingInstanceData>() : nullptr;
+            return instance && instance->Level == 2;
+        })) << Log();
+        return cantinaId;
+    }
+
     std::string m_playerId;
 };
 
@@ -289,6 +313,14 @@ TEST_F(Fleets, AFleetShowsTheStrengthThatTheCombatViewRatesItsShipsAt) {
     ASSERT_TRUE(Await([] { return Slot(0)->GetFleetModel() != nullptr; }));
     EXPECT_EQ(Slot(0)->GetFleetModel()->StrengthModel()->GetTotalStrength(), rated.GetRoundedTotalStrength())
         << "the fleet screen";
+}
+
+TEST_F(Fleets, TheCommandersPanelOffersRecruitAsSoonAsTheCantinaHasRoom) {
+    EnterGame();
+    const auto canRecruit = [] { return ModelAt<PrimitiveModel>("PlayerCommanders.CanRecruit")->AsBool(); };
+    EXPECT_FALSE(canRecruit()) << "the one place of the cantina's first level is taken";
+    RaiseTheCantinaToLevel2();
+    EXPECT_TRUE(Await(canRecruit)) << "the HUD's panel follows the cantina's level";
 }
 
 TEST_F(Fleets, SendFleetWithNoNodeChosenSaysWhyAndSendsOnceOneIs) {
@@ -405,26 +437,7 @@ TEST_F(Fleets, AWonBattleRaisesTheCommandersLevelAndTheNewSkillPointIsSpentInIts
 
 TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     EnterGame();
-    // The cantina reaches level 2, which has room for a second commander.
-    std::string cantinaId;
-    OnServer([&](DevServer::LiveWorld& world) {
-        for (const auto& building : world.FindPlayer(m_playerId)->Buildings) {
-            if (building->Template != "bld_dominion_cantina") continue;
-            building->Level = 2;
-            cantinaId = building->Id.Str();
-        }
-    });
-    m_server.Push(m_playerId,
-                  {{"BuildingUpdate",
-                    {{"message_template", {{"identifier", cantinaId}, {"template", "bld_dominion_cantina"}}},
-                     {"owner", m_playerId},
-                     {"slot_id", 4},
-                     {"level", 2}}}});
-    ASSERT_TRUE(Await([&] {
-        const auto cantina = Entity(cantinaId);
-        const auto instance = cantina ? cantina->Current<BuildingInstanceData>() : nullptr;
-        return instance && instance->Level == 2;
-    })) << Log();
+    const std::string cantinaId = RaiseTheCantinaToLevel2();
     Select(Entity(cantinaId));
     ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << StateOf("base") << Log();
     Navigate("enter_commander_list");
