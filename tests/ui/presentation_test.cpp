@@ -301,7 +301,7 @@ TEST_F(Presentation, TheRememberToggleReportsOnlyThePlayersChangesToTheCurrentBo
             {}, {.DefaultState = true, .StateChangedCallback = [&](bool isOn) { changes.push_back(isOn); }});
         Settle();
         m_ui.Tap("Remember");
-        m_ui.Tap("Option0");
+        m_ui.Tap("FirstButton/btn_TextButton_pfb");
     }
     EXPECT_THAT(changes, ElementsAre(false, false));
 }
@@ -347,6 +347,21 @@ TEST_F(Presentation, ABoxWhoseButtonOpensAnotherDoesNotComeBack) {
 TEST_F(Presentation, APopupClosedDuringItsFetchGoesBackToThePool) {
     m_popups->DeactivatePopup(UILayerId::GlobalPopupLayer, ShowBox("Gone"));
     EXPECT_EQ(PopupTitle(), "");
+    EXPECT_EQ(UiDriver::Find("Popups")->GetComponentInChildren<CanvasText>(), nullptr);
+}
+
+TEST_F(Presentation, AServiceDisposedWhileABoxLoadsLetsGoOfWhatItsButtonsHold) {
+    // What a button's action holds, such as the service that asked for the box.
+    struct Asker final : Object {};
+    auto asker = Make<Asker>();
+    const WeakRef<Asker> watched = asker;
+    ShowBox("Pending", PopupPosition::Active, [asker] {});
+    ShowBox("Queued", PopupPosition::NextInLine, [asker] {});
+    asker = nullptr;
+    ASSERT_TRUE(watched.Lock()) << "the boxes hold it while the first one's scene loads";
+    m_popups->Dispose();
+    EXPECT_FALSE(watched.Lock());
+    StepFrames(30);  // the load ends with nobody waiting
     EXPECT_EQ(UiDriver::Find("Popups")->GetComponentInChildren<CanvasText>(), nullptr);
 }
 
