@@ -158,17 +158,20 @@ TEST_F(BaseBuildings, ADimBuildSaysWhy) {
     })) << Log();
 
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
-    ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuilding"); })) << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
     ReadGuidance();
     ASSERT_TRUE(AwaitWidget("PurchaseBuildingMenu/Card")) << Log();
     const auto entry = Model<PurchasableBuildingModel>("PurchasableBuildings.Building[0]");
     ASSERT_TRUE(entry) << Log();
     EXPECT_EQ(entry->TryGetOwnActionContext("Purchase")->Context(), ActionContextValue::Invalid);
-    constexpr const char* Reason = "PurchaseBuildingMenu/Card/Buildings/TAFBuild(Clone)/Reason";
-    ASSERT_TRUE(Await([&] { return UiDriver::Find(Reason) && UiDriver::Find(Reason)->ActiveInHierarchy(); }))
-        << "the dim button says why" << Log();
-    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(Reason)->Text(), "You do not have enough resources to build it.");
-    Step(30);
+    const std::string reasonPath = fmt::format("PurchaseBuildingMenu/Card/Buildings/TAFBuild_{}/Reason",
+                                               entry->TryGetModel<PrimitiveModel>("Name")->AsString().Str());
+    const auto says = [&] {
+        const auto reason = Engine::SceneObject::Find(reasonPath);
+        return reason && reason->ActiveInHierarchy() ? reason->GetComponent<Engine::CanvasText>()->Text().Str() : "";
+    };
+    EXPECT_TRUE(Await([&] { return says() == "You do not have enough resources to build it."; }))
+        << "the dim button says why: \"" << says() << "\"" << Log();
     SaveScreenshot("base_build_menu_too_poor");
 }
 
