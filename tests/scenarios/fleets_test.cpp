@@ -11,6 +11,7 @@
 #include "contracts/world/i_game_camera.h"
 #include "devserver/game/fleet_orders.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/rect_transform.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
@@ -137,7 +138,8 @@ protected:
     /// Selects the first commander of the HUD's strip, which opens its details.
     void OpenDetails() {
         ReadDialogues();
-        Tap("CommandersStrip/Strip/Commanders/TAFSortedCommandersSlot_0/CommanderHud_pfb/CommanderOpenDetailButton_VISBOUND");
+        Tap("CommandersStrip/Strip/Commanders/TAFSortedCommandersSlot_0/CommanderHud_pfb/"
+            "CommanderOpenDetailButton_VISBOUND");
         ASSERT_TRUE(Await([] { return IsIn("global", "Commander Details"); })) << StateOf("global") << Log();
     }
     /// Lets time pass for the client and the server alike, a second at a time, until the condition holds.
@@ -500,6 +502,21 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     const auto recruit = ModelAt<CommanderModel>("CommanderList[1].Commander");
     ASSERT_TRUE(recruit);
     EXPECT_EQ(recruit->CommanderName(), "Maren Tolliver");
+
+    // Back at the base, the HUD's strip lists both, clear of the queues above it.
+    Navigate("enter_base");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(AwaitWidget("CommandersStrip/Strip/Commanders/TAFSortedCommandersSlot_1")) << Log();
+    ASSERT_TRUE(AwaitWidget("GeneralTimersHud/Timers")) << Log();
+    Step(5);
+    const auto flat = [](const char* path) {
+        const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    EXPECT_FALSE(flat("CommandersStrip/Strip").Overlaps(flat("GeneralTimersHud/Timers")))
+        << "the commanders' strip reaches " << flat("CommandersStrip/Strip").Max().y << ", the queues "
+        << flat("GeneralTimersHud/Timers").Min().y;
+    SaveScreenshot("base_two_commanders");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
