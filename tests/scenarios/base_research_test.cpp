@@ -129,7 +129,8 @@ TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBaySho
     ASSERT_TRUE(Await([] { return IsIn("base", "DestroyUnitsMenu"); })) << Log();
     ASSERT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "12"; })) << Log();
     RaiseOn("UnitDestroy.UnitList[0]", "Select");
-    ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)")) << Log();
+    ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)"))
+        << Log();
     Tap("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/Count/PlusButton");
     EXPECT_EQ(ValueAt("UnitDestroy.CapacityReleased"), "2");
     Pass(0.5);
@@ -254,21 +255,13 @@ TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) 
 TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndTheStoreClosesWhenItIsDone) {
     EnterBase();
     const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
-    // A repair dock with two repairs: ten starfighters lacking a minute of hull, and two miners lacking much more.
-    // Three rush items of a minute each.
+    // The base's repair dock with two repairs: ten starfighters lacking a minute of hull, and two miners lacking much
+    // more. Three rush items of a minute each.
     int64_t ends[2] = {};
     m_server.Invoke([&] {
         auto& live = m_server.Game().Live();
         live.HoldClock();
         DevServer::BaseOrders orders(live, player);
-        // The dock's slot opens with the headquarters' second level; here it is open at once.
-        for (const auto& slot : live.FindPlayer(player)->BuildingSlots) {
-            if (slot->SlotId == 5) slot->SlotState = BuildingSlotLockState::Unlocked;
-        }
-        auto create = Make<CreateBuildingRequestData>();
-        create->BuildingName = "bld_dominion_repair";
-        create->SlotId = 5;
-        orders.Create(*create);
         orders.AdmitForRepair("ship_dominion_starfighter", 10, 6000);
         orders.AdmitForRepair("ship_dominion_miner", 2, 500'000);
         for (const auto& building : live.FindPlayer(player)->Buildings) {
@@ -415,8 +408,11 @@ TEST_F(BaseResearch, AMaterialOpensTheStoreWithTheBlueprintThatNeedsIt) {
 TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndTheSlotsItsLevelsUnlock) {
     EnterBase();
     m_server.HoldClock();
-    const auto platform = BuildOnSlot("bld_dominion_flagshipplatform", 12);
-    ASSERT_TRUE(platform);
+    // A new base has its platform in slot 12.
+    ASSERT_TRUE(Await([] { return Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingInSlot(12); }))
+        << Log();
+    const auto platform = Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingInSlot(12);
+    ASSERT_EQ(platform->TemplateName(), "bld_dominion_flagshipplatform");
     const auto holdings = [] {
         return std::pair(Services().EntityManager()->Processors().size(),
                          Services().GetProvider<IUIDataProvidingService>()->AllProviders().size());
@@ -427,7 +423,8 @@ TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndThe
     // A tap on the platform offers its dock, which opens with the platform's level and the player's commanders.
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(platform);
     ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
-    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/EquipButton/btn_SelectBuildingCircle_Secondary_pfb")) << Log();
+    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/EquipButton/btn_SelectBuildingCircle_Secondary_pfb"))
+        << Log();
     Tap("BuildingSelectMenu/Bar/Buttons/EquipButton/btn_SelectBuildingCircle_Secondary_pfb");
     ReadGuidance(0.9);
     ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDockView"); })) << Log();

@@ -87,6 +87,7 @@ void GameBackend::MountDebug(Router& router) {
     AddDebugOrder(router, DebugEndpoint::RemoveItem, [this, text](Player& player, const Request& request) {
         DebugOrders(m_live, player.Id).RemoveItem(text(request, "item"), PositiveNumber(request, "count"));
     });
+    MountFakeFleets(router);
 }
 
 }  // namespace Brask::DevServer
