@@ -61,7 +61,6 @@ void Smoke::DescribeTests(Taf::SuiteTable<Smoke>& table) {
     test("Base", &Smoke::Base);
     test("NavigationDominion", &Smoke::NavigationDominion);
     test("NavigationCommonwealth", &Smoke::NavigationCommonwealth);
-    test("Base", &Smoke::Base);
     test("Combat", &Smoke::Combat);
     test("Mining", &Smoke::Mining);
     test("NavigateSectors", &Smoke::NavigateSectors);
@@ -118,25 +117,6 @@ void Smoke::NavigationDominion() {
 
 void Smoke::NavigationCommonwealth() {
     Navigation("Insurgency");
-}
-
-void Smoke::Base() {
-    Login();
-    BaseTestHelper::RemoveCheatBuildings();
-    // All of them before anything changes, so that a base without one fails untouched.
-    for (const char* building : {"Headquarters", "Cantina", "Shiphanger", "Repair", "Resourcevault", "Shipyard",
-                                 "Credits", "Polymerite", "Chromium", "Ferralloy", "Xenthar Gas", "Flagshipplatform"}) {
-        Taf::Assert::That(BaseTestHelper::BuildingCount(building) > 0, String(building) + " building does not exist");
-    }
-    BaseTestHelper::EnsureHeadquartersLevel(3);
-    BaseTestHelper::DestroyBuilding(BaseTestHelper::GetBuildingThatCanBeDestroyed());
-    // The slot that the next building goes to.
-    const int32_t slot = BaseTestHelper::FindEmptyUnlockedSlot();
-    BaseTestHelper::BuildBuilding(BaseTestHelper::GetBuildingThatCanBeBuilt());
-    BaseTestHelper::ConstructShips();
-    BaseTestHelper::DestroyShips();
-    BaseTestHelper::UpgradeBuilding(slot);
-    BraskTestHelper::DetectAssetLeakage();
 }
 
 void Smoke::SendRushedFleet(void (*enterNode)(), FleetActivity activity) {

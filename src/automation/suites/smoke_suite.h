@@ -21,9 +21,6 @@ public:
     /// The first faction's capital sector, its capital planet and an asteroid, the base and a frontier sector.
     void NavigationDominion();
     void NavigationCommonwealth();
-    /// Every building of the base stands; the headquarters is raised to level 3, a building that stands twice is
-    /// destroyed and another built, a ship trained and scrapped, and the new building upgraded on a timer.
-    void Base();
     /// A battle started at a frontier capital, a rushed fleet sent into it.
     void Combat();
     /// A rushed fleet sent to mine an asteroid of a frontier sector.
