@@ -169,7 +169,7 @@ TEST_F(BaseBuildings, EachSideBuildsATechWorkshopWhoseCraftButtonOpensTheTechSho
         Step(30);
         SaveScreenshot(String(fmt::format("tech_workshop_{}", side)));
         TapThrough("BuildingSelectMenu/Bar/Buttons/CraftButton/btn_SelectBuildingCircle_Secondary_pfb");
-        EXPECT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << StateOf("base") << Log();
+        EXPECT_TRUE(Await([] { return IsIn("base", "TechShopMenu"); })) << StateOf("base") << Log();
         Close();
     }
 }
