@@ -97,7 +97,7 @@ if(TARGET brask AND TARGET brask-devserver)
     endforeach()
     # The sector and fleet tests, each against a dev server of its own; the editor-only ones are collected with
     # "TAF_EDITOR".
-    foreach(test SectorBasics NavigateSectors)
+    foreach(test SectorBasics NavigateSectors Combat Mining CommandPoints)
         add_test(NAME taf_${test} COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
                                           --filter "+n=${test}" --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
         set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 1500)
