@@ -201,6 +201,15 @@ int FleetTestHelper::GetTravelingFleetsCountImpl() {
     return processor->TAF_GetEntitiesCount();
 }
 
+bool FleetTestHelper::WaitUntilFakeFleetArrives(int32_t oldTravellingFleetCount, Brask::TAFBrask::Timeout& timeout) {
+    const auto services = BraskTestHelper::Services();
+    const auto processor = services ? services->EntityManager()->GetProcessor<FleetPathProcessor>() : nullptr;
+    if (!processor) return false;
+    const bool done = processor->TAF_GetEntitiesCount() != oldTravellingFleetCount || timeout.IsTimerFinished();
+    if (done) Brask::TAFBrask::RespondWaitUntilFakeFleetArrives();
+    return done;
+}
+
 void FleetTestHelper::WaitForCommanderToBeDeployed(const String& commanderName) {
     const String name = NameOrFirst(commanderName);
     TAF::PollUntil(name + " is deployed", [name] {
