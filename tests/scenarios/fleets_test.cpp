@@ -223,8 +223,9 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     OpenDetails();
     EXPECT_TRUE(Slot(0)->IsSelected());
     Tap("MainHudCommanderDetails/Details/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Create Fleet"); })) << StateOf("global") << Log();
-    ASSERT_TRUE(AwaitWidget("CreateFleetMenu/Card/Units/UnitRow(Clone)/AssignControls/PlusButton/btn_Plus_pfb"))
+    ASSERT_TRUE(Await([] { return IsIn("global", "GlobalCreateFleet"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(AwaitWidget(
+        "CreateFleetMenu/Card/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb"))
         << Log();
     SaveScreenshot("create_fleet_empty");
     const auto send = ModelAt<ModelBase>("AssignedUnits")->TryGetOwnActionContext("SendFleet");
@@ -237,7 +238,8 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
                                      [events](const String& name, Values args) {
                                          if (name == TAFBrask::MsgGameEvent) events->push_back(args.at(0).ToString());
                                      }});
-    for (int i = 0; i < 3; ++i) Tap("CreateFleetMenu/Card/Units/UnitRow(Clone)/AssignControls/PlusButton/btn_Plus_pfb");
+    for (int i = 0; i < 3; ++i)
+        Tap("CreateFleetMenu/Card/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb");
     EXPECT_EQ(*events, std::vector<String>(3, "UnitAdded"));
     EXPECT_EQ(send->Context(), ActionContextValue::Valid);
     EXPECT_EQ(ModelAt<PrimitiveModel>("Fleet.Size")->AsInt(), 3) << "three fighters; the flagship takes no room";
@@ -533,9 +535,10 @@ TEST_F(Fleets, ASelectedFleetThatIsDestroyedGivesWayToTheNextOneSelected) {
     Select(Entity(node));
     OpenDetails();
     Tap("MainHudCommanderDetails/Details/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
-    ASSERT_TRUE(AwaitWidget("CreateFleetMenu/Card/Units/UnitRow(Clone)/AssignControls/PlusButton/btn_Plus_pfb"))
+    ASSERT_TRUE(AwaitWidget(
+        "CreateFleetMenu/Card/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb"))
         << Log();
-    Tap("CreateFleetMenu/Card/Units/UnitRow(Clone)/AssignControls/PlusButton/btn_Plus_pfb");
+    Tap("CreateFleetMenu/Card/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb");
     Tap("CreateFleetMenu/Card/FleetStats/Buttons/btn_Deploy");
     ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
     const std::string first = Slot(0)->FleetRef().EntityId().ToString().Str();
@@ -611,7 +614,7 @@ TEST_F(Fleets, AStationedFleetsShipsLeadToTheNodeAndLeaveWithTheFleet) {
     Engine::Input::Post(Engine::TouchEvent{1, Engine::TouchPhase::Began, Vector2(point.x, point.y)});
     Step(2);
     Engine::Input::Post(Engine::TouchEvent{1, Engine::TouchPhase::Ended, Vector2(point.x, point.y)});
-    ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectMenu"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView"); })) << StateOf("base") << Log();
     EXPECT_EQ(Services().GetProvider<IEntitySelectionService>()->SelectedEntity(), Entity(node));
 
     Select(nullptr);
