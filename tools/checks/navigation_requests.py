@@ -50,6 +50,8 @@ LOADER = getattr(yaml, "CSafeLoader", yaml.SafeLoader)
 
 # What may stay unreached, with the reason.
 ALLOWED = {
+    "StoreCategoryDataProvider": "the store's generic category bar, whose selection does nothing: the inventory store "
+                                 "lists, highlights and filters the same categories with its own provider",
 }
 # Built, but not yet placed in a graph or panel, or requested where no graph has the transition: each is to be wired
 # so that a player reaches it, and then taken off.
@@ -58,8 +60,8 @@ UNWIRED = {
     "KivoLoginEmailInputUIDataProvider",
     "AvatarSelectionDataProvider", "LoginPageState", "LoginLoadingRemoverState", "RefreshDataState",
     # The store's categories, the offers and the interstitials.
-    "StoreCategoryDataProvider", "OffersSummaryDataProvider", "PurchasedOffersDataProvider", "InterstitialDataProvider",
-    "open_offers", "open_offers_successful", "open_interstitial",
+    "OffersDataProvider", "OffersSummaryDataProvider", "PurchasedOffersDataProvider",
+    "open_offers", "open_offers_successful",
     # The sector: another player's fleet group, a node's residents, and the providers of its screens.
     "enter_other_player_fleet_group_inspection", "SelectedOtherFleetDataProvider",
     "SelectedOtherFleetGroupDataProvider", "SectorPOIResidentsActiveNavState", "SelectionListenerNavState",
@@ -193,7 +195,7 @@ def main():
     for name, (kind, at) in sorted(registered.items()):
         if kind == "type" and is_navigation_state(name) and name not in keys:
             fault(name, f"{at}: registers the navigation state {name}, which no content places")
-        if kind == "provider" and name not in content and f'"{name}"' not in code_text:
+        if kind == "provider" and not re.search(rf"\b{name}\b", content) and f'"{name}"' not in code_text:
             fault(name, f"{at}: registers the data provider {name}, which no content or code names")
     for name in sorted(UNWIRED - found):
         faults.append(f"{Path(__file__).name}: {name} is reached now; take it off the list of what is still unwired")
