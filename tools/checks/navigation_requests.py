@@ -68,9 +68,6 @@ UNWIRED = {
     "SelectedEntityDataProvider", "ActiveSectorDataProvider", "SectorOverviewDataProvider", "SectorEventsDataProvider",
     "PVEInspectionDataProvider", "PvESendFleetDataProvider", "RemoveRemoteDeploymentDataProvider",
     "GeneralFactionDataProvider", "WaitNavState",
-    # The base: the build link that selects a slot, and the research, repair and tech shop buildings.
-    "SelectSlotRedirectState", "PlayerBaseSlotSelectRedirectNavState", "PlayerBaseBuildingResearchNavState",
-    "PlayerBaseRepairBuildingNavState", "PlayerBaseTechShopNavState",
     # The alliances' landing page, which opens the alliance's own page for a member.
     "AllianceLandingPageNavState",
     # The first session's rally.
