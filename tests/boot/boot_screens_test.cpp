@@ -8,14 +8,14 @@
 #include "devserver/platform_backend.h"
 #include "engine/assets/resources.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/world_text.h"
+#include "engine/platform/main_thread_queue.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene.h"
-#include "engine/text/world_text.h"
 #include "services/account/auth/auth_service.h"
 #include "services/account/watermark_controller.h"
 #include "support/log_capture.h"
-#include "engine/platform/main_thread_queue.h"
 #include "support/temp_folder.h"
 #include "support/ui_driver.h"
 
@@ -36,15 +36,12 @@ protected:
         Clock::UseStepped(Clock::UtcNow());
         TearDownGlobals();
         const auto [width, height] = GetParam();
-        m_application.emplace(
-            ApplicationOptions{{.Display = Engine::DisplayMode::Offscreen,
-                                .Width = width,
-                                .Height = height,
-                                .DrawsOnlyWhenAsked = true},
-                               m_server.Url(""),
-                               m_folder / "data",
-                               // The first session's own screens are the first-session scenarios' to show.
-                               {{AuthService::SKIP_FIRST_SESSION, "true"}}});
+        m_application.emplace(ApplicationOptions{
+            {.Display = Engine::DisplayMode::Offscreen, .Width = width, .Height = height, .DrawsOnlyWhenAsked = true},
+            m_server.Url(""),
+            m_folder / "data",
+            // The first session's own screens are the first-session scenarios' to show.
+            {{AuthService::SKIP_FIRST_SESSION, "true"}}});
     }
     ~BootScreens() override {
         m_application.reset();
@@ -70,8 +67,7 @@ protected:
     }
     /// Waits for the widget, lets its panel come to rest, and checks that it lies wholly on the screen.
     void Show(const char* path, const char* panel, const char* picture) {
-        ASSERT_TRUE(Await([&] { return UiDriver::CanReach(path); }))
-            << path << ": " << Join("\n", m_log.Errors());
+        ASSERT_TRUE(Await([&] { return UiDriver::CanReach(path); })) << path << ": " << Join("\n", m_log.Errors());
         for (int frame = 0; frame < 60; ++frame) Step();
         const auto [width, height] = GetParam();
         for (const Vector2& corner : {UiDriver::PointOn(panel, {0, 0}), UiDriver::PointOn(panel, {1, 1})}) {
@@ -127,13 +123,11 @@ TEST_P(BootScreens, EveryScreenOfAFirstStartFitsAndSitsOnDarkSpace) {
     Tap("PlayerNameSelectMenu/Card/Steps/NextButtonContainer");
 
     // The base stands, with the player's headquarters in its slot at its level.
-    ASSERT_TRUE(Await(
-        [&] {
-            const auto level = Engine::SceneObject::Find("bld_dominion_headquarters_0/Badge/Level");
-            const auto text = level ? level->GetComponent<Engine::WorldText>() : nullptr;
-            return text && text->Text() == "1";
-        }))
-        << Join("\n", m_log.Errors());
+    ASSERT_TRUE(Await([&] {
+        const auto level = Engine::SceneObject::Find("bld_dominion_headquarters_0/Badge/Level");
+        const auto text = level ? level->GetComponent<Engine::WorldText>() : nullptr;
+        return text && text->Text() == "1";
+    })) << Join("\n", m_log.Errors());
     for (int frame = 0; frame < 60; ++frame) Step();
     Capture("base", false);
 

@@ -9,6 +9,7 @@
 #include "devserver/game_backend.h"
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
+#include "devserver/push_client.h"
 #include "engine/net/web_socket.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_combat.h"
@@ -32,46 +33,6 @@ namespace Brask::DevServer {
 namespace {
 
 const std::string Token(64, 'a');
-
-/// One player's push connection: what arrived on each subscription, in order.
-class PushClient {
-public:
-    PushClient(const HttpServer& server, String session) : m_session(std::move(session)) {
-        m_socket = Make<Engine::WebSocket>("ws://" + server.Address() + "/websocket");
-        m_socket->UpgradeHeaders.AddHeader("Authorization", m_session);
-        m_socket->OnBinary.Add([this](const Bytes& bytes) {
-            const Frame frame = Frame::Parse(AsText(bytes));
-            MessageTypes type{};
-            Received[frame.Header("subscription")].push_back(MessageParser::ParseMessage(AsBytes(frame.Body), type));
-        });
-        m_socket->Open();
-        EXPECT_TRUE(PumpUntil([&] { return m_socket->IsOpen(); }));
-    }
-    ~PushClient() { m_socket->Close(); }
-
-    /// Subscribes and waits for the view's first message.
-    const UpdateMessage& Subscribe(const std::string& id, const std::string& destination) {
-        Send("SUBSCRIBE", id, destination);
-        EXPECT_TRUE(PumpUntil([&] { return Received.contains(id); })) << destination;
-        return *Received.at(id).front();
-    }
-    void Send(const char* command, const std::string& id, const std::string& destination) {
-        m_socket->Send(AsBytes(fmt::format("{}\nAuthorization:{}\nid:{}\ndestination:{}\n\n{}", command, m_session, id,
-                                           destination, '\0')));
-    }
-
-    void SendBody(const std::string& destination, const std::string& body) {
-        m_socket->Send(
-            AsBytes(fmt::format("SEND\nAuthorization:{}\ndestination:{}\ncontent-type:application/json\n\n{}{}",
-                                m_session, destination, body, '\0')));
-    }
-
-    std::map<std::string, std::vector<Ref<UpdateMessage>>> Received;
-
-private:
-    String m_session;
-    Ref<Engine::WebSocket> m_socket;
-};
 
 class LiveWorldTest : public testing::Test {
 protected:
@@ -348,6 +309,12 @@ TEST_F(LiveWorldTest, PlayersInOneSectorSeeEachOthersFleets) {
     EXPECT_TRUE(sector->FleetGroups.empty()) << "the view is not kept in the saved world";
 }
 
+/// Takes the repair dock that a new base starts with out of it, so that every ship that lands goes to the hangar.
+void WithoutRepairDock(FTUEPlayerContent& player) {
+    std::erase_if(player.Buildings,
+                  [](const Ref<FTUEBuilding>& each) { return each->Template == "bld_dominion_repair"; });
+}
+
 /// The node that a computer fleet of the faction opposing `faction` holds.
 Ref<FTUESpaceNodeContent> HostileNode(LiveWorld& world, const std::string& faction) {
     for (const auto& [id, held] : world.HeldNodes()) {
@@ -382,6 +349,7 @@ TEST_F(LiveWorldTest, AFleetThatArrivesAtAHostileNodeFightsAndTheWeakerSideIsDes
         SCOPED_TRACE(fighters);
         const auto session = Create(wins ? "Kestrel" : "Meridian", wins ? "one" : "two", "Dominion");
         const auto player = PlayerOf(session);
+        WithoutRepairDock(*player);
         const auto node = HostileNode(m_game->Live(), "Dominion");
         ASSERT_TRUE(node);
         const auto enemies = node->GetFactionFleets("Insurgency");
@@ -657,6 +625,7 @@ namespace {
 TEST_F(LiveWorldTest, DamagedShipsThatLandAtHomeGoToTheRepairDockAndTheHealthyOnesToTheInventory) {
     const auto owner = Create("Kestrel", "one", "Dominion");
     auto player = PlayerOf(owner);
+    WithoutRepairDock(*player);
     const auto fighters = [&] { return player->Inventory->GetItemStack("ship_dominion_starfighter")->Count; };
     const int64_t before = fighters();
     const auto target = player->HomeSpaceNode->Sector()->SpaceNodes.back();
@@ -679,7 +648,7 @@ TEST_F(LiveWorldTest, DamagedShipsThatLandAtHomeGoToTheRepairDockAndTheHealthyOn
     EXPECT_EQ(fighters(), before);
 
     const auto dock = FTUEBuilding::CreateNew(m_game->Live().Services(), *m_game->Live().HostOf(player->Id.Str()),
-                                              "bld_dominion_ship_repair", player->Id, 1, 20);
+                                              "bld_dominion_repair", player->Id, 1, 20);
     player->Buildings.push_back(dock);
     send();
     EXPECT_EQ(fighters(), before - 3);

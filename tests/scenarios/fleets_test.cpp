@@ -17,6 +17,7 @@
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
+#include "foundation/automation/taf_brask.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
@@ -129,7 +130,7 @@ protected:
     /// Selects the first commander of the HUD's strip, which opens its details.
     void OpenDetails() {
         ReadDialogues();
-        Tap("CommandersStrip/Strip/Commanders/FleetCell(Clone)/CommanderHud_pfb/CommanderOpenDetailButton_VISBOUND");
+        Tap("CommandersStrip/Strip/Commanders/TAFSortedCommandersSlot_0/CommanderHud_pfb/CommanderOpenDetailButton_VISBOUND");
         ASSERT_TRUE(Await([] { return IsIn("global", "Commander Details"); })) << StateOf("global") << Log();
     }
     /// Lets time pass for the client and the server alike, a second at a time, until the condition holds.
@@ -195,7 +196,16 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     SaveScreenshot("create_fleet_empty");
     const auto send = ModelAt<ModelBase>("AssignedUnits")->TryGetOwnActionContext("SendFleet");
     EXPECT_EQ(send->Context(), ActionContextValue::Invalid) << "no ships, no fleet";
+    // A test that drives the screen hears of each ship added.
+    const auto events = std::make_shared<std::vector<String>>();
+    AutomationExchange::Install({.Register = [](const String&, const AutomationHandler&) {},
+                                 .Unregister = [](const String&, const AutomationHandler&) {},
+                                 .Answer =
+                                     [events](const String& name, Values args) {
+                                         if (name == TAFBrask::MsgGameEvent) events->push_back(args.at(0).ToString());
+                                     }});
     for (int i = 0; i < 3; ++i) Tap("CreateFleetMenu/Card/Units/UnitRow(Clone)/AssignControls/PlusButton/btn_Plus_pfb");
+    EXPECT_EQ(*events, std::vector<String>(3, "UnitAdded"));
     EXPECT_EQ(send->Context(), ActionContextValue::Valid);
     EXPECT_EQ(ModelAt<PrimitiveModel>("Fleet.Size")->AsInt(), 3) << "three fighters; the flagship takes no room";
     SaveScreenshot("create_fleet");
@@ -386,7 +396,7 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << StateOf("base") << Log();
     Navigate("enter_commander_list");
     ASSERT_TRUE(Await([] { return IsIn("base", "CommanderList"); })) << StateOf("base") << Log();
-    ASSERT_TRUE(AwaitWidget("CommanderListMenu/Card/Slots/CommanderListSlot(Clone)")) << Log();
+    ASSERT_TRUE(AwaitWidget("CommanderListMenu/Card/Slots/TAFCommanderListSlot_0")) << Log();
     Step(5);
     SaveScreenshot("commander_list");
 
@@ -416,7 +426,7 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     const auto named = [&](int row) { return fmt::format("{}", fmt::join(rowButtons(row), ", ")); };
     EXPECT_TRUE(Await([&] { return named(0) == "Skills"; })) << named(0);
     EXPECT_TRUE(Await([&] { return named(1) == "Recruit"; })) << named(1);
-    Tap("CommanderListMenu/Card/Slots/CommanderListSlot(Clone)/Actions/ButtonContainer/SkillsButton");
+    Tap("CommanderListMenu/Card/Slots/TAFCommanderListSlot_0/Actions/ButtonContainer/SkillsButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Skill Tree"); })) << StateOf("global") << Log();
     Navigate("global_menu_close");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();

@@ -7,8 +7,8 @@
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
+#include "engine/canvas/world_text.h"
 #include "engine/scene/scene_object.h"
-#include "engine/text/world_text.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
@@ -60,7 +60,7 @@ protected:
     static constexpr const char* Submit = "LoginKivoVerificationMenu/Card/Buttons/SubmitButton";
     // The game's message box, styled once the screens know the player's faction.
     static constexpr const char* BoxMessage = "GenericMessageBox_Styled(Clone)/Message";
-    static constexpr const char* BoxOk = "GenericMessageBox_Styled(Clone)/Options/Option0";
+    static constexpr const char* BoxOk = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
 };
 
 TEST_F(FrontDoor, ColdStart) {

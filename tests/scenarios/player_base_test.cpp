@@ -1,15 +1,17 @@
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/world/i_building_slot_manager.h"
 #include "contracts/world/i_game_camera.h"
 #include "devserver/dev_server.h"
 #include "engine/animation/animator.h"
 #include "engine/canvas/event_system.h"
 #include "engine/canvas/rect_transform.h"
+#include "engine/canvas/world_text.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
-#include "engine/text/world_text.h"
+#include "foundation/automation/taf_brask.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
@@ -136,6 +138,25 @@ TEST_F(PlayerBase, BuildingsStandInTheirSlotsAndSlotsShowWhatTheyAllow) {
     SaveScreenshot("base_dominion");
 }
 
+TEST_F(PlayerBase, TheLoadingScreenStaysUpWhileAnyPartOfTheGameReportsLoading) {
+    Start(Engine::DisplayMode::Offscreen);
+    // Some part of the game is still loading when the base is entered, and for a while after.
+    const auto loading = std::make_shared<bool>(true);
+    const auto stillLoading = TAFBrask::IsLoadingInProgress.Subscribe([loading] { return *loading; });
+    Tap(MessageBoxButton);
+    AnswerFirstRunQuestions();
+    CreatePlayerInCode("Kestrel", "Dominion");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    const auto transitions = Services().GetProvider<ITransitionCoordinatorService>();
+    Pass(3);
+    EXPECT_TRUE(IsIn("base", "DefaultBase"));
+    EXPECT_TRUE(transitions->IsAnyLoadingScreenActive()) << "the base waits for the loading to end";
+
+    *loading = false;
+    EXPECT_TRUE(Await([&] { return !transitions->IsAnyLoadingScreenActive(); })) << Log();
+    stillLoading();
+}
+
 TEST_F(PlayerBase, APushedUpgradeShowsItsCountdownUntilTheNewLevelArrives) {
     EnterBase();
     PushHeadquarters(1, 65);
@@ -177,7 +198,7 @@ TEST_F(PlayerBase, TapsSelectABuildingOrASlotAndLeadToTheirStates) {
 
     // Slot 8 takes two kinds and is free: the purchase screen.
     ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_taf_slot_8"));
-    EXPECT_TRUE(Await([] { return IsIn("base", "PurchaseBuilding"); })) << Log();
+    EXPECT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
 }
 
 TEST_F(PlayerBase, ATapOnTheGroundLetsGoAndATapOnAnotherBuildingOpensItsPanel) {

@@ -1,6 +1,7 @@
 #include "server_api/requests/dummy_debug_requests.h"
 
 #include "core/error.h"
+#include "server_api/requests/debug_requests.h"
 
 namespace Brask {
 namespace {
@@ -10,6 +11,14 @@ namespace {
 }
 
 }  // namespace
+
+Ref<IDebugRequests> DebugRequestCreator::CreateDebugRequests([[maybe_unused]] IServiceContext& services) {
+#ifdef BRASK_WITHOUT_TAF
+    return Make<DummyDebugRequests>();
+#else
+    return Make<DebugRequests>(services);
+#endif
+}
 
 void DummyDebugRequests::GrantItem(const String&, int64_t) {
     ThrowNotImplemented("GrantItem");
@@ -23,8 +32,8 @@ void DummyDebugRequests::AddSectorConflictContribution(const String&, int) {
     ThrowNotImplemented("AddSectorConflictContribution");
 }
 
-void DummyDebugRequests::CreateRemoteFakeFleet(const Ref<SectorPositionData>&, const Ref<SectorPositionData>&,
-                                               const String&, Action) {
+void DummyDebugRequests::CreateRemoteFakeFleet(const String&, FakeFleetPosition, FakeFleetPosition, const String&,
+                                               OnRequestFinishedDelegate, RequestCallback) {
     ThrowNotImplemented("CreateRemoteFakeFleet");
 }
 

@@ -11,8 +11,9 @@ public:
     void GrantItem(const String& item, int64_t count) override;
     void RemoveItem(const String& item, int64_t count) override;
     void AddSectorConflictContribution(const String& sectorId, int amount) override;
-    void CreateRemoteFakeFleet(const Ref<SectorPositionData>& from, const Ref<SectorPositionData>& to,
-                               const String& allianceId, Action callback) override;
+    void CreateRemoteFakeFleet(const String& sectorId, FakeFleetPosition from, FakeFleetPosition to,
+                               const String& allianceId, OnRequestFinishedDelegate finished,
+                               RequestCallback errorCallback) override;
     void RemoveAllFakeFleets(const std::vector<String>& playerIds) override;
     void FillBase() override;
     void CreateBattleInPlace(const String& nodeId) override;
@@ -27,9 +28,10 @@ public:
                          const std::vector<std::vector<int>>& thresholdsForRounds) override;
 };
 
-/// Chooses the cheats that this client offers.
+/// Chooses the cheats that this client offers: the real ones (`DebugRequests`) in a build with the in-game test
+/// automation, which is a development build, and none in one without it.
 struct DebugRequestCreator {
-    static Ref<IDebugRequests> CreateDebugRequests(IServiceContext&) { return Make<DummyDebugRequests>(); }
+    static Ref<IDebugRequests> CreateDebugRequests(IServiceContext& services);
 };
 
 }  // namespace Brask
