@@ -57,8 +57,7 @@ ALLOWED = {
 # so that a player reaches it, and then taken off.
 UNWIRED = {
     # The account menus, with their sign-in and sign-out.
-    "KivoLoginEmailInputUIDataProvider",
-    "AvatarSelectionDataProvider", "LoginPageState", "LoginLoadingRemoverState", "RefreshDataState",
+    "KivoLoginEmailInputUIDataProvider", "AvatarSelectionDataProvider",
     # The store's categories, the offers and the interstitials.
     "OffersDataProvider", "OffersSummaryDataProvider", "PurchasedOffersDataProvider",
     "open_offers", "open_offers_successful",
