@@ -215,6 +215,25 @@ TEST_F(AllianceScenario, TheProfilesAllianceButtonOpensThePlayersAllianceAndShow
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// Outside an alliance the HUD's button opens the landing page (as founding one shows); a member lands on the
+// alliance's own page, and goes back from it to the landing page with the member's buttons.
+TEST_F(AllianceScenario, TheHudsAllianceButtonOpensTheAlliancesOwnPageForAMember) {
+    EnterGame();
+    Found("WREN");
+    Navigate("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(AwaitWidget("HudButton_Alliances")) << Log();
+    Tap("HudButton_Alliances");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(AwaitWidget("AllianceHomeMenu/TopBar/BackButton")) << Log();
+    SaveScreenshot("alliance_hub_member");
+    Tap("AllianceHomeMenu/TopBar/BackButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Landing"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(AwaitWidget("AllianceLandingPageMenu/Body/Content/Member/ViewAllianceButton")) << Log();
+    EXPECT_FALSE(CanSee("AllianceLandingPageMenu/Body/Content/None/CreateAllianceButton_VISBOUND"));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(AllianceScenario, APledgeFromTheAllianceListShowsTheCoalitionTreeAtItsNewTier) {
     EnterGame();
     const auto created = AsSecond([](auto& orders) {

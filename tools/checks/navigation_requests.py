@@ -67,8 +67,6 @@ UNWIRED = {
     "SelectedEntityDataProvider", "ActiveSectorDataProvider", "SectorOverviewDataProvider", "SectorEventsDataProvider",
     "PVEInspectionDataProvider", "PvESendFleetDataProvider", "RemoveRemoteDeploymentDataProvider",
     "GeneralFactionDataProvider", "WaitNavState",
-    # The alliances' landing page, which opens the alliance's own page for a member.
-    "AllianceLandingPageNavState",
     # The first session's rally.
     "rally_send_fleet",
 }
