@@ -62,7 +62,7 @@ UNWIRED = {
     "OffersDataProvider", "OffersSummaryDataProvider", "PurchasedOffersDataProvider",
     "open_offers", "open_offers_successful",
     # The sector: another player's fleet group, a node's residents, and the providers of its screens.
-    "SelectedOtherFleetDataProvider", "SectorPOIResidentsActiveNavState", "SelectionListenerNavState",
+    "SectorPOIResidentsActiveNavState", "SelectionListenerNavState",
     "SelectedEntityDataProvider", "ActiveSectorDataProvider", "SectorOverviewDataProvider", "SectorEventsDataProvider",
     "PVEInspectionDataProvider", "PvESendFleetDataProvider", "RemoveRemoteDeploymentDataProvider",
     "GeneralFactionDataProvider", "WaitNavState",
