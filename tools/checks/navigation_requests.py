@@ -63,7 +63,7 @@ UNWIRED = {
     "open_offers", "open_offers_successful",
     # The sector: another player's fleet group, a node's residents, and the providers of its screens.
     "SectorPOIResidentsActiveNavState", "SelectionListenerNavState",
-    "SelectedEntityDataProvider", "ActiveSectorDataProvider", "SectorOverviewDataProvider", "SectorEventsDataProvider",
+    "SelectedEntityDataProvider", "ActiveSectorDataProvider", "SectorOverviewDataProvider",
     "PVEInspectionDataProvider", "PvESendFleetDataProvider", "RemoveRemoteDeploymentDataProvider",
     "GeneralFactionDataProvider", "WaitNavState",
     # The first session's rally.
