@@ -58,13 +58,13 @@ ALLOWED = {
 UNWIRED = {
     # The account menus, with their sign-in and sign-out.
     "KivoLoginEmailInputUIDataProvider", "AvatarSelectionDataProvider",
-    # The store's categories, the offers and the interstitials.
+    # The offers screens.
     "OffersDataProvider", "OffersSummaryDataProvider", "PurchasedOffersDataProvider",
     "open_offers", "open_offers_successful",
-    # The sector: another player's fleet group, a node's residents, and the providers of its screens.
+    # The sector: a node's residents, and the providers of its screens.
     "SectorPOIResidentsActiveNavState", "SelectionListenerNavState",
     "SelectedEntityDataProvider", "ActiveSectorDataProvider", "SectorOverviewDataProvider",
-    "PVEInspectionDataProvider", "PvESendFleetDataProvider", "RemoveRemoteDeploymentDataProvider",
+    "PvESendFleetDataProvider", "RemoveRemoteDeploymentDataProvider",
     "GeneralFactionDataProvider", "WaitNavState",
     # The first session's rally.
     "rally_send_fleet",
