@@ -64,7 +64,7 @@ UNWIRED = {
     # The sector: a node's residents, and the providers of its screens.
     "SectorPOIResidentsActiveNavState", "SelectionListenerNavState",
     "SelectedEntityDataProvider", "ActiveSectorDataProvider", "SectorOverviewDataProvider",
-    "PvESendFleetDataProvider", "RemoveRemoteDeploymentDataProvider",
+    "PvESendFleetDataProvider",
     "GeneralFactionDataProvider", "WaitNavState",
     # The first session's rally.
     "rally_send_fleet",
