@@ -27,7 +27,8 @@ namespace {
 class StoreScenario : public GameScenario {
 protected:
     /// The game's own message boxes, once the player's faction is known.
-    static constexpr const char* StyledPopupButton = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    static constexpr const char* StyledPopupButton =
+        "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
 
     void EnterTheGame() {
         Start(Engine::DisplayMode::Offscreen);
@@ -205,6 +206,10 @@ TEST_F(StoreScenario, AGiftRefusedAfterTheScreenClosedStillShowsItsPopup) {
     ASSERT_TRUE(Await([] { return IsIn("global", "Resource Transfer"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(AwaitWidget("ResourceGiftingMenu/Card/Buttons/SendButton"));
     ASSERT_TRUE(Await([] { return CanSee("ResourceGiftingMenu/Card/Resources/ResourceRow(Clone)/MoreButton"); }));
+    // The base's generators go on producing while the world runs: it stands still, so that only the gift could change
+    // what the player holds, once what it produced before has come.
+    m_server.HoldClock();
+    Step(20);
     const int64_t ferralloy = Held("ferralloy");
     TapThrough("ResourceGiftingMenu/Card/Resources/ResourceRow(Clone)/MoreButton");
     TapThrough("ResourceGiftingMenu/Card/Resources/ResourceRow(Clone)/MoreButton");
@@ -252,11 +257,12 @@ TEST_F(StoreScenario, AnInterstitialShowsAsTheMapComesOnceAndItsButtonLeadsToThe
         {"actionid", "supply_week"},
         {"type", "message"},
         {"subtype", "FREEFORM"},
-        {"braskItems", Json::array({{{"interstitialItem",
-                                      {{"items", Json::array({{{"title", "txt_promo_supply_week_title"},
-                                                               {"subTitle", "txt_promo_supply_week_body"},
-                                                               {"buttonText", "txt_promo_supply_week_button"},
-                                                               {"url", "goto://global/transition=open_inventory"}}})}}}}})},
+        {"braskItems",
+         Json::array({{{"interstitialItem",
+                        {{"items", Json::array({{{"title", "txt_promo_supply_week_title"},
+                                                 {"subTitle", "txt_promo_supply_week_body"},
+                                                 {"buttonText", "txt_promo_supply_week_button"},
+                                                 {"url", "goto://global/transition=open_inventory"}}})}}}}})},
     }});
     WriteFile(content / "promotions.json", PrintJson(promotions));
     auto settings = shipped;
@@ -279,11 +285,12 @@ TEST_F(StoreScenario, AnInterstitialShowsAsTheMapComesOnceAndItsButtonLeadsToThe
         }
     });
     ASSERT_FALSE(headquarters.empty());
-    m_server.Push(player, {{"BuildingUpdate",
-                            {{"message_template", {{"identifier", headquarters}, {"template", "bld_dominion_headquarters"}}},
-                             {"owner", player},
-                             {"slot_id", slot},
-                             {"level", 2}}}});
+    m_server.Push(player,
+                  {{"BuildingUpdate",
+                    {{"message_template", {{"identifier", headquarters}, {"template", "bld_dominion_headquarters"}}},
+                     {"owner", player},
+                     {"slot_id", slot},
+                     {"level", 2}}}});
     const auto interstitials = Services().GetProvider<InterstitialService>();
     ASSERT_TRUE(Await([&] { return interstitials->ShouldShowInterstitial(); })) << Log();
     EXPECT_TRUE(IsIn("global", "Closed")) << "nothing shows until the base comes again";
