@@ -1,5 +1,7 @@
+#include "components/definitions/buildings.h"
 #include "components/messages/fleets.h"
 #include "components/messages/player_base.h"
+#include "contracts/app/i_navigation_flow_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "devserver/dev_server.h"
@@ -28,8 +30,6 @@
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "components/definitions/buildings.h"
-#include "contracts/app/i_navigation_flow_service.h"
 #include "states/links/brask_goto_link_utils.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
@@ -132,7 +132,8 @@ TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBaySho
     ASSERT_TRUE(Await([] { return IsIn("base", "DestroyUnitsMenu"); })) << Log();
     ASSERT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "12"; })) << Log();
     RaiseOn("UnitDestroy.UnitList[0]", "Select");
-    ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)")) << Log();
+    ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)"))
+        << Log();
     Tap("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/Count/PlusButton");
     EXPECT_EQ(ValueAt("UnitDestroy.CapacityReleased"), "2");
     Pass(0.5);
@@ -313,15 +314,8 @@ TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndThe
     m_server.Invoke([&] {
         auto& live = m_server.Game().Live();
         live.HoldClock();
+        // The base starts with its repair dock in slot 5.
         DevServer::BaseOrders orders(live, player);
-        // The dock's slot opens with the headquarters' second level; here it is open at once.
-        for (const auto& slot : live.FindPlayer(player)->BuildingSlots) {
-            if (slot->SlotId == 5) slot->SlotState = BuildingSlotLockState::Unlocked;
-        }
-        auto create = Make<CreateBuildingRequestData>();
-        create->BuildingName = "bld_dominion_repair";
-        create->SlotId = 5;
-        orders.Create(*create);
         orders.AdmitForRepair("ship_dominion_starfighter", 10, 6000);
         orders.AdmitForRepair("ship_dominion_miner", 2, 500'000);
         for (const auto& building : live.FindPlayer(player)->Buildings) {
@@ -468,8 +462,10 @@ TEST_F(BaseResearch, AMaterialOpensTheStoreWithTheBlueprintThatNeedsIt) {
 TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndTheSlotsItsLevelsUnlock) {
     EnterBase();
     m_server.HoldClock();
-    const auto platform = BuildOnSlot("bld_dominion_flagshipplatform", 12);
-    ASSERT_TRUE(platform);
+    // The base starts with its flagship platform in slot 12.
+    const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
+    ASSERT_TRUE(Await([&] { return base->GetBuildingInSlot(12) != nullptr; })) << Log();
+    const auto platform = base->GetBuildingInSlot(12);
     const auto holdings = [] {
         return std::pair(Services().EntityManager()->Processors().size(),
                          Services().GetProvider<IUIDataProvidingService>()->AllProviders().size());
@@ -480,7 +476,8 @@ TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndThe
     // A tap on the platform offers its dock, which opens with the platform's level and the player's commanders.
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(platform);
     ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
-    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/EquipButton/btn_SelectBuildingCircle_Secondary_pfb")) << Log();
+    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/EquipButton/btn_SelectBuildingCircle_Secondary_pfb"))
+        << Log();
     Tap("BuildingSelectMenu/Bar/Buttons/EquipButton/btn_SelectBuildingCircle_Secondary_pfb");
     ReadGuidance(0.9);
     ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDockView"); })) << Log();
