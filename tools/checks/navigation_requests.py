@@ -30,6 +30,8 @@ LITERAL_REQUESTS = [
     re.compile(r'\b(?:HandleNavigationRequest|DoTransition|QueueTransition|Make<NavigationRequest>)\(\s*'
                r'(?:String\(|std::string\(|\{)?\s*"(' + NAME + r')"'),
     re.compile(r'GetGlobalTransitionLink\(\s*"(' + NAME + r')"'),
+    # A request made once the loading screen has come.
+    re.compile(r'RequestThroughLoadingScreen\([^;]*?"(' + NAME + r')"\)'),
     re.compile(r'goto://global/transition=(' + NAME + r')'),
     re.compile(r'"goto://global/transition=\{0\}[^"]*",\s*"(' + NAME + r')"'),
 ]
@@ -63,7 +65,10 @@ UNWIRED = {
     "open_offers", "open_offers_successful",
     # The sector: a node's residents, and the providers of its screens.
     "SectorPOIResidentsActiveNavState", "SelectionListenerNavState",
-    "SelectedEntityDataProvider", "ActiveSectorDataProvider", "SectorOverviewDataProvider",
+    "SelectedEntityDataProvider", "ActiveSectorDataProvider",
+    # The overview that a pinch out of the sector map opens, and its way back to the map: the overview's action has
+    # no listener while its provider is placed nowhere.
+    "SectorOverviewDataProvider", "leave_sector_overview",
     "PvESendFleetDataProvider",
     "GeneralFactionDataProvider", "WaitNavState",
     # The first session's rally.
