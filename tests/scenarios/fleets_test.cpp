@@ -285,7 +285,7 @@ TEST_F(Fleets, SendFleetWithNoNodeChosenSaysWhyAndSendsOnceOneIs) {
     Step(10);
     SaveScreenshot("send_fleet_no_node");
     // Each order's label stands on one line of its button.
-    for (const char* button : {"SendFleetButton", "RedirectButton", "RecallButton_VISBOUND", "Boost_VISBOUND"}) {
+    for (const char* button : {"SendFleetButton", "RedirectButton", "RecallButton_VISBOUND", "BoostButtonContainer/Boost_VISBOUND"}) {
         const auto label = UiDriver::Find<Engine::CanvasText>(Deployed(button) + "/Label");
         EXPECT_LE(label->PreferredWidth(),
                   label->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width)
