@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "components/messages.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/battle_reports.h"
@@ -667,6 +669,50 @@ TEST_F(LiveWorldTest, DamagedShipsThatLandAtHomeGoToTheRepairDockAndTheHealthyOn
 namespace Brask::DevServer {
 namespace {
 
+/// The last activity pushed for the fleet, or none.
+std::optional<FleetActivity> PushedActivity(const std::vector<Ref<UpdateMessage>>& frames, const String& fleetId) {
+    std::optional<FleetActivity> last;
+    for (const auto& frame : frames) {
+        for (const auto& [id, update] : frame->EntityUpdates) {
+            if (update->EntityId != EntityId(fleetId)) continue;
+            for (const auto& data : update->UpdatedData) {
+                if (const auto* activity = dynamic_cast<const FleetActivitySummaryData*>(data.Get())) {
+                    last = activity->CurrentActivity;
+                }
+            }
+        }
+    }
+    return last;
+}
+
+TEST_F(LiveWorldTest, AFleetRecalledInBattleFightsTheRoundOutAndThenHeadsHome) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    const auto player = PlayerOf(session);
+    WithoutRepairDock(*player);
+    const auto node = HostileNode(m_game->Live(), "Dominion");
+    ASSERT_TRUE(node);
+    ASSERT_TRUE(StepUntil([&] { return !node->GetFactionFleets("Insurgency")->StationedFleets.empty(); }, 5));
+    PushClient pushes(*m_server, session->Id);
+    pushes.Subscribe("me", "/brask/player/" + session->PlayerId.Str());
+
+    const Response launched = Order(session, "PUT", "/fleet/v2/launch/" + node->Id.Str(), LaunchBody(*player, 12));
+    ASSERT_EQ(launched.Status, 200) << launched.Body;
+    const String fleetId = Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
+    const auto fleet = m_game->Live().Galaxy()->GetFleet(fleetId);
+    ASSERT_TRUE(StepUntil([&] { return node->Combat != nullptr; }));
+    EXPECT_TRUE(PumpUntil([&] { return PushedActivity(pushes.Received["me"], fleetId) == FleetActivity::Combat; }))
+        << "the owner hears that its fleet fights";
+
+    const Response recalled = Order(session, "PUT", "/fleet/recall/" + fleetId.Str());
+    EXPECT_EQ(recalled.Status, 200) << recalled.Body;
+    EXPECT_EQ(fleet->QueuedOrder, FleetOrder::Recalled) << "the recall waits for the round";
+    EXPECT_EQ(fleet->Activity, FleetActivity::Combat);
+    ASSERT_TRUE(StepUntil([&] { return node->Combat == nullptr; }, 60));
+    EXPECT_TRUE(fleet->IsRecalled) << "the winner takes its recall at once";
+    EXPECT_EQ(fleet->QueuedOrder, FleetOrder::None);
+    EXPECT_TRUE(StepUntil([&] { return player->ActiveFleets.empty(); })) << "and lands at home";
+}
+
 TEST_F(LiveWorldTest, AWonFightCostsHullItsCommanderGainsLevelsAndTheFlagshipIsRepairedAtHome) {
     const auto session = Create("Kestrel", "one", "Dominion");
     const auto player = PlayerOf(session);
@@ -736,11 +782,15 @@ TEST_F(LiveWorldTest, ACommanderWhoseFleetMinesEarnsTheMiningExperienceForEachSe
     const auto session = Create("Kestrel", "one", "Dominion");
     const auto player = PlayerOf(session);
     const auto target = player->HomeSpaceNode->Sector()->SpaceNodes.back();  // An asteroid.
+    PushClient pushes(*m_server, session->Id);
+    pushes.Subscribe("me", "/brask/player/" + session->PlayerId.Str());
     const Response launched = Order(session, "PUT", "/fleet/v2/launch/" + target->Id.Str(), LaunchBody(*player, 2));
     ASSERT_EQ(launched.Status, 200) << launched.Body;
-    const auto fleet = m_game->Live().Galaxy()->GetFleet(
-        Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString());
+    const String fleetId = Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
+    const auto fleet = m_game->Live().Galaxy()->GetFleet(fleetId);
     ASSERT_TRUE(StepUntil([&] { return fleet->Activity == FleetActivity::Mining; }));
+    EXPECT_TRUE(PumpUntil([&] { return PushedActivity(pushes.Received["me"], fleetId) == FleetActivity::Mining; }))
+        << "the owner hears that its fleet mines";
     const int64_t before = player->Commanders.at(0)->Xp;
     // 0.05 a second: a point every 20 seconds.
     StepUntil([] { return false; }, 100);

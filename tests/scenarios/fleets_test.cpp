@@ -157,7 +157,9 @@ protected:
         return std::find(paths.begin(), paths.end(), path) != paths.end();
     }
     static std::string Deployed(const char* button) {
-        return std::string("MainHudCommanderDetails/Details/Selected_Deployed_VISBOUND/ActionButtonContainer/") +
+        return std::string(
+                   "MainHudCommanderDetails/Selected_Deployed_VISBOUND/Contents/ScrollView/ViewPort/Content/"
+                   "ActionButtonContainer/") +
                button;
     }
 
@@ -222,7 +224,7 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     // The HUD's strip lists the commander; its details offer a new fleet, which opens the creation screen.
     OpenDetails();
     EXPECT_TRUE(Slot(0)->IsSelected());
-    Tap("MainHudCommanderDetails/Details/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
+    Tap("MainHudCommanderDetails/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
     ASSERT_TRUE(Await([] { return IsIn("global", "GlobalCreateFleet"); })) << StateOf("global") << Log();
     ASSERT_TRUE(AwaitWidget(
         "CreateFleetMenu/Card/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb"))
@@ -351,7 +353,7 @@ TEST_F(Fleets, SendFleetWithNoNodeChosenSaysWhyAndSendsOnceOneIs) {
     OpenDetails();
     ASSERT_TRUE(AwaitWidget(Deployed("SendFleetButton"))) << Log();
     const auto hint = [] {
-        return UiDriver::Find<Engine::CanvasText>("MainHudCommanderDetails/Details/Selected_Deployed_VISBOUND/SendHint")
+        return UiDriver::Find<Engine::CanvasText>("MainHudCommanderDetails/Selected_Deployed_VISBOUND/SendHint")
             ->Text();
     };
     EXPECT_TRUE(Await([&] { return hint() == "Tap a node of the sector to send the fleet there."; })) << hint();
@@ -367,7 +369,7 @@ TEST_F(Fleets, SendFleetWithNoNodeChosenSaysWhyAndSendsOnceOneIs) {
     Step(10);
     SaveScreenshot("send_fleet_no_node");
     // Each order's label stands on one line of its button.
-    for (const char* button : {"SendFleetButton", "RedirectButton", "RecallButton_VISBOUND", "Boost_VISBOUND"}) {
+    for (const char* button : {"SendFleetButton", "RedirectButton", "RecallButton_VISBOUND", "BoostButtonContainer/Boost_VISBOUND"}) {
         const auto label = UiDriver::Find<Engine::CanvasText>(Deployed(button) + "/Label");
         EXPECT_LE(label->PreferredWidth(),
                   label->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width)
@@ -385,7 +387,7 @@ TEST_F(Fleets, SendFleetWithNoNodeChosenSaysWhyAndSendsOnceOneIs) {
 TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EnterGame();
     OpenDetails();
-    Tap("MainHudCommanderDetails/Details/SkillsButton");
+    Tap("MainHudCommanderDetails/SkillsButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Skill Tree"); })) << StateOf("global") << Log();
     const auto commander = ModelAt<ProxyModel>("EntityStoreCommander")->TryCastReferencedModel<CommanderModel>();
     ASSERT_TRUE(commander);
@@ -439,7 +441,7 @@ TEST_F(Fleets, AWonBattleRaisesTheCommandersLevelAndTheNewSkillPointIsSpentInIts
     SaveScreenshot("commander_details_levelled");
 
     // Both points go into the assault tree, the second into the firepower's next level.
-    Tap("MainHudCommanderDetails/Details/SkillsButton");
+    Tap("MainHudCommanderDetails/SkillsButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Skill Tree"); })) << StateOf("global") << Log();
     ASSERT_TRUE(Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(
         *UIDataKey::CreateDataKey("SelectedTab"), "Set", {String("skilltree_assault")}));
@@ -542,7 +544,7 @@ TEST_F(Fleets, ASelectedFleetThatIsDestroyedGivesWayToTheNextOneSelected) {
     ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
     Select(Entity(node));
     OpenDetails();
-    Tap("MainHudCommanderDetails/Details/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
+    Tap("MainHudCommanderDetails/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
     ASSERT_TRUE(AwaitWidget(
         "CreateFleetMenu/Card/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb"))
         << Log();

@@ -93,6 +93,11 @@ Ref<FleetOperationsResultData> FleetOrders::Redirect(const std::string& fleetId,
 
 void FleetOrders::Recall(const std::string& fleetId) {
     const auto fleet = OwnFleet(fleetId);
+    // A fleet in battle retreats once the round is fought.
+    if (fleet->Activity == FleetActivity::Combat) {
+        fleet->QueueRecall();
+        return;
+    }
     if (fleet->Activity != FleetActivity::Idle && fleet->Activity != FleetActivity::Mining) {
         throw RefusedOrder("Only a fleet that is stationed or mining can be recalled");
     }

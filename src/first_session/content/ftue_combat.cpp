@@ -166,8 +166,8 @@ void FTUECombat::StartBattle(const String& winningFaction, int64_t currentTime, 
                              double winnerHullLoss) {
     WinningFaction = winningFaction;
     WinnerHullLoss = HullLossShare(winnerHullLoss);
-    for (const auto& fleet : DominionFleets) fleet->Activity = FleetActivity::Combat;
-    for (const auto& fleet : CommonwealthFleets) fleet->Activity = FleetActivity::Combat;
+    for (const auto& fleet : DominionFleets) fleet->OnCombatStart();
+    for (const auto& fleet : CommonwealthFleets) fleet->OnCombatStart();
     CurrentRound->CreateNew(currentTime, roundLength, DominionFleets, CommonwealthFleets,
                             winningFaction == Brask::Faction::Dominion, WinnerHullLoss);
 }

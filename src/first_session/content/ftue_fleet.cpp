@@ -331,6 +331,8 @@ void FTUEFleet::OnResourcesAvailable() {
         Activity = FleetActivity::Mining;
         Mining = Make<FTUEFleetMining>();
         Mining->CreateNew(service->CurrentTime(), *this, *node);
+        // The owner hears that the fleet mines now, not only what it mines.
+        SendActivitySummaryMessage();
         SendMiningActivityDetailMessage();
         node->StartMining(this);
     } else {
@@ -346,14 +348,26 @@ void FTUEFleet::OnActivitiesComplete() {
 
 void FTUEFleet::OnCombatStart() {
     Activity = FleetActivity::Combat;
+    SendActivitySummaryMessage();
 }
 
 void FTUEFleet::OnCombatEnd() {
     Activity = FleetActivity::Idle;
-    if (!OwnerId.IsNull()) {
-        SendSummaryMessage();
-        OnActivitiesComplete();
+    if (OwnerId.IsNull()) return;
+    SendSummaryMessage();
+    if (QueuedOrder == FleetOrder::Recalled) {
+        QueuedOrder = FleetOrder::None;
+        SendActivitySummaryMessage();
+        RecallFleet();
+        return;
     }
+    OnActivitiesComplete();
+}
+
+void FTUEFleet::QueueRecall() {
+    if (Activity != FleetActivity::Combat || QueuedOrder == FleetOrder::Recalled) return;
+    QueuedOrder = FleetOrder::Recalled;
+    SendActivitySummaryMessage();
 }
 
 // Mining and cargo.

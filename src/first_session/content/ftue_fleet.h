@@ -70,6 +70,8 @@ public:
     void StopActivityAndMove(const Ref<FTUESpaceNodeContent>& destination, bool recall);
     void AddMoveOrder(const Ref<FTUESpaceNodeContent>& destination, bool recall);
     void RecallFleet();
+    /// A fleet in battle takes its recall once the battle is over; the owner sees it queued meanwhile.
+    void QueueRecall();
     void CheckAutoReturn(bool forceReturn);
 
     // Movement, from the galaxy's frame.
