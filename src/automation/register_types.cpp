@@ -1,7 +1,9 @@
 #include "automation/register_types.h"
 
 #include "automation/game_side_handlers.h"
+#include "automation/suites/brask_self_tests.h"
 #include "automation/suites/essential_suite.h"
+#include "automation/suites/lin_alg_utils_tests.h"
 #include "core/type_registry.h"
 #include "engine/assets/resources.h"
 #include "engine/scene/scene.h"
@@ -35,6 +37,9 @@ void RegisterAutomationTypes([[maybe_unused]] TypeRegistry& types) {
         done("");
     });
     Taf::TestRegistry::AddSuite<Automation::Essential>();
+    Taf::TestRegistry::AddSuite<Automation::BraskSelfTests>();
+    Taf::TestRegistry::AddSuite<Automation::UiStressTests>();
+    Taf::TestRegistry::AddSuite<Automation::LinAlgUtilsTests>();
     Taf::GlobalSettings::Get().BeforeTestStartedCallback = [](const Taf::TestInfo&) {
         Automation::GameSideHandlers::BeforeTestStarted();
     };
