@@ -48,6 +48,7 @@ Server::Server(const Options& options)
     : m_platform(options.DataDir / "platform", options.SendCode),
       m_game(options.DataDir / "game", options.ContentDir, m_platform),
       m_keepsBodies(options.KeepBodies) {
+    m_game.ServesDebugOperations = options.ServesDebugOperations;
     m_game.Mount(m_http.Routes());
     m_platform.Mount(m_http.Routes());
     m_http.Routes().AddInterceptor([this](const Request& request) { return Intercept(request); });

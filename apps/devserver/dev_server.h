@@ -37,6 +37,8 @@ public:
         std::function<void(const Frame&)> OnFrame = nullptr;
         /// Whether `Requests` and `Frames` keep bodies, for tests that read them. Either way what is kept is bounded.
         bool KeepBodies = false;
+        /// Serves the developer cheats that tests use (`GameBackend::ServesDebugOperations`).
+        bool ServesDebugOperations = false;
     };
 
     /// Throws when the data folder or the content cannot be read.

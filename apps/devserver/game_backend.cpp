@@ -6,6 +6,7 @@
 #include "devserver/game/base_orders.h"
 #include "devserver/game/commander_orders.h"
 #include "devserver/game/conflict_orders.h"
+#include "devserver/game/debug_orders.h"
 #include "devserver/game/event_orders.h"
 #include "devserver/game/flagship_orders.h"
 #include "devserver/game/fleet_orders.h"
@@ -344,6 +345,7 @@ void GameBackend::Mount(Router& router) {
     MountFlagships(router);
     MountRelocation(router);
     MountProfiles(router);
+    MountDebug(router);
     router.AddFiles("/content", m_content);
     router.AddSocket("/websocket", m_broker.Handlers());
 }
@@ -354,6 +356,8 @@ void GameBackend::Add(Router& router, std::string method, std::string_view patte
         try {
             RefuseFractions(request.Body);
             return handler(request);
+        } catch (const DebugOperationsOff& error) {
+            return Response::Text(error.what(), 403);
         } catch (const ForeignEntityOrder& error) {
             return Response::Text(error.what(), 403);
         } catch (const RefusedOrder& error) {

@@ -48,6 +48,8 @@ public:
     Json ClientConfig;
     /// Makes the game's operations answer 503.
     bool IsInMaintenance = false;
+    /// Serves the debug operations (`DebugEndpoint`); without it they answer 403, saying why.
+    bool ServesDebugOperations = false;
 
 private:
     using PlayerHandler = std::function<Json(Player&, const Request&)>;
@@ -71,10 +73,16 @@ private:
     void MountFlagships(Router& router);
     void MountRelocation(Router& router);
     void MountProfiles(Router& router);
+    void MountDebug(Router& router);
 
     /// Adds a game order of a player, answered with `handler`'s record. A refused order answers 400, or 403 when it
     /// names another player's entity, and changes nothing; what a carried-out order changed is pushed at once.
     void AddOrder(Router& router, std::string method, std::string_view pattern, PlayerHandler handler);
+    using DebugHandler = std::function<void(Player&, const Request&)>;
+    /// Adds a debug operation of the endpoint table: an order of the player, answered with nothing, that is refused
+    /// while the debug operations are not served.
+    template <class Operation>
+    void AddDebugOrder(Router& router, const Operation& operation, DebugHandler handler);
     /// Adds an operation that answers 503 in maintenance, and 400 to a body that it cannot read.
     void Add(Router& router, std::string method, std::string_view pattern, Router::Handler handler);
     /// The same for one that needs a session.

@@ -19,6 +19,7 @@ struct Options {
     Path DataDir = DataFolder() / "devserver";
     Path ContentDir = Engine::Resources::Folder().parent_path() / "server";
     Path PushFrom;
+    bool ServesDebugOperations = false;
 };
 
 /// Pushes what each line of the file asks for, so that a game played by hand can be shown fleets and buildings:
@@ -69,9 +70,15 @@ void Serve(const Options& options) {
     const auto printFrame = [](const DevServer::Frame& frame) {
         std::cout << frame.Command << ' ' << frame.Header("destination") << std::endl;
     };
-    DevServer::Server server({options.DataDir, options.ContentDir, PrintSignInCode, printRequest, printFrame});
+    DevServer::Server server({.DataDir = options.DataDir,
+                              .ContentDir = options.ContentDir,
+                              .SendCode = PrintSignInCode,
+                              .OnRequest = printRequest,
+                              .OnFrame = printFrame,
+                              .ServesDebugOperations = options.ServesDebugOperations});
     server.Start(options.Port);
-    std::cout << "brask-devserver is listening on " << server.Url() << std::endl;
+    std::cout << "brask-devserver is listening on " << server.Url()
+              << (options.ServesDebugOperations ? ", with its debug operations" : "") << std::endl;
     if (!options.PushFrom.empty())
         std::thread([&server, file = options.PushFrom] { PushLinesOf(server, file); }).detach();
 
@@ -86,6 +93,8 @@ int main(int argc, char** argv) {
     CLI::App app("A local stand-in for Brask's game and content servers. It listens on loopback only.");
     app.add_option("--port", options.Port, "The port to listen on; 0 picks a free one")->capture_default_str();
     app.add_option("--data-dir", options.DataDir, "Where accounts are kept")->capture_default_str();
+    app.add_flag("--debug", options.ServesDebugOperations,
+                 "Serve the developer cheats that the in-game tests use to set the stage (never for players)");
     app.add_option("--push-from", options.PushFrom, "A file or named pipe of records to push, one JSON line a push");
     CLI11_PARSE(app, argc, argv);
 

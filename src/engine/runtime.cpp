@@ -8,9 +8,9 @@
 #include "core/clock.h"
 #include "core/engine_log.h"
 #include "core/global.h"
+#include "engine/canvas/gestures.h"
 #include "engine/net/http.h"
 #include "engine/platform/device.h"
-#include "engine/platform/gestures.h"
 #include "engine/platform/input.h"
 #include "engine/platform/main_thread_queue.h"
 #include "engine/platform/screen.h"
@@ -20,8 +20,8 @@
 #include "engine/render/i_renderer.h"
 #include "engine/render/light.h"
 #include "engine/render/render_world.h"
-#include "engine/render/shown_changes.h"
 #include "engine/scene/scheduler.h"
+#include "engine/scene/shown_changes.h"
 #include "engine/scene/time.h"
 #include "engine/scene/world.h"
 
@@ -129,10 +129,15 @@ void WaitUntil(double time) {
 Runtime::Runtime(const RuntimeOptions& options) {
     if (s_current) throw InvalidOperationError("The engine is already running");
     Screen::ReportSize(options.Width, options.Height);
-    if (options.Display != DisplayMode::None) m_window = std::make_unique<Window>(options);
+    if (options.Display != DisplayMode::None)
+        m_window = std::make_unique<Window>(WindowOptions{.Title = options.Title,
+                                                          .Width = options.Width,
+                                                          .Height = options.Height,
+                                                          .Offscreen = options.Display == DisplayMode::Offscreen});
     m_renderer = m_window ? MakeGlRenderer() : MakeNullRenderer();
     if (m_window && options.DrawsOnlyWhenAsked) m_undrawn = MakeNullRenderer();
     m_drawing = m_renderer;
+    IRenderer::SetDrawing(m_drawing.Get());
     if (m_window) {
         Device::Description().GraphicsDeviceName = m_renderer->DeviceName();
         Device::Description().GraphicsDeviceType = "OpenGLES3";
@@ -144,6 +149,7 @@ Runtime::Runtime(const RuntimeOptions& options) {
 
 Runtime::~Runtime() {
     Stop();
+    IRenderer::SetDrawing(nullptr);
     s_current = nullptr;
 }
 
@@ -220,6 +226,7 @@ void Runtime::Draw() {
     // real renderer by their versions when it next draws them.
     const bool draws = !m_undrawn || std::exchange(m_drawsNext, false);
     m_drawing = draws ? m_renderer : m_undrawn;
+    IRenderer::SetDrawing(m_drawing.Get());
     m_drawing->BeginFrame(Screen::Width(), Screen::Height());
     RenderWorld::Get().Draw(*m_drawing);
     m_drawing->SetView(RenderView::ForScreen(Screen::Width(), Screen::Height()));

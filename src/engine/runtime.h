@@ -5,12 +5,12 @@
 
 #include "core/delegate.h"
 #include "core/files.h"
+#include "engine/platform/window.h"
 #include "engine/scene/frame_loop.h"
 
 namespace Brask::Engine {
 
 class IRenderer;
-class Window;
 
 enum class DisplayMode {
     Window,
@@ -22,9 +22,9 @@ enum class DisplayMode {
 
 struct RuntimeOptions {
     DisplayMode Display = DisplayMode::Window;
-    String Title = "Brask";
-    int Width = 1280;
-    int Height = 720;
+    String Title = WindowOptions().Title;
+    int Width = WindowOptions().Width;
+    int Height = WindowOptions().Height;
     /// With `Offscreen`, only the frames that `DrawNextFrame` asks for are drawn, and the others go through the null
     /// renderer: for tests, which look at a few frames of thousands.
     bool DrawsOnlyWhenAsked = false;
@@ -47,7 +47,7 @@ struct ApplicationEvents {
 
 /// The running engine: it owns the window and the renderer and drives the frames. There is one at a time, on the main
 /// thread. After it is gone and the globals are torn down, another may be made.
-class Runtime {
+class Runtime final : private IWindowListener {
 public:
     /// Throws when the window cannot be opened.
     explicit Runtime(const RuntimeOptions& options = {});
@@ -101,6 +101,12 @@ public:
     void SaveScreenshot(const Path& file) const;
 
 private:
+    void OnCloseRequested() override { Quit(); }
+    void OnLowMemory() override { ReportLowMemory(); }
+    void OnPaused(bool paused) override { SetPaused(paused); }
+    void OnFocused(bool focused) override { SetFocused(focused); }
+    void OnExposed() override { RequestDraw(); }
+
     /// Whether the frame about to be drawn would differ from the last one drawn.
     bool IsFrameNew();
     void Draw();

@@ -3,7 +3,7 @@
 #include "app/application_manager.h"
 #include "app/application_state.h"
 #include "app/register_types.h"
-#include "engine/render/quality_settings.h"
+#include "engine/assets/quality_settings.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "support/engine_fixture.h"

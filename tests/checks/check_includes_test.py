@@ -48,6 +48,21 @@ class CheckIncludesTest(unittest.TestCase):
                             f"{lower} -> {higher} not named in {found}")
         self.assertEqual(len(found), len(ORDER) - 1)
 
+    def test_the_engines_folders_keep_their_own_order(self):
+        engine = sorted(check.ENGINE_RANKS, key=check.ENGINE_RANKS.get)
+        for lower, higher in zip(engine, engine[1:]):
+            self.plant(f"src/engine/{lower}/a.cpp", f'"engine/{higher}/b.h"', f'"engine/{lower}/c.h"', '"core/d.h"')
+        self.plant("src/engine/scene/e.cpp", '"engine/runtime.h"', '"engine/math/f.h"')
+        self.plant("src/engine/runtime.cpp", '"engine/timeline/g.h"', '"engine/render/h.h"')
+        self.plant("src/world/i.cpp", '"engine/render/j.h"')
+        found = self.run_check()
+        self.assertEqual(len(found), len(engine))
+        self.assertIn("src/engine/scene/e.cpp:1: includes engine/runtime.h (engine/scene rank 4 -> engine/. rank 20)",
+                      found)
+        self.plant("src/engine/gadgets/k.cpp")
+        self.assertIn("src/engine/gadgets: a folder without a rank; give it one in tools/check-includes",
+                      self.run_check())
+
     def test_interfaces_and_records_of_a_higher_folder_are_not_exempt(self):
         self.plant("src/network/a.cpp", '"ui/presentation/i_ui_root_setup.h"', '"screens/profile/hud_types.h"',
                    '"world/enums.h"')

@@ -9,6 +9,7 @@
 #include "devserver/game_backend.h"
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
+#include "devserver/push_client.h"
 #include "engine/net/web_socket.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_combat.h"
@@ -32,46 +33,6 @@ namespace Brask::DevServer {
 namespace {
 
 const std::string Token(64, 'a');
-
-/// One player's push connection: what arrived on each subscription, in order.
-class PushClient {
-public:
-    PushClient(const HttpServer& server, String session) : m_session(std::move(session)) {
-        m_socket = Make<Engine::WebSocket>("ws://" + server.Address() + "/websocket");
-        m_socket->UpgradeHeaders.AddHeader("Authorization", m_session);
-        m_socket->OnBinary.Add([this](const Bytes& bytes) {
-            const Frame frame = Frame::Parse(AsText(bytes));
-            MessageTypes type{};
-            Received[frame.Header("subscription")].push_back(MessageParser::ParseMessage(AsBytes(frame.Body), type));
-        });
-        m_socket->Open();
-        EXPECT_TRUE(PumpUntil([&] { return m_socket->IsOpen(); }));
-    }
-    ~PushClient() { m_socket->Close(); }
-
-    /// Subscribes and waits for the view's first message.
-    const UpdateMessage& Subscribe(const std::string& id, const std::string& destination) {
-        Send("SUBSCRIBE", id, destination);
-        EXPECT_TRUE(PumpUntil([&] { return Received.contains(id); })) << destination;
-        return *Received.at(id).front();
-    }
-    void Send(const char* command, const std::string& id, const std::string& destination) {
-        m_socket->Send(AsBytes(fmt::format("{}\nAuthorization:{}\nid:{}\ndestination:{}\n\n{}", command, m_session, id,
-                                           destination, '\0')));
-    }
-
-    void SendBody(const std::string& destination, const std::string& body) {
-        m_socket->Send(
-            AsBytes(fmt::format("SEND\nAuthorization:{}\ndestination:{}\ncontent-type:application/json\n\n{}{}",
-                                m_session, destination, body, '\0')));
-    }
-
-    std::map<std::string, std::vector<Ref<UpdateMessage>>> Received;
-
-private:
-    String m_session;
-    Ref<Engine::WebSocket> m_socket;
-};
 
 class LiveWorldTest : public testing::Test {
 protected:

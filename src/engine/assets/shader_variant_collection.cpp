@@ -2,7 +2,7 @@
 
 #include "core/fields.h"
 #include "engine/render/i_renderer.h"
-#include "engine/runtime.h"
+#include "engine/scene/frame_loop.h"
 
 namespace Brask::Engine {
 
@@ -20,7 +20,7 @@ void ShaderVariantCollection::DrawEachOnce() {
     const Vertex corner[] = {{}};
     const uint32_t emptyTriangle[] = {0, 0, 0};
     for (const Ref<Material>& material : m_materials) {
-        Runtime::Current().Renderer().DrawTriangles(corner, emptyTriangle, {.Surface = material});
+        IRenderer::Drawing().DrawTriangles(corner, emptyTriangle, {.Surface = material});
     }
 }
 

@@ -4,7 +4,7 @@
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/graphic.h"
 #include "engine/render/camera.h"
-#include "engine/render/shown_changes.h"
+#include "engine/scene/shown_changes.h"
 #include "engine/text/glyph_atlas.h"
 
 namespace Brask::Engine {

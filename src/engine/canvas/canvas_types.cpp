@@ -14,7 +14,7 @@
 #include "engine/canvas/scroll_view.h"
 #include "engine/canvas/slider.h"
 #include "engine/canvas/toggle.h"
-#include "engine/text/world_text.h"
+#include "engine/canvas/world_text.h"
 
 namespace Brask::Engine {
 

@@ -4,9 +4,10 @@
 #include "core/global.h"
 #include "engine/canvas/event_system.h"
 #include "engine/canvas/layout_parts.h"
-#include "engine/runtime.h"
+#include "engine/canvas/world_text.h"
+#include "engine/render/i_renderer.h"
+#include "engine/scene/frame_loop.h"
 #include "engine/text/glyph_atlas.h"
-#include "engine/text/world_text.h"
 
 namespace Brask::Engine {
 namespace {
@@ -113,7 +114,7 @@ void CanvasUpdater::RebuildMeshes() {
 
 void CanvasUpdater::DrawOverlays() {
     for (const auto& batcher : Batchers) {
-        if (batcher->IsOverlay()) batcher->Draw(Runtime::Current().Renderer());
+        if (batcher->IsOverlay()) batcher->Draw(IRenderer::Drawing());
     }
 }
 

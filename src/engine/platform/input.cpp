@@ -5,7 +5,6 @@
 #include "core/containers.h"
 #include "core/global.h"
 #include "engine/platform/window.h"
-#include "engine/runtime.h"
 
 namespace Brask::Engine {
 namespace {
@@ -154,17 +153,17 @@ const std::vector<Keystroke>& Input::Keystrokes() {
 }
 
 void Input::SetTextInputActive(bool active) {
-    if (Window* window = Runtime::CurrentWindow()) window->SetTextInputActive(active);
+    if (Window* window = Window::Current()) window->SetTextInputActive(active);
 }
 
 String Input::Clipboard() {
-    Window* window = Runtime::CurrentWindow();
+    Window* window = Window::Current();
     return window ? window->Clipboard() : State().ClipboardWithoutWindow;
 }
 
 void Input::SetClipboard(const String& text) {
     State().ClipboardWithoutWindow = text;
-    if (Window* window = Runtime::CurrentWindow()) window->SetClipboard(text);
+    if (Window* window = Window::Current()) window->SetClipboard(text);
 }
 
 void Input::BeginFrame() {

@@ -3,14 +3,13 @@
 #include "core/engine_log.h"
 #include "core/global.h"
 #include "engine/platform/window.h"
-#include "engine/runtime.h"
 
 namespace Brask::Engine {
 namespace {
 
 struct ScreenState {
-    int Width = RuntimeOptions().Width;
-    int Height = RuntimeOptions().Height;
+    int Width = WindowOptions().Width;
+    int Height = WindowOptions().Height;
     float Dpi = 0;
     int SleepTimeout = Screen::SystemSleepTimeout;
     bool AutoRotation = true;
@@ -40,7 +39,7 @@ Event<>& Screen::Resized() {
 }
 
 void Screen::SetResolution(int width, int height) {
-    Window* window = Runtime::CurrentWindow();
+    Window* window = Window::Current();
     window ? window->Resize(width, height) : ReportSize(width, height);
 }
 
@@ -62,7 +61,7 @@ int Screen::SleepTimeout() {
 
 void Screen::SetSleepTimeout(int timeout) {
     State().SleepTimeout = timeout;
-    if (Window* window = Runtime::CurrentWindow()) window->SetKeepAwake(timeout == NeverSleep);
+    if (Window* window = Window::Current()) window->SetKeepAwake(timeout == NeverSleep);
 }
 
 bool Screen::AutoRotation() {

@@ -7,10 +7,12 @@
 #include "engine/platform/input.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/window_watch.h"
-#include "engine/runtime.h"
 
 namespace Brask::Engine {
 namespace {
+
+// Main thread only.
+Window* s_current = nullptr;
 
 Key ToKey(SDL_Keycode code) {
     const auto offset = [&](Key first, SDL_Keycode firstCode) {
@@ -65,7 +67,7 @@ void AskForOpenGlEs3() {
 
 }  // namespace
 
-Window::Window(const RuntimeOptions& options) : m_offscreen(options.Display == DisplayMode::Offscreen) {
+Window::Window(const WindowOptions& options) : m_offscreen(options.Offscreen) {
     const DriverLeakGuard guard;
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -94,10 +96,16 @@ Window::Window(const RuntimeOptions& options) : m_offscreen(options.Display == D
     SDL_StopTextInput();
     ReportSize();
     WindowWatch::Begin(m_window);
+    s_current = this;
 }
 
 Window::~Window() {
+    if (s_current == this) s_current = nullptr;
     Close();
+}
+
+Window* Window::Current() {
+    return s_current;
 }
 
 void Window::Close() {
@@ -111,36 +119,36 @@ void Window::Close() {
     if (m_offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 }
 
-void Window::PollEvents(Runtime& runtime) {
+void Window::PollEvents(IWindowListener& listener) {
     for (SDL_Event event; SDL_PollEvent(&event);) {
         switch (event.type) {
-            case SDL_QUIT: runtime.Quit(); break;
-            case SDL_APP_LOWMEMORY: runtime.ReportLowMemory(); break;
-            case SDL_APP_WILLENTERBACKGROUND: runtime.SetPaused(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: runtime.SetPaused(false); break;
-            case SDL_WINDOWEVENT: OnWindowEvent(event, runtime); break;
+            case SDL_QUIT: listener.OnCloseRequested(); break;
+            case SDL_APP_LOWMEMORY: listener.OnLowMemory(); break;
+            case SDL_APP_WILLENTERBACKGROUND: listener.OnPaused(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: listener.OnPaused(false); break;
+            case SDL_WINDOWEVENT: OnWindowEvent(event, listener); break;
             case SDL_SYSWMEVENT: break;
             default: OnInputEvent(event);
         }
         // Gone without a word to the game: it ends as if the window had been closed.
-        if (WindowWatch::IsDestroyedBy(event)) runtime.Quit();
+        if (WindowWatch::IsDestroyedBy(event)) listener.OnCloseRequested();
     }
-    if (WindowWatch::IsLost()) runtime.Quit();
+    if (WindowWatch::IsLost()) listener.OnCloseRequested();
 }
 
-void Window::OnWindowEvent(const SDL_Event& event, Runtime& runtime) {
+void Window::OnWindowEvent(const SDL_Event& event, IWindowListener& listener) {
     switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED: ReportSize(); break;
         // What was shown may be lost; it is drawn again.
-        case SDL_WINDOWEVENT_EXPOSED: runtime.RequestDraw(); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: runtime.SetFocused(false); break;
-        case SDL_WINDOWEVENT_MINIMIZED: runtime.SetPaused(true); break;
+        case SDL_WINDOWEVENT_EXPOSED: listener.OnExposed(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: listener.OnFocused(false); break;
+        case SDL_WINDOWEVENT_MINIMIZED: listener.OnPaused(true); break;
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_RESTORED: runtime.SetPaused(false); break;
+        case SDL_WINDOWEVENT_RESTORED: listener.OnPaused(false); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            runtime.SetPaused(false);  // Not every window system reports a restore.
-            runtime.SetFocused(true);
+            listener.OnPaused(false);  // Not every window system reports a restore.
+            listener.OnFocused(true);
             break;
         default: break;
     }

@@ -12,20 +12,43 @@ union SDL_Event;
 
 namespace Brask::Engine {
 
-class Runtime;
-struct RuntimeOptions;
+struct WindowOptions {
+    String Title = "Brask";
+    int Width = 1280;
+    int Height = 720;
+    /// Really draws, but needs no display and shows nothing.
+    bool Offscreen = false;
+};
+
+/// What happens to the application as a window sees it; the runtime listens.
+class IWindowListener {
+public:
+    /// The window was closed, or the display took it away.
+    virtual void OnCloseRequested() = 0;
+    virtual void OnLowMemory() = 0;
+    virtual void OnPaused(bool paused) = 0;
+    virtual void OnFocused(bool focused) = 0;
+    /// What was shown may be lost: draw the next frame.
+    virtual void OnExposed() = 0;
+
+protected:
+    ~IWindowListener() = default;
+};
 
 /// The SDL window and its OpenGL ES 3 context, on a display or offscreen. It passes what happens to it on to `Input`,
-/// `Screen` and the `Runtime`.
+/// `Screen` and its listener. There is one at a time.
 class Window {
 public:
     /// Throws `NotSupportedError` when there is no display or no OpenGL ES 3.
-    explicit Window(const RuntimeOptions& options);
+    explicit Window(const WindowOptions& options);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    void PollEvents(Runtime& runtime);
+    /// Null when no window is open.
+    static Window* Current();
+
+    void PollEvents(IWindowListener& listener);
     void Present();
 
     void Resize(int width, int height);
@@ -37,7 +60,7 @@ public:
 private:
     void Close();
     void ReportSize();
-    void OnWindowEvent(const SDL_Event& event, Runtime& runtime);
+    void OnWindowEvent(const SDL_Event& event, IWindowListener& listener);
     void OnInputEvent(const SDL_Event& event);
     void OnFingerEvent(const SDL_Event& event);
     Vector2 ToScreen(int x, int y) const;

@@ -12,6 +12,10 @@ constexpr int FirstSortingLayer = -1;
 
 }  // namespace
 
+void Drawable::PrefetchOn(const Transform& transform) {
+    if (transform.m_drawables) __builtin_prefetch(&transform.m_drawables->m_listIndex);
+}
+
 int SortingLayers::IdOf(std::string_view name) {
     const auto found = std::ranges::find(SortingLayerNames, name);
     return found == std::end(SortingLayerNames) ? 0 : FirstSortingLayer + static_cast<int>(found - SortingLayerNames);

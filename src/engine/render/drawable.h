@@ -8,6 +8,7 @@ namespace Brask::Engine {
 
 class Camera;
 class IRenderer;
+class Transform;
 
 /// The sorting layers, whose id is their place in the drawing order: "Background" (-1), "Default" (0),
 /// "UI_3D_Sprites", "UI_3D_Text" and "UI".
@@ -36,6 +37,10 @@ public:
     void SetSortingLayerName(std::string_view name) { SetSortingLayer(SortingLayers::IdOf(name)); }
     int SortingOrder() const { return m_sortingOrder; }
     void SetSortingOrder(int order);
+
+    /// A hint once the transform is at hand: fetches the first of its drawables, whose place in the render world a
+    /// move marks.
+    static void PrefetchOn(const Transform& transform);
 
     /// Whether any camera saw it in the last frame.
     bool IsVisible() const { return m_isVisible; }

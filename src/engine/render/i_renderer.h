@@ -56,7 +56,7 @@ struct RenderStatistics {
 
 /// Everything the engine asks of a graphics device. Textures, meshes and shaders are plain assets: a renderer uploads
 /// one when it is first drawn or has changed, and frees its copy once the asset is gone. Draw only inside the frame's
-/// draw phase or `Drawable::Draw`; reach the renderer through `Runtime::Current().Renderer()`.
+/// draw phase or `Drawable::Draw`; reach the renderer there through `IRenderer::Drawing()`.
 class IRenderer : public virtual Object {
 public:
     /// Starts a black frame of this size.
@@ -74,6 +74,12 @@ public:
     virtual RenderStatistics Statistics() const = 0;
     /// The graphics device, for diagnostics.
     virtual String DeviceName() const = 0;
+
+    /// The renderer that the frame goes to: the runtime sets it before each frame's draw phase (a frame that is not
+    /// shown goes to a null renderer). Throws `InvalidOperationError` when the engine is not
+    /// running.
+    static IRenderer& Drawing();
+    static void SetDrawing(IRenderer* renderer);
 };
 
 /// Counts what it is asked to draw, and draws nothing.

@@ -3,7 +3,7 @@
 #include "core/fields.h"
 #include "engine/render/camera.h"
 #include "engine/render/i_renderer.h"
-#include "engine/render/shown_changes.h"
+#include "engine/scene/shown_changes.h"
 #include "engine/scene/transform.h"
 
 namespace Brask::Engine {

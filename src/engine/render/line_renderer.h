@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/render/drawable.h"
-#include "engine/render/shown_changes.h"
+#include "engine/scene/shown_changes.h"
 
 namespace Brask::Engine {
 

@@ -1,7 +1,7 @@
 #include "engine/render/mesh.h"
 
 #include "engine/math/rotation.h"
-#include "engine/render/shown_changes.h"
+#include "engine/scene/shown_changes.h"
 
 namespace Brask::Engine {
 namespace {

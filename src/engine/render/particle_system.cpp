@@ -4,8 +4,8 @@
 #include "core/global.h"
 #include "engine/math/rotation.h"
 #include "engine/render/camera.h"
-#include "engine/render/shown_changes.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/shown_changes.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
 

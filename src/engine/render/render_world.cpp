@@ -6,9 +6,9 @@
 #include "engine/render/i_renderer.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/shown_changes.h"
 #include "engine/render/visibility_query.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/shown_changes.h"
 
 namespace Brask::Engine {
 namespace {
@@ -30,6 +30,14 @@ bool Reaches(const Frustum& frustum, const Bounds& bounds) {
 }
 
 }  // namespace
+
+RenderWorld::RenderWorld() {
+    SetCurrent(this);
+}
+
+RenderWorld::~RenderWorld() {
+    if (Current() == this) SetCurrent(nullptr);
+}
 
 RenderWorld& RenderWorld::Get() {
     return Global<RenderWorld>::Get();

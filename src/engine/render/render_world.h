@@ -2,6 +2,7 @@
 
 #include "engine/render/drawable.h"
 #include "engine/render/mesh.h"
+#include "engine/scene/drawable_tracker.h"
 
 namespace Brask::Engine {
 
@@ -10,7 +11,7 @@ class Transform;
 class VisibilityQuery;
 
 /// Knows the enabled cameras and drawables, and turns them into a frame. Internal to the engine.
-class RenderWorld {
+class RenderWorld final : public IDrawableTracker {
 public:
     struct LooseMesh {
         Ref<Mesh> Shape;
@@ -19,18 +20,23 @@ public:
         int Layer;
     };
 
+    RenderWorld();
+    ~RenderWorld();
+    RenderWorld(const RenderWorld&) = delete;
+    RenderWorld& operator=(const RenderWorld&) = delete;
+
     static RenderWorld& Get();
 
     void Add(Drawable& drawable);
     void Remove(Drawable& drawable);
     /// The drawables of a transform moved: their bounds are worked out anew before the next frame is drawn.
-    void MarkMoved(Drawable* first);
+    void MarkMoved(Drawable* first) override;
     void MarkMoved(Drawable& drawable);
     /// Its mesh, material or sorting changed, and so perhaps its bounds: all of it is read again.
     void MarkChanged(Drawable& drawable);
-    void LayerChanged(const SceneObject& object);
+    void LayerChanged(const SceneObject& object) override;
     /// A transform took the place of another on its object.
-    void MoveDrawables(Transform& from, Transform& to);
+    void MoveDrawables(Transform& from, Transform& to) override;
 
     /// Drawables were added, moved or changed since the last frame was drawn where a camera saw them before or sees
     /// them now, or loose meshes wait: the next frame shows something new. What moved out of every view, or within

@@ -2,8 +2,8 @@
 
 #include "core/containers.h"
 #include "engine/math/color.h"
-#include "engine/render/shown_changes.h"
 #include "engine/render/texture.h"
+#include "engine/scene/shown_changes.h"
 
 namespace Brask::Engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/render/drawable.h"
-#include "engine/render/shown_changes.h"
 #include "engine/render/sprite.h"
+#include "engine/scene/shown_changes.h"
 
 namespace Brask::Engine {
 

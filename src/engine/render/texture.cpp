@@ -5,7 +5,7 @@
 #include "core/global.h"
 #include "core/numbers.h"
 #include "engine/math/scalar.h"
-#include "engine/render/shown_changes.h"
+#include "engine/scene/shown_changes.h"
 
 namespace Brask::Engine {
 namespace {

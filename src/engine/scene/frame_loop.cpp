@@ -4,7 +4,7 @@
 
 #include "core/engine_log.h"
 #include "core/global.h"
-#include "engine/render/shown_changes.h"
+#include "engine/scene/shown_changes.h"
 
 namespace Brask::Engine {
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/scene/scene_object.h"
 
-#include "engine/render/render_world.h"
+#include "engine/scene/drawable_tracker.h"
 #include "engine/scene/world.h"
 
 namespace Brask::Engine {
@@ -68,7 +68,7 @@ String SceneObject::Path() const {
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer >= LayerCount) throw OutOfRangeError(fmt::format("There is no layer {}", layer));
     if (std::exchange(m_layer, layer) != layer && m_transform.Get() && m_transform->m_drawables) {
-        RenderWorld::Get().LayerChanged(*this);
+        if (IDrawableTracker* tracker = IDrawableTracker::Current()) tracker->LayerChanged(*this);
     }
 }
 
@@ -243,7 +243,9 @@ void SceneObject::ReplaceTransform(const Ref<Transform>& transform) {
     transform->m_localRotation = old->m_localRotation;
     transform->m_localScale = old->m_localScale;
     transform->MarkTurned();
-    if (old->m_drawables) RenderWorld::Get().MoveDrawables(*old, *transform);
+    if (old->m_drawables) {
+        if (IDrawableTracker* tracker = IDrawableTracker::Current()) tracker->MoveDrawables(*old, *transform);
+    }
     DestroyNow(old);
     transform->MarkMoved();
     transform->OnLocalPositionSet();
@@ -252,7 +254,9 @@ void SceneObject::ReplaceTransform(const Ref<Transform>& transform) {
 
 void SceneObject::PlaceTransforms() {
     m_transform->m_worldIsStale = true;
-    if (m_transform->m_drawables) RenderWorld::Get().MarkMoved(m_transform->m_drawables);
+    if (m_transform->m_drawables) {
+        if (IDrawableTracker* tracker = IDrawableTracker::Current()) tracker->MarkMoved(m_transform->m_drawables);
+    }
     m_transform->OnPlaced(Keep::Local);
     for (const auto& child : m_children) child->PlaceTransforms();
 }

@@ -2,7 +2,7 @@
 
 #include "core/engine_log.h"
 #include "core/fields.h"
-#include "engine/render/render_world.h"
+#include "engine/scene/drawable_tracker.h"
 #include "engine/scene/scene_object.h"
 
 namespace Brask::Engine {
@@ -137,16 +137,14 @@ void Transform::MarkTurned() {
     m_localIsStale = true;
 }
 
-void Transform::PrefetchDrawables() const {
-    if (m_drawables) __builtin_prefetch(&m_drawables->m_listIndex);
-}
-
 void Transform::MarkMoved() {
     m_worldIsStale = true;
     m_hasChanged = true;
     // A transform is destroyed with its object, so its own mark tells without a visit to the object.
     if (!GetSceneObject().Get() || IsDestroyed()) return;
-    if (m_drawables) RenderWorld::Get().MarkMoved(m_drawables);
+    if (m_drawables) {
+        if (IDrawableTracker* tracker = IDrawableTracker::Current()) tracker->MarkMoved(m_drawables);
+    }
     for (Transform* child = m_firstChild; child; child = child->m_nextSibling) child->MarkSubtreeMoved();
     OnMoved();
 }
@@ -155,7 +153,9 @@ void Transform::MarkSubtreeMoved() {
     // Runs for every object of a moved subtree each frame: the links only, no references and no scene objects.
     m_worldIsStale = true;
     m_hasChanged = true;
-    if (m_drawables) RenderWorld::Get().MarkMoved(m_drawables);
+    if (m_drawables) {
+        if (IDrawableTracker* tracker = IDrawableTracker::Current()) tracker->MarkMoved(m_drawables);
+    }
     for (Transform* child = m_firstChild; child; child = child->m_nextSibling) child->MarkSubtreeMoved();
     OnMoved();
 }

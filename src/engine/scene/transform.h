@@ -86,8 +86,6 @@ public:
         __builtin_prefetch(&m_localScale, 1);
         __builtin_prefetch(&m_localMatrix[3], 1);
     }
-    /// Once this one is at hand: the first of its drawables, whose place in the render world a move marks.
-    void PrefetchDrawables() const;
     /// The links, for such hints: the transforms that a move or a pose of this one reads next.
     const Transform* ParentLink() const { return m_parentLink; }
     const Transform* FirstChildLink() const { return m_firstChild; }
@@ -115,6 +113,7 @@ protected:
 private:
     friend class SceneObject;
     friend class RenderWorld;
+    friend class Drawable;
 
     void TearDown() final;
     /// Marks this and its subtree.

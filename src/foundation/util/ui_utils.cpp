@@ -1,6 +1,6 @@
 #include "foundation/util/ui_utils.h"
 
-#include "engine/text/text_widget.h"
+#include "engine/canvas/text_widget.h"
 #include "foundation/util/garbage_free_string.h"
 
 namespace Brask::UiUtils {

@@ -1,6 +1,7 @@
 #include "server_api/requests/dummy_debug_requests.h"
 
 #include "core/error.h"
+#include "server_api/requests/debug_requests.h"
 
 namespace Brask {
 namespace {
@@ -10,6 +11,14 @@ namespace {
 }
 
 }  // namespace
+
+Ref<IDebugRequests> DebugRequestCreator::CreateDebugRequests([[maybe_unused]] IServiceContext& services) {
+#ifdef BRASK_WITHOUT_TAF
+    return Make<DummyDebugRequests>();
+#else
+    return Make<DebugRequests>(services);
+#endif
+}
 
 void DummyDebugRequests::GrantItem(const String&, int64_t) {
     ThrowNotImplemented("GrantItem");

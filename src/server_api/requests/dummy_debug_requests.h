@@ -27,9 +27,10 @@ public:
                          const std::vector<std::vector<int>>& thresholdsForRounds) override;
 };
 
-/// Chooses the cheats that this client offers.
+/// Chooses the cheats that this client offers: the real ones (`DebugRequests`) in a build with the in-game test
+/// automation, which is a development build, and none in one without it.
 struct DebugRequestCreator {
-    static Ref<IDebugRequests> CreateDebugRequests(IServiceContext&) { return Make<DummyDebugRequests>(); }
+    static Ref<IDebugRequests> CreateDebugRequests(IServiceContext& services);
 };
 
 }  // namespace Brask

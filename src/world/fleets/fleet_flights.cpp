@@ -3,6 +3,7 @@
 #include "components/messages/fleets.h"
 #include "core/global.h"
 #include "core/numbers.h"
+#include "engine/render/drawable.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/transform.h"
 #include "foundation/time/i_time_provider.h"
@@ -96,7 +97,7 @@ void FleetFlights::Advance() {
         // The fleet's own transform is moved; those below it are only marked.
         if (place && !above) place->PrefetchMove();
         if (place && above) place->PrefetchMarks();
-        if (above) above->PrefetchDrawables();
+        if (above) Engine::Drawable::PrefetchOn(*above);
     };
     for (size_t slot = 0; slot < count; ++slot) {
         prefetch(slot + 20, 0);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/delegate.h"
+#include "engine/canvas/world_text.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
-#include "engine/text/world_text.h"
 #include "foundation/service_context.h"
 
 namespace Brask {

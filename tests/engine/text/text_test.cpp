@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "core/global.h"
+#include "engine/canvas/world_text.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/text/font_library.h"
-#include "engine/text/world_text.h"
 #include "support/engine_fixture.h"
 
 namespace Brask::Engine {

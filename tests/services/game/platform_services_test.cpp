@@ -4,7 +4,7 @@
 #include "app/navigation/brask_navigation_manager.h"
 #include "components/messages/client_config.h"
 #include "contracts/world/i_camera_wipe_manager.h"
-#include "engine/render/quality_settings.h"
+#include "engine/assets/quality_settings.h"
 #include "foundation/service_context.h"
 #include "network/settings/brask_client_config.h"
 #include "services/game/platform/input_service.h"

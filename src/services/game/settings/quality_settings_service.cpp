@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "components/messages/client_config.h"
-#include "engine/render/quality_settings.h"
+#include "engine/assets/quality_settings.h"
 #include "network/settings/brask_client_config.h"
 
 namespace Brask {

@@ -2,9 +2,9 @@
 
 #include "core/delegate.h"
 #include "engine/canvas/layout.h"
+#include "engine/canvas/world_text.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/text/world_text.h"
 
 // These make sprites and texts in the world sort by their container and take part in layout.
 

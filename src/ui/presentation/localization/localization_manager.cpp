@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "core/numbers.h"
+#include "engine/canvas/text_widget.h"
 #include "engine/platform/device.h"
-#include "engine/text/text_widget.h"
 
 namespace Brask {
 namespace {

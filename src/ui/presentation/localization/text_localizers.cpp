@@ -2,8 +2,8 @@
 
 #include "contracts/ui/i_localization_service.h"
 #include "core/fields.h"
+#include "engine/canvas/text_widget.h"
 #include "engine/scene/scene_object.h"
-#include "engine/text/text_widget.h"
 #include "ui/binding/binders/brask_binder_utils.h"
 
 namespace Brask {

@@ -1,11 +1,11 @@
 #include "ui/presentation/styles/graphic_styles.h"
 
+#include "engine/canvas/world_text.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_object.h"
-#include "engine/text/world_text.h"
 
 namespace Brask {
 namespace {

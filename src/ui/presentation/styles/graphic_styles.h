@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/canvas/canvas_image.h"
-#include "engine/text/text_widget.h"
+#include "engine/canvas/text_widget.h"
 #include "ui/presentation/styles/style_base.h"
 
 namespace Brask {

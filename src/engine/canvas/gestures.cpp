@@ -1,4 +1,4 @@
-#include "engine/platform/gestures.h"
+#include "engine/canvas/gestures.h"
 
 #include "core/global.h"
 #include "engine/canvas/event_system.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/gestures.h"
+#include "engine/canvas/gestures.h"
 #include "engine/platform/input.h"
 #include "engine/platform/screen.h"
 #include "support/engine_fixture.h"

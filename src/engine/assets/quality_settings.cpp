@@ -1,4 +1,4 @@
-#include "engine/render/quality_settings.h"
+#include "engine/assets/quality_settings.h"
 
 #include "core/error.h"
 #include "core/global.h"

@@ -1,4 +1,4 @@
-#include "engine/text/world_text.h"
+#include "engine/canvas/world_text.h"
 
 #include "core/fields.h"
 #include "engine/canvas/canvas_updater.h"

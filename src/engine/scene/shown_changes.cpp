@@ -1,4 +1,4 @@
-#include "engine/render/shown_changes.h"
+#include "engine/scene/shown_changes.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/canvas/text_widget.h"
 #include "engine/scene/component.h"
-#include "engine/text/text_widget.h"
 
 namespace Brask::Engine {
 

@@ -1,4 +1,4 @@
-#include "engine/text/text_widget.h"
+#include "engine/canvas/text_widget.h"
 
 #include "core/fields.h"
 #include "core/numbers.h"

@@ -1,0 +1,95 @@
+#include "server_api/requests/debug_requests.h"
+
+#include "core/error.h"
+#include "engine/net/http.h"
+#include "foundation/logging/log.h"
+#include "server_api/endpoints/debug_endpoint.h"
+#include "taf/outcomes.h"
+#include "taf/taf_core.h"
+
+namespace Brask {
+
+DebugRequests::DebugRequests(IServiceContext& services) : m_services(&services) {}
+
+String DebugRequests::DescribeRefusal(std::string_view operation, const Ref<Engine::HttpResponse>& response) {
+    if (!response || response->StatusCode == 0) {
+        return Format("The debug operation {0} got no answer from the game server", String(operation));
+    }
+    const String reason = Trim(response->DataAsText());
+    return Format("The game server refused the debug operation {0} ({1}): {2}", String(operation), response->StatusCode,
+                  reason.IsNullOrEmpty() ? response->Message : reason);
+}
+
+template <class Operation, class... Args>
+void DebugRequests::Send(std::string_view name, const Operation& operation, const Args&... arguments) {
+    const auto refused = [name = std::string(name)](const Ref<Engine::HttpRequest>& request) {
+        const String message = DescribeRefusal(name, request ? request->Response() : nullptr);
+        // The test first, so that it fails with this text rather than with the log line's.
+        Taf::TAFCore::RespondFail(std::make_exception_ptr(Taf::TestFailedException(message.Str())));
+        Log::Error(LogGroups::Http, message);
+    };
+    operation(*m_services.Lock(), arguments..., nullptr, refused, refused);
+}
+
+void DebugRequests::GrantItem(const String& item, int64_t count) {
+    Send("GrantItem", DebugEndpoint::GrantItem, item, count);
+}
+
+void DebugRequests::RemoveItem(const String& item, int64_t count) {
+    Send("RemoveItem", DebugEndpoint::RemoveItem, item, count);
+}
+
+void DebugRequests::AddSectorConflictContribution(const String& sectorId, int amount) {
+    Send("AddSectorConflictContribution", DebugEndpoint::AddSectorConflictContribution, sectorId, amount);
+}
+
+void DebugRequests::CreateRemoteFakeFleet(const Ref<SectorPositionData>&, const Ref<SectorPositionData>&, const String&,
+                                          Action) {
+    // TODO(DebugEndpoint): the fake fleets' route; until the server plays them the operation is refused here.
+    throw NotSupportedError("CreateRemoteFakeFleet is not served yet");
+}
+
+void DebugRequests::RemoveAllFakeFleets(const std::vector<String>&) {
+    // TODO(DebugEndpoint): the fake fleets' route; until the server plays them the operation is refused here.
+    throw NotSupportedError("RemoveAllFakeFleets is not served yet");
+}
+
+void DebugRequests::FillBase() {
+    Send("FillBase", DebugEndpoint::FillBase);
+}
+
+void DebugRequests::CreateBattleInPlace(const String& nodeId) {
+    Send("CreateBattleInPlace", DebugEndpoint::CreateBattleInPlace, nodeId);
+}
+
+void DebugRequests::SetSectorFaction(const String& sectorId, const String& faction) {
+    Send("SetSectorFaction", DebugEndpoint::SetSectorFaction, sectorId, faction);
+}
+
+void DebugRequests::SetPOIFaction(const String& poiId, const String& faction) {
+    Send("SetPOIFaction", DebugEndpoint::SetPOIFaction, poiId, faction);
+}
+
+void DebugRequests::AddCommanderSkillPoints(const EntityId& player, const EntityId& commander, int amount) {
+    Send("AddCommanderSkillPoints", DebugEndpoint::AddCommanderSkillPoints, player.Id(), commander.Id(), amount);
+}
+
+void DebugRequests::ModifyRelocateCooldown(int64_t relocateCooldownPeriod) {
+    Send("ModifyRelocateCooldown", DebugEndpoint::ModifyRelocateCooldown, relocateCooldownPeriod);
+}
+
+void DebugRequests::UpdatePlayerBase() {
+    Send("UpdatePlayerBase", DebugEndpoint::UpdatePlayerBase);
+}
+
+void DebugRequests::SetBuildingLevel(BuildingType buildingType, int level) {
+    Send("SetBuildingLevel", DebugEndpoint::SetBuildingLevel, String(EnumName(buildingType)), level);
+}
+
+void DebugRequests::TriggerConflict(const String&, const UrlParameters&, const std::vector<std::vector<String>>&,
+                                    const std::vector<std::vector<int>>&) {
+    // TODO(DebugEndpoint): the conflict trigger's route; until the server plays it the operation is refused here.
+    throw NotSupportedError("TriggerConflict is not served yet");
+}
+
+}  // namespace Brask
