@@ -1,6 +1,7 @@
 #include "devserver/game/debug_orders.h"
 
 #include "components/definitions/items.h"
+#include "devserver/game/conflict_orders.h"
 #include "devserver/game_backend.h"
 #include "engine/net/http.h"
 #include "first_session/content/ftue_definitions.h"
@@ -26,6 +27,27 @@ int64_t PositiveNumber(const Request& request, const std::string& name) {
     const int64_t number = WholeNumber(request, name);
     if (number < 1) throw RefusedOrder(fmt::format("The {} must be at least 1", name));
     return number;
+}
+
+/// The body of `DebugEndpoint::TriggerConflict`.
+ConflictOrders::Trigger ParseConflictTrigger(const std::string& body) {
+    const std::optional<Json> json = TryParseJson(body);
+    if (!json || !json->is_object()) throw RefusedOrder("The conflict's order needs a JSON object");
+    std::map<std::string, std::string> parameters;
+    if (const auto found = json->find("urlParameters"); found != json->end()) {
+        if (!found->is_object()) throw RefusedOrder("\"urlParameters\" must be an object of texts");
+        for (const auto& [name, value] : found->items()) {
+            if (!value.is_string()) throw RefusedOrder(fmt::format("\"{}\" must be a text", name));
+            parameters[name] = value.get<std::string>();
+        }
+    }
+    try {
+        auto beachheads = json->value("beachheadsForRound", Json::array()).get<std::vector<std::vector<std::string>>>();
+        auto thresholds = json->value("thresholdsForRounds", Json::array()).get<std::vector<std::vector<int32_t>>>();
+        return ConflictOrders::Trigger::Parse(parameters, std::move(beachheads), std::move(thresholds));
+    } catch (const Json::exception&) {
+        throw RefusedOrder("The beachheads must be lists of planet names and the thresholds lists of whole numbers");
+    }
 }
 
 }  // namespace
@@ -86,6 +108,9 @@ void GameBackend::MountDebug(Router& router) {
     });
     AddDebugOrder(router, DebugEndpoint::RemoveItem, [this, text](Player& player, const Request& request) {
         DebugOrders(m_live, player.Id).RemoveItem(text(request, "item"), PositiveNumber(request, "count"));
+    });
+    AddDebugOrder(router, DebugEndpoint::TriggerConflict, [this](Player&, const Request& request) {
+        ConflictOrders(m_live).StartTriggered(request.Parameters.at("sectorId"), ParseConflictTrigger(request.Body));
     });
 }
 
