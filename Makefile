@@ -3,7 +3,11 @@
 FUZZ_SECONDS ?= 60
 BRASK_PORT ?= 8642
 
-.PHONY: run test bench fuzz format clean deps
+PERF_SIZE ?= 1280x720
+PERF_FLIGHT_SECONDS ?= 60
+PERF_DIR = build/release/perf
+
+.PHONY: run test bench perf fuzz format clean deps
 
 # Options go to the game: make run ARGS="--size 2340x1080"
 run: build/release/build.ninja
@@ -18,6 +22,24 @@ test: build/dev/build.ninja
 bench: build/release/build.ninja
 	cmake --build --preset release --target brask-bench
 	build/release/bin/brask-bench $(ARGS)
+
+# The performance suite and the fleet floods in full, drawn in software at a phone-like size; then the endless
+# sector flood with 100 and with 1000 fleets in flight, each ended after a minute of flight. Prints one table. The
+# sector flood creates no more fleets than it aims for, so that it asks for no alliance.
+perf: build/release/build.ninja
+	@cmake --build --preset release --target brask brask-devserver content
+	@mkdir -p $(PERF_DIR)
+	@export LIBGL_ALWAYS_SOFTWARE=1; host="tools/taf-host --bin build/release/bin --size $(PERF_SIZE)"; status=0; \
+	$$host --filter "+t=Performance +n=FleetFloodDetailed +n=FleetFloodQuick +n=FleetFloodAtCapitalNode" \
+	    --perf-json $(PERF_DIR)/suite.json || status=1; \
+	for fleets in 100 1000; do \
+	    $$host --filter "+n=FleetFloodSectorStressTest" --param TARGET_FLEETS_TO_CREATE $$fleets \
+	        --param TOTAL_FLEETS_TO_CREATE $$fleets \
+	        --end-after FleetFloodSectorStressTest $(PERF_FLIGHT_SECONDS) --perf-json $(PERF_DIR)/flood-$$fleets.json \
+	        || status=1; \
+	done; \
+	tools/taf-host --show-perf $(PERF_DIR)/suite.json $(PERF_DIR)/flood-100.json $(PERF_DIR)/flood-1000.json; \
+	exit $$status
 
 fuzz: build/fuzz/build.ninja
 	cmake --build --preset fuzz

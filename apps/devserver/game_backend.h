@@ -74,6 +74,8 @@ private:
     void MountRelocation(Router& router);
     void MountProfiles(Router& router);
     void MountDebug(Router& router);
+    /// The fake remote fleets of the debug operations, which answer with text.
+    void MountFakeFleets(Router& router);
 
     /// Adds a game order of a player, answered with `handler`'s record. A refused order answers 400, or 403 when it
     /// names another player's entity, and changes nothing; what a carried-out order changed is pushed at once.

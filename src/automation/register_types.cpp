@@ -1,9 +1,12 @@
 #include "automation/register_types.h"
 
 #include "automation/game_side_handlers.h"
+#include "automation/performance/brask_perf_monitor.h"
 #include "automation/suites/brask_self_tests.h"
 #include "automation/suites/essential_suite.h"
 #include "automation/suites/lin_alg_utils_tests.h"
+#include "automation/suites/smoke_suite.h"
+#include "core/global.h"
 #include "core/type_registry.h"
 #include "engine/assets/resources.h"
 #include "engine/scene/scene.h"
@@ -37,9 +40,19 @@ void RegisterAutomationTypes([[maybe_unused]] TypeRegistry& types) {
         done("");
     });
     Taf::TestRegistry::AddSuite<Automation::Essential>();
+    Taf::TestRegistry::AddSuite<Automation::Smoke>();
     Taf::TestRegistry::AddSuite<Automation::BraskSelfTests>();
     Taf::TestRegistry::AddSuite<Automation::UiStressTests>();
     Taf::TestRegistry::AddSuite<Automation::LinAlgUtilsTests>();
+    // The game's measurement blocks run beside the framework's, once per process however often types register.
+    if (bool& added = Global<bool, Automation::BraskPerfMonitor>::Get(); !added) {
+        added = true;
+        Taf::GlobalSettings::Get().CustomRuntimeExecutors.push_back([] {
+            auto monitor = Make<Automation::BraskPerfMonitor>();
+            monitor->RegisterHandlers();
+            return monitor;
+        });
+    }
     Taf::GlobalSettings::Get().BeforeTestStartedCallback = [](const Taf::TestInfo&) {
         Automation::GameSideHandlers::BeforeTestStarted();
     };

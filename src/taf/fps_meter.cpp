@@ -138,26 +138,41 @@ void FPSMeter::AfterTestFinished() {
             TAFCore::LogWarning(Format("Performance monitor with name {0} doesn't have any data", item->BlockName));
             continue;
         }
-        double adjusted = static_cast<double>(item->TotalTicksAdjusted) / TicksPerSecond;
-        double real = static_cast<double>(item->TotalTicksReal) / TicksPerSecond;
-        double average = item->FramesNumber / adjusted;
-        TAFCore::LogInfo(
-            Format("PerfMonitor {0}: total time adjusted = {1:0.#####}, total time real = {7:0.#####}, "
-                   "avg/min/max FPS = {2:0.#}/{3}/{4}, MaxTotalMem = {5}, MaxManagedMem = {6}",
-                   item->BlockName, adjusted, average, item->MinFps, item->MaxFps, item->MaxTotalMemory,
-                   item->MaxManagedMemory, real));
-        Values values{item->BlockName,
-                      adjusted,
-                      real,
-                      average,
-                      item->MinFps,
-                      item->MaxFps,
-                      item->NumberOfActivations,
-                      item->MaxManagedMemory,
-                      item->MaxTotalMemory};
-        for (int32_t count : item->FpsHistogram) values.push_back(count);
-        TAFCore::LogExternal("PerfMonitor", values);
+        Report(*item);
     }
+}
+
+void FPSMeter::Report(const Item& item) {
+    double adjusted = static_cast<double>(item.TotalTicksAdjusted) / TicksPerSecond;
+    double real = static_cast<double>(item.TotalTicksReal) / TicksPerSecond;
+    double average = item.FramesNumber / adjusted;
+    TAFCore::LogInfo(Format(
+        "PerfMonitor {0}: total time adjusted = {1:0.#####}, total time real = {7:0.#####}, "
+        "avg/min/max FPS = {2:0.#}/{3}/{4}, MaxTotalMem = {5}, MaxManagedMem = {6}",
+        item.BlockName, adjusted, average, item.MinFps, item.MaxFps, item.MaxTotalMemory, item.MaxManagedMemory, real));
+    Values values{
+        item.BlockName,
+        adjusted,
+        real,
+        average,
+        item.MinFps,
+        item.MaxFps,
+        item.NumberOfActivations,
+        item.MaxManagedMemory,
+        item.MaxTotalMemory,
+    };
+    for (int32_t count : item.FpsHistogram) values.push_back(count);
+    TAFCore::LogExternal("PerfMonitor", values);
+}
+
+bool FPSMeter::ReportRunningBlock(const String& name) {
+    for (Item* item : m_activeItems) {
+        if (item->BlockName == name && item->TotalTicksAdjusted > 0) {
+            Report(*item);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool FPSMeter::StartPerformanceMonitor(const Values& args) {

@@ -72,6 +72,10 @@ public:
     bool StartPerformanceMonitor(const Values& args);
     bool StopPerformanceMonitor(const Values& args);
 
+    /// Reports a running block as it stands, and leaves it running: a test that runs until it is stopped from outside
+    /// reports this way, and the last line counts. False when no such block runs or it has no frames yet.
+    bool ReportRunningBlock(const String& name);
+
     const IntrusiveList<Item>& ActiveItems() const { return m_activeItems; }
     const IntrusiveList<Item>& InactiveItems() const { return m_inactiveItems; }
     /// The last samples, in MiB.
@@ -80,6 +84,7 @@ public:
 
 private:
     void DropItems();
+    static void Report(const Item& item);
 
     IntrusiveList<Item> m_activeItems;
     IntrusiveList<Item> m_inactiveItems;

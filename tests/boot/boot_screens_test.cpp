@@ -9,13 +9,13 @@
 #include "engine/assets/resources.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/world_text.h"
+#include "engine/platform/main_thread_queue.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene.h"
 #include "services/account/auth/auth_service.h"
 #include "services/account/watermark_controller.h"
 #include "support/log_capture.h"
-#include "support/pump.h"
 #include "support/temp_folder.h"
 #include "support/ui_driver.h"
 
@@ -36,12 +36,12 @@ protected:
         Clock::UseStepped(Clock::UtcNow());
         TearDownGlobals();
         const auto [width, height] = GetParam();
-        m_application.emplace(
-            ApplicationOptions{{.Display = Engine::DisplayMode::Offscreen, .Width = width, .Height = height},
-                               m_server.Url(""),
-                               m_folder / "data",
-                               // The first session's own screens are the first-session scenarios' to show.
-                               {{AuthService::SKIP_FIRST_SESSION, "true"}}});
+        m_application.emplace(ApplicationOptions{
+            {.Display = Engine::DisplayMode::Offscreen, .Width = width, .Height = height, .DrawsOnlyWhenAsked = true},
+            m_server.Url(""),
+            m_folder / "data",
+            // The first session's own screens are the first-session scenarios' to show.
+            {{AuthService::SKIP_FIRST_SESSION, "true"}}});
     }
     ~BootScreens() override {
         m_application.reset();
@@ -53,10 +53,21 @@ protected:
         Clock::Step(0.02);
         m_application->Runtime().RunFrame();
     }
+    /// Runs frames until the condition holds: at least 800 of them, however slowly a busy machine runs them, and then
+    /// 8 seconds. Between frames the server and the network have their turn.
+    [[nodiscard]] bool Await(const std::function<bool()>& condition) {
+        using namespace std::chrono;
+        const auto start = steady_clock::now();
+        for (int frame = 1;; ++frame) {
+            Step();
+            if (condition()) return true;
+            if (frame >= 800 && steady_clock::now() - start > seconds(8)) return false;
+            Engine::MainThreadQueue::Instance()->WaitForPost(milliseconds(1));
+        }
+    }
     /// Waits for the widget, lets its panel come to rest, and checks that it lies wholly on the screen.
     void Show(const char* path, const char* panel, const char* picture) {
-        ASSERT_TRUE(PumpUntil([&] { return Step(), UiDriver::CanReach(path); }, std::chrono::seconds(8)))
-            << path << ": " << Join("\n", m_log.Errors());
+        ASSERT_TRUE(Await([&] { return UiDriver::CanReach(path); })) << path << ": " << Join("\n", m_log.Errors());
         for (int frame = 0; frame < 60; ++frame) Step();
         const auto [width, height] = GetParam();
         for (const Vector2& corner : {UiDriver::PointOn(panel, {0, 0}), UiDriver::PointOn(panel, {1, 1})}) {
@@ -68,6 +79,8 @@ protected:
     /// The space behind every screen of the front door is dark; the base is the planet's lit ground.
     void Capture(const char* picture, bool isOnSpace = true) {
         const auto [width, height] = GetParam();
+        m_application->Runtime().DrawNextFrame();
+        Step();
         const auto capture = m_application->Runtime().Renderer().Capture();
         const auto corner = capture->GetPixel(2, 2);
         if (isOnSpace) EXPECT_LT(corner.R + corner.G + corner.B, 120) << picture;
@@ -110,15 +123,11 @@ TEST_P(BootScreens, EveryScreenOfAFirstStartFitsAndSitsOnDarkSpace) {
     Tap("PlayerNameSelectMenu/Card/Steps/NextButtonContainer");
 
     // The base stands, with the player's headquarters in its slot at its level.
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            Step();
-            const auto level = Engine::SceneObject::Find("bld_dominion_headquarters_0/Badge/Level");
-            const auto text = level ? level->GetComponent<Engine::WorldText>() : nullptr;
-            return text && text->Text() == "1";
-        },
-        std::chrono::seconds(8)))
-        << Join("\n", m_log.Errors());
+    ASSERT_TRUE(Await([&] {
+        const auto level = Engine::SceneObject::Find("bld_dominion_headquarters_0/Badge/Level");
+        const auto text = level ? level->GetComponent<Engine::WorldText>() : nullptr;
+        return text && text->Text() == "1";
+    })) << Join("\n", m_log.Errors());
     for (int frame = 0; frame < 60; ++frame) Step();
     Capture("base", false);
 

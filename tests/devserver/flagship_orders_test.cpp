@@ -18,7 +18,7 @@ protected:
     FTUECommander& Commander() { return *Player()->Commanders.front(); }
     FlagshipOrders Orders() { return FlagshipOrders(m_game->Live(), m_session->PlayerId.Str()); }
     std::optional<int64_t> TimeLeft() { return Orders().TimeLeft(Commander()); }
-    void Pass(std::chrono::seconds time) {
+    void Pass(std::chrono::milliseconds time) {
         m_game->Live().AdvanceClock(time);
         m_game->Step();
     }
@@ -44,6 +44,10 @@ protected:
         FleetOrders(m_game->Live(), m_session->PlayerId.Str())
             .Launch(Player()->HomeSpaceNode->Sector()->SpaceNodes.back()->Id.Str(), *params);
     }
+    static int64_t RealTimeMillis() {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    }
     void SetUp() override {
         DevServerPlayerTest::SetUp();
         m_game->Live().HoldClock();
@@ -59,14 +63,20 @@ TEST_F(FlagshipOrdersTest, ARepairTakesItsHullAtTheRateLessThePlatformsBonusAndL
     ASSERT_TRUE(Orders().StartRepair(Commander().Id, 500)) << "new damage adds to what is left";
     EXPECT_EQ(TimeLeft(), 15'000);
 
-    Restart();
+    // The world's clock runs on while the server is down, by however long the restart takes on this machine: at
+    // least the pause, at most the time between the save and the hold.
+    const auto stopped = RealTimeMillis();
+    Restart(std::chrono::milliseconds(50));
     m_game->Live().HoldClock();
-    EXPECT_NEAR(static_cast<double>(TimeLeft().value_or(0)), 15'000, 1'000) << "the clock runs on across the restart";
+    const int64_t down = RealTimeMillis() - stopped;
+    const int64_t left = TimeLeft().value_or(0);
+    EXPECT_LE(left, 15'000 - 50) << "the clock runs on across the restart";
+    EXPECT_GE(left, 15'000 - down) << "no more than the real time went by";
     ASSERT_EQ(Player()->FlagshipRepairs.size(), 1u);
     EXPECT_EQ(Player()->FlagshipRepairs.front().Get(), &Commander()) << "the list holds the player's own commander";
-    Pass(std::chrono::seconds(14));
+    Pass(std::chrono::milliseconds(left - 1));
     EXPECT_TRUE(TimeLeft());
-    Pass(std::chrono::seconds(1));
+    Pass(std::chrono::milliseconds(1));
     EXPECT_FALSE(TimeLeft()) << "repaired at its time";
     EXPECT_TRUE(Player()->FlagshipRepairs.empty());
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "components/messages.h"
 #include "devserver/game_backend.h"
@@ -38,11 +40,13 @@ protected:
             m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(request).Str(), {}});
         m_session = Serializer::Deserialize<Ref<CreateSessionResultData>>(response.Body)->Session;
     }
-    /// Saves the world, stops the server and starts it again on the same data folder; the session stays valid.
-    void Restart() {
+    /// Saves the world, stops the server and starts it again on the same data folder, after `down` of real time;
+    /// the session stays valid.
+    void Restart(std::chrono::milliseconds down = {}) {
         m_server.reset();
         m_game->Save();
         m_game.reset();
+        if (down.count() > 0) std::this_thread::sleep_for(down);
         m_game.emplace(m_folder / "game", m_folder / "content", m_platform);
         m_server.emplace();
         m_game->Mount(m_server->Routes());

@@ -104,6 +104,22 @@ protected:
     Ref<OneAssetBundles> Bundles = Services->Register<IAssetBundleManager>(Make<OneAssetBundles>());
 };
 
+TEST_F(SceneProcessorsTest, ObjectsAreNamedAfterTheirTemplateAndAsteroidsAlsoAfterTheirId) {
+    const struct {
+        const char* Id;
+        const char* Template;
+        const char* Name;
+    } cases[] = {{"n1", "pln_castellan", "pln_castellan"},
+                 {"n2", "poi_asteroid_ferralloy", "poi_asteroid_ferralloy_n2"},
+                 {"n3", "poi_asteroid_ferralloy", "poi_asteroid_ferralloy_n3"},
+                 {"n4", "poi_FPO_outpost", "poi_FPO_outpost_n4"}};
+    for (const char* name : {"pln_castellan", "poi_asteroid_ferralloy", "poi_FPO_outpost"}) Define(name, {});
+    for (const auto& each : cases) {
+        const auto entity = Push(each.Id, {Make<VisibilityData>()}, each.Template);
+        EXPECT_EQ(StreamedPrefabProcessor::SceneObjectNameOf(*entity), String(each.Name));
+    }
+}
+
 TEST_F(SceneProcessorsTest, PooledObjectsReplacePlaceholdersAndAreLentAgain) {
     Start<StreamedPrefabProcessor>();
     const auto pooled = Start<PooledStreamedPrefabProcessor>();

@@ -17,6 +17,7 @@
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
+#include "foundation/automation/taf_brask.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
@@ -195,7 +196,16 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     SaveScreenshot("create_fleet_empty");
     const auto send = ModelAt<ModelBase>("AssignedUnits")->TryGetOwnActionContext("SendFleet");
     EXPECT_EQ(send->Context(), ActionContextValue::Invalid) << "no ships, no fleet";
+    // A test that drives the screen hears of each ship added.
+    const auto events = std::make_shared<std::vector<String>>();
+    AutomationExchange::Install({.Register = [](const String&, const AutomationHandler&) {},
+                                 .Unregister = [](const String&, const AutomationHandler&) {},
+                                 .Answer =
+                                     [events](const String& name, Values args) {
+                                         if (name == TAFBrask::MsgGameEvent) events->push_back(args.at(0).ToString());
+                                     }});
     for (int i = 0; i < 3; ++i) Tap("CreateFleetMenu/Card/Units/UnitRow(Clone)/AssignControls/PlusButton/btn_Plus_pfb");
+    EXPECT_EQ(*events, std::vector<String>(3, "UnitAdded"));
     EXPECT_EQ(send->Context(), ActionContextValue::Valid);
     EXPECT_EQ(ModelAt<PrimitiveModel>("Fleet.Size")->AsInt(), 3) << "three fighters; the flagship takes no room";
     SaveScreenshot("create_fleet");

@@ -12,6 +12,7 @@
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "services/account/auth/i_platform_login.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
@@ -225,6 +226,66 @@ TEST_F(FrontDoor, SignInByEmailWhenTheServerAsksForAnAccount) {
     Tap("LoginKivoVerificationMenu/Buttons/SubmitButton");
     EXPECT_TRUE(AwaitWidget("PlayerFactionSelectMenu/Card/Factions/Dominion/DominionButton"))
         << "the boot flow went on once signed in; " << StateOf("base") << Log();
+}
+
+// The settings sign in to the e-mail account and out again, each time after the player's say.
+TEST_F(FrontDoor, TheMoreMenuSignsInToTheAccountAndOutAgain) {
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    TesselUtil::Instance().SetPlayerAge(30);
+    CreateProfile("DominionButton", "Kestrel");
+    ExpectInGameAs("Kestrel");
+    const auto auth = Services().GetProvider<IAuthService>();
+    constexpr const char* Account = "MoreMenu/Card/Accounts/Account";
+    constexpr const char* Device = "MoreMenu/Card/Accounts/Device";
+    const auto shows = [](const std::string& path) {
+        const auto found = Engine::SceneObject::Find(path);
+        return found && found->ActiveInHierarchy();
+    };
+    // The menu comes with every row shown; its binders then show one of each pair.
+    const auto openMore = [&](const char* button) {
+        Tap("Hud/Menus/MoreButton");
+        ASSERT_TRUE(AwaitWidget(std::string(Account) + button)) << Log();
+        ASSERT_TRUE(Await([&] {
+            return shows(std::string(Account) + "/SignedIn") != shows(std::string(Account) + "/SignedOut") &&
+                   shows(std::string(Device) + "/SignedIn") != shows(std::string(Device) + "/SignedOut");
+        }));
+    };
+
+    openMore("/SignInButton");
+    EXPECT_TRUE(shows(std::string(Account) + "/SignedOut"));
+    EXPECT_FALSE(shows(std::string(Account) + "/SignOutButton"));
+    SaveScreenshot("more_menu_accounts");
+    ForgetCodes();
+    Tap(std::string(Account) + "/SignInButton");
+    TypeAndEnter("LoginAuthenticationMenu/Card/Email", "ada@example.com");
+    Tap("LoginAuthenticationMenu/Card/Buttons/ContinueButton");
+    TypeAndEnter(CodeField, AwaitCodeSentTo("ada@example.com"));
+    Tap("LoginKivoVerificationMenu/Card/Privacy");
+    Tap(Submit);
+    ASSERT_TRUE(Await([&] { return auth->IsLoggedIntoHubline() && IsIn("global", "Closed"); }))
+        << StateOf("global") << Log();
+
+    openMore("/SignOutButton");
+    EXPECT_TRUE(shows(std::string(Account) + "/SignedIn"));
+    EXPECT_FALSE(shows(std::string(Account) + "/SignInButton"));
+    // A desktop has no device platform account: its sign-in is refused without a word, and the row stays signed out.
+    EXPECT_TRUE(shows(std::string(Device) + "/SignedOut"));
+    Tap(std::string(Device) + "/SignInButton");
+    Step(30);
+    EXPECT_TRUE(shows(std::string(Device) + "/SignedOut"));
+    EXPECT_FALSE(auth->PlatformLogin()->IsLoggedInAndAuthenticated());
+    SaveScreenshot("more_menu_signed_in");
+
+    Tap(std::string(Account) + "/SignOutButton");
+    ASSERT_TRUE(AwaitWidget(BoxOk)) << Log();
+    EXPECT_EQ(Text(BoxMessage), "Sign out of your e-mail account?");
+    Tap(BoxOk);
+    // The address held this device's own persona, which stays: the game goes on, signed out.
+    EXPECT_TRUE(Await([&] { return !auth->IsLoggedIntoHubline() && shows(std::string(Account) + "/SignedOut"); }));
+    EXPECT_TRUE(shows(std::string(Account) + "/SignInButton"));
+    EXPECT_TRUE(IsIn("base", "DefaultBase"));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 // Drawn with the real renderer, so that the splash screen and the account picker are seen to draw.

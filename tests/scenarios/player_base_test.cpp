@@ -1,4 +1,5 @@
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/world/i_building_slot_manager.h"
 #include "contracts/world/i_game_camera.h"
 #include "devserver/dev_server.h"
@@ -10,6 +11,7 @@
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/automation/taf_brask.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
@@ -134,6 +136,25 @@ TEST_F(PlayerBase, BuildingsStandInTheirSlotsAndSlotsShowWhatTheyAllow) {
     EXPECT_FALSE(Slot(7)->LockedGameObject->ActiveSelf());
     Pass(0.5);
     SaveScreenshot("base_dominion");
+}
+
+TEST_F(PlayerBase, TheLoadingScreenStaysUpWhileAnyPartOfTheGameReportsLoading) {
+    Start(Engine::DisplayMode::Offscreen);
+    // Some part of the game is still loading when the base is entered, and for a while after.
+    const auto loading = std::make_shared<bool>(true);
+    const auto stillLoading = TAFBrask::IsLoadingInProgress.Subscribe([loading] { return *loading; });
+    Tap(MessageBoxButton);
+    AnswerFirstRunQuestions();
+    CreatePlayerInCode("Kestrel", "Dominion");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    const auto transitions = Services().GetProvider<ITransitionCoordinatorService>();
+    Pass(3);
+    EXPECT_TRUE(IsIn("base", "DefaultBase"));
+    EXPECT_TRUE(transitions->IsAnyLoadingScreenActive()) << "the base waits for the loading to end";
+
+    *loading = false;
+    EXPECT_TRUE(Await([&] { return !transitions->IsAnyLoadingScreenActive(); })) << Log();
+    stillLoading();
 }
 
 TEST_F(PlayerBase, APushedUpgradeShowsItsCountdownUntilTheNewLevelArrives) {

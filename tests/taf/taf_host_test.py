@@ -12,6 +12,14 @@ host = importlib.util.module_from_spec(spec)
 loader.exec_module(host)
 
 
+def reports(*lines):
+    """The run after the lines, one a second."""
+    run = host.Run()
+    for now, line in enumerate(lines):
+        run.on_report(*host.parse_report(line), float(now))
+    return run
+
+
 class ReassemblerTest(unittest.TestCase):
     def test_joins_pieces_cut_after_a_tab_directly_and_others_with_the_dropped_line_feed(self):
         joiner = host.Reassembler()
@@ -25,10 +33,7 @@ class ReassemblerTest(unittest.TestCase):
 
 class RunTest(unittest.TestCase):
     def reports(self, *lines):
-        run = host.Run()
-        for now, line in enumerate(lines):
-            run.on_report(*host.parse_report(line), float(now))
-        return run
+        return reports(*lines)
 
     def test_follows_a_run_from_device_to_the_last_result(self):
         run = self.reports("[TAF>DeviceInfo" + "\tx" * 12 + "<TAF]", "[TAF>RunTests\t1\tA.S<TAF]",
@@ -51,6 +56,55 @@ class RunTest(unittest.TestCase):
         for lines in broken:
             with self.assertRaises(host.ProtocolError, msg=lines[-1]):
                 self.reports(*lines)
+
+
+class PerfTableTest(unittest.TestCase):
+    START = ["[TAF>DeviceInfo" + "\tx" * 12 + "<TAF]", "[TAF>RunTests\t1\tP.Basics<TAF]",
+             "[TAF>TestStarted\tP.Basics\tFalse\t600.0<TAF]"]
+
+    @staticmethod
+    def fps_line(name, min_rate, histogram):
+        counts = [0] * 71
+        for rate, frames in histogram.items():
+            counts[rate] = frames
+        values = [name, "2.0", "2.1", "40.0", str(min_rate), "70", "1", "80.5", "412.25"] + [str(c) for c in counts]
+        return "[TAF>PerfMonitor\t" + "\t".join(values) + "<TAF]"
+
+    def test_a_block_joins_its_frame_rates_and_its_traffic_into_one_row(self):
+        run = reports(*self.START,
+                              self.fps_line("SECTOR", 10, {10: 1, 30: 2, 60: 4, 70: 2}),
+                              "[TAF>PerfMonitor\tSECTOR\tActiveSeconds\t2.0\tSECTOR_Dlc\t0\t0\t"
+                              "SECTOR_Websocket\t2048\t1024\tSECTOR_Http\t1024\t0<TAF]")
+        block = run.blocks[("P.Basics", "SECTOR")]
+        self.assertEqual(block.frames, 9)
+        # Nine frames; the fifth fastest ran at 60 a second.
+        self.assertAlmostEqual(block.median_ms, 1000 / 60)
+        self.assertAlmostEqual(block.worst_ms, 100.0)
+        self.assertEqual(block.memory_mib, 412.25)
+        self.assertEqual(block.traffic, {"Dlc": (0, 0), "Websocket": (2048, 1024), "Http": (1024, 0)})
+        table = host.perf_table(run.blocks.values()).splitlines()
+        self.assertEqual(table[0].split(), ["test", "block", "frames", "median", "ms", "worst", "ms", "memory", "MiB",
+                                            "KiB", "down/up"])
+        self.assertEqual(table[1].split(), ["P.Basics", "SECTOR", "9", "16.7", "100.0", "412", "3.0/1.0"])
+        again = host.Block.from_json(block.as_json())
+        self.assertEqual(host.perf_table([again]), host.perf_table([block]))
+
+    def test_a_later_line_of_a_block_replaces_the_earlier_and_a_short_one_is_refused(self):
+        run = reports(*self.START, self.fps_line("Flood", 5, {5: 3}), self.fps_line("Flood", 20, {20: 8}))
+        self.assertEqual(run.blocks[("P.Basics", "Flood")].frames, 8)
+        self.assertAlmostEqual(run.blocks[("P.Basics", "Flood")].worst_ms, 50.0)
+        for line in ["[TAF>PerfMonitor\tX\t1.0\t1.0\t5<TAF]", "[TAF>PerfMonitor\tX\tActiveSeconds\t1.0\tX_Dlc\t5<TAF]"]:
+            with self.assertRaises(host.ProtocolError, msg=line):
+                reports(*self.START, line)
+
+    def test_the_host_ends_a_test_as_a_pass(self):
+        run = reports(*self.START, self.fps_line("Flood", 5, {5: 3}))
+        self.assertEqual(run.first_measurement, 3.0)
+        run.end_current(70.0, "ended by the host")
+        self.assertTrue(run.is_complete())
+        self.assertEqual(run.tests["P.Basics"].state, "Success")
+        self.assertTrue(run.measured("P.Basics"))
+        self.assertFalse(reports(*self.START).measured("P.Basics"))
 
 
 if __name__ == "__main__":

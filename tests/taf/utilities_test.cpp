@@ -59,6 +59,27 @@ TEST(FPSMeterTest, ReportsEachBlockAfterTheTestAndKeepsTotalsOfARestartedOne) {
         lines, [](const auto& line) { return line == "Performance monitor with name Empty doesn't have any data"; }));
 }
 
+TEST(FPSMeterTest, ReportsARunningBlockAsItStandsAndKeepsItRunning) {
+    std::vector<std::string> reports;
+    TAFCore::LogListener listener = [&](LogLevel, const String& text) {
+        if (text.StartsWith("[TAF>PerfMonitor")) reports.push_back(text.Str());
+    };
+    TAFCore::AddLogListener(listener);
+    FPSMeter meter;
+    meter.BeforeTestStarted();
+    meter.StartPerformanceMonitor({"Flood"});
+    EXPECT_FALSE(meter.ReportRunningBlock("Flood"));  // no frame yet
+    meter.Update(Second / 20, Second / 20);
+    EXPECT_FALSE(meter.ReportRunningBlock("Other"));
+    EXPECT_TRUE(meter.ReportRunningBlock("Flood"));
+    meter.Update(Second / 20, Second / 20);
+    meter.AfterTestFinished();
+    TAFCore::RemoveLogListener(listener);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_THAT(reports[0], testing::StartsWith("[TAF>PerfMonitor\tFlood\t0.05\t"));
+    EXPECT_THAT(reports[1], testing::StartsWith("[TAF>PerfMonitor\tFlood\t0.1\t"));
+}
+
 TEST(MemoryInfoTest, ReadsResidentPagesAndGivesZeroForWhatItCannotRead) {
     EXPECT_GT(MemoryInfoFast().GetTotalUsedMemory(), 0);
     const Path stats = JoinInside(DataFolder(), "statm");

@@ -19,6 +19,7 @@
 #include "support/ui_driver.h"
 #include "ui/binding/binders/flexible_list_binder.h"
 #include "ui/binding/binders/image_binders.h"
+#include "ui/binding/binders/rename_binders.h"
 #include "ui/binding/binders/text_binders.h"
 #include "ui/binding/binders/timer_binders.h"
 #include "ui/binding/binders/visibility_binders.h"
@@ -100,6 +101,35 @@ TEST_F(BindersTest, ContainersHandDownKeysAndPermission) {
 
     DestroyNow(outer->GetSceneObject());
     EXPECT_EQ(first->BinderCount(), 0);
+}
+
+TEST_F(BindersTest, RenamersNameEntriesAfterTheirValueOrTheirIndexAndFollowChanges) {
+    const auto name = m_provider->Add<StringModel>("Alliance", "Reavers");
+    const auto row = SceneObject::Create("AllianceRow");
+    const auto byValue = row->AddComponent<GameObjectRenameBinder>();
+    byValue->DataKey = KeyOf("Alliance");
+    byValue->NamePrefix = "TAFAlliance_";
+    Step();
+    EXPECT_EQ(row->Name(), "TAFAlliance_Reavers");
+    name->SetValue("Wardens");
+    Step();
+    EXPECT_EQ(row->Name(), "TAFAlliance_Wardens");
+
+    const struct {
+        const char* Key;
+        const char* Name;
+    } keys[] = {
+        {"List[3].Entry", "TAFListItem_3"}, {"List[1].Rows[7].Entry", "TAFListItem_7"}, {"Entry", "TAFListItem_0"}};
+    const auto entry = SceneObject::Create("Entry")->AddComponent<RelativeBindingContainer>();
+    const auto container = entry->GetBindingContainerImplementation();
+    container->SetRelativeKeyPrefix(KeyOf("List[5].Entry"));
+    entry->GetSceneObject()->AddComponent<IndexedGameObjectRenamer>();
+    Step();
+    EXPECT_EQ(entry->GetSceneObject()->Name(), "TAFListItem_5") << "the key that the entry starts with";
+    for (const auto& each : keys) {
+        container->SetRelativeKeyPrefix(KeyOf(each.Key));
+        EXPECT_EQ(entry->GetSceneObject()->Name(), each.Name) << each.Key;
+    }
 }
 
 TEST_F(BindersTest, FollowsAReplacedModelAndARepointedProxy) {

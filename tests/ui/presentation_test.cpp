@@ -350,6 +350,21 @@ TEST_F(Presentation, APopupClosedDuringItsFetchGoesBackToThePool) {
     EXPECT_EQ(UiDriver::Find("Popups")->GetComponentInChildren<CanvasText>(), nullptr);
 }
 
+TEST_F(Presentation, AServiceDisposedWhileABoxLoadsLetsGoOfWhatItsButtonsHold) {
+    // What a button's action holds, such as the service that asked for the box.
+    struct Asker final : Object {};
+    auto asker = Make<Asker>();
+    const WeakRef<Asker> watched = asker;
+    ShowBox("Pending", PopupPosition::Active, [asker] {});
+    ShowBox("Queued", PopupPosition::NextInLine, [asker] {});
+    asker = nullptr;
+    ASSERT_TRUE(watched.Lock()) << "the boxes hold it while the first one's scene loads";
+    m_popups->Dispose();
+    EXPECT_FALSE(watched.Lock());
+    StepFrames(30);  // the load ends with nobody waiting
+    EXPECT_EQ(UiDriver::Find("Popups")->GetComponentInChildren<CanvasText>(), nullptr);
+}
+
 TEST_F(Presentation, TheTextDialogRefusesAndThenAccepts) {
     String result;
     m_popups->ActivateGenericTextInputDialog({

@@ -55,7 +55,7 @@ ALLOWED = {
 # so that a player reaches it, and then taken off.
 UNWIRED = {
     # The account menus, with their sign-in and sign-out.
-    "AccountMenuDataProvider", "DeviceAccountMenuDataProvider", "AuthDataProvider", "KivoLoginEmailInputUIDataProvider",
+    "KivoLoginEmailInputUIDataProvider",
     "AvatarSelectionDataProvider", "LoginPageState", "LoginLoadingRemoverState", "RefreshDataState",
     # The store's categories, the offers and the interstitials.
     "StoreCategoryDataProvider", "OffersSummaryDataProvider", "PurchasedOffersDataProvider", "InterstitialDataProvider",

@@ -112,6 +112,7 @@ void GameBackend::MountDebug(Router& router) {
     AddDebugOrder(router, DebugEndpoint::TriggerConflict, [this](Player&, const Request& request) {
         ConflictOrders(m_live).StartTriggered(request.Parameters.at("sectorId"), ParseConflictTrigger(request.Body));
     });
+    MountFakeFleets(router);
 }
 
 }  // namespace Brask::DevServer

@@ -2,10 +2,14 @@
 
 #include "automation/game_side_handlers.h"
 #include "automation/helpers/base_test_helper.h"
+#include "automation/helpers/ftue_test_helper.h"
+#include "automation/helpers/performance_test_helper.h"
 #include "automation/taf_brask.h"
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/world/camera_modes.h"
+#include "contracts/world/camera_position_types.h"
 #include "contracts/world/i_game_camera.h"
 #include "core/crypto.h"
 #include "core/global.h"
@@ -28,6 +32,11 @@ Ref<IServiceContext>& ServiceContext() {
     return Global<Ref<IServiceContext>, BraskTestHelper>::Get();
 }
 
+/// Game thread: the first session has begun, as a new account's start on a device without one.
+bool InFirstSessionIntro() {
+    return TAFBrask::PreviousNavStateName().Contains("FTUE Intro");
+}
+
 template <class T>
 Ref<T> Service() {
     const auto services = ServiceContext();
@@ -43,6 +52,7 @@ Ref<IServiceContext> BraskTestHelper::Services() {
 
 void BraskTestHelper::Login(bool clearUserCache, bool skipFTUE, const String& userFactionId,
                             const String& prefixToUse) {
+    PerformanceTestHelper::ReadMeasureFpsForSec();
     // The server that the client was started with, unless the run names another.
     String server = TAF::GetExternalVar("SERVER_URL");
     if (server.IsNullOrEmpty()) {
@@ -70,8 +80,8 @@ void BraskTestHelper::AnswerFirstRunQuestions() {
             const auto object = Engine::SceneObject::Find(path);
             return object && GameSideHandlers::IsSelectableReady(object);
         };
-        // The login page, or for a device without an account the new account's first screen.
-        if (ready("AnonymousButton") || ready("DominionButton")) return true;
+        // The login page, or for a device without an account the new account's first screen or the first session.
+        if (ready("AnonymousButton") || ready("DominionButton") || InFirstSessionIntro()) return true;
         // An adult's answer: one step up from the starting age, then on, in a later frame.
         if (!*agePicked && ready("CoppaInput/Age/Older")) {
             *agePicked = GameSideHandlers::HandleClickButton("CoppaInput/Age/Older");
@@ -96,10 +106,11 @@ void BraskTestHelper::LoginSelectFaction(bool clearUserCache, bool skipFTUE, con
         const auto object = Engine::SceneObject::Find("DominionButton");
         return object && GameSideHandlers::IsSelectableReady(object);
     });
-    if (newDevice) {
-        // The boot flow has gone on to a new account by itself.
-        if (!skipFTUE)
-            throw Taf::TestFailedException("A login that plays the first session needs the first-session helper");
+    const bool intro = TAF::Call<bool>("the first session's intro", &InFirstSessionIntro);
+    if (newDevice || intro) {
+        // The boot flow has gone on to a new account by itself: the first session's, or with it skipped the
+        // faction choice.
+        if (!skipFTUE) return PlayFirstSession(userName, userFactionId);
         return CreateNewAccount(userName, userFactionId);
     }
     TAFBrask::WaitForGameEvent(GameEvent::LoginReady);
@@ -113,11 +124,13 @@ void BraskTestHelper::LoginSelectFaction(bool clearUserCache, bool skipFTUE, con
             TAFBrask::ClickButton("DebugClearCacheButton");
         }
     }
-    if (!skipFTUE) {
-        // TODO(FTUETestHelper): plays the first session to its end for the faction before the name is entered.
-        throw Taf::TestFailedException("A login that plays the first session needs the first-session helper");
-    }
+    if (!skipFTUE) return PlayFirstSession(userName, userFactionId);
     if (!TAFBrask::LoginAsOrCreateNewDialog(userName, prefixToUse)) CreateNewAccount(userName, userFactionId);
+}
+
+void BraskTestHelper::PlayFirstSession(const String& userName, const String& userFactionId) {
+    FTUETestHelper::CompleteFTUE(userFactionId);
+    EnterUserName(userName);
 }
 
 void BraskTestHelper::LogoutAndLogin(const String& userName, bool clearUserCache, bool disableFTUE,
@@ -227,6 +240,44 @@ void BraskTestHelper::EnsureItemCountLessThan(const String& itemName, int64_t co
 int64_t BraskTestHelper::GetItemCountImpl(const String& itemName) {
     const auto player = Service<ILocalPlayerService>();
     return Service<IInventoryService>()->GetItemCount(player->InventoryId(), itemName.View());
+}
+
+Ref<EntityManager> BraskTestHelper::GameEntityManager() {
+    const auto services = ServiceContext();
+    if (!services) throw InvalidOperationError("No login has given the test the game's services yet");
+    return services->EntityManager();
+}
+
+namespace {
+
+Ref<ITouchCamera> ActiveTouchCamera() {
+    const auto camera = IGameCamera::Active();
+    const auto touch = camera ? camera->GetTouchCamera() : nullptr;
+    if (!touch) throw InvalidOperationError("No world camera is active");
+    return touch;
+}
+
+}  // namespace
+
+void BraskTestHelper::SetUpCamera(const Vector3& position, float rotation, float tilt, float zoom) {
+    TAF::Call("set up the camera", [=] {
+        const auto touch = ActiveTouchCamera();
+        const float fov = touch->Settings() ? touch->Settings()->Fov : CameraPositionData().Fov;
+        touch->CutTo({.Zoom = zoom, .Rotation = rotation, .Tilt = tilt, .Fov = fov, .Position = position},
+                     CameraModes::Idle);
+    });
+}
+
+CameraData BraskTestHelper::GetCurrentCameraProperties() {
+    return TAF::Call<CameraData>("the camera's pose", [] {
+        const auto mode = ActiveTouchCamera()->CurrentCameraMode();
+        if (!mode) throw InvalidOperationError("The world camera has no mode");
+        return mode->CurrentData();
+    });
+}
+
+void BraskTestHelper::SetDebugText(const String& text) {
+    Taf::TAFCore::LogInfo("Debug text: " + text);
 }
 
 void BraskTestHelper::DetectAssetLeakage() {

@@ -16,8 +16,11 @@
 
 #include <vector>
 
+#include "contracts/world/camera_data.h"
 #include "core/object.h"
 #include "core/string.h"
+#include "foundation/entity/entity_manager.h"
+#include "taf/taf.h"
 
 namespace Brask {
 class IServiceContext;
@@ -42,6 +45,8 @@ public:
     static void AnswerFirstRunQuestions();
     static void LoginSelectFaction(bool clearUserCache, bool skipFTUE, const String& userFactionId,
                                    const String& userName, const String& prefixToUse);
+    /// The first session to its end, then the name of the new player.
+    static void PlayFirstSession(const String& userName, const String& userFactionId);
     static void LogoutAndLogin(const String& userName, bool clearUserCache, bool disableFTUE,
                                const String& userFactionId, const String& prefixToUse);
     /// Faction ("Dominion" picks the first, anything else the second), portrait and name of a new account.
@@ -71,6 +76,34 @@ public:
 
     /// No temporary content resources are held any more, within 20 seconds.
     static void DetectAssetLeakage();
+
+    /// Game thread: how many entities the entity manager's processor of type `T` follows. Throws when it has none.
+    template <class T>
+    static int GetProcessorEntitiesCountImpl();
+    template <class T>
+    static int GetProcessorEntitiesCount();
+    /// Cuts the world camera to the pose (the look-at point `position`, yaw, pitch and zoom) and leaves it idle.
+    static void SetUpCamera(const Vector3& position, float rotation, float tilt, float zoom);
+    /// The present pose of the world camera's mode.
+    static CameraData GetCurrentCameraProperties();
+
+    /// Puts a line of a long test's progress in the log, where whoever watches the run reads it.
+    static void SetDebugText(const String& text);
+
+private:
+    static Ref<EntityManager> GameEntityManager();
 };
+
+template <class T>
+int BraskTestHelper::GetProcessorEntitiesCountImpl() {
+    const auto processor = GameEntityManager()->template GetProcessor<T>();
+    if (!processor) throw InvalidOperationError(TypeName<T>().Str() + " hasn't been found");
+    return processor->TAF_GetEntitiesCount();
+}
+
+template <class T>
+int BraskTestHelper::GetProcessorEntitiesCount() {
+    return Taf::TAF::Call<int>("the entities of " + TypeName<T>(), [] { return GetProcessorEntitiesCountImpl<T>(); });
+}
 
 }  // namespace Brask::Automation

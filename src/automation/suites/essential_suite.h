@@ -15,6 +15,9 @@ public:
 
     /// A new test user of the first faction logs in, with the first session skipped, and reaches the base.
     void LoginBasics();
+    /// The main menus each open and close from the HUD: tasks and operations, mail, buffs, about, resources,
+    /// support, inventory, governance and chat.
+    void MenusBasics();
 
     static void DescribeTests(Taf::SuiteTable<Essential>& table);
 

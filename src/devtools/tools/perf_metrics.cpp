@@ -26,6 +26,7 @@
 #include "foundation/service_context.h"
 #include "network/connectivity/network_controller.h"
 #include "network/stomp/i_websocket_service.h"
+#include "taf/fps_meter.h"
 
 namespace Brask::PerfMetricsHUD {
 namespace {
@@ -171,6 +172,7 @@ PerfMetricsComponent::~PerfMetricsComponent() = default;
 
 void PerfMetricsComponent::OnStart() {
     m_fps = std::make_unique<FPSMeter>(MeasurementIntervalSec);
+    m_memoryInfo = Taf::MemoryInfo::Create();
     if (DisplayComponent) {
         UpdatePosition(ViewportPosition.x, ViewportPosition.y, DisplayComponent->GetAlignment(),
                        DisplayComponent->GetAlignment());
@@ -222,9 +224,8 @@ StatsMemory PerfMetricsComponent::MeasureMemory() const {
 #else
     const auto heap = static_cast<int64_t>(mallinfo2().uordblks);
 #endif
-    // TODO(MemoryInfo): read the total through the test framework's memory source, which the frame-rate meter of the
-    // test runs shares; until it lands, the device's resident memory is the same figure.
-    return {.TotalMb = ToMb(Engine::Device::Status().ResidentMemory()), .ManagedMb = ToMb(heap)};
+    // The total comes from the test framework's memory source, as the frame-rate meter of the test runs reads it.
+    return {.TotalMb = ToMb(m_memoryInfo ? m_memoryInfo->GetTotalUsedMemory() : 0), .ManagedMb = ToMb(heap)};
 }
 
 int PerfMetricsComponent::MeasureLatency() {

@@ -17,6 +17,10 @@ class Camera;
 class CanvasText;
 }  // namespace Brask::Engine
 
+namespace Brask::Taf {
+class MemoryInfo;
+}  // namespace Brask::Taf
+
 // The performance overlay: a few coloured lines in a corner of the screen that say how the game runs. It measures once
 // a second, the costly values every fifth time, and rewrites its label only when a value changed.
 namespace Brask::PerfMetricsHUD {
@@ -221,6 +225,8 @@ private:
     void UpdateText(const Strategy& strategy);
 
     std::unique_ptr<FPSMeter> m_fps;
+    /// The process's total used memory.
+    std::unique_ptr<Taf::MemoryInfo> m_memoryInfo;
     GarbageFreeString m_dataString{512};
     int m_heavyCalcDelay = 0;
     Stats m_curStats;

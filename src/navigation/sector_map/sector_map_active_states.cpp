@@ -122,6 +122,7 @@ bool SectorMapActiveNavState::TAFWaitUntilSectorIsReady() {
     for (const auto& planet : nodes->Planets) {
         if (!planet || !planet->ContainsData<CullingData>()) return false;
     }
+    TAFBrask::RespondWaitUntilSectorIsReady();
     return true;
 }
 

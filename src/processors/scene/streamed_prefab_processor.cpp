@@ -67,9 +67,16 @@ Ref<Engine::SceneObject> StreamedPrefabProcessor::InstantiateSceneObject(const R
     return object;
 }
 
+String StreamedPrefabProcessor::SceneObjectNameOf(const RuntimeEntity& entity) {
+    const String& name = entity.TemplateName();
+    // The fields' asteroids share one template, so each carries its own id as well.
+    if (name.Contains("poi_asteroid") || name.Contains("poi_FPO")) return name + "_" + entity.UniqueId().Text();
+    return name;
+}
+
 void StreamedPrefabProcessor::SyncEntityChange(const Ref<Engine::SceneObject>& object, const Ref<RuntimeEntity>& entity,
                                                IServiceContext& services) {
-    if (const String name = entity->TemplateName(); !name.IsNullOrEmpty()) object->SetName(name);
+    if (const String name = SceneObjectNameOf(*entity); !name.IsNullOrEmpty()) object->SetName(name);
     EntityComponent::Setup(*object, entity, services);
 }
 

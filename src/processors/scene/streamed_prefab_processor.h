@@ -29,6 +29,8 @@ public:
     static Ref<Engine::SceneObject> InstantiateSceneObject(const Ref<Engine::SceneObject>& objectTemplate,
                                                            const Ref<RuntimeEntity>& entity, IServiceContext& services,
                                                            const Ref<Engine::SceneObject>& parent);
+    /// The name by which a test finds an entity's object: its template, and for an asteroid also "_" and its id.
+    static String SceneObjectNameOf(const RuntimeEntity& entity);
     /// Names the object after the entity and binds the two.
     static void SyncEntityChange(const Ref<Engine::SceneObject>& object, const Ref<RuntimeEntity>& entity,
                                  IServiceContext& services);

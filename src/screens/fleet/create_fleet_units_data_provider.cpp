@@ -21,6 +21,7 @@
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
+#include "foundation/automation/taf_brask.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
@@ -351,6 +352,8 @@ void CreateFleetUnitsDataProvider::UpdateFleetStats() {
     flagship->SetData(flagshipTemplate ? flagshipTemplate->UnitTemplateName() : String(), nullptr, services);
     m_assignedUnitsFleetStats->UpdateStats(*commander, *m_assignedUnits, *flagship);
     flagship->Dispose();
+    const int totalUnits = m_assignedUnitsFleetStats->TotalUnits();
+    if (totalUnits > std::exchange(m_lastTotalUnits, totalUnits)) TAFBrask::RespondGameEvent(GameEvent::UnitAdded);
 
     const auto settings = TravelSettings(*m_sharedConstantsService);
     const auto selected = services.GetProvider<IEntitySelectionService>()->SelectedEntity();

@@ -3,9 +3,9 @@
 #include "components/enums.h"
 #include "components/forward.h"
 #include "core/fields.h"
-#include "foundation/entity/i_entity_manager.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "foundation/entity/i_entity_manager.h"
 
 namespace Brask {
 
@@ -117,6 +117,8 @@ private:
     Ref<RuntimeEntity> m_commanderEntity;
     EntityId m_inventoryId;
     bool m_subscribedToPreview = false;
+    /// The ships assigned when the stats were last summed: a test hears of each rise.
+    int m_lastTotalUnits = 0;
 
     Ref<FleetAssignedUnitsModel> m_assignedUnits;
     Ref<ProxyModel> m_commanderModel;

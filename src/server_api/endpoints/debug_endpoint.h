@@ -35,6 +35,14 @@ struct DebugEndpoint {
     static constexpr Rest<void(String, Body<Json>)> TriggerConflict{Put, "/debug/sector/{sectorId}/conflict"};
     static constexpr Rest<void(String, int)> AddSectorConflictContribution{
         Put, "/debug/sector/{sectorId}/conflictContribution/{amount}"};
+
+    // Fake remote fleets.
+    /// A fleet of a new fake player between two nodes of the sector, which the server picks by the positions' names
+    /// (`FakeFleetPosition`). The answer's body is the fake player's id, as text.
+    static constexpr Rest<void(String, String, String)> CreateRemoteFakeFleet{
+        Put, "/debug/sector/{sectorId}/fakeFleet/{from}/{to}"};
+    /// The body lists the fake players whose fleets go.
+    static constexpr Rest<void(Body<std::vector<String>>)> RemoveAllFakeFleets{Put, "/debug/fakeFleets/remove"};
 };
 
 }  // namespace Generated::Endpoint

@@ -43,15 +43,20 @@ void DebugRequests::AddSectorConflictContribution(const String& sectorId, int am
     Send("AddSectorConflictContribution", DebugEndpoint::AddSectorConflictContribution, sectorId, amount);
 }
 
-void DebugRequests::CreateRemoteFakeFleet(const Ref<SectorPositionData>&, const Ref<SectorPositionData>&, const String&,
-                                          Action) {
-    // TODO(DebugEndpoint): the fake fleets' route; until the server plays them the operation is refused here.
-    throw NotSupportedError("CreateRemoteFakeFleet is not served yet");
+void DebugRequests::CreateRemoteFakeFleet(const String& sectorId, FakeFleetPosition from, FakeFleetPosition to,
+                                          const String& allianceId, OnRequestFinishedDelegate finished,
+                                          RequestCallback errorCallback) {
+    if (!allianceId.IsNullOrEmpty()) throw ArgumentError("Fake remote players belong to no alliance");
+    const auto& operation = DebugEndpoint::CreateRemoteFakeFleet;
+    const Generated::Endpoint::Arguments arguments(sectorId, EnumName(from), EnumName(to));
+    // The caller reads the answer's text, the fake player's id, so the request goes out as it is.
+    Generated::Endpoint::RestCall{operation.Verb, arguments.HttpPath(operation.Path)}.Send(
+        *m_services.Lock(), std::move(finished), errorCallback, errorCallback);
 }
 
-void DebugRequests::RemoveAllFakeFleets(const std::vector<String>&) {
-    // TODO(DebugEndpoint): the fake fleets' route; until the server plays them the operation is refused here.
-    throw NotSupportedError("RemoveAllFakeFleets is not served yet");
+void DebugRequests::RemoveAllFakeFleets(const std::vector<String>& playerIds) {
+    Send("RemoveAllFakeFleets", DebugEndpoint::RemoveAllFakeFleets,
+         Generated::Endpoint::Body<std::vector<String>>(playerIds));
 }
 
 void DebugRequests::FillBase() {

@@ -23,8 +23,9 @@ public:
     void GrantItem(const String& item, int64_t count) override;
     void RemoveItem(const String& item, int64_t count) override;
     void AddSectorConflictContribution(const String& sectorId, int amount) override;
-    void CreateRemoteFakeFleet(const Ref<SectorPositionData>& from, const Ref<SectorPositionData>& to,
-                               const String& allianceId, Action callback) override;
+    void CreateRemoteFakeFleet(const String& sectorId, FakeFleetPosition from, FakeFleetPosition to,
+                               const String& allianceId, OnRequestFinishedDelegate finished,
+                               RequestCallback errorCallback) override;
     void RemoveAllFakeFleets(const std::vector<String>& playerIds) override;
     void FillBase() override;
     void CreateBattleInPlace(const String& nodeId) override;

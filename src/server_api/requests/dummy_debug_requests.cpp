@@ -32,8 +32,8 @@ void DummyDebugRequests::AddSectorConflictContribution(const String&, int) {
     ThrowNotImplemented("AddSectorConflictContribution");
 }
 
-void DummyDebugRequests::CreateRemoteFakeFleet(const Ref<SectorPositionData>&, const Ref<SectorPositionData>&,
-                                               const String&, Action) {
+void DummyDebugRequests::CreateRemoteFakeFleet(const String&, FakeFleetPosition, FakeFleetPosition, const String&,
+                                               OnRequestFinishedDelegate, RequestCallback) {
     ThrowNotImplemented("CreateRemoteFakeFleet");
 }
 

@@ -12,6 +12,7 @@
 #include "ui/binding/binders/layout_binders.h"
 #include "ui/binding/binders/list_binders.h"
 #include "ui/binding/binders/notification_list_binder.h"
+#include "ui/binding/binders/rename_binders.h"
 #include "ui/binding/binders/tab_list_binder.h"
 #include "ui/binding/binders/telemetry_menu_tracker.h"
 #include "ui/binding/binders/text_binders.h"
@@ -37,6 +38,7 @@ void RegisterStateBinders(TypeRegistry& types) {
     types.Add<VisibilityBinder, MultiKeysVisibilityBinder, BooleanExpressionVisibilityBinder>();
     types.Add<AdvancedVisibilityBinder, GenericBoolBinder, InteractivityBinder>();
     types.Add<TelemetryMenuTracker>();
+    types.Add<GameObjectRenameBinder, IndexedGameObjectRenamer>();
     types.Add<BooleanColorBinder>("BooleanColorBinder");
     types.Add<BooleanColorBinderSprite>("BooleanColorBinderSprite");
     types.Add<BooleanExpressionColorBinder>("BooleanExpressionColorBinder");

@@ -54,6 +54,12 @@ void PopupLayerContentManager::DeactivateAllPopups() {
     }
 }
 
+void PopupLayerContentManager::Reset() {
+    DeactivateAllPopups();
+    // A popup still being fetched goes back to the provider when it comes.
+    if (m_isWaitingForFetch) m_displayedPopupData.reset();
+}
+
 bool PopupLayerContentManager::IsPopupActive(int popupInstanceId) const {
     return IsPopupDisplayed(popupInstanceId) || std::ranges::any_of(m_hiddenPopupData, HasInstanceId(popupInstanceId));
 }
@@ -161,7 +167,7 @@ void PopupManager::DeactivateAllPopups() {
 }
 
 void PopupManager::Reset() {
-    DeactivateAllPopups();
+    for (const auto& layer : m_layerContentManagers.Values()) layer->Reset();
     m_layerContentManagers.Clear();
     m_popupProvider = nullptr;
 }

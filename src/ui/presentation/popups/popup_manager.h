@@ -26,6 +26,9 @@ public:
     void ActivatePopup(QueuedPopupData data, PopupPosition insertionPosition);
     bool DeactivatePopup(int popupInstanceId);
     void DeactivateAllPopups();
+    /// Closes everything and lets go of every request's details, also of the one whose popup is still being fetched:
+    /// a provider that never answers must not keep what those details hold.
+    void Reset();
 
     bool IsPopupActive(int popupInstanceId) const;
     bool IsPopupDisplayed(int popupInstanceId) const;

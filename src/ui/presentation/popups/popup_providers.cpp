@@ -53,7 +53,8 @@ Routine BraskPopupProvider::LoadPopup(Ref<BraskPopupProvider> self, String popup
     }
     load->Unload();
 
-    const auto waiting = std::move(self->m_runningLoads.At(popupId));
+    // A provider destroyed meanwhile has let go of whoever waited.
+    const auto waiting = self->m_runningLoads.GetOrDefault(popupId);
     self->m_runningLoads.Remove(popupId);
     for (const FetchCallback& callback : waiting) callback(popupId, self->TakeCopy(popupId));
 }

@@ -27,7 +27,10 @@ public:
 
 private:
     static Routine LoadPopup(Ref<BraskPopupProvider> self, String popupId);
-    void OnDestroy() override { m_popupPoolMap.Clear(); }
+    void OnDestroy() override {
+        m_popupPoolMap.Clear();
+        m_runningLoads.Clear();
+    }
     void CreatePool(const String& popupId, const Ref<BraskPopup>& original);
 
     /// Null for an id without a pool.

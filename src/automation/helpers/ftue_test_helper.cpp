@@ -1,0 +1,298 @@
+#include "automation/helpers/ftue_test_helper.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "automation/game_side_handlers.h"
+#include "automation/helpers/base_test_helper.h"
+#include "automation/helpers/brask_test_helper.h"
+#include "automation/taf_brask.h"
+#include "components/definitions/i_definition_database.h"
+#include "components/definitions/tasks.h"
+#include "contracts/first_session/i_ftue_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
+#include "core/engine_log.h"
+#include "engine/scene/scene_object.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/ftue_service.h"
+#include "foundation/binding/models/bounded_number_model.h"
+#include "foundation/binding/ui_data_provider.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/service_context.h"
+#include "processors/tasks/tasks_processor.h"
+#include "screens/tasks/dialogue_data_provider.h"
+#include "services/game/guidance/i_tutorial_service.h"
+#include "taf/taf.h"
+
+namespace Brask::Automation {
+namespace {
+
+using Taf::TAF;
+
+constexpr const char* TaskPrefix = "tsk_ftue_offline";
+
+IServiceContext& Services() {
+    const auto services = BraskTestHelper::Services();
+    if (!services) throw InvalidOperationError("No login has given the test the game's services yet");
+    return *services;
+}
+
+Ref<IDefinitionDatabase> Definitions() {
+    return Services().GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase();
+}
+
+Ref<TaskDefinitionData> TaskData(const String& taskDefinition) {
+    const auto task = Definitions()->FindData<TaskDefinitionData>(taskDefinition);
+    if (!task) throw InvalidOperationError("The first session has no task " + taskDefinition.Str());
+    return task;
+}
+
+/// The task that the local player works on; empty outside the first session.
+String CurrentTask() {
+    const auto service = Services().TryGetServiceProvider<IFTUEService>();
+    const auto ftue = service ? service.As<FTUEService>() : nullptr;
+    const auto player = ftue ? ftue->FtuePlayer() : nullptr;
+    return player && !player->InProgressTasks.empty() ? player->InProgressTasks.front()->Template : String("");
+}
+
+bool IsReady(const char* path) {
+    const auto object = Engine::SceneObject::Find(path);
+    return object && GameSideHandlers::IsSelectableReady(object);
+}
+
+/// What the helper does at a task, by the task's template name. A name that is not here has no step.
+const Map<String, std::function<void()>>& Steps() {
+    static const Map<String, std::function<void()>> steps = [] {
+        Map<String, std::function<void()>> table;
+        const auto add = [&table](std::initializer_list<const char*> names, const std::function<void()>& step) {
+            for (const char* name : names) table.Set(String(TaskPrefix) + "_" + name, step);
+        };
+        const auto sleep = [](float seconds) { return [seconds] { TAF::Sleep(seconds); }; };
+        // The intro's own wait for the sector is the one after its dialogue (`CompleteFTUE`).
+        add({"00_04_triggerArrivalCinematic"}, sleep(12));
+        add({"00_06_playVideo"}, [] { TAFBrask::SkipVideo(); });
+        add({"00_08_warpaway"}, sleep(4));
+        add({"00_03_enterActivityView", "01_05_enterActivityView", "07_04_enterActivityView"},
+            &FTUETestHelper::WaitForActivityView);
+        add({"01_06_sendFleet", "07_05_sendFleet"}, &FTUETestHelper::SendFleetStep);
+        add({"01_08_winBattle"}, [] { TAFBrask::WaitForPanelLoaded("FTUE_VictoryThenDialogue_AvatarOnLeft"); });
+        add({"02_04_joinRally", "03_04_joinRally"}, &FTUETestHelper::JoinRallyStep);
+        add({"03_08_arriveAtRally", "03_13_displayVictory", "12_01_miningComplete"}, sleep(3));
+        add({"04_02_baseCommand"}, [] {
+            TAFBrask::WaitForNavStateEnter("SectorMap>SectorMapActive>DefaultSectorMap");
+            TAFBrask::WaitForPanelLoaded("FTUE_BaseButtonHighlight_WithHeader");
+            // TODO(SectorTestHelper): WaitUntilSectorViewIsReady, the sector map's camera and objects at rest.
+            TAF::Sleep(7);
+        });
+        add({"04_05_gotoBase"}, [] {
+            BaseTestHelper::WaitForBaseView();
+            BraskTestHelper::WaitUntilCameraAnimation();
+        });
+        add({"06_01_selectChromiumSlab", "08_01_selectSlab", "09_01_selectSlab", "10_01_selectSlab",
+             "11_01_selectSlab"},
+            [] { TAFBrask::WaitForPanelLoaded("BuildingUpgradeMenu"); });
+        add({"07_02_selectAsteroid"}, [] {
+            TAFBrask::WaitForNavStateEnter("SectorMapActive>PoiInspection>PoiInspectionView");
+            TAFBrask::WaitForPanelLoaded("POIInspectMenu");
+        });
+        add({"12_06_5ships"}, [] { TAF::Call("five ships", [] { FTUETestHelper::SetUnitConstructionCount(5); }); });
+        add({"15_05_joinRally"}, &FTUETestHelper::JoinRallyCreateFleetStep);
+        add({"15_07_sendFleet"}, &FTUETestHelper::DeployFleet);
+        add({"16_09_displayVictory"}, sleep(7));
+        add({"17_02_displayConflictVictory"}, sleep(4));
+        // Our script opens the shipyard on the side's starfighter and leaves the count and the speed-up to the
+        // player.
+        add({"12_08_trainCount"}, [] { FTUETestHelper::TrainUnitsStep(5); });
+        add({"13_03_rushTraining"}, &FTUETestHelper::RushTrainingStep);
+        return table;
+    }();
+    return steps;
+}
+
+}  // namespace
+
+void FTUETestHelper::CompleteFTUE(const String& userFactionId) {
+    TAFBrask::WaitForNavStateEnter("Frontend>FTUE Intro");
+    TAFBrask::WaitForNavStateEnter("FTUE Intro>FactionSelect>FactionSelectActive>Pre Select Video");
+    TAFBrask::SkipVideo();
+    TAFBrask::WaitForNavStateEnter("FTUE Intro>FactionSelect>FactionSelectActive>Initial Faction Selection");
+    TAFBrask::WaitForPanelLoaded("FTUE_IntroDialogue");
+    for (int click = 0; click < 4; ++click) TAFBrask::ClickButton("NextButton");
+    TAFBrask::ClickButton(userFactionId == "Dominion" ? "SelectDominion" : "SelectCommonwealth");
+    TAFBrask::WaitForPanelUnloaded("FTUE_IntroDialogue");
+
+    auto tasks = TAF::Call<std::vector<String>>("the first session's tasks", &GetFTUETaskDefinitions);
+    ReOrderEventList(tasks, "tsk_ftue_offline_13_02b_rushShips", "tsk_ftue_offline_13_02b_inventorySelect");
+    ReOrderEventList(tasks, "tsk_ftue_offline_16_01b_rushFleet", "tsk_ftue_offline_16_01b_inventorySelect");
+
+    for (size_t index = 0; index < tasks.size(); ++index) {
+        const String& name = tasks[index];
+        const String tutorial =
+            TAF::Call<String>("the tutorial of " + name, [name] { return GetTutorialDefinitionsHistoryEvent(name); });
+        if (!tutorial.IsNullOrEmpty()) TAFAdvanceTutorial(tutorial);
+        const String dialogue =
+            TAF::Call<String>("the dialogue of " + name, [name] { return GetDialogueHistoryEvent(name); });
+        if (!dialogue.IsNullOrEmpty()) TAFAdvanceDialogue(dialogue);
+        // The first task may greet the player before any map shows: the sector map is waited for once it is read.
+        if (index == 0) {
+            TAFBrask::WaitForNavStateEnter("SectorMap>SectorMapActive>DefaultSectorMap");
+            TAFBrask::WaitUntilSectorIsReady();
+        }
+        if (const auto* step = Steps().Find(name)) (*step)();
+    }
+
+    // The hand-over: the states and the base entered inside the first session are behind the test from here on, so
+    // that a wait for the live base is not met by the first session's own.
+    TAFBrask::WaitForNavStateEnter("Profile Creation>Avatar Select");
+    TAFBrask::WaitForPanelLoaded("PlayerAvatarSelectMenu");
+    TAFBrask::ClickButton("NextButton");
+    TAFBrask::WaitForPanelUnloaded("PlayerAvatarSelectMenu");
+}
+
+std::vector<String> FTUETestHelper::GetFTUETaskDefinitions() {
+    TemplateList templates;
+    Definitions()->GetTemplatesWithData<TaskDefinitionData>(templates);
+    std::vector<String> names;
+    for (const auto& each : templates) {
+        if (each && each->Name().Contains(TaskPrefix)) names.push_back(each->Name());
+    }
+    return names;
+}
+
+std::vector<String>& FTUETestHelper::ReOrderEventList(std::vector<String>& eventList, const String& event1,
+                                                      const String& event2) {
+    const auto indexOf = [&eventList](const String& event) {
+        const auto found = std::ranges::find(eventList, event);
+        if (found == eventList.end()) throw OutOfRangeError("The task list has no " + event.Str());
+        return found - eventList.begin();
+    };
+    const auto first = indexOf(event1);
+    (void)indexOf(event2);
+    String moved = eventList[first];
+    eventList.erase(eventList.begin() + first);
+    eventList.insert(eventList.begin() + indexOf(event2), std::move(moved));
+    return eventList;
+}
+
+String FTUETestHelper::GetTutorialDefinitionsHistoryEvent(const String& taskDefinition) {
+    const auto task = TaskData(taskDefinition);
+    if (task->Tutorial.IsNullOrEmpty()) return "";
+    const auto tutorial = Definitions()->FindData<TutorialDefinitionData>(task->Tutorial);
+    if (!tutorial) throw InvalidOperationError("The first session has no tutorial " + task->Tutorial.Str());
+    return tutorial->HistoryEvent;
+}
+
+String FTUETestHelper::GetDialogueHistoryEvent(const String& taskDefinition) {
+    const auto task = TaskData(taskDefinition);
+    return task->Dialogue ? task->Dialogue->HistoryEvent : String("");
+}
+
+void FTUETestHelper::TAFAdvanceTutorial(const String& tutorialEvent) {
+    const auto isShowing = [tutorialEvent] {
+        return Services().GetProvider<ITutorialService>()->IsShowingTutorial(tutorialEvent);
+    };
+    TAF::PollUntil("showing " + tutorialEvent, isShowing);
+    while (TAF::Call<bool>("still showing " + tutorialEvent, isShowing)) {
+        TAF::Call("advance " + tutorialEvent, [tutorialEvent] {
+            EngineLog::Info("Advancing " + tutorialEvent);
+            Services().GetProvider<IUIActionRegistry>()->TriggerAction("AdvanceTutorial");
+        });
+        TAF::Sleep(1.0f);
+    }
+}
+
+void FTUETestHelper::TAFAdvanceDialogue(const String& dialogueEvent) {
+    const auto isShowing = [dialogueEvent] {
+        const auto tasks = Services().EntityManager()->GetProcessor<TasksProcessor>();
+        return DialogueDataProvider::ShowingDialogue() && tasks && !tasks->ActiveDialogue.empty() &&
+               tasks->ActiveDialogue.front() && tasks->ActiveDialogue.front()->HistoryEvent == dialogueEvent;
+    };
+    TAF::PollUntil("showing " + dialogueEvent, isShowing);
+    // A screen that opens over it may close the dialogue's panel for a moment; the dialogue stays queued until its
+    // last line is read.
+    const auto isQueued = [dialogueEvent] {
+        const auto tasks = Services().EntityManager()->GetProcessor<TasksProcessor>();
+        return tasks && std::ranges::any_of(tasks->ActiveDialogue, [&](const auto& dialogue) {
+                   return dialogue && dialogue->HistoryEvent == dialogueEvent;
+               });
+    };
+    while (TAF::Call<bool>("still reading " + dialogueEvent, isQueued)) {
+        TAF::Call("advance " + dialogueEvent, [dialogueEvent, isShowing] {
+            if (!isShowing()) return;
+            EngineLog::Info("Advancing " + dialogueEvent);
+            Services().GetProvider<IUIActionRegistry>()->TriggerAction("AdvanceDialogue");
+        });
+        TAF::Sleep(1.0f);
+    }
+}
+
+bool FTUETestHelper::SetUnitConstructionCount(int numUnits) {
+    const auto providers = Services().TryGetServiceProvider<IUIDataProvidingService>();
+    const auto key = UIDataKey::CreateDataKey("UnitTraining.BuildShips.NumToTrain");
+    const auto count = providers && key ? providers->TryGetModel<BoundedNumberModel>(*key) : nullptr;
+    if (!count) return false;
+    count->SetCurrentValue(Value(numUnits));
+    return true;
+}
+
+void FTUETestHelper::WaitForActivityView() {
+    TAFBrask::WaitForNavStateEnter("ActivityView>ActivityViewActive>Default");
+    TAFBrask::WaitForPanelLoaded("ActivityViewBottomHud");
+}
+
+void FTUETestHelper::SendFleetStep() {
+    TAFBrask::ClickButton("ActivityViewShipsMenu/ActionButtons/ProgressiveButton/btn_Tertiary_pfb");
+    TAFBrask::WaitForNavStateEnter("ActivityView>ActivityViewActive>SendFleet");
+    TAFBrask::ClickButton("SendButtonContainer/btn_Send");
+    TAFBrask::WaitForNavStateEnter("ActivityView>ActivityViewActive>Default");
+}
+
+void FTUETestHelper::JoinRallyStep() {
+    TAFBrask::WaitForPanelLoaded("RallyMenu");
+    TAFBrask::ClickButton("RallyTemplate(Clone)/Buttons/JoinRally_VISBOUND/btn_primary(Clone)");
+    TAFBrask::WaitForPanelLoaded("SendFleetMenu");
+    TAF::Sleep(1);
+    TAFBrask::ClickButton("FleetTemplate_VISBOUND/Buttons/btn_SelectFleetRally/btn_primary_and_icon(Clone)");
+    TAFBrask::WaitForNavStateEnter("SectorMap>SectorMapActive>SectorFleetInspection");
+    TAF::Sleep(1);
+}
+
+void FTUETestHelper::JoinRallyCreateFleetStep() {
+    TAFBrask::WaitForPanelLoaded("RallyMenu");
+    TAFBrask::ClickButton("RallyTemplate(Clone)/Buttons/JoinRally_VISBOUND/btn_primary(Clone)");
+    TAFBrask::WaitForPanelLoaded("SendFleetMenu");
+    TAF::Sleep(1);
+    TAFBrask::ClickButton("FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
+    TAFBrask::WaitForPanelLoaded("CreateFleetMenu");
+    TAF::Sleep(1);
+}
+
+void FTUETestHelper::DeployFleet() {
+    TAFBrask::WaitForGameEvent(GameEvent::UnitAdded);
+    TAFBrask::ClickButton("FleetStats/Buttons/btn_Deploy_Rally/btn_primary_and_icon(Clone)");
+    TAFBrask::WaitForPanelLoaded("SendFleetMenu");
+    TAFBrask::WaitForPanelUnloaded("CreateFleetMenu");
+    TAF::Sleep(2);
+}
+
+void FTUETestHelper::TrainUnitsStep(int numUnits) {
+    TAF::PollUntil("the shipyard's order screen", [numUnits] { return SetUnitConstructionCount(numUnits); });
+}
+
+void FTUETestHelper::RushTrainingStep() {
+    TAFBrask::ClickButton("UnitTrainingMenu/Card/Body/Order/OrderBody/Buttons/OrderButton");
+    TAFBrask::ClickButton("UnitTrainingMenu/Card/Queues/QueueRow(Clone)/Busy/SpeedUpButton");
+    TAFBrask::WaitForNavStateEnter("Inventory Store");
+    TAFBrask::ClickButton("InventoryStoreMenu/Card/Items/Rows/ItemRow(Clone)");
+    TAFBrask::ClickButton("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton");
+    // With more than one held, the store asks how many: one is enough.
+    const String task = TAF::Call<String>("the task", &CurrentTask);
+    TAF::PollUntil("the training is finished", [task] {
+        if (IsReady("UseMultipleItemsMenu/Card/Buttons/UseXButton")) {
+            GameSideHandlers::HandleClickButton("UseMultipleItemsMenu/Card/Buttons/UseXButton");
+        }
+        return CurrentTask() != task;
+    });
+}
+
+}  // namespace Brask::Automation

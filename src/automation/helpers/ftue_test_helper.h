@@ -1,0 +1,56 @@
+#pragma once
+
+// Plays the offline first session from the intro to the avatar choice, so that a test can start from a freshly made
+// player. It walks the script's task templates in load order, reads each task's tutorial or dialogue to its end
+// through the screen's own action, and does the few things that the script leaves to the player (the shipyard's
+// count, a speed-up from the inventory, a fleet sent or joined to a rally), waiting where the script plays videos,
+// cinematics or loads screens. Test thread only; game state is read and changed inside `TAF::Call` and
+// `TAF::PollUntil`.
+//
+//     BraskTestHelper::Login(true, false, "Dominion", TAFBrask::UsernamePrefix);   // calls CompleteFTUE
+//     FTUETestHelper::CompleteFTUE("Insurgency");                                // once the intro has begun
+
+#include <vector>
+
+#include "core/string.h"
+
+namespace Brask::Automation {
+
+class FTUETestHelper {
+public:
+    FTUETestHelper() = delete;
+
+    /// From the intro's video to the avatar choice of the hand-over, for the faction ("Dominion" picks the first,
+    /// anything else the second).
+    static void CompleteFTUE(const String& userFactionId);
+
+    /// Game thread: the names of the first session's task templates, in the order in which they were loaded.
+    static std::vector<String> GetFTUETaskDefinitions();
+    /// Moves `event1` to stand directly before `event2`; a list where it does already stays as it is. A name that the
+    /// list lacks throws.
+    static std::vector<String>& ReOrderEventList(std::vector<String>& eventList, const String& event1,
+                                                 const String& event2);
+    /// Game thread: the history event of the task's tutorial; empty when the task names none. An unknown task or
+    /// tutorial throws.
+    static String GetTutorialDefinitionsHistoryEvent(const String& taskDefinition);
+    /// Game thread: the history event of the task's dialogue; empty when it has none. An unknown task throws.
+    static String GetDialogueHistoryEvent(const String& taskDefinition);
+    /// Waits for the tutorial to show, then turns its pages one a second until it ends.
+    static void TAFAdvanceTutorial(const String& tutorialEvent);
+    /// The same for a task's dialogue, line by line.
+    static void TAFAdvanceDialogue(const String& dialogueEvent);
+    /// Game thread: the shipyard's count of ships to order, while its screen shows; false while it does not.
+    static bool SetUnitConstructionCount(int numUnits);
+
+    static void WaitForActivityView();
+    static void SendFleetStep();
+    static void JoinRallyStep();
+    static void JoinRallyCreateFleetStep();
+    static void DeployFleet();
+    /// The shipyard that the script opened: once its order screen shows, asks for this many ships.
+    static void TrainUnitsStep(int numUnits);
+    /// Orders the ships asked for and finishes their training with the first speed-up of the inventory.
+    static void RushTrainingStep();
+};
+
+}  // namespace Brask::Automation
