@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "automation/helpers/alliance_test_helper.h"
 #include "automation/helpers/brask_test_helper.h"
 #include "automation/taf_brask.h"
 #include "core/error.h"
@@ -55,6 +56,7 @@ Taf::TestAttribute Smoke::Marker(const String& testName) {
 void Smoke::DescribeTests(Taf::SuiteTable<Smoke>& table) {
     const auto test = [&table](const char* name, void (Smoke::*body)()) { table.Test(name, body, Marker(name)); };
     test("FTUE", &Smoke::FTUE);
+    test("Alliance", &Smoke::Alliance);
 }
 
 void Smoke::Login(bool clearUserCache, bool skipFTUE) {
@@ -68,6 +70,14 @@ void Smoke::FTUE() {
     const String name = BraskTestHelper::GetUserDisplayName();
     Taf::Assert::That(name.StartsWith(TAFBrask::UsernamePrefix) && name.Size() == 16,
                       "The live game plays the new test user, not " + name);
+}
+
+void Smoke::Alliance() {
+    Login();
+    TAFBrask::WaitForPanelLoaded("MainHudBottom");
+    AllianceTestHelper::OpenAllianceMenu();
+    AllianceTestHelper::TestAlliance();
+    BraskTestHelper::DetectAssetLeakage();
 }
 
 }  // namespace Brask::Automation

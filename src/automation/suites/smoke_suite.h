@@ -16,6 +16,8 @@ public:
 
     /// A new test user plays the first session from the intro to the avatar choice, with the user cache cleared.
     void FTUE();
+    /// One player founds an alliance, a second joins and leaves it, and the first disbands it.
+    void Alliance();
 
     static void DescribeTests(Taf::SuiteTable<Smoke>& table);
     /// The marker of the suite's test of that name; a name that the table lacks throws.
