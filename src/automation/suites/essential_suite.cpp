@@ -1,7 +1,10 @@
 #include "automation/suites/essential_suite.h"
 
 #include "automation/helpers/brask_test_helper.h"
+#include "automation/helpers/fleet_test_helper.h"
+#include "automation/helpers/galaxy_test_helper.h"
 #include "automation/helpers/menu_tester_helper.h"
+#include "automation/helpers/sector_test_helper.h"
 #include "automation/taf_brask.h"
 
 namespace Brask::Automation {
@@ -11,6 +14,10 @@ void Essential::DescribeTests(Taf::SuiteTable<Essential>& table) {
                {.Tags = {{"Essential", "Login"}}, .Order = ORDER - 1, .TestTimeLimitMinutes = 5});
     table.Test("MenusBasics", &Essential::MenusBasics,
                {.Tags = {{"Essential", "Menus"}}, .Order = ORDER, .TestTimeLimitMinutes = 7});
+    table.Test("SectorBasics", &Essential::SectorBasics,
+               {.Tags = {{"Essential", "Sector"}}, .Order = ORDER, .TestTimeLimitMinutes = 5});
+    table.Test("FleetBasics", &Essential::FleetBasics,
+               {.Tags = {{"Essential", "Fleet"}}, .Order = ORDER, .TestTimeLimitMinutes = 5});
 }
 
 void Essential::Login() {
@@ -34,6 +41,32 @@ void Essential::MenusBasics() {
     MenuTesterHelper::TestGovernanceMenu();
     MenuTesterHelper::TestChat();
     BraskTestHelper::DetectAssetLeakage();
+}
+
+void Essential::SectorBasics() {
+    Login();
+    GalaxyTestHelper::BackToGalaxyView();
+    SectorTestHelper::EnterSector(SectorTestHelper::GetCapitalSector());
+    SectorTestHelper::EnterCapitalPlanet();
+    SectorTestHelper::ExitSpaceNode();
+}
+
+void Essential::FleetBasics() {
+    Login();
+    GalaxyTestHelper::BackToGalaxyView();
+    TAFBrask::WaitForPanelLoaded("MainHudBottom");
+    FleetTestHelper::EnableDevRushFleets(true);
+    FleetTestHelper::RecallActiveFleets();
+    SectorTestHelper::EnterRandomFrontierSector();
+    SectorTestHelper::EnterSpaceNode(SectorTestHelper::WaitForSpaceNodeThatCanBeMined());
+    FleetTestHelper::SendFleet(false);
+    SectorTestHelper::ExitSpaceNode();
+    FleetTestHelper::OpenCommanderDetails();
+    FleetTestHelper::BoostFleet();
+    FleetTestHelper::WaitWhileFleetIsTravelling();
+    FleetTestHelper::RecallFleet({}, true);
+    FleetTestHelper::WaitWhileFleetIsTravelling();
+    FleetTestHelper::CloseCommanderDetails();
 }
 
 }  // namespace Brask::Automation

@@ -18,6 +18,10 @@ public:
     /// The main menus each open and close from the HUD: tasks and operations, mail, buffs, about, resources,
     /// support, inventory, governance and chat.
     void MenusBasics();
+    /// The capital sector, its capital planet's activity view and back to the sector map.
+    void SectorBasics();
+    /// A fleet sent to mine in a frontier sector, rushed there, then recalled home and rushed again.
+    void FleetBasics();
 
     static void DescribeTests(Taf::SuiteTable<Essential>& table);
 

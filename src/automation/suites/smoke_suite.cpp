@@ -4,7 +4,11 @@
 #include <array>
 
 #include "automation/helpers/alliance_test_helper.h"
+#include "automation/helpers/base_test_helper.h"
 #include "automation/helpers/brask_test_helper.h"
+#include "automation/helpers/fleet_test_helper.h"
+#include "automation/helpers/galaxy_test_helper.h"
+#include "automation/helpers/sector_test_helper.h"
 #include "automation/taf_brask.h"
 #include "core/error.h"
 #include "taf/assert.h"
@@ -55,13 +59,100 @@ Taf::TestAttribute Smoke::Marker(const String& testName) {
 
 void Smoke::DescribeTests(Taf::SuiteTable<Smoke>& table) {
     const auto test = [&table](const char* name, void (Smoke::*body)()) { table.Test(name, body, Marker(name)); };
+    test("NavigationDominion", &Smoke::NavigationDominion);
+    test("NavigationCommonwealth", &Smoke::NavigationCommonwealth);
+    test("Combat", &Smoke::Combat);
+    test("Mining", &Smoke::Mining);
+    test("NavigateSectors", &Smoke::NavigateSectors);
+    test("CommandPoints", &Smoke::CommandPoints);
     test("FTUE", &Smoke::FTUE);
     test("Alliance", &Smoke::Alliance);
 }
 
-void Smoke::Login(bool clearUserCache, bool skipFTUE) {
-    BraskTestHelper::Login(clearUserCache, skipFTUE, "Dominion", TAFBrask::UsernamePrefix);
+void Smoke::Login(bool clearUserCache, bool skipFTUE, const String& userFactionId, const String& prefixToUse) {
+    BraskTestHelper::Login(clearUserCache, skipFTUE, userFactionId, prefixToUse);
     BraskTestHelper::WaitForLoginView();
+}
+
+void Smoke::Navigation(const String& userFactionId) {
+    Login(false, true, userFactionId,
+          userFactionId == "Dominion" ? TAFBrask::DominionUsernamePrefix : TAFBrask::CommonwealthUsernamePrefix);
+    GalaxyTestHelper::BackToGalaxyView();
+    TAFBrask::WaitForPanelLoaded("MainHudBottom");
+    TAFBrask::WaitUntilLoadingCompleted();
+    SectorTestHelper::EnterSector(SectorTestHelper::GetCapitalSector());
+    SectorTestHelper::EnterCapitalPlanet();
+    SectorTestHelper::ExitSpaceNode();
+    SectorTestHelper::EnterSpaceNode(SectorTestHelper::GetSpaceNode(SpaceNodeKind::Asteroid));
+    SectorTestHelper::ExitSpaceNode();
+    BaseTestHelper::EnterBase();
+    GalaxyTestHelper::BackToGalaxyView();
+    SectorTestHelper::EnterRandomFrontierSector();
+    GalaxyTestHelper::BackToGalaxyView();
+    TAFBrask::WaitUntilLoadingCompleted();
+    BraskTestHelper::DetectAssetLeakage();
+}
+
+void Smoke::NavigationDominion() {
+    Navigation("Dominion");
+}
+
+void Smoke::NavigationCommonwealth() {
+    Navigation("Insurgency");
+}
+
+void Smoke::SendRushedFleet(void (*enterNode)(), FleetActivity activity) {
+    Login();
+    GalaxyTestHelper::BackToGalaxyView();
+    TAFBrask::WaitForPanelLoaded("MainHudBottom");
+    FleetTestHelper::EnableDevRushFleets(true);
+    FleetTestHelper::RecallActiveFleets();
+    SectorTestHelper::EnterRandomFrontierSector();
+    enterNode();
+    FleetTestHelper::SendFleet(true);
+    FleetTestHelper::WaitWhileFleetIsTravelling();
+    FleetTestHelper::WaitUntilFleetActivityIs(activity);
+    SectorTestHelper::ExitSpaceNode();
+    FleetTestHelper::RecallActiveFleets();
+    TAFBrask::WaitUntilLoadingCompleted();
+    BraskTestHelper::DetectAssetLeakage();
+}
+
+void Smoke::Combat() {
+    SendRushedFleet(
+        [] {
+            SectorTestHelper::EnterCapitalPlanet();
+            SectorTestHelper::StartBattleAtPOI();
+        },
+        FleetActivity::Combat);
+}
+
+void Smoke::Mining() {
+    SendRushedFleet([] { SectorTestHelper::EnterSpaceNode(SectorTestHelper::WaitForSpaceNodeThatCanBeMined()); },
+                    FleetActivity::Mining);
+}
+
+void Smoke::NavigateSectors() {
+    Login();
+    GalaxyTestHelper::BackToGalaxyView();
+    TAFBrask::WaitForPanelLoaded("MainHudBottom");
+    for (const auto& sector : SectorTestHelper::GetFrontierSectors()) {
+        SectorTestHelper::EnterSector(sector);
+        GalaxyTestHelper::BackToGalaxyView();
+    }
+    TAFBrask::WaitUntilLoadingCompleted();
+    BraskTestHelper::DetectAssetLeakage();
+}
+
+void Smoke::CommandPoints() {
+    Login();
+    GalaxyTestHelper::BackToGalaxyView();
+    TAFBrask::WaitForPanelLoaded("MainHudBottom");
+    FleetTestHelper::EnableDevRushFleets(true);
+    FleetTestHelper::RecallActiveFleets();
+    FleetTestHelper::SendFleetInsufficientCommandPoints();
+    FleetTestHelper::RecallFleetInsufficientCommandPoints();
+    BraskTestHelper::DetectAssetLeakage();
 }
 
 void Smoke::FTUE() {

@@ -1,11 +1,15 @@
 #pragma once
 
-// The suite of broad gameplay checks: each test logs a test user in and walks one area of the game end to end. Its
-// markers are one table (`Smoke::Marker`); a test names its marker by its own name when the suite lists it.
+// The suite of broad gameplay checks: each test logs a test user in and walks one area of the game end to end, then
+// (most of them) waits until no temporary content resources are held. Its markers are one table (`Smoke::Marker`); a
+// test names its marker by its own name when the suite lists it. The navigation tests are collected only inside the
+// editor ("TAF_EDITOR").
 //
-//     tools/taf-host --bin build/dev/bin --filter "+t=Smoke"
+//     tools/taf-host --bin build/dev/bin --filter "+t=Smoke" --param TAF_EDITOR 1
 //     tools/taf-host --bin build/dev/bin --filter "+n=FTUE"
 
+#include "components/enums.h"
+#include "core/string.h"
 #include "taf/test_info.h"
 
 namespace Brask::Automation {
@@ -14,6 +18,17 @@ class Smoke {
 public:
     static constexpr int ORDER = 100;
 
+    /// The first faction's capital sector, its capital planet and an asteroid, the base and a frontier sector.
+    void NavigationDominion();
+    void NavigationCommonwealth();
+    /// A battle started at a frontier capital, a rushed fleet sent into it.
+    void Combat();
+    /// A rushed fleet sent to mine an asteroid of a frontier sector.
+    void Mining();
+    /// Every frontier sector entered from the galaxy map.
+    void NavigateSectors();
+    /// Creating and recalling a fleet without command points explains why it cannot be done.
+    void CommandPoints();
     /// A new test user plays the first session from the intro to the avatar choice, with the user cache cleared.
     void FTUE();
     /// One player founds an alliance, a second joins and leaves it, and the first disbands it.
@@ -25,7 +40,11 @@ public:
 
 private:
     /// The login that most of the suite's tests start with: no cache cleared, first session skipped, first faction.
-    static void Login(bool clearUserCache = false, bool skipFTUE = true);
+    static void Login(bool clearUserCache = false, bool skipFTUE = true, const String& userFactionId = "Dominion",
+                      const String& prefixToUse = "TAF");
+    static void Navigation(const String& userFactionId);
+    /// A rushed fleet of the first commander at the node that `enterNode` opens, doing `activity` there.
+    static void SendRushedFleet(void (*enterNode)(), FleetActivity activity);
 };
 
 }  // namespace Brask::Automation
