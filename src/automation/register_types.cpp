@@ -3,6 +3,7 @@
 #include "automation/game_side_handlers.h"
 #include "automation/performance/brask_perf_monitor.h"
 #include "automation/suites/brask_self_tests.h"
+#include "automation/suites/commander_menu_tests.h"
 #include "automation/suites/essential_suite.h"
 #include "automation/suites/lin_alg_utils_tests.h"
 #include "automation/suites/smoke_suite.h"
@@ -44,6 +45,8 @@ void RegisterAutomationTypes([[maybe_unused]] TypeRegistry& types) {
     Taf::TestRegistry::AddSuite<Automation::BraskSelfTests>();
     Taf::TestRegistry::AddSuite<Automation::UiStressTests>();
     Taf::TestRegistry::AddSuite<Automation::LinAlgUtilsTests>();
+    Taf::TestRegistry::AddSuite<Automation::CommanderExpertiseTest>();
+    Taf::TestRegistry::AddSuite<Automation::BackButtonTest>();
     // The game's measurement blocks run beside the framework's, once per process however often types register.
     if (bool& added = Global<bool, Automation::BraskPerfMonitor>::Get(); !added) {
         added = true;
