@@ -76,7 +76,7 @@ TEST_F(BaseOrdersTest, ABuildingMovesOnlyToAFreeSlotThatTakesItsKind) {
 }
 
 TEST_F(BaseOrdersTest, ALockedSlotUnlocksOnceTheHeadquartersReachesTheLevelItNeeds) {
-    // The content's slots 9 and 10 need the headquarters at levels 2 and 3; a new base's stands at 1.
+    // The content's slot 10 needs the headquarters at level 3; a new base's stands at 1.
     auto slotState = [&](int32_t id) {
         for (const auto& slot : m_player->BuildingSlots) {
             if (slot->SlotId == id) return slot->SlotState;
@@ -90,21 +90,49 @@ TEST_F(BaseOrdersTest, ALockedSlotUnlocksOnceTheHeadquartersReachesTheLevelItNee
     ASSERT_TRUE(headquarters);
     ASSERT_EQ(headquarters->Level, 1);
     m_game->Live().Step();
-    EXPECT_EQ(slotState(9), BuildingSlotLockState::Locked);
     EXPECT_EQ(slotState(10), BuildingSlotLockState::Locked);
 
-    // As a finished upgrade leaves it.
+    // As finished upgrades leave it.
     headquarters->Level = 2;
     m_game->Live().SetCheckRequirements();
     m_game->Live().Step();
-    EXPECT_EQ(slotState(9), BuildingSlotLockState::Unlocked);
-    EXPECT_TRUE(m_player->IsSlotFree(9));
     EXPECT_EQ(slotState(10), BuildingSlotLockState::Locked);
+    headquarters->Level = 3;
+    m_game->Live().SetCheckRequirements();
+    m_game->Live().Step();
+    EXPECT_EQ(slotState(10), BuildingSlotLockState::Unlocked);
+    EXPECT_TRUE(m_player->IsSlotFree(10));
 
     // The world saved with the slot unlocked keeps it so.
     Restart();
     m_player = m_game->Live().FindPlayer(m_playerId);
-    EXPECT_EQ(slotState(9), BuildingSlotLockState::Unlocked);
+    EXPECT_EQ(slotState(10), BuildingSlotLockState::Unlocked);
+}
+
+TEST_F(BaseOrdersTest, AKindIsBuiltOnlyWhileTheBaseHasRoomForAnotherOfIt) {
+    // A new base has every kind of its build menu; its headquarters allows one of each, and two credit exchanges.
+    m_player->Inventory->AddItem("credits", 100000);
+    m_player->Inventory->AddItem("ferralloy", 100000);
+    const size_t count = m_player->Buildings.size();
+    auto create = Make<CreateBuildingRequestData>();
+    create->SlotId = 8;
+    create->BuildingName = "bld_dominion_chromium";
+    EXPECT_EQ(Refusal([&](auto& orders) { orders.Create(*create); }),
+              "The base has no room for another building of that kind");
+    EXPECT_EQ(m_player->Buildings.size(), count);
+
+    create->BuildingName = "bld_dominion_credits";
+    ASSERT_EQ(Refusal([&](auto& orders) { orders.Create(*create); }), "");
+    ASSERT_EQ(m_player->Buildings.size(), count + 1);
+    EXPECT_EQ(m_player->Buildings.back()->SlotId, 8);
+
+    // Once it stands, either of the two may go, as a lone building could not.
+    MessageBuffers bytes;
+    MessageTypeList types;
+    m_player->Buildings.back()->FinishUpgrade(bytes, types);
+    const auto first = *std::ranges::find_if(m_player->Buildings, [](const auto& each) { return each->SlotId == 6; });
+    EXPECT_EQ(Refusal([&](auto& orders) { orders.Delete(*For<DeleteBuildingRequestData>(first->Id)); }), "");
+    EXPECT_EQ(m_player->Buildings.size(), count);
 }
 
 }  // namespace
@@ -178,15 +206,16 @@ TEST_F(BaseOrdersTest, ACancelledTrainingKeepsTheUnitsDoneAndGivesBackTheCostOfT
     EXPECT_EQ(m_player->Inventory->GetItemStack("credits")->Count, credits - 180);
 }
 
-/// The player with a repair dock at level 1, where units are repaired at 100 hull points a second.
+/// The player with the repair dock of a new base, at level 1, where units are repaired at 100 hull points a second.
 class RepairDockTest : public BaseOrdersTest {
 protected:
     void SetUp() override {
         BaseOrdersTest::SetUp();
         m_game->Live().HoldClock();
-        m_dock = FTUEBuilding::CreateNew(m_game->Live().Services(), *m_game->Live().HostOf(m_playerId),
-                                         "bld_dominion_ship_repair", m_player->Id, 1, 20);
-        m_player->Buildings.push_back(m_dock);
+        const auto dock = std::ranges::find_if(
+            m_player->Buildings, [](const auto& each) { return each->Template == "bld_dominion_repair"; });
+        ASSERT_NE(dock, m_player->Buildings.end());
+        m_dock = *dock;
     }
     int64_t Ships() const { return m_player->Inventory->GetItemStack("ship_dominion_starfighter")->Count; }
     Ref<FTUEBuildingRepairStack> Slot(const char* id) {

@@ -81,9 +81,10 @@ TEST_F(FlagshipOrdersTest, ARepairTakesItsHullAtTheRateLessThePlatformsBonusAndL
     EXPECT_TRUE(Player()->FlagshipRepairs.empty());
 
     // A flagship platform of level 3 takes a tenth off.
-    auto& live = m_game->Live();
-    Player()->Buildings.push_back(FTUEBuilding::CreateNew(live.Services(), *live.HostOf(Player()->Id.Str()),
-                                                          "bld_dominion_flagship_platform", Player()->Id, 2, 12));
+    const auto platform = std::ranges::find_if(
+        Player()->Buildings, [](const auto& each) { return each->Template == "bld_dominion_flagshipplatform"; });
+    ASSERT_NE(platform, Player()->Buildings.end()) << "a new base has its platform";
+    (*platform)->Level = 2;
     ASSERT_TRUE(Orders().StartRepair(Commander().Id, 1000));
     EXPECT_EQ(TimeLeft(), 9'000);
 }

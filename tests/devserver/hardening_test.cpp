@@ -1,7 +1,6 @@
 // What a local program or a web page can do to the dev server: guess codes, hold connections, send what no client
 // sends, and use another player's session.
 
-
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -165,8 +164,8 @@ TEST(DevServerKeptTest, WhatIsNotKeptGivesItsMemoryBack) {
     const std::string body(15 << 20, 'x');
     const auto send = [&] {
         RawConnection connection(server.Port());
-        connection.StatusOf(fmt::format("POST /health HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {}\r\n\r\n{}",
-                                        body.size(), body));
+        connection.StatusOf(
+            fmt::format("POST /health HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {}\r\n\r\n{}", body.size(), body));
     };
     send();
     const size_t before = HeapInUse();

@@ -309,6 +309,12 @@ TEST_F(LiveWorldTest, PlayersInOneSectorSeeEachOthersFleets) {
     EXPECT_TRUE(sector->FleetGroups.empty()) << "the view is not kept in the saved world";
 }
 
+/// Takes the repair dock that a new base starts with out of it, so that every ship that lands goes to the hangar.
+void WithoutRepairDock(FTUEPlayerContent& player) {
+    std::erase_if(player.Buildings,
+                  [](const Ref<FTUEBuilding>& each) { return each->Template == "bld_dominion_repair"; });
+}
+
 /// The node that a computer fleet of the faction opposing `faction` holds.
 Ref<FTUESpaceNodeContent> HostileNode(LiveWorld& world, const std::string& faction) {
     for (const auto& [id, held] : world.HeldNodes()) {
@@ -343,6 +349,7 @@ TEST_F(LiveWorldTest, AFleetThatArrivesAtAHostileNodeFightsAndTheWeakerSideIsDes
         SCOPED_TRACE(fighters);
         const auto session = Create(wins ? "Kestrel" : "Meridian", wins ? "one" : "two", "Dominion");
         const auto player = PlayerOf(session);
+        WithoutRepairDock(*player);
         const auto node = HostileNode(m_game->Live(), "Dominion");
         ASSERT_TRUE(node);
         const auto enemies = node->GetFactionFleets("Insurgency");
@@ -618,6 +625,7 @@ namespace {
 TEST_F(LiveWorldTest, DamagedShipsThatLandAtHomeGoToTheRepairDockAndTheHealthyOnesToTheInventory) {
     const auto owner = Create("Kestrel", "one", "Dominion");
     auto player = PlayerOf(owner);
+    WithoutRepairDock(*player);
     const auto fighters = [&] { return player->Inventory->GetItemStack("ship_dominion_starfighter")->Count; };
     const int64_t before = fighters();
     const auto target = player->HomeSpaceNode->Sector()->SpaceNodes.back();
@@ -640,7 +648,7 @@ TEST_F(LiveWorldTest, DamagedShipsThatLandAtHomeGoToTheRepairDockAndTheHealthyOn
     EXPECT_EQ(fighters(), before);
 
     const auto dock = FTUEBuilding::CreateNew(m_game->Live().Services(), *m_game->Live().HostOf(player->Id.Str()),
-                                              "bld_dominion_ship_repair", player->Id, 1, 20);
+                                              "bld_dominion_repair", player->Id, 1, 20);
     player->Buildings.push_back(dock);
     send();
     EXPECT_EQ(fighters(), before - 3);

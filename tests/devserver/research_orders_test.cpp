@@ -52,7 +52,7 @@ protected:
         m_playerId = m_session->PlayerId.Str();
         BaseOrders base(m_game->Live(), m_playerId);
         auto create = Make<CreateBuildingRequestData>();
-        create->BuildingName = "bld_dominion_research_lab";
+        create->BuildingName = "bld_dominion_researchlab";
         create->SlotId = 11;
         base.Create(*create);
         auto rush = Make<RushUpgradeBuildingRequestData>();
@@ -62,7 +62,7 @@ protected:
     }
     String Lab() {
         for (const auto& building : m_game->Live().FindPlayer(m_playerId)->Buildings) {
-            if (building->Template == "bld_dominion_research_lab") return building->Id;
+            if (building->Template == "bld_dominion_researchlab") return building->Id;
         }
         return {};
     }

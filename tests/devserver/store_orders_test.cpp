@@ -56,7 +56,7 @@ TEST_F(StoreOrdersTest, RushItemsTakeTimeOffABuildingsTimersAndOnlyAsManyAreSpen
     // The lab's construction takes 10 seconds: one item of a minute finishes it, and the others stay.
     BaseOrders base(m_game->Live(), me);
     auto create = Make<CreateBuildingRequestData>();
-    create->BuildingName = "bld_dominion_research_lab";
+    create->BuildingName = "bld_dominion_researchlab";
     create->SlotId = 11;
     base.Create(*create);
     const auto lab = player->Buildings.back();

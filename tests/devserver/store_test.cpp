@@ -49,7 +49,9 @@ TEST_F(StoreTest, ATransactionThatIsNotCommittedLeavesNothingAndItsWritesAreMade
     {
         Store::Transaction outer(store);
         store.Put("c", 1);
-        { Store::Transaction inner(store); }
+        {
+            Store::Transaction inner(store);
+        }
         EXPECT_THROW(outer.Commit(), IoError);
     }
     EXPECT_EQ(store.Get("c"), std::nullopt);

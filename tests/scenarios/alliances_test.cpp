@@ -24,7 +24,7 @@ namespace {
 class AllianceScenario : public GameScenario {
 protected:
     static constexpr const char* Second = "second";
-    static constexpr const char* Confirm = "GenericMessageBox_Styled(Clone)/Options/Option0";
+    static constexpr const char* Confirm = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
 
     void EnterGame() {
         EnterGameAs("Wren", "Dominion");

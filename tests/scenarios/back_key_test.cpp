@@ -14,7 +14,7 @@ namespace {
 class BackKey : public GameScenario {
 protected:
     /// The question whether to leave the game, in the message box of the player's side.
-    static constexpr const char* Stay = "GenericMessageBox_Styled(Clone)/Options/Option0";
+    static constexpr const char* Stay = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
 
     void EnterBase() {
         Start(Engine::DisplayMode::Offscreen);

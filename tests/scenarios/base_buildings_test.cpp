@@ -106,7 +106,7 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
     EXPECT_TRUE(Await([] { return Contains(FreeQueues(), "Builders free"); })) << Describe(FreeQueues());
     EXPECT_FALSE(Contains(FreeQueues(), "Free queue"));
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
-    ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuilding"); })) << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
     ReadGuidance();
     ASSERT_TRUE(AwaitWidget("PurchaseBuildingMenu/Card")) << Log();
     const auto entry = Model<PurchasableBuildingModel>("PurchasableBuildings.Building[0]");
@@ -150,23 +150,23 @@ TEST_F(BaseBuildings, EachSideBuildsATechWorkshopWhoseCraftButtonOpensTheTechSho
         ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
         TapThrough("Build/VisibilityContainer/btn_Primary_pfb");
         ASSERT_TRUE(Await([] { return Base()->GetBuildingInSlot(13) != nullptr; })) << Log();
-        EXPECT_EQ(Base()->GetBuildingInSlot(13)->TemplateName(), fmt::format("bld_{}_tech_workshop", side));
+        EXPECT_EQ(Base()->GetBuildingInSlot(13)->TemplateName(), fmt::format("bld_{}_materials", side));
         m_server.AdvanceClock(std::chrono::seconds(11));
         ASSERT_TRUE(Await([] { return Base()->GetBuildingLevel(Base()->GetBuildingInSlot(13)) == 1; })) << Log();
         if (IsIn("base", "UpgradeBuilding"))
             Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base");
 
-        const std::string workshop = fmt::format("bld_{}_tech_workshop_13", side);
+        const std::string workshop = fmt::format("bld_{}_materials_13", side);
         ASSERT_TRUE(Await([&] { return View(workshop) != nullptr; })) << Log();
         ASSERT_TRUE(Root()->TAFClickOnBuldingSlot(String(workshop)));
         ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
         ReadGuidance();
-        ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/CraftButton"))
+        ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/CraftButton/btn_SelectBuildingCircle_Secondary_pfb"))
             << "the building offers crafting; " << Log();
         Step(30);
         SaveScreenshot(String(fmt::format("tech_workshop_{}", side)));
-        TapThrough("BuildingSelectMenu/Bar/Buttons/CraftButton");
+        TapThrough("BuildingSelectMenu/Bar/Buttons/CraftButton/btn_SelectBuildingCircle_Secondary_pfb");
         EXPECT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << StateOf("base") << Log();
         Close();
     }

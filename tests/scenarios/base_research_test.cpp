@@ -65,7 +65,7 @@ protected:
     }
     /// The first button of whichever message box is open: "yes" of a question.
     void TapYes() {
-        constexpr const char* styled = "GenericMessageBox_Styled(Clone)/Options/Option0";
+        constexpr const char* styled = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
         ASSERT_TRUE(Await([&] { return CanSee(PopupButton) || CanSee(styled); })) << Log();
         Tap(CanSee(PopupButton) ? PopupButton : styled);
     }
@@ -129,12 +129,12 @@ TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBaySho
     ASSERT_TRUE(Await([] { return IsIn("base", "DestroyUnitsMenu"); })) << Log();
     ASSERT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "12"; })) << Log();
     RaiseOn("UnitDestroy.UnitList[0]", "Select");
-    ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton")) << Log();
+    ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)")) << Log();
     Tap("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/Count/PlusButton");
     EXPECT_EQ(ValueAt("UnitDestroy.CapacityReleased"), "2");
     Pass(0.5);
     SaveScreenshot("destroy_units");
-    Tap("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton");
+    Tap("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)");
     TapYes();
     EXPECT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "10"; })) << Log();
     EXPECT_TRUE(Await([] { return ValueAt("UnitDestroy.ShowUnitDestroying") == "False"; })) << Log();
@@ -180,7 +180,7 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EnterBase();
     m_server.HoldClock();
     // The player builds a research lab on its slot; its construction takes ten seconds of the server's clock.
-    const auto lab = BuildOnSlot("bld_dominion_research_lab", 11);
+    const auto lab = BuildOnSlot("bld_dominion_researchlab", 11);
     ASSERT_TRUE(lab);
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
     Navigate("enter_research");
@@ -266,7 +266,7 @@ TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndThe
             if (slot->SlotId == 5) slot->SlotState = BuildingSlotLockState::Unlocked;
         }
         auto create = Make<CreateBuildingRequestData>();
-        create->BuildingName = "bld_dominion_ship_repair";
+        create->BuildingName = "bld_dominion_repair";
         create->SlotId = 5;
         orders.Create(*create);
         orders.AdmitForRepair("ship_dominion_starfighter", 10, 6000);
@@ -415,7 +415,7 @@ TEST_F(BaseResearch, AMaterialOpensTheStoreWithTheBlueprintThatNeedsIt) {
 TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndTheSlotsItsLevelsUnlock) {
     EnterBase();
     m_server.HoldClock();
-    const auto platform = BuildOnSlot("bld_dominion_flagship_platform", 12);
+    const auto platform = BuildOnSlot("bld_dominion_flagshipplatform", 12);
     ASSERT_TRUE(platform);
     const auto holdings = [] {
         return std::pair(Services().EntityManager()->Processors().size(),
@@ -427,8 +427,8 @@ TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndThe
     // A tap on the platform offers its dock, which opens with the platform's level and the player's commanders.
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(platform);
     ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
-    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/DockButton")) << Log();
-    Tap("BuildingSelectMenu/Bar/Buttons/DockButton");
+    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/EquipButton/btn_SelectBuildingCircle_Secondary_pfb")) << Log();
+    Tap("BuildingSelectMenu/Bar/Buttons/EquipButton/btn_SelectBuildingCircle_Secondary_pfb");
     ReadGuidance(0.9);
     ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDockView"); })) << Log();
     EXPECT_EQ(ValueAt("BuildingLevel"), "1");

@@ -295,7 +295,7 @@ TEST_F(FirstSession, TheBackButtonOnlyOffersToQuitWhileItRuns) {
     PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
     ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && CanSee(DialogueNext); })) << Log();
     // The game's message box, styled for the player's side.
-    constexpr const char* Stay = "GenericMessageBox_Styled(Clone)/Options/Option0";
+    constexpr const char* Stay = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
     // The HUD's first-session model decides, so the key counts once the HUD is built over the base.
     bool asked = false;
     for (int press = 0; press < 5 && !asked; ++press) {

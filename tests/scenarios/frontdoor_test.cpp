@@ -60,7 +60,7 @@ protected:
     static constexpr const char* Submit = "LoginKivoVerificationMenu/Card/Buttons/SubmitButton";
     // The game's message box, styled once the screens know the player's faction.
     static constexpr const char* BoxMessage = "GenericMessageBox_Styled(Clone)/Message";
-    static constexpr const char* BoxOk = "GenericMessageBox_Styled(Clone)/Options/Option0";
+    static constexpr const char* BoxOk = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
 };
 
 TEST_F(FrontDoor, ColdStart) {

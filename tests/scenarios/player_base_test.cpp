@@ -198,7 +198,7 @@ TEST_F(PlayerBase, TapsSelectABuildingOrASlotAndLeadToTheirStates) {
 
     // Slot 8 takes two kinds and is free: the purchase screen.
     ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_taf_slot_8"));
-    EXPECT_TRUE(Await([] { return IsIn("base", "PurchaseBuilding"); })) << Log();
+    EXPECT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
 }
 
 TEST_F(PlayerBase, ATapOnTheGroundLetsGoAndATapOnAnotherBuildingOpensItsPanel) {

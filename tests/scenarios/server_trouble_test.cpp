@@ -102,7 +102,7 @@ protected:
         Tap("NextButtonContainer");
     }
     /// A box that the game shows once the local player's faction is known, in the faction's style.
-    static constexpr const char* StyledPopupButton = "GenericMessageBox_Styled(Clone)/Options/Option0";
+    static constexpr const char* StyledPopupButton = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
 
     void SignUpAndEnter(const String& name) {
         SignUp(name);

@@ -52,8 +52,8 @@ TEST_F(SlowServer, ATaskCollectedWhileThePingStallsAndTheServerRefusesAMomentEnd
         if (second == 5) m_server.ClearFaults();
         if (CanSee(PopupButton)) Tap(PopupButton);
         if (CanSee(MessageBoxButton)) Tap(MessageBoxButton);
-        if (CanSee("GenericMessageBox_Styled(Clone)/Options/Option0"))
-            Tap("GenericMessageBox_Styled(Clone)/Options/Option0");
+        if (CanSee("GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral"))
+            Tap("GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral");
     }
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase") && !Loading(); }))
         << StateOf("base") << " loading " << Loading() << Log();

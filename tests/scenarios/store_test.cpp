@@ -23,7 +23,7 @@ namespace {
 class StoreScenario : public GameScenario {
 protected:
     /// The game's own message boxes, once the player's faction is known.
-    static constexpr const char* StyledPopupButton = "GenericMessageBox_Styled(Clone)/Options/Option0";
+    static constexpr const char* StyledPopupButton = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
 
     void EnterTheGame() {
         Start(Engine::DisplayMode::Offscreen);
@@ -121,7 +121,7 @@ TEST_F(StoreScenario, BuyingSeveralItemsSpendsTheCurrencyOnce) {
     Step(10);
     SaveScreenshot("store_purchase_multiple");
     TapThrough("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
-    TapThrough("RememberPrefMessageBox(Clone)/Options/Option0");  // spend the crystals
+    TapThrough("RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb");  // spend the crystals
     ASSERT_TRUE(Await([] { return Held("con_rush_1m") == 3; })) << Log();
     EXPECT_EQ(Held("crystals"), 235) << "5 crystals each, charged once for the three";
     EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); }));
@@ -150,7 +150,7 @@ TEST_F(StoreScenario, TheOtherTabPricesOnlyWhatTheStoreSellsAndABeaconBoughtTher
     TapThrough("InventoryStoreMenu/Card/Selected/SelectedButtons/PurchaseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Purchase Multiple Items Menu"); })) << StateOf("global").Str();
     TapThrough("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
-    TapThrough("RememberPrefMessageBox(Clone)/Options/Option0");  // spend the crystals
+    TapThrough("RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb");  // spend the crystals
     ASSERT_TRUE(Await([] { return Held("con_faction_rally") == 1; })) << StateOf("global").Str() << Log();
     EXPECT_TRUE(Await([] { return HudAmount("crystals") == "210"; })) << HudAmount("crystals");
     EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); }));

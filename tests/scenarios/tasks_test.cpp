@@ -145,7 +145,7 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
     })) << Log();
     providers->HandleDataAction(rowOf(), "Rush");
     // The rush costs crystals, so it asks first.
-    Tap("RememberPrefMessageBox(Clone)/Options/Option0");
+    Tap("RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb");
     ASSERT_TRUE(Await([&] { return card->CanBeCompleted(); })) << Log();
     EXPECT_LT(Count("crystals"), crystals);
 

@@ -301,7 +301,7 @@ TEST_F(Presentation, TheRememberToggleReportsOnlyThePlayersChangesToTheCurrentBo
             {}, {.DefaultState = true, .StateChangedCallback = [&](bool isOn) { changes.push_back(isOn); }});
         Settle();
         m_ui.Tap("Remember");
-        m_ui.Tap("Option0");
+        m_ui.Tap("FirstButton/btn_TextButton_pfb");
     }
     EXPECT_THAT(changes, ElementsAre(false, false));
 }

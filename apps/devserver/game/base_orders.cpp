@@ -95,8 +95,10 @@ void BaseOrders::Create(const CreateBuildingRequestData& request) {
     if (!SlotTakes(request.SlotId, request.BuildingName)) {
         throw RefusedOrder(fmt::format("The slot {} does not take that building", request.SlotId));
     }
-    for (const auto& building : m_player->Buildings) {
-        if (building->Template == request.BuildingName) throw RefusedOrder("The base has that building already");
+    const auto standing = std::ranges::count_if(
+        m_player->Buildings, [&](const Ref<FTUEBuilding>& each) { return each->Template == request.BuildingName; });
+    if (standing >= BuildingCapacity(request.BuildingName)) {
+        throw RefusedOrder("The base has no room for another building of that kind");
     }
     Pay(step->Cost);
     auto building =
@@ -145,6 +147,23 @@ void BaseOrders::Delete(const DeleteBuildingRequestData& request) {
     m_host->AddPlayerMessage(
         BuildMessage(256, [&](auto& fbb) { return FBBuilderHelpers::BuildDeleteMessage(fbb, building->Id); }),
         MessageTypes::DeleteMessage);
+}
+
+int64_t BaseOrders::BuildingCapacity(const String& buildingTemplate) const {
+    const auto& templates = TemplatesOf(m_world.Services());
+    int64_t capacity = 0;
+    for (const auto& building : m_player->Buildings) {
+        const auto definition = templates.FindData<BuildingDefinitionData>(building->Template);
+        const auto table =
+            definition ? templates.FindData<BuildingItemCapacityTableData>(definition->ItemCapacity) : nullptr;
+        // Entry L holds what a building of level L grants, as the client counts it.
+        if (!table || building->Level < 0 || static_cast<size_t>(building->Level) >= table->Levels.size()) continue;
+        const auto& entry = table->Levels[building->Level];
+        for (const auto& amount : entry ? entry->Capacities : std::vector<Ref<CapacityData>>()) {
+            if (amount && amount->ItemCategory == buildingTemplate) capacity = WrappingAdd(capacity, amount->Amount);
+        }
+    }
+    return capacity;
 }
 
 bool BaseOrders::SlotTakes(int32_t slotId, const String& buildingTemplate) const {
@@ -344,7 +363,10 @@ bool BaseOrders::AdmitForRepair(const String& unit, int64_t count, int64_t hullT
     Ref<BuildingUnitRepairEntryData> level;
     for (const auto& building : m_player->Buildings) {
         const auto definition = templates.FindData<BuildingDefinitionData>(building->Template);
-        if (!definition || definition->UnitRepair.IsNullOrEmpty()) continue;
+        // The flagship platform has a repair table too, for the flagships; ships go to the repair dock.
+        if (!definition || definition->UnitRepair.IsNullOrEmpty() ||
+            definition->BuildingType != BuildingType::ShipRepair)
+            continue;
         const auto table = templates.FindData<BuildingUnitRepairTableData>(definition->UnitRepair);
         dock = building;
         if (table && building->Level >= 0 && static_cast<size_t>(building->Level) < table->Levels.size()) {

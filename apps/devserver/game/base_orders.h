@@ -20,7 +20,8 @@ public:
 
     BaseOrders(LiveWorld& world, std::string playerId);
 
-    /// A new building on a free slot, which is built, at the cost of its first level, as an upgrade to level 1.
+    /// A new building on a free slot, which is built, at the cost of its first level, as an upgrade to level 1, while
+    /// the base's buildings leave room for one more of its kind.
     void Create(const CreateBuildingRequestData& request);
     /// Pays the next level and starts it, or, when `Instant`, pays its instant cost and finishes it at once.
     void Upgrade(const UpgradeBuildingRequestData& request);
@@ -66,6 +67,8 @@ private:
     void SendRepairs(const FTUEBuilding& building);
     /// Hands back the units of the building's repairs done by now; true when a slot changed.
     bool DeliverRepairs(FTUEBuilding& building);
+    /// How many buildings of the kind the player's buildings allow, at their levels.
+    int64_t BuildingCapacity(const String& buildingTemplate) const;
     /// Whether the slot takes the building for the player's faction.
     bool SlotTakes(int32_t slotId, const String& buildingTemplate) const;
     void Send(MessageBuffers& bytes, MessageTypeList& types);

@@ -22,6 +22,9 @@ public:
     void SectorBasics();
     /// A fleet sent to mine in a frontier sector, rushed there, then recalled home and rushed again.
     void FleetBasics();
+    /// The base is filled, its first buildings stand (more from headquarters level 2 and 3 on), and a building of a
+    /// kind that stands twice is destroyed.
+    void BaseBasics();
 
     static void DescribeTests(Taf::SuiteTable<Essential>& table);
 

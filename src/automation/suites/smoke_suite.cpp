@@ -59,6 +59,7 @@ Taf::TestAttribute Smoke::Marker(const String& testName) {
 
 void Smoke::DescribeTests(Taf::SuiteTable<Smoke>& table) {
     const auto test = [&table](const char* name, void (Smoke::*body)()) { table.Test(name, body, Marker(name)); };
+    test("Base", &Smoke::Base);
     test("NavigationDominion", &Smoke::NavigationDominion);
     test("NavigationCommonwealth", &Smoke::NavigationCommonwealth);
     test("Combat", &Smoke::Combat);
@@ -90,6 +91,25 @@ void Smoke::Navigation(const String& userFactionId) {
     SectorTestHelper::EnterRandomFrontierSector();
     GalaxyTestHelper::BackToGalaxyView();
     TAFBrask::WaitUntilLoadingCompleted();
+    BraskTestHelper::DetectAssetLeakage();
+}
+
+void Smoke::Base() {
+    Login();
+    BaseTestHelper::RemoveCheatBuildings();
+    // All of them before anything changes, so that a base without one fails untouched.
+    for (const char* building : {"Headquarters", "Cantina", "Shiphanger", "Repair", "Resourcevault", "Shipyard",
+                                 "Credits", "Polymerite", "Chromium", "Ferralloy", "Xenthar Gas", "Flagshipplatform"}) {
+        Taf::Assert::That(BaseTestHelper::BuildingCount(building) > 0, String(building) + " building does not exist");
+    }
+    BaseTestHelper::EnsureHeadquartersLevel(3);
+    BaseTestHelper::DestroyBuilding(BaseTestHelper::GetBuildingThatCanBeDestroyed());
+    // The slot that the next building goes to.
+    const int32_t slot = BaseTestHelper::FindEmptyUnlockedSlot();
+    BaseTestHelper::BuildBuilding(BaseTestHelper::GetBuildingThatCanBeBuilt());
+    BaseTestHelper::ConstructShips();
+    BaseTestHelper::DestroyShips();
+    BaseTestHelper::UpgradeBuilding(slot);
     BraskTestHelper::DetectAssetLeakage();
 }
 

@@ -29,6 +29,9 @@ public:
     void NavigateSectors();
     /// Creating and recalling a fleet without command points explains why it cannot be done.
     void CommandPoints();
+    /// Every building of the base stands; the headquarters is raised to level 3, a building that stands twice is
+    /// destroyed and another built, a ship trained and scrapped, and the new building upgraded on a timer.
+    void Base();
     /// A new test user plays the first session from the intro to the avatar choice, with the user cache cleared.
     void FTUE();
     /// One player founds an alliance, a second joins and leaves it, and the first disbands it.
