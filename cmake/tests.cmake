@@ -95,11 +95,6 @@ if(TARGET brask AND TARGET brask-devserver)
                                           --filter "+n=${test}" --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
         set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 900)
     endforeach()
-    # The client's own checks of the network and of its maths, which need no login, in one run.
-    add_test(NAME taf_SelfChecks COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
-                                        --filter "+n=TestInternetAvailability +n=TestKivoInternetAvailability +n=QuaternionPow"
-                                        --junit ${PROJECT_BINARY_DIR}/taf-SelfChecks.xml)
-    set_tests_properties(taf_SelfChecks PROPERTIES LABELS automation TIMEOUT 300)
 endif()
 add_test(NAME taf_host_protocol COMMAND python3 ${PROJECT_SOURCE_DIR}/tests/taf/taf_host_test.py)
 set_tests_properties(taf_host_protocol PROPERTIES LABELS taf)

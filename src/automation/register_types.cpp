@@ -47,6 +47,7 @@ void RegisterAutomationTypes([[maybe_unused]] TypeRegistry& types) {
     Taf::TestRegistry::AddSuite<Automation::LinAlgUtilsTests>();
     Taf::TestRegistry::AddSuite<Automation::CommanderExpertiseTest>();
     Taf::TestRegistry::AddSuite<Automation::BackButtonTest>();
+    Taf::TestRegistry::AddSuite<Automation::CommanderAcademyMenuTest>();
     // The game's measurement blocks run beside the framework's, once per process however often types register.
     if (bool& added = Global<bool, Automation::BraskPerfMonitor>::Get(); !added) {
         added = true;

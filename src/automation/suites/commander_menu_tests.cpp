@@ -78,6 +78,10 @@ void CommanderExpertiseTest::DescribeTests(Taf::SuiteTable<CommanderExpertiseTes
                {.Tags = {{"SkillTree"}}, .TestTimeLimitMinutes = 9});
 }
 
+void CommanderAcademyMenuTest::DescribeTests(Taf::SuiteTable<CommanderAcademyMenuTest>& table) {
+    table.Test("CommanderAcademyMenu", &CommanderAcademyMenuTest::CommanderAcademyMenu, {.TestTimeLimitMinutes = 14});
+}
+
 void BackButtonTest::DescribeTests(Taf::SuiteTable<BackButtonTest>& table) {
     table.Test("CommanderSkillTreeMenuBackButton", &BackButtonTest::CommanderSkillTreeMenuBackButton,
                {.Tags = {{"Hidden"}}, .TestTimeLimitMinutes = 1});
@@ -212,6 +216,42 @@ void BackButtonTest::CommanderSkillTreeMenuBackButton() {
         TAFBrask::ClickAndroidBackButton();
         if (states[press]) TAFBrask::WaitForNavStateEnter(states[press]);
     }
+}
+
+void CommanderAcademyMenuTest::OpenAcademy() {
+    BaseTestHelper::SelectBuilding("Cantina");
+    TAFBrask::ClickButton("CommandersButton/btn_SelectBuildingCircle_Secondary_pfb");
+    TAFBrask::WaitForNavStateEnter("Base>BaseActive>CommanderManagement");
+    TAFBrask::WaitForPanelUnloaded("BuildingSelectMenu");
+}
+
+void CommanderAcademyMenuTest::CommanderAcademyMenu() {
+    Login();
+    BaseTestHelper::RemoveCheatBuildings();
+    BaseTestHelper::EnsureHeadquartersLevel(3);
+
+    // Each screen: shown, left by its control, gone.
+    const auto through = [](std::initializer_list<std::pair<const char*, const char*>> screens) {
+        for (const auto& [panel, control] : screens) {
+            TAFBrask::WaitForPanelLoaded(panel);
+            TAFBrask::ClickButton(control);
+            TAFBrask::WaitForPanelUnloaded(panel);
+        }
+    };
+    OpenAcademy();
+    TAFBrask::WaitForPanelLoaded("CommanderListMenu");
+    TAFBrask::ClickButton("TAFCommanderListSlot_0/ButtonContainer/ViewUpgradeButtons/UpgradeButton");
+    through({{"CommanderDetailsMenu", "CommanderDetailsMenu/Content/CommanderProfile/btn_Neutral_pfb"},
+             {"SkillsMenu", "SkillsMenu/TitleBar/Header/header_title(Clone)/BackButton"},
+             {"CommanderDetailsMenu", "TitleContainer/Title/Close"}});
+    TAFBrask::ClickButton("CommanderListMenu/TitleBar/btn_Close");
+    TAFBrask::WaitForPanelUnloaded("CommanderListMenu");
+    TAFBrask::TapDeselect();
+
+    OpenAcademy();
+    through({{"CommanderListMenu", "TAFCommanderListSlot_1/ButtonContainer/RecruitButton"},
+             {"RecruitCommanderMenu", "RecruitCommanderMenu/TitleBar/btn_Back"}});
+    BraskTestHelper::DetectAssetLeakage();
 }
 
 }  // namespace Brask::Automation

@@ -46,6 +46,17 @@ public:
     static void DescribeTests(Taf::SuiteTable<CommanderExpertiseTest>& table);
 };
 
+class CommanderAcademyMenuTest {
+public:
+    void CommanderAcademyMenu();
+
+    static void DescribeTests(Taf::SuiteTable<CommanderAcademyMenuTest>& table);
+
+private:
+    /// The cantina's commanders button, up to the commander list.
+    static void OpenAcademy();
+};
+
 class BackButtonTest {
 public:
     void CommanderSkillTreeMenuBackButton();
