@@ -96,6 +96,7 @@
 #include "services/commerce/offer_service.h"
 #include "services/commerce/store_service.h"
 #include "services/game/audio/audio_service.h"
+#include "services/game/dev/dev_options_service.h"
 #include "services/game/expressions/basic_expression_parser.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/guidance/triggerable_message_service.h"
@@ -234,6 +235,9 @@ void RegisterSessionServices(IServiceContext& services, ApplicationState& state)
 void RegisterGameServices(IServiceContext& services) {
     services.Register<IGetMoreService>(Make<GetMoreService>(services));
     services.Register<IDebugRequests>(DebugRequestCreator::CreateDebugRequests(services));
+#ifndef BRASK_WITHOUT_TAF
+    services.Register<IDevOptionsService>(Make<DevOptionsService>());
+#endif
     services.Register<ICapacityService>(Make<CapacityService>());
     services.Register<IInventoryService>(Make<InventoryService>(services));
     services.Register<ISendFleetInformationService>(Make<SendFleetInformationService>());

@@ -163,6 +163,26 @@ TEST(TAFBrask, WaitingForLoadingNeedsOneWholeQuietPeriod) {
     EXPECT_FALSE(TAFBrask::IsLoadingInProgressGame());
 }
 
+/// A part of the game that reports loading by one of its operations.
+class Loader final : public Object {
+public:
+    bool IsLoading() const { return Loading; }
+    bool Loading = true;
+};
+
+TEST(TAFBrask, LoadingPredicatesAreKeptOncePerAdditionAndRemovedByTheirObjectAndOperation) {
+    const auto loader = Make<Loader>();
+    const auto other = Make<Loader>();
+    TAFBrask::IsLoadingInProgress.Add(Bind(loader, &Loader::IsLoading));
+    TAFBrask::IsLoadingInProgress.Add(Bind(loader, &Loader::IsLoading));
+    TAFBrask::IsLoadingInProgress.Remove(Bind(other, &Loader::IsLoading));
+    EXPECT_TRUE(TAFBrask::IsLoadingInProgressGame()) << "removing one never added changes nothing";
+    TAFBrask::IsLoadingInProgress.Remove(Bind(loader, &Loader::IsLoading));
+    EXPECT_TRUE(TAFBrask::IsLoadingInProgressGame()) << "one removal leaves the second addition";
+    TAFBrask::IsLoadingInProgress.Remove(Bind(loader, &Loader::IsLoading));
+    EXPECT_FALSE(TAFBrask::IsLoadingInProgressGame());
+}
+
 TEST(TAFBrask, TheEnteredStateIsRecordedOnceAndForgottenBeforeATest) {
     TAFBrask::RespondNavStateEnter("Base");
     TAFBrask::RespondNavStateEnter("Base");

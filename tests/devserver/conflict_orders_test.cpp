@@ -76,9 +76,9 @@ TEST_F(ConflictOrdersTest, OrdersThatCannotBeCarriedOutChangeNothing) {
     EXPECT_THROW(orders.Start("sec_aurelon", "no_such_conflict"), RefusedOrder);
     EXPECT_THROW(orders.Occupy(m_attacker, "sec_aurelon", "pln_castellan", 60), RefusedOrder) << "no conflict yet";
     EXPECT_FALSE(m_game->Live().Galaxy()->GetSectorByTemplate("sec_aurelon")->Conflict);
-    EXPECT_THROW(orders.Contribution("sec_aurelon", "Insurgency"), RefusedOrder);
+    EXPECT_THROW(orders.Contribution(m_attacker, "sec_aurelon", "Insurgency"), RefusedOrder);
     orders.Start("sec_aurelon", "conflict_aurelon");
-    EXPECT_EQ(orders.Contribution("sec_aurelon", "Insurgency")->Contribution, 0.0f);
+    EXPECT_EQ(orders.Contribution(m_attacker, "sec_aurelon", "Insurgency")->Contribution, 0.0f);
     EXPECT_THROW(orders.Start("sec_aurelon", "conflict_aurelon"), RefusedOrder);
     EXPECT_THROW(orders.Occupy(m_attacker, "sec_aurelon", "pln_nowhere", 60), RefusedOrder);
     EXPECT_THROW(orders.Occupy("stranger", "sec_aurelon", "pln_castellan", 60), RefusedOrder);

@@ -1,9 +1,22 @@
 #include <gmock/gmock.h>
 
 #include "automation/register_types.h"
+#include "components/messages/fleets.h"
 #include "contracts/services/i_local_player_service.h"
+#include "devserver/game/fleet_orders.h"
+#include "first_session/content/ftue_commander.h"
+#include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "first_session/content/ftue_space_node_content.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/ui_data_provider.h"
+#include "screens/fleet/commander_slot_model.h"
+#include "screens/fleet/fleet_model.h"
 #include "server_api/requests/i_debug_requests.h"
+#include "services/game/dev/i_dev_options_service.h"
 #include "services/game/inventory/i_inventory_service.h"
+#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "support/game/taf_test_thread.h"
 #include "taf/engine_proxy.h"
@@ -58,6 +71,68 @@ TEST_F(DebugOperations, WithoutTheSwitchTheTestThatNeedsOneFailsAtOnceWithTheSer
     const std::string message = MessageOf(failure);
     EXPECT_THAT(message, testing::HasSubstr("refused the debug operation GrantItem (403)"));
     EXPECT_THAT(message, testing::HasSubstr("started with --debug"));
+}
+
+/// "Rush" on a fleet under way, as the fleet's own buttons raise it, with the developer's fleet rush on or off.
+class DevRush : public DebugOperations {
+protected:
+    /// Launches three starfighters of the player's commander from the server's side, and waits for the fleet's model.
+    Ref<FleetModel> LaunchFleet() {
+        const std::string me = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+        m_server.Invoke([&] {
+            auto& world = m_server.Game().Live();
+            const auto player = world.FindPlayer(me);
+            const auto sector = player->HomeSpaceNode->Sector();
+            const auto node = std::ranges::find_if(
+                sector->SpaceNodes, [&](const auto& each) { return each->Id != player->HomeSpaceNodeId; });
+            auto params = Make<FleetCreateParamsData>();
+            params->CommanderId = RuntimeEntityRef(EntityId(player->Commanders.front()->Id));
+            params->Units = {{"ship_dominion_starfighter", 3}};
+            m_fleetId = DevServer::FleetOrders(world, me).Launch((*node)->Id.Str(), *params)->FleetId.ToString().Str();
+        });
+        Ref<FleetModel> fleet;
+        EXPECT_TRUE(Await([&] {
+            fleet = FirstFleet();
+            return fleet && fleet->IsTravelling();
+        })) << Log();
+        return fleet;
+    }
+    static Ref<FleetModel> FirstFleet() {
+        const auto key = UIDataKey::CreateDataKey("PlayerCommanders.All");
+        const auto all =
+            key ? Services().GetProvider<IUIDataProvidingService>()->TryGetModel<ListModelCollection>(*key) : nullptr;
+        const auto proxy = all && all->Count() > 0 ? all->Item(0).As<ProxyModel>() : nullptr;
+        const auto slot = proxy ? proxy->TryCastReferencedModel<CommanderSlotModel>() : nullptr;
+        return slot && !slot->FleetRef().IsEmpty() ? slot->GetFleetModel() : nullptr;
+    }
+    bool Sent(const std::string& path) {
+        const auto paths = m_server.RequestPaths();
+        return std::ranges::find(paths, path) != paths.end();
+    }
+
+    std::string m_fleetId;
+};
+
+TEST_F(DevRush, WithTheDevelopersRushOnRushLandsTheFleetThroughTheDebugRushAndOpensNoStore) {
+    m_server.Invoke([this] { m_server.Game().ServesDebugOperations = true; });
+    Services().GetProvider<IDevOptionsService>()->SetIsUsingDevRush(true);
+    const auto fleet = LaunchFleet();
+    ASSERT_TRUE(fleet);
+    fleet->TryDefaultActionHandling("Rush", {});
+    ASSERT_TRUE(Await([&] { return Sent("/debug/rushFleet/" + m_fleetId); })) << Log();
+    // A second passes for the server and the client alike: the rushed fleet is there.
+    m_server.AdvanceClock(std::chrono::seconds(1));
+    Pass(1);
+    EXPECT_TRUE(Await([&] { return !fleet->IsTravelling(); })) << Log();
+    EXPECT_FALSE(IsIn("global", "Inventory Store"));
+}
+
+TEST_F(DevRush, WithItOffRushOpensTheStoresFleetRushes) {
+    const auto fleet = LaunchFleet();
+    ASSERT_TRUE(fleet);
+    fleet->TryDefaultActionHandling("Rush", {});
+    EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
+    EXPECT_FALSE(Sent("/debug/rushFleet/" + m_fleetId));
 }
 
 }  // namespace

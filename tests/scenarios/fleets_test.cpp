@@ -130,7 +130,7 @@ protected:
     /// Selects the first commander of the HUD's strip, which opens its details.
     void OpenDetails() {
         ReadDialogues();
-        Tap("CommandersStrip/Strip/Commanders/FleetCell(Clone)/CommanderHud_pfb/CommanderOpenDetailButton_VISBOUND");
+        Tap("CommandersStrip/Strip/Commanders/TAFSortedCommandersSlot_0/CommanderHud_pfb/CommanderOpenDetailButton_VISBOUND");
         ASSERT_TRUE(Await([] { return IsIn("global", "Commander Details"); })) << StateOf("global") << Log();
     }
     /// Lets time pass for the client and the server alike, a second at a time, until the condition holds.
@@ -396,7 +396,7 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << StateOf("base") << Log();
     Navigate("enter_commander_list");
     ASSERT_TRUE(Await([] { return IsIn("base", "CommanderList"); })) << StateOf("base") << Log();
-    ASSERT_TRUE(AwaitWidget("CommanderListMenu/Card/Slots/CommanderListSlot(Clone)")) << Log();
+    ASSERT_TRUE(AwaitWidget("CommanderListMenu/Card/Slots/TAFCommanderListSlot_0")) << Log();
     Step(5);
     SaveScreenshot("commander_list");
 
@@ -426,7 +426,7 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     const auto named = [&](int row) { return fmt::format("{}", fmt::join(rowButtons(row), ", ")); };
     EXPECT_TRUE(Await([&] { return named(0) == "Skills"; })) << named(0);
     EXPECT_TRUE(Await([&] { return named(1) == "Recruit"; })) << named(1);
-    Tap("CommanderListMenu/Card/Slots/CommanderListSlot(Clone)/Actions/ButtonContainer/SkillsButton");
+    Tap("CommanderListMenu/Card/Slots/TAFCommanderListSlot_0/Actions/ButtonContainer/SkillsButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Skill Tree"); })) << StateOf("global") << Log();
     Navigate("global_menu_close");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();

@@ -30,7 +30,8 @@ void Erase(Json& list, const std::string& id) {
 
 }  // namespace
 
-GameChat::GameChat(Store& store, const Path& mutesFile, const Path& roomsFile, Schema& schema, PushBroker& broker, ChannelOpener openChannel)
+GameChat::GameChat(Store& store, const Path& mutesFile, const Path& roomsFile, Schema& schema, PushBroker& broker,
+                   ChannelOpener openChannel)
     : m_mutes(store, mutesFile, {{"muted", Json::object()}}),
       m_rooms(store, roomsFile, {{"rooms", Json::object()}}),
       m_schema(schema),

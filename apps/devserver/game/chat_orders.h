@@ -19,7 +19,8 @@ public:
     using ChannelOpener = std::function<void(const std::string& channelId, const std::string& name,
                                              const std::vector<std::string>& personaIds)>;
 
-    GameChat(Store& store, const Path& mutesFile, const Path& roomsFile, Schema& schema, PushBroker& broker, ChannelOpener openChannel);
+    GameChat(Store& store, const Path& mutesFile, const Path& roomsFile, Schema& schema, PushBroker& broker,
+             ChannelOpener openChannel);
 
     /// The faction's world room; every player of the faction is in it.
     static std::string FactionRoomName(const std::string& faction) { return faction; }

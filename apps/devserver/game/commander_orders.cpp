@@ -204,6 +204,16 @@ void CommanderOrders::ResetAllExpertise(const std::string& commanderId) {
     SendExpertise(*commander);
 }
 
+void CommanderOrders::GrantSkillPoints(const std::string& commanderId, int32_t points) {
+    const auto commander = OwnCommander(commanderId);
+    if (points < 1) throw RefusedOrder("A grant is of one skill point at least");
+    if (points > MaxSkillPoints - commander->AvailableSkillPoints) {
+        throw RefusedOrder(fmt::format("A commander holds at most {} skill points", MaxSkillPoints));
+    }
+    commander->AvailableSkillPoints += points;
+    SendExpertise(*commander);
+}
+
 Ref<ModEquipResultData> CommanderOrders::EquipMod(const std::string& commanderId, const std::string& mod) {
     using Reason = ModEquipResultData::EquipFailureReasonEnum;
     const auto commander = OwnCommander(commanderId);

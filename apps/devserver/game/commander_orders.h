@@ -33,6 +33,9 @@ public:
 
     /// Gives back every point spent in any of the commander's trees; refused when none is spent.
     void ResetAllExpertise(const std::string& commanderId);
+    /// Skill points for the commander to spend, outside its levels' own; at most `MaxSkillPoints` held.
+    void GrantSkillPoints(const std::string& commanderId, int32_t points);
+    static constexpr int32_t MaxSkillPoints = 100'000;
 
     /// Fits a mod of the player's inventory into a free slot of its type on the commander's flagship, while the
     /// commander's fleet is at home and the commander's level is at least the mod's. The mod leaves the inventory.

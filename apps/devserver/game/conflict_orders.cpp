@@ -8,6 +8,7 @@
 #include "components/definitions/faction.h"
 #include "components/definitions/galaxy.h"
 #include "core/clock.h"
+#include "devserver/game/debug_orders.h"
 #include "devserver/game_backend.h"
 #include "first_session/content/ftue_conflict.h"
 #include "first_session/content/ftue_definitions.h"
@@ -318,19 +319,20 @@ void ConflictOrders::StepTriggered() {
     }
 }
 
-Ref<PlayerContributionData> ConflictOrders::Contribution(const std::string& sectorId, const std::string&) const {
-    SectorInConflict(sectorId);
+Ref<PlayerContributionData> ConflictOrders::Contribution(const std::string& playerId, const std::string& sectorId,
+                                                         const std::string&) const {
+    const auto sector = SectorInConflict(sectorId);
     auto contribution = Make<PlayerContributionData>();
-    contribution->Contribution = 0;
-    contribution->SoloContribution = 0;
+    contribution->Contribution = DebugOrders::ContributionOf(m_world, playerId, sector->Id.Str());
+    contribution->SoloContribution = contribution->Contribution;
     return contribution;
 }
 
 void GameBackend::MountConflicts(Router& router) {
     AddOrder(router, "GET", "/sector/{sector}/playerConflictContribution/{faction}",
-             [this](Player&, const Request& request) {
-                 const auto contribution = ConflictOrders(m_live).Contribution(request.Parameters.at("sector"),
-                                                                               request.Parameters.at("faction"));
+             [this](Player& player, const Request& request) {
+                 const auto contribution = ConflictOrders(m_live).Contribution(
+                     player.Id, request.Parameters.at("sector"), request.Parameters.at("faction"));
                  return ParseJson(Serializer::Serialize(contribution).Str());
              });
 }

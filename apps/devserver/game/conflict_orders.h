@@ -54,9 +54,10 @@ public:
     std::optional<float> TriggeredShareToWin(const std::string& sectorId) const;
     /// Moves the triggered conflicts on: the next phase, or the end.
     void StepTriggered();
-    /// The player's contribution to the sector's conflict. The world's rules score sides, not players, so every
-    /// player has contributed nothing yet; a sector with no conflict is refused.
-    Ref<PlayerContributionData> Contribution(const std::string& sectorId, const std::string& faction) const;
+    /// The player's contribution to the sector's conflict. The world's rules score sides, not players, so a player
+    /// has contributed only what the debug operations counted for it; a sector with no conflict is refused.
+    Ref<PlayerContributionData> Contribution(const std::string& playerId, const std::string& sectorId,
+                                             const std::string& faction) const;
 
     /// A conflict that opens in a sector again and again: after each one ends, and when the server starts, the sector
     /// has the conflict's peace time before the next one opens.

@@ -83,8 +83,7 @@ Ref<FleetOperationsResultData> FleetOrders::Send(const std::string& fleetId, con
     return Success(*fleet);
 }
 
-Ref<FleetOperationsResultData> FleetOrders::Redirect(const std::string& fleetId,
-                                                     const std::string& destinationNodeId) {
+Ref<FleetOperationsResultData> FleetOrders::Redirect(const std::string& fleetId, const std::string& destinationNodeId) {
     const auto fleet = OwnFleet(fleetId);
     const auto destination = Node(destinationNodeId);
     if (fleet->Activity != FleetActivity::Moving) throw RefusedOrder("Only a fleet under way can be redirected");
@@ -102,7 +101,8 @@ void FleetOrders::Recall(const std::string& fleetId) {
 
 void FleetOrders::Rush(const std::string& fleetId) {
     const auto fleet = OwnFleet(fleetId);
-    if (fleet->Activity != FleetActivity::Moving || !fleet->TravelInfo) throw RefusedOrder("The fleet is not under way");
+    if (fleet->Activity != FleetActivity::Moving || !fleet->TravelInfo)
+        throw RefusedOrder("The fleet is not under way");
     fleet->RushFleet(int64_t{1000});
 }
 

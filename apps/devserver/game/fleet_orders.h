@@ -7,7 +7,7 @@
 namespace Brask {
 class FTUEFleet;
 class FTUESpaceNodeContent;
-}
+}  // namespace Brask
 
 namespace Brask::DevServer {
 

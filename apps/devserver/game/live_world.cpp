@@ -506,7 +506,8 @@ void LiveWorld::SaveFleet(const FTUEFleet& fleet) const {
 void LiveWorld::SaveFleetList() const {
     // Most orders move fleets and make or end none.
     const auto& fleets = m_galaxy->Fleets;
-    if (std::ranges::equal(fleets, m_storedFleetOrder, [](const auto& fleet, const String& id) { return fleet->Id == id; }))
+    if (std::ranges::equal(fleets, m_storedFleetOrder,
+                           [](const auto& fleet, const String& id) { return fleet->Id == id; }))
         return;
     Json ids = Json::array();
     std::set<std::string> present;

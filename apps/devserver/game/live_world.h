@@ -167,7 +167,10 @@ public:
             slot.Write = [value] { return ToJson(*value); };
             // A map by text, such as one entry a player, is kept as one part an entry, so that an order writes only
             // the entry of its player.
-            if constexpr (requires { value->Find(String()); value->begin()->first.Str(); }) {
+            if constexpr (requires {
+                              value->Find(String());
+                              value->begin()->first.Str();
+                          }) {
                 slot.Entries = [value] {
                     std::vector<std::string> keys;
                     for (const auto& [key, entry] : *value) keys.push_back(key.Str());

@@ -42,7 +42,9 @@ FinishedBuffer BuildBase(const FTUEPlayerContent& player, const PlayerPlacement*
         table.add_message_template(envelope);
         table.add_home_poi(home);
         table.add_last_relocate_time(placement ? placement->LastRelocateTime : 0);
-        table.add_relocate_cooldown(RelocationOrders::RelocateCooldownMillis);
+        table.add_relocate_cooldown(placement && IsSet(placement->RelocateCooldown)
+                                        ? placement->RelocateCooldown
+                                        : RelocationOrders::RelocateCooldownMillis);
         return table.Finish();
     });
 }
@@ -77,7 +79,8 @@ void PlayerPlacement::Describe(Fields<PlayerPlacement>& fields) {
     fields.Add("LastRelocateTime", &PlayerPlacement::LastRelocateTime)
         .Add("LastFactionSwitchTime", &PlayerPlacement::LastFactionSwitchTime)
         .Add("DeploymentSector", &PlayerPlacement::DeploymentSector)
-        .Add("DeploymentNode", &PlayerPlacement::DeploymentNode);
+        .Add("DeploymentNode", &PlayerPlacement::DeploymentNode)
+        .Add("RelocateCooldown", &PlayerPlacement::RelocateCooldown);
 }
 
 RelocationOrders::RelocationOrders(LiveWorld& world, std::string playerId)
@@ -124,7 +127,7 @@ std::optional<String> RelocationOrders::RelocateBase(const std::string& nodeId) 
     if (ConflictRunsIn(sector.Get())) return String("txt_relocation_refused_conflict");
     auto& placement = Placement();
     const int64_t now = m_world.CurrentTime();
-    if (placement.LastRelocateTime != 0 && now < placement.LastRelocateTime + RelocateCooldownMillis) {
+    if (placement.LastRelocateTime != 0 && now < WrappingAdd(placement.LastRelocateTime, RelocateCooldown())) {
         return String("txt_relocation_refused_cooldown");
     }
     placement.LastRelocateTime = now;
@@ -193,6 +196,16 @@ void RelocationOrders::SwitchFaction(const std::string& faction, const AllianceB
     m_player->Relocate(home);
     SendBase();
     SendDeployment();
+}
+
+int64_t RelocationOrders::RelocateCooldown() {
+    const int64_t changed = Placement().RelocateCooldown;
+    return IsSet(changed) ? changed : RelocateCooldownMillis;
+}
+
+void RelocationOrders::SetRelocateCooldown(int64_t millis) {
+    if (millis < 0) throw RefusedOrder("A cooldown is not negative");
+    Placement().RelocateCooldown = millis;
 }
 
 void RelocationOrders::SendBase() {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "components/enums.h"
+#include "core/numbers.h"
 #include "devserver/game/fleet_orders.h"
 
 namespace Brask::DevServer {
@@ -21,6 +22,8 @@ public:
     /// The remote deployment's sector and planet; both empty when there is none.
     String DeploymentSector;
     String DeploymentNode;
+    /// How long the base stays after a move, when a developer changed it; unset for the rules' own period.
+    int64_t RelocateCooldown = UnsetLong;
 };
 
 /// The player's moves across the galaxy: the base to another planet, a remote deployment into a sector in conflict,
@@ -46,6 +49,13 @@ public:
     std::optional<String> DeployRemotely(const std::string& nodeId);
     /// Ends the remote deployment; refused when there is none.
     void RemoveRemoteDeployment();
+    /// How long the player's base stays where it was moved: the rules' period, unless a developer changed it.
+    int64_t RelocateCooldown();
+    /// A developer's period for the player's relocation cooldown, from the next relocation on; it is pushed with the
+    /// base at the next `SendBase`.
+    void SetRelocateCooldown(int64_t millis);
+    /// Queues the player's base record (home, last relocation, cooldown) for the player's subscription.
+    void SendBase();
 
     /// The STOMP destination of a faction switch, and its faction; nothing for another destination.
     static std::optional<std::string> FactionOfDestination(std::string_view destination);
@@ -61,7 +71,6 @@ private:
     PlayerPlacement& Placement();
     /// The planet of the galaxy, or `RefusedOrder`.
     Ref<FTUESpaceNodeContent> Planet(const std::string& nodeId) const;
-    void SendBase();
     void SendDeployment();
 
     LiveWorld& m_world;

@@ -4,16 +4,16 @@
 #include <map>
 
 #include "components/definitions.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "foundation/persistence/serializer.h"
 #include "core/numbers.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_definitions.h"
+#include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/wire/building_fb_builder.h"
 #include "first_session/wire/fb_writer.h"
 #include "first_session/wire/player_fb_builder.h"
+#include "foundation/persistence/serializer.h"
 #include "schema/messages/jobs_generated.h"
 #include "schema/messages/progress_generated.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -78,12 +78,16 @@ int64_t EndOf(const FTUEPointProgressState& progress) {
 }  // namespace
 
 TaskOrders::TaskOrders(LiveWorld& world, std::string playerId)
-    : m_world(world), m_playerId(std::move(playerId)), m_player(world.FindPlayer(m_playerId)),
+    : m_world(world),
+      m_playerId(std::move(playerId)),
+      m_player(world.FindPlayer(m_playerId)),
       m_host(world.HostOf(m_playerId)) {
     if (!m_player) throw RefusedOrder("The player has no place in the galaxy");
 }
 
-TaskOrders::Board& TaskOrders::PlayerBoard() const { return AllBoards<Board>(m_world).GetOrAdd(String(m_playerId)); }
+TaskOrders::Board& TaskOrders::PlayerBoard() const {
+    return AllBoards<Board>(m_world).GetOrAdd(String(m_playerId));
+}
 
 void TaskOrders::Send(MessageBuffers& bytes, MessageTypeList& types) {
     for (size_t i = 0; i < bytes.size(); ++i) m_host->AddPlayerMessage(std::move(bytes[i]), types.at(i));
@@ -138,9 +142,8 @@ void TaskOrders::StartOperation(const StartOperationRequestData& request) {
     if (operation.InProgress || operation.IsComplete) throw RefusedOrder("The operation has been started already");
     const auto config = TemplatesOf(m_world.Services()).FindData<OperationsConfigDefinitionData>("operations_config");
     const int32_t* maximum = config ? config->MaxInProgress.Find(operation.Type) : nullptr;
-    const auto running = std::ranges::count_if(PlayerBoard().Offered, [&](const Operation& each) {
-        return each.InProgress && each.Type == operation.Type;
-    });
+    const auto running = std::ranges::count_if(
+        PlayerBoard().Offered, [&](const Operation& each) { return each.InProgress && each.Type == operation.Type; });
     if (!maximum || running >= *maximum) throw RefusedOrder("No more operations of this kind can run at once");
     const auto rate = m_player->GetProgressPointRate(ProgressType::Operations);
     if (!rate || rate->Rate <= 0) throw RefusedOrder("The player cannot run operations");
@@ -242,21 +245,23 @@ bool TaskOrders::ObjectiveHolds(const FTUEJob& job) const {
     if (!objective) return false;
     const auto buildingOfType = [&](BuildingType type, int32_t level) {
         return std::ranges::any_of(m_player->Buildings, [&](const auto& building) {
-            const auto definition = TemplatesOf(m_world.Services()).FindData<BuildingDefinitionData>(building->Template);
+            const auto definition =
+                TemplatesOf(m_world.Services()).FindData<BuildingDefinitionData>(building->Template);
             return definition && definition->BuildingType == type && building->Level >= level;
         });
     };
     switch (objective->ObjectiveType) {
         case Type::CreateBuilding:
-            return objective->CreateBuildingObjective && buildingOfType(objective->CreateBuildingObjective->BuildingType, 1);
+            return objective->CreateBuildingObjective &&
+                   buildingOfType(objective->CreateBuildingObjective->BuildingType, 1);
         case Type::UpgradeBuilding:
             return objective->UpgradeBuildingObjective &&
                    buildingOfType(objective->UpgradeBuildingObjective->BuildingType,
                                   objective->UpgradeBuildingObjective->Level);
         case Type::CompleteOperations: {
             const auto& record = objective->CompleteOperationsObjective;
-            const auto since = std::ranges::count_if(PlayerBoard().CompletedAt,
-                                                     [&](int64_t time) { return time >= job.StartTime; });
+            const auto since =
+                std::ranges::count_if(PlayerBoard().CompletedAt, [&](int64_t time) { return time >= job.StartTime; });
             return record && since >= std::max<int64_t>(record->Amount, 1);
         }
         default: return false;

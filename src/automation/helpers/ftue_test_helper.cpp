@@ -6,6 +6,7 @@
 #include "automation/game_side_handlers.h"
 #include "automation/helpers/base_test_helper.h"
 #include "automation/helpers/brask_test_helper.h"
+#include "automation/helpers/sector_test_helper.h"
 #include "automation/taf_brask.h"
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/tasks.h"
@@ -65,45 +66,51 @@ const Map<String, std::function<void()>>& Steps() {
     static const Map<String, std::function<void()>> steps = [] {
         Map<String, std::function<void()>> table;
         const auto add = [&table](std::initializer_list<const char*> names, const std::function<void()>& step) {
-            for (const char* name : names) table.Set(String(TaskPrefix) + "_" + name, step);
+            for (const char* name : names) table.Set(name, step);
         };
         const auto sleep = [](float seconds) { return [seconds] { TAF::Sleep(seconds); }; };
         // The intro's own wait for the sector is the one after its dialogue (`CompleteFTUE`).
-        add({"00_04_triggerArrivalCinematic"}, sleep(12));
-        add({"00_06_playVideo"}, [] { TAFBrask::SkipVideo(); });
-        add({"00_08_warpaway"}, sleep(4));
-        add({"00_03_enterActivityView", "01_05_enterActivityView", "07_04_enterActivityView"},
+        add({"tsk_ftue_offline_00_04_triggerArrivalCinematic"}, sleep(12));
+        add({"tsk_ftue_offline_00_06_playVideo"}, [] { TAFBrask::SkipVideo(); });
+        add({"tsk_ftue_offline_00_08_warpaway"}, sleep(4));
+        add({"tsk_ftue_offline_00_03_enterActivityView", "tsk_ftue_offline_01_05_enterActivityView",
+             "tsk_ftue_offline_07_04_enterActivityView"},
             &FTUETestHelper::WaitForActivityView);
-        add({"01_06_sendFleet", "07_05_sendFleet"}, &FTUETestHelper::SendFleetStep);
-        add({"01_08_winBattle"}, [] { TAFBrask::WaitForPanelLoaded("FTUE_VictoryThenDialogue_AvatarOnLeft"); });
-        add({"02_04_joinRally", "03_04_joinRally"}, &FTUETestHelper::JoinRallyStep);
-        add({"03_08_arriveAtRally", "03_13_displayVictory", "12_01_miningComplete"}, sleep(3));
-        add({"04_02_baseCommand"}, [] {
+        add({"tsk_ftue_offline_01_06_sendFleet", "tsk_ftue_offline_07_05_sendFleet"}, &FTUETestHelper::SendFleetStep);
+        add({"tsk_ftue_offline_01_08_winBattle"},
+            [] { TAFBrask::WaitForPanelLoaded("FTUE_VictoryThenDialogue_AvatarOnLeft"); });
+        add({"tsk_ftue_offline_02_04_joinRally", "tsk_ftue_offline_03_04_joinRally"}, &FTUETestHelper::JoinRallyStep);
+        add({"tsk_ftue_offline_03_08_arriveAtRally", "tsk_ftue_offline_03_13_displayVictory",
+             "tsk_ftue_offline_12_01_miningComplete"},
+            sleep(3));
+        add({"tsk_ftue_offline_04_02_baseCommand"}, [] {
             TAFBrask::WaitForNavStateEnter("SectorMap>SectorMapActive>DefaultSectorMap");
             TAFBrask::WaitForPanelLoaded("FTUE_BaseButtonHighlight_WithHeader");
-            // TODO(SectorTestHelper): WaitUntilSectorViewIsReady, the sector map's camera and objects at rest.
+            SectorTestHelper::WaitUntilSectorViewIsReady();
             TAF::Sleep(7);
         });
-        add({"04_05_gotoBase"}, [] {
+        add({"tsk_ftue_offline_04_05_gotoBase"}, [] {
             BaseTestHelper::WaitForBaseView();
             BraskTestHelper::WaitUntilCameraAnimation();
         });
-        add({"06_01_selectChromiumSlab", "08_01_selectSlab", "09_01_selectSlab", "10_01_selectSlab",
-             "11_01_selectSlab"},
+        add({"tsk_ftue_offline_06_01_selectChromiumSlab", "tsk_ftue_offline_08_01_selectSlab",
+             "tsk_ftue_offline_09_01_selectSlab", "tsk_ftue_offline_10_01_selectSlab",
+             "tsk_ftue_offline_11_01_selectSlab"},
             [] { TAFBrask::WaitForPanelLoaded("BuildingUpgradeMenu"); });
-        add({"07_02_selectAsteroid"}, [] {
+        add({"tsk_ftue_offline_07_02_selectAsteroid"}, [] {
             TAFBrask::WaitForNavStateEnter("SectorMapActive>PoiInspection>PoiInspectionView");
             TAFBrask::WaitForPanelLoaded("POIInspectMenu");
         });
-        add({"12_06_5ships"}, [] { TAF::Call("five ships", [] { FTUETestHelper::SetUnitConstructionCount(5); }); });
-        add({"15_05_joinRally"}, &FTUETestHelper::JoinRallyCreateFleetStep);
-        add({"15_07_sendFleet"}, &FTUETestHelper::DeployFleet);
-        add({"16_09_displayVictory"}, sleep(7));
-        add({"17_02_displayConflictVictory"}, sleep(4));
-        // Our script opens the shipyard on the side's starfighter and leaves the count and the speed-up to the
-        // player.
-        add({"12_08_trainCount"}, [] { FTUETestHelper::TrainUnitsStep(5); });
-        add({"13_03_rushTraining"}, &FTUETestHelper::RushTrainingStep);
+        add({"tsk_ftue_offline_12_06_5ships"},
+            [] { TAF::Call("five ships", [] { FTUETestHelper::SetUnitConstructionCount(5); }); });
+        add({"tsk_ftue_offline_15_05_joinRally"}, &FTUETestHelper::JoinRallyCreateFleetStep);
+        add({"tsk_ftue_offline_15_07_sendFleet"}, &FTUETestHelper::DeployFleet);
+        add({"tsk_ftue_offline_16_09_displayVictory"}, sleep(7));
+        add({"tsk_ftue_offline_17_02_displayConflictVictory"}, sleep(4));
+        // The first session's script opens the shipyard on the side's starfighter and leaves the count and the
+        // speed-up to the player.
+        add({"tsk_ftue_offline_12_08_trainCount"}, [] { FTUETestHelper::TrainUnitsStep(5); });
+        add({"tsk_ftue_offline_13_03_rushTraining"}, &FTUETestHelper::RushTrainingStep);
         return table;
     }();
     return steps;

@@ -34,6 +34,7 @@
 #include "screens/world/space_node_model.h"
 #include "server_api/requests/active_requests.h"
 #include "server_api/requests/i_fleet_requests_service.h"
+#include "services/game/dev/i_dev_options_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
@@ -423,6 +424,12 @@ void FleetModel::TriggerRecallRequest(const Ref<AsyncDataActionContextManager>& 
 
 void FleetModel::Rush() {
     auto& services = *Services.Lock();
+    // A developer's or a test's shortcut: the fleet lands for free, and no store opens.
+    if (const auto options = services.TryGetServiceProvider<IDevOptionsService>();
+        options && options->IsUsingDevRush()) {
+        services.GetProvider<IFleetRequestsService>()->DevRushFleet(services, EntityRef().EntityId());
+        return;
+    }
     const auto ftue = services.TryGetServiceProvider<IFTUEService>();
     if (ftue && ftue->AllowFreeFleetRush()) {
         services.GetProvider<IFleetRequestsService>()->RushFleet(services, EntityRef().EntityId());

@@ -20,14 +20,18 @@ String DebugRequests::DescribeRefusal(std::string_view operation, const Ref<Engi
                   reason.IsNullOrEmpty() ? response->Message : reason);
 }
 
-template <class Operation, class... Args>
-void DebugRequests::Send(std::string_view name, const Operation& operation, const Args&... arguments) {
-    const auto refused = [name = std::string(name)](const Ref<Engine::HttpRequest>& request) {
-        const String message = DescribeRefusal(name, request ? request->Response() : nullptr);
+RequestCallback DebugRequests::ReportRefusal(std::string_view operation) {
+    return [operation = std::string(operation)](const Ref<Engine::HttpRequest>& request) {
+        const String message = DescribeRefusal(operation, request ? request->Response() : nullptr);
         // The test first, so that it fails with this text rather than with the log line's.
         Taf::TAFCore::RespondFail(std::make_exception_ptr(Taf::TestFailedException(message.Str())));
         Log::Error(LogGroups::Http, message);
     };
+}
+
+template <class Operation, class... Args>
+void DebugRequests::Send(std::string_view name, const Operation& operation, const Args&... arguments) {
+    const RequestCallback refused = ReportRefusal(name);
     operation(*m_services.Lock(), arguments..., nullptr, refused, refused);
 }
 

@@ -41,6 +41,8 @@ public:
 
     /// The text that a refused or unanswered operation is reported with; `response` is null when none came.
     static String DescribeRefusal(std::string_view operation, const Ref<Engine::HttpResponse>& response);
+    /// The error and failure callback of a debug operation sent elsewhere, which reports it as these are reported.
+    static RequestCallback ReportRefusal(std::string_view operation);
 
 private:
     /// Sends the endpoint's operation with the arguments, reporting its refusal as the class says.

@@ -3,8 +3,10 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/time/i_time_provider.h"
+#include "server_api/endpoints/debug_endpoint.h"
 #include "server_api/endpoints/fleet_endpoint.h"
 #include "server_api/requests/active_requests.h"
+#include "server_api/requests/debug_requests.h"
 
 namespace Brask {
 namespace {
@@ -61,9 +63,10 @@ void FleetRequestsService::RushFleet(IServiceContext& services, const EntityId& 
 }
 
 void FleetRequestsService::DevRushFleet(IServiceContext& services, const EntityId& fleetId) {
-    const String path = Generated::Endpoint::Arguments(fleetId.ToString()).HttpPath("debug/rushFleet/{fleetId}");
-    services.GetProvider<IHTTPRequestService>()->SendRequest(path, Engine::HttpMethod::Put, {}, {}, nullptr, nullptr,
-                                                             nullptr);
+    // A refusal is reported as the other debug operations' are, so that a test that rushes fails with its reason
+    // rather than waiting for a fleet that does not land.
+    const auto refused = DebugRequests::ReportRefusal("RushFleet");
+    DebugEndpoint::RushFleet(services, fleetId.ToString(), nullptr, refused, refused);
 }
 
 }  // namespace Brask
