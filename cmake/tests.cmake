@@ -95,6 +95,19 @@ if(TARGET brask AND TARGET brask-devserver)
                                           --filter "+n=${test}" --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
         set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 900)
     endforeach()
+    # The alliance, conflict and commander tests, the UI stress test and the clean-up after them, each against a dev
+    # server of its own.
+    foreach(test Alliance Conflicts TAFCleanUp CommanderAcademyMenu CommanderSkillTreeMenu
+                 CommanderSkillTreeMenuBackButton PressAllianceButtonAfterSectorButton)
+        add_test(NAME taf_${test} COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+                                          --filter "+n=${test}" --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
+        set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 900)
+    endforeach()
+    # The game's checks of its own ground: the servers reached, and the rotation power against its reference.
+    add_test(NAME taf_GameSelfTests COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+        --filter "+n=TestInternetAvailability +n=TestKivoInternetAvailability +n=QuaternionPow"
+        --junit ${PROJECT_BINARY_DIR}/taf-game-self-tests.xml)
+    set_tests_properties(taf_GameSelfTests PROPERTIES LABELS automation TIMEOUT 600)
 endif()
 add_test(NAME taf_host_protocol COMMAND python3 ${PROJECT_SOURCE_DIR}/tests/taf/taf_host_test.py)
 set_tests_properties(taf_host_protocol PROPERTIES LABELS taf)
