@@ -177,7 +177,7 @@ TEST_F(AllianceScenario, AMemberIsApprovedPromotedAndKickedThenTheLeaderLeavesAn
     Tap(Confirm);
     ASSERT_TRUE(Await([] { return !Services().GetProvider<ILocalPlayerService>()->IsLocalPlayerAllianceLeader(); }))
         << Log();
-    Tap("LeaveButton_VISBOUND");
+    Tap("LeaveButton_VISBOUND/btn_regressive(Clone)");
     Tap(Confirm);
     ASSERT_TRUE(Await([] { return AllianceId().IsNullOrEmpty(); })) << Log();
     EXPECT_TRUE(Await([] { return IsIn("global", "Alliance List"); }))

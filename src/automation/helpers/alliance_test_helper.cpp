@@ -124,7 +124,10 @@ void AllianceTestHelper::LeaveAlliance() {
 void AllianceTestHelper::DisbandAlliance() {
     TAFBrask::WaitUntilAllianceListReady();
     if (ReadAllianceId().IsNullOrEmpty()) return;
-    TAFBrask::ClickButton("LeaveButton_VISBOUND/btn_regressive(Clone)");
+    // The alliance's own screen holds the leader's disband button; the list holds none.
+    TAFBrask::ClickButton("ViewAllianceButton/btn_tertiary(Clone)");
+    TAFBrask::WaitForPanelUnloaded("AllianceSearchMenu");
+    TAFBrask::ClickButton("DisbandButton_VISBOUND/btn_regressive(Clone)");
     BraskTestHelper::ClickGenericMessageBoxOkay();
     WaitUntilNoAlliance();
 }

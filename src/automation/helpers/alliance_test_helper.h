@@ -38,6 +38,7 @@ public:
     static void CreateAlliance(const String& name, const String& description);
     /// With the list open: a leader disbands the alliance, a member leaves it; nothing without one.
     static void LeaveAlliance();
+    /// With the list open: the leader disbands the alliance from its own screen; nothing without one.
     static void DisbandAlliance();
     /// With the list open: joins the listed alliance and leaves it again, when the player has none.
     static void JoinAndLeaveAlliance(const String& name);
