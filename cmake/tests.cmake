@@ -99,9 +99,10 @@ if(TARGET brask AND TARGET brask-devserver)
     # server of its own.
     foreach(test Alliance Conflicts TAFCleanUp CommanderAcademyMenu CommanderSkillTreeMenu
                  CommanderSkillTreeMenuBackButton PressAllianceButtonAfterSectorButton)
-        # As inside the editor, where the alliance test is collected.
+        # As inside the editor, where the alliance test is collected; twice against one server, whose accounts the
+        # second run finds as the first left them.
         add_test(NAME taf_${test} COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
-                                          --filter "+n=${test}" --param TAF_EDITOR 1
+                                          --filter "+n=${test}" --param TAF_EDITOR 1 --runs 2
                                           --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
         set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 900)
     endforeach()

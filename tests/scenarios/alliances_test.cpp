@@ -75,7 +75,7 @@ protected:
         ASSERT_TRUE(AwaitWidget("AllianceNameInputFieldCreate_VISBOUND")) << Log();
         Type("AllianceNameInputFieldCreate_VISBOUND", String(name));
         Type("AllianceDescriptionInputFieldCreate_VISBOUND", "Ignore it! It's for tests only");
-        Tap("CreateGuild_Button");
+        Tap("CreateGuild_Button/btn_primary(Clone)");
         ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home") && !AllianceId().IsNullOrEmpty(); }))
             << StateOf("global") << Log();
         ASSERT_TRUE(Await([&] { return Count("Alliance.AllianceMembers") == 1; })) << Log();

@@ -1,5 +1,6 @@
 #include "first_session/wire/sector_fb_builder.h"
 
+#include "components/definitions/galaxy.h"
 #include "core/error.h"
 #include "first_session/content/ftue_conflict.h"
 #include "first_session/content/ftue_fleet_travel.h"
