@@ -6,6 +6,8 @@
 #include "devserver/game/store_orders.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
+#include "first_session/content/ftue_inventory.h"
+#include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/timer_models.h"
@@ -137,6 +139,40 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
     })) << "the building stands at level 1"
         << Log();
     EXPECT_TRUE(Await([] { return !TimersShowABusyConstruction(); })) << Log();
+}
+
+TEST_F(BaseBuildings, ADimBuildSaysWhy) {
+    EnterBase();
+    // The player spends every credit elsewhere.
+    const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        const auto player = world.FindPlayer(playerId);
+        const auto credits = player->Inventory->GetItemStack("credits");
+        player->Inventory->AddItemForPlayer("credits", -credits->Count, *world.HostOf(playerId));
+        world.Flush();
+    });
+    const auto player = Services().GetProvider<ILocalPlayerService>();
+    ASSERT_TRUE(Await([&] {
+        return Services().GetProvider<IInventoryService>()->GetItemCount(player->InventoryId(), "credits") == 0;
+    })) << Log();
+
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
+    ReadGuidance();
+    ASSERT_TRUE(AwaitWidget("PurchaseBuildingMenu/Card")) << Log();
+    const auto entry = Model<PurchasableBuildingModel>("PurchasableBuildings.Building[0]");
+    ASSERT_TRUE(entry) << Log();
+    EXPECT_EQ(entry->TryGetOwnActionContext("Purchase")->Context(), ActionContextValue::Invalid);
+    const std::string reasonPath = fmt::format("PurchaseBuildingMenu/Card/Buildings/TAFBuild_{}/Reason",
+                                               entry->TryGetModel<PrimitiveModel>("Name")->AsString().Str());
+    const auto says = [&] {
+        const auto reason = Engine::SceneObject::Find(reasonPath);
+        return reason && reason->ActiveInHierarchy() ? reason->GetComponent<Engine::CanvasText>()->Text().Str() : "";
+    };
+    EXPECT_TRUE(Await([&] { return says() == "You do not have enough resources to build it."; }))
+        << "the dim button says why: \"" << says() << "\"" << Log();
+    SaveScreenshot("base_build_menu_too_poor");
 }
 
 TEST_F(BaseBuildings, EachSideBuildsATechWorkshopWhoseCraftButtonOpensTheTechShop) {

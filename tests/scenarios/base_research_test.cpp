@@ -195,6 +195,9 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     Tap(HullPlating);
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
     EXPECT_TRUE(IsIn("base", "ResearchNodeView")) << StateOf("base");
+    // Its details say what the step gives and what finishing it at once costs, as the server charges it.
+    EXPECT_THAT(ValueAt("ResearchItemDetails.BuffSet").Str(), testing::MatchesRegex(" --> .*[Hh]ull.*"));
+    EXPECT_EQ(ValueAt("ResearchItemDetails.Instant.Cost"), "30");
     Pass(1);
     SaveScreenshot("research_details");
     const auto actions = Services().GetProvider<IUIActionRegistry>();
