@@ -299,7 +299,7 @@ TEST_F(AllianceScenario, APledgeFromTheAllianceListShowsTheCoalitionTreeAtItsNew
     Step(20);
     SaveScreenshot("alliance_list");
     // Each row is named after its alliance, so that a test finds it.
-    EXPECT_TRUE(AwaitWidget("TAFAlliance_SCND/Buttons/ViewButton")) << Log();
+    EXPECT_TRUE(AwaitWidget("TAFAlliance_SCND/Alliance/Buttons/ViewButton/btn_Primary_pfb")) << Log();
     ASSERT_TRUE(Act(entry, "Support"));
 
     // The coalition shows the other alliance at the top, and the player's alliance as its vassal at the second tier.
