@@ -108,6 +108,24 @@ if(TARGET brask AND TARGET brask-devserver)
                                           --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
         set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 900)
     endforeach()
+    # The alliance, conflict and commander tests, the UI stress test and the clean-up after them, each against a dev
+    # server of its own.
+    foreach(test Alliance Conflicts TAFCleanUp CommanderAcademyMenu CommanderSkillTreeMenu
+                 CommanderSkillTreeMenuBackButton PressAllianceButtonAfterSectorButton)
+        # As inside the editor, where the alliance test is collected; twice against one server, whose accounts the
+        # second run finds as the first left them.
+        add_test(NAME taf_${test} COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+                                          --filter "+n=${test}" --param TAF_EDITOR 1 --runs 2
+                                          --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
+        # Not yet run: they wait for the commander details screen, the sector overview's states, and a login on a
+        # device that is signed in already.
+        set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 900 DISABLED TRUE)
+    endforeach()
+    # The game's checks of its own ground: the servers reached, and the rotation power against its reference.
+    add_test(NAME taf_GameSelfTests COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+        --filter "+n=TestInternetAvailability +n=TestKivoInternetAvailability +n=QuaternionPow"
+        --junit ${PROJECT_BINARY_DIR}/taf-game-self-tests.xml)
+    set_tests_properties(taf_GameSelfTests PROPERTIES LABELS automation TIMEOUT 600)
 endif()
 add_test(NAME taf_host_protocol COMMAND python3 ${PROJECT_SOURCE_DIR}/tests/taf/taf_host_test.py)
 set_tests_properties(taf_host_protocol PROPERTIES LABELS taf)

@@ -289,6 +289,7 @@ void GameBackend::Step() {
     m_broker.CloseEndedSessions();  // those that expired
     const size_t before = m_mailboxes.Count();
     ConflictOrders(m_live).StepSchedule();
+    ConflictOrders(m_live).StepTriggered();
     ConflictPhaseMails(m_mailboxes, m_live).Step();
     SectorLeadershipEvents(m_live).StepSchedule();
     m_live.Step();

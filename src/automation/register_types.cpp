@@ -2,7 +2,10 @@
 
 #include "automation/game_side_handlers.h"
 #include "automation/performance/brask_perf_monitor.h"
+#include "automation/suites/brask_self_tests.h"
+#include "automation/suites/commander_menu_tests.h"
 #include "automation/suites/essential_suite.h"
+#include "automation/suites/lin_alg_utils_tests.h"
 #include "automation/suites/smoke_suite.h"
 #include "core/global.h"
 #include "core/type_registry.h"
@@ -39,6 +42,12 @@ void RegisterAutomationTypes([[maybe_unused]] TypeRegistry& types) {
     });
     Taf::TestRegistry::AddSuite<Automation::Essential>();
     Taf::TestRegistry::AddSuite<Automation::Smoke>();
+    Taf::TestRegistry::AddSuite<Automation::BraskSelfTests>();
+    Taf::TestRegistry::AddSuite<Automation::UiStressTests>();
+    Taf::TestRegistry::AddSuite<Automation::LinAlgUtilsTests>();
+    Taf::TestRegistry::AddSuite<Automation::CommanderExpertiseTest>();
+    Taf::TestRegistry::AddSuite<Automation::BackButtonTest>();
+    Taf::TestRegistry::AddSuite<Automation::CommanderAcademyMenuTest>();
     // The game's measurement blocks run beside the framework's, once per process however often types register.
     if (bool& added = Global<bool, Automation::BraskPerfMonitor>::Get(); !added) {
         added = true;

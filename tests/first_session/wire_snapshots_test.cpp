@@ -191,7 +191,12 @@ TEST_F(WireSnapshotsTest, TheSectorAndGalaxySnapshotsListEveryNodeAndSector) {
     }
     EXPECT_EQ(snapshot->asteroid_fields()->size(), 1u);
     EXPECT_EQ(snapshot->asteroid_fields()->Get(0)->bounding_spheres()->size(), 1u);
-    EXPECT_FALSE(snapshot->sector()->conflict_summary());
+    // The sector is fought over but has not been yet: at peace, held by its faction.
+    const auto* peace = snapshot->sector()->conflict_summary();
+    ASSERT_TRUE(peace);
+    EXPECT_FALSE(peace->active());
+    EXPECT_EQ(peace->defending_faction()->str(), sector->Faction.Str());
+    EXPECT_FALSE(peace->current_conflict_phase_summary());
     const auto aggregates = snapshot->stationed_fleets_aggregates();
     ASSERT_EQ(aggregates->size(), nodes);
     EXPECT_EQ(aggregates->Get(0)->stationed_fleets_faction_aggregates_keys()->size(),

@@ -82,7 +82,7 @@ protected:
         ASSERT_TRUE(AwaitWidget("AllianceNameInputFieldCreate_VISBOUND")) << Log();
         Type("AllianceNameInputFieldCreate_VISBOUND", String(name));
         Type("AllianceDescriptionInputFieldCreate_VISBOUND", "Ignore it! It's for tests only");
-        Tap("CreateGuild_Button");
+        Tap("CreateGuild_Button/btn_primary(Clone)");
         ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home") && !AllianceId().IsNullOrEmpty(); }))
             << StateOf("global") << Log();
         ASSERT_TRUE(Await([&] { return Count("Alliance.AllianceMembers") == 1; })) << Log();
@@ -185,7 +185,7 @@ TEST_F(AllianceScenario, AMemberIsApprovedPromotedAndKickedThenTheLeaderLeavesAn
     Tap(Confirm);
     ASSERT_TRUE(Await([] { return !Services().GetProvider<ILocalPlayerService>()->IsLocalPlayerAllianceLeader(); }))
         << Log();
-    Tap("LeaveButton_VISBOUND");
+    Tap("LeaveButton_VISBOUND/btn_regressive(Clone)");
     Tap(Confirm);
     ASSERT_TRUE(Await([] { return AllianceId().IsNullOrEmpty(); })) << Log();
     EXPECT_TRUE(Await([] { return IsIn("global", "Alliance List"); }))
@@ -373,7 +373,7 @@ TEST_F(AllianceScenario, APledgeFromTheAllianceListShowsTheCoalitionTreeAtItsNew
     Step(20);
     SaveScreenshot("alliance_list");
     // Each row is named after its alliance, so that a test finds it.
-    EXPECT_TRUE(AwaitWidget("TAFAlliance_SCND/Buttons/ViewButton")) << Log();
+    EXPECT_TRUE(AwaitWidget("TAFAlliance_SCND/Alliance/Buttons/ViewButton/btn_Primary_pfb")) << Log();
     ASSERT_TRUE(Act(entry, "Support"));
 
     // The coalition shows the other alliance at the top, and the player's alliance as its vassal at the second tier.

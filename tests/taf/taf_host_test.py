@@ -3,7 +3,9 @@
 import importlib.machinery
 import importlib.util
 import os
+import tempfile
 import unittest
+import xml.etree.ElementTree as ET
 
 HOST = os.path.join(os.path.dirname(__file__), "..", "..", "tools", "taf-host")
 loader = importlib.machinery.SourceFileLoader("taf_host", HOST)
@@ -107,20 +109,21 @@ class PerfTableTest(unittest.TestCase):
         self.assertFalse(reports(*self.START).measured("P.Basics"))
 
 
-class RunsTest(unittest.TestCase):
-    def test_a_second_run_of_the_filter_reports_its_tests_under_their_run(self):
-        runs = []
-        for state in ("Success", "Failure"):
-            run = host.Run()
-            lines = ["[TAF>DeviceInfo" + "\tx" * 12 + "<TAF]", "[TAF>RunTests\t1\tA.S<TAF]",
-                     "[TAF>TestStarted\tA.S\tFalse\t30.0<TAF]", f"[TAF>TestFinished\tA.S\t{state}\t\t<TAF]"]
-            for now, line in enumerate(lines):
-                run.on_report(*host.parse_report(line), float(now))
-            runs.append(run)
-        whole = host.merged(runs)
-        self.assertEqual([test.name for test in whole.order], ["A.S", "A.S (run 2)"])
-        self.assertEqual([test.state for test in whole.order], ["Success", "Failure"])
-        self.assertEqual(whole.planned, ["A.S", "A.S (run 2)"])
+class JunitTest(unittest.TestCase):
+    def test_runs_against_one_server_keep_every_result_and_name_the_later_ones(self):
+        device = "[TAF>DeviceInfo" + "\tx" * 12 + "<TAF]"
+        first = reports(device, "[TAF>RunTests\t1\tA.S<TAF]", "[TAF>TestStarted\tA.S\tTrue\t30.0<TAF]",
+                        "[TAF>TestFinished\tA.S\tSuccess\t\t<TAF]")
+        # The second run broke off in its first test, before the second.
+        second = reports(device, "[TAF>RunTests\t2\tA.S\tB.S<TAF]", "[TAF>TestStarted\tA.S\tTrue\t30.0<TAF]",
+                         "[TAF>TestFinished\tA.S\tFailure\tbroke\tError: broke<TAF]")
+        with tempfile.NamedTemporaryFile(suffix=".xml") as out:
+            host.write_junit(out.name, [first, second], "the client ended")
+            suite = ET.parse(out.name).getroot()
+        self.assertEqual([case.get("name") for case in suite], ["A.S", "A.S (run 2)", "B.S"])
+        self.assertEqual((suite.get("tests"), suite.get("failures")), ("3", "2"))
+        self.assertIsNone(suite[0].find("failure"))
+        self.assertEqual(suite[2].find("failure").get("type"), "NotRun")
 
 
 if __name__ == "__main__":

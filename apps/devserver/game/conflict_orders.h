@@ -24,6 +24,36 @@ public:
     void Occupy(const std::string& playerId, const std::string& sectorId, const std::string& planetTemplate,
                 int32_t pointsPerMinute);
     void End(const std::string& sectorId);
+
+    /// What the debug operation that starts a conflict at once asks for.
+    struct Trigger {
+        int64_t ConflictDurationSeconds = 0;
+        int32_t PhaseCount = 0;
+        int64_t TimeBetweenPhasesSeconds = 0;
+        int64_t PhaseDurationSeconds = 0;
+        int32_t MinRoundsToPlay = 0;
+        /// The share of the beachheads that the attackers must hold to win, in (0, 1].
+        float PercentPlanetsToWin = 0;
+        /// Per round, the planets that fall in order, and the attacker points at which each falls.
+        std::vector<std::vector<std::string>> BeachheadsForRound;
+        std::vector<std::vector<int32_t>> ThresholdsForRounds;
+
+        /// From the operation's texts; refuses what is missing, not a number, or out of range.
+        static Trigger Parse(const std::map<std::string, std::string>& parameters,
+                             std::vector<std::vector<std::string>> beachheads,
+                             std::vector<std::vector<int32_t>> thresholds);
+    };
+    /// A triggered conflict's clock runs this many times faster than the galaxy's, so that its ten minutes fit a
+    /// test: the 600 seconds of the smoke suite's conflict take 30.
+    static constexpr int64_t TriggeredTimeScale = 20;
+    /// Opens a conflict in the sector, named by its id or its template, at once and on the trigger's schedule: its
+    /// first phase has just begun, each phase ends after its time and the next begins after the pause between them,
+    /// and it ends with its last phase. A sector without a conflict of its own takes "conflict_triggered"'s rules.
+    void StartTriggered(const std::string& sectorId, const Trigger& trigger);
+    /// The beachhead share that the sector's conflict needs, when it was triggered.
+    std::optional<float> TriggeredShareToWin(const std::string& sectorId) const;
+    /// Moves the triggered conflicts on: the next phase, or the end.
+    void StepTriggered();
     /// The player's contribution to the sector's conflict. The world's rules score sides, not players, so a player
     /// has contributed only what the debug operations counted for it; a sector with no conflict is refused.
     Ref<PlayerContributionData> Contribution(const std::string& playerId, const std::string& sectorId,

@@ -2,8 +2,10 @@
 
 #include "components/definitions.h"
 #include "components/definitions/faction.h"
+#include "components/definitions/items.h"
 #include "core/enum.h"
 #include "devserver/game/commander_orders.h"
+#include "devserver/game/conflict_orders.h"
 #include "devserver/game/relocation_orders.h"
 #include "devserver/game_backend.h"
 #include "engine/net/http.h"
@@ -38,6 +40,27 @@ int64_t PositiveNumber(const Request& request, const std::string& name) {
     const int64_t number = WholeNumber(request, name);
     if (number < 1) throw RefusedOrder(fmt::format("The {} must be at least 1", name));
     return number;
+}
+
+/// The body of `DebugEndpoint::TriggerConflict`.
+ConflictOrders::Trigger ParseConflictTrigger(const std::string& body) {
+    const std::optional<Json> json = TryParseJson(body);
+    if (!json || !json->is_object()) throw RefusedOrder("The conflict's order needs a JSON object");
+    std::map<std::string, std::string> parameters;
+    if (const auto found = json->find("urlParameters"); found != json->end()) {
+        if (!found->is_object()) throw RefusedOrder("\"urlParameters\" must be an object of texts");
+        for (const auto& [name, value] : found->items()) {
+            if (!value.is_string()) throw RefusedOrder(fmt::format("\"{}\" must be a text", name));
+            parameters[name] = value.get<std::string>();
+        }
+    }
+    try {
+        auto beachheads = json->value("beachheadsForRound", Json::array()).get<std::vector<std::vector<std::string>>>();
+        auto thresholds = json->value("thresholdsForRounds", Json::array()).get<std::vector<std::vector<int32_t>>>();
+        return ConflictOrders::Trigger::Parse(parameters, std::move(beachheads), std::move(thresholds));
+    } catch (const Json::exception&) {
+        throw RefusedOrder("The beachheads must be lists of planet names and the thresholds lists of whole numbers");
+    }
 }
 
 /// A 32-bit whole number of the path, or `RefusedOrder`.
@@ -261,6 +284,9 @@ void GameBackend::MountDebug(Router& router) {
     });
     AddDebugOrder(router, DebugEndpoint::RemoveItem, [this, text](Player& player, const Request& request) {
         DebugOrders(m_live, player.Id).RemoveItem(text(request, "item"), PositiveNumber(request, "count"));
+    });
+    AddDebugOrder(router, DebugEndpoint::TriggerConflict, [this](Player&, const Request& request) {
+        ConflictOrders(m_live).StartTriggered(request.Parameters.at("sectorId"), ParseConflictTrigger(request.Body));
     });
     AddDebugOrder(router, DebugEndpoint::FillBase,
                   [this](Player& player, const Request&) { DebugOrders(m_live, player.Id).FillBase(); });

@@ -1,5 +1,7 @@
 #include "devserver/game/mail_orders.h"
 
+#include "devserver/game/conflict_orders.h"
+
 #include "components/definitions/constants.h"
 #include "core/numbers.h"
 
@@ -152,7 +154,9 @@ void ConflictPhaseMails::MailPhaseOf(const FTUESectorContent& sector) {
     const auto definition =
         sectorDefinition ? templates.FindData<ConflictDefinitionData>(sectorDefinition->Conflict) : nullptr;
     const auto rules = definition ? definition->Rules : nullptr;
-    const float share = rules && IsSet(rules->OccupationPointPercentToCapture)
+    const std::optional<float> triggered = ConflictOrders(m_world).TriggeredShareToWin(sector.Id.Str());
+    const float share = triggered ? *triggered
+                        : rules && IsSet(rules->OccupationPointPercentToCapture)
                             ? std::clamp(rules->OccupationPointPercentToCapture, 0.0f, 1.0f)
                             : 0.5f;
     const int required = static_cast<int>(std::ceil(share * static_cast<float>(planets)));

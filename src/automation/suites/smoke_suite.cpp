@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "automation/helpers/alliance_test_helper.h"
 #include "automation/helpers/base_test_helper.h"
 #include "automation/helpers/brask_test_helper.h"
+#include "automation/helpers/conflict_test_helper.h"
 #include "automation/helpers/fleet_test_helper.h"
 #include "automation/helpers/galaxy_test_helper.h"
+#include "automation/helpers/menu_tester_helper.h"
 #include "automation/helpers/sector_test_helper.h"
 #include "automation/taf_brask.h"
 #include "components/definitions/items.h"
@@ -70,6 +73,9 @@ void Smoke::DescribeTests(Taf::SuiteTable<Smoke>& table) {
     test("CommandPoints", &Smoke::CommandPoints);
     test("FTUE", &Smoke::FTUE);
     test("Retrofits", &Smoke::Retrofits);
+    test("Alliance", &Smoke::Alliance);
+    test("Conflicts", &Smoke::Conflicts);
+    test("TAFCleanUp", &Smoke::TAFCleanUp);
 }
 
 void Smoke::Login(bool clearUserCache, bool skipFTUE, const String& userFactionId, const String& prefixToUse) {
@@ -233,7 +239,43 @@ void Smoke::Retrofits() {
     BaseTestHelper::EnterBase();
     BaseTestHelper::OpenFlagShipEqiupMenu();
     BaseTestHelper::UnequipFlagShip(FleetTestHelper::GetFirstCommanderName());
-    BraskTestHelper::DetectAssetLeakage();
-}
+    void Smoke::Alliance() {
+        Login();
+        TAFBrask::WaitForPanelLoaded("MainHudBottom");
+        AllianceTestHelper::OpenAllianceMenu();
+        AllianceTestHelper::TestAlliance();
+        BraskTestHelper::DetectAssetLeakage();
+    }
+
+    void Smoke::Conflicts() {
+        Login(true);
+        GalaxyTestHelper::BackToGalaxyView();
+        FleetTestHelper::EnableDevRushFleets(true);
+        FleetTestHelper::RecallActiveFleets();
+        ConflictTestHelper::EnterNonConflictFrontierSector();
+        SectorTestHelper::EnterCapitalPlanet();
+        FleetTestHelper::SendFleet(true);
+        SectorTestHelper::ExitSpaceNode();
+        ConflictTestHelper::TriggerConflict();
+        ConflictTestHelper::WaitUntilConflictEnds();
+        MenuTesterHelper::OpenMail();
+        Taf::Assert::That(TAFBrask::ConflictMailExists(), "No Conflict mail received");
+        MenuTesterHelper::CloseMail();
+        BaseTestHelper::SetBuildingLevel(BuildingType::Headquarters, SectorTestHelper::GetMinResidentLevel());
+        SectorTestHelper::RelocateBase(SectorTestHelper::GetCapitalPlanet());
+    }
+
+    void Smoke::TAFCleanUp() {
+        Login();
+        TAFBrask::WaitForPanelLoaded("MainHudBottom");
+        BaseTestHelper::ResetBaseRelocationCooldown();
+        FleetTestHelper::EnableDevRushFleets(true);
+        FleetTestHelper::RecallActiveFleets();
+        FleetTestHelper::WaitWhileFleetIsTravelling();
+        AllianceTestHelper::OpenAllianceMenu();
+        AllianceTestHelper::LeaveAlliance();
+        AllianceTestHelper::CloseAllianceMenu();
+        BraskTestHelper::DetectAssetLeakage();
+    }
 
 }  // namespace Brask::Automation

@@ -40,6 +40,13 @@ public:
     /// An armament blueprint crafted in a filled base, the mod fitted to the first commander's flagship, its buffs seen
     /// on the fleet that flies to mine, and the mod taken off again.
     void Retrofits();
+    /// One player founds an alliance, a second joins and leaves it, and the first disbands it.
+    void Alliance();
+    /// A frontier sector handed to the other faction goes through a short conflict, whose phase mail arrives; then
+    /// the base moves to the sector's capital.
+    void Conflicts();
+    /// Last: the relocation cooldown back to its day, the fleets home and the shared account out of its alliance.
+    void TAFCleanUp();
 
     static void DescribeTests(Taf::SuiteTable<Smoke>& table);
     /// The marker of the suite's test of that name; a name that the table lacks throws.

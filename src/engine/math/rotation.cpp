@@ -36,6 +36,16 @@ Quaternion AngleAxis(float degrees, const Vector3& axis) {
     return unit == Vector3(0) ? IdentityRotation : glm::angleAxis(degrees * DegreesToRadians, unit);
 }
 
+void ToAngleAxis(const Quaternion& rotation, float& degrees, Vector3& axis) {
+    const Quaternion unit = Normalized(rotation);
+    const Vector3 vector(unit.x, unit.y, unit.z);
+    const float sine = glm::length(vector);
+    // The arc tangent keeps its precision near the identity, where the arc cosine of w does not.
+    degrees = 2 * std::atan2(sine, unit.w) * RadiansToDegrees;
+    axis = sine > 0 ? vector / sine : Axis::Right;
+    if (sine == 0) degrees = 0;
+}
+
 Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
     const Vector3 z = Normalized(forward);
     if (z == Vector3(0)) return IdentityRotation;

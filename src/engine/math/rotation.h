@@ -14,6 +14,9 @@ Quaternion FromEuler(float x, float y, float z);
 Vector3 ToEuler(const Quaternion& rotation);
 /// The identity for a zero axis.
 Quaternion AngleAxis(float degrees, const Vector3& axis);
+/// The inverse of `AngleAxis`: an angle in [0, 360] about a unit axis; a rotation too small to have an axis gives 0
+/// about +x.
+void ToAngleAxis(const Quaternion& rotation, float& degrees, Vector3& axis);
 /// Points +z along `forward` with +y as near to `up` as it can be. A zero `forward` gives the identity.
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = Axis::Up);
 /// The shortest turn that takes one direction to another.

@@ -1,5 +1,6 @@
 #include "first_session/wire/sector_fb_builder.h"
 
+#include "components/definitions/galaxy.h"
 #include "core/error.h"
 #include "first_session/content/ftue_conflict.h"
 #include "first_session/content/ftue_fleet_travel.h"
@@ -77,8 +78,17 @@ FBBuilderHelpers::Offset<Tables::SectorSummary> SectorFBBuilder::BuildSectorSumm
     const auto envelope = BuildMessageTemplate(fbb, sector.Id, sector.Template);
     const auto faction = CreateRequiredString(fbb, sector.Faction);
     const auto position = BuildVec2(fbb, sector.PosX, sector.PosY);
-    const auto conflict =
-        sector.Conflict ? BuildConflictSummary(fbb, *sector.Conflict, sector) : Offset<Tables::ConflictSummary>();
+    Offset<Tables::ConflictSummary> conflict;
+    if (sector.Conflict) {
+        conflict = BuildConflictSummary(fbb, *sector.Conflict, sector);
+    } else if (sector.SectorDef && !sector.SectorDef->Conflict.IsNullOrEmpty()) {
+        // A sector that is fought over but has not been yet is at peace, held by its faction.
+        const auto defender = CreateRequiredString(fbb, sector.Faction);
+        Tables::ConflictSummaryBuilder peace(fbb);
+        peace.add_active(false);
+        peace.add_defending_faction(defender);
+        conflict = peace.Finish();
+    }
     Offset<Tables::SectorLeadershipEventSummary> leadershipEvent;
     if (!sector.LeadershipEventTemplate.IsNullOrEmpty() && sector.LeadershipEventInterval) {
         const auto interval = BuildScheduledInterval(fbb, *sector.LeadershipEventInterval);

@@ -97,6 +97,7 @@ void AllianceMembersUIDataProvider::Initialize(IServiceContext& services) {
     m_allianceModel = AddModel(ChooseAlliance());
     if (const auto alliance = ShownAlliance()) alliance->ForceMembersUpdate();
     m_buttonLabel = Add<StringModel>("LeaveAllianceButtonLabel", "", true);
+    m_leadsAlliance = Add<BoolModel>("LocalPlayerLeadsAlliance", false);
     m_applyButtonText = Add<StringModel>("ApplyButtonText", APPLY_TXT, true);
 
     m_actionRegistry = services.GetProvider<IUIActionRegistry>();
@@ -133,6 +134,7 @@ void AllianceMembersUIDataProvider::WatchedEntityModified(const Ref<RuntimeEntit
     m_actionRegistry->AddActionListener(LEAVE_ALLIANCE, handler);
     m_buttonDelegate = handler;
     m_buttonLabel->SetValue(leads ? "txt_btn_alliancelist_disband_label" : "txt_btn_alliancelist_leave_label");
+    m_leadsAlliance->SetValue(leads);
 }
 
 bool AllianceMembersUIDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,

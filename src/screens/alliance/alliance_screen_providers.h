@@ -58,6 +58,8 @@ private:
     Ref<IUIActionRegistry> m_actionRegistry;
     Ref<StringModel> m_applyButtonText;
     Ref<StringModel> m_buttonLabel;
+    /// Whether the local player leads an alliance, who disbands it where a member leaves.
+    Ref<BoolModel> m_leadsAlliance;
     Ref<SelectionListModel> m_reportComplaintTypes;
     int m_reportPopupId = -1;
     UIActionDelegate m_buttonDelegate;

@@ -30,6 +30,9 @@ struct DebugEndpoint {
     static constexpr Rest<void(String)> CreateBattleInPlace{Put, "/debug/spacenode/{nodeId}/battle"};
     static constexpr Rest<void(String, String)> SetPOIFaction{Put, "/debug/spacenode/{poiId}/faction/{faction}"};
     static constexpr Rest<void(String, String)> SetSectorFaction{Put, "/debug/sector/{sectorId}/faction/{faction}"};
+    /// Starts a conflict at once. The body holds "urlParameters" (an object of texts: the schedule), and per round
+    /// "beachheadsForRound" (planet templates) and "thresholdsForRounds" (attacker points).
+    static constexpr Rest<void(String, Body<Json>)> TriggerConflict{Put, "/debug/sector/{sectorId}/conflict"};
     static constexpr Rest<void(String, int)> AddSectorConflictContribution{
         Put, "/debug/sector/{sectorId}/conflictContribution/{amount}"};
 

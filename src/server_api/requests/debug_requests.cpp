@@ -95,10 +95,15 @@ void DebugRequests::SetBuildingLevel(BuildingType buildingType, int level) {
     Send("SetBuildingLevel", DebugEndpoint::SetBuildingLevel, String(EnumName(buildingType)), level);
 }
 
-void DebugRequests::TriggerConflict(const String&, const UrlParameters&, const std::vector<std::vector<String>>&,
-                                    const std::vector<std::vector<int>>&) {
-    // TODO(DebugEndpoint): the conflict trigger's route; until the server plays it the operation is refused here.
-    throw NotSupportedError("TriggerConflict is not served yet");
+void DebugRequests::TriggerConflict(const String& sectorId, const UrlParameters& urlParameters,
+                                    const std::vector<std::vector<String>>& beachheadsForRound,
+                                    const std::vector<std::vector<int>>& thresholdsForRounds) {
+    Json parameters = Json::object();
+    for (const auto& [name, value] : urlParameters) parameters[name.Str()] = value.Str();
+    Json body = {{"urlParameters", std::move(parameters)},
+                 {"beachheadsForRound", ToJson(beachheadsForRound)},
+                 {"thresholdsForRounds", ToJson(thresholdsForRounds)}};
+    Send("TriggerConflict", DebugEndpoint::TriggerConflict, sectorId, Generated::Endpoint::Body<Json>(std::move(body)));
 }
 
 }  // namespace Brask

@@ -64,7 +64,7 @@ String GetGotoPriorityTargetLink(std::string_view sectorId) {
 }
 
 String GetRecruitCommandersLink() {
-    return "goto://base/DefaultBase/CommanderListMenu/buildingType=Cantina";
+    return "goto://base/DefaultBase/CommanderManagement/buildingType=Cantina";
 }
 
 String GetSlotRedirectLink(BuildingType buildingType) {
@@ -84,7 +84,7 @@ String GetGotoUnitConstructionLink() {
 }
 
 String GetGoToRecruitCommander() {
-    return GetGotoSelectedBuilding("Cantina") + "/CommanderListMenu";
+    return GetGotoSelectedBuilding("Cantina") + "/CommanderManagement";
 }
 
 String GetGotoResearchLink() {
