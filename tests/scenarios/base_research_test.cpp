@@ -129,7 +129,8 @@ TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBaySho
     ASSERT_TRUE(Await([] { return IsIn("base", "DestroyUnitsMenu"); })) << Log();
     ASSERT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "12"; })) << Log();
     RaiseOn("UnitDestroy.UnitList[0]", "Select");
-    ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)")) << Log();
+    ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)"))
+        << Log();
     Tap("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/Count/PlusButton");
     EXPECT_EQ(ValueAt("UnitDestroy.CapacityReleased"), "2");
     Pass(0.5);
@@ -430,7 +431,8 @@ TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndThe
     // A tap on the platform offers its dock, which opens with the platform's level and the player's commanders.
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(platform);
     ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
-    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/EquipButton/btn_SelectBuildingCircle_Secondary_pfb")) << Log();
+    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/EquipButton/btn_SelectBuildingCircle_Secondary_pfb"))
+        << Log();
     Tap("BuildingSelectMenu/Bar/Buttons/EquipButton/btn_SelectBuildingCircle_Secondary_pfb");
     ReadGuidance(0.9);
     ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDockView"); })) << Log();

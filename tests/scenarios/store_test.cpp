@@ -23,7 +23,8 @@ namespace {
 class StoreScenario : public GameScenario {
 protected:
     /// The game's own message boxes, once the player's faction is known.
-    static constexpr const char* StyledPopupButton = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    static constexpr const char* StyledPopupButton =
+        "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
 
     void EnterTheGame() {
         Start(Engine::DisplayMode::Offscreen);
@@ -161,8 +162,7 @@ TEST_F(StoreScenario, TheOtherTabPricesOnlyWhatTheStoreSellsAndABeaconBoughtTher
     ASSERT_TRUE(Await([] { return Store()->SelectedItem() && Store()->SelectedItem()->GetAmountOwned() == 1; }));
     Step(10);
     SaveScreenshot("store_beacon_owned");
-    EXPECT_TRUE(AwaitWidget("InventoryMenu/Card/Selected/SelectedButtons/PurchaseButton"))
-        << "once the popup went";
+    EXPECT_TRUE(AwaitWidget("InventoryMenu/Card/Selected/SelectedButtons/PurchaseButton")) << "once the popup went";
     EXPECT_FALSE(CanSee("InventoryMenu/Card/Selected/SelectedButtons/UseButton"));
     SelectEntry("con_relocate_base");
     EXPECT_TRUE(AwaitWidget("InventoryMenu/Card/Selected/SelectedButtons/UseButton"));

@@ -123,7 +123,8 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
     ASSERT_TRUE(Await([&] { return events()->Count() >= 4; })) << Log();
     const auto card = events()->Item(1).CastTo<OperationEventCardModel>();
     const EntityId operation = card->Id();
-    ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/Body/List/Events/Rows/OperationRow(Clone)/Actions/StartButton")) << Log();
+    ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/Body/List/Events/Rows/OperationRow(Clone)/Actions/StartButton"))
+        << Log();
     SaveScreenshot("tasks_operations");
 
     const auto providers = Services().GetProvider<IUIDataProvidingService>();
