@@ -333,7 +333,7 @@ TEST_F(BaseBuildings, ARushItemFromTheUpgradeTimerFinishesItAndTheStoreClosesIts
     SaveScreenshot("base_rush_item_store");
     Services().GetProvider<IUIActionRegistry>()->TriggerAction(
         "Select", {Value(String("*")), Value(store()->GetItemByName("con_rush_1m"))});
-    TapThrough("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton");
+    TapThrough("InventoryMenu/Card/Selected/SelectedButtons/UseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str() << Log();
     TapThrough("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
 

@@ -366,7 +366,7 @@ TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndThe
 
     Services().GetProvider<IUIActionRegistry>()->TriggerAction(
         "Select", {Value(String("*")), Value(store()->GetItemByName("con_rush_1m"))});
-    Tap("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton");
+    Tap("InventoryMenu/Card/Selected/SelectedButtons/UseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str() << Log();
     Tap("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
     // One item does the minute; the starfighters come back and the store closes itself.
@@ -433,7 +433,7 @@ TEST_F(BaseResearch, AFlagshipDamagedInABattleIsRushedFromTheStoreAtItsCountdown
     // One item does the minute: the repair ends and the store closes itself.
     Services().GetProvider<IUIActionRegistry>()->TriggerAction(
         "Select", {Value(String("*")), Value(store()->GetItemByName("con_rush_1m"))});
-    Tap("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton");
+    Tap("InventoryMenu/Card/Selected/SelectedButtons/UseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str() << Log();
     Tap("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
     EXPECT_TRUE(Await([&] { return !commander->ContainsData<FlagshipRepairProgressData>(); })) << Log();
@@ -458,7 +458,7 @@ TEST_F(BaseResearch, AMaterialOpensTheStoreWithTheBlueprintThatNeedsIt) {
     EXPECT_EQ(ValueAt("InventoryStore.SelectedBlueprint.Material.Template"), "material_alloy_rare");
     Pass(0.5);
     SaveScreenshot("material_store");
-    Tap("InventoryStoreMenu/Card/Footer/CloseButton");
+    Tap("InventoryMenu/Header/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
 }
 

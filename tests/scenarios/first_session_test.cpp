@@ -91,8 +91,8 @@ protected:
         const int64_t held = Held("con_rush_1h");
         Step(30);
         SaveScreenshot(screenshot);
-        Tap("InventoryStoreMenu/Card/Items/Rows/ItemRow(Clone)");
-        Tap("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton");
+        Tap("InventoryMenu/Card/Items/Rows/ItemRow(Clone)");
+        Tap("InventoryMenu/Card/Selected/SelectedButtons/UseButton");
         // With more than one held, the store asks how many: one is enough.
         if (held > 1) {
             ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global") << Log();

@@ -115,7 +115,7 @@ TEST_F(GovernanceScenario, AGovernorOffersAPlanetWhichTheOtherLeaderAcceptsAndTh
     EnterGame();
     // The HUD's governance button opens the hub.
     Services().GetProvider<IUIActionRegistry>()->TriggerAction("OpenGovernanceSectors");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Governance Hub"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(Await([] { return IsIn("global", "GovernanceHub"); })) << StateOf("global") << Log();
     ASSERT_TRUE(Await([] { return Shown<ListModelCollection>("GovernanceHub.GovernanceCards") != nullptr; })) << Log();
     EXPECT_GE(Shown<ListModelCollection>("GovernanceHub.GovernanceCards")->Count(), 1) << "the list of leaders";
     Step(30);
@@ -309,7 +309,7 @@ TEST_F(GovernanceScenario, TheSectorsGovernorOffersAPlanetFromTheHubsCardAndSees
     Step(30);
     SaveScreenshot("assign_leader_confirm");
     Navigate("global_menu_advance");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Governance Hub"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(Await([] { return IsIn("global", "GovernanceHub"); })) << StateOf("global") << Log();
     Navigate("global_menu_close");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
@@ -356,7 +356,7 @@ TEST_F(GovernanceScenario, ALeaderAcceptsThePlanetOfferedToTheAllianceAndTheBadg
         EXPECT_EQ(DevServer::GovernanceOrders(m_server.Game().Live()).PlanetGovernorOf(m_planetId), m_playerId);
     });
     Navigate("open_governance_hub");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Governance Hub"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(Await([] { return IsIn("global", "GovernanceHub"); })) << StateOf("global") << Log();
     EXPECT_TRUE(Await([] { return HubCard("CardMyGov") >= 0 && HubCard("CardPendingOffers") < 0; })) << Log();
     Navigate("global_menu_close");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());

@@ -86,14 +86,14 @@ TEST_F(HudScenario, TheResourceTooltipsGetMoreLeadsToTheStoreThatSellsIt) {
     EnterTheGame(Engine::DisplayMode::Offscreen);
     constexpr const char* GetMore = "ResourceTooltip(Clone)/Anchor/Body/GetMoreButton";
     // Crystals are bought for money, in the premium store.
-    Tap("Hud/TopBar/Resources/crystals");
+    Tap("Hud/TopBar/CurrencyBar/crystals");
     Tap(GetMore);
     EXPECT_TRUE(Await([] { return IsIn("global", "Premium Store"); })) << StateOf("global").Str() << Log();
     SaveScreenshot("crystal_store_from_the_tooltip");
     Tap("MtxStoreMenu/Card/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str() << Log();
     // The other resources in the inventory's store, on their category.
-    Tap("Hud/TopBar/Resources/ferralloy");
+    Tap("Hud/TopBar/CurrencyBar/ferralloy");
     Tap(GetMore);
     EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
@@ -342,7 +342,7 @@ TEST_F(HudScenario, AGalaxyTransferFromTheInventoryListsTheServersGalaxiesWithTh
         for (size_t i = 0; i < bytes.size(); ++i) host->AddPlayerMessage(std::move(bytes[i]), types[i]);
         live.Flush();
     });
-    Tap("Hud/Menus/StoreButton");
+    Tap("Hud/Menus/InventoryMenu");
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
     const auto store = [] {
         return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
@@ -350,7 +350,7 @@ TEST_F(HudScenario, AGalaxyTransferFromTheInventoryListsTheServersGalaxiesWithTh
     ASSERT_TRUE(Await([&] { return store() && store()->GetItemByName("con_galaxy_switch"); })) << Log();
     Services().GetProvider<IUIActionRegistry>()->TriggerAction(
         "Select", {Value(String("*")), Value(store()->GetItemByName("con_galaxy_switch"))});
-    Tap("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton");
+    Tap("InventoryMenu/Card/Selected/SelectedButtons/UseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Galaxy Switch"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(AwaitWidget("GalaxySwitchMenu/Card/Galaxies/GalaxyRow(Clone)")) << Log();
     EXPECT_TRUE(Await([] {

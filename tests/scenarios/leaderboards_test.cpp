@@ -118,7 +118,7 @@ TEST_F(LeaderboardScenario, AConflictIsListedInTheTasksHubAndItsBoardsOpenFromTh
     // A conflict counts from its start time on the client's clock, which may trail the server's by a moment.
     Pass(2);
     navigation->HandleNavigationRequest(String("open_tasks_and_ops"));
-    ASSERT_TRUE(Await([] { return IsIn("global", "Tasks And Ops"); })) << Log();
+    ASSERT_TRUE(Await([] { return IsIn("global", "Tasks And Ops Lists"); })) << Log();
     const auto eventTree = [] {
         return Services().GetProvider<IUIDataProvidingService>()->TryGetModel<TreeModelCollection>(
             *UIDataKey::CreateDataKey("TasksAndOps.Events"));

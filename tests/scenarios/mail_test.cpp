@@ -97,19 +97,19 @@ TEST_F(MailScenario, AReportRaisesItsToastOpensIsClaimedOnceAndIsDeleted) {
 
     ReadDialogues();
     // The mailbox opens on the reports, where the report is the only mail.
-    Tap("Hud/Menus/Mail/MailButton");
+    Tap("Hud/Menus/Mail/HudButton_Mail");
     ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(Await([] { return Mail() && Mail()->Mailbox()->MailList()->Count() == 1; })) << Log();
     EXPECT_EQ(Mail()->Mailbox()->TryGetModel<PrimitiveModel>(String("SelectedTab"))->AsString(), "ReportsTab");
-    ASSERT_TRUE(AwaitWidget("MailMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
     Step(10);
     SaveScreenshot("mail_mailbox");
 
     // Opened, it is read on the server.
-    Tap("MailMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); }))
         << StateOf("global").Str() << " "
-        << UiDriver::WhatIsHit("MailMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton") << " "
+        << UiDriver::WhatIsHit("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton") << " "
         << (Mail()->SelectedMail()->Wrapper() != nullptr) << Log();
     ASSERT_TRUE(Await([&] { return Entity(id)->Current<MailData>()->Read; })) << Log();
     ASSERT_TRUE(AwaitWidget("SelectedMailMenu/Body/Mail/Actions/DeleteButton"));
@@ -127,7 +127,7 @@ TEST_F(MailScenario, AReportRaisesItsToastOpensIsClaimedOnceAndIsDeleted) {
     ASSERT_TRUE(Await([&] { return GiftsOnServer(id) == 0; }));
     ASSERT_TRUE(Await([&] { return Held("crystals") == before + 40; })) << Held("crystals");
     // Opened again, it has nothing left to claim, and offers no claim.
-    Tap("MailMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
     ASSERT_TRUE(AwaitWidget("SelectedMailMenu/Body/Mail/Actions/DeleteButton"));
     Step(10);
@@ -154,9 +154,9 @@ TEST_F(MailScenario, ALostBattlesReportOffersNothingToClaim) {
         game.Mail().Send(PlayerId(), std::move(mail));
     });
     ReadDialogues();
-    Tap("Hud/Menus/Mail/MailButton");
-    ASSERT_TRUE(AwaitWidget("MailMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
-    Tap("MailMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
     ASSERT_TRUE(AwaitWidget("SelectedMailMenu/Body/Mail/Actions/DeleteButton"));
     Step(10);
@@ -181,10 +181,10 @@ TEST_F(MailScenario, TheEndOfAConflictPhaseArrivesAsAMailWithItsSummary) {
     Tap("ToastMenu/Toast");
     ReadDialogues();
 
-    Tap("Hud/Menus/Mail/MailButton");
+    Tap("Hud/Menus/Mail/HudButton_Mail");
     ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str() << Log();
-    ASSERT_TRUE(AwaitWidget("MailMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
-    Tap("MailMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
     // Labels take no touches, so they are looked for as the active objects they are.
     constexpr const char* Sector = "PhaseSummaryWidget(Clone)/Sector/Value";

@@ -50,9 +50,9 @@ protected:
         Tap(path);
     }
     void OpenStore() {
-        TapThrough("Hud/Menus/StoreButton");
+        TapThrough("Hud/Menus/InventoryMenu");
         ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
-        ASSERT_TRUE(AwaitWidget("InventoryStoreMenu/Card/Footer/CloseButton"));
+        ASSERT_TRUE(AwaitWidget("InventoryMenu/Header/CloseButton"));
     }
     /// Taps the category's tab, as the tab's template does.
     static void SelectCategory(const char* name) {
@@ -71,7 +71,7 @@ protected:
     }
     /// The price that the list's row of that name shows, "" when its price is hidden; null without such a row.
     static std::optional<std::string> PriceShownOnRow(std::string_view displayName) {
-        for (const auto& row : UiDriver::Find("InventoryStoreMenu/Card/Items/Rows")->Children()) {
+        for (const auto& row : UiDriver::Find("InventoryMenu/Card/Items/Rows")->Children()) {
             if (!row->ActiveInHierarchy()) continue;
             const auto name = row->FindChild("Name");
             if (!name || name->GetComponent<Engine::CanvasText>()->Text().Str() != displayName) continue;
@@ -83,7 +83,7 @@ protected:
         return std::nullopt;
     }
     static std::string HudAmount(std::string_view item) {
-        return UiDriver::Find<Engine::CanvasText>(fmt::format("Hud/TopBar/Resources/{}/Amount", item))->Text().Str();
+        return UiDriver::Find<Engine::CanvasText>(fmt::format("Hud/TopBar/CurrencyBar/{}/Amount", item))->Text().Str();
     }
     static Ref<InventoryStoreDataProvider> Store() {
         return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
@@ -115,10 +115,10 @@ TEST_F(StoreScenario, BuyingSeveralItemsSpendsTheCurrencyOnce) {
     SaveScreenshot("store_open");
 
     SelectEntry("con_rush_1m");
-    ASSERT_TRUE(AwaitWidget("InventoryStoreMenu/Card/Selected/SelectedButtons/PurchaseButton"));
+    ASSERT_TRUE(AwaitWidget("InventoryMenu/Card/Selected/SelectedButtons/PurchaseButton"));
     Step(10);
     SaveScreenshot("store_selected");
-    TapThrough("InventoryStoreMenu/Card/Selected/SelectedButtons/PurchaseButton");
+    TapThrough("InventoryMenu/Card/Selected/SelectedButtons/PurchaseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Purchase Multiple Items Menu"); })) << StateOf("global").Str();
     TapThrough("PurchaseMultipleItemsMenu/Card/Amount/MoreButton");
     TapThrough("PurchaseMultipleItemsMenu/Card/Amount/MoreButton");
@@ -150,9 +150,9 @@ TEST_F(StoreScenario, TheOtherTabPricesOnlyWhatTheStoreSellsAndABeaconBoughtTher
     EXPECT_EQ(HudAmount("crystals"), "250");
 
     SelectEntry("con_faction_rally");
-    ASSERT_TRUE(AwaitWidget("InventoryStoreMenu/Card/Selected/SelectedButtons/PurchaseButton"));
-    EXPECT_FALSE(CanSee("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton")) << "none is owned";
-    TapThrough("InventoryStoreMenu/Card/Selected/SelectedButtons/PurchaseButton");
+    ASSERT_TRUE(AwaitWidget("InventoryMenu/Card/Selected/SelectedButtons/PurchaseButton"));
+    EXPECT_FALSE(CanSee("InventoryMenu/Card/Selected/SelectedButtons/UseButton")) << "none is owned";
+    TapThrough("InventoryMenu/Card/Selected/SelectedButtons/PurchaseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Purchase Multiple Items Menu"); })) << StateOf("global").Str();
     TapThrough("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
     TapThrough("RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb");  // spend the crystals
@@ -166,11 +166,10 @@ TEST_F(StoreScenario, TheOtherTabPricesOnlyWhatTheStoreSellsAndABeaconBoughtTher
     ASSERT_TRUE(Await([] { return Store()->SelectedItem() && Store()->SelectedItem()->GetAmountOwned() == 1; }));
     Step(10);
     SaveScreenshot("store_beacon_owned");
-    EXPECT_TRUE(AwaitWidget("InventoryStoreMenu/Card/Selected/SelectedButtons/PurchaseButton"))
-        << "once the popup went";
-    EXPECT_FALSE(CanSee("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton"));
+    EXPECT_TRUE(AwaitWidget("InventoryMenu/Card/Selected/SelectedButtons/PurchaseButton")) << "once the popup went";
+    EXPECT_FALSE(CanSee("InventoryMenu/Card/Selected/SelectedButtons/UseButton"));
     SelectEntry("con_relocate_base");
-    EXPECT_TRUE(AwaitWidget("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton"));
+    EXPECT_TRUE(AwaitWidget("InventoryMenu/Card/Selected/SelectedButtons/UseButton"));
 }
 
 TEST_F(StoreScenario, UsingAllOfAnItemGrantsItsRewardsAndLeavesTheMultiUseMenu) {
@@ -178,7 +177,7 @@ TEST_F(StoreScenario, UsingAllOfAnItemGrantsItsRewardsAndLeavesTheMultiUseMenu) 
     OpenStore();
     const int64_t credits = Held("credits");
     SelectEntry("con_supply_crate");
-    TapThrough("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton");
+    TapThrough("InventoryMenu/Card/Selected/SelectedButtons/UseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str();
     Step(10);
     SaveScreenshot("store_use_multiple");
@@ -192,7 +191,7 @@ TEST_F(StoreScenario, UsingAllOfAnItemGrantsItsRewardsAndLeavesTheMultiUseMenu) 
     EXPECT_EQ(selected->GetAmountOwned(), 0);
     EXPECT_TRUE(selected->StoreItem);
 
-    TapThrough("InventoryStoreMenu/Card/Footer/CloseButton");
+    TapThrough("InventoryMenu/Header/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
     EXPECT_FALSE(Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>());
 }
@@ -319,7 +318,7 @@ TEST_F(StoreScenario, APremiumPurchaseOnTheTestStoreGrantsOnceAlsoWhenTheClientI
     EnterTheGame();
     ASSERT_TRUE(Await([] { return Held("crystals") == 250; }));
     OpenStore();
-    TapThrough("InventoryStoreMenu/Card/Footer/PremiumButton");
+    TapThrough("InventoryMenu/Card/Footer/PremiumButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Premium Store"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(AwaitWidget("MtxStoreMenu/Card/Packs/PackRow(Clone)/BuyButton")) << Log();
     Step(10);

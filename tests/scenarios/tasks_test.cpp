@@ -113,9 +113,9 @@ TEST_F(Tasks, APinnedTaskLeadsToItsObjectiveIsCollectedOnceAndItsChildrenBringAD
 TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
     EnterBase();
     Services().GetProvider<INavigationService>()->HandleNavigationRequest("open_tasks_and_ops");
-    ASSERT_TRUE(AwaitWidget("TasksAndOpsMenu/Body/Landing/OperationsTile")) << Log();
+    ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/Body/Landing/OperationsTile")) << Log();
     SaveScreenshot("tasks_landing");
-    Tap("TasksAndOpsMenu/Body/Landing/OperationsTile");
+    Tap("TasksOperationsMenu/Body/Landing/OperationsTile");
     const auto hub = [] {
         return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<TasksAndOperationsUIDataProvider>();
     };
@@ -123,7 +123,8 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
     ASSERT_TRUE(Await([&] { return events()->Count() >= 4; })) << Log();
     const auto card = events()->Item(1).CastTo<OperationEventCardModel>();
     const EntityId operation = card->Id();
-    ASSERT_TRUE(AwaitWidget("TasksAndOpsMenu/Body/List/Events/Rows/OperationRow(Clone)/Actions/StartButton")) << Log();
+    ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/Body/List/Events/Rows/OperationRow(Clone)/Actions/StartButton"))
+        << Log();
     SaveScreenshot("tasks_operations");
 
     const auto providers = Services().GetProvider<IUIDataProvidingService>();

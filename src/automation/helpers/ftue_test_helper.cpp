@@ -290,8 +290,8 @@ void FTUETestHelper::RushTrainingStep() {
     TAFBrask::ClickButton("UnitTrainingMenu/Card/Body/Order/OrderBody/Buttons/OrderButton");
     TAFBrask::ClickButton("UnitTrainingMenu/Card/Queues/QueueRow(Clone)/Busy/SpeedUpButton");
     TAFBrask::WaitForNavStateEnter("Inventory Store");
-    TAFBrask::ClickButton("InventoryStoreMenu/Card/Items/Rows/ItemRow(Clone)");
-    TAFBrask::ClickButton("InventoryStoreMenu/Card/Selected/SelectedButtons/UseButton");
+    TAFBrask::ClickButton("InventoryMenu/Card/Items/Rows/ItemRow(Clone)");
+    TAFBrask::ClickButton("InventoryMenu/Card/Selected/SelectedButtons/UseButton");
     // With more than one held, the store asks how many: one is enough.
     const String task = TAF::Call<String>("the task", &CurrentTask);
     TAF::PollUntil("the training is finished", [task] {
