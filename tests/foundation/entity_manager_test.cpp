@@ -223,6 +223,33 @@ TEST_F(EntityManagerTest, AnIdThatIsDeletedAndSentAgainLeavesTheNewEntity) {
     EXPECT_EQ(manager->GetEntity(id)->Current<Hull>()->Points, 3);
 }
 
+TEST_F(EntityManagerTest, AnUpdateWritesInPlaceOnlyWhereNobodyElseHoldsTheComponent) {
+    AddProcessor("A");
+    const auto x = Create("x");
+    Update();
+
+    const WeakRef<Hull> own = x->Current<Hull>();
+    manager->UpdateEntityData(x->UniqueId(), nullptr, {Make<Hull>(5)});
+    EXPECT_EQ(x->Current<Hull>(), own.Lock());
+    EXPECT_EQ(x->Current<Hull>()->Points, 5);
+    EXPECT_THAT(Update(), ElementsAre("A.modified x"));
+    EXPECT_TRUE(x->CurrentAndModified<Hull>());
+
+    const auto held = x->Current<Hull>();
+    manager->UpdateEntityData(*x, {Make<Hull>(7)});
+    EXPECT_EQ(held->Points, 5);
+    EXPECT_EQ(x->Current<Hull>()->Points, 7);
+    EXPECT_THAT(Update(), ElementsAre("A.modified x"));
+
+    // Direct writes keep handing the entity the very component.
+    const auto given = Make<Hull>(9);
+    x->AddOrOverride(given);
+    EXPECT_EQ(x->Current<Hull>(), given);
+
+    manager->QueueDestroy(x);
+    EXPECT_THROW(manager->UpdateEntityData(*x, {Make<Hull>()}), InvalidOperationError);
+}
+
 TEST_F(EntityManagerTest, ARefusedEntityLeavesNoTrace) {
     AddProcessor("A");
     Update();

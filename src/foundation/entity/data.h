@@ -29,6 +29,12 @@ public:
     virtual void SetIsTemplate(bool isTemplate) = 0;
     virtual bool IsRuntimeOnly() const = 0;
     virtual int TypeId() const = 0;
+    /// Takes the content of `other`, a component of its very class, and keeps its own modification state. False where
+    /// the class cannot be copied: then the entity replaces it.
+    virtual bool AssignContent(const IData& other) {
+        (void)other;
+        return false;
+    }
 
     /// Written only by the entity and its manager.
     uint32_t ModifiedFlagsImpl = 0;
@@ -77,6 +83,14 @@ public:
     void SetIsTemplate(bool isTemplate) final { m_isTemplate = isTemplate; }
     bool IsRuntimeOnly() const override { return false; }
     int TypeId() const final { return DataTypeMap<T>::TypeId(); }
+    bool AssignContent(const IData& other) override {
+        if constexpr (std::is_copy_assignable_v<T>) {
+            static_cast<T&>(*this) = static_cast<const T&>(other);
+            return true;
+        } else {
+            return IData::AssignContent(other);
+        }
+    }
 
 private:
     bool m_isTemplate = false;

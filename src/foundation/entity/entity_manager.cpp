@@ -87,8 +87,14 @@ void EntityManager::UpdateEntityData(const EntityId& id, const String& templateN
         CreateEntity(id, FindTemplate(templateName), replaceData);
         return;
     }
-    StoreData(*entity, replaceData);
-    if (!removeData.empty()) entity->RemoveData(removeData);
+    UpdateEntityData(*entity, replaceData, removeData);
+}
+
+void EntityManager::UpdateEntityData(RuntimeEntity& entity, const DataList& replaceData,
+                                     const std::vector<int>& removeData) {
+    if (entity.IsQueuedForDestroy()) throw InvalidOperationError("Updating an entity that is queued for destruction");
+    StoreData(entity, replaceData, true);
+    if (!removeData.empty()) entity.RemoveData(removeData);
 }
 
 void EntityManager::QueueDestroy(const EntityId& id) {
@@ -267,9 +273,9 @@ void EntityManager::OfferToProcessors(const Ref<RuntimeEntity>& entity) {
 }
 
 // `AddOrOverride`, without the detour through the entity's weak reference to this manager.
-void EntityManager::StoreData(RuntimeEntity& entity, const DataList& datas) {
+void EntityManager::StoreData(RuntimeEntity& entity, const DataList& datas, bool mayWriteInPlace) {
     for (const auto& data : datas) {
-        if (entity.Store(data) == RuntimeEntity::Change::Types) OnEntityDataAddedOrRemoved(entity);
+        if (entity.Store(data, mayWriteInPlace) == RuntimeEntity::Change::Types) OnEntityDataAddedOrRemoved(entity);
         OnEntityDataModified(entity);
     }
 }

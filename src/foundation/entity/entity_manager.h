@@ -41,6 +41,8 @@ public:
                                          const DataList& datas = {}) override;
     void UpdateEntityData(const EntityId& id, const String& templateName, const DataList& replaceData,
                           const std::vector<int>& removeData = {}) override;
+    void UpdateEntityData(RuntimeEntity& entity, const DataList& replaceData,
+                          const std::vector<int>& removeData = {}) override;
     void QueueDestroy(const EntityId& id) override;
     void QueueDestroy(const Ref<RuntimeEntity>& entity);
 
@@ -134,7 +136,8 @@ private:
     Ref<RuntimeEntity> AddEntity(const EntityId& id, const Ref<IEntityTemplate>& entityTemplate, const DataList& datas,
                                  const Ref<RuntimeEntity>& dying);
     void OfferToProcessors(const Ref<RuntimeEntity>& entity);
-    void StoreData(RuntimeEntity& entity, const DataList& datas);
+    /// `mayWriteInPlace` as `RuntimeEntity::Store` has it.
+    void StoreData(RuntimeEntity& entity, const DataList& datas, bool mayWriteInPlace = false);
     void Enqueue(RuntimeEntity& entity, int flag);
 
     bool HasPendingWork() const;

@@ -15,8 +15,13 @@ public:
 class IEntityManager : public virtual Object {
 public:
     /// Replaces, then removes, components of an entity. An id that is unknown, or whose entity is queued for
-    /// destruction, gets a new entity from the template and `replaceData`.
+    /// destruction, gets a new entity from the template and `replaceData`. The entity gets the content of each
+    /// component of `replaceData`: where nobody else holds the component that it replaces, that one takes the content
+    /// in place, and the one in the list stays the caller's.
     virtual void UpdateEntityData(const EntityId& id, const String& templateName, const DataList& replaceData,
+                                  const std::vector<int>& removeData = {}) = 0;
+    /// The same for an entity of this store that is not queued for destruction, which is then not looked up again.
+    virtual void UpdateEntityData(RuntimeEntity& entity, const DataList& replaceData,
                                   const std::vector<int>& removeData = {}) = 0;
     /// Null for an unknown or empty id.
     virtual Ref<RuntimeEntity> GetEntity(const EntityId& id) const = 0;

@@ -82,10 +82,19 @@ IData& RuntimeEntity::ModifyData(int typeId) {
     return *data;
 }
 
-RuntimeEntity::Change RuntimeEntity::Store(const Ref<IData>& data) {
+RuntimeEntity::Change RuntimeEntity::Store(const Ref<IData>& data, bool mayWriteInPlace) {
     const int typeId = data->TypeId();
     for (Slot& slot : m_data) {
         if (slot.TypeId != typeId) continue;
+        // A component that only this entity holds need not go back to the heap for its successor. One that anybody
+        // else holds stays as it was, and alive, for them.
+        IData& held = *slot.Data;
+        const IData& given = *data;
+        if (mayWriteInPlace && &held != &given && held.RefCount() == 1 && !held.IsTemplate() && !given.IsTemplate() &&
+            typeid(held) == typeid(given) && held.AssignContent(given)) {
+            held.ModifiedFlagsImpl |= IData::IsModifiedNextFrameMask;
+            return Change::Content;
+        }
         data->ModifiedFlagsImpl = slot.Data->ModifiedFlagsImpl | IData::IsModifiedNextFrameMask;
         slot.Data = data;
         return Change::Content;

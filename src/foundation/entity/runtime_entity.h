@@ -124,8 +124,9 @@ private:
 
     IData* FindData(int typeId) const override;
     IData& ModifyData(int typeId);
-    /// Adds or replaces without reporting.
-    Change Store(const Ref<IData>& data);
+    /// Adds or replaces without reporting. `mayWriteInPlace`: the caller lets go of `data` and needs only its content
+    /// on the entity, so a component of the same class that nobody else holds takes that content in place.
+    Change Store(const Ref<IData>& data, bool mayWriteInPlace = false);
     void Report(Change change);
     void AgeComponents();
 

@@ -19,7 +19,7 @@ void RuntimeEntityList::Add(const Ref<RuntimeEntity>& entity) {
     const EntityId& id = entity->UniqueId();
     if (PositionOf(id) != None) throw Error("Entity with Existing Id being added");
     if (m_slots.size() >= m_index.size() / 2) Rebuild(2 * m_count);
-    m_slots.push_back({CodeOf(id), entity, id});
+    m_slots.push_back({CodeOf(id), id.GetHashCode(), entity, id.Text()});
     Link(m_slots.size() - 1);
     ++m_count;
     m_isSorted = false;
@@ -56,6 +56,12 @@ const Ref<RuntimeEntity>& RuntimeEntityList::Find(const EntityId& id) const {
     return position == None ? none : m_slots[position].Entity;
 }
 
+// As `EntityId::operator==` compares.
+bool RuntimeEntityList::Slot::Names(const EntityId& id) const {
+    const std::string_view text = id.Text();
+    return Hash == id.GetHashCode() && (Text.data() == text.data() || (Text.data() && text.data() && Text == text));
+}
+
 uint32_t RuntimeEntityList::CodeOf(const EntityId& id) {
     return static_cast<uint32_t>((static_cast<uint64_t>(std::hash<EntityId>()(id)) * 0x9E3779B97F4A7C15u) >> 32);
 }
@@ -69,7 +75,7 @@ size_t RuntimeEntityList::PositionOf(const EntityId& id) const {
         if ((m_index[i] & TagMask) != tag) continue;
         const size_t position = (m_index[i] & PositionMask) - 1;
         const Slot& slot = m_slots[position];
-        if (slot.Code == code && slot.Entity.Get() && slot.Id == id) return position;
+        if (slot.Code == code && slot.Entity.Get() && slot.Names(id)) return position;
     }
     return None;
 }

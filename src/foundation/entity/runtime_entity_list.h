@@ -35,11 +35,15 @@ public:
     Iterator end() const { return Sorted().end(); }
 
 private:
-    // The id is kept beside the entity, so that a look-up compares it without reaching into the entity.
+    // The id is kept beside the entity, so that a look-up compares it without reaching into the entity. It is the
+    // entity's own id, seen rather than copied: the entity holds it for as long as the slot holds the entity.
     struct Slot {
         uint32_t Code;
+        int32_t Hash;
         Ref<RuntimeEntity> Entity;  // Null once removed.
-        EntityId Id;
+        std::string_view Text;      // Null for the default id, as `EntityId::Text` gives it.
+
+        bool Names(const EntityId& id) const;
     };
     static constexpr size_t None = SIZE_MAX;
 

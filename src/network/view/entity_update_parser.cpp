@@ -57,7 +57,11 @@ void EntityUpdateParser::ApplySingleUpdate(SubscriptionEntry& subscriptionEntry,
                             ? existing
                             : m_entityMan->GetOrCreateEntity(id, update.Template, update.UpdatedData);
     const std::vector<int> undelivered = UpdateDataSubscriptions(subscriptionEntry, update, *entity, id);
-    m_entityMan->UpdateEntityData(id, update.Template, update.UpdatedData, undelivered);
+    if (entity->IsQueuedForDestroy()) {  // A processor let go of it as soon as it came.
+        m_entityMan->UpdateEntityData(id, update.Template, update.UpdatedData, undelivered);
+    } else {
+        m_entityMan->UpdateEntityData(*entity, update.UpdatedData, undelivered);
+    }
 }
 
 std::vector<int> EntityUpdateParser::UpdateDataSubscriptions(SubscriptionEntry& subscriptionEntry,
