@@ -239,43 +239,46 @@ void Smoke::Retrofits() {
     BaseTestHelper::EnterBase();
     BaseTestHelper::OpenFlagShipEqiupMenu();
     BaseTestHelper::UnequipFlagShip(FleetTestHelper::GetFirstCommanderName());
-    void Smoke::Alliance() {
-        Login();
-        TAFBrask::WaitForPanelLoaded("MainHudBottom");
-        AllianceTestHelper::OpenAllianceMenu();
-        AllianceTestHelper::TestAlliance();
-        BraskTestHelper::DetectAssetLeakage();
-    }
+    BraskTestHelper::DetectAssetLeakage();
+}
 
-    void Smoke::Conflicts() {
-        Login(true);
-        GalaxyTestHelper::BackToGalaxyView();
-        FleetTestHelper::EnableDevRushFleets(true);
-        FleetTestHelper::RecallActiveFleets();
-        ConflictTestHelper::EnterNonConflictFrontierSector();
-        SectorTestHelper::EnterCapitalPlanet();
-        FleetTestHelper::SendFleet(true);
-        SectorTestHelper::ExitSpaceNode();
-        ConflictTestHelper::TriggerConflict();
-        ConflictTestHelper::WaitUntilConflictEnds();
-        MenuTesterHelper::OpenMail();
-        Taf::Assert::That(TAFBrask::ConflictMailExists(), "No Conflict mail received");
-        MenuTesterHelper::CloseMail();
-        BaseTestHelper::SetBuildingLevel(BuildingType::Headquarters, SectorTestHelper::GetMinResidentLevel());
-        SectorTestHelper::RelocateBase(SectorTestHelper::GetCapitalPlanet());
-    }
+void Smoke::Alliance() {
+    Login();
+    TAFBrask::WaitForPanelLoaded("MainHudBottom");
+    AllianceTestHelper::OpenAllianceMenu();
+    AllianceTestHelper::TestAlliance();
+    BraskTestHelper::DetectAssetLeakage();
+}
 
-    void Smoke::TAFCleanUp() {
-        Login();
-        TAFBrask::WaitForPanelLoaded("MainHudBottom");
-        BaseTestHelper::ResetBaseRelocationCooldown();
-        FleetTestHelper::EnableDevRushFleets(true);
-        FleetTestHelper::RecallActiveFleets();
-        FleetTestHelper::WaitWhileFleetIsTravelling();
-        AllianceTestHelper::OpenAllianceMenu();
-        AllianceTestHelper::LeaveAlliance();
-        AllianceTestHelper::CloseAllianceMenu();
-        BraskTestHelper::DetectAssetLeakage();
-    }
+void Smoke::Conflicts() {
+    Login(true);
+    GalaxyTestHelper::BackToGalaxyView();
+    FleetTestHelper::EnableDevRushFleets(true);
+    FleetTestHelper::RecallActiveFleets();
+    ConflictTestHelper::EnterNonConflictFrontierSector();
+    SectorTestHelper::EnterCapitalPlanet();
+    FleetTestHelper::SendFleet(true);
+    SectorTestHelper::ExitSpaceNode();
+    ConflictTestHelper::TriggerConflict();
+    ConflictTestHelper::WaitUntilConflictEnds();
+    MenuTesterHelper::OpenMail();
+    Taf::Assert::That(TAFBrask::ConflictMailExists(), "No Conflict mail received");
+    MenuTesterHelper::CloseMail();
+    BaseTestHelper::SetBuildingLevel(BuildingType::Headquarters, SectorTestHelper::GetMinResidentLevel());
+    SectorTestHelper::RelocateBase(SectorTestHelper::GetCapitalPlanet());
+}
+
+void Smoke::TAFCleanUp() {
+    Login();
+    TAFBrask::WaitForPanelLoaded("MainHudBottom");
+    BaseTestHelper::ResetBaseRelocationCooldown();
+    FleetTestHelper::EnableDevRushFleets(true);
+    FleetTestHelper::RecallActiveFleets();
+    FleetTestHelper::WaitWhileFleetIsTravelling();
+    AllianceTestHelper::OpenAllianceMenu();
+    AllianceTestHelper::LeaveAlliance();
+    AllianceTestHelper::CloseAllianceMenu();
+    BraskTestHelper::DetectAssetLeakage();
+}
 
 }  // namespace Brask::Automation
