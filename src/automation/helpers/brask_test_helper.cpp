@@ -143,6 +143,8 @@ void BraskTestHelper::LogoutAndLogin(const String& userName, bool clearUserCache
     TAFBrask::WaitForNavStateEnter("More Hub");
     TAFBrask::WaitForPanelLoaded("MoreMenu");
     TAFBrask::ClickButton("MoreMenu/Buttons Container/Buttons/Logout");
+    // The game asks before it logs out.
+    TAFBrask::ClickButton("GenericMessageBox/Options/Option0");
     TAFBrask::WaitForNavStateEnter("RootNavigationState>Frontend>Splash Screen");
     TAFBrask::WaitForPanelUnloaded("MoreMenu");
     TAFBrask::WaitForPanelLoaded("LoginSelectTypeMenu");
