@@ -144,7 +144,7 @@ void BraskTestHelper::LogoutAndLogin(const String& userName, bool clearUserCache
     TAFBrask::WaitForPanelLoaded("MoreMenu");
     TAFBrask::ClickButton("MoreMenu/Buttons Container/Buttons/Logout");
     // The game asks before it logs out.
-    TAFBrask::ClickButton("GenericMessageBox/Options/Option0");
+    ClickGenericMessageBoxOkay();
     TAFBrask::WaitForNavStateEnter("RootNavigationState>Frontend>Splash Screen");
     TAFBrask::WaitForPanelUnloaded("MoreMenu");
     TAFBrask::WaitForPanelLoaded("LoginSelectTypeMenu");
