@@ -149,6 +149,9 @@ void BraskTestHelper::LogoutAndLogin(const String& userName, bool clearUserCache
     TAFBrask::WaitForPanelUnloaded("MoreMenu");
     TAFBrask::WaitForPanelLoaded("LoginSelectTypeMenu");
     LoginSelectFaction(clearUserCache, disableFTUE, userFactionId, userName, prefixToUse);
+    // Back in the game once its loading screen is gone: until then the loading screen takes the taps that the
+    // caller's next step makes on the HUD.
+    BaseTestHelper::WaitForBaseView();
 }
 
 void BraskTestHelper::CreateNewAccount(const String& userName, const String& userFactionId) {
