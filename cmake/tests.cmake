@@ -117,10 +117,14 @@ if(TARGET brask AND TARGET brask-devserver)
         add_test(NAME taf_${test} COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
                                           --filter "+n=${test}" --param TAF_EDITOR 1 --runs 2
                                           --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
-        # Not yet run: they wait for the commander details screen, the sector overview's states, and a login on a
-        # device that is signed in already.
-        set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 900 DISABLED TRUE)
+        set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 900)
     endforeach()
+    # Not yet run. Each passes its first run; the second waits for a login on a device that is signed in already.
+    set_tests_properties(taf_Alliance taf_TAFCleanUp taf_PressAllianceButtonAfterSectorButton PROPERTIES DISABLED TRUE)
+    # The conflict's mail does not open from the sector map yet; the commander tests wait for the commander details
+    # screen.
+    set_tests_properties(taf_Conflicts taf_CommanderAcademyMenu taf_CommanderSkillTreeMenu
+                         taf_CommanderSkillTreeMenuBackButton PROPERTIES DISABLED TRUE)
     # The game's checks of its own ground: the servers reached, and the rotation power against its reference.
     add_test(NAME taf_GameSelfTests COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
         --filter "+n=TestInternetAvailability +n=TestKivoInternetAvailability +n=QuaternionPow"

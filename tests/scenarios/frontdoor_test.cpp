@@ -258,8 +258,8 @@ TEST_F(FrontDoor, TheMoreMenuSignsInToTheAccountAndOutAgain) {
     CreateProfile("DominionButton", "Kestrel");
     ExpectInGameAs("Kestrel");
     const auto auth = Services().GetProvider<IAuthService>();
-    constexpr const char* Account = "MoreMenu/Card/Accounts/Account";
-    constexpr const char* Device = "MoreMenu/Card/Accounts/Device";
+    constexpr const char* Account = "MoreMenu/Buttons Container/Accounts/Account";
+    constexpr const char* Device = "MoreMenu/Buttons Container/Accounts/Device";
     const auto shows = [](const std::string& path) {
         const auto found = Engine::SceneObject::Find(path);
         return found && found->ActiveInHierarchy();

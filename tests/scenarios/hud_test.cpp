@@ -54,7 +54,7 @@ protected:
     void OpenMoreMenu() {
         Tap("Hud/Menus/MoreButton");
         ASSERT_TRUE(Await([] { return IsIn("global", "More Hub"); })) << StateOf("global").Str() << Log();
-        ASSERT_TRUE(AwaitWidget("MoreMenu/Card/Buttons/Music/Switch"));
+        ASSERT_TRUE(AwaitWidget("MoreMenu/Buttons Container/Buttons/Music/Switch"));
     }
 };
 
@@ -69,7 +69,7 @@ TEST_F(HudScenario, TheHudKeepsItsButtonsInStepWithTheBase) {
     OpenMoreMenu();
     Step(30);
     SaveScreenshot("more_menu");
-    Tap("MoreMenu/Card/Links/CloseButton");
+    Tap("MoreMenu/Buttons Container/Links/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
 
     Tap("Hud/TopBar/btn_PlayerActions");

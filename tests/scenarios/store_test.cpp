@@ -228,7 +228,7 @@ TEST_F(StoreScenario, TheCreditsListHeadingsPeopleAndParagraphs) {
     EnterTheGame();
     TapThrough("Hud/Menus/MoreButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "More Hub"); }));
-    TapThrough("MoreMenu/Card/Links/CreditsButton");
+    TapThrough("MoreMenu/Buttons Container/Links/CreditsButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Credits"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(AwaitWidget("CreditsMenu/Card/CloseButton"));
     const auto credits = [] {

@@ -143,10 +143,15 @@ void BraskTestHelper::LogoutAndLogin(const String& userName, bool clearUserCache
     TAFBrask::WaitForNavStateEnter("More Hub");
     TAFBrask::WaitForPanelLoaded("MoreMenu");
     TAFBrask::ClickButton("MoreMenu/Buttons Container/Buttons/Logout");
+    // The game asks before it logs out.
+    ClickGenericMessageBoxOkay();
     TAFBrask::WaitForNavStateEnter("RootNavigationState>Frontend>Splash Screen");
     TAFBrask::WaitForPanelUnloaded("MoreMenu");
     TAFBrask::WaitForPanelLoaded("LoginSelectTypeMenu");
     LoginSelectFaction(clearUserCache, disableFTUE, userFactionId, userName, prefixToUse);
+    // Back in the game once its loading screen is gone: until then the loading screen takes the taps that the
+    // caller's next step makes on the HUD.
+    BaseTestHelper::WaitForBaseView();
 }
 
 void BraskTestHelper::CreateNewAccount(const String& userName, const String& userFactionId) {

@@ -477,6 +477,7 @@ TEST_F(FrontDoorProviders, AnOldAnswerDoesNotConfirmANewerAddress) {
 TEST_F(FrontDoorProviders, BothLogoutConfirmationsAskTheirQuestionUnderTheirTitle) {
     Open<AuthDataProvider>();
     Open<DeviceAccountMenuDataProvider>();
+    m_auth->SignedIn = true;
     const auto texts = m_services->GetProvider<ILocalizationService>();
     for (const auto& [action, account] : {std::pair{"Logout", "KivoID"}, {"PlatformLogout", "googleplay"}}) {
         SCOPED_TRACE(action);
@@ -486,6 +487,22 @@ TEST_F(FrontDoorProviders, BothLogoutConfirmationsAskTheirQuestionUnderTheirTitl
         EXPECT_EQ(m_popups->Front().Message.Text, texts->Translate(fmt::format("txt_ui_{}_logout_text", account)));
         m_popups->Press(1);  // No.
     }
+    EXPECT_TRUE(m_auth->SignedIn);
+    EXPECT_THAT(m_navigation->Requests, IsEmpty());
+}
+
+// Signed out of the e-mail account, the game's logout has no identity change to wait for.
+TEST_F(FrontDoorProviders, AnAnonymousPlayersLogoutGoesBackToTheLoginPage) {
+    Open<AuthDataProvider>();
+    m_actions->TriggerAction("Logout");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_ui_game_logout_title");
+    m_popups->Press(1);  // No.
+    EXPECT_THAT(m_navigation->Requests, IsEmpty());
+
+    m_actions->TriggerAction("Logout");
+    m_popups->Press(0);
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("quit_game"));
 }
 
 TEST_F(FrontDoorProviders, AnotherPersonasGameIsOfferedEvenWithoutItsLevel) {

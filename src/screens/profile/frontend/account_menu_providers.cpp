@@ -118,13 +118,18 @@ void AuthDataProvider::AdvanceBootflow() {
 }
 
 void AuthDataProvider::OnLogout() {
+    // A player on an anonymous account has no e-mail sign-in to leave: logging out takes them back to the login
+    // page, which the sign-out of an e-mail account reaches through the identity change.
+    const bool signedIn = m_authService->IsLoggedIntoHubline();
     PopupUtils::ShowConfirmPopup(
         Services(),
-        [self = Ref(this)] {
+        [self = Ref(this), signedIn] {
             self->Services().GetProvider<ILoginService>()->GenerateGameLogoutTelemetry("normal", "");
             self->m_authService->Logout();
+            if (!signedIn) self->ReloadGame();
         },
-        "txt_ui_KivoID_logout_text", "txt_ui_KivoID_logout_title");
+        signedIn ? "txt_ui_KivoID_logout_text" : "txt_ui_game_logout_text",
+        signedIn ? "txt_ui_KivoID_logout_title" : "txt_ui_game_logout_title");
 }
 
 void AuthDataProvider::OnDispose() {
