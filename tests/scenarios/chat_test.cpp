@@ -119,7 +119,8 @@ TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRo
     ASSERT_TRUE(Await([] { return Shows("Bob: Anyone near the capital?"); })) << Listed() << Log();
 
     // What one writes, the other sees within a second.
-    Type("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Room/Compose/MessageField", "On my way");
+    Type("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Room/Compose/MessageField",
+         "On my way");
     Ui().Press(Engine::Key::Return);
     Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Room/Compose/SendButton");
     const auto sent = std::chrono::steady_clock::now();
@@ -202,7 +203,8 @@ TEST_F(ChatScenario, TheCollapsedChatShowsALongNameWholeBesideALongLine) {
     // The strip's line for it: the name on one line at its whole width, and the words in the room beside it.
     const auto nameOnStrip = [] {
         Ref<Engine::CanvasText> name;
-        const auto lines = Engine::SceneObject::Find("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND/Lines");
+        const auto lines =
+            Engine::SceneObject::Find("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND/Lines");
         for (int i = 0; lines && i < lines->ChildCount(); ++i) {
             const auto line = lines->GetChild(i);
             const auto label = line->ActiveInHierarchy() ? line->FindChild("Name") : nullptr;
@@ -242,7 +244,8 @@ TEST_F(ChatScenario, APlayerStartsAOneOnOneChatAndBothWriteInIt) {
         return each.at("id") == channel;
     })) << PrintJson(channels).Str();
 
-    Type("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Room/Compose/MessageField", "Meet at the gate");
+    Type("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Room/Compose/MessageField",
+         "Meet at the gate");
     Ui().Press(Engine::Key::Return);
     Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Room/Compose/SendButton");
     ASSERT_TRUE(Await([&] {
