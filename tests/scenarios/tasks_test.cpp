@@ -206,6 +206,7 @@ TEST_F(Tasks, TheHudsTasksEntryStepsAsideForTheMenuAndItsSpecialProjectWhosePriz
     // The highest tier pays crystals and credits.
     Tap(std::string(rows) + "/PrizeCategory(Clone)/TopList/ExpandButton/Expand");
     EXPECT_TRUE(Await([&] { return shown("PrizeEntry(Clone)") == 2; })) << Log();
+    SaveScreenshot("special_project_prize_track");
     Tap(std::string(rows) + "/PrizeCategory(Clone)/TopList/ExpandButton/Collapse");
     EXPECT_TRUE(Await([&] { return shown("PrizeEntry(Clone)") == 0; })) << Log();
 
