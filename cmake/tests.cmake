@@ -90,7 +90,7 @@ if(TARGET brask AND TARGET brask-devserver)
                                    --filter "+ss" --junit ${PROJECT_BINARY_DIR}/taf-self-tests.xml)
     set_tests_properties(taf_host PROPERTIES LABELS taf TIMEOUT 600)
     # The game's own tests, each against a dev server of its own that serves its debug operations.
-    foreach(test LoginBasics FTUE BaseBasics Base BaseRelocation Retrofits)
+    foreach(test LoginBasics FTUE BaseBasics Base BaseRelocation Retrofits MenusBasics)
         add_test(NAME taf_${test} COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
                                           --filter "+n=${test}" --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
         set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 900)

@@ -114,14 +114,15 @@ TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRo
     const Person bob = Join("Bob");
     Say(bob, "Anyone near the capital?");
 
-    Tap("ChatStrip/Strip/Top/OpenButton");
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
     ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(Await([] { return Shows("Bob: Anyone near the capital?"); })) << Listed() << Log();
 
     // What one writes, the other sees within a second.
-    Type("ChatMenu/Body/Chat/Room/Compose/MessageField", "On my way");
+    Type("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Room/Compose/MessageField",
+         "On my way");
     Ui().Press(Engine::Key::Return);
-    Tap("ChatMenu/Body/Chat/Room/Compose/SendButton");
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Room/Compose/SendButton");
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_TRUE(Await([&] { return Contains(HeardBy(bob), std::string("On my way")); })) << Log();
     EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
@@ -163,7 +164,7 @@ TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRo
     chat->Disconnect();
     ASSERT_TRUE(Await([&] { return !chat->IsConnected(); }));
     ASSERT_TRUE(Await([] { return Chat()->FactionRoom()->ChannelId().IsNullOrEmpty(); }));
-    Tap("ChatMenu/Body/Chat/Top/RoomsButton");
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Top/RoomsButton");
     Chat()->HandleDataAction(UIDataKey(String("Chat")), "Connect", {});
     ASSERT_TRUE(Await([] { return !Chat()->FactionRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
     ASSERT_TRUE(Await([] { return Shows("Kestrel: On my way"); })) << Listed();
@@ -173,7 +174,7 @@ TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRo
     SaveScreenshot("chat_rooms");
 
     // The friends screen opens over the chat and goes back to it.
-    Tap("ChatMenu/Body/Chat/Top/FriendsButton");
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Top/FriendsButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Friends"); })) << StateOf("global").Str();
     ASSERT_TRUE(Await([] {
         return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<FriendsDataProvider>() != nullptr;
@@ -202,7 +203,8 @@ TEST_F(ChatScenario, TheCollapsedChatShowsALongNameWholeBesideALongLine) {
     // The strip's line for it: the name on one line at its whole width, and the words in the room beside it.
     const auto nameOnStrip = [] {
         Ref<Engine::CanvasText> name;
-        const auto lines = Engine::SceneObject::Find("ChatStrip/Strip/Lines");
+        const auto lines =
+            Engine::SceneObject::Find("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND/Lines");
         for (int i = 0; lines && i < lines->ChildCount(); ++i) {
             const auto line = lines->GetChild(i);
             const auto label = line->ActiveInHierarchy() ? line->FindChild("Name") : nullptr;
@@ -225,7 +227,7 @@ TEST_F(ChatScenario, TheCollapsedChatShowsALongNameWholeBesideALongLine) {
 TEST_F(ChatScenario, APlayerStartsAOneOnOneChatAndBothWriteInIt) {
     EnterTheGameAndCloseItsMenus();
     const Person bob = Join("Bob");
-    Tap("ChatStrip/Strip/Top/OpenButton");
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
     ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(Await([] { return !Chat()->FactionRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
 
@@ -242,9 +244,10 @@ TEST_F(ChatScenario, APlayerStartsAOneOnOneChatAndBothWriteInIt) {
         return each.at("id") == channel;
     })) << PrintJson(channels).Str();
 
-    Type("ChatMenu/Body/Chat/Room/Compose/MessageField", "Meet at the gate");
+    Type("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Room/Compose/MessageField",
+         "Meet at the gate");
     Ui().Press(Engine::Key::Return);
-    Tap("ChatMenu/Body/Chat/Room/Compose/SendButton");
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Room/Compose/SendButton");
     ASSERT_TRUE(Await([&] {
         const Json history = Act(bob, "chat/history", {{"channel", channel}, {"count", 10}});
         return std::ranges::any_of(history.at("messages"),

@@ -5,6 +5,7 @@
 #include "contracts/ui/i_ui_action_registry.h"
 #include "core/format.h"
 #include "devserver/dev_server.h"
+#include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/tree_model_collection.h"
@@ -173,6 +174,45 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
     };
     EXPECT_TRUE(Await([&] { return points("SoloContribution") == 100 && points("Contribution") == 100; }))
         << points("SoloContribution") << " " << points("Contribution") << "; " << Log();
+}
+
+TEST_F(Tasks, TheHudsTasksEntryStepsAsideForTheMenuAndItsSpecialProjectWhosePrizeTiersOpenToTheirPrizes) {
+    EnterBase();
+    constexpr const char* entry = "TasksOperationsHUD/Background";
+    Tap(entry);
+    ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/SideTab/SpecialProjects")) << Log();
+    EXPECT_TRUE(Await([&] { return !CanSee(entry); })) << "the tasks entry steps aside while its menu is up";
+
+    Tap("TasksOperationsMenu/SideTab/SpecialProjects");
+    Tap("TasksOperationsMenu/Body/List/Events/Rows/SpecialProjectsTemplate(Clone)/ActionButton");
+    ASSERT_TRUE(AwaitWidget("EventsSpecialProjectsMenu/Body/Content/Actions/ViewButton")) << Log();
+    EXPECT_FALSE(CanSee(entry)) << "nor does it come back for the project that the menu opened";
+
+    Tap("EventsSpecialProjectsMenu/Body/Content/Actions/ViewButton");
+    constexpr const char* rows = "SpecialProjectPrizeTrackMenu/Body/Content/Tiers/Rows";
+    ASSERT_TRUE(AwaitWidget(std::string(rows) + "/PrizeCategory(Clone)/TopList/ExpandButton/Expand")) << Log();
+    const auto shown = [&](const char* name) {
+        int count = 0;
+        for (const auto& row : Engine::SceneObject::Find(rows)->Children())
+            count += row->ActiveInHierarchy() && row->Name() == name;
+        return count;
+    };
+    // Four tiers, the highest first, each showing only its first prize.
+    EXPECT_TRUE(Await([&] { return shown("PrizeCategory(Clone)") == 4; })) << Log();
+    EXPECT_EQ(shown("PrizeEntry(Clone)"), 0);
+    const auto top = Engine::SceneObject::Find(std::string(rows) + "/PrizeCategory(Clone)/TopList/Level");
+    EXPECT_EQ(top->GetComponent<Engine::CanvasText>()->Text().Str(), "Prime");
+
+    // The highest tier pays crystals and credits.
+    Tap(std::string(rows) + "/PrizeCategory(Clone)/TopList/ExpandButton/Expand");
+    EXPECT_TRUE(Await([&] { return shown("PrizeEntry(Clone)") == 2; })) << Log();
+    SaveScreenshot("special_project_prize_track");
+    Tap(std::string(rows) + "/PrizeCategory(Clone)/TopList/ExpandButton/Collapse");
+    EXPECT_TRUE(Await([&] { return shown("PrizeEntry(Clone)") == 0; })) << Log();
+
+    Tap("SpecialProjectPrizeTrackMenu/TitleBar/btn_close(Clone)");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
+    EXPECT_TRUE(AwaitWidget(entry)) << "the tasks entry is back once the project is closed";
 }
 
 }  // namespace

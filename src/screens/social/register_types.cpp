@@ -3,7 +3,7 @@
 #include "core/type_registry.h"
 #include "screens/profile/shared_model_service.h"
 #include "screens/social/chat_data_provider.h"
-#include "screens/social/chat_expanded_view.h"
+#include "screens/social/chat_expanded_nav_state.h"
 #include "screens/social/friends_data_provider.h"
 #include "screens/social/mail_data_provider.h"
 #include "screens/social/mail_entity_model.h"
@@ -24,7 +24,7 @@ void RegisterSocialScreenTypes() {
 
 void RegisterSocialScreenComponents(TypeRegistry& types) {
     types.Add<ReportBehaviourPopup>();
-    types.Add<ChatExpandedView>();
+    types.Add<ChatExpandedNavState>();
 }
 
 }  // namespace Brask

@@ -11,7 +11,7 @@
 #include "screens/profile/shared_model_service.h"
 #include "screens/register_types.h"
 #include "screens/social/chat_data_provider.h"
-#include "screens/social/chat_expanded_view.h"
+#include "screens/social/chat_expanded_nav_state.h"
 #include "screens/social/friends_data_provider.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/game/player/local_player_service.h"
@@ -440,25 +440,24 @@ TEST_F(Chat, TheFriendsScreenClosedWithItsRefreshesOutstandingLetsGoAndTakesTheL
     EXPECT_EQ(m_popups->Open.Count(), 0);
 }
 
-TEST_F(ChatScreen, WhileTheFullViewIsShownTheStripPreviewsNoLines) {
+TEST_F(ChatScreen, WhileTheChatsMenuStateLastsTheChatIsOpenAndPreviewsNoLines) {
     IServiceContext::Instance() = m_services;
-    const auto view = Engine::SceneObject::Create("ChatMenu");
-    view->SetActive(false);
-    view->AddComponent<ChatExpandedView>();
+    const auto state = Engine::SceneObject::Create("Chat");
+    const auto open = state->AddComponent<ChatExpandedNavState>();
     const auto& lines = m_provider->Preview()->MessageList();
 
-    view->SetActive(true);
+    open->OnStateEnter();
     EXPECT_TRUE(m_provider->IsChatExpanded());
     EXPECT_FALSE(m_provider->Preview()->IsPreviewEnabled());
     m_chat->Say("world", "bob", "while open", Noon(1));
     EXPECT_EQ(lines->QueuedModelCount(), 0);
 
-    view->SetActive(false);
+    open->OnStateStartUnloading();
     EXPECT_FALSE(m_provider->IsChatExpanded());
     EXPECT_TRUE(m_provider->Preview()->IsPreviewEnabled());
     m_chat->Say("world", "bob", "while closed", Noon(2));
     EXPECT_EQ(lines->QueuedModelCount(), 1);
-    Engine::DestroyNow(view);
+    Engine::DestroyNow(state);
     IServiceContext::Instance() = nullptr;
 }
 

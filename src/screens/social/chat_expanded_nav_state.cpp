@@ -1,4 +1,4 @@
-#include "screens/social/chat_expanded_view.h"
+#include "screens/social/chat_expanded_nav_state.h"
 
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
@@ -6,11 +6,21 @@
 
 namespace Brask {
 
-void ChatExpandedView::Describe(Fields<ChatExpandedView>& fields) {
-    fields.Base<Component>();
+void ChatExpandedNavState::Describe(Fields<ChatExpandedNavState>& fields) {
+    fields.Base<StatelyBehaviour>();
 }
 
-void ChatExpandedView::SetExpanded(bool expanded) {
+void ChatExpandedNavState::OnStateEnter() {
+    StatelyBehaviour::OnStateEnter();
+    SetExpanded(true);
+}
+
+void ChatExpandedNavState::OnStateStartUnloading() {
+    StatelyBehaviour::OnStateStartUnloading();
+    SetExpanded(false);
+}
+
+void ChatExpandedNavState::SetExpanded(bool expanded) {
     const auto services = IServiceContext::Instance();
     const auto providers = services ? services->TryGetServiceProvider<IUIDataProvidingService>() : nullptr;
     if (const auto chat = providers ? providers->GetDataProvider<ChatDataProvider>() : nullptr)
