@@ -1,5 +1,7 @@
+#include "components/definitions/buildings.h"
 #include "components/messages/fleets.h"
 #include "components/messages/player_base.h"
+#include "contracts/app/i_navigation_flow_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "devserver/dev_server.h"
@@ -28,6 +30,7 @@
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "states/links/brask_goto_link_utils.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "support/game/server_battles.h"
@@ -177,6 +180,56 @@ TEST_F(BaseResearch, TheResearchAndTechShopScreensOpenOverTheBaseAndCloseAgain) 
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 }
 
+TEST_F(BaseResearch, TheBuildingScreensKeepToTheirBuildingAndLetItGoAsTheyClose) {
+    EnterBase();
+    const auto selection = Services().GetProvider<IEntitySelectionService>();
+    const auto headquarters =
+        Engine::SceneObject::Find("bld_dominion_headquarters_0")->GetComponent<BuildingController>()->Entity();
+
+    // The lab shows the research of a building: without one it goes back at once.
+    Navigate("enter_research");
+    Step(30);
+    EXPECT_TRUE(IsIn("base", "DefaultBase")) << StateOf("base");
+    selection->SetSelectedEntity(headquarters);
+    Navigate("enter_research");
+    ASSERT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << Log();
+    Tap("ResearchMenu/Card/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+
+    // The tech shop and the repair bay let go of the building they were opened on as they close.
+    selection->SetSelectedEntity(headquarters);
+    Navigate("enter_tech_shop");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << Log();
+    EXPECT_EQ(selection->SelectedEntity(), headquarters) << "kept while open";
+    Tap("TechShopMenu/Card/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    EXPECT_EQ(selection->SelectedEntity(), nullptr);
+    selection->SetSelectedEntity(headquarters);
+    Navigate("enter_repair_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "RepairUnits"); })) << Log();
+    Navigate("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    EXPECT_EQ(selection->SelectedEntity(), nullptr);
+}
+
+// A build link, as a task or a requirement sends it, picks a free slot for the building and opens what the slot calls
+// for: the lab's slot takes nothing else, so the screen that builds and upgrades it there.
+TEST_F(BaseResearch, ABuildLinkSelectsAFreeSlotForItsBuildingAndOpensItsScreen) {
+    EnterBase();
+    Services().GetProvider<INavigationFlowService>()->Goto(
+        BraskGotoLinkUtils::GetSlotRedirectLink(BuildingType::ResearchLab));
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << StateOf("base") << Log();
+    constexpr const char* Close = "BuildingUpgradeMenu/Card/BuildingInfoPanel/HeaderBar/CloseButton/btn_Close";
+    ASSERT_TRUE(AwaitWidget(Close)) << Log();
+    const auto slot = Services().GetProvider<IEntitySelectionService>()->SelectedEntity();
+    ASSERT_TRUE(slot && slot->ContainsData<BuildingSlotDefinitionData>()) << "the slot is selected";
+    EXPECT_EQ(ValueAt("BuildingUpgrade.NextLevel"), "1");
+    Step(30);
+    SaveScreenshot("build_link");
+    Tap(Close);
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+}
+
 TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild) {
     EnterBase();
     m_server.HoldClock();
@@ -264,6 +317,7 @@ TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndThe
     m_server.Invoke([&] {
         auto& live = m_server.Game().Live();
         live.HoldClock();
+        // The base starts with its repair dock in slot 5.
         DevServer::BaseOrders orders(live, player);
         orders.AdmitForRepair("ship_dominion_starfighter", 10, 6000);
         orders.AdmitForRepair("ship_dominion_miner", 2, 500'000);

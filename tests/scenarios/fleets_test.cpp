@@ -356,6 +356,14 @@ TEST_F(Fleets, SendFleetWithNoNodeChosenSaysWhyAndSendsOnceOneIs) {
     };
     EXPECT_TRUE(Await([&] { return hint() == "Tap a node of the sector to send the fleet there."; })) << hint();
     EXPECT_EQ(Slot(0)->TryGetOwnActionContext("SendFleet")->Context(), ActionContextValue::Invalid);
+    // An order that reaches the slot all the same sends nothing, so nothing spins for good.
+    const auto providers = Services().GetProvider<IUIDataProvidingService>();
+    for (const char* order : {"SendFleet", "Redirect"}) {
+        providers->HandleDataAction(*UIDataKey::CreateDataKey("PlayerCommanders.All[0]"), order);
+        Step();
+        const auto context = Slot(0)->TryGetOwnActionContext(order);
+        EXPECT_TRUE(!context || context->Context() != ActionContextValue::Spinning) << order;
+    }
     Step(10);
     SaveScreenshot("send_fleet_no_node");
     // Each order's label stands on one line of its button.
