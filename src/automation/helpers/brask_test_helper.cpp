@@ -39,6 +39,11 @@ bool InFirstSessionIntro() {
     return TAFBrask::PreviousNavStateName().Contains("FTUE Intro");
 }
 
+/// Game thread: the boot has gone on into the game, as it does for a device whose account the server knows.
+bool InGame() {
+    return TAFBrask::PreviousNavStateName().Contains("Main Game State");
+}
+
 template <class T>
 Ref<T> Service() {
     const auto services = ServiceContext();
@@ -73,6 +78,12 @@ void BraskTestHelper::Login(bool clearUserCache, bool skipFTUE, const String& us
         auto longer = TAF::Timeout(Taf::TAFCore::Timeout() + TimeSpan::FromSeconds(120));
         AnswerFirstRunQuestions();
     }
+    // The test's own user is chosen on the login page, so a device that went straight into the game with the account
+    // of an earlier run logs out first. That account stays stored and the account list offers it again.
+    if (TAF::Call<bool>("the game has begun", &InGame)) {
+        WaitForLoginView();
+        Logout();
+    }
     LoginSelectFaction(clearUserCache, skipFTUE, userFactionId, GenerateUserName(prefixToUse), prefixToUse);
 }
 
@@ -82,8 +93,9 @@ void BraskTestHelper::AnswerFirstRunQuestions() {
             const auto object = Engine::SceneObject::Find(path);
             return object && GameSideHandlers::IsSelectableReady(object);
         };
-        // The login page, or for a device without an account the new account's first screen or the first session.
-        if (ready("AnonymousButton") || ready("DominionButton") || InFirstSessionIntro()) return true;
+        // The login page, or for a device without an account the new account's first screen or the first session,
+        // or for one with an account the game.
+        if (ready("AnonymousButton") || ready("DominionButton") || InFirstSessionIntro() || InGame()) return true;
         // An adult's answer: one step up from the starting age, then on, in a later frame.
         if (!*agePicked && ready("CoppaInput/Age/Older")) {
             *agePicked = GameSideHandlers::HandleClickButton("CoppaInput/Age/Older");
@@ -137,6 +149,11 @@ void BraskTestHelper::PlayFirstSession(const String& userName, const String& use
 
 void BraskTestHelper::LogoutAndLogin(const String& userName, bool clearUserCache, bool disableFTUE,
                                      const String& userFactionId, const String& prefixToUse) {
+    Logout();
+    LoginSelectFaction(clearUserCache, disableFTUE, userFactionId, userName, prefixToUse);
+}
+
+void BraskTestHelper::Logout() {
     TAFBrask::ClickButton("btn_PlayerActions");
     TAFBrask::WaitForPanelLoaded("PlayerProfileMenu");
     TAFBrask::ClickButton("MoreButton");
@@ -146,7 +163,6 @@ void BraskTestHelper::LogoutAndLogin(const String& userName, bool clearUserCache
     TAFBrask::WaitForNavStateEnter("RootNavigationState>Frontend>Splash Screen");
     TAFBrask::WaitForPanelUnloaded("MoreMenu");
     TAFBrask::WaitForPanelLoaded("LoginSelectTypeMenu");
-    LoginSelectFaction(clearUserCache, disableFTUE, userFactionId, userName, prefixToUse);
 }
 
 void BraskTestHelper::CreateNewAccount(const String& userName, const String& userFactionId) {
@@ -244,14 +260,28 @@ int64_t BraskTestHelper::GetItemCountImpl(const String& itemName) {
     return Service<IInventoryService>()->GetItemCount(player->InventoryId(), itemName.View());
 }
 
+namespace {
+
+/// Game thread: one kind of the local player's stacks, as the inventory service reads it, each with its count.
+std::vector<ItemWithAmountData> LocalPlayerAmounts(ItemAmounts (IInventoryService::*read)(const EntityId&) const) {
+    const auto player = Service<ILocalPlayerService>();
+    std::vector<ItemWithAmountData> amounts;
+    for (const auto& stack : ((*Service<IInventoryService>()).*read)(player->InventoryId())) {
+        if (stack) amounts.push_back({stack->Item, stack->Amount});
+    }
+    return amounts;
+}
+
+}  // namespace
+
+std::vector<ItemWithAmountData> BraskTestHelper::GetUnits() {
+    return TAF::Call<std::vector<ItemWithAmountData>>(
+        "the player's units", [] { return LocalPlayerAmounts(&IInventoryService::GetUnitsInInventory); });
+}
+
 std::vector<ItemWithAmountData> BraskTestHelper::GetModifications() {
     return TAF::Call<std::vector<ItemWithAmountData>>("the player's modifications", [] {
-        const auto player = Service<ILocalPlayerService>();
-        std::vector<ItemWithAmountData> mods;
-        for (const auto& mod : Service<IInventoryService>()->GetModificationsInInventory(player->InventoryId())) {
-            if (mod) mods.push_back({mod->Item, mod->Amount});
-        }
-        return mods;
+        return LocalPlayerAmounts(&IInventoryService::GetModificationsInInventory);
     });
 }
 

@@ -50,6 +50,8 @@ public:
     static void PlayFirstSession(const String& userName, const String& userFactionId);
     static void LogoutAndLogin(const String& userName, bool clearUserCache, bool disableFTUE,
                                const String& userFactionId, const String& prefixToUse);
+    /// From the game through the More menu back to the login page.
+    static void Logout();
     /// Faction ("Dominion" picks the first, anything else the second), portrait and name of a new account.
     static void CreateNewAccount(const String& userName, const String& userFactionId);
     static void EnterUserName(const String& userName);
@@ -74,6 +76,8 @@ public:
     static void EnsureItemCountLessThan(const String& itemName, int64_t count);
     /// Game thread: the local player's count of the item.
     static int64_t GetItemCountImpl(const String& itemName);
+    /// The local player's units, each with its count, read in one game-thread call.
+    static std::vector<ItemWithAmountData> GetUnits();
     /// The local player's modifications, each with its count, read in one game-thread call.
     static std::vector<ItemWithAmountData> GetModifications();
     /// Game thread: the definition of that name; null when there is none.
