@@ -10,6 +10,7 @@
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "contracts/world/camera_modes.h"
 #include "contracts/world/camera_position_types.h"
 #include "contracts/world/i_game_camera.h"
@@ -18,7 +19,9 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
 #include "network/settings/brask_server_settings.h"
+#include "screens/tasks/dialogue_data_provider.h"
 #include "server_api/requests/i_debug_requests.h"
+#include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "taf/outcomes.h"
 #include "taf/taf.h"
@@ -81,7 +84,9 @@ void BraskTestHelper::Login(bool clearUserCache, bool skipFTUE, const String& us
     // The test's own user is chosen on the login page, so a device that went straight into the game with the account
     // of an earlier run logs out first. That account stays stored and the account list offers it again.
     if (TAF::Call<bool>("the game has begun", &InGame)) {
+        ServiceContext() = TAFBrask::GetServiceContext();
         WaitForLoginView();
+        ReadGuidance();
         Logout();
     }
     LoginSelectFaction(clearUserCache, skipFTUE, userFactionId, GenerateUserName(prefixToUse), prefixToUse);
@@ -163,6 +168,17 @@ void BraskTestHelper::Logout() {
     TAFBrask::WaitForNavStateEnter("RootNavigationState>Frontend>Splash Screen");
     TAFBrask::WaitForPanelUnloaded("MoreMenu");
     TAFBrask::WaitForPanelLoaded("LoginSelectTypeMenu");
+}
+
+void BraskTestHelper::ReadGuidance() {
+    const auto advance = [] {
+        const auto actions = Service<IUIActionRegistry>();
+        if (Service<ITutorialService>()->IsShowingTutorial()) return actions->TriggerAction("AdvanceTutorial"), true;
+        if (DialogueDataProvider::ShowingDialogue()) return actions->TriggerAction("AdvanceDialogue"), true;
+        return false;
+    };
+    // One page a step, with time for the next to show.
+    while (TAF::Call<bool>("advance the guidance", advance)) TAF::Sleep(0.5f);
 }
 
 void BraskTestHelper::CreateNewAccount(const String& userName, const String& userFactionId) {

@@ -52,6 +52,9 @@ public:
                                const String& userFactionId, const String& prefixToUse);
     /// From the game through the More menu back to the login page.
     static void Logout();
+    /// Reads the tutorial and the dialogue on screen to their ends, as the game shows them to a returning player, so
+    /// that the menus behind them open.
+    static void ReadGuidance();
     /// Faction ("Dominion" picks the first, anything else the second), portrait and name of a new account.
     static void CreateNewAccount(const String& userName, const String& userFactionId);
     static void EnterUserName(const String& userName);
