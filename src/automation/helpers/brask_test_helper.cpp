@@ -172,10 +172,11 @@ void BraskTestHelper::Logout() {
 
 void BraskTestHelper::ReadGuidance() {
     const auto advance = [] {
-        const auto actions = Service<IUIActionRegistry>();
-        if (Service<ITutorialService>()->IsShowingTutorial()) return actions->TriggerAction("AdvanceTutorial"), true;
-        if (DialogueDataProvider::ShowingDialogue()) return actions->TriggerAction("AdvanceDialogue"), true;
-        return false;
+        const char* action = Service<ITutorialService>()->IsShowingTutorial() ? "AdvanceTutorial"
+                             : DialogueDataProvider::ShowingDialogue()        ? "AdvanceDialogue"
+                                                                              : nullptr;
+        if (action) Service<IUIActionRegistry>()->TriggerAction(action);
+        return action != nullptr;
     };
     // One page a step, with time for the next to show.
     while (TAF::Call<bool>("advance the guidance", advance)) TAF::Sleep(0.5f);
