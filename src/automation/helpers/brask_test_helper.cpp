@@ -164,6 +164,13 @@ void BraskTestHelper::Logout() {
     TAFBrask::ClickButton("MoreButton");
     TAFBrask::WaitForNavStateEnter("More Hub");
     TAFBrask::WaitForPanelLoaded("MoreMenu");
+    // What the game reported of the session that ends says nothing of the next one, whose waits would otherwise take
+    // a state or panel of this one.
+    for (const char* report :
+         {TAFBrask::MsgNavStateEnter, TAFBrask::MsgPanelLoaded, TAFBrask::MsgPanelUnloaded, TAFBrask::MsgGameEvent}) {
+        while (Taf::TAFCore::ReceiveNonBlock(report)) {
+        }
+    }
     TAFBrask::ClickButton("MoreMenu/Buttons Container/Buttons/Logout");
     TAFBrask::WaitForNavStateEnter("RootNavigationState>Frontend>Splash Screen");
     TAFBrask::WaitForPanelUnloaded("MoreMenu");
