@@ -102,6 +102,13 @@ if(TARGET brask AND TARGET brask-devserver)
                                           --filter "+n=${test}" --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
         set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 900)
     endforeach()
+    # Twice against one server: the second run finds the accounts, bases and fleets that the first left.
+    foreach(test LoginBasics BaseBasics Base)
+        add_test(NAME taf_${test}_twice COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+                                                --filter "+n=${test}" --runs 2
+                                                --junit ${PROJECT_BINARY_DIR}/taf-${test}-twice.xml)
+        set_tests_properties(taf_${test}_twice PROPERTIES LABELS automation TIMEOUT 1500)
+    endforeach()
     foreach(test NavigationDominion NavigationCommonwealth)
         add_test(NAME taf_${test} COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
                                           --filter "+n=${test}" --param TAF_EDITOR 1

@@ -10,6 +10,7 @@
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
 #include "contracts/world/camera_modes.h"
 #include "contracts/world/camera_position_types.h"
 #include "contracts/world/i_game_camera.h"
@@ -18,7 +19,9 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
 #include "network/settings/brask_server_settings.h"
+#include "screens/tasks/dialogue_data_provider.h"
 #include "server_api/requests/i_debug_requests.h"
+#include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "taf/outcomes.h"
 #include "taf/taf.h"
@@ -37,6 +40,11 @@ Ref<IServiceContext>& ServiceContext() {
 /// Game thread: the first session has begun, as a new account's start on a device without one.
 bool InFirstSessionIntro() {
     return TAFBrask::PreviousNavStateName().Contains("FTUE Intro");
+}
+
+/// Game thread: the boot has gone on into the game, as it does for a device whose account the server knows.
+bool InGame() {
+    return TAFBrask::PreviousNavStateName().Contains("Main Game State");
 }
 
 template <class T>
@@ -73,6 +81,14 @@ void BraskTestHelper::Login(bool clearUserCache, bool skipFTUE, const String& us
         auto longer = TAF::Timeout(Taf::TAFCore::Timeout() + TimeSpan::FromSeconds(120));
         AnswerFirstRunQuestions();
     }
+    // The test's own user is chosen on the login page, so a device that went straight into the game with the account
+    // of an earlier run logs out first. That account stays stored and the account list offers it again.
+    if (TAF::Call<bool>("the game has begun", &InGame)) {
+        ServiceContext() = TAFBrask::GetServiceContext();
+        WaitForLoginView();
+        ReadGuidance();
+        Logout();
+    }
     LoginSelectFaction(clearUserCache, skipFTUE, userFactionId, GenerateUserName(prefixToUse), prefixToUse);
 }
 
@@ -82,8 +98,9 @@ void BraskTestHelper::AnswerFirstRunQuestions() {
             const auto object = Engine::SceneObject::Find(path);
             return object && GameSideHandlers::IsSelectableReady(object);
         };
-        // The login page, or for a device without an account the new account's first screen or the first session.
-        if (ready("AnonymousButton") || ready("DominionButton") || InFirstSessionIntro()) return true;
+        // The login page, or for a device without an account the new account's first screen or the first session,
+        // or for one with an account the game.
+        if (ready("AnonymousButton") || ready("DominionButton") || InFirstSessionIntro() || InGame()) return true;
         // An adult's answer: one step up from the starting age, then on, in a later frame.
         if (!*agePicked && ready("CoppaInput/Age/Older")) {
             *agePicked = GameSideHandlers::HandleClickButton("CoppaInput/Age/Older");
@@ -137,21 +154,44 @@ void BraskTestHelper::PlayFirstSession(const String& userName, const String& use
 
 void BraskTestHelper::LogoutAndLogin(const String& userName, bool clearUserCache, bool disableFTUE,
                                      const String& userFactionId, const String& prefixToUse) {
+    Logout();
+    LoginSelectFaction(clearUserCache, disableFTUE, userFactionId, userName, prefixToUse);
+    // Back in the game once its loading screen is gone: until then the loading screen takes the taps that the
+    // caller's next step makes on the HUD.
+    BaseTestHelper::WaitForBaseView();
+}
+
+void BraskTestHelper::Logout() {
     TAFBrask::ClickButton("btn_PlayerActions");
     TAFBrask::WaitForPanelLoaded("PlayerProfileMenu");
     TAFBrask::ClickButton("MoreButton");
     TAFBrask::WaitForNavStateEnter("More Hub");
     TAFBrask::WaitForPanelLoaded("MoreMenu");
+    // What the game reported of the session that ends says nothing of the next one, whose waits would otherwise take
+    // a state or panel of this one.
+    for (const char* report :
+         {TAFBrask::MsgNavStateEnter, TAFBrask::MsgPanelLoaded, TAFBrask::MsgPanelUnloaded, TAFBrask::MsgGameEvent}) {
+        while (Taf::TAFCore::ReceiveNonBlock(report)) {
+        }
+    }
     TAFBrask::ClickButton("MoreMenu/Buttons Container/Buttons/Logout");
     // The game asks before it logs out.
     ClickGenericMessageBoxOkay();
     TAFBrask::WaitForNavStateEnter("RootNavigationState>Frontend>Splash Screen");
     TAFBrask::WaitForPanelUnloaded("MoreMenu");
     TAFBrask::WaitForPanelLoaded("LoginSelectTypeMenu");
-    LoginSelectFaction(clearUserCache, disableFTUE, userFactionId, userName, prefixToUse);
-    // Back in the game once its loading screen is gone: until then the loading screen takes the taps that the
-    // caller's next step makes on the HUD.
-    BaseTestHelper::WaitForBaseView();
+}
+
+void BraskTestHelper::ReadGuidance() {
+    const auto advance = [] {
+        const char* action = Service<ITutorialService>()->IsShowingTutorial() ? "AdvanceTutorial"
+                             : DialogueDataProvider::ShowingDialogue()        ? "AdvanceDialogue"
+                                                                              : nullptr;
+        if (action) Service<IUIActionRegistry>()->TriggerAction(action);
+        return action != nullptr;
+    };
+    // One page a step, with time for the next to show.
+    while (TAF::Call<bool>("advance the guidance", advance)) TAF::Sleep(0.5f);
 }
 
 void BraskTestHelper::CreateNewAccount(const String& userName, const String& userFactionId) {
@@ -249,14 +289,28 @@ int64_t BraskTestHelper::GetItemCountImpl(const String& itemName) {
     return Service<IInventoryService>()->GetItemCount(player->InventoryId(), itemName.View());
 }
 
+namespace {
+
+/// Game thread: one kind of the local player's stacks, as the inventory service reads it, each with its count.
+std::vector<ItemWithAmountData> LocalPlayerAmounts(ItemAmounts (IInventoryService::*read)(const EntityId&) const) {
+    const auto player = Service<ILocalPlayerService>();
+    std::vector<ItemWithAmountData> amounts;
+    for (const auto& stack : ((*Service<IInventoryService>()).*read)(player->InventoryId())) {
+        if (stack) amounts.push_back({stack->Item, stack->Amount});
+    }
+    return amounts;
+}
+
+}  // namespace
+
+std::vector<ItemWithAmountData> BraskTestHelper::GetUnits() {
+    return TAF::Call<std::vector<ItemWithAmountData>>(
+        "the player's units", [] { return LocalPlayerAmounts(&IInventoryService::GetUnitsInInventory); });
+}
+
 std::vector<ItemWithAmountData> BraskTestHelper::GetModifications() {
     return TAF::Call<std::vector<ItemWithAmountData>>("the player's modifications", [] {
-        const auto player = Service<ILocalPlayerService>();
-        std::vector<ItemWithAmountData> mods;
-        for (const auto& mod : Service<IInventoryService>()->GetModificationsInInventory(player->InventoryId())) {
-            if (mod) mods.push_back({mod->Item, mod->Amount});
-        }
-        return mods;
+        return LocalPlayerAmounts(&IInventoryService::GetModificationsInInventory);
     });
 }
 

@@ -50,6 +50,11 @@ public:
     static void PlayFirstSession(const String& userName, const String& userFactionId);
     static void LogoutAndLogin(const String& userName, bool clearUserCache, bool disableFTUE,
                                const String& userFactionId, const String& prefixToUse);
+    /// From the game through the More menu back to the login page.
+    static void Logout();
+    /// Reads the tutorial and the dialogue on screen to their ends, as the game shows them to a returning player, so
+    /// that the menus behind them open.
+    static void ReadGuidance();
     /// Faction ("Dominion" picks the first, anything else the second), portrait and name of a new account.
     static void CreateNewAccount(const String& userName, const String& userFactionId);
     static void EnterUserName(const String& userName);
@@ -74,6 +79,8 @@ public:
     static void EnsureItemCountLessThan(const String& itemName, int64_t count);
     /// Game thread: the local player's count of the item.
     static int64_t GetItemCountImpl(const String& itemName);
+    /// The local player's units, each with its count, read in one game-thread call.
+    static std::vector<ItemWithAmountData> GetUnits();
     /// The local player's modifications, each with its count, read in one game-thread call.
     static std::vector<ItemWithAmountData> GetModifications();
     /// Game thread: the definition of that name; null when there is none.
