@@ -219,7 +219,7 @@ TEST_F(BaseResearch, ABuildLinkSelectsAFreeSlotForItsBuildingAndOpensItsScreen) 
     Services().GetProvider<INavigationFlowService>()->Goto(
         BraskGotoLinkUtils::GetSlotRedirectLink(BuildingType::ResearchLab));
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << StateOf("base") << Log();
-    constexpr const char* Close = "BuildingUpgradeMenu/Card/BuildingInfoPanel/HeaderBar/CloseButton/btn_Close";
+    constexpr const char* Close = "BuildingUpgradeMenu/BuildingInfoPanel/HeaderBar/CloseButton/btn_Close";
     ASSERT_TRUE(AwaitWidget(Close)) << Log();
     const auto slot = Services().GetProvider<IEntitySelectionService>()->SelectedEntity();
     ASSERT_TRUE(slot && slot->ContainsData<BuildingSlotDefinitionData>()) << "the slot is selected";
