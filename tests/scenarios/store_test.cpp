@@ -306,7 +306,7 @@ TEST_F(StoreScenario, AnInterstitialShowsAsTheMapComesOnceAndItsButtonLeadsToThe
     EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
 
     // Seen once: the base comes again without it.
-    Tap("InventoryStoreMenu/Card/Footer/CloseButton");
+    Tap("InventoryMenu/Header/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
     Tap("MainHudBottom/Modes/NavButton_Base");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
