@@ -111,8 +111,9 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
     ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
     ReadGuidance();
     ASSERT_TRUE(AwaitWidget("PurchaseBuildingMenu/Card")) << Log();
-    // The slot takes three kinds; a new base has one of each, and room for a second credit exchange alone.
-    const auto entry = Model<PurchasableBuildingModel>("PurchasableBuildings.Building[2]");
+    // The slot takes three kinds; a new base has one of each, and room for a second credit exchange alone, which the
+    // menu offers first.
+    const auto entry = Model<PurchasableBuildingModel>("PurchasableBuildings.Building[0]");
     ASSERT_TRUE(entry) << Log();
     const String building = entry->BuildingTemplate();
     ASSERT_EQ(building, "bld_dominion_credits");

@@ -199,9 +199,9 @@ TEST_F(BaseResearch, TheBuildingScreensKeepToTheirBuildingAndLetItGoAsTheyClose)
     // The tech shop and the repair bay let go of the building they were opened on as they close.
     selection->SetSelectedEntity(headquarters);
     Navigate("enter_tech_shop");
-    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopMenu"); })) << Log();
     EXPECT_EQ(selection->SelectedEntity(), headquarters) << "kept while open";
-    Tap("TechShopMenu/Card/CloseButton");
+    Tap("TechShopMenu/TitleBar/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
     EXPECT_EQ(selection->SelectedEntity(), nullptr);
     selection->SetSelectedEntity(headquarters);
@@ -219,7 +219,7 @@ TEST_F(BaseResearch, ABuildLinkSelectsAFreeSlotForItsBuildingAndOpensItsScreen) 
     Services().GetProvider<INavigationFlowService>()->Goto(
         BraskGotoLinkUtils::GetSlotRedirectLink(BuildingType::ResearchLab));
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << StateOf("base") << Log();
-    constexpr const char* Close = "BuildingUpgradeMenu/Card/BuildingInfoPanel/HeaderBar/CloseButton/btn_Close";
+    constexpr const char* Close = "BuildingUpgradeMenu/BuildingInfoPanel/HeaderBar/CloseButton/btn_Close";
     ASSERT_TRUE(AwaitWidget(Close)) << Log();
     const auto slot = Services().GetProvider<IEntitySelectionService>()->SelectedEntity();
     ASSERT_TRUE(slot && slot->ContainsData<BuildingSlotDefinitionData>()) << "the slot is selected";

@@ -293,7 +293,7 @@ TEST_F(StoreScenario, AnInterstitialShowsAsTheMapComesOnceAndItsButtonLeadsToThe
     const auto interstitials = Services().GetProvider<InterstitialService>();
     ASSERT_TRUE(Await([&] { return interstitials->ShouldShowInterstitial(); })) << Log();
     EXPECT_TRUE(IsIn("global", "Closed")) << "nothing shows until the base comes again";
-    Tap("Hud/Modes/NavButton_Galaxy");
+    Tap("MainHudBottom/Modes/NavButton_Galaxy");
     ASSERT_TRUE(Await([] { return IsIn("global", "Interstitial"); })) << StateOf("global") << StateOf("base") << Log();
     ASSERT_TRUE(AwaitWidget("InterstitialMenu/Card/Buttons/GotoButton")) << Log();
     const auto text = [](const char* path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
@@ -306,9 +306,9 @@ TEST_F(StoreScenario, AnInterstitialShowsAsTheMapComesOnceAndItsButtonLeadsToThe
     EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
 
     // Seen once: the base comes again without it.
-    Tap("InventoryStoreMenu/Card/Footer/CloseButton");
+    Tap("InventoryMenu/Header/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
-    Tap("Hud/Modes/NavButton_Base");
+    Tap("MainHudBottom/Modes/NavButton_Base");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
     Step(30);
     EXPECT_TRUE(IsIn("global", "Closed")) << StateOf("global");
