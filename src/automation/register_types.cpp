@@ -3,6 +3,8 @@
 #include "automation/game_side_handlers.h"
 #include "automation/performance/brask_perf_monitor.h"
 #include "automation/suites/essential_suite.h"
+#include "automation/suites/fleets_stress_test.h"
+#include "automation/suites/performance_suite.h"
 #include "automation/suites/smoke_suite.h"
 #include "core/global.h"
 #include "core/type_registry.h"
@@ -38,6 +40,8 @@ void RegisterAutomationTypes([[maybe_unused]] TypeRegistry& types) {
         done("");
     });
     Taf::TestRegistry::AddSuite<Automation::Essential>();
+    Taf::TestRegistry::AddSuite<Automation::FleetsStressTest>();
+    Taf::TestRegistry::AddSuite<Automation::Performance>();
     Taf::TestRegistry::AddSuite<Automation::Smoke>();
     // The game's measurement blocks run beside the framework's, once per process however often types register.
     if (bool& added = Global<bool, Automation::BraskPerfMonitor>::Get(); !added) {
