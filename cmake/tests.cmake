@@ -95,6 +95,19 @@ if(TARGET brask AND TARGET brask-devserver)
                                           --filter "+n=${test}" --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
         set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 900)
     endforeach()
+    # The sector and fleet tests, each against a dev server of its own; the editor-only ones are collected with
+    # "TAF_EDITOR".
+    foreach(test SectorBasics NavigateSectors)
+        add_test(NAME taf_${test} COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+                                          --filter "+n=${test}" --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
+        set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 1500)
+    endforeach()
+    foreach(test NavigationDominion NavigationCommonwealth)
+        add_test(NAME taf_${test} COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+                                          --filter "+n=${test}" --param TAF_EDITOR 1
+                                          --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
+        set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 1500)
+    endforeach()
 endif()
 add_test(NAME taf_host_protocol COMMAND python3 ${PROJECT_SOURCE_DIR}/tests/taf/taf_host_test.py)
 set_tests_properties(taf_host_protocol PROPERTIES LABELS taf)

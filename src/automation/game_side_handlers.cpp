@@ -1,5 +1,6 @@
 #include "automation/game_side_handlers.h"
 
+#include "automation/helpers/fleet_test_helper.h"
 #include "engine/scene/scene_object.h"
 #include "taf/assert.h"
 #include "taf/aux_msg_handler.h"
@@ -21,6 +22,8 @@ void GameSideHandlers::BeforeTestStarted() {
     Brask::TAFBrask::OnClickButton.Add(&HandleClickButton);
     Brask::TAFBrask::OnScroll.Remove(&HandleScrollUntil);
     Brask::TAFBrask::OnScroll.Add(&HandleScrollUntil);
+    Brask::TAFBrask::OnWaitUntilFakeFleetArrives.Remove(&FleetTestHelper::WaitUntilFakeFleetArrives);
+    Brask::TAFBrask::OnWaitUntilFakeFleetArrives.Add(&FleetTestHelper::WaitUntilFakeFleetArrives);
 }
 
 bool GameSideHandlers::IsSelectableReady(const Ref<Engine::SceneObject>& selectable) {

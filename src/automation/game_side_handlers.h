@@ -1,8 +1,9 @@
 #pragma once
 
 // The adapter's own game-side handlers, which carry out the commands that no screen of the game takes: clicking a
-// control by its path and scrolling a list until an entry shows. The before-test callback offers them at their points.
-// Game thread only; each returns false to be offered the command again on the next frame.
+// control by its path, scrolling a list until an entry shows, and waiting for a fleet to arrive on the sector map. The
+// before-test callback offers them at their points. Game thread only; each returns false to be offered the command
+// again on the next frame.
 //
 //     GameSideHandlers::HandleClickButton("MoreMenu/Buttons/Settings");
 

@@ -170,7 +170,7 @@ void TAFBrask::StopBothPerfMons(const String& blockName) {
 
 String TAFBrask::CompleteSectorName(const String& sectorName) {
     String name = ToLower(sectorName);
-    return name.StartsWith("sec_") ? name : "sec_" + name;
+    return name.Contains("sec_") ? name : "sec_" + name;
 }
 
 }  // namespace Brask::Automation

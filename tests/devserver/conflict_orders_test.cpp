@@ -70,6 +70,28 @@ TEST_F(ConflictOrdersTest, AConflictOpensAndTheAttackersPointsGrowFromThePlanets
     EXPECT_FALSE(Shown("sec_aurelon")->Active);
 }
 
+// Tests look for a frontier sector at peace by its conflict's summary, so each shows its conflict before one opens.
+TEST_F(ConflictOrdersTest, FrontierSectorsShowTheirConflictAtPeaceUntilOneOpens) {
+    ConflictOrders orders(m_game->Live());
+    orders.StepSchedule();
+    for (const char* sector : {"sec_velmora", "sec_quillan", "sec_karsek"}) {
+        const auto conflict = Shown(sector);
+        ASSERT_TRUE(conflict) << sector;
+        EXPECT_FALSE(conflict->Active) << sector;
+        const auto& schedule = conflict->ConflictSchedule;
+        ASSERT_TRUE(schedule && schedule->ScheduledInterval && schedule->ScheduledInterval->UniverseTimeEndDate);
+        EXPECT_LT(schedule->ScheduledInterval->UniverseTimeEndDate->MilliTime, m_game->Live().CurrentTime())
+            << sector << ": a conflict at peace is over, and lists as no event";
+    }
+    EXPECT_FALSE(Shown("sec_aurelon")) << "a capital sector shows a conflict only once it opens";
+
+    orders.Start("sec_velmora", "conflict_velmora");
+    ASSERT_TRUE(Shown("sec_velmora"));
+    EXPECT_TRUE(Shown("sec_velmora")->Active);
+    orders.StepSchedule();
+    EXPECT_TRUE(Shown("sec_velmora")->Active) << "the peace is set once, not over an open conflict";
+}
+
 TEST_F(ConflictOrdersTest, OrdersThatCannotBeCarriedOutChangeNothing) {
     ConflictOrders orders(m_game->Live());
     EXPECT_THROW(orders.Start("no_such_sector", "conflict_aurelon"), RefusedOrder);

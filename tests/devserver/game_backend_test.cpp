@@ -140,7 +140,7 @@ TEST_F(GameBackendTest, ViewsOpenWithSnapshotsThatTheClientCanRead) {
     ASSERT_TRUE(PumpUntil([&] { return updates.Contains("errors"); }));
 
     EXPECT_EQ(Join(" ", confirmed), "confirmation me galaxy faction");
-    EXPECT_EQ(updates.At("galaxy")->EntityUpdates.Count(), 5) << "four sectors and the factions' leadership";
+    EXPECT_EQ(updates.At("galaxy")->EntityUpdates.Count(), 6) << "five sectors and the factions' leadership";
     EXPECT_TRUE(updates.At("faction")->EntityUpdates.IsEmpty());
     EXPECT_TRUE(updates.At("errors")->IsError());
     const auto& entities = updates.At("me")->EntityUpdates;

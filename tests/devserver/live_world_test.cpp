@@ -93,13 +93,13 @@ TEST_F(LiveWorldTest, PlayersOfBothFactionsShareOneGalaxyAndSeeOnlyTheirOwnPlaye
     ASSERT_TRUE(home);
     ASSERT_TRUE(PlayerOf(insurgent)->HomeSpaceNode);
     EXPECT_NE(home->Sector(), PlayerOf(insurgent)->HomeSpaceNode->Sector()) << "each faction lives in its capital";
-    EXPECT_EQ(m_game->Live().Galaxy()->Sectors.size(), 4u) << "both factions' sectors";
+    EXPECT_EQ(m_game->Live().Galaxy()->Sectors.size(), 5u) << "both factions' sectors and the frontier";
 
     PushClient a(*m_server, dominion->Id), b(*m_server, insurgent->Id);
     const std::string sector = "/brask/sector/" + home->Sector()->Id.Str();
     const std::string node = "/brask/spacenode/" + home->Id.Str();
     for (PushClient* client : {&a, &b}) {
-        EXPECT_EQ(client->Subscribe("galaxy", "/brask/galaxy").EntityUpdates.Count(), 5);
+        EXPECT_EQ(client->Subscribe("galaxy", "/brask/galaxy").EntityUpdates.Count(), 6);
         EXPECT_TRUE(client->Subscribe("sector", sector).EntityUpdates.Contains(home->Sector()->Id));
         EXPECT_FALSE(client->Subscribe("node", node).IsError());
     }

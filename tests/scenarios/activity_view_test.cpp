@@ -119,11 +119,11 @@ protected:
         ASSERT_TRUE(Await([&] { return Entity(earlier) && Entity(earlier)->ContainsData<SpaceNodeSummaryData>(); }))
             << Log();
         selection->SetSelectedEntity(Entity(earlier));
-        ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectMenu") || IsIn("base", "PveFleetMenu"); }))
+        ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView") || IsIn("base", "PVEFleetInspection"); }))
             << StateOf("base") << Log();
         Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(m_node));
-        ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectMenu"); })) << StateOf("base") << Log();
-        Tap("ActivityViewEntry/Buttons/WatchButton");
+        ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView"); })) << StateOf("base") << Log();
+        Tap("POIInspectMenu/InteractButtons/InspectPOI/btn_overlay(Clone)");
         ASSERT_TRUE(Await([] { return IsIn("base", "Default") && Model<BoolModel>("ActivityView.IsInCinematics"); }))
             << StateOf("base") << Log();
     }
@@ -191,7 +191,7 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     // Only an active object is found.
     const auto shipList = [] {
         try {
-            return UiDriver::Find("ActivityViewHud/ShipList") != nullptr;
+            return UiDriver::Find("ActivityViewShipsMenu/ShipList") != nullptr;
         } catch (const Error&) {
             return false;
         }
@@ -270,8 +270,8 @@ TEST_F(ActivityView, TheRallyButtonsLookAsUsableAsTheyAre) {
     const auto registry = Services().GetProvider<IUIActionRegistry>();
     EXPECT_EQ(registry->GetActionContext("CreateAllianceRally")->Context(), ActionContextValue::Valid);
     EXPECT_EQ(registry->GetActionContext("CreateFactionRally")->Context(), ActionContextValue::Invalid);
-    const auto alliance = UiDriver::Find<Engine::Button>("ActivityViewHud/Buttons/RallyButton");
-    const auto faction = UiDriver::Find<Engine::Button>("ActivityViewHud/FactionRallyButton");
+    const auto alliance = UiDriver::Find<Engine::Button>("ActivityViewShipsMenu/Buttons/RallyButton");
+    const auto faction = UiDriver::Find<Engine::Button>("ActivityViewShipsMenu/FactionRallyButton");
     ASSERT_TRUE(alliance && faction);
     EXPECT_TRUE(alliance->IsInteractable());
     EXPECT_FALSE(faction->IsInteractable());
@@ -294,7 +294,7 @@ TEST_F(ActivityView, LeavingWhileThePlaceholderLoadsLeavesNothingBehind) {
     EnterSector();
     const auto navigation = Services().GetProvider<INavigationService>();
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(m_node));
-    ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectMenu"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView"); })) << StateOf("base") << Log();
     navigation->HandleNavigationRequest(String("advance"));
     ASSERT_TRUE(Await([] { return IsIn("base", "ActivityViewLoading"); })) << StateOf("base") << Log();
     navigation->HandleNavigationRequest(String("back"));

@@ -190,7 +190,7 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     OpenDetails();
     EXPECT_TRUE(Slot(0)->IsSelected());
     Tap("MainHudCommanderDetails/Details/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Create Fleet"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(Await([] { return IsIn("global", "GlobalCreateFleet"); })) << StateOf("global") << Log();
     ASSERT_TRUE(AwaitWidget("CreateFleetMenu/Card/Units/UnitRow(Clone)/AssignControls/PlusButton/btn_Plus_pfb"))
         << Log();
     SaveScreenshot("create_fleet_empty");
@@ -533,7 +533,7 @@ TEST_F(Fleets, AStationedFleetsShipsLeadToTheNodeAndLeaveWithTheFleet) {
     Engine::Input::Post(Engine::TouchEvent{1, Engine::TouchPhase::Began, Vector2(point.x, point.y)});
     Step(2);
     Engine::Input::Post(Engine::TouchEvent{1, Engine::TouchPhase::Ended, Vector2(point.x, point.y)});
-    ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectMenu"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView"); })) << StateOf("base") << Log();
     EXPECT_EQ(Services().GetProvider<IEntitySelectionService>()->SelectedEntity(), Entity(node));
 
     Select(nullptr);

@@ -60,7 +60,7 @@ protected:
 
 TEST_F(HudScenario, TheHudKeepsItsButtonsInStepWithTheBase) {
     EnterTheGame(Engine::DisplayMode::Offscreen);
-    ASSERT_TRUE(AwaitWidget("Hud/Modes/NavButton_Galaxy")) << Log();
+    ASSERT_TRUE(AwaitWidget("MainHudBottom/Modes/NavButton_Galaxy")) << Log();
     EXPECT_TRUE(Await([] { return IsValid("EnterGalaxy") && IsValid("OpenMoreMenu"); }));
     EXPECT_FALSE(IsValid("EnterBase")) << "the player is in the base already";
     Step(30);
@@ -127,20 +127,20 @@ TEST_F(HudScenario, AnotherPlayersProfileShowsThatPlayerAsTheServerKnowsThemAndN
 TEST_F(HudScenario, TheModeButtonsGoToTheGalaxyAHomeSectorAndBack) {
     EnterTheGame(Engine::DisplayMode::Offscreen);
     ASSERT_TRUE(Await([] { return IsValid("EnterGalaxy"); })) << Log();
-    Tap("Hud/Modes/NavButton_Galaxy");
+    Tap("MainHudBottom/Modes/NavButton_Galaxy");
     ASSERT_TRUE(Await([] { return !IsValid("EnterGalaxy") && IsValid("EnterBase"); }))
         << StateOf("base").Str() << Log();
     Step(30);
     SaveScreenshot("hud_galaxy");
 
-    Tap("Hud/Modes/NavButton_Sector");
+    Tap("MainHudBottom/Modes/NavButton_Sector");
     ASSERT_TRUE(Await([] { return !IsValid("EnterHomeSector") && IsValid("EnterGalaxy"); }))
         << StateOf("base").Str() << Log();
     EXPECT_TRUE(IsValid("EnterBase") && IsValid("OpenMoreMenu"));
     Step(30);
     SaveScreenshot("hud_sector");
 
-    Tap("Hud/Modes/NavButton_Base");
+    Tap("MainHudBottom/Modes/NavButton_Base");
     ASSERT_TRUE(Await([] { return !IsValid("EnterBase") && IsValid("EnterHomeSector"); }))
         << StateOf("base").Str() << Log();
     EXPECT_TRUE(IsIn("base", "DefaultBase"));
@@ -150,7 +150,7 @@ TEST_F(HudScenario, TheModeButtonsGoToTheGalaxyAHomeSectorAndBack) {
 // 21:9.
 TEST_F(HudScenario, TheWatermarkMovesWhereNoHudButtonIs) {
     EnterTheGame(Engine::DisplayMode::Offscreen);
-    ASSERT_TRUE(AwaitWidget("Hud/Modes/NavButton_Galaxy")) << Log();
+    ASSERT_TRUE(AwaitWidget("MainHudBottom/Modes/NavButton_Galaxy")) << Log();
     const auto flat = [](const Ref<Engine::SceneObject>& object) {
         const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
         return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
@@ -258,13 +258,16 @@ TEST_F(HudScenario, TheOwnProfileLeadsToTheNameAndPortraitChangesAndToFactionLea
 TEST_F(HudScenario, TheHomePlanetShowsItsResidentsAndTheWayToMoveTheBase) {
     EnterTheGame(Engine::DisplayMode::Offscreen);
     ASSERT_TRUE(Await([] { return IsValid("EnterHomeSector"); })) << Log();
-    Tap("Hud/Modes/NavButton_Sector");
+    Tap("MainHudBottom/Modes/NavButton_Sector");
+    // The home sector opens on its overview, and its zoom button goes down to the map.
+    ASSERT_TRUE(AwaitWidget("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)")) << StateOf("base").Str();
+    Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base").Str() << Log();
     const auto home = [] { return Services().GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity(); };
     ASSERT_TRUE(Await([&] { return home() != nullptr; })) << Log();
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(home());
-    ASSERT_TRUE(AwaitWidget("SelectedNodeHud/Panel/ResidentsButton")) << Log();
-    Tap("SelectedNodeHud/Panel/ResidentsButton");
+    ASSERT_TRUE(AwaitWidget("POIInspectMenu/Panel/ResidentsButton")) << Log();
+    Tap("POIInspectMenu/Panel/ResidentsButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "POI Residents"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(AwaitWidget("POIResidentsMenu/Card/Buttons/RelocateButton"));
     const auto isHome = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<BoolModel>(
@@ -287,7 +290,10 @@ TEST_F(HudScenario, TheHomePlanetShowsItsResidentsAndTheWayToMoveTheBase) {
 TEST_F(HudScenario, TheBaseMovesToAnotherPlanetOfItsSectorAndTheServerKeepsItThere) {
     EnterTheGame();
     ASSERT_TRUE(Await([] { return IsValid("EnterHomeSector"); })) << Log();
-    Tap("Hud/Modes/NavButton_Sector");
+    Tap("MainHudBottom/Modes/NavButton_Sector");
+    // The home sector opens on its overview, and its zoom button goes down to the map.
+    ASSERT_TRUE(AwaitWidget("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)")) << StateOf("base").Str();
+    Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base").Str() << Log();
     auto& services = Services();
     const auto home = [&] { return services.GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity(); };
@@ -305,8 +311,8 @@ TEST_F(HudScenario, TheBaseMovesToAnotherPlanetOfItsSectorAndTheServerKeepsItThe
         return target != nullptr;
     })) << Log();
     services.GetProvider<IEntitySelectionService>()->SetSelectedEntity(target);
-    ASSERT_TRUE(AwaitWidget("SelectedNodeHud/Panel/ResidentsButton")) << Log();
-    Tap("SelectedNodeHud/Panel/ResidentsButton");
+    ASSERT_TRUE(AwaitWidget("POIInspectMenu/Panel/ResidentsButton")) << Log();
+    Tap("POIInspectMenu/Panel/ResidentsButton");
     ASSERT_TRUE(AwaitWidget("POIResidentsMenu/Card/Buttons/RelocateButton")) << Log();
     Tap("POIResidentsMenu/Card/Buttons/RelocateButton");
     ASSERT_TRUE(AwaitWidget("RelocationConfirmMenu/Card/Buttons/ConfirmButton")) << Log();

@@ -169,7 +169,7 @@ TEST_F(SectorMap, TappedNodeIsInspectedAndTheOverviewComesAndGoes) {
 
     const auto selection = Services().GetProvider<IEntitySelectionService>();
     selection->SetSelectedEntity(node);
-    ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectMenu"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView"); })) << StateOf("base") << Log();
     EXPECT_EQ(Services().GetProvider<IActiveSectorService>()->SpaceNodeId(), node->UniqueId());
     const auto follow = IGameCamera::Active()->GetTouchCamera()->CurrentCameraMode().As<FollowTargetMode>();
     ASSERT_TRUE(follow) << "the camera flies to the node";
@@ -180,7 +180,7 @@ TEST_F(SectorMap, TappedNodeIsInspectedAndTheOverviewComesAndGoes) {
 
     const auto navigation = Services().GetProvider<INavigationService>();
     navigation->HandleNavigationRequest(String("enter_sector_overview"));
-    ASSERT_TRUE(Await([] { return IsIn("base", "SectorOverview"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorOverview"); })) << StateOf("base") << Log();
     EXPECT_TRUE(Services().GetProvider<IOverviewService>()->OverviewActive());
     navigation->HandleNavigationRequest(String("enter_sector_map"));
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
@@ -216,9 +216,10 @@ TEST_F(SectorMap, ASectorOpenedWithANodeInFocusOpensOnItsInspection) {
     navigation->PropertyBlock()->SetProperty("SectorFocus", GameViewStateDataUtil::SectorFocus::PoiInspection);
     navigation->PropertyBlock()->SetProperty("SectorSelectedEntity", id);
     navigation->HandleNavigationRequest(String("enter_sector"));
-    ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectMenu"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView"); })) << StateOf("base") << Log();
     EXPECT_EQ(Services().GetProvider<IActiveSectorService>()->SpaceNodeId().ToString(), id);
-    EXPECT_TRUE(AwaitWidget("ActivityViewEntry/Buttons/WatchButton")) << "the node's panel shows";
+    EXPECT_TRUE(AwaitWidget("POIInspectMenu/InteractButtons/InspectPOI/btn_overlay(Clone)"))
+        << "the node's panel shows";
     SaveScreenshot("sector_opened_on_a_node");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
@@ -277,17 +278,21 @@ TEST_F(SectorMap, GalaxyMapShowsTheSectorsAndATapSelectsOne) {
 
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
         Services().EntityManager()->GetEntity(EntityId(Sector)));
-    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxySectorSelected"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "SectorSelected"); })) << StateOf("base") << Log();
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(nullptr);
     ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
 
     // The selected sector's card names it and takes the player in.
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
         Services().EntityManager()->GetEntity(EntityId(Sector)));
-    ASSERT_TRUE(AwaitWidget("SelectedSectorHud/Panel/EnterButton")) << Log();
+    ASSERT_TRUE(AwaitWidget("gal_SectorSelected/Panel/btn_Primary_pfb")) << Log();
     EXPECT_TRUE(
-        Await([] { return UiDriver::Find<Engine::CanvasText>("SelectedSectorHud/Panel/Name")->Text() == "Aurelon"; }));
-    Tap("SelectedSectorHud/Panel/EnterButton");
+        Await([] { return UiDriver::Find<Engine::CanvasText>("gal_SectorSelected/Panel/Name")->Text() == "Aurelon"; }));
+    Tap("gal_SectorSelected/Panel/btn_Primary_pfb");
+    // The sector opens on its overview, and its zoom button goes down to the map.
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorOverview"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(AwaitWidget("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)")) << Log();
+    Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }

@@ -107,5 +107,21 @@ class PerfTableTest(unittest.TestCase):
         self.assertFalse(reports(*self.START).measured("P.Basics"))
 
 
+class RunsTest(unittest.TestCase):
+    def test_a_second_run_of_the_filter_reports_its_tests_under_their_run(self):
+        runs = []
+        for state in ("Success", "Failure"):
+            run = host.Run()
+            lines = ["[TAF>DeviceInfo" + "\tx" * 12 + "<TAF]", "[TAF>RunTests\t1\tA.S<TAF]",
+                     "[TAF>TestStarted\tA.S\tFalse\t30.0<TAF]", f"[TAF>TestFinished\tA.S\t{state}\t\t<TAF]"]
+            for now, line in enumerate(lines):
+                run.on_report(*host.parse_report(line), float(now))
+            runs.append(run)
+        whole = host.merged(runs)
+        self.assertEqual([test.name for test in whole.order], ["A.S", "A.S (run 2)"])
+        self.assertEqual([test.state for test in whole.order], ["Success", "Failure"])
+        self.assertEqual(whole.planned, ["A.S", "A.S (run 2)"])
+
+
 if __name__ == "__main__":
     unittest.main()

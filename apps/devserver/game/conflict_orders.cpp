@@ -3,6 +3,7 @@
 #include <map>
 
 #include "components/definitions/events.h"
+#include "components/definitions/galaxy.h"
 #include "devserver/game/debug_orders.h"
 #include "devserver/game_backend.h"
 #include "first_session/content/ftue_conflict.h"
@@ -100,7 +101,28 @@ int64_t ConflictOrders::NextScheduledStart(const std::string& sectorTemplate) co
     return found == starts.end() ? 0 : found->second;
 }
 
+void ConflictOrders::SetFrontierSectorsAtPeace() {
+    for (const auto& sector : m_world.Galaxy()->Sectors) {
+        if (!sector || sector->Conflict || !sector->SectorDef) continue;
+        const auto& definition = *sector->SectorDef;
+        const bool frontier = definition.SectorType.IsNullOrEmpty() || definition.SectorType == "frontier_sector";
+        if (!frontier || !TemplatesOf(m_world.Services()).FindData<ConflictDefinitionData>(definition.Conflict)) {
+            continue;
+        }
+        Start(sector->Id.Str(), definition.Conflict.Str());
+        // Over before it began, so that no list of running events takes it for one.
+        if (const auto& schedule = sector->Conflict->ConflictSchedule; schedule && schedule->ScheduledInterval) {
+            auto& interval = *schedule->ScheduledInterval;
+            const int64_t past = m_world.CurrentTime() - 1;
+            interval.RealTimeStartDate = interval.RealTimeEndDate = past;
+            interval.GalaxyTimeStartDate = interval.GalaxyTimeEndDate = past;
+        }
+        sector->EndConflict(m_world.Services(), m_world);
+    }
+}
+
 void ConflictOrders::StepSchedule() {
+    SetFrontierSectorsAtPeace();
     auto& starts = m_world.Extension<ConflictScheduleState>().NextStarts;
     const int64_t now = m_world.CurrentTime();
     for (const auto& [sectorTemplate, conflictTemplate] : Schedule()) {

@@ -37,8 +37,12 @@ public:
     };
     /// The conflicts that the dev server runs by itself.
     static const std::vector<ScheduledConflict>& Schedule();
-    /// Opens the scheduled conflicts whose time has come, and ends those whose current phase is over.
+    /// Gives each frontier sector its conflict at peace, opens the scheduled conflicts whose time has come, and ends
+    /// those whose current phase is over.
     void StepSchedule();
+    /// A frontier sector whose definition names a conflict shows that conflict from the start, at peace, until one is
+    /// opened there.
+    void SetFrontierSectorsAtPeace();
     /// When the sector's next scheduled conflict opens; 0 while one runs, or when the sector has none scheduled.
     int64_t NextScheduledStart(const std::string& sectorTemplate) const;
 

@@ -18,6 +18,7 @@
 #include "processors/fleets/fleet_utility.h"
 #include "screens/fleet/commander_model.h"
 #include "screens/fleet/commander_slot_model.h"
+#include "services/game/dev/i_dev_options_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "taf/assert.h"
@@ -200,6 +201,15 @@ int FleetTestHelper::GetTravelingFleetsCountImpl() {
     return processor->TAF_GetEntitiesCount();
 }
 
+bool FleetTestHelper::WaitUntilFakeFleetArrives(int32_t oldTravellingFleetCount, Brask::TAFBrask::Timeout& timeout) {
+    const auto services = BraskTestHelper::Services();
+    const auto processor = services ? services->EntityManager()->GetProcessor<FleetPathProcessor>() : nullptr;
+    if (!processor) return false;
+    const bool done = processor->TAF_GetEntitiesCount() != oldTravellingFleetCount || timeout.IsTimerFinished();
+    if (done) Brask::TAFBrask::RespondWaitUntilFakeFleetArrives();
+    return done;
+}
+
 void FleetTestHelper::WaitForCommanderToBeDeployed(const String& commanderName) {
     const String name = NameOrFirst(commanderName);
     TAF::PollUntil(name + " is deployed", [name] {
@@ -257,9 +267,9 @@ void FleetTestHelper::WaitUntilFleetActivityIs(FleetActivity fleetActivity) {
 
 void FleetTestHelper::EnableDevRushFleets(bool enabled) {
     TAF::Call("dev rush", [enabled] {
-        // TODO(IDevOptionsService): set IsUsingDevRush to `enabled`, so that a rush goes to the debug operation.
-        (void)enabled;
-        Assert::That(false, "TAF requires IDevOptionsService to DevRush fleets");
+        const auto options = Services().TryGetServiceProvider<IDevOptionsService>();
+        Assert::That(options != nullptr, "TAF requires IDevOptionsService to DevRush fleets");
+        options->SetIsUsingDevRush(enabled);
     });
 }
 

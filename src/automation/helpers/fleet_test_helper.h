@@ -17,6 +17,7 @@
 
 #include "components/enums.h"
 #include "core/string.h"
+#include "foundation/automation/taf_brask.h"
 
 namespace Brask::Automation {
 
@@ -49,6 +50,9 @@ public:
     static int GetTravelingFleetsCount();
     /// Game thread: the fleets whose paths the sector shows.
     static int GetTravelingFleetsCountImpl();
+    /// Game thread, the handler of the adapter's "WaitUntilFakeFleetArrives": done once the count of travelling fleets
+    /// differs from the old one, or the quiet period has run out; offered again while no sector map shows.
+    static bool WaitUntilFakeFleetArrives(int32_t oldTravellingFleetCount, Brask::TAFBrask::Timeout& timeout);
 
     // Waits.
     static void WaitForCommanderToBeDeployed(const String& commanderName = {});

@@ -82,9 +82,14 @@ bool IsOccupied(const Ref<StationedFleetsAggregateData>& aggregate, const String
     return found && *found && (*found)->PlayerCount != 0;
 }
 
-SpaceNodeKind KindOf(const RuntimeEntity& node) {
+/// The node's definition merged with its template, which the space node service keeps; null without a definition.
+Ref<SpaceNodeData> NodeDataOf(const RuntimeEntity& node) {
     const auto definition = node.Current<SpaceNodeDefinitionData>();
-    const auto data = definition ? Service<ISpaceNodeDataService>()->GetSpaceNodeData(definition) : nullptr;
+    return definition ? Service<ISpaceNodeDataService>()->GetSpaceNodeData(definition) : nullptr;
+}
+
+SpaceNodeKind KindOf(const RuntimeEntity& node) {
+    const auto data = NodeDataOf(node);
     return data ? static_cast<SpaceNodeKind>(data->NodeType()) : SpaceNodeKind::None;
 }
 
@@ -420,7 +425,7 @@ String SectorTestHelper::FindSpaceNodeThatCanBeMinedInAsteroidField() {
         const String opposing = Service<ILocalPlayerService>()->OpposingFaction();
         for (const auto& node : GetSpaceNodesRunTimeEntities()) {
             if (KindOf(*node) != SpaceNodeKind::Asteroid) continue;
-            const auto data = node->Current<SpaceNodeData>();
+            const auto data = NodeDataOf(*node);
             if (!data || !data->MiningResources()) continue;
             if (Required<SpaceNodeSummaryData>(node)->BattleActive) continue;
             if (IsPVEFleetAtSpaceNode(*node)) continue;

@@ -351,6 +351,10 @@ void ActivityViewExitToSectorNavState::Describe(Fields<ActivityViewExitToSectorN
 void ActivityViewExitToSectorNavState::OnEnter() {
     auto& services = Services();
     services.GetProvider<IActiveSectorService>()->InitialSectorFocus = SectorFocus::RegularView;
+    // The sector loads again and takes its focus from the request: back on its map, whatever opened the sector.
+    const auto properties = services.GetProvider<INavigationService>()->PropertyBlock();
+    properties->SetProperty("SectorFocus", SectorFocus::RegularView);
+    properties->SetProperty("SectorSelectedEntity", String(""));
     services.GetProvider<ICameraWipeService>()->SetStyle(String("ToSector"));
     RequestBehindWipe(services, TransitionId::LOAD_TO_SECTOR, "enter_sector_from_activity_view");
 }

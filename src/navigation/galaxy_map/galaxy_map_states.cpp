@@ -189,7 +189,8 @@ void GalaxyMapActiveNavState::OnEnter() {
 }
 
 bool GalaxyMapActiveNavState::TAFSelectSector(const String& sectorObjectName) {
-    return m_touchSelection && m_touchSelection->TapSelectableEntryByName(sectorObjectName);
+    // The map's sectors lie under its container "Rotate", named after their templates.
+    return m_touchSelection && m_touchSelection->TapSelectableEntryByName("Rotate/" + sectorObjectName);
 }
 
 bool GalaxyMapActiveNavState::TAFDeselectSector() {

@@ -2,8 +2,8 @@
 
 #include "boot/frontend/loading_navigation_state.h"
 #include "core/containers.h"
-#include "foundation/factories.h"
 #include "foundation/entity/runtime_entity_ref.h"
+#include "foundation/factories.h"
 #include "navigation/game_view_state_data_util.h"
 #include "states/navigation/hierarchical_navigation_state.h"
 #include "ui/binding/ui_action_registry.h"
@@ -117,12 +117,13 @@ private:
     float m_selectedEntityWaitTimeRemaining = 0;
 };
 
-/// Copies the focus and the selected entity that the request named into the active sector service.
+/// Copies the focus and the selected entity that the request named into the active sector service. A request that
+/// names no focus opens the sector's map.
 class SectorMapInjectableCopyNavState final : public HierarchicalNavigationState {
 public:
     static void Describe(Fields<SectorMapInjectableCopyNavState>& fields);
 
-    GameViewStateDataUtil::SectorFocus InitialSectorFocus = GameViewStateDataUtil::SectorFocus::Overview;
+    GameViewStateDataUtil::SectorFocus InitialSectorFocus = GameViewStateDataUtil::SectorFocus::RegularView;
     String InitialSelectedEntityId;
 
 private:
