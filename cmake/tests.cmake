@@ -89,15 +89,15 @@ if(TARGET brask AND TARGET brask-devserver)
     add_test(NAME taf_host COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
                                    --filter "+ss" --junit ${PROJECT_BINARY_DIR}/taf-self-tests.xml)
     set_tests_properties(taf_host PROPERTIES LABELS taf TIMEOUT 600)
-    # The game's own tests that need nothing but a login, each against a dev server of its own.
-    foreach(test LoginBasics FTUE BaseBasics Base)
+    # The game's own tests, each against a dev server of its own that serves its debug operations.
+    foreach(test LoginBasics FTUE BaseBasics Base BaseRelocation Retrofits)
         add_test(NAME taf_${test} COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
                                           --filter "+n=${test}" --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
         set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 900)
     endforeach()
     # The sector and fleet tests, each against a dev server of its own; the editor-only ones are collected with
     # "TAF_EDITOR".
-    foreach(test SectorBasics NavigateSectors)
+    foreach(test SectorBasics NavigateSectors Combat Mining CommandPoints)
         add_test(NAME taf_${test} COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
                                           --filter "+n=${test}" --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
         set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 1500)

@@ -23,7 +23,12 @@ bool CrashSentinal::HasCrashed() {
 }
 
 void CrashSentinal::MarkSentinal() {
-    PersistentData::Write(SENTINAL_CONFIG_FILE, Clock::UtcNow().ToFileTime());
+    // On a full device the game still starts, and the boot flow tells the player why it cannot go on.
+    try {
+        PersistentData::Write(SENTINAL_CONFIG_FILE, Clock::UtcNow().ToFileTime());
+    } catch (const IoError& error) {
+        EngineLog::Warning(fmt::format("The crash sentinal cannot be written: {}", error.what()));
+    }
 }
 
 void CrashSentinal::ClearSentinal() {

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 namespace Brask {
 namespace {
@@ -13,6 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::mutex g_dataFolderMutex;
+/// Below zero while the real volume's room counts.
+std::atomic<int64_t> g_pretendedFreeSpace = -1;
 
 Path& ChosenDataFolder() {
     static Path folder;
@@ -43,6 +47,9 @@ public:
     }
 
     void Write(ByteSpan content) {
+        if (const int64_t room = g_pretendedFreeSpace; room >= 0 && std::cmp_greater(content.size(), room)) {
+            Check({ENOSPC, std::generic_category()}, "write", m_path);
+        }
         while (!content.empty()) {
             const ssize_t count = TEMP_FAILURE_RETRY(write(m_descriptor, content.data(), content.size()));
             if (count < 0) Fail("write");
@@ -159,6 +166,10 @@ void CreateDirectories(const Path& path) {
     std::error_code error;
     fs::create_directories(path, error);
     Check(error, "create", path);
+}
+
+void PretendFreeSpace(std::optional<int64_t> bytes) {
+    g_pretendedFreeSpace = bytes ? std::max<int64_t>(*bytes, 0) : -1;
 }
 
 void DeleteFile(const Path& path) {

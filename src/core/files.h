@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "core/containers.h"
 
@@ -37,6 +38,9 @@ void AppendToFile(const Path& path, std::string_view content);
 /// Replaces the target, and makes its folders.
 void MoveFile(const Path& from, const Path& to);
 void CreateDirectories(const Path& path);
+/// Pretends that the volume has only this many bytes free, as a test of a full device does: a write of more fails as
+/// it would there, with "No space left on device". No value is the real volume again.
+void PretendFreeSpace(std::optional<int64_t> bytes);
 /// These two do nothing when there is nothing to delete.
 void DeleteFile(const Path& path);
 void DeleteDirectory(const Path& path);

@@ -5,6 +5,7 @@
 #include "boot/content/streamed_assets_pool.h"
 #include "content_fixture.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/automation/taf_brask.h"
 #include "foundation/service_context_source.h"
 
 namespace Brask {
@@ -47,7 +48,9 @@ TEST_F(AssetBundleManagerTest, HandlesShareOneLoadAndAreReleasedOnce) {
     const auto second = m_bundles->RequestAsset<SceneObject>("Frigate");
     std::vector<AssetStatus> seen;
     second->AddOnStatusChange([&](const auto& handle) { seen.push_back(handle->Status()); });
+    EXPECT_TRUE(TAFBrask::IsLoadingInProgressGame()) << "the base's loading screen waits for the load";
     Settle();
+    EXPECT_FALSE(TAFBrask::IsLoadingInProgressGame());
 
     m_bundles->ReleaseAssetHandle(first);
     EXPECT_TRUE(second->Asset().Is<SceneObject>());

@@ -15,6 +15,9 @@
 #include "devserver/platform_backend.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/sound_engine.h"
+#include "engine/canvas/canvas_text.h"
+#include "engine/net/http.h"
+#include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "network/http/generated_code_version.h"
@@ -82,6 +85,45 @@ TEST_F(BootflowTest, AFailedStepAndMaintenanceBothOfferAFreshStart) {
     Tap("MaintenanceModeMenu/Retry");
     AnswerFirstRunQuestions();
     ExpectToReachTheGame();
+}
+
+/// A link that stalls gives up on a transfer after a second, not a minute.
+class StalledLinkBootflowTest : public BootflowTest {
+protected:
+    void Configure(ApplicationOptions&) override {
+        Engine::HttpSettings::Instance().LowSpeedTime = TimeSpan::FromSeconds(1);
+    }
+    int PackageRequests() {
+        return std::ranges::count_if(m_server.RequestPaths(),
+                                     [](const auto& path) { return path.starts_with("/content/Data/"); });
+    }
+    /// The message box that shows, by the name of its copy: a box that follows another closing one is a second copy.
+    static std::optional<std::string> ShownBox() {
+        for (std::string box : {"GenericMessageBox", "GenericMessageBox(Clone)"}) {
+            if (UiDriver::CanReach(box + "/Options/Option0")) return box;
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(StalledLinkBootflowTest, AStalledPackageIsToldAfterItsFirstTryAndTheBoxTriesAgain) {
+    m_server.InjectFault("GET", "/content/Data/", {.InjectedFault = DevServer::Fault::Stall}, 1);
+    Start();
+    Tap(BoxButton);
+    AnswerFirstRunQuestions();
+    const auto showsProgress = [] {
+        const auto bar = Engine::SceneObject::Find("LoginDownloadingMenu/Download/Progress");
+        return bar && bar->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(Await(showsProgress)) << "the loading screen shows the download under way";
+    ASSERT_TRUE(Await([] { return ShownBox().has_value(); })) << StateOf("global") << Log();
+    const std::string box = *ShownBox();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(box + "/Message")->Text(), "The game data could not be loaded.");
+    EXPECT_EQ(PackageRequests(), 1) << "told after the first stalled try, not the third";
+
+    Tap(box + "/Options/Option0");
+    ExpectToReachTheGame();
+    EXPECT_EQ(PackageRequests(), 2);
 }
 
 TEST_F(BootflowTest, ANewPlayerHoldsALiveSessionAndCanEnterTheGameAgain) {

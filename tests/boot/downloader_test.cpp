@@ -110,6 +110,30 @@ TEST_F(DownloaderTest, ARetryKeepsItsPlaceInTheQueue) {
     EXPECT_EQ(file->DownloadStatus().State, DownloadState::Cancelled);
 }
 
+TEST_F(DownloaderTest, AStalledTryEndsTheTriesAtOnceAndAnotherDownloadStartsThemAnew) {
+    Engine::HttpSettings::Instance().LowSpeedTime = TimeSpan::FromSeconds(1);
+    const std::string body(2 * Download::BUFFER_STREAM_SIZE, 's');
+    Serve("stalls", {Response{.Body = body, .InjectedFault = Fault::StallMidBody}, Body(body)});
+    Serve("busy", {Response::Text("busy", 500), Response::Text("busy", 500), Body("fine")});
+    const auto stalled = Track("stalls"), busy = Track("busy");
+    int64_t received = 0;
+    m_downloader->OnStatusUpdate +=
+        [&](const DownloaderStatus& status) { received = std::max(received, status.DownloadedBytes); };
+    Drain();
+
+    EXPECT_EQ(stalled->Status(), FileStatus::DownloadFailed);
+    EXPECT_EQ(stalled->DownloadStatus().State, DownloadState::TimedOut);
+    EXPECT_EQ(RequestsFor("stalls"), 1) << "no further minute is spent on the same link";
+    EXPECT_GT(received, 0) << "what came before the stall is shown";
+    EXPECT_EQ(busy->Status(), FileStatus::Downloaded) << "other failures keep their tries";
+    EXPECT_EQ(RequestsFor("busy"), 3);
+
+    stalled->Download(*m_downloader, m_server.Url("/content/"), DownloadPriority::Normal);
+    Drain();
+    EXPECT_EQ(stalled->Status(), FileStatus::Downloaded);
+    EXPECT_TRUE(ReadTextFile(stalled->LocalPath()) == body);
+}
+
 TEST_F(DownloaderTest, AWrongDigestIsAFailedAttempt) {
     const String md5 = ToHex(Md5(AsBytes("right")));
     Serve("recovers", {Body("wrong"), Body("right")});

@@ -183,6 +183,7 @@ TEST_F(CommanderOrdersTest, ModsGoIntoFreeSlotsOfTheirTypeAtHomeAndTheirBuffsSho
         return names;
     };
 
+    m_player->Inventory->AddItem("mod_plating_common", 1);
     m_player->Inventory->AddItem("mod_cannon_common", 2);
     m_player->Inventory->AddItem("mod_plating_elite", 1);
     EXPECT_EQ(equip("mod_plating_common"), std::nullopt);

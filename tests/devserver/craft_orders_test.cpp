@@ -7,8 +7,8 @@ namespace Brask::DevServer {
 namespace {
 
 /// A new player, who holds the starter crafting kit: two rail cannon blueprints (2 alloy and 1 circuitry and 500
-/// credits each), one layered plating blueprint (4 alloy and one plating mod), 6 common and 2 rare alloy, 3 circuit
-/// boards and a plating mod.
+/// credits each), one layered plating blueprint (4 alloy and one plating mod), 6 common and 2 rare alloy and 3 circuit
+/// boards; no mod.
 class CraftOrdersTest : public DevServerPlayerTest {
 protected:
     using Result = CraftBlueprintResultEnum;
@@ -52,14 +52,15 @@ protected:
 
 TEST_F(CraftOrdersTest, ThePreviewWeighsTheRarerResultsByTheMaterialsPlaced) {
     bool craftable = false;
-    auto chances = Chances("bp_cannon", Ingredients({{"mat_alloy_common", 2}, {"mat_circuit_common", 1}}), &craftable);
+    auto chances =
+        Chances("bp_cannon", Ingredients({{"material_alloy_common", 2}, {"material_circuit_common", 1}}), &craftable);
     EXPECT_TRUE(craftable);
     EXPECT_NEAR(chances["rarity_common"], 0.7, 1e-6) << "common materials leave the table's chances";
     EXPECT_NEAR(chances["rarity_rare"], 0.25, 1e-6);
     EXPECT_NEAR(chances["rarity_prime"], 0.05, 1e-6);
 
     // Rare alloy (2) with a common board (1): a mean value of 5/3, so the weights are 0.7, 0.25 x 5/3, 0.05 x 25/9.
-    chances = Chances("bp_cannon", Ingredients({{"mat_alloy_rare", 2}, {"mat_circuit_common", 1}}));
+    chances = Chances("bp_cannon", Ingredients({{"material_alloy_rare", 2}, {"material_circuit_common", 1}}));
     const double total = 0.7 + 0.25 * 5 / 3 + 0.05 * 25 / 9;
     EXPECT_NEAR(chances["rarity_common"], 0.7 / total, 1e-6);
     EXPECT_NEAR(chances["rarity_prime"], 0.05 * 25 / 9 / total, 1e-6);
@@ -69,23 +70,26 @@ TEST_F(CraftOrdersTest, ThePreviewWeighsTheRarerResultsByTheMaterialsPlaced) {
     chances = Chances("bp_cannon", Ingredients({}), &craftable);
     EXPECT_FALSE(craftable);
     EXPECT_NEAR(chances["rarity_common"], 0.7, 1e-6);
-    EXPECT_EQ(Order("/player/craft/preview/mat_alloy_rare", "{}").Status, 400) << "not a blueprint";
+    EXPECT_EQ(Order("/player/craft/preview/material_alloy_rare", "{}").Status, 400) << "not a blueprint";
 }
 
 TEST_F(CraftOrdersTest, ACraftSpendsTheBlueprintAndWhatTheRecipeAsksAndGrantsTheDrawnMod) {
     const int64_t credits = Count("credits");
     // A draw of 0.8 lands past the common 0.7 and within the rare 0.25.
-    const auto made = Craft("bp_cannon", Ingredients({{"mat_alloy_common", 2}, {"mat_circuit_common", 1}}), 0.8);
+    const auto made =
+        Craft("bp_cannon", Ingredients({{"material_alloy_common", 2}, {"material_circuit_common", 1}}), 0.8);
     ASSERT_EQ(made->Result, Result::Success);
     EXPECT_EQ(made->ResultModification, "mod_cannon_rare");
     EXPECT_EQ(Count("mod_cannon_rare"), 1);
     EXPECT_EQ(Count("bp_cannon"), 1);
-    EXPECT_EQ(Count("mat_alloy_common"), 4);
-    EXPECT_EQ(Count("mat_circuit_common"), 2);
+    EXPECT_EQ(Count("material_alloy_common"), 4);
+    EXPECT_EQ(Count("material_circuit_common"), 2);
     EXPECT_EQ(Count("credits"), credits - 500);
 
     // A mod of the recipe's kind goes in as well, and comes out improved.
-    const auto elite = Craft("bp_plating_elite", Ingredients({{"mat_alloy_common", 4}}, {{"mod_plating_common", 1}}));
+    m_game->Live().FindPlayer(m_session->PlayerId.Str())->Inventory->AddItem("mod_plating_common", 1);
+    const auto elite =
+        Craft("bp_plating_elite", Ingredients({{"material_alloy_common", 4}}, {{"mod_plating_common", 1}}));
     ASSERT_EQ(elite->Result, Result::Success);
     EXPECT_EQ(elite->ResultModification, "mod_plating_elite");
     EXPECT_EQ(Count("mod_plating_common"), 0);
@@ -98,16 +102,17 @@ TEST_F(CraftOrdersTest, ACraftThatTheIngredientsDoNotMeetSaysWhyAndChangesNothin
         Ref<BlueprintIngredientListData> Ingredients;
         Result Reason;
     } cases[] = {
-        {"bp_cannon", Ingredients({{"mat_alloy_common", 1}, {"mat_circuit_common", 1}}),
+        {"bp_cannon", Ingredients({{"material_alloy_common", 1}, {"material_circuit_common", 1}}),
          Result::MaterialRequirementsNotMet},
-        {"bp_cannon", Ingredients({{"mat_circuit_common", 2}, {"mat_circuit_common", 1}}),
+        {"bp_cannon", Ingredients({{"material_circuit_common", 2}, {"material_circuit_common", 1}}),
          Result::MaterialRequirementsNotMet},
-        {"bp_cannon", Ingredients({{"mat_alloy_prime", 2}, {"mat_circuit_common", 1}}),
+        {"bp_cannon", Ingredients({{"material_alloy_prime", 2}, {"material_circuit_common", 1}}),
          Result::MaterialRequirementsNotMet},
-        {"bp_cannon", Ingredients({{"mat_alloy_common", 2}, {"mat_circuit_common", 1}, {"mat_alloy_rare", 1}}),
+        {"bp_cannon",
+         Ingredients({{"material_alloy_common", 2}, {"material_circuit_common", 1}, {"material_alloy_rare", 1}}),
          Result::MaterialRequirementsNotMet},
-        {"bp_plating_elite", Ingredients({{"mat_alloy_common", 4}}), Result::ModificationRequirementsNotMet},
-        {"bp_plating_elite", Ingredients({{"mat_alloy_common", 4}}, {{"mod_cannon_rare", 1}}),
+        {"bp_plating_elite", Ingredients({{"material_alloy_common", 4}}), Result::ModificationRequirementsNotMet},
+        {"bp_plating_elite", Ingredients({{"material_alloy_common", 4}}, {{"mod_cannon_rare", 1}}),
          Result::ModificationRequirementsNotMet},
     };
     for (const auto& each : cases) {
@@ -115,16 +120,17 @@ TEST_F(CraftOrdersTest, ACraftThatTheIngredientsDoNotMeetSaysWhyAndChangesNothin
             << each.Blueprint << " " << Serializer::Serialize(each.Ingredients).Str();
     }
     // A third cannon lacks its blueprint.
-    ASSERT_EQ(Craft("bp_cannon", Ingredients({{"mat_alloy_common", 2}, {"mat_circuit_common", 1}}))->Result,
+    ASSERT_EQ(Craft("bp_cannon", Ingredients({{"material_alloy_common", 2}, {"material_circuit_common", 1}}))->Result,
               Result::Success);
-    ASSERT_EQ(Craft("bp_cannon", Ingredients({{"mat_alloy_common", 2}, {"mat_circuit_common", 1}}))->Result,
+    ASSERT_EQ(Craft("bp_cannon", Ingredients({{"material_alloy_common", 2}, {"material_circuit_common", 1}}))->Result,
               Result::Success);
-    EXPECT_EQ(Craft("bp_cannon", Ingredients({{"mat_alloy_rare", 2}, {"mat_circuit_common", 1}}))->Result,
+    EXPECT_EQ(Craft("bp_cannon", Ingredients({{"material_alloy_rare", 2}, {"material_circuit_common", 1}}))->Result,
               Result::ResourceRequirementsNotMet);
-    EXPECT_EQ(Count("mat_alloy_rare"), 2);
-    EXPECT_EQ(Count("mat_circuit_common"), 1);
-    EXPECT_EQ(Order("/player/craft/bp_cannon", R"({"Materials": [{"Item": "mat_alloy_rare", "Amount": -2}]})").Status,
-              400);
+    EXPECT_EQ(Count("material_alloy_rare"), 2);
+    EXPECT_EQ(Count("material_circuit_common"), 1);
+    EXPECT_EQ(
+        Order("/player/craft/bp_cannon", R"({"Materials": [{"Item": "material_alloy_rare", "Amount": -2}]})").Status,
+        400);
 }
 
 }  // namespace

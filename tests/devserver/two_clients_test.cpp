@@ -273,12 +273,13 @@ TEST_F(TwoClientsTest, RandomValidAndInvalidActionsLeaveTheServerUpAnswerWellAnd
                 break;
             }
             case 13: {
-                const char* materials[] = {"mat_alloy_common", "mat_alloy_rare", "mat_circuit_common", "credits"};
+                const char* materials[] = {"material_alloy_common", "material_alloy_rare", "material_circuit_common",
+                                           "credits"};
                 const std::string body = fmt::format(
                     R"({{"Materials": [{{"Item": "{}", "Amount": {}}}, {{"Item": "{}", "Amount": {}}}], "Modifications": []}})",
                     materials[random() % 4], static_cast<int>(random() % 4) - 1, materials[random() % 4],
                     static_cast<int>(random() % 3));
-                const char* blueprints[] = {"bp_cannon", "bp_plating_elite", "mat_alloy_rare", "nothing"};
+                const char* blueprints[] = {"bp_cannon", "bp_plating_elite", "material_alloy_rare", "nothing"};
                 answer = actor.Ask(
                     Post, fmt::format("/player/craft/{}{}", random() % 2 ? "preview/" : "", blueprints[random() % 4]),
                     random() % 8 ? body : "{\"Materials\": 5}");

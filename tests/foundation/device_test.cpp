@@ -21,14 +21,33 @@ TEST(ZazorTest, EncryptsAsTheSupportPageExpects) {
     EXPECT_EQ(ZazorUtil::EncryptJSON({{"name", "Zoë\n"}, {"id", "7"}}), "A86msIx+nSbvayOkVpeEGkpr/MPgArv956nqXPozvDg=");
 }
 
-TEST(DiskSpaceUtilsTest, NeedsMoreThanTheSizeAndTheBuffer) {
+TEST(DiskSpaceUtilsTest, NeedsMoreThanTheSizeAndTheBufferOnce) {
     auto& device = Engine::Device::Status();
-    device.SetAvailableDiskSpace(157'286'400);
+    device.SetAvailableDiskSpace(131'072'000);
     EXPECT_FALSE(DiskSpaceUtils::HasMinimumRequiredSpace());
     EXPECT_FALSE(DiskSpaceUtils::HasSpaceForDownload(0, 0));
     EXPECT_TRUE(DiskSpaceUtils::HasSpaceForDownload(1000, 0));
-    device.SetAvailableDiskSpace(157'286'401);
+    device.SetAvailableDiskSpace(131'072'001);
     EXPECT_TRUE(DiskSpaceUtils::HasMinimumRequiredSpace());
+    EXPECT_TRUE(DiskSpaceUtils::HasSpaceForDownload(0, 0));
+}
+
+TEST(DiskSpaceUtilsTest, AsksForWhatTheLastConfigurationSaysFromTheNextStartOn) {
+    constexpr int64_t MiB = 1 << 20;
+    DiskSpaceUtils::SetConfiguredSpace(50 * MiB, 10 * MiB);
+    for (int start = 0; start < 2; ++start) {
+        auto& device = Engine::Device::Status();
+        device.SetAvailableDiskSpace(60 * MiB);
+        EXPECT_FALSE(DiskSpaceUtils::HasMinimumRequiredSpace()) << start;
+        EXPECT_FALSE(DiskSpaceUtils::HasSpaceForDownload(0, 0)) << start;
+        device.SetAvailableDiskSpace(77 * MiB);
+        EXPECT_TRUE(DiskSpaceUtils::HasMinimumRequiredSpace()) << start;
+        EXPECT_TRUE(DiskSpaceUtils::HasSpaceForDownload(0, 0)) << start;
+        EXPECT_TRUE(DiskSpaceUtils::HasSpaceForDownload(60 * MiB, 6 * MiB)) << start;
+        EXPECT_FALSE(DiskSpaceUtils::HasSpaceForDownload(60 * MiB, 7 * MiB)) << start;
+        device.SetAvailableDiskSpace(std::nullopt);
+        TearDownGlobals();
+    }
 }
 
 TEST(UserAgentTest, ListsItsValuesUnescaped) {

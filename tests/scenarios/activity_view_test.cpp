@@ -3,12 +3,14 @@
 #include "components/messages/combat.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
+#include "components/messages/stationed_fleets.h"
 #include "contracts/cinematics/i_activity_view_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "devserver/game/alliance_orders.h"
 #include "engine/canvas/button.h"
+#include "engine/canvas/canvas_text.h"
 #include "engine/canvas/graphic.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
@@ -285,6 +287,68 @@ TEST_F(ActivityView, TheRallyButtonsLookAsUsableAsTheyAre) {
         << "the usable rally button stands out from the greyed-out one";
     Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("back"));
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A node that a computer-controlled fleet of no faction holds opens its own panel: the fleet's level, and the way into
+// a rally against it for a member of an alliance.
+TEST_F(ActivityView, ANodeHeldByAComputerFleetShowsItAndStartsARallyAgainstIt) {
+    EnterGame();
+    m_server.Invoke([&] {
+        CreateAllianceRequestData request;
+        request.DisplayName = "WREN";
+        request.Description = "The player's own";
+        m_server.Game().AlliancesOf(PlayerId()).Create(request);
+    });
+    ASSERT_TRUE(Await([] { return Services().GetProvider<ILocalPlayerService>()->IsInAlliance(); })) << Log();
+    FindHeldNode();
+    EnterSector();
+    const std::string node = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(node) && Entity(node)->ContainsData<SpaceNodeSummaryData>(); })) << Log();
+
+    // The server describes the node's sides: a computer fleet of no faction, level 3.
+    const Json blaster = {{"damage_strengths_keys", {"Blaster"}}, {"damage_strengths_values", {300.0}}};
+    const Json spawn = {{"npc_faction_template", "npc_corsairs"}, {"level", 3}, {"loot_table", "loot_corsairs"}};
+    const Json corsairs = {{"faction", "None"},
+                           {"player_count", 0},
+                           {"fleet_strength", blaster},
+                           {"unit_status",
+                            {{{"unit", "ship_insurgent_starfighter"},
+                              {"faction", "None"},
+                              {"total_active_count", 20},
+                              {"total_original_count", 20},
+                              {"total_current_health", 1500.0},
+                              {"total_max_health", 2000.0}}}},
+                           {"pve_fleet_spawn_details", spawn}};
+    m_server.Push(m_sector, {{"StationedFleetsAggregate",
+                              {{"message_template", {{"identifier", node}}},
+                               {"stationed_fleets_faction_aggregates_keys", {"None"}},
+                               {"stationed_fleets_faction_aggregates_values",
+                                {{{"faction", "None"},
+                                  {"player_count", 1},
+                                  {"fleet_strength", blaster},
+                                  {"pve_fleet_spawn_details", spawn}}}}}},
+                             {"FleetActivityDetail",
+                              {{"message_template", {{"identifier", node}}}, {"faction_unit_status", {corsairs}}}}});
+    ASSERT_TRUE(Await([&] {
+        const auto stationed = Entity(node)->Current<StationedFleetsAggregateData>();
+        const auto pve = stationed ? stationed->StationedFleetsFactionAggregates.GetOrDefault("None") : nullptr;
+        return pve && pve->PlayerCount == 1;
+    })) << Log();
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(node));
+    ASSERT_TRUE(Await([] { return IsIn("base", "PVEFleetInspection"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(AwaitWidget("PveFleetHud/Panel/RallyButton")) << Log();
+    const auto shows = [](const char* label) {
+        return UiDriver::Find<Engine::CanvasText>(std::string("PveFleetHud/Panel/") + label)->Text();
+    };
+    EXPECT_TRUE(Await([&] { return shows("Level") == "Level 3"; })) << shows("Level").Str();
+    Step(30);
+    SaveScreenshot("pve_fleet_node");
+
+    Tap("PveFleetHud/Panel/RallyButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Send Rally"); })) << StateOf("global") << Log();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -9,10 +9,17 @@
 #include "contracts/ui/i_ui_action_registry.h"
 #include "devserver/game/alliance_orders.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/platform/input.h"
+#include "engine/scene/scene_object.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/entity/framework_data.h"
+#include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
+#include "screens/alliance/alliance_membership_models.h"
 #include "screens/alliance/alliance_model.h"
+#include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 
@@ -122,6 +129,7 @@ TEST_F(AllianceScenario, AMemberIsApprovedPromotedAndKickedThenTheLeaderLeavesAn
               AllianceOperationStatus::Success);
     ASSERT_TRUE(Await([] { return Count("Alliance.AllianceMembershipApplications") == 1; })) << Log() << Diagnose();
     EXPECT_EQ(Text("Alliance.AllianceMembershipsAllTypes[0].TemplateType"), "AllianceApplication");
+    EXPECT_TRUE(Flag("Alliance.AllianceMembershipsAllTypes[0].CanBeManaged")) << "the leader approves or declines";
     ASSERT_TRUE(Act("Alliance.AllianceMembershipsAllTypes[0].Player", "AllianceApplicationApprove"));
     ASSERT_TRUE(Await([] { return Count("Alliance.AllianceMembers") == 2; })) << Log();
     EXPECT_EQ(Count("Alliance.AllianceMembershipApplications"), 0);
@@ -215,6 +223,129 @@ TEST_F(AllianceScenario, TheProfilesAllianceButtonOpensThePlayersAllianceAndShow
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+TEST_F(AllianceScenario, AnApplicantSeesTheOwnApplicationWithoutApproveAndDecline) {
+    EnterGame();
+    const auto created = AsSecond([](auto& orders) {
+        CreateAllianceRequestData request;
+        request.DisplayName = "SCND";
+        request.Description = "The second player's";
+        return orders.Create(request);
+    });
+    ASSERT_EQ(created->AllianceCreationOutcome, AllianceCreationResultData::AllianceCreationOutcomeEnum::Success);
+    std::string other;
+    m_server.Invoke([&] {
+        for (const auto& [id, alliance] : m_server.Game().Alliances().All()) {
+            if (alliance.Leader == Second) other = id;
+        }
+    });
+    ASSERT_FALSE(other.empty());
+    const std::string me = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    m_server.Invoke([&] { m_server.Game().AlliancesOf(me).Apply(other); });
+    ASSERT_TRUE(Await([&] {
+        return Services().GetProvider<ILocalPlayerService>()->HasAppliedToAlliance(EntityId(String(other)));
+    })) << Log();
+
+    // The player views the alliance from the list: the own application is listed, without the leader's buttons.
+    Tap("HudButton_Alliances");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Landing"); })) << StateOf("global") << Log();
+    Navigate("open_alliance_list");
+    ASSERT_TRUE(Await([] { return Flag("RecommendedAlliances.RecommendedAlliancesListReady"); })) << Log();
+    int row = -1;
+    for (int i = 0; i < Count("RecommendedAlliances.List"); ++i) {
+        if (Text(fmt::format("RecommendedAlliances.List[{}].Alliance.Name", i)) == "SCND") row = i;
+    }
+    ASSERT_GE(row, 0) << Log();
+    ASSERT_TRUE(Act(fmt::format("RecommendedAlliances.List[{}]", row), "View"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(Await([] { return Count("Alliance.AllianceMembershipApplications") == 1; })) << Log();
+    const auto shown = [](const char* name) {
+        std::function<bool(const Engine::SceneObject&)> any = [&](const Engine::SceneObject& object) {
+            if (object.Name() == name && object.ActiveInHierarchy()) return true;
+            for (const auto& child : object.Children()) {
+                if (any(*child)) return true;
+            }
+            return false;
+        };
+        const auto menu = UiDriver::Find("AllianceHomeMenu");
+        return menu && any(*menu);
+    };
+    ASSERT_TRUE(Await([&] { return shown("ApplicationRow(Clone)"); })) << Log();
+    Step(10);
+    SaveScreenshot("alliance_applicant");
+    EXPECT_FALSE(shown("ApproveButton")) << "only the alliance's leader decides on the application";
+    EXPECT_FALSE(shown("DeclineButton"));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// Outside an alliance the HUD's button opens the landing page (as founding one shows); a member lands on the
+// alliance's own page, and goes back from it to the landing page with the member's buttons.
+TEST_F(AllianceScenario, TheHudsAllianceButtonOpensTheAlliancesOwnPageForAMember) {
+    EnterGame();
+    Found("WREN");
+    Navigate("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(AwaitWidget("HudButton_Alliances")) << Log();
+    Tap("HudButton_Alliances");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(AwaitWidget("AllianceHomeMenu/TopBar/BackButton")) << Log();
+    SaveScreenshot("alliance_hub_member");
+    Tap("AllianceHomeMenu/TopBar/BackButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Landing"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(AwaitWidget("AllianceLandingPageMenu/Body/Content/Member/ViewAllianceButton")) << Log();
+    EXPECT_FALSE(CanSee("AllianceLandingPageMenu/Body/Content/None/CreateAllianceButton_VISBOUND"));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A fellow member's fleet in a sector opens its own inspection: its panel names the owner and offers none of the
+// owner's buttons; the back key lets go of it.
+TEST_F(AllianceScenario, AFellowMembersFleetInASectorShowsItsOwnerWithoutTheOwnersButtons) {
+    EnterGame();
+    Found("WREN");
+    EXPECT_EQ(AsSecond([&](auto& orders) { return orders.Join(AllianceId().Str()); })->AllianceJoinOutcome,
+              AllianceJoinResultData::AllianceJoinOutcomeEnum::Success);
+    ASSERT_TRUE(Await([] { return Count("Alliance.AllianceMembers") == 2; })) << Log();
+    Navigate("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+
+    constexpr const char* Sector = "sec_aurelon";
+    const auto navigation = Services().GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty("Sector", String(Sector));
+    Navigate("enter_sector");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    const int64_t now = Services().GetProvider<ITimeProvider>()->NowMillis();
+    const Json identity = {{"identifier", "fleet-9"}};
+    m_server.Push(Sector,
+                  {{"FleetSummary",
+                    {{"message_template", identity}, {"owner", Second}, {"unit_to_show", "ship_dominion_starfighter"}}},
+                   {"FleetTravel",
+                    {{"message_template", identity},
+                     {"position_keys",
+                      {{{"time", now}, {"position", {{"sector", Sector}, {"position", {-100, 0}}}}},
+                       {{"time", now + 60000}, {"position", {{"sector", Sector}, {"position", {100, 0}}}}}}}}}});
+    const auto fleet = [] { return Services().EntityManager()->GetEntity(EntityId("fleet-9")); };
+    ASSERT_TRUE(Await([&] { return fleet() && fleet()->ContainsData<SceneObjectData>(); })) << "in sight" << Log();
+    const auto selection = Services().GetProvider<IEntitySelectionService>();
+    selection->SetSelectedEntity(fleet());
+    ASSERT_TRUE(Await([] { return IsIn("base", "OtherFleetInspection"); })) << StateOf("base") << Log();
+    // The panel comes a few frames after the state.
+    const auto name = [] {
+        try {
+            return UiDriver::Find<Engine::CanvasText>("SelectedFleetHud/Panel/Name")->Text();
+        } catch (const Error&) {
+            return String("(no panel)");
+        }
+    };
+    EXPECT_TRUE(Await([&] { return name() == "Meridian"; })) << name().Str();
+    EXPECT_FALSE(CanSee("SelectedFleetHud/Panel/Buttons/RecallButton"));
+    Step(30);
+    SaveScreenshot("fellow_members_fleet");
+
+    Ui().Press(Engine::Key::Escape);
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    EXPECT_EQ(selection->SelectedEntity(), nullptr);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(AllianceScenario, APledgeFromTheAllianceListShowsTheCoalitionTreeAtItsNewTier) {
     EnterGame();
     const auto created = AsSecond([](auto& orders) {
@@ -241,6 +372,8 @@ TEST_F(AllianceScenario, APledgeFromTheAllianceListShowsTheCoalitionTreeAtItsNew
     ASSERT_TRUE(Await([&] { return Flag(entry + ".Alliance.CanBeSupported"); })) << Log();
     Step(20);
     SaveScreenshot("alliance_list");
+    // Each row is named after its alliance, so that a test finds it.
+    EXPECT_TRUE(AwaitWidget("TAFAlliance_SCND/Buttons/ViewButton")) << Log();
     ASSERT_TRUE(Act(entry, "Support"));
 
     // The coalition shows the other alliance at the top, and the player's alliance as its vassal at the second tier.

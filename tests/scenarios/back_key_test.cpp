@@ -62,7 +62,9 @@ TEST_F(BackKey, ClosesTheOpenScreenStepByStepAndAsksToLeaveOnlyAtTheBase) {
     EXPECT_FALSE(Back()) << "asked to leave in the shipyard";
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base");
 
-    // The research lab's info page goes back to its trees, and the trees to the base.
+    // The research lab of a tapped building: its info page goes back to its trees, and the trees to the base.
+    ASSERT_TRUE(base->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
     Navigate("enter_research");
     ASSERT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << Log();
     ReadGuidance();

@@ -6,6 +6,8 @@
 #include "devserver/game/store_orders.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
+#include "first_session/content/ftue_inventory.h"
+#include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/timer_models.h"
@@ -109,16 +111,18 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
     ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
     ReadGuidance();
     ASSERT_TRUE(AwaitWidget("PurchaseBuildingMenu/Card")) << Log();
-    const auto entry = Model<PurchasableBuildingModel>("PurchasableBuildings.Building[0]");
+    // The slot takes three kinds; a new base has one of each, and room for a second credit exchange alone.
+    const auto entry = Model<PurchasableBuildingModel>("PurchasableBuildings.Building[2]");
     ASSERT_TRUE(entry) << Log();
     const String building = entry->BuildingTemplate();
+    ASSERT_EQ(building, "bld_dominion_credits");
     Step(30);
     SaveScreenshot("base_build_menu");
     ASSERT_EQ(entry->TryGetOwnActionContext("Purchase")->Context(), ActionContextValue::Valid)
         << "affordable " << entry->TryGetModel<PrimitiveModel>("CanAfford")->AsBool() << ", room "
         << entry->TryGetModel<PrimitiveModel>("HasCapacityFor")->AsBool() << ", met "
         << entry->TryGetModel<PrimitiveModel>("RequirementMet")->AsBool();
-    TapThrough("BuildingCost/ActionButton/btn_Primary_pfb");
+    TapThrough("TAFBuild_txt_bld_credits_name/BuildingCost/ActionButton/btn_Primary_pfb");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
     ASSERT_TRUE(Await([] { return Base()->GetBuildingInSlot(8) != nullptr; })) << Log();
     EXPECT_EQ(Base()->GetBuildingInSlot(8)->TemplateName(), building);
@@ -137,6 +141,40 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
     })) << "the building stands at level 1"
         << Log();
     EXPECT_TRUE(Await([] { return !TimersShowABusyConstruction(); })) << Log();
+}
+
+TEST_F(BaseBuildings, ADimBuildSaysWhy) {
+    EnterBase();
+    // The player spends every credit elsewhere.
+    const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        const auto player = world.FindPlayer(playerId);
+        const auto credits = player->Inventory->GetItemStack("credits");
+        player->Inventory->AddItemForPlayer("credits", -credits->Count, *world.HostOf(playerId));
+        world.Flush();
+    });
+    const auto player = Services().GetProvider<ILocalPlayerService>();
+    ASSERT_TRUE(Await([&] {
+        return Services().GetProvider<IInventoryService>()->GetItemCount(player->InventoryId(), "credits") == 0;
+    })) << Log();
+
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
+    ReadGuidance();
+    ASSERT_TRUE(AwaitWidget("PurchaseBuildingMenu/Card")) << Log();
+    const auto entry = Model<PurchasableBuildingModel>("PurchasableBuildings.Building[0]");
+    ASSERT_TRUE(entry) << Log();
+    EXPECT_EQ(entry->TryGetOwnActionContext("Purchase")->Context(), ActionContextValue::Invalid);
+    const std::string reasonPath = fmt::format("PurchaseBuildingMenu/Card/Buildings/TAFBuild_{}/Reason",
+                                               entry->TryGetModel<PrimitiveModel>("Name")->AsString().Str());
+    const auto says = [&] {
+        const auto reason = Engine::SceneObject::Find(reasonPath);
+        return reason && reason->ActiveInHierarchy() ? reason->GetComponent<Engine::CanvasText>()->Text().Str() : "";
+    };
+    EXPECT_TRUE(Await([&] { return says() == "You do not have enough resources to build it."; }))
+        << "the dim button says why: \"" << says() << "\"" << Log();
+    SaveScreenshot("base_build_menu_too_poor");
 }
 
 TEST_F(BaseBuildings, EachSideBuildsATechWorkshopWhoseCraftButtonOpensTheTechShop) {
@@ -167,15 +205,15 @@ TEST_F(BaseBuildings, EachSideBuildsATechWorkshopWhoseCraftButtonOpensTheTechSho
         Step(30);
         SaveScreenshot(String(fmt::format("tech_workshop_{}", side)));
         TapThrough("BuildingSelectMenu/Bar/Buttons/CraftButton/btn_SelectBuildingCircle_Secondary_pfb");
-        EXPECT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << StateOf("base") << Log();
+        EXPECT_TRUE(Await([] { return IsIn("base", "TechShopMenu"); })) << StateOf("base") << Log();
         Close();
     }
 }
 
 TEST_F(BaseBuildings, AFreeSlotsBuildScreenNamesItsBuildingAndTheLevelItStartsAt) {
     EnterBase();
-    // Slot 7 takes the ferralloy refinery alone, so its build screen is the upgrade screen.
-    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_7"));
+    // Slot 11 takes the research lab alone, so its build screen is the upgrade screen.
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_11"));
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
     ReadGuidance();
     ASSERT_TRUE(AwaitWidget("BuildingInfoPanel/HeaderBar/CloseButton/btn_Close")) << Log();
@@ -184,7 +222,8 @@ TEST_F(BaseBuildings, AFreeSlotsBuildScreenNamesItsBuildingAndTheLevelItStartsAt
         const auto label = object ? object->GetComponent<Engine::CanvasText>() : nullptr;
         return label ? label->Text().Str() : std::string("(none)");
     };
-    const std::string name = Services().GetProvider<ILocalizationService>()->Translate("txt_bld_ferralloy_name").Str();
+    const std::string name =
+        Services().GetProvider<ILocalizationService>()->Translate("txt_bld_research_lab_name").Str();
     EXPECT_TRUE(Await([&] { return text("BuildingInfoPanel/HeaderBar/Name") == name; }))
         << "shows " << text("BuildingInfoPanel/HeaderBar/Name") << ", not " << name;
     EXPECT_EQ(text("BuildingInfoPanel/HeaderBar/Level"), "0");
@@ -243,7 +282,7 @@ TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
     ASSERT_TRUE(AwaitWidget("Rush/VisibilityContainer/btn_Boost_pfb")) << Log();
     TapThrough("Rush/VisibilityContainer/btn_Boost_pfb");
     // A paid rush asks first ("yes" is the question's first option); a free one is sent at once.
-    const char* yes = "Options/Option0";
+    const char* yes = "RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb";
     ASSERT_TRUE(Await([&] { return CanSee(yes) || IsIn("base", "DefaultBase"); })) << Log();
     if (CanSee(yes)) {
         Step(30);
@@ -339,7 +378,7 @@ TEST_F(WideBaseBuildings, EveryBuildingScreenFitsAWideScreen) {
     TapThrough("PurchaseBuildingMenu/Card/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 
-    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_9"));
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_10"));
     ASSERT_TRUE(Await([] { return IsIn("base", "SlotRequirements"); })) << Log();
     ReadGuidance();
     ASSERT_TRUE(AwaitWidget("SlotRequirementsMenu/Card")) << Log();

@@ -1,5 +1,7 @@
+#include "components/definitions/buildings.h"
 #include "components/messages/fleets.h"
 #include "components/messages/player_base.h"
+#include "contracts/app/i_navigation_flow_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "devserver/dev_server.h"
@@ -28,6 +30,7 @@
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "states/links/brask_goto_link_utils.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "support/game/server_battles.h"
@@ -73,9 +76,9 @@ protected:
     void OpenCannonAtTheCraftTable() {
         EnterBase();
         Navigate("enter_tech_shop");
-        ASSERT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << Log();
-        // Both of the starter kit's blueprints can be crafted.
-        ASSERT_TRUE(Await([] { return ValueAt("TechShop.Filters.Count") == "2"; })) << Log();
+        ASSERT_TRUE(Await([] { return IsIn("base", "TechShopMenu"); })) << Log();
+        // The starter kit crafts the cannon; the elite plating also takes a plating mod, which a new player lacks.
+        ASSERT_TRUE(Await([] { return ValueAt("TechShop.Filters.Count") == "1"; })) << Log();
         RaiseOn("TechShop.Blueprints[0]", "SelectRecipe");
         ASSERT_TRUE(Await([] { return IsIn("base", "CraftTableView"); })) << Log();
         ASSERT_TRUE(Await([] { return ValueAt("CraftTable.MaterialSlots[0].IsEmpty") == "False"; })) << Log();
@@ -129,7 +132,8 @@ TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBaySho
     ASSERT_TRUE(Await([] { return IsIn("base", "DestroyUnitsMenu"); })) << Log();
     ASSERT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "12"; })) << Log();
     RaiseOn("UnitDestroy.UnitList[0]", "Select");
-    ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)")) << Log();
+    ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)"))
+        << Log();
     Tap("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/Count/PlusButton");
     EXPECT_EQ(ValueAt("UnitDestroy.CapacityReleased"), "2");
     Pass(0.5);
@@ -164,15 +168,65 @@ TEST_F(BaseResearch, TheResearchAndTechShopScreensOpenOverTheBaseAndCloseAgain) 
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 
     Navigate("enter_tech_shop");
-    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopMenu"); })) << Log();
     // A new player's crafting kit holds blueprints, so the shop has something to sort.
     EXPECT_TRUE(Await([] {
         return !ValueAt("TechShop.Filters.Count").IsNullOrEmpty() && ValueAt("TechShop.Filters.Count") != "0";
     })) << Log();
-    ASSERT_TRUE(AwaitWidget("TechShopMenu/Card/CloseButton")) << Log();
+    ASSERT_TRUE(AwaitWidget("TechShopMenu/TitleBar/CloseButton")) << Log();
     Pass(0.5);
     SaveScreenshot("tech_shop");
+    Tap("TechShopMenu/TitleBar/CloseButton");
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+}
+
+TEST_F(BaseResearch, TheBuildingScreensKeepToTheirBuildingAndLetItGoAsTheyClose) {
+    EnterBase();
+    const auto selection = Services().GetProvider<IEntitySelectionService>();
+    const auto headquarters =
+        Engine::SceneObject::Find("bld_dominion_headquarters_0")->GetComponent<BuildingController>()->Entity();
+
+    // The lab shows the research of a building: without one it goes back at once.
+    Navigate("enter_research");
+    Step(30);
+    EXPECT_TRUE(IsIn("base", "DefaultBase")) << StateOf("base");
+    selection->SetSelectedEntity(headquarters);
+    Navigate("enter_research");
+    ASSERT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << Log();
+    Tap("ResearchMenu/Card/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+
+    // The tech shop and the repair bay let go of the building they were opened on as they close.
+    selection->SetSelectedEntity(headquarters);
+    Navigate("enter_tech_shop");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopView"); })) << Log();
+    EXPECT_EQ(selection->SelectedEntity(), headquarters) << "kept while open";
     Tap("TechShopMenu/Card/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    EXPECT_EQ(selection->SelectedEntity(), nullptr);
+    selection->SetSelectedEntity(headquarters);
+    Navigate("enter_repair_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "RepairUnits"); })) << Log();
+    Navigate("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    EXPECT_EQ(selection->SelectedEntity(), nullptr);
+}
+
+// A build link, as a task or a requirement sends it, picks a free slot for the building and opens what the slot calls
+// for: the lab's slot takes nothing else, so the screen that builds and upgrades it there.
+TEST_F(BaseResearch, ABuildLinkSelectsAFreeSlotForItsBuildingAndOpensItsScreen) {
+    EnterBase();
+    Services().GetProvider<INavigationFlowService>()->Goto(
+        BraskGotoLinkUtils::GetSlotRedirectLink(BuildingType::ResearchLab));
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << StateOf("base") << Log();
+    constexpr const char* Close = "BuildingUpgradeMenu/Card/BuildingInfoPanel/HeaderBar/CloseButton/btn_Close";
+    ASSERT_TRUE(AwaitWidget(Close)) << Log();
+    const auto slot = Services().GetProvider<IEntitySelectionService>()->SelectedEntity();
+    ASSERT_TRUE(slot && slot->ContainsData<BuildingSlotDefinitionData>()) << "the slot is selected";
+    EXPECT_EQ(ValueAt("BuildingUpgrade.NextLevel"), "1");
+    Step(30);
+    SaveScreenshot("build_link");
+    Tap(Close);
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 }
 
@@ -195,6 +249,9 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     Tap(HullPlating);
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
     EXPECT_TRUE(IsIn("base", "ResearchNodeView")) << StateOf("base");
+    // Its details say what the step gives and what finishing it at once costs, as the server charges it.
+    EXPECT_THAT(ValueAt("ResearchItemDetails.BuffSet").Str(), testing::MatchesRegex(" --> .*[Hh]ull.*"));
+    EXPECT_EQ(ValueAt("ResearchItemDetails.Instant.Cost"), "30");
     Pass(1);
     SaveScreenshot("research_details");
     const auto actions = Services().GetProvider<IUIActionRegistry>();
@@ -226,7 +283,7 @@ TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) 
     SaveScreenshot("craft_table_filled");
 
     Services().GetProvider<IUIActionRegistry>()->TriggerAction("Craft", {});
-    ASSERT_TRUE(Await([] { return IsIn("base", "CraftResult"); })) << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopCraftSuccess"); })) << Log();
     const auto inventory = [] {
         const auto& services = Services();
         return std::make_pair(services.GetProvider<IInventoryService>(),
@@ -234,7 +291,7 @@ TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) 
     };
     EXPECT_TRUE(Await([&] {
         const auto [items, id] = inventory();
-        return items->GetItemCount(id, "mat_alloy_rare") == 0 && items->GetItemCount(id, "bp_cannon") == 1;
+        return items->GetItemCount(id, "material_alloy_rare") == 0 && items->GetItemCount(id, "bp_cannon") == 1;
     })) << Log();
     EXPECT_TRUE(Await([&] {
         const auto [items, id] = inventory();
@@ -254,21 +311,14 @@ TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) 
 TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndTheStoreClosesWhenItIsDone) {
     EnterBase();
     const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
-    // A repair dock with two repairs: ten starfighters lacking a minute of hull, and two miners lacking much more.
-    // Three rush items of a minute each.
+    // The base's repair dock with two repairs: ten starfighters lacking a minute of hull, and two miners lacking much
+    // more. Three rush items of a minute each.
     int64_t ends[2] = {};
     m_server.Invoke([&] {
         auto& live = m_server.Game().Live();
         live.HoldClock();
+        // The base starts with its repair dock in slot 5.
         DevServer::BaseOrders orders(live, player);
-        // The dock's slot opens with the headquarters' second level; here it is open at once.
-        for (const auto& slot : live.FindPlayer(player)->BuildingSlots) {
-            if (slot->SlotId == 5) slot->SlotState = BuildingSlotLockState::Unlocked;
-        }
-        auto create = Make<CreateBuildingRequestData>();
-        create->BuildingName = "bld_dominion_repair";
-        create->SlotId = 5;
-        orders.Create(*create);
         orders.AdmitForRepair("ship_dominion_starfighter", 10, 6000);
         orders.AdmitForRepair("ship_dominion_miner", 2, 500'000);
         for (const auto& building : live.FindPlayer(player)->Buildings) {
@@ -405,7 +455,7 @@ TEST_F(BaseResearch, AMaterialOpensTheStoreWithTheBlueprintThatNeedsIt) {
     // The cannon's recipe takes two alloys.
     EXPECT_TRUE(Await([] { return ValueAt("InventoryStore.ShowCrafting") == "True"; })) << Log();
     EXPECT_EQ(ValueAt("InventoryStore.SelectedBlueprint.Amount"), "2");
-    EXPECT_EQ(ValueAt("InventoryStore.SelectedBlueprint.Material.Template"), "mat_alloy_rare");
+    EXPECT_EQ(ValueAt("InventoryStore.SelectedBlueprint.Material.Template"), "material_alloy_rare");
     Pass(0.5);
     SaveScreenshot("material_store");
     Tap("InventoryStoreMenu/Card/Footer/CloseButton");
@@ -415,8 +465,12 @@ TEST_F(BaseResearch, AMaterialOpensTheStoreWithTheBlueprintThatNeedsIt) {
 TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndTheSlotsItsLevelsUnlock) {
     EnterBase();
     m_server.HoldClock();
-    const auto platform = BuildOnSlot("bld_dominion_flagshipplatform", 12);
-    ASSERT_TRUE(platform);
+    // A new base has its platform in slot 12.
+    ASSERT_TRUE(Await([] {
+        return Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingInSlot(12) != nullptr;
+    })) << Log();
+    const auto platform = Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingInSlot(12);
+    ASSERT_EQ(platform->TemplateName(), "bld_dominion_flagshipplatform");
     const auto holdings = [] {
         return std::pair(Services().EntityManager()->Processors().size(),
                          Services().GetProvider<IUIDataProvidingService>()->AllProviders().size());
@@ -427,10 +481,11 @@ TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndThe
     // A tap on the platform offers its dock, which opens with the platform's level and the player's commanders.
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(platform);
     ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
-    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/EquipButton/btn_SelectBuildingCircle_Secondary_pfb")) << Log();
+    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/EquipButton/btn_SelectBuildingCircle_Secondary_pfb"))
+        << Log();
     Tap("BuildingSelectMenu/Bar/Buttons/EquipButton/btn_SelectBuildingCircle_Secondary_pfb");
     ReadGuidance(0.9);
-    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDockView"); })) << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDockList"); })) << Log();
     EXPECT_EQ(ValueAt("BuildingLevel"), "1");
     const auto provider = Services().GetProvider<IUIDataProvidingService>();
     Ref<ModelBase> row;
@@ -444,7 +499,7 @@ TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndThe
     // The first commander's flagship: one armament and one hull slot, both empty.
     const auto actions = Services().GetProvider<IUIActionRegistry>();
     actions->TriggerAction("SelectFlagship", {Value("PlayerCommanders.SortedByStatus[0]"), Value::From(row)});
-    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipView"); })) << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDetails"); })) << Log();
     constexpr const char* slots = "FlagshipDockDetails.SelectedCommander.Commander.Flagship.ModSlots.";
     EXPECT_TRUE(Await([&] { return ValueAt(String(slots) + "ModSlotsTotal") == "2"; })) << Log();
     EXPECT_EQ(ValueAt(String(slots) + "ModSlotsFree"), "2");
@@ -459,17 +514,17 @@ TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndThe
     const auto slot = provider->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey(armament));
     ASSERT_TRUE(slot);
     actions->TriggerAction("SelectUpgrade", {Value(armament), Value::From(slot)});
-    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipUpgradeView"); })) << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagShipUpgradeDetailsMenu"); })) << Log();
     EXPECT_EQ(ValueAt("FlagshipDockDetails.SelectedUpgrade.ModType"), "Armament");
-    Tap("FlagshipDockUpgradeMenu/Card/Buttons/FindButton");
-    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipEquipView"); })) << Log();
+    Tap("UpgradeDetailsMenu/Card/Buttons/FindButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagShipEquipUpgradesListMenu"); })) << Log();
     Navigate("back");
-    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipView"); })) << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDetails"); })) << Log();
 
     // The slots the commander's levels unlock: the first level's full count, a second armament slot at level 3,
     // a hull and an auxiliary slot at level 5; the commander stands at level 1.
-    ASSERT_TRUE(AwaitWidget("FlagshipDockFlagshipMenu/Card/Buttons/SlotUnlocksButton")) << Log();
-    Tap("FlagshipDockFlagshipMenu/Card/Buttons/SlotUnlocksButton");
+    ASSERT_TRUE(AwaitWidget("FlagShipInspectMenu/Buttons/SlotUnlocksButton")) << Log();
+    Tap("FlagShipInspectMenu/Buttons/SlotUnlocksButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipSlotUnlocks"); })) << Log();
     const std::vector<std::pair<const char*, const char*>> expected = {
         {"Levels[0].IsCurrentLevel", "True"},
@@ -488,10 +543,10 @@ TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndThe
     SaveScreenshot("flagship_slot_unlocks");
 
     Tap("FlagshipSlotUnlocksMenu/Card/BackButton");
-    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipView"); })) << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDetails"); })) << Log();
     Navigate("back");
-    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDockView"); })) << Log();
-    Tap("FlagshipDockMenu/Card/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDockList"); })) << Log();
+    Tap("FlagShipListMenu/TitleBar/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(nullptr);
     Step(30);

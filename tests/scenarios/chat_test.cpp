@@ -7,6 +7,8 @@
 #include "core/json.h"
 #include "devserver/game_backend.h"
 #include "devserver/platform_backend.h"
+#include "engine/canvas/canvas_text.h"
+#include "engine/canvas/rect_transform.h"
 #include "engine/platform/input.h"
 #include "foundation/service_context.h"
 #include "screens/social/chat_data_provider.h"
@@ -96,6 +98,9 @@ protected:
                 lines.push_back(line->Message()->UserDisplayName.Str() + ": " + line->Message()->Contents.Str());
         }
         return lines;
+    }
+    static float WidthOf(const Engine::Component& widget) {
+        return widget.GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width;
     }
     static std::string Listed() {
         std::string text;
@@ -187,6 +192,33 @@ TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRo
     EXPECT_TRUE(Await([] { return Chat()->SelectedCategoryIndex() == 1; })) << Chat()->SelectedCategoryIndex();
     Step(10);
     SaveScreenshot("chat_report");
+    Close();
+}
+
+TEST_F(ChatScenario, TheCollapsedChatShowsALongNameWholeBesideALongLine) {
+    EnterTheGameAndCloseItsMenus();
+    const Person speaker = Join("Meridian_Halcyon");
+    Say(speaker, "Anyone near the capital with a spare hauler and some chromium to trade?");
+    // The strip's line for it: the name on one line at its whole width, and the words in the room beside it.
+    const auto nameOnStrip = [] {
+        Ref<Engine::CanvasText> name;
+        const auto lines = Engine::SceneObject::Find("ChatStrip/Strip/Lines");
+        for (int i = 0; lines && i < lines->ChildCount(); ++i) {
+            const auto line = lines->GetChild(i);
+            const auto label = line->ActiveInHierarchy() ? line->FindChild("Name") : nullptr;
+            const auto text = label ? label->GetComponent<Engine::CanvasText>() : nullptr;
+            if (text && text->Text() == "Meridian_Halcyon") name = text;
+        }
+        return name;
+    };
+    ASSERT_TRUE(Await([&] { return nameOnStrip() != nullptr; })) << Log();
+    Step(5);
+    const auto name = nameOnStrip();
+    ASSERT_TRUE(name) << "the line stays a few seconds";
+    EXPECT_GE(WidthOf(*name) + 0.5f, name->PreferredWidth()) << "the name is broken over lines";
+    const auto words = name->GetSceneObject()->Parent()->FindChild("Contents")->GetComponent<Engine::CanvasText>();
+    EXPECT_GT(WidthOf(*words), 40.0f) << "no room is left for the words";
+    SaveScreenshot("chat_strip_long_name");
     Close();
 }
 

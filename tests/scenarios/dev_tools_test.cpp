@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 
+#include <thread>
+
 #include "devtools/dev_tools_controller.h"
 #include "devtools/tools/perf_metrics.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
+#include "support/slow_link.h"
 
 namespace Brask {
 namespace {
@@ -17,6 +20,7 @@ class DevTools : public GameScenario {
 protected:
     void Configure(ApplicationOptions& options) override {
         options.LaunchParameters.Set(DevToolsController::PerfMetricsParameter, String("1020"));
+        options.Server = m_link.Address();
     }
 
     static Ref<PerfMetricsComponent> Overlay() {
@@ -28,15 +32,36 @@ protected:
     void Remeasure() {
         for (int second = 0; second < PerfMetricsComponent::HeavyCalcCycle; ++second) Pass(1.0);
     }
+
+    void EnterBase() {
+        Start();
+        ASSERT_TRUE(Await([] { return Overlay() != nullptr; })) << "the launch parameter opens it" << Log();
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        CreatePlayerInCode("Quill", "Dominion");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    }
+
+    /// Lets the overlay measure again and again, a second of the game's clock to a fifth of a real one, while the push
+    /// channel's pings go back and forth in real time, until the condition holds; false after 40 real seconds.
+    bool MeasureUntil(const std::function<bool()>& condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Pass(1.0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return true;
+    }
+
+    static std::string Text() { return std::string(Overlay()->Text()); }
+
+    /// The network between the client and the server.
+    SlowLink m_link{m_server.Port()};
 };
 
 TEST_F(DevTools, TheOverlayShowsTheMemoryOfALoadedSectorAndHidesTheLatencyOfALostSocket) {
-    Start();
-    ASSERT_TRUE(Await([] { return Overlay() != nullptr; })) << "the launch parameter opens it" << Log();
-    Tap(MessageBoxButton);
-    AnswerFirstRunQuestions();
-    CreatePlayerInCode("Quill", "Dominion");
-    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    EnterBase();
 
     Remeasure();
     const auto inBase = Overlay()->CurrentStats();
@@ -56,6 +81,23 @@ TEST_F(DevTools, TheOverlayShowsTheMemoryOfALoadedSectorAndHidesTheLatencyOfALos
     m_server.Stop();
     ASSERT_TRUE(PassUntil([] { return Overlay()->CurrentStats().Latency < 0; }, 30)) << Overlay()->Text();
     EXPECT_THAT(std::string(Overlay()->Text()), testing::Not(testing::HasSubstr("LAT")));
+}
+
+TEST_F(DevTools, TheLatencyLineTurnsRedOnASlowConnectionAndGoesWithACutOne) {
+    // The push channel pings every second, so that a few round trips come in a few seconds.
+    m_server.Invoke([this] { m_server.Game().ClientConfig["WebSocketHeartbeatIntervalSec"] = 1; });
+    EnterBase();
+    ASSERT_TRUE(MeasureUntil([] { return Overlay()->CurrentStats().Latency >= 0; })) << Text();
+    EXPECT_LT(Overlay()->CurrentStats().Latency, Overlay()->LatencyYellow);
+    EXPECT_THAT(Text(), testing::HasSubstr(R"(<color="#00ff00">LAT: )"));
+
+    m_link.SetDelay(std::chrono::milliseconds(700));
+    ASSERT_TRUE(MeasureUntil([] { return Overlay()->CurrentStats().Latency >= 1000; })) << Text();
+    EXPECT_THAT(Text(), testing::HasSubstr(R"(<color="#ff0000">LAT: )"));
+
+    m_link.SetCut(true);
+    ASSERT_TRUE(MeasureUntil([] { return Overlay()->CurrentStats().Latency < 0; })) << Text();
+    EXPECT_THAT(Text(), testing::Not(testing::HasSubstr("LAT")));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "contracts/services/i_local_player_service.h"
 #include "core/format.h"
 #include "engine/scene/scene.h"
+#include "engine/video/video_player.h"
 #include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/ftue_service.h"
@@ -195,6 +196,10 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         ASSERT_TRUE(AwaitLong([] { return IsIn("base", "Pre Select Video"); })) << Log();
         Step(120);
         SaveScreenshot(Format("{0}_00_video", each.Faction));
+        // No side is chosen yet, so the intro shows neither side's world.
+        const auto video = UiDriver::Find<Engine::VideoPlayer>("FTUE_VideoCanvas(Clone)/Picture");
+        ASSERT_TRUE(video);
+        EXPECT_TRUE(video->Url.EndsWith("ftue_intro.mp4")) << video->Url;
         PlayIntro(each.Button);
         ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
         m_server.ForgetReceived();

@@ -1,22 +1,28 @@
 #include <gmock/gmock.h>
 
+#include "components/definitions/items.h"
+#include "components/instances/fleet_strength.h"
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
 #include "components/messages/player_base.h"
+#include "components/messages/unit_stacks.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "contracts/world/i_game_camera.h"
 #include "devserver/game/fleet_orders.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/rect_transform.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
 #include "first_session/content/ftue_building.h"
 #include "first_session/content/ftue_commander.h"
+#include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
+#include "first_session/content/ftue_unit_stack.h"
 #include "foundation/automation/taf_brask.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/ui_data_provider.h"
@@ -32,6 +38,8 @@
 #include "screens/fleet/commander_slot_model.h"
 #include "screens/fleet/fleet_model.h"
 #include "screens/fleet/skill_tree_model.h"
+#include "screens/fleet/unit_class_strength_model.h"
+#include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
@@ -130,7 +138,8 @@ protected:
     /// Selects the first commander of the HUD's strip, which opens its details.
     void OpenDetails() {
         ReadDialogues();
-        Tap("CommandersStrip/Strip/Commanders/TAFSortedCommandersSlot_0/CommanderHud_pfb/CommanderOpenDetailButton_VISBOUND");
+        Tap("CommandersStrip/Strip/Commanders/TAFSortedCommandersSlot_0/CommanderHud_pfb/"
+            "CommanderOpenDetailButton_VISBOUND");
         ASSERT_TRUE(Await([] { return IsIn("global", "Commander Details"); })) << StateOf("global") << Log();
     }
     /// Lets time pass for the client and the server alike, a second at a time, until the condition holds.
@@ -176,6 +185,30 @@ protected:
         return nullptr;
     }
 
+    /// The cantina reaches level 2, which has room for a second commander; returns its id.
+    std::string RaiseTheCantinaToLevel2() {
+        std::string cantinaId;
+        OnServer([&](DevServer::LiveWorld& world) {
+            for (const auto& building : world.FindPlayer(m_playerId)->Buildings) {
+                if (building->Template != "bld_dominion_cantina") continue;
+                building->Level = 2;
+                cantinaId = building->Id.Str();
+            }
+        });
+        m_server.Push(m_playerId,
+                      {{"BuildingUpdate",
+                        {{"message_template", {{"identifier", cantinaId}, {"template", "bld_dominion_cantina"}}},
+                         {"owner", m_playerId},
+                         {"slot_id", 4},
+                         {"level", 2}}}});
+        EXPECT_TRUE(Await([&] {
+            const auto cantina = Entity(cantinaId);
+            const auto instance = cantina ? cantina->Current<BuildingInstanceData>() : nullptr;
+            return instance && instance->Level == 2;
+        })) << Log();
+        return cantinaId;
+    }
+
     std::string m_playerId;
 };
 
@@ -191,7 +224,8 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     EXPECT_TRUE(Slot(0)->IsSelected());
     Tap("MainHudCommanderDetails/Details/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
     ASSERT_TRUE(Await([] { return IsIn("global", "GlobalCreateFleet"); })) << StateOf("global") << Log();
-    ASSERT_TRUE(AwaitWidget("CreateFleetMenu/Card/Units/UnitRow(Clone)/AssignControls/PlusButton/btn_Plus_pfb"))
+    ASSERT_TRUE(AwaitWidget(
+        "CreateFleetMenu/Card/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb"))
         << Log();
     SaveScreenshot("create_fleet_empty");
     const auto send = ModelAt<ModelBase>("AssignedUnits")->TryGetOwnActionContext("SendFleet");
@@ -204,7 +238,8 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
                                      [events](const String& name, Values args) {
                                          if (name == TAFBrask::MsgGameEvent) events->push_back(args.at(0).ToString());
                                      }});
-    for (int i = 0; i < 3; ++i) Tap("CreateFleetMenu/Card/Units/UnitRow(Clone)/AssignControls/PlusButton/btn_Plus_pfb");
+    for (int i = 0; i < 3; ++i)
+        Tap("CreateFleetMenu/Card/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb");
     EXPECT_EQ(*events, std::vector<String>(3, "UnitAdded"));
     EXPECT_EQ(send->Context(), ActionContextValue::Valid);
     EXPECT_EQ(ModelAt<PrimitiveModel>("Fleet.Size")->AsInt(), 3) << "three fighters; the flagship takes no room";
@@ -258,6 +293,50 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+TEST_F(Fleets, AFleetShowsTheStrengthThatTheCombatViewRatesItsShipsAt) {
+    EnterGame();
+    OpenSector();
+    const std::string node = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
+    const std::string fleetId = LaunchStarfighters(node, false);
+    ASSERT_TRUE(PassOnBoth([&] { return Entity(fleetId) && Entity(fleetId)->Current<FleetSummaryData>(); }, 10))
+        << Log();
+    std::vector<std::pair<String, int32_t>> ships;
+    OnServer([&](DevServer::LiveWorld& world) {
+        for (const auto& stack : world.Galaxy()->GetFleet(String(fleetId))->Units)
+            ships.emplace_back(stack->Type, stack->ActiveCount);
+    });
+    ASSERT_EQ(ships.size(), 2u) << "the starfighters and the flagship";
+
+    // The combat view rates each stack by its unit's definition and the combat settings' scalar.
+    const auto templates = Services().EntityManager()->EntityTemplateProvider();
+    const float scalar = Services().GetProvider<ISharedConstantsService>()->GetFleetStrengthScalar();
+    FleetStrength rated;
+    for (const auto& [type, count] : ships) {
+        const auto unit = templates->FindData<UnitDefinitionData>(type);
+        ASSERT_TRUE(unit && unit->Unit) << type;
+        for (const auto& [shipClass, value] :
+             FleetStrength::CalculateUnitStrength(*unit->Unit, static_cast<uint32_t>(count), scalar)) {
+            rated.Add(FleetStrength::Strengths{{FleetStrength::GetPrimaryDamageTypeForShipClass(shipClass), value}});
+        }
+    }
+    ASSERT_GT(rated.GetRoundedTotalStrength(), 0);
+    const auto shown = Entity(fleetId)->Current<FleetSummaryData>()->Strength;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(FleetStrength::GetRoundedTotalStrength(*shown), rated.GetRoundedTotalStrength());
+    ASSERT_TRUE(Await([] { return Slot(0)->GetFleetModel() != nullptr; }));
+    EXPECT_EQ(Slot(0)->GetFleetModel()->StrengthModel()->GetTotalStrength(), rated.GetRoundedTotalStrength())
+        << "the fleet screen";
+}
+
+TEST_F(Fleets, TheCommandersPanelOffersRecruitAsSoonAsTheCantinaHasRoom) {
+    EnterGame();
+    const auto canRecruit = [] { return ModelAt<PrimitiveModel>("PlayerCommanders.CanRecruit")->AsBool(); };
+    EXPECT_FALSE(canRecruit()) << "the one place of the cantina's first level is taken";
+    RaiseTheCantinaToLevel2();
+    EXPECT_TRUE(Await(canRecruit)) << "the HUD's panel follows the cantina's level";
+}
+
 TEST_F(Fleets, SendFleetWithNoNodeChosenSaysWhyAndSendsOnceOneIs) {
     EnterGame();
     OpenSector();
@@ -277,6 +356,14 @@ TEST_F(Fleets, SendFleetWithNoNodeChosenSaysWhyAndSendsOnceOneIs) {
     };
     EXPECT_TRUE(Await([&] { return hint() == "Tap a node of the sector to send the fleet there."; })) << hint();
     EXPECT_EQ(Slot(0)->TryGetOwnActionContext("SendFleet")->Context(), ActionContextValue::Invalid);
+    // An order that reaches the slot all the same sends nothing, so nothing spins for good.
+    const auto providers = Services().GetProvider<IUIDataProvidingService>();
+    for (const char* order : {"SendFleet", "Redirect"}) {
+        providers->HandleDataAction(*UIDataKey::CreateDataKey("PlayerCommanders.All[0]"), order);
+        Step();
+        const auto context = Slot(0)->TryGetOwnActionContext(order);
+        EXPECT_TRUE(!context || context->Context() != ActionContextValue::Spinning) << order;
+    }
     Step(10);
     SaveScreenshot("send_fleet_no_node");
     // Each order's label stands on one line of its button.
@@ -304,6 +391,11 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     ASSERT_TRUE(commander);
     ASSERT_EQ(commander->AvailableSkillPoints(), 1) << "a new commander has one point";
     ASSERT_EQ(commander->Expertise()->Count(), 2);
+    // Each tree's tab is named after the tree's own asset, so that a test finds it; a tap on it selects the tree.
+    ASSERT_TRUE(AwaitWidget("TAFSkillTab_SkillTreeLogistics/Unselected")) << Log();
+    Tap("TAFSkillTab_SkillTreeLogistics/Unselected");
+    ASSERT_TRUE(Await([] { return UiDriver::Find("TAFSkillTab_SkillTreeLogistics/Selected")->ActiveSelf(); })) << Log();
+    EXPECT_TRUE(UiDriver::Find("TAFSkillTab_SkillTreeAssault/Unselected")->ActiveSelf());
 
     // A tab sets the selected tree, a node's button opens its details, and the details' button spends the point.
     const auto providers = Services().GetProvider<IUIDataProvidingService>();
@@ -372,26 +464,7 @@ TEST_F(Fleets, AWonBattleRaisesTheCommandersLevelAndTheNewSkillPointIsSpentInIts
 
 TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     EnterGame();
-    // The cantina reaches level 2, which has room for a second commander.
-    std::string cantinaId;
-    OnServer([&](DevServer::LiveWorld& world) {
-        for (const auto& building : world.FindPlayer(m_playerId)->Buildings) {
-            if (building->Template != "bld_dominion_cantina") continue;
-            building->Level = 2;
-            cantinaId = building->Id.Str();
-        }
-    });
-    m_server.Push(m_playerId,
-                  {{"BuildingUpdate",
-                    {{"message_template", {{"identifier", cantinaId}, {"template", "bld_dominion_cantina"}}},
-                     {"owner", m_playerId},
-                     {"slot_id", 4},
-                     {"level", 2}}}});
-    ASSERT_TRUE(Await([&] {
-        const auto cantina = Entity(cantinaId);
-        const auto instance = cantina ? cantina->Current<BuildingInstanceData>() : nullptr;
-        return instance && instance->Level == 2;
-    })) << Log();
+    const std::string cantinaId = RaiseTheCantinaToLevel2();
     Select(Entity(cantinaId));
     ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << StateOf("base") << Log();
     Navigate("enter_commander_list");
@@ -444,6 +517,21 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     const auto recruit = ModelAt<CommanderModel>("CommanderList[1].Commander");
     ASSERT_TRUE(recruit);
     EXPECT_EQ(recruit->CommanderName(), "Maren Tolliver");
+
+    // Back at the base, the HUD's strip lists both, clear of the queues above it.
+    Navigate("enter_base");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(AwaitWidget("CommandersStrip/Strip/Commanders/TAFSortedCommandersSlot_1")) << Log();
+    ASSERT_TRUE(AwaitWidget("GeneralTimersHud/Timers")) << Log();
+    Step(5);
+    const auto flat = [](const char* path) {
+        const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    EXPECT_FALSE(flat("CommandersStrip/Strip").Overlaps(flat("GeneralTimersHud/Timers")))
+        << "the commanders' strip reaches " << flat("CommandersStrip/Strip").Max().y << ", the queues "
+        << flat("GeneralTimersHud/Timers").Min().y;
+    SaveScreenshot("base_two_commanders");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
@@ -455,9 +543,10 @@ TEST_F(Fleets, ASelectedFleetThatIsDestroyedGivesWayToTheNextOneSelected) {
     Select(Entity(node));
     OpenDetails();
     Tap("MainHudCommanderDetails/Details/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
-    ASSERT_TRUE(AwaitWidget("CreateFleetMenu/Card/Units/UnitRow(Clone)/AssignControls/PlusButton/btn_Plus_pfb"))
+    ASSERT_TRUE(AwaitWidget(
+        "CreateFleetMenu/Card/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb"))
         << Log();
-    Tap("CreateFleetMenu/Card/Units/UnitRow(Clone)/AssignControls/PlusButton/btn_Plus_pfb");
+    Tap("CreateFleetMenu/Card/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb");
     Tap("CreateFleetMenu/Card/FleetStats/Buttons/btn_Deploy");
     ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
     const std::string first = Slot(0)->FleetRef().EntityId().ToString().Str();

@@ -108,6 +108,28 @@ TEST_F(FrontDoor, ColdStartRefusesATakenName) {
     EXPECT_EQ(Services().GetProvider<IAuthService>()->Accounts().size(), 1u) << "the refused try left no account";
 }
 
+TEST_F(FrontDoor, ANewPlayerWaitsOutAGlobalMaintenanceAndComesInOnFreshData) {
+    const auto setMaintenance = [this](bool isOn) {
+        m_server.Invoke([&] { m_server.Game().ClientConfig["GlobalServerMaintenanceModeEnabled"] = isOn; });
+    };
+    setMaintenance(true);
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    constexpr const char* Retry = "NavMaintenanceMenu/Card/Retry";
+    ASSERT_TRUE(AwaitWidget(Retry)) << StateOf("base") << Log();
+    SaveScreenshot("global_maintenance");
+    // Each try loads the game's data again before it asks the server, which may have changed them.
+    Tap(Retry);
+    ASSERT_TRUE(Await([] { return IsIn("base", "Definitions"); })) << StateOf("base");
+    ASSERT_TRUE(AwaitWidget(Retry)) << "still in maintenance; " << StateOf("base") << Log();
+    setMaintenance(false);
+    Tap(Retry);
+    ASSERT_TRUE(Await([] { return IsIn("base", "Definitions"); })) << StateOf("base");
+    CreateProfile("DominionButton", "Kestrel");
+    ExpectInGameAs("Kestrel");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(FrontDoor, TheAgeIsTypedAsWellAsStepped) {
     Start(Engine::DisplayMode::Offscreen);
     Tap(MessageBoxButton);

@@ -12,6 +12,7 @@
 #include "devserver/game/conflict_orders.h"
 #include "devserver/game/event_orders.h"
 #include "devserver/game/governance_orders.h"
+#include "devserver/game/relocation_orders.h"
 #include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_sector_content.h"
@@ -210,6 +211,52 @@ TEST_F(GovernanceScenario, TheSectorsConflictOpensOnItsScheduleAndClosesWhenItsP
     m_server.AdvanceClock(std::chrono::hours(2));
     m_server.Invoke([&] { m_server.Game().Step(); });
     EXPECT_TRUE(Await([&] { return conflict() && !conflict()->Active(); })) << "the conflict closed; " << Log();
+}
+
+// A player deployed into a sector's conflict withdraws the deployment from the own profile, which offers it only
+// while there is one.
+TEST_F(GovernanceScenario, ARemoteDeploymentIsWithdrawnFromTheOwnProfile) {
+    EnterGame();
+    int64_t opens = 0;
+    int64_t now = 0;
+    m_server.Invoke([&] {
+        DevServer::ConflictOrders orders(m_server.Game().Live());
+        orders.StepSchedule();
+        opens = orders.NextScheduledStart(SectorTemplate);
+        now = m_server.Game().Live().CurrentTime();
+    });
+    m_server.AdvanceClock(std::chrono::milliseconds(opens - now));
+    std::optional<String> refused;
+    m_server.Invoke([&] {
+        m_server.Game().Step();
+        // A planet of the sector other than the player's home.
+        auto& world = m_server.Game().Live();
+        std::string planet;
+        for (const auto& node : world.Galaxy()->GetSector(String(m_sectorId))->SpaceNodes) {
+            if (node->IsPlanet && node->Id != world.FindPlayer(m_playerId)->HomeSpaceNodeId) planet = node->Id.Str();
+        }
+        refused = DevServer::RelocationOrders(world, m_playerId).DeployRemotely(planet);
+        world.Flush();
+    });
+    ASSERT_FALSE(refused) << refused->Str();
+    ASSERT_TRUE(CloseGlobalMenus()) << StateOf("global") << Log();
+
+    Tap("Hud/TopBar/btn_PlayerActions");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(AwaitWidget("PlayerProfileMenu/Card/OwnButtons/WithdrawDeploymentButton")) << Log();
+    Tap("PlayerProfileMenu/Card/OwnButtons/WithdrawDeploymentButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Remove Remote Deployment"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(AwaitWidget("RemoveRemoteDeploymentMenu/Card/Buttons/ConfirmButton")) << Log();
+    SaveScreenshot("remove_remote_deployment");
+    Tap("RemoveRemoteDeploymentMenu/Card/Buttons/ConfirmButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << "closed once the server agreed; " << Log();
+
+    // Without a deployment the profile offers none to withdraw.
+    Tap("Hud/TopBar/btn_PlayerActions");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(AwaitWidget("PlayerProfileMenu/Card/OwnButtons/MoreButton")) << Log();
+    EXPECT_TRUE(Await([] { return !CanSee("PlayerProfileMenu/Card/OwnButtons/WithdrawDeploymentButton"); }));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 TEST_F(GovernanceScenario, TheSectorsGovernorOffersAPlanetFromTheHubsCardAndSeesTheOfferConfirmed) {

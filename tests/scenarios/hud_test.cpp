@@ -269,7 +269,7 @@ TEST_F(HudScenario, TheHomePlanetShowsItsResidentsAndTheWayToMoveTheBase) {
     ASSERT_TRUE(AwaitWidget("POIInspectMenu/Panel/ResidentsButton")) << Log();
     Tap("POIInspectMenu/Panel/ResidentsButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "POI Residents"); })) << StateOf("global").Str() << Log();
-    ASSERT_TRUE(AwaitWidget("POIResidentsMenu/Card/Buttons/RelocateButton"));
+    ASSERT_TRUE(AwaitWidget("ResidentsMenu/RelocateButton"));
     const auto isHome = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<BoolModel>(
         *UIDataKey::CreateDataKey("IsHomePoi"));
     ASSERT_TRUE(isHome);
@@ -277,12 +277,12 @@ TEST_F(HudScenario, TheHomePlanetShowsItsResidentsAndTheWayToMoveTheBase) {
     Step(30);
     SaveScreenshot("poi_residents");
 
-    Tap("POIResidentsMenu/Card/Buttons/RelocateButton");
+    Tap("ResidentsMenu/RelocateButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Relocate Base"); })) << StateOf("global").Str() << Log();
-    ASSERT_TRUE(AwaitWidget("RelocationConfirmMenu/Card/Buttons/ConfirmButton"));
+    ASSERT_TRUE(AwaitWidget("RelocationBaseMenu/POIRelocationContainer/Relocate/RelocateButton"));
     Step(30);
     SaveScreenshot("relocation_confirm");
-    Tap("RelocationConfirmMenu/Card/Buttons/BackButton");
+    Tap("RelocationBaseMenu/POIRelocationContainer/BackButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "POI Residents"); })) << StateOf("global").Str();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
@@ -313,18 +313,18 @@ TEST_F(HudScenario, TheBaseMovesToAnotherPlanetOfItsSectorAndTheServerKeepsItThe
     services.GetProvider<IEntitySelectionService>()->SetSelectedEntity(target);
     ASSERT_TRUE(AwaitWidget("POIInspectMenu/Panel/ResidentsButton")) << Log();
     Tap("POIInspectMenu/Panel/ResidentsButton");
-    ASSERT_TRUE(AwaitWidget("POIResidentsMenu/Card/Buttons/RelocateButton")) << Log();
-    Tap("POIResidentsMenu/Card/Buttons/RelocateButton");
-    ASSERT_TRUE(AwaitWidget("RelocationConfirmMenu/Card/Buttons/ConfirmButton")) << Log();
-    Tap("RelocationConfirmMenu/Card/Buttons/ConfirmButton");
+    ASSERT_TRUE(AwaitWidget("ResidentsMenu/RelocateButton")) << Log();
+    Tap("ResidentsMenu/RelocateButton");
+    ASSERT_TRUE(AwaitWidget("RelocationBaseMenu/POIRelocationContainer/Relocate/RelocateButton")) << Log();
+    Tap("RelocationBaseMenu/POIRelocationContainer/Relocate/RelocateButton");
     ASSERT_TRUE(Await([&] { return home() && home()->UniqueId() == target->UniqueId(); })) << Log();
     EXPECT_TRUE(Await([] { return IsIn("global", "POI Residents"); })) << "the screen goes back";
 
     // Moving back needs another item.
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(services.EntityManager()->GetEntity(from));
-    Tap("POIResidentsMenu/Card/Buttons/RelocateButton");
-    ASSERT_TRUE(AwaitWidget("RelocationConfirmMenu/Card/Buttons/ConfirmButton")) << Log();
-    Tap("RelocationConfirmMenu/Card/Buttons/ConfirmButton");
+    Tap("ResidentsMenu/RelocateButton");
+    ASSERT_TRUE(AwaitWidget("RelocationBaseMenu/POIRelocationContainer/Relocate/RelocateButton")) << Log();
+    Tap("RelocationBaseMenu/POIRelocationContainer/Relocate/RelocateButton");
     // The one relocation item is spent: the store opens on it instead, and nothing is sent.
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
     EXPECT_EQ(home()->UniqueId(), target->UniqueId());

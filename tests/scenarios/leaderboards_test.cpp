@@ -3,6 +3,7 @@
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "devserver/game/conflict_orders.h"
+#include "engine/canvas/canvas_text.h"
 #include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
@@ -165,6 +166,15 @@ TEST_F(LeaderboardScenario, AConflictIsListedInTheTasksHubAndItsBoardsOpenFromTh
     ASSERT_TRUE(Await([&] { return asked("conflictPhaseLeaderboard") && asked("conflictTotalLeaderboard"); })) << Log();
     ASSERT_TRUE(board());
     EXPECT_TRUE(board()->TryGetModel<BoolModel>("IsLast")->AsBool());
+    // The screen names the sector whose conflict it shows.
+    const auto heading = [] {
+        try {
+            return UiDriver::Find<Engine::CanvasText>("SectorEventsMenu/Body/Content/SectorName")->Text();
+        } catch (const Error&) {
+            return String("(no screen)");
+        }
+    };
+    EXPECT_TRUE(Await([&] { return heading() == "Aurelon"; })) << heading().Str();
     Step(20);
     SaveScreenshot("sector_events");
     navigation->HandleNavigationRequest(String("global_menu_close"));

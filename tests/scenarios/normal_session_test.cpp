@@ -49,5 +49,35 @@ TEST_F(NormalSession, TheMapsAndEverySectorLogNoError) {
     }
 }
 
+TEST_F(NormalSession, TelemetryIsUploadedOneFileASendInterval) {
+    // An adult, who shares usage data, on a server that takes telemetry every 30 s.
+    m_server.Invoke([this] {
+        m_server.Game().ClientConfig["NorlandSenderEnabled"] = true;
+        m_server.Game().ClientConfig["NorlandFowarderEnabled"] = true;
+    });
+    Start(Engine::DisplayMode::Offscreen);
+    Tap(MessageBoxButton);
+    Type("CoppaInput/Age/Years", "25");
+    Ui().Press(Engine::Key::Return);
+    Tap("CoppaInput/SubmitAge");
+    Tap("LoginLegalMenu/Accept");
+    CreatePlayerInCode("Kestrel", "Dominion");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    const auto uploads = [&] {
+        int count = 0;
+        for (const auto& path : m_server.RequestPaths()) count += path.starts_with("/telemetry/");
+        return count;
+    };
+    m_server.ForgetReceived();
+    // A minute and a half of play at sixty frames a second, between the base and the galaxy map.
+    for (int second = 0; second < 95; ++second) {
+        if (second % 5 == 0) Navigate(second % 10 == 0 ? "enter_galaxy_map" : "enter_base");
+        for (int frame = 0; frame < 60; ++frame) Pass(1.0 / 60);
+    }
+    // One file every 30 s, however many events the play made: three or four in 95 s, by where the interval stood.
+    EXPECT_GE(uploads(), 3) << Log();
+    EXPECT_LE(uploads(), 4) << Log();
+}
+
 }  // namespace
 }  // namespace Brask

@@ -125,15 +125,15 @@ TEST_F(PlayerBase, BuildingsStandInTheirSlotsAndSlotsShowWhatTheyAllow) {
     EXPECT_EQ(TextAt("bld_dominion_headquarters_0/Badge/Level"), "1");
     EXPECT_EQ(View("bld_dominion_headquarters_0")->State(), BuildingState::Active);
 
-    // A filled slot hides its decorations; slot 5 waits for a higher headquarters; slot 7 is free.
+    // A filled slot hides its decorations; slot 10 waits for a higher headquarters; slot 11 is free.
     EXPECT_EQ(Slot(0)->SlotState(), BuildingSlotState::None);
     EXPECT_FALSE(Slot(0)->FootprintObject->ActiveSelf());
-    EXPECT_TRUE(Slot(5)->Locked());
-    EXPECT_TRUE(Slot(5)->LockedGameObject->ActiveSelf());
-    EXPECT_FALSE(Slot(5)->UnlockedGameObject->ActiveSelf());
-    EXPECT_EQ(Slot(7)->SlotState(), BuildingSlotState::Idle);
-    EXPECT_TRUE(Slot(7)->UnlockedGameObject->ActiveSelf());
-    EXPECT_FALSE(Slot(7)->LockedGameObject->ActiveSelf());
+    EXPECT_TRUE(Slot(10)->Locked());
+    EXPECT_TRUE(Slot(10)->LockedGameObject->ActiveSelf());
+    EXPECT_FALSE(Slot(10)->UnlockedGameObject->ActiveSelf());
+    EXPECT_EQ(Slot(11)->SlotState(), BuildingSlotState::Idle);
+    EXPECT_TRUE(Slot(11)->UnlockedGameObject->ActiveSelf());
+    EXPECT_FALSE(Slot(11)->LockedGameObject->ActiveSelf());
     Pass(0.5);
     SaveScreenshot("base_dominion");
 }
@@ -190,8 +190,8 @@ TEST_F(PlayerBase, TapsSelectABuildingOrASlotAndLeadToTheirStates) {
     ASSERT_TRUE(root->TAFDeselect());
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 
-    // Slot 7 takes one kind of building: its screen is the upgrade screen, whether it is free or not.
-    ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_taf_slot_7"));
+    // Slot 11 takes one kind of building: its screen is the upgrade screen, whether it is free or not.
+    ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_taf_slot_11"));
     EXPECT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
     navigation->HandleNavigationRequest("back");
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();

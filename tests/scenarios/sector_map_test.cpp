@@ -5,6 +5,7 @@
 
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
+#include "components/runtime/fleet_data.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/world/i_game_camera.h"
 #include "engine/canvas/canvas_text.h"
@@ -294,6 +295,51 @@ TEST_F(SectorMap, GalaxyMapShowsTheSectorsAndATapSelectsOne) {
     ASSERT_TRUE(AwaitWidget("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)")) << Log();
     Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// Another side's fleets that fly in together show as one group: selecting it opens the group's own panel, with whose
+// they are, how many and how strong, and its close button lets go of the group.
+TEST_F(SectorMap, AnotherSidesFleetGroupOpensItsPanelAndItsCloseButtonLetsGo) {
+    EnterGame(Engine::DisplayMode::Offscreen);
+    m_server.Invoke([&] { m_server.Game().Live().AddPlayer("second", "Insurgency", "Meridian", ""); });
+    OpenSector();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    m_server.Push(Sector,
+                  {{"FleetGroupSummary",
+                    {{"message_template", {{"identifier", "group-1"}}},
+                     {"main_players", {"second"}},
+                     {"faction", "Insurgency"},
+                     {"destination", Position(100, 0)},
+                     {"unique_players", 2},
+                     {"fleet_count", 3},
+                     {"unit_to_show", "ship_insurgent_starfighter"},
+                     {"strength", {{"damage_strengths_keys", {"Blaster"}}, {"damage_strengths_values", {45.0}}}},
+                     {"arrival_time", Now() + 60000},
+                     {"direction", {1, 0}},
+                     {"speed", 3.0}}}});
+    const auto group = [] { return Services().EntityManager()->GetEntity(EntityId("group-1")); };
+    ASSERT_TRUE(Await([&] { return group() && group()->ContainsData<FleetGroupDisplayedSummaryData>(); })) << Log();
+    ASSERT_TRUE(Await([] { return ObjectOf("group-1") != nullptr; })) << "the group's marker" << Log();
+    const auto selection = Services().GetProvider<IEntitySelectionService>();
+    selection->SetSelectedEntity(group());
+    ASSERT_TRUE(Await([] { return IsIn("base", "FleetGroupInspection"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(AwaitWidget("SelectedFleetGroupHud/Panel/CloseButton")) << Log();
+    const auto shows = [](const char* label) {
+        return UiDriver::Find<Engine::CanvasText>(std::string("SelectedFleetGroupHud/Panel/") + label)->Text();
+    };
+    EXPECT_TRUE(Await([&] {
+        return shows("Fleets/Value") == "3" && shows("Players/Value") == "2" && shows("Strength/Value") == "45";
+    })) << shows("Fleets/Value")
+        << " " << shows("Players/Value") << " " << shows("Strength/Value");
+    EXPECT_TRUE(Await([&] { return shows("Name") == "Meridian"; })) << shows("Name").Str();
+    Step(30);
+    SaveScreenshot("fleet_group");
+
+    Tap("SelectedFleetGroupHud/Panel/CloseButton");
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    EXPECT_EQ(selection->SelectedEntity(), nullptr);
+    EXPECT_FALSE(CanSee("SelectedFleetGroupHud/Panel"));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

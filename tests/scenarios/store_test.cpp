@@ -3,6 +3,8 @@
 #include "contracts/services/i_local_player_service.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
+#include "first_session/content/ftue_building.h"
+#include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
@@ -10,10 +12,12 @@
 #include "screens/store/inventory_store_data_provider.h"
 #include "screens/store/selected_inventory_item_model.h"
 #include "screens/store/store_menus.h"
+#include "services/commerce/interstitial_service.h"
 #include "services/commerce/store_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
+#include "tessel/settings.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -23,7 +27,8 @@ namespace {
 class StoreScenario : public GameScenario {
 protected:
     /// The game's own message boxes, once the player's faction is known.
-    static constexpr const char* StyledPopupButton = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    static constexpr const char* StyledPopupButton =
+        "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
 
     void EnterTheGame() {
         Start(Engine::DisplayMode::Offscreen);
@@ -201,6 +206,10 @@ TEST_F(StoreScenario, AGiftRefusedAfterTheScreenClosedStillShowsItsPopup) {
     ASSERT_TRUE(Await([] { return IsIn("global", "Resource Transfer"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(AwaitWidget("ResourceGiftingMenu/Card/Buttons/SendButton"));
     ASSERT_TRUE(Await([] { return CanSee("ResourceGiftingMenu/Card/Resources/ResourceRow(Clone)/MoreButton"); }));
+    // The base's generators go on producing while the world runs: it stands still, so that only the gift could change
+    // what the player holds, once what it produced before has come.
+    m_server.HoldClock();
+    Step(20);
     const int64_t ferralloy = Held("ferralloy");
     TapThrough("ResourceGiftingMenu/Card/Resources/ResourceRow(Clone)/MoreButton");
     TapThrough("ResourceGiftingMenu/Card/Resources/ResourceRow(Clone)/MoreButton");
@@ -234,6 +243,76 @@ TEST_F(StoreScenario, TheCreditsListHeadingsPeopleAndParagraphs) {
     SaveScreenshot("credits");
     TapThrough("CreditsMenu/Card/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+}
+
+// The promotion engine holds a promotion between screens: it shows as the galaxy map comes, once, and its button
+// follows its link into the store.
+TEST_F(StoreScenario, AnInterstitialShowsAsTheMapComesOnceAndItsButtonLeadsToTheStore) {
+    // The engine answers from the promotions of this scenario's own content.
+    const auto shipped = Tessel::Settings::Current();
+    const Path content = m_folder.Root() / "tessel";
+    std::filesystem::copy(shipped.ContentFolder, content);
+    Json promotions = ParseJson(ReadTextFile(content / "promotions.json"));
+    promotions["triggers"]["interstitials"] = Json::array({{
+        {"actionid", "supply_week"},
+        {"type", "message"},
+        {"subtype", "FREEFORM"},
+        {"braskItems",
+         Json::array({{{"interstitialItem",
+                        {{"items", Json::array({{{"title", "txt_promo_supply_week_title"},
+                                                 {"subTitle", "txt_promo_supply_week_body"},
+                                                 {"buttonText", "txt_promo_supply_week_button"},
+                                                 {"url", "goto://global/transition=open_inventory"}}})}}}}})},
+    }});
+    WriteFile(content / "promotions.json", PrintJson(promotions));
+    auto settings = shipped;
+    settings.ContentFolder = content;
+    Tessel::Settings::Set(settings);
+    const std::shared_ptr<void> restore(nullptr, [shipped](void*) { Tessel::Settings::Set(shipped); });
+
+    EnterTheGame();
+    // Promotions are for players whose headquarters stand at level 2: once it does, the engine is asked again, and
+    // the next time the base comes it brings the promotion.
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    std::string headquarters;
+    int32_t slot = 0;
+    m_server.Invoke([&] {
+        for (const auto& building : m_server.Game().Live().FindPlayer(player)->Buildings) {
+            if (building->Template != "bld_dominion_headquarters") continue;
+            building->Level = 2;
+            headquarters = building->Id.Str();
+            slot = building->SlotId;
+        }
+    });
+    ASSERT_FALSE(headquarters.empty());
+    m_server.Push(player,
+                  {{"BuildingUpdate",
+                    {{"message_template", {{"identifier", headquarters}, {"template", "bld_dominion_headquarters"}}},
+                     {"owner", player},
+                     {"slot_id", slot},
+                     {"level", 2}}}});
+    const auto interstitials = Services().GetProvider<InterstitialService>();
+    ASSERT_TRUE(Await([&] { return interstitials->ShouldShowInterstitial(); })) << Log();
+    EXPECT_TRUE(IsIn("global", "Closed")) << "nothing shows until the base comes again";
+    Tap("Hud/Modes/NavButton_Galaxy");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Interstitial"); })) << StateOf("global") << StateOf("base") << Log();
+    ASSERT_TRUE(AwaitWidget("InterstitialMenu/Card/Buttons/GotoButton")) << Log();
+    const auto text = [](const char* path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
+    EXPECT_TRUE(Await([&] {
+        return text("InterstitialMenu/Card/Headline") == "Supply week" &&
+               text("InterstitialMenu/Card/Buttons/GotoButton/Label") == "To the store";
+    })) << text("InterstitialMenu/Card/Headline");
+    SaveScreenshot("interstitial");
+    Tap("InterstitialMenu/Card/Buttons/GotoButton");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
+
+    // Seen once: the base comes again without it.
+    Tap("InventoryStoreMenu/Card/Footer/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
+    Tap("Hud/Modes/NavButton_Base");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    Step(30);
+    EXPECT_TRUE(IsIn("global", "Closed")) << StateOf("global");
 }
 
 TEST_F(StoreScenario, APremiumPurchaseOnTheTestStoreGrantsOnceAlsoWhenTheClientIsKilledBeforeTheAnswer) {

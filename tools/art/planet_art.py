@@ -39,6 +39,11 @@ PLANETS = {
     "farrow": ("living", [(0.0, "#06302e"), (0.45, "#0f6a64"), (0.5, "#c8c080"), (0.55, "#2f7a2a"),
                           (0.75, "#1a4a1a"), (0.92, "#dfe8e0")], "#8affd0a0", 8),
 }
+# name: the planet whose baked surface it wears, its own air colour
+SHARED_SURFACES = {
+    "karsek": ("ossel", "#ff5a2a80"),
+    "vesk": ("velmora", "#a0fff080"),
+}
 
 
 def hex_rgb(text):
@@ -239,6 +244,12 @@ def uv_sphere(name, rings=20, segments=40, radius=RADIUS):
             f"Uvs: {fmt(uvs)}\nTriangles: [{', '.join(map(str, triangles))}]\n")
 
 
+def planet_material(name, surface_of, air):
+    return (f"asset: mat_planet_{name}\ntype: Material\nShaderName: Brask/Lit\n"
+            f"Textures: {{_MainTex: planet_surface_{surface_of}}}\n"
+            f'Colors: {{_RimColor: "{air}"}}\nFloats: {{_RimPower: 2.2, _Shininess: 6}}\n')
+
+
 def main(bundle):
     bundle = Path(bundle)
     images = bundle / "planets"
@@ -247,9 +258,10 @@ def main(bundle):
                  + uv_sphere("mesh_planet_sphere")]
     for name, (kind, stops, air, seed) in PLANETS.items():
         save(surface(kind, stops, seed), images / f"planet_surface_{name}.png")
-        documents.append(f"asset: mat_planet_{name}\ntype: Material\nShaderName: Brask/Lit\n"
-                         f"Textures: {{_MainTex: planet_surface_{name}}}\n"
-                         f'Colors: {{_RimColor: "{air}"}}\nFloats: {{_RimPower: 2.2, _Shininess: 6}}\n')
+        documents.append(planet_material(name, name, air))
+        documents.append(f"{{use: sector_planet, suffix: _{name}, surface: mat_planet_{name}}}\n")
+    for name, (wears, air) in SHARED_SURFACES.items():
+        documents.append(planet_material(name, wears, air))
         documents.append(f"{{use: sector_planet, suffix: _{name}, surface: mat_planet_{name}}}\n")
     save(asteroid_surface(), images / "asteroid_surface.png")
     documents.append(asteroid_mesh("mesh_asteroid"))

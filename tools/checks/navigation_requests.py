@@ -30,6 +30,8 @@ LITERAL_REQUESTS = [
     re.compile(r'\b(?:HandleNavigationRequest|DoTransition|QueueTransition|Make<NavigationRequest>)\(\s*'
                r'(?:String\(|std::string\(|\{)?\s*"(' + NAME + r')"'),
     re.compile(r'GetGlobalTransitionLink\(\s*"(' + NAME + r')"'),
+    # A request made once the loading screen has come.
+    re.compile(r'RequestThroughLoadingScreen\([^;]*?"(' + NAME + r')"\)'),
     re.compile(r'goto://global/transition=(' + NAME + r')'),
     re.compile(r'"goto://global/transition=\{0\}[^"]*",\s*"(' + NAME + r')"'),
 ]
@@ -50,27 +52,25 @@ LOADER = getattr(yaml, "CSafeLoader", yaml.SafeLoader)
 
 # What may stay unreached, with the reason.
 ALLOWED = {
+    "StoreCategoryDataProvider": "the store's generic category bar, whose selection does nothing: the inventory store "
+                                 "lists, highlights and filters the same categories with its own provider",
 }
 # Built, but not yet placed in a graph or panel, or requested where no graph has the transition: each is to be wired
 # so that a player reaches it, and then taken off.
 UNWIRED = {
     # The account menus, with their sign-in and sign-out.
-    "KivoLoginEmailInputUIDataProvider",
-    "AvatarSelectionDataProvider", "LoginPageState", "LoginLoadingRemoverState", "RefreshDataState",
-    # The store's categories, the offers and the interstitials.
-    "StoreCategoryDataProvider", "OffersSummaryDataProvider", "PurchasedOffersDataProvider", "InterstitialDataProvider",
-    "open_offers", "open_offers_successful", "open_interstitial",
-    # The sector: another player's fleet group, a node's residents, and the providers of its screens.
-    "enter_other_player_fleet_group_inspection", "SelectedOtherFleetDataProvider",
-    "SelectedOtherFleetGroupDataProvider", "SectorPOIResidentsActiveNavState", "SelectionListenerNavState",
-    "SelectedEntityDataProvider", "ActiveSectorDataProvider", "SectorOverviewDataProvider", "SectorEventsDataProvider",
-    "PVEInspectionDataProvider", "PvESendFleetDataProvider", "RemoveRemoteDeploymentDataProvider",
+    "KivoLoginEmailInputUIDataProvider", "AvatarSelectionDataProvider",
+    # The offers screens.
+    "OffersDataProvider", "OffersSummaryDataProvider", "PurchasedOffersDataProvider",
+    "open_offers", "open_offers_successful",
+    # The sector: a node's residents, and the providers of its screens.
+    "SectorPOIResidentsActiveNavState", "SelectionListenerNavState",
+    "SelectedEntityDataProvider", "ActiveSectorDataProvider",
+    # The overview that a pinch out of the sector map opens, and its way back to the map: the overview's action has
+    # no listener while its provider is placed nowhere.
+    "SectorOverviewDataProvider", "leave_sector_overview",
+    "PvESendFleetDataProvider",
     "GeneralFactionDataProvider", "WaitNavState",
-    # The base: the build link that selects a slot, and the research, repair and tech shop buildings.
-    "SelectSlotRedirectState", "PlayerBaseSlotSelectRedirectNavState", "PlayerBaseBuildingResearchNavState",
-    "PlayerBaseRepairBuildingNavState", "PlayerBaseTechShopNavState",
-    # The alliances' landing page, which opens the alliance's own page for a member.
-    "AllianceLandingPageNavState",
     # The first session's rally.
     "rally_send_fleet",
 }
@@ -193,7 +193,7 @@ def main():
     for name, (kind, at) in sorted(registered.items()):
         if kind == "type" and is_navigation_state(name) and name not in keys:
             fault(name, f"{at}: registers the navigation state {name}, which no content places")
-        if kind == "provider" and name not in content and f'"{name}"' not in code_text:
+        if kind == "provider" and not re.search(rf"\b{name}\b", content) and f'"{name}"' not in code_text:
             fault(name, f"{at}: registers the data provider {name}, which no content or code names")
     for name in sorted(UNWIRED - found):
         faults.append(f"{Path(__file__).name}: {name} is reached now; take it off the list of what is still unwired")

@@ -5,6 +5,7 @@
 #include "components/definitions/faction.h"
 #include "components/definitions/factions.h"
 #include "components/definitions/galaxy.h"
+#include "components/instances/fleet_strength.h"
 #include "core/json.h"
 #include "core/numbers.h"
 #include "definitions/definition_database.h"
@@ -91,6 +92,9 @@ public:
         return m_world->DecideBattle(node, arriving);
     }
     bool MiningMeansFleetsMining() const override { return true; }
+    double UnitStrength(const FTUEUnitStack& stack, FTUEFleetStrength* strength) const override {
+        return m_world->UnitStrength(stack, strength);
+    }
 
     Ref<FTUEPlayerContent> Player;
 
@@ -244,6 +248,22 @@ std::optional<FTUEBattleOutcome> LiveWorld::DecideBattle(const FTUESpaceNodeCont
     const double winner = attackerWins ? attack : defence, loser = attackerWins ? defence : attack;
     const double loss = winner > 0 ? std::clamp(0.5 * loser / winner, 0.0, 0.5) : 0.0;
     return FTUEBattleOutcome{attackerWins ? attacker : defender, round, loss};
+}
+
+double LiveWorld::UnitStrength(const FTUEUnitStack& stack, FTUEFleetStrength* strength) const {
+    if (stack.ActiveCount < 1) return 0;
+    const auto definition =
+        m_services->GetProvider<IEntityTemplateProvider>()->FindData<UnitDefinitionData>(stack.Type);
+    if (!definition || !definition->Unit) return 0;
+    const float scalar = m_services->GetProvider<ISharedConstantsService>()->GetFleetStrengthScalar();
+    double total = 0;
+    for (const auto& [shipClass, value] :
+         FleetStrength::CalculateUnitStrength(*definition->Unit, static_cast<uint32_t>(stack.ActiveCount), scalar)) {
+        total += value;
+        if (strength)
+            strength->DamageStrengths.GetOrAdd(FleetStrength::GetPrimaryDamageTypeForShipClass(shipClass)) += value;
+    }
+    return total;
 }
 
 void LiveWorld::ShowFleetsOf(FTUESectorContent& sector) const {

@@ -63,6 +63,8 @@ public:
     std::optional<FTUEBattleOutcome> DecideBattle(const FTUESpaceNodeContent& node,
                                                   const std::vector<Ref<FTUEFleet>>& arriving) const override;
     bool MiningMeansFleetsMining() const override { return true; }
+    /// As the combat view rates them: by the unit's definition and the combat settings' strength scalar.
+    double UnitStrength(const FTUEUnitStack& stack, FTUEFleetStrength* strength) const override;
 
     // Players.
 

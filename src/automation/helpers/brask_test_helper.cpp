@@ -5,6 +5,8 @@
 #include "automation/helpers/ftue_test_helper.h"
 #include "automation/helpers/performance_test_helper.h"
 #include "automation/taf_brask.h"
+#include "components/common.h"
+#include "components/definitions/i_definition_database.h"
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
@@ -240,6 +242,21 @@ void BraskTestHelper::EnsureItemCountLessThan(const String& itemName, int64_t co
 int64_t BraskTestHelper::GetItemCountImpl(const String& itemName) {
     const auto player = Service<ILocalPlayerService>();
     return Service<IInventoryService>()->GetItemCount(player->InventoryId(), itemName.View());
+}
+
+std::vector<ItemWithAmountData> BraskTestHelper::GetModifications() {
+    return TAF::Call<std::vector<ItemWithAmountData>>("the player's modifications", [] {
+        const auto player = Service<ILocalPlayerService>();
+        std::vector<ItemWithAmountData> mods;
+        for (const auto& mod : Service<IInventoryService>()->GetModificationsInInventory(player->InventoryId())) {
+            if (mod) mods.push_back({mod->Item, mod->Amount});
+        }
+        return mods;
+    });
+}
+
+Ref<EntityTemplate> BraskTestHelper::GetEntityTemplate(const String& templateName) {
+    return Service<IDefinitionDatabaseService>()->DefinitionDatabase()->TryGetDefinition(templateName);
 }
 
 Ref<EntityManager> BraskTestHelper::GameEntityManager() {

@@ -20,6 +20,7 @@
 #include "core/object.h"
 #include "core/string.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/entity/entity_template.h"
 #include "taf/taf.h"
 
 namespace Brask {
@@ -73,6 +74,13 @@ public:
     static void EnsureItemCountLessThan(const String& itemName, int64_t count);
     /// Game thread: the local player's count of the item.
     static int64_t GetItemCountImpl(const String& itemName);
+    /// The local player's modifications, each with its count, read in one game-thread call.
+    static std::vector<ItemWithAmountData> GetModifications();
+    /// Game thread: the definition of that name; null when there is none.
+    static Ref<EntityTemplate> GetEntityTemplate(const String& templateName);
+    /// Game thread: a definition's data component `T`; null without the definition or the component.
+    template <class T>
+    static Ref<T> GetDataFromTemplate(const String& templateName);
 
     /// No temporary content resources are held any more, within 20 seconds.
     static void DetectAssetLeakage();
@@ -93,6 +101,12 @@ public:
 private:
     static Ref<EntityManager> GameEntityManager();
 };
+
+template <class T>
+Ref<T> BraskTestHelper::GetDataFromTemplate(const String& templateName) {
+    const auto definition = GetEntityTemplate(templateName);
+    return definition ? definition->template Current<T>() : nullptr;
+}
 
 template <class T>
 int BraskTestHelper::GetProcessorEntitiesCountImpl() {

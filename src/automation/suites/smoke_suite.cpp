@@ -9,8 +9,10 @@
 #include "automation/helpers/galaxy_test_helper.h"
 #include "automation/helpers/sector_test_helper.h"
 #include "automation/taf_brask.h"
+#include "components/definitions/items.h"
 #include "core/error.h"
 #include "taf/assert.h"
+#include "taf/taf.h"
 
 namespace Brask::Automation {
 namespace {
@@ -63,9 +65,11 @@ void Smoke::DescribeTests(Taf::SuiteTable<Smoke>& table) {
     test("NavigationCommonwealth", &Smoke::NavigationCommonwealth);
     test("Combat", &Smoke::Combat);
     test("Mining", &Smoke::Mining);
+    test("BaseRelocation", &Smoke::BaseRelocation);
     test("NavigateSectors", &Smoke::NavigateSectors);
     test("CommandPoints", &Smoke::CommandPoints);
     test("FTUE", &Smoke::FTUE);
+    test("Retrofits", &Smoke::Retrofits);
 }
 
 void Smoke::Login(bool clearUserCache, bool skipFTUE, const String& userFactionId, const String& prefixToUse) {
@@ -150,6 +154,17 @@ void Smoke::Mining() {
                     FleetActivity::Mining);
 }
 
+void Smoke::BaseRelocation() {
+    Login();
+    GalaxyTestHelper::BackToGalaxyView();
+    BaseTestHelper::RemoveBaseRelocationCooldown();
+    SectorTestHelper::EnterRandomFrontierSectorNotInConflictWithHabitableCapital();
+    BaseTestHelper::SetBuildingLevel(BuildingType::Headquarters, SectorTestHelper::GetMinResidentLevel());
+    SectorTestHelper::RelocateBase(SectorTestHelper::GetCapitalPlanet());
+    SectorTestHelper::ExitSpaceNode();
+    BraskTestHelper::DetectAssetLeakage();
+}
+
 void Smoke::NavigateSectors() {
     Login();
     GalaxyTestHelper::BackToGalaxyView();
@@ -179,6 +194,46 @@ void Smoke::FTUE() {
     const String name = BraskTestHelper::GetUserDisplayName();
     Taf::Assert::That(name.StartsWith(TAFBrask::UsernamePrefix) && name.Size() == 16,
                       "The live game plays the new test user, not " + name);
+}
+
+void Smoke::Retrofits() {
+    Login(true);
+    BaseTestHelper::FillBase();
+    const String blueprint = BaseTestHelper::EnsureBlueprintOfType(UnitModificationType::Armament).front().Item;
+    BaseTestHelper::OpenCraftingMenu();
+    BaseTestHelper::CraftBlueprint(blueprint);
+    const auto mods = BraskTestHelper::GetModifications();
+    Taf::Assert::That(!mods.empty(), "The player holds no modification after crafting " + blueprint);
+    const String upgrade = mods.front().Item;
+    BaseTestHelper::BuildBuildingIfNecessary("FlagShipPlatform");
+    FleetTestHelper::EnableDevRushFleets(true);
+    FleetTestHelper::RecallActiveFleets();
+
+    BaseTestHelper::OpenFlagShipEqiupMenu();
+    // The mod's name less its rarity, the last "_" and what follows it.
+    const size_t rarity = upgrade.Str().rfind('_');
+    Taf::Assert::That(rarity != std::string::npos, "The modification " + upgrade + " has no rarity in its name");
+    BaseTestHelper::EquipFlagShip(FleetTestHelper::GetFirstCommanderName(), String(upgrade.Str().substr(0, rarity)));
+
+    GalaxyTestHelper::BackToGalaxyView();
+    SectorTestHelper::EnterRandomFrontierSector();
+    SectorTestHelper::EnterSpaceNode(SectorTestHelper::WaitForSpaceNodeThatCanBeMined());
+    FleetTestHelper::SendFleet(true);
+    FleetTestHelper::WaitWhileFleetIsTravelling();
+    SectorTestHelper::ExitSpaceNode();
+    const auto buffs = Taf::TAF::Call<std::vector<String>>("the buffs of " + upgrade, [upgrade] {
+        const auto item = BraskTestHelper::GetDataFromTemplate<ItemDefinitionData>(upgrade);
+        if (!item || !item->UnitModification) throw InvalidOperationError(upgrade.Str() + " is no modification");
+        return std::vector<String>(item->UnitModification->Buffs.begin(), item->UnitModification->Buffs.end());
+    });
+    Taf::Assert::That(FleetTestHelper::CommanderFleetHasBuffs(FleetTestHelper::GetFirstCommanderName(), buffs),
+                      "Fleet does not have equipped mod");
+
+    FleetTestHelper::RecallActiveFleets();
+    BaseTestHelper::EnterBase();
+    BaseTestHelper::OpenFlagShipEqiupMenu();
+    BaseTestHelper::UnequipFlagShip(FleetTestHelper::GetFirstCommanderName());
+    BraskTestHelper::DetectAssetLeakage();
 }
 
 }  // namespace Brask::Automation

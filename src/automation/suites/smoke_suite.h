@@ -25,6 +25,9 @@ public:
     void Combat();
     /// A rushed fleet sent to mine an asteroid of a frontier sector.
     void Mining();
+    /// The base moved to the capital planet of a frontier sector that no conflict holds, its cooldown lifted and its
+    /// headquarters at the level that the sector asks of residents.
+    void BaseRelocation();
     /// Every frontier sector entered from the galaxy map.
     void NavigateSectors();
     /// Creating and recalling a fleet without command points explains why it cannot be done.
@@ -34,6 +37,9 @@ public:
     void Base();
     /// A new test user plays the first session from the intro to the avatar choice, with the user cache cleared.
     void FTUE();
+    /// An armament blueprint crafted in a filled base, the mod fitted to the first commander's flagship, its buffs seen
+    /// on the fleet that flies to mine, and the mod taken off again.
+    void Retrofits();
 
     static void DescribeTests(Taf::SuiteTable<Smoke>& table);
     /// The marker of the suite's test of that name; a name that the table lacks throws.

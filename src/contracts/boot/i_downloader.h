@@ -6,8 +6,9 @@
 
 namespace Brask {
 
+/// `TimedOut`: the server sent too little for too long, as a stalled link does.
 BRASK_ENUM(DownloadState, Unknown, Queued, Failed, Cancelled, CancelledSilent, Pending, InProgress, Success, FileError,
-           DiskSpaceError, NetworkError);
+           DiskSpaceError, NetworkError, TimedOut);
 BRASK_ENUM(DownloadPriority, Normal, Background);
 
 struct DownloadSettings {

@@ -93,7 +93,8 @@ public:
     virtual void SetNetwork(Connectivity connectivity) = 0;
     /// Of the volume that holds `folder`, or would hold it.
     virtual DiskSpace Disk(std::string_view folder) const = 0;
-    /// Pretends that only so many bytes are free, until it is called with no value.
+    /// Pretends that only so many bytes are free, until it is called with no value: a write of more fails, as on a full
+    /// volume.
     virtual void SetAvailableDiskSpace(std::optional<int64_t> bytes) = 0;
     /// From 0 to 1; 1 without a battery.
     virtual float BatteryLevel() const = 0;

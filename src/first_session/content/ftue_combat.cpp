@@ -65,12 +65,14 @@ void FTUEUnitTypeCombatRoundSummary::Describe(Fields<FTUEUnitTypeCombatRoundSumm
         .Add("Type", &FTUEUnitTypeCombatRoundSummary::Type);
 }
 
-void FTUEUnitTypeCombatRoundSummary::CreateNew(const FTUEUnitStack& unitStack, bool winner, double hullLoss) {
+void FTUEUnitTypeCombatRoundSummary::CreateNew(const FTUEUnitStack& unitStack, bool winner, double hullLoss,
+                                               const IFTUEWorldHost* host) {
     Type = unitStack.Type;
     DepartedCount = 0;
     ArrivedCount = FightingCount = PresentCount = unitStack.ActiveCount;
     FightingStrength = FTUEFleetStrength::CreateNew();
-    unitStack.CalculateUnitStrength(FightingStrength.Get());
+    host ? host->UnitStrength(unitStack, FightingStrength.Get())
+         : unitStack.CalculateUnitStrength(FightingStrength.Get());
     InitialHealth = unitStack.CurrentHealth;
     MaxHealth = unitStack.MaxHealth;
     HullDamageReceived = NewDamageAmounts();
@@ -113,9 +115,10 @@ void FTUEFactionCombatRoundSummary::CreateNew(const String& faction, const FTUEF
     TotalScaledDamageReceived = NewDamageAmounts();
     const auto group = FTUEUnitGroup::CreateNew();
     for (const auto& fleet : fleets) group->AddUnits(fleet->Units);
+    const auto host = fleets.empty() ? nullptr : fleets.front()->FtueService();
     for (const auto& stack : group->GetStackList()) {
         auto summary = Make<FTUEUnitTypeCombatRoundSummary>();
-        summary->CreateNew(*stack, winner, hullLoss);
+        summary->CreateNew(*stack, winner, hullLoss, host.Get());
         UnitSummaries.push_back(summary);
         TotalHullDamageOutput->Add(*summary->RawDamageOutput);
         TotalScaledDamageOutput->Add(*summary->RawDamageOutput);

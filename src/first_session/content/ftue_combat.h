@@ -7,6 +7,7 @@
 namespace Brask {
 
 class FTUEUnitStack;
+class IFTUEWorldHost;
 
 /// An amount per damage type; always holds all three types.
 class FTUEDamageAmounts final : public Object {
@@ -27,7 +28,9 @@ public:
     static void Describe(Fields<FTUEUnitTypeCombatRoundSummary>& fields);
 
     /// A winner's units lose `hullLoss` of their health (0 to 1); a loser's are all destroyed.
-    void CreateNew(const FTUEUnitStack& unitStack, bool winner, double hullLoss = 0);
+    /// `host` rates the units' strength; without one they are rated by the first session's formula.
+    void CreateNew(const FTUEUnitStack& unitStack, bool winner, double hullLoss = 0,
+                   const IFTUEWorldHost* host = nullptr);
 
     int32_t ArrivedCount = 0;
     int32_t DepartedCount = 0;

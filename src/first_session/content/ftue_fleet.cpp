@@ -152,10 +152,12 @@ void FTUEFleet::AddUnit(const IEntityTemplateProvider& templates, const String& 
 void FTUEFleet::CalculateFleetStrength() {
     if (!Strength) Strength = FTUEFleetStrength::CreateNew();
     Strength->Clear();
+    const auto host = m_ftueService.Lock();
     double strongest = 0;
     UnitToShow = "";
     for (const auto& stack : Units) {
-        const double strength = stack->CalculateUnitStrength(Strength.Get());
+        const double strength =
+            host ? host->UnitStrength(*stack, Strength.Get()) : stack->CalculateUnitStrength(Strength.Get());
         if (strength > strongest) {
             strongest = strength;
             UnitToShow = stack->Type;

@@ -1,6 +1,7 @@
 #include "first_session/content/i_ftue_world_host.h"
 
 #include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_unit_stack.h"
 
 namespace Brask {
 
@@ -9,6 +10,10 @@ std::optional<FTUEBattleOutcome> IFTUEWorldHost::DecideBattle(const FTUESpaceNod
     const auto player = FtuePlayer();
     if (!player) return std::nullopt;
     return FTUEBattleOutcome{player->Faction, player->BattleLength};
+}
+
+double IFTUEWorldHost::UnitStrength(const FTUEUnitStack& stack, FTUEFleetStrength* strength) const {
+    return stack.CalculateUnitStrength(strength);
 }
 
 }  // namespace Brask

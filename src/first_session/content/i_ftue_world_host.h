@@ -10,9 +10,11 @@
 namespace Brask {
 
 class FTUEFleet;
+class FTUEFleetStrength;
 class FTUEGalaxyContent;
 class FTUEPlayerContent;
 class FTUESpaceNodeContent;
+class FTUEUnitStack;
 
 /// How a battle that starts now ends: the faction that wins it when its round is over, the round's length, and the
 /// share of their hull that the winners' ships lose in it (0 to 1; the first session's winners lose none).
@@ -61,6 +63,10 @@ public:
     /// True when a node's summary says "mining" only while fleets mine there; the first session's nodes say it
     /// whenever they have resources.
     virtual bool MiningMeansFleetsMining() const { return false; }
+    /// The strength of a stack of units, split over the damage types and added to `strength` when one is given. The
+    /// first session rates its stacks by a formula of its own; a server's world rates them as the combat view does, so
+    /// that a fleet shows one strength on every screen.
+    virtual double UnitStrength(const FTUEUnitStack& stack, FTUEFleetStrength* strength) const;
 };
 
 }  // namespace Brask

@@ -3,30 +3,65 @@
 #include <optional>
 #include <utility>
 
+#include "core/engine_log.h"
 #include "core/global.h"
 #include "core/numbers.h"
 #include "foundation/device/native_calls.h"
+#include "foundation/persistence/player_prefs_util.h"
 
 namespace Brask::DiskSpaceUtils {
 namespace {
 
-// The size and the buffer.
-struct ConfiguredSpaceTag;
-using ConfiguredSpace = Global<std::optional<std::pair<int64_t, int64_t>>, ConfiguredSpaceTag>;
+using SizeAndBuffer = std::pair<int64_t, int64_t>;
+
+/// The sizes of the last configuration, kept on the device so that the check at the next start, which comes before the
+/// configuration, asks for them too: "size buffer".
+constexpr const char* StoredSpaceKey = "MinimumRequiredDiskSpace";
+
+struct ConfiguredSpace {
+    bool IsRead = false;
+    std::optional<SizeAndBuffer> Space;
+};
+
+std::optional<SizeAndBuffer> ReadStoredSpace() {
+    const auto parts = Split(PlayerPrefsUtil::GetString(StoredSpaceKey), " ");
+    if (parts.size() != 2) return std::nullopt;
+    const auto size = TryParseLong(parts[0]);
+    const auto buffer = TryParseLong(parts[1]);
+    if (!size || !buffer) return std::nullopt;
+    return SizeAndBuffer(*size, *buffer);
+}
+
+const std::optional<SizeAndBuffer>& Configured() {
+    auto& configured = Global<ConfiguredSpace>::Get();
+    if (!std::exchange(configured.IsRead, true)) configured.Space = ReadStoredSpace();
+    return configured.Space;
+}
+
+int64_t RequiredSize() {
+    const auto& configured = Configured();
+    return configured ? configured->first : IntialSize;
+}
 
 }  // namespace
 
 void SetConfiguredSpace(int64_t size, int64_t buffer) {
-    ConfiguredSpace::Get() = std::pair(size, buffer);
+    const bool isNew = Configured() != SizeAndBuffer(size, buffer);
+    Global<ConfiguredSpace>::Get().Space = SizeAndBuffer(size, buffer);
+    if (!isNew) return;
+    try {
+        PlayerPrefsUtil::SetValue(StoredSpaceKey, String(fmt::format("{} {}", size, buffer)));
+    } catch (const IoError& error) {
+        EngineLog::Warning(fmt::format("The required disk space cannot be kept: {}", error.what()));
+    }
 }
 
 int64_t MinimumRequiredSpace() {
-    const auto& configured = ConfiguredSpace::Get();
-    return WrappingAdd(configured ? configured->first : IntialSize, MinimumRequiredBuffer());
+    return WrappingAdd(RequiredSize(), MinimumRequiredBuffer());
 }
 
 int64_t MinimumRequiredBuffer() {
-    const auto& configured = ConfiguredSpace::Get();
+    const auto& configured = Configured();
     return configured ? configured->second : InitialBufferSize;
 }
 
@@ -36,11 +71,12 @@ bool HasRequiredSpace(int64_t size) {
 
 bool HasSpaceForDownload(int64_t bytesTotal, int64_t buffer) {
     const int64_t total = WrappingAdd(bytesTotal, buffer);
-    return HasRequiredSpace(total > 0 ? total : MinimumRequiredSpace());
+    return HasRequiredSpace(total > 0 ? total : RequiredSize());
 }
 
+// The buffer is counted once: the requirement is the size and the buffer, not the buffer twice over.
 bool HasMinimumRequiredSpace() {
-    return HasRequiredSpace(MinimumRequiredSpace());
+    return HasRequiredSpace(RequiredSize());
 }
 
 }  // namespace Brask::DiskSpaceUtils

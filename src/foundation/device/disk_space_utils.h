@@ -5,7 +5,8 @@
 /// The free-space rules that apply before content is written to the device. All sizes are bytes.
 namespace Brask::DiskSpaceUtils {
 
-// These hold until the client configuration is loaded.
+// These hold until a client configuration is loaded. The sizes of the last one are kept on the device and hold from
+// the next start on.
 inline constexpr int64_t IntialSize = 100 << 20;
 inline constexpr int64_t InitialBufferSize = 25 << 20;
 
@@ -19,6 +20,7 @@ int64_t MinimumRequiredBuffer();
 bool HasRequiredSpace(int64_t size);
 /// For a download of that total size; one whose size is not known yet needs the minimum.
 bool HasSpaceForDownload(int64_t bytesTotal, int64_t buffer);
+/// Whether more than `MinimumRequiredSpace` is free.
 bool HasMinimumRequiredSpace();
 
 }  // namespace Brask::DiskSpaceUtils

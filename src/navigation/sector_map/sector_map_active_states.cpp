@@ -294,8 +294,10 @@ void SectorMapActiveFleetInspectionNavState::StopWatching() {
 }
 
 void SectorMapActiveFleetInspectionNavState::WatchedEntityModified(const Ref<RuntimeEntity>& entity) {
-    if (entity->ContainsData<VisibilityData>() && entity->ContainsData<SceneObjectData>() &&
-        entity->ContainsData<FleetTravelData>()) {
+    // A group flies by its summary and never has travel keys of its own: while it is still a group, it is followed
+    // too, or its inspection would end at its first update.
+    const bool flies = entity->ContainsData<FleetTravelData>() || entity->ContainsData<FleetGroupSummaryData>();
+    if (entity->ContainsData<VisibilityData>() && entity->ContainsData<SceneObjectData>() && flies) {
         Follow(entity);
     } else {
         Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(nullptr);

@@ -364,6 +364,10 @@ void AllianceModel::UpdateMemberPermissions() {
         if (const auto row = m_membersModel->Item(i).As<AllianceMemberModel>())
             row->SetCanBeManaged(leads && row->PlayerId() != self);
     }
+    // Only the leader decides on applications; an applicant sees the own application without Approve and Decline.
+    for (int i = 0; i < m_applicationsModel->Count(); ++i) {
+        if (const auto row = m_applicationsModel->Item(i).As<AllianceApplicationModel>()) row->SetCanBeManaged(leads);
+    }
 }
 
 void AllianceModel::UpdateDetailsModels() {
@@ -497,6 +501,7 @@ void AllianceModel::SynchronizeMembersAndApplicants() {
 }
 
 void AllianceModel::RebuildAllMemberships() {
+    UpdateMemberPermissions();
     ModelList rows = m_applicationsModel->GetIndexedModels();
     const auto& members = m_membersModel->GetIndexedModels();
     rows.insert(rows.end(), members.begin(), members.end());

@@ -147,8 +147,7 @@ void CommanderAndFleetsDataProvider::Initialize(IServiceContext& services) {
     m_sharedConstantsService = services.GetProvider<ISharedConstantsService>();
     m_sharedModelService = services.GetProvider<ISharedModelService>();
     m_actionRegistry = services.GetProvider<IUIActionRegistry>();
-    const auto cantina = services.GetProvider<IPlayerBaseUtilityService>()->GetBuildingByType(BuildingType::Cantina);
-    m_cantinaService = Make<CantinaService>(services, cantina);
+    FindCantina();
     m_comparer = std::make_unique<CommanderAndFleetsComparer>(services);
     m_playerEntity = m_localPlayerService->LocalPlayerEntity();
 
@@ -178,9 +177,20 @@ void CommanderAndFleetsDataProvider::Initialize(IServiceContext& services) {
     UpdateAllData();
 }
 
+void CommanderAndFleetsDataProvider::FindCantina() {
+    if (m_cantinaService && m_cantina) return;
+    auto& services = *m_services.Lock();
+    const auto cantina = services.GetProvider<IPlayerBaseUtilityService>()->GetBuildingByType(BuildingType::Cantina);
+    m_cantinaService = Make<CantinaService>(services, cantina);
+    m_cantina = cantina;
+    // Its capacity grows with its level, which the player entity does not tell.
+    if (cantina) services.EntityManager()->WatchEntity(cantina->UniqueId(), this);
+}
+
 void CommanderAndFleetsDataProvider::OnDispose() {
     const auto services = m_services.Lock();
     if (m_playerEntity && services) services->EntityManager()->UnwatchEntity(m_playerEntity->UniqueId(), this);
+    if (m_cantina && services) services->EntityManager()->UnwatchEntity(m_cantina->UniqueId(), this);
     BraskUIDataProviderBase::OnDispose();
 }
 
@@ -202,6 +212,7 @@ void CommanderAndFleetsDataProvider::UpdateAllData() {
     Fill(*m_sortedByStatus, commanders ? commanders->AllCommanders : none);
     m_sortedByStatus->Sort(
         [this](const Ref<ModelBase>& x, const Ref<ModelBase>& y) { return m_comparer->Compare(x, y); });
+    FindCantina();
     m_canRecruit->SetValue(m_cantinaService->IsCommanderRecruitable());
     Fill(*m_deployed, commanders ? commanders->DeployedCommanders : none);
     m_inCombatCount->SetValue(commanders ? commanders->FleetCountInCombat : 0);

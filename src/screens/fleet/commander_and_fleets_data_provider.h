@@ -53,6 +53,8 @@ public:
     void Initialize(IServiceContext& services) override;
 
     void WatchedEntityModified(const Ref<RuntimeEntity>&) override { UpdateAllData(); }
+    /// Takes the base's cantina once there is one.
+    void FindCantina();
     void WatchedEntityDestroyed(const Ref<RuntimeEntity>&) override {}
 
     void SelectCommander(const Ref<CommanderSlotModel>& slot);
@@ -108,6 +110,8 @@ private:
     Ref<ISharedModelService> m_sharedModelService;
     Ref<IUIActionRegistry> m_actionRegistry;
     Ref<ICantinaService> m_cantinaService;
+    /// Watched, so that "CanRecruit" follows the cantina's level; null while the base has none.
+    Ref<RuntimeEntity> m_cantina;
     std::unique_ptr<CommanderAndFleetsComparer> m_comparer;
     Ref<RuntimeEntity> m_playerEntity;
     Ref<ItemWithAmountData> m_redirectItemCost;

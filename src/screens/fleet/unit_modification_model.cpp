@@ -28,6 +28,7 @@ UnitModificationModel::UnitModificationModel(IServiceContext& services, String n
     m_modificationTypeModel = Add<StringModel>("ModType");
     m_modificationTypeNumberModel = Add<LongModel>("ModTypeNumber", 0);
     m_modSubClassUIDisplayModel = Add<UIDisplayDataModel>("ModSubclass");
+    m_modSubClassNameModel = Add<StringModel>("ModSubclassName");
     m_modTemplateNameModel = Add<StringModel>("ModName");
     m_uiDisplayDataModel = Add<UIDisplayDataModel>("DisplayData");
     m_isLockedModel = Add<BoolModel>("IsLocked", false);
@@ -88,6 +89,7 @@ void UnitModificationModel::SetUnitModificationDataFields(const Ref<UnitModifica
         m_rarityModel->ChangeReferencedModel(nullptr);
         m_modTemplateNameModel->SetValue("");
         m_modSubClassUIDisplayModel->SetEmpty();
+        m_modSubClassNameModel->SetValue("");
         m_buffsModel->ClearValues();
         return;
     }
@@ -98,6 +100,7 @@ void UnitModificationModel::SetUnitModificationDataFields(const Ref<UnitModifica
     m_rarityModel->ChangeReferencedModel(rarities ? rarities->GetRarityModel(UpgradeRaritySet, data->Rarity) : nullptr);
     m_modTemplateNameModel->SetValue(m_definitionName);
     const auto database = services->GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase();
+    m_modSubClassNameModel->SetValue(data->SubClass);
     m_modSubClassUIDisplayModel->SetData(
         data->SubClass.IsNullOrEmpty() ? nullptr : UIDisplayDataExtension::GetDisplayData(*database, data->SubClass));
     m_buffsModel->ClearValues();

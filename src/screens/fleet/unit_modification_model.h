@@ -54,6 +54,8 @@ private:
     Ref<StringModel> m_modTemplateNameModel;
     Ref<UIDisplayDataModel> m_uiDisplayDataModel;
     Ref<UIDisplayDataModel> m_modSubClassUIDisplayModel;
+    /// The sub-class's template name, which names the mod's rows for the tests.
+    Ref<StringModel> m_modSubClassNameModel;
     Ref<BoolModel> m_isLockedModel;
     Ref<BoolModel> m_isEmptyModel;
     Ref<BoolModel> m_hasItemAvailableModel;

@@ -268,6 +268,26 @@ TEST_F(Chat, ThePreviewQueuesNewLinesFromPooledModelsAndKeepsTheLastThree) {
     preview->Dispose();
 }
 
+TEST_F(Chat, ATimedOutPreviewLineIsHandedOutOnceSoTwoNewLinesNeverShareAModel) {
+    const auto room = Room(ChatType::Faction, "f1");
+    m_chat->Say("f1", "ann", "old", Noon(1));  // The room's first lines come as its history, not as new ones.
+    const auto preview = Make<ChatPreviewModel>("Preview", *m_services);
+    preview->SetActiveChannelModel(room);
+    const auto& lines = preview->MessageList();
+    m_chat->Say("f1", "bob", "soon gone", Noon(1, 1));
+    ASSERT_EQ(lines->QueuedModelCount(), 1);
+    // Its time runs out, which announces it as timed out and as removed: two returns of one model.
+    StepSeconds(ChatPreviewModel::MESSAGE_TIMEOUT + 1);
+    EXPECT_EQ(lines->QueuedModelCount(), 0);
+
+    m_chat->Say("f1", "bob", "first", Noon(1, 2));
+    m_chat->Say("f1", "cat", "second", Noon(1, 3));
+    const auto first = lines->BeginConsumingNextModel(), second = lines->BeginConsumingNextModel();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    preview->Dispose();
+}
+
 /// The chat screen with its three rooms and a failing send.
 class ChatScreen : public Chat {
 protected:

@@ -21,6 +21,10 @@ TimeSpan TimeoutFor(int64_t bytes) {
     return TimeSpan::FromSeconds(std::max(seconds, MinimumTimeoutSeconds));
 }
 
+bool HasTimedOut(HttpRequestState state) {
+    return state == HttpRequestState::TimedOut || state == HttpRequestState::ConnectionTimedOut;
+}
+
 }  // namespace
 
 Download::Download(Ref<IDownloadRequest> request, int64_t id)
@@ -57,7 +61,7 @@ void Download::OnProgress(const Ref<Engine::HttpRequest>&, int64_t received, int
 void Download::OnStream(const Ref<Engine::HttpRequest>& http, const Ref<Engine::HttpResponse>& response) {
     if (m_isFinished) return;
     if (http->State() == HttpRequestState::Aborted) return Finished(DownloadState::Cancelled);
-    if (!response) return Finished(DownloadState::NetworkError);
+    if (!response) return Finished(HasTimedOut(http->State()) ? DownloadState::TimedOut : DownloadState::NetworkError);
 
     std::optional<DownloadState> outcome = DownloadState::FileError;
     CatchAndLog(m_tmpFile.string(), [&] { outcome = Store(*response); });

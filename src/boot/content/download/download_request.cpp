@@ -52,7 +52,8 @@ void DownloadRequest::UpdateState(DownloadState state) {
         case DownloadState::CancelledSilent:
         case DownloadState::FileError:
         case DownloadState::DiskSpaceError:
-        case DownloadState::NetworkError: return OnFailure(this);
+        case DownloadState::NetworkError:
+        case DownloadState::TimedOut: return OnFailure(this);
         default: return OnStatusUpdate(this);
     }
 }

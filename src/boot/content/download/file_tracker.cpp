@@ -77,7 +77,10 @@ void FileTracker::OnDownloadSuccess(const Ref<IDownloadRequest>& request) {
 }
 
 void FileTracker::OnDownloadFailure(const Ref<IDownloadRequest>& request) {
-    if (request == m_request && m_downloadAttempts < MaxAttempts() && request->CanBeRequeued()) {
+    // A stalled link is told at once rather than after every try's time-out (minutes), and the player's retry starts
+    // the tries anew. Any other failure is tried again here.
+    const bool hasStalled = request->State() == DownloadState::TimedOut;
+    if (request == m_request && !hasStalled && m_downloadAttempts < MaxAttempts() && request->CanBeRequeued()) {
         ++m_downloadAttempts;
         m_status = FileStatus::Downloading;
         request->RetryDownload();

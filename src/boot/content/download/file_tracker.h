@@ -26,7 +26,8 @@ public:
     virtual void Delete() = 0;
 };
 
-/// Tries each download a few times before it reports `DownloadFailed`.
+/// Tries each download a few times before it reports `DownloadFailed`; a try that times out on a stalled link reports
+/// it at once.
 class FileTracker final : public IFileTracker {
 public:
     /// With an `md5`, a download that arrives with another digest is a failed attempt.

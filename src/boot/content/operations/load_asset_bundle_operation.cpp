@@ -16,6 +16,7 @@ String DownloadFailureText(const IFileTracker& file) {
         case DownloadState::DiskSpaceError:
             return fmt::format("Failed to load Asset Bundle: {}. Insufficent disk space.", file.FileName());
         case DownloadState::NetworkError:
+        case DownloadState::TimedOut:
             return fmt::format("Failed to load Asset Bundle: {}. Error downloading.", file.FileName());
         default:
             return fmt::format("Error loading Asset Bundle {}. Failed to download Asset Bundle: {}", file.FileName(),

@@ -69,6 +69,10 @@ String InstallationIdentifier(const Path& file) {
 /// Reads the machine's state from the kernel. Radios and rotation, which it lacks, are plain settings.
 class DesktopStatus final : public IDeviceStatus {
 public:
+    ~DesktopStatus() override {
+        if (m_availableDiskSpace) PretendFreeSpace(std::nullopt);
+    }
+
     Connectivity Network() const override { return m_network; }
     void SetNetwork(Connectivity connectivity) override { m_network = connectivity; }
 
@@ -84,7 +88,10 @@ public:
                 .Total = static_cast<int64_t>(space.capacity),
                 .Busy = static_cast<int64_t>(space.capacity - space.free)};
     }
-    void SetAvailableDiskSpace(std::optional<int64_t> bytes) override { m_availableDiskSpace = bytes; }
+    void SetAvailableDiskSpace(std::optional<int64_t> bytes) override {
+        m_availableDiskSpace = bytes;
+        PretendFreeSpace(bytes);
+    }
 
     float BatteryLevel() const override {
         for (const Path& battery : Batteries()) {

@@ -94,6 +94,14 @@ void PurchasableBuildingModel::UpdateModel() {
     SetActionContextValue(PURCHASE_ACTION, ActionContext::ConvertToValid(!busy && canBuild && met));
     m_requirementMetModel->SetValue(met);
     if (!met) m_showInfoModel->SetValue(true);
+    // The busy builders are said by the button itself. A price that cannot be paid also fails `met`.
+    const char* reason = busy                           ? ""
+                         : !base->HasCapacityForMore(t) ? REASON_CAPACITY
+                         : !base->CanAfford(t)          ? REASON_COST
+                         : !met                         ? REASON_REQUIREMENTS
+                                                        : "";
+    m_reasonModel->SetValue(reason);
+    m_hasReasonModel->SetValue(*reason != '\0');
     const auto time = services->GetProvider<ITimeProvider>();
     const int64_t millis = services->GetProvider<IProgressPointsService>()->GetEstimatedDuration(
         levelData->UpgradePoints, ProgressType::BuildingConstruction, time->NowMillis());

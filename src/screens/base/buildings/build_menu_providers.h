@@ -21,6 +21,10 @@ public:
     static constexpr const char* BUTTON_PURCHASE_LABEL = "txt_btn_actionbuttons_purchaseBuilding";
     static constexpr const char* BUTTON_BUSY_LABEL = "txt_btn_actionbuttons_purchaseBuilding_Busy";
     static constexpr const char* SLAB_DESCRIPTION = "Building slab.";
+    /// Why "Build" is dim, when the button's own text does not say it.
+    static constexpr const char* REASON_REQUIREMENTS = "txt_building_reason_requirements";
+    static constexpr const char* REASON_CAPACITY = "txt_building_reason_capacity";
+    static constexpr const char* REASON_COST = "txt_building_reason_cost";
 
     PurchasableBuildingModel(String collectionName, const Ref<Brask::BuildingDefinition>& buildingDefinition,
                              IServiceContext& services);
@@ -52,6 +56,9 @@ private:
     Ref<StringModel> m_timeModel = Add<StringModel>("Time");
     Ref<BoolModel> m_requirementMetModel = Add<BoolModel>("RequirementMet");
     Ref<StringModel> m_buttonTextModel = Add<StringModel>("ButtonText", "", true);
+    /// A localization id, or empty while the building can be bought or the builders are busy.
+    Ref<StringModel> m_reasonModel = Add<StringModel>("Reason", "", true);
+    Ref<BoolModel> m_hasReasonModel = Add<BoolModel>("HasReason");
     Ref<BuildingActionInfoModel> m_actionDataModel;
 };
 

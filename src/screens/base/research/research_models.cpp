@@ -235,6 +235,9 @@ Ref<ItemWithAmountData> ResearchItemModel::InstantCost() const {
     auto& services = *m_services.Lock();
     const auto entry = GetItemEntryForCurrentLevel(m_researchItemData->InstantCostsPerLevel);
     if (!IsUpgradingThisItem()) {
+        // The level's instant price is paid in full, as the server charges it; the free rush of a short job applies
+        // only to one that runs.
+        if (entry) return entry;
         return RushUtils::GetRushItemWithAmountData(services, UpgradeTime(), RushType::ResearchProject, entry, 1.0f);
     }
     // While the node is researched, the price is the share of the level's instant price that is still to run: the
@@ -268,7 +271,12 @@ void ResearchItemModel::OnLevelChange() {
 void ResearchItemModel::UpdateNextLevel() {
     m_researchRequirementsModels->Add(Make<DetailsHeaderModel>(""));
     if (const auto node = SelectedNode()) {
-        m_infoModel->SetValue(node->CurrentBuffSet()->Summary() + " --> " + node->NextBuffSet()->Summary());
+        // The node's buff sets are built when first shown, and this line shows them.
+        const auto summary = [](const Ref<BuffSetModel>& set) {
+            set->RequestLazyInitialization();
+            return set->Summary();
+        };
+        m_infoModel->SetValue(summary(node->CurrentBuffSet()) + " --> " + summary(node->NextBuffSet()));
     }
 }
 

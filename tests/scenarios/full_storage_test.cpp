@@ -1,0 +1,73 @@
+#include <gmock/gmock.h>
+
+#include "contracts/services/i_local_player_service.h"
+#include "engine/canvas/canvas_text.h"
+#include "engine/platform/device.h"
+#include "foundation/service_context.h"
+#include "support/game/game_scenario.h"
+
+namespace Brask {
+
+/// A player whose phone has run out of room: the game says so, as it does on a first start, and once room is made
+/// the player is back where they were.
+class FullStorage : public GameScenario {
+protected:
+    void Configure(ApplicationOptions&) override {
+        if (m_freeSpace) Engine::Device::Status().SetAvailableDiskSpace(m_freeSpace);
+    }
+
+    void SignUpAndEnter(const String& name) {
+        Start();
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        CreatePlayerInCode(name, "Dominion");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    }
+
+    static String BoxText() {
+        const auto text = UiDriver::Find<Engine::CanvasText>("GenericMessageBox/Message");
+        return text ? text->Text() : String();
+    }
+
+    static String PlayerName() { return Services().GetProvider<ILocalPlayerService>()->PlayerName(); }
+
+    std::optional<int64_t> m_freeSpace;
+};
+
+namespace {
+
+constexpr const char* NoRoom = "There is not enough free storage. Make some room and try again.";
+
+TEST_F(FullStorage, ASignedInPlayerOnAFullDeviceIsToldAndLosesNothing) {
+    SignUpAndEnter("Wren");
+    const EntityId playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId();
+    Close();
+
+    m_freeSpace = 0;
+    ASSERT_NO_THROW(Start()) << Log();
+    ASSERT_TRUE(AwaitWidget(MessageBoxButton)) << Log();
+    EXPECT_EQ(BoxText(), NoRoom);
+    Tap(MessageBoxButton);
+    ASSERT_TRUE(AwaitWidget(MessageBoxButton)) << "asked again while the device is full; " << Log();
+    EXPECT_EQ(BoxText(), NoRoom);
+
+    Engine::Device::Status().SetAvailableDiskSpace(std::nullopt);
+    Tap(MessageBoxButton);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    EXPECT_EQ(Services().GetProvider<ILocalPlayerService>()->LocalPlayerId(), playerId);
+    EXPECT_EQ(PlayerName(), "Wren");
+}
+
+TEST_F(FullStorage, TheRoomThatTheServerAsksForIsEnough) {
+    SignUpAndEnter("Wren");
+    Close();
+
+    // The dev server asks for 50 MiB and 10 more in reserve.
+    m_freeSpace = 77 << 20;
+    Start();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    EXPECT_FALSE(CanSee(MessageBoxButton)) << BoxText();
+}
+
+}  // namespace
+}  // namespace Brask
