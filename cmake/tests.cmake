@@ -104,10 +104,13 @@ if(TARGET brask AND TARGET brask-devserver)
     endforeach()
     # The performance suite's routes and the sector flood in short: one-second windows and ten fleets, ended after a
     # few seconds of flight; each test must report a measurement block.
-    add_test(NAME taf_Performance COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
-                                          --filter "+t=Performance" --param FPS_MEASURE_SEC 1 --require-perf
-                                          --junit ${PROJECT_BINARY_DIR}/taf-Performance.xml)
-    set_tests_properties(taf_Performance PROPERTIES LABELS automation TIMEOUT 1500)
+    foreach(test Basics BaseBiomes GameSections UITest MediumSectorScrollPerformance ReallyBigSectorScrollPerformance)
+        add_test(NAME taf_Performance_${test}
+                 COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+                         --filter "+t=Performance +n=${test}" --param FPS_MEASURE_SEC 1 --require-perf
+                         --junit ${PROJECT_BINARY_DIR}/taf-Performance-${test}.xml)
+        set_tests_properties(taf_Performance_${test} PROPERTIES LABELS automation TIMEOUT 1500)
+    endforeach()
     add_test(NAME taf_FleetFlood COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
                                          --filter "+n=FleetFloodSectorStressTest" --param TARGET_FLEETS_TO_CREATE 10
                                          --param TOTAL_FLEETS_TO_CREATE 10 --end-after FleetFloodSectorStressTest 5

@@ -10,6 +10,7 @@
 #include "components/runtime/player_data.h"
 #include "contracts/services/i_local_player_service.h"
 #include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
@@ -138,11 +139,14 @@ int FleetTestHelper::GetIndexByCommanderName(const String& commanderName) {
             UIDataKey::CreateDataKey("PlayerCommanders.SortedByStatus").value());
         const int count = slots ? slots->Count() : 0;
         for (int i = 0; i < count; ++i) {
-            const auto slot = slots->Item(i).As<CommanderSlotModel>();
+            // The list holds proxies of the shared slot models.
+            Ref<ModelBase> item = slots->Item(i);
+            while (const auto proxy = item.As<ProxyModel>()) item = proxy->ReferencedModel();
+            const auto slot = item.As<CommanderSlotModel>();
             const auto commander = slot ? slot->GetCommanderModel() : nullptr;
             if (commander && commander->CommanderName() == name) return i;
         }
-        Assert::That(false, name + "Not found in commander list");
+        Assert::That(false, name + " not found in the commander list");
         return -1;
     });
 }
