@@ -34,7 +34,7 @@ using Taf::TAF;
 constexpr int64_t EnoughCommandPoints = 100;
 constexpr int64_t RushCostAmount = 10000;
 constexpr const char* ActionButtons =
-    "MainHudCommanderDetails/Selected_Deployed_VISBOUND/Contents/ScrollView/ViewPort/Content/ActionButtonContainer/";
+    "MainHudCommanderDetails/Details/Selected_Deployed_VISBOUND/ActionButtonContainer/";
 
 IServiceContext& Services() {
     const auto services = BraskTestHelper::Services();
@@ -366,7 +366,7 @@ void FleetTestHelper::BoostFleet(const String& commanderName) {
     const String name = NameOrFirst(commanderName);
     if (IsTooCloseToRush(name)) return;
     EnsureCostOfFleetRush();
-    TAFBrask::ClickButton(String(ActionButtons) + "BoostButtonContainer/Boost_VISBOUND");
+    TAFBrask::ClickButton(String(ActionButtons) + "Boost_VISBOUND");
 }
 
 void FleetTestHelper::RecallActiveFleets() {
