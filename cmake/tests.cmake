@@ -107,7 +107,7 @@ if(TARGET brask AND TARGET brask-devserver)
     foreach(test Basics BaseBiomes GameSections UITest MediumSectorScrollPerformance ReallyBigSectorScrollPerformance)
         add_test(NAME taf_Performance_${test}
                  COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
-                         --filter "+t=Performance +n=${test}" --param FPS_MEASURE_SEC 1 --require-perf
+                         --filter "+n=${test}" --param FPS_MEASURE_SEC 1 --require-perf
                          --junit ${PROJECT_BINARY_DIR}/taf-Performance-${test}.xml)
         set_tests_properties(taf_Performance_${test} PROPERTIES LABELS automation TIMEOUT 1500)
     endforeach()
