@@ -109,6 +109,22 @@ if(TARGET brask AND TARGET brask-devserver)
                                                 --junit ${PROJECT_BINARY_DIR}/taf-${test}-twice.xml)
         set_tests_properties(taf_${test}_twice PROPERTIES LABELS automation TIMEOUT 1500)
     endforeach()
+    # The performance suite's routes and the sector flood in short: one-second windows and ten fleets, ended after a
+    # few seconds of flight; each test must report a measurement block.
+    foreach(test Basics BaseBiomes GameSections UITest MediumSectorScrollPerformance ReallyBigSectorScrollPerformance)
+        add_test(NAME taf_Performance_${test}
+                 COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+                         --filter "+n=${test}" --param FPS_MEASURE_SEC 1 --require-perf
+                         --junit ${PROJECT_BINARY_DIR}/taf-Performance-${test}.xml)
+        # Not yet run: a recalled fleet does not head home after mining, a biome change names an empty scene, and the
+        # galaxy view does not come from a sector.
+        set_tests_properties(taf_Performance_${test} PROPERTIES LABELS automation TIMEOUT 1500 DISABLED TRUE)
+    endforeach()
+    add_test(NAME taf_FleetFlood COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+                                         --filter "+n=FleetFloodSectorStressTest" --param TARGET_FLEETS_TO_CREATE 10
+                                         --param TOTAL_FLEETS_TO_CREATE 10 --end-after FleetFloodSectorStressTest 5
+                                         --require-perf --junit ${PROJECT_BINARY_DIR}/taf-FleetFlood.xml)
+    set_tests_properties(taf_FleetFlood PROPERTIES LABELS automation TIMEOUT 900)
     foreach(test NavigationDominion NavigationCommonwealth)
         add_test(NAME taf_${test} COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
                                           --filter "+n=${test}" --param TAF_EDITOR 1

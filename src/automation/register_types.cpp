@@ -5,7 +5,9 @@
 #include "automation/suites/brask_self_tests.h"
 #include "automation/suites/commander_menu_tests.h"
 #include "automation/suites/essential_suite.h"
+#include "automation/suites/fleets_stress_test.h"
 #include "automation/suites/lin_alg_utils_tests.h"
+#include "automation/suites/performance_suite.h"
 #include "automation/suites/smoke_suite.h"
 #include "core/global.h"
 #include "core/type_registry.h"
@@ -41,6 +43,8 @@ void RegisterAutomationTypes([[maybe_unused]] TypeRegistry& types) {
         done("");
     });
     Taf::TestRegistry::AddSuite<Automation::Essential>();
+    Taf::TestRegistry::AddSuite<Automation::FleetsStressTest>();
+    Taf::TestRegistry::AddSuite<Automation::Performance>();
     Taf::TestRegistry::AddSuite<Automation::Smoke>();
     Taf::TestRegistry::AddSuite<Automation::BraskSelfTests>();
     Taf::TestRegistry::AddSuite<Automation::UiStressTests>();

@@ -67,6 +67,7 @@ void EngineProxy::OnWake() {
     auto meter = Make<FPSMeter>();
     TAFCore::RegisterMessage(TAF::MsgStartPerformanceMonitor, Bind(meter, &FPSMeter::StartPerformanceMonitor));
     TAFCore::RegisterMessage(TAF::MsgStopPerformanceMonitor, Bind(meter, &FPSMeter::StopPerformanceMonitor));
+    TAFCore::RegisterMessage(TAF::MsgReportPerformanceMonitor, Bind(meter, &FPSMeter::ReportPerformanceMonitor));
     m_executors.push_back(meter);
     for (const auto& make : GlobalSettings::Get().CustomRuntimeExecutors) m_executors.push_back(make());
     RegisterHandlers(true);
@@ -80,6 +81,8 @@ void EngineProxy::OnDestroy() {
             TAFCore::UnregisterMessage(TAF::MsgStartPerformanceMonitor,
                                        Bind(meter, &FPSMeter::StartPerformanceMonitor));
             TAFCore::UnregisterMessage(TAF::MsgStopPerformanceMonitor, Bind(meter, &FPSMeter::StopPerformanceMonitor));
+            TAFCore::UnregisterMessage(TAF::MsgReportPerformanceMonitor,
+                                       Bind(meter, &FPSMeter::ReportPerformanceMonitor));
         }
         executor->Destroy();
     }

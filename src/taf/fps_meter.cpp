@@ -208,6 +208,13 @@ bool FPSMeter::StopPerformanceMonitor(const Values& args) {
     return true;
 }
 
+bool FPSMeter::ReportPerformanceMonitor(const Values& args) {
+    String name = args.at(0).As<String>();
+    const bool reported = ReportRunningBlock(name);
+    TAFCore::Respond(TAF::MsgReportPerformanceMonitor, {name, reported});
+    return true;
+}
+
 float FPSMeter::ManagedMemory() {
     return LastSamples().ManagedMemory;
 }

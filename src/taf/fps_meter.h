@@ -68,9 +68,10 @@ public:
     void BeforeTestStarted() override;
     void AfterTestFinished() override;
 
-    /// The handlers of "_StartPerformanceMonitor" and "_StopPerformanceMonitor".
+    /// The handlers of "_StartPerformanceMonitor", "_StopPerformanceMonitor" and "_ReportPerformanceMonitor".
     bool StartPerformanceMonitor(const Values& args);
     bool StopPerformanceMonitor(const Values& args);
+    bool ReportPerformanceMonitor(const Values& args);
 
     /// Reports a running block as it stands, and leaves it running: a test that runs until it is stopped from outside
     /// reports this way, and the last line counts. False when no such block runs or it has no frames yet.

@@ -71,6 +71,11 @@ void TAF::StopPerformanceMonitor(const String& blockName) {
     RunCommand("StopPerformanceMonitor", MsgStopPerformanceMonitor, {blockName}, "", nullptr, false);
 }
 
+bool TAF::ReportPerformanceMonitor(const String& blockName) {
+    return RunCommand("ReportPerformanceMonitor", MsgReportPerformanceMonitor, {blockName}, "", nullptr, true)
+        .As<bool>();
+}
+
 void TAF::Sleep(float seconds) {
     if (seconds <= 0) return;
     auto longer = Timeout(TAFCore::Timeout() + TimeSpan::FromSeconds(seconds));

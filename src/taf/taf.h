@@ -81,6 +81,7 @@ public:
     static constexpr const char* MsgSetToggle = "_SetToggle";
     static constexpr const char* MsgStartPerformanceMonitor = "_StartPerformanceMonitor";
     static constexpr const char* MsgStopPerformanceMonitor = "_StopPerformanceMonitor";
+    static constexpr const char* MsgReportPerformanceMonitor = "_ReportPerformanceMonitor";
     static constexpr const char* MsgSleep = "_Sleep";
     static constexpr const char* MsgGetExternalVar = "_MsgGetExternalVar";
     static constexpr const char* MsgTakeScreenshot = "_MsgTakeScreenshot";
@@ -135,6 +136,9 @@ public:
 
     static void StartPerformanceMonitor(const String& blockName);
     static void StopPerformanceMonitor(const String& blockName);
+    /// Reports the running block as it stands and leaves it running, for a test that runs until the host stops it;
+    /// false when no such block runs or it has no frames yet.
+    static bool ReportPerformanceMonitor(const String& blockName);
     /// Waits that long on the game side; nothing for 0 or less.
     static void Sleep(float seconds);
     /// The launch parameter's text, or null when it is not set.

@@ -108,6 +108,13 @@ class PerfTableTest(unittest.TestCase):
         self.assertTrue(run.measured("P.Basics"))
         self.assertFalse(reports(*self.START).measured("P.Basics"))
 
+    def test_end_after_names_a_test_in_full_or_by_its_method(self):
+        # The client names a test "Method.Suite.Namespace..."; --end-after takes either form.
+        full = "FleetFloodSectorStressTest.FleetsStressTest.Automation.Brask"
+        self.assertEqual(host.end_limit({"FleetFloodSectorStressTest": 60.0}, full), 60.0)
+        self.assertEqual(host.end_limit({full: 5.0}, full), 5.0)
+        self.assertIsNone(host.end_limit({"FleetFloodQuick": 60.0}, full))
+
 
 class JunitTest(unittest.TestCase):
     def test_runs_against_one_server_keep_every_result_and_name_the_later_ones(self):

@@ -1,10 +1,12 @@
 #include "automation/helpers/performance_test_helper.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "automation/helpers/base_test_helper.h"
 #include "automation/helpers/brask_test_helper.h"
 #include "automation/helpers/galaxy_test_helper.h"
+#include "automation/helpers/sector_test_helper.h"
 #include "automation/taf_brask.h"
 #include "core/global.h"
 #include "services/game/player/player_base_utility_service.h"
@@ -79,9 +81,8 @@ void PerformanceTestHelper::MeasureFps(const String& label) {
 
 void PerformanceTestHelper::MeasureGalaxyFps(const String& label) {
     const auto timeout = ExtendForWindow();
-    // TODO(SectorTestHelper): the frontier sectors, then the player's home sector.
-    std::vector<String> sectors;
-    throw NotSupportedError("The galaxy's measurement needs the sector test helper");
+    std::vector<String> sectors = SectorTestHelper::GetFrontierSectors();
+    sectors.push_back(SectorTestHelper::GetPlayerHomeSector());
     TAF::StartPerformanceMonitor(label);
     TAF::Sleep(State().MeasureFpsForSec);
     for (size_t i = 0; i < std::min<size_t>(GalaxySectorsToVisit, sectors.size()); ++i) {
@@ -102,8 +103,7 @@ void PerformanceTestHelper::MeasureSectorFps(const String& label, const std::vec
     TAF::StartPerformanceMonitor(label);
     TAF::Sleep(State().MeasureFpsForSec);
     for (size_t i = 0; i < std::min<size_t>(SectorNodesToVisit, nodes.size()); ++i) {
-        // TODO(SectorTestHelper): animate the camera to the node.
-        throw NotSupportedError("The sector's measurement needs the sector test helper");
+        SectorTestHelper::AnimateCameraToPoi(nodes[i]);
         BraskTestHelper::WaitUntilCameraAnimation();
         TAFBrask::TapSelectableEntry(nodes[i]);
         TAFBrask::WaitForNavStateEnter("SectorMapActive>PoiInspection>PoiInspectionView");

@@ -13,6 +13,7 @@
 #include "foundation/time/i_time_provider.h"
 #include "processors/alliance/alliance_utility.h"
 #include "processors/fleets/fleet_utility.h"
+#include "services/game/platform/debug_service.h"
 
 namespace Brask {
 
@@ -152,7 +153,9 @@ void FleetOwnershipInterpreter::Refresh(const Ref<RuntimeEntity>& fleet) {
     const auto ownership = fleet->Current<PlayerOwnershipData>();
     if (!ownership) return;
     const auto alliance = m_entityManager->GetEntity(m_localPlayerService->PlayerAllianceId());
-    const bool isMember = AllianceUtility::IsPlayerIdMemberOfAlliance(OwnerOf(fleet), alliance);
+    // Stress tests may ask that every fleet count as the alliance's, to load the sector as a big alliance would.
+    const bool isMember = DebugService::ForceFleetsToBelongLocalPlayerAlliance() ||
+                          AllianceUtility::IsPlayerIdMemberOfAlliance(OwnerOf(fleet), alliance);
     if (std::exchange(ownership->BelongsToLocalPlayerAlliance, isMember) != isMember) fleet->MarkModified(ownership);
     if (ownership->BelongsToLocalPlayer) RecountFleetsInCombat();
 }
