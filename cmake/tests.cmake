@@ -126,8 +126,8 @@ if(TARGET brask AND TARGET brask-devserver)
                                           --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
         set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 900)
     endforeach()
-    # Not yet run. Each passes its first run; the second waits for a login on a device that is signed in already.
-    set_tests_properties(taf_Alliance taf_TAFCleanUp taf_PressAllianceButtonAfterSectorButton PROPERTIES DISABLED TRUE)
+    # Not yet run. It passes its first run; the second waits for a login on a device that is signed in already.
+    set_tests_properties(taf_PressAllianceButtonAfterSectorButton PROPERTIES DISABLED TRUE)
     # The conflict's mail does not open from the sector map yet; the commander tests wait for the commander details
     # screen.
     set_tests_properties(taf_Conflicts taf_CommanderAcademyMenu taf_CommanderSkillTreeMenu
