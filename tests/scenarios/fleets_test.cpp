@@ -435,8 +435,8 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     // Back from the node to its tree, from the trees to the commander's profile, which shows the spent point, and out.
     Navigate("global_menu_back");
     ASSERT_TRUE(Await([] { return IsIn("global", "SkillTrees"); })) << StateOf("global") << Log();
-    ASSERT_TRUE(AwaitWidget("SkillsMenu/Card/TitleBar/Header/header_title(Clone)/BackButton")) << Log();
-    Tap("SkillsMenu/Card/TitleBar/Header/header_title(Clone)/BackButton");
+    ASSERT_TRUE(AwaitWidget("SkillsMenu/TitleBar/Header/header_title(Clone)/BackButton")) << Log();
+    Tap("SkillsMenu/TitleBar/Header/header_title(Clone)/BackButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Buff List"); })) << StateOf("global") << Log();
     ASSERT_TRUE(AwaitWidget("CommanderDetailsMenu/Content/TitleContainer/Title/Close")) << Log();
     EXPECT_EQ(
