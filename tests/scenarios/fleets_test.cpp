@@ -514,27 +514,28 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
             if (child->ActiveInHierarchy()) rows.push_back(child);
         }
         const auto slot = rows.at(row);
-        for (const char* button : {"SelectButton", "SkillsButton"}) {
-            const auto found = slot->FindChild(std::string("Actions/ButtonContainer/") + button);
+        for (const char* button :
+             {"ButtonContainer/RecruitButton", "ButtonContainer/ViewUpgradeButtons/UpgradeButton"}) {
+            const auto found = slot->FindChild(button);
             if (found && found->ActiveInHierarchy())
                 shown.push_back(found->GetComponentInChildren<Engine::CanvasText>()->Text().Str());
         }
         return shown;
     };
     const auto named = [&](int row) { return fmt::format("{}", fmt::join(rowButtons(row), ", ")); };
-    EXPECT_TRUE(Await([&] { return named(0) == "Skills"; })) << named(0);
+    EXPECT_TRUE(Await([&] { return named(0) == "Details"; })) << named(0);
     EXPECT_TRUE(Await([&] { return named(1) == "Recruit"; })) << named(1);
-    Tap("CommanderListMenu/Card/Slots/TAFCommanderListSlot_0/Actions/ButtonContainer/SkillsButton");
+    Tap("CommanderListMenu/Card/Slots/TAFCommanderListSlot_0/ButtonContainer/ViewUpgradeButtons/UpgradeButton");
     OpenSkillTrees();
     Navigate("global_menu_close");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     Services().GetProvider<IUIActionRegistry>()->TriggerAction("SelectCommander",
                                                                {String("CommanderList[1]"), freePlace});
     ASSERT_TRUE(Await([] { return IsIn("base", "RecruitCommander"); })) << StateOf("base") << Log();
-    ASSERT_TRUE(AwaitWidget("RecruitCommanderMenu/Card/TitleBar/RecruitButton")) << Log();
+    ASSERT_TRUE(AwaitWidget("RecruitCommanderMenu/TitleBar/RecruitButton")) << Log();
     Type("RecruitCommanderMenu/Card/NameField", "Maren Tolliver");
     SaveScreenshot("recruit_commander");
-    Tap("RecruitCommanderMenu/Card/TitleBar/RecruitButton");
+    Tap("RecruitCommanderMenu/TitleBar/RecruitButton");
 
     ASSERT_TRUE(Await([] { return IsIn("base", "CommanderList"); })) << StateOf("base") << Log();
     ASSERT_TRUE(Await([&] { return freePlace->Commander() != nullptr; })) << Log();
