@@ -129,8 +129,9 @@ if(TARGET brask AND TARGET brask-devserver)
     # Not yet run. Each passes its first run; in the second the game, signed in again, comes back in the sector map
     # where the first left it, and the login waits for the base.
     set_tests_properties(taf_Conflicts taf_PressAllianceButtonAfterSectorButton PROPERTIES DISABLED TRUE)
-    # The commander tests: the academy's commander details wait behind the guidance that the academy opens first; the
-    # send-fleet card has no portrait button to the commander details yet.
+    # The commander tests: in the academy a guidance dialogue and the tasks popup (after the headquarters upgrade) stand
+    # over the commander list, so its commander details do not open; the send-fleet card has no portrait button to the
+    # commander details yet.
     set_tests_properties(taf_CommanderAcademyMenu taf_CommanderSkillTreeMenu taf_CommanderSkillTreeMenuBackButton
                          PROPERTIES DISABLED TRUE)
     # The game's checks of its own ground: the servers reached, and the rotation power against its reference.
