@@ -145,12 +145,14 @@ if(TARGET brask AND TARGET brask-devserver)
                                           --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
         set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 900)
     endforeach()
-    # Not yet run. Each passes its first run; the second waits for a login on a device that is signed in already.
-    set_tests_properties(taf_Alliance taf_TAFCleanUp taf_PressAllianceButtonAfterSectorButton PROPERTIES DISABLED TRUE)
-    # The conflict's mail does not open from the sector map yet; the commander tests wait for the commander details
-    # screen.
-    set_tests_properties(taf_Conflicts taf_CommanderAcademyMenu taf_CommanderSkillTreeMenu
-                         taf_CommanderSkillTreeMenuBackButton PROPERTIES DISABLED TRUE)
+    # Not yet run. Each passes its first run; in the second the game, signed in again, comes back in the sector map
+    # where the first left it, and the login waits for the base.
+    set_tests_properties(taf_Conflicts taf_PressAllianceButtonAfterSectorButton PROPERTIES DISABLED TRUE)
+    # The commander tests: in the academy a guidance dialogue and the tasks popup (after the headquarters upgrade) stand
+    # over the commander list, so its commander details do not open; the send-fleet card has no portrait button to the
+    # commander details yet.
+    set_tests_properties(taf_CommanderAcademyMenu taf_CommanderSkillTreeMenu taf_CommanderSkillTreeMenuBackButton
+                         PROPERTIES DISABLED TRUE)
     # The game's checks of its own ground: the servers reached, and the rotation power against its reference.
     add_test(NAME taf_GameSelfTests COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
         --filter "+n=TestInternetAvailability +n=TestKivoInternetAvailability +n=QuaternionPow"

@@ -42,7 +42,9 @@ bool GameSideHandlers::HandleClickButton(const String& buttonName) {
             return false;
         if (auto target = framelet->ClickTarget()) object = target;
     }
-    if (const auto control = object->GetComponent<ButtonControl>(); control && !control->IsReadyForInput())
+    // A press while a panel comes or goes (a toast that a pushed mail brings) would be dropped: wait until it is taken.
+    if (const auto control = object->GetComponent<ButtonControl>();
+        control && (!control->IsReadyForInput() || !control->CanProcessButton()))
         return false;
     GUIMsgHelper::ClickButton(object);
     return true;

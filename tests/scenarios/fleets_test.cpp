@@ -140,7 +140,14 @@ protected:
         ReadDialogues();
         Tap("CommandersStrip/Strip/Commanders/TAFSortedCommandersSlot_0/CommanderHud_pfb/"
             "CommanderOpenDetailButton_VISBOUND");
-        ASSERT_TRUE(Await([] { return IsIn("global", "Commander Details"); })) << StateOf("global") << Log();
+        ASSERT_TRUE(Await([] { return IsIn("global", "MainHud Commander Details"); })) << StateOf("global") << Log();
+    }
+    /// From the commander's profile, which a commander's "Skills" opens, on to its skill trees.
+    void OpenSkillTrees() {
+        ASSERT_TRUE(Await([] { return IsIn("global", "Buff List"); })) << StateOf("global") << Log();
+        ASSERT_TRUE(AwaitWidget("CommanderDetailsMenu/Content/CommanderProfile/btn_Neutral_pfb")) << Log();
+        Tap("CommanderDetailsMenu/Content/CommanderProfile/btn_Neutral_pfb");
+        ASSERT_TRUE(Await([] { return IsIn("global", "SkillTrees"); })) << StateOf("global") << Log();
     }
     /// Lets time pass for the client and the server alike, a second at a time, until the condition holds.
     bool PassOnBoth(const std::function<bool()>& condition, int seconds) {
@@ -369,7 +376,8 @@ TEST_F(Fleets, SendFleetWithNoNodeChosenSaysWhyAndSendsOnceOneIs) {
     Step(10);
     SaveScreenshot("send_fleet_no_node");
     // Each order's label stands on one line of its button.
-    for (const char* button : {"SendFleetButton", "RedirectButton", "RecallButton_VISBOUND", "BoostButtonContainer/Boost_VISBOUND"}) {
+    for (const char* button :
+         {"SendFleetButton", "RedirectButton", "RecallButton_VISBOUND", "BoostButtonContainer/Boost_VISBOUND"}) {
         const auto label = UiDriver::Find<Engine::CanvasText>(Deployed(button) + "/Label");
         EXPECT_LE(label->PreferredWidth(),
                   label->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width)
@@ -388,7 +396,7 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EnterGame();
     OpenDetails();
     Tap("MainHudCommanderDetails/SkillsButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Skill Tree"); })) << StateOf("global") << Log();
+    OpenSkillTrees();
     const auto commander = ModelAt<ProxyModel>("EntityStoreCommander")->TryCastReferencedModel<CommanderModel>();
     ASSERT_TRUE(commander);
     ASSERT_EQ(commander->AvailableSkillPoints(), 1) << "a new commander has one point";
@@ -423,6 +431,21 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EXPECT_EQ(commander->SpentSkillPoints(), 1);
     EXPECT_EQ(registry->GetActionContext("Upgrade")->Context(), ActionContextValue::Invalid) << "no point left";
     EXPECT_EQ(registry->GetActionContext("Reset")->Context(), ActionContextValue::Valid);
+
+    // Back from the node to its tree, from the trees to the commander's profile, which shows the spent point, and out.
+    Navigate("global_menu_back");
+    ASSERT_TRUE(Await([] { return IsIn("global", "SkillTrees"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(AwaitWidget("SkillsMenu/TitleBar/Header/header_title(Clone)/BackButton")) << Log();
+    Tap("SkillsMenu/TitleBar/Header/header_title(Clone)/BackButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Buff List"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(AwaitWidget("CommanderDetailsMenu/Content/TitleContainer/Title/Close")) << Log();
+    EXPECT_EQ(
+        UiDriver::Find<Engine::CanvasText>("CommanderDetailsMenu/Content/CommanderProfile/SkillPoints/Value")->Text(),
+        "0");
+    Step(10);
+    SaveScreenshot("commander_details_menu");
+    Tap("CommanderDetailsMenu/Content/TitleContainer/Title/Close");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
@@ -442,7 +465,7 @@ TEST_F(Fleets, AWonBattleRaisesTheCommandersLevelAndTheNewSkillPointIsSpentInIts
 
     // Both points go into the assault tree, the second into the firepower's next level.
     Tap("MainHudCommanderDetails/SkillsButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Skill Tree"); })) << StateOf("global") << Log();
+    OpenSkillTrees();
     ASSERT_TRUE(Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(
         *UIDataKey::CreateDataKey("SelectedTab"), "Set", {String("skilltree_assault")}));
     const auto registry = Services().GetProvider<IUIActionRegistry>();
@@ -491,27 +514,28 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
             if (child->ActiveInHierarchy()) rows.push_back(child);
         }
         const auto slot = rows.at(row);
-        for (const char* button : {"SelectButton", "SkillsButton"}) {
-            const auto found = slot->FindChild(std::string("Actions/ButtonContainer/") + button);
+        for (const char* button :
+             {"ButtonContainer/RecruitButton", "ButtonContainer/ViewUpgradeButtons/UpgradeButton"}) {
+            const auto found = slot->FindChild(button);
             if (found && found->ActiveInHierarchy())
                 shown.push_back(found->GetComponentInChildren<Engine::CanvasText>()->Text().Str());
         }
         return shown;
     };
     const auto named = [&](int row) { return fmt::format("{}", fmt::join(rowButtons(row), ", ")); };
-    EXPECT_TRUE(Await([&] { return named(0) == "Skills"; })) << named(0);
+    EXPECT_TRUE(Await([&] { return named(0) == "Details"; })) << named(0);
     EXPECT_TRUE(Await([&] { return named(1) == "Recruit"; })) << named(1);
-    Tap("CommanderListMenu/Card/Slots/TAFCommanderListSlot_0/Actions/ButtonContainer/SkillsButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Skill Tree"); })) << StateOf("global") << Log();
+    Tap("CommanderListMenu/Card/Slots/TAFCommanderListSlot_0/ButtonContainer/ViewUpgradeButtons/UpgradeButton");
+    OpenSkillTrees();
     Navigate("global_menu_close");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     Services().GetProvider<IUIActionRegistry>()->TriggerAction("SelectCommander",
                                                                {String("CommanderList[1]"), freePlace});
     ASSERT_TRUE(Await([] { return IsIn("base", "RecruitCommander"); })) << StateOf("base") << Log();
-    ASSERT_TRUE(AwaitWidget("RecruitCommanderMenu/Card/TitleBar/RecruitButton")) << Log();
+    ASSERT_TRUE(AwaitWidget("RecruitCommanderMenu/TitleBar/RecruitButton")) << Log();
     Type("RecruitCommanderMenu/Card/NameField", "Maren Tolliver");
     SaveScreenshot("recruit_commander");
-    Tap("RecruitCommanderMenu/Card/TitleBar/RecruitButton");
+    Tap("RecruitCommanderMenu/TitleBar/RecruitButton");
 
     ASSERT_TRUE(Await([] { return IsIn("base", "CommanderList"); })) << StateOf("base") << Log();
     ASSERT_TRUE(Await([&] { return freePlace->Commander() != nullptr; })) << Log();

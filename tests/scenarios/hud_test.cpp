@@ -146,6 +146,21 @@ TEST_F(HudScenario, TheModeButtonsGoToTheGalaxyAHomeSectorAndBack) {
     EXPECT_TRUE(IsIn("base", "DefaultBase"));
 }
 
+// The HUD's mail button opens the mailbox from the sector map as it does over the base.
+TEST_F(HudScenario, TheMailboxOpensFromTheSectorMap) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(Await([] { return IsValid("EnterHomeSector"); })) << Log();
+    Tap("MainHudBottom/Modes/NavButton_Sector");
+    ASSERT_TRUE(AwaitWidget("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)")) << StateOf("base").Str();
+    Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("Hud/Menus/Mail/HudButton_Mail")) << Log();
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("MailListMenu")) << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 // The player's name and id are stamped where the watermark moves about; no button of the HUD lies there, at 16:9 or at
 // 21:9.
 TEST_F(HudScenario, TheWatermarkMovesWhereNoHudButtonIs) {

@@ -47,8 +47,11 @@ public:
     Ref<Engine::SceneObject> SpinningContextObject;
     Ref<Brask::BraskSound> BraskSound;
 
-protected:
+    /// Whether a press now would be taken: its action is valid, no press came this frame, one finger is down. A
+    /// press that is not taken is dropped, so whoever presses for the player waits for this.
     virtual bool CanProcessButton() const;
+
+protected:
     /// Null for a silent button.
     virtual Ref<Brask::BraskSound> TryGetButtonSound() const;
     /// Only with the effect `SetInteractable`.
@@ -75,8 +78,10 @@ public:
     /// Accepts every press, also while panels come and go.
     bool AlwaysAllowButtonProcessing = false;
 
-protected:
+    /// Nor while a panel comes or goes.
     bool CanProcessButton() const override;
+
+protected:
     Ref<Brask::BraskSound> TryGetButtonSound() const override;
     void ShowActionContext(ActionContextValue context) override;
     void OnWake() override;
