@@ -509,6 +509,11 @@ void BaseTestHelper::DestroyAction(const String& buildingName, int64_t initBuild
     BraskTestHelper::ClickGenericMessageBoxOkay();
     TAFBrask::WaitForPanelUnloaded("BuildingSelectMenu");
     TAFBrask::WaitForNavStateEnter("Base>BaseActive>DefaultBase");
+    // The base lets the building go when the server's answer arrives, which on a busy machine may come after the menu
+    // has closed.
+    TAF::PollUntil("one " + buildingName + " fewer", [buildingName, initBuildingCount] {
+        return Base()->BuildingCount(PrefixBuildingName(buildingName)) < initBuildingCount;
+    });
     Assert::That(BuildingCount(buildingName) == initBuildingCount - 1, "Failed to destroy building");
 }
 
