@@ -77,6 +77,17 @@ protected:
     }
 
     /// A node that computer fleets hold against the player, and the sector it lies in.
+    /// The player founds an alliance of their own, and the client hears of it.
+    void FoundOwnAlliance() {
+        m_server.Invoke([&] {
+            CreateAllianceRequestData request;
+            request.DisplayName = "WREN";
+            request.Description = "The player's own";
+            m_server.Game().AlliancesOf(PlayerId()).Create(request);
+        });
+        ASSERT_TRUE(Await([] { return Services().GetProvider<ILocalPlayerService>()->IsInAlliance(); })) << Log();
+    }
+
     void FindHeldNode() {
         std::tie(m_node, m_sector) = OnServer([](DevServer::GameBackend& game) {
             for (const auto& [id, entry] : game.Live().HeldNodes()) {
@@ -257,13 +268,8 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
 // buttons show it: a usable one must not look like the greyed-out one beside it.
 TEST_F(ActivityView, TheRallyButtonsLookAsUsableAsTheyAre) {
     EnterGame();
-    m_server.Invoke([&] {
-        CreateAllianceRequestData request;
-        request.DisplayName = "WREN";
-        request.Description = "The player's own";
-        m_server.Game().AlliancesOf(PlayerId()).Create(request);
-    });
-    ASSERT_TRUE(Await([] { return Services().GetProvider<ILocalPlayerService>()->IsInAlliance(); })) << Log();
+    FoundOwnAlliance();
+    if (HasFatalFailure()) return;
     FindHeldNode();
     OpenActivityView();
     Step(30);
@@ -294,13 +300,8 @@ TEST_F(ActivityView, TheRallyButtonsLookAsUsableAsTheyAre) {
 // a rally against it for a member of an alliance.
 TEST_F(ActivityView, ANodeHeldByAComputerFleetShowsItAndStartsARallyAgainstIt) {
     EnterGame();
-    m_server.Invoke([&] {
-        CreateAllianceRequestData request;
-        request.DisplayName = "WREN";
-        request.Description = "The player's own";
-        m_server.Game().AlliancesOf(PlayerId()).Create(request);
-    });
-    ASSERT_TRUE(Await([] { return Services().GetProvider<ILocalPlayerService>()->IsInAlliance(); })) << Log();
+    FoundOwnAlliance();
+    if (HasFatalFailure()) return;
     FindHeldNode();
     EnterSector();
     const std::string node = OtherNode();
