@@ -207,6 +207,16 @@ void GameScenario::CreatePlayerInCode(const String& name, const String& faction)
     const auto account = Services().GetProvider<IAuthService>()->CreateBraskAccountLocally(name, faction);
     login->CreateGameSession(account, nullptr);
     ASSERT_TRUE(Await([&] { return login->IsLoggedIntoGame(); })) << Log();
+    // A login check that answered before the player existed has sent the boot on to the profile screens, from which a
+    // sign-in goes back to the check; the check then finds the player.
+    const auto navigation = Services().GetProvider<INavigationService>();
+    static_cast<void>(Await([&] {
+        const auto state = navigation->GetCurrentState("base");
+        if (!state) return false;
+        if (state->Name() == "Faction Select") navigation->HandleNavigationRequest("login_completed");
+        const std::string& path = state->Path().Str();
+        return path.find("Main Game State") != std::string::npos || path.find("FTUE") != std::string::npos;
+    }));
 }
 
 String GameScenario::AwaitCodeSentTo(const std::string& email) {
