@@ -77,6 +77,23 @@ protected:
     }
 
     /// A node that computer fleets hold against the player, and the sector it lies in.
+    /// A side of the node as the server describes it: twenty starfighters of a level-3 computer fleet of no faction.
+    static Json CorsairsSide() {
+        const Json blaster = {{"damage_strengths_keys", {"Blaster"}}, {"damage_strengths_values", {300.0}}};
+        const Json spawn = {{"npc_faction_template", "npc_corsairs"}, {"level", 3}, {"loot_table", "loot_corsairs"}};
+        return {{"faction", "None"},
+                {"player_count", 0},
+                {"fleet_strength", blaster},
+                {"unit_status",
+                 {{{"unit", "ship_insurgent_starfighter"},
+                   {"faction", "None"},
+                   {"total_active_count", 20},
+                   {"total_original_count", 20},
+                   {"total_current_health", 1500.0},
+                   {"total_max_health", 2000.0}}}},
+                {"pve_fleet_spawn_details", spawn}};
+    }
+
     /// The player founds an alliance of their own, and the client hears of it.
     void FoundOwnAlliance() {
         m_server.Invoke([&] {
@@ -216,19 +233,7 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     EXPECT_TRUE(Await([&] { return !shipList(); }));
 
     // A computer fleet of no faction at the node, as the server describes the node's sides: its panel shows it.
-    const Json blaster = {{"damage_strengths_keys", {"Blaster"}}, {"damage_strengths_values", {300.0}}};
-    const Json corsairs = {{"faction", "None"},
-                           {"player_count", 0},
-                           {"fleet_strength", blaster},
-                           {"unit_status",
-                            {{{"unit", "ship_insurgent_starfighter"},
-                              {"faction", "None"},
-                              {"total_active_count", 20},
-                              {"total_original_count", 20},
-                              {"total_current_health", 1500.0},
-                              {"total_max_health", 2000.0}}}},
-                           {"pve_fleet_spawn_details",
-                            {{"npc_faction_template", "npc_corsairs"}, {"level", 3}, {"loot_table", "loot_corsairs"}}}};
+    const Json corsairs = CorsairsSide();
     m_server.Push(m_node, {{"FleetActivityDetail",
                             {{"message_template", {{"identifier", m_node}}}, {"faction_unit_status", {corsairs}}}}});
     ASSERT_TRUE(Await([] { return Text("ActivityView.Poi.PVEFleet.Level") == String("Level 3"); })) << Log();
@@ -308,27 +313,15 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetShowsItAndStartsARallyAgainstIt) {
     ASSERT_TRUE(Await([&] { return Entity(node) && Entity(node)->ContainsData<SpaceNodeSummaryData>(); })) << Log();
 
     // The server describes the node's sides: a computer fleet of no faction, level 3.
-    const Json blaster = {{"damage_strengths_keys", {"Blaster"}}, {"damage_strengths_values", {300.0}}};
-    const Json spawn = {{"npc_faction_template", "npc_corsairs"}, {"level", 3}, {"loot_table", "loot_corsairs"}};
-    const Json corsairs = {{"faction", "None"},
-                           {"player_count", 0},
-                           {"fleet_strength", blaster},
-                           {"unit_status",
-                            {{{"unit", "ship_insurgent_starfighter"},
-                              {"faction", "None"},
-                              {"total_active_count", 20},
-                              {"total_original_count", 20},
-                              {"total_current_health", 1500.0},
-                              {"total_max_health", 2000.0}}}},
-                           {"pve_fleet_spawn_details", spawn}};
+    const Json corsairs = CorsairsSide();
     m_server.Push(m_sector, {{"StationedFleetsAggregate",
                               {{"message_template", {{"identifier", node}}},
                                {"stationed_fleets_faction_aggregates_keys", {"None"}},
                                {"stationed_fleets_faction_aggregates_values",
                                 {{{"faction", "None"},
                                   {"player_count", 1},
-                                  {"fleet_strength", blaster},
-                                  {"pve_fleet_spawn_details", spawn}}}}}},
+                                  {"fleet_strength", corsairs["fleet_strength"]},
+                                  {"pve_fleet_spawn_details", corsairs["pve_fleet_spawn_details"]}}}}}},
                              {"FleetActivityDetail",
                               {{"message_template", {{"identifier", node}}}, {"faction_unit_status", {corsairs}}}}});
     ASSERT_TRUE(Await([&] {
