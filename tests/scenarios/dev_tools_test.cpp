@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "devtools/dev_tools_controller.h"
 #include "devtools/tools/perf_metrics.h"
+#include "engine/platform/device.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "states/navigation/i_navigation_service.h"
@@ -75,8 +77,10 @@ TEST_F(DevTools, TheOverlayShowsTheMemoryOfALoadedSectorAndHidesTheLatencyOfALos
     navigation->HandleNavigationRequest(String("enter_sector"));
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
     Remeasure();
-    // The base's scene goes as the sector's comes, so the heap may shrink; the process holds more all the same.
-    EXPECT_GT(Overlay()->CurrentStats().Memory.TotalMb, inBase.Memory.TotalMb) << Overlay()->Text();
+    // The base's scene goes as the sector's comes, so the process may hold less than before or more: what the overlay
+    // shows is what the process holds now, measured afresh in the sector.
+    const auto resident = static_cast<int>(Engine::Device::Status().ResidentMemory() / (1024 * 1024));
+    EXPECT_NEAR(Overlay()->CurrentStats().Memory.TotalMb, resident, std::max(8, resident / 20)) << Overlay()->Text();
 
     m_server.Stop();
     ASSERT_TRUE(PassUntil([] { return Overlay()->CurrentStats().Latency < 0; }, 30)) << Overlay()->Text();
