@@ -79,7 +79,7 @@ bool GameScenario::Await(const std::function<bool()>& condition) {
         const auto now = steady_clock::now();
         m_lastWait = {frame, duration<double>(now - start).count()};
         if (holds) return true;
-        if (frame >= MinimumFrames && now - start > seconds(8)) return false;
+        if (frame >= MinimumFrames && now - start > seconds(20)) return false;
         // The game's own timers need nothing but frames, but the server, the network and the workers need their turn
         // on a busy machine: the next frame comes as soon as one of them reports to the main thread, or after a
         // millisecond.

@@ -46,7 +46,7 @@ protected:
     void Step(int frames);
     /// Lets this much time pass on the clock in one go, as when the game hangs a moment, and runs a frame.
     void Pass(double seconds);
-    /// Runs frames until the condition holds; false once both 8 s of real time and 800 frames (8 s on the clock) have
+    /// Runs frames until the condition holds; false once both 20 s of real time and 800 frames (8 s on the clock) have
     /// passed. The game waits for the network in real time and for its own timers in frames, and a busy machine runs
     /// fewer frames in a second.
     [[nodiscard]] bool Await(const std::function<bool()>& condition);
