@@ -20,7 +20,7 @@ test: build/dev/build.ninja
 	ctest --preset dev --parallel $(shell nproc)
 
 bench: build/release/build.ninja
-	cmake --build --preset release --target brask-bench
+	cmake --build --preset release --target brask-bench content
 	build/release/bin/brask-bench $(ARGS)
 
 # The performance suite and the fleet floods in full, drawn in software at a phone-like size; then the endless

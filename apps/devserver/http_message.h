@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,6 +52,9 @@ struct Response {
     /// How long the answer is held back; other connections are served meanwhile.
     std::chrono::milliseconds Delay = {};
     Fault InjectedFault = Fault::None;
+    /// A held answer, as for a long poll: until `Delay` has passed it is asked again now and then, on the server's
+    /// thread, and the first answer it gives leaves at once; this response leaves when it gives none.
+    std::function<std::optional<Response>()> Awaited = {};
 
     static Response Text(std::string body, int status = 200);
     static Response Json(std::string body, int status = 200);

@@ -117,8 +117,7 @@ std::optional<Response> RefusedTransferCoding(const http::request_parser<http::s
 bool IsLoopbackHost(std::string_view host) {
     if (host.starts_with('[')) {
         const size_t end = host.find(']');
-        return end != host.npos && host.substr(1, end - 1) == "::1" &&
-               (end + 1 == host.size() || host[end + 1] == ':');
+        return end != host.npos && host.substr(1, end - 1) == "::1" && (end + 1 == host.size() || host[end + 1] == ':');
     }
     host = host.substr(0, host.find(':'));
     if (host == "localhost") return true;
@@ -319,6 +318,21 @@ awaitable<bool> Connection::Read(beast::flat_buffer& buffer, http::request_parse
 }
 
 awaitable<bool> Connection::Write(Response response, bool keepAlive) {
+    if (response.Awaited) {
+        constexpr std::chrono::milliseconds AskEvery{50};
+        const auto until = std::chrono::steady_clock::now() + response.Delay;
+        response.Delay = {};
+        for (auto left = until - std::chrono::steady_clock::now(); left.count() > 0;
+             left = until - std::chrono::steady_clock::now()) {
+            m_delay.expires_after(std::min<std::chrono::steady_clock::duration>(AskEvery, left));
+            co_await m_delay.async_wait(use_awaitable);
+            if (std::optional<Response> ready = response.Awaited()) {
+                response = std::move(*ready);
+                break;
+            }
+        }
+        response.Awaited = nullptr;
+    }
     if (response.Delay.count() > 0) {
         m_delay.expires_after(response.Delay);
         co_await m_delay.async_wait(use_awaitable);

@@ -43,10 +43,40 @@ PlatformBackend::PlatformBackend(const Path& folder, CodeSender sendCode)
 
 PlatformBackend::~PlatformBackend() = default;
 
+namespace {
+
+/// The longest that a poll for events is held open, well inside the time that clients wait for an answer.
+constexpr std::chrono::milliseconds MostHeld{10'000};
+
+/// How long the caller asked to wait for events, when this answer brought none; zero otherwise.
+std::chrono::milliseconds HoldFor(std::string_view path, std::string_view body, const PlatformBackend::Answer& answer) {
+    if (answer.Status != 200 || path.substr(PATH_PREFIX.size()) != "events") return {};
+    const Json arguments = TryParseJson(body).value_or(Json());
+    if (!arguments.is_object() || !arguments.contains("wait") || !arguments["wait"].is_number()) return {};
+    const Json events = TryParseJson(answer.Body).value_or(Json()).value("events", Json::array());
+    if (!events.empty()) return {};
+    return std::clamp(std::chrono::milliseconds(ToLong(arguments["wait"].get<double>())), std::chrono::milliseconds(0),
+                      MostHeld);
+}
+
+}  // namespace
+
 void PlatformBackend::Mount(Router& router) {
     router.Add("*", std::string(PATH_PREFIX) + "*", [this](const Request& request) {
         Answer answer = Handle(request.Method, request.Path(), request.Body);
-        return Response::Json(std::move(answer.Body), answer.Status);
+        Response response = Response::Json(answer.Body, answer.Status);
+        // A poll that asks to wait, and finds nothing yet, is answered once there is something, or when the wait is
+        // over: an idle client then asks a few times a minute rather than several times a second.
+        if (const auto hold = HoldFor(request.Path(), request.Body, answer); hold.count() > 0) {
+            response.Delay = hold;
+            response.Awaited = [this, path = std::string(request.Path()),
+                                body = request.Body]() -> std::optional<Response> {
+                Answer again = Handle("POST", path, body);
+                if (HoldFor(path, body, again).count() > 0) return std::nullopt;
+                return Response::Json(std::move(again.Body), again.Status);
+            };
+        }
+        return response;
     });
 }
 

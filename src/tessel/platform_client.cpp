@@ -9,17 +9,30 @@ namespace {
 
 constexpr std::chrono::milliseconds POLL_INTERVAL(250);
 constexpr int MAX_MISSED_POLLS = 3;
+/// How long the server may hold a poll open while there are no events; less than a request may take.
+constexpr int HOLD_MILLISECONDS = 10'000;
 constexpr ErrorDomain POLL_ERRORS{"", 0, 1};
 
 }  // namespace
 
 PlatformClient::PlatformClient(Runtime& runtime) : m_runtime(runtime), m_profile(runtime.Get<Profile>()) {}
 
-void PlatformClient::Call(std::string_view operation, Json arguments, const ErrorDomain& errors, Completion done) {
+PlatformClient::Request PlatformClient::Prepare(std::string_view operation, Json arguments, const ErrorDomain& errors,
+                                                Completion done) const {
     arguments["token"] = m_profile.Token();
     const String url = TrimEnd(Settings::Current().DevServerUrl, "/") + Platform::PATH_PREFIX + operation;
-    m_queue.push_back({url, PrintJson(arguments), errors, std::move(done)});
+    return {url, PrintJson(arguments), errors, std::move(done)};
+}
+
+void PlatformClient::Call(std::string_view operation, Json arguments, const ErrorDomain& errors, Completion done) {
+    m_queue.push_back(Prepare(operation, std::move(arguments), errors, std::move(done)));
     if (m_queue.size() == 1) SendNext();
+}
+
+void PlatformClient::CallBeside(std::string_view operation, Json arguments, const ErrorDomain& errors,
+                                Completion done) {
+    auto request = std::make_shared<Request>(Prepare(operation, std::move(arguments), errors, std::move(done)));
+    m_runtime.Fetch(request->Url, request->Body, [request](const HttpAnswer& answer) { Complete(*request, answer); });
 }
 
 void PlatformClient::SendNext() {
@@ -30,7 +43,10 @@ void PlatformClient::OnAnswer(const HttpAnswer& answer) {
     const Request request = std::move(m_queue.front());
     m_queue.pop_front();
     if (!m_queue.empty()) SendNext();
+    Complete(request, answer);
+}
 
+void PlatformClient::Complete(const Request& request, const HttpAnswer& answer) {
     const ErrorDomain& errors = request.Errors;
     const Json body = TryParseJson(answer.Body).value_or(Json());
     if (!body.is_object()) {
@@ -68,10 +84,28 @@ void EventFeed::Close() {
 }
 
 void EventFeed::PollSoon() {
-    const auto poll = [this, closings = m_closings] {
-        if (closings == m_closings) Poll();
+    const auto wait = [this, closings = m_closings] {
+        if (closings == m_closings) Wait();
     };
-    m_runtime.Post(poll, POLL_INTERVAL);
+    m_runtime.Post(wait, POLL_INTERVAL);
+}
+
+void EventFeed::Wait() {
+    if (m_profile.PersonaId() != m_personaId) return Lose(Disconnection::UserIdChange);
+    const Json arguments{{"topic", m_topic}, {"position", m_position}, {"wait", HOLD_MILLISECONDS}};
+    m_client.CallBeside("events", arguments, POLL_ERRORS,
+                        [this, closings = m_closings](const Json& answer, const Failure& failure) {
+                            if (closings == m_closings) OnWaited(answer, failure);
+                        });
+}
+
+void EventFeed::OnWaited(const Json& answer, const Failure& failure) {
+    // Events, or trouble, are for the poll in order, which delivers the first and decides about the second. A wait that
+    // ended with nothing moves past the events of others and waits again, a moment later, so that a server that does
+    // not hold polls is not asked without pause.
+    if (failure || !answer.at("events").empty()) return Poll();
+    m_position = answer.at("position");
+    PollSoon();
 }
 
 void EventFeed::Poll() {

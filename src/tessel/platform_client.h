@@ -31,6 +31,9 @@ public:
     explicit PlatformClient(Runtime& runtime);
 
     void Call(std::string_view operation, Json arguments, const ErrorDomain& errors, Completion done);
+    /// Sends at once, beside the calls in order, for a call that the server may hold open and that must hold up none
+    /// of them. It carries no order of its own.
+    void CallBeside(std::string_view operation, Json arguments, const ErrorDomain& errors, Completion done);
 
 private:
     struct Request {
@@ -40,15 +43,18 @@ private:
         Completion Done;
     };
 
+    Request Prepare(std::string_view operation, Json arguments, const ErrorDomain& errors, Completion done) const;
     void SendNext();
     void OnAnswer(const HttpAnswer& answer);
+    static void Complete(const Request& request, const HttpAnswer& answer);
 
     Runtime& m_runtime;
     const Profile& m_profile;
     std::deque<Request> m_queue;  ///< The first is in flight.
 };
 
-/// The live events of one topic, which it polls for from the position where a connect answer left off.
+/// The live events of one topic, which it polls for from the position where a connect answer left off. It waits for
+/// them on a poll that the server holds open until there are some, and then fetches them in order with the other calls.
 class EventFeed {
 public:
     EventFeed(Runtime& runtime, const char* topic, std::function<void(const Json& event)> onEvent,
@@ -62,6 +68,8 @@ public:
 
 private:
     void PollSoon();
+    void Wait();
+    void OnWaited(const Json& answer, const Failure& failure);
     void Poll();
     void OnPolled(const Json& answer, const Failure& failure);
     void Lose(Disconnection reason);

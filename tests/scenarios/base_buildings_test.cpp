@@ -35,8 +35,7 @@ namespace {
 class BaseBuildings : public GameScenario {
 protected:
     void EnterBase(const String& name = "Kestrel", const String& faction = "Dominion") {
-        Start(std::getenv("DISPLAY") && std::getenv("BRASK_TEST_WINDOW") ? Engine::DisplayMode::Window
-                                                                         : Engine::DisplayMode::Offscreen);
+        Start(Engine::DisplayMode::Offscreen);
         Tap(MessageBoxButton);
         AnswerFirstRunQuestions();
         CreatePlayerInCode(name, faction);
@@ -348,7 +347,7 @@ TEST_F(BaseBuildings, ARushItemFromTheUpgradeTimerFinishesItAndTheStoreClosesIts
     })) << Log();
 }
 
-/// The same screens on a 21:9 screen; with BRASK_TEST_WINDOW set and a display, in a real window.
+/// The same screens on a 21:9 screen.
 class WideBaseBuildings : public BaseBuildings {
 protected:
     void Configure(ApplicationOptions& options) override {

@@ -4,6 +4,7 @@
 #include "contracts/services/i_local_player_service.h"
 #include "devserver/game/live_world.h"
 #include "engine/canvas/button.h"
+#include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/platform/screen.h"
 #include "first_session/content/ftue_inventory.h"
@@ -80,6 +81,36 @@ TEST_F(HudScenario, TheHudKeepsItsButtonsInStepWithTheBase) {
     SaveScreenshot("profile");
     Tap("PlayerProfileMenu/Card/OwnButtons/MoreButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "More Hub"); }));
+}
+
+TEST_F(HudScenario, EachResourcesPlusStandsClearOfItsNameAndAmountOnA16By9Screen) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(AwaitWidget("Hud/TopBar/CurrencyBar/xenthar_gas/ResourcesButton")) << Log();
+    Step(30);
+    const auto flat = [](const Ref<Engine::RectTransform>& transform) {
+        const auto corners = transform->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    for (const char* item : {"credits", "ferralloy", "Chromium", "polymerite", "xenthar_gas", "crystals"}) {
+        const std::string resource = std::string("Hud/TopBar/CurrencyBar/") + item;
+        const auto plus = flat(UiDriver::Find(resource + "/ResourcesButton")->GetComponent<Engine::RectTransform>());
+        for (const char* line : {"Caption", "Amount"}) {
+            // The text as drawn: from the label's left edge, as wide as it is set.
+            const auto label = UiDriver::Find<Engine::CanvasText>(resource + "/" + line);
+            const auto box = flat(label->GetSceneObject()->GetComponent<Engine::RectTransform>());
+            const float scale =
+                box.Width / label->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width;
+            const auto text =
+                Engine::Rect::FromMinMax(box.Min(), {box.Min().x + label->PreferredWidth() * scale, box.Max().y});
+            EXPECT_FALSE(text.Overlaps(plus)) << item << "'s " << line << " \"" << label->Text() << "\" reaches "
+                                              << text.Max().x << ", its + starts at " << plus.Min().x;
+        }
+    }
+    // And the bar ends inside the screen.
+    const auto sector = flat(UiDriver::Find("Hud/TopBar/ActiveSector")->GetComponent<Engine::RectTransform>());
+    const auto top = flat(UiDriver::Find("Hud/TopBar")->GetComponent<Engine::RectTransform>());
+    EXPECT_LE(sector.Max().x, top.Max().x);
+    SaveScreenshot("hud_resources");
 }
 
 TEST_F(HudScenario, TheResourceTooltipsGetMoreLeadsToTheStoreThatSellsIt) {

@@ -1,3 +1,6 @@
+#include "components/definitions/galaxy.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/entity/entity_template.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "states/navigation/i_navigation_service.h"
@@ -27,6 +30,16 @@ protected:
             << sector << ": " << StateOf("base") << Log();
         Step(60);
     }
+    /// Every sector of the live galaxy, as its definition lists them.
+    static std::vector<String> Sectors() {
+        const auto galaxy =
+            Services().EntityManager()->EntityTemplateProvider()->FindData<GalaxyDefinitionData>("galaxy_default");
+        std::vector<String> sectors;
+        if (galaxy) {
+            for (const auto& entry : galaxy->Sectors) sectors.push_back(entry->Template);
+        }
+        return sectors;
+    }
 };
 
 TEST_F(NormalSession, TheMapsAndEverySectorLogNoError) {
@@ -37,7 +50,9 @@ TEST_F(NormalSession, TheMapsAndEverySectorLogNoError) {
         Navigate("enter_galaxy_map");
         ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
         Step(60);
-        for (const char* sector : {"sec_aurelon", "sec_velmora", "sec_quillan", "sec_tarnhollow"}) Visit(sector);
+        const std::vector<String> sectors = Sectors();
+        ASSERT_GE(sectors.size(), 5u);
+        for (const String& sector : sectors) Visit(sector.Str().c_str());
         Navigate("enter_galaxy_map");
         ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
         Step(60);

@@ -1,14 +1,18 @@
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
 #include "devserver/dev_server.h"
+#include "engine/net/http.h"
+#include "engine/platform/main_thread_queue.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "processors/tasks/tasks_processor.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "contracts/services/i_local_player_service.h"
 #include "services/game/player/player_base_utility_service.h"
-#include "contracts/services/i_transition_coordinator_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
+#include "support/slow_link.h"
 
 namespace Brask {
 namespace {
@@ -58,6 +62,64 @@ TEST_F(SlowServer, ATaskCollectedWhileThePingStallsAndTheServerRefusesAMomentEnd
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase") && !Loading(); }))
         << StateOf("base") << " loading " << Loading() << Log();
     EXPECT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << Log();
+}
+
+/// The same over a network that can be cut, as when a phone loses its signal.
+class LostLink : public SlowServer {
+protected:
+    void Configure(ApplicationOptions& options) override { options.Server = m_link.Address(); }
+    /// Lets the seconds pass as a player who waits would, a few frames at a time, tapping away every box that shows.
+    void WaitTappingBoxes(int seconds) {
+        for (int second = 0; second < seconds; ++second) {
+            Pass(1);
+            for (int frame = 0; frame < 10; ++frame) {
+                Step();
+                Engine::MainThreadQueue::Instance()->WaitForPost(std::chrono::milliseconds(10));
+            }
+            for (const char* button : {PopupButton, MessageBoxButton, StyledBoxButton}) {
+                if (CanSee(button)) Tap(button);
+            }
+        }
+    }
+
+    static constexpr const char* StyledBoxButton =
+        "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    SlowLink m_link{m_server.Port()};
+};
+
+TEST_F(LostLink, ATaskCollectedAsTheLinkIsLostForTwoMinutesCanBeCollectedOnceItIsBackAndTheSectorsStillOpen) {
+    EnterBase();
+    const auto building =
+        Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingByType(BuildingType::Shipyard);
+    ASSERT_TRUE(building);
+    Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(building->UniqueId(), true);
+    ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"); })) << Log();
+    ReadGuidance();
+    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton")) << Log();
+    const int64_t credits = Count("credits");
+
+    // Long enough for the push channel to give up and the game to go back to its login, again at each box.
+    m_link.SetCut(true);
+    Tap("PinnedTaskHud/PinnedTask/Card/CollectButton");
+    WaitTappingBoxes(130);
+    m_link.SetCut(false);
+    WaitTappingBoxes(30);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase") && !Loading(); }))
+        << StateOf("base") << " loading " << Loading() << Log();
+    const size_t errorsBefore = m_log.Errors().size();
+
+    // The collect that never left is the player's to make again.
+    ReadGuidance();
+    if (Count("credits") < credits + 1000) Tap("PinnedTaskHud/PinnedTask/Card/CollectButton");
+    EXPECT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << Log();
+    const auto navigation = Services().GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty("Sector", String("sec_aurelon"));
+    navigation->HandleNavigationRequest(String("enter_sector"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    Step(60);
+    const auto errors = m_log.Errors();
+    EXPECT_EQ(std::vector<String>(errors.begin() + static_cast<ptrdiff_t>(errorsBefore), errors.end()),
+              std::vector<String>());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <future>
 
 #include "core/json.h"
@@ -287,6 +288,27 @@ TEST_F(StandInTest, ChatTellsWhenTheServerIsGone) {
     m_server.Stop();
     ASSERT_TRUE(StepUntil([&] { return listener->Ending.has_value(); }));
     EXPECT_EQ(listener->Ending, Messaging::DisconnectionReason::CONNECTION_ERROR);
+}
+
+TEST_F(StandInTest, AnIdleChatWaitsOnOneHeldPollAndHearsALineAtOnce) {
+    auto polls = std::make_shared<std::atomic<int>>(0);
+    m_server.Invoke([&] {
+        m_server.Routes().AddFilter([polls](const DevServer::Request& request, DevServer::Response&) {
+            if (request.Path().ends_with("/events")) ++*polls;
+        });
+    });
+    TakeName("Ada");
+    const auto listener = Make<ChatListener>();
+    const auto room = JoinWorld(listener);
+    // Three seconds with nothing to hear: one poll is held open for all of it, where one every 250 ms would be twelve.
+    const int before = *polls;
+    const auto idle = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    static_cast<void>(StepUntil([&] { return std::chrono::steady_clock::now() > idle; }, 4));
+    EXPECT_LE(*polls - before, 2);
+    // A line ends the held poll, and the line comes with the poll in order that follows it.
+    Say(room, "hello");
+    ASSERT_TRUE(StepUntil([&] { return !listener->Lines.empty(); }, 3));
+    EXPECT_THAT(listener->Lines, ElementsAre(String("Ada: hello")));
 }
 
 /// The other process of `TwoClientsChatAndBecomeFriends`, which runs it.

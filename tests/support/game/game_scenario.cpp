@@ -40,7 +40,16 @@ void GameScenario::Start(Engine::DisplayMode display) {
     TearDownGlobals();
     m_log.Reattach();
     ApplicationOptions options;
-    options.Runtime.Display = display;
+    // A client that draws may draw in a real window instead, at another size, to be watched or to have its frames
+    // looked at: BRASK_TEST_WINDOW=1 (with a display) and BRASK_TEST_SIZE=1680x720.
+    const bool windowed = std::getenv("DISPLAY") && std::getenv("BRASK_TEST_WINDOW");
+    options.Runtime.Display =
+        display == Engine::DisplayMode::Offscreen && windowed ? Engine::DisplayMode::Window : display;
+    if (const char* size = std::getenv("BRASK_TEST_SIZE"); size && display != Engine::DisplayMode::None) {
+        if (std::sscanf(size, "%dx%d", &options.Runtime.Width, &options.Runtime.Height) != 2)
+            throw ArgumentError(
+                fmt::format("BRASK_TEST_SIZE is \"{}\", not a width and a height such as 1280x720", size));
+    }
     // A scenario looks at the frames it saves, and at no other.
     options.Runtime.DrawsOnlyWhenAsked = true;
     options.Server = m_server.Url("");

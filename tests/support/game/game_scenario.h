@@ -32,7 +32,8 @@ protected:
     ~GameScenario() override;
 
     /// Starts the client, or starts it again as a player would after closing it: same data folder, fresh process
-    /// state. `display` is `Offscreen` for a scenario that really draws.
+    /// state. `display` is `Offscreen` for a scenario that really draws; such a client draws in a real window with
+    /// BRASK_TEST_WINDOW set and a display, and at the size that BRASK_TEST_SIZE gives ("1680x720").
     void Start(Engine::DisplayMode display = Engine::DisplayMode::None);
     /// Closes the client.
     void Close();

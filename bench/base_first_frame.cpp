@@ -1,0 +1,109 @@
+#include <benchmark/benchmark.h>
+
+#include "app/register_types.h"
+#include "core/clock.h"
+#include "core/global.h"
+#include "engine/assets/asset_bundle.h"
+#include "engine/assets/load_operation.h"
+#include "engine/assets/resources.h"
+#include "engine/runtime.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+
+// The first frame of the live base: its scene loaded from the packed content, with a building of each kind in its
+// slots, and drawn for real in an offscreen window at a phone's size. Its floor draws the same base again, once all
+// of it is loaded and on the graphics card: what is left is the cost of loading.
+
+namespace Brask {
+namespace {
+
+constexpr const char* Kinds[] = {"headquarters", "shipyard",  "hangar",   "vault",      "cantina",    "ship_repair",
+                                 "credits",      "ferralloy", "chromium", "polymerite", "xenthar_gas"};
+
+/// The offscreen window, the game's content types and the packed bundles, which `make bench` packs.
+struct LiveContent {
+    LiveContent() {
+        Clock::UseStepped(DateTime(2030, 1, 1, 12, 0, 0));
+        RegisterTypes(Engine::ContentTypes());
+        Runtime.emplace(
+            Engine::RuntimeOptions{.Display = Engine::DisplayMode::Offscreen, .Width = 1280, .Height = 720});
+        const Path bundles = Engine::Resources::Folder() / ".." / "server" / "Android";
+        if (!std::filesystem::is_directory(bundles)) return;
+        for (const auto& file : std::filesystem::directory_iterator(bundles)) {
+            if (file.path().extension() != ".bundle") continue;
+            if (auto bundle = Engine::AssetBundle::LoadFromFile(file.path())) Bundles.push_back(std::move(bundle));
+        }
+    }
+
+    ~LiveContent() {
+        for (const auto& bundle : Bundles) bundle->Unload();
+        Bundles.clear();
+        Runtime.reset();
+        TearDownGlobals();
+        Clock::UseSystem();
+    }
+
+    /// The bundle that holds the base, which holds the buildings too.
+    Ref<Engine::AssetBundle> BaseBundle() const {
+        for (const auto& bundle : Bundles) {
+            if (bundle->FindScene("PlayerBase_Dominion")) return bundle;
+        }
+        return nullptr;
+    }
+
+    /// Loads the base anew, puts a building in each slot as the base's view of the player's buildings does, and draws.
+    void LoadAndDraw(Engine::AssetBundle& bundle) {
+        Base = Engine::Scenes::Load(*bundle.FindScene("PlayerBase_Dominion"), Engine::LoadSceneMode::Single);
+        for (int slot = 0; slot < std::ssize(Kinds); ++slot) {
+            const auto where = Engine::SceneObject::Find(fmt::format("Slots/bld_taf_slot_{}", slot));
+            const auto building = bundle.LoadAsset<Engine::SceneObject>(fmt::format("bld_dominion_{}", Kinds[slot]));
+            if (where && building) Engine::Instantiate(building, where);
+        }
+        Draw();
+    }
+
+    void Draw() {
+        Clock::Step(1.0 / 60);
+        Runtime->DrawNextFrame();
+        Runtime->RunFrame();
+    }
+
+    /// Leaves the base and lets go of what it loaded, so that the next load starts from the bundle's files.
+    void Leave() {
+        Engine::Scenes::SetActive(Engine::Scenes::Create("Empty"));
+        Engine::Scenes::Unload(std::exchange(Base, nullptr));
+        for (const auto unload = Engine::Resources::UnloadUnusedAssets(); !unload->IsDone();) Draw();
+        Draw();
+    }
+
+    std::optional<Engine::Runtime> Runtime;
+    std::vector<Ref<Engine::AssetBundle>> Bundles;
+    Ref<Engine::Scene> Base;
+};
+
+void BaseFirstFrame(benchmark::State& state) {
+    LiveContent content;
+    const auto bundle = content.BaseBundle();
+    if (!bundle) return state.SkipWithError("The packed content has no base; build the target `content`");
+    for (auto _ : state) {
+        content.LoadAndDraw(*bundle);
+        state.PauseTiming();
+        content.Leave();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BaseFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// The same base, drawn again.
+void BaseFirstFrameFloor(benchmark::State& state) {
+    LiveContent content;
+    const auto bundle = content.BaseBundle();
+    if (!bundle) return state.SkipWithError("The packed content has no base; build the target `content`");
+    content.LoadAndDraw(*bundle);
+    for (auto _ : state) content.Draw();
+}
+BENCHMARK(BaseFirstFrameFloor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace Brask
