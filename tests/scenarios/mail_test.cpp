@@ -93,7 +93,8 @@ TEST_F(MailScenario, AReportRaisesItsToastOpensIsClaimedOnceAndIsDeleted) {
     ASSERT_TRUE(AwaitWidget("ToastMenu/Toast")) << Log();
     EXPECT_TRUE(Await([] { return Text("ToastMenu/Toast/Title") == "Battle report"; }))
         << Text("ToastMenu/Toast/Title");
-    ASSERT_TRUE(Await([] { return Text("Hud/Menus/Mail/UnreadMail") == "1"; })) << Text("Hud/Menus/Mail/UnreadMail");
+    ASSERT_TRUE(Await([] { return Text("Hud/Menus/Mail/UnreadMail/Dot/Count") == "1"; }))
+        << Text("Hud/Menus/Mail/UnreadMail/Dot/Count");
     Step(10);
     SaveScreenshot("mail_toast");
     Tap("ToastMenu/Toast");
@@ -144,6 +145,48 @@ TEST_F(MailScenario, AReportRaisesItsToastOpensIsClaimedOnceAndIsDeleted) {
     ASSERT_TRUE(Await([&] { return MailsOnServer() == 0; })) << Log();
     ASSERT_TRUE(Await([] { return Mail()->Mailbox()->MailList()->Count() == 0; })) << Log();
     Close();
+}
+
+// The mail button carries a red dot with the count of unread mail while there is any; reading the mail takes it away.
+TEST_F(MailScenario, TheMailButtonsDotCountsUnreadMailAndGoesOnceItIsRead) {
+    EnterTheGame();
+    ReadDialogues();
+    constexpr const char* Dot = "Hud/Menus/Mail/UnreadMail/Dot";
+    const auto dotShows = [] {
+        const auto dot = Engine::SceneObject::Find(Dot);
+        return dot && dot->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(AwaitWidget("Hud/Menus/Mail/HudButton_Mail")) << Log();
+    EXPECT_FALSE(dotShows()) << "a dot over an empty mailbox";
+
+    SendReport(10);
+    SendReport(20);
+    ASSERT_TRUE(Await(dotShows)) << Log();
+    EXPECT_TRUE(Await([] { return Text("Hud/Menus/Mail/UnreadMail/Dot/Count") == "2"; }))
+        << Text("Hud/Menus/Mail/UnreadMail/Dot/Count");
+    Step(10);
+    SaveScreenshot("hud_mail_dot");
+
+    ASSERT_TRUE(AwaitWidget("ToastMenu/Toast")) << Log();
+    Tap("ToastMenu/Toast");
+    ASSERT_TRUE(Await([] { return !CanSee("ToastMenu/Toast"); }));
+    for (int read = 0; read < 2; ++read) {
+        Tap("Hud/Menus/Mail/HudButton_Mail");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str() << Log();
+        ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+        Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+        Tap("SelectedMailMenu/Body/Mail/Actions/DeleteButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str();
+        Tap("MailListMenu/TitleBar/btn_Close");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
+        if (read == 0) {
+            EXPECT_TRUE(Await([] { return Text("Hud/Menus/Mail/UnreadMail/Dot/Count") == "1"; }))
+                << Text("Hud/Menus/Mail/UnreadMail/Dot/Count");
+        }
+    }
+    EXPECT_TRUE(Await([&] { return !dotShows(); })) << "the dot stays once all mail is read";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 TEST_F(MailScenario, ALostBattlesReportOffersNothingToClaim) {
