@@ -379,6 +379,28 @@ TEST_F(SectorMap, TheSelectedFleetsPanelLeavesTheFollowedFleetInView) {
     SelectedFleetStaysInView("selected_fleet_panel");
 }
 
+// On a 21:9 screen the galaxy map opens with every sector of the galaxy in view, none under the HUD's edges.
+TEST_F(WideSectorMap, TheGalaxyMapShowsEverySectorOnAWideScreen) {
+    EnterGame(Engine::DisplayMode::Offscreen);
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("enter_galaxy_map"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
+    const char* sectors[] = {"sec_aurelon", "sec_velmora", "sec_quillan", "sec_tarnhollow", "sec_karsek"};
+    ASSERT_TRUE(Await([&] {
+        return std::ranges::all_of(sectors, [](const char* id) { return ObjectOf(id) != nullptr; });
+    })) << Log();
+    Step(60);  // The camera comes to rest.
+    SaveScreenshot("wide_galaxy_map");
+    const auto holder = Engine::SceneObject::Find("GalaxyCamera");
+    const auto camera = holder ? holder->GetComponent<Engine::Camera>() : nullptr;
+    ASSERT_TRUE(camera);
+    for (const char* id : sectors) {
+        const Vector3 at = camera->WorldToViewportPoint(ObjectOf(id)->GetTransform()->Position());
+        EXPECT_TRUE(at.z > 0 && at.x > 0.05f && at.x < 0.95f && at.y > 0.1f && at.y < 0.9f)
+            << id << " at " << at.x << ", " << at.y << " of the screen";
+    }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(WideSectorMap, TheSelectedFleetsPanelLeavesTheFollowedFleetInView) {
     SelectedFleetStaysInView("wide_selected_fleet_panel");
 }
