@@ -1,5 +1,7 @@
 #include "first_session/content/ftue_inventory.h"
 
+#include <algorithm>
+
 #include "components/common.h"
 #include "components/definitions/loot.h"
 #include "core/crypto.h"
@@ -29,14 +31,51 @@ Ref<FTUEItemStack> FTUEItemStack::CreateNew(const String& type, int64_t amount, 
     return stack;
 }
 
+void FTUEItemMeta::Describe(Fields<FTUEItemMeta>& fields) {
+    fields.Add("Item", &FTUEItemMeta::Item)
+        .Add("GrantedAt", &FTUEItemMeta::GrantedAt)
+        .Add("SeenAt", &FTUEItemMeta::SeenAt)
+        .Add("Count", &FTUEItemMeta::Count);
+}
+
 void FTUEInventory::Describe(Fields<FTUEInventory>& fields) {
-    fields.Add("Id", &FTUEInventory::Id).Add("OwnerId", &FTUEInventory::OwnerId).Add("Items", &FTUEInventory::Items);
+    fields.Add("Id", &FTUEInventory::Id)
+        .Add("OwnerId", &FTUEInventory::OwnerId)
+        .Add("Items", &FTUEInventory::Items)
+        .Add("MetaInfo", &FTUEInventory::MetaInfo);
+}
+
+FTUEItemMeta& FTUEInventory::MetaOf(const String& itemTemplate) {
+    for (const auto& meta : MetaInfo) {
+        if (meta->Item == itemTemplate) return *meta;
+    }
+    auto meta = Make<FTUEItemMeta>();
+    meta->Item = itemTemplate;
+    MetaInfo.push_back(meta);
+    return *meta;
+}
+
+void FTUEInventory::FollowCounts() {
+    for (const auto& stack : Items) {
+        const bool followed =
+            std::ranges::any_of(MetaInfo, [&](const auto& meta) { return meta->Item == stack->Template; });
+        if (!followed) MetaOf(stack->Template).Count = stack->Count;
+    }
+}
+
+bool FTUEInventory::NoteCount(const String& itemTemplate, int64_t count, int64_t nowSeconds) {
+    auto& meta = MetaOf(itemTemplate);
+    const bool granted = count > meta.Count;
+    meta.Count = count;
+    if (granted) meta.GrantedAt = nowSeconds;
+    return granted;
 }
 
 void FTUEInventory::CreateNew(const String& id, const String& ownerId) {
     Id = id;
     OwnerId = ownerId;
     Items.clear();
+    MetaInfo.clear();
 }
 
 Ref<FTUEItemStack> FTUEInventory::GetItemStack(const String& itemTemplate) const {

@@ -29,6 +29,19 @@ public:
     float GenerationRate = 0;
 };
 
+/// When the player was last granted an item and when they last looked at it, in whole seconds of universe time (0:
+/// never); an item granted since it was last seen is new to the player. `Count` is the amount last reported, by
+/// which a grant is told from a charge.
+class FTUEItemMeta final : public Object {
+public:
+    static void Describe(Fields<FTUEItemMeta>& fields);
+
+    String Item;
+    int64_t GrantedAt = 0;
+    int64_t SeenAt = 0;
+    int64_t Count = 0;
+};
+
 /// The local player's items. Every change reports the stack it touched.
 class FTUEInventory final : public Object {
 public:
@@ -66,10 +79,19 @@ public:
     void GrantReward(IServiceContext& services, const String& reward, MessageBuffers& messageBytes,
                      MessageTypeList& messageTypes);
 
+    /// The item's meta information, made when first asked for.
+    FTUEItemMeta& MetaOf(const String& itemTemplate);
+    /// Starts following the amounts of the items held now, as they stand: none of them counts as granted.
+    void FollowCounts();
+    /// Notes a reported amount; true when it is more than the last one, which makes the item granted `now`.
+    bool NoteCount(const String& itemTemplate, int64_t count, int64_t nowSeconds);
+
     String Id;
     String OwnerId;
     /// In the order of creation.
     std::vector<Ref<FTUEItemStack>> Items;
+    /// Only of items whose amounts a server has followed.
+    std::vector<Ref<FTUEItemMeta>> MetaInfo;
 };
 
 }  // namespace Brask
