@@ -78,17 +78,16 @@ public:
     Ref<FTUEGalaxyContent> Galaxy() const override { return m_world->Galaxy(); }
     void AddPlayerMessage(FinishedBuffer message, MessageTypes type) override {
         if (!Player) return;
-        // An item whose amount rose was granted now; the player's client hears so, and shows it as new until the
-        // player has looked at it.
+        // An item added to was granted now; the player's client hears so, and shows it as new until the player has
+        // looked at it.
         String granted;
         if (type == MessageTypes::ItemStack && Player->Inventory) {
             const auto stack = flatbuffers::GetRoot<Generated::FlatBufferData::ItemStack>(message.data());
             const auto envelope = stack ? stack->message_template() : nullptr;
-            if (envelope && envelope->template_() &&
-                Player->Inventory->NoteCount(String(envelope->template_()->string_view()), stack->count(),
-                                             m_world->CurrentTime() / 1000)) {
-                granted = String(envelope->template_()->string_view());
-            }
+            const String item =
+                envelope && envelope->template_() ? String(envelope->template_()->string_view()) : String();
+            if (!item.IsNullOrEmpty() && Player->Inventory->TakeGrant(item, m_world->CurrentTime() / 1000))
+                granted = item;
         }
         m_world->Queue(Player->Id, std::move(message), type);
         if (!granted.IsNullOrEmpty()) {
@@ -384,7 +383,7 @@ Ref<FTUEPlayerContent> LiveWorld::AddPlayer(const std::string& playerId, const s
     }
     // What the making reported goes nowhere: the player's subscription starts with the whole player.
     m_queued.erase(playerId);
-    if (player->Inventory) player->Inventory->FollowCounts();
+    if (player->Inventory) player->Inventory->ForgetGrants();
     return player;
 }
 
@@ -746,7 +745,6 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
         host->Player = FromJson<Ref<FTUEPlayerContent>>(content);
         m_players.emplace(id, host);
         host->Player->SetupUnsavedReferences(*m_services, *host);
-        if (host->Player->Inventory) host->Player->Inventory->FollowCounts();
     }
     // A player's fleets report to their owner.
     for (const auto& fleet : m_galaxy->Fleets) {

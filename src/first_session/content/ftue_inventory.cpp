@@ -1,7 +1,5 @@
 #include "first_session/content/ftue_inventory.h"
 
-#include <algorithm>
-
 #include "components/common.h"
 #include "components/definitions/loot.h"
 #include "core/crypto.h"
@@ -34,8 +32,7 @@ Ref<FTUEItemStack> FTUEItemStack::CreateNew(const String& type, int64_t amount, 
 void FTUEItemMeta::Describe(Fields<FTUEItemMeta>& fields) {
     fields.Add("Item", &FTUEItemMeta::Item)
         .Add("GrantedAt", &FTUEItemMeta::GrantedAt)
-        .Add("SeenAt", &FTUEItemMeta::SeenAt)
-        .Add("Count", &FTUEItemMeta::Count);
+        .Add("SeenAt", &FTUEItemMeta::SeenAt);
 }
 
 void FTUEInventory::Describe(Fields<FTUEInventory>& fields) {
@@ -55,20 +52,16 @@ FTUEItemMeta& FTUEInventory::MetaOf(const String& itemTemplate) {
     return *meta;
 }
 
-void FTUEInventory::FollowCounts() {
-    for (const auto& stack : Items) {
-        const bool followed =
-            std::ranges::any_of(MetaInfo, [&](const auto& meta) { return meta->Item == stack->Template; });
-        if (!followed) MetaOf(stack->Template).Count = stack->Count;
-    }
+void FTUEInventory::ForgetGrants() {
+    for (const auto& meta : MetaInfo) meta->GrantPending = false;
 }
 
-bool FTUEInventory::NoteCount(const String& itemTemplate, int64_t count, int64_t nowSeconds) {
+bool FTUEInventory::TakeGrant(const String& itemTemplate, int64_t nowSeconds) {
     auto& meta = MetaOf(itemTemplate);
-    const bool granted = count > meta.Count;
-    meta.Count = count;
-    if (granted) meta.GrantedAt = nowSeconds;
-    return granted;
+    if (!meta.GrantPending) return false;
+    meta.GrantPending = false;
+    meta.GrantedAt = nowSeconds;
+    return true;
 }
 
 void FTUEInventory::CreateNew(const String& id, const String& ownerId) {
@@ -86,6 +79,7 @@ Ref<FTUEItemStack> FTUEInventory::GetItemStack(const String& itemTemplate) const
 }
 
 FinishedBuffer FTUEInventory::AddItem(const String& itemTemplate, int64_t count) {
+    if (count > 0) MetaOf(itemTemplate).GrantPending = true;
     auto stack = GetItemStack(itemTemplate);
     if (stack) {
         stack->Count = WrappingAdd(stack->Count, count);

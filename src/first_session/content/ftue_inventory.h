@@ -30,8 +30,8 @@ public:
 };
 
 /// When the player was last granted an item and when they last looked at it, in whole seconds of universe time (0:
-/// never); an item granted since it was last seen is new to the player. `Count` is the amount last reported, by
-/// which a grant is told from a charge.
+/// never); an item granted since it was last seen is new to the player. A grant is marked as it is added, and takes
+/// its time from the server that reports it.
 class FTUEItemMeta final : public Object {
 public:
     static void Describe(Fields<FTUEItemMeta>& fields);
@@ -39,7 +39,8 @@ public:
     String Item;
     int64_t GrantedAt = 0;
     int64_t SeenAt = 0;
-    int64_t Count = 0;
+    /// Added since the last report of the item; not saved.
+    bool GrantPending = false;
 };
 
 /// The local player's items. Every change reports the stack it touched.
@@ -81,16 +82,16 @@ public:
 
     /// The item's meta information, made when first asked for.
     FTUEItemMeta& MetaOf(const String& itemTemplate);
-    /// Starts following the amounts of the items held now, as they stand: none of them counts as granted.
-    void FollowCounts();
-    /// Notes a reported amount; true when it is more than the last one, which makes the item granted `now`.
-    bool NoteCount(const String& itemTemplate, int64_t count, int64_t nowSeconds);
+    /// What was added so far counts as held from the start, not as granted: for a player just made.
+    void ForgetGrants();
+    /// When the item was added to since its last report, it was granted `nowSeconds`; returns whether it was.
+    bool TakeGrant(const String& itemTemplate, int64_t nowSeconds);
 
     String Id;
     String OwnerId;
     /// In the order of creation.
     std::vector<Ref<FTUEItemStack>> Items;
-    /// Only of items whose amounts a server has followed.
+    /// Of the items that were ever added.
     std::vector<Ref<FTUEItemMeta>> MetaInfo;
 };
 
