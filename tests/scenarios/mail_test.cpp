@@ -1,10 +1,14 @@
 #include "components/messages/mail.h"
 #include "contracts/services/i_local_player_service.h"
+#include "devserver/game/battle_reports.h"
+#include "devserver/game/commander_orders.h"
 #include "devserver/game/conflict_orders.h"
 #include "devserver/game/mailboxes.h"
 #include "devserver/game_backend.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
+#include "first_session/content/ftue_commander.h"
+#include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
@@ -89,7 +93,8 @@ TEST_F(MailScenario, AReportRaisesItsToastOpensIsClaimedOnceAndIsDeleted) {
     ASSERT_TRUE(AwaitWidget("ToastMenu/Toast")) << Log();
     EXPECT_TRUE(Await([] { return Text("ToastMenu/Toast/Title") == "Battle report"; }))
         << Text("ToastMenu/Toast/Title");
-    ASSERT_TRUE(Await([] { return Text("Hud/Menus/Mail/UnreadMail") == "1"; })) << Text("Hud/Menus/Mail/UnreadMail");
+    ASSERT_TRUE(Await([] { return Text("Hud/Menus/Mail/UnreadMail/Dot/Count") == "1"; }))
+        << Text("Hud/Menus/Mail/UnreadMail/Dot/Count");
     Step(10);
     SaveScreenshot("mail_toast");
     Tap("ToastMenu/Toast");
@@ -142,6 +147,48 @@ TEST_F(MailScenario, AReportRaisesItsToastOpensIsClaimedOnceAndIsDeleted) {
     Close();
 }
 
+// The mail button carries a red dot with the count of unread mail while there is any; reading the mail takes it away.
+TEST_F(MailScenario, TheMailButtonsDotCountsUnreadMailAndGoesOnceItIsRead) {
+    EnterTheGame();
+    ReadDialogues();
+    constexpr const char* Dot = "Hud/Menus/Mail/UnreadMail/Dot";
+    const auto dotShows = [] {
+        const auto dot = Engine::SceneObject::Find(Dot);
+        return dot && dot->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(AwaitWidget("Hud/Menus/Mail/HudButton_Mail")) << Log();
+    EXPECT_FALSE(dotShows()) << "a dot over an empty mailbox";
+
+    SendReport(10);
+    SendReport(20);
+    ASSERT_TRUE(Await(dotShows)) << Log();
+    EXPECT_TRUE(Await([] { return Text("Hud/Menus/Mail/UnreadMail/Dot/Count") == "2"; }))
+        << Text("Hud/Menus/Mail/UnreadMail/Dot/Count");
+    Step(10);
+    SaveScreenshot("hud_mail_dot");
+
+    ASSERT_TRUE(AwaitWidget("ToastMenu/Toast")) << Log();
+    Tap("ToastMenu/Toast");
+    ASSERT_TRUE(Await([] { return !CanSee("ToastMenu/Toast"); }));
+    for (int read = 0; read < 2; ++read) {
+        Tap("Hud/Menus/Mail/HudButton_Mail");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str() << Log();
+        ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+        Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+        Tap("SelectedMailMenu/Body/Mail/Actions/DeleteButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str();
+        Tap("MailListMenu/TitleBar/btn_Close");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
+        if (read == 0) {
+            EXPECT_TRUE(Await([] { return Text("Hud/Menus/Mail/UnreadMail/Dot/Count") == "1"; }))
+                << Text("Hud/Menus/Mail/UnreadMail/Dot/Count");
+        }
+    }
+    EXPECT_TRUE(Await([&] { return !dotShows(); })) << "the dot stays once all mail is read";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(MailScenario, ALostBattlesReportOffersNothingToClaim) {
     EnterTheGame();
     m_server.Invoke([&] {
@@ -162,6 +209,72 @@ TEST_F(MailScenario, ALostBattlesReportOffersNothingToClaim) {
     Step(10);
     SaveScreenshot("mail_lost_battle");
     EXPECT_FALSE(Engine::SceneObject::Find("RewardsWidget(Clone)")) << "an empty attachment with its claim";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A won battle pays the player's commander; its report shows the commander, and when the pay took the commander up a
+// level, the level-up with its burst. A pay that stays within the level shows no level-up.
+TEST_F(MailScenario, ABattleReportShowsItsCommanderAndALevelUpWhenThePayGaveOne) {
+    EnterTheGame();
+    ReadDialogues();
+    const std::string player = PlayerId();
+    struct Pay {
+        int64_t xp;
+        bool levelsUp;
+    };
+    for (const Pay& pay : {Pay{500, true}, Pay{1, false}}) {
+        int32_t levelBefore = 0, levelAfter = 0;
+        std::string name;
+        m_server.Invoke([&] {
+            auto& game = m_server.Game();
+            const auto& commander = game.Live().FindPlayer(player)->Commanders.front();
+            levelBefore = commander->Level;
+            DevServer::CommanderOrders(game.Live(), player).GrantXp(*commander, pay.xp);
+            levelAfter = commander->Level;
+            name = commander->Name.Str();
+            DevServer::Mail mail;
+            mail.Type = "pveBattleResult";
+            mail.CreatedAt = game.Live().CurrentTime();
+            mail.ExpiresAt = mail.CreatedAt + 3'600'000;
+            mail.Content["PVEBattleResultMail"] = {{"won", true}, {"xp_gained", pay.xp}};
+            mail.Content["CommanderMail"] = DevServer::BattleReports::CommanderReport(*commander);
+            game.Mail().Send(player, std::move(mail));
+        });
+        ASSERT_EQ(levelAfter > levelBefore, pay.levelsUp)
+            << "the pay must " << (pay.levelsUp ? "" : "not ") << "take the commander up a level";
+
+        // The report arrives with its toast, which a tap puts away.
+        ASSERT_TRUE(AwaitWidget("ToastMenu/Toast")) << Log();
+        Tap("ToastMenu/Toast");
+        ASSERT_TRUE(Await([] { return !CanSee("ToastMenu/Toast"); }));
+        ReadDialogues();
+        Tap("Hud/Menus/Mail/HudButton_Mail");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); }))
+            << StateOf("global").Str() << " " << UiDriver::WhatIsHit("Hud/Menus/Mail/HudButton_Mail") << Log();
+        ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+        Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+        const auto shows = [](const std::string& path) {
+            const auto shown = Engine::SceneObject::Find(path);
+            return shown && shown->ActiveInHierarchy();
+        };
+        const std::string commander = "CommanderWidget(Clone)";
+        ASSERT_TRUE(Await([&] { return shows(commander + "/Facts/Name"); })) << Log();
+        ASSERT_TRUE(Await([&] { return Text(commander + "/Facts/Name") == String(name); }))
+            << Text(commander + "/Facts/Name");
+        EXPECT_EQ(Text(commander + "/Facts/Level"), String(fmt::format("Level {}", levelAfter + 1)));
+        EXPECT_EQ(Text(commander + "/Facts/XpGained"), String(fmt::format("+{} XP", pay.xp)));
+        EXPECT_TRUE(Await([&] { return shows(commander + "/LevelUp") == pay.levelsUp; })) << pay.xp;
+        Step(20);
+        if (pay.levelsUp) SaveScreenshot("mail_commander_level_up");
+
+        // Deleted, it leaves the mailbox empty for the next report.
+        Tap("SelectedMailMenu/Body/Mail/Actions/DeleteButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str();
+        ASSERT_TRUE(Await([&] { return MailsOnServer() == 0; })) << Log();
+        Tap("MailListMenu/TitleBar/btn_Close");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
+    }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -10,6 +10,8 @@
 #include "contracts/world/i_game_camera.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
@@ -43,9 +45,9 @@ protected:
         m_baseProcessors = ProcessorCount();
     }
 
-    static void OpenSector() {
+    static void OpenSector(const char* sector = Sector) {
         const auto navigation = Services().GetProvider<INavigationService>();
-        navigation->PropertyBlock()->SetProperty("Sector", String(Sector));
+        navigation->PropertyBlock()->SetProperty("Sector", String(sector));
         navigation->HandleNavigationRequest(String("enter_sector"));
     }
 
@@ -124,7 +126,7 @@ TEST_F(SectorMap, PushedFleetFliesItsPathIsFollowedAndArrives) {
     m_playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().View();
     OpenSector();
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
-    EXPECT_TRUE(Engine::Scenes::Find("SectorMap"));
+    EXPECT_TRUE(Engine::Scenes::Find("SectorMap_Aurelon"));
     EXPECT_TRUE(IGameCamera::Active());
 
     PushFleet("fleet-1", -100, 100, 20000);
@@ -190,8 +192,38 @@ TEST_F(SectorMap, TappedNodeIsInspectedAndTheOverviewComesAndGoes) {
     navigation->HandleNavigationRequest(String("enter_base"));
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
     Step(30);
-    EXPECT_FALSE(Engine::Scenes::Find("SectorMap"));
+    EXPECT_FALSE(Engine::Scenes::Find("SectorMap_Aurelon"));
     EXPECT_EQ(ProcessorCount(), m_baseProcessors);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// Each sector opens in its own scene, under its own sky; going to another sector takes the first one's away.
+TEST_F(SectorMap, EachSectorOpensUnderItsOwnSky) {
+    EnterGame(Engine::DisplayMode::Offscreen);
+    const auto sky = [] {
+        const auto backdrop = Engine::SceneObject::Find("Backdrop");
+        const auto renderer = backdrop ? backdrop->GetComponent<Engine::MeshRenderer>() : nullptr;
+        return renderer && renderer->SharedMaterial() ? renderer->SharedMaterial()->Name() : String();
+    };
+    const auto navigation = Services().GetProvider<INavigationService>();
+    struct Visit {
+        const char* sector;
+        const char* scene;
+        const char* sky;
+    };
+    for (const Visit& visit : {Visit{"sec_aurelon", "SectorMap_Aurelon", "mat_sky_aurelon"},
+                               Visit{"sec_velmora", "SectorMap_Velmora", "mat_sky_velmora"}}) {
+        OpenSector(visit.sector);
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+        EXPECT_TRUE(Engine::Scenes::Find(visit.scene)) << visit.sector;
+        EXPECT_EQ(sky(), visit.sky) << visit.sector;
+        Step(5);
+        SaveScreenshot(std::string("sector_sky_") + visit.sector);
+        navigation->HandleNavigationRequest(String("enter_base"));
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+        Step(30);
+        EXPECT_FALSE(Engine::Scenes::Find(visit.scene)) << visit.sector;
+    }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
@@ -264,7 +296,7 @@ TEST_F(SectorMap, LeavingDuringTheLoadLeavesNothingBehind) {
     Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("enter_base"));
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
     Step(30);
-    EXPECT_FALSE(Engine::Scenes::Find("SectorMap"));
+    EXPECT_FALSE(Engine::Scenes::Find("SectorMap_Aurelon"));
     EXPECT_EQ(ProcessorCount(), m_baseProcessors);
 }
 
@@ -345,6 +377,28 @@ TEST_F(SectorMap, AnotherSidesFleetGroupOpensItsPanelAndItsCloseButtonLetsGo) {
 
 TEST_F(SectorMap, TheSelectedFleetsPanelLeavesTheFollowedFleetInView) {
     SelectedFleetStaysInView("selected_fleet_panel");
+}
+
+// On a 21:9 screen the galaxy map opens with every sector of the galaxy in view, none under the HUD's edges.
+TEST_F(WideSectorMap, TheGalaxyMapShowsEverySectorOnAWideScreen) {
+    EnterGame(Engine::DisplayMode::Offscreen);
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("enter_galaxy_map"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
+    const char* sectors[] = {"sec_aurelon", "sec_velmora", "sec_quillan", "sec_tarnhollow", "sec_karsek"};
+    ASSERT_TRUE(Await([&] {
+        return std::ranges::all_of(sectors, [](const char* id) { return ObjectOf(id) != nullptr; });
+    })) << Log();
+    Step(60);  // The camera comes to rest.
+    SaveScreenshot("wide_galaxy_map");
+    const auto holder = Engine::SceneObject::Find("GalaxyCamera");
+    const auto camera = holder ? holder->GetComponent<Engine::Camera>() : nullptr;
+    ASSERT_TRUE(camera);
+    for (const char* id : sectors) {
+        const Vector3 at = camera->WorldToViewportPoint(ObjectOf(id)->GetTransform()->Position());
+        EXPECT_TRUE(at.z > 0 && at.x > 0.05f && at.x < 0.95f && at.y > 0.1f && at.y < 0.9f)
+            << id << " at " << at.x << ", " << at.y << " of the screen";
+    }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 TEST_F(WideSectorMap, TheSelectedFleetsPanelLeavesTheFollowedFleetInView) {

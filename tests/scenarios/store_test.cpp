@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 
 #include "contracts/services/i_local_player_service.h"
+#include "devserver/game/debug_orders.h"
+#include "devserver/game_backend.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
 #include "first_session/content/ftue_building.h"
+#include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
@@ -194,6 +197,53 @@ TEST_F(StoreScenario, UsingAllOfAnItemGrantsItsRewardsAndLeavesTheMultiUseMenu) 
     TapThrough("InventoryMenu/Header/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
     EXPECT_FALSE(Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>());
+}
+
+// An item granted since the player last looked at it carries the new dot on its row. Once the row has been on screen
+// for a moment, the server hears that it was seen, and the dot is gone the next time the store opens.
+TEST_F(StoreScenario, AGrantedItemIsMarkedNewUntilItsRowHasBeenSeen) {
+    EnterTheGame();
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    // The names on the rows that show the new dot.
+    const auto marked = [] {
+        std::vector<std::string> names;
+        const auto rows = Engine::SceneObject::Find("InventoryMenu/Card/Items/Rows");
+        for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto dot = row->FindChild("New");
+            if (!row->ActiveInHierarchy() || !dot || !dot->ActiveInHierarchy()) continue;
+            names.push_back(row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return names;
+    };
+    const auto seenOnServer = [&] {
+        int64_t seen = 0;
+        m_server.Invoke(
+            [&] { seen = m_server.Game().Live().FindPlayer(player)->Inventory->MetaOf("con_supply_crate").SeenAt; });
+        return seen;
+    };
+
+    OpenStore();
+    Step(10);
+    EXPECT_EQ(marked(), std::vector<std::string>()) << "nothing is new in a new player's store";
+    TapThrough("InventoryMenu/Header/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+
+    m_server.Invoke(
+        [&] { DevServer::DebugOrders(m_server.Game().Live(), player).GrantItem(String("con_supply_crate"), 1); });
+    ASSERT_TRUE(Await([] { return Held("con_supply_crate") == 3; })) << Log();
+    OpenStore();
+    ASSERT_TRUE(Await([&] { return marked().size() == 1; })) << testing::PrintToString(marked()) << Log();
+    SaveScreenshot("store_new_item");
+
+    // On screen for longer than the store asks, and closed: the server hears it was seen.
+    Pass(3);
+    TapThrough("InventoryMenu/Header/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+    ASSERT_TRUE(Await([&] { return seenOnServer() > 0; })) << Log();
+    OpenStore();
+    Step(30);
+    EXPECT_EQ(marked(), std::vector<std::string>()) << "the crate is new no more";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 TEST_F(StoreScenario, AGiftRefusedAfterTheScreenClosedStillShowsItsPopup) {

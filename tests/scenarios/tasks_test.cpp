@@ -90,6 +90,16 @@ TEST_F(Tasks, APinnedTaskLeadsToItsObjectiveIsCollectedOnceAndItsChildrenBringAD
     Tap("PinnedTaskHud/PinnedTask/Card/CollectButton");
     ASSERT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << Log();
     EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 1);
+    // The collected rewards show in the rewards box, each in its halo, until the player closes it.
+    constexpr const char* Reward = "RewardsListBox(Clone)/Rows/RewardRow(Clone)";
+    ASSERT_TRUE(AwaitWidget("RewardsListBox(Clone)/Close")) << Log();
+    ASSERT_TRUE(Await([&] { return Engine::SceneObject::Find(Reward) != nullptr; })) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("RewardsListBox(Clone)/Title")->Text(), "Task complete");
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(Reward) + "/Amount")->Text(), "1000");
+    Pass(0.5);
+    SaveScreenshot("tasks_collected_rewards");
+    Tap("RewardsListBox(Clone)/Close");
+    ASSERT_TRUE(Await([] { return !CanSee("RewardsListBox(Clone)/Close"); })) << Log();
 
     ASSERT_TRUE(Await([] { return Pinned()->Task()->TemplateName() == "tsk_live_02_hangar"; })) << Log();
     UpgradeAtOnce(BuildingType::Hangar);
@@ -107,6 +117,9 @@ TEST_F(Tasks, APinnedTaskLeadsToItsObjectiveIsCollectedOnceAndItsChildrenBringAD
     Tap("PinnedTaskHud/PinnedTask/Card/CollectButton");
     ASSERT_TRUE(Await([] { return Pinned()->Task()->TemplateName() == "tsk_live_03_operation"; })) << Log();
     EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 2);
+    ASSERT_TRUE(AwaitWidget("RewardsListBox(Clone)/Close")) << Log();
+    Tap("RewardsListBox(Clone)/Close");
+    ASSERT_TRUE(Await([] { return !CanSee("RewardsListBox(Clone)/Close"); })) << Log();
     Tap("TutorialHintPanel/Hint/AdvanceTutorialButton");
     EXPECT_TRUE(Await([] { return !CanSee("TutorialHintPanel/Hint/AdvanceTutorialButton"); }));
 }

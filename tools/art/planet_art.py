@@ -7,8 +7,9 @@ wear them:
 Each surface is fractal noise sampled on the sphere itself, so that it has no seam, and coloured through the planet's
 own ramp: oceans, land and ice caps for a living world, bands for a gas giant, cracks for a molten one. The
 atmosphere is the lit shader's rim in the planet's air colour, which brightens the limb as the camera circles, and
-costs no second draw. Asteroids are lumpy rocks in a
-cratered surface, and the sector's far backdrop is a nebula that tiles. Images land in `planets/`, the rest in `planets.yaml`.
+costs no second draw. Asteroids are lumpy rocks in a cratered surface. Each sector's sky, the far backdrop below its
+nodes, is a nebula of its own colours that tiles, with as many stars as its region is dense. Images land in `planets/`,
+the skies' materials in `skies.yaml` and the rest in `planets.yaml`.
 """
 
 import math
@@ -38,11 +39,19 @@ PLANETS = {
                              (1.0, "#e0dcd4")], "#c8d0e040", 7),
     "farrow": ("living", [(0.0, "#06302e"), (0.45, "#0f6a64"), (0.5, "#c8c080"), (0.55, "#2f7a2a"),
                           (0.75, "#1a4a1a"), (0.92, "#dfe8e0")], "#8affd0a0", 8),
+    "karsek": ("foundry", [(0.0, "#141210"), (0.4, "#2e2822"), (0.65, "#4a3e32"), (0.85, "#6a5a48"),
+                           (1.0, "#8a7a66")], "#ff8a4a90", 9),
+    "vesk": ("rocky", [(0.0, "#28322e"), (0.35, "#4e5c54"), (0.6, "#7c8a7c"), (0.85, "#a8b0a0"),
+                       (1.0, "#d4d8c8")], "#b0e8d860", 10),
 }
-# name: the planet whose baked surface it wears, its own air colour
-SHARED_SURFACES = {
-    "karsek": ("ossel", "#ff5a2a80"),
-    "vesk": ("velmora", "#a0fff080"),
+# sector: empty space, the two colours of its clouds, its stars (its region's density), seed. Each sector's scene
+# (content/bundles/sector_map/scene.yaml) names its own.
+SKIES = {
+    "aurelon": ("#06081a", "#5a3a8a", "#b08a3a", 360, 11),
+    "velmora": ("#040c18", "#1a5a8a", "#3aa8b0", 240, 21),
+    "quillan": ("#0c0806", "#8a4a1a", "#6a2a4a", 240, 31),
+    "tarnhollow": ("#040508", "#2a3448", "#3a3a3e", 120, 41),
+    "karsek": ("#0c0406", "#8a1a1a", "#a04a14", 240, 51),
 }
 
 
@@ -117,6 +126,15 @@ def surface(kind, stops, seed):
     if kind == "icy":
         streaks = noise.fractal(p * np.array([[[1]], [[4]], [[1]]]), octaves=4)
         return ramp(np.clip(height * 0.7 + streaks * 0.4, 0, 1), stops)
+    if kind == "foundry":
+        # Soot-dark land under drifting smoke, lit by the glow of smelters along its seams.
+        colour = ramp(height, stops)
+        seams = np.clip(1 - np.abs(noise.fractal(p * 2.2, octaves=4) - 0.5) * 14, 0, 1) ** 2
+        sparks = np.clip((noise.fractal(p * 9, octaves=2) - 0.6) * 5, 0, 1) * (height > 0.35)
+        glow = np.clip(seams * 0.9 + sparks, 0, 1)[..., None]
+        colour = colour * (1 - glow) + glow * np.array(hex_rgb("#ff9a3a"))
+        smoke = np.clip(0.5 + 0.5 * np.sin(lat * 6 + noise.fractal(p * 1.2, octaves=3) * 6) - 0.35, 0, 1)
+        return colour * (1 - smoke[..., None] * 0.5) + smoke[..., None] * 0.5 * np.array(hex_rgb("#5a5048"))
     craters = np.clip(1 - np.abs(noise.fractal(p * 3, octaves=3) - 0.5) * 6, 0, 1) ** 3
     return ramp(np.clip(height - craters * 0.25, 0, 1), stops)
 
@@ -142,17 +160,16 @@ def tiling_noise(size, period, octaves, seed):
     return total / norm
 
 
-def nebula(size=1024):
-    """The sector's far backdrop: dark space with drifting clouds of two colours, and a few bright stars."""
-    clouds = tiling_noise(size, 3, 7, 11)
-    veil = tiling_noise(size, 2, 6, 12)
-    dust = tiling_noise(size, 5, 5, 13)
-    space = np.array(hex_rgb("#050a18"))
-    colour = space + (np.clip(clouds - 0.45, 0, 1) * 1.6)[..., None] * np.array(hex_rgb("#3a2a7a"))
-    colour += (np.clip(veil - 0.5, 0, 1) * 1.4)[..., None] * np.array(hex_rgb("#125a6a"))
+def nebula(space, cloud, veil_colour, stars, seed, size=1024):
+    """A sector's far backdrop: dark space with drifting clouds of two colours, and bright stars."""
+    clouds = tiling_noise(size, 3, 7, seed)
+    veil = tiling_noise(size, 2, 6, seed + 1)
+    dust = tiling_noise(size, 5, 5, seed + 2)
+    colour = np.array(hex_rgb(space)) + (np.clip(clouds - 0.45, 0, 1) * 1.6)[..., None] * np.array(hex_rgb(cloud))
+    colour += (np.clip(veil - 0.5, 0, 1) * 1.4)[..., None] * np.array(hex_rgb(veil_colour))
     colour *= (0.6 + 0.6 * dust)[..., None]
-    rng = np.random.default_rng(14)
-    for _ in range(260):
+    rng = np.random.default_rng(seed + 3)
+    for _ in range(stars):
         x, y, bright = rng.integers(0, size), rng.integers(0, size), rng.random() ** 3
         colour[y, x] = np.maximum(colour[y, x], 0.4 + 0.6 * bright)
     return colour
@@ -260,17 +277,20 @@ def main(bundle):
         save(surface(kind, stops, seed), images / f"planet_surface_{name}.png")
         documents.append(planet_material(name, name, air))
         documents.append(f"{{use: sector_planet, suffix: _{name}, surface: mat_planet_{name}}}\n")
-    for name, (wears, air) in SHARED_SURFACES.items():
-        documents.append(planet_material(name, wears, air))
-        documents.append(f"{{use: sector_planet, suffix: _{name}, surface: mat_planet_{name}}}\n")
     save(asteroid_surface(), images / "asteroid_surface.png")
     documents.append(asteroid_mesh("mesh_asteroid"))
     documents.append("asset: mat_asteroid\ntype: Material\nShaderName: Brask/Lit\n"
                      "Textures: {_MainTex: asteroid_surface}\nFloats: {_Shininess: 4}\n")
-    save(nebula(), images / "sector_nebula.png")
-    documents.append("image: sector_nebula\nfile: planets/sector_nebula.png\nwrap: Repeat\nfilter: Mipmapped\n")
+    skies = ["# Made by tools/art/planet_art.py: the material of each sector's sky, which its scene names.\n"]
+    for sector, (space, cloud, veil, stars, seed) in SKIES.items():
+        save(nebula(space, cloud, veil, stars, seed), images / f"sector_sky_{sector}.png")
+        documents.append(f"image: sector_sky_{sector}\nfile: planets/sector_sky_{sector}.png\nwrap: Repeat\n"
+                         "filter: Mipmapped\n")
+        skies.append(f"asset: mat_sky_{sector}\ntype: Material\nShaderName: Brask/Unlit\n"
+                     f'Textures: {{_MainTex: sector_sky_{sector}}}\nColors: {{_Color: "#ffffff"}}\n')
     (bundle / "planets.yaml").write_text("---\n".join(documents))
-    print(f"{len(PLANETS)} planets in {bundle}")
+    (bundle / "skies.yaml").write_text("---\n".join(skies))
+    print(f"{len(PLANETS)} planets and {len(SKIES)} skies in {bundle}")
 
 
 if __name__ == "__main__":

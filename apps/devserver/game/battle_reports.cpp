@@ -54,6 +54,16 @@ Ref<PVEFleetLootTableData> LootOf(const IDefinitionDatabase& definitions, const 
 
 }  // namespace
 
+Json BattleReports::CommanderReport(const FTUECommander& commander) {
+    return {{"commander_template", commander.Template},
+            {"commander_properties",
+             {{"name", commander.Name},
+              {"race", commander.Race},
+              {"avatar", commander.Avatar},
+              {"level", commander.Level},
+              {"xp", commander.Xp}}}};
+}
+
 void BattleReports::Write(const FTUESpaceNodeContent& node, const FTUECombat& combat,
                           const LiveWorld::FleetUnits& unitsBefore) {
     const std::pair<String, const FTUEFleetList*> sides[] = {
@@ -90,6 +100,7 @@ void BattleReports::Write(const FTUESpaceNodeContent& node, const FTUECombat& co
             const Units losses = LossesOf(own, unitsBefore);
             int64_t xp = 0;
             Mail mail;
+            Ref<FTUECommander> rewarded;  // the first commander whom the battle paid, whom the report shows
             if (loot) {
                 xp = IsSet(loot->CommanderXPEarned) ? std::max(loot->CommanderXPEarned, 0) : 0;
                 for (const auto& reward : loot->DamageRewards) {
@@ -100,6 +111,7 @@ void BattleReports::Write(const FTUESpaceNodeContent& node, const FTUECombat& co
                 for (const auto& fleet : own) {
                     if (const auto commander = player->GetCommanderWithId(fleet->CommanderId); commander && xp > 0) {
                         CommanderOrders(m_world, playerId).GrantXp(*commander, xp);
+                        if (!rewarded) rewarded = commander;
                     }
                 }
             }
@@ -132,6 +144,7 @@ void BattleReports::Write(const FTUESpaceNodeContent& node, const FTUECombat& co
                                                     {"num_enemy_players", opponents.size()},
                                                     {"num_ally_players", allies.size()}};
             }
+            if (rewarded) mail.Content["CommanderMail"] = CommanderReport(*rewarded);
             mail.Content["SpaceNodeMail"] = {{"space_node_template", node.Template}, {"id", node.Id}};
             mail.CreatedAt = now;
             mail.ExpiresAt = WrappingAdd(now, ToLong(expiry * 1000));

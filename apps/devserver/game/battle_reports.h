@@ -3,6 +3,10 @@
 #include "devserver/game/live_world.h"
 #include "devserver/game/mailboxes.h"
 
+namespace Brask {
+class FTUECommander;
+}
+
 namespace Brask::DevServer {
 
 /// Writes the mail that a battle leaves: a report for every player who had a fleet in it, and the loot of a computer
@@ -16,6 +20,10 @@ public:
     BattleReports(LiveWorld& world, Mailboxes& mailboxes) : m_world(world), m_mailboxes(mailboxes) {}
 
     void Write(const FTUESpaceNodeContent& node, const FTUECombat& combat, const LiveWorld::FleetUnits& unitsBefore);
+
+    /// A report's part on a commander whom the battle paid, as the commander stands after the pay: with the pay that
+    /// the report names, the client sees from it whether the pay took the commander up a level.
+    static Json CommanderReport(const FTUECommander& commander);
 
 private:
     LiveWorld& m_world;

@@ -17,16 +17,19 @@
 #include "first_session/content/ftue_fleet.h"
 #include "first_session/content/ftue_fleet_travel.h"
 #include "first_session/content/ftue_galaxy_content.h"
+#include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/content/ftue_sector_content.h"
 #include "first_session/content/ftue_space_node_content.h"
 #include "first_session/content/ftue_unit_stack.h"
 #include "first_session/wire/galaxy_fb_builder.h"
+#include "first_session/wire/inventory_fb_builder.h"
 #include "first_session/wire/player_fb_builder.h"
 #include "first_session/wire/sector_fb_builder.h"
 #include "first_session/wire/space_node_fb_builder.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/time/i_time_provider.h"
+#include "schema/messages/inventory_generated.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
 
@@ -74,7 +77,28 @@ public:
     Ref<FTUEPlayerContent> FtuePlayer() const override { return Player; }
     Ref<FTUEGalaxyContent> Galaxy() const override { return m_world->Galaxy(); }
     void AddPlayerMessage(FinishedBuffer message, MessageTypes type) override {
-        if (Player) m_world->Queue(Player->Id, std::move(message), type);
+        if (!Player) return;
+        // An item added to was granted now; the player's client hears so, and shows it as new until the player has
+        // looked at it.
+        String granted;
+        if (type == MessageTypes::ItemStack && Player->Inventory) {
+            const auto stack = flatbuffers::GetRoot<Generated::FlatBufferData::ItemStack>(message.data());
+            const auto envelope = stack ? stack->message_template() : nullptr;
+            const String item =
+                envelope && envelope->template_() ? String(envelope->template_()->string_view()) : String();
+            if (!item.IsNullOrEmpty() && Player->Inventory->TakeGrant(item, m_world->CurrentTime() / 1000))
+                granted = item;
+        }
+        m_world->Queue(Player->Id, std::move(message), type);
+        if (!granted.IsNullOrEmpty()) {
+            m_world->Queue(Player->Id,
+                           BuildMessage(256,
+                                        [&](auto& fbb) {
+                                            return InventoryFBBuilder::BuildMetaInfoSummary(fbb, *Player->Inventory,
+                                                                                            {granted});
+                                        }),
+                           MessageTypes::InventoryMetaInfoSummary);
+        }
     }
     void AddAllianceMessage(FinishedBuffer message, MessageTypes type) override {
         if (Player && !Player->Alliance.IsNullOrEmpty()) m_world->Queue(Player->Alliance, std::move(message), type);
@@ -359,6 +383,7 @@ Ref<FTUEPlayerContent> LiveWorld::AddPlayer(const std::string& playerId, const s
     }
     // What the making reported goes nowhere: the player's subscription starts with the whole player.
     m_queued.erase(playerId);
+    if (player->Inventory) player->Inventory->ForgetGrants();
     return player;
 }
 

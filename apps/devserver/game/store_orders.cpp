@@ -12,6 +12,7 @@
 #include "first_session/content/ftue_definitions.h"
 #include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
+#include "first_session/wire/inventory_fb_builder.h"
 #include "foundation/persistence/serializer.h"
 
 namespace Brask::DevServer {
@@ -28,6 +29,24 @@ StoreOrders::StoreOrders(LiveWorld& world, std::string playerId)
       m_player(world.FindPlayer(m_playerId)),
       m_host(world.HostOf(m_playerId)) {
     if (!m_player) throw RefusedOrder("The player has no place in the galaxy");
+}
+
+void StoreOrders::MarkSeen(const ItemMetaInfoSummaryData& seen) {
+    if (!m_player->Inventory) return;
+    // The server's own clock says when: the client's report only names what was seen.
+    const int64_t now = m_world.CurrentTime() / 1000;
+    std::vector<String> items;
+    for (const auto& [item, record] : seen.MetaInfo) {
+        if (!record || !record->Properties.Contains(ItemMetaInfoPropertyType::TimeSeen)) continue;
+        if (!m_player->Inventory->GetItemStack(item)) continue;
+        m_player->Inventory->MetaOf(item).SeenAt = now;
+        items.push_back(item);
+    }
+    if (items.empty()) return;
+    m_host->AddPlayerMessage(
+        BuildMessage(
+            512, [&](auto& fbb) { return InventoryFBBuilder::BuildMetaInfoSummary(fbb, *m_player->Inventory, items); }),
+        MessageTypes::InventoryMetaInfoSummary);
 }
 
 void StoreOrders::Send(MessageBuffers& bytes, MessageTypeList& types) {
@@ -198,9 +217,13 @@ void GameBackend::MountStore(Router& router) {
     AddOrder(router, "GET", "/alliance/gift/eta/{recipient}", [this, answer](Player& player, const Request& request) {
         return answer(StoreOrders(m_live, player.Id).GiftArrival(request.Parameters.at("recipient")));
     });
-    // What the player has looked at changes nothing that this server keeps.
-    AddOrder(router, "POST", "/player/inventory/updateMetaInfo",
-             [](Player&, const Request&) { return Json::object(); });
+    // The items that the player has looked at: they are new no more until they are granted again.
+    AddOrder(router, "POST", "/player/inventory/updateMetaInfo", [this](Player& player, const Request& request) {
+        const auto seen = Serializer::Deserialize<Ref<ItemMetaInfoSummaryData>>(request.Body);
+        if (!seen) throw RefusedOrder("A report of what was seen needs its items");
+        StoreOrders(m_live, player.Id).MarkSeen(*seen);
+        return Json::object();
+    });
 }
 
 }  // namespace Brask::DevServer

@@ -27,6 +27,8 @@ public:
     Ref<ResourceGiftSendResultData> SendGift(const std::string& recipientId, const SendResourceGiftRequestData& gift);
     /// When a gift sent now would arrive: after the alliance settings' shortest gift time.
     Ref<ResourceGiftETAResultData> GiftArrival(const std::string& recipientId) const;
+    /// Notes that the player has now seen the reported items that they hold, and tells the client.
+    void MarkSeen(const ItemMetaInfoSummaryData& seen);
 
 private:
     void Send(MessageBuffers& bytes, MessageTypeList& types);

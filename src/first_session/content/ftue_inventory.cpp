@@ -29,14 +29,46 @@ Ref<FTUEItemStack> FTUEItemStack::CreateNew(const String& type, int64_t amount, 
     return stack;
 }
 
+void FTUEItemMeta::Describe(Fields<FTUEItemMeta>& fields) {
+    fields.Add("Item", &FTUEItemMeta::Item)
+        .Add("GrantedAt", &FTUEItemMeta::GrantedAt)
+        .Add("SeenAt", &FTUEItemMeta::SeenAt);
+}
+
 void FTUEInventory::Describe(Fields<FTUEInventory>& fields) {
-    fields.Add("Id", &FTUEInventory::Id).Add("OwnerId", &FTUEInventory::OwnerId).Add("Items", &FTUEInventory::Items);
+    fields.Add("Id", &FTUEInventory::Id)
+        .Add("OwnerId", &FTUEInventory::OwnerId)
+        .Add("Items", &FTUEInventory::Items)
+        .Add("MetaInfo", &FTUEInventory::MetaInfo);
+}
+
+FTUEItemMeta& FTUEInventory::MetaOf(const String& itemTemplate) {
+    for (const auto& meta : MetaInfo) {
+        if (meta->Item == itemTemplate) return *meta;
+    }
+    auto meta = Make<FTUEItemMeta>();
+    meta->Item = itemTemplate;
+    MetaInfo.push_back(meta);
+    return *meta;
+}
+
+void FTUEInventory::ForgetGrants() {
+    for (const auto& meta : MetaInfo) meta->GrantPending = false;
+}
+
+bool FTUEInventory::TakeGrant(const String& itemTemplate, int64_t nowSeconds) {
+    auto& meta = MetaOf(itemTemplate);
+    if (!meta.GrantPending) return false;
+    meta.GrantPending = false;
+    meta.GrantedAt = nowSeconds;
+    return true;
 }
 
 void FTUEInventory::CreateNew(const String& id, const String& ownerId) {
     Id = id;
     OwnerId = ownerId;
     Items.clear();
+    MetaInfo.clear();
 }
 
 Ref<FTUEItemStack> FTUEInventory::GetItemStack(const String& itemTemplate) const {
@@ -47,6 +79,7 @@ Ref<FTUEItemStack> FTUEInventory::GetItemStack(const String& itemTemplate) const
 }
 
 FinishedBuffer FTUEInventory::AddItem(const String& itemTemplate, int64_t count) {
+    if (count > 0) MetaOf(itemTemplate).GrantPending = true;
     auto stack = GetItemStack(itemTemplate);
     if (stack) {
         stack->Count = WrappingAdd(stack->Count, count);

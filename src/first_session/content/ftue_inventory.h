@@ -29,6 +29,20 @@ public:
     float GenerationRate = 0;
 };
 
+/// When the player was last granted an item and when they last looked at it, in whole seconds of universe time (0:
+/// never); an item granted since it was last seen is new to the player. A grant is marked as it is added, and takes
+/// its time from the server that reports it.
+class FTUEItemMeta final : public Object {
+public:
+    static void Describe(Fields<FTUEItemMeta>& fields);
+
+    String Item;
+    int64_t GrantedAt = 0;
+    int64_t SeenAt = 0;
+    /// Added since the last report of the item; not saved.
+    bool GrantPending = false;
+};
+
 /// The local player's items. Every change reports the stack it touched.
 class FTUEInventory final : public Object {
 public:
@@ -66,10 +80,19 @@ public:
     void GrantReward(IServiceContext& services, const String& reward, MessageBuffers& messageBytes,
                      MessageTypeList& messageTypes);
 
+    /// The item's meta information, made when first asked for.
+    FTUEItemMeta& MetaOf(const String& itemTemplate);
+    /// What was added so far counts as held from the start, not as granted: for a player just made.
+    void ForgetGrants();
+    /// When the item was added to since its last report, it was granted `nowSeconds`; returns whether it was.
+    bool TakeGrant(const String& itemTemplate, int64_t nowSeconds);
+
     String Id;
     String OwnerId;
     /// In the order of creation.
     std::vector<Ref<FTUEItemStack>> Items;
+    /// Of the items that were ever added.
+    std::vector<Ref<FTUEItemMeta>> MetaInfo;
 };
 
 }  // namespace Brask

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include "first_session/wire/fb_builder_helpers.h"
 
 namespace Generated::FlatBufferData {
+struct InventoryMetaInfoSummary;
 struct InventorySummary;
 struct ItemStack;
 struct UnitWithCount;
@@ -23,6 +26,10 @@ public:
                                                                        const FTUEItemStack& stack);
     static Offset<Generated::FlatBufferData::UnitWithCount> BuildUnitWithCount(FlatBufferBuilder& fbb,
                                                                                const FTUEItemWithCount& unit);
+    /// When the inventory's items were granted and seen, for the items named, or for every followed item when none
+    /// are; an item with neither time is left out.
+    static Offset<Generated::FlatBufferData::InventoryMetaInfoSummary> BuildMetaInfoSummary(
+        FlatBufferBuilder& fbb, const FTUEInventory& inventory, const std::vector<String>& items = {});
 };
 
 }  // namespace Brask

@@ -58,6 +58,7 @@ FBBuilderHelpers::Offset<Tables::PlayerOnSubscribe> PlayerFBBuilder::BuildPlayer
     const auto internals = BuildPlayerInternalUpdate(fbb, player);
     const auto base = BuildPlayerBaseUpdate(fbb, player);
     const auto inventory = InventoryFBBuilder::BuildInventorySummary(fbb, Required(player.Inventory, "inventory"));
+    const auto metaInfo = InventoryFBBuilder::BuildMetaInfoSummary(fbb, *player.Inventory);
     const auto homePoi = SpaceNodeFBBuilder::BuildSpaceNodeSummary(fbb, HomeNode(player));
     const auto remoteDeployment = BuildRemoteDeploymentUpdate(fbb, player.Id);
     const auto operations = BuildOperationsSummary(fbb, player);
@@ -122,6 +123,7 @@ FBBuilderHelpers::Offset<Tables::PlayerOnSubscribe> PlayerFBBuilder::BuildPlayer
     table.add_internals(internals);
     table.add_base(base);
     table.add_inventory(inventory);
+    table.add_inventory_meta_info(metaInfo);
     table.add_home_poi(homePoi);
     table.add_operations_summary(operations);
     table.add_player_tasks(tasks);

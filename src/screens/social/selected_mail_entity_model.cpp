@@ -3,11 +3,11 @@
 #include "components/definitions/presentation.h"
 #include "components/messages/alliance_requests.h"
 #include "components/messages/alliances.h"
+#include "components/messages/mail.h"
 #include "contracts/app/i_navigation_flow_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
-#include "components/messages/mail.h"
 #include "core/engine_log.h"
 #include "core/format.h"
 #include "screens/alliance/alliance_model.h"
@@ -220,6 +220,13 @@ bool HasItemsToClaim(const RuntimeEntity& mail) {
     const auto items = mail.Current<ItemListMailData>();
     return items && !items->Items.empty();
 }
+/// Whether a widget of the layout stays out of this mail: the rewards while nothing is left to claim, and the
+/// commander's part in a mail that names no commander.
+bool IsLeftOut(const MailLayoutElementData& element, const RuntimeEntity& mail) {
+    if (IsRewardsWidget(element)) return !HasItemsToClaim(mail);
+    if (element.Type == "Commander") return !mail.ContainsData<CommanderMailData>();
+    return false;
+}
 
 }  // namespace
 
@@ -256,7 +263,7 @@ void SelectedMailEntityModel::AddWidgets(const Ref<NamedModelCollection>& contai
                                          String widgetModelName) {
     auto widgets = Make<ListModelCollection>(std::move(widgetModelName));
     for (const auto& element : elementList) {
-        if (!element || (IsRewardsWidget(*element) && !HasItemsToClaim(*Entity()))) continue;
+        if (!element || IsLeftOut(*element, *Entity())) continue;
         auto widget = Make<WidgetModel>(*Services.Lock(), String(), Entity(), element->ButtonBehaviours, DataPath());
         widget->AddModel(StringModel::Create("WidgetType", element->Type));
         for (const auto& key : element->AdditionalKeys) {

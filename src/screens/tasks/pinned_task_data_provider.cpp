@@ -11,6 +11,7 @@
 #include "processors/tasks/tasks_processor.h"
 #include "screens/tasks/dialogue_data_provider.h"
 #include "screens/tasks/task_card_model.h"
+#include "screens/tasks/task_reward_show.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -30,6 +31,7 @@ void PinnedTaskDataProvider::Initialize(IServiceContext& services) {
 
     const auto root = AddModel(NamedModelCollection::Create("PinnedTask"));
     m_taskModel = root->AddModel(Make<TaskCardModel>("Task", "Task", services));
+    m_rewardShow = Make<TaskRewardShow>(services, *root, String("PinnedTask"));
     m_hasTask = root->AddModel(BoolModel::Create("HasPinnedTask"));
     m_showPinnedTask = root->AddModel(BoolModel::Create("ShowPinnedTask"));
     CheckShowPinnedTask();
@@ -45,6 +47,8 @@ void PinnedTaskDataProvider::Initialize(IServiceContext& services) {
 }
 
 void PinnedTaskDataProvider::OnDispose() {
+    if (m_rewardShow) m_rewardShow->Dispose();
+    m_rewardShow = nullptr;
     m_tasksProcessor = nullptr;
     m_navigationService = nullptr;
     m_taskModel = nullptr;
@@ -125,6 +129,7 @@ bool PinnedTaskDataProvider::HandleOwnModelDataAction(const UIDataKey& key, cons
         if (card && !card->TemplateName().IsNullOrEmpty()) {
             if (!card->CanTaskBeCollected()) return true;
             card->CollectButtonPressed = true;
+            m_rewardShow->Collecting(*card);
             Services().GetProvider<IPlayerRequestService>()->CollectTask(card->TemplateName());
             card->SetActionContextValue("CollectTask", ActionContextValue::Invalid);
             return true;

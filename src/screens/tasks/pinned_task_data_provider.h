@@ -1,8 +1,8 @@
 #pragma once
 
-#include "services/game/guidance/guidance_providers.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "services/game/guidance/guidance_providers.h"
 
 namespace Brask {
 
@@ -12,6 +12,7 @@ class ITutorialService;
 class IUIActionRegistry;
 class StatelyState;
 class TaskCardModel;
+class TaskRewardShow;
 class TasksProcessor;
 
 /// The task on the HUD: the best one for the screen that shows, with its progress and a collect button. It also
@@ -43,6 +44,7 @@ private:
     Ref<ITutorialService> m_tutorialService;
     Ref<IFTUEService> m_ftueService;
     Ref<TaskCardModel> m_taskModel;
+    Ref<TaskRewardShow> m_rewardShow;
     Ref<BoolModel> m_hasTask;
     Ref<BoolModel> m_showPinnedTask;
 };

@@ -8,6 +8,7 @@
 #include "screens/tasks/operation_card_model.h"
 #include "screens/tasks/task_card_model.h"
 #include "screens/tasks/task_fetchers.h"
+#include "screens/tasks/task_reward_show.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "states/navigation/i_navigation_service.h"
 
@@ -54,6 +55,7 @@ std::vector<Ref<IEventSummariesFetcher>> TasksAndOperationsUIDataProvider::AllSo
 void TasksAndOperationsUIDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
     const auto root = AddModel(NamedModelCollection::Create("TasksAndOps"));
+    m_rewardShow = Make<TaskRewardShow>(services, *root, String("TasksAndOps"));
     m_isAtLandingPageModel = root->AddModel(BoolModel::Create("IsAtLanding", true));
     m_isSortAndFilteringSupported = root->AddModel(BoolModel::Create("IsSortAndFilterSupported", false));
     m_filteringModes = root->AddModel(Make<SelectionListModel>("SortingModes"));
@@ -116,6 +118,8 @@ void TasksAndOperationsUIDataProvider::Initialize(IServiceContext& services) {
 }
 
 void TasksAndOperationsUIDataProvider::OnDispose() {
+    if (m_rewardShow) m_rewardShow->Dispose();
+    m_rewardShow = nullptr;
     for (const auto& source : AllSources()) source->Cleanup();
     ClearMainList();
     m_activeFetcher = nullptr;
@@ -255,6 +259,7 @@ void TasksAndOperationsUIDataProvider::CollectTask(const Ref<ModelBase>& model) 
     const auto card = model.As<TaskCardModel>();
     if (!card->CanTaskBeCollected()) return;
     card->CollectButtonPressed = true;
+    m_rewardShow->Collecting(*card);
     Services().GetProvider<IPlayerRequestService>()->CollectTask(card->TemplateName());
     card->SetActionContextValue("CollectTask", ActionContextValue::Invalid);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "screens/tasks/event_summaries_fetcher.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/tree_model_collection.h"
+#include "screens/tasks/event_summaries_fetcher.h"
 
 namespace Brask {
 
@@ -12,6 +12,7 @@ class IUIActionRegistry;
 class OperationsEventSummariesFetcher;
 class SelectedOperationEventFetcher;
 class SelectedTasksEventFetcher;
+class TaskRewardShow;
 class TasksEventFetcher;
 
 /// The tasks-and-operations screen: a landing page with a counter and a countdown for each kind of event, or the list
@@ -88,6 +89,7 @@ private:
     Sources m_sources;
     Ref<IEventSummariesFetcher> m_activeFetcher;
     Ref<IUIActionRegistry> m_actionRegistry;
+    Ref<TaskRewardShow> m_rewardShow;
 };
 
 }  // namespace Brask

@@ -1,0 +1,51 @@
+#include "screens/tasks/task_reward_show.h"
+
+#include "components/definitions/items.h"
+#include "contracts/first_session/i_ftue_service.h"
+#include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/service_context.h"
+#include "processors/tasks/tasks_processor.h"
+#include "screens/store/reward_list_model.h"
+#include "screens/tasks/task_card_model.h"
+#include "ui/presentation/popups/notice_popups.h"
+
+namespace Brask {
+
+TaskRewardShow::TaskRewardShow(IServiceContext& services, NamedModelCollection& root, String rootName)
+    : m_services(&services),
+      m_tasks(services.EntityManager()->GetProcessor<TasksProcessor>()),
+      m_rewards(root.AddModel(Make<RewardListModel>("CollectedRewards", services))),
+      m_rootName(std::move(rootName)) {
+    if (m_tasks) m_subscriptions.Add(m_tasks->Changed, Bind(this, &TaskRewardShow::OnTasksChanged));
+}
+
+void TaskRewardShow::OnDispose() {
+    m_subscriptions.Clear();
+    m_tasks = nullptr;
+}
+
+void TaskRewardShow::Collecting(const TaskCardModel& card) {
+    const auto services = m_services.Lock();
+    if (!services || services->TryGetServiceProvider<IFTUEService>()) return;
+    const auto reward = card.RewardDefinition();
+    if (!reward) return;
+    m_rewards->Clear();
+    m_rewards->SetRewardData(*reward, {});
+    m_task = card.TemplateName();
+}
+
+void TaskRewardShow::OnTasksChanged() {
+    if (m_task.IsNullOrEmpty() || !m_tasks || m_tasks->IsTaskAwaitingCollection(m_task)) return;
+    m_task = {};
+    const auto services = m_services.Lock();
+    if (!services) return;
+    auto details = Make<RewardsListBoxInitializationData>();
+    details->DataKey = UIDataKeyRoot::FromNames({m_rootName, "CollectedRewards", "List"});
+    details->Title = services->GetProvider<ILocalizationService>()->Translate(TITLE);
+    services->GetProvider<IUIPopupService>()->ActivatePopup("RewardsListBox", UILayerId::GlobalPopupLayer, details);
+}
+
+}  // namespace Brask
