@@ -63,13 +63,8 @@ UNWIRED = {
     # The offers screens.
     "OffersDataProvider", "OffersSummaryDataProvider", "PurchasedOffersDataProvider",
     "open_offers", "open_offers_successful",
-    # The sector: a node's residents, and the providers of its screens.
-    "SectorPOIResidentsActiveNavState", "SelectionListenerNavState",
-    "SelectedEntityDataProvider", "ActiveSectorDataProvider",
-    # The overview that a pinch out of the sector map opens, and its way back to the map: the overview's action has
-    # no listener while its provider is placed nowhere.
-    "SectorOverviewDataProvider", "leave_sector_overview",
-    "PvESendFleetDataProvider",
+    # The sector: the providers of its screens.
+    "SelectionListenerNavState", "SelectedEntityDataProvider",
     "GeneralFactionDataProvider", "WaitNavState",
     # The first session's rally.
     "rally_send_fleet",
