@@ -59,7 +59,7 @@ ALLOWED = {
 # so that a player reaches it, and then taken off.
 UNWIRED = {
     # The account menus, with their sign-in and sign-out.
-    "KivoLoginEmailInputUIDataProvider", "AvatarSelectionDataProvider",
+    "AvatarSelectionDataProvider",
     # The offers screens.
     "OffersDataProvider", "OffersSummaryDataProvider", "PurchasedOffersDataProvider",
     "open_offers", "open_offers_successful",
