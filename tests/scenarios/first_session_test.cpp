@@ -7,9 +7,11 @@
 #include "contracts/cinematics/i_activity_view_service.h"
 #include "contracts/first_session/i_ftue_service.h"
 #include "contracts/screens/i_hud_element_control.h"
+#include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "core/format.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
 #include "engine/video/video_player.h"
 #include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
@@ -19,6 +21,7 @@
 #include "foundation/service_context.h"
 #include "screens/alliance/rally_providers.h"
 #include "screens/governance/governance_card_providers.h"
+#include "services/account/auth/brask_account.h"
 #include "support/game/game_scenario.h"
 
 namespace Brask {
@@ -157,7 +160,7 @@ protected:
     /// Reads each dialogue to its end until the first session hands over, and records the tasks it went through.
     /// `atTask` runs once for each new task.
     void PlayScript(std::vector<String>& tasks, const std::function<void(const String&)>& atTask = nullptr) {
-        while (!IsIn("base", "Avatar Select")) {
+        while (!IsIn("base", "FTUE Avatar Select")) {
             if (!tasks.empty()) {
                 const String task = tasks.back();
                 if (atTask) atTask(task);
@@ -168,7 +171,7 @@ protected:
             const bool moved = AwaitLong([&] {
                 const String task = CurrentTask();
                 if (!task.IsNullOrEmpty() && (tasks.empty() || tasks.back() != task)) tasks.push_back(task);
-                return CanSee(DialogueNext) || IsIn("base", "Avatar Select") ||
+                return CanSee(DialogueNext) || IsIn("base", "FTUE Avatar Select") ||
                        (IsScreenStep(task) && task != m_checkedStep);
             });
             ASSERT_TRUE(moved) << "stuck at " << CurrentTask().Str() << "; " << Log();
@@ -240,6 +243,52 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         EXPECT_EQ(player->PlayerFaction(), each.Faction);
         EXPECT_TRUE(HudElementControl::IsPostFTUE()) << "taps reach the world of the live game";
     }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The hand-over asks for a portrait of the side the first session played, and keeps each pick on the first session's
+// account at once; the name screen then makes the live profile with it.
+TEST_F(FirstSession, TheHandOverKeepsThePortraitPickedOnTheFirstSessionsAccount) {
+    Start();
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    // The script's end, without playing it through.
+    Services().GetProvider<IFTUEService>().As<FTUEService>()->EndFTUE();
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "FTUE Avatar Select"); })) << StateOf("base") << Log();
+    const auto account = [] { return Services().GetProvider<IAuthService>()->GetCurrentFTUEAccount(); };
+
+    // The tiles share a name: the second is named apart, to be tapped.
+    Ref<Engine::SceneObject> second;
+    ASSERT_TRUE(Await([&] {
+        const auto avatars = Engine::SceneObject::Find("PlayerAvatarSelectMenu/Card/Avatars");
+        int shown = 0;
+        for (const auto& tile : avatars ? avatars->Children() : std::vector<Ref<Engine::SceneObject>>{}) {
+            if (tile->ActiveInHierarchy() && ++shown == 2) second = tile;
+        }
+        return second != nullptr;
+    })) << "the side's portraits";
+    ASSERT_TRUE(account());
+    EXPECT_EQ(account()->Avatar, "avatar_dominion_1") << "the side's first portrait to begin with";
+    second->SetName("SecondTile");
+    Tap("PlayerAvatarSelectMenu/Card/Avatars/SecondTile");
+    EXPECT_TRUE(Await([&] { return account()->Avatar == "avatar_dominion_2"; })) << account()->Avatar.Str();
+
+    Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
+    Type(NameField, "Halvard");
+    Tap(Confirm);
+    ASSERT_TRUE(AwaitLong([] {
+        return IsIn("base", "DefaultBase") && !Services().TryGetServiceProvider<IFTUEService>();
+    })) << Log();
+    const std::string avatar = [&] {
+        std::string found;
+        m_server.Invoke([&] {
+            const auto id = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+            if (const auto player = m_server.Game().Accounts().Find(id)) found = player->Avatar;
+        });
+        return found;
+    }();
+    EXPECT_EQ(avatar, "avatar_dominion_2") << "the live profile has the portrait";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -58,8 +58,6 @@ ALLOWED = {
 # Built, but not yet placed in a graph or panel, or requested where no graph has the transition: each is to be wired
 # so that a player reaches it, and then taken off.
 UNWIRED = {
-    # The account menus, with their sign-in and sign-out.
-    "AvatarSelectionDataProvider",
     # The offers screens.
     "OffersDataProvider", "OffersSummaryDataProvider", "PurchasedOffersDataProvider",
     "open_offers", "open_offers_successful",
