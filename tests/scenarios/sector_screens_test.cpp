@@ -3,8 +3,10 @@
 #include "components/messages/sectors.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
+#include "engine/canvas/canvas_text.h"
 #include "engine/canvas/event_system.h"
 #include "engine/platform/screen.h"
+#include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "services/game/entity_util.h"
@@ -107,6 +109,26 @@ TEST_F(SectorScreens, APlanetsResidentsCloseWhenThePlanetGoes) {
     Services().EntityManager()->QueueDestroy(planet->UniqueId());
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str() << Log();
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base").Str();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The galaxy map's legend says what the sectors' colours stand for, in the sides' own names.
+TEST_F(SectorScreens, TheGalaxyMapsLegendNamesTheSides) {
+    EnterTheHomeSector(Engine::DisplayMode::Offscreen);
+    Tap("MainHudBottom/Modes/NavButton_Galaxy");
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault") && NoLoadingScreen(); }))
+        << StateOf("base").Str() << Log();
+    const auto name = [](const char* row) {
+        return UiDriver::Find<Engine::CanvasText>(std::string("gal_FactionLegend/Legend/") + row + "/Name")->Text();
+    };
+    ASSERT_TRUE(Await([&] { return Engine::SceneObject::Find("gal_FactionLegend/Legend/Dominion/Name") != nullptr; }))
+        << Log();
+    EXPECT_TRUE(Await([&] { return name("Dominion") == "The Dominion"; })) << name("Dominion").Str();
+    EXPECT_EQ(name("Commonwealth"), "The Insurgency");
+    EXPECT_EQ(name("None"), "Unaligned");
+    EXPECT_EQ(name("Conflict"), "Fought over");
+    Step(30);
+    SaveScreenshot("galaxy_legend");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

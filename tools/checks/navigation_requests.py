@@ -63,7 +63,7 @@ UNWIRED = {
     "open_offers", "open_offers_successful",
     # The sector: the providers of its screens.
     "SelectionListenerNavState", "SelectedEntityDataProvider",
-    "GeneralFactionDataProvider", "WaitNavState",
+    "WaitNavState",
     # The first session's rally.
     "rally_send_fleet",
 }
