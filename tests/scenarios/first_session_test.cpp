@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "components/definitions/i_definition_database.h"
+#include "components/definitions/tasks.h"
 #include "contracts/cinematics/i_activity_view_service.h"
 #include "contracts/first_session/i_ftue_service.h"
 #include "contracts/screens/i_hud_element_control.h"
@@ -16,12 +18,14 @@
 #include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
 #include "first_session/ftue_service.h"
+#include "first_session/script/ftue_trigger_helpers.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
 #include "screens/alliance/rally_providers.h"
 #include "screens/governance/governance_card_providers.h"
 #include "services/account/auth/brask_account.h"
+#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 
 namespace Brask {
@@ -289,6 +293,39 @@ TEST_F(FirstSession, TheHandOverKeepsThePortraitPickedOnTheFirstSessionsAccount)
         return found;
     }();
     EXPECT_EQ(avatar, "avatar_dominion_2") << "the live profile has the portrait";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The ally's rally of the first session takes a new fleet of the player's: the local world answers at once, and the
+// rally's details follow, as in the live game.
+TEST_F(FirstSession, TheAllysRallyTakesANewFleetAndItsDetailsFollow) {
+    Start();
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    // The script's steps that call the rally and open the list of rallies, without playing up to them, once the
+    // greeting is put away.
+    auto& services = Services();
+    ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Dialogue"); })) << StateOf("global") << Log();
+    services.GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    const auto ftue = services.GetProvider<IFTUEService>().As<FTUEService>();
+    for (const char* task : {"tsk_ftue_offline_17_01_rally", "tsk_ftue_offline_17_01b_rallyList"}) {
+        const auto definition = services.GetProvider<IDefinitionDatabase>()->FindData<TaskDefinitionData>(task);
+        ASSERT_TRUE(definition) << task;
+        FTUETriggerHelpers::ResolveTriggers(services, *ftue, definition->FtueTriggers);
+    }
+    ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies") && ListedRallies() == 1; }))
+        << StateOf("global") << Log();
+    Tap("Actions/JoinButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
+    Tap("Line/NewFleetButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join New Fleet"); })) << StateOf("global") << Log();
+    const char* fighter =
+        "CreateFleetMenu/Card/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb";
+    for (int i = 0; i < 3; ++i) Tap(fighter);
+    Tap("CreateFleetMenu/Card/FleetStats/Buttons/btn_Rally");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -64,8 +64,6 @@ UNWIRED = {
     # The sector: the providers of its screens.
     "SelectionListenerNavState", "SelectedEntityDataProvider",
     "WaitNavState",
-    # The first session's rally.
-    "rally_send_fleet",
 }
 
 
