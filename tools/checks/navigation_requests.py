@@ -54,6 +54,14 @@ LOADER = getattr(yaml, "CSafeLoader", yaml.SafeLoader)
 ALLOWED = {
     "StoreCategoryDataProvider": "the store's generic category bar, whose selection does nothing: the inventory store "
                                  "lists, highlights and filters the same categories with its own provider",
+    "SelectedEntityDataProvider": "the base of the providers of a selection: each screen about one shows it through the "
+                                  "provider of its kind (space node, sector, fleet, fleet group), which shows more of "
+                                  "it than the base's plain entity model",
+    "SelectionListenerNavState": "a behaviour that any state may carry to turn selection changes into transitions; the "
+                                 "states of these graphs that follow the selection have behaviours of their own for "
+                                 "it, which a listener entered after them would cut off, as it takes the event",
+    "WaitNavState": "a behaviour that any state may carry to move on after a fixed time; no screen of these graphs "
+                    "moves on by itself",
 }
 # Built, but not yet placed in a graph or panel, or requested where no graph has the transition: each is to be wired
 # so that a player reaches it, and then taken off.
@@ -61,9 +69,6 @@ UNWIRED = {
     # The offers screens.
     "OffersDataProvider", "OffersSummaryDataProvider", "PurchasedOffersDataProvider",
     "open_offers", "open_offers_successful",
-    # The sector: the providers of its screens.
-    "SelectionListenerNavState", "SelectedEntityDataProvider",
-    "WaitNavState",
 }
 
 
