@@ -65,11 +65,7 @@ ALLOWED = {
 }
 # Built, but not yet placed in a graph or panel, or requested where no graph has the transition: each is to be wired
 # so that a player reaches it, and then taken off.
-UNWIRED = {
-    # The offers screens.
-    "OffersDataProvider", "OffersSummaryDataProvider", "PurchasedOffersDataProvider",
-    "open_offers", "open_offers_successful",
-}
+UNWIRED = set()
 
 
 def sources(extra):
