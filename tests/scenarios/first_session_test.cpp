@@ -15,8 +15,10 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/video/video_player.h"
+#include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_rally.h"
 #include "first_session/ftue_service.h"
 #include "first_session/script/ftue_trigger_helpers.h"
 #include "foundation/binding/models/primitive_models.h"
@@ -324,8 +326,12 @@ TEST_F(FirstSession, TheAllysRallyTakesANewFleetAndItsDetailsFollow) {
     const char* fighter =
         "CreateFleetMenu/Card/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb";
     for (int i = 0; i < 3; ++i) Tap(fighter);
+    const auto& rallies = ftue->Galaxy()->RallyList;
+    ASSERT_EQ(rallies.size(), 1u);
+    EXPECT_EQ(rallies.front()->Fleets.size(), 1u) << "the ally's fleet";
     Tap("CreateFleetMenu/Card/FleetStats/Buttons/btn_Rally");
     EXPECT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([&] { return rallies.front()->Fleets.size() == 2; })) << "the player's new fleet joined";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
