@@ -340,6 +340,10 @@ TEST_F(StoreScenario, TheOfferOfThePromotionEngineIsShownBoughtAndItsRewardsGran
     ASSERT_TRUE(AwaitWidget("Hud/Menus/Offers/HudButton_Offers")) << "the engine's offer" << Log();
     const auto text = [](const std::string& path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
     EXPECT_EQ(text("Hud/Menus/Offers/OfferCount"), "1");
+    // The base's generators go on producing credits while the world runs: it stands still, so that only the purchase
+    // changes them, once what was produced before has come.
+    m_server.HoldClock();
+    Step(20);
     const int64_t credits = Held("credits");
     const int64_t rushes = Held("con_rush_1h");
     TapThrough("Hud/Menus/Offers/HudButton_Offers");
