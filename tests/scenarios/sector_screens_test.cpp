@@ -94,7 +94,7 @@ TEST_F(SectorScreens, APinchOutOfTheMapOpensTheOverviewAndATapOnItGoesBack) {
 }
 
 // The residents of a planet are watched while they show: when the planet leaves the player's view, the screen goes
-// with it, and the map is back to its plain view.
+// with it, also once the map's selection has moved on to another planet.
 TEST_F(SectorScreens, APlanetsResidentsCloseWhenThePlanetGoes) {
     EnterTheHomeSector();
     Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
@@ -105,10 +105,14 @@ TEST_F(SectorScreens, APlanetsResidentsCloseWhenThePlanetGoes) {
     Tap("POIInspectMenu/Panel/ResidentsButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "POI Residents"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(AwaitWidget("ResidentsMenu/RelocateButton"));
+    // The map's selection moves on to the home planet meanwhile: the residents screen still shows the first one.
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
+        Services().GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity());
+    Step(10);
+    ASSERT_TRUE(IsIn("global", "POI Residents")) << StateOf("global").Str();
 
     Services().EntityManager()->QueueDestroy(planet->UniqueId());
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str() << Log();
-    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base").Str();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
