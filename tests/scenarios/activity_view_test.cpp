@@ -158,6 +158,27 @@ protected:
             << StateOf("base") << Log();
     }
 
+    /// The server describes the node's sides: a computer fleet of no faction, level 3, holds it.
+    void HoldByComputerFleet(const std::string& node) {
+        const Json corsairs = CorsairsSide();
+        m_server.Push(m_sector,
+                      {{"StationedFleetsAggregate",
+                        {{"message_template", {{"identifier", node}}},
+                         {"stationed_fleets_faction_aggregates_keys", {"None"}},
+                         {"stationed_fleets_faction_aggregates_values",
+                          {{{"faction", "None"},
+                            {"player_count", 1},
+                            {"fleet_strength", corsairs["fleet_strength"]},
+                            {"pve_fleet_spawn_details", corsairs["pve_fleet_spawn_details"]}}}}}},
+                       {"FleetActivityDetail",
+                        {{"message_template", {{"identifier", node}}}, {"faction_unit_status", {corsairs}}}}});
+        ASSERT_TRUE(Await([&] {
+            const auto stationed = Entity(node)->Current<StationedFleetsAggregateData>();
+            const auto pve = stationed ? stationed->StationedFleetsFactionAggregates.GetOrDefault("None") : nullptr;
+            return pve && pve->PlayerCount == 1;
+        })) << Log();
+    }
+
     std::string m_node;
     std::string m_sector;
 };
@@ -312,23 +333,8 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetShowsItAndStartsARallyAgainstIt) {
     const std::string node = OtherNode();
     ASSERT_TRUE(Await([&] { return Entity(node) && Entity(node)->ContainsData<SpaceNodeSummaryData>(); })) << Log();
 
-    // The server describes the node's sides: a computer fleet of no faction, level 3.
-    const Json corsairs = CorsairsSide();
-    m_server.Push(m_sector, {{"StationedFleetsAggregate",
-                              {{"message_template", {{"identifier", node}}},
-                               {"stationed_fleets_faction_aggregates_keys", {"None"}},
-                               {"stationed_fleets_faction_aggregates_values",
-                                {{{"faction", "None"},
-                                  {"player_count", 1},
-                                  {"fleet_strength", corsairs["fleet_strength"]},
-                                  {"pve_fleet_spawn_details", corsairs["pve_fleet_spawn_details"]}}}}}},
-                             {"FleetActivityDetail",
-                              {{"message_template", {{"identifier", node}}}, {"faction_unit_status", {corsairs}}}}});
-    ASSERT_TRUE(Await([&] {
-        const auto stationed = Entity(node)->Current<StationedFleetsAggregateData>();
-        const auto pve = stationed ? stationed->StationedFleetsFactionAggregates.GetOrDefault("None") : nullptr;
-        return pve && pve->PlayerCount == 1;
-    })) << Log();
+    HoldByComputerFleet(node);
+    if (HasFatalFailure()) return;
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(node));
     ASSERT_TRUE(Await([] { return IsIn("base", "PVEFleetInspection"); })) << StateOf("base") << Log();
     ASSERT_TRUE(AwaitWidget("PveFleetHud/Panel/RallyButton")) << Log();
@@ -343,6 +349,49 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetShowsItAndStartsARallyAgainstIt) {
     ASSERT_TRUE(Await([] { return IsIn("global", "Send Rally"); })) << StateOf("global") << Log();
     Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The same node takes a fleet of the player's own, without a rally: its panel's send button lists the commanders, and
+// the fleet that one of them makes up sets out for the node.
+TEST_F(ActivityView, ANodeHeldByAComputerFleetTakesAFleetSentOnItsOwn) {
+    EnterGame();
+    FindHeldNode();
+    EnterSector();
+    const std::string node = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(node) && Entity(node)->ContainsData<SpaceNodeSummaryData>(); })) << Log();
+    HoldByComputerFleet(node);
+    if (HasFatalFailure()) return;
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(node));
+    ASSERT_TRUE(Await([] { return IsIn("base", "PVEFleetInspection"); })) << StateOf("base") << Log();
+
+    Tap("PveFleetHud/Panel/SendFleetButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "PVESendFleet"); })) << StateOf("base") << Log();
+    // The rows are named after their commanders.
+    std::string row;
+    ASSERT_TRUE(Await([&] {
+        const auto list = Engine::SceneObject::Find("SendFleetMenu/CenterElement/Commanders");
+        for (const auto& child : list ? list->Children() : std::vector<Ref<Engine::SceneObject>>{}) {
+            if (child->ActiveInHierarchy() && child->Name().StartsWith("TAFCommanderName_")) row = child->Path().Str();
+        }
+        return !row.empty();
+    })) << Log();
+    Step(30);
+    SaveScreenshot("pve_send_fleet");
+    Tap(row + "/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
+    ASSERT_TRUE(Await([] { return IsIn("global", "GlobalCreateFleet"); })) << StateOf("global") << Log();
+    const auto isRally = Model<BoolModel>("IsRally");
+    ASSERT_TRUE(isRally) << "the send panel says whether a rally is involved";
+    EXPECT_FALSE(isRally->AsBool());
+    const std::string plus =
+        "CreateFleetMenu/Card/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb";
+    for (int i = 0; i < 3; ++i) Tap(plus);
+    Tap("CreateFleetMenu/Card/FleetStats/Buttons/btn_Deploy");
+    ASSERT_TRUE(Await([&] {
+        const auto paths = m_server.RequestPaths();
+        return std::ranges::any_of(paths, [&](const std::string& path) { return path.ends_with("/launch/" + node); });
+    })) << "the fleet sets out for the node"
+        << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

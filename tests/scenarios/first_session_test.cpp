@@ -4,21 +4,30 @@
 #include <filesystem>
 #include <fstream>
 
+#include "components/definitions/i_definition_database.h"
+#include "components/definitions/tasks.h"
 #include "contracts/cinematics/i_activity_view_service.h"
 #include "contracts/first_session/i_ftue_service.h"
 #include "contracts/screens/i_hud_element_control.h"
+#include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "core/format.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
 #include "engine/video/video_player.h"
+#include "first_session/content/ftue_galaxy_content.h"
 #include "first_session/content/ftue_inventory.h"
 #include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_rally.h"
 #include "first_session/ftue_service.h"
+#include "first_session/script/ftue_trigger_helpers.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
 #include "screens/alliance/rally_providers.h"
 #include "screens/governance/governance_card_providers.h"
+#include "services/account/auth/brask_account.h"
+#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 
 namespace Brask {
@@ -157,7 +166,7 @@ protected:
     /// Reads each dialogue to its end until the first session hands over, and records the tasks it went through.
     /// `atTask` runs once for each new task.
     void PlayScript(std::vector<String>& tasks, const std::function<void(const String&)>& atTask = nullptr) {
-        while (!IsIn("base", "Avatar Select")) {
+        while (!IsIn("base", "FTUE Avatar Select")) {
             if (!tasks.empty()) {
                 const String task = tasks.back();
                 if (atTask) atTask(task);
@@ -168,7 +177,7 @@ protected:
             const bool moved = AwaitLong([&] {
                 const String task = CurrentTask();
                 if (!task.IsNullOrEmpty() && (tasks.empty() || tasks.back() != task)) tasks.push_back(task);
-                return CanSee(DialogueNext) || IsIn("base", "Avatar Select") ||
+                return CanSee(DialogueNext) || IsIn("base", "FTUE Avatar Select") ||
                        (IsScreenStep(task) && task != m_checkedStep);
             });
             ASSERT_TRUE(moved) << "stuck at " << CurrentTask().Str() << "; " << Log();
@@ -240,6 +249,89 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         EXPECT_EQ(player->PlayerFaction(), each.Faction);
         EXPECT_TRUE(HudElementControl::IsPostFTUE()) << "taps reach the world of the live game";
     }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The hand-over asks for a portrait of the side the first session played, and keeps each pick on the first session's
+// account at once; the name screen then makes the live profile with it.
+TEST_F(FirstSession, TheHandOverKeepsThePortraitPickedOnTheFirstSessionsAccount) {
+    Start();
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    // The script's end, without playing it through.
+    Services().GetProvider<IFTUEService>().As<FTUEService>()->EndFTUE();
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "FTUE Avatar Select"); })) << StateOf("base") << Log();
+    const auto account = [] { return Services().GetProvider<IAuthService>()->GetCurrentFTUEAccount(); };
+
+    // The tiles share a name: the second is named apart, to be tapped.
+    Ref<Engine::SceneObject> second;
+    ASSERT_TRUE(Await([&] {
+        const auto avatars = Engine::SceneObject::Find("PlayerAvatarSelectMenu/Card/Avatars");
+        int shown = 0;
+        for (const auto& tile : avatars ? avatars->Children() : std::vector<Ref<Engine::SceneObject>>{}) {
+            if (tile->ActiveInHierarchy() && ++shown == 2) second = tile;
+        }
+        return second != nullptr;
+    })) << "the side's portraits";
+    ASSERT_TRUE(account());
+    EXPECT_EQ(account()->Avatar, "avatar_dominion_1") << "the side's first portrait to begin with";
+    second->SetName("SecondTile");
+    Tap("PlayerAvatarSelectMenu/Card/Avatars/SecondTile");
+    EXPECT_TRUE(Await([&] { return account()->Avatar == "avatar_dominion_2"; })) << account()->Avatar.Str();
+
+    Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
+    Type(NameField, "Halvard");
+    Tap(Confirm);
+    ASSERT_TRUE(AwaitLong([] {
+        return IsIn("base", "DefaultBase") && !Services().TryGetServiceProvider<IFTUEService>();
+    })) << Log();
+    const std::string avatar = [&] {
+        std::string found;
+        m_server.Invoke([&] {
+            const auto id = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+            if (const auto player = m_server.Game().Accounts().Find(id)) found = player->Avatar;
+        });
+        return found;
+    }();
+    EXPECT_EQ(avatar, "avatar_dominion_2") << "the live profile has the portrait";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The ally's rally of the first session takes a new fleet of the player's: the local world answers at once, and the
+// rally's details follow, as in the live game.
+TEST_F(FirstSession, TheAllysRallyTakesANewFleetAndItsDetailsFollow) {
+    Start();
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    // The script's steps that call the rally and open the list of rallies, without playing up to them, once the
+    // greeting is put away.
+    auto& services = Services();
+    ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Dialogue"); })) << StateOf("global") << Log();
+    services.GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    const auto ftue = services.GetProvider<IFTUEService>().As<FTUEService>();
+    for (const char* task : {"tsk_ftue_offline_17_01_rally", "tsk_ftue_offline_17_01b_rallyList"}) {
+        const auto definition = services.GetProvider<IDefinitionDatabase>()->FindData<TaskDefinitionData>(task);
+        ASSERT_TRUE(definition) << task;
+        FTUETriggerHelpers::ResolveTriggers(services, *ftue, definition->FtueTriggers);
+    }
+    ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies") && ListedRallies() == 1; }))
+        << StateOf("global") << Log();
+    Tap("Actions/JoinButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
+    Tap("Line/NewFleetButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join New Fleet"); })) << StateOf("global") << Log();
+    const char* fighter =
+        "CreateFleetMenu/Card/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb";
+    for (int i = 0; i < 3; ++i) Tap(fighter);
+    const auto& rallies = ftue->Galaxy()->RallyList;
+    ASSERT_EQ(rallies.size(), 1u);
+    EXPECT_EQ(rallies.front()->Fleets.size(), 1u) << "the ally's fleet";
+    Tap("CreateFleetMenu/Card/FleetStats/Buttons/btn_Rally");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([&] { return rallies.front()->Fleets.size() == 2; })) << "the player's new fleet joined";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

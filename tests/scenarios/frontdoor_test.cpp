@@ -310,6 +310,49 @@ TEST_F(FrontDoor, TheMoreMenuSignsInToTheAccountAndOutAgain) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// On the code screen of the sign-in from the game's menus the player sends the code to another address instead: the
+// address is checked as it is typed, and the code screen that follows sends its code there.
+TEST_F(FrontDoor, TheCodeGoesToAnotherAddressTypedOnTheCodeScreen) {
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    TesselUtil::Instance().SetPlayerAge(30);
+    CreateProfile("DominionButton", "Kestrel");
+    ExpectInGameAs("Kestrel");
+    const auto auth = Services().GetProvider<IAuthService>();
+    Tap("Hud/Menus/MoreButton");
+    Tap("MoreMenu/Buttons Container/Accounts/Account/SignInButton");
+    TypeAndEnter("LoginAuthenticationMenu/Card/Email", "ada@example.com");
+    Tap("LoginAuthenticationMenu/Card/Buttons/ContinueButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Login Verification"); })) << StateOf("global") << Log();
+
+    Tap("LoginEmailChangeLink/Link/ChangeButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Login Email"); })) << StateOf("global") << Log();
+    constexpr const char* Continue = "LoginEmailInputMenu/Card/Buttons/ContinueButton";
+    EXPECT_FALSE(CanSee(Continue)) << "nothing is confirmed yet";
+    const auto refused = [] {
+        const auto hint = Engine::SceneObject::Find("LoginEmailInputMenu/Card/Invalid");
+        return hint && hint->ActiveInHierarchy();
+    };
+    TypeAndEnter("LoginEmailInputMenu/Card/Email", "not an address");
+    EXPECT_TRUE(Await(refused));
+    EXPECT_FALSE(CanSee(Continue));
+    ForgetCodes();
+    TypeAndEnter("LoginEmailInputMenu/Card/Email", "bea@example.com");
+    ASSERT_TRUE(AwaitWidget(Continue)) << "the server allows the address" << Log();
+    EXPECT_FALSE(refused());
+    SaveScreenshot("sign_in_another_address");
+    Tap(Continue);
+
+    ASSERT_TRUE(Await([] { return IsIn("global", "Login Verification"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([] { return Text("LoginKivoVerificationMenu/Card/Address") == "bea@example.com"; }));
+    TypeAndEnter(CodeField, AwaitCodeSentTo("bea@example.com"));
+    Tap("LoginKivoVerificationMenu/Card/Privacy");
+    Tap(Submit);
+    EXPECT_TRUE(Await([&] { return auth->IsLoggedIntoHubline() && IsIn("global", "Closed"); }))
+        << StateOf("global") << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 // Drawn with the real renderer, so that the splash screen and the account picker are seen to draw.
 TEST_F(FrontDoor, LogoutAndBack) {
     Start(Engine::DisplayMode::Offscreen);

@@ -364,6 +364,62 @@ TEST_F(StoreScenario, AnInterstitialShowsAsTheMapComesOnceAndItsButtonLeadsToThe
     EXPECT_TRUE(IsIn("global", "Closed")) << StateOf("global");
 }
 
+// The promotion engine's offer shows on the HUD once the headquarters reach level 2: its screen shows what the offer
+// holds and costs, and buying it grants its rewards and shows the offer bought.
+TEST_F(StoreScenario, TheOfferOfThePromotionEngineIsShownBoughtAndItsRewardsGranted) {
+    EnterTheGame();
+    EXPECT_FALSE(CanSee("Hud/Menus/Offers/HudButton_Offers")) << "no offers below headquarters level 2";
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    std::string headquarters;
+    int32_t slot = 0;
+    m_server.Invoke([&] {
+        for (const auto& building : m_server.Game().Live().FindPlayer(player)->Buildings) {
+            if (building->Template != "bld_dominion_headquarters") continue;
+            building->Level = 2;
+            headquarters = building->Id.Str();
+            slot = building->SlotId;
+        }
+    });
+    ASSERT_FALSE(headquarters.empty());
+    m_server.Push(player,
+                  {{"BuildingUpdate",
+                    {{"message_template", {{"identifier", headquarters}, {"template", "bld_dominion_headquarters"}}},
+                     {"owner", player},
+                     {"slot_id", slot},
+                     {"level", 2}}}});
+    ASSERT_TRUE(AwaitWidget("Hud/Menus/Offers/HudButton_Offers")) << "the engine's offer" << Log();
+    const auto text = [](const std::string& path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
+    EXPECT_EQ(text("Hud/Menus/Offers/OfferCount/Dot/Count"), "1");
+    // The base's generators go on producing credits while the world runs: it stands still, so that only the purchase
+    // changes them, once what was produced before has come.
+    m_server.HoldClock();
+    Step(20);
+    const int64_t credits = Held("credits");
+    const int64_t rushes = Held("con_rush_1h");
+    TapThrough("Hud/Menus/Offers/HudButton_Offers");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Offers Menu"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(AwaitWidget("OffersMenu/Card/Offer/Buttons/BuyButton")) << Log();
+    EXPECT_TRUE(Await([&] { return text("OffersMenu/Card/Offer/Name") == "Quartermaster's Crate"; }))
+        << text("OffersMenu/Card/Offer/Name");
+    EXPECT_EQ(text("OffersMenu/Card/Offer/Price/Cost/Amount"), "1500");
+    EXPECT_EQ(UiDriver::Find("OffersMenu/Card/Offer/Items")->Children().size() >= 2, true) << "the crate's two rewards";
+    Step(30);
+    SaveScreenshot("offers");
+
+    TapThrough("OffersMenu/Card/Offer/Buttons/BuyButton");
+    TapThrough("RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb");  // spend the credits
+    ASSERT_TRUE(Await([] { return IsIn("global", "Offer Purchased"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(AwaitWidget("OfferPurchasedMenu/Card/CloseButton")) << Log();
+    EXPECT_TRUE(Await([&] { return Held("con_rush_1h") == rushes + 2; })) << Log();
+    EXPECT_EQ(Held("credits"), credits - 1500);
+    Step(30);
+    SaveScreenshot("offer_purchased");
+    TapThrough("OfferPurchasedMenu/Card/CloseButton");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
+    EXPECT_TRUE(Await([] { return !CanSee("Hud/Menus/Offers/HudButton_Offers"); })) << "a bought offer is gone";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(StoreScenario, APremiumPurchaseOnTheTestStoreGrantsOnceAlsoWhenTheClientIsKilledBeforeTheAnswer) {
     EnterTheGame();
     ASSERT_TRUE(Await([] { return Held("crystals") == 250; }));

@@ -73,6 +73,19 @@ void UiDriver::Drag(std::string_view path, const Vector2& pixels, bool fling) {
     Post(TouchEvent{Finger, TouchPhase::Ended, start + pixels});
 }
 
+void UiDriver::Pinch(const Vector2& centre, float from, float to) {
+    const auto fingers = [&](TouchPhase phase, float apart) {
+        Input::Post(TouchEvent{Finger, phase, centre - Vector2(apart / 2, 0)});
+        Post(TouchEvent{Finger + 1, phase, centre + Vector2(apart / 2, 0)});
+    };
+    fingers(TouchPhase::Began, from);
+    for (int frame = 1; frame <= DragFrames; ++frame) {
+        fingers(TouchPhase::Moved, from + (to - from) * (static_cast<float>(frame) / DragFrames));
+    }
+    for (int frame = 0; frame < RestFrames; ++frame) m_stepFrame();
+    fingers(TouchPhase::Ended, to);
+}
+
 void UiDriver::Wheel(std::string_view path, float notches) {
     Post(MouseMoveEvent{Aim(path)});
     Post(WheelEvent{{0, notches}});

@@ -37,6 +37,9 @@ public:
     void TapAt(const Vector2& screenPoint);
     /// Moves a finger from the widget's middle by this many pixels. With `fling` it is lifted while it still moves.
     void Drag(std::string_view path, const Vector2& pixels, bool fling = false);
+    /// Two fingers on either side of the point, moved from `from` pixels apart to `to` apart and lifted: a pinch in
+    /// when they close, which zooms the world out.
+    void Pinch(const Vector2& centre, float from, float to);
     /// Positive notches scroll up.
     void Wheel(std::string_view path, float notches);
     /// Taps an input field and types over its text. It keeps the focus.

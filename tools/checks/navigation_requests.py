@@ -54,26 +54,18 @@ LOADER = getattr(yaml, "CSafeLoader", yaml.SafeLoader)
 ALLOWED = {
     "StoreCategoryDataProvider": "the store's generic category bar, whose selection does nothing: the inventory store "
                                  "lists, highlights and filters the same categories with its own provider",
+    "SelectedEntityDataProvider": "the base of the providers of a selection: each screen about one shows it through the "
+                                  "provider of its kind (space node, sector, fleet, fleet group), which shows more of "
+                                  "it than the base's plain entity model",
+    "SelectionListenerNavState": "a behaviour that any state may carry to turn selection changes into transitions; the "
+                                 "states of these graphs that follow the selection have behaviours of their own for "
+                                 "it, which a listener entered after them would cut off, as it takes the event",
+    "WaitNavState": "a behaviour that any state may carry to move on after a fixed time; no screen of these graphs "
+                    "moves on by itself",
 }
 # Built, but not yet placed in a graph or panel, or requested where no graph has the transition: each is to be wired
 # so that a player reaches it, and then taken off.
-UNWIRED = {
-    # The account menus, with their sign-in and sign-out.
-    "KivoLoginEmailInputUIDataProvider", "AvatarSelectionDataProvider",
-    # The offers screens.
-    "OffersDataProvider", "OffersSummaryDataProvider", "PurchasedOffersDataProvider",
-    "open_offers", "open_offers_successful",
-    # The sector: a node's residents, and the providers of its screens.
-    "SectorPOIResidentsActiveNavState", "SelectionListenerNavState",
-    "SelectedEntityDataProvider", "ActiveSectorDataProvider",
-    # The overview that a pinch out of the sector map opens, and its way back to the map: the overview's action has
-    # no listener while its provider is placed nowhere.
-    "SectorOverviewDataProvider", "leave_sector_overview",
-    "PvESendFleetDataProvider",
-    "GeneralFactionDataProvider", "WaitNavState",
-    # The first session's rally.
-    "rally_send_fleet",
-}
+UNWIRED = set()
 
 
 def sources(extra):

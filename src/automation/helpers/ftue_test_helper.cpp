@@ -150,7 +150,7 @@ void FTUETestHelper::CompleteFTUE(const String& userFactionId) {
 
     // The hand-over: the states and the base entered inside the first session are behind the test from here on, so
     // that a wait for the live base is not met by the first session's own.
-    TAFBrask::WaitForNavStateEnter("Profile Creation>Avatar Select");
+    TAFBrask::WaitForNavStateEnter("FTUE End>FTUE Avatar Select");
     TAFBrask::WaitForPanelLoaded("PlayerAvatarSelectMenu");
     TAFBrask::ClickButton("NextButton");
     TAFBrask::WaitForPanelUnloaded("PlayerAvatarSelectMenu");

@@ -371,7 +371,15 @@ void CommanderAndFleetsDataProvider::OnRallyResult(RallyOperationOutcome outcome
 void CommanderAndFleetsDataProvider::CreateFleetWithCommander(const CommanderSlotModel& slot) {
     auto& services = Services();
     services.GetProvider<ISendFleetInformationService>()->SetSelectedCommander(slot.CommanderEntity());
-    CloseCommanderDetails();
+    // A fleet made up for the rally whose screens are open stays within them: closing the menus first would drop the
+    // rally, and the fleet would set out as an ordinary one.
+    const auto providers = services.TryGetServiceProvider<IUIDataProvidingService>();
+    const auto isRally = providers ? providers->TryGetModel<BoolModel>("IsRally") : nullptr;
+    if (isRally && isRally->AsBool()) {
+        DeselectCommander();
+    } else {
+        CloseCommanderDetails();
+    }
     services.GetProvider<INavigationService>()->HandleNavigationRequest(String("open_create_fleet"));
 }
 

@@ -1,0 +1,140 @@
+#include <gmock/gmock.h>
+
+#include "components/messages/sectors.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "engine/canvas/canvas_text.h"
+#include "engine/canvas/event_system.h"
+#include "engine/platform/screen.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/service_context.h"
+#include "services/game/entity_util.h"
+#include "services/game/world/entity_selection_service.h"
+#include "services/game/world/i_overview_service.h"
+#include "support/game/game_scenario.h"
+#include "ui/binding/ui_action_registry.h"
+
+namespace Brask {
+namespace {
+
+/// The player's home sector: its overview and what it shows, and the screens about one of its planets.
+class SectorScreens : public GameScenario {
+protected:
+    /// A new player of the server, who goes from the base to the home sector's map.
+    void EnterTheHomeSector(Engine::DisplayMode display = Engine::DisplayMode::None) {
+        Start(display);
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        Tap("DominionButton");
+        Tap("NextButton");
+        Type("Name/InputField", "Kestrel");
+        Tap("NextButtonContainer");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
+        // The way into the sector opens once the player's home is known.
+        ASSERT_TRUE(Await([] { return IsValid("EnterHomeSector"); })) << Log();
+        Tap("MainHudBottom/Modes/NavButton_Sector");
+        // The home sector opens on its overview.
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorOverview") && NoLoadingScreen(); }))
+            << StateOf("base").Str() << Log();
+    }
+
+    static bool IsValid(std::string_view action) {
+        return Services().GetProvider<IUIActionRegistry>()->GetActionContext(action)->Context() ==
+               ActionContextValue::Valid;
+    }
+    static bool NoLoadingScreen() {
+        return !Services().GetProvider<ITransitionCoordinatorService>()->IsLoadingScreenActive();
+    }
+    static bool InOverview() { return Services().GetProvider<IOverviewService>()->OverviewActive(); }
+    static Vector2 Middle() { return Engine::Screen::Size() / 2.0f; }
+
+    /// The home sector's planet that is not the player's home.
+    static Ref<RuntimeEntity> OtherPlanet() {
+        auto& services = Services();
+        const auto home = services.GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity();
+        if (!home) return nullptr;
+        for (const auto& node : services.EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>()) {
+            if (node->UniqueId() != home->UniqueId() && EntityUtil::IsPlanetSpaceNode(node, services) &&
+                EntityUtil::AreSpaceNodesInSameSector(node, home)) {
+                return node;
+            }
+        }
+        return nullptr;
+    }
+};
+
+// The overview lists who holds the sector's planets. A tap on it goes down to the map behind the wipe, and a pinch
+// out of the map, once it is zoomed out all the way, comes back up to the overview.
+TEST_F(SectorScreens, APinchOutOfTheMapOpensTheOverviewAndATapOnItGoesBack) {
+    EnterTheHomeSector(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(AwaitWidget("SectorHud/Occupation/Statuses/StatusRow(Clone)/Swatch"))
+        << "the sector's planets" << Log();
+    const auto& rows = UiDriver::Find("SectorHud/Occupation/Statuses")->Children();
+    EXPECT_EQ(std::ranges::count_if(rows, [](const auto& row) { return row->ActiveInHierarchy(); }), 2)
+        << "its two planets";
+    Step(30);
+    SaveScreenshot("sector_overview");
+
+    Ui().TapAt(Middle());
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap") && NoLoadingScreen(); }))
+        << StateOf("base").Str() << Log();
+    EXPECT_FALSE(InOverview());
+
+    // The first pinch zooms the map out as far as it goes; the next one, from there, leaves it for the overview.
+    // The wipe goes before the map takes fingers.
+    ASSERT_TRUE(Await([] { return !Engine::EventSystem::Raycast(Middle()); })) << Log();
+    Ui().Pinch(Middle(), 500, 100);
+    EXPECT_TRUE(IsIn("base", "DefaultSectorMap")) << "a pinch that zooms does not leave";
+    Ui().Pinch(Middle(), 500, 300);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorOverview") && NoLoadingScreen(); }))
+        << StateOf("base").Str() << Log();
+    EXPECT_TRUE(InOverview());
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The residents of a planet are watched while they show: when the planet leaves the player's view, the screen goes
+// with it, also once the map's selection has moved on to another planet.
+TEST_F(SectorScreens, APlanetsResidentsCloseWhenThePlanetGoes) {
+    EnterTheHomeSector();
+    Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base").Str() << Log();
+    Ref<RuntimeEntity> planet;
+    ASSERT_TRUE(Await([&] { return (planet = OtherPlanet()) != nullptr; })) << Log();
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(planet);
+    Tap("POIInspectMenu/Panel/ResidentsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "POI Residents"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("ResidentsMenu/RelocateButton"));
+    // The map's selection moves on to the home planet meanwhile: the residents screen still shows the first one.
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
+        Services().GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity());
+    Step(10);
+    ASSERT_TRUE(IsIn("global", "POI Residents")) << StateOf("global").Str();
+
+    Services().EntityManager()->QueueDestroy(planet->UniqueId());
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str() << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The galaxy map's legend says what the sectors' colours stand for, in the sides' own names.
+TEST_F(SectorScreens, TheGalaxyMapsLegendNamesTheSides) {
+    EnterTheHomeSector(Engine::DisplayMode::Offscreen);
+    Tap("MainHudBottom/Modes/NavButton_Galaxy");
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault") && NoLoadingScreen(); }))
+        << StateOf("base").Str() << Log();
+    const auto name = [](const char* row) {
+        return UiDriver::Find<Engine::CanvasText>(std::string("gal_FactionLegend/Legend/") + row + "/Name")->Text();
+    };
+    ASSERT_TRUE(Await([&] { return Engine::SceneObject::Find("gal_FactionLegend/Legend/Dominion/Name") != nullptr; }))
+        << Log();
+    EXPECT_TRUE(Await([&] { return name("Dominion") == "The Dominion"; })) << name("Dominion").Str();
+    EXPECT_EQ(name("Commonwealth"), "The Insurgency");
+    EXPECT_EQ(name("None"), "Unaligned");
+    EXPECT_EQ(name("Conflict"), "Fought over");
+    Step(30);
+    SaveScreenshot("galaxy_legend");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+}  // namespace
+}  // namespace Brask
