@@ -818,6 +818,53 @@ TEST_F(LiveWorldTest, WhatAnAnsweredOrderDidOutlivesAKilledServer) {
     EXPECT_TRUE(afterKill.Live().Galaxy()->GetFleet(fleet)) << "the launched fleet";
 }
 
+/// What the nodes list of fleets and what each fleet says of itself (activity, travel, place), and each player's
+/// inventory: the parts of the world that must agree with one another in the store.
+Json FleetsAndTheirNodes(LiveWorld& world) {
+    Json nodes = Json::object(), fleets = Json::object(), inventories = Json::object();
+    for (const auto& sector : world.Galaxy()->Sectors) {
+        for (const auto& node : sector->SpaceNodes) nodes[node->Id.Str()] = ToJson(node->FleetsByFaction);
+    }
+    for (const auto& fleet : world.Galaxy()->Fleets) fleets[fleet->Id.Str()] = ToJson(*fleet);
+    for (const std::string& id : world.PlayerIds()) inventories[id] = ToJson(*world.FindPlayer(id)->Inventory);
+    return {{"nodes", nodes}, {"fleets", fleets}, {"inventories", inventories}};
+}
+
+// Killed right after an order's answer, or right after a tick of game time was saved, the server finds the nodes'
+// fleet lists as the fleets they name left them: an order and a tick are each written in one transaction, the
+// sectors and every player whose fleets the order or the tick changed with them.
+TEST_F(LiveWorldTest, AKilledServerFindsTheNodesListingTheFleetsAsTheFleetsSayTheyAre) {
+    std::vector<Ref<SessionData>> sessions;
+    for (int i = 0; i < 6; ++i)
+        sessions.push_back(Create(fmt::format("Kestrel{}", i).c_str(), fmt::format("s{}", i).c_str(), "Dominion"));
+    const auto afterKill = [&] {
+        PlatformBackend platform{m_folder / "platform", nullptr};
+        GameBackend kept(m_folder / "game", m_folder / "content", platform);
+        return FleetsAndTheirNodes(kept.Live());
+    };
+
+    // An order: the fleet leaves its home for the asteroid, and both nodes' lists change.
+    const auto player = PlayerOf(sessions[0]);
+    const auto target = player->HomeSpaceNode->Sector()->SpaceNodes.back();
+    ASSERT_EQ(Order(sessions[0], "PUT", "/fleet/v2/launch/" + target->Id.Str(), LaunchBody(*player, 2)).Status, 200);
+    EXPECT_EQ(Json::diff(afterKill(), FleetsAndTheirNodes(m_game->Live())), Json::array())
+        << "after the order's answer";
+
+    // A tick in which more players' fleets arrive than a step writes of players in turn.
+    for (const auto& session : std::span(sessions).subspan(1)) {
+        const auto each = PlayerOf(session);
+        ASSERT_EQ(Order(session, "PUT", "/fleet/v2/launch/" + target->Id.Str(), LaunchBody(*each, 2)).Status, 200);
+    }
+    ASSERT_TRUE(StepUntil([&] {
+        return std::ranges::all_of(m_game->Live().Galaxy()->Fleets, [](const auto& fleet) {
+            return !fleet->IsPlayerFleet || fleet->Activity == FleetActivity::Mining;
+        });
+    }));
+    m_game->SaveStep();
+    EXPECT_EQ(Json::diff(afterKill(), FleetsAndTheirNodes(m_game->Live())), Json::array())
+        << "after the tick of their arrival";
+}
+
 // A data folder of a server that kept JSON files: they are read once into the store and put aside.
 TEST_F(LiveWorldTest, TheFilesOfAnOlderServerAreImportedOnce) {
     const auto session = Create("Kestrel", "one", "Dominion");
@@ -835,6 +882,9 @@ TEST_F(LiveWorldTest, TheFilesOfAnOlderServerAreImportedOnce) {
                    {"galaxy", parts.at("world/galaxy")},
                    {"players", Json::object()},
                    {"rules", Json::object()}};
+        world["galaxy"]["Sectors"] = Json::array();
+        for (const Json& sector : parts.at("world/sectors"))
+            world["galaxy"]["Sectors"].push_back(parts.at("world/sector/" + sector.get<std::string>()));
         for (const Json& fleet : parts.at("world/fleets"))
             world["galaxy"]["Fleets"].push_back(parts.at("world/fleet/" + fleet.get<std::string>()));
         for (auto& [name, part] : parts) {

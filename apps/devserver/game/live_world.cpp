@@ -37,6 +37,8 @@ namespace {
 constexpr std::string_view SavePrefix = "world/";
 const std::string StatePart = "world/state";
 const std::string GalaxyPart = "world/galaxy";
+const std::string SectorListPart = "world/sectors";
+const std::string SectorPart = "world/sector/";
 const std::string FleetListPart = "world/fleets";
 const std::string FleetPart = "world/fleet/";
 const std::string RulePart = "world/rule/";
@@ -128,9 +130,9 @@ LiveWorld::LiveWorld(const Path& content, Store& store, const Path& legacyFile, 
     if (!saved.empty()) {
         Load(saved);
     } else {
-        // Saved at once, since an order saves only its player's parts.
+        // Saved at once, since an order saves only the sectors that it changed.
         CreateGalaxy();
-        Commit([&] { SaveShared(); });
+        Commit([&] { SaveShared(true); });
     }
 }
 
@@ -369,12 +371,22 @@ void LiveWorld::AddPlayerMessage(FinishedBuffer, MessageTypes) {
 void LiveWorld::AddAllianceMessage(FinishedBuffer, MessageTypes) {}
 
 void LiveWorld::Queue(const String& destination, FinishedBuffer message, MessageTypes type) {
+    if (m_players.contains(destination.Str())) m_reportedPlayers.insert(destination.Str());
     auto& [buffers, types] = m_queued[destination.Str()];
     buffers.push_back(std::move(message));
     types.push_back(type);
 }
 
 void LiveWorld::ComposeAndSend(const Bytes& stream, const String& destination) {
+    if (m_players.contains(destination.Str())) {
+        m_reportedPlayers.insert(destination.Str());
+    } else if (m_galaxy) {
+        if (m_galaxy->GetSector(destination)) {
+            m_reportedSectors.insert(destination.Str());
+        } else if (const auto node = m_galaxy->GetSpaceNode(destination); node && node->Sector()) {
+            m_reportedSectors.insert(node->Sector()->Id.Str());
+        }
+    }
     if (stream.empty() || !m_deliver) return;
     const std::string push = PushDestination(destination);
     m_deliver(push, stream);
@@ -514,13 +526,14 @@ std::optional<Bytes> LiveWorld::Snapshot(const std::string& playerId, const std:
 }
 
 // The world is kept as parts, so that an order writes only what it may have changed: "world/state" (the clock and the
-// held nodes), "world/galaxy" (the sectors, without fleets), "world/fleets" (the fleets' ids in order),
-// "world/fleet/<id>", "world/rule/<name>" or "world/entry/<name>/<key>" for a rule kept by entry, and
-// "world/player/<id>".
+// held nodes), "world/galaxy" (the galaxy without its sectors and fleets), "world/sectors" (the sectors' ids in order),
+// "world/sector/<id>" (a sector with its nodes, where the fleets are listed), "world/fleets" (the fleets' ids in
+// order), "world/fleet/<id>", "world/rule/<name>" or "world/entry/<name>/<key>" for a rule kept by entry, and
+// "world/player/<id>". An older store kept the sectors in "world/galaxy".
 
-void LiveWorld::SaveFleet(const FTUEFleet& fleet) const {
-    m_store.Put(FleetPart + fleet.Id.Str(), ToJson(fleet));
-    m_storedFleets.insert(fleet.Id.Str());
+bool LiveWorld::SaveFleet(const FTUEFleet& fleet) const {
+    m_storedFleets.insert_or_assign(fleet.Id.Str(), fleet.OwnerId.Str());
+    return m_store.Put(FleetPart + fleet.Id.Str(), ToJson(fleet));
 }
 
 void LiveWorld::SaveFleetList() const {
@@ -539,11 +552,13 @@ void LiveWorld::SaveFleetList() const {
     }
     m_store.Put(FleetListPart, ids);
     for (auto stored = m_storedFleets.begin(); stored != m_storedFleets.end();) {
-        if (present.contains(*stored)) {
+        if (present.contains(stored->first)) {
             ++stored;
             continue;
         }
-        m_store.Remove(FleetPart + *stored);
+        m_store.Remove(FleetPart + stored->first);
+        // The owner's content no longer lists it, and may have taken back its units.
+        if (m_players.contains(stored->second)) m_ownersToSave.insert(stored->second);
         stored = m_storedFleets.erase(stored);
     }
 }
@@ -558,23 +573,36 @@ void LiveWorld::SaveRuleEntry(const std::string& rule, const SavedState& slot, c
     }
 }
 
-void LiveWorld::SaveShared() const {
+void LiveWorld::SaveShared(bool allSectors) const {
     Json held = Json::object();
     for (const auto& [node, entry] : m_heldNodes)
         held[node] = {{"faction", entry.Faction}, {"returns_at", entry.ReturnsAt}};
     m_store.Put(StatePart, {{"clock_offset", SavedClockOffset()}, {"held_nodes", held}});
-    // The sectors without the fleets, which have parts of their own.
+    // The galaxy without the sectors and the fleets, which have parts of their own.
     std::vector<Ref<FTUEFleet>> fleets;
+    std::vector<Ref<FTUESectorContent>> sectors;
     std::swap(fleets, m_galaxy->Fleets);
+    std::swap(sectors, m_galaxy->Sectors);
     Json galaxy;
     try {
         galaxy = ToJson(m_galaxy);
     } catch (...) {
         std::swap(fleets, m_galaxy->Fleets);
+        std::swap(sectors, m_galaxy->Sectors);
         throw;
     }
     std::swap(fleets, m_galaxy->Fleets);
+    std::swap(sectors, m_galaxy->Sectors);
     m_store.Put(GalaxyPart, galaxy);
+    Json sectorIds = Json::array();
+    for (const auto& sector : m_galaxy->Sectors) {
+        sectorIds.push_back(sector->Id.Str());
+        if (allSectors || m_reportedSectors.contains(sector->Id.Str()) || !m_storedSectors.contains(sector->Id.Str())) {
+            m_store.Put(SectorPart + sector->Id.Str(), ToJson(sector));
+            m_storedSectors.insert(sector->Id.Str());
+        }
+    }
+    m_store.Put(SectorListPart, sectorIds);
     SaveFleetList();
     for (const auto& fleet : m_galaxy->Fleets) {
         if (!m_players.contains(fleet->OwnerId.Str())) SaveFleet(*fleet);
@@ -607,35 +635,81 @@ void LiveWorld::SavePlayer(const std::string& playerId) const {
     }
 }
 
+void LiveWorld::SaveOwners(const std::set<std::string>& players) const {
+    for (const std::string& id : players) SavePlayer(id);
+    for (const std::string& id : std::exchange(m_ownersToSave, {})) {
+        if (!players.contains(id)) SavePlayer(id);
+    }
+}
+
+void LiveWorld::SaveChangedFleets() const {
+    for (const auto& fleet : m_galaxy->Fleets) {
+        if (m_players.contains(fleet->OwnerId.Str()) && SaveFleet(*fleet)) m_ownersToSave.insert(fleet->OwnerId.Str());
+    }
+}
+
 void LiveWorld::Commit(const std::function<void()>& write) const {
     try {
         Store::Transaction transaction(m_store);
         write();
         transaction.Commit();
+        m_reportedPlayers.clear();
+        m_reportedSectors.clear();
     } catch (...) {
         // What was rolled back is written again next time.
         m_storedFleetOrder.clear();
+        m_storedSectors.clear();
+        m_ownersToSave.clear();
         throw;
     }
 }
 
 void LiveWorld::Save() const {
     Commit([&] {
-        SaveShared();
+        SaveShared(true);
         for (const auto& [id, host] : m_players) SavePlayer(id);
     });
 }
 
+std::set<std::string> LiveWorld::SectorsOf(const std::string& playerId) const {
+    std::set<std::string> sectors;
+    const auto add = [&](const Ref<FTUESpaceNodeContent>& node) {
+        if (const auto sector = node ? node->Sector() : nullptr) sectors.insert(sector->Id.Str());
+    };
+    if (const auto player = FindPlayer(playerId)) add(player->HomeSpaceNode);
+    for (const auto& fleet : m_galaxy->Fleets) {
+        if (fleet->OwnerId != playerId) continue;
+        add(fleet->StationedLocation());
+        if (fleet->TravelInfo) {
+            add(fleet->TravelInfo->Source());
+            add(fleet->TravelInfo->Destination());
+        }
+        for (const auto& order : fleet->MoveOrders) add(order->Destination());
+    }
+    return sectors;
+}
+
 void LiveWorld::Save(const std::string& playerId) const {
+    // The sectors where the player's base and fleets were at the last order, and are now: what an order of the
+    // player may have changed at the nodes.
+    std::set<std::string> sectors = SectorsOf(playerId);
+    auto& before = m_sectorsOf[playerId];
+    m_reportedSectors.insert(before.begin(), before.end());
+    m_reportedSectors.insert(sectors.begin(), sectors.end());
     Commit([&] {
-        SavePlayer(playerId);
-        SaveFleetList();
+        SaveShared(false);
+        std::set<std::string> players = m_reportedPlayers;
+        players.insert(playerId);
+        SaveOwners(players);
     });
+    before = std::move(sectors);
 }
 
 void LiveWorld::SaveStep() {
     Commit([&] {
-        SaveShared();
+        SaveShared(true);
+        SaveChangedFleets();
+        SaveOwners({});
         const size_t count = std::max(PlayersPerStep, m_players.size() / 40 + 1);
         for (size_t i = 0; i < count && !m_players.empty(); ++i) {
             m_nextPlayerToSave %= m_players.size();
@@ -694,13 +768,23 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
     }
     // The fleets go back into the galaxy in their order before it is set up.
     Json galaxy = saved.at(GalaxyPart);
+    if (const auto ids = saved.find(SectorListPart); ids != saved.end() && galaxy.is_object()) {
+        Json sectors = Json::array();
+        for (const Json& id : ids->second) {
+            const auto sector = saved.find(SectorPart + id.get<std::string>());
+            if (sector == saved.end()) throw FormatError(fmt::format("The world lacks the sector {}", id.dump()));
+            sectors.push_back(sector->second);
+            m_storedSectors.insert(id.get<std::string>());
+        }
+        galaxy["Sectors"] = std::move(sectors);
+    }
     if (const auto ids = saved.find(FleetListPart); ids != saved.end() && galaxy.is_object()) {
         Json fleets = Json::array();
         for (const Json& id : ids->second) {
             const auto fleet = saved.find(FleetPart + id.get<std::string>());
             if (fleet == saved.end()) throw FormatError(fmt::format("The world lacks the fleet {}", id.dump()));
             fleets.push_back(fleet->second);
-            m_storedFleets.insert(id.get<std::string>());
+            m_storedFleets.emplace(id.get<std::string>(), fleet->second.value("OwnerId", std::string()));
         }
         galaxy["Fleets"] = std::move(fleets);
     }
