@@ -2,7 +2,7 @@
 
 #include "contracts/first_session/i_ftue_service.h"
 #include "core/containers.h"
-#include "first_session/content/i_ftue_world_host.h"
+#include "world_rules/content/i_ftue_world_host.h"
 
 namespace Brask {
 

@@ -11,8 +11,6 @@
 #include "core/format.h"
 #include "engine/scene/scene.h"
 #include "engine/video/video_player.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
 #include "first_session/ftue_service.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_provider.h"
@@ -20,6 +18,8 @@
 #include "screens/alliance/rally_providers.h"
 #include "screens/governance/governance_card_providers.h"
 #include "support/game/game_scenario.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask {
 namespace {

@@ -3,8 +3,6 @@
 #include "contracts/services/i_local_player_service.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
-#include "first_session/content/ftue_building.h"
-#include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
@@ -19,6 +17,8 @@
 #include "support/game/game_scenario.h"
 #include "tessel/settings.h"
 #include "ui/binding/ui_action_registry.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask {
 namespace {

@@ -7,14 +7,14 @@
 #include "devserver/game/governance_orders.h"
 #include "devserver/game/schema.h"
 #include "devserver/game_backend.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
-#include "first_session/wire/fb_writer.h"
-#include "first_session/wire/player_fb_builder.h"
 #include "foundation/persistence/serializer.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/wire/fb_writer.h"
+#include "world_rules/wire/player_fb_builder.h"
 
 namespace Brask::DevServer {
 namespace {

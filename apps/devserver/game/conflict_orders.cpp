@@ -10,13 +10,13 @@
 #include "core/clock.h"
 #include "devserver/game/debug_orders.h"
 #include "devserver/game_backend.h"
-#include "first_session/content/ftue_conflict.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
 #include "foundation/persistence/serializer.h"
+#include "world_rules/content/ftue_conflict.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
 namespace Brask::DevServer {
 namespace {

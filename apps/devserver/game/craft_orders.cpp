@@ -9,10 +9,10 @@
 #include "core/numbers.h"
 #include "devserver/game/charges.h"
 #include "devserver/game_backend.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
 #include "foundation/persistence/serializer.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask::DevServer {
 namespace {

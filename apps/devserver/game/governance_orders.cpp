@@ -6,16 +6,16 @@
 #include "components/definitions/constants.h"
 #include "components/definitions/galaxy.h"
 #include "devserver/game_backend.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
-#include "first_session/wire/fb_builder_helpers.h"
-#include "first_session/wire/fb_writer.h"
 #include "foundation/persistence/serializer.h"
 #include "network/messages/message_types.h"
 #include "schema/messages/governance_generated.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/wire/fb_builder_helpers.h"
+#include "world_rules/wire/fb_writer.h"
 
 namespace Brask::DevServer {
 namespace {

@@ -8,8 +8,8 @@
 #include "core/files.h"
 #include "core/json.h"
 #include "devserver/store.h"
-#include "first_session/content/i_ftue_world_host.h"
 #include "foundation/service_context.h"
+#include "world_rules/content/i_ftue_world_host.h"
 
 namespace Brask {
 class DefinitionDatabase;

@@ -8,13 +8,13 @@
 #include "components/definitions/events.h"
 #include "components/definitions/faction.h"
 #include "components/definitions/galaxy.h"
-#include "first_session/content/ftue_conflict.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "world_rules/content/ftue_conflict.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
 
 namespace Brask::DevServer {
 namespace {

@@ -6,13 +6,13 @@
 #include "components/definitions.h"
 #include "core/numbers.h"
 #include "devserver/game/task_orders.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/wire/fb_builder_helpers.h"
-#include "first_session/wire/fb_writer.h"
-#include "first_session/wire/player_fb_builder.h"
 #include "schema/messages/jobs_generated.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/wire/fb_builder_helpers.h"
+#include "world_rules/wire/fb_writer.h"
+#include "world_rules/wire/player_fb_builder.h"
 
 namespace Brask::DevServer {
 namespace Tables = Generated::FlatBufferData;

@@ -5,18 +5,18 @@
 
 #include "components/definitions.h"
 #include "core/numbers.h"
-#include "first_session/content/ftue_building.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/wire/building_fb_builder.h"
-#include "first_session/wire/fb_writer.h"
-#include "first_session/wire/player_fb_builder.h"
 #include "foundation/persistence/serializer.h"
 #include "schema/messages/jobs_generated.h"
 #include "schema/messages/progress_generated.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/wire/building_fb_builder.h"
+#include "world_rules/wire/fb_writer.h"
+#include "world_rules/wire/player_fb_builder.h"
 
 namespace Brask::DevServer {
 namespace Tables = Generated::FlatBufferData;

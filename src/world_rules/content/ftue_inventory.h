@@ -1,0 +1,75 @@
+#pragma once
+
+#include <vector>
+
+#include "components/forward.h"
+#include "core/fields.h"
+#include "core/string.h"
+#include "world_rules/wire/fb_writer.h"
+
+namespace Brask {
+
+class IFTUEWorldHost;
+class IServiceContext;
+
+/// An amount of one item: in the local inventory, or in a fleet's hold (then without an inventory).
+class FTUEItemStack final : public Object {
+public:
+    static void Describe(Fields<FTUEItemStack>& fields);
+
+    static Ref<FTUEItemStack> CreateNew(const String& type, int64_t amount, const String& inventoryId);
+
+    /// The id of the item entity on the client.
+    String Id;
+    String Template;
+    String InventoryId;
+    /// May fall to 0 or below; the stack is then reported deleted but kept.
+    int64_t Count = 0;
+    int64_t Time = 0;
+    float GenerationRate = 0;
+};
+
+/// The local player's items. Every change reports the stack it touched.
+class FTUEInventory final : public Object {
+public:
+    static void Describe(Fields<FTUEInventory>& fields);
+
+    void CreateNew(const String& id, const String& ownerId);
+
+    /// The first stack of the template, or null.
+    Ref<FTUEItemStack> GetItemStack(const String& itemTemplate) const;
+
+    /// Adds to the first stack of the template, or makes one, and returns the finished `ItemStack` record.
+    FinishedBuffer AddItem(const String& itemTemplate, int64_t count);
+    void AddItem(const String& itemTemplate, int64_t count, MessageBuffers& messageBytes,
+                 MessageTypeList& messageTypes);
+    void AddItemForPlayer(const String& itemTemplate, int64_t count, IFTUEWorldHost& ftueService);
+    void AddItems(const std::vector<Ref<ItemWithAmountData>>& items, MessageBuffers& messageBytes,
+                  MessageTypeList& messageTypes);
+    void AddItems(const std::vector<Ref<FTUEItemStack>>& stacks, IFTUEWorldHost& ftueService);
+
+    /// Whether the first stack of the item holds its amount `multiplier` times.
+    bool HasResource(const ItemWithAmountData& item, int32_t multiplier) const;
+    bool HasResources(const std::vector<Ref<ItemWithAmountData>>& items, int32_t multiplier) const;
+
+    /// Charges the stacks of the template; does not test that they hold enough.
+    void RemoveItem(const String& itemTemplate, int64_t amount, MessageBuffers& messageBytes,
+                    MessageTypeList& messageTypes);
+    void RemoveResource(const ItemWithAmountData& item, int32_t multiplier, MessageBuffers& messageBytes,
+                        MessageTypeList& messageTypes);
+    void RemoveResources(const std::vector<Ref<ItemWithAmountData>>& items, int32_t multiplier,
+                         MessageBuffers& messageBytes, MessageTypeList& messageTypes);
+    /// Removes and sends the records at once on the player's subscription.
+    void RemoveItemForPlayer(const String& itemTemplate, int32_t count, IFTUEWorldHost& ftueService);
+
+    /// Adds the items of a reward template; an unknown template throws.
+    void GrantReward(IServiceContext& services, const String& reward, MessageBuffers& messageBytes,
+                     MessageTypeList& messageTypes);
+
+    String Id;
+    String OwnerId;
+    /// In the order of creation.
+    std::vector<Ref<FTUEItemStack>> Items;
+};
+
+}  // namespace Brask
