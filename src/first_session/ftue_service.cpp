@@ -8,6 +8,8 @@
 #include "core/engine_log.h"
 #include "first_session/ftue_helpers.h"
 #include "first_session/ftue_utils.h"
+#include "first_session/script/ftue_train_unit_count_checker.h"
+#include "first_session/script/ftue_trigger_helpers.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/frame/i_application_manager.h"
@@ -443,6 +445,11 @@ void FTUEService::SpawnEnemyFleet() {
 
 void FTUEService::SaveFTUEState() {
     m_services->GetProvider<IFTUEAccountService>()->SaveFTUEStateToDisk(m_ftuePlayer, m_ftueGalaxy);
+}
+
+void FTUEService::ResolveTriggers(IServiceContext& services, const std::vector<Ref<TaskFtueTriggerData>>& triggers,
+                                  const Ref<FTUEPlayerContent>& player) {
+    FTUETriggerHelpers::ResolveTriggers(services, *this, triggers, player);
 }
 
 void FTUEService::EndFTUE() {

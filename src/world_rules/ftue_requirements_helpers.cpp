@@ -2,18 +2,11 @@
 
 #include "components/definitions/buildings.h"
 #include "components/definitions/faction.h"
+#include "contracts/first_session/i_ftue_service.h"
 #include "contracts/world/i_game_camera.h"
 #include "core/error.h"
-#include "core/global.h"
 #include "core/numbers.h"
-#include "first_session/ftue_service.h"
-#include "foundation/binding/models/bounded_number_model.h"
-#include "foundation/binding/ui_data_key.h"
-#include "foundation/binding/ui_data_provider.h"
-#include "foundation/frame/i_application_manager.h"
 #include "foundation/service_context.h"
-#include "screens/base/units/unit_training_build_ships_model.h"
-#include "services/game/player/player_history_service.h"
 #include "states/links/brask_goto_link_utils.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_definitions.h"
@@ -46,17 +39,10 @@ enum class Custom {
     ConflictEnd,
 };
 
-/// The navigation context that the first-session service records; another host of the world has none.
-struct NavigationContext {
-    String State;
-    String Sector;
-    String SelectedUnit;
-};
-
-NavigationContext ContextOf(IFTUEWorldHost& host) {
-    const auto* service = dynamic_cast<FTUEService*>(&host);
-    if (!service) return {};
-    return {service->CurrentState, service->CurrentSector, service->SelectedUnitForTraining};
+/// Where the first session's script says the player is; a host of the world without the script has no screens.
+IFTUEScript::Navigation ContextOf(IFTUEWorldHost& host) {
+    const auto script = host.Script();
+    return script ? script->CurrentNavigation() : IFTUEScript::Navigation();
 }
 
 FTUEPlayerContent& PlayerOf(IFTUEWorldHost& host) {
@@ -167,7 +153,6 @@ bool EvaluateCustomObjective(IFTUEWorldHost& ftueService, const OfflineFtueCusto
     if (!kind) throw ArgumentError(Format("Unhandled custom objective type: {0}", type).Str());
     const auto& parameters = customObjective->Parameters;
     const auto context = ContextOf(ftueService);
-    auto* service = dynamic_cast<FTUEService*>(&ftueService);
 
     switch (*kind) {
         case Custom::DestroyFleet: {
@@ -201,7 +186,7 @@ bool EvaluateCustomObjective(IFTUEWorldHost& ftueService, const OfflineFtueCusto
                    context.SelectedUnit == FTUEScriptParameters::Require(parameters, "unit");
         case Custom::FleetReturned: return PlayerOf(ftueService).ActiveFleets.empty();
         case Custom::EndFtue:
-            if (service) service->EndFTUE();
+            if (const auto script = ftueService.Script()) script->EndFTUE();
             return false;
         case Custom::CreateFleet: return !PlayerOf(ftueService).ActiveFleets.empty();
         case Custom::EnterConflictSector: {
@@ -327,64 +312,3 @@ String CreateGoToFleetLink(IFTUEWorldHost& ftueService, const OfflineFtueCustomO
 }
 
 }  // namespace Brask::FTUERequirementsHelpers
-
-namespace Brask {
-namespace {
-
-struct RunningCheckers {
-    std::vector<Ref<FTUETrainUnitCountChecker>> List;
-};
-
-std::vector<Ref<FTUETrainUnitCountChecker>>& Running() {
-    return Global<RunningCheckers>::Get().List;
-}
-
-UIDataKey CountKey() {
-    auto key = UIDataKey::CreateDataKey("UnitTraining.BuildShips.NumToTrain");
-    return key ? *key : UIDataKey();
-}
-
-}  // namespace
-
-FTUETrainUnitCountChecker::FTUETrainUnitCountChecker(IServiceContext& services, String endEvent, int32_t targetCount)
-    : m_services(&services), m_endEvent(std::move(endEvent)), m_targetCount(targetCount) {}
-
-void FTUETrainUnitCountChecker::Start() {
-    if (m_running) return;
-    const Ref<IServiceContext> services = m_services.Lock();
-    services->GetProvider<IApplicationManager>()->OnUpdate.Add(Bind(this, &FTUETrainUnitCountChecker::Check));
-    Running().push_back(Ref(this));
-    m_running = true;
-}
-
-void FTUETrainUnitCountChecker::Stop() {
-    if (!m_running) return;
-    m_running = false;
-    const Ref<FTUETrainUnitCountChecker> self(this);
-    if (const auto services = m_services.Lock()) {
-        if (const auto application = services->TryGetServiceProvider<IApplicationManager>())
-            application->OnUpdate.Remove(Bind(this, &FTUETrainUnitCountChecker::Check));
-    }
-    auto& running = Running();
-    running.erase(std::remove(running.begin(), running.end(), self), running.end());
-}
-
-void FTUETrainUnitCountChecker::StopAll() {
-    const auto running = Running();
-    for (const auto& checker : running) checker->Stop();
-}
-
-void FTUETrainUnitCountChecker::Check() {
-    const Ref<FTUETrainUnitCountChecker> self(this);
-    const auto services = m_services.Lock();
-    if (!services) return Stop();
-    const auto providers = services->TryGetServiceProvider<IUIDataProvidingService>();
-    const auto model = providers ? providers->TryGetModel<BoundedNumberModel>(CountKey()) : nullptr;
-    if (!model || model->AsInt() != m_targetCount) return;
-    Stop();
-    UnitTrainingBuildShipsModel::SetSliderActionContext(ActionContextValue::Invalid);
-    model->SetActionContextValue("Set", ActionContextValue::Invalid);
-    services->GetProvider<IPlayerHistoryService>()->RecordPlayerHistoryEvent(PlayerHistoryEvent::Tutorial, m_endEvent);
-}
-
-}  // namespace Brask

@@ -15,8 +15,8 @@ class IServiceContext;
 /// Decides, for the local world of the first session, when a tutorial task's objective holds and when a base slot's
 /// requirements are met; counts trained units for train-units objectives and gives the task screens a go-to link for
 /// the first session's own objectives. The navigation context (state, sector map, chosen unit) comes from the
-/// first-session service; another host of the world reads as outside every screen. Errors are not caught here: a
-/// script that names what does not exist fails the frame that evaluates it.
+/// first session's script (`IFTUEWorldHost::Script`); a host of the world without it reads as outside every screen.
+/// Errors are not caught here: a script that names what does not exist fails the frame that evaluates it.
 namespace FTUERequirementsHelpers {
 
 using ObjectiveType = JobObjectiveDefinitionData::ObjectiveTypeEnum;
@@ -46,29 +46,5 @@ String CreateGoToFleetLink(IFTUEWorldHost& ftueService, const OfflineFtueCustomO
 const std::vector<std::string_view>& CustomObjectiveNames();
 
 }  // namespace FTUERequirementsHelpers
-
-/// Watches the unit-training screen's count for one scripted value. When the count is exactly the target, it locks
-/// the count control and records a tutorial history event, which a view-dialogue objective waits for. It runs once a
-/// frame from `Start` until then, or until the first session stops (`StopAll`), so that no checker of one session
-/// touches the live game's training screen.
-class FTUETrainUnitCountChecker final : public Object {
-public:
-    FTUETrainUnitCountChecker(IServiceContext& services, String endEvent, int32_t targetCount);
-
-    void Start();
-    /// One look at the count.
-    void Check();
-    void Stop();
-    bool IsRunning() const { return m_running; }
-
-    /// Stops every checker that is running; the first session calls it when it stops.
-    static void StopAll();
-
-private:
-    WeakRef<IServiceContext> m_services;
-    String m_endEvent;
-    int32_t m_targetCount;
-    bool m_running = false;
-};
 
 }  // namespace Brask

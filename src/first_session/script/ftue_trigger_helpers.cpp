@@ -22,6 +22,7 @@
 #include "engine/scene/scene_object.h"
 #include "first_session/ftue_helpers.h"
 #include "first_session/ftue_service.h"
+#include "first_session/script/ftue_train_unit_count_checker.h"
 #include "first_session/script/hyperspace_effect_controller.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/ui_data_key.h"

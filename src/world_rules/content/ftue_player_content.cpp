@@ -12,8 +12,6 @@
 #include "contracts/services/i_auth_service.h"
 #include "core/clock.h"
 #include "core/crypto.h"
-#include "first_session/ftue_service.h"
-#include "first_session/script/ftue_trigger_helpers.h"
 #include "services/account/auth/brask_account.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/tally_event.h"
@@ -302,8 +300,8 @@ void FTUEPlayerContent::StartTask(IServiceContext& services, IFTUEWorldHost& ftu
     if (!definition->FtueTriggers.empty()) {
         // The script plays only against the first session's own service; another host of the world (the dev
         // server) has no screens for it to steer.
-        if (auto* service = dynamic_cast<FTUEService*>(&ftueService))
-            FTUETriggerHelpers::ResolveTriggers(services, *service, definition->FtueTriggers, Ref(this));
+        if (const auto script = ftueService.Script())
+            script->ResolveTriggers(services, definition->FtueTriggers, Ref(this));
     }
     ftueService.SetCheckRequirements();
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "contracts/first_session/i_ftue_script.h"
 #include "core/delegate.h"
 #include "core/object.h"
 #include "core/string.h"
@@ -63,6 +64,9 @@ public:
     /// True when a node's summary says "mining" only while fleets mine there; the first session's nodes say it
     /// whenever they have resources.
     virtual bool MiningMeansFleetsMining() const { return false; }
+    /// The first session's script, which the world asks where the player is, and which plays the tasks' triggers;
+    /// null for a host that runs the world without it, as the dev server does.
+    virtual Ref<IFTUEScript> Script() { return nullptr; }
     /// The strength of a stack of units, split over the damage types and added to `strength` when one is given. The
     /// first session rates its stacks by a formula of its own; a server's world rates them as the combat view does, so
     /// that a fleet shows one strength on every screen.
