@@ -20,6 +20,18 @@
 #include "devserver/game/task_orders.h"
 #include "devserver/platform_backend.h"
 #include "foundation/persistence/serializer.h"
+#include "server_api/endpoints/asset_manifest_endpoint.h"
+#include "server_api/endpoints/chat_endpoint.h"
+#include "server_api/endpoints/client_data_location_endpoint.h"
+#include "server_api/endpoints/client_logger_endpoint.h"
+#include "server_api/endpoints/fleet_endpoint.h"
+#include "server_api/endpoints/mtx_endpoint.h"
+#include "server_api/endpoints/ping_endpoint.h"
+#include "server_api/endpoints/player_endpoint.h"
+#include "server_api/endpoints/player_mail_endpoint.h"
+#include "server_api/endpoints/sector_endpoint.h"
+#include "server_api/endpoints/space_node_endpoint.h"
+#include "server_api/endpoints/universe_endpoint.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -382,7 +394,7 @@ void GameBackend::MountBoot(Router& router) {
     const auto accept = [](const Request&) { return Answer(Json::object()); };
     // These two stay up in maintenance, or the client would take it for a lost connection.
     router.Add("GET", "/health", accept);
-    router.Add("POST", "/ping/sessionV2", [](const Request& request) {
+    router.Add(HttpMethodName(PingEndpoint::PingV2.Verb).Str(), PingEndpoint::PingV2.Path, [](const Request& request) {
         const std::optional<Json> body = TryParseJson(request.Body);
         if (!body || !body->is_object() || !body->contains("ClientUTCTime")) {
             return Response::Text("The ping needs a JSON object with \"ClientUTCTime\".", 400);
@@ -407,23 +419,23 @@ void GameBackend::MountBoot(Router& router) {
     });
     Add(router, "GET", "/config/generatedCodeVersion",
         [](const Request&) { return Answer({{"major", 0}, {"minor", 6}}); });
-    Add(router, "GET", "/clientdatalocation/getclientdatalocation",
+    Add(router, ClientDataLocationEndpoint::GetClientDataLocation,
         [this](const Request&) { return Response::File(m_content / "client_data_location.json"); });
-    Add(router, "GET", "/assetmanifest/getassetmanifest/{version}/{platform}/{secret}",
+    Add(router, AssetManifestEndpoint::GetAssetManifest,
         [this](const Request&) { return Response::File(m_content / "asset_manifest.json"); });
     Add(router, "POST", "/telemetry/*", accept);
-    Add(router, "POST", "/clientlogger/logmessagerest", accept);
+    Add(router, ClientLoggerEndpoint::LogMessageREST, accept);
 }
 
 void GameBackend::MountAccounts(Router& router) {
     Add(router, "POST", "/player/login/kivo", [this](const Request& request) { return Login(request); });
-    Add(router, "POST", "/player/kivo",
+    Add(router, PlayerEndpoint::CreatePlayerFromKivoAccount,
         [this](const Request& request) { return CreatePlayer(ParseJson(request.Body)); });
-    Add(router, "GET", "/player/{identifier}/validate", [](const Request& request) {
+    Add(router, PlayerEndpoint::ValidatePlayerIdentifier, [](const Request& request) {
         return Answer({{"Identifier", request.Parameters.at("identifier")}, {"Allowed", true}});
     });
     // 0 says that the persona has no player.
-    Add(router, "GET", "/player/hqlevel/{personaId}", [this](const Request& request) {
+    Add(router, PlayerEndpoint::GetHQLevelForPersonaId, [this](const Request& request) {
         const auto player = m_players.FindByPersona(request.Parameters.at("personaId"));
         if (!player) return Answer({{"HqLevel", 0}});
         if (!m_live.FindPlayer(player->Id)) m_live.AddPlayer(player->Id, player->Faction, player->Name, player->Avatar);
@@ -431,14 +443,14 @@ void GameBackend::MountAccounts(Router& router) {
     });
     Add(router, "GET", "/player/suggestedNames/*",
         [this](const Request&) { return Answer({{"PlayerNames", SuggestNames()}}); });
-    Add(router, "GET", "/universe/getGalaxies", [this](const Request&) {
+    Add(router, UniverseEndpoint::GetGalaxies, [this](const Request&) {
         const Json galaxy{{"GalaxyId", World::GalaxyId}, {"GalaxyName", "Local"}, {"PlayerCount", m_players.Count()}};
         return Answer({{"Galaxies", Json::array({galaxy})}});
     });
 }
 
 void GameBackend::MountPlayer(Router& router) {
-    AddForPlayer(router, "POST", "/player/settings", [this](Player& player, const Request& request) {
+    AddForPlayer(router, PlayerEndpoint::UpdatePlayerSettings, [this](Player& player, const Request& request) {
         // A bit field of 64 bits: a number outside it, or not whole, is refused rather than stored as another one.
         const Json settings = ParseJson(request.Body);
         if (!settings.is_number_integer() ||
@@ -449,22 +461,22 @@ void GameBackend::MountPlayer(Router& router) {
         m_players.Update(player);
         return Json::object();
     });
-    AddForPlayer(router, "POST", "/player/onPlayerLoggedIn", [this](Player& player, const Request&) {
+    AddForPlayer(router, PlayerEndpoint::OnPlayerLoggedIn, [this](Player& player, const Request&) {
         player.ReceivedLoginReward = true;
         m_players.Update(player);
         return Json::object();
     });
-    AddOrder(router, "POST", "/mtx/completePurchase", [this](Player& player, const Request& request) {
+    AddOrder(router, MTXEndpoint::CompletePurchase, [this](Player& player, const Request& request) {
         return Json{{"MTXPurchaseResult", CompletePurchase(player, ParseJson(request.Body))}};
     });
-    AddForPlayer(router, "POST", "/player/summariesV2", [this](Player&, const Request& request) {
+    AddForPlayer(router, PlayerEndpoint::GetPlayerSummariesV2, [this](Player&, const Request& request) {
         return Json{{"PlayerSummaries", m_summaries.PlayerSummaries(ParseJson(request.Body).at("PlayerIds"))}};
     });
-    AddForPlayer(router, "POST", "/player/idsFromPersonaIds",
+    AddForPlayer(router, PlayerEndpoint::GetIdsFromPersonaIds,
                  [this](Player&, const Request& request) { return Json{{"PlayerIds", PlayersOf(request)}}; });
-    AddForPlayer(router, "POST", "/player/getPlayersFromPersonaIds",
+    AddForPlayer(router, PlayerEndpoint::GetPlayersFromPersonaIds,
                  [this](Player&, const Request& request) { return Json{{"Players", PlayersOf(request)}}; });
-    AddForPlayer(router, "GET", "/player/personaId/{playerId}", [this](Player&, const Request& request) {
+    AddForPlayer(router, PlayerEndpoint::GetPersonaIdFromPlayerId, [this](Player&, const Request& request) {
         return Json{{"PersonaId", m_players.Find(request.Parameters.at("playerId")).value_or(Player()).PersonaId}};
     });
 }
@@ -481,56 +493,51 @@ void GameBackend::AddOrder(Router& router, std::string method, std::string_view 
 
 void GameBackend::MountFleets(Router& router) {
     const auto answer = [](const auto& record) { return ParseJson(Serializer::Serialize(record).Str()); };
-    AddOrder(router, "PUT", "/fleet/v2/launch/{node}", [this, answer](Player& player, const Request& request) {
+    AddOrder(router, FleetEndpoint::LaunchFleetV2, [this, answer](Player& player, const Request& request) {
         const auto params = Serializer::Deserialize<Ref<FleetCreateParamsData>>(request.Body);
         if (!params) throw RefusedOrder("A launch needs its fleet's parameters");
-        auto launched = FleetOrders(m_live, player.Id).Launch(request.Parameters.at("node"), *params);
+        auto launched = FleetOrders(m_live, player.Id).Launch(request.Parameters.at("destinationNodeId"), *params);
         // The new fleet carries the buffs of its commander's mods.
         CommanderOrders(m_live, player.Id).SendModBuffs();
         return answer(launched);
     });
-    AddOrder(router, "POST", "/fleet/v2/send/{fleet}/{node}", [this, answer](Player& player, const Request& request) {
-        return answer(
-            FleetOrders(m_live, player.Id).Send(request.Parameters.at("fleet"), request.Parameters.at("node")));
+    AddOrder(router, FleetEndpoint::SendFleetV2, [this, answer](Player& player, const Request& request) {
+        return answer(FleetOrders(m_live, player.Id)
+                          .Send(request.Parameters.at("fleetId"), request.Parameters.at("destinationNodeId")));
     });
-    AddOrder(
-        router, "POST", "/fleet/v2/redirect/{fleet}/{node}", [this, answer](Player& player, const Request& request) {
-            return answer(
-                FleetOrders(m_live, player.Id).Redirect(request.Parameters.at("fleet"), request.Parameters.at("node")));
-        });
-    AddOrder(router, "PUT", "/fleet/recall/{fleet}", [this](Player& player, const Request& request) {
-        FleetOrders(m_live, player.Id).Recall(request.Parameters.at("fleet"));
+    AddOrder(router, FleetEndpoint::RedirectFleetV2, [this, answer](Player& player, const Request& request) {
+        return answer(FleetOrders(m_live, player.Id)
+                          .Redirect(request.Parameters.at("fleetId"), request.Parameters.at("destinationNodeId")));
+    });
+    AddOrder(router, FleetEndpoint::RecallFleet, [this](Player& player, const Request& request) {
+        FleetOrders(m_live, player.Id).Recall(request.Parameters.at("fleetId"));
         return Json::object();
     });
-    AddOrder(router, "PUT", "/fleet/rush/{fleet}", [this](Player& player, const Request& request) {
-        FleetOrders(m_live, player.Id).Rush(request.Parameters.at("fleet"));
+    AddOrder(router, FleetEndpoint::RushFleet, [this](Player& player, const Request& request) {
+        FleetOrders(m_live, player.Id).Rush(request.Parameters.at("fleetId"));
         return Json::object();
     });
 }
 
 void GameBackend::MountSummaries(Router& router) {
-    AddForPlayer(router, "GET", "/sector/{sector}/pve/getFleetStats", [this](Player&, const Request& request) {
-        return ParseJson(Serializer::Serialize(m_summaries.PveOverview(request.Parameters.at("sector"))).Str());
+    AddForPlayer(router, SectorEndpoint::GetPVEFleetStats, [this](Player&, const Request& request) {
+        return ParseJson(Serializer::Serialize(m_summaries.PveOverview(request.Parameters.at("sectorId"))).Str());
     });
     const auto index = &StartIndexOf;
-    AddForPlayer(router, "GET", "/spacenode/{node}/fleetPowerLeaderboard/{start}",
-                 [this, index](Player&, const Request& request) {
-                     return ParseJson(Serializer::Serialize(
-                                          m_summaries.FleetPowerPages(request.Parameters.at("node"), index(request)))
-                                          .Str());
-                 });
-    AddForPlayer(router, "GET", "/spacenode/{node}/fleetPowerLeaderboard/{start}/{faction}",
-                 [this, index](Player&, const Request& request) {
-                     return ParseJson(
-                         Serializer::Serialize(m_summaries.FleetPowerPage(request.Parameters.at("node"), index(request),
+    AddForPlayer(router, SpaceNodeEndpoint::GetFleetPowerLeaderboards, [this, index](Player&, const Request& request) {
+        return ParseJson(
+            Serializer::Serialize(m_summaries.FleetPowerPages(request.Parameters.at("id"), index(request))).Str());
+    });
+    AddForPlayer(router, SpaceNodeEndpoint::GetFleetPowerLeaderboard, [this, index](Player&, const Request& request) {
+        return ParseJson(Serializer::Serialize(m_summaries.FleetPowerPage(request.Parameters.at("id"), index(request),
                                                                           request.Parameters.at("faction")))
                              .Str());
-                 });
+    });
 }
 
 void GameBackend::MountMail(Router& router) {
-    AddOrder(router, "POST", "/mailbox/claimGifts/{mail}", [this](Player& player, const Request& request) {
-        MailOrders(m_mailboxes, m_live, player.Id).ClaimGifts(request.Parameters.at("mail"));
+    AddOrder(router, PlayerMailEndpoint::ClaimGifts, [this](Player& player, const Request& request) {
+        MailOrders(m_mailboxes, m_live, player.Id).ClaimGifts(request.Parameters.at("msgId"));
         m_mailboxes.Save();
         return Json::object();
     });
@@ -539,7 +546,7 @@ void GameBackend::MountMail(Router& router) {
 void GameBackend::MountChat(Router& router) {
     const auto mute = [this](bool muted) {
         return [this, muted](Player& player, const Request& request) {
-            const std::string other = request.Parameters.at("player");
+            const std::string other = request.Parameters.at("mutedPlayerId");
             if (!m_players.Find(other)) throw RefusedOrder(fmt::format("There is no player \"{}\"", other));
             muted ? m_chat.Mute(player.Id, other) : m_chat.Unmute(player.Id, other);
             auto result = Make<MutePlayerResultData>();
@@ -547,11 +554,12 @@ void GameBackend::MountChat(Router& router) {
             return ParseJson(Serializer::Serialize(result).Str());
         };
     };
-    AddForPlayer(router, "PUT", "/chat/mute/{player}", mute(true));
-    AddForPlayer(router, "PUT", "/chat/unmute/{player}", mute(false));
-    AddForPlayer(router, "GET", "/chat/customChatRoom/{player}", [this](Player& player, const Request& request) {
-        const auto other = m_players.Find(request.Parameters.at("player"));
-        if (!other) throw RefusedOrder(fmt::format("There is no player \"{}\"", request.Parameters.at("player")));
+    AddForPlayer(router, ChatEndpoint::MutePlayer, mute(true));
+    AddForPlayer(router, ChatEndpoint::UnmutePlayer, mute(false));
+    AddForPlayer(router, ChatEndpoint::Create1on1ChatRoom, [this](Player& player, const Request& request) {
+        const auto other = m_players.Find(request.Parameters.at("invitedPlayerId"));
+        if (!other)
+            throw RefusedOrder(fmt::format("There is no player \"{}\"", request.Parameters.at("invitedPlayerId")));
         auto result = Make<Create1on1ChatResultData>();
         using Status = Create1on1ChatResultData::Create1on1ChatResultStatusEnum;
         result->Create1on1ChatResultStatus = m_chat.OpenOneOnOne(player, *other, m_live.CurrentTime()) == "Success"
@@ -559,7 +567,7 @@ void GameBackend::MountChat(Router& router) {
                                                  : Status::MutedByPlayer;
         return ParseJson(Serializer::Serialize(result).Str());
     });
-    AddForPlayer(router, "GET", "/chat/rooms", [this](Player& player, const Request&) {
+    AddForPlayer(router, ChatEndpoint::GetChatRooms, [this](Player& player, const Request&) {
         return ParseJson(Serializer::Serialize(m_chat.RoomNames(player)).Str());
     });
 }

@@ -8,6 +8,7 @@
 #include "devserver/game/push_broker.h"
 #include "devserver/game/summaries.h"
 #include "devserver/game/world.h"
+#include "engine/net/http.h"
 
 namespace Brask::DevServer {
 
@@ -80,6 +81,12 @@ private:
     /// Adds a game order of a player, answered with `handler`'s record. A refused order answers 400, or 403 when it
     /// names another player's entity, and changes nothing; what a carried-out order changed is pushed at once.
     void AddOrder(Router& router, std::string method, std::string_view pattern, PlayerHandler handler);
+    /// Each of these takes an operation of the client's endpoint tables (`src/server_api/endpoints/`) for its verb and
+    /// path, so that the server answers at the path that the client asks, by the parameter names the table gives.
+    template <class Operation>
+    void AddOrder(Router& router, const Operation& operation, PlayerHandler handler) {
+        AddOrder(router, HttpMethodName(operation.Verb).Str(), operation.Path, std::move(handler));
+    }
     using DebugHandler = std::function<void(Player&, const Request&)>;
     /// Adds a debug operation of the endpoint table: an order of the player, answered with nothing, that is refused
     /// while the debug operations are not served.
@@ -87,8 +94,16 @@ private:
     void AddDebugOrder(Router& router, const Operation& operation, DebugHandler handler);
     /// Adds an operation that answers 503 in maintenance, and 400 to a body that it cannot read.
     void Add(Router& router, std::string method, std::string_view pattern, Router::Handler handler);
+    template <class Operation>
+    void Add(Router& router, const Operation& operation, Router::Handler handler) {
+        Add(router, HttpMethodName(operation.Verb).Str(), operation.Path, std::move(handler));
+    }
     /// The same for one that needs a session.
     void AddForPlayer(Router& router, std::string method, std::string_view pattern, PlayerHandler handler);
+    template <class Operation>
+    void AddForPlayer(Router& router, const Operation& operation, PlayerHandler handler) {
+        AddForPlayer(router, HttpMethodName(operation.Verb).Str(), operation.Path, std::move(handler));
+    }
 
     Response Login(const Request& request);
     Response CreatePlayer(const Json& request);

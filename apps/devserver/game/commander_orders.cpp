@@ -14,6 +14,7 @@
 #include "foundation/persistence/serializer.h"
 #include "schema/messages/commanders_generated.h"
 #include "schema/messages/fleets_generated.h"
+#include "server_api/endpoints/player_endpoint.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_definitions.h"
@@ -366,16 +367,14 @@ void CommanderOrders::SendFlagship(const FTUECommander& commander) {
 
 void GameBackend::MountCommanders(Router& router) {
     const auto answer = [](const auto& record) { return ParseJson(Serializer::Serialize(record).Str()); };
-    AddOrder(router, "POST", "/player/commander/{commander}/mods/{mod}/equip",
-             [this, answer](Player& player, const Request& request) {
-                 return answer(CommanderOrders(m_live, player.Id)
-                                   .EquipMod(request.Parameters.at("commander"), request.Parameters.at("mod")));
-             });
-    AddOrder(router, "POST", "/player/commander/{commander}/mods/{mod}/unequip",
-             [this, answer](Player& player, const Request& request) {
-                 return answer(CommanderOrders(m_live, player.Id)
-                                   .UnequipMod(request.Parameters.at("commander"), request.Parameters.at("mod")));
-             });
+    AddOrder(router, PlayerEndpoint::EquipMod, [this, answer](Player& player, const Request& request) {
+        return answer(CommanderOrders(m_live, player.Id)
+                          .EquipMod(request.Parameters.at("commanderId"), request.Parameters.at("modDefinition")));
+    });
+    AddOrder(router, PlayerEndpoint::UnequipMod, [this, answer](Player& player, const Request& request) {
+        return answer(CommanderOrders(m_live, player.Id)
+                          .UnequipMod(request.Parameters.at("commanderId"), request.Parameters.at("modDefinition")));
+    });
 }
 
 void CommanderOrders::GrantXp(FTUECommander& commander, int64_t xp) {

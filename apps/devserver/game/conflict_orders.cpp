@@ -11,6 +11,7 @@
 #include "devserver/game/debug_orders.h"
 #include "devserver/game_backend.h"
 #include "foundation/persistence/serializer.h"
+#include "server_api/endpoints/sector_endpoint.h"
 #include "world_rules/content/ftue_conflict.h"
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_galaxy_content.h"
@@ -350,12 +351,11 @@ Ref<PlayerContributionData> ConflictOrders::Contribution(const std::string& play
 }
 
 void GameBackend::MountConflicts(Router& router) {
-    AddOrder(router, "GET", "/sector/{sector}/playerConflictContribution/{faction}",
-             [this](Player& player, const Request& request) {
-                 const auto contribution = ConflictOrders(m_live).Contribution(
-                     player.Id, request.Parameters.at("sector"), request.Parameters.at("faction"));
-                 return ParseJson(Serializer::Serialize(contribution).Str());
-             });
+    AddOrder(router, SectorEndpoint::GetPlayerConflictContribution, [this](Player& player, const Request& request) {
+        const auto contribution = ConflictOrders(m_live).Contribution(player.Id, request.Parameters.at("sectorId"),
+                                                                      request.Parameters.at("faction"));
+        return ParseJson(Serializer::Serialize(contribution).Str());
+    });
 }
 
 }  // namespace Brask::DevServer

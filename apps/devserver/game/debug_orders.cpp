@@ -262,12 +262,11 @@ void DebugOrders::CreateBattle(const std::string& nodeId) {
 
 template <class Operation>
 void GameBackend::AddDebugOrder(Router& router, const Operation& operation, DebugHandler handler) {
-    AddOrder(router, HttpMethodName(operation.Verb).Str(), operation.Path,
-             [this, handler = std::move(handler)](Player& player, const Request& request) {
-                 if (!ServesDebugOperations) throw DebugOperationsOff(DebugOperationsOffReason);
-                 handler(player, request);
-                 return Json::object();
-             });
+    AddOrder(router, operation, [this, handler = std::move(handler)](Player& player, const Request& request) {
+        if (!ServesDebugOperations) throw DebugOperationsOff(DebugOperationsOffReason);
+        handler(player, request);
+        return Json::object();
+    });
 }
 
 void GameBackend::MountDebug(Router& router) {

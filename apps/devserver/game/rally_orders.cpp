@@ -6,6 +6,7 @@
 #include "devserver/game_backend.h"
 #include "foundation/persistence/serializer.h"
 #include "schema/messages/subscriptions_generated.h"
+#include "server_api/endpoints/rally_endpoint.h"
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_galaxy_content.h"
@@ -362,8 +363,8 @@ namespace Brask::DevServer {
 namespace {
 
 RallyType TypeOf(const Request& request) {
-    const auto type = ParseEnum<RallyType>(request.Parameters.at("type"));
-    if (!type) throw RefusedOrder(fmt::format("There is no rally type \"{}\"", request.Parameters.at("type")));
+    const auto type = ParseEnum<RallyType>(request.Parameters.at("rallyType"));
+    if (!type) throw RefusedOrder(fmt::format("There is no rally type \"{}\"", request.Parameters.at("rallyType")));
     return *type;
 }
 
@@ -372,37 +373,38 @@ RallyType TypeOf(const Request& request) {
 // The routes of the rally orders, beside the rules they call.
 void GameBackend::MountRallies(Router& router) {
     const auto answer = [](const auto& record) { return ParseJson(Serializer::Serialize(record).Str()); };
-    AddOrder(
-        router, "PUT", "/rally/create/{fleet}/{node}/{type}", [this, answer](Player& player, const Request& request) {
-            return answer(RallyOrders(m_live, player.Id)
-                              .Create(request.Parameters.at("fleet"), request.Parameters.at("node"), TypeOf(request)));
-        });
+    AddOrder(router, RallyEndpoint::CreateRally, [this, answer](Player& player, const Request& request) {
+        return answer(
+            RallyOrders(m_live, player.Id)
+                .Create(request.Parameters.at("fleetId"), request.Parameters.at("destinationNodeId"), TypeOf(request)));
+    });
     const auto fleetToMake = [](const Request& request) {
         const auto params = Serializer::Deserialize<Ref<FleetCreateParamsData>>(request.Body);
         if (!params) throw RefusedOrder("A new fleet needs its commander and units");
         return params;
     };
-    AddOrder(router, "PUT", "/rally/createWithNewFleet/{node}/{type}",
+    AddOrder(router, RallyEndpoint::CreateRallyWithNewFleet,
              [this, answer, fleetToMake](Player& player, const Request& request) {
-                 return answer(
-                     RallyOrders(m_live, player.Id)
-                         .CreateWithNewFleet(request.Parameters.at("node"), TypeOf(request), *fleetToMake(request)));
+                 return answer(RallyOrders(m_live, player.Id)
+                                   .CreateWithNewFleet(request.Parameters.at("destinationNodeId"), TypeOf(request),
+                                                       *fleetToMake(request)));
              });
-    AddOrder(router, "PUT", "/rally/join/{rally}", [this, answer, fleetToMake](Player& player, const Request& request) {
+    AddOrder(router, RallyEndpoint::JoinRallyWithNewFleet,
+             [this, answer, fleetToMake](Player& player, const Request& request) {
+                 return answer(RallyOrders(m_live, player.Id)
+                                   .JoinWithNewFleet(request.Parameters.at("rallyId"), *fleetToMake(request)));
+             });
+    AddOrder(router, RallyEndpoint::JoinRally, [this, answer](Player& player, const Request& request) {
         return answer(
-            RallyOrders(m_live, player.Id).JoinWithNewFleet(request.Parameters.at("rally"), *fleetToMake(request)));
+            RallyOrders(m_live, player.Id).Join(request.Parameters.at("rallyId"), request.Parameters.at("fleetId")));
     });
-    AddOrder(router, "PUT", "/rally/join/{rally}/{fleet}", [this, answer](Player& player, const Request& request) {
-        return answer(
-            RallyOrders(m_live, player.Id).Join(request.Parameters.at("rally"), request.Parameters.at("fleet")));
+    AddOrder(router, RallyEndpoint::LaunchRally, [this, answer](Player& player, const Request& request) {
+        return answer(RallyOrders(m_live, player.Id).Launch(request.Parameters.at("rallyId")));
     });
-    AddOrder(router, "PUT", "/rally/launch/{rally}", [this, answer](Player& player, const Request& request) {
-        return answer(RallyOrders(m_live, player.Id).Launch(request.Parameters.at("rally")));
+    AddOrder(router, RallyEndpoint::CancelRally, [this, answer](Player& player, const Request& request) {
+        return answer(RallyOrders(m_live, player.Id).Cancel(request.Parameters.at("rallyId")));
     });
-    AddOrder(router, "PUT", "/rally/cancel/{rally}", [this, answer](Player& player, const Request& request) {
-        return answer(RallyOrders(m_live, player.Id).Cancel(request.Parameters.at("rally")));
-    });
-    AddOrder(router, "POST", "/rally/getRallyFleetDetails", [this, answer](Player& player, const Request& request) {
+    AddOrder(router, RallyEndpoint::GetRallyFleetDetails, [this, answer](Player& player, const Request& request) {
         const auto params = Serializer::Deserialize<Ref<GetFleetUnitStacksParamData>>(request.Body);
         if (!params) throw RefusedOrder("The fleet details need the fleets asked about");
         return answer(RallyOrders(m_live, player.Id).FleetDetails(*params));

@@ -8,6 +8,7 @@
 #include "devserver/game_backend.h"
 #include "schema/messages/player_base_generated.h"
 #include "schema/messages/stationed_fleets_generated.h"
+#include "server_api/endpoints/player_endpoint.h"
 #include "world_rules/content/ftue_conflict.h"
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_fleet.h"
@@ -235,7 +236,7 @@ Bytes RelocationOrders::Snapshot(LiveWorld& world, const std::string& playerId, 
 namespace Brask::DevServer {
 
 void GameBackend::MountRelocation(Router& router) {
-    AddOrder(router, "POST", "/player/removeRemoteDeployment", [this](Player& player, const Request&) {
+    AddOrder(router, PlayerEndpoint::RemoveRemoteDeployment, [this](Player& player, const Request&) {
         RelocationOrders(m_live, player.Id).RemoveRemoteDeployment();
         return Json::object();
     });

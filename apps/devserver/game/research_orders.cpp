@@ -11,6 +11,7 @@
 #include "foundation/persistence/serializer.h"
 #include "schema/messages/player_base_generated.h"
 #include "schema/messages/skills_generated.h"
+#include "server_api/endpoints/player_endpoint.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_commander.h"
@@ -359,7 +360,7 @@ Ref<DestroyUnitsResultData> ResearchOrders::DestroyUnits(const DestroyUnitsReque
 
 void GameBackend::MountResearch(Router& router) {
     const auto answer = [](const auto& record) { return ParseJson(Serializer::Serialize(record).Str()); };
-    AddOrder(router, "POST", "/player/unit/destroy", [this, answer](Player& player, const Request& request) {
+    AddOrder(router, PlayerEndpoint::DestroyUnits, [this, answer](Player& player, const Request& request) {
         const auto body = Serializer::Deserialize<Ref<DestroyUnitsRequestData>>(request.Body);
         if (!body) throw RefusedOrder("A destruction needs its units");
         return answer(ResearchOrders(m_live, player.Id).DestroyUnits(*body));
