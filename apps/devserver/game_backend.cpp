@@ -166,6 +166,7 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         return std::string(reinterpret_cast<const char*>(stream->data()), stream->size()) + alliances.value_or("");
     };
     m_broker.OnSend = [this](const Player& player, const Frame& frame) { return OnSend(player, frame); };
+    MountSends();
 }
 
 std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame& frame) {
@@ -175,126 +176,136 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
     } catch (const RefusedOrder& error) {
         return error.what();
     }
-    const auto run = [&](auto carry) -> std::optional<std::string> {
-        if (IsInMaintenance) return "The server is in maintenance.";
-        try {
-            if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
-            if (auto refusal = carry()) return refusal;
-        } catch (const RefusedOrder& error) {
-            return error.what();
-        } catch (const FormatError& error) {
-            return error.what();
-        } catch (const Json::exception& error) {
-            return error.what();
-        }
+    const auto route = m_sends.Find(destination, frame.Body);
+    if (!route) return "The dev server does not implement " + destination;
+    if (IsInMaintenance) return "The server is in maintenance.";
+    try {
+        route->first(player, route->second);
+    } catch (const RefusedOrder& error) {
+        return error.what();
+    } catch (const FormatError& error) {
+        return error.what();
+    } catch (const Json::exception& error) {
+        return error.what();
+    } catch (const Error& error) {
+        return fmt::format("The order could not be carried out: {}", error.what());
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+/// The request record of a SEND, or `RefusedOrder`.
+template <class T>
+Ref<T> RecordOf(const SendRequest& request) {
+    auto record = Serializer::Deserialize<Ref<T>>(request.Body);
+    if (!record) throw RefusedOrder("The order needs its request record.");
+    return record;
+}
+
+}  // namespace
+
+void GameBackend::AddSendOrder(std::string_view destination, SendRoutes::Handler handler) {
+    m_sends.Add(destination, [this, handler = std::move(handler)](const Player& player, const SendRequest& request) {
+        if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
+        handler(player, request);
         m_live.Flush();
         m_live.Save(player.Id);
-        return std::nullopt;
-    };
-    if (destination.starts_with("/brask/mailbox/")) {
-        if (IsInMaintenance) return "The server is in maintenance.";
-        try {
-            if (!MailOrders(m_mailboxes, m_live, player.Id).OnSend(destination)) {
-                return "The dev server does not implement " + destination;
-            }
-        } catch (const RefusedOrder& error) {
-            return error.what();
-        }
-        m_mailboxes.Save();
-        return std::nullopt;
-    }
-    if (destination.starts_with("/brask/chat/")) {
-        if (IsInMaintenance) return "The server is in maintenance.";
-        try {
-            if (!m_chat.OnSend(player, destination)) return "The dev server does not implement " + destination;
-        } catch (const RefusedOrder& error) {
-            return error.what();
-        }
-        return std::nullopt;
-    }
-    if (destination == "/brask/player/summaries") {
-        if (IsInMaintenance) return "The server is in maintenance.";
-        try {
-            const auto request = Serializer::Deserialize<Ref<GetPlayerSummariesRequestData>>(frame.Body);
-            if (!request) return "The summaries need their request record.";
-            std::vector<std::string> ids;
-            for (const auto& id : request->PlayerIds) ids.push_back(id.ToString().Str());
-            const Bytes batch = m_summaries.PlayerSummaryBatch(ids);
-            m_broker.PushTo("/brask/player/" + player.Id,
-                            std::string(reinterpret_cast<const char*>(batch.data()), batch.size()));
-        } catch (const FormatError& error) {
-            return error.what();
-        } catch (const Json::exception& error) {
-            return error.what();
-        }
-        return std::nullopt;
-    }
-    if (const auto faction = RelocationOrders::FactionOfDestination(destination)) {
-        return run([&]() -> std::optional<std::string> {
-            RelocationOrders(m_live, player.Id).SwitchFaction(*faction, m_alliances);
-            // The account follows, so that the next session opens in the new faction.
-            Player switched = player;
-            switched.Faction = *faction;
-            m_players.Update(switched);
-            return std::nullopt;
-        });
-    }
-    const auto with = [&]<class T>(std::type_identity<T>, auto order) {
-        return run([&]() -> std::optional<std::string> {
-            const auto request = Serializer::Deserialize<Ref<T>>(frame.Body);
-            if (!request) return "The order needs its request record.";
+    });
+}
+
+void GameBackend::MountSends() {
+    // The base.
+    const auto base = [this]<class T>(void (BaseOrders::*order)(const T&)) {
+        return [this, order](const Player& player, const SendRequest& request) {
             BaseOrders orders(m_live, player.Id);
-            (orders.*order)(*request);
-            return std::nullopt;
-        });
+            (orders.*order)(*RecordOf<T>(request));
+        };
     };
-    if (TaskOrders::Handles(destination)) {
-        if (IsInMaintenance) return "The server is in maintenance.";
-        if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
-        return TaskOrders::OnSend(m_live, player.Id, destination, frame.Body);
-    }
-    if (ProjectOrders::Handles(destination)) {
-        if (IsInMaintenance) return "The server is in maintenance.";
-        if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
-        return ProjectOrders::OnSend(m_live, player.Id, destination);
-    }
-    if (destination == "/brask/player/building/create") {
-        return with(std::type_identity<CreateBuildingRequestData>(), &BaseOrders::Create);
-    }
-    if (destination == "/brask/player/building/upgrade") {
-        return with(std::type_identity<UpgradeBuildingRequestData>(), &BaseOrders::Upgrade);
-    }
-    if (destination == "/brask/player/building/upgrade/rush") {
-        return with(std::type_identity<RushUpgradeBuildingRequestData>(), &BaseOrders::Rush);
-    }
-    if (destination == "/brask/player/building/delete") {
-        return with(std::type_identity<DeleteBuildingRequestData>(), &BaseOrders::Delete);
-    }
-    if (destination == "/brask/player/building/move") {
-        return with(std::type_identity<MoveBuildingRequestData>(), &BaseOrders::Move);
-    }
-    if (destination == "/brask/player/unit/train") {
-        return with(std::type_identity<TrainUnitRequestData>(), &BaseOrders::Train);
-    }
-    if (destination == "/brask/player/unit/rush") {
-        return with(std::type_identity<RushTrainUnitRequestData>(), &BaseOrders::RushTraining);
-    }
-    if (destination == "/brask/player/unit/cancel") {
-        return with(std::type_identity<CancelTrainUnitRequestData>(), &BaseOrders::CancelTraining);
-    }
-    if (ResearchOrders::Takes(destination)) {
-        return run([&]() -> std::optional<std::string> {
-            ResearchOrders(m_live, player.Id).Carry(destination, frame.Body);
-            return std::nullopt;
-        });
-    }
-    if (CommanderOrders::Takes(destination)) {
-        return run([&]() -> std::optional<std::string> {
-            CommanderOrders(m_live, player.Id).Carry(destination, frame.Body);
-            return std::nullopt;
-        });
-    }
-    return "The dev server does not implement " + destination;
+    AddSendOrder(PlayerEndpoint::CreateBuilding, base(&BaseOrders::Create));
+    AddSendOrder(PlayerEndpoint::UpgradeBuilding, base(&BaseOrders::Upgrade));
+    AddSendOrder(PlayerEndpoint::RushBuildingUpgrade, base(&BaseOrders::Rush));
+    AddSendOrder(PlayerEndpoint::DeleteBuilding, base(&BaseOrders::Delete));
+    AddSendOrder(PlayerEndpoint::MoveBuilding, base(&BaseOrders::Move));
+    AddSendOrder(PlayerEndpoint::TrainUnit, base(&BaseOrders::Train));
+    AddSendOrder(PlayerEndpoint::RushUnitTraining, base(&BaseOrders::RushTraining));
+    AddSendOrder(PlayerEndpoint::CancelUnitTraining, base(&BaseOrders::CancelTraining));
+
+    // Research and commanders.
+    AddSendOrder(PlayerEndpoint::StartResearchingItem, [this](const Player& player, const SendRequest& request) {
+        ResearchOrders(m_live, player.Id).Start(*RecordOf<ResearchRequestData>(request));
+    });
+    AddSendOrder(PlayerEndpoint::RushBuildingResearchItem, [this](const Player& player, const SendRequest& request) {
+        ResearchOrders(m_live, player.Id).Rush(*RecordOf<RushResearchRequestData>(request));
+    });
+    AddSendOrder(PlayerEndpoint::RecruitCommander, [this](const Player& player, const SendRequest& request) {
+        CommanderOrders(m_live, player.Id).Recruit(*RecordOf<RecruitCommanderRequestData>(request));
+    });
+    AddSendOrder(PlayerEndpoint::ApplyCommanderSkillPoint, [this](const Player& player, const SendRequest& request) {
+        const auto& at = request.Parameters;
+        CommanderOrders(m_live, player.Id).ApplySkillPoint(at.at("commanderId"), at.at("expertise"), at.at("node"));
+    });
+    AddSendOrder(PlayerEndpoint::ResetCommanderExpertise, [this](const Player& player, const SendRequest& request) {
+        const auto& at = request.Parameters;
+        CommanderOrders(m_live, player.Id).ResetExpertise(at.at("commanderId"), at.at("expertise"));
+    });
+
+    // Tasks, operations and special projects.
+    const auto tasks = [this]<class T>(void (TaskOrders::*order)(const T&)) {
+        return [this, order](const Player& player, const SendRequest& request) {
+            TaskOrders orders(m_live, player.Id);
+            (orders.*order)(*RecordOf<T>(request));
+        };
+    };
+    AddSendOrder(PlayerEndpoint::CompleteTask, tasks(&TaskOrders::Collect));
+    AddSendOrder(PlayerEndpoint::RecordEvent, tasks(&TaskOrders::RecordEvent));
+    AddSendOrder(PlayerEndpoint::StartOperation, tasks(&TaskOrders::StartOperation));
+    AddSendOrder(PlayerEndpoint::RushOperation, tasks(&TaskOrders::RushOperation));
+    AddSendOrder(PlayerEndpoint::CompleteOperation, tasks(&TaskOrders::CompleteOperation));
+    AddSendOrder(PlayerEndpoint::SpecialProjectDialogViewed, [this](const Player& player, const SendRequest& request) {
+        ProjectOrders(m_live, player.Id).MarkDialogViewed(request.Parameters.at("specialProjectId"));
+    });
+
+    AddSendOrder(PlayerEndpoint::SwitchFaction, [this](const Player& player, const SendRequest& request) {
+        const std::string& faction = request.Parameters.at("faction");
+        RelocationOrders(m_live, player.Id).SwitchFaction(faction, m_alliances);
+        // The account follows, so that the next session opens in the new faction.
+        Player switched = player;
+        switched.Faction = faction;
+        m_players.Update(switched);
+    });
+
+    // Mail, kept apart from the world.
+    const auto mail = [this](void (MailOrders::*order)(const std::string&, bool), const char* flag) {
+        return [this, order, flag](const Player& player, const SendRequest& request) {
+            MailOrders orders(m_mailboxes, m_live, player.Id);
+            (orders.*order)(request.Parameters.at("msgId"), MailOrders::ParseFlag(request.Parameters.at(flag)));
+            m_mailboxes.Save();
+        };
+    };
+    m_sends.Add(PlayerMailEndpoint::DeleteMail, [this](const Player& player, const SendRequest& request) {
+        MailOrders(m_mailboxes, m_live, player.Id).Delete(request.Parameters.at("msgId"));
+        m_mailboxes.Save();
+    });
+    m_sends.Add(PlayerMailEndpoint::MarkRead, mail(&MailOrders::MarkRead, "msgRead"));
+    m_sends.Add(PlayerMailEndpoint::MarkSaved, mail(&MailOrders::MarkSaved, "msgSaved"));
+    m_sends.Add(PlayerMailEndpoint::MarkReceived, mail(&MailOrders::MarkReceived, "msgReceived"));
+
+    // Chat and summaries, which change nothing of the world.
+    m_sends.Add(ChatEndpoint::SawChatRoom, [this](const Player& player, const SendRequest& request) {
+        m_chat.MarkSeen(player, request.Parameters.at("chatRoomId"));
+    });
+    m_sends.Add(ChatEndpoint::LeaveChatRoom, [this](const Player& player, const SendRequest& request) {
+        m_chat.Leave(player, request.Parameters.at("chatRoomId"));
+    });
+    m_sends.Add(PlayerEndpoint::GetPlayerSummaries, [this](const Player& player, const SendRequest& request) {
+        const auto asked = RecordOf<GetPlayerSummariesRequestData>(request);
+        std::vector<std::string> ids;
+        for (const auto& id : asked->PlayerIds) ids.push_back(id.ToString().Str());
+        const Bytes batch = m_summaries.PlayerSummaryBatch(ids);
+        m_broker.PushTo("/brask/player/" + player.Id,
+                        std::string(reinterpret_cast<const char*>(batch.data()), batch.size()));
+    });
 }
 
 void GameBackend::Step() {

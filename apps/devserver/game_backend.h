@@ -6,6 +6,7 @@
 #include "devserver/game/live_world.h"
 #include "devserver/game/mailboxes.h"
 #include "devserver/game/push_broker.h"
+#include "devserver/game/send_routes.h"
 #include "devserver/game/summaries.h"
 #include "devserver/game/world.h"
 #include "engine/net/http.h"
@@ -38,7 +39,8 @@ public:
     const AllianceBook& Alliances() const { return m_alliances; }
     /// Runs the world up to the current time and pushes what changed.
     void Step();
-    /// Answers the base's orders, which arrive as STOMP SEND frames: nothing, or the error text of a refused order.
+    /// Answers the orders that arrive as STOMP SEND frames, by the routes of `MountSends`: nothing, or the error text
+    /// of a refused order or of a destination that no route takes.
     std::optional<std::string> OnSend(const Player& player, const Frame& frame);
     /// Writes the world and the mailboxes to the store.
     void Save();
@@ -54,6 +56,16 @@ public:
 
 private:
     using PlayerHandler = std::function<Json(Player&, const Request&)>;
+
+    /// The routes of the SEND frames, at the destinations of the client's endpoint tables.
+    void MountSends();
+    /// Adds a SEND that is a game order of the player: the player's place in the world is made first, and what the
+    /// order changed is pushed and written before it is answered, as for `AddOrder`.
+    template <class Operation>
+    void AddSendOrder(const Operation& operation, SendRoutes::Handler handler) {
+        AddSendOrder(operation.Destination, std::move(handler));
+    }
+    void AddSendOrder(std::string_view destination, SendRoutes::Handler handler);
 
     void MountBoot(Router& router);
     void MountAccounts(Router& router);
@@ -126,6 +138,7 @@ private:
     Summaries m_summaries;
     AllianceBook m_alliances;
     GameChat m_chat;
+    SendRoutes m_sends;
 };
 
 }  // namespace Brask::DevServer

@@ -34,9 +34,10 @@ public:
     /// Opens the room of the two players, or shows again the one they have, and pushes it to both: "Success", or
     /// "MutedByPlayer" when the other player has muted this one, which opens nothing. Refuses the player itself.
     std::string OpenOneOnOne(const Player& player, const Player& other, int64_t now);
-    /// The chat orders that arrive as STOMP SEND frames ("saw" and "leave" of a room); false for another destination.
-    /// Refuses a room that the player is not in.
-    bool OnSend(const Player& player, const std::string& destination);
+    /// The chat orders that arrive as STOMP SEND frames: the player saw the room's last lines, or leaves the room.
+    /// Each refuses a room that the player is not in, and pushes the player's rooms.
+    void MarkSeen(const Player& player, const std::string& roomId);
+    void Leave(const Player& player, const std::string& roomId);
     /// The world room and the one-on-one rooms, by type and name.
     Ref<GetChatRoomsResultData> RoomNames(const Player& player) const;
 

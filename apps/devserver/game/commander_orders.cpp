@@ -29,20 +29,6 @@
 namespace Brask::DevServer {
 namespace {
 
-constexpr std::string_view Prefix = "/brask/player/commander/";
-
-std::vector<std::string> Parts(std::string_view path) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t end = path.find('/', start);
-        parts.push_back(Unescape(path.substr(start, end == std::string_view::npos ? path.npos : end - start)));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    return parts;
-}
-
 bool Offers(const std::vector<String>& list, const String& entry) {
     return std::find(list.begin(), list.end(), entry) != list.end();
 }
@@ -52,24 +38,6 @@ bool Offers(const std::vector<String>& list, const String& entry) {
 CommanderOrders::CommanderOrders(LiveWorld& world, std::string playerId)
     : m_world(world), m_player(world.FindPlayer(playerId)), m_host(world.HostOf(playerId)) {
     if (!m_player) throw RefusedOrder("The player has no place in the galaxy");
-}
-
-bool CommanderOrders::Takes(std::string_view destination) {
-    return destination.starts_with(Prefix);
-}
-
-void CommanderOrders::Carry(std::string_view destination, const std::string& body) {
-    const auto parts = Parts(destination.substr(Prefix.size()));
-    if (parts.size() == 1 && parts[0] == "recruit") {
-        const auto request = Serializer::Deserialize<Ref<RecruitCommanderRequestData>>(body);
-        if (!request) throw RefusedOrder("A recruit needs its request record");
-        return Recruit(*request);
-    }
-    if (parts.size() == 6 && parts[1] == "expertise" && parts[3] == "node" && parts[5] == "applySkillPoint") {
-        return ApplySkillPoint(parts[0], parts[2], parts[4]);
-    }
-    if (parts.size() == 4 && parts[1] == "expertise" && parts[3] == "reset") return ResetExpertise(parts[0], parts[2]);
-    throw RefusedOrder(fmt::format("There is no commander order \"{}\"", destination));
 }
 
 int64_t CommanderOrders::CommanderCapacity() const {

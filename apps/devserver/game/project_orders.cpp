@@ -96,8 +96,6 @@ namespace {
 
 constexpr std::string_view PlayerDestination = "/brask/player/";
 constexpr std::string_view ProjectDestination = "/brask/specialproject/";
-constexpr std::string_view DialogViewedStart = "/brask/player/specialproject/";
-constexpr std::string_view DialogViewedEnd = "/dialogViewed";
 
 ProjectOrders::State& StateOf(LiveWorld& world) {
     return world.SavedExtension<ProjectOrders::State>("special_projects");
@@ -466,24 +464,6 @@ Bytes ProjectOrders::Snapshot(LiveWorld& world, const std::string& playerId, con
         types.push_back(MessageTypes::PlayerSpecialProjectUpdate);
     }
     return bytes.empty() ? Bytes() : FBWriter::ToBytes(bytes, types);
-}
-
-bool ProjectOrders::Handles(const std::string& destination) {
-    return destination.starts_with(DialogViewedStart) && destination.ends_with(DialogViewedEnd);
-}
-
-std::optional<std::string> ProjectOrders::OnSend(LiveWorld& world, const std::string& playerId,
-                                                 const std::string& destination) {
-    const std::string projectId = destination.substr(
-        DialogViewedStart.size(), destination.size() - DialogViewedStart.size() - DialogViewedEnd.size());
-    try {
-        ProjectOrders(world, playerId).MarkDialogViewed(projectId);
-    } catch (const RefusedOrder& error) {
-        return error.what();
-    }
-    world.Flush();
-    world.Save(playerId);
-    return std::nullopt;
 }
 
 }  // namespace Brask::DevServer

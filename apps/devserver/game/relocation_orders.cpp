@@ -23,8 +23,6 @@ namespace Brask::DevServer {
 namespace Tables = Generated::FlatBufferData;
 namespace {
 
-constexpr std::string_view SwitchFactionPrefix = "/brask/player/switchFaction/";
-
 /// Every player's placement, by player id, saved with the world.
 Map<String, Ref<PlayerPlacement>>& AllPlacements(LiveWorld& world) {
     return world.SavedExtension<Map<String, Ref<PlayerPlacement>>>("placements");
@@ -157,11 +155,6 @@ void RelocationOrders::RemoveRemoteDeployment() {
     placement.DeploymentSector = String();
     placement.DeploymentNode = String();
     SendDeployment();
-}
-
-std::optional<std::string> RelocationOrders::FactionOfDestination(std::string_view destination) {
-    if (!destination.starts_with(SwitchFactionPrefix)) return std::nullopt;
-    return std::string(destination.substr(SwitchFactionPrefix.size()));
 }
 
 void RelocationOrders::SwitchFaction(const std::string& faction, const AllianceBook& alliances) {

@@ -26,9 +26,6 @@ namespace Brask::DevServer {
 namespace Tables = Generated::FlatBufferData;
 namespace {
 
-constexpr std::string_view StartDestination = "/brask/player/research/start";
-constexpr std::string_view RushDestination = "/brask/player/research/rush";
-
 /// Every player's research, by player id, saved with the world.
 Map<String, Ref<PlayerResearch>>& AllResearch(LiveWorld& world) {
     return world.SavedExtension<Map<String, Ref<PlayerResearch>>>("research");
@@ -123,21 +120,6 @@ ResearchOrders::ResearchOrders(LiveWorld& world, std::string playerId)
       m_player(world.FindPlayer(m_playerId)),
       m_host(world.HostOf(m_playerId)) {
     if (!m_player) throw RefusedOrder("The player has no place in the galaxy");
-}
-
-bool ResearchOrders::Takes(std::string_view destination) {
-    return destination == StartDestination || destination == RushDestination;
-}
-
-void ResearchOrders::Carry(std::string_view destination, const std::string& body) {
-    if (destination == StartDestination) {
-        const auto request = Serializer::Deserialize<Ref<ResearchRequestData>>(body);
-        if (!request) throw RefusedOrder("A research needs its request record");
-        return Start(*request);
-    }
-    const auto request = Serializer::Deserialize<Ref<RushResearchRequestData>>(body);
-    if (!request) throw RefusedOrder("A rush needs its request record");
-    Rush(*request);
 }
 
 PlayerResearch& ResearchOrders::State() const {

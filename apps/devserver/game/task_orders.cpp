@@ -352,45 +352,6 @@ Bytes TaskOrders::Snapshot(LiveWorld& world, const std::string& playerId, const 
     return FBWriter::ToBytes(bytes, types);
 }
 
-bool TaskOrders::Handles(const std::string& destination) {
-    return destination.starts_with("/brask/player/tasks/") || destination.starts_with("/brask/player/operations/") ||
-           destination.starts_with("/brask/player/eventHistory/");
-}
-
-std::optional<std::string> TaskOrders::OnSend(LiveWorld& world, const std::string& playerId,
-                                              const std::string& destination, const std::string& body) {
-    const auto with = [&]<class T>(std::type_identity<T>, void (TaskOrders::*order)(const T&)) {
-        const auto request = Serializer::Deserialize<Ref<T>>(body);
-        if (!request) throw RefusedOrder("The order needs its request record.");
-        TaskOrders orders(world, playerId);
-        (orders.*order)(*request);
-    };
-    try {
-        if (destination == "/brask/player/tasks/complete") {
-            with(std::type_identity<CompleteTaskRequestData>(), &TaskOrders::Collect);
-        } else if (destination == "/brask/player/eventHistory/record/") {
-            with(std::type_identity<RecordPlayerHistoryEventRequestData>(), &TaskOrders::RecordEvent);
-        } else if (destination == "/brask/player/operations/start") {
-            with(std::type_identity<StartOperationRequestData>(), &TaskOrders::StartOperation);
-        } else if (destination == "/brask/player/operations/rush") {
-            with(std::type_identity<RushOperationRequestData>(), &TaskOrders::RushOperation);
-        } else if (destination == "/brask/player/operations/complete") {
-            with(std::type_identity<CompleteOperationRequestData>(), &TaskOrders::CompleteOperation);
-        } else {
-            return "The dev server does not implement " + destination;
-        }
-    } catch (const RefusedOrder& error) {
-        return error.what();
-    } catch (const FormatError& error) {
-        return error.what();
-    } catch (const Error& error) {
-        return fmt::format("The order could not be carried out: {}", error.what());
-    }
-    world.Flush();
-    world.Save(playerId);
-    return std::nullopt;
-}
-
 int64_t TaskOrders::CompletedOperations(LiveWorld& world, const std::string& playerId) {
     const Board* board = AllBoards<Board>(world).Find(String(playerId));
     return board ? static_cast<int64_t>(board->CompletedAt.size()) : 0;
