@@ -18,6 +18,7 @@
 #include "devserver/game/research_orders.h"
 #include "devserver/game/store_orders.h"
 #include "devserver/game/task_orders.h"
+#include "devserver/game/views.h"
 #include "devserver/platform_backend.h"
 #include "foundation/persistence/serializer.h"
 #include "server_api/endpoints/asset_manifest_endpoint.h"
@@ -126,7 +127,9 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
     m_broker.Snapshots = [this](const Player& player, const std::string& destination) -> std::optional<std::string> {
         // A player made before the server hosted a world gets its content on its first look.
         if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
-        if (destination.starts_with("/brask/mailbox/")) return m_mailboxes.Snapshot(player.Id, destination);
+        if (MatchView(PlayerMailEndpoint::SubscribeToPlayerMail, destination)) {
+            return m_mailboxes.Snapshot(player.Id, destination);
+        }
         if (const auto rallies = RallyOrders::FactionSnapshot(m_live, player.Id, destination)) {
             return std::string(reinterpret_cast<const char*>(rallies->data()), rallies->size());
         }
@@ -303,7 +306,7 @@ void GameBackend::MountSends() {
         std::vector<std::string> ids;
         for (const auto& id : asked->PlayerIds) ids.push_back(id.ToString().Str());
         const Bytes batch = m_summaries.PlayerSummaryBatch(ids);
-        m_broker.PushTo("/brask/player/" + player.Id,
+        m_broker.PushTo(ViewOf(PlayerEndpoint::SubscribeToPlayer, player.Id),
                         std::string(reinterpret_cast<const char*>(batch.data()), batch.size()));
     });
 }

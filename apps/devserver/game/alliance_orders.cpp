@@ -6,10 +6,12 @@
 #include "core/crypto.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game/schema.h"
+#include "devserver/game/views.h"
 #include "devserver/game_backend.h"
 #include "foundation/persistence/serializer.h"
 #include "server_api/endpoints/alliance_endpoint.h"
 #include "server_api/endpoints/coalition_endpoint.h"
+#include "server_api/endpoints/player_endpoint.h"
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_inventory.h"
 #include "world_rules/content/ftue_player_content.h"
@@ -24,7 +26,9 @@ namespace {
 using Status = AllianceOperationStatus;
 
 /// The destinations of an alliance's view, by the two forms of the view's subscription.
-constexpr std::string_view AllianceViews[] = {"/brask/alliance/v2/", "/brask/alliance/"};
+/// The views of an alliance: the one the client subscribes to now, and the older one.
+constexpr const Generated::Endpoint::Subscribe<String>* AllianceViews[] = {&AllianceEndpoint::SubscribeToAllianceV2,
+                                                                           &AllianceEndpoint::SubscribeToAlliance};
 
 AllianceSettingsData Settings(LiveWorld& world) {
     const auto constants = TemplatesOf(world.Services()).GetTemplatesWithData<AllianceSettingsConstantsData>();
@@ -679,12 +683,12 @@ void AllianceOrders::Publish() {
         const std::string body = m_book.Find(allianceId)
                                      ? m_schema.EncodeRecords({AllianceView(m_book, *this, allianceId)})
                                      : m_schema.EncodeRecords({{"DeleteMessage", {{"entity_to_delete", allianceId}}}});
-        for (const std::string_view start : AllianceViews) m_broker.PushTo(std::string(start) + allianceId, body);
+        for (const auto* view : AllianceViews) m_broker.PushTo(ViewOf(*view, allianceId), body);
     }
     for (const auto& playerId : std::exchange(m_changedPlayers, {})) {
         const auto player = m_world.FindPlayer(playerId);
         if (!player) continue;
-        const std::string destination = "/brask/player/" + playerId;
+        const std::string destination = ViewOf(PlayerEndpoint::SubscribeToPlayer, playerId);
         m_broker.PushTo(
             destination,
             Bytes(FBWriter::ToBytes(
@@ -698,14 +702,16 @@ void AllianceOrders::Publish() {
 std::optional<std::string> AllianceOrders::Snapshot(AllianceBook& book, LiveWorld& world, PushBroker& broker,
                                                     Schema& schema, const std::string& playerId,
                                                     const std::string& destination) {
-    if (destination == "/brask/player/" + playerId) {
+    if (IsView(destination, PlayerEndpoint::SubscribeToPlayer, playerId)) {
         const auto player = world.FindPlayer(playerId);
         if (!player) return std::nullopt;
         return schema.EncodeRecords({ApplicationsOf(book, *player)});
     }
     std::string allianceId;
-    for (const std::string_view start : AllianceViews) {
-        if (allianceId.empty() && destination.starts_with(start)) allianceId = destination.substr(start.size());
+    for (const auto* view : AllianceViews) {
+        if (const auto found = MatchView(*view, destination); found && allianceId.empty()) {
+            allianceId = found->at("allianceId");
+        }
     }
     if (allianceId.empty()) return std::nullopt;
     const auto alliance = book.Find(allianceId);

@@ -4,7 +4,9 @@
 #include "devserver/game/players.h"
 #include "devserver/game/push_broker.h"
 #include "devserver/game/schema.h"
+#include "devserver/game/views.h"
 #include "devserver/platform/call.h"
+#include "server_api/endpoints/player_endpoint.h"
 
 namespace Brask::DevServer {
 
@@ -24,7 +26,9 @@ public:
 
     /// The faction's world room; every player of the faction is in it.
     static std::string FactionRoomName(const std::string& faction) { return faction; }
-    static std::string Destination(const std::string& playerId) { return "/brask/player/" + playerId; }
+    static std::string Destination(const std::string& playerId) {
+        return ViewOf(PlayerEndpoint::SubscribeToPlayer, playerId);
+    }
 
     /// Refuses the player itself and an empty id. Pushes the new mute list to the player.
     void Mute(const std::string& playerId, const std::string& mutedId);

@@ -9,6 +9,7 @@
 #include "core/string.h"
 #include "devserver/game/charges.h"
 #include "devserver/game/flagship_orders.h"
+#include "devserver/game/views.h"
 #include "devserver/game_backend.h"
 #include "devserver/http_message.h"
 #include "foundation/persistence/serializer.h"
@@ -304,7 +305,7 @@ void CommanderOrders::SendModBuffs() {
 }
 
 Bytes CommanderOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
-    if (destination != "/brask/player/" + playerId || !world.FindPlayer(playerId)) return {};
+    if (!IsView(destination, PlayerEndpoint::SubscribeToPlayer, playerId) || !world.FindPlayer(playerId)) return {};
     const CommanderOrders orders(world, playerId);
     MessageBuffers bytes;
     MessageTypeList types;

@@ -97,9 +97,9 @@ GovernanceOrders::GovernanceOrders(LiveWorld& world)
     : m_world(world), m_state(world.SavedExtension<Governorships>("governorships")) {}
 
 std::optional<std::string> GovernanceOrders::SectorOfDestination(const std::string& destination) {
-    const std::string start = SummaryDestination("");
-    if (!destination.starts_with(start) || destination.size() == start.size()) return std::nullopt;
-    return destination.substr(start.size());
+    const auto view = MatchView(SectorEndpoint::SubscribeToSectorGovernanceSummary, destination);
+    if (!view) return std::nullopt;
+    return view->at("sectorId");
 }
 
 std::string GovernanceOrders::SectorGovernorOf(const std::string& sectorId) const {

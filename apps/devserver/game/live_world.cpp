@@ -10,8 +10,14 @@
 #include "core/numbers.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
+#include "devserver/game/views.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/time/i_time_provider.h"
+#include "server_api/endpoints/alliance_endpoint.h"
+#include "server_api/endpoints/galaxy_endpoint.h"
+#include "server_api/endpoints/player_endpoint.h"
+#include "server_api/endpoints/sector_endpoint.h"
+#include "server_api/endpoints/space_node_endpoint.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "world_rules/content/ftue_combat.h"
@@ -391,16 +397,19 @@ void LiveWorld::ComposeAndSend(const Bytes& stream, const String& destination) {
     const std::string push = PushDestination(destination);
     m_deliver(push, stream);
     // A sector's overview follows the sector's summaries.
-    if (push.starts_with("/brask/sector/")) m_deliver(push + "/overview", stream);
+    if (MatchView(SectorEndpoint::SubscribeToSector, push)) {
+        m_deliver(ViewOf(SectorEndpoint::SubscribeToSectorOverview, destination), stream);
+    }
 }
 
 std::string LiveWorld::PushDestination(const String& destination) const {
     const std::string id = destination.Str();
-    if (id == FTUEGalaxyContent::GALAXY_SUBSCRIPTION) return "/brask/galaxy";
-    if (m_players.contains(id)) return "/brask/player/" + id;
-    if (m_galaxy && m_galaxy->GetSector(destination)) return "/brask/sector/" + id;
-    if (m_galaxy && m_galaxy->GetSpaceNode(destination)) return "/brask/spacenode/" + id;
-    return "/brask/alliance/" + id;
+    if (id == FTUEGalaxyContent::GALAXY_SUBSCRIPTION) return ViewOf(GalaxyEndpoint::SubscribeToGalaxy);
+    if (m_players.contains(id)) return ViewOf(PlayerEndpoint::SubscribeToPlayer, id);
+    if (m_galaxy && m_galaxy->GetSector(destination)) return ViewOf(SectorEndpoint::SubscribeToSector, id);
+    if (m_galaxy && m_galaxy->GetSpaceNode(destination))
+        return ViewOf(SpaceNodeEndpoint::SubscribeToSpaceNodeDetail, id);
+    return ViewOf(AllianceEndpoint::SubscribeToAlliance, id);
 }
 
 void LiveWorld::Flush() {
@@ -495,17 +504,16 @@ std::optional<Bytes> LiveWorld::Snapshot(const std::string& playerId, const std:
     const auto host = m_players.find(playerId);
     if (host == m_players.end()) return std::nullopt;
     const auto& player = *host->second->Player;
-    if (destination == "/brask/galaxy") {
+    if (IsView(destination, GalaxyEndpoint::SubscribeToGalaxy)) {
         return Stream(MessageTypes::GalaxyOnSubscribe,
                       [&](auto& fbb) { return GalaxyFBBuilder::BuildGalaxyOnSubscribe(fbb, *m_galaxy); });
     }
-    if (destination == "/brask/player/" + playerId) {
+    if (IsView(destination, PlayerEndpoint::SubscribeToPlayer, playerId)) {
         return Stream(MessageTypes::PlayerOnSubscribe,
                       [&](auto& fbb) { return PlayerFBBuilder::BuildPlayerOnSubscribe(fbb, player); });
     }
-    constexpr std::string_view SectorStart = "/brask/sector/", NodeStart = "/brask/spacenode/";
-    if (destination.starts_with(SectorStart)) {
-        const auto sector = m_galaxy->GetSector(String(destination.substr(SectorStart.size())));
+    if (const auto view = MatchView(SectorEndpoint::SubscribeToSector, destination)) {
+        const auto sector = m_galaxy->GetSector(String(view->at("sectorId")));
         if (!sector) return std::nullopt;
         ShowFleetsOf(*sector);
         auto stream = Stream(MessageTypes::SectorOnSubscribe,
@@ -515,8 +523,8 @@ std::optional<Bytes> LiveWorld::Snapshot(const std::string& playerId, const std:
         sector->FleetOwners.clear();
         return stream;
     }
-    if (destination.starts_with(NodeStart)) {
-        const auto node = m_galaxy->GetSpaceNode(String(destination.substr(NodeStart.size())));
+    if (const auto view = MatchView(SpaceNodeEndpoint::SubscribeToSpaceNodeDetail, destination)) {
+        const auto node = m_galaxy->GetSpaceNode(String(view->at("id")));
         if (!node) return std::nullopt;
         return Stream(MessageTypes::SpaceNodeActivities, [&](auto& fbb) {
             return SpaceNodeFBBuilder::BuildSpaceNodeActivities(fbb, *node, CurrentTime());

@@ -6,7 +6,10 @@
 #include "components/definitions.h"
 #include "core/numbers.h"
 #include "devserver/game/task_orders.h"
+#include "devserver/game/views.h"
 #include "schema/messages/jobs_generated.h"
+#include "server_api/endpoints/player_endpoint.h"
+#include "server_api/endpoints/special_project_endpoint.h"
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_inventory.h"
 #include "world_rules/content/ftue_player_content.h"
@@ -93,9 +96,6 @@ struct ProjectOrders::State {
 };
 
 namespace {
-
-constexpr std::string_view PlayerDestination = "/brask/player/";
-constexpr std::string_view ProjectDestination = "/brask/specialproject/";
 
 ProjectOrders::State& StateOf(LiveWorld& world) {
     return world.SavedExtension<ProjectOrders::State>("special_projects");
@@ -431,7 +431,7 @@ void ProjectOrders::StepAll(LiveWorld& world) {
 }
 
 bool ProjectOrders::IsProjectDestination(const std::string& destination) {
-    return destination.starts_with(ProjectDestination);
+    return MatchView(SpecialProjectEndpoint::SubscribeToSpecialProject, destination).has_value();
 }
 
 Bytes ProjectOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
@@ -448,9 +448,11 @@ Bytes ProjectOrders::Snapshot(LiveWorld& world, const std::string& playerId, con
     };
     if (IsProjectDestination(destination)) {
         // Another faction's project is not the player's to see.
-        const Project* project = FindProject(state, String(destination.substr(ProjectDestination.size())));
+        const Project* project = FindProject(
+            state,
+            String(MatchView(SpecialProjectEndpoint::SubscribeToSpecialProject, destination)->at("specialProjectId")));
         if (project && project->Faction == player->Faction) addProject(*project);
-    } else if (destination == std::string(PlayerDestination) + playerId) {
+    } else if (IsView(destination, PlayerEndpoint::SubscribeToPlayer, playerId)) {
         const auto* parts = state.Parts.Find(String(playerId));
         if (!parts) return {};
         for (const auto& part : *parts) {

@@ -3,9 +3,12 @@
 #include "components/definitions/items.h"
 #include "core/crypto.h"
 #include "core/numbers.h"
+#include "devserver/game/views.h"
 #include "devserver/game_backend.h"
 #include "foundation/persistence/serializer.h"
 #include "schema/messages/subscriptions_generated.h"
+#include "server_api/endpoints/faction_endpoint.h"
+#include "server_api/endpoints/player_endpoint.h"
 #include "server_api/endpoints/rally_endpoint.h"
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_fleet.h"
@@ -30,8 +33,6 @@ Ref<Result> Outcome(RallyOperationOutcome outcome) {
     result->Outcome = outcome;
     return result;
 }
-
-constexpr std::string_view FactionViewStart = "/brask/faction/";
 
 bool InAllianceOf(const FTUEPlayerContent& player, const FTUERally& rally) {
     return !rally.AllianceId.IsNullOrEmpty() && !player.Alliance.IsNull() && player.Alliance == rally.AllianceId;
@@ -158,7 +159,7 @@ void RallyOrders::StepAll(LiveWorld& world) {
 
 Bytes RallyOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
     const auto player = world.FindPlayer(playerId);
-    if (!player || destination != "/brask/player/" + playerId || !world.Galaxy()) return {};
+    if (!player || !IsView(destination, PlayerEndpoint::SubscribeToPlayer, playerId) || !world.Galaxy()) return {};
     MessageBuffers bytes;
     MessageTypeList types;
     for (const auto& rally : world.Galaxy()->RallyList) {
@@ -177,9 +178,10 @@ Bytes RallyOrders::Snapshot(LiveWorld& world, const std::string& playerId, const
 
 std::optional<Bytes> RallyOrders::FactionSnapshot(LiveWorld& world, const std::string& playerId,
                                                   const std::string& destination) {
-    if (!destination.starts_with(FactionViewStart)) return std::nullopt;
+    const auto view = MatchView(FactionEndpoint::SubscribeToFaction, destination);
+    if (!view) return std::nullopt;
     const auto player = world.FindPlayer(playerId);
-    const std::string faction = destination.substr(FactionViewStart.size());
+    const std::string& faction = view->at("faction");
     if (!player || player->Faction.Str() != faction) return std::nullopt;
     std::vector<Ref<FTUERally>> rallies;
     for (const auto& rally : world.Galaxy()->RallyList) {

@@ -5,6 +5,7 @@
 #include "core/fields.h"
 #include "core/numbers.h"
 #include "devserver/game/alliance_orders.h"
+#include "devserver/game/views.h"
 #include "devserver/game_backend.h"
 #include "schema/messages/player_base_generated.h"
 #include "schema/messages/stationed_fleets_generated.h"
@@ -211,7 +212,7 @@ void RelocationOrders::SendDeployment() {
 }
 
 Bytes RelocationOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
-    if (destination != "/brask/player/" + playerId) return {};
+    if (!IsView(destination, PlayerEndpoint::SubscribeToPlayer, playerId)) return {};
     const auto player = world.FindPlayer(playerId);
     if (!player) return {};
     const auto* placement = FindPlacement(world, playerId);

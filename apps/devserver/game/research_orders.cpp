@@ -7,6 +7,7 @@
 #include "components/definitions/research.h"
 #include "core/numbers.h"
 #include "devserver/game/charges.h"
+#include "devserver/game/views.h"
 #include "devserver/game_backend.h"
 #include "foundation/persistence/serializer.h"
 #include "schema/messages/player_base_generated.h"
@@ -299,7 +300,7 @@ void ResearchOrders::StepAll(LiveWorld& world) {
 }
 
 Bytes ResearchOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
-    if (destination != "/brask/player/" + playerId) return {};
+    if (!IsView(destination, PlayerEndpoint::SubscribeToPlayer, playerId)) return {};
     const auto player = world.FindPlayer(playerId);
     if (!player) return {};
     const ResearchOrders orders(world, playerId);

@@ -134,13 +134,9 @@ Bytes Summaries::PlayerSummaryBatch(const std::vector<std::string>& playerIds) c
 }
 
 std::optional<Bytes> Summaries::SectorOverview(const std::string& destination) const {
-    constexpr std::string_view Start = "/brask/sector/", End = "/overview";
-    if (!destination.starts_with(Start) || !destination.ends_with(End) ||
-        destination.size() <= Start.size() + End.size()) {
-        return std::nullopt;
-    }
-    const auto sector = m_world.Galaxy()->GetSector(
-        String(destination.substr(Start.size(), destination.size() - Start.size() - End.size())));
+    const auto view = MatchView(SectorEndpoint::SubscribeToSectorOverview, destination);
+    if (!view) return std::nullopt;
+    const auto sector = m_world.Galaxy()->GetSector(String(view->at("sectorId")));
     if (!sector) return std::nullopt;
     return FBWriter::ToBytes(BuildMessage(4096,
                                           [&](auto& fbb) {

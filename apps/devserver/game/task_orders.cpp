@@ -5,9 +5,11 @@
 
 #include "components/definitions.h"
 #include "core/numbers.h"
+#include "devserver/game/views.h"
 #include "foundation/persistence/serializer.h"
 #include "schema/messages/jobs_generated.h"
 #include "schema/messages/progress_generated.h"
+#include "server_api/endpoints/player_endpoint.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_definitions.h"
@@ -337,7 +339,7 @@ void TaskOrders::SendOperationsSummary() {
 }
 
 Bytes TaskOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
-    if (destination != "/brask/player/" + playerId) return {};
+    if (!IsView(destination, PlayerEndpoint::SubscribeToPlayer, playerId)) return {};
     const auto& boards = AllBoards<Board>(world);
     const Board* found = boards.Find(String(playerId));
     if (!found) return {};
