@@ -863,6 +863,16 @@ TEST_F(LiveWorldTest, AKilledServerFindsTheNodesListingTheFleetsAsTheFleetsSayTh
     m_game->SaveStep();
     EXPECT_EQ(Json::diff(afterKill(), FleetsAndTheirNodes(m_game->Live())), Json::array())
         << "after the tick of their arrival";
+
+    // A fleet of no player, which the debug operations add between ticks, and then a player's order, which writes
+    // the list of the fleets: the list names no fleet that the store lacks.
+    m_game->ServesDebugOperations = true;
+    const auto sector = player->HomeSpaceNode->Sector()->Id.Str();
+    ASSERT_EQ(Order(sessions[0], "PUT", "/debug/sector/" + sector + "/fakeFleet/AnyPlanet/CapitalPlanet").Status, 200);
+    const auto last = PlayerOf(sessions[1]);
+    ASSERT_EQ(Order(sessions[1], "PUT", "/fleet/recall/" + last->ActiveFleets.at(0)->Id.Str()).Status, 200);
+    EXPECT_EQ(Json::diff(afterKill(), FleetsAndTheirNodes(m_game->Live())), Json::array())
+        << "after an order that followed a fake fleet";
 }
 
 // A data folder of a server that kept JSON files: they are read once into the store and put aside.

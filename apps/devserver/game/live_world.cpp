@@ -581,7 +581,7 @@ void LiveWorld::SaveRuleEntry(const std::string& rule, const SavedState& slot, c
     }
 }
 
-void LiveWorld::SaveShared(bool allSectors) const {
+void LiveWorld::SaveShared(bool all) const {
     Json held = Json::object();
     for (const auto& [node, entry] : m_heldNodes)
         held[node] = {{"faction", entry.Faction}, {"returns_at", entry.ReturnsAt}};
@@ -605,15 +605,19 @@ void LiveWorld::SaveShared(bool allSectors) const {
     Json sectorIds = Json::array();
     for (const auto& sector : m_galaxy->Sectors) {
         sectorIds.push_back(sector->Id.Str());
-        if (allSectors || m_reportedSectors.contains(sector->Id.Str()) || !m_storedSectors.contains(sector->Id.Str())) {
+        if (all || m_reportedSectors.contains(sector->Id.Str()) || !m_storedSectors.contains(sector->Id.Str())) {
             m_store.Put(SectorPart + sector->Id.Str(), ToJson(sector));
             m_storedSectors.insert(sector->Id.Str());
         }
     }
     m_store.Put(SectorListPart, sectorIds);
     SaveFleetList();
+    // The fleets of no player change in the world's steps, each of which writes them all; an order may only add some
+    // (the debug operations' fake fleets), which the fleet list names from then on.
     for (const auto& fleet : m_galaxy->Fleets) {
-        if (!m_players.contains(fleet->OwnerId.Str())) SaveFleet(*fleet);
+        if (!m_players.contains(fleet->OwnerId.Str()) && (all || !m_storedFleets.contains(fleet->Id.Str()))) {
+            SaveFleet(*fleet);
+        }
     }
     for (const auto& [name, slot] : m_saved) {
         if (!slot.Write) continue;

@@ -220,9 +220,9 @@ private:
     // These write in the transaction that is open.
 
     /// The clock, the held nodes, the galaxy, the sectors (all of them, or those that reported a change and those not
-    /// yet stored), the order of the fleets, the computer fleets, the rules that are not kept by entry and the entries
-    /// that are not a player's.
-    void SaveShared(bool allSectors) const;
+    /// yet stored), the order of the fleets, the fleets of no player (all of them, or those not yet stored), the rules
+    /// that are not kept by entry and the entries that are not a player's. `all` is for a tick and a whole save.
+    void SaveShared(bool all) const;
     /// The player's content, fleets and rule entries.
     void SavePlayer(const std::string& playerId) const;
     /// The sectors that the player's base and fleets are in, or travel from and to.
