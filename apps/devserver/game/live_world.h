@@ -101,11 +101,13 @@ public:
     /// Writes the whole world to the store, in one transaction, so that a crash leaves the previous save whole. Only
     /// the parts that changed are written.
     void Save() const;
-    /// Writes what an order of the player changed, in one transaction, before the order is answered: the shared parts
-    /// (the sectors, where the nodes list the fleets, and the rules' shared state), the player's own parts (the
-    /// content, the fleets and the rules' entries for the player), and those of every other player whose world
-    /// reported a change since the last save. So a killed server never finds a node's lists behind the fleets they
-    /// name. A shared part that did not change is not written again.
+    /// Writes what an order of the player changed, in one transaction, before the order is answered: the sectors
+    /// (where the nodes list the fleets) in which the player's base and fleets were at the player's last order and
+    /// are now, and those that reported a change; the rest of the shared parts (the galaxy, the list of the fleets,
+    /// the fleets of no player not yet written, the rules' shared state); the player's own parts (the content, the
+    /// fleets and the rules' entries for the player), and those of every other player whose world reported a change
+    /// since the last save. So a killed server never finds a node's lists behind the fleets they name. A part that did
+    /// not change is not written again.
     void Save(const std::string& playerId) const;
     /// Writes a tick of game time in one transaction: the shared parts, every player's fleet that changed in it, with
     /// the own parts of its owner (whose content lists the fleet and takes back its units), and the own parts of the
