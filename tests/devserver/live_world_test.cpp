@@ -875,6 +875,39 @@ TEST_F(LiveWorldTest, AKilledServerFindsTheNodesListingTheFleetsAsTheFleetsSayTh
         << "after an order that followed a fake fleet";
 }
 
+// A store of the last round kept the sectors inside the galaxy's part; it is read as it is, and written in parts of
+// its own from the next save on.
+TEST_F(LiveWorldTest, AStoreThatKeptTheSectorsInTheGalaxyIsReadAndThenSplit) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    const Json before = FleetsAndTheirNodes(m_game->Live());
+    m_server.reset();
+    m_game->Save();
+    m_game.reset();
+    {
+        Store store(m_folder / "game" / "store.db");
+        const auto parts = store.All("world/");
+        Json galaxy = parts.at("world/galaxy");
+        galaxy["Sectors"] = Json::array();
+        for (const Json& id : parts.at("world/sectors")) {
+            galaxy["Sectors"].push_back(parts.at("world/sector/" + id.get<std::string>()));
+            store.Remove("world/sector/" + id.get<std::string>());
+        }
+        store.Remove("world/sectors");
+        store.Put("world/galaxy", galaxy);
+    }
+    Restart();
+    EXPECT_EQ(Json::diff(FleetsAndTheirNodes(m_game->Live()), before), Json::array());
+    const auto player = PlayerOf(session);
+    ASSERT_EQ(Order(session, "PUT", "/fleet/v2/launch/" + player->HomeSpaceNode->Sector()->SpaceNodes.back()->Id.Str(),
+                    LaunchBody(*player, 2))
+                  .Status,
+              200);
+    EXPECT_TRUE(Store(m_folder / "game" / "store.db").Get("world/sectors")) << "split at the first order";
+    PlatformBackend platform{m_folder / "platform", nullptr};
+    GameBackend afterKill(m_folder / "game", m_folder / "content", platform);
+    EXPECT_EQ(Json::diff(FleetsAndTheirNodes(afterKill.Live()), FleetsAndTheirNodes(m_game->Live())), Json::array());
+}
+
 // A data folder of a server that kept JSON files: they are read once into the store and put aside.
 TEST_F(LiveWorldTest, TheFilesOfAnOlderServerAreImportedOnce) {
     const auto session = Create("Kestrel", "one", "Dominion");
