@@ -18,8 +18,21 @@
 #include "devserver/game/research_orders.h"
 #include "devserver/game/store_orders.h"
 #include "devserver/game/task_orders.h"
+#include "devserver/game/views.h"
 #include "devserver/platform_backend.h"
 #include "foundation/persistence/serializer.h"
+#include "server_api/endpoints/asset_manifest_endpoint.h"
+#include "server_api/endpoints/chat_endpoint.h"
+#include "server_api/endpoints/client_data_location_endpoint.h"
+#include "server_api/endpoints/client_logger_endpoint.h"
+#include "server_api/endpoints/fleet_endpoint.h"
+#include "server_api/endpoints/mtx_endpoint.h"
+#include "server_api/endpoints/ping_endpoint.h"
+#include "server_api/endpoints/player_endpoint.h"
+#include "server_api/endpoints/player_mail_endpoint.h"
+#include "server_api/endpoints/sector_endpoint.h"
+#include "server_api/endpoints/space_node_endpoint.h"
+#include "server_api/endpoints/universe_endpoint.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -114,7 +127,9 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
     m_broker.Snapshots = [this](const Player& player, const std::string& destination) -> std::optional<std::string> {
         // A player made before the server hosted a world gets its content on its first look.
         if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
-        if (destination.starts_with("/brask/mailbox/")) return m_mailboxes.Snapshot(player.Id, destination);
+        if (MatchView(PlayerMailEndpoint::SubscribeToPlayerMail, destination)) {
+            return m_mailboxes.Snapshot(player.Id, destination);
+        }
         if (const auto rallies = RallyOrders::FactionSnapshot(m_live, player.Id, destination)) {
             return std::string(reinterpret_cast<const char*>(rallies->data()), rallies->size());
         }
@@ -154,6 +169,7 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         return std::string(reinterpret_cast<const char*>(stream->data()), stream->size()) + alliances.value_or("");
     };
     m_broker.OnSend = [this](const Player& player, const Frame& frame) { return OnSend(player, frame); };
+    MountSends();
 }
 
 std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame& frame) {
@@ -163,126 +179,136 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
     } catch (const RefusedOrder& error) {
         return error.what();
     }
-    const auto run = [&](auto carry) -> std::optional<std::string> {
-        if (IsInMaintenance) return "The server is in maintenance.";
-        try {
-            if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
-            if (auto refusal = carry()) return refusal;
-        } catch (const RefusedOrder& error) {
-            return error.what();
-        } catch (const FormatError& error) {
-            return error.what();
-        } catch (const Json::exception& error) {
-            return error.what();
-        }
+    const auto route = m_sends.Find(destination, frame.Body);
+    if (!route) return "The dev server does not implement " + destination;
+    if (IsInMaintenance) return "The server is in maintenance.";
+    try {
+        route->first(player, route->second);
+    } catch (const RefusedOrder& error) {
+        return error.what();
+    } catch (const FormatError& error) {
+        return error.what();
+    } catch (const Json::exception& error) {
+        return error.what();
+    } catch (const Error& error) {
+        return fmt::format("The order could not be carried out: {}", error.what());
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+/// The request record of a SEND, or `RefusedOrder`.
+template <class T>
+Ref<T> RecordOf(const SendRequest& request) {
+    auto record = Serializer::Deserialize<Ref<T>>(request.Body);
+    if (!record) throw RefusedOrder("The order needs its request record.");
+    return record;
+}
+
+}  // namespace
+
+void GameBackend::AddSendOrder(std::string_view destination, SendRoutes::Handler handler) {
+    m_sends.Add(destination, [this, handler = std::move(handler)](const Player& player, const SendRequest& request) {
+        if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
+        handler(player, request);
         m_live.Flush();
         m_live.Save(player.Id);
-        return std::nullopt;
-    };
-    if (destination.starts_with("/brask/mailbox/")) {
-        if (IsInMaintenance) return "The server is in maintenance.";
-        try {
-            if (!MailOrders(m_mailboxes, m_live, player.Id).OnSend(destination)) {
-                return "The dev server does not implement " + destination;
-            }
-        } catch (const RefusedOrder& error) {
-            return error.what();
-        }
-        m_mailboxes.Save();
-        return std::nullopt;
-    }
-    if (destination.starts_with("/brask/chat/")) {
-        if (IsInMaintenance) return "The server is in maintenance.";
-        try {
-            if (!m_chat.OnSend(player, destination)) return "The dev server does not implement " + destination;
-        } catch (const RefusedOrder& error) {
-            return error.what();
-        }
-        return std::nullopt;
-    }
-    if (destination == "/brask/player/summaries") {
-        if (IsInMaintenance) return "The server is in maintenance.";
-        try {
-            const auto request = Serializer::Deserialize<Ref<GetPlayerSummariesRequestData>>(frame.Body);
-            if (!request) return "The summaries need their request record.";
-            std::vector<std::string> ids;
-            for (const auto& id : request->PlayerIds) ids.push_back(id.ToString().Str());
-            const Bytes batch = m_summaries.PlayerSummaryBatch(ids);
-            m_broker.PushTo("/brask/player/" + player.Id,
-                            std::string(reinterpret_cast<const char*>(batch.data()), batch.size()));
-        } catch (const FormatError& error) {
-            return error.what();
-        } catch (const Json::exception& error) {
-            return error.what();
-        }
-        return std::nullopt;
-    }
-    if (const auto faction = RelocationOrders::FactionOfDestination(destination)) {
-        return run([&]() -> std::optional<std::string> {
-            RelocationOrders(m_live, player.Id).SwitchFaction(*faction, m_alliances);
-            // The account follows, so that the next session opens in the new faction.
-            Player switched = player;
-            switched.Faction = *faction;
-            m_players.Update(switched);
-            return std::nullopt;
-        });
-    }
-    const auto with = [&]<class T>(std::type_identity<T>, auto order) {
-        return run([&]() -> std::optional<std::string> {
-            const auto request = Serializer::Deserialize<Ref<T>>(frame.Body);
-            if (!request) return "The order needs its request record.";
+    });
+}
+
+void GameBackend::MountSends() {
+    // The base.
+    const auto base = [this]<class T>(void (BaseOrders::*order)(const T&)) {
+        return [this, order](const Player& player, const SendRequest& request) {
             BaseOrders orders(m_live, player.Id);
-            (orders.*order)(*request);
-            return std::nullopt;
-        });
+            (orders.*order)(*RecordOf<T>(request));
+        };
     };
-    if (TaskOrders::Handles(destination)) {
-        if (IsInMaintenance) return "The server is in maintenance.";
-        if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
-        return TaskOrders::OnSend(m_live, player.Id, destination, frame.Body);
-    }
-    if (ProjectOrders::Handles(destination)) {
-        if (IsInMaintenance) return "The server is in maintenance.";
-        if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
-        return ProjectOrders::OnSend(m_live, player.Id, destination);
-    }
-    if (destination == "/brask/player/building/create") {
-        return with(std::type_identity<CreateBuildingRequestData>(), &BaseOrders::Create);
-    }
-    if (destination == "/brask/player/building/upgrade") {
-        return with(std::type_identity<UpgradeBuildingRequestData>(), &BaseOrders::Upgrade);
-    }
-    if (destination == "/brask/player/building/upgrade/rush") {
-        return with(std::type_identity<RushUpgradeBuildingRequestData>(), &BaseOrders::Rush);
-    }
-    if (destination == "/brask/player/building/delete") {
-        return with(std::type_identity<DeleteBuildingRequestData>(), &BaseOrders::Delete);
-    }
-    if (destination == "/brask/player/building/move") {
-        return with(std::type_identity<MoveBuildingRequestData>(), &BaseOrders::Move);
-    }
-    if (destination == "/brask/player/unit/train") {
-        return with(std::type_identity<TrainUnitRequestData>(), &BaseOrders::Train);
-    }
-    if (destination == "/brask/player/unit/rush") {
-        return with(std::type_identity<RushTrainUnitRequestData>(), &BaseOrders::RushTraining);
-    }
-    if (destination == "/brask/player/unit/cancel") {
-        return with(std::type_identity<CancelTrainUnitRequestData>(), &BaseOrders::CancelTraining);
-    }
-    if (ResearchOrders::Takes(destination)) {
-        return run([&]() -> std::optional<std::string> {
-            ResearchOrders(m_live, player.Id).Carry(destination, frame.Body);
-            return std::nullopt;
-        });
-    }
-    if (CommanderOrders::Takes(destination)) {
-        return run([&]() -> std::optional<std::string> {
-            CommanderOrders(m_live, player.Id).Carry(destination, frame.Body);
-            return std::nullopt;
-        });
-    }
-    return "The dev server does not implement " + destination;
+    AddSendOrder(PlayerEndpoint::CreateBuilding, base(&BaseOrders::Create));
+    AddSendOrder(PlayerEndpoint::UpgradeBuilding, base(&BaseOrders::Upgrade));
+    AddSendOrder(PlayerEndpoint::RushBuildingUpgrade, base(&BaseOrders::Rush));
+    AddSendOrder(PlayerEndpoint::DeleteBuilding, base(&BaseOrders::Delete));
+    AddSendOrder(PlayerEndpoint::MoveBuilding, base(&BaseOrders::Move));
+    AddSendOrder(PlayerEndpoint::TrainUnit, base(&BaseOrders::Train));
+    AddSendOrder(PlayerEndpoint::RushUnitTraining, base(&BaseOrders::RushTraining));
+    AddSendOrder(PlayerEndpoint::CancelUnitTraining, base(&BaseOrders::CancelTraining));
+
+    // Research and commanders.
+    AddSendOrder(PlayerEndpoint::StartResearchingItem, [this](const Player& player, const SendRequest& request) {
+        ResearchOrders(m_live, player.Id).Start(*RecordOf<ResearchRequestData>(request));
+    });
+    AddSendOrder(PlayerEndpoint::RushBuildingResearchItem, [this](const Player& player, const SendRequest& request) {
+        ResearchOrders(m_live, player.Id).Rush(*RecordOf<RushResearchRequestData>(request));
+    });
+    AddSendOrder(PlayerEndpoint::RecruitCommander, [this](const Player& player, const SendRequest& request) {
+        CommanderOrders(m_live, player.Id).Recruit(*RecordOf<RecruitCommanderRequestData>(request));
+    });
+    AddSendOrder(PlayerEndpoint::ApplyCommanderSkillPoint, [this](const Player& player, const SendRequest& request) {
+        const auto& at = request.Parameters;
+        CommanderOrders(m_live, player.Id).ApplySkillPoint(at.at("commanderId"), at.at("expertise"), at.at("node"));
+    });
+    AddSendOrder(PlayerEndpoint::ResetCommanderExpertise, [this](const Player& player, const SendRequest& request) {
+        const auto& at = request.Parameters;
+        CommanderOrders(m_live, player.Id).ResetExpertise(at.at("commanderId"), at.at("expertise"));
+    });
+
+    // Tasks, operations and special projects.
+    const auto tasks = [this]<class T>(void (TaskOrders::*order)(const T&)) {
+        return [this, order](const Player& player, const SendRequest& request) {
+            TaskOrders orders(m_live, player.Id);
+            (orders.*order)(*RecordOf<T>(request));
+        };
+    };
+    AddSendOrder(PlayerEndpoint::CompleteTask, tasks(&TaskOrders::Collect));
+    AddSendOrder(PlayerEndpoint::RecordEvent, tasks(&TaskOrders::RecordEvent));
+    AddSendOrder(PlayerEndpoint::StartOperation, tasks(&TaskOrders::StartOperation));
+    AddSendOrder(PlayerEndpoint::RushOperation, tasks(&TaskOrders::RushOperation));
+    AddSendOrder(PlayerEndpoint::CompleteOperation, tasks(&TaskOrders::CompleteOperation));
+    AddSendOrder(PlayerEndpoint::SpecialProjectDialogViewed, [this](const Player& player, const SendRequest& request) {
+        ProjectOrders(m_live, player.Id).MarkDialogViewed(request.Parameters.at("specialProjectId"));
+    });
+
+    AddSendOrder(PlayerEndpoint::SwitchFaction, [this](const Player& player, const SendRequest& request) {
+        const std::string& faction = request.Parameters.at("faction");
+        RelocationOrders(m_live, player.Id).SwitchFaction(faction, m_alliances);
+        // The account follows, so that the next session opens in the new faction.
+        Player switched = player;
+        switched.Faction = faction;
+        m_players.Update(switched);
+    });
+
+    // Mail, kept apart from the world.
+    const auto mail = [this](void (MailOrders::*order)(const std::string&, bool), const char* flag) {
+        return [this, order, flag](const Player& player, const SendRequest& request) {
+            MailOrders orders(m_mailboxes, m_live, player.Id);
+            (orders.*order)(request.Parameters.at("msgId"), MailOrders::ParseFlag(request.Parameters.at(flag)));
+            m_mailboxes.Save();
+        };
+    };
+    m_sends.Add(PlayerMailEndpoint::DeleteMail, [this](const Player& player, const SendRequest& request) {
+        MailOrders(m_mailboxes, m_live, player.Id).Delete(request.Parameters.at("msgId"));
+        m_mailboxes.Save();
+    });
+    m_sends.Add(PlayerMailEndpoint::MarkRead, mail(&MailOrders::MarkRead, "msgRead"));
+    m_sends.Add(PlayerMailEndpoint::MarkSaved, mail(&MailOrders::MarkSaved, "msgSaved"));
+    m_sends.Add(PlayerMailEndpoint::MarkReceived, mail(&MailOrders::MarkReceived, "msgReceived"));
+
+    // Chat and summaries, which change nothing of the world.
+    m_sends.Add(ChatEndpoint::SawChatRoom, [this](const Player& player, const SendRequest& request) {
+        m_chat.MarkSeen(player, request.Parameters.at("chatRoomId"));
+    });
+    m_sends.Add(ChatEndpoint::LeaveChatRoom, [this](const Player& player, const SendRequest& request) {
+        m_chat.Leave(player, request.Parameters.at("chatRoomId"));
+    });
+    m_sends.Add(PlayerEndpoint::GetPlayerSummaries, [this](const Player& player, const SendRequest& request) {
+        const auto asked = RecordOf<GetPlayerSummariesRequestData>(request);
+        std::vector<std::string> ids;
+        for (const auto& id : asked->PlayerIds) ids.push_back(id.ToString().Str());
+        const Bytes batch = m_summaries.PlayerSummaryBatch(ids);
+        m_broker.PushTo(ViewOf(PlayerEndpoint::SubscribeToPlayer, player.Id),
+                        std::string(reinterpret_cast<const char*>(batch.data()), batch.size()));
+    });
 }
 
 void GameBackend::Step() {
@@ -382,7 +408,7 @@ void GameBackend::MountBoot(Router& router) {
     const auto accept = [](const Request&) { return Answer(Json::object()); };
     // These two stay up in maintenance, or the client would take it for a lost connection.
     router.Add("GET", "/health", accept);
-    router.Add("POST", "/ping/sessionV2", [](const Request& request) {
+    router.Add(HttpMethodName(PingEndpoint::PingV2.Verb).Str(), PingEndpoint::PingV2.Path, [](const Request& request) {
         const std::optional<Json> body = TryParseJson(request.Body);
         if (!body || !body->is_object() || !body->contains("ClientUTCTime")) {
             return Response::Text("The ping needs a JSON object with \"ClientUTCTime\".", 400);
@@ -407,23 +433,23 @@ void GameBackend::MountBoot(Router& router) {
     });
     Add(router, "GET", "/config/generatedCodeVersion",
         [](const Request&) { return Answer({{"major", 0}, {"minor", 6}}); });
-    Add(router, "GET", "/clientdatalocation/getclientdatalocation",
+    Add(router, ClientDataLocationEndpoint::GetClientDataLocation,
         [this](const Request&) { return Response::File(m_content / "client_data_location.json"); });
-    Add(router, "GET", "/assetmanifest/getassetmanifest/{version}/{platform}/{secret}",
+    Add(router, AssetManifestEndpoint::GetAssetManifest,
         [this](const Request&) { return Response::File(m_content / "asset_manifest.json"); });
     Add(router, "POST", "/telemetry/*", accept);
-    Add(router, "POST", "/clientlogger/logmessagerest", accept);
+    Add(router, ClientLoggerEndpoint::LogMessageREST, accept);
 }
 
 void GameBackend::MountAccounts(Router& router) {
     Add(router, "POST", "/player/login/kivo", [this](const Request& request) { return Login(request); });
-    Add(router, "POST", "/player/kivo",
+    Add(router, PlayerEndpoint::CreatePlayerFromKivoAccount,
         [this](const Request& request) { return CreatePlayer(ParseJson(request.Body)); });
-    Add(router, "GET", "/player/{identifier}/validate", [](const Request& request) {
+    Add(router, PlayerEndpoint::ValidatePlayerIdentifier, [](const Request& request) {
         return Answer({{"Identifier", request.Parameters.at("identifier")}, {"Allowed", true}});
     });
     // 0 says that the persona has no player.
-    Add(router, "GET", "/player/hqlevel/{personaId}", [this](const Request& request) {
+    Add(router, PlayerEndpoint::GetHQLevelForPersonaId, [this](const Request& request) {
         const auto player = m_players.FindByPersona(request.Parameters.at("personaId"));
         if (!player) return Answer({{"HqLevel", 0}});
         if (!m_live.FindPlayer(player->Id)) m_live.AddPlayer(player->Id, player->Faction, player->Name, player->Avatar);
@@ -431,14 +457,14 @@ void GameBackend::MountAccounts(Router& router) {
     });
     Add(router, "GET", "/player/suggestedNames/*",
         [this](const Request&) { return Answer({{"PlayerNames", SuggestNames()}}); });
-    Add(router, "GET", "/universe/getGalaxies", [this](const Request&) {
+    Add(router, UniverseEndpoint::GetGalaxies, [this](const Request&) {
         const Json galaxy{{"GalaxyId", World::GalaxyId}, {"GalaxyName", "Local"}, {"PlayerCount", m_players.Count()}};
         return Answer({{"Galaxies", Json::array({galaxy})}});
     });
 }
 
 void GameBackend::MountPlayer(Router& router) {
-    AddForPlayer(router, "POST", "/player/settings", [this](Player& player, const Request& request) {
+    AddForPlayer(router, PlayerEndpoint::UpdatePlayerSettings, [this](Player& player, const Request& request) {
         // A bit field of 64 bits: a number outside it, or not whole, is refused rather than stored as another one.
         const Json settings = ParseJson(request.Body);
         if (!settings.is_number_integer() ||
@@ -449,22 +475,22 @@ void GameBackend::MountPlayer(Router& router) {
         m_players.Update(player);
         return Json::object();
     });
-    AddForPlayer(router, "POST", "/player/onPlayerLoggedIn", [this](Player& player, const Request&) {
+    AddForPlayer(router, PlayerEndpoint::OnPlayerLoggedIn, [this](Player& player, const Request&) {
         player.ReceivedLoginReward = true;
         m_players.Update(player);
         return Json::object();
     });
-    AddOrder(router, "POST", "/mtx/completePurchase", [this](Player& player, const Request& request) {
+    AddOrder(router, MTXEndpoint::CompletePurchase, [this](Player& player, const Request& request) {
         return Json{{"MTXPurchaseResult", CompletePurchase(player, ParseJson(request.Body))}};
     });
-    AddForPlayer(router, "POST", "/player/summariesV2", [this](Player&, const Request& request) {
+    AddForPlayer(router, PlayerEndpoint::GetPlayerSummariesV2, [this](Player&, const Request& request) {
         return Json{{"PlayerSummaries", m_summaries.PlayerSummaries(ParseJson(request.Body).at("PlayerIds"))}};
     });
-    AddForPlayer(router, "POST", "/player/idsFromPersonaIds",
+    AddForPlayer(router, PlayerEndpoint::GetIdsFromPersonaIds,
                  [this](Player&, const Request& request) { return Json{{"PlayerIds", PlayersOf(request)}}; });
-    AddForPlayer(router, "POST", "/player/getPlayersFromPersonaIds",
+    AddForPlayer(router, PlayerEndpoint::GetPlayersFromPersonaIds,
                  [this](Player&, const Request& request) { return Json{{"Players", PlayersOf(request)}}; });
-    AddForPlayer(router, "GET", "/player/personaId/{playerId}", [this](Player&, const Request& request) {
+    AddForPlayer(router, PlayerEndpoint::GetPersonaIdFromPlayerId, [this](Player&, const Request& request) {
         return Json{{"PersonaId", m_players.Find(request.Parameters.at("playerId")).value_or(Player()).PersonaId}};
     });
 }
@@ -481,56 +507,51 @@ void GameBackend::AddOrder(Router& router, std::string method, std::string_view 
 
 void GameBackend::MountFleets(Router& router) {
     const auto answer = [](const auto& record) { return ParseJson(Serializer::Serialize(record).Str()); };
-    AddOrder(router, "PUT", "/fleet/v2/launch/{node}", [this, answer](Player& player, const Request& request) {
+    AddOrder(router, FleetEndpoint::LaunchFleetV2, [this, answer](Player& player, const Request& request) {
         const auto params = Serializer::Deserialize<Ref<FleetCreateParamsData>>(request.Body);
         if (!params) throw RefusedOrder("A launch needs its fleet's parameters");
-        auto launched = FleetOrders(m_live, player.Id).Launch(request.Parameters.at("node"), *params);
+        auto launched = FleetOrders(m_live, player.Id).Launch(request.Parameters.at("destinationNodeId"), *params);
         // The new fleet carries the buffs of its commander's mods.
         CommanderOrders(m_live, player.Id).SendModBuffs();
         return answer(launched);
     });
-    AddOrder(router, "POST", "/fleet/v2/send/{fleet}/{node}", [this, answer](Player& player, const Request& request) {
-        return answer(
-            FleetOrders(m_live, player.Id).Send(request.Parameters.at("fleet"), request.Parameters.at("node")));
+    AddOrder(router, FleetEndpoint::SendFleetV2, [this, answer](Player& player, const Request& request) {
+        return answer(FleetOrders(m_live, player.Id)
+                          .Send(request.Parameters.at("fleetId"), request.Parameters.at("destinationNodeId")));
     });
-    AddOrder(
-        router, "POST", "/fleet/v2/redirect/{fleet}/{node}", [this, answer](Player& player, const Request& request) {
-            return answer(
-                FleetOrders(m_live, player.Id).Redirect(request.Parameters.at("fleet"), request.Parameters.at("node")));
-        });
-    AddOrder(router, "PUT", "/fleet/recall/{fleet}", [this](Player& player, const Request& request) {
-        FleetOrders(m_live, player.Id).Recall(request.Parameters.at("fleet"));
+    AddOrder(router, FleetEndpoint::RedirectFleetV2, [this, answer](Player& player, const Request& request) {
+        return answer(FleetOrders(m_live, player.Id)
+                          .Redirect(request.Parameters.at("fleetId"), request.Parameters.at("destinationNodeId")));
+    });
+    AddOrder(router, FleetEndpoint::RecallFleet, [this](Player& player, const Request& request) {
+        FleetOrders(m_live, player.Id).Recall(request.Parameters.at("fleetId"));
         return Json::object();
     });
-    AddOrder(router, "PUT", "/fleet/rush/{fleet}", [this](Player& player, const Request& request) {
-        FleetOrders(m_live, player.Id).Rush(request.Parameters.at("fleet"));
+    AddOrder(router, FleetEndpoint::RushFleet, [this](Player& player, const Request& request) {
+        FleetOrders(m_live, player.Id).Rush(request.Parameters.at("fleetId"));
         return Json::object();
     });
 }
 
 void GameBackend::MountSummaries(Router& router) {
-    AddForPlayer(router, "GET", "/sector/{sector}/pve/getFleetStats", [this](Player&, const Request& request) {
-        return ParseJson(Serializer::Serialize(m_summaries.PveOverview(request.Parameters.at("sector"))).Str());
+    AddForPlayer(router, SectorEndpoint::GetPVEFleetStats, [this](Player&, const Request& request) {
+        return ParseJson(Serializer::Serialize(m_summaries.PveOverview(request.Parameters.at("sectorId"))).Str());
     });
     const auto index = &StartIndexOf;
-    AddForPlayer(router, "GET", "/spacenode/{node}/fleetPowerLeaderboard/{start}",
-                 [this, index](Player&, const Request& request) {
-                     return ParseJson(Serializer::Serialize(
-                                          m_summaries.FleetPowerPages(request.Parameters.at("node"), index(request)))
-                                          .Str());
-                 });
-    AddForPlayer(router, "GET", "/spacenode/{node}/fleetPowerLeaderboard/{start}/{faction}",
-                 [this, index](Player&, const Request& request) {
-                     return ParseJson(
-                         Serializer::Serialize(m_summaries.FleetPowerPage(request.Parameters.at("node"), index(request),
+    AddForPlayer(router, SpaceNodeEndpoint::GetFleetPowerLeaderboards, [this, index](Player&, const Request& request) {
+        return ParseJson(
+            Serializer::Serialize(m_summaries.FleetPowerPages(request.Parameters.at("id"), index(request))).Str());
+    });
+    AddForPlayer(router, SpaceNodeEndpoint::GetFleetPowerLeaderboard, [this, index](Player&, const Request& request) {
+        return ParseJson(Serializer::Serialize(m_summaries.FleetPowerPage(request.Parameters.at("id"), index(request),
                                                                           request.Parameters.at("faction")))
                              .Str());
-                 });
+    });
 }
 
 void GameBackend::MountMail(Router& router) {
-    AddOrder(router, "POST", "/mailbox/claimGifts/{mail}", [this](Player& player, const Request& request) {
-        MailOrders(m_mailboxes, m_live, player.Id).ClaimGifts(request.Parameters.at("mail"));
+    AddOrder(router, PlayerMailEndpoint::ClaimGifts, [this](Player& player, const Request& request) {
+        MailOrders(m_mailboxes, m_live, player.Id).ClaimGifts(request.Parameters.at("msgId"));
         m_mailboxes.Save();
         return Json::object();
     });
@@ -539,7 +560,7 @@ void GameBackend::MountMail(Router& router) {
 void GameBackend::MountChat(Router& router) {
     const auto mute = [this](bool muted) {
         return [this, muted](Player& player, const Request& request) {
-            const std::string other = request.Parameters.at("player");
+            const std::string other = request.Parameters.at("mutedPlayerId");
             if (!m_players.Find(other)) throw RefusedOrder(fmt::format("There is no player \"{}\"", other));
             muted ? m_chat.Mute(player.Id, other) : m_chat.Unmute(player.Id, other);
             auto result = Make<MutePlayerResultData>();
@@ -547,11 +568,12 @@ void GameBackend::MountChat(Router& router) {
             return ParseJson(Serializer::Serialize(result).Str());
         };
     };
-    AddForPlayer(router, "PUT", "/chat/mute/{player}", mute(true));
-    AddForPlayer(router, "PUT", "/chat/unmute/{player}", mute(false));
-    AddForPlayer(router, "GET", "/chat/customChatRoom/{player}", [this](Player& player, const Request& request) {
-        const auto other = m_players.Find(request.Parameters.at("player"));
-        if (!other) throw RefusedOrder(fmt::format("There is no player \"{}\"", request.Parameters.at("player")));
+    AddForPlayer(router, ChatEndpoint::MutePlayer, mute(true));
+    AddForPlayer(router, ChatEndpoint::UnmutePlayer, mute(false));
+    AddForPlayer(router, ChatEndpoint::Create1on1ChatRoom, [this](Player& player, const Request& request) {
+        const auto other = m_players.Find(request.Parameters.at("invitedPlayerId"));
+        if (!other)
+            throw RefusedOrder(fmt::format("There is no player \"{}\"", request.Parameters.at("invitedPlayerId")));
         auto result = Make<Create1on1ChatResultData>();
         using Status = Create1on1ChatResultData::Create1on1ChatResultStatusEnum;
         result->Create1on1ChatResultStatus = m_chat.OpenOneOnOne(player, *other, m_live.CurrentTime()) == "Success"
@@ -559,7 +581,7 @@ void GameBackend::MountChat(Router& router) {
                                                  : Status::MutedByPlayer;
         return ParseJson(Serializer::Serialize(result).Str());
     });
-    AddForPlayer(router, "GET", "/chat/rooms", [this](Player& player, const Request&) {
+    AddForPlayer(router, ChatEndpoint::GetChatRooms, [this](Player& player, const Request&) {
         return ParseJson(Serializer::Serialize(m_chat.RoomNames(player)).Str());
     });
 }

@@ -6,8 +6,10 @@
 #include "devserver/game/live_world.h"
 #include "devserver/game/mailboxes.h"
 #include "devserver/game/push_broker.h"
+#include "devserver/game/send_routes.h"
 #include "devserver/game/summaries.h"
 #include "devserver/game/world.h"
+#include "engine/net/http.h"
 
 namespace Brask::DevServer {
 
@@ -37,7 +39,8 @@ public:
     const AllianceBook& Alliances() const { return m_alliances; }
     /// Runs the world up to the current time and pushes what changed.
     void Step();
-    /// Answers the base's orders, which arrive as STOMP SEND frames: nothing, or the error text of a refused order.
+    /// Answers the orders that arrive as STOMP SEND frames, by the routes of `MountSends`: nothing, or the error text
+    /// of a refused order or of a destination that no route takes.
     std::optional<std::string> OnSend(const Player& player, const Frame& frame);
     /// Writes the world and the mailboxes to the store.
     void Save();
@@ -53,6 +56,16 @@ public:
 
 private:
     using PlayerHandler = std::function<Json(Player&, const Request&)>;
+
+    /// The routes of the SEND frames, at the destinations of the client's endpoint tables.
+    void MountSends();
+    /// Adds a SEND that is a game order of the player: the player's place in the world is made first, and what the
+    /// order changed is pushed and written before it is answered, as for `AddOrder`.
+    template <class Operation>
+    void AddSendOrder(const Operation& operation, SendRoutes::Handler handler) {
+        AddSendOrder(operation.Destination, std::move(handler));
+    }
+    void AddSendOrder(std::string_view destination, SendRoutes::Handler handler);
 
     void MountBoot(Router& router);
     void MountAccounts(Router& router);
@@ -80,6 +93,12 @@ private:
     /// Adds a game order of a player, answered with `handler`'s record. A refused order answers 400, or 403 when it
     /// names another player's entity, and changes nothing; what a carried-out order changed is pushed at once.
     void AddOrder(Router& router, std::string method, std::string_view pattern, PlayerHandler handler);
+    /// Each of these takes an operation of the client's endpoint tables (`src/server_api/endpoints/`) for its verb and
+    /// path, so that the server answers at the path that the client asks, by the parameter names the table gives.
+    template <class Operation>
+    void AddOrder(Router& router, const Operation& operation, PlayerHandler handler) {
+        AddOrder(router, HttpMethodName(operation.Verb).Str(), operation.Path, std::move(handler));
+    }
     using DebugHandler = std::function<void(Player&, const Request&)>;
     /// Adds a debug operation of the endpoint table: an order of the player, answered with nothing, that is refused
     /// while the debug operations are not served.
@@ -87,8 +106,16 @@ private:
     void AddDebugOrder(Router& router, const Operation& operation, DebugHandler handler);
     /// Adds an operation that answers 503 in maintenance, and 400 to a body that it cannot read.
     void Add(Router& router, std::string method, std::string_view pattern, Router::Handler handler);
+    template <class Operation>
+    void Add(Router& router, const Operation& operation, Router::Handler handler) {
+        Add(router, HttpMethodName(operation.Verb).Str(), operation.Path, std::move(handler));
+    }
     /// The same for one that needs a session.
     void AddForPlayer(Router& router, std::string method, std::string_view pattern, PlayerHandler handler);
+    template <class Operation>
+    void AddForPlayer(Router& router, const Operation& operation, PlayerHandler handler) {
+        AddForPlayer(router, HttpMethodName(operation.Verb).Str(), operation.Path, std::move(handler));
+    }
 
     Response Login(const Request& request);
     Response CreatePlayer(const Json& request);
@@ -111,6 +138,7 @@ private:
     Summaries m_summaries;
     AllianceBook m_alliances;
     GameChat m_chat;
+    SendRoutes m_sends;
 };
 
 }  // namespace Brask::DevServer

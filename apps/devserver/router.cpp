@@ -18,13 +18,12 @@ std::vector<std::string> SplitPath(std::string_view path) {
     return segments;
 }
 
-/// On a match, stores the pattern's parameters in the request.
-bool Match(const std::vector<std::string>& pattern, Request& request) {
-    const std::vector<std::string> path = SplitPath(request.Path());
+std::optional<std::map<std::string, std::string>> MatchSegments(const std::vector<std::string>& pattern,
+                                                                const std::vector<std::string>& path) {
     const bool takesRest = !pattern.empty() && pattern.back() == "*";
     const size_t fixedCount = pattern.size() - (takesRest ? 1 : 0);
     if (takesRest ? path.size() < fixedCount : path.size() != fixedCount) {
-        return false;
+        return std::nullopt;
     }
 
     std::map<std::string, std::string> parameters;
@@ -32,7 +31,7 @@ bool Match(const std::vector<std::string>& pattern, Request& request) {
         if (pattern[i].starts_with('{') && pattern[i].ends_with('}')) {
             parameters[pattern[i].substr(1, pattern[i].size() - 2)] = path[i];
         } else if (pattern[i] != path[i]) {
-            return false;
+            return std::nullopt;
         }
     }
     if (takesRest) {
@@ -41,11 +40,22 @@ bool Match(const std::vector<std::string>& pattern, Request& request) {
             rest += (i > fixedCount ? "/" : "") + path[i];
         }
     }
-    request.Parameters = std::move(parameters);
+    return parameters;
+}
+
+/// On a match, stores the pattern's parameters in the request.
+bool MatchRoute(const std::vector<std::string>& pattern, Request& request) {
+    auto parameters = MatchSegments(pattern, SplitPath(request.Path()));
+    if (!parameters) return false;
+    request.Parameters = std::move(*parameters);
     return true;
 }
 
 }  // namespace
+
+std::optional<std::map<std::string, std::string>> Router::Match(std::string_view pattern, std::string_view path) {
+    return MatchSegments(SplitPath(pattern), SplitPath(path));
+}
 
 void Router::Add(std::string method, std::string_view pattern, Handler handler) {
     m_routes.insert(m_routes.begin(), {std::move(method), SplitPath(pattern), std::move(handler)});
@@ -82,7 +92,7 @@ Response Router::Answer(Request request) const {
 
 std::optional<SocketHandlers> Router::FindSocket(Request& request) const {
     for (const SocketRoute& route : m_sockets) {
-        if (Match(route.Pattern, request)) {
+        if (MatchRoute(route.Pattern, request)) {
             return route.Handlers;
         }
     }
@@ -96,7 +106,7 @@ std::optional<Response> Router::Refusal(const SocketHandlers& handlers, const Re
 
 Response Router::Dispatch(Request& request) const {
     for (const Route& route : m_routes) {
-        if ((route.Method == "*" || route.Method == request.Method) && Match(route.Pattern, request)) {
+        if ((route.Method == "*" || route.Method == request.Method) && MatchRoute(route.Pattern, request)) {
             try {
                 return Handler(route.Handle)(request);  // a copy, since a handler may add routes
             } catch (const std::exception& error) {

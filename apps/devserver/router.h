@@ -57,6 +57,8 @@ public:
     void AddInterceptor(Interceptor interceptor);
 
     Response Answer(Request request) const;
+    /// The parameters of `path` under `pattern`, by the rules of the routes; nothing when it does not match.
+    static std::optional<std::map<std::string, std::string>> Match(std::string_view pattern, std::string_view path);
     /// The handlers of the request's path, if it has any; fills in the request's parameters.
     std::optional<SocketHandlers> FindSocket(Request& request) const;
     /// The filtered answer that refuses an upgrade, or nothing when the handlers accept it.

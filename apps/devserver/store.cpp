@@ -132,9 +132,9 @@ std::map<std::string, Json> Store::All(std::string_view prefix) const {
     return documents;
 }
 
-void Store::Put(std::string_view name, const Json& content) {
+bool Store::Put(std::string_view name, const Json& content) {
     std::string text = PrintJson(content).Str();
-    if (const auto known = m_known.find(name); known != m_known.end() && known->second == text) return;
+    if (const auto known = m_known.find(name); known != m_known.end() && known->second == text) return false;
     Transaction transaction(*this);
     {
         InUse<Statement> use{*m_put};
@@ -144,6 +144,7 @@ void Store::Put(std::string_view name, const Json& content) {
     m_pending.emplace_back(name);
     m_known.insert_or_assign(std::string(name), std::move(text));
     transaction.Commit();
+    return true;
 }
 
 void Store::Remove(std::string_view name) {

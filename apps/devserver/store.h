@@ -53,8 +53,8 @@ public:
     std::optional<Json> Get(std::string_view name) const;
     /// The documents whose names start with `prefix`, by name.
     std::map<std::string, Json> All(std::string_view prefix) const;
-    /// Writes the document unless it holds just what the last `Put` or `Get` of this name saw.
-    void Put(std::string_view name, const Json& content);
+    /// Writes the document unless it holds just what the last `Put` or `Get` of this name saw; true when it wrote.
+    bool Put(std::string_view name, const Json& content);
     void Remove(std::string_view name);
 
     /// The document that `name` holds, or else what the JSON file `legacy` of an older server holds; that one is

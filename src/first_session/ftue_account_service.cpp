@@ -6,13 +6,13 @@
 #include "core/crypto.h"
 #include "core/engine_log.h"
 #include "core/json.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_player_content.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/service_context.h"
 #include "services/account/auth/brask_account.h"
 #include "services/game/preferences/i_user_preference_service.h"
 #include "services/game/preferences/persistent_data_service.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask {
 

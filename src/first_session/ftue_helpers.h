@@ -5,8 +5,8 @@
 #include "components/forward.h"
 #include "core/containers.h"
 #include "core/delegate.h"
-#include "first_session/wire/fb_writer.h"
 #include "foundation/entity/entity_id.h"
+#include "world_rules/wire/fb_writer.h"
 
 namespace Brask {
 

@@ -6,23 +6,10 @@
 #include "contracts/first_session/i_ftue_account_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "core/engine_log.h"
-#include "first_session/content/ftue_building.h"
-#include "first_session/content/ftue_commander.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_fleet.h"
-#include "first_session/content/ftue_fleet_mining.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
 #include "first_session/ftue_helpers.h"
 #include "first_session/ftue_utils.h"
-#include "first_session/script/ftue_requirements_helpers.h"
-#include "first_session/wire/alliance_fb_builder.h"
-#include "first_session/wire/galaxy_fb_builder.h"
-#include "first_session/wire/player_fb_builder.h"
-#include "first_session/wire/sector_fb_builder.h"
-#include "first_session/wire/space_node_fb_builder.h"
+#include "first_session/script/ftue_train_unit_count_checker.h"
+#include "first_session/script/ftue_trigger_helpers.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/frame/i_application_manager.h"
@@ -34,6 +21,21 @@
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "states/navigation/i_navigation_service.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_fleet_mining.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/ftue_requirements_helpers.h"
+#include "world_rules/wire/alliance_fb_builder.h"
+#include "world_rules/wire/galaxy_fb_builder.h"
+#include "world_rules/wire/player_fb_builder.h"
+#include "world_rules/wire/sector_fb_builder.h"
+#include "world_rules/wire/space_node_fb_builder.h"
 
 namespace Brask {
 
@@ -443,6 +445,11 @@ void FTUEService::SpawnEnemyFleet() {
 
 void FTUEService::SaveFTUEState() {
     m_services->GetProvider<IFTUEAccountService>()->SaveFTUEStateToDisk(m_ftuePlayer, m_ftueGalaxy);
+}
+
+void FTUEService::ResolveTriggers(IServiceContext& services, const std::vector<Ref<TaskFtueTriggerData>>& triggers,
+                                  const Ref<FTUEPlayerContent>& player) {
+    FTUETriggerHelpers::ResolveTriggers(services, *this, triggers, player);
 }
 
 void FTUEService::EndFTUE() {

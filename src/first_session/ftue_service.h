@@ -2,7 +2,7 @@
 
 #include "contracts/first_session/i_ftue_service.h"
 #include "core/containers.h"
-#include "first_session/content/i_ftue_world_host.h"
+#include "world_rules/content/i_ftue_world_host.h"
 
 namespace Brask {
 
@@ -15,7 +15,7 @@ class IUIDataProvidingService;
 /// The first session's stand-in for the game server: it hosts the local world, advances it once a frame and sends
 /// what it writes to its subscribers as the server's socket would. Registered under `IFTUEService` by
 /// `FTUEController` for one game state. Main thread only.
-class FTUEService final : public IFTUEService, public IFTUEWorldHost {
+class FTUEService final : public IFTUEService, public IFTUEWorldHost, public IFTUEScript {
 public:
     explicit FTUEService(IServiceContext& services);
 
@@ -86,7 +86,13 @@ public:
     void SetFTUECombatCinematicsNarrative(String narrative) { m_ftueCombatCinematicsNarrative = std::move(narrative); }
     void SaveFTUEState();
     /// Sends "end_ftue" once no loading screen shows; until then it tries again every frame.
-    void EndFTUE();
+    void EndFTUE() override;
+
+    // The script that the world's rules play against this service.
+    Ref<IFTUEScript> Script() override { return Ref<IFTUEScript>(this); }
+    Navigation CurrentNavigation() const override { return {CurrentState, CurrentSector, SelectedUnitForTraining}; }
+    void ResolveTriggers(IServiceContext& services, const std::vector<Ref<TaskFtueTriggerData>>& triggers,
+                         const Ref<FTUEPlayerContent>& player) override;
     bool IsStarted() const { return m_started; }
     bool HasEnded() const { return m_ftueEnded; }
 

@@ -76,9 +76,9 @@ TEST_F(OneOnOneRooms, AMutedPlayerGetsNoRoomAndNobodyGetsARoomWithHimself) {
 
 TEST_F(OneOnOneRooms, SeeingAndLeavingChangeOnlyTheOwnListAndSurviveARestart) {
     m_chat->OpenOneOnOne(m_bob, m_ann, 1000);
-    EXPECT_TRUE(m_chat->OnSend(m_ann, "/brask/chat/saw/pair:ann:bob"));
+    m_chat->MarkSeen(m_ann, "pair:ann:bob");
     EXPECT_FALSE(ListOf(m_ann).at(0).at("unseen").get<bool>());
-    EXPECT_TRUE(m_chat->OnSend(m_bob, "/brask/chat/leave/pair:ann:bob"));
+    m_chat->Leave(m_bob, "pair:ann:bob");
     m_chat = Open();
     EXPECT_THAT(RoomsOf(m_bob), IsEmpty());
     EXPECT_THAT(RoomsOf(m_ann), ElementsAre("pair:ann:bob"));
@@ -92,9 +92,8 @@ TEST_F(OneOnOneRooms, SeeingAndLeavingChangeOnlyTheOwnListAndSurviveARestart) {
 
 TEST_F(OneOnOneRooms, OrdersOnARoomOfOthersOrOfNoOneAreRefused) {
     m_chat->OpenOneOnOne(m_bob, m_ann, 1000);
-    EXPECT_THROW(m_chat->OnSend(m_cy, "/brask/chat/leave/pair:ann:bob"), RefusedOrder);
-    EXPECT_THROW(m_chat->OnSend(m_ann, "/brask/chat/saw/pair:ann:nobody"), RefusedOrder);
-    EXPECT_FALSE(m_chat->OnSend(m_ann, "/brask/chat/shout/pair:ann:bob"));
+    EXPECT_THROW(m_chat->Leave(m_cy, "pair:ann:bob"), RefusedOrder);
+    EXPECT_THROW(m_chat->MarkSeen(m_ann, "pair:ann:nobody"), RefusedOrder);
     EXPECT_THAT(RoomsOf(m_bob), ElementsAre("pair:ann:bob"));
 }
 

@@ -7,11 +7,11 @@
 #include "components/messages/sectors.h"
 #include "devserver/game_backend.h"
 #include "devserver/platform_backend.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_sector_content.h"
 #include "network/messages/message_parser.h"
 #include "support/game/definition_packages.h"
 #include "support/temp_folder.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_sector_content.h"
 
 namespace Brask::DevServer {
 namespace {

@@ -3,10 +3,10 @@
 #include "components/messages/governance.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/player_fixture.h"
-#include "first_session/content/ftue_conflict.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_conflict.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
 
 namespace Brask::DevServer {
 namespace {

@@ -4,12 +4,12 @@
 
 #include "components/definitions/galaxy.h"
 #include "devserver/player_fixture.h"
-#include "first_session/content/ftue_faction_fleets.h"
-#include "first_session/content/ftue_fleet.h"
-#include "first_session/content/ftue_fleet_travel.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
+#include "world_rules/content/ftue_faction_fleets.h"
+#include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_fleet_travel.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
 namespace Brask::DevServer {
 namespace {

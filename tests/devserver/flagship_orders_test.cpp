@@ -1,12 +1,12 @@
 #include "devserver/game/flagship_orders.h"
 
 #include "devserver/game/commander_orders.h"
-#include "first_session/content/ftue_building.h"
-#include "first_session/content/ftue_commander.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
 #include "player_fixture.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
 namespace Brask::DevServer {
 namespace {

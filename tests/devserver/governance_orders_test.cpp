@@ -8,14 +8,14 @@
 #include "devserver/game/conflict_orders.h"
 #include "devserver/game_backend.h"
 #include "devserver/platform_backend.h"
-#include "first_session/content/ftue_conflict.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
 #include "network/messages/message_parser.h"
 #include "support/game/definition_packages.h"
 #include "support/temp_folder.h"
+#include "world_rules/content/ftue_conflict.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
 namespace Brask::DevServer {
 namespace {

@@ -13,23 +13,23 @@
 #include "devserver/platform_backend.h"
 #include "devserver/push_client.h"
 #include "engine/net/web_socket.h"
-#include "first_session/content/ftue_building.h"
-#include "first_session/content/ftue_combat.h"
-#include "first_session/content/ftue_commander.h"
-#include "first_session/content/ftue_faction_fleets.h"
-#include "first_session/content/ftue_fleet.h"
-#include "first_session/content/ftue_fleet_travel.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
-#include "first_session/content/ftue_unit_stack.h"
 #include "foundation/persistence/serializer.h"
 #include "network/messages/message_parser.h"
 #include "support/game/definition_packages.h"
 #include "support/pump.h"
 #include "support/temp_folder.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_combat.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_faction_fleets.h"
+#include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_fleet_travel.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/content/ftue_unit_stack.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -818,6 +818,96 @@ TEST_F(LiveWorldTest, WhatAnAnsweredOrderDidOutlivesAKilledServer) {
     EXPECT_TRUE(afterKill.Live().Galaxy()->GetFleet(fleet)) << "the launched fleet";
 }
 
+/// What the nodes list of fleets and what each fleet says of itself (activity, travel, place), and each player's
+/// inventory: the parts of the world that must agree with one another in the store.
+Json FleetsAndTheirNodes(LiveWorld& world) {
+    Json nodes = Json::object(), fleets = Json::object(), inventories = Json::object();
+    for (const auto& sector : world.Galaxy()->Sectors) {
+        for (const auto& node : sector->SpaceNodes) nodes[node->Id.Str()] = ToJson(node->FleetsByFaction);
+    }
+    for (const auto& fleet : world.Galaxy()->Fleets) fleets[fleet->Id.Str()] = ToJson(*fleet);
+    for (const std::string& id : world.PlayerIds()) inventories[id] = ToJson(*world.FindPlayer(id)->Inventory);
+    return {{"nodes", nodes}, {"fleets", fleets}, {"inventories", inventories}};
+}
+
+// Killed right after an order's answer, or right after a tick of game time was saved, the server finds the nodes'
+// fleet lists as the fleets they name left them: an order and a tick are each written in one transaction, the
+// sectors and every player whose fleets the order or the tick changed with them.
+TEST_F(LiveWorldTest, AKilledServerFindsTheNodesListingTheFleetsAsTheFleetsSayTheyAre) {
+    std::vector<Ref<SessionData>> sessions;
+    for (int i = 0; i < 6; ++i)
+        sessions.push_back(Create(fmt::format("Kestrel{}", i).c_str(), fmt::format("s{}", i).c_str(), "Dominion"));
+    const auto afterKill = [&] {
+        PlatformBackend platform{m_folder / "platform", nullptr};
+        GameBackend kept(m_folder / "game", m_folder / "content", platform);
+        return FleetsAndTheirNodes(kept.Live());
+    };
+
+    // An order: the fleet leaves its home for the asteroid, and both nodes' lists change.
+    const auto player = PlayerOf(sessions[0]);
+    const auto target = player->HomeSpaceNode->Sector()->SpaceNodes.back();
+    ASSERT_EQ(Order(sessions[0], "PUT", "/fleet/v2/launch/" + target->Id.Str(), LaunchBody(*player, 2)).Status, 200);
+    EXPECT_EQ(Json::diff(afterKill(), FleetsAndTheirNodes(m_game->Live())), Json::array())
+        << "after the order's answer";
+
+    // A tick in which more players' fleets arrive than a step writes of players in turn.
+    for (const auto& session : std::span(sessions).subspan(1)) {
+        const auto each = PlayerOf(session);
+        ASSERT_EQ(Order(session, "PUT", "/fleet/v2/launch/" + target->Id.Str(), LaunchBody(*each, 2)).Status, 200);
+    }
+    ASSERT_TRUE(StepUntil([&] {
+        return std::ranges::all_of(m_game->Live().Galaxy()->Fleets, [](const auto& fleet) {
+            return !fleet->IsPlayerFleet || fleet->Activity == FleetActivity::Mining;
+        });
+    }));
+    m_game->SaveStep();
+    EXPECT_EQ(Json::diff(afterKill(), FleetsAndTheirNodes(m_game->Live())), Json::array())
+        << "after the tick of their arrival";
+
+    // A fleet of no player, which the debug operations add between ticks, and then a player's order, which writes
+    // the list of the fleets: the list names no fleet that the store lacks.
+    m_game->ServesDebugOperations = true;
+    const auto sector = player->HomeSpaceNode->Sector()->Id.Str();
+    ASSERT_EQ(Order(sessions[0], "PUT", "/debug/sector/" + sector + "/fakeFleet/AnyPlanet/CapitalPlanet").Status, 200);
+    const auto last = PlayerOf(sessions[1]);
+    ASSERT_EQ(Order(sessions[1], "PUT", "/fleet/recall/" + last->ActiveFleets.at(0)->Id.Str()).Status, 200);
+    EXPECT_EQ(Json::diff(afterKill(), FleetsAndTheirNodes(m_game->Live())), Json::array())
+        << "after an order that followed a fake fleet";
+}
+
+// A store of the last round kept the sectors inside the galaxy's part; it is read as it is, and written in parts of
+// its own from the next save on.
+TEST_F(LiveWorldTest, AStoreThatKeptTheSectorsInTheGalaxyIsReadAndThenSplit) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    const Json before = FleetsAndTheirNodes(m_game->Live());
+    m_server.reset();
+    m_game->Save();
+    m_game.reset();
+    {
+        Store store(m_folder / "game" / "store.db");
+        const auto parts = store.All("world/");
+        Json galaxy = parts.at("world/galaxy");
+        galaxy["Sectors"] = Json::array();
+        for (const Json& id : parts.at("world/sectors")) {
+            galaxy["Sectors"].push_back(parts.at("world/sector/" + id.get<std::string>()));
+            store.Remove("world/sector/" + id.get<std::string>());
+        }
+        store.Remove("world/sectors");
+        store.Put("world/galaxy", galaxy);
+    }
+    Restart();
+    EXPECT_EQ(Json::diff(FleetsAndTheirNodes(m_game->Live()), before), Json::array());
+    const auto player = PlayerOf(session);
+    ASSERT_EQ(Order(session, "PUT", "/fleet/v2/launch/" + player->HomeSpaceNode->Sector()->SpaceNodes.back()->Id.Str(),
+                    LaunchBody(*player, 2))
+                  .Status,
+              200);
+    EXPECT_TRUE(Store(m_folder / "game" / "store.db").Get("world/sectors")) << "split at the first order";
+    PlatformBackend platform{m_folder / "platform", nullptr};
+    GameBackend afterKill(m_folder / "game", m_folder / "content", platform);
+    EXPECT_EQ(Json::diff(FleetsAndTheirNodes(afterKill.Live()), FleetsAndTheirNodes(m_game->Live())), Json::array());
+}
+
 // A data folder of a server that kept JSON files: they are read once into the store and put aside.
 TEST_F(LiveWorldTest, TheFilesOfAnOlderServerAreImportedOnce) {
     const auto session = Create("Kestrel", "one", "Dominion");
@@ -835,6 +925,9 @@ TEST_F(LiveWorldTest, TheFilesOfAnOlderServerAreImportedOnce) {
                    {"galaxy", parts.at("world/galaxy")},
                    {"players", Json::object()},
                    {"rules", Json::object()}};
+        world["galaxy"]["Sectors"] = Json::array();
+        for (const Json& sector : parts.at("world/sectors"))
+            world["galaxy"]["Sectors"].push_back(parts.at("world/sector/" + sector.get<std::string>()));
         for (const Json& fleet : parts.at("world/fleets"))
             world["galaxy"]["Fleets"].push_back(parts.at("world/fleet/" + fleet.get<std::string>()));
         for (auto& [name, part] : parts) {

@@ -13,14 +13,14 @@
 #include "devserver/game_backend.h"
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
-#include "first_session/content/ftue_commander.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
 #include "foundation/persistence/serializer.h"
 #include "raw_connection.h"
 #include "support/game/definition_packages.h"
 #include "support/temp_folder.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
 namespace Brask::DevServer {
 namespace {

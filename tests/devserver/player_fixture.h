@@ -10,11 +10,11 @@
 #include "devserver/game_backend.h"
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
 #include "foundation/persistence/serializer.h"
 #include "support/game/definition_packages.h"
 #include "support/temp_folder.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask::DevServer {
 

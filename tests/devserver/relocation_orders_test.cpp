@@ -1,9 +1,9 @@
 #include "devserver/game/relocation_orders.h"
 #include "devserver/game/conflict_orders.h"
 #include "devserver/player_fixture.h"
-#include "first_session/content/ftue_fleet.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_space_node_content.h"
+#include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
 namespace Brask::DevServer {
 namespace {

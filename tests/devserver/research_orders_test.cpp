@@ -4,8 +4,8 @@
 #include "devserver/game/base_orders.h"
 #include "devserver/game/live_world.h"
 #include "devserver/player_fixture.h"
-#include "first_session/content/ftue_building.h"
 #include "network/messages/message_parser.h"
+#include "world_rules/content/ftue_building.h"
 
 namespace Brask::DevServer {
 namespace {

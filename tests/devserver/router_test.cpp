@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include "devserver/game/send_routes.h"
+#include "server_api/endpoints/player_mail_endpoint.h"
+
 #include "support/temp_folder.h"
 
 namespace Brask::DevServer {
@@ -24,6 +27,29 @@ TEST(RouterTest, MatchesPatternsNewestFirst) {
     EXPECT_EQ(Get(router, "/player/me/").Body, "me");
     EXPECT_EQ(Get(router, "/player").Status, 404);
     EXPECT_EQ(Get(router, "/health").Status, 404);
+}
+
+// The SEND frames are routed by the same rules, at the destinations of the client's endpoint tables.
+TEST(SendRoutesTest, TakesADestinationByItsTablesPatternNewestFirstWithItsParameters) {
+    SendRoutes routes;
+    std::string heard;
+    const Player player{.Id = "p1"};
+    routes.Add(PlayerMailEndpoint::MarkRead, [&](const Player& sender, const SendRequest& request) {
+        heard = sender.Id + "|" + request.Parameters.at("msgId") + "|" + request.Parameters.at("msgRead") + "|" +
+                request.Body;
+    });
+    routes.Add("/brask/mailbox/read/{msgId}/True", [&](const Player&, const SendRequest&) { heard = "newest"; });
+
+    auto route = routes.Find("/brask/mailbox/read/m%2F7/False", "body");
+    ASSERT_TRUE(route);
+    route->first(player, route->second);
+    EXPECT_EQ(heard, "p1|m/7|False|body");
+    route = routes.Find("/brask/mailbox/read/m7/True", "");
+    ASSERT_TRUE(route);
+    route->first(player, route->second);
+    EXPECT_EQ(heard, "newest");
+    EXPECT_FALSE(routes.Find("/brask/mailbox/read/m7", ""));
+    EXPECT_FALSE(routes.Find("/brask/mailbox/shout/m7/True", ""));
 }
 
 TEST(RouterTest, FiltersSeeMissingRoutesAndFailuresToo) {

@@ -2,7 +2,7 @@
 #include "devserver/game/base_orders.h"
 #include "devserver/game/research_orders.h"
 #include "devserver/player_fixture.h"
-#include "first_session/content/ftue_building.h"
+#include "world_rules/content/ftue_building.h"
 
 namespace Brask::DevServer {
 namespace {

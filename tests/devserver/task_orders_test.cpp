@@ -8,14 +8,14 @@
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
 #include "engine/net/web_socket.h"
-#include "first_session/content/ftue_building.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
 #include "foundation/persistence/serializer.h"
 #include "network/messages/message_parser.h"
 #include "support/game/definition_packages.h"
 #include "support/pump.h"
 #include "support/temp_folder.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask::DevServer {
 namespace {

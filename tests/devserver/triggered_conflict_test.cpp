@@ -2,9 +2,9 @@
 #include "devserver/game/debug_orders.h"
 #include "devserver/game/mail_orders.h"
 #include "devserver/player_fixture.h"
-#include "first_session/content/ftue_conflict.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_conflict.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_sector_content.h"
 
 namespace Brask::DevServer {
 namespace {

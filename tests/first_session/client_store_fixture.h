@@ -4,7 +4,6 @@
 
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
-#include "first_session/content/i_ftue_world_host.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "network/messages/message_parser.h"
@@ -12,6 +11,7 @@
 #include "network/view/i_view_service.h"
 #include "network/view/subscription_details.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "world_rules/content/i_ftue_world_host.h"
 
 namespace Brask {
 

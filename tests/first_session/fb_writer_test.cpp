@@ -1,11 +1,11 @@
 #include <gmock/gmock.h>
 
-#include "first_session/wire/fb_builder_helpers.h"
 #include "network/messages/message_parser.h"
 #include "schema/messages/envelope_generated.h"
 #include "schema/messages/fleets_generated.h"
 #include "schema/messages/inventory_generated.h"
 #include "schema/messages/unit_stacks_generated.h"
+#include "world_rules/wire/fb_builder_helpers.h"
 
 namespace Brask {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "account/account_fixture.h"
 #include "components/messages/session.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_player_content.h"
 #include "first_session/ftue_account_service.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask {
 namespace {

@@ -1,12 +1,12 @@
 #include <gmock/gmock.h>
 
-#include "first_session/content/ftue_conflict.h"
-#include "first_session/content/ftue_faction_fleets.h"
-#include "first_session/content/ftue_rally.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
-#include "first_session/content/ftue_unit_stack.h"
 #include "first_session/ftue_world_fixture.h"
+#include "world_rules/content/ftue_conflict.h"
+#include "world_rules/content/ftue_faction_fleets.h"
+#include "world_rules/content/ftue_rally.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/content/ftue_unit_stack.h"
 
 namespace Brask {
 namespace {

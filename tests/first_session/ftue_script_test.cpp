@@ -1,9 +1,6 @@
 #include "components/definitions/buildings.h"
 #include "contracts/app/i_navigation_flow_service.h"
-#include "first_session/content/ftue_rally.h"
-#include "first_session/content/ftue_sector_content.h"
 #include "first_session/ftue_service_fixture.h"
-#include "first_session/script/ftue_requirements_helpers.h"
 #include "first_session/script/ftue_trigger_helpers.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "screens/base/units/unit_training_build_ships_model.h"
@@ -13,6 +10,9 @@
 #include "services/game/player/player_history_service.h"
 #include "states/links/brask_goto_link_utils.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
+#include "world_rules/content/ftue_rally.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/ftue_requirements_helpers.h"
 
 namespace Brask {
 namespace {

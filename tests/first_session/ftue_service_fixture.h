@@ -5,13 +5,6 @@
 #include "app/endpoint_services_utils.h"
 #include "contracts/first_session/i_ftue_account_service.h"
 #include "core/json.h"
-#include "first_session/content/ftue_building.h"
-#include "first_session/content/ftue_commander.h"
-#include "first_session/content/ftue_fleet.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_space_node_content.h"
 #include "first_session/ftue_controller.h"
 #include "first_session/ftue_helpers.h"
 #include "first_session/ftue_service.h"
@@ -28,6 +21,13 @@
 #include "support/game/service_stand_ins.h"
 #include "support/log_capture.h"
 #include "ui/binding/ui_action_registry.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
 namespace Brask::FirstSessionTesting {
 

@@ -6,12 +6,6 @@
 #include "components/messages.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
-#include "first_session/content/ftue_commander.h"
-#include "first_session/content/ftue_fleet.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/i_ftue_world_host.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
@@ -20,6 +14,12 @@
 #include "network/view/i_view_service.h"
 #include "network/view/subscription_details.h"
 #include "support/engine_fixture.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/i_ftue_world_host.h"
 
 namespace Brask {
 

@@ -4,14 +4,14 @@
 #include <regex>
 
 #include "core/json.h"
-#include "first_session/content/ftue_combat.h"
-#include "first_session/content/ftue_faction_fleets.h"
-#include "first_session/content/ftue_fleet_travel.h"
-#include "first_session/content/ftue_mining_activity.h"
-#include "first_session/content/ftue_rally.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
 #include "first_session/ftue_world_fixture.h"
+#include "world_rules/content/ftue_combat.h"
+#include "world_rules/content/ftue_faction_fleets.h"
+#include "world_rules/content/ftue_fleet_travel.h"
+#include "world_rules/content/ftue_mining_activity.h"
+#include "world_rules/content/ftue_rally.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
 namespace Brask {
 namespace {

@@ -5,9 +5,9 @@
 #include "components/messages/progress.h"
 #include "components/messages/unit_stacks.h"
 #include "first_session/client_store_fixture.h"
-#include "first_session/content/ftue_building.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/wire/building_fb_builder.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/wire/building_fb_builder.h"
 
 namespace Brask {
 namespace {

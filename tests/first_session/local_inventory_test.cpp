@@ -2,8 +2,8 @@
 #include "components/definitions/loot.h"
 #include "components/messages/inventory.h"
 #include "first_session/client_store_fixture.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask {
 namespace {

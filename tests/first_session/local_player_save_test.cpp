@@ -2,9 +2,9 @@
 #include "components/definitions/items.h"
 #include "core/json.h"
 #include "first_session/client_store_fixture.h"
-#include "first_session/content/ftue_building.h"
-#include "first_session/content/ftue_commander.h"
-#include "first_session/content/ftue_player_content.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask {
 namespace {

@@ -1,10 +1,10 @@
 #include "first_session/client_store_fixture.h"
-#include "first_session/content/ftue_commander.h"
-#include "first_session/content/ftue_fleet.h"
-#include "first_session/content/ftue_fleet_mining.h"
-#include "first_session/content/ftue_space_node_content.h"
 #include "first_session/ftue_world_fixture.h"
-#include "first_session/wire/space_node_fb_builder.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_fleet_mining.h"
+#include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/wire/space_node_fb_builder.h"
 
 namespace Brask {
 namespace {

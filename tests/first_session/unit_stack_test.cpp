@@ -2,7 +2,7 @@
 
 #include "components/common.h"
 #include "components/definitions/items.h"
-#include "first_session/content/ftue_unit_stack.h"
+#include "world_rules/content/ftue_unit_stack.h"
 
 namespace Brask {
 namespace {

@@ -15,11 +15,6 @@
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
-#include "first_session/content/ftue_commander.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
@@ -31,6 +26,11 @@
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
 namespace Brask {
 namespace {

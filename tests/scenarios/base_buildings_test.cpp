@@ -6,8 +6,6 @@
 #include "devserver/game/store_orders.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/timer_models.h"
@@ -27,6 +25,8 @@
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_action_registry.h"
 #include "world/player_base/building_views.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask {
 namespace {

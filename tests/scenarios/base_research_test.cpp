@@ -10,10 +10,6 @@
 #include "devserver/game/store_orders.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
-#include "first_session/content/ftue_building.h"
-#include "first_session/content/ftue_commander.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/models/model_base.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
@@ -35,6 +31,10 @@
 #include "support/game/game_scenario.h"
 #include "support/game/server_battles.h"
 #include "world/player_base/building_views.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask {
 namespace {

@@ -11,15 +11,15 @@
 #include "devserver/game_backend.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "network/view/i_view_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "support/game/game_scenario.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
 namespace Brask {
 namespace {

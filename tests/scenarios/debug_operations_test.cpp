@@ -4,11 +4,6 @@
 #include "components/messages/fleets.h"
 #include "contracts/services/i_local_player_service.h"
 #include "devserver/game/fleet_orders.h"
-#include "first_session/content/ftue_commander.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "screens/fleet/commander_slot_model.h"
@@ -22,6 +17,11 @@
 #include "taf/engine_proxy.h"
 #include "taf/taf.h"
 #include "taf/taf_core.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
 namespace Brask {
 namespace {

@@ -15,10 +15,6 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/video/video_player.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_rally.h"
 #include "first_session/ftue_service.h"
 #include "first_session/script/ftue_trigger_helpers.h"
 #include "foundation/binding/models/primitive_models.h"
@@ -29,6 +25,10 @@
 #include "services/account/auth/brask_account.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_rally.h"
 
 namespace Brask {
 namespace {

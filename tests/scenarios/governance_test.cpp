@@ -13,10 +13,6 @@
 #include "devserver/game/event_orders.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game/relocation_orders.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/tree_model_collection.h"
 #include "foundation/entity/entity_manager.h"
@@ -32,6 +28,10 @@
 #include "services/game/ui/screen_selections.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/sector_events_scenario.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
 namespace Brask {
 namespace {

@@ -7,8 +7,6 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/platform/screen.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_provider.h"
@@ -26,6 +24,8 @@
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_action_registry.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask {
 namespace {

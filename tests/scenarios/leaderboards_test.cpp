@@ -4,7 +4,6 @@
 #include "contracts/ui/i_ui_action_registry.h"
 #include "devserver/game/conflict_orders.h"
 #include "engine/canvas/canvas_text.h"
-#include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/tree_model_collection.h"
@@ -18,6 +17,7 @@
 #include "screens/tasks/tasks_and_operations_data_provider.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask {
 namespace {

@@ -7,8 +7,6 @@
 #include "devserver/game_backend.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
-#include "first_session/content/ftue_commander.h"
-#include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
@@ -16,6 +14,8 @@
 #include "screens/social/mail_processor.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "ui/binding/ui_action_registry.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_player_content.h"
 
 #include "scenarios/social_scenario.h"
 

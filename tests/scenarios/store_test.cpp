@@ -5,9 +5,6 @@
 #include "devserver/game_backend.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
-#include "first_session/content/ftue_building.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
@@ -22,6 +19,9 @@
 #include "support/game/game_scenario.h"
 #include "tessel/settings.h"
 #include "ui/binding/ui_action_registry.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask {
 namespace {

@@ -6,15 +6,19 @@
 #include "core/crypto.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game/schema.h"
+#include "devserver/game/views.h"
 #include "devserver/game_backend.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
-#include "first_session/wire/fb_writer.h"
-#include "first_session/wire/player_fb_builder.h"
 #include "foundation/persistence/serializer.h"
+#include "server_api/endpoints/alliance_endpoint.h"
+#include "server_api/endpoints/coalition_endpoint.h"
+#include "server_api/endpoints/player_endpoint.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/wire/fb_writer.h"
+#include "world_rules/wire/player_fb_builder.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -22,7 +26,9 @@ namespace {
 using Status = AllianceOperationStatus;
 
 /// The destinations of an alliance's view, by the two forms of the view's subscription.
-constexpr std::string_view AllianceViews[] = {"/brask/alliance/v2/", "/brask/alliance/"};
+/// The views of an alliance: the one the client subscribes to now, and the older one.
+constexpr const Generated::Endpoint::Subscribe<String>* AllianceViews[] = {&AllianceEndpoint::SubscribeToAllianceV2,
+                                                                           &AllianceEndpoint::SubscribeToAlliance};
 
 AllianceSettingsData Settings(LiveWorld& world) {
     const auto constants = TemplatesOf(world.Services()).GetTemplatesWithData<AllianceSettingsConstantsData>();
@@ -677,12 +683,12 @@ void AllianceOrders::Publish() {
         const std::string body = m_book.Find(allianceId)
                                      ? m_schema.EncodeRecords({AllianceView(m_book, *this, allianceId)})
                                      : m_schema.EncodeRecords({{"DeleteMessage", {{"entity_to_delete", allianceId}}}});
-        for (const std::string_view start : AllianceViews) m_broker.PushTo(std::string(start) + allianceId, body);
+        for (const auto* view : AllianceViews) m_broker.PushTo(ViewOf(*view, allianceId), body);
     }
     for (const auto& playerId : std::exchange(m_changedPlayers, {})) {
         const auto player = m_world.FindPlayer(playerId);
         if (!player) continue;
-        const std::string destination = "/brask/player/" + playerId;
+        const std::string destination = ViewOf(PlayerEndpoint::SubscribeToPlayer, playerId);
         m_broker.PushTo(
             destination,
             Bytes(FBWriter::ToBytes(
@@ -696,14 +702,16 @@ void AllianceOrders::Publish() {
 std::optional<std::string> AllianceOrders::Snapshot(AllianceBook& book, LiveWorld& world, PushBroker& broker,
                                                     Schema& schema, const std::string& playerId,
                                                     const std::string& destination) {
-    if (destination == "/brask/player/" + playerId) {
+    if (IsView(destination, PlayerEndpoint::SubscribeToPlayer, playerId)) {
         const auto player = world.FindPlayer(playerId);
         if (!player) return std::nullopt;
         return schema.EncodeRecords({ApplicationsOf(book, *player)});
     }
     std::string allianceId;
-    for (const std::string_view start : AllianceViews) {
-        if (allianceId.empty() && destination.starts_with(start)) allianceId = destination.substr(start.size());
+    for (const auto* view : AllianceViews) {
+        if (const auto found = MatchView(*view, destination); found && allianceId.empty()) {
+            allianceId = found->at("allianceId");
+        }
     }
     if (allianceId.empty()) return std::nullopt;
     const auto alliance = book.Find(allianceId);
@@ -727,7 +735,7 @@ void GameBackend::MountAlliances(Router& router) {
         return record;
     };
     const auto index = [](const Request& request) {
-        const std::string& text = request.Parameters.at("start");
+        const std::string& text = request.Parameters.at("startIndex");
         int32_t start = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), start);
         if (error != std::errc() || end != text.data() + text.size() || start < 0)
@@ -737,44 +745,44 @@ void GameBackend::MountAlliances(Router& router) {
     const auto at = [](const Request& request, const char* name) { return request.Parameters.at(name); };
 
     // Membership.
-    AddOrder(router, "PUT", "/alliance/v2/create", [=](Player& player, const Request& request) {
+    AddOrder(router, AllianceEndpoint::CreateAllianceV2, [=](Player& player, const Request& request) {
         return answer(orders(player).Create(*body(std::type_identity<CreateAllianceRequestData>(), request)));
     });
-    AddOrder(router, "GET", "/alliance/updateAlliance/{alliance}", [=](Player& player, const Request& request) {
-        return answer(orders(player).Update(at(request, "alliance"),
+    AddOrder(router, AllianceEndpoint::UpdateAlliance, [=](Player& player, const Request& request) {
+        return answer(orders(player).Update(at(request, "allianceId"),
                                             *body(std::type_identity<UpdateAllianceRequestData>(), request)));
     });
-    AddOrder(router, "PUT", "/alliance/join/{alliance}", [=](Player& player, const Request& request) {
-        return answer(orders(player).Join(at(request, "alliance")));
+    AddOrder(router, AllianceEndpoint::JoinAlliance, [=](Player& player, const Request& request) {
+        return answer(orders(player).Join(at(request, "allianceId")));
     });
-    AddOrder(router, "PUT", "/alliance/v2/leave",
+    AddOrder(router, AllianceEndpoint::LeaveAllianceV2,
              [=](Player& player, const Request&) { return answer(orders(player).Leave()); });
-    AddOrder(router, "PUT", "/alliance/v2/disband",
+    AddOrder(router, AllianceEndpoint::DisbandAllianceV2,
              [=](Player& player, const Request&) { return answer(orders(player).Disband()); });
-    AddOrder(router, "PUT", "/alliance/v2/kick/{target}", [=](Player& player, const Request& request) {
-        return answer(orders(player).Kick(at(request, "target")));
+    AddOrder(router, AllianceEndpoint::KickFromAllianceV2, [=](Player& player, const Request& request) {
+        return answer(orders(player).Kick(at(request, "targetPlayerId")));
     });
-    AddOrder(router, "PUT", "/alliance/promote/{target}", [=](Player& player, const Request& request) {
-        return answer(orders(player).Promote(at(request, "target")));
+    AddOrder(router, AllianceEndpoint::Promote, [=](Player& player, const Request& request) {
+        return answer(orders(player).Promote(at(request, "targetPlayerId")));
     });
-    AddOrder(router, "PUT", "/alliance/applications/{alliance}/submit/", [=](Player& player, const Request& request) {
-        return answer(orders(player).Apply(at(request, "alliance")));
+    AddOrder(router, AllianceEndpoint::SubmitAllianceApplication, [=](Player& player, const Request& request) {
+        return answer(orders(player).Apply(at(request, "allianceId")));
     });
-    AddOrder(router, "PUT", "/alliance/applications/approve/{target}", [=](Player& player, const Request& request) {
-        return answer(orders(player).Review(at(request, "target"), true));
+    AddOrder(router, AllianceEndpoint::ApproveAllianceApplication, [=](Player& player, const Request& request) {
+        return answer(orders(player).Review(at(request, "targetPlayerId"), true));
     });
-    AddOrder(router, "PUT", "/alliance/applications/decline/{target}", [=](Player& player, const Request& request) {
-        return answer(orders(player).Review(at(request, "target"), false));
+    AddOrder(router, AllianceEndpoint::DeclineAllianceApplication, [=](Player& player, const Request& request) {
+        return answer(orders(player).Review(at(request, "targetPlayerId"), false));
     });
-    AddOrder(router, "GET", "/alliance/applications/{alliance}/{start}", [=](Player& player, const Request& request) {
-        return answer(orders(player).Applications(at(request, "alliance"), index(request)));
+    AddOrder(router, AllianceEndpoint::GetAllianceApplications, [=](Player& player, const Request& request) {
+        return answer(orders(player).Applications(at(request, "allianceId"), index(request)));
     });
 
     // Reading. The lists answer one entry for each id asked, in its order; an unknown alliance gets an empty record.
     const auto ids = [=](const Request& request) {
         return body(std::type_identity<AllianceIdListData>(), request)->AllianceIds;
     };
-    AddOrder(router, "GET", "/alliance/summaryList", [=](Player& player, const Request& request) {
+    AddOrder(router, AllianceEndpoint::GetAllianceSummaryList, [=](Player& player, const Request& request) {
         auto list = Make<AllianceSummaryListData>();
         const auto reader = orders(player);
         for (const auto& id : ids(request)) {
@@ -783,7 +791,7 @@ void GameBackend::MountAlliances(Router& router) {
         }
         return answer(list);
     });
-    AddOrder(router, "GET", "/alliance/detailsList", [=](Player& player, const Request& request) {
+    AddOrder(router, AllianceEndpoint::GetAllianceDetailsList, [=](Player& player, const Request& request) {
         auto list = Make<AllianceDetailsListData>();
         const auto reader = orders(player);
         for (const auto& id : ids(request)) {
@@ -792,44 +800,44 @@ void GameBackend::MountAlliances(Router& router) {
         }
         return answer(list);
     });
-    AddOrder(router, "GET", "/alliance/recommended/{start}", [=](Player& player, const Request& request) {
+    AddOrder(router, AllianceEndpoint::GetRecommendedAlliancesList, [=](Player& player, const Request& request) {
         return answer(orders(player).Recommended(index(request)));
     });
 
     // Coalitions.
-    AddOrder(router, "POST", "/coalition/pledge/{alliance}", [=](Player& player, const Request& request) {
-        return answer(orders(player).Pledge(at(request, "alliance")));
+    AddOrder(router, CoalitionEndpoint::Pledge, [=](Player& player, const Request& request) {
+        return answer(orders(player).Pledge(at(request, "allianceId")));
     });
-    AddOrder(router, "POST", "/coalition/withdraw",
+    AddOrder(router, CoalitionEndpoint::Withdraw,
              [=](Player& player, const Request&) { return answer(orders(player).Withdraw()); });
-    AddOrder(router, "POST", "/coalition/kick/{alliance}", [=](Player& player, const Request& request) {
-        return answer(orders(player).KickVassal(at(request, "alliance")));
+    AddOrder(router, CoalitionEndpoint::KickFromCoalition, [=](Player& player, const Request& request) {
+        return answer(orders(player).KickVassal(at(request, "allianceId")));
     });
-    AddOrder(router, "PUT", "/coalition/applications/{alliance}/submit/", [=](Player& player, const Request& request) {
-        return answer(orders(player).ApplyAsVassal(at(request, "alliance")));
+    AddOrder(router, CoalitionEndpoint::SubmitPledgeApplication, [=](Player& player, const Request& request) {
+        return answer(orders(player).ApplyAsVassal(at(request, "allianceId")));
     });
-    AddOrder(router, "PUT", "/coalition/applications/approve/{alliance}", [=](Player& player, const Request& request) {
-        return answer(orders(player).ReviewVassal(at(request, "alliance"), true));
+    AddOrder(router, CoalitionEndpoint::ApprovePledgeApplication, [=](Player& player, const Request& request) {
+        return answer(orders(player).ReviewVassal(at(request, "allianceId"), true));
     });
-    AddOrder(router, "PUT", "/coalition/applications/decline/{alliance}", [=](Player& player, const Request& request) {
-        return answer(orders(player).ReviewVassal(at(request, "alliance"), false));
+    AddOrder(router, CoalitionEndpoint::DeclinePledgeApplication, [=](Player& player, const Request& request) {
+        return answer(orders(player).ReviewVassal(at(request, "allianceId"), false));
     });
-    AddOrder(router, "GET", "/coalition/applications/{alliance}/{start}", [=](Player& player, const Request& request) {
-        return answer(orders(player).VassalApplications(at(request, "alliance")));
+    AddOrder(router, CoalitionEndpoint::GetPledgeApplications, [=](Player& player, const Request& request) {
+        return answer(orders(player).VassalApplications(at(request, "allianceId")));
     });
-    AddOrder(router, "GET", "/coalition/player",
+    AddOrder(router, CoalitionEndpoint::GetCoalition,
              [=](Player& player, const Request&) { return answer(orders(player).Coalition("", false)); });
-    AddOrder(router, "GET", "/coalition/player/details",
+    AddOrder(router, CoalitionEndpoint::GetCoalitionDetails,
              [=](Player& player, const Request&) { return answer(orders(player).Coalition("", true)); });
-    AddOrder(router, "GET", "/coalition/alliance/{alliance}", [=](Player& player, const Request& request) {
-        return answer(orders(player).Coalition(at(request, "alliance"), false));
+    AddOrder(router, CoalitionEndpoint::GetAllianceCoalition, [=](Player& player, const Request& request) {
+        return answer(orders(player).Coalition(at(request, "allianceId"), false));
     });
-    AddOrder(router, "GET", "/coalition/alliance/{alliance}/details", [=](Player& player, const Request& request) {
-        return answer(orders(player).Coalition(at(request, "alliance"), true));
+    AddOrder(router, CoalitionEndpoint::GetAllianceCoalitionDetails, [=](Player& player, const Request& request) {
+        return answer(orders(player).Coalition(at(request, "allianceId"), true));
     });
-    AddOrder(router, "GET", "/coalition/allianceId/{alliance}/sector/{sector}/event/{type}",
+    AddOrder(router, CoalitionEndpoint::GetAlliancesCoalitionSectorLeaderBoard,
              [=](Player& player, const Request& request) {
-                 return answer(orders(player).SectorLeaderboard(at(request, "sector")));
+                 return answer(orders(player).SectorLeaderboard(at(request, "sectorId")));
              });
 }
 

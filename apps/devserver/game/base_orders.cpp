@@ -5,13 +5,13 @@
 #include "core/enum.h"
 #include "devserver/game/charges.h"
 #include "devserver/game/research_orders.h"
-#include "first_session/content/ftue_building.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/wire/building_fb_builder.h"
-#include "first_session/wire/fb_builder_helpers.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/wire/building_fb_builder.h"
+#include "world_rules/wire/fb_builder_helpers.h"
 
 namespace Brask::DevServer {
 namespace {

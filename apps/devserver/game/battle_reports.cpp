@@ -8,14 +8,14 @@
 #include "core/numbers.h"
 #include "definitions/definition_database.h"
 #include "devserver/game/commander_orders.h"
-#include "first_session/content/ftue_combat.h"
-#include "first_session/content/ftue_commander.h"
-#include "first_session/content/ftue_fleet.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
-#include "first_session/content/ftue_unit_stack.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "world_rules/content/ftue_combat.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/content/ftue_unit_stack.h"
 
 namespace Brask::DevServer {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "core/numbers.h"
 #include "devserver/game/fleet_orders.h"
-#include "first_session/content/ftue_building.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/i_ftue_world_host.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/i_ftue_world_host.h"
 
 namespace Brask::DevServer {
 

@@ -4,7 +4,7 @@
 
 #include "components/common.h"
 #include "components/definitions/items.h"
-#include "first_session/wire/fb_writer.h"
+#include "world_rules/wire/fb_writer.h"
 
 namespace Brask {
 class FTUEPlayerContent;

@@ -11,9 +11,6 @@ constexpr size_t MAX_MUTED = 500;
 /// One-on-one rooms that one player may be in.
 constexpr size_t MAX_ROOMS_PER_PLAYER = 100;
 
-constexpr std::string_view SAW_ROOM = "/brask/chat/saw/";
-constexpr std::string_view LEAVE_ROOM = "/brask/chat/leave/";
-
 /// The room of two players has the same id whoever asked first.
 std::string RoomIdOf(const std::string& a, const std::string& b) {
     return a < b ? fmt::format("pair:{}:{}", a, b) : fmt::format("pair:{}:{}", b, a);
@@ -103,20 +100,17 @@ Json& GameChat::RoomOf(const std::string& playerId, const std::string& roomId) {
     return *room;
 }
 
-bool GameChat::OnSend(const Player& player, const std::string& destination) {
-    const bool saw = destination.starts_with(SAW_ROOM);
-    if (!saw && !destination.starts_with(LEAVE_ROOM)) return false;
-    const std::string roomId = destination.substr(saw ? SAW_ROOM.size() : LEAVE_ROOM.size());
-    Json& room = RoomOf(player.Id, roomId);
-    Json& list = room.at(saw ? "unseen" : "left");
-    if (saw) {
-        Erase(list, player.Id);
-    } else if (!Holds(list, player.Id)) {
-        list.push_back(player.Id);
-    }
+void GameChat::MarkSeen(const Player& player, const std::string& roomId) {
+    Erase(RoomOf(player.Id, roomId).at("unseen"), player.Id);
     m_rooms.Save();
     m_broker.PushTo(Destination(player.Id), m_schema.EncodeRecords({RoomsOf(player.Id, player.Faction)}));
-    return true;
+}
+
+void GameChat::Leave(const Player& player, const std::string& roomId) {
+    Json& left = RoomOf(player.Id, roomId).at("left");
+    if (!Holds(left, player.Id)) left.push_back(player.Id);
+    m_rooms.Save();
+    m_broker.PushTo(Destination(player.Id), m_schema.EncodeRecords({RoomsOf(player.Id, player.Faction)}));
 }
 
 void GameChat::PushRooms(const Json& room) {

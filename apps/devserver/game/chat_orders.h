@@ -4,7 +4,9 @@
 #include "devserver/game/players.h"
 #include "devserver/game/push_broker.h"
 #include "devserver/game/schema.h"
+#include "devserver/game/views.h"
 #include "devserver/platform/call.h"
+#include "server_api/endpoints/player_endpoint.h"
 
 namespace Brask::DevServer {
 
@@ -24,7 +26,9 @@ public:
 
     /// The faction's world room; every player of the faction is in it.
     static std::string FactionRoomName(const std::string& faction) { return faction; }
-    static std::string Destination(const std::string& playerId) { return "/brask/player/" + playerId; }
+    static std::string Destination(const std::string& playerId) {
+        return ViewOf(PlayerEndpoint::SubscribeToPlayer, playerId);
+    }
 
     /// Refuses the player itself and an empty id. Pushes the new mute list to the player.
     void Mute(const std::string& playerId, const std::string& mutedId);
@@ -34,9 +38,10 @@ public:
     /// Opens the room of the two players, or shows again the one they have, and pushes it to both: "Success", or
     /// "MutedByPlayer" when the other player has muted this one, which opens nothing. Refuses the player itself.
     std::string OpenOneOnOne(const Player& player, const Player& other, int64_t now);
-    /// The chat orders that arrive as STOMP SEND frames ("saw" and "leave" of a room); false for another destination.
-    /// Refuses a room that the player is not in.
-    bool OnSend(const Player& player, const std::string& destination);
+    /// The chat orders that arrive as STOMP SEND frames: the player saw the room's last lines, or leaves the room.
+    /// Each refuses a room that the player is not in, and pushes the player's rooms.
+    void MarkSeen(const Player& player, const std::string& roomId);
+    void Leave(const Player& player, const std::string& roomId);
     /// The world room and the one-on-one rooms, by type and name.
     Ref<GetChatRoomsResultData> RoomNames(const Player& player) const;
 

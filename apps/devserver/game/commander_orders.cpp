@@ -9,38 +9,26 @@
 #include "core/string.h"
 #include "devserver/game/charges.h"
 #include "devserver/game/flagship_orders.h"
+#include "devserver/game/views.h"
 #include "devserver/game_backend.h"
 #include "devserver/http_message.h"
-#include "first_session/content/ftue_building.h"
-#include "first_session/content/ftue_commander.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_fleet.h"
-#include "first_session/content/ftue_fleet_mining.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/wire/commander_fb_builder.h"
-#include "first_session/wire/fb_builder_helpers.h"
-#include "first_session/wire/fb_writer.h"
 #include "foundation/persistence/serializer.h"
 #include "schema/messages/commanders_generated.h"
 #include "schema/messages/fleets_generated.h"
+#include "server_api/endpoints/player_endpoint.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_fleet_mining.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/wire/commander_fb_builder.h"
+#include "world_rules/wire/fb_builder_helpers.h"
+#include "world_rules/wire/fb_writer.h"
 
 namespace Brask::DevServer {
 namespace {
-
-constexpr std::string_view Prefix = "/brask/player/commander/";
-
-std::vector<std::string> Parts(std::string_view path) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t end = path.find('/', start);
-        parts.push_back(Unescape(path.substr(start, end == std::string_view::npos ? path.npos : end - start)));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    return parts;
-}
 
 bool Offers(const std::vector<String>& list, const String& entry) {
     return std::find(list.begin(), list.end(), entry) != list.end();
@@ -51,24 +39,6 @@ bool Offers(const std::vector<String>& list, const String& entry) {
 CommanderOrders::CommanderOrders(LiveWorld& world, std::string playerId)
     : m_world(world), m_player(world.FindPlayer(playerId)), m_host(world.HostOf(playerId)) {
     if (!m_player) throw RefusedOrder("The player has no place in the galaxy");
-}
-
-bool CommanderOrders::Takes(std::string_view destination) {
-    return destination.starts_with(Prefix);
-}
-
-void CommanderOrders::Carry(std::string_view destination, const std::string& body) {
-    const auto parts = Parts(destination.substr(Prefix.size()));
-    if (parts.size() == 1 && parts[0] == "recruit") {
-        const auto request = Serializer::Deserialize<Ref<RecruitCommanderRequestData>>(body);
-        if (!request) throw RefusedOrder("A recruit needs its request record");
-        return Recruit(*request);
-    }
-    if (parts.size() == 6 && parts[1] == "expertise" && parts[3] == "node" && parts[5] == "applySkillPoint") {
-        return ApplySkillPoint(parts[0], parts[2], parts[4]);
-    }
-    if (parts.size() == 4 && parts[1] == "expertise" && parts[3] == "reset") return ResetExpertise(parts[0], parts[2]);
-    throw RefusedOrder(fmt::format("There is no commander order \"{}\"", destination));
 }
 
 int64_t CommanderOrders::CommanderCapacity() const {
@@ -335,7 +305,7 @@ void CommanderOrders::SendModBuffs() {
 }
 
 Bytes CommanderOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
-    if (destination != "/brask/player/" + playerId || !world.FindPlayer(playerId)) return {};
+    if (!IsView(destination, PlayerEndpoint::SubscribeToPlayer, playerId) || !world.FindPlayer(playerId)) return {};
     const CommanderOrders orders(world, playerId);
     MessageBuffers bytes;
     MessageTypeList types;
@@ -366,16 +336,14 @@ void CommanderOrders::SendFlagship(const FTUECommander& commander) {
 
 void GameBackend::MountCommanders(Router& router) {
     const auto answer = [](const auto& record) { return ParseJson(Serializer::Serialize(record).Str()); };
-    AddOrder(router, "POST", "/player/commander/{commander}/mods/{mod}/equip",
-             [this, answer](Player& player, const Request& request) {
-                 return answer(CommanderOrders(m_live, player.Id)
-                                   .EquipMod(request.Parameters.at("commander"), request.Parameters.at("mod")));
-             });
-    AddOrder(router, "POST", "/player/commander/{commander}/mods/{mod}/unequip",
-             [this, answer](Player& player, const Request& request) {
-                 return answer(CommanderOrders(m_live, player.Id)
-                                   .UnequipMod(request.Parameters.at("commander"), request.Parameters.at("mod")));
-             });
+    AddOrder(router, PlayerEndpoint::EquipMod, [this, answer](Player& player, const Request& request) {
+        return answer(CommanderOrders(m_live, player.Id)
+                          .EquipMod(request.Parameters.at("commanderId"), request.Parameters.at("modDefinition")));
+    });
+    AddOrder(router, PlayerEndpoint::UnequipMod, [this, answer](Player& player, const Request& request) {
+        return answer(CommanderOrders(m_live, player.Id)
+                          .UnequipMod(request.Parameters.at("commanderId"), request.Parameters.at("modDefinition")));
+    });
 }
 
 void CommanderOrders::GrantXp(FTUECommander& commander, int64_t xp) {

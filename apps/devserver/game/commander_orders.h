@@ -19,11 +19,6 @@ public:
 
     CommanderOrders(LiveWorld& world, std::string playerId);
 
-    /// Whether a STOMP destination is one of these orders.
-    static bool Takes(std::string_view destination);
-    /// Carries out the order of that destination, with the frame's body.
-    void Carry(std::string_view destination, const std::string& body);
-
     /// A new commander of the faction's offer, while the player's buildings have room for one more.
     void Recruit(const RecruitCommanderRequestData& request);
     /// One point into a node of one of the commander's skill trees, within the node's levels and requirements.

@@ -10,13 +10,14 @@
 #include "core/clock.h"
 #include "devserver/game/debug_orders.h"
 #include "devserver/game_backend.h"
-#include "first_session/content/ftue_conflict.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
 #include "foundation/persistence/serializer.h"
+#include "server_api/endpoints/sector_endpoint.h"
+#include "world_rules/content/ftue_conflict.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -350,12 +351,11 @@ Ref<PlayerContributionData> ConflictOrders::Contribution(const std::string& play
 }
 
 void GameBackend::MountConflicts(Router& router) {
-    AddOrder(router, "GET", "/sector/{sector}/playerConflictContribution/{faction}",
-             [this](Player& player, const Request& request) {
-                 const auto contribution = ConflictOrders(m_live).Contribution(
-                     player.Id, request.Parameters.at("sector"), request.Parameters.at("faction"));
-                 return ParseJson(Serializer::Serialize(contribution).Str());
-             });
+    AddOrder(router, SectorEndpoint::GetPlayerConflictContribution, [this](Player& player, const Request& request) {
+        const auto contribution = ConflictOrders(m_live).Contribution(player.Id, request.Parameters.at("sectorId"),
+                                                                      request.Parameters.at("faction"));
+        return ParseJson(Serializer::Serialize(contribution).Str());
+    });
 }
 
 }  // namespace Brask::DevServer

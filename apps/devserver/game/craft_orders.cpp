@@ -9,10 +9,11 @@
 #include "core/numbers.h"
 #include "devserver/game/charges.h"
 #include "devserver/game_backend.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
 #include "foundation/persistence/serializer.h"
+#include "server_api/endpoints/player_endpoint.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -214,12 +215,12 @@ void GameBackend::MountCrafting(Router& router) {
         if (!body) throw RefusedOrder("A craft needs its ingredients");
         return body;
     };
-    AddOrder(router, "POST", "/player/craft/preview/{blueprint}",
+    AddOrder(router, PlayerEndpoint::PreviewCraftRarities,
              [this, answer, ingredients](Player& player, const Request& request) {
                  return answer(
                      CraftOrders(m_live, player.Id).Preview(request.Parameters.at("blueprint"), *ingredients(request)));
              });
-    AddOrder(router, "POST", "/player/craft/{blueprint}",
+    AddOrder(router, PlayerEndpoint::CraftUnitModification,
              [this, answer, ingredients](Player& player, const Request& request) {
                  return answer(
                      CraftOrders(m_live, player.Id).Craft(request.Parameters.at("blueprint"), *ingredients(request)));

@@ -9,18 +9,18 @@
 #include "devserver/game/relocation_orders.h"
 #include "devserver/game_backend.h"
 #include "engine/net/http.h"
-#include "first_session/content/ftue_building.h"
-#include "first_session/content/ftue_conflict.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_faction_fleets.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
-#include "first_session/wire/building_fb_builder.h"
-#include "first_session/wire/fb_writer.h"
 #include "server_api/endpoints/debug_endpoint.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_conflict.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_faction_fleets.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/wire/building_fb_builder.h"
+#include "world_rules/wire/fb_writer.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -262,12 +262,11 @@ void DebugOrders::CreateBattle(const std::string& nodeId) {
 
 template <class Operation>
 void GameBackend::AddDebugOrder(Router& router, const Operation& operation, DebugHandler handler) {
-    AddOrder(router, HttpMethodName(operation.Verb).Str(), operation.Path,
-             [this, handler = std::move(handler)](Player& player, const Request& request) {
-                 if (!ServesDebugOperations) throw DebugOperationsOff(DebugOperationsOffReason);
-                 handler(player, request);
-                 return Json::object();
-             });
+    AddOrder(router, operation, [this, handler = std::move(handler)](Player& player, const Request& request) {
+        if (!ServesDebugOperations) throw DebugOperationsOff(DebugOperationsOffReason);
+        handler(player, request);
+        return Json::object();
+    });
 }
 
 void GameBackend::MountDebug(Router& router) {

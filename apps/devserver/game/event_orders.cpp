@@ -14,16 +14,20 @@
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game_backend.h"
-#include "first_session/content/ftue_combat.h"
-#include "first_session/content/ftue_conflict.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_fleet.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
-#include "first_session/content/ftue_unit_stack.h"
 #include "foundation/persistence/serializer.h"
+#include "server_api/endpoints/faction_leadership_endpoint.h"
+#include "server_api/endpoints/player_endpoint.h"
+#include "server_api/endpoints/sector_endpoint.h"
+#include "server_api/endpoints/special_project_endpoint.h"
+#include "world_rules/content/ftue_combat.h"
+#include "world_rules/content/ftue_conflict.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/content/ftue_unit_stack.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -326,7 +330,7 @@ Ref<SLEPrizeTrackContributionData> SectorLeadershipEvents::PrizeTrack(const std:
 }
 
 int32_t StartIndexOf(const Request& request) {
-    const std::string& text = request.Parameters.at("start");
+    const std::string& text = request.Parameters.at("startIndex");
     int32_t start = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), start);
     if (error != std::errc() || end != text.data() + text.size() || start < 0) {
@@ -338,41 +342,40 @@ int32_t StartIndexOf(const Request& request) {
 void GameBackend::MountEvents(Router& router) {
     const auto index = &StartIndexOf;
     const auto json = [](const auto& record) { return ParseJson(Serializer::Serialize(record).Str()); };
-    AddForPlayer(router, "GET", "/factionLeadership/leaderboard/{start}",
+    AddForPlayer(router, FactionLeadershipEndpoint::GetLeaderboard,
                  [this, index, json](Player& player, const Request& request) {
                      return json(EventOrders(m_live).FactionLeadershipPage(player.Id, index(request)));
                  });
-    AddForPlayer(router, "GET", "/factionLeadership/leaderboard/unaligned/{start}",
+    AddForPlayer(router, FactionLeadershipEndpoint::GetUnalignedLeaderboard,
                  [this, index, json](Player& player, const Request& request) {
                      return json(EventOrders(m_live).UnalignedPage(player.Id, index(request)));
                  });
-    AddForPlayer(router, "GET", "/sector/{sector}/SectorLeadshipLeaderboard/{faction}/{start}",
-                 [this, index, json](Player& player, const Request& request) {
-                     return json(EventOrders(m_live).LeadershipEventPage(
-                         player.Id, request.Parameters.at("sector"), request.Parameters.at("faction"), index(request)));
-                 });
+    AddForPlayer(
+        router, SectorEndpoint::FetchSectorLeadershipEventLeaderboard,
+        [this, index, json](Player& player, const Request& request) {
+            return json(EventOrders(m_live).LeadershipEventPage(player.Id, request.Parameters.at("sectorId"),
+                                                                request.Parameters.at("faction"), index(request)));
+        });
     // A player's points in a sector's leadership event, which its screen also shows of the sector's governor.
-    AddForPlayer(router, "GET", "/player/{player}/{sector}/sleprizetrackcontribution",
-                 [this, json](Player&, const Request& request) {
-                     return json(SectorLeadershipEvents(m_live).PrizeTrack(request.Parameters.at("player"),
-                                                                           request.Parameters.at("sector")));
-                 });
-    AddForPlayer(router, "GET", "/sector/{sector}/playerSLEContribution/{faction}/{player}",
-                 [this, json](Player&, const Request& request) {
-                     const auto track = SectorLeadershipEvents(m_live).PrizeTrack(request.Parameters.at("player"),
-                                                                                  request.Parameters.at("sector"));
-                     auto contribution = Make<PlayerContributionData>();
-                     contribution->Contribution = contribution->SoloContribution = track->Contribution;
-                     return json(contribution);
-                 });
-    for (const char* board : {"conflictTotalLeaderboard", "conflictPhaseLeaderboard"}) {
-        AddForPlayer(router, "GET", fmt::format("/sector/{{sector}}/{}/{{faction}}/{{start}}", board),
-                     [this, index, json](Player&, const Request& request) {
-                         return json(EventOrders(m_live).SectorPage(request.Parameters.at("sector"),
-                                                                    request.Parameters.at("faction"), index(request)));
-                     });
+    AddForPlayer(router, PlayerEndpoint::GetSLEPrizeTrackContribution, [this, json](Player&, const Request& request) {
+        return json(SectorLeadershipEvents(m_live).PrizeTrack(request.Parameters.at("playerId"),
+                                                              request.Parameters.at("sectorId")));
+    });
+    AddForPlayer(router, SectorEndpoint::GetPlayerSLEContribution, [this, json](Player&, const Request& request) {
+        const auto track = SectorLeadershipEvents(m_live).PrizeTrack(request.Parameters.at("playerId"),
+                                                                     request.Parameters.at("sectorId"));
+        auto contribution = Make<PlayerContributionData>();
+        contribution->Contribution = contribution->SoloContribution = track->Contribution;
+        return json(contribution);
+    });
+    for (const auto* board : {&SectorEndpoint::FetchSectorConflictEventTotalLeaderboard,
+                              &SectorEndpoint::FetchSectorConflictEventPhaseLeaderboard}) {
+        AddForPlayer(router, *board, [this, index, json](Player&, const Request& request) {
+            return json(EventOrders(m_live).SectorPage(request.Parameters.at("sectorId"),
+                                                       request.Parameters.at("faction"), index(request)));
+        });
     }
-    AddForPlayer(router, "GET", "/specialproject/{project}/SpecialProjectLeaderboard/{start}",
+    AddForPlayer(router, SpecialProjectEndpoint::FetchSpecialProjectLeaderboard,
                  [this, index, json](Player& player, const Request& request) {
                      return json(EventOrders(m_live).SpecialProjectPage(player.Id, index(request)));
                  });

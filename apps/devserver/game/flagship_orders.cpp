@@ -8,13 +8,13 @@
 #include "devserver/game/charges.h"
 #include "devserver/game/commander_orders.h"
 #include "devserver/game_backend.h"
-#include "first_session/content/ftue_building.h"
-#include "first_session/content/ftue_commander.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/wire/commander_fb_builder.h"
-#include "first_session/wire/fb_builder_helpers.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/wire/commander_fb_builder.h"
+#include "world_rules/wire/fb_builder_helpers.h"
 
 namespace Brask::DevServer {
 namespace {

@@ -1,12 +1,12 @@
 #include "devserver/game/fleet_orders.h"
 
-#include "first_session/content/ftue_commander.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_fleet.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_space_node_content.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
 namespace Brask::DevServer {
 

@@ -6,16 +6,17 @@
 #include "components/definitions/constants.h"
 #include "components/definitions/galaxy.h"
 #include "devserver/game_backend.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
-#include "first_session/wire/fb_builder_helpers.h"
-#include "first_session/wire/fb_writer.h"
 #include "foundation/persistence/serializer.h"
 #include "network/messages/message_types.h"
 #include "schema/messages/governance_generated.h"
+#include "server_api/endpoints/sector_endpoint.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/wire/fb_builder_helpers.h"
+#include "world_rules/wire/fb_writer.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -96,9 +97,9 @@ GovernanceOrders::GovernanceOrders(LiveWorld& world)
     : m_world(world), m_state(world.SavedExtension<Governorships>("governorships")) {}
 
 std::optional<std::string> GovernanceOrders::SectorOfDestination(const std::string& destination) {
-    const std::string start = SummaryDestination("");
-    if (!destination.starts_with(start) || destination.size() == start.size()) return std::nullopt;
-    return destination.substr(start.size());
+    const auto view = MatchView(SectorEndpoint::SubscribeToSectorGovernanceSummary, destination);
+    if (!view) return std::nullopt;
+    return view->at("sectorId");
 }
 
 std::string GovernanceOrders::SectorGovernorOf(const std::string& sectorId) const {
@@ -354,21 +355,22 @@ void GameBackend::MountGovernance(Router& router) {
     const auto pushAlliances = [this](const std::vector<std::string>& playerIds) {
         AlliancesOf(playerIds.empty() ? std::string() : playerIds.front()).RepublishAlliancesOf(playerIds);
     };
-    AddOrder(router, "PUT", "/sector/{sector}/governor/appoint/{node}/{leader}",
+    AddOrder(router, SectorEndpoint::AppointPlanetaryGovernor,
              [this, push, pushAlliances](Player& player, const Request& request) {
-                 const auto& sectorId = request.Parameters.at("sector");
+                 const auto& sectorId = request.Parameters.at("sectorId");
                  const auto result = GovernanceOrders(m_live).AppointPlanetaryGovernor(
-                     player.Id, sectorId, request.Parameters.at("node"), request.Parameters.at("leader"));
+                     player.Id, sectorId, request.Parameters.at("spaceNodeId"),
+                     request.Parameters.at("receivingAllianceLeaderId"));
                  if (result->AppointOutcome == AppointPlanetaryGovernorResultData::AppointOutcomeEnum::Success) {
                      push(sectorId);
-                     pushAlliances({player.Id, request.Parameters.at("leader")});
+                     pushAlliances({player.Id, request.Parameters.at("receivingAllianceLeaderId")});
                  }
                  return AsJson(result);
              });
-    AddOrder(router, "PUT", "/sector/governor/kick/{node}",
+    AddOrder(router, SectorEndpoint::KickPlanetaryGovernor,
              [this, push, pushAlliances](Player& player, const Request& request) {
                  std::string sectorId;
-                 const std::string& planetId = request.Parameters.at("node");
+                 const std::string& planetId = request.Parameters.at("spaceNodeId");
                  GovernanceOrders orders(m_live);
                  const std::string governor = orders.PlanetGovernorOf(planetId);
                  const auto result = orders.KickPlanetaryGovernor(player.Id, planetId, sectorId);
@@ -389,15 +391,14 @@ void GameBackend::MountGovernance(Router& router) {
             return AsJson(result);
         });
     }
-    AddForPlayer(router, "GET", "/sector/{sector}/governor/candidates/{start}",
-                 [this](Player&, const Request& request) {
-                     return AsJson(GovernanceOrders(m_live).Candidates(request.Parameters.at("sector"),
-                                                                       StartIndexOf(request.Parameters.at("start"))));
-                 });
+    AddForPlayer(router, SectorEndpoint::ListPlanetaryGovernorCandidates, [this](Player&, const Request& request) {
+        return AsJson(GovernanceOrders(m_live).Candidates(request.Parameters.at("sectorId"),
+                                                          StartIndexOf(request.Parameters.at("startIndex"))));
+    });
     // The dev server keeps no coalitions: a coalition's candidates are none.
-    AddForPlayer(router, "GET", "/sector/{sector}/governor/coalitioncandidates",
+    AddForPlayer(router, SectorEndpoint::ListPlanetaryGovernorCandidatesFromCoalition,
                  [this](Player&, const Request& request) {
-                     auto page = GovernanceOrders(m_live).Candidates(request.Parameters.at("sector"), 0);
+                     auto page = GovernanceOrders(m_live).Candidates(request.Parameters.at("sectorId"), 0);
                      page->Entries.clear();
                      page->AllianceSummaries.clear();
                      page->LeaderboardSize = 0;

@@ -8,6 +8,8 @@
 #include "components/messages/leaderboards.h"
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/live_world.h"
+#include "devserver/game/views.h"
+#include "server_api/endpoints/sector_endpoint.h"
 
 namespace Brask::DevServer {
 
@@ -47,7 +49,7 @@ public:
     explicit GovernanceOrders(LiveWorld& world);
 
     static std::string SummaryDestination(const std::string& sectorId) {
-        return "/brask/sector/governanceSummary/" + sectorId;
+        return ViewOf(SectorEndpoint::SubscribeToSectorGovernanceSummary, sectorId);
     }
     /// The sector of a governance view's destination; nothing for another destination.
     static std::optional<std::string> SectorOfDestination(const std::string& destination);

@@ -10,28 +10,34 @@
 #include "core/numbers.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
-#include "first_session/content/ftue_combat.h"
-#include "first_session/content/ftue_commander.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_faction_fleets.h"
-#include "first_session/content/ftue_fleet.h"
-#include "first_session/content/ftue_fleet_travel.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
-#include "first_session/content/ftue_unit_stack.h"
-#include "first_session/wire/galaxy_fb_builder.h"
-#include "first_session/wire/inventory_fb_builder.h"
-#include "first_session/wire/player_fb_builder.h"
-#include "first_session/wire/sector_fb_builder.h"
-#include "first_session/wire/space_node_fb_builder.h"
+#include "devserver/game/views.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/time/i_time_provider.h"
 #include "schema/messages/inventory_generated.h"
+#include "server_api/endpoints/alliance_endpoint.h"
+#include "server_api/endpoints/galaxy_endpoint.h"
+#include "server_api/endpoints/player_endpoint.h"
+#include "server_api/endpoints/sector_endpoint.h"
+#include "server_api/endpoints/space_node_endpoint.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
+#include "world_rules/content/ftue_combat.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_faction_fleets.h"
+#include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_fleet_travel.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/content/ftue_unit_stack.h"
+#include "world_rules/wire/galaxy_fb_builder.h"
+#include "world_rules/wire/inventory_fb_builder.h"
+#include "world_rules/wire/player_fb_builder.h"
+#include "world_rules/wire/sector_fb_builder.h"
+#include "world_rules/wire/space_node_fb_builder.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -40,6 +46,8 @@ namespace {
 constexpr std::string_view SavePrefix = "world/";
 const std::string StatePart = "world/state";
 const std::string GalaxyPart = "world/galaxy";
+const std::string SectorListPart = "world/sectors";
+const std::string SectorPart = "world/sector/";
 const std::string FleetListPart = "world/fleets";
 const std::string FleetPart = "world/fleet/";
 const std::string RulePart = "world/rule/";
@@ -152,9 +160,9 @@ LiveWorld::LiveWorld(const Path& content, Store& store, const Path& legacyFile, 
     if (!saved.empty()) {
         Load(saved);
     } else {
-        // Saved at once, since an order saves only its player's parts.
+        // Saved at once, since an order saves only the sectors that it changed.
         CreateGalaxy();
-        Commit([&] { SaveShared(); });
+        Commit([&] { SaveShared(true); });
     }
 }
 
@@ -394,26 +402,39 @@ void LiveWorld::AddPlayerMessage(FinishedBuffer, MessageTypes) {
 void LiveWorld::AddAllianceMessage(FinishedBuffer, MessageTypes) {}
 
 void LiveWorld::Queue(const String& destination, FinishedBuffer message, MessageTypes type) {
+    if (m_players.contains(destination.Str())) m_reportedPlayers.insert(destination.Str());
     auto& [buffers, types] = m_queued[destination.Str()];
     buffers.push_back(std::move(message));
     types.push_back(type);
 }
 
 void LiveWorld::ComposeAndSend(const Bytes& stream, const String& destination) {
+    if (m_players.contains(destination.Str())) {
+        m_reportedPlayers.insert(destination.Str());
+    } else if (m_galaxy) {
+        if (m_galaxy->GetSector(destination)) {
+            m_reportedSectors.insert(destination.Str());
+        } else if (const auto node = m_galaxy->GetSpaceNode(destination); node && node->Sector()) {
+            m_reportedSectors.insert(node->Sector()->Id.Str());
+        }
+    }
     if (stream.empty() || !m_deliver) return;
     const std::string push = PushDestination(destination);
     m_deliver(push, stream);
     // A sector's overview follows the sector's summaries.
-    if (push.starts_with("/brask/sector/")) m_deliver(push + "/overview", stream);
+    if (MatchView(SectorEndpoint::SubscribeToSector, push)) {
+        m_deliver(ViewOf(SectorEndpoint::SubscribeToSectorOverview, destination), stream);
+    }
 }
 
 std::string LiveWorld::PushDestination(const String& destination) const {
     const std::string id = destination.Str();
-    if (id == FTUEGalaxyContent::GALAXY_SUBSCRIPTION) return "/brask/galaxy";
-    if (m_players.contains(id)) return "/brask/player/" + id;
-    if (m_galaxy && m_galaxy->GetSector(destination)) return "/brask/sector/" + id;
-    if (m_galaxy && m_galaxy->GetSpaceNode(destination)) return "/brask/spacenode/" + id;
-    return "/brask/alliance/" + id;
+    if (id == FTUEGalaxyContent::GALAXY_SUBSCRIPTION) return ViewOf(GalaxyEndpoint::SubscribeToGalaxy);
+    if (m_players.contains(id)) return ViewOf(PlayerEndpoint::SubscribeToPlayer, id);
+    if (m_galaxy && m_galaxy->GetSector(destination)) return ViewOf(SectorEndpoint::SubscribeToSector, id);
+    if (m_galaxy && m_galaxy->GetSpaceNode(destination))
+        return ViewOf(SpaceNodeEndpoint::SubscribeToSpaceNodeDetail, id);
+    return ViewOf(AllianceEndpoint::SubscribeToAlliance, id);
 }
 
 void LiveWorld::Flush() {
@@ -508,17 +529,16 @@ std::optional<Bytes> LiveWorld::Snapshot(const std::string& playerId, const std:
     const auto host = m_players.find(playerId);
     if (host == m_players.end()) return std::nullopt;
     const auto& player = *host->second->Player;
-    if (destination == "/brask/galaxy") {
+    if (IsView(destination, GalaxyEndpoint::SubscribeToGalaxy)) {
         return Stream(MessageTypes::GalaxyOnSubscribe,
                       [&](auto& fbb) { return GalaxyFBBuilder::BuildGalaxyOnSubscribe(fbb, *m_galaxy); });
     }
-    if (destination == "/brask/player/" + playerId) {
+    if (IsView(destination, PlayerEndpoint::SubscribeToPlayer, playerId)) {
         return Stream(MessageTypes::PlayerOnSubscribe,
                       [&](auto& fbb) { return PlayerFBBuilder::BuildPlayerOnSubscribe(fbb, player); });
     }
-    constexpr std::string_view SectorStart = "/brask/sector/", NodeStart = "/brask/spacenode/";
-    if (destination.starts_with(SectorStart)) {
-        const auto sector = m_galaxy->GetSector(String(destination.substr(SectorStart.size())));
+    if (const auto view = MatchView(SectorEndpoint::SubscribeToSector, destination)) {
+        const auto sector = m_galaxy->GetSector(String(view->at("sectorId")));
         if (!sector) return std::nullopt;
         ShowFleetsOf(*sector);
         auto stream = Stream(MessageTypes::SectorOnSubscribe,
@@ -528,8 +548,8 @@ std::optional<Bytes> LiveWorld::Snapshot(const std::string& playerId, const std:
         sector->FleetOwners.clear();
         return stream;
     }
-    if (destination.starts_with(NodeStart)) {
-        const auto node = m_galaxy->GetSpaceNode(String(destination.substr(NodeStart.size())));
+    if (const auto view = MatchView(SpaceNodeEndpoint::SubscribeToSpaceNodeDetail, destination)) {
+        const auto node = m_galaxy->GetSpaceNode(String(view->at("id")));
         if (!node) return std::nullopt;
         return Stream(MessageTypes::SpaceNodeActivities, [&](auto& fbb) {
             return SpaceNodeFBBuilder::BuildSpaceNodeActivities(fbb, *node, CurrentTime());
@@ -539,13 +559,14 @@ std::optional<Bytes> LiveWorld::Snapshot(const std::string& playerId, const std:
 }
 
 // The world is kept as parts, so that an order writes only what it may have changed: "world/state" (the clock and the
-// held nodes), "world/galaxy" (the sectors, without fleets), "world/fleets" (the fleets' ids in order),
-// "world/fleet/<id>", "world/rule/<name>" or "world/entry/<name>/<key>" for a rule kept by entry, and
-// "world/player/<id>".
+// held nodes), "world/galaxy" (the galaxy without its sectors and fleets), "world/sectors" (the sectors' ids in order),
+// "world/sector/<id>" (a sector with its nodes, where the fleets are listed), "world/fleets" (the fleets' ids in
+// order), "world/fleet/<id>", "world/rule/<name>" or "world/entry/<name>/<key>" for a rule kept by entry, and
+// "world/player/<id>". An older store kept the sectors in "world/galaxy".
 
-void LiveWorld::SaveFleet(const FTUEFleet& fleet) const {
-    m_store.Put(FleetPart + fleet.Id.Str(), ToJson(fleet));
-    m_storedFleets.insert(fleet.Id.Str());
+bool LiveWorld::SaveFleet(const FTUEFleet& fleet) const {
+    m_storedFleets.insert_or_assign(fleet.Id.Str(), fleet.OwnerId.Str());
+    return m_store.Put(FleetPart + fleet.Id.Str(), ToJson(fleet));
 }
 
 void LiveWorld::SaveFleetList() const {
@@ -564,11 +585,13 @@ void LiveWorld::SaveFleetList() const {
     }
     m_store.Put(FleetListPart, ids);
     for (auto stored = m_storedFleets.begin(); stored != m_storedFleets.end();) {
-        if (present.contains(*stored)) {
+        if (present.contains(stored->first)) {
             ++stored;
             continue;
         }
-        m_store.Remove(FleetPart + *stored);
+        m_store.Remove(FleetPart + stored->first);
+        // The owner's content no longer lists it, and may have taken back its units.
+        if (m_players.contains(stored->second)) m_ownersToSave.insert(stored->second);
         stored = m_storedFleets.erase(stored);
     }
 }
@@ -583,26 +606,43 @@ void LiveWorld::SaveRuleEntry(const std::string& rule, const SavedState& slot, c
     }
 }
 
-void LiveWorld::SaveShared() const {
+void LiveWorld::SaveShared(bool all) const {
     Json held = Json::object();
     for (const auto& [node, entry] : m_heldNodes)
         held[node] = {{"faction", entry.Faction}, {"returns_at", entry.ReturnsAt}};
     m_store.Put(StatePart, {{"clock_offset", SavedClockOffset()}, {"held_nodes", held}});
-    // The sectors without the fleets, which have parts of their own.
+    // The galaxy without the sectors and the fleets, which have parts of their own.
     std::vector<Ref<FTUEFleet>> fleets;
+    std::vector<Ref<FTUESectorContent>> sectors;
     std::swap(fleets, m_galaxy->Fleets);
+    std::swap(sectors, m_galaxy->Sectors);
     Json galaxy;
     try {
         galaxy = ToJson(m_galaxy);
     } catch (...) {
         std::swap(fleets, m_galaxy->Fleets);
+        std::swap(sectors, m_galaxy->Sectors);
         throw;
     }
     std::swap(fleets, m_galaxy->Fleets);
+    std::swap(sectors, m_galaxy->Sectors);
     m_store.Put(GalaxyPart, galaxy);
+    Json sectorIds = Json::array();
+    for (const auto& sector : m_galaxy->Sectors) {
+        sectorIds.push_back(sector->Id.Str());
+        if (all || m_reportedSectors.contains(sector->Id.Str()) || !m_storedSectors.contains(sector->Id.Str())) {
+            m_store.Put(SectorPart + sector->Id.Str(), ToJson(sector));
+            m_storedSectors.insert(sector->Id.Str());
+        }
+    }
+    m_store.Put(SectorListPart, sectorIds);
     SaveFleetList();
+    // The fleets of no player change in the world's steps, each of which writes them all; an order may only add some
+    // (the debug operations' fake fleets), which the fleet list names from then on.
     for (const auto& fleet : m_galaxy->Fleets) {
-        if (!m_players.contains(fleet->OwnerId.Str())) SaveFleet(*fleet);
+        if (!m_players.contains(fleet->OwnerId.Str()) && (all || !m_storedFleets.contains(fleet->Id.Str()))) {
+            SaveFleet(*fleet);
+        }
     }
     for (const auto& [name, slot] : m_saved) {
         if (!slot.Write) continue;
@@ -632,35 +672,81 @@ void LiveWorld::SavePlayer(const std::string& playerId) const {
     }
 }
 
+void LiveWorld::SaveOwners(const std::set<std::string>& players) const {
+    for (const std::string& id : players) SavePlayer(id);
+    for (const std::string& id : std::exchange(m_ownersToSave, {})) {
+        if (!players.contains(id)) SavePlayer(id);
+    }
+}
+
+void LiveWorld::SaveChangedFleets() const {
+    for (const auto& fleet : m_galaxy->Fleets) {
+        if (m_players.contains(fleet->OwnerId.Str()) && SaveFleet(*fleet)) m_ownersToSave.insert(fleet->OwnerId.Str());
+    }
+}
+
 void LiveWorld::Commit(const std::function<void()>& write) const {
     try {
         Store::Transaction transaction(m_store);
         write();
         transaction.Commit();
+        m_reportedPlayers.clear();
+        m_reportedSectors.clear();
     } catch (...) {
         // What was rolled back is written again next time.
         m_storedFleetOrder.clear();
+        m_storedSectors.clear();
+        m_ownersToSave.clear();
         throw;
     }
 }
 
 void LiveWorld::Save() const {
     Commit([&] {
-        SaveShared();
+        SaveShared(true);
         for (const auto& [id, host] : m_players) SavePlayer(id);
     });
 }
 
+std::set<std::string> LiveWorld::SectorsOf(const std::string& playerId) const {
+    std::set<std::string> sectors;
+    const auto add = [&](const Ref<FTUESpaceNodeContent>& node) {
+        if (const auto sector = node ? node->Sector() : nullptr) sectors.insert(sector->Id.Str());
+    };
+    if (const auto player = FindPlayer(playerId)) add(player->HomeSpaceNode);
+    for (const auto& fleet : m_galaxy->Fleets) {
+        if (fleet->OwnerId != playerId) continue;
+        add(fleet->StationedLocation());
+        if (fleet->TravelInfo) {
+            add(fleet->TravelInfo->Source());
+            add(fleet->TravelInfo->Destination());
+        }
+        for (const auto& order : fleet->MoveOrders) add(order->Destination());
+    }
+    return sectors;
+}
+
 void LiveWorld::Save(const std::string& playerId) const {
+    // The sectors where the player's base and fleets were at the last order, and are now: what an order of the
+    // player may have changed at the nodes.
+    std::set<std::string> sectors = SectorsOf(playerId);
+    auto& before = m_sectorsOf[playerId];
+    m_reportedSectors.insert(before.begin(), before.end());
+    m_reportedSectors.insert(sectors.begin(), sectors.end());
     Commit([&] {
-        SavePlayer(playerId);
-        SaveFleetList();
+        SaveShared(false);
+        std::set<std::string> players = m_reportedPlayers;
+        players.insert(playerId);
+        SaveOwners(players);
     });
+    before = std::move(sectors);
 }
 
 void LiveWorld::SaveStep() {
     Commit([&] {
-        SaveShared();
+        SaveShared(true);
+        SaveChangedFleets();
+        SaveOwners({});
         const size_t count = std::max(PlayersPerStep, m_players.size() / 40 + 1);
         for (size_t i = 0; i < count && !m_players.empty(); ++i) {
             m_nextPlayerToSave %= m_players.size();
@@ -719,13 +805,23 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
     }
     // The fleets go back into the galaxy in their order before it is set up.
     Json galaxy = saved.at(GalaxyPart);
+    if (const auto ids = saved.find(SectorListPart); ids != saved.end() && galaxy.is_object()) {
+        Json sectors = Json::array();
+        for (const Json& id : ids->second) {
+            const auto sector = saved.find(SectorPart + id.get<std::string>());
+            if (sector == saved.end()) throw FormatError(fmt::format("The world lacks the sector {}", id.dump()));
+            sectors.push_back(sector->second);
+            m_storedSectors.insert(id.get<std::string>());
+        }
+        galaxy["Sectors"] = std::move(sectors);
+    }
     if (const auto ids = saved.find(FleetListPart); ids != saved.end() && galaxy.is_object()) {
         Json fleets = Json::array();
         for (const Json& id : ids->second) {
             const auto fleet = saved.find(FleetPart + id.get<std::string>());
             if (fleet == saved.end()) throw FormatError(fmt::format("The world lacks the fleet {}", id.dump()));
             fleets.push_back(fleet->second);
-            m_storedFleets.insert(id.get<std::string>());
+            m_storedFleets.emplace(id.get<std::string>(), fleet->second.value("OwnerId", std::string()));
         }
         galaxy["Fleets"] = std::move(fleets);
     }

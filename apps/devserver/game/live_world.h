@@ -8,8 +8,8 @@
 #include "core/files.h"
 #include "core/json.h"
 #include "devserver/store.h"
-#include "first_session/content/i_ftue_world_host.h"
 #include "foundation/service_context.h"
+#include "world_rules/content/i_ftue_world_host.h"
 
 namespace Brask {
 class DefinitionDatabase;
@@ -101,13 +101,19 @@ public:
     /// Writes the whole world to the store, in one transaction, so that a crash leaves the previous save whole. Only
     /// the parts that changed are written.
     void Save() const;
-    /// Writes what an order of the player changed of the player's own, in one transaction: the content, the fleets and
-    /// the rules' entries for the player. The sectors (where fleets are listed at their nodes) and the rules' shared
-    /// state wait for the next step's `SaveStep`, a quarter of a second later: writing them took most of an order's
-    /// time, and kept the server from answering anybody else.
+    /// Writes what an order of the player changed, in one transaction, before the order is answered: the sectors
+    /// (where the nodes list the fleets) in which the player's base and fleets were at the player's last order and
+    /// are now, and those that reported a change; the rest of the shared parts (the galaxy, the list of the fleets,
+    /// the fleets of no player not yet written, the rules' shared state); the player's own parts (the content, the
+    /// fleets and the rules' entries for the player), and those of every other player whose world reported a change
+    /// since the last save. So a killed server never finds a node's lists behind the fleets they name. A part that did
+    /// not change is not written again.
     void Save(const std::string& playerId) const;
-    /// Writes, in one transaction, the shared parts and the own parts of the next players in turn (at least
-    /// `PlayersPerStep`, and enough that each player is written within ten seconds), so that no step writes them all.
+    /// Writes a tick of game time in one transaction: the shared parts, every player's fleet that changed in it, with
+    /// the own parts of its owner (whose content lists the fleet and takes back its units), and the own parts of the
+    /// next players in turn (at least `PlayersPerStep`, and enough that each player is written within ten seconds).
+    /// What else a tick changes of a player follows from the clock, and comes out the same when a restart plays it
+    /// again from the player's last save.
     void SaveStep();
     /// At least this many players' own parts are written by a `SaveStep`.
     static constexpr size_t PlayersPerStep = 4;
@@ -215,14 +221,22 @@ private:
 
     // These write in the transaction that is open.
 
-    /// The clock, the held nodes, the sectors, the order of the fleets, the computer fleets, the rules that are not
-    /// kept by entry and the entries that are not a player's.
-    void SaveShared() const;
+    /// The clock, the held nodes, the galaxy, the sectors (all of them, or those that reported a change and those not
+    /// yet stored), the order of the fleets, the fleets of no player (all of them, or those not yet stored), the rules
+    /// that are not kept by entry and the entries that are not a player's. `all` is for a tick and a whole save.
+    void SaveShared(bool all) const;
     /// The player's content, fleets and rule entries.
     void SavePlayer(const std::string& playerId) const;
+    /// The sectors that the player's base and fleets are in, or travel from and to.
+    std::set<std::string> SectorsOf(const std::string& playerId) const;
+    /// The own parts of `players` and of the owners in `m_ownersToSave`.
+    void SaveOwners(const std::set<std::string>& players) const;
+    /// Every player's fleet that changed; its owner goes to `m_ownersToSave`.
+    void SaveChangedFleets() const;
     /// The order of the fleets; the parts of fleets that are gone are removed.
     void SaveFleetList() const;
-    void SaveFleet(const FTUEFleet& fleet) const;
+    /// True when the fleet's part changed.
+    bool SaveFleet(const FTUEFleet& fleet) const;
     void SaveRuleEntry(const std::string& rule, const SavedState& slot, const std::string& key) const;
     void ReturnUnitsOfLeavingFleets(const std::vector<std::pair<Ref<PlayerHost>, Ref<FTUEFleet>>>& fleets);
     /// The push destination of a world destination id.
@@ -245,14 +259,24 @@ private:
     std::optional<int64_t> m_heldAt;
     std::map<std::type_index, std::shared_ptr<void>> m_extensions;
     std::map<std::string, SavedState> m_saved;
-    /// The fleets and rule entries that have a part in the store.
-    mutable std::set<std::string> m_storedFleets;
+    /// The fleets that have a part in the store, with their owners, and the rule entries that have one.
+    mutable std::map<std::string, std::string> m_storedFleets;
     mutable std::vector<String> m_storedFleetOrder;
     mutable std::map<std::string, std::set<std::string>> m_storedEntries;
     /// The rules kept by entry that an older save kept as one document, until that is removed.
     mutable std::set<std::string> m_wholeRules;
     /// Where the next `SaveStep` goes on with the players.
     size_t m_nextPlayerToSave = 0;
+    /// The players to whom the world reported a change since the last save.
+    mutable std::set<std::string> m_reportedPlayers;
+    /// The sectors that reported a change of theirs or of one of their nodes since the last save.
+    mutable std::set<std::string> m_reportedSectors;
+    /// The sectors that have a part in the store.
+    mutable std::set<std::string> m_storedSectors;
+    /// By player, the sectors that the player's base and fleets were in at the player's last order.
+    mutable std::map<std::string, std::set<std::string>> m_sectorsOf;
+    /// The owners of fleets whose parts were written or removed in the open transaction, whose own parts go with them.
+    mutable std::set<std::string> m_ownersToSave;
 };
 
 }  // namespace Brask::DevServer

@@ -8,26 +8,15 @@
 #include "components/definitions/events.h"
 #include "components/definitions/faction.h"
 #include "components/definitions/galaxy.h"
-#include "first_session/content/ftue_conflict.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "world_rules/content/ftue_conflict.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
 
 namespace Brask::DevServer {
-namespace {
-
-/// "True" or "False", as the client writes a flag into a destination.
-bool ParseFlag(const std::string& text) {
-    if (text == "True" || text == "true") return true;
-    if (text == "False" || text == "false") return false;
-    throw RefusedOrder(fmt::format("\"{}\" is neither True nor False", text));
-}
-
-}  // namespace
-
 MailOrders::MailOrders(Mailboxes& mailboxes, LiveWorld& world, std::string playerId)
     : m_mailboxes(mailboxes), m_world(world), m_playerId(std::move(playerId)) {}
 
@@ -82,32 +71,10 @@ void MailOrders::ClaimGifts(const std::string& mailId) {
     m_mailboxes.Changed(m_playerId, mail, true);
 }
 
-bool MailOrders::OnSend(const std::string& destination) {
-    constexpr std::string_view Start = "/brask/mailbox/";
-    if (!destination.starts_with(Start)) return false;
-    const std::string rest = destination.substr(Start.size());
-    const auto slash = rest.find('/');
-    if (slash == rest.npos) return false;
-    const std::string action = rest.substr(0, slash);
-    std::string mailId = rest.substr(slash + 1);
-    if (action == "delete") {
-        Delete(mailId);
-        return true;
-    }
-    const auto flagAt = mailId.rfind('/');
-    if (flagAt == mailId.npos) return false;
-    const bool flag = ParseFlag(mailId.substr(flagAt + 1));
-    mailId.resize(flagAt);
-    if (action == "read") {
-        MarkRead(mailId, flag);
-    } else if (action == "saved") {
-        MarkSaved(mailId, flag);
-    } else if (action == "received") {
-        MarkReceived(mailId, flag);
-    } else {
-        return false;
-    }
-    return true;
+bool MailOrders::ParseFlag(const std::string& text) {
+    if (text == "True" || text == "true") return true;
+    if (text == "False" || text == "false") return false;
+    throw RefusedOrder(fmt::format("\"{}\" is neither True nor False", text));
 }
 
 namespace {

@@ -23,9 +23,8 @@ public:
     /// Puts the mail's gifts in the player's inventory, once.
     void ClaimGifts(const std::string& mailId);
 
-    /// Carries out a SEND to "/brask/mailbox/...": delete, read, saved or received. False for a destination that is
-    /// not one of these.
-    bool OnSend(const std::string& destination);
+    /// A flag of a mail order's destination, "True" or "False" as the client writes it; `RefusedOrder` for another.
+    static bool ParseFlag(const std::string& text);
 
 private:
     Mail& Own(const std::string& mailId);

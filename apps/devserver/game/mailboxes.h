@@ -3,7 +3,9 @@
 #include "core/files.h"
 #include "core/json.h"
 #include "devserver/game/schema.h"
+#include "devserver/game/views.h"
 #include "devserver/store.h"
+#include "server_api/endpoints/player_mail_endpoint.h"
 
 namespace Brask::DevServer {
 
@@ -34,7 +36,9 @@ public:
     /// Mail is kept in `file`, and read back from it when it exists.
     Mailboxes(Store& store, const Path& legacyFile, Schema& schema, PushBroker& broker);
 
-    static std::string Destination(const std::string& playerId) { return "/brask/mailbox/" + playerId; }
+    static std::string Destination(const std::string& playerId) {
+        return ViewOf(PlayerMailEndpoint::SubscribeToPlayerMail, playerId);
+    }
 
     /// Adds a mail to the player's mailbox and pushes it. Returns its id.
     std::string Send(const std::string& playerId, Mail mail);

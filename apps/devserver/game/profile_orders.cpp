@@ -2,13 +2,14 @@
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game_backend.h"
 #include "foundation/persistence/serializer.h"
+#include "server_api/endpoints/player_endpoint.h"
 
 namespace Brask::DevServer {
 
 // What a player's profile shows of any player. This server scores no power and keeps no solo event contributions or
 // profile buffs, so a known player's figures are all empty, as a new player's are.
 void GameBackend::MountProfiles(Router& router) {
-    AddForPlayer(router, "GET", "/player/playerMetricsSummary/{playerId}", [this](Player&, const Request& request) {
+    AddForPlayer(router, PlayerEndpoint::GetPlayerMetricsSummary, [this](Player&, const Request& request) {
         const std::string& shown = request.Parameters.at("playerId");
         if (!m_players.Find(shown)) throw RefusedOrder(fmt::format("There is no player \"{}\"", shown));
         auto metrics = Make<PlayerMetricsSummaryData>();

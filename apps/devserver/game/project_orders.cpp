@@ -6,13 +6,16 @@
 #include "components/definitions.h"
 #include "core/numbers.h"
 #include "devserver/game/task_orders.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/wire/fb_builder_helpers.h"
-#include "first_session/wire/fb_writer.h"
-#include "first_session/wire/player_fb_builder.h"
+#include "devserver/game/views.h"
 #include "schema/messages/jobs_generated.h"
+#include "server_api/endpoints/player_endpoint.h"
+#include "server_api/endpoints/special_project_endpoint.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/wire/fb_builder_helpers.h"
+#include "world_rules/wire/fb_writer.h"
+#include "world_rules/wire/player_fb_builder.h"
 
 namespace Brask::DevServer {
 namespace Tables = Generated::FlatBufferData;
@@ -93,11 +96,6 @@ struct ProjectOrders::State {
 };
 
 namespace {
-
-constexpr std::string_view PlayerDestination = "/brask/player/";
-constexpr std::string_view ProjectDestination = "/brask/specialproject/";
-constexpr std::string_view DialogViewedStart = "/brask/player/specialproject/";
-constexpr std::string_view DialogViewedEnd = "/dialogViewed";
 
 ProjectOrders::State& StateOf(LiveWorld& world) {
     return world.SavedExtension<ProjectOrders::State>("special_projects");
@@ -433,7 +431,7 @@ void ProjectOrders::StepAll(LiveWorld& world) {
 }
 
 bool ProjectOrders::IsProjectDestination(const std::string& destination) {
-    return destination.starts_with(ProjectDestination);
+    return MatchView(SpecialProjectEndpoint::SubscribeToSpecialProject, destination).has_value();
 }
 
 Bytes ProjectOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
@@ -450,9 +448,11 @@ Bytes ProjectOrders::Snapshot(LiveWorld& world, const std::string& playerId, con
     };
     if (IsProjectDestination(destination)) {
         // Another faction's project is not the player's to see.
-        const Project* project = FindProject(state, String(destination.substr(ProjectDestination.size())));
+        const Project* project = FindProject(
+            state,
+            String(MatchView(SpecialProjectEndpoint::SubscribeToSpecialProject, destination)->at("specialProjectId")));
         if (project && project->Faction == player->Faction) addProject(*project);
-    } else if (destination == std::string(PlayerDestination) + playerId) {
+    } else if (IsView(destination, PlayerEndpoint::SubscribeToPlayer, playerId)) {
         const auto* parts = state.Parts.Find(String(playerId));
         if (!parts) return {};
         for (const auto& part : *parts) {
@@ -466,24 +466,6 @@ Bytes ProjectOrders::Snapshot(LiveWorld& world, const std::string& playerId, con
         types.push_back(MessageTypes::PlayerSpecialProjectUpdate);
     }
     return bytes.empty() ? Bytes() : FBWriter::ToBytes(bytes, types);
-}
-
-bool ProjectOrders::Handles(const std::string& destination) {
-    return destination.starts_with(DialogViewedStart) && destination.ends_with(DialogViewedEnd);
-}
-
-std::optional<std::string> ProjectOrders::OnSend(LiveWorld& world, const std::string& playerId,
-                                                 const std::string& destination) {
-    const std::string projectId = destination.substr(
-        DialogViewedStart.size(), destination.size() - DialogViewedStart.size() - DialogViewedEnd.size());
-    try {
-        ProjectOrders(world, playerId).MarkDialogViewed(projectId);
-    } catch (const RefusedOrder& error) {
-        return error.what();
-    }
-    world.Flush();
-    world.Save(playerId);
-    return std::nullopt;
 }
 
 }  // namespace Brask::DevServer

@@ -30,11 +30,6 @@ public:
     static Bytes Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination);
     /// Whether a new subscription to `destination` is a project's view.
     static bool IsProjectDestination(const std::string& destination);
-    /// Whether a STOMP SEND to `destination` is one of these orders.
-    static bool Handles(const std::string& destination);
-    /// Carries out the order sent to `destination`: nothing, or the error text of a refused order.
-    static std::optional<std::string> OnSend(LiveWorld& world, const std::string& playerId,
-                                             const std::string& destination);
 
     struct Mission;
     struct Part;

@@ -1,4 +1,9 @@
 #include "devserver/game/push_broker.h"
+#include "devserver/game/views.h"
+#include "server_api/endpoints/chat_endpoint.h"
+#include "server_api/endpoints/client_logger_endpoint.h"
+#include "server_api/endpoints/player_endpoint.h"
+#include "server_api/endpoints/player_mail_endpoint.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -7,8 +12,10 @@ constexpr const char* ConfirmationChannel = "confirmation";
 constexpr const char* ErrorChannel = "errors";
 constexpr uint16_t PolicyViolation = 1008;
 
-/// Destinations, by their start, that only tell the server something.
-constexpr std::string_view Notices[] = {"/brask/player/ping", "/brask/clientlogger/", "/brask/chat/saw/"};
+/// The SENDs that only tell the server something.
+constexpr std::string_view Notices[] = {PlayerEndpoint::PingSession.Destination,
+                                        ClientLoggerEndpoint::LogMessageSocket.Destination,
+                                        ChatEndpoint::SawChatRoom.Destination};
 
 /// Takes the first line off `text`.
 std::string_view TakeLine(std::string_view& text) {
@@ -78,11 +85,10 @@ void PushBroker::OnSubscribe(const Session& session, const Player& player, const
     std::string destination = frame.Header("destination");
     // Another player's own view and mailbox are not the subscriber's to read: the subscription stays, and nothing
     // reaches it.
-    for (const std::string_view start : {"/brask/player/", "/brask/mailbox/"}) {
-        if (destination.starts_with(start) && destination.find('/', start.size()) == destination.npos &&
-            destination != std::string(start) + player.Id) {
-            destination.clear();
-        }
+    const auto own = MatchView(PlayerEndpoint::SubscribeToPlayer, destination);
+    const auto mail = MatchView(PlayerMailEndpoint::SubscribeToPlayerMail, destination);
+    if ((own && own->at("playerId") != player.Id) || (mail && mail->at("targetPlayerId") != player.Id)) {
+        destination.clear();
     }
     m_subscriptionIds[session][id] = destination;
     Send(session, ConfirmationChannel, "", {{"subscription-confirmation", id}});
@@ -94,7 +100,10 @@ void PushBroker::OnSubscribe(const Session& session, const Player& player, const
 
 void PushBroker::OnSendFrame(const Session& session, const Player& player, const Frame& frame) {
     const std::string destination = frame.Header("destination");
-    if (std::ranges::any_of(Notices, [&](std::string_view start) { return destination.starts_with(start); })) return;
+    if (std::ranges::any_of(Notices,
+                            [&](std::string_view notice) { return Router::Match(notice, destination).has_value(); })) {
+        return;
+    }
     if (!OnSend) return SendError(session, "The dev server does not implement " + destination);
     if (const auto error = OnSend(player, frame)) SendError(session, *error);
 }

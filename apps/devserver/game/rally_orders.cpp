@@ -3,22 +3,26 @@
 #include "components/definitions/items.h"
 #include "core/crypto.h"
 #include "core/numbers.h"
+#include "devserver/game/views.h"
 #include "devserver/game_backend.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_fleet.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_rally.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
-#include "first_session/content/ftue_unit_stack.h"
-#include "first_session/wire/alliance_fb_builder.h"
-#include "first_session/wire/fb_builder_helpers.h"
-#include "first_session/wire/fb_writer.h"
-#include "first_session/wire/fleet_fb_builder.h"
 #include "foundation/persistence/serializer.h"
 #include "schema/messages/subscriptions_generated.h"
+#include "server_api/endpoints/faction_endpoint.h"
+#include "server_api/endpoints/player_endpoint.h"
+#include "server_api/endpoints/rally_endpoint.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_rally.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/content/ftue_unit_stack.h"
+#include "world_rules/wire/alliance_fb_builder.h"
+#include "world_rules/wire/fb_builder_helpers.h"
+#include "world_rules/wire/fb_writer.h"
+#include "world_rules/wire/fleet_fb_builder.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -29,8 +33,6 @@ Ref<Result> Outcome(RallyOperationOutcome outcome) {
     result->Outcome = outcome;
     return result;
 }
-
-constexpr std::string_view FactionViewStart = "/brask/faction/";
 
 bool InAllianceOf(const FTUEPlayerContent& player, const FTUERally& rally) {
     return !rally.AllianceId.IsNullOrEmpty() && !player.Alliance.IsNull() && player.Alliance == rally.AllianceId;
@@ -157,7 +159,7 @@ void RallyOrders::StepAll(LiveWorld& world) {
 
 Bytes RallyOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
     const auto player = world.FindPlayer(playerId);
-    if (!player || destination != "/brask/player/" + playerId || !world.Galaxy()) return {};
+    if (!player || !IsView(destination, PlayerEndpoint::SubscribeToPlayer, playerId) || !world.Galaxy()) return {};
     MessageBuffers bytes;
     MessageTypeList types;
     for (const auto& rally : world.Galaxy()->RallyList) {
@@ -176,9 +178,10 @@ Bytes RallyOrders::Snapshot(LiveWorld& world, const std::string& playerId, const
 
 std::optional<Bytes> RallyOrders::FactionSnapshot(LiveWorld& world, const std::string& playerId,
                                                   const std::string& destination) {
-    if (!destination.starts_with(FactionViewStart)) return std::nullopt;
+    const auto view = MatchView(FactionEndpoint::SubscribeToFaction, destination);
+    if (!view) return std::nullopt;
     const auto player = world.FindPlayer(playerId);
-    const std::string faction = destination.substr(FactionViewStart.size());
+    const std::string& faction = view->at("faction");
     if (!player || player->Faction.Str() != faction) return std::nullopt;
     std::vector<Ref<FTUERally>> rallies;
     for (const auto& rally : world.Galaxy()->RallyList) {
@@ -362,8 +365,8 @@ namespace Brask::DevServer {
 namespace {
 
 RallyType TypeOf(const Request& request) {
-    const auto type = ParseEnum<RallyType>(request.Parameters.at("type"));
-    if (!type) throw RefusedOrder(fmt::format("There is no rally type \"{}\"", request.Parameters.at("type")));
+    const auto type = ParseEnum<RallyType>(request.Parameters.at("rallyType"));
+    if (!type) throw RefusedOrder(fmt::format("There is no rally type \"{}\"", request.Parameters.at("rallyType")));
     return *type;
 }
 
@@ -372,37 +375,38 @@ RallyType TypeOf(const Request& request) {
 // The routes of the rally orders, beside the rules they call.
 void GameBackend::MountRallies(Router& router) {
     const auto answer = [](const auto& record) { return ParseJson(Serializer::Serialize(record).Str()); };
-    AddOrder(
-        router, "PUT", "/rally/create/{fleet}/{node}/{type}", [this, answer](Player& player, const Request& request) {
-            return answer(RallyOrders(m_live, player.Id)
-                              .Create(request.Parameters.at("fleet"), request.Parameters.at("node"), TypeOf(request)));
-        });
+    AddOrder(router, RallyEndpoint::CreateRally, [this, answer](Player& player, const Request& request) {
+        return answer(
+            RallyOrders(m_live, player.Id)
+                .Create(request.Parameters.at("fleetId"), request.Parameters.at("destinationNodeId"), TypeOf(request)));
+    });
     const auto fleetToMake = [](const Request& request) {
         const auto params = Serializer::Deserialize<Ref<FleetCreateParamsData>>(request.Body);
         if (!params) throw RefusedOrder("A new fleet needs its commander and units");
         return params;
     };
-    AddOrder(router, "PUT", "/rally/createWithNewFleet/{node}/{type}",
+    AddOrder(router, RallyEndpoint::CreateRallyWithNewFleet,
              [this, answer, fleetToMake](Player& player, const Request& request) {
-                 return answer(
-                     RallyOrders(m_live, player.Id)
-                         .CreateWithNewFleet(request.Parameters.at("node"), TypeOf(request), *fleetToMake(request)));
+                 return answer(RallyOrders(m_live, player.Id)
+                                   .CreateWithNewFleet(request.Parameters.at("destinationNodeId"), TypeOf(request),
+                                                       *fleetToMake(request)));
              });
-    AddOrder(router, "PUT", "/rally/join/{rally}", [this, answer, fleetToMake](Player& player, const Request& request) {
+    AddOrder(router, RallyEndpoint::JoinRallyWithNewFleet,
+             [this, answer, fleetToMake](Player& player, const Request& request) {
+                 return answer(RallyOrders(m_live, player.Id)
+                                   .JoinWithNewFleet(request.Parameters.at("rallyId"), *fleetToMake(request)));
+             });
+    AddOrder(router, RallyEndpoint::JoinRally, [this, answer](Player& player, const Request& request) {
         return answer(
-            RallyOrders(m_live, player.Id).JoinWithNewFleet(request.Parameters.at("rally"), *fleetToMake(request)));
+            RallyOrders(m_live, player.Id).Join(request.Parameters.at("rallyId"), request.Parameters.at("fleetId")));
     });
-    AddOrder(router, "PUT", "/rally/join/{rally}/{fleet}", [this, answer](Player& player, const Request& request) {
-        return answer(
-            RallyOrders(m_live, player.Id).Join(request.Parameters.at("rally"), request.Parameters.at("fleet")));
+    AddOrder(router, RallyEndpoint::LaunchRally, [this, answer](Player& player, const Request& request) {
+        return answer(RallyOrders(m_live, player.Id).Launch(request.Parameters.at("rallyId")));
     });
-    AddOrder(router, "PUT", "/rally/launch/{rally}", [this, answer](Player& player, const Request& request) {
-        return answer(RallyOrders(m_live, player.Id).Launch(request.Parameters.at("rally")));
+    AddOrder(router, RallyEndpoint::CancelRally, [this, answer](Player& player, const Request& request) {
+        return answer(RallyOrders(m_live, player.Id).Cancel(request.Parameters.at("rallyId")));
     });
-    AddOrder(router, "PUT", "/rally/cancel/{rally}", [this, answer](Player& player, const Request& request) {
-        return answer(RallyOrders(m_live, player.Id).Cancel(request.Parameters.at("rally")));
-    });
-    AddOrder(router, "POST", "/rally/getRallyFleetDetails", [this, answer](Player& player, const Request& request) {
+    AddOrder(router, RallyEndpoint::GetRallyFleetDetails, [this, answer](Player& player, const Request& request) {
         const auto params = Serializer::Deserialize<Ref<GetFleetUnitStacksParamData>>(request.Body);
         if (!params) throw RefusedOrder("The fleet details need the fleets asked about");
         return answer(RallyOrders(m_live, player.Id).FleetDetails(*params));

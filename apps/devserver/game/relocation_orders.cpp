@@ -5,24 +5,24 @@
 #include "core/fields.h"
 #include "core/numbers.h"
 #include "devserver/game/alliance_orders.h"
+#include "devserver/game/views.h"
 #include "devserver/game_backend.h"
-#include "first_session/content/ftue_conflict.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_fleet.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
-#include "first_session/wire/fb_builder_helpers.h"
-#include "first_session/wire/fb_writer.h"
 #include "schema/messages/player_base_generated.h"
 #include "schema/messages/stationed_fleets_generated.h"
+#include "server_api/endpoints/player_endpoint.h"
+#include "world_rules/content/ftue_conflict.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/wire/fb_builder_helpers.h"
+#include "world_rules/wire/fb_writer.h"
 
 namespace Brask::DevServer {
 namespace Tables = Generated::FlatBufferData;
 namespace {
-
-constexpr std::string_view SwitchFactionPrefix = "/brask/player/switchFaction/";
 
 /// Every player's placement, by player id, saved with the world.
 Map<String, Ref<PlayerPlacement>>& AllPlacements(LiveWorld& world) {
@@ -158,11 +158,6 @@ void RelocationOrders::RemoveRemoteDeployment() {
     SendDeployment();
 }
 
-std::optional<std::string> RelocationOrders::FactionOfDestination(std::string_view destination) {
-    if (!destination.starts_with(SwitchFactionPrefix)) return std::nullopt;
-    return std::string(destination.substr(SwitchFactionPrefix.size()));
-}
-
 void RelocationOrders::SwitchFaction(const std::string& faction, const AllianceBook& alliances) {
     if (faction == m_player->Faction.Str()) throw RefusedOrder(fmt::format("The player is already in {}", faction));
     const auto home = m_world.StartingHome(faction);
@@ -217,7 +212,7 @@ void RelocationOrders::SendDeployment() {
 }
 
 Bytes RelocationOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
-    if (destination != "/brask/player/" + playerId) return {};
+    if (!IsView(destination, PlayerEndpoint::SubscribeToPlayer, playerId)) return {};
     const auto player = world.FindPlayer(playerId);
     if (!player) return {};
     const auto* placement = FindPlacement(world, playerId);
@@ -235,7 +230,7 @@ Bytes RelocationOrders::Snapshot(LiveWorld& world, const std::string& playerId, 
 namespace Brask::DevServer {
 
 void GameBackend::MountRelocation(Router& router) {
-    AddOrder(router, "POST", "/player/removeRemoteDeployment", [this](Player& player, const Request&) {
+    AddOrder(router, PlayerEndpoint::RemoveRemoteDeployment, [this](Player& player, const Request&) {
         RelocationOrders(m_live, player.Id).RemoveRemoteDeployment();
         return Json::object();
     });

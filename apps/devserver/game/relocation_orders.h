@@ -57,8 +57,6 @@ public:
     /// Queues the player's base record (home, last relocation, cooldown) for the player's subscription.
     void SendBase();
 
-    /// The STOMP destination of a faction switch, and its faction; nothing for another destination.
-    static std::optional<std::string> FactionOfDestination(std::string_view destination);
     /// Moves the player to the other faction, settled where the faction's new players settle, when the player is in no
     /// alliance, has no fleet out in space, and the cooldown of the last switch is over. Throws `RefusedOrder` when
     /// not.

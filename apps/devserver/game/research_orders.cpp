@@ -7,26 +7,25 @@
 #include "components/definitions/research.h"
 #include "core/numbers.h"
 #include "devserver/game/charges.h"
+#include "devserver/game/views.h"
 #include "devserver/game_backend.h"
-#include "first_session/content/ftue_building.h"
-#include "first_session/content/ftue_commander.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/wire/building_fb_builder.h"
-#include "first_session/wire/commander_fb_builder.h"
-#include "first_session/wire/fb_builder_helpers.h"
 #include "foundation/persistence/serializer.h"
 #include "schema/messages/player_base_generated.h"
 #include "schema/messages/skills_generated.h"
+#include "server_api/endpoints/player_endpoint.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/wire/building_fb_builder.h"
+#include "world_rules/wire/commander_fb_builder.h"
+#include "world_rules/wire/fb_builder_helpers.h"
 
 namespace Brask::DevServer {
 namespace Tables = Generated::FlatBufferData;
 namespace {
-
-constexpr std::string_view StartDestination = "/brask/player/research/start";
-constexpr std::string_view RushDestination = "/brask/player/research/rush";
 
 /// Every player's research, by player id, saved with the world.
 Map<String, Ref<PlayerResearch>>& AllResearch(LiveWorld& world) {
@@ -122,21 +121,6 @@ ResearchOrders::ResearchOrders(LiveWorld& world, std::string playerId)
       m_player(world.FindPlayer(m_playerId)),
       m_host(world.HostOf(m_playerId)) {
     if (!m_player) throw RefusedOrder("The player has no place in the galaxy");
-}
-
-bool ResearchOrders::Takes(std::string_view destination) {
-    return destination == StartDestination || destination == RushDestination;
-}
-
-void ResearchOrders::Carry(std::string_view destination, const std::string& body) {
-    if (destination == StartDestination) {
-        const auto request = Serializer::Deserialize<Ref<ResearchRequestData>>(body);
-        if (!request) throw RefusedOrder("A research needs its request record");
-        return Start(*request);
-    }
-    const auto request = Serializer::Deserialize<Ref<RushResearchRequestData>>(body);
-    if (!request) throw RefusedOrder("A rush needs its request record");
-    Rush(*request);
 }
 
 PlayerResearch& ResearchOrders::State() const {
@@ -316,7 +300,7 @@ void ResearchOrders::StepAll(LiveWorld& world) {
 }
 
 Bytes ResearchOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
-    if (destination != "/brask/player/" + playerId) return {};
+    if (!IsView(destination, PlayerEndpoint::SubscribeToPlayer, playerId)) return {};
     const auto player = world.FindPlayer(playerId);
     if (!player) return {};
     const ResearchOrders orders(world, playerId);
@@ -359,7 +343,7 @@ Ref<DestroyUnitsResultData> ResearchOrders::DestroyUnits(const DestroyUnitsReque
 
 void GameBackend::MountResearch(Router& router) {
     const auto answer = [](const auto& record) { return ParseJson(Serializer::Serialize(record).Str()); };
-    AddOrder(router, "POST", "/player/unit/destroy", [this, answer](Player& player, const Request& request) {
+    AddOrder(router, PlayerEndpoint::DestroyUnits, [this, answer](Player& player, const Request& request) {
         const auto body = Serializer::Deserialize<Ref<DestroyUnitsRequestData>>(request.Body);
         if (!body) throw RefusedOrder("A destruction needs its units");
         return answer(ResearchOrders(m_live, player.Id).DestroyUnits(*body));

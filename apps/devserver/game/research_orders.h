@@ -44,11 +44,6 @@ class ResearchOrders {
 public:
     ResearchOrders(LiveWorld& world, std::string playerId);
 
-    /// Whether a STOMP destination is one of these orders.
-    static bool Takes(std::string_view destination);
-    /// Carries out the order of that destination, with the frame's body.
-    void Carry(std::string_view destination, const std::string& body);
-
     /// Pays the step's cost and starts it in the lab, or, when `Instant`, pays the level's instant price and finishes
     /// it at once.
     void Start(const ResearchRequestData& request);

@@ -9,11 +9,13 @@
 #include "devserver/game/flagship_orders.h"
 #include "devserver/game/relocation_orders.h"
 #include "devserver/game_backend.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/wire/inventory_fb_builder.h"
 #include "foundation/persistence/serializer.h"
+#include "server_api/endpoints/alliance_endpoint.h"
+#include "server_api/endpoints/player_endpoint.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/wire/inventory_fb_builder.h"
 
 namespace Brask::DevServer {
 
@@ -193,32 +195,30 @@ namespace Brask::DevServer {
 
 void GameBackend::MountStore(Router& router) {
     const auto answer = [](const auto& record) { return ParseJson(Serializer::Serialize(record).Str()); };
-    AddOrder(router, "POST", "/player/useConsumable", [this, answer](Player& player, const Request& request) {
+    AddOrder(router, PlayerEndpoint::UseConsumable, [this, answer](Player& player, const Request& request) {
         const auto body = Serializer::Deserialize<Ref<UseConsumableRequestData>>(request.Body);
         if (!body) throw RefusedOrder("A use needs its consumable");
         return answer(StoreOrders(m_live, player.Id).UseConsumable(*body));
     });
-    AddOrder(
-        router, "POST", "/player/purchaseItem/{storeItem}/quantity/{quantity}",
-        [this, answer](Player& player, const Request& request) {
-            const std::string& text = request.Parameters.at("quantity");
-            int quantity = 0;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), quantity);
-            if (error != std::errc() || end != text.data() + text.size()) {
-                throw RefusedOrder("The quantity is not a whole number");
-            }
-            return answer(StoreOrders(m_live, player.Id).PurchaseItem(request.Parameters.at("storeItem"), quantity));
-        });
-    AddOrder(router, "PUT", "/alliance/gift/send/{recipient}", [this, answer](Player& player, const Request& request) {
+    AddOrder(router, PlayerEndpoint::PurchaseItem, [this, answer](Player& player, const Request& request) {
+        const std::string& text = request.Parameters.at("quantity");
+        int quantity = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), quantity);
+        if (error != std::errc() || end != text.data() + text.size()) {
+            throw RefusedOrder("The quantity is not a whole number");
+        }
+        return answer(StoreOrders(m_live, player.Id).PurchaseItem(request.Parameters.at("storeItem"), quantity));
+    });
+    AddOrder(router, AllianceEndpoint::SendResourceGift, [this, answer](Player& player, const Request& request) {
         const auto gift = Serializer::Deserialize<Ref<SendResourceGiftRequestData>>(request.Body);
         if (!gift) throw RefusedOrder("A gift needs its resources");
-        return answer(StoreOrders(m_live, player.Id).SendGift(request.Parameters.at("recipient"), *gift));
+        return answer(StoreOrders(m_live, player.Id).SendGift(request.Parameters.at("targetPlayerId"), *gift));
     });
-    AddOrder(router, "GET", "/alliance/gift/eta/{recipient}", [this, answer](Player& player, const Request& request) {
-        return answer(StoreOrders(m_live, player.Id).GiftArrival(request.Parameters.at("recipient")));
+    AddOrder(router, AllianceEndpoint::GetResourceGiftETA, [this, answer](Player& player, const Request& request) {
+        return answer(StoreOrders(m_live, player.Id).GiftArrival(request.Parameters.at("targetPlayerId")));
     });
     // The items that the player has looked at: they are new no more until they are granted again.
-    AddOrder(router, "POST", "/player/inventory/updateMetaInfo", [this](Player& player, const Request& request) {
+    AddOrder(router, PlayerEndpoint::UpdatePlayerInventoryMetaInfo, [this](Player& player, const Request& request) {
         const auto seen = Serializer::Deserialize<Ref<ItemMetaInfoSummaryData>>(request.Body);
         if (!seen) throw RefusedOrder("A report of what was seen needs its items");
         StoreOrders(m_live, player.Id).MarkSeen(*seen);

@@ -4,20 +4,20 @@
 #include "components/definitions/faction.h"
 #include "definitions/definition_database.h"
 #include "devserver/game/fleet_orders.h"
-#include "first_session/content/ftue_building.h"
-#include "first_session/content/ftue_faction_fleets.h"
-#include "first_session/content/ftue_fleet.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
-#include "first_session/content/ftue_unit_stack.h"
-#include "first_session/wire/fb_builder_helpers.h"
-#include "first_session/wire/player_fb_builder.h"
-#include "first_session/wire/sector_fb_builder.h"
-#include "first_session/wire/space_node_fb_builder.h"
 #include "foundation/persistence/serializer.h"
 #include "schema/messages/subscriptions_generated.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_faction_fleets.h"
+#include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/content/ftue_unit_stack.h"
+#include "world_rules/wire/fb_builder_helpers.h"
+#include "world_rules/wire/player_fb_builder.h"
+#include "world_rules/wire/sector_fb_builder.h"
+#include "world_rules/wire/space_node_fb_builder.h"
 
 namespace Brask::DevServer {
 
@@ -134,13 +134,9 @@ Bytes Summaries::PlayerSummaryBatch(const std::vector<std::string>& playerIds) c
 }
 
 std::optional<Bytes> Summaries::SectorOverview(const std::string& destination) const {
-    constexpr std::string_view Start = "/brask/sector/", End = "/overview";
-    if (!destination.starts_with(Start) || !destination.ends_with(End) ||
-        destination.size() <= Start.size() + End.size()) {
-        return std::nullopt;
-    }
-    const auto sector = m_world.Galaxy()->GetSector(
-        String(destination.substr(Start.size(), destination.size() - Start.size() - End.size())));
+    const auto view = MatchView(SectorEndpoint::SubscribeToSectorOverview, destination);
+    if (!view) return std::nullopt;
+    const auto sector = m_world.Galaxy()->GetSector(String(view->at("sectorId")));
     if (!sector) return std::nullopt;
     return FBWriter::ToBytes(BuildMessage(4096,
                                           [&](auto& fbb) {

@@ -4,6 +4,8 @@
 #include "components/messages/sectors.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/players.h"
+#include "devserver/game/views.h"
+#include "server_api/endpoints/sector_endpoint.h"
 
 namespace Brask::DevServer {
 
@@ -13,7 +15,7 @@ public:
     Summaries(LiveWorld& world, const Players& players) : m_world(world), m_players(players) {}
 
     static std::string SectorOverviewDestination(const std::string& sectorId) {
-        return "/brask/sector/" + sectorId + "/overview";
+        return ViewOf(SectorEndpoint::SubscribeToSectorOverview, sectorId);
     }
 
     /// The lines of one page of a node's fleet-power leaderboard.

@@ -5,18 +5,20 @@
 
 #include "components/definitions.h"
 #include "core/numbers.h"
-#include "first_session/content/ftue_building.h"
-#include "first_session/content/ftue_definitions.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_inventory.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/wire/building_fb_builder.h"
-#include "first_session/wire/fb_writer.h"
-#include "first_session/wire/player_fb_builder.h"
+#include "devserver/game/views.h"
 #include "foundation/persistence/serializer.h"
 #include "schema/messages/jobs_generated.h"
 #include "schema/messages/progress_generated.h"
+#include "server_api/endpoints/player_endpoint.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/wire/building_fb_builder.h"
+#include "world_rules/wire/fb_writer.h"
+#include "world_rules/wire/player_fb_builder.h"
 
 namespace Brask::DevServer {
 namespace Tables = Generated::FlatBufferData;
@@ -337,7 +339,7 @@ void TaskOrders::SendOperationsSummary() {
 }
 
 Bytes TaskOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
-    if (destination != "/brask/player/" + playerId) return {};
+    if (!IsView(destination, PlayerEndpoint::SubscribeToPlayer, playerId)) return {};
     const auto& boards = AllBoards<Board>(world);
     const Board* found = boards.Find(String(playerId));
     if (!found) return {};
@@ -350,45 +352,6 @@ Bytes TaskOrders::Snapshot(LiveWorld& world, const std::string& playerId, const 
     bytes.push_back(BuildOperationsSummary(String(playerId), *found));
     types.push_back(MessageTypes::OperationsSummary);
     return FBWriter::ToBytes(bytes, types);
-}
-
-bool TaskOrders::Handles(const std::string& destination) {
-    return destination.starts_with("/brask/player/tasks/") || destination.starts_with("/brask/player/operations/") ||
-           destination.starts_with("/brask/player/eventHistory/");
-}
-
-std::optional<std::string> TaskOrders::OnSend(LiveWorld& world, const std::string& playerId,
-                                              const std::string& destination, const std::string& body) {
-    const auto with = [&]<class T>(std::type_identity<T>, void (TaskOrders::*order)(const T&)) {
-        const auto request = Serializer::Deserialize<Ref<T>>(body);
-        if (!request) throw RefusedOrder("The order needs its request record.");
-        TaskOrders orders(world, playerId);
-        (orders.*order)(*request);
-    };
-    try {
-        if (destination == "/brask/player/tasks/complete") {
-            with(std::type_identity<CompleteTaskRequestData>(), &TaskOrders::Collect);
-        } else if (destination == "/brask/player/eventHistory/record/") {
-            with(std::type_identity<RecordPlayerHistoryEventRequestData>(), &TaskOrders::RecordEvent);
-        } else if (destination == "/brask/player/operations/start") {
-            with(std::type_identity<StartOperationRequestData>(), &TaskOrders::StartOperation);
-        } else if (destination == "/brask/player/operations/rush") {
-            with(std::type_identity<RushOperationRequestData>(), &TaskOrders::RushOperation);
-        } else if (destination == "/brask/player/operations/complete") {
-            with(std::type_identity<CompleteOperationRequestData>(), &TaskOrders::CompleteOperation);
-        } else {
-            return "The dev server does not implement " + destination;
-        }
-    } catch (const RefusedOrder& error) {
-        return error.what();
-    } catch (const FormatError& error) {
-        return error.what();
-    } catch (const Error& error) {
-        return fmt::format("The order could not be carried out: {}", error.what());
-    }
-    world.Flush();
-    world.Save(playerId);
-    return std::nullopt;
 }
 
 int64_t TaskOrders::CompletedOperations(LiveWorld& world, const std::string& playerId) {

@@ -38,11 +38,6 @@ public:
 
     /// What a new subscription to the player's destination needs besides the player: the operation entities.
     static Bytes Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination);
-    /// Whether a STOMP SEND to `destination` is one of these orders.
-    static bool Handles(const std::string& destination);
-    /// Carries out the order sent to `destination`: nothing, or the error text of a refused order.
-    static std::optional<std::string> OnSend(LiveWorld& world, const std::string& playerId,
-                                             const std::string& destination, const std::string& body);
     /// `Step` for every player of the world, then sends what changed.
     static void StepAll(LiveWorld& world);
     /// How many operations the player has completed so far.

@@ -14,7 +14,6 @@
 #include "contracts/ui/i_ui_action_registry.h"
 #include "core/engine_log.h"
 #include "engine/scene/scene_object.h"
-#include "first_session/content/ftue_player_content.h"
 #include "first_session/ftue_service.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/ui_data_provider.h"
@@ -24,6 +23,7 @@
 #include "screens/tasks/dialogue_data_provider.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "taf/taf.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask::Automation {
 namespace {

@@ -6,13 +6,13 @@
 #include "components/messages.h"
 #include "contracts/first_session/i_ftue_service.h"
 #include "core/numbers.h"
-#include "first_session/content/ftue_sector_content.h"
-#include "first_session/content/ftue_space_node_content.h"
 #include "first_session/ftue_helpers.h"
 #include "foundation/service_context.h"
 #include "processors/fleets/fleet_utility.h"
 #include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
 namespace Brask {
 

@@ -4,12 +4,12 @@
 #include "devserver/dev_server.h"
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game_backend.h"
-#include "first_session/content/ftue_commander.h"
-#include "first_session/content/ftue_faction_fleets.h"
-#include "first_session/content/ftue_fleet.h"
-#include "first_session/content/ftue_galaxy_content.h"
-#include "first_session/content/ftue_player_content.h"
-#include "first_session/content/ftue_space_node_content.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_faction_fleets.h"
+#include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
 namespace Brask {
 

@@ -1,0 +1,19 @@
+#include "world_rules/content/i_ftue_world_host.h"
+
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_unit_stack.h"
+
+namespace Brask {
+
+std::optional<FTUEBattleOutcome> IFTUEWorldHost::DecideBattle(const FTUESpaceNodeContent& /*node*/,
+                                                              const std::vector<Ref<FTUEFleet>>& /*arriving*/) const {
+    const auto player = FtuePlayer();
+    if (!player) return std::nullopt;
+    return FTUEBattleOutcome{player->Faction, player->BattleLength};
+}
+
+double IFTUEWorldHost::UnitStrength(const FTUEUnitStack& stack, FTUEFleetStrength* strength) const {
+    return stack.CalculateUnitStrength(strength);
+}
+
+}  // namespace Brask
