@@ -109,9 +109,6 @@ if(TARGET brask AND TARGET brask-devserver)
                                                 --junit ${PROJECT_BINARY_DIR}/taf-${test}-twice.xml)
         set_tests_properties(taf_${test}_twice PROPERTIES LABELS automation TIMEOUT 1500)
     endforeach()
-    # Not yet run: in the second run the destroy confirmation's "Yes" reaches the logout's box, which is still
-    # standing after the logout, and logs the player out again.
-    set_tests_properties(taf_BaseBasics_twice taf_Base_twice PROPERTIES DISABLED TRUE)
     # The performance suite's routes and the sector flood in short: one-second windows and ten fleets, ended after a
     # few seconds of flight; each test must report a measurement block.
     foreach(test Basics BaseBiomes GameSections UITest MediumSectorScrollPerformance ReallyBigSectorScrollPerformance)
@@ -145,14 +142,6 @@ if(TARGET brask AND TARGET brask-devserver)
                                           --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
         set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 900)
     endforeach()
-    # Not yet run. Each passes its first run; in the second the game, signed in again, comes back in the sector map
-    # where the first left it, and the login waits for the base.
-    set_tests_properties(taf_Conflicts taf_PressAllianceButtonAfterSectorButton PROPERTIES DISABLED TRUE)
-    # The commander tests: in the academy a guidance dialogue and the tasks popup (after the headquarters upgrade) stand
-    # over the commander list, so its commander details do not open; the send-fleet card has no portrait button to the
-    # commander details yet.
-    set_tests_properties(taf_CommanderAcademyMenu taf_CommanderSkillTreeMenu taf_CommanderSkillTreeMenuBackButton
-                         PROPERTIES DISABLED TRUE)
     # The game's checks of its own ground: the servers reached, and the rotation power against its reference.
     add_test(NAME taf_GameSelfTests COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
         --filter "+n=TestInternetAvailability +n=TestKivoInternetAvailability +n=QuaternionPow"

@@ -85,7 +85,7 @@ TEST_F(BackKey, ClosesTheOpenScreenStepByStepAndAsksToLeaveOnlyAtTheBase) {
     EXPECT_FALSE(Back()) << "the question stays after a second press";
 }
 
-TEST_F(BackKey, ClosesTheChatAndLeavesASectorForTheBase) {
+TEST_F(BackKey, ClosesTheChatAndLeavesASectorForTheGalaxyMap) {
     EnterBase();
     Navigate("open_chat");
     ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global") << Log();
@@ -98,7 +98,7 @@ TEST_F(BackKey, ClosesTheChatAndLeavesASectorForTheBase) {
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
     ReadGuidance();
     EXPECT_FALSE(Back()) << "asked to leave in a sector";
-    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    EXPECT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
 }
 
 }  // namespace

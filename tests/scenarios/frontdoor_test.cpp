@@ -303,6 +303,8 @@ TEST_F(FrontDoor, TheMoreMenuSignsInToTheAccountAndOutAgain) {
     ASSERT_TRUE(AwaitWidget(BoxOk)) << Log();
     EXPECT_EQ(Text(BoxMessage), "Sign out of your e-mail account?");
     Tap(BoxOk);
+    // Asked once: no second box stands after the answer, to take the next one's taps.
+    EXPECT_TRUE(Await([&] { return !shows(BoxOk); })) << "the sign-out was asked twice";
     // The address held this device's own persona, which stays: the game goes on, signed out.
     EXPECT_TRUE(Await([&] { return !auth->IsLoggedIntoHubline() && shows(std::string(Account) + "/SignedOut"); }));
     EXPECT_TRUE(shows(std::string(Account) + "/SignInButton"));

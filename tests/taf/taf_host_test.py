@@ -1,8 +1,10 @@
-"""The outside host's reading of report lines: pieces joined again, and runs that break the protocol refused."""
+"""The outside host: its reading of report lines, with pieces joined again and runs that break the protocol refused, and
+the start of its dev server."""
 
 import importlib.machinery
 import importlib.util
 import os
+import sys
 import tempfile
 import unittest
 import xml.etree.ElementTree as ET
@@ -131,6 +133,25 @@ class JunitTest(unittest.TestCase):
         self.assertEqual((suite.get("tests"), suite.get("failures")), ("3", "2"))
         self.assertIsNone(suite[0].find("failure"))
         self.assertEqual(suite[2].find("failure").get("type"), "NotRun")
+
+
+class StartServerTest(unittest.TestCase):
+    """The dev server's own port is taken from its line, so that a run cannot end up at another run's server."""
+
+    def server(self, script):
+        return [sys.executable, "-c", script]
+
+    def test_takes_the_port_from_the_line_that_the_server_prints_once_it_listens(self):
+        # Then more than a pipe holds: the server must not wait on it.
+        script = ("print('request 1'); print('brask-devserver is listening on http://127.0.0.1:4321, "
+                  "with its debug operations', flush=True); [print('frame ' * 10) for _ in range(20000)]")
+        process, port = host.start_server(self.server(script), dict(os.environ), 10)
+        self.assertEqual(port, 4321)
+        self.assertEqual(process.wait(timeout=10), 0)
+
+    def test_fails_for_a_server_that_ends_before_it_listens(self):
+        with self.assertRaisesRegex(RuntimeError, "ended before it listened"):
+            host.start_server(self.server("print('no port to be had')"), dict(os.environ), 10)
 
 
 if __name__ == "__main__":

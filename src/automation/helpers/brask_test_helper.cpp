@@ -10,6 +10,7 @@
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "contracts/world/camera_modes.h"
 #include "contracts/world/camera_position_types.h"
@@ -23,6 +24,8 @@
 #include "server_api/requests/i_debug_requests.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/inventory/i_inventory_service.h"
+#include "states/navigation/i_navigation_service.h"
+#include "states/stately/stately_state.h"
 #include "taf/outcomes.h"
 #include "taf/taf.h"
 #include "taf/taf_core.h"
@@ -52,6 +55,22 @@ Ref<T> Service() {
     const auto services = ServiceContext();
     if (!services) throw InvalidOperationError("No login has given the test the game's services yet");
     return services->GetProvider<T>();
+}
+
+/// Where the game stands after a login: still on its way, or at rest on one of the maps.
+enum class Landing { OnTheWay, Base, ElsewhereOnTheMap };
+
+/// Game thread: at rest is a screen of the maps, the base's, the galaxy's or a sector's, that is not loading, with no
+/// loading screen over it.
+Landing CurrentLanding() {
+    const auto services = ServiceContext();
+    const auto navigation = services ? services->TryGetServiceProvider<INavigationService>() : nullptr;
+    const auto transitions = services ? services->TryGetServiceProvider<ITransitionCoordinatorService>() : nullptr;
+    if (!navigation || !transitions || transitions->IsAnyLoadingScreenActive()) return Landing::OnTheWay;
+    const auto current = navigation->GetCurrentState(BraskNavigationConstants::BASE_NAVSPACE_ID);
+    const String path = current ? TAFBrask::StatePathOf(current->Path().View()) : String("");
+    if (!path.Contains("Game Active>Map>") || path.Contains("Loading")) return Landing::OnTheWay;
+    return path.Contains("Game Active>Map>Base>") ? Landing::Base : Landing::ElsewhereOnTheMap;
 }
 
 }  // namespace
@@ -85,11 +104,14 @@ void BraskTestHelper::Login(bool clearUserCache, bool skipFTUE, const String& us
     // of an earlier run logs out first. That account stays stored and the account list offers it again.
     if (TAF::Call<bool>("the game has begun", &InGame)) {
         ServiceContext() = TAFBrask::GetServiceContext();
-        WaitForLoginView();
+        WaitForGameView();
         ReadGuidance();
         Logout();
     }
     LoginSelectFaction(clearUserCache, skipFTUE, userFactionId, GenerateUserName(prefixToUse), prefixToUse);
+    // A returning account's game comes back where its last session ended; the tests start from the base. The first
+    // session always hands over in the base.
+    if (skipFTUE) GoToBaseFromLanding();
 }
 
 void BraskTestHelper::AnswerFirstRunQuestions() {
@@ -156,6 +178,7 @@ void BraskTestHelper::LogoutAndLogin(const String& userName, bool clearUserCache
                                      const String& userFactionId, const String& prefixToUse) {
     Logout();
     LoginSelectFaction(clearUserCache, disableFTUE, userFactionId, userName, prefixToUse);
+    if (disableFTUE) GoToBaseFromLanding();
     // Back in the game once its loading screen is gone: until then the loading screen takes the taps that the
     // caller's next step makes on the HUD.
     BaseTestHelper::WaitForBaseView();
@@ -211,6 +234,20 @@ void BraskTestHelper::EnterUserName(const String& userName) {
 void BraskTestHelper::WaitForLoginView() {
     BaseTestHelper::WaitForBaseView();
     WaitUntilCameraAnimation();
+}
+
+bool BraskTestHelper::WaitForGameView() {
+    // The loading of a returning account's game, its definitions and its first screen, may take long.
+    auto longer = TAF::Timeout(Taf::TAFCore::Timeout() + TimeSpan::FromSeconds(120));
+    const auto landing = std::make_shared<Landing>(Landing::OnTheWay);
+    TAF::PollUntil("the game at rest on a map",
+                   [landing] { return (*landing = CurrentLanding()) != Landing::OnTheWay; });
+    return *landing == Landing::Base;
+}
+
+void BraskTestHelper::GoToBaseFromLanding() {
+    // Only the press: the caller's wait for the base view takes the base's arrival, whichever way it came.
+    if (!WaitForGameView()) TAFBrask::ClickButton("NavButton_Base");
 }
 
 void BraskTestHelper::WaitUntilCameraAnimation() {

@@ -60,6 +60,12 @@ public:
     static void EnterUserName(const String& userName);
     /// The base has shown and its camera has come to rest.
     static void WaitForLoginView();
+    /// The game has come up after a login and rests on a map with no loading screen: the base, or the galaxy map or a
+    /// sector where the account's last session ended. True for the base. Consumes no report of the game.
+    static bool WaitForGameView();
+    /// Where the game came up elsewhere than in the base, goes there as a player does, by the HUD's base button. The
+    /// caller waits for the base view.
+    static void GoToBaseFromLanding();
     static void WaitUntilCameraAnimation();
     /// The prefix and then hexadecimal digits of a new identifier, 16 characters.
     static String GenerateUserName(const String& prefixToUse);

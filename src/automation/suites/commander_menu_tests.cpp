@@ -229,6 +229,9 @@ void CommanderAcademyMenuTest::CommanderAcademyMenu() {
     Login();
     BaseTestHelper::RemoveCheatBuildings();
     BaseTestHelper::EnsureHeadquartersLevel(3);
+    // The upgrades bring a dialogue of the player's tasks, which stands over the base until it is read, as a player
+    // reads it before the academy takes taps.
+    BraskTestHelper::ReadGuidance();
 
     // Each screen: shown, left by its control, gone.
     const auto through = [](std::initializer_list<std::pair<const char*, const char*>> screens) {
