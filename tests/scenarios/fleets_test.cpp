@@ -11,8 +11,10 @@
 #include "contracts/world/i_game_camera.h"
 #include "devserver/game/commander_orders.h"
 #include "devserver/game/fleet_orders.h"
+#include "engine/audio/sound_engine.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
+#include "engine/canvas/world_text.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
@@ -360,6 +362,45 @@ TEST_F(Fleets, TheCommandersPanelOffersRecruitAsSoonAsTheCantinaHasRoom) {
     EXPECT_FALSE(canRecruit()) << "the one place of the cantina's first level is taken";
     RaiseTheCantinaToLevel2();
     EXPECT_TRUE(Await(canRecruit)) << "the HUD's panel follows the cantina's level";
+}
+
+// The cantina's view wants the player's attention for each commander with skill points to spend and each free place,
+// and shows how many; a tap on it sounds.
+TEST_F(Fleets, TheCantinaCountsWhatWantsTheCommandersAttentionAndSoundsWhenTapped) {
+    EnterGame();
+    std::string cantinaId;
+    OnServer([&](DevServer::LiveWorld& world) {
+        for (const auto& building : world.FindPlayer(m_playerId)->Buildings) {
+            if (building->Template == "bld_dominion_cantina") cantinaId = building->Id.Str();
+        }
+    });
+    const auto part = [&](const char* name) -> Ref<Engine::SceneObject> {
+        const auto entity = Entity(cantinaId);
+        const auto data = entity ? entity->Current<SceneObjectData>() : nullptr;
+        return data && data->SceneObject ? data->SceneObject->FindChild(name) : nullptr;
+    };
+    const auto count = [&] {
+        const auto shown = part("ActionCount");
+        return shown && shown->ActiveSelf() && part("ActionIndicator")->ActiveSelf()
+                   ? shown->GetComponent<Engine::WorldText>()->Text()
+                   : String("(hidden)");
+    };
+    EXPECT_TRUE(Await([&] { return count() == "1"; })) << "the first commander's skill points: " << count();
+    RaiseTheCantinaToLevel2();
+    EXPECT_TRUE(Await([&] { return count() == "2"; })) << "and the new free place: " << count();
+    Step(5);
+    SaveScreenshot("cantina_wants_attention");
+
+    const auto sounding = [] {
+        return std::ranges::any_of(Engine::AkSoundEngine::PlayingVoices(),
+                                   [](const auto& voice) { return voice.Sound == "select"; });
+    };
+    EXPECT_FALSE(sounding());
+    Select(Entity(cantinaId));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << StateOf("base") << Log();
+    EXPECT_TRUE(sounding()) << "the tap sound";
+    EXPECT_FALSE(part("ActionIndicator")->ActiveSelf()) << "a selected building hides the badges";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 TEST_F(Fleets, SendFleetWithNoNodeChosenSaysWhyAndSendsOnceOneIs) {
