@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "cinematics/cinematic_service.h"
 #include "cinematics/combat/combat_round_narrator_service.h"
 #include "components/messages/combat.h"
@@ -12,6 +14,7 @@
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/graphic.h"
+#include "engine/canvas/rect_transform.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -179,8 +182,72 @@ protected:
         })) << Log();
     }
 
+    /// The player's fleet goes to the held node and fights the computer fleet that holds it, and the view shows it.
+    void FightAtTheNode() {
+        const std::string commander = OnServer([&](DevServer::GameBackend& game) {
+            return game.Live().FindPlayer(PlayerId())->Commanders.at(0)->Id.Str();
+        });
+        Ref<FleetOperationsResultData> launched;
+        Services().GetProvider<IFleetRequestsService>()->CreateFleet(
+            Services(), EntityId(String(m_node)), EntityId(String(commander)), {{"ship_dominion_starfighter", 12}},
+            false, [&](const Ref<FleetOperationsResultData>& result) { launched = result; });
+        ASSERT_TRUE(Await([&] { return launched != nullptr; })) << Log();
+        ASSERT_EQ(launched->Outcome, FleetOperationsResultStatus::Success);
+        ASSERT_TRUE(RunWorldUntil([&] { return Entity(m_node)->ContainsData<CombatRoundSummaryData>(); }, 600))
+            << Log();
+        ASSERT_TRUE(Await([] { return Model<BoolModel>("ActivityView.Combat.Exists")->AsBool(); })) << Log();
+    }
+
+    /// Each pair of the activity view's boxes and buttons that are shown where one lies over the other, or over a
+    /// part of the HUD that stays beside them.
+    static std::vector<std::string> Overlaps() {
+        static constexpr const char* Own[] = {"Combat",     "LeftSide", "RightSide",          "PveFleet/Box",
+                                              "Commanders", "ShipList", "FactionRallyButton", "ActionButtons",
+                                              "Buttons"};
+        static constexpr const char* Hud[] = {"Hud/TopBar",
+                                              "Hud/Menus",
+                                              "MainHudBottom/Modes",
+                                              "TasksOperationsHUD/Background",
+                                              "CommandersStrip/Strip",
+                                              "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND"};
+        using Box = std::pair<std::string, Engine::Rect>;
+        const auto shown = [](const std::string& path) -> std::optional<Box> {
+            const auto object = Engine::SceneObject::Find(path);
+            if (!object || !object->ActiveInHierarchy()) return std::nullopt;
+            const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+            return Box{path, Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]))};
+        };
+        std::vector<Box> own, hud;
+        for (const char* name : Own) {
+            if (auto box = shown(std::string("ActivityViewShipsMenu/") + name)) own.push_back(*box);
+        }
+        for (const char* path : Hud) {
+            if (auto box = shown(path)) hud.push_back(*box);
+        }
+        std::vector<std::string> found;
+        for (size_t first = 0; first < own.size(); ++first) {
+            for (size_t second = first + 1; second < own.size(); ++second) {
+                if (own[first].second.Overlaps(own[second].second))
+                    found.push_back(own[first].first + " over " + own[second].first);
+            }
+            for (const auto& [path, rect] : hud) {
+                if (own[first].second.Overlaps(rect)) found.push_back(own[first].first + " over " + path);
+            }
+        }
+        return found;
+    }
+
     std::string m_node;
     std::string m_sector;
+};
+
+/// The same view on a 21:9 screen.
+class WideActivityView : public ActivityView {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        options.Runtime.Width = 2520;
+        options.Runtime.Height = 1080;
+    }
 };
 
 TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
@@ -199,6 +266,7 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
         << "the panorama replaces the placeholder; " << Log();
     Step(5);
     SaveScreenshot("activity_view_idle");
+    EXPECT_THAT(Overlaps(), testing::IsEmpty()) << "with no fleet of the player's";
     // The panorama's camera draws last of those that clear the screen: the cover behind every screen stays behind it.
     Ref<Engine::Camera> onTop;
     for (const auto& camera : Engine::Camera::All()) {
@@ -208,17 +276,7 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     EXPECT_EQ(onTop->GetSceneObject()->GetScene()->Name(), String("Panorama_Main")) << onTop->GetSceneObject()->Name();
 
     // The player's fleet arrives and fights the node's computer fleet.
-    const std::string commander = OnServer(
-        [&](DevServer::GameBackend& game) { return game.Live().FindPlayer(PlayerId())->Commanders.at(0)->Id.Str(); });
-    Ref<FleetOperationsResultData> launched;
-    Services().GetProvider<IFleetRequestsService>()->CreateFleet(
-        Services(), EntityId(String(m_node)), EntityId(String(commander)), {{"ship_dominion_starfighter", 12}}, false,
-        [&](const Ref<FleetOperationsResultData>& result) { launched = result; });
-    ASSERT_TRUE(Await([&] { return launched != nullptr; })) << Log();
-    ASSERT_EQ(launched->Outcome, FleetOperationsResultStatus::Success);
-    ASSERT_TRUE(RunWorldUntil([&] { return Entity(m_node)->ContainsData<CombatRoundSummaryData>(); }, 600)) << Log();
-
-    ASSERT_TRUE(Await([] { return Model<BoolModel>("ActivityView.Combat.Exists")->AsBool(); })) << Log();
+    FightAtTheNode();
     EXPECT_EQ(Text("ActivityView.Combat.Round"), String("Round 1"));
     EXPECT_EQ(Text("ActivityView.Left.PlayerCount"), String("1"));
     const auto count = Model<LongModel>("ActivityView.Left.Units[0].Count");
@@ -233,6 +291,7 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     ASSERT_TRUE(Await([] { return Model<BoolModel>("ActivityView.IsInCinematics")->AsBool(); })) << Log();
     Step(5);
     SaveScreenshot("activity_view_fight");
+    EXPECT_THAT(Overlaps(), testing::IsEmpty()) << "with the player's fleet here";
     EXPECT_EQ(Text("ActivityView.Commanders.Present.Count"), String("1")) << "the player's fleet is at the node";
 
     // The ship list of both sides, as its button shows it; the idle question stands over the buttons.
@@ -250,6 +309,7 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     ASSERT_TRUE(Await(shipList)) << Log();
     Step(5);
     SaveScreenshot("activity_view_ships");
+    EXPECT_THAT(Overlaps(), testing::IsEmpty()) << "with the ship list";
     providers->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView"), "HideShipList");
     EXPECT_TRUE(Await([&] { return !shipList(); }));
 
@@ -261,6 +321,7 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     EXPECT_FALSE(Text("ActivityView.Poi.PVEFleet.RecommendedShip").IsNullOrEmpty());
     Step(5);
     SaveScreenshot("activity_view_pve_fleet");
+    EXPECT_THAT(Overlaps(), testing::IsEmpty()) << "with the computer fleet's box";
 
     // The players at the node, ranked by the server's fleet power board.
     // The clock's jump has put the idle question up; the list is opened as the button does.
@@ -288,6 +349,26 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     }
     EXPECT_FALSE(cinematics->IsCinematicPlaying());
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(WideActivityView, NothingLiesOverAnotherOnAWideScreen) {
+    EnterGame();
+    FindHeldNode();
+    OpenActivityView();
+    FightAtTheNode();
+    m_server.Push(m_node,
+                  {{"FleetActivityDetail",
+                    {{"message_template", {{"identifier", m_node}}}, {"faction_unit_status", {CorsairsSide()}}}}});
+    ASSERT_TRUE(Await([] { return Text("ActivityView.Poi.PVEFleet.Level") == String("Level 3"); })) << Log();
+    Step(5);
+    SaveScreenshot("activity_view_wide");
+    EXPECT_THAT(Overlaps(), testing::IsEmpty());
+    Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView"),
+                                                                        "ShowShipList");
+    ASSERT_TRUE(Await([] { return Services().GetProvider<IActivityViewService>()->ShipListIsShown(); })) << Log();
+    Step(5);
+    SaveScreenshot("activity_view_wide_ships");
+    EXPECT_THAT(Overlaps(), testing::IsEmpty()) << "with the ship list";
 }
 
 // A member of an alliance without rally beacons may open an alliance rally here but not a faction rally, and the two

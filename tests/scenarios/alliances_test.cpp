@@ -8,9 +8,13 @@
 #include "contracts/ui/i_localization_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "devserver/game/alliance_orders.h"
+#include "devserver/game/event_orders.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/platform/input.h"
 #include "engine/scene/scene_object.h"
+#include "first_session/content/ftue_player_content.h"
+#include "first_session/content/ftue_sector_content.h"
+#include "first_session/content/ftue_space_node_content.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/framework_data.h"
@@ -395,6 +399,92 @@ TEST_F(AllianceScenario, APledgeFromTheAllianceListShowsTheCoalitionTreeAtItsNew
     EXPECT_EQ(Text("HighlightedAlliance.Tier"), "2");
     Step(20);
     SaveScreenshot("coalition");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The coalition screen walks its tree by taps, and its tabs show the boards by sector, each sector opening into its
+// board of the coalition's alliances.
+TEST_F(AllianceScenario, TheCoalitionScreenWalksItsTreeAndOpensItsSectorBoards) {
+    EnterGame();
+    const auto created = AsSecond([](auto& orders) {
+        CreateAllianceRequestData request;
+        request.DisplayName = "SCND";
+        request.Description = "The second player's";
+        return orders.Create(request);
+    });
+    ASSERT_EQ(created->AllianceCreationOutcome, AllianceCreationResultData::AllianceCreationOutcomeEnum::Success);
+    Found("WREN");
+    const String own = AllianceId();
+    Navigate("global_menu_back");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Landing"); })) << StateOf("global") << Log();
+    Navigate("open_alliance_list");
+    ASSERT_TRUE(Await([] { return Flag("RecommendedAlliances.RecommendedAlliancesListReady"); })) << Log();
+    ASSERT_TRUE(AwaitTappable("TAFAlliance_SCND/Alliance/Buttons/SupportButton")) << Log();
+    Tap("TAFAlliance_SCND/Alliance/Buttons/SupportButton");
+    ASSERT_TRUE(Await([&] {
+        const auto proxy = Services().GetProvider<ISharedModelService>()->GetAllianceModelProxy("", EntityId(own));
+        const auto alliance = proxy->TryCastReferencedModel<AllianceModel>();
+        const bool pledged = alliance && alliance->Summary() && !alliance->Summary()->CoalitionId.IsEmpty();
+        proxy->Dispose();
+        return pledged;
+    })) << Log();
+    Navigate("open_coalition_menu");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Coalition Tree"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(Await([] { return Text("HighlightedAlliance.Name") == "SCND"; })) << Log();
+
+    // Down to the vassal and back up, by the slot's and the header's buttons.
+    constexpr const char* Content = "CoalitionMenu/Body/Content/";
+    ASSERT_TRUE(AwaitTappable(std::string(Content) + "Vassals/Slot0/Filled/Buttons/FocusButton")) << Log();
+    Tap(std::string(Content) + "Vassals/Slot0/Filled/Buttons/FocusButton");
+    ASSERT_TRUE(Await([] { return Text("HighlightedAlliance.Name") == "WREN"; })) << Log();
+    EXPECT_EQ(Text("HighlightedAlliance.Tier"), "2");
+    Tap(std::string(Content) + "Header/UpButton");
+    ASSERT_TRUE(Await([] { return Text("HighlightedAlliance.Name") == "SCND"; })) << Log();
+    EXPECT_EQ(Text("HighlightedAlliance.Tier"), "1");
+
+    // The sector events tab: a header for the sector of the alliances' headquarters, which opens into both with what
+    // their members contributed to its leadership event.
+    m_server.Invoke([&] {
+        auto& live = m_server.Game().Live();
+        const std::string local = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+        DevServer::SectorLeadershipEvents events(live);
+        for (const auto& [player, points] : {std::pair{local, 7}, std::pair{std::string(Second), 3}}) {
+            const auto home = live.FindPlayer(player)->HomeSpaceNode;
+            events.Contribute(player, home->Sector()->Id.Str(), points);
+        }
+    });
+    const std::string tabs = std::string(Content) + "TabGroup/";
+    Tap(tabs + "Tabs/CoalitionSectorEventsLeaderboardTab/Unselected");
+    ASSERT_TRUE(Await([] { return Text("CoalitionLeaderboardTabs") == "CoalitionSectorEventsLeaderboardTab"; }))
+        << Text("CoalitionLeaderboardTabs") << Log();
+    const std::string rows = tabs + "Pages/SectorEvents/Board/Rows/";
+    ASSERT_TRUE(AwaitTappable(rows + "SectorHeader(Clone)/ExpandButton")) << Log();
+    EXPECT_FALSE(UiDriver::Find<Engine::CanvasText>(rows + "SectorHeader(Clone)/Title")->Text().IsNullOrEmpty());
+    Tap(rows + "SectorHeader(Clone)/ExpandButton");
+    const auto names = [&] {
+        std::vector<std::string> shown;
+        const auto list = Engine::SceneObject::Find(rows.substr(0, rows.size() - 1));
+        for (const auto& row : list ? list->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            if (row->Name() != "LeaderboardRow(Clone)" || !row->ActiveInHierarchy()) continue;
+            const auto name = row->FindChild("Line/Name");
+            if (name) shown.push_back(name->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return shown;
+    };
+    ASSERT_TRUE(Await([&] { return names() == std::vector<std::string>{"WREN", "SCND"}; }))
+        << fmt::format("{}", fmt::join(names(), ", ")) << Log();
+    ASSERT_TRUE(AwaitTappable(rows + "SectorHeader(Clone)/CollapseButton")) << Log();
+    Step(20);
+    SaveScreenshot("coalition_sector_events");
+    Tap(rows + "SectorHeader(Clone)/CollapseButton");
+    EXPECT_TRUE(Await([&] { return names().empty(); })) << "closed again";
+
+    // The conflicts tab, and back to the alliances' own.
+    Tap(tabs + "Tabs/CoalitionConflictEventsLeaderboardTab/Unselected");
+    EXPECT_TRUE(Await([] { return Text("CoalitionLeaderboardTabs") == "CoalitionConflictEventsLeaderboardTab"; }));
+    Tap(tabs + "Tabs/CoalitionIndividualLeaderboardTab/Unselected");
+    EXPECT_TRUE(Await([] { return Text("CoalitionLeaderboardTabs") == "CoalitionIndividualLeaderboardTab"; }));
+    EXPECT_TRUE(AwaitWidget(tabs + "Pages/Individual/TopPerformers")) << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

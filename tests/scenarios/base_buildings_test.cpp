@@ -12,6 +12,7 @@
 #include "foundation/binding/ui_data_key.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/entity/framework_data.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
@@ -141,6 +142,39 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
     })) << "the building stands at level 1"
         << Log();
     EXPECT_TRUE(Await([] { return !TimersShowABusyConstruction(); })) << Log();
+}
+
+// A construction that is free to finish offers it over the building itself.
+TEST_F(BaseBuildings, ABuildingFreeToFinishOffersItOverItself) {
+    EnterBase();
+    // A free slot in the open, clear of the HUD's panels.
+    constexpr int Slot = 13;
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot(fmt::format("bld_taf_slot_{}", Slot)));
+    // It takes the tech workshop alone, so its build screen is the upgrade screen.
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    ReadGuidance();
+    TapThrough("Build/VisibilityContainer/btn_Primary_pfb");
+    ASSERT_TRUE(Await([] { return Base()->GetBuildingInSlot(Slot) != nullptr; })) << Log();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    const auto button = [] {
+        const auto building = Base()->GetBuildingInSlot(Slot);
+        const auto view = building ? building->Current<SceneObjectData>() : nullptr;
+        const auto found =
+            view && view->SceneObject ? view->SceneObject->FindChild("UpgradeIndicator/FreeRush/Button") : nullptr;
+        return found && found->ActiveInHierarchy() ? found->Path().Str() : std::string();
+    };
+    ASSERT_TRUE(Await([&] { return !button().empty() && CanSee(button()); }))
+        << (button().empty() ? "no button" : UiDriver::WhatIsHit(button())) << Log();
+    AwaitRest(button());
+    SaveScreenshot("base_free_rush_over_building");
+    Tap(button());
+    ASSERT_TRUE(Await([] {
+        const auto standing = Base()->GetBuildingInSlot(Slot);
+        return standing && Base()->GetBuildingLevel(standing) == 1 && !Base()->BuildingIsUpgrading(standing);
+    })) << "the building stands at level 1"
+        << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 TEST_F(BaseBuildings, ADimBuildSaysWhy) {

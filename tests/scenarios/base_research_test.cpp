@@ -119,6 +119,13 @@ TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTraining
     EXPECT_EQ(ValueAt("UnitTraining.BuildQueue[0].Count"), "3");
     Pass(0.5);
     SaveScreenshot("train_units_queue");
+    // The ship in training stands on the shipyard's pad.
+    const auto pad = [] {
+        const auto node = Engine::SceneObject::Find("bld_dominion_shipyard_1")->FindChild("ShipNode");
+        return node && node->ActiveSelf() && !node->Children().empty() ? node->Children().front()->Name()
+                                                                       : String("(empty)");
+    };
+    EXPECT_TRUE(Await([&] { return pad() == "trn_dominion_starfighter"; })) << pad().Str() << Log();
 
     // Three starfighters take a minute of the shipyard's work; the server's clock runs on while the client's waits.
     m_server.AdvanceClock(std::chrono::seconds(61));

@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <chrono>
 
 #include "components/messages/chat.h"
@@ -10,6 +12,7 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/platform/input.h"
+#include "foundation/binding/models/list_model_collection.h"
 #include "foundation/service_context.h"
 #include "screens/social/chat_data_provider.h"
 #include "screens/social/friends_data_provider.h"
@@ -194,6 +197,70 @@ TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRo
     Step(10);
     SaveScreenshot("chat_report");
     Close();
+}
+
+TEST_F(ChatScenario, APlayerBlockedFromTheirLineIsListedUnderTheRoomsAndLetBackFromThere) {
+    constexpr const char* Chat = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/";
+    EnterTheGameAndCloseItsMenus();
+    const Person bob = Join("Bob");
+    Say(bob, "Anyone near the capital?");
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(Await([] { return Shows("Bob: Anyone near the capital?"); })) << Listed() << Log();
+
+    // Bob's name on his line opens what can be done to him; blocking him takes his lines away.
+    const auto bobsName = [&]() -> std::string {
+        const auto rows = Engine::SceneObject::Find(std::string(Chat) + "Room/Lines/Rows");
+        for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto button = row->FindChild("NameButton");
+            const auto name = button ? button->FindChild("Name") : nullptr;
+            if (button && button->ActiveInHierarchy() && name->GetComponent<Engine::CanvasText>()->Text() == "Bob")
+                return button->Path().Str();
+        }
+        return {};
+    };
+    ASSERT_TRUE(Await([&] { return !bobsName().empty(); })) << Log();
+    AwaitRest(bobsName());
+    Tap(bobsName());
+    constexpr const char* Block = "PlayerInteractionTooltip(Clone)/Anchor/Body/ChatOnly/Actions/MuteSlot/MuteButton";
+    ASSERT_TRUE(AwaitTappable(Block)) << Log();
+    Step(5);
+    SaveScreenshot("chat_player_tooltip");
+    Tap(Block);
+    constexpr const char* Confirm = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    Step(30);
+    SaveScreenshot("chat_block_confirmation");
+    ASSERT_TRUE(AwaitTappable(Confirm)) << Log();
+    std::vector<std::string> texts;
+    for (const auto& label :
+         UiDriver::Find("GenericMessageBox_Styled(Clone)")->GetComponentsInChildren<Engine::CanvasText>())
+        texts.push_back(label->Text().Str());
+    EXPECT_THAT(texts, testing::Contains("Block Bob")) << "the title names him as the question does";
+    Tap(Confirm);
+    const auto muted = [] {
+        const auto entity = Services().GetProvider<ILocalPlayerService>()->LocalPlayerEntity();
+        const auto mutes = entity ? entity->Current<MuteListData>() : nullptr;
+        return mutes ? mutes->MutedList.size() : 0;
+    };
+    ASSERT_TRUE(Await([&] { return muted() == 1; })) << Log();
+    Say(bob, "Hello?");
+    ASSERT_TRUE(Await([] { return !Shows("Bob: Anyone near the capital?"); })) << Listed() << Log();
+    EXPECT_FALSE(Shows("Bob: Hello?")) << Listed();
+
+    // The room list shows him under the rooms; letting him back takes him off and brings his lines back.
+    Tap(std::string(Chat) + "Top/RoomsButton");
+    const auto listed = [] { return Model<ListModelCollection>("Chat.MutedPlayers.All")->Count(); };
+    ASSERT_TRUE(Await([&] { return listed() == 1; })) << Log();
+    const std::string row = std::string(Chat) + "Muted/Players/MutedRow(Clone)/";
+    ASSERT_TRUE(AwaitTappable(row + "UnmuteButton")) << Log();
+    Step(5);
+    SaveScreenshot("chat_blocked_players");
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(row + "Name")->Text(), String("Bob"));
+    Tap(row + "UnmuteButton");
+    ASSERT_TRUE(Await([&] { return listed() == 0; })) << Log();
+    Say(bob, "Back again");
+    EXPECT_TRUE(Await([] { return Shows("Bob: Back again"); })) << Listed() << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 TEST_F(ChatScenario, TheCollapsedChatShowsALongNameWholeBesideALongLine) {

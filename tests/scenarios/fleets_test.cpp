@@ -9,9 +9,12 @@
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "contracts/world/i_game_camera.h"
+#include "devserver/game/commander_orders.h"
 #include "devserver/game/fleet_orders.h"
+#include "engine/audio/sound_engine.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
+#include "engine/canvas/world_text.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
@@ -138,7 +141,7 @@ protected:
     /// Selects the first commander of the HUD's strip, which opens its details.
     void OpenDetails() {
         ReadDialogues();
-        Tap("CommandersStrip/Strip/Commanders/TAFSortedCommandersSlot_0/CommanderHud_pfb/"
+        Tap("CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_0/CommanderHud_pfb/"
             "CommanderOpenDetailButton_VISBOUND");
         ASSERT_TRUE(Await([] { return IsIn("global", "MainHud Commander Details"); })) << StateOf("global") << Log();
     }
@@ -195,12 +198,13 @@ protected:
     }
 
     /// The cantina reaches level 2, which has room for a second commander; returns its id.
-    std::string RaiseTheCantinaToLevel2() {
+    std::string RaiseTheCantinaToLevel2() { return RaiseTheCantinaTo(2); }
+    std::string RaiseTheCantinaTo(int level) {
         std::string cantinaId;
         OnServer([&](DevServer::LiveWorld& world) {
             for (const auto& building : world.FindPlayer(m_playerId)->Buildings) {
                 if (building->Template != "bld_dominion_cantina") continue;
-                building->Level = 2;
+                building->Level = level;
                 cantinaId = building->Id.Str();
             }
         });
@@ -209,13 +213,27 @@ protected:
                         {{"message_template", {{"identifier", cantinaId}, {"template", "bld_dominion_cantina"}}},
                          {"owner", m_playerId},
                          {"slot_id", 4},
-                         {"level", 2}}}});
+                         {"level", level}}}});
         EXPECT_TRUE(Await([&] {
             const auto cantina = Entity(cantinaId);
             const auto instance = cantina ? cantina->Current<BuildingInstanceData>() : nullptr;
-            return instance && instance->Level == 2;
+            return instance && instance->Level == level;
         })) << Log();
         return cantinaId;
+    }
+    /// Recruits these commanders on the server, as the recruit screen would.
+    void RecruitOnServer(std::initializer_list<const char*> names) {
+        OnServer([&](DevServer::LiveWorld& world) {
+            DevServer::CommanderOrders orders(world, m_playerId);
+            for (const char* name : names) {
+                RecruitCommanderRequestData request;
+                request.Template = "commander_dominion";
+                request.Name = name;
+                request.Race = "race_human";
+                request.Avatar = "commander_avatar_dominion_2";
+                orders.Recruit(request);
+            }
+        });
     }
 
     std::string m_playerId;
@@ -344,6 +362,45 @@ TEST_F(Fleets, TheCommandersPanelOffersRecruitAsSoonAsTheCantinaHasRoom) {
     EXPECT_FALSE(canRecruit()) << "the one place of the cantina's first level is taken";
     RaiseTheCantinaToLevel2();
     EXPECT_TRUE(Await(canRecruit)) << "the HUD's panel follows the cantina's level";
+}
+
+// The cantina's view wants the player's attention for each commander with skill points to spend and each free place,
+// and shows how many; a tap on it sounds.
+TEST_F(Fleets, TheCantinaCountsWhatWantsTheCommandersAttentionAndSoundsWhenTapped) {
+    EnterGame();
+    std::string cantinaId;
+    OnServer([&](DevServer::LiveWorld& world) {
+        for (const auto& building : world.FindPlayer(m_playerId)->Buildings) {
+            if (building->Template == "bld_dominion_cantina") cantinaId = building->Id.Str();
+        }
+    });
+    const auto part = [&](const char* name) -> Ref<Engine::SceneObject> {
+        const auto entity = Entity(cantinaId);
+        const auto data = entity ? entity->Current<SceneObjectData>() : nullptr;
+        return data && data->SceneObject ? data->SceneObject->FindChild(name) : nullptr;
+    };
+    const auto count = [&] {
+        const auto shown = part("ActionCount");
+        return shown && shown->ActiveSelf() && part("ActionIndicator")->ActiveSelf()
+                   ? shown->GetComponent<Engine::WorldText>()->Text()
+                   : String("(hidden)");
+    };
+    EXPECT_TRUE(Await([&] { return count() == "1"; })) << "the first commander's skill points: " << count();
+    RaiseTheCantinaToLevel2();
+    EXPECT_TRUE(Await([&] { return count() == "2"; })) << "and the new free place: " << count();
+    Step(5);
+    SaveScreenshot("cantina_wants_attention");
+
+    const auto sounding = [] {
+        return std::ranges::any_of(Engine::AkSoundEngine::PlayingVoices(),
+                                   [](const auto& voice) { return voice.Sound == "select"; });
+    };
+    EXPECT_FALSE(sounding());
+    Select(Entity(cantinaId));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << StateOf("base") << Log();
+    EXPECT_TRUE(sounding()) << "the tap sound";
+    EXPECT_FALSE(part("ActionIndicator")->ActiveSelf()) << "a selected building hides the badges";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 TEST_F(Fleets, SendFleetWithNoNodeChosenSaysWhyAndSendsOnceOneIs) {
@@ -547,7 +604,7 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     // Back at the base, the HUD's strip lists both, clear of the queues above it.
     Navigate("enter_base");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
-    ASSERT_TRUE(AwaitWidget("CommandersStrip/Strip/Commanders/TAFSortedCommandersSlot_1")) << Log();
+    ASSERT_TRUE(AwaitWidget("CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_1")) << Log();
     ASSERT_TRUE(AwaitWidget("GeneralTimersHud/Timers")) << Log();
     Step(5);
     const auto flat = [](const char* path) {
@@ -558,6 +615,51 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
         << "the commanders' strip reaches " << flat("CommandersStrip/Strip").Max().y << ", the queues "
         << flat("GeneralTimersHud/Timers").Min().y;
     SaveScreenshot("base_two_commanders");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(Fleets, TheHudsCommandersScrollBesideTheQueuesToTheLastOneAndRecruit) {
+    EnterGame();
+    RaiseTheCantinaTo(4);
+    RecruitOnServer({"Maren Tolliver", "Oskar Fenn"});
+    ASSERT_TRUE(Await([] { return CommanderCount() == 3; })) << Log();
+    constexpr const char* List = "CommandersStrip/Strip/List";
+    constexpr const char* Last =
+        "CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_2/CommanderHud_pfb/"
+        "CommanderOpenDetailButton_VISBOUND";
+    constexpr const char* Recruit = "CommandersStrip/Strip/List/Content/RecruitButton";
+    ASSERT_TRUE(Await([&] { return Engine::SceneObject::Find(Last) != nullptr; })) << Log();
+    ASSERT_TRUE(AwaitWidget("GeneralTimersHud/Timers")) << Log();
+    Step(5);
+    SaveScreenshot("base_three_commanders");
+    const auto flat = [](const char* path) {
+        const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    // Five queues end 182 above the bottom edge: the strip stays below them however many commanders there are.
+    EXPECT_LT(flat("CommandersStrip/Strip").Max().y, 182.0f);
+    EXPECT_FALSE(flat("CommandersStrip/Strip").Overlaps(flat("GeneralTimersHud/Timers")));
+    EXPECT_FALSE(CanSee(Recruit)) << "three commanders fill the strip; " << UiDriver::WhatIsHit(Recruit);
+
+    Ui().Drag(List, Vector2(0, 400));
+    Step(30);
+    SaveScreenshot("base_three_commanders_scrolled");
+    ASSERT_TRUE(CanSee(Last)) << UiDriver::WhatIsHit(Last);
+    ASSERT_TRUE(CanSee(Recruit)) << UiDriver::WhatIsHit(Recruit);
+    const String lastName = UiDriver::Find<Engine::CanvasText>(
+                                "CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_2/"
+                                "CommanderHud_pfb/Text/Name")
+                                ->Text();
+    Tap(Last);
+    ASSERT_TRUE(Await([&] {
+        const auto selected = ModelAt<PrimitiveModel>("PlayerCommanders.Selected.Commander.Name");
+        return selected && selected->AsString() == lastName;
+    })) << lastName
+        << Log();
+    Tap("MainHudCommanderDetails/Header/CommanderCloseDetailButton_VISBOUND");
+    Tap(Recruit);
+    // Recruiting starts in the cantina's list of places, where the free one is chosen.
+    ASSERT_TRUE(Await([] { return IsIn("base", "CommanderList"); })) << StateOf("base") << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -1,9 +1,12 @@
+#include "components/messages/alliance_requests.h"
 #include "components/messages/conflicts.h"
 #include "components/messages/sectors.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
+#include "devserver/game/alliance_orders.h"
 #include "devserver/game/conflict_orders.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/scene/scene_object.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/tree_model_collection.h"
@@ -93,6 +96,79 @@ TEST_F(LeaderboardScenario, TheUnalignedPlayersBoardPagesForwardAndBackWithTheFu
         ASSERT_TRUE(Await([&] { return Loaded() && Ranks() == expected; })) << Log();
     }
     navigation->HandleNavigationRequest(String("global_menu_close"));
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(LeaderboardScenario, TheFactionLeadershipBoardPagesThroughTheSidesAlliancesAndOpensOne) {
+    // Each of the pilots leads an alliance of the side: 24 alliances, two full pages and a short one.
+    m_server.Invoke([&] {
+        for (int i = 0; i < 24; ++i) {
+            m_server.Game().Live().AddPlayer(fmt::format("leader_{:02}", i), "Insurgency",
+                                             fmt::format("Leader {:02}", i), "");
+            CreateAllianceRequestData request;
+            request.DisplayName = fmt::format("A{:03}", i);
+            request.Description = "One of the side's";
+            ASSERT_EQ(
+                m_server.Game().AlliancesOf(fmt::format("leader_{:02}", i)).Create(request)->AllianceCreationOutcome,
+                AllianceCreationResultData::AllianceCreationOutcomeEnum::Success);
+        }
+    });
+    EnterGame();
+    const auto navigation = Services().GetProvider<INavigationService>();
+    if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    Tap("Hud/TopBar/btn_PlayerActions");
+    ASSERT_TRUE(AwaitTappable("PlayerProfileMenu/Card/ChangeButtons/FactionLeadershipButton")) << Log();
+    Tap("PlayerProfileMenu/Card/ChangeButtons/FactionLeadershipButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Faction Leadership"); })) << StateOf("global") << Log();
+
+    constexpr const char* Board = "FactionLeadershipMenu/Card/Board/Board/";
+    const auto board = [] {
+        const auto leadership = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<NamedModelCollection>(
+            *UIDataKey::CreateDataKey("FactionLeadershipEvent.Leaderboard"));
+        return leadership;
+    };
+    const auto ranks = [&] {
+        std::vector<int> shown;
+        const auto leaderboard = board();
+        if (!leaderboard || leaderboard->TryGetModel<BoolModel>("IsLoading")->AsBool()) return shown;
+        for (const auto& row : leaderboard->TryGetModel<ListModelCollection>("LeaderboardEntries")->GetIndexedModels())
+            shown.push_back(row->TryGetModel<IntModel>("Rank")->Get());
+        return shown;
+    };
+    ASSERT_TRUE(Await([&] { return ranks() == From(1, 10); })) << Log();
+    ASSERT_TRUE(AwaitTappable(std::string(Board) + "Paging/Next/NextButton")) << Log();
+    EXPECT_FALSE(CanSee(std::string(Board) + "Paging/Prev/PrevButton")) << "the first page";
+    Step(20);
+    SaveScreenshot("faction_leadership_first_page");
+    for (const auto& expected : {From(11, 20), From(21, 24)}) {
+        Tap(std::string(Board) + "Paging/Next/NextButton");
+        ASSERT_TRUE(Await([&] { return ranks() == expected; })) << Log();
+    }
+    EXPECT_FALSE(CanSee(std::string(Board) + "Paging/Next/NextButton")) << "the last page";
+    const auto firstName = [&] {
+        return UiDriver::Find<Engine::CanvasText>(std::string(Board) + "Rows/RowList/AllianceRow(Clone)/Top/Alliance")
+            ->Text();
+    };
+    EXPECT_TRUE(Await([&] { return firstName() == "A020"; })) << "each page names its alliances: " << firstName();
+    Tap(std::string(Board) + "Paging/Prev/PrevButton");
+    ASSERT_TRUE(Await([&] { return ranks() == From(11, 20); })) << "back by a whole page; " << Log();
+
+    // An alliance's row opens into what its leader, members and vassals contributed.
+    const std::string row = std::string(Board) + "Rows/RowList/AllianceRow(Clone)/";
+    ASSERT_TRUE(AwaitTappable(row + "Top/ExpandButton")) << Log();
+    Tap(row + "Top/ExpandButton");
+    const auto first = [&] { return board()->TryGetModel<ListModelCollection>("LeaderboardEntries")->Item(0); };
+    ASSERT_TRUE(Await([&] { return !first()->TryGetModel<BoolModel>("IsLoading")->AsBool(); })) << Log();
+    ASSERT_TRUE(AwaitTappable(row + "Top/CollapseButton")) << Log();
+    EXPECT_TRUE(Engine::SceneObject::Find(row + "Breakdown")->ActiveInHierarchy());
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(row + "Breakdown/Leader")->Text(), String("0"));
+    Step(20);
+    SaveScreenshot("faction_leadership_expanded");
+    Tap(row + "Top/CollapseButton");
+    EXPECT_TRUE(Await([&] { return !Engine::SceneObject::Find(row + "Breakdown"); }));
+    Tap("FactionLeadershipMenu/Card/TitleBar/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }

@@ -4,6 +4,7 @@
 #include "components/instances/coalition_tree_node_data.h"
 #include "components/messages/sectors.h"
 #include "core/crypto.h"
+#include "devserver/game/event_orders.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game/schema.h"
 #include "devserver/game/views.h"
@@ -634,9 +635,31 @@ Ref<CoalitionTreeResponseData> AllianceOrders::Coalition(const std::string& alli
     return response;
 }
 
-Ref<CoalitionLeaderBoardViewData> AllianceOrders::SectorLeaderboard(const std::string& sectorId) const {
+Ref<CoalitionLeaderBoardViewData> AllianceOrders::SectorLeaderboard(const std::string& allianceId,
+                                                                    const std::string& sectorId,
+                                                                    const std::string& eventType) const {
     auto board = Make<CoalitionLeaderBoardViewData>();
     board->SectorId = RuntimeEntityRef(EntityId(sectorId));
+    const auto alliance = m_book.Find(allianceId);
+    if (!alliance) return board;
+    std::vector<const AllianceRecord*> coalition{Root(*alliance)};
+    for (size_t next = 0; next < coalition.size(); ++next) {
+        for (const auto* vassal : VassalsOf(coalition[next]->Id)) coalition.push_back(vassal);
+    }
+    const SectorLeadershipEvents events(m_world);
+    for (const auto* member : coalition) {
+        auto entry = Make<CoalitionLeaderBoardEntryData>();
+        entry->Name = member->Name;
+        entry->Score = 0;
+        if (eventType == "SLE") {
+            for (const auto& player : member->Members) entry->Score += events.ContributionOf(player, sectorId);
+        }
+        board->Entries.push_back(entry);
+    }
+    std::ranges::sort(board->Entries, [](const auto& a, const auto& b) {
+        return a->Score != b->Score ? a->Score > b->Score : a->Name < b->Name;
+    });
+    for (size_t rank = 0; rank < board->Entries.size(); ++rank) board->Entries[rank]->Rank = static_cast<int32_t>(rank);
     return board;
 }
 
@@ -837,7 +860,8 @@ void GameBackend::MountAlliances(Router& router) {
     });
     AddOrder(router, CoalitionEndpoint::GetAlliancesCoalitionSectorLeaderBoard,
              [=](Player& player, const Request& request) {
-                 return answer(orders(player).SectorLeaderboard(at(request, "sectorId")));
+                 return answer(orders(player).SectorLeaderboard(at(request, "allianceId"), at(request, "sectorId"),
+                                                                at(request, "eventType")));
              });
 }
 

@@ -90,8 +90,11 @@ public:
     Ref<CoalitionApplicationsViewData> VassalApplications(const std::string& allianceId) const;
     /// The whole coalition of the alliance, or of the player's own for an empty id; no root outside a coalition.
     Ref<CoalitionTreeResponseData> Coalition(const std::string& allianceId, bool withContributions) const;
-    /// The server keeps no event scores: the board of the sector is empty.
-    Ref<CoalitionLeaderBoardViewData> SectorLeaderboard(const std::string& sectorId) const;
+    /// The alliances of the alliance's coalition in an event of the sector, the highest score first: in its
+    /// leadership event ("SLE") what their members contributed to it; the server keeps no conflict scores, so there
+    /// they have none.
+    Ref<CoalitionLeaderBoardViewData> SectorLeaderboard(const std::string& allianceId, const std::string& sectorId,
+                                                        const std::string& eventType) const;
 
     /// What a player's new subscription starts with: an alliance's view for its members, and the player's
     /// applications on the player's own view, after the rest of the player; nothing for any other destination.

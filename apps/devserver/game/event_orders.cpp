@@ -91,7 +91,8 @@ Ref<Page> EventOrders::AlliancePage(const std::vector<Ranked>& alliances, int32_
         page->Entries.push_back(entryOf(alliances[rank]));
         auto summary = Make<AllianceSummaryData>();
         summary->Id = RuntimeEntityRef(EntityId(alliances[rank].Id));
-        summary->Name = alliances[rank].Name;
+        // The client shows an alliance by its display name, and takes the summary for the alliance's own.
+        summary->Name = summary->DisplayName = alliances[rank].Name;
         page->AllianceSummaries.push_back(summary);
     }
     return page;

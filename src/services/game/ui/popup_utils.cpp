@@ -98,10 +98,12 @@ void ShowConfirmPopup(IServiceContext& services, Action yesAction, const String&
 
 void ShowConfirmPopup(IServiceContext& services, Action yesAction, Action noAction, const String& messageBody,
                       const String& messageTitle, const Values& parameters) {
-    Show(services, {.Layer = UILayerId::LocalPopupLayer,
-                    .Title = messageTitle,
-                    .Message = Translated(services, messageBody, parameters),
-                    .Options = YesAndNo(std::move(yesAction), std::move(noAction))});
+    // The title may name what the body names ("Block {0}"), so it gets the same parameters.
+    Show(services,
+         {.Layer = UILayerId::LocalPopupLayer,
+          .Title = messageTitle.IsNullOrEmpty() ? PopupText() : Translated(services, messageTitle, parameters),
+          .Message = Translated(services, messageBody, parameters),
+          .Options = YesAndNo(std::move(yesAction), std::move(noAction))});
 }
 
 bool CostContainsPremiumCurrency(IServiceContext& services, const Ref<ItemWithAmountData>& cost) {
