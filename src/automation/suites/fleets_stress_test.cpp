@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "automation/helpers/alliance_test_helper.h"
 #include "automation/helpers/base_test_helper.h"
 #include "automation/helpers/brask_test_helper.h"
 #include "automation/helpers/fake_fleet_collection.h"
@@ -10,7 +11,6 @@
 #include "automation/helpers/sector_test_helper.h"
 #include "automation/taf_brask.h"
 #include "boot/content/streamed_assets_pool.h"
-#include "contracts/services/i_local_player_service.h"
 #include "core/format.h"
 #include "foundation/entity/entity_manager.h"
 #include "processors/fleets/fleet_visibility_processors.h"
@@ -55,10 +55,7 @@ SectorCounts ReadSectorCounts() {
 }
 
 bool PlayerHasAlliance() {
-    // TODO(AllianceTestHelper): ask `PlayerAllianceExists`, which reads the same id.
-    return TAF::Call<bool>("whether the player has an alliance", [] {
-        return BraskTestHelper::Services()->GetProvider<ILocalPlayerService>()->IsInAlliance();
-    });
+    return TAF::Call<bool>("whether the player has an alliance", &AllianceTestHelper::PlayerAllianceExists);
 }
 
 void ForceFleetsToBelongLocalPlayerAlliance(bool force) {
@@ -222,9 +219,8 @@ void FleetsStressTest::FleetFloodSectorStressTest() {
             if (PlayerHasAlliance() != settings.ExpectsAlliance()) {
                 BraskTestHelper::SetDebugText("CREATE/DISBAND ALLIANCE");
                 const bool expected = settings.ExpectsAlliance();
-                TAF::PollUntil(expected ? "the player has an alliance" : "the player has no alliance", [expected] {
-                    return BraskTestHelper::Services()->GetProvider<ILocalPlayerService>()->IsInAlliance() == expected;
-                });
+                TAF::PollUntil(expected ? "the player has an alliance" : "the player has no alliance",
+                               [expected] { return AllianceTestHelper::PlayerAllianceExists() == expected; });
                 BraskTestHelper::SetDebugText("");
             }
             const String sectorId = ActiveSectorId();

@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "automation/helpers/alliance_test_helper.h"
 #include "automation/helpers/base_test_helper.h"
 #include "automation/helpers/brask_test_helper.h"
 #include "automation/helpers/fleet_test_helper.h"
@@ -366,7 +367,8 @@ void Performance::UITest() {
         GalaxyTestHelper::BackToGalaxyView();
         FleetTestHelper::OpenCommanderDetails();
         FleetTestHelper::CloseCommanderDetails();
-        // TODO(AllianceTestHelper): open and close the alliance menu.
+        AllianceTestHelper::OpenAllianceMenu();
+        AllianceTestHelper::CloseAllianceMenu();
         MenuTesterHelper::TestTasksAndOperations();
         MenuTesterHelper::TestMail();
         MenuTesterHelper::TestBuffsList();
