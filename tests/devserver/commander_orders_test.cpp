@@ -279,16 +279,17 @@ TEST_F(CommanderOrdersTest, ALaunchedFleetComesHomeByItselfOnlyWithAReturnTrip) 
 
 TEST_F(CommanderOrdersTest, AFleetRecalledUnderWayFliesOnAndComesStraightHome) {
     const auto& commander = m_player->Commanders.front();
-    Ref<FTUESpaceNodeContent> idleNode;
+    // An asteroid, where it would mine had it not been recalled.
+    Ref<FTUESpaceNodeContent> asteroid;
     for (const auto& node : m_player->HomeSpaceNode->Sector()->SpaceNodes) {
-        if (!idleNode && node != m_player->HomeSpaceNode && !node->MiningActivity) idleNode = node;
+        if (!asteroid && node->MiningActivity) asteroid = node;
     }
-    ASSERT_TRUE(idleNode);
+    ASSERT_TRUE(asteroid);
     FleetOrders orders(m_game->Live(), PlayerId);
     auto params = Make<FleetCreateParamsData>();
     params->CommanderId = RuntimeEntityRef(EntityId(commander->Id));
     params->Units = {{"ship_dominion_starfighter", 3}};
-    const String fleetId = orders.Launch(idleNode->Id.Str(), *params)->FleetId.ToString();
+    const String fleetId = orders.Launch(asteroid->Id.Str(), *params)->FleetId.ToString();
     const auto fleet = m_game->Live().Galaxy()->GetFleet(fleetId);
     m_game->Live().AdvanceClock(std::chrono::seconds(1));
     m_game->Step();
@@ -300,15 +301,18 @@ TEST_F(CommanderOrdersTest, AFleetRecalledUnderWayFliesOnAndComesStraightHome) {
     EXPECT_EQ(fleet->MoveOrders.back()->Destination(), m_player->HomeSpaceNode);
     // Where it flies, second by second, until it has landed.
     std::vector<Ref<FTUESpaceNodeContent>> legs;
+    bool mined = false;
     int seconds = 0;
     for (; seconds < 1200 && m_game->Live().Galaxy()->GetFleet(fleetId); ++seconds) {
+        mined = mined || fleet->Activity == FleetActivity::Mining;
         const auto destination = fleet->TravelInfo ? fleet->TravelInfo->Destination() : nullptr;
         if (destination && (legs.empty() || legs.back() != destination)) legs.push_back(destination);
         m_game->Live().AdvanceClock(std::chrono::seconds(1));
         m_game->Step();
     }
     EXPECT_LT(seconds, 1200) << "the recalled fleet never came home";
-    EXPECT_EQ(legs, (std::vector<Ref<FTUESpaceNodeContent>>{idleNode, m_player->HomeSpaceNode}));
+    EXPECT_EQ(legs, (std::vector<Ref<FTUESpaceNodeContent>>{asteroid, m_player->HomeSpaceNode}));
+    EXPECT_FALSE(mined) << "it only passed through the asteroid";
     EXPECT_TRUE(commander->FleetId.IsNullOrEmpty());
 }
 
