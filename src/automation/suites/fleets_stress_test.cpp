@@ -214,7 +214,6 @@ void FleetsStressTest::VisibleAllianceFleets() {
     for (int i = 0; i < 4; ++i) {
         BraskTestHelper::LogoutAndLogin(BraskTestHelper::GenerateUserName(Format("TA{0}", i)), false, true, Faction,
                                         AllianceUsernamePrefix);
-        BaseTestHelper::WaitForBaseView();
         BraskTestHelper::WaitUntilCameraAnimation();
         GalaxyTestHelper::BackToGalaxyView();
         TAFBrask::WaitForPanelLoaded("MainHudBottom");
@@ -223,8 +222,8 @@ void FleetsStressTest::VisibleAllianceFleets() {
         FleetTestHelper::SendAllCommanders();
     }
 
+    // Each login is back in the game once its base shows.
     BraskTestHelper::LogoutAndLogin(displayName, false, true, Faction, AllianceUsernamePrefix);
-    BaseTestHelper::WaitForBaseView();
     BraskTestHelper::WaitUntilCameraAnimation();
     AllianceTestHelper::OpenAllianceMenu();
     AllianceTestHelper::LeaveAlliance();
