@@ -6,6 +6,9 @@ BRASK_PORT ?= 8642
 PERF_SIZE ?= 1280x720
 PERF_FLIGHT_SECONDS ?= 60
 PERF_DIR = build/release/perf
+# The performance suite's measured routes, then the fleet floods of fixed size.
+PERF_TESTS = Basics BaseBiomes GameSections UITest MediumSectorScrollPerformance ReallyBigSectorScrollPerformance \
+             FleetFloodDetailed FleetFloodQuick FleetFloodAtCapitalNode
 
 .PHONY: run test bench perf fuzz format clean deps
 
@@ -23,22 +26,25 @@ bench: build/release/build.ninja
 	cmake --build --preset release --target brask-bench content
 	build/release/bin/brask-bench $(ARGS)
 
-# The performance suite and the fleet floods in full, drawn in software at a phone-like size; then the endless
-# sector flood with 100 and with 1000 fleets in flight, each ended after a minute of flight. Prints one table. The
-# sector flood creates no more fleets than it aims for, so that it asks for no alliance.
+# The performance suite and the fleet floods in full, drawn in software at a phone-like size, each test against a
+# fresh server and client; then the endless sector flood with 100 and with 1000 fleets in flight, each ended after a
+# minute of flight. Prints one table of every measurement block, whose rows are also in $(PERF_DIR)/*.json. The sector
+# flood creates no more fleets than it aims for, so that it asks for no alliance; its fake fleets fly for half an hour,
+# so none lands while it measures.
 perf: build/release/build.ninja
 	@cmake --build --preset release --target brask brask-devserver content
-	@mkdir -p $(PERF_DIR)
+	@mkdir -p $(PERF_DIR) && rm -f $(PERF_DIR)/*.json
 	@export LIBGL_ALWAYS_SOFTWARE=1; host="tools/taf-host --bin build/release/bin --size $(PERF_SIZE)"; status=0; \
-	$$host --filter "+t=Performance +n=FleetFloodDetailed +n=FleetFloodQuick +n=FleetFloodAtCapitalNode" \
-	    --perf-json $(PERF_DIR)/suite.json || status=1; \
+	for test in $(PERF_TESTS); do \
+	    $$host --filter "+n=$$test" --perf-json $(PERF_DIR)/$$test.json || status=1; \
+	done; \
 	for fleets in 100 1000; do \
 	    $$host --filter "+n=FleetFloodSectorStressTest" --param TARGET_FLEETS_TO_CREATE $$fleets \
 	        --param TOTAL_FLEETS_TO_CREATE $$fleets \
-	        --end-after FleetFloodSectorStressTest $(PERF_FLIGHT_SECONDS) --perf-json $(PERF_DIR)/flood-$$fleets.json \
+	        --end-after FleetFloodSectorStressTest $(PERF_FLIGHT_SECONDS) --perf-json $(PERF_DIR)/SectorFlood$$fleets.json \
 	        || status=1; \
 	done; \
-	tools/taf-host --show-perf $(PERF_DIR)/suite.json $(PERF_DIR)/flood-100.json $(PERF_DIR)/flood-1000.json; \
+	tools/taf-host --show-perf $$(ls -tr $(PERF_DIR)/*.json); \
 	exit $$status
 
 fuzz: build/fuzz/build.ninja

@@ -116,9 +116,7 @@ if(TARGET brask AND TARGET brask-devserver)
                  COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
                          --filter "+n=${test}" --param FPS_MEASURE_SEC 1 --require-perf
                          --junit ${PROJECT_BINARY_DIR}/taf-Performance-${test}.xml)
-        # Not yet run: a recalled fleet does not head home after mining, a biome change names an empty scene, and the
-        # galaxy view does not come from a sector.
-        set_tests_properties(taf_Performance_${test} PROPERTIES LABELS automation TIMEOUT 1500 DISABLED TRUE)
+        set_tests_properties(taf_Performance_${test} PROPERTIES LABELS automation TIMEOUT 1500)
     endforeach()
     add_test(NAME taf_FleetFlood COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
                                          --filter "+n=FleetFloodSectorStressTest" --param TARGET_FLEETS_TO_CREATE 10

@@ -12,6 +12,7 @@
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_fleet_travel.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_inventory.h"
 #include "world_rules/content/ftue_player_content.h"
@@ -273,6 +274,45 @@ TEST_F(CommanderOrdersTest, ALaunchedFleetComesHomeByItselfOnlyWithAReturnTrip) 
     const int roundTrip = pass([&] { return !m_game->Live().Galaxy()->GetFleet(returning); });
     ASSERT_LT(roundTrip, 600) << "the fleet never came home";
     EXPECT_GE(roundTrip, 2 * oneWay - 2) << "it went there first";
+    EXPECT_TRUE(commander->FleetId.IsNullOrEmpty());
+}
+
+TEST_F(CommanderOrdersTest, AFleetRecalledUnderWayFliesOnAndComesStraightHome) {
+    const auto& commander = m_player->Commanders.front();
+    // An asteroid, where it would mine had it not been recalled.
+    Ref<FTUESpaceNodeContent> asteroid;
+    for (const auto& node : m_player->HomeSpaceNode->Sector()->SpaceNodes) {
+        if (!asteroid && node->MiningActivity) asteroid = node;
+    }
+    ASSERT_TRUE(asteroid);
+    FleetOrders orders(m_game->Live(), PlayerId);
+    auto params = Make<FleetCreateParamsData>();
+    params->CommanderId = RuntimeEntityRef(EntityId(commander->Id));
+    params->Units = {{"ship_dominion_starfighter", 3}};
+    const String fleetId = orders.Launch(asteroid->Id.Str(), *params)->FleetId.ToString();
+    const auto fleet = m_game->Live().Galaxy()->GetFleet(fleetId);
+    m_game->Live().AdvanceClock(std::chrono::seconds(1));
+    m_game->Step();
+    ASSERT_EQ(fleet->Activity, FleetActivity::Moving);
+
+    orders.Recall(fleetId.Str());
+    orders.Recall(fleetId.Str());  // a second recall changes nothing
+    ASSERT_EQ(fleet->MoveOrders.size(), 2u);
+    EXPECT_EQ(fleet->MoveOrders.back()->Destination(), m_player->HomeSpaceNode);
+    // Where it flies, second by second, until it has landed.
+    std::vector<Ref<FTUESpaceNodeContent>> legs;
+    bool mined = false;
+    int seconds = 0;
+    for (; seconds < 1200 && m_game->Live().Galaxy()->GetFleet(fleetId); ++seconds) {
+        mined = mined || fleet->Activity == FleetActivity::Mining;
+        const auto destination = fleet->TravelInfo ? fleet->TravelInfo->Destination() : nullptr;
+        if (destination && (legs.empty() || legs.back() != destination)) legs.push_back(destination);
+        m_game->Live().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    }
+    EXPECT_LT(seconds, 1200) << "the recalled fleet never came home";
+    EXPECT_EQ(legs, (std::vector<Ref<FTUESpaceNodeContent>>{asteroid, m_player->HomeSpaceNode}));
+    EXPECT_FALSE(mined) << "it only passed through the asteroid";
     EXPECT_TRUE(commander->FleetId.IsNullOrEmpty());
 }
 

@@ -55,8 +55,8 @@ TEST_F(FakeFleetsTest, AFakeFleetFliesBetweenTwoPlanetsOfTheSectorUnderAFakeOwne
     EXPECT_EQ(fleet->Activity, FleetActivity::Moving) << "it sets off with the next step";
     ASSERT_TRUE(fleet->TravelInfo);
     const int64_t trip = fleet->TravelInfo->GetArrivalTime() - World().CurrentTime();
-    EXPECT_GT(trip, 500'000) << "a fake fleet stays in flight for minutes";
-    EXPECT_LT(trip, 700'000);
+    EXPECT_GT(trip, 800 * FakeFleets::TripSeconds) << "a fake fleet stays in flight for many minutes";
+    EXPECT_LT(trip, 1200 * FakeFleets::TripSeconds);
     EXPECT_NE(Create(FakeFleetPosition::AnyPlanet, FakeFleetPosition::AnyPlanet), owner) << "a new owner each time";
 }
 

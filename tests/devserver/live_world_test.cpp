@@ -182,7 +182,6 @@ TEST_F(LiveWorldTest, AFleetIsLaunchedTravelsAndArrivesAndOnlyItsOwnerOrdersIt) 
         }
         return false;
     })) << "the new fleet is pushed to its owner";
-    EXPECT_EQ(Order(owner, "PUT", "/fleet/recall/" + fleetId.Str()).Status, 400) << "it is under way";
 
     EXPECT_TRUE(StepUntil([&] { return fleet->StationedLocation() == target; }));
     EXPECT_EQ(fleet->Activity, FleetActivity::Mining) << "a fleet that arrives at an asteroid mines it";

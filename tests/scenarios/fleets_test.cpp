@@ -252,7 +252,7 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     Tap("MainHudCommanderDetails/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
     ASSERT_TRUE(Await([] { return IsIn("global", "GlobalCreateFleet"); })) << StateOf("global") << Log();
     ASSERT_TRUE(AwaitWidget(
-        "CreateFleetMenu/Card/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb"))
+        "CreateFleetMenu/CenterElement/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb"))
         << Log();
     SaveScreenshot("create_fleet_empty");
     const auto send = ModelAt<ModelBase>("AssignedUnits")->TryGetOwnActionContext("SendFleet");
@@ -266,20 +266,21 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
                                          if (name == TAFBrask::MsgGameEvent) events->push_back(args.at(0).ToString());
                                      }});
     for (int i = 0; i < 3; ++i)
-        Tap("CreateFleetMenu/Card/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb");
+        Tap("CreateFleetMenu/CenterElement/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/"
+            "btn_Plus_pfb");
     EXPECT_EQ(*events, std::vector<String>(3, "UnitAdded"));
     EXPECT_EQ(send->Context(), ActionContextValue::Valid);
     EXPECT_EQ(ModelAt<PrimitiveModel>("Fleet.Size")->AsInt(), 3) << "three fighters; the flagship takes no room";
     SaveScreenshot("create_fleet");
     // The rows' counts and buttons stand in columns, whatever the names' lengths.
     std::vector<float> columns;
-    for (const auto& row : UiDriver::Find("CreateFleetMenu/Card/Units")->Children()) {
+    for (const auto& row : UiDriver::Find("CreateFleetMenu/CenterElement/Units")->Children()) {
         if (!row->ActiveInHierarchy()) continue;
         columns.push_back(row->FindChild("AssignControls")->GetComponent<Engine::RectTransform>()->WorldCorners()[0].x);
     }
     ASSERT_GE(columns.size(), 2u);
     for (const float x : columns) EXPECT_FLOAT_EQ(x, columns.front());
-    Tap("CreateFleetMenu/Card/FleetStats/Buttons/btn_Deploy");
+    Tap("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
 
     // The fleet comes pushed, travels on the map and arrives.
@@ -672,10 +673,10 @@ TEST_F(Fleets, ASelectedFleetThatIsDestroyedGivesWayToTheNextOneSelected) {
     OpenDetails();
     Tap("MainHudCommanderDetails/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
     ASSERT_TRUE(AwaitWidget(
-        "CreateFleetMenu/Card/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb"))
+        "CreateFleetMenu/CenterElement/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb"))
         << Log();
-    Tap("CreateFleetMenu/Card/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb");
-    Tap("CreateFleetMenu/Card/FleetStats/Buttons/btn_Deploy");
+    Tap("CreateFleetMenu/CenterElement/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb");
+    Tap("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy");
     ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
     const std::string first = Slot(0)->FleetRef().EntityId().ToString().Str();
 

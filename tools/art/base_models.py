@@ -340,11 +340,31 @@ BUILDINGS = {
 }
 
 
-def ground():
-    """The plateau of the base: a raised shelf of rock with a road ring and scattered boulders."""
+# The ground of each kind of world a base may stand on: the plateau's rock and surface, and what grows or lies around
+# its rim. "plain" is the player's own base.
+BIOMES = {
+    "plain": {"rock": (0.34, 0.30, 0.28), "dust": (0.50, 0.42, 0.34), "boulders": 26},
+    "forest": {"rock": (0.26, 0.27, 0.24), "dust": (0.22, 0.36, 0.18), "boulders": 10, "trees": 70},
+    "ice": {"rock": (0.55, 0.62, 0.70), "dust": (0.86, 0.90, 0.95), "boulders": 8, "spikes": 40},
+    "desert": {"rock": (0.62, 0.42, 0.24), "dust": (0.82, 0.66, 0.42), "boulders": 6, "dunes": 18},
+    "rocky": {"rock": (0.28, 0.26, 0.26), "dust": (0.40, 0.37, 0.35), "boulders": 70},
+}
+
+
+def scatter(count, seed, inner, outer):
+    """Repeatable points on the rim: angle in radians, distance from the centre and a size from 1.5 to 5.5."""
+    for _ in range(count):
+        seed = (seed * 1103515245 + 12345) % 2**31
+        yield math.radians(seed % 360), inner + (seed >> 8) % (outer - inner), 1.5 + (seed >> 4) % 5, seed
+
+
+def ground(biome="plain"):
+    """The plateau of the base: a raised shelf of rock with a road ring, and the biome's rocks, trees, ice or dunes
+    around its rim."""
+    look = BIOMES[biome]
     model = Model()
-    rock = model.material("rock", (0.34, 0.30, 0.28), roughness=0.9, metallic=0.0)
-    dust = model.material("dust", (0.50, 0.42, 0.34), roughness=1.0, metallic=0.0)
+    rock = model.material("rock", look["rock"], roughness=0.9, metallic=0.0)
+    dust = model.material("dust", look["dust"], roughness=1.0, metallic=0.0)
     road = model.material("road", (0.20, 0.20, 0.22), roughness=0.8, metallic=0.1)
     lights = model.material("lights", (0.9, 0.9, 0.8), emissive=(0.8, 0.8, 0.7))
     model.prism(rock, (0, 0), 96, 4.0, 40, y0=-4.0, top_radius=92)
@@ -355,14 +375,27 @@ def ground():
     for i in range(7):
         a = math.radians(i * 360 / 7)
         model.box(road, (35 * math.cos(a), 35 * math.sin(a)), (3.0, 0.04, 3.0))
-    seed = 7
-    for i in range(26):
-        seed = (seed * 1103515245 + 12345) % 2**31
-        a = math.radians(seed % 360)
-        r = 60 + (seed >> 8) % 30
-        size = 1.5 + (seed >> 4) % 5
+    for a, r, size, seed in scatter(look["boulders"], 7, 60, 90):
         model.prism(rock, (r * math.cos(a), r * math.sin(a)), size, size * 0.9, 5, y0=-0.3, top_radius=size * 0.4,
                     turn=seed % 72)
+    if "trees" in look:
+        trunk = model.material("trunk", (0.30, 0.20, 0.12), roughness=0.9, metallic=0.0)
+        needles = model.material("needles", (0.10, 0.30, 0.14), roughness=0.9, metallic=0.0)
+        for a, r, size, seed in scatter(look["trees"], 11, 64, 90):
+            x, z = r * math.cos(a), r * math.sin(a)
+            model.prism(trunk, (x, z), 0.35, 1.5, 5)
+            model.prism(needles, (x, z), size * 0.6, size * 1.8, 7, y0=1.2, top_radius=0.0, turn=seed % 51)
+            model.prism(needles, (x, z), size * 0.45, size * 1.4, 7, y0=1.2 + size, top_radius=0.0)
+    if "spikes" in look:
+        ice = model.material("ice", (0.70, 0.88, 0.98), emissive=(0.05, 0.10, 0.14), roughness=0.2, metallic=0.1)
+        for a, r, size, seed in scatter(look["spikes"], 13, 62, 90):
+            model.prism(ice, (r * math.cos(a), r * math.sin(a)), size * 0.5, size * 2.2, 5, y0=-0.2,
+                        top_radius=0.0, turn=seed % 72)
+    if "dunes" in look:
+        sand = model.material("sand", (0.86, 0.70, 0.46), roughness=1.0, metallic=0.0)
+        for a, r, size, seed in scatter(look["dunes"], 17, 66, 88):
+            model.prism(sand, (r * math.cos(a), r * math.sin(a)), size * 2.4, size * 0.5, 9, y0=-0.1,
+                        top_radius=size * 0.8, turn=seed % 40)
     return model
 
 
@@ -400,6 +433,9 @@ def main(folder):
     folder = Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
     ground().write(folder / "base_ground.glb")
+    for biome in BIOMES:
+        if biome != "plain":
+            ground(biome).write(folder / f"base_ground_{biome}.glb")
     for side in PALETTES:
         for name, model in slot_models(side).items():
             model.write(folder / f"base_slot_{name}_{side}.glb")

@@ -98,8 +98,17 @@ void FleetOrders::Recall(const std::string& fleetId) {
         fleet->QueueRecall();
         return;
     }
+    // A fleet under way flies on to where it was sent and comes straight home from there.
+    if (fleet->Activity == FleetActivity::Moving) {
+        if (fleet->IsRecalled) return;
+        if (!m_player->HomeSpaceNode) throw RefusedOrder("The player has no home to come back to");
+        if (fleet->MoveOrders.size() > 1) fleet->MoveOrders.resize(1);
+        fleet->AddMoveOrder(m_player->HomeSpaceNode, true);
+        fleet->IsRecalled = true;
+        return;
+    }
     if (fleet->Activity != FleetActivity::Idle && fleet->Activity != FleetActivity::Mining) {
-        throw RefusedOrder("Only a fleet that is stationed or mining can be recalled");
+        throw RefusedOrder("Only a fleet that is stationed, mining or under way can be recalled");
     }
     fleet->RecallFleet();
 }

@@ -9,6 +9,7 @@
 #include "automation/helpers/sector_test_helper.h"
 #include "automation/taf_brask.h"
 #include "core/global.h"
+#include "engine/scene/scene.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "taf/taf.h"
@@ -124,13 +125,28 @@ String PerformanceTestHelper::GetPlayerBaseSceneName() {
 }
 
 void PerformanceTestHelper::ChangeBiomeScene(const String& sceneName) {
-    TAF::Call("enter the base of " + sceneName, [] {
-        if (const auto navigation = BraskTestHelper::Services()->TryGetServiceProvider<INavigationService>()) {
-            navigation->HandleNavigationRequest("enter_base");
-        }
-    });
-    BaseTestHelper::WaitForBaseView();
-    BraskTestHelper::WaitUntilCameraAnimation();
+    const auto putInPlace = [](const String& scene) {
+        TAF::Call("the base's scene in place of the player's", [scene] {
+            BraskTestHelper::Services()->GetProvider<IPlayerBaseUtilityService>()->SetSceneInPlaceOfBase(scene);
+        });
+    };
+    // Only while the base loads again: any later visit shows the player's own.
+    putInPlace(sceneName);
+    try {
+        TAF::Call("enter the base of " + sceneName, [] {
+            if (const auto navigation = BraskTestHelper::Services()->TryGetServiceProvider<INavigationService>()) {
+                navigation->HandleNavigationRequest("enter_base");
+            }
+        });
+        BaseTestHelper::WaitForBaseView();
+        TAF::PollUntil(sceneName + " is loaded",
+                       [sceneName] { return Engine::Scenes::Find(sceneName.View()) != nullptr; });
+        BraskTestHelper::WaitUntilCameraAnimation();
+    } catch (...) {
+        putInPlace({});
+        throw;
+    }
+    putInPlace({});
 }
 
 }  // namespace Brask::Automation

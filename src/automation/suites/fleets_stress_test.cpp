@@ -1,7 +1,9 @@
 #include "automation/suites/fleets_stress_test.h"
 
 #include <limits>
+#include <random>
 
+#include "automation/helpers/alliance_test_helper.h"
 #include "automation/helpers/base_test_helper.h"
 #include "automation/helpers/brask_test_helper.h"
 #include "automation/helpers/fake_fleet_collection.h"
@@ -10,7 +12,7 @@
 #include "automation/helpers/sector_test_helper.h"
 #include "automation/taf_brask.h"
 #include "boot/content/streamed_assets_pool.h"
-#include "contracts/services/i_local_player_service.h"
+#include "core/clock.h"
 #include "core/format.h"
 #include "foundation/entity/entity_manager.h"
 #include "processors/fleets/fleet_visibility_processors.h"
@@ -27,6 +29,8 @@ namespace {
 using Taf::TAF;
 
 constexpr const char* Faction = "Dominion";
+/// The user-name prefix of the players that the alliance test logs in.
+constexpr const char* AllianceUsernamePrefix = "TFX";
 constexpr int64_t CommandPoints = 1000;
 /// How long the sector stress test waits before it looks again once enough fleets fly.
 constexpr float StressPollSeconds = 5;
@@ -55,10 +59,7 @@ SectorCounts ReadSectorCounts() {
 }
 
 bool PlayerHasAlliance() {
-    // TODO(AllianceTestHelper): ask `PlayerAllianceExists`, which reads the same id.
-    return TAF::Call<bool>("whether the player has an alliance", [] {
-        return BraskTestHelper::Services()->GetProvider<ILocalPlayerService>()->IsInAlliance();
-    });
+    return TAF::Call<bool>("whether the player has an alliance", &AllianceTestHelper::PlayerAllianceExists);
 }
 
 void ForceFleetsToBelongLocalPlayerAlliance(bool force) {
@@ -195,14 +196,38 @@ void FleetsStressTest::VisibleAllianceFleets() {
     Opening();
     BraskTestHelper::EnsureItemCount(FleetTestHelper::CommandPointsItemName, CommandPoints);
     const String displayName = BraskTestHelper::GetUserDisplayName();
-    SectorTestHelper::EnterRandomFrontierSector();
-    TAFBrask::WaitUntilLoadingCompleted();
-    RecallOwnFleets();
-    // TODO(AllianceTestHelper): found an alliance of a random four-digit hexadecimal name, open the alliances from
-    // the HUD and send every commander; then four more players join it and send theirs, and the first leaves it and
-    // checks for leaked assets as `displayName`.
-    throw NotSupportedError("Alliance fleets need the alliance test helper, to found an alliance for " +
-                            displayName.Str());
+    const auto toFrontier = [] {
+        SectorTestHelper::EnterRandomFrontierSector();
+        TAFBrask::WaitUntilLoadingCompleted();
+        RecallOwnFleets();
+    };
+    toFrontier();
+    std::mt19937 random(static_cast<uint32_t>(Clock::UtcNow().Ticks()));
+    const String alliance = AllianceTestHelper::AllianceNameFromValue(random() & 0x7fffffffu);
+    AllianceTestHelper::OpenAllianceMenu();
+    AllianceTestHelper::LeaveAlliance();
+    AllianceTestHelper::CreateAlliance(alliance, AllianceTestHelper::Description);
+    TAFBrask::ClickButton("HudButton_Alliances");
+    FleetTestHelper::SendAllCommanders();
+
+    // Four more players join it and send their commanders out, so that the first sees fleets of its alliance.
+    for (int i = 0; i < 4; ++i) {
+        BraskTestHelper::LogoutAndLogin(BraskTestHelper::GenerateUserName(Format("TA{0}", i)), false, true, Faction,
+                                        AllianceUsernamePrefix);
+        BraskTestHelper::WaitUntilCameraAnimation();
+        GalaxyTestHelper::BackToGalaxyView();
+        TAFBrask::WaitForPanelLoaded("MainHudBottom");
+        toFrontier();
+        AllianceTestHelper::OpenCreateOrJoinCloseAllianceMenu(alliance);
+        FleetTestHelper::SendAllCommanders();
+    }
+
+    // Each login is back in the game once its base shows.
+    BraskTestHelper::LogoutAndLogin(displayName, false, true, Faction, AllianceUsernamePrefix);
+    BraskTestHelper::WaitUntilCameraAnimation();
+    AllianceTestHelper::OpenAllianceMenu();
+    AllianceTestHelper::LeaveAlliance();
+    BraskTestHelper::DetectAssetLeakage();
 }
 
 void FleetsStressTest::FleetFloodSectorStressTest() {
@@ -222,9 +247,8 @@ void FleetsStressTest::FleetFloodSectorStressTest() {
             if (PlayerHasAlliance() != settings.ExpectsAlliance()) {
                 BraskTestHelper::SetDebugText("CREATE/DISBAND ALLIANCE");
                 const bool expected = settings.ExpectsAlliance();
-                TAF::PollUntil(expected ? "the player has an alliance" : "the player has no alliance", [expected] {
-                    return BraskTestHelper::Services()->GetProvider<ILocalPlayerService>()->IsInAlliance() == expected;
-                });
+                TAF::PollUntil(expected ? "the player has an alliance" : "the player has no alliance",
+                               [expected] { return AllianceTestHelper::PlayerAllianceExists() == expected; });
                 BraskTestHelper::SetDebugText("");
             }
             const String sectorId = ActiveSectorId();

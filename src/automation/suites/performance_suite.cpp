@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "automation/helpers/alliance_test_helper.h"
 #include "automation/helpers/base_test_helper.h"
 #include "automation/helpers/brask_test_helper.h"
 #include "automation/helpers/fleet_test_helper.h"
@@ -249,6 +250,9 @@ void Performance::WaitForSectorAndMeasurePerformanceOnScroll() {
     TAFBrask::StartBothPerfMons("SectorScrolling_CustomPerf");
     String previous;
     for (const String& field : fields) {
+        // The field's object comes with the sector map's streamed objects, maybe a few frames after the entity.
+        TAF::PollUntil(field + " is in the scene",
+                       [field] { return SectorTestHelper::FindNodeTranform(field) != nullptr; });
         const float seconds = TAF::Call<float>("the camera towards " + field, [&] {
             const auto target = SectorTestHelper::FindNodeTranform(field);
             if (!target) throw Taf::TestFailedException("No scene object is named " + field.Str());
@@ -366,7 +370,8 @@ void Performance::UITest() {
         GalaxyTestHelper::BackToGalaxyView();
         FleetTestHelper::OpenCommanderDetails();
         FleetTestHelper::CloseCommanderDetails();
-        // TODO(AllianceTestHelper): open and close the alliance menu.
+        AllianceTestHelper::OpenAllianceMenu();
+        AllianceTestHelper::CloseAllianceMenu();
         MenuTesterHelper::TestTasksAndOperations();
         MenuTesterHelper::TestMail();
         MenuTesterHelper::TestBuffsList();

@@ -327,7 +327,8 @@ void FTUEFleet::Disband() {
 void FTUEFleet::OnResourcesAvailable() {
     const auto service = FtueService();
     const auto node = StationedLocation();
-    if (service && node && node->MiningActivity && CanMine()) {
+    // A fleet with orders beyond this node, as one recalled on its way here, only passes through.
+    if (service && node && node->MiningActivity && CanMine() && MoveOrders.empty()) {
         Activity = FleetActivity::Mining;
         Mining = Make<FTUEFleetMining>();
         Mining->CreateNew(service->CurrentTime(), *this, *node);

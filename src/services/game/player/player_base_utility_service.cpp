@@ -64,6 +64,7 @@ void PlayerBaseUtilityService::OnDispose() {
 }
 
 String PlayerBaseUtilityService::GetPlayerBaseScene() const {
+    if (!m_sceneInPlaceOfBase.IsNullOrEmpty()) return m_sceneInPlaceOfBase;
     const auto node = GetBaseSpaceNodeEntity();
     const auto scene = node ? node->Current<SceneData>() : nullptr;
     if (!scene) return "";

@@ -32,7 +32,11 @@ public:
     explicit PlayerBaseUtilityService(IServiceContext& services);
 
     // Where the base is.
+    /// The scene that the base loads: the one put in its place, else the player's own.
     String GetPlayerBaseScene() const;
+    /// A base scene that the base loads in place of the player's own until this is set back to null, as the
+    /// performance tests measure each kind of base. It must hold what every base scene does: the camera rig and slots.
+    void SetSceneInPlaceOfBase(const String& scene) { m_sceneInPlaceOfBase = scene; }
     Ref<RuntimeEntity> GetBaseSpaceNodeEntity() const;
     Ref<RuntimeEntity> GetBaseSectorNodeEntity() const;
     String GetBaseSpaceNodeTemplate() const;
@@ -163,6 +167,7 @@ private:
     Ref<IDefinitionDatabase> m_definitions;
     Ref<EntityCacheProcessor<BuildingInstanceData>> m_buildings;
     Ref<EntityCacheProcessor<BuildingSlotDefinitionData>> m_slots;
+    String m_sceneInPlaceOfBase;
 };
 
 /// The name that the service is registered under. It has this one implementation.
