@@ -88,8 +88,8 @@ public:
         AdjustForRemoval(m_nextIndex, m_endIndex, index);
         for (Cursor& cursor : m_suspended) AdjustForRemoval(cursor.Next, cursor.End, index);
     }
-    /// In constant time, at the cost of order. While walks are nested it keeps the order instead, which keeps every
-    /// cursor right.
+    /// In constant time, at the cost of order. While a `Walk` runs it keeps the order instead, which keeps the cursors
+    /// of the walks it may be nested in right.
     void RemoveAtBySwapBack(int index) {
         if (!m_suspended.empty()) return RemoveAt(index);
         [[maybe_unused]] const T removed = std::move((*this)[index]);
