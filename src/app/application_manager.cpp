@@ -98,7 +98,7 @@ void ApplicationManager::OnLateUpdateCallback() {
 void ApplicationManager::OnQuitCallback() {
     m_untilQuit.Clear();
     CatchAndLog("a quit handler", [this] { OnQuit.Raise(); });
-    for (const auto& executable : std::vector(m_executables.Items())) m_executables.Remove(executable);
+    for (const auto& executable : std::vector(m_executables.Data())) m_executables.Remove(executable);
     CrashSentinal::ClearSentinal();
 }
 

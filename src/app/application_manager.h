@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/collections/worry_free_list.h"
 #include "foundation/frame/i_application_manager.h"
-#include "foundation/reentrant_list.h"
 
 namespace Brask {
 
@@ -36,7 +36,7 @@ private:
     void OnPauseCallback(bool paused);
     bool IsRunningTasks() const;
 
-    ReentrantList<WeakRef<IExecutable>> m_executables;
+    WorryFreeList<WeakRef<IExecutable>> m_executables;
     Ref<ApplicationBehaviour> m_applicationBehaviour;
     Subscriptions m_untilQuit;
 };

@@ -44,6 +44,33 @@ TEST(WorryFreeListTest, AWalkSurvivesChanges) {
     }
 }
 
+TEST(WorryFreeListTest, WalksNestAndKeepTheirCursors) {
+    WorryFreeList<char> list({'a', 'b', 'c', 'd'});
+    std::string visited;
+    list.Walk([&](char item) {
+        visited += item;
+        if (item != 'b') return;
+        // A callee that raises the same list again, and changes it from inside the inner walk.
+        visited += '(';
+        list.Walk([&](char inner) {
+            visited += inner;
+            if (inner == 'a') list.RemoveBySwapBack('c');
+        });
+        visited += ')';
+    });
+    EXPECT_EQ(visited, "ab(abd)d");
+    EXPECT_THAT(list.Data(), ElementsAre('a', 'b', 'd'));
+
+    std::string appended;
+    list.Walk(
+        [&](char item) {
+            appended += item;
+            if (item == 'a') list.Add('x');
+        },
+        WorryFreeList<char>::Added::Visit);
+    EXPECT_EQ(appended, "abdx");
+}
+
 TEST(WorryFreeListTest, SortsAndSearches) {
     WorryFreeList<int> list({30, 10, 20});
     list.Sort();

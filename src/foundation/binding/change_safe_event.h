@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/delegate.h"
-#include "foundation/reentrant_list.h"
+#include "foundation/collections/worry_free_list.h"
 
 namespace Brask {
 
@@ -46,7 +46,7 @@ public:
     }
 
 private:
-    struct List : ReentrantList<Listener> {
+    struct List : WorryFreeList<Listener> {
         unsigned Raises = 0;
     };
 

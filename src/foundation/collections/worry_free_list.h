@@ -13,11 +13,15 @@ namespace Brask {
 ///     for (int i; list.NextIteration(i);) Use(list[i]);
 ///
 /// Each item that was there at the start, and is not removed before its turn, is visited once; items appended meanwhile
-/// are not. There is one cursor, so a nested walk ends the outer one (`ReentrantList` has no such limit).
+/// are not. There is one such cursor, so a walk of this kind started inside another ends the outer one. `Walk` has no
+/// such limit: each of its walks keeps a cursor of its own, so every list of callbacks, listeners and processors, whose
+/// callees may raise the same list again, is walked by it.
 template <class T>
 class WorryFreeList {
 public:
     static constexpr int DefaultCapacity = 8;
+    /// Whether a `Walk` goes on to items that were added after it began.
+    enum class Added { Skip, Visit };
 
     WorryFreeList() = default;
     explicit WorryFreeList(int capacity) { m_data.reserve(capacity); }
@@ -46,6 +50,21 @@ public:
     }
     void BreakIteration() { m_nextIndex = m_endIndex; }
 
+    /// Visits the items as a `StartIteration` walk does, but nests: a `Walk` started by a visit has a cursor of its
+    /// own, and once it ends this one goes on where it was. The visitor's argument is the list's own item: copy it
+    /// before doing anything that may change the list.
+    template <class Visitor>
+    void Walk(Visitor&& visit, Added added = Added::Skip) {
+        m_suspended.push_back({m_nextIndex, m_endIndex});
+        const Resume resume{*this};
+        StartIteration();
+        for (int index;;) {
+            if (added == Added::Visit) m_endIndex = Count();
+            if (!NextIteration(index)) break;
+            visit(m_data[index]);
+        }
+    }
+
     void Add(T item) {
         SetCapacity(Count() + 1);
         m_data.push_back(std::move(item));
@@ -57,10 +76,8 @@ public:
     /// A walk in progress meets the new item only if it lands between two items that are still to be visited.
     void Insert(int index, T item) {
         if (index < 0 || index > Count()) Detail::ThrowOutOfRange(index, m_data.size());
-        if (index < m_endIndex) {
-            if (index <= m_nextIndex) ++m_nextIndex;
-            ++m_endIndex;
-        }
+        AdjustForInsert(m_nextIndex, m_endIndex, index);
+        for (Cursor& cursor : m_suspended) AdjustForInsert(cursor.Next, cursor.End, index);
         SetCapacity(Count() + 1);
         m_data.insert(m_data.begin() + index, std::move(item));
     }
@@ -68,11 +85,13 @@ public:
     void RemoveAt(int index) {
         [[maybe_unused]] const T removed = std::move((*this)[index]);  // Released once the list is whole again.
         m_data.erase(m_data.begin() + index);
-        if (index < m_nextIndex) --m_nextIndex;
-        if (index < m_endIndex) --m_endIndex;
+        AdjustForRemoval(m_nextIndex, m_endIndex, index);
+        for (Cursor& cursor : m_suspended) AdjustForRemoval(cursor.Next, cursor.End, index);
     }
-    /// In constant time, at the cost of order.
+    /// In constant time, at the cost of order. While a `Walk` runs it keeps the order instead, which keeps the cursors
+    /// of the walks it may be nested in right.
     void RemoveAtBySwapBack(int index) {
+        if (!m_suspended.empty()) return RemoveAt(index);
         [[maybe_unused]] const T removed = std::move((*this)[index]);
         int hole = index;
         const bool isWalking = m_nextIndex != m_endIndex;
@@ -99,9 +118,10 @@ public:
         if (index >= 0) RemoveAtBySwapBack(index);
         return index >= 0;
     }
-    /// Ends a walk in progress.
+    /// Ends the walks in progress.
     void Clear() {
         m_nextIndex = m_endIndex = 0;
+        for (Cursor& cursor : m_suspended) cursor = {};
         m_data.clear();
     }
 
@@ -126,6 +146,31 @@ public:
     }
 
 private:
+    /// Where a walk that a nested `Walk` interrupted is to go on.
+    struct Cursor {
+        int Next = 0;
+        int End = 0;
+    };
+    struct Resume {
+        ~Resume() {
+            List.m_nextIndex = List.m_suspended.back().Next;
+            List.m_endIndex = List.m_suspended.back().End;
+            List.m_suspended.pop_back();
+        }
+        WorryFreeList& List;
+    };
+
+    static void AdjustForInsert(int& next, int& end, int index) {
+        if (index < end) {
+            if (index <= next) ++next;
+            ++end;
+        }
+    }
+    static void AdjustForRemoval(int& next, int& end, int index) {
+        if (index < next) --next;
+        if (index < end) --end;
+    }
+
     /// Moves an item into the hole, and gives the place of the hole that this leaves.
     int Fill(int hole, int from) {
         if (hole != from) m_data[hole] = std::move(m_data[from]);
@@ -135,6 +180,7 @@ private:
     std::vector<T> m_data;
     int m_nextIndex = 0;
     int m_endIndex = 0;
+    std::vector<Cursor> m_suspended;
 };
 
 }  // namespace Brask

@@ -154,12 +154,12 @@ void EntityManager::WatchEntity(const EntityId& id, WeakRef<IEntityListener> lis
 void EntityManager::UnwatchEntity(const EntityId& id, const WeakRef<IEntityListener>& listener) {
     if (id.IsEmpty()) throw ArgumentError("Trying to unwatch Entity Data Modified with an empty EntityId");
     const auto listeners = m_entityListeners.GetOrDefault(id);
-    if (listeners && listeners->Remove(listener) && listeners->IsEmpty()) m_entityListeners.Remove(id);
+    if (listeners && listeners->RemoveIfExists(listener) && listeners->IsEmpty()) m_entityListeners.Remove(id);
 }
 
 void EntityManager::UnwatchAllEntities(const WeakRef<IEntityListener>& listener) {
     for (const auto& [id, listeners] : m_entityListeners) {
-        if (listeners->Remove(listener) && listeners->IsEmpty()) m_entityListeners.Remove(id);
+        if (listeners->RemoveIfExists(listener) && listeners->IsEmpty()) m_entityListeners.Remove(id);
     }
 }
 
@@ -186,7 +186,7 @@ void EntityManager::RemoveProcessor(const Ref<DataProcessor>& processor) {
     // Off the lists first, so that it is not offered an entity that its own clean-up creates.
     m_processors.Remove(removed);
     m_updatedProcessors.Remove(removed);
-    if (!Contains(m_processors.Items(), removed) && FindRegistration(removed->Serial())) {
+    if (!Contains(m_processors.Data(), removed) && FindRegistration(removed->Serial())) {
         m_registrations[static_cast<size_t>(removed->Serial())] = {};
     }
     RemoveFirst(m_justAddedProcessors, removed);
@@ -422,7 +422,7 @@ void EntityManager::NotifyModified(const Ref<RuntimeEntity>& entity) {
 void EntityManager::NotifyDestroyed(const Ref<RuntimeEntity>& entity) {
     const auto listeners = m_entityListeners.GetOrDefault(entity->UniqueId());
     if (!listeners) return;
-    for (const auto& weak : std::vector(listeners->Items())) {
+    for (const auto& weak : std::vector(listeners->Data())) {
         if (const auto listener = weak.Lock()) {
             CallListener(listener, &IEntityListener::WatchedEntityDestroyed, entity);
         } else {

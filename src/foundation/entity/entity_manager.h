@@ -3,9 +3,9 @@
 #include <exception>
 #include <memory>
 
+#include "foundation/collections/worry_free_list.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/i_entity_manager.h"
-#include "foundation/reentrant_list.h"
 
 namespace Brask {
 
@@ -86,7 +86,7 @@ public:
     void AddProcessor(const Ref<DataProcessor>& processor);
     /// Clears it and cleans it up.
     void RemoveProcessor(const Ref<DataProcessor>& processor);
-    const std::vector<Ref<DataProcessor>>& Processors() const { return m_processors.Items(); }
+    const std::vector<Ref<DataProcessor>>& Processors() const { return m_processors.Data(); }
     /// The first registered processor that is a `T`, or null.
     template <class T>
     Ref<T> GetProcessor() const {
@@ -109,8 +109,8 @@ public:
     void OnEntityDataModified(RuntimeEntity& entity) override;
 
 private:
-    using ProcessorList = ReentrantList<Ref<DataProcessor>>;
-    using ListenerList = ReentrantList<WeakRef<IEntityListener>>;
+    using ProcessorList = WorryFreeList<Ref<DataProcessor>>;
+    using ListenerList = WorryFreeList<WeakRef<IEntityListener>>;
     using EntityHook = void (DataProcessor::*)(const Ref<RuntimeEntity>&);
 
     /// A registered processor, found by its serial from the entities that it holds.

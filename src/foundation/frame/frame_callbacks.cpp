@@ -1,11 +1,11 @@
 #include "foundation/frame/frame_callbacks.h"
 
 #include "core/engine_log.h"
-#include "foundation/reentrant_list.h"
+#include "foundation/collections/worry_free_list.h"
 
 namespace Brask {
 
-struct FrameCallbacks::List : ReentrantList<Action> {};
+struct FrameCallbacks::List : WorryFreeList<Action> {};
 
 FrameCallbacks::FrameCallbacks() : m_list(std::make_shared<List>()) {}
 
@@ -25,7 +25,7 @@ Action FrameCallbacks::Subscribe(Listener callback) {
 }
 
 int FrameCallbacks::Count() const {
-    return CountOf(m_list->Items());
+    return m_list->Count();
 }
 
 void FrameCallbacks::Run() {

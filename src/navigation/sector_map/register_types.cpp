@@ -1,14 +1,14 @@
 #include "navigation/sector_map/register_types.h"
 
 #include "core/type_registry.h"
+#include "navigation/alliance/alliance_states.h"
+#include "navigation/consumables/consumable_states.h"
+#include "navigation/data_reload/dynamic_data_reloader.h"
 #include "navigation/galaxy_map/galaxy_map_states.h"
-#include "navigation/misc/alliance_states.h"
-#include "navigation/misc/consumable_states.h"
-#include "navigation/misc/dynamic_data_reloader.h"
-#include "navigation/misc/panel_prefetch_behaviour.h"
-#include "navigation/misc/tutorial_state.h"
+#include "navigation/panel_prefetch/panel_prefetch_behaviour.h"
 #include "navigation/sector_map/sector_map_active_states.h"
 #include "navigation/sector_map/sector_map_states.h"
+#include "navigation/tutorial/tutorial_state.h"
 #include "navigation/unit_scenes/unit_scene_states.h"
 
 namespace Brask {

@@ -1,4 +1,4 @@
-#include "navigation/misc/consumable_states.h"
+#include "navigation/consumables/consumable_states.h"
 
 #include "components/definitions/shared.h"
 #include "components/messages/players.h"

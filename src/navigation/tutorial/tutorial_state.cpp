@@ -1,4 +1,4 @@
-#include "navigation/misc/tutorial_state.h"
+#include "navigation/tutorial/tutorial_state.h"
 
 #include "contracts/screens/i_watermark_controller.h"
 #include "contracts/services/i_local_player_service.h"

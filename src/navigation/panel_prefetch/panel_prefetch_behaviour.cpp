@@ -1,4 +1,4 @@
-#include "navigation/misc/panel_prefetch_behaviour.h"
+#include "navigation/panel_prefetch/panel_prefetch_behaviour.h"
 
 namespace Brask {
 

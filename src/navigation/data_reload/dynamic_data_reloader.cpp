@@ -1,4 +1,4 @@
-#include "navigation/misc/dynamic_data_reloader.h"
+#include "navigation/data_reload/dynamic_data_reloader.h"
 
 #include "boot/content/content_errors.h"
 #include "boot/content/packages/fetch_data_package_manifest_operation.h"

@@ -1,4 +1,4 @@
-#include "navigation/misc/alliance_states.h"
+#include "navigation/alliance/alliance_states.h"
 
 #include "components/messages/profiles.h"
 #include "contracts/services/i_local_player_service.h"
