@@ -465,9 +465,9 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetTakesAFleetSentOnItsOwn) {
     ASSERT_TRUE(isRally) << "the send panel says whether a rally is involved";
     EXPECT_FALSE(isRally->AsBool());
     const std::string plus =
-        "CreateFleetMenu/Card/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb";
+        "CreateFleetMenu/CenterElement/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb";
     for (int i = 0; i < 3; ++i) Tap(plus);
-    Tap("CreateFleetMenu/Card/FleetStats/Buttons/btn_Deploy");
+    Tap("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy");
     ASSERT_TRUE(Await([&] {
         const auto paths = m_server.RequestPaths();
         return std::ranges::any_of(paths, [&](const std::string& path) { return path.ends_with("/launch/" + node); });

@@ -324,12 +324,12 @@ TEST_F(FirstSession, TheAllysRallyTakesANewFleetAndItsDetailsFollow) {
     Tap("Line/NewFleetButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join New Fleet"); })) << StateOf("global") << Log();
     const char* fighter =
-        "CreateFleetMenu/Card/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb";
+        "CreateFleetMenu/CenterElement/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb";
     for (int i = 0; i < 3; ++i) Tap(fighter);
     const auto& rallies = ftue->Galaxy()->RallyList;
     ASSERT_EQ(rallies.size(), 1u);
     EXPECT_EQ(rallies.front()->Fleets.size(), 1u) << "the ally's fleet";
-    Tap("CreateFleetMenu/Card/FleetStats/Buttons/btn_Rally");
+    Tap("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Rally");
     EXPECT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
     EXPECT_TRUE(Await([&] { return rallies.front()->Fleets.size() == 2; })) << "the player's new fleet joined";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
