@@ -11,7 +11,7 @@
 - A go-to link's state path ("goto://base/DefaultBase/SelectedBuilding/buildingType=X") must name states of the
   graphs.
 - A navigation state class or a panel data provider that is registered must be named by the content, or, for a
-  provider that the code makes by its name, by the code.
+  provider that the code makes itself (by its name or by its class), by the code.
 
 What may stay so for a reason of its own is listed in ALLOWED with that reason. What is still to be wired is listed
 in UNWIRED, which only shrinks: a name there that the check no longer finds is a fault too, so that the list says what
@@ -263,7 +263,8 @@ def main():
     for name, (kind, at) in sorted(registered.items()):
         if kind == "type" and is_navigation_state(name) and name not in keys:
             fault(name, f"{at}: registers the navigation state {name}, which no content places")
-        if kind == "provider" and not re.search(rf"\b{name}\b", content) and f'"{name}"' not in code_text:
+        if (kind == "provider" and not re.search(rf"\b{name}\b", content) and f'"{name}"' not in code_text
+                and f"Make<{name}>" not in code_text):
             fault(name, f"{at}: registers the data provider {name}, which no content or code names")
     for name in sorted(UNWIRED - found):
         faults.append(f"{Path(__file__).name}: {name} is reached now; take it off the list of what is still unwired")
