@@ -257,8 +257,9 @@ def main():
         others = {transition for state in graph if state.graph not in {each.graph for each in placed}
                   for transition in state.transitions}
         if not any(name in state.reachable() for state in placed) and name not in others:
-            fault(f"{owner}:{name}", f"{at}: {owner} requests the transition \"{name}\", which no graph has while it is active in "
-                  + ", ".join(f'"{state.path()}"' for state in placed))
+            where_placed = ", ".join(f'"{state.path()}"' for state in placed)
+            fault(f"{owner}:{name}", f"{at}: {owner} requests the transition \"{name}\", which no graph has while it "
+                  f"is active in {where_placed}")
     code_text = "\n".join(text for _, text in code)
     for name, (kind, at) in sorted(registered.items()):
         if kind == "type" and is_navigation_state(name) and name not in keys:
