@@ -27,7 +27,7 @@ def main():
     if plain.returncode != 0:
         faults.append(f"the check fails on the sources as they are:\n{plain.stdout}")
     cases = [(f"void Planted() {{\n    {line}\n}}\n", expected) for line, expected in PLANTED.items()]
-    cases.append(("void GalaxyMapActiveDefaultNavState::OnEnter() {\n    DoTransition(\"enter_selected_building\");\n}\n",
+    cases.append(('void GalaxyMapActiveDefaultNavState::OnEnter() {\n    DoTransition("enter_selected_building");\n}\n',
                   PLANTED_IN_STATE))
     for source, expected in cases:
         with tempfile.TemporaryDirectory() as folder:
