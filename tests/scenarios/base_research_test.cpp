@@ -253,9 +253,20 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(HullPlating) + "/Label")->Text(), "Hull plating");
     Pass(1);
     SaveScreenshot("research_tree");
+    // Until a node is chosen, the details panel shows nothing of one, no level, time or price, but how to choose one.
+    const auto shown = [](const std::string& part) {
+        const auto object = Engine::SceneObject::Find("ResearchMenu/Card/Body/Details/" + part);
+        return object && object->ActiveInHierarchy();
+    };
+    for (const char* part : {"Level", "Time", "Buttons/InstantButton", "Buttons/UpgradeButton"}) {
+        EXPECT_FALSE(shown(std::string("DetailsBody/") + part)) << part;
+    }
+    EXPECT_TRUE(shown("ChooseNode"));
     Tap(HullPlating);
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
     EXPECT_TRUE(IsIn("base", "ResearchNodeView")) << StateOf("base");
+    EXPECT_TRUE(shown("DetailsBody/Buttons/InstantButton"));
+    EXPECT_FALSE(shown("ChooseNode"));
     // Its details say what the step gives and what finishing it at once costs, as the server charges it.
     EXPECT_THAT(ValueAt("ResearchItemDetails.BuffSet").Str(), testing::MatchesRegex(" --> .*[Hh]ull.*"));
     EXPECT_EQ(ValueAt("ResearchItemDetails.Instant.Cost"), "30");

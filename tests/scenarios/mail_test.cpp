@@ -6,6 +6,7 @@
 #include "devserver/game/mailboxes.h"
 #include "devserver/game_backend.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/rect_transform.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
@@ -82,7 +83,36 @@ protected:
         return Services().EntityManager()->GetEntity(EntityId(String(id)));
     }
     static String Text(std::string_view path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); }
+    /// Where a widget lies on the screen.
+    static Engine::Rect Area(std::string_view path) {
+        const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    }
 };
+
+TEST_F(MailScenario, AReportsToastLeavesTheOpenCommanderDetailsTitleInView) {
+    EnterTheGame();
+    ReadDialogues();
+    // The HUD's commander details, and the full card of a commander that its "Skills" opens: each has its title at
+    // its top.
+    constexpr const char* Details =
+        "CommandersStrip/Strip/Commanders/TAFSortedCommandersSlot_0/CommanderHud_pfb/"
+        "CommanderOpenDetailButton_VISBOUND";
+    ASSERT_TRUE(AwaitWidget(Details)) << Log();
+    Tap(Details);
+    ASSERT_TRUE(Await([] { return IsIn("global", "MainHud Commander Details"); })) << StateOf("global").Str();
+    ASSERT_TRUE(AwaitWidget("MainHudCommanderDetails/Header/CommanderCloseDetailButton_VISBOUND")) << Log();
+    SendReport(40);
+    ASSERT_TRUE(AwaitWidget("ToastMenu/Toast")) << Log();
+    Step(5);
+    SaveScreenshot("toast_over_commander_details");
+    const auto toast = Area("ToastMenu/Toast");
+    EXPECT_FALSE(toast.Overlaps(Area("MainHudCommanderDetails/Header")))
+        << "the toast reaches " << toast.Max().y << ", the title starts at "
+        << Area("MainHudCommanderDetails/Header").Min().y;
+    EXPECT_FALSE(toast.Overlaps(Area("Hud/TopBar"))) << "the toast lies over the HUD's top bar";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
 
 TEST_F(MailScenario, AReportRaisesItsToastOpensIsClaimedOnceAndIsDeleted) {
     EnterTheGame();

@@ -6,6 +6,7 @@
 #include "core/format.h"
 #include "devserver/dev_server.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/rect_transform.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/tree_model_collection.h"
@@ -187,6 +188,24 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
     };
     EXPECT_TRUE(Await([&] { return points("SoloContribution") == 100 && points("Contribution") == 100; }))
         << points("SoloContribution") << " " << points("Contribution") << "; " << Log();
+}
+
+TEST_F(Tasks, EachTabOfTheTasksMenuFitsItsNameOnOneLine) {
+    EnterBase();
+    Tap("TasksOperationsHUD/Background");
+    ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/SideTab/LeadershipEvents")) << Log();
+    Step(5);
+    SaveScreenshot("tasks_menu_tabs");
+    // Each name fits with a tenth of its room to spare: shaped for the pixels of another screen, a line a few points
+    // short of its room already wraps.
+    for (const char* tab :
+         {"Tasks", "Operations", "SpecialProjects", "ConflictEvents", "LeadershipEvents", "AllEvents"}) {
+        const auto label =
+            UiDriver::Find<Engine::CanvasText>(std::string("TasksOperationsMenu/SideTab/") + tab + "/Label");
+        const float room = label->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width;
+        EXPECT_LE(label->PreferredWidth(), room * 0.9f)
+            << tab << "'s \"" << label->Text() << "\" needs " << label->PreferredWidth() << " of " << room;
+    }
 }
 
 TEST_F(Tasks, TheHudsTasksEntryStepsAsideForTheMenuAndItsSpecialProjectWhosePrizeTiersOpenToTheirPrizes) {

@@ -5,10 +5,13 @@
   graph's `QueueTransition`, a button's navigation, a go-to link "goto://global/transition=NAME") must be a transition
   of some state graph of the content. The navigation manager logs a request that none takes, but only once a player
   has tapped it.
+- A navigation state's own `DoTransition` must be a transition that can be taken while that state is active: one of
+  the state that the content places it on, of the machines around that state, of the states inside it, or of another
+  graph (whose current state the request reaches as well).
 - A go-to link's state path ("goto://base/DefaultBase/SelectedBuilding/buildingType=X") must name states of the
   graphs.
 - A navigation state class or a panel data provider that is registered must be named by the content, or, for a
-  provider that the code makes by its name, by the code.
+  provider that the code makes itself (by its name or by its class), by the code.
 
 What may stay so for a reason of its own is listed in ALLOWED with that reason. What is still to be wired is listed
 in UNWIRED, which only shrinks: a name there that the check no longer finds is a fault too, so that the list says what
@@ -48,6 +51,9 @@ REGISTERED = re.compile(r'\b([A-Za-z_][A-Za-z0-9_]*)(?:\(\))?\s*(?:\.|::|->)\s*A
 CLASS = re.compile(r'\bclass\s+([A-Za-z_][A-Za-z0-9_]*)\s+(?:final\s+)?:\s*([^{;]+)\{')
 NAVIGATION_BASES = {"NavigationState", "HierarchicalNavigationState"}
 STATELY = ("StatelyState", "StatelyStateMachine")
+# A navigation state's own request, and the definition of the method that it is made in.
+OWN_REQUEST = re.compile(r'\bDoTransition\(\s*(?:String\()?\s*"(' + NAME + r')"')
+METHOD = re.compile(r'^[A-Za-z_][^\n;]*?\b([A-Za-z_][A-Za-z0-9_]*)::~?[A-Za-z_][A-Za-z0-9_]*\([^;{]*\{', re.M)
 LOADER = getattr(yaml, "CSafeLoader", yaml.SafeLoader)
 
 # What may stay unreached, with the reason.
@@ -62,6 +68,13 @@ ALLOWED = {
                                  "it, which a listener entered after them would cut off, as it takes the event",
     "WaitNavState": "a behaviour that any state may carry to move on after a fixed time; no screen of these graphs "
                     "moves on by itself",
+    # A state's own request that its graph does not take, as "class:transition".
+    "GalaxyMapActiveDefaultNavState:enter_fleet_inspection":
+        "no fleet can be selected on the galaxy map: its fleets are drawn without a collider, so a tap finds none, no "
+        "go-to link selects one there, and the sector's selection is cleared as the sector is left; a fleet is "
+        "inspected in its sector",
+    "PlayerBaseDefaultNavState:enter_fleet_inspection":
+        "the base shows no fleets, so none can be selected there; a fleet is inspected in its sector",
 }
 # Built, but not yet placed in a graph or panel, or requested where no graph has the transition: each is to be wired
 # so that a player reaches it, and then taken off.
@@ -104,6 +117,55 @@ def walk(node, visit, parent_key=None):
             walk(item, visit, parent_key)
 
 
+class GraphState:
+    """A state of a content graph: the transitions it holds, the classes it carries and where it lies."""
+
+    def __init__(self, name, parent, graph):
+        self.name, self.parent, self.graph = name, parent, graph
+        self.transitions, self.classes, self.children = set(), set(), []
+
+    def path(self):
+        return f"{self.parent.path()}/{self.name}" if self.parent else self.name
+
+    def reachable(self):
+        """The transitions that a request finds while this state, or one inside it, is active."""
+        names, state = set(), self
+        while state:
+            names |= state.transitions
+            state = state.parent
+        pending = list(self.children)
+        while pending:
+            child = pending.pop()
+            names |= child.transitions
+            pending += child.children
+        return names
+
+
+def graph_states(node, parent=None, graph=None, found=None):
+    """Every state of the content's graphs, each outermost machine being a graph of its own."""
+    found = [] if found is None else found
+    if isinstance(node, list):
+        for item in node:
+            graph_states(item, parent, graph, found)
+    elif isinstance(node, dict):
+        if any(component in node for component in STATELY) and "name" in node:
+            state = GraphState(node["name"], parent, graph)
+            state.graph = graph or state
+            state.classes = {key for key in node if isinstance(key, str)}
+            for component in (*STATELY, "StatelyFilteredTransition"):
+                for transition in (node.get(component) or {}).get("Transitions") or []:
+                    if isinstance(transition, dict) and transition.get("TransitionName"):
+                        state.transitions.add(transition["TransitionName"])
+            if parent:
+                parent.children.append(state)
+            found.append(state)
+            parent, graph = state, state.graph
+        for key, value in node.items():
+            if key != "name":
+                graph_states(value, parent, graph, found)
+    return found
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--extra-source", action="append", default=[])
@@ -111,6 +173,7 @@ def main():
 
     provided, states, keys, content_text = set(), set(), set(), []
     requested = {}
+    graph = []
 
     for path, text, documents in content_documents():
         content_text.append(text)
@@ -130,6 +193,7 @@ def main():
 
         for document in documents:
             walk(document, visit)
+            graph_states(document, found=graph)
     content = "\n".join(content_text)
 
     code = list(sources(arguments.extra_source))
@@ -148,8 +212,13 @@ def main():
         if name not in UNWIRED:
             faults.append(line)
 
-    registered, classes = {}, {}
+    registered, classes, own_requests = {}, {}, []
     for path, text in code:
+        methods = [(match.start(), match.group(1)) for match in METHOD.finditer(text)]
+        for match in OWN_REQUEST.finditer(text):
+            owners = [owner for start, owner in methods if start < match.start()]
+            if owners:
+                own_requests.append((owners[-1], match.group(1), where(path, text, match.start())))
         for pattern in LITERAL_REQUESTS:
             for match in pattern.finditer(text):
                 requested.setdefault(match.group(1), where(path, text, match.start()))
@@ -181,11 +250,22 @@ def main():
     for name, at in sorted(requested.items()):
         if name not in provided:
             fault(name, f"{at}: requests the transition \"{name}\", which no graph has")
+    for owner, name, at in own_requests:
+        placed = [state for state in graph if owner in state.classes]
+        if not placed or name not in provided:
+            continue
+        others = {transition for state in graph if state.graph not in {each.graph for each in placed}
+                  for transition in state.transitions}
+        if not any(name in state.reachable() for state in placed) and name not in others:
+            where_placed = ", ".join(f'"{state.path()}"' for state in placed)
+            fault(f"{owner}:{name}", f"{at}: {owner} requests the transition \"{name}\", which no graph has while it "
+                  f"is active in {where_placed}")
     code_text = "\n".join(text for _, text in code)
     for name, (kind, at) in sorted(registered.items()):
         if kind == "type" and is_navigation_state(name) and name not in keys:
             fault(name, f"{at}: registers the navigation state {name}, which no content places")
-        if kind == "provider" and not re.search(rf"\b{name}\b", content) and f'"{name}"' not in code_text:
+        if (kind == "provider" and not re.search(rf"\b{name}\b", content) and f'"{name}"' not in code_text
+                and f"Make<{name}>" not in code_text):
             fault(name, f"{at}: registers the data provider {name}, which no content or code names")
     for name in sorted(UNWIRED - found):
         faults.append(f"{Path(__file__).name}: {name} is reached now; take it off the list of what is still unwired")

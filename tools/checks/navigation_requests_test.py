@@ -11,6 +11,10 @@ PLANTED = {
     'state->DoTransition(String("enter_nowhere"));': 'requests the transition "enter_nowhere"',
     'return "goto://base/DefaultBase/NoSuchState/buildingType=Cantina";': 'walks through "NoSuchState"',
 }
+# A state's own request of a transition that only a graph which cannot be active then has: the base's, from the
+# galaxy map.
+PLANTED_IN_STATE = 'requests the transition "enter_selected_building", which no graph has while it is active in'
+
 
 
 def run(*arguments):
@@ -22,16 +26,19 @@ def main():
     plain = run()
     if plain.returncode != 0:
         faults.append(f"the check fails on the sources as they are:\n{plain.stdout}")
-    for line, expected in PLANTED.items():
+    cases = [(f"void Planted() {{\n    {line}\n}}\n", expected) for line, expected in PLANTED.items()]
+    cases.append(('void GalaxyMapActiveDefaultNavState::OnEnter() {\n    DoTransition("enter_selected_building");\n}\n',
+                  PLANTED_IN_STATE))
+    for source, expected in cases:
         with tempfile.TemporaryDirectory() as folder:
             planted = Path(folder) / "planted.cpp"
-            planted.write_text(f"void Planted() {{\n    {line}\n}}\n", encoding="utf-8")
+            planted.write_text(source, encoding="utf-8")
             result = run("--extra-source", str(planted))
         if result.returncode == 0 or f"planted.cpp:2: " not in result.stdout or expected not in result.stdout:
-            faults.append(f"a planted {line!r} is not found:\n{result.stdout}")
+            faults.append(f"a planted {source!r} is not found:\n{result.stdout}")
     for fault in faults:
         print(fault)
-    print(f"{len(faults)} planted faults went unseen" if faults else f"All {len(PLANTED)} planted faults are found.")
+    print(f"{len(faults)} planted faults went unseen" if faults else f"All {len(cases)} planted faults are found.")
     return 1 if faults else 0
 
 
