@@ -14,6 +14,8 @@
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "tessel/settings.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask {
 namespace {
@@ -23,6 +25,8 @@ namespace {
 class GoToLinks : public GameScenario {
 protected:
     static constexpr const char* PinnedGoto = "PinnedTaskHud/PinnedTask/Card/Running/GotoButton";
+    static constexpr const char* TaskGoto =
+        "TasksOperationsMenu/Body/List/Events/Rows/TaskRow(Clone)/Actions/GotoButton";
 
     void EnterBase() {
         Start(Engine::DisplayMode::Offscreen);
@@ -39,9 +43,9 @@ protected:
     static std::string Where() { return StateOf("base").Str() + " / " + StateOf("global").Str(); }
 };
 
-// The first task asks for the shipyard's upgrade: its go-to button opens that upgrade from the galaxy map and from a
-// sector as it does over the base, with the shipyard selected on the way.
-TEST_F(GoToLinks, APinnedTasksGoToOpensTheShipyardsUpgradeFromTheGalaxyMapAndFromASector) {
+// The first task asks for the shipyard's upgrade, and the pinned task shows only over the base: from the galaxy map and
+// from a sector the tasks menu's go-to button opens that upgrade, with the shipyard selected on the way.
+TEST_F(GoToLinks, ATasksGoToInTheTasksMenuOpensTheShipyardsUpgradeFromTheGalaxyMapAndFromASector) {
     EnterBase();
     ASSERT_TRUE(AwaitWidget(PinnedGoto)) << Log();
     ASSERT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_01_shipyard");
@@ -59,9 +63,12 @@ TEST_F(GoToLinks, APinnedTasksGoToOpensTheShipyardsUpgradeFromTheGalaxyMapAndFro
         Tap(origin.ModeButton);
         ASSERT_TRUE(Await([&] { return IsIn("base", origin.Screen); })) << Where() << Log();
         ReadGuidance();
-        Tap(PinnedGoto);
+        Tap("TasksOperationsHUD/Background");
+        Tap("TasksOperationsMenu/Body/Landing/TasksTile");
+        Tap(TaskGoto);
         ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Where() << Log();
         EXPECT_EQ(Selected(), shipyard);
+        EXPECT_TRUE(IsIn("global", "Closed")) << Where();
         SaveScreenshot(Format("goto_upgrade_from_{0}", origin.Screen));
 
         Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
@@ -72,9 +79,9 @@ TEST_F(GoToLinks, APinnedTasksGoToOpensTheShipyardsUpgradeFromTheGalaxyMapAndFro
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
-// An interstitial of the promotion engine that leads to the player's home planet: shown as the galaxy map comes, its
-// button enters the home sector, goes down from the overview to the map and inspects the planet.
-TEST_F(GoToLinks, AnInterstitialsLinkToThePlayersHomePlanetInspectsItFromTheGalaxyMap) {
+// An interstitial of the promotion engine that leads to the player's home planet: shown as the base comes, its button
+// enters the home sector, goes down from the overview to the map and inspects the planet.
+TEST_F(GoToLinks, AnInterstitialsLinkToThePlayersHomePlanetInspectsItFromTheBase) {
     const auto shipped = Tessel::Settings::Current();
     const Path content = m_folder.Root() / "tessel";
     std::filesystem::copy(shipped.ContentFolder, content);
@@ -103,6 +110,8 @@ TEST_F(GoToLinks, AnInterstitialsLinkToThePlayersHomePlanetInspectsItFromTheGala
                                                              .Str()}}})}}}}})},
     }});
     WriteFile(content / "promotions.json", PrintJson(promotions));
+    Tap("MainHudBottom/Modes/NavButton_Galaxy");
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << Where() << Log();
 
     // Promotions are for players whose headquarters stand at level 2; the engine is asked again once they do.
     const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
@@ -126,15 +135,15 @@ TEST_F(GoToLinks, AnInterstitialsLinkToThePlayersHomePlanetInspectsItFromTheGala
     const auto interstitials = Services().GetProvider<InterstitialService>();
     ASSERT_TRUE(Await([&] { return interstitials->ShouldShowInterstitial(); })) << Log();
 
-    Tap("MainHudBottom/Modes/NavButton_Galaxy");
+    Tap("MainHudBottom/Modes/NavButton_Base");
     ASSERT_TRUE(Await([] { return IsIn("global", "Interstitial"); })) << Where() << Log();
-    ASSERT_TRUE(IsIn("base", "GalaxyDefault")) << Where();
+    ASSERT_TRUE(IsIn("base", "DefaultBase")) << Where();
     Tap("InterstitialMenu/Card/Buttons/GotoButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView"); })) << Where() << Log();
     EXPECT_EQ(Selected(), planet);
     EXPECT_TRUE(IsIn("global", "Closed")) << Where();
     ASSERT_TRUE(AwaitWidget("POIInspectMenu/Panel/ResidentsButton")) << Log();
-    SaveScreenshot("goto_home_planet_from_galaxy");
+    SaveScreenshot("goto_home_planet_from_base");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
