@@ -25,6 +25,7 @@ namespace {
 class GoToLinks : public GameScenario {
 protected:
     static constexpr const char* PinnedGoto = "PinnedTaskHud/PinnedTask/Card/Running/GotoButton";
+    static constexpr const char* UpgradeClose = "BuildingUpgradeMenu/BuildingInfoPanel/HeaderBar/CloseButton/btn_Close";
     static constexpr const char* TaskGoto =
         "TasksOperationsMenu/Body/List/Events/Rows/TaskRow(Clone)/Actions/GotoButton";
 
@@ -69,9 +70,11 @@ TEST_F(GoToLinks, ATasksGoToInTheTasksMenuOpensTheShipyardsUpgradeFromTheGalaxyM
         ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Where() << Log();
         EXPECT_EQ(Selected(), shipyard);
         EXPECT_TRUE(IsIn("global", "Closed")) << Where();
+        ASSERT_TRUE(AwaitWidget(UpgradeClose)) << Log();
+        Step(30);
         SaveScreenshot(Format("goto_upgrade_from_{0}", origin.Screen));
 
-        Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+        Tap(UpgradeClose);
         ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Where();
         Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Where();
