@@ -1,0 +1,154 @@
+#include "contracts/services/i_local_player_service.h"
+#include "core/files.h"
+#include "core/format.h"
+#include "core/json.h"
+#include "devserver/game_backend.h"
+#include "foundation/entity/runtime_entity.h"
+#include "foundation/service_context.h"
+#include "screens/tasks/pinned_task_data_provider.h"
+#include "screens/tasks/task_card_model.h"
+#include "services/commerce/interstitial_service.h"
+#include "services/game/player/player_base_utility_service.h"
+#include "services/game/world/entity_selection_service.h"
+#include "states/links/brask_goto_link_utils.h"
+#include "states/navigation/i_navigation_service.h"
+#include "support/game/game_scenario.h"
+#include "tessel/settings.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_player_content.h"
+
+namespace Brask {
+namespace {
+
+/// Go-to links that a player follows from another screen than the one that they lead to: the link first enters its
+/// screen, and then walks on from there to the state it names.
+class GoToLinks : public GameScenario {
+protected:
+    static constexpr const char* PinnedGoto = "PinnedTaskHud/PinnedTask/Card/Running/GotoButton";
+    static constexpr const char* UpgradeClose = "BuildingUpgradeMenu/BuildingInfoPanel/HeaderBar/CloseButton/btn_Close";
+    static constexpr const char* TaskGoto =
+        "TasksOperationsMenu/Body/List/Events/Rows/TaskRow(Clone)/Actions/GotoButton";
+
+    void EnterBase() {
+        Start(Engine::DisplayMode::Offscreen);
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        CreatePlayerInCode("Kestrel", "Dominion");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+        ReadGuidance();
+    }
+    static Ref<PinnedTaskDataProvider> Pinned() {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<PinnedTaskDataProvider>();
+    }
+    static Ref<RuntimeEntity> Selected() { return Services().GetProvider<IEntitySelectionService>()->SelectedEntity(); }
+    static std::string Where() { return StateOf("base").Str() + " / " + StateOf("global").Str(); }
+};
+
+// The first task asks for the shipyard's upgrade, and the pinned task shows only over the base: from the galaxy map and
+// from a sector the tasks menu's go-to button opens that upgrade, with the shipyard selected on the way.
+TEST_F(GoToLinks, ATasksGoToInTheTasksMenuOpensTheShipyardsUpgradeFromTheGalaxyMapAndFromASector) {
+    EnterBase();
+    ASSERT_TRUE(AwaitWidget(PinnedGoto)) << Log();
+    ASSERT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_01_shipyard");
+    const auto shipyard =
+        Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingByType(BuildingType::Shipyard);
+    ASSERT_TRUE(shipyard);
+
+    struct Origin {
+        const char* ModeButton;
+        const char* Screen;
+    };
+    for (const Origin& origin : {Origin{"MainHudBottom/Modes/NavButton_Galaxy", "GalaxyDefault"},
+                                 Origin{"MainHudBottom/Modes/NavButton_Sector", "DefaultSectorOverview"}}) {
+        SCOPED_TRACE(origin.Screen);
+        Tap(origin.ModeButton);
+        ASSERT_TRUE(Await([&] { return IsIn("base", origin.Screen); })) << Where() << Log();
+        ReadGuidance();
+        Tap("TasksOperationsHUD/Background");
+        Tap("TasksOperationsMenu/Body/Landing/TasksTile");
+        Tap(TaskGoto);
+        ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Where() << Log();
+        EXPECT_EQ(Selected(), shipyard);
+        EXPECT_TRUE(IsIn("global", "Closed")) << Where();
+        ASSERT_TRUE(AwaitWidget(UpgradeClose)) << Log();
+        Step(30);
+        SaveScreenshot(Format("goto_upgrade_from_{0}", origin.Screen));
+
+        Tap(UpgradeClose);
+        ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Where();
+        Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Where();
+    }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// An interstitial of the promotion engine that leads to the player's home planet: shown as the base comes, its button
+// enters the home sector, goes down from the overview to the map and inspects the planet.
+TEST_F(GoToLinks, AnInterstitialsLinkToThePlayersHomePlanetInspectsItFromTheBase) {
+    const auto shipped = Tessel::Settings::Current();
+    const Path content = m_folder.Root() / "tessel";
+    std::filesystem::copy(shipped.ContentFolder, content);
+    auto settings = shipped;
+    settings.ContentFolder = content;
+    Tessel::Settings::Set(settings);
+    const std::shared_ptr<void> restore(nullptr, [shipped](void*) { Tessel::Settings::Set(shipped); });
+
+    EnterBase();
+    const auto planet = Services().GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity();
+    const auto sector = Services().GetProvider<IPlayerBaseUtilityService>()->GetBaseSectorNodeEntity();
+    ASSERT_TRUE(planet && sector) << Log();
+    // The engine reads its promotions whenever it is asked, so the link can name the planet of this player.
+    Json promotions = ParseJson(ReadTextFile(content / "promotions.json"));
+    promotions["triggers"]["interstitials"] = Json::array({{
+        {"actionid", "home_week"},
+        {"type", "message"},
+        {"subtype", "FREEFORM"},
+        {"braskItems",
+         Json::array({{{"interstitialItem",
+                        {{"items", Json::array({{{"title", "txt_promo_supply_week_title"},
+                                                 {"subTitle", "txt_promo_supply_week_body"},
+                                                 {"buttonText", "txt_promo_supply_week_button"},
+                                                 {"url", BraskGotoLinkUtils::GetGotoSpaceNodeLink(
+                                                             sector->UniqueId().Id(), planet->UniqueId().Id())
+                                                             .Str()}}})}}}}})},
+    }});
+    WriteFile(content / "promotions.json", PrintJson(promotions));
+    Tap("MainHudBottom/Modes/NavButton_Galaxy");
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << Where() << Log();
+
+    // Promotions are for players whose headquarters stand at level 2; the engine is asked again once they do.
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    std::string headquarters;
+    int32_t slot = 0;
+    m_server.Invoke([&] {
+        for (const auto& building : m_server.Game().Live().FindPlayer(player)->Buildings) {
+            if (building->Template != "bld_dominion_headquarters") continue;
+            building->Level = 2;
+            headquarters = building->Id.Str();
+            slot = building->SlotId;
+        }
+    });
+    ASSERT_FALSE(headquarters.empty());
+    m_server.Push(player,
+                  {{"BuildingUpdate",
+                    {{"message_template", {{"identifier", headquarters}, {"template", "bld_dominion_headquarters"}}},
+                     {"owner", player},
+                     {"slot_id", slot},
+                     {"level", 2}}}});
+    const auto interstitials = Services().GetProvider<InterstitialService>();
+    ASSERT_TRUE(Await([&] { return interstitials->ShouldShowInterstitial(); })) << Log();
+
+    Tap("MainHudBottom/Modes/NavButton_Base");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Interstitial"); })) << Where() << Log();
+    ASSERT_TRUE(IsIn("base", "DefaultBase")) << Where();
+    Tap("InterstitialMenu/Card/Buttons/GotoButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView"); })) << Where() << Log();
+    EXPECT_EQ(Selected(), planet);
+    EXPECT_TRUE(IsIn("global", "Closed")) << Where();
+    ASSERT_TRUE(AwaitWidget("POIInspectMenu/Panel/ResidentsButton")) << Log();
+    SaveScreenshot("goto_home_planet_from_base");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+}  // namespace
+}  // namespace Brask
