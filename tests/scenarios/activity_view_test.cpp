@@ -16,6 +16,8 @@
 #include "engine/canvas/graphic.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/primitive_models.h"
@@ -29,6 +31,7 @@
 #include "services/game/world/entity_selection_service.h"
 #include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
+#include "world/fleets/activity_view_effects.h"
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_player_content.h"
@@ -146,6 +149,11 @@ protected:
     /// Inspects another node first, then the held one, whose activity view Watch must open.
     void OpenActivityView() {
         EnterSector();
+        WatchNode();
+    }
+
+    /// In the sector: inspects another node first, then the node, and watches it.
+    void WatchNode() {
         const auto selection = Services().GetProvider<IEntitySelectionService>();
         const std::string earlier = OtherNode();
         ASSERT_FALSE(earlier.empty());
@@ -196,6 +204,32 @@ protected:
         ASSERT_TRUE(RunWorldUntil([&] { return Entity(m_node)->ContainsData<CombatRoundSummaryData>(); }, 600))
             << Log();
         ASSERT_TRUE(Await([] { return Model<BoolModel>("ActivityView.Combat.Exists")->AsBool(); })) << Log();
+    }
+
+    /// The player's fleet mines an asteroid of the home sector, as the node's summary says.
+    void MineAnAsteroid() {
+        std::tie(m_node, m_sector) = OnServer([&](DevServer::GameBackend& game) {
+            const auto home = game.Live().FindPlayer(PlayerId())->HomeSpaceNode;
+            // The asteroids come after the planets.
+            return std::pair{home->Sector()->SpaceNodes.back()->Id.Str(), home->Sector()->Id.Str()};
+        });
+        EnterSector();
+        const std::string commander = OnServer([&](DevServer::GameBackend& game) {
+            return game.Live().FindPlayer(PlayerId())->Commanders.at(0)->Id.Str();
+        });
+        Ref<FleetOperationsResultData> launched;
+        Services().GetProvider<IFleetRequestsService>()->CreateFleet(
+            Services(), EntityId(String(m_node)), EntityId(String(commander)), {{"ship_dominion_starfighter", 4}},
+            false, [&](const Ref<FleetOperationsResultData>& result) { launched = result; });
+        ASSERT_TRUE(Await([&] { return launched != nullptr; })) << Log();
+        ASSERT_EQ(launched->Outcome, FleetOperationsResultStatus::Success);
+        ASSERT_TRUE(RunWorldUntil(
+            [&] {
+                const auto summary = Entity(m_node)->Current<SpaceNodeSummaryData>();
+                return summary && summary->MiningActive;
+            },
+            600))
+            << Log();
     }
 
     /// Each pair of the activity view's boxes and buttons that are shown where one lies over the other, or over a
@@ -348,6 +382,41 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
         EXPECT_EQ(cinematics->SceneCountForCinematic(name), 0) << name;
     }
     EXPECT_FALSE(cinematics->IsCinematicPlaying());
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(ActivityView, AMinedAsteroidShowsTheMinersBeamsAndTheOreDrawnIntoThem) {
+    EnterGame();
+    MineAnAsteroid();
+    WatchNode();
+    ASSERT_TRUE(Await([] { return Scenes::Find("Panorama_Main") && !Scenes::Find("Panorama_Pano_Setup_Lightweight"); }))
+        << Log();
+    const auto beams = [] { return Scenes::FindComponents<MiningRaycaster>(); };
+    ASSERT_TRUE(Await([&] { return !beams().empty(); })) << "the mining panorama shows the miners; " << Log();
+    Pass(2);
+    for (const auto& beam : beams()) {
+        const auto& points = beam->LaserBeam->Positions();
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_LT(glm::length(points[0] - beam->GetTransform()->Position()), 0.01f)
+            << "the beam leaves the miner's bow";
+        // A rock of the asteroid lies within a few units of the node's place in the panorama.
+        const auto asteroid = Engine::SceneObject::Find("PanoramaRig/AsteroidPlace")->GetTransform()->Position();
+        EXPECT_LT(glm::length(points[1] - asteroid), 6.0f) << "and ends on the rock it mines";
+        EXPECT_LT(glm::length(beam->ImpactEffect->GetTransform()->Position() - points[1]), 0.01f)
+            << "where the impact shows";
+    }
+    for (const auto& attractor : Scenes::FindComponents<ParticleAttractor>()) {
+        const auto& effect = attractor->AttractedParticleSystem;
+        ASSERT_GT(effect->ParticleCount(), 0) << "ore comes loose where the beam hits";
+        std::vector<Engine::Particle> particles(static_cast<size_t>(effect->ParticleCount()));
+        effect->GetParticles(particles);
+        const Vector3 hold = attractor->Target->Position();
+        const auto inbound = std::ranges::count_if(particles, [&](const Engine::Particle& particle) {
+            return glm::dot(particle.Velocity, hold - particle.Position) > 0;
+        });
+        EXPECT_GT(inbound * 2, std::ssize(particles)) << "most of it heads for the miner's hold";
+    }
+    SaveScreenshot("activity_view_mining");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

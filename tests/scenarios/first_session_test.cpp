@@ -11,12 +11,17 @@
 #include "contracts/screens/i_hud_element_control.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/world/camera_data.h"
+#include "contracts/world/camera_modes.h"
+#include "contracts/world/i_game_camera.h"
 #include "core/format.h"
+#include "engine/canvas/canvas_group.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/video/video_player.h"
 #include "first_session/ftue_service.h"
 #include "first_session/script/ftue_trigger_helpers.h"
+#include "first_session/script/hyperspace_effect_controller.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
@@ -353,6 +358,42 @@ TEST_F(FirstSession, TheFirstBattleIsToldInTheActivityViewOfItsPlanet) {
                                 << "; " << Log();
     Step(20);
     SaveScreenshot("first_battle");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(FirstSession, TheViewJumpsToTheRaidersPlanetBeforeItIsWatched) {
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    Ref<HyperspaceEffectController> jump;
+    for (int round = 0; round < 20 && !jump; ++round) {
+        (void)Await([&] {
+            jump = Engine::Scenes::FindComponent<HyperspaceEffectController>();
+            return jump || CanSee(DialogueNext);
+        });
+        if (!jump && CanSee(DialogueNext)) Tap(DialogueNext);
+    }
+    ASSERT_TRUE(jump) << "at " << CurrentTask().Str() << "; " << Log();
+    // The HUD and the UI in the world are faded out and let touches through while the camera jumps.
+    const auto hud = Engine::SceneObject::Find("UIRoot/HudLayer")->GetComponent<Engine::CanvasGroup>();
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->Alpha(), 0);
+    EXPECT_FALSE(hud->BlocksRaycasts());
+    EXPECT_TRUE(Engine::SceneObject::Find("UIRoot/WorldLayer")->GetComponent<Engine::CanvasGroup>());
+    const auto camera = IGameCamera::Active()->GetTouchCamera();
+    const float usual = camera->Settings()->Fov;
+    const auto fov = [&] { return camera->CurrentCameraMode()->CurrentData().Fov; };
+    ASSERT_TRUE(Await([&] { return fov() > usual + 20; })) << "the cut is wide: " << fov() << "; " << Log();
+    EXPECT_NE(jump->CamPos, Vector3(0)) << "the script told it the planet's place";
+    EXPECT_LT(glm::length(camera->CurrentCameraMode()->CurrentData().LookAt - jump->CamPos), 1.0f)
+        << "the camera looks at the planet";
+    SaveScreenshot("hyperspace_jump");
+    ASSERT_TRUE(Await([&] { return jump->IsDestroyed(); })) << "the effect removes itself; " << Log();
+    EXPECT_NEAR(fov(), usual, 0.5f) << "the camera settles back";
+    EXPECT_FALSE(Engine::SceneObject::Find("UIRoot/HudLayer")->GetComponent<Engine::CanvasGroup>())
+        << "the HUD is back as it was";
+    ASSERT_TRUE(AwaitLong([] { return Services().TryGetServiceProvider<IActivityViewService>() != nullptr; }))
+        << "the planet is watched next; " << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -1,11 +1,15 @@
 #include "first_session/script/hyperspace_effect_controller.h"
 
+#include "contracts/ui/ui_layer_types.h"
 #include "contracts/world/camera_data.h"
 #include "contracts/world/camera_modes.h"
 #include "contracts/world/camera_position_types.h"
 #include "contracts/world/i_game_camera.h"
+#include "core/enum.h"
 #include "core/error.h"
 #include "core/fields.h"
+#include "core/format.h"
+#include "engine/canvas/canvas_group.h"
 #include "engine/scene/engine_object.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
@@ -33,6 +37,14 @@ CameraPositionData FromCurrent(const ITouchCamera& camera) {
     return target;
 }
 
+/// A group that hides the layer of that id, on the layer's own object.
+Ref<Engine::CanvasGroup> HidingGroup(UILayerId layer) {
+    const String name = EnumName(layer);
+    const auto object = Engine::SceneObject::Find(Format("UIRoot/{0}", name).View());
+    if (!object) throw InvalidOperationError(Format("The hyperspace effect needs the UI's \"{0}\"", name).Str());
+    return object->AddComponent<Engine::CanvasGroup>();
+}
+
 /// Counts a delay down; true on the frame on which it runs out.
 bool RunsOut(float& delay) {
     if (delay <= 0) return false;
@@ -51,11 +63,13 @@ void HyperspaceEffectController::Describe(Fields<HyperspaceEffectController>& fi
 }
 
 void HyperspaceEffectController::OnStart() {
-    m_uiCamera = Engine::SceneObject::Find("UICamera");
-    m_inWorldUiCamera = Engine::SceneObject::Find("InWorldUICamera");
-    if (!m_uiCamera || !m_inWorldUiCamera)
-        throw InvalidOperationError("The hyperspace effect needs the scene's \"UICamera\" and \"InWorldUICamera\"");
-    ShowUICameras(false);
+    m_hudGroup = HidingGroup(UILayerId::HudLayer);
+    m_inWorldGroup = HidingGroup(UILayerId::WorldLayer);
+    ShowUI(false);
+}
+
+void HyperspaceEffectController::OnDestroy() {
+    ShowUI(true);
 }
 
 void HyperspaceEffectController::OnFrame() {
@@ -67,7 +81,7 @@ void HyperspaceEffectController::OnFrame() {
         camera->AnimateTo(target, CameraModes::UserControlled, ZoomInTime, [self] {
             const auto effect = self.Lock();
             if (!effect || effect->IsDestroyed()) return;
-            effect->ShowUICameras(true);
+            effect->ShowUI(true);
             Engine::DestroyNow(effect->GetSceneObject());
         });
     }
@@ -80,9 +94,18 @@ void HyperspaceEffectController::OnFrame() {
     }
 }
 
-void HyperspaceEffectController::ShowUICameras(bool show) {
-    if (m_uiCamera) m_uiCamera->SetActive(show);
-    if (m_inWorldUiCamera) m_inWorldUiCamera->SetActive(show);
+void HyperspaceEffectController::ShowUI(bool show) {
+    for (auto* group : {&m_hudGroup, &m_inWorldGroup}) {
+        if (!*group) continue;
+        if (show) {
+            const auto hiding = std::exchange(*group, nullptr);
+            if (!hiding->IsDestroyed()) Engine::DestroyNow(hiding);
+        } else {
+            (*group)->SetAlpha(0);
+            (*group)->SetInteractable(false);
+            (*group)->SetBlocksRaycasts(false);
+        }
+    }
 }
 
 }  // namespace Brask

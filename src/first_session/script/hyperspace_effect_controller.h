@@ -6,13 +6,15 @@
 namespace Brask {
 
 namespace Engine {
-class SceneObject;
+class CanvasGroup;
 }
 
-/// The camera effect of a hyperspace jump to a space node. While it runs, the two UI cameras are off; after
-/// `AdjustCameraDelay` the world camera cuts to `CamPos` with the wide `InitialFov`, after `ZoomStartDelay` it eases
-/// back to its usual field of view over `ZoomInTime`, and then the UI cameras come back and the effect removes itself.
-/// A delay authored as 0 or less never fires its step.
+/// The camera effect of a hyperspace jump to a space node. While it runs, the UI over the world is hidden: the HUD's
+/// layer and the layer of the UI placed in the world, which are faded out and let touches through, so that the
+/// first session's dialogues and popups above them stay usable. After `AdjustCameraDelay` the world camera cuts to
+/// `CamPos` with the wide `InitialFov`, after `ZoomStartDelay` it eases back to its usual field of view over
+/// `ZoomInTime`, and then the layers come back and the effect removes itself. A delay authored as 0 or less never
+/// fires its step.
 class HyperspaceEffectController final : public Engine::Component {
 public:
     static void Describe(Fields<HyperspaceEffectController>& fields);
@@ -31,10 +33,12 @@ public:
 private:
     void OnStart() override;
     void OnFrame() override;
-    void ShowUICameras(bool show);
+    void OnDestroy() override;
+    void ShowUI(bool show);
 
-    Ref<Engine::SceneObject> m_uiCamera;
-    Ref<Engine::SceneObject> m_inWorldUiCamera;
+    /// The groups that hide the two layers, added to them for the effect and removed with it.
+    Ref<Engine::CanvasGroup> m_hudGroup;
+    Ref<Engine::CanvasGroup> m_inWorldGroup;
 };
 
 }  // namespace Brask
