@@ -30,6 +30,8 @@ public:
 
     PushBroker& Broker() { return m_broker; }
     LiveWorld& Live() { return m_live; }
+    /// Where the accounts and the world are kept; the load probe counts its writes.
+    const Store& Storage() const { return m_store; }
     const Players& Accounts() const { return m_players; }
     Mailboxes& Mail() { return m_mailboxes; }
     /// The alliance orders of a player, as the player's requests carry them out.

@@ -85,9 +85,14 @@ void TypeInfo::Read(const Json& json, Instance instance, ReadContext& context) c
 }
 
 void TypeInfo::Write(Json& json, Instance instance) const {
+    // Saving a world writes thousands of objects: each is built in place, with its room for the members made once and
+    // no key copied twice. A name given twice keeps its first place, as `operator[]` would.
     json = Json::object();
+    auto& members = json.get_ref<Json::object_t&>();
+    members.reserve(Members.size());
     for (const Field& field : Members) {
-        Json& target = json[std::string(field.Name)];
+        const auto named = std::ranges::find_if(members, [&](const auto& entry) { return entry.first == field.Name; });
+        Json& target = named != members.end() ? named->second : members.emplace_back(field.Name, nullptr).second;
         field.Visit(instance, Field::Access::Read, [&](void* member) { field.Type->Write(target, member); });
     }
 }

@@ -216,7 +216,11 @@ void ReadEntries(const Json& json, bool numericKeys, const std::function<void(co
 Json& AppendEntry(Json& object, const std::function<void(Json&)>& writeKey) {
     Json key;
     writeKey(key);
-    return object[key.is_string() ? key.get<std::string>() : key.dump()];
+    std::string name = key.is_string() ? std::move(key.get_ref<std::string&>()) : key.dump();
+    // As `operator[]` does, without copying the key again.
+    auto& entries = object.get_ref<Json::object_t&>();
+    const auto named = std::ranges::find_if(entries, [&](const auto& entry) { return entry.first == name; });
+    return named != entries.end() ? named->second : entries.emplace_back(std::move(name), nullptr).second;
 }
 
 Ref<Object> ReadObject(const Json& json, const ReferenceType& wanted, Ref<Object> (*create)(), ReadContext& context) {

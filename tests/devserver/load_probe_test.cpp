@@ -31,6 +31,7 @@ struct Figures {
     double OrdersPerSecond = 0;
     double MedianMillis = 0;
     double P99Millis = 0;
+    double PartsPerOrder = 0;
 };
 
 class LoadProbe : public testing::Test {
@@ -95,6 +96,7 @@ protected:
     /// its sector's fleet statistics every 10 ms.
     Figures Run(int ordersPerSecond, int seconds) {
         std::atomic<int64_t> carried{0}, unanswered{0};
+        const int64_t writesBefore = m_game->Storage().Writes();
         std::vector<std::thread> senders;
         const auto start = Steady::now();
         const auto end = start + std::chrono::seconds(seconds);
@@ -130,7 +132,11 @@ protected:
         EXPECT_EQ(unanswered, 0);
         std::ranges::sort(millis);
         const auto at = [&](double share) { return millis.at(static_cast<size_t>(share * (millis.size() - 1))); };
-        return {static_cast<double>(carried) / seconds, at(0.5), at(0.99)};
+        // Read on the server's thread, where the store is written.
+        int64_t writes = 0;
+        m_http.Invoke([&] { writes = m_game->Storage().Writes() - writesBefore; });
+        return {static_cast<double>(carried) / seconds, at(0.5), at(0.99),
+                carried ? static_cast<double>(writes) / static_cast<double>(carried.load()) : 0.0};
     }
 
     TempFolder m_folder;
@@ -157,8 +163,10 @@ TEST_F(LoadProbe, DISABLED_OrdersOf200PlayersAndAnotherPlayersRequestTimes) {
         const Figures figures = Run(rate, 5);
         std::cout << fmt::format(
                          "{} orders a second asked with {} players: {:.0f} carried out a second; another player's "
-                         "request took {:.1f} ms at the median and {:.1f} ms at the 99th percentile",
-                         rate, PlayerCount, figures.OrdersPerSecond, figures.MedianMillis, figures.P99Millis)
+                         "request took {:.1f} ms at the median and {:.1f} ms at the 99th percentile; {:.1f} parts "
+                         "written an order",
+                         rate, PlayerCount, figures.OrdersPerSecond, figures.MedianMillis, figures.P99Millis,
+                         figures.PartsPerOrder)
                   << std::endl;
         EXPECT_GT(figures.OrdersPerSecond, 0);
     }
