@@ -56,7 +56,7 @@ void EntityUpdateParser::ApplySingleUpdate(SubscriptionEntry& subscriptionEntry,
     const auto entity = existing && !existing->IsQueuedForDestroy()
                             ? existing
                             : m_entityMan->GetOrCreateEntity(id, update.Template, update.UpdatedData);
-    const std::vector<int> undelivered = UpdateDataSubscriptions(subscriptionEntry, update, *entity, id);
+    const std::vector<int> undelivered = UpdateDataSubscriptions(subscriptionEntry, update, *entity);
     if (entity->IsQueuedForDestroy()) {  // A processor let go of it as soon as it came.
         m_entityMan->UpdateEntityData(id, update.Template, update.UpdatedData, undelivered);
     } else {
@@ -64,9 +64,11 @@ void EntityUpdateParser::ApplySingleUpdate(SubscriptionEntry& subscriptionEntry,
     }
 }
 
+// Filed under the entity's own id rather than the frame's copy of it: the view's later look-ups, which come with the
+// entity's id too, then match by the shared text alone and need not read a copy that an old frame left behind.
 std::vector<int> EntityUpdateParser::UpdateDataSubscriptions(SubscriptionEntry& subscriptionEntry,
-                                                             const RuntimeEntityUpdate& update, RuntimeEntity& entity,
-                                                             const EntityId& entityId) {
+                                                             const RuntimeEntityUpdate& update, RuntimeEntity& entity) {
+    const EntityId& entityId = entity.UniqueId();
     const auto counts = entity.CurrentOrAdd<SubscriptionCountData>();
     Set<int>& subscribed = subscriptionEntry.SubscribedEntityData.GetOrAdd(entityId);
     AddDataSubscriptions(update, subscribed, counts->SubscriptionCounts);
