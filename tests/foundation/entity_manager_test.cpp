@@ -246,6 +246,22 @@ TEST_F(EntityManagerTest, AnUpdateWritesInPlaceOnlyWhereNobodyElseHoldsTheCompon
     x->AddOrOverride(given);
     EXPECT_EQ(x->Current<Hull>(), given);
 
+    // A template's component is never written into, and one that belongs to a template is stored as it is.
+    WeakRef<Hull> templated;
+    {
+        const auto shared = Make<Hull>(11);
+        shared->SetIsTemplate(true);
+        x->AddOrOverride(shared);
+        templated = shared;
+    }
+    manager->UpdateEntityData(*x, {Make<Hull>(12)});
+    EXPECT_FALSE(templated.Lock());
+    EXPECT_EQ(x->Current<Hull>()->Points, 12);
+    const auto fromTemplate = Make<Hull>(13);
+    fromTemplate->SetIsTemplate(true);
+    manager->UpdateEntityData(*x, {fromTemplate});
+    EXPECT_EQ(x->Current<Hull>(), fromTemplate);
+
     manager->QueueDestroy(x);
     EXPECT_THROW(manager->UpdateEntityData(*x, {Make<Hull>()}), InvalidOperationError);
 }

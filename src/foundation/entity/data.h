@@ -29,8 +29,8 @@ public:
     virtual void SetIsTemplate(bool isTemplate) = 0;
     virtual bool IsRuntimeOnly() const = 0;
     virtual int TypeId() const = 0;
-    /// Takes the content of `other`, a component of its very class, and keeps its own modification state. False where
-    /// the class cannot be copied: then the entity replaces it.
+    /// Takes the content of `other` and keeps its own modification state. False, with nothing taken, unless both are of
+    /// one class that can be copied and neither belongs to a template: then the entity replaces it.
     virtual bool AssignContent(const IData& other) {
         (void)other;
         return false;
@@ -83,8 +83,11 @@ public:
     void SetIsTemplate(bool isTemplate) final { m_isTemplate = isTemplate; }
     bool IsRuntimeOnly() const override { return false; }
     int TypeId() const final { return DataTypeMap<T>::TypeId(); }
+    // One call decides and copies, since it runs for each component that a pushed frame updates.
     bool AssignContent(const IData& other) override {
         if constexpr (std::is_copy_assignable_v<T>) {
+            if (m_isTemplate || typeid(*this) != typeid(other)) return false;
+            if (static_cast<const InstanceData&>(other).m_isTemplate) return false;
             static_cast<T&>(*this) = static_cast<const T&>(other);
             return true;
         } else {

@@ -90,8 +90,7 @@ RuntimeEntity::Change RuntimeEntity::Store(const Ref<IData>& data, bool mayWrite
         // else holds stays as it was, and alive, for them.
         IData& held = *slot.Data;
         const IData& given = *data;
-        if (mayWriteInPlace && &held != &given && held.RefCount() == 1 && !held.IsTemplate() && !given.IsTemplate() &&
-            typeid(held) == typeid(given) && held.AssignContent(given)) {
+        if (mayWriteInPlace && &held != &given && held.RefCount() == 1 && held.AssignContent(given)) {
             held.ModifiedFlagsImpl |= IData::IsModifiedNextFrameMask;
             return Change::Content;
         }

@@ -47,26 +47,29 @@ void EntityUpdateParser::ApplyDelete(SubscriptionDetails& subscriptions, const R
 
 void EntityUpdateParser::ApplySingleUpdate(SubscriptionEntry& subscriptionEntry, const RuntimeEntityUpdate& update) {
     const EntityId& id = update.EntityId;
-    const auto existing = m_entityMan->GetEntity(id);
+    auto entity = m_entityMan->GetEntity(id);
+    const bool isLive = entity && !entity->IsQueuedForDestroy();
     // A removal names no template, so the entity that it would make could never get one.
     const bool isBareRemoval = update.UpdatedData.empty() && update.Template.IsNullOrEmpty();
-    if (isBareRemoval && (!existing || existing->IsQueuedForDestroy())) return;
+    if (isBareRemoval && !isLive) return;
 
-    // A live entity is the one that would be got; only a new or dying one needs the store's own path.
-    const auto entity = existing && !existing->IsQueuedForDestroy()
-                            ? existing
-                            : m_entityMan->GetOrCreateEntity(id, update.Template, update.UpdatedData);
-    const std::vector<int> undelivered = UpdateDataSubscriptions(subscriptionEntry, update, *entity, id);
+    // A new entity takes the update's components as it is made; a live one is the one that would be got.
+    if (!isLive) entity = m_entityMan->GetOrCreateEntity(id, update.Template, update.UpdatedData);
+    const std::vector<int> undelivered = UpdateDataSubscriptions(subscriptionEntry, update, *entity);
     if (entity->IsQueuedForDestroy()) {  // A processor let go of it as soon as it came.
         m_entityMan->UpdateEntityData(id, update.Template, update.UpdatedData, undelivered);
-    } else {
+    } else if (isLive) {
         m_entityMan->UpdateEntityData(*entity, update.UpdatedData, undelivered);
+    } else if (!undelivered.empty()) {
+        m_entityMan->UpdateEntityData(*entity, {}, undelivered);
     }
 }
 
+// Filed under the entity's own id rather than the frame's copy of it: the view's later look-ups, which come with the
+// entity's id too, then match by the shared text alone and need not read a copy that an old frame left behind.
 std::vector<int> EntityUpdateParser::UpdateDataSubscriptions(SubscriptionEntry& subscriptionEntry,
-                                                             const RuntimeEntityUpdate& update, RuntimeEntity& entity,
-                                                             const EntityId& entityId) {
+                                                             const RuntimeEntityUpdate& update, RuntimeEntity& entity) {
+    const EntityId& entityId = entity.UniqueId();
     const auto counts = entity.CurrentOrAdd<SubscriptionCountData>();
     Set<int>& subscribed = subscriptionEntry.SubscribedEntityData.GetOrAdd(entityId);
     AddDataSubscriptions(update, subscribed, counts->SubscriptionCounts);

@@ -4,7 +4,6 @@
 
 namespace Brask {
 
-class EntityId;
 class IEntityManager;
 class RuntimeEntity;
 class SubscriptionDetails;
@@ -25,7 +24,7 @@ private:
     void ApplySingleUpdate(SubscriptionEntry& subscriptionEntry, const RuntimeEntityUpdate& update);
     /// Gives the data types that no view delivers any more.
     std::vector<int> UpdateDataSubscriptions(SubscriptionEntry& subscriptionEntry, const RuntimeEntityUpdate& update,
-                                             RuntimeEntity& entity, const EntityId& entityId);
+                                             RuntimeEntity& entity);
 
     Ref<IEntityManager> m_entityMan;
 };
