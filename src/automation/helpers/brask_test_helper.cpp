@@ -1,5 +1,8 @@
 #include "automation/helpers/brask_test_helper.h"
 
+#include <algorithm>
+#include <array>
+
 #include "automation/game_side_handlers.h"
 #include "automation/helpers/base_test_helper.h"
 #include "automation/helpers/ftue_test_helper.h"
@@ -10,6 +13,7 @@
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "contracts/world/camera_modes.h"
 #include "contracts/world/camera_position_types.h"
@@ -52,6 +56,18 @@ Ref<T> Service() {
     const auto services = ServiceContext();
     if (!services) throw InvalidOperationError("No login has given the test the game's services yet");
     return services->GetProvider<T>();
+}
+
+/// The views that a session opens with, the base first; the game keeps the map that a session ends on for the next.
+constexpr std::array<const char*, 4> FirstViews{"Base>BaseActive>DefaultBase", "GalaxyMapActive>GalaxyDefault",
+                                                "SectorMapActive>DefaultSectorMap",
+                                                "SectorOverviewActive>DefaultSectorOverview"};
+
+void WaitUntilNoLoadingScreen() {
+    TAF::PollUntil("no loading screen", [] {
+        const auto services = ServiceContext();
+        return services && !services->GetProvider<ITransitionCoordinatorService>()->IsAnyLoadingScreenActive();
+    });
 }
 
 }  // namespace
@@ -209,7 +225,19 @@ void BraskTestHelper::EnterUserName(const String& userName) {
 }
 
 void BraskTestHelper::WaitForLoginView() {
-    BaseTestHelper::WaitForBaseView();
+    // A session opens where the account's last one ended: the base, or the map that it was on, which is left for the
+    // base, where the tests begin.
+    String view;
+    while (!std::ranges::any_of(FirstViews, [&view](const char* each) { return view.EndsWith(each); })) {
+        view = TAFBrask::WaitForNextNavStateEnter();
+    }
+    if (view.EndsWith(FirstViews.front())) {
+        TAFBrask::WaitForGameEvent(GameEvent::BaseView);
+        WaitUntilNoLoadingScreen();
+    } else {
+        WaitUntilNoLoadingScreen();
+        BaseTestHelper::EnterBase();
+    }
     WaitUntilCameraAnimation();
 }
 
