@@ -153,6 +153,12 @@ if(TARGET brask AND TARGET brask-devserver)
     # commander details yet.
     set_tests_properties(taf_CommanderAcademyMenu taf_CommanderSkillTreeMenu taf_CommanderSkillTreeMenuBackButton
                          PROPERTIES DISABLED TRUE)
+    # The smoke suite as a device runs it: every test one after another in one client against one dev server, the
+    # editor-only ones included, each test logging in where the one before left the game. The longest entry, so it
+    # starts first.
+    add_test(NAME taf_Smoke COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+                                    --filter "+t=Smoke" --param TAF_EDITOR 1 --junit ${PROJECT_BINARY_DIR}/taf-Smoke.xml)
+    set_tests_properties(taf_Smoke PROPERTIES LABELS automation TIMEOUT 1200 COST 1000)
     # The game's checks of its own ground: the servers reached, and the rotation power against its reference.
     add_test(NAME taf_GameSelfTests COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
         --filter "+n=TestInternetAvailability +n=TestKivoInternetAvailability +n=QuaternionPow"
