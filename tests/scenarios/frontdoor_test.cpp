@@ -310,6 +310,26 @@ TEST_F(FrontDoor, TheMoreMenuSignsInToTheAccountAndOutAgain) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The More menu's logout asks once: its box goes with the session that it ends, and no second one stands over the login
+// page, where its "Yes" would log the next session out.
+TEST_F(FrontDoor, TheLogoutAsksOnce) {
+    Start();
+    FirstRun();
+    CreateProfile("DominionButton", "Kestrel");
+    ExpectInGameAs("Kestrel");
+    Tap("Hud/Menus/MoreButton");
+    Tap("MoreMenu/Buttons Container/Buttons/Logout");
+    ASSERT_TRUE(AwaitWidget(BoxOk)) << Log();
+    EXPECT_EQ(Text(BoxMessage), "Log out and go back to the login page?");
+    Tap(BoxOk);
+    ASSERT_TRUE(AwaitWidget("LoginSelectTypeMenu/Card/AnonymousButton")) << Log();
+    Step(60);
+    const auto box = Engine::SceneObject::Find("GenericMessageBox_Styled(Clone)");
+    EXPECT_FALSE(box && box->ActiveInHierarchy()) << "a confirmation still stands: " << Text(BoxMessage);
+    EXPECT_TRUE(CanSee("LoginSelectTypeMenu/Card/AnonymousButton"));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 // Drawn with the real renderer, so that the splash screen and the account picker are seen to draw.
 TEST_F(FrontDoor, LogoutAndBack) {
     Start(Engine::DisplayMode::Offscreen);
