@@ -159,6 +159,10 @@ if(TARGET brask AND TARGET brask-devserver)
     add_test(NAME taf_Smoke COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
                                     --filter "+t=Smoke" --param TAF_EDITOR 1 --junit ${PROJECT_BINARY_DIR}/taf-Smoke.xml)
     set_tests_properties(taf_Smoke PROPERTIES LABELS automation TIMEOUT 1200 COST 1000)
+    # The essential suite likewise, twice against one server: the second run finds the accounts that the first left.
+    add_test(NAME taf_Essential COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+                                        --filter "+t=Essential" --runs 2 --junit ${PROJECT_BINARY_DIR}/taf-Essential.xml)
+    set_tests_properties(taf_Essential PROPERTIES LABELS automation TIMEOUT 900 COST 400)
     # The game's checks of its own ground: the servers reached, and the rotation power against its reference.
     add_test(NAME taf_GameSelfTests COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
         --filter "+n=TestInternetAvailability +n=TestKivoInternetAvailability +n=QuaternionPow"
