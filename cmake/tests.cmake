@@ -89,21 +89,9 @@ if(TARGET brask AND TARGET brask-devserver)
     add_test(NAME taf_host COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
                                    --filter "+ss" --junit ${PROJECT_BINARY_DIR}/taf-self-tests.xml)
     set_tests_properties(taf_host PROPERTIES LABELS taf TIMEOUT 600)
-    # The game's own tests, each against a dev server of its own that serves its debug operations.
-    foreach(test LoginBasics FTUE BaseBasics Base BaseRelocation Retrofits MenusBasics)
-        add_test(NAME taf_${test} COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
-                                          --filter "+n=${test}" --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
-        set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 900)
-    endforeach()
-    # The sector and fleet tests, each against a dev server of its own; the editor-only ones are collected with
-    # "TAF_EDITOR".
-    foreach(test SectorBasics NavigateSectors Combat Mining CommandPoints)
-        add_test(NAME taf_${test} COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
-                                          --filter "+n=${test}" --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
-        set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 900)
-    endforeach()
-    # Twice against one server: the second run finds the accounts, bases and fleets that the first left.
-    foreach(test LoginBasics BaseBasics Base)
+    # The game's own tests run in their suites below. Twice against one server, the base's, which the smoke suite
+    # runs once: the second run finds the accounts, bases and fleets that the first left.
+    foreach(test Base)
         add_test(NAME taf_${test}_twice COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
                                                 --filter "+n=${test}" --runs 2
                                                 --junit ${PROJECT_BINARY_DIR}/taf-${test}-twice.xml)
@@ -123,12 +111,6 @@ if(TARGET brask AND TARGET brask-devserver)
                                          --param TOTAL_FLEETS_TO_CREATE 10 --end-after FleetFloodSectorStressTest 5
                                          --require-perf --junit ${PROJECT_BINARY_DIR}/taf-FleetFlood.xml)
     set_tests_properties(taf_FleetFlood PROPERTIES LABELS automation TIMEOUT 900)
-    foreach(test NavigationDominion NavigationCommonwealth)
-        add_test(NAME taf_${test} COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
-                                          --filter "+n=${test}" --param TAF_EDITOR 1
-                                          --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
-        set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 900)
-    endforeach()
     # The alliance, conflict and commander tests, the UI stress test and the clean-up after them, each against a dev
     # server of its own.
     foreach(test Alliance Conflicts TAFCleanUp CommanderAcademyMenu CommanderSkillTreeMenu
@@ -140,6 +122,16 @@ if(TARGET brask AND TARGET brask-devserver)
                                           --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
         set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 900)
     endforeach()
+    # The smoke suite as a device runs it: every test one after another in one client against one dev server, the
+    # editor-only ones included, each test logging in where the one before left the game. The longest entry, so it
+    # starts first.
+    add_test(NAME taf_Smoke COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+                                    --filter "+t=Smoke" --param TAF_EDITOR 1 --junit ${PROJECT_BINARY_DIR}/taf-Smoke.xml)
+    set_tests_properties(taf_Smoke PROPERTIES LABELS automation TIMEOUT 1200 COST 1000)
+    # The essential suite likewise, twice against one server: the second run finds the accounts that the first left.
+    add_test(NAME taf_Essential COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+                                        --filter "+t=Essential" --runs 2 --junit ${PROJECT_BINARY_DIR}/taf-Essential.xml)
+    set_tests_properties(taf_Essential PROPERTIES LABELS automation TIMEOUT 900 COST 400)
     # The game's checks of its own ground: the servers reached, and the rotation power against its reference.
     add_test(NAME taf_GameSelfTests COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
         --filter "+n=TestInternetAvailability +n=TestKivoInternetAvailability +n=QuaternionPow"

@@ -289,6 +289,20 @@ TEST_F(SectorMap, ARestartReopensTheSectorWithTheCameraWhereItWasLeft) {
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
 }
 
+// A start that reopens the sector before the server has sent it waits for the sector to name its scene.
+TEST_F(SectorMap, ARestartIntoASectorNotYetSentWaitsForIt) {
+    EnterGame();
+    OpenSector();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    m_server.IgnoreFrames("SUBSCRIBE", "/brask/galaxy");
+    m_server.IgnoreFrames("SUBSCRIBE", "/brask/sector");
+    Start();
+    ASSERT_TRUE(Await([] { return IsIn("base", "SectorMapLoading"); })) << StateOf("base") << Log();
+    Step(100);
+    EXPECT_TRUE(IsIn("base", "SectorMapLoading")) << StateOf("base");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(SectorMap, LeavingDuringTheLoadLeavesNothingBehind) {
     EnterGame();
     OpenSector();

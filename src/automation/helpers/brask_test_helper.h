@@ -58,7 +58,8 @@ public:
     /// Faction ("Dominion" picks the first, anything else the second), portrait and name of a new account.
     static void CreateNewAccount(const String& userName, const String& userFactionId);
     static void EnterUserName(const String& userName);
-    /// The base has shown and its camera has come to rest.
+    /// The first view of the session has shown, the base is shown (from a map that the session opened with, through
+    /// the base button) and its camera has come to rest.
     static void WaitForLoginView();
     /// The game has come up after a login and rests on a map with no loading screen: the base, or the galaxy map or a
     /// sector where the account's last session ended. True for the base. Consumes no report of the game.

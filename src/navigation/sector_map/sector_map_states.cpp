@@ -212,7 +212,10 @@ void SectorMapStateAssetLoader::StartLoadingScene() {
     if (m_loadSceneOperation) return;
     const auto sector = m_services.Lock()->EntityManager()->GetEntity(m_sectorRef.EntityId());
     const auto sceneData = sector ? sector->Current<SceneData>() : nullptr;
-    m_sceneName = sceneData ? sceneData->SceneName : String();
+    // A sector that the game opens as it starts, where the last session ended, may not have come from the server
+    // yet: its scene is loaded once it has named it.
+    if (!sceneData || sceneData->SceneName.IsNullOrEmpty()) return;
+    m_sceneName = sceneData->SceneName;
     m_loadSceneOperation = m_assetBundleManager->LoadScene(m_sceneName, {Engine::LoadSceneMode::Additive, true},
                                                            std::numeric_limits<int32_t>::max());
     const WeakRef<SectorMapStateAssetLoader> self(this);
@@ -288,6 +291,7 @@ bool SectorMapStateAssetLoader::Update(float /*deltaTime*/) {
     const auto state = m_state.Lock();
     const auto collection = state ? state->DataProcessorCollection() : nullptr;
     const auto services = m_services.Lock();
+    StartLoadingScene();
     if (collection && collection->IsInitialized() && !collection->IsAdded()) {
         collection->AddProcessors(*services->EntityManager());
     }
