@@ -96,7 +96,7 @@ TEST_F(MailScenario, AReportsToastLeavesTheOpenCommanderDetailsTitleInView) {
     // The HUD's commander details, and the full card of a commander that its "Skills" opens: each has its title at
     // its top.
     constexpr const char* Details =
-        "CommandersStrip/Strip/Commanders/TAFSortedCommandersSlot_0/CommanderHud_pfb/"
+        "CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_0/CommanderHud_pfb/"
         "CommanderOpenDetailButton_VISBOUND";
     ASSERT_TRUE(AwaitWidget(Details)) << Log();
     Tap(Details);
