@@ -87,7 +87,8 @@ void HttpClient::Send(HttpRequest& request) {
                                            .AcceptsCompression = request.StreamFragmentSize == 0,
                                            .MaxBodySize = request.MaxBodySize,
                                            .LowSpeedBytesPerSecond = settings.LowSpeedBytesPerSecond,
-                                           .LowSpeedTime = settings.LowSpeedTime});
+                                           .LowSpeedTime = settings.LowSpeedTime,
+                                           .MaxPerHost = settings.MaxRequestsPerHost});
 }
 
 void HttpClient::Abort(HttpRequest& request) {
