@@ -66,6 +66,7 @@ public:
     const std::string& HostKey() const { return m_hostKey; }
     int MaxPerHost() const { return std::max(m_order.MaxPerHost, 1); }
     bool IsRunning() const { return m_isRunning; }
+    bool IsUrgent() const { return m_order.IsUrgent; }
 
     /// Its time-outs count from here.
     void Begin() {
@@ -225,7 +226,13 @@ void CurlWorker::Start(uint64_t transferId, TransferOrder order) {
     Post([this, transferId, order = std::move(order)]() mutable {
         auto transfer = std::make_unique<Transfer>(*this, transferId, std::move(order));
         const std::string hostKey = transfer->HostKey();
-        m_hosts[hostKey].Waiting.push_back(transferId);
+        std::deque<uint64_t>& waiting = m_hosts[hostKey].Waiting;
+        const auto place =
+            transfer->IsUrgent()
+                ? std::ranges::find_if(waiting,
+                                       [this](uint64_t waitingId) { return !m_transfers.at(waitingId)->IsUrgent(); })
+                : waiting.end();
+        waiting.insert(place, transferId);
         m_transfers[transferId] = std::move(transfer);
         BeginWaiting(hostKey);
     });

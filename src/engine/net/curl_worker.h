@@ -27,6 +27,8 @@ struct TransferOrder {
     TimeSpan LowSpeedTime;
     /// The most transfers to this one's scheme, host and port that run at once; later ones wait their turn.
     int MaxPerHost = 8;
+    /// Waits ahead of the transfers that are not.
+    bool IsUrgent = false;
 };
 
 /// The start of the final answer, after any redirects.

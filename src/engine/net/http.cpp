@@ -88,7 +88,8 @@ void HttpClient::Send(HttpRequest& request) {
                                            .MaxBodySize = request.MaxBodySize,
                                            .LowSpeedBytesPerSecond = settings.LowSpeedBytesPerSecond,
                                            .LowSpeedTime = settings.LowSpeedTime,
-                                           .MaxPerHost = settings.MaxRequestsPerHost});
+                                           .MaxPerHost = settings.MaxRequestsPerHost,
+                                           .IsUrgent = request.IsUrgent});
 }
 
 void HttpClient::Abort(HttpRequest& request) {

@@ -103,6 +103,9 @@ public:
     /// `Error`. Negative for no bound.
     int64_t MaxBodySize = DefaultMaxBodySize;
     static constexpr int64_t DefaultMaxBodySize = 4 << 20;
+    /// Waits for its host ahead of the requests that are not, for one that tells whether the server can be reached and
+    /// so must not wait behind a flood of others.
+    bool IsUrgent = false;
     /// Above zero, the body arrives in fragments of this size instead of being kept.
     size_t StreamFragmentSize = 0;
 

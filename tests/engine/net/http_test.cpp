@@ -236,7 +236,7 @@ TEST_F(HttpTest, AFloodKeepsToTheLimitOfAHostAndLeavesInTheOrderSent) {
     for (int place = 0; place < Count; ++place) EXPECT_LT(arrivals[place], place + limit) << "at place " << place;
 }
 
-TEST_F(HttpTest, AWaitingRequestsTimeOutStartsWhenItLeaves) {
+TEST_F(HttpTest, AWaitingRequestsTimeOutStartsWhenItLeavesAndAnUrgentOneWaitsAhead) {
     HttpSettings::Instance().MaxRequestsPerHost = 1;
     Answer({});
     Answer({.Body = "slow", .Delay = 600ms}, "/slow");
@@ -251,6 +251,9 @@ TEST_F(HttpTest, AWaitingRequestsTimeOutStartsWhenItLeaves) {
     const auto slow = send("/slow", TimeSpan::FromSeconds(20));
     const auto aborted = send("/aborted", TimeSpan::FromSeconds(20));
     const auto quick = send("/quick", TimeSpan::FromMilliseconds(300));
+    const auto urgent = NewRequest("/urgent");
+    urgent->IsUrgent = true;
+    urgent->Send();
     aborted->Abort();
     WaitForAll();
 
@@ -262,7 +265,8 @@ TEST_F(HttpTest, AWaitingRequestsTimeOutStartsWhenItLeaves) {
     m_server.Invoke([&] {
         for (const Request& request : m_received) received.push_back(request.Target);
     });
-    EXPECT_THAT(received, testing::ElementsAre("/slow", "/quick")) << "an aborted request that waited never leaves";
+    EXPECT_THAT(received, testing::ElementsAre("/slow", "/urgent", "/quick"))
+        << "an aborted request that waited never leaves";
 }
 
 /// `size` zero bytes, gzip-compressed: a few kilobytes that grow a thousandfold.
