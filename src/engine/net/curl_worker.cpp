@@ -15,6 +15,23 @@ long ToMilliseconds(TimeSpan span) {
     return std::max<int64_t>(span.Ticks() / TimeSpan::TicksPerMillisecond, 1);
 }
 
+/// The scheme, host and port of a URL, by which transfers share connections; empty when it cannot be read, so that
+/// such transfers, which fail at once, still wait their turn together.
+std::string HostKeyOf(const String& url) {
+    CURLU* parsed = curl_url();
+    std::string key;
+    if (curl_url_set(parsed, CURLUPART_URL, url.CStr(), 0) == CURLUE_OK) {
+        for (const auto [part, flags] : {std::pair{CURLUPART_SCHEME, 0u}, std::pair{CURLUPART_HOST, 0u},
+                                         std::pair{CURLUPART_PORT, unsigned{CURLU_DEFAULT_PORT}}}) {
+            char* text = nullptr;
+            if (curl_url_get(parsed, part, &text, flags) == CURLUE_OK) key.append(text).push_back(' ');
+            curl_free(text);
+        }
+    }
+    curl_url_cleanup(parsed);
+    return ToLower(key).Str();
+}
+
 CURLM* MakeMulti() {
     static std::once_flag initialized;
     std::call_once(initialized, curl_global_init, CURL_GLOBAL_DEFAULT);
@@ -23,11 +40,11 @@ CURLM* MakeMulti() {
 
 }  // namespace
 
-/// One easy handle, which is part of the multi handle for as long as this lives.
+/// One easy handle, which is part of the multi handle from `Begin` for as long as this lives.
 class CurlWorker::Transfer {
 public:
     Transfer(CurlWorker& worker, uint64_t id, TransferOrder order)
-        : m_worker(worker), m_id(id), m_order(std::move(order)) {
+        : m_worker(worker), m_id(id), m_order(std::move(order)), m_hostKey(HostKeyOf(m_order.Url)) {
         SetUpConnection();
         SetUpMethod();
         SetUpHeaders();
@@ -37,16 +54,25 @@ public:
         Set(CURLOPT_HEADERDATA, this);
         Set(CURLOPT_WRITEFUNCTION, &Transfer::OnBodyPart);
         Set(CURLOPT_WRITEDATA, this);
-        curl_multi_add_handle(m_worker.m_multi, m_handle);
     }
 
     ~Transfer() {
-        curl_multi_remove_handle(m_worker.m_multi, m_handle);
+        if (m_isRunning) curl_multi_remove_handle(m_worker.m_multi, m_handle);
         curl_easy_cleanup(m_handle);
         curl_slist_free_all(m_headerList);
     }
 
     uint64_t Id() const { return m_id; }
+    const std::string& HostKey() const { return m_hostKey; }
+    int MaxPerHost() const { return std::max(m_order.MaxPerHost, 1); }
+    bool IsRunning() const { return m_isRunning; }
+    bool IsUrgent() const { return m_order.IsUrgent; }
+
+    /// Its time-outs count from here.
+    void Begin() {
+        m_isRunning = true;
+        curl_multi_add_handle(m_worker.m_multi, m_handle);
+    }
 
     void ReportEnd(CURLcode result) {
         m_worker.Report(m_id, [&](TransferNews& news) {
@@ -175,6 +201,8 @@ private:
     CurlWorker& m_worker;
     uint64_t m_id;
     TransferOrder m_order;
+    std::string m_hostKey;
+    bool m_isRunning = false;
     CURL* m_handle = curl_easy_init();
     curl_slist* m_headerList = nullptr;
     std::array<char, CURL_ERROR_SIZE> m_error{};
@@ -196,12 +224,22 @@ CurlWorker::~CurlWorker() {
 
 void CurlWorker::Start(uint64_t transferId, TransferOrder order) {
     Post([this, transferId, order = std::move(order)]() mutable {
-        m_transfers[transferId] = std::make_unique<Transfer>(*this, transferId, std::move(order));
+        auto transfer = std::make_unique<Transfer>(*this, transferId, std::move(order));
+        const std::string hostKey = transfer->HostKey();
+        std::deque<uint64_t>& waiting = m_hosts[hostKey].Waiting;
+        const auto place =
+            transfer->IsUrgent()
+                ? std::ranges::find_if(waiting,
+                                       [this](uint64_t waitingId) { return !m_transfers.at(waitingId)->IsUrgent(); })
+                : waiting.end();
+        waiting.insert(place, transferId);
+        m_transfers[transferId] = std::move(transfer);
+        BeginWaiting(hostKey);
     });
 }
 
 void CurlWorker::Cancel(uint64_t transferId) {
-    Post([this, transferId] { m_transfers.erase(transferId); });
+    Post([this, transferId] { Remove(transferId); });
 }
 
 TransferNews CurlWorker::TakeNews(uint64_t transferId) {
@@ -247,8 +285,36 @@ void CurlWorker::EndFinishedTransfers() {
         Transfer* transfer = nullptr;
         curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
         transfer->ReportEnd(message->data.result);
-        m_transfers.erase(transfer->Id());
+        Remove(transfer->Id());
     }
+}
+
+void CurlWorker::Remove(uint64_t transferId) {
+    const auto entry = m_transfers.find(transferId);
+    if (entry == m_transfers.end()) return;
+    const std::string hostKey = entry->second->HostKey();
+    Host& host = m_hosts[hostKey];
+    if (entry->second->IsRunning()) {
+        --host.Running;
+    } else {
+        std::erase(host.Waiting, transferId);
+    }
+    // Ended first, so that its connection is free for the next one.
+    m_transfers.erase(entry);
+    BeginWaiting(hostKey);
+}
+
+void CurlWorker::BeginWaiting(const std::string& hostKey) {
+    const auto entry = m_hosts.find(hostKey);
+    Host& host = entry->second;
+    while (!host.Waiting.empty()) {
+        Transfer& next = *m_transfers.at(host.Waiting.front());
+        if (host.Running >= next.MaxPerHost()) return;
+        host.Waiting.pop_front();
+        ++host.Running;
+        next.Begin();
+    }
+    if (host.Running == 0) m_hosts.erase(entry);
 }
 
 }  // namespace Brask::Engine

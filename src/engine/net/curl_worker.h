@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -24,6 +25,10 @@ struct TransferOrder {
     int64_t MaxBodySize = -1;
     int64_t LowSpeedBytesPerSecond = 0;
     TimeSpan LowSpeedTime;
+    /// The most transfers to this one's scheme, host and port that run at once; later ones wait their turn.
+    int MaxPerHost = 8;
+    /// Waits ahead of the transfers that are not.
+    bool IsUrgent = false;
 };
 
 /// The start of the final answer, after any redirects.
@@ -45,6 +50,10 @@ struct TransferNews {
 };
 
 /// The thread that runs libcurl's multi interface. Its methods may be called from any thread.
+///
+/// Each host takes at most its orders' `MaxPerHost` transfers at once, over connections that are kept alive and used
+/// again; the others wait in the order they were started and begin, time-outs and all, as earlier ones end. So a flood
+/// of requests opens a few connections rather than one each, which a server that keeps room for few would cut.
 class CurlWorker {
 public:
     /// `onNews` is called on the worker's thread when a transfer that had no untaken news gets some.
@@ -58,9 +67,17 @@ public:
 private:
     class Transfer;
 
+    /// The transfers to one scheme, host and port.
+    struct Host {
+        int Running = 0;
+        std::deque<uint64_t> Waiting;
+    };
+
     void Run();
     void RunCommands();
     void EndFinishedTransfers();
+    void Remove(uint64_t transferId);
+    void BeginWaiting(const std::string& hostKey);
     void Post(std::function<void()> command);
     void Report(uint64_t transferId, const std::function<void(TransferNews&)>& update);
 
@@ -69,6 +86,7 @@ private:
 
     // The worker's thread only.
     std::map<uint64_t, std::unique_ptr<Transfer>> m_transfers;
+    std::map<std::string, Host> m_hosts;
     bool m_isStopping = false;
 
     std::mutex m_mutex;

@@ -87,7 +87,9 @@ void HttpClient::Send(HttpRequest& request) {
                                            .AcceptsCompression = request.StreamFragmentSize == 0,
                                            .MaxBodySize = request.MaxBodySize,
                                            .LowSpeedBytesPerSecond = settings.LowSpeedBytesPerSecond,
-                                           .LowSpeedTime = settings.LowSpeedTime});
+                                           .LowSpeedTime = settings.LowSpeedTime,
+                                           .MaxPerHost = settings.MaxRequestsPerHost,
+                                           .IsUrgent = request.IsUrgent});
 }
 
 void HttpClient::Abort(HttpRequest& request) {

@@ -30,6 +30,10 @@ struct HttpSettings {
     /// size can hold a stalled download for days.
     int64_t LowSpeedBytesPerSecond = 1024;
     TimeSpan LowSpeedTime = TimeSpan::FromSeconds(60);
+    /// The most requests to one scheme, host and port that are under way at once, over connections kept alive; the
+    /// rest wait, in the order they were sent, and their time-outs start when they leave. A few more than the usual
+    /// six, since the platform's held polls take places too.
+    int MaxRequestsPerHost = 8;
     /// The environment's proxy variables are not read.
     std::optional<HttpProxy> Proxy;
     /// PEM certificates to trust in place of the system's; empty for the system's.
@@ -99,6 +103,9 @@ public:
     /// `Error`. Negative for no bound.
     int64_t MaxBodySize = DefaultMaxBodySize;
     static constexpr int64_t DefaultMaxBodySize = 4 << 20;
+    /// Waits for its host ahead of the requests that are not, for one that tells whether the server can be reached and
+    /// so must not wait behind a flood of others.
+    bool IsUrgent = false;
     /// Above zero, the body arrives in fragments of this size instead of being kept.
     size_t StreamFragmentSize = 0;
 

@@ -18,7 +18,8 @@ public:
 };
 
 /// See `IHTTPRequestService`. The standard headers are added as a request leaves, so one that waited carries the
-/// session of that moment. Nothing is retried.
+/// session of that moment. Nothing is retried. The HTTP client keeps a few requests to the server under way at once and
+/// the rest waiting behind them, in order (`HttpSettings::MaxRequestsPerHost`), so the whole queue may go out at once.
 class HTTPRequestService final : public IHTTPRequestService, public Disposable {
 public:
     /// The milliseconds without permission after which waiting requests fail.

@@ -95,6 +95,8 @@ void NetworkHeartbeat::SendHeartbeat() {
     const auto body = Make<PingRequestData>();
     body->ClientUTCTime = Clock::UtcNow().ToUnixMilliseconds();
     m_services->GetProvider<IHttpRequestSerializer>()->Serialize(*request, ToJson(body));
+    // A server busy with a flood of requests from this client can still be reached.
+    request->IsUrgent = true;
     request->Send();
 }
 

@@ -199,6 +199,76 @@ TEST_F(HttpTest, TheServerComesBackOnTheSamePort) {
     EXPECT_EQ(Complete(Make<HttpRequest>(url))->State(), Finished);
 }
 
+TEST_F(HttpTest, AFloodKeepsToTheLimitOfAHostAndLeavesInTheOrderSent) {
+    // A server with room for few connections cuts those that wait longest once more arrive.
+    const int limit = HttpSettings::Instance().MaxRequestsPerHost;
+    DevServer::HttpServer server(std::nullopt, {.MaxConnections = static_cast<size_t>(limit) + 2});
+    int underWay = 0;
+    int mostUnderWay = 0;
+    std::vector<int> arrivals;
+    server.Routes().Add("GET", "/flood/{n}", [&](const Request& request) {
+        arrivals.push_back(std::stoi(request.Parameters.at("n")));
+        mostUnderWay = std::max(mostUnderWay, ++underWay);
+        // Held a moment, so that requests sent together overlap; the answer leaves from `Awaited`.
+        return Response{.Delay = 20ms, .Awaited = [&]() -> std::optional<Response> {
+                            --underWay;
+                            return Response::Text("ok");
+                        }};
+    });
+    server.Start();
+
+    constexpr int Count = 500;
+    std::vector<Ref<HttpRequest>> requests;
+    for (int n = 0; n < Count; ++n) {
+        requests.push_back(Make<HttpRequest>(server.Url(fmt::format("/flood/{}", n))));
+        requests.back()->Send();
+    }
+    WaitForAll();
+    server.Stop();
+
+    const auto failed =
+        std::ranges::count_if(requests, [](const auto& request) { return request->State() != Finished; });
+    EXPECT_EQ(failed, 0);
+    EXPECT_LE(mostUnderWay, limit);
+    EXPECT_GT(mostUnderWay, 1) << "requests to one host still overlap";
+    ASSERT_EQ(std::ssize(arrivals), Count);
+    // A request leaves only once all but `limit - 1` of those sent before it have ended.
+    for (int place = 0; place < Count; ++place) EXPECT_LT(arrivals[place], place + limit) << "at place " << place;
+}
+
+TEST_F(HttpTest, AWaitingRequestsTimeOutStartsWhenItLeavesAndAnUrgentOneWaitsAhead) {
+    HttpSettings::Instance().MaxRequestsPerHost = 1;
+    Answer({});
+    Answer({.Body = "slow", .Delay = 600ms}, "/slow");
+    std::vector<String> ended;
+    const auto send = [&](std::string_view path, TimeSpan timeout) {
+        const auto request = NewRequest(path);
+        request->Timeout = timeout;
+        request->Callbacks += [&ended](const Ref<HttpRequest>& self, const auto&) { ended.push_back(self->Url()); };
+        request->Send();
+        return request;
+    };
+    const auto slow = send("/slow", TimeSpan::FromSeconds(20));
+    const auto aborted = send("/aborted", TimeSpan::FromSeconds(20));
+    const auto quick = send("/quick", TimeSpan::FromMilliseconds(300));
+    const auto urgent = NewRequest("/urgent");
+    urgent->IsUrgent = true;
+    urgent->Send();
+    aborted->Abort();
+    WaitForAll();
+
+    EXPECT_EQ(slow->State(), Finished);
+    EXPECT_EQ(aborted->State(), Aborted);
+    EXPECT_EQ(quick->State(), Finished) << quick->ErrorMessage();
+    EXPECT_THAT(ended, testing::ElementsAre(m_server.Url("/aborted"), m_server.Url("/slow"), m_server.Url("/quick")));
+    std::vector<std::string> received;
+    m_server.Invoke([&] {
+        for (const Request& request : m_received) received.push_back(request.Target);
+    });
+    EXPECT_THAT(received, testing::ElementsAre("/slow", "/urgent", "/quick"))
+        << "an aborted request that waited never leaves";
+}
+
 /// `size` zero bytes, gzip-compressed: a few kilobytes that grow a thousandfold.
 std::string GzipOfZeros(size_t size) {
     z_stream stream{};
