@@ -117,24 +117,7 @@ TEST_F(GoToLinks, AnInterstitialsLinkToThePlayersHomePlanetInspectsItFromTheBase
     ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << Where() << Log();
 
     // Promotions are for players whose headquarters stand at level 2; the engine is asked again once they do.
-    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
-    std::string headquarters;
-    int32_t slot = 0;
-    m_server.Invoke([&] {
-        for (const auto& building : m_server.Game().Live().FindPlayer(player)->Buildings) {
-            if (building->Template != "bld_dominion_headquarters") continue;
-            building->Level = 2;
-            headquarters = building->Id.Str();
-            slot = building->SlotId;
-        }
-    });
-    ASSERT_FALSE(headquarters.empty());
-    m_server.Push(player,
-                  {{"BuildingUpdate",
-                    {{"message_template", {{"identifier", headquarters}, {"template", "bld_dominion_headquarters"}}},
-                     {"owner", player},
-                     {"slot_id", slot},
-                     {"level", 2}}}});
+    ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
     const auto interstitials = Services().GetProvider<InterstitialService>();
     ASSERT_TRUE(Await([&] { return interstitials->ShouldShowInterstitial(); })) << Log();
 

@@ -322,24 +322,7 @@ TEST_F(StoreScenario, AnInterstitialShowsAsTheMapComesOnceAndItsButtonLeadsToThe
     EnterTheGame();
     // Promotions are for players whose headquarters stand at level 2: once it does, the engine is asked again, and
     // the next time the base comes it brings the promotion.
-    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
-    std::string headquarters;
-    int32_t slot = 0;
-    m_server.Invoke([&] {
-        for (const auto& building : m_server.Game().Live().FindPlayer(player)->Buildings) {
-            if (building->Template != "bld_dominion_headquarters") continue;
-            building->Level = 2;
-            headquarters = building->Id.Str();
-            slot = building->SlotId;
-        }
-    });
-    ASSERT_FALSE(headquarters.empty());
-    m_server.Push(player,
-                  {{"BuildingUpdate",
-                    {{"message_template", {{"identifier", headquarters}, {"template", "bld_dominion_headquarters"}}},
-                     {"owner", player},
-                     {"slot_id", slot},
-                     {"level", 2}}}});
+    ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
     const auto interstitials = Services().GetProvider<InterstitialService>();
     ASSERT_TRUE(Await([&] { return interstitials->ShouldShowInterstitial(); })) << Log();
     EXPECT_TRUE(IsIn("global", "Closed")) << "nothing shows until the base comes again";
@@ -369,24 +352,7 @@ TEST_F(StoreScenario, AnInterstitialShowsAsTheMapComesOnceAndItsButtonLeadsToThe
 TEST_F(StoreScenario, TheOfferOfThePromotionEngineIsShownBoughtAndItsRewardsGranted) {
     EnterTheGame();
     EXPECT_FALSE(CanSee("Hud/Menus/Offers/HudButton_Offers")) << "no offers below headquarters level 2";
-    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
-    std::string headquarters;
-    int32_t slot = 0;
-    m_server.Invoke([&] {
-        for (const auto& building : m_server.Game().Live().FindPlayer(player)->Buildings) {
-            if (building->Template != "bld_dominion_headquarters") continue;
-            building->Level = 2;
-            headquarters = building->Id.Str();
-            slot = building->SlotId;
-        }
-    });
-    ASSERT_FALSE(headquarters.empty());
-    m_server.Push(player,
-                  {{"BuildingUpdate",
-                    {{"message_template", {{"identifier", headquarters}, {"template", "bld_dominion_headquarters"}}},
-                     {"owner", player},
-                     {"slot_id", slot},
-                     {"level", 2}}}});
+    ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
     ASSERT_TRUE(AwaitWidget("Hud/Menus/Offers/HudButton_Offers")) << "the engine's offer" << Log();
     const auto text = [](const std::string& path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
     EXPECT_EQ(text("Hud/Menus/Offers/OfferCount/Dot/Count"), "1");

@@ -3,9 +3,11 @@
 #include "app/application_state.h"
 #include "boot/content/packages/i_data_packages_service.h"
 #include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_login_service.h"
 #include "core/clock.h"
 #include "core/global.h"
+#include "devserver/game_backend.h"
 #include "engine/assets/resources.h"
 #include "engine/canvas/selectable.h"
 #include "engine/net/http.h"
@@ -16,6 +18,8 @@
 #include "services/account/auth/brask_account.h"
 #include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask {
 
@@ -264,6 +268,27 @@ Path GameScenario::SaveScreenshot(const String& name) {
     Step();
     m_application->Runtime().SaveScreenshot(file);
     return file;
+}
+
+void GameScenario::RaiseHeadquartersOnServer(int level) {
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    std::string headquarters, kind;
+    int32_t slot = 0;
+    m_server.Invoke([&] {
+        for (const auto& building : m_server.Game().Live().FindPlayer(player)->Buildings) {
+            if (!building->Template.EndsWith("_headquarters")) continue;
+            building->Level = level;
+            headquarters = building->Id.Str();
+            kind = building->Template.Str();
+            slot = building->SlotId;
+        }
+    });
+    ASSERT_FALSE(headquarters.empty()) << "the player has headquarters";
+    m_server.Push(player, {{"BuildingUpdate",
+                            {{"message_template", {{"identifier", headquarters}, {"template", kind}}},
+                             {"owner", player},
+                             {"slot_id", slot},
+                             {"level", level}}}});
 }
 
 }  // namespace Brask

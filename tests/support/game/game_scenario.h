@@ -101,6 +101,9 @@ protected:
 
     /// A new player of the server, drawn offscreen, from the first-run questions to the player's base.
     void EnterGameAs(const String& name, const String& faction);
+    /// The server raises the local player's headquarters to that level and tells the game, as the end of an upgrade
+    /// does.
+    void RaiseHeadquartersOnServer(int level);
 
     /// The one-time code that the server sent to the address since the last `ForgetCodes`; empty when none came.
     String AwaitCodeSentTo(const std::string& email);
