@@ -326,7 +326,8 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     Step(5);
     SaveScreenshot("activity_view_fight");
     EXPECT_THAT(Overlaps(), testing::IsEmpty()) << "with the player's fleet here";
-    EXPECT_EQ(Text("ActivityView.Commanders.Present.Count"), String("1")) << "the player's fleet is at the node";
+    EXPECT_TRUE(Await([] { return Text("ActivityView.Commanders.Present.Count") == String("1"); }))
+        << "the player's fleet is at the node: " << Text("ActivityView.Commanders.Present.Count");
 
     // The ship list of both sides, as its button shows it; the idle question stands over the buttons.
     const auto providers = Services().GetProvider<IUIDataProvidingService>();

@@ -89,7 +89,16 @@ TEST_F(ServerGame, ABuildingStartedBeforeTheServerRestartsFinishesAtItsTime) {
     DevServer::Server restarted({m_folder / "server", Engine::Resources::Folder() / "../server"});
     restarted.Start(port);
     restarted.HoldClock();
-    restarted.AdvanceClock(std::chrono::milliseconds(end - 2000));
+    // The restarted world's clock ran while it loaded, on a busy machine for a while: what is left of the upgrade is
+    // read from it.
+    const int64_t left = OnServer(restarted, [&](DevServer::GameBackend& game) {
+        const auto building = game.Live().FindPlayer(player)->GetBuilding(String(hq));
+        return building->PointProgress
+                   ? building->PointProgress->Timeline.back()->UniverseTime - game.Live().CurrentTime()
+                   : int64_t(0);
+    });
+    ASSERT_GT(left, 1000) << "the restart took longer than the upgrade, " << end << " ms";
+    restarted.AdvanceClock(std::chrono::milliseconds(left - 1000));
     EXPECT_EQ(OnServer(restarted,
                        [&](DevServer::GameBackend& game) {
                            return game.Live().FindPlayer(player)->GetBuilding(String(hq))->Level;
