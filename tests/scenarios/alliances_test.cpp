@@ -101,6 +101,30 @@ protected:
         });
         return result;
     }
+    /// The second player leads "SCND"; the player founds "WREN" and opens the list of alliances, which offers SCND.
+    void OpenTheListBesideASecondAlliance() {
+        const auto created = AsSecond([](auto& orders) {
+            CreateAllianceRequestData request;
+            request.DisplayName = "SCND";
+            request.Description = "The second player's";
+            return orders.Create(request);
+        });
+        ASSERT_EQ(created->AllianceCreationOutcome, AllianceCreationResultData::AllianceCreationOutcomeEnum::Success);
+        ASSERT_NO_FATAL_FAILURE(Found("WREN"));
+        Navigate("global_menu_back");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Landing"); })) << StateOf("global") << Log();
+        Navigate("open_alliance_list");
+        ASSERT_TRUE(Await([] { return Flag("RecommendedAlliances.RecommendedAlliancesListReady"); })) << Log();
+    }
+    /// Whether the alliance's summary, as the screens have it, names a coalition.
+    static bool InACoalition(const String& allianceId) {
+        const auto proxy =
+            Services().GetProvider<ISharedModelService>()->GetAllianceModelProxy("", EntityId(allianceId));
+        const auto alliance = proxy->TryCastReferencedModel<AllianceModel>();
+        const bool pledged = alliance && alliance->Summary() && !alliance->Summary()->CoalitionId.IsEmpty();
+        proxy->Dispose();
+        return pledged;
+    }
     std::string Diagnose() {
         const auto entity = Services().EntityManager()->GetEntity(EntityId(AllianceId()));
         const auto data = entity ? entity->Current<AllianceSubscriptionData>() : nullptr;
@@ -352,21 +376,9 @@ TEST_F(AllianceScenario, AFellowMembersFleetInASectorShowsItsOwnerWithoutTheOwne
 
 TEST_F(AllianceScenario, APledgeFromTheAllianceListShowsTheCoalitionTreeAtItsNewTier) {
     EnterGame();
-    const auto created = AsSecond([](auto& orders) {
-        CreateAllianceRequestData request;
-        request.DisplayName = "SCND";
-        request.Description = "The second player's";
-        return orders.Create(request);
-    });
-    ASSERT_EQ(created->AllianceCreationOutcome, AllianceCreationResultData::AllianceCreationOutcomeEnum::Success);
-    Found("WREN");
-    const String own = AllianceId();
-
     // The list offers the other alliance for support: the player leads an alliance outside any coalition.
-    Navigate("global_menu_back");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Landing"); })) << StateOf("global") << Log();
-    Navigate("open_alliance_list");
-    ASSERT_TRUE(Await([] { return Flag("RecommendedAlliances.RecommendedAlliancesListReady"); })) << Log();
+    ASSERT_NO_FATAL_FAILURE(OpenTheListBesideASecondAlliance());
+    const String own = AllianceId();
     int row = -1;
     for (int i = 0; i < Count("RecommendedAlliances.List"); ++i) {
         if (Text(fmt::format("RecommendedAlliances.List[{}].Alliance.Name", i)) == "SCND") row = i;
@@ -381,13 +393,7 @@ TEST_F(AllianceScenario, APledgeFromTheAllianceListShowsTheCoalitionTreeAtItsNew
     ASSERT_TRUE(Act(entry, "Support"));
 
     // The coalition shows the other alliance at the top, and the player's alliance as its vassal at the second tier.
-    ASSERT_TRUE(Await([&] {
-        const auto proxy = Services().GetProvider<ISharedModelService>()->GetAllianceModelProxy("", EntityId(own));
-        const auto alliance = proxy->TryCastReferencedModel<AllianceModel>();
-        const bool pledged = alliance && alliance->Summary() && !alliance->Summary()->CoalitionId.IsEmpty();
-        proxy->Dispose();
-        return pledged;
-    })) << Log();
+    ASSERT_TRUE(Await([&] { return InACoalition(own); })) << Log();
     Navigate("open_coalition_menu");
     ASSERT_TRUE(Await([] { return IsIn("global", "Coalition Tree"); })) << StateOf("global") << Log();
     ASSERT_TRUE(Await([] { return Text("HighlightedAlliance.Name") == "SCND"; })) << Log();
@@ -406,28 +412,11 @@ TEST_F(AllianceScenario, APledgeFromTheAllianceListShowsTheCoalitionTreeAtItsNew
 // board of the coalition's alliances.
 TEST_F(AllianceScenario, TheCoalitionScreenWalksItsTreeAndOpensItsSectorBoards) {
     EnterGame();
-    const auto created = AsSecond([](auto& orders) {
-        CreateAllianceRequestData request;
-        request.DisplayName = "SCND";
-        request.Description = "The second player's";
-        return orders.Create(request);
-    });
-    ASSERT_EQ(created->AllianceCreationOutcome, AllianceCreationResultData::AllianceCreationOutcomeEnum::Success);
-    Found("WREN");
+    ASSERT_NO_FATAL_FAILURE(OpenTheListBesideASecondAlliance());
     const String own = AllianceId();
-    Navigate("global_menu_back");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Landing"); })) << StateOf("global") << Log();
-    Navigate("open_alliance_list");
-    ASSERT_TRUE(Await([] { return Flag("RecommendedAlliances.RecommendedAlliancesListReady"); })) << Log();
     ASSERT_TRUE(AwaitTappable("TAFAlliance_SCND/Alliance/Buttons/SupportButton")) << Log();
     Tap("TAFAlliance_SCND/Alliance/Buttons/SupportButton");
-    ASSERT_TRUE(Await([&] {
-        const auto proxy = Services().GetProvider<ISharedModelService>()->GetAllianceModelProxy("", EntityId(own));
-        const auto alliance = proxy->TryCastReferencedModel<AllianceModel>();
-        const bool pledged = alliance && alliance->Summary() && !alliance->Summary()->CoalitionId.IsEmpty();
-        proxy->Dispose();
-        return pledged;
-    })) << Log();
+    ASSERT_TRUE(Await([&] { return InACoalition(own); })) << Log();
     Navigate("open_coalition_menu");
     ASSERT_TRUE(Await([] { return IsIn("global", "Coalition Tree"); })) << StateOf("global") << Log();
     ASSERT_TRUE(Await([] { return Text("HighlightedAlliance.Name") == "SCND"; })) << Log();
