@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <set>
 
+#include "components/definitions/galaxy.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
 #include "components/runtime/fleet_data.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/world/i_game_camera.h"
+#include "core/clock.h"
+#include "engine/assets/load_operation.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -300,6 +307,40 @@ TEST_F(SectorMap, ARestartIntoASectorNotYetSentWaitsForIt) {
     ASSERT_TRUE(Await([] { return IsIn("base", "SectorMapLoading"); })) << StateOf("base") << Log();
     Step(100);
     EXPECT_TRUE(IsIn("base", "SectorMapLoading")) << StateOf("base");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// On a busy device each frame has room for one load, and the highest priority goes first, so the sector's scene lands
+// before the resource icons of its asteroid fields: every field still gets its icon, at each corner of the sector.
+TEST_F(SectorMap, EveryAsteroidFieldHasItsIconWhenTheSceneLandsBeforeTheIcons) {
+    EnterGame();
+    // A load just above the icons' that spends the rest of each frame's room, until a few frames after the scene.
+    const auto holdIcons = std::make_shared<std::function<void(int)>>();
+    *holdIcons = [holdIcons](int framesAfterScene) {
+        const auto hold = Engine::LoadOperation::Start([] { Clock::Step(0.05); });
+        hold->Priority = 1;
+        hold->Completed += [holdIcons, framesAfterScene] {
+            const bool landed = Engine::Scenes::Find("SectorMap_Quillan") != nullptr;
+            if (framesAfterScene < 10) (*holdIcons)(framesAfterScene + (landed ? 1 : 0));
+        };
+    };
+    (*holdIcons)(0);
+    OpenSector("sec_quillan");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    *holdIcons = [](int) {};
+
+    const auto sector =
+        Services().GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase()->FindData<SectorDefinitionData>(
+            String("sec_quillan"));
+    ASSERT_TRUE(sector);
+    std::set<std::pair<bool, bool>> corners;
+    for (const auto& field : sector->AsteroidFields) {
+        const auto icon = Engine::SceneObject::Find("ai_" + field->Id);
+        ASSERT_TRUE(icon && icon->ChildCount() == 1) << "the icon of " << field->Id;
+        const Vector3 at = icon->GetChild(0)->GetTransform()->Position();
+        if (std::abs(at.x) > 100 && std::abs(at.z) > 100) corners.emplace(at.x > 0, at.z > 0);
+    }
+    EXPECT_EQ(corners.size(), 4u) << "a field towards each corner";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -250,9 +250,6 @@ void Performance::WaitForSectorAndMeasurePerformanceOnScroll() {
     TAFBrask::StartBothPerfMons("SectorScrolling_CustomPerf");
     String previous;
     for (const String& field : fields) {
-        // The field's object comes with the sector map's streamed objects, maybe a few frames after the entity.
-        TAF::PollUntil(field + " is in the scene",
-                       [field] { return SectorTestHelper::FindNodeTranform(field) != nullptr; });
         const float seconds = TAF::Call<float>("the camera towards " + field, [&] {
             const auto target = SectorTestHelper::FindNodeTranform(field);
             if (!target) throw Taf::TestFailedException("No scene object is named " + field.Str());

@@ -192,6 +192,7 @@ void SectorMapStateAssetLoader::BeginLoading() {
     m_loadSceneOperation = nullptr;
     m_viewService->EnterSectorView(m_sectorEntityID);
     m_loadedScene = false;
+    m_placedIcons = false;
     StartLoadingScene();
     if (const auto state = m_state.Lock()) {
         state->StartAssetLoading();
@@ -234,8 +235,21 @@ void SectorMapStateAssetLoader::OnSceneLoaded() {
     if (const auto watermark = Engine::Scenes::FindComponent<IWatermarkController>()) {
         if (const auto services = m_services.Lock()) watermark->Initialize(*services);
     }
-    PlaceAsteroidIcons();
     m_loadedScene = true;
+    PlaceAsteroidIconsOnceLoaded();
+}
+
+bool SectorMapStateAssetLoader::IconsHaveSettled() const {
+    for (const auto& [key, handle] : m_iconHandles) {
+        if (handle->Status() == AssetStatus::NotLoaded || handle->Status() == AssetStatus::Loading) return false;
+    }
+    return true;
+}
+
+void SectorMapStateAssetLoader::PlaceAsteroidIconsOnceLoaded() {
+    if (m_placedIcons || !m_loadedScene || !IconsHaveSettled()) return;
+    PlaceAsteroidIcons();
+    m_placedIcons = true;
 }
 
 void SectorMapStateAssetLoader::PlaceAsteroidIcons() {
@@ -292,10 +306,11 @@ bool SectorMapStateAssetLoader::Update(float /*deltaTime*/) {
     const auto collection = state ? state->DataProcessorCollection() : nullptr;
     const auto services = m_services.Lock();
     StartLoadingScene();
+    PlaceAsteroidIconsOnceLoaded();
     if (collection && collection->IsInitialized() && !collection->IsAdded()) {
         collection->AddProcessors(*services->EntityManager());
     }
-    return m_viewService->IsSectorViewReady(m_sectorEntityID) && SceneIsReady() && collection &&
+    return m_viewService->IsSectorViewReady(m_sectorEntityID) && SceneIsReady() && m_placedIcons && collection &&
            collection->IsInitialized() && collection->IsAdded();
 }
 

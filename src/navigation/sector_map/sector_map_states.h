@@ -77,6 +77,10 @@ private:
     void PreloadIcons();
     void StartLoadingScene();
     void OnSceneLoaded();
+    /// The icons may come after the scene on a busy device, whose loads run one a frame, highest priority first: the
+    /// fields are placed once the scene is there and every icon has loaded or failed.
+    void PlaceAsteroidIconsOnceLoaded();
+    bool IconsHaveSettled() const;
     void PlaceAsteroidIcons();
     void ReleaseIconHandles();
 
@@ -89,6 +93,7 @@ private:
     Ref<IAssetBundleManager> m_assetBundleManager;
     String m_sceneName;
     bool m_loadedScene = false;
+    bool m_placedIcons = false;
     bool m_unloading = false;
     String m_unloadingScene;
     Map<String, Ref<IAssetHandle>> m_iconHandles;
