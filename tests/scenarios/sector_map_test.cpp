@@ -311,7 +311,8 @@ TEST_F(SectorMap, ARestartIntoASectorNotYetSentWaitsForIt) {
 }
 
 // On a busy device each frame has room for one load, and the highest priority goes first, so the sector's scene lands
-// before the resource icons of its asteroid fields: every field still gets its icon, at each corner of the sector.
+// before the resource icons of its asteroid fields: every field still gets its icon, and the field's object stands where
+// its icon does, towards each corner of the sector.
 TEST_F(SectorMap, EveryAsteroidFieldHasItsIconWhenTheSceneLandsBeforeTheIcons) {
     EnterGame();
     // A load just above the icons' that spends the rest of each frame's room, until a few frames after the scene.
@@ -337,7 +338,9 @@ TEST_F(SectorMap, EveryAsteroidFieldHasItsIconWhenTheSceneLandsBeforeTheIcons) {
     for (const auto& field : sector->AsteroidFields) {
         const auto icon = Engine::SceneObject::Find("ai_" + field->Id);
         ASSERT_TRUE(icon && icon->ChildCount() == 1) << "the icon of " << field->Id;
-        const Vector3 at = icon->GetChild(0)->GetTransform()->Position();
+        const Vector3 at = icon->GetTransform()->Position();
+        EXPECT_LT(glm::distance(at, icon->GetChild(0)->GetTransform()->Position()), 0.01f)
+            << "the field stands at its icon";
         if (std::abs(at.x) > 100 && std::abs(at.z) > 100) corners.emplace(at.x > 0, at.z > 0);
     }
     EXPECT_EQ(corners.size(), 4u) << "a field towards each corner";

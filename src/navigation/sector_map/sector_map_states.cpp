@@ -279,7 +279,9 @@ void SectorMapStateAssetLoader::PlaceAsteroidIcons() {
             if (!handle || (*handle)->Status() != AssetStatus::Loaded) continue;
             const auto icon = (*handle)->Asset().As<Engine::SceneObject>();
             if (!icon) continue;
+            // The holder stands where its icon does, so that whoever finds the field by its object finds its place.
             const auto holder = Engine::SceneObject::Create(String("ai_") + field->Id, fields);
+            holder->GetTransform()->SetPosition(position);
             Engine::Instantiate(icon, position, Engine::AngleAxis(90, Engine::Axis::Right), holder);
         }
     }
