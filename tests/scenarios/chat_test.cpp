@@ -105,6 +105,7 @@ protected:
     static float WidthOf(const Engine::Component& widget) {
         return widget.GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width;
     }
+    static String Text(std::string_view path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); }
     static std::string Listed() {
         std::string text;
         for (const auto& row : Rows()) text += row + " | ";
@@ -329,6 +330,71 @@ TEST_F(ChatScenario, APlayerStartsAOneOnOneChatAndBothWriteInIt) {
     EXPECT_EQ(Chat()->CustomRooms().Count(), 1);
     EXPECT_EQ(Chat()->SelectedRoom(), room);
     SaveScreenshot("chat_one_on_one");
+    Close();
+}
+
+TEST_F(ChatScenario, ALineInARoomNotOpenShowsACountedDotUntilTheRoomIsRead) {
+    constexpr const char* Strip = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND";
+    constexpr const char* StripDot = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND/Unread/Dot";
+    constexpr const char* Open = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/";
+    const std::string topDot = std::string(Open) + "Body/Chat/Top/Unread/Dot";
+    const auto shows = [](std::string_view path) {
+        const auto dot = Engine::SceneObject::Find(path);
+        return dot && dot->ActiveInHierarchy();
+    };
+    const auto closeTheChat = [&] {
+        Tap(std::string(Open) + "Title/CloseButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
+    };
+    EnterTheGameAndCloseItsMenus();
+    const Person bob = Join("Bob");
+    Tap(Strip);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(Await([] { return !Chat()->FactionRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
+    EXPECT_FALSE(shows(topDot)) << "a dot with nothing to read";
+
+    // A room of the two with a line in it, read as the chat closes.
+    Chat()->Initiate1on1Chat(bob.PlayerId);
+    ASSERT_TRUE(Await([&] {
+        const auto room = Chat()->SelectedRoom();
+        return room && room->OtherPlayerId() == bob.PlayerId && !room->ChannelId().IsNullOrEmpty();
+    })) << Log();
+    const auto room = Chat()->SelectedRoom();
+    const std::string channel = room->ChannelId().Str();
+    Act(bob, "chat/send", {{"channel", channel}, {"text", "Hi"}});
+    ASSERT_TRUE(Await([&] { return Contains(LinesOf(room), std::string("Bob: Hi")); })) << Log();
+    closeTheChat();
+    Step(5);
+    EXPECT_FALSE(shows(StripDot)) << "a dot over rooms that were read";
+
+    // Bob's next lines wait in his room: the strip counts them on a dot.
+    Act(bob, "chat/send", {{"channel", channel}, {"text", "Still there?"}});
+    Act(bob, "chat/send", {{"channel", channel}, {"text", "Need a hauler"}});
+    ASSERT_TRUE(Await([&] { return shows(StripDot); })) << Log();
+    EXPECT_TRUE(Await([&] { return Text(std::string(StripDot) + "/Count") == "2"; }))
+        << Text(std::string(StripDot) + "/Count");
+    Step(10);
+    SaveScreenshot("chat_strip_unread");
+
+    // Opened, the chat shows his room and its lines are read.
+    Tap(Strip);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str();
+    EXPECT_EQ(Chat()->SelectedRoom(), room);
+    EXPECT_TRUE(Await([&] { return !shows(topDot); })) << Text(topDot + "/Count");
+
+    // While the room list is up, his room is not open: a new line of his shows the dot beside the rooms' button,
+    // until the chat closes on his room.
+    Tap(std::string(Open) + "Body/Chat/Top/RoomsButton");
+    Pass(1);  // The platform stamps lines to the second, and a line of the second last read counts as read.
+    Act(bob, "chat/send", {{"channel", channel}, {"text", "Hello?"}});
+    ASSERT_TRUE(Await([&] { return shows(topDot); })) << Log();
+    EXPECT_EQ(Text(topDot + "/Count"), "1");
+    Step(10);
+    SaveScreenshot("chat_rooms_unread");
+    closeTheChat();
+    Step(5);
+    EXPECT_FALSE(shows(StripDot)) << Text(std::string(StripDot) + "/Count");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
     Close();
 }
 

@@ -16,6 +16,8 @@
 #include "core/clock.h"
 #include "engine/assets/load_operation.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/event_system.h"
+#include "engine/canvas/graphic.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -201,6 +203,36 @@ TEST_F(SectorMap, TappedNodeIsInspectedAndTheOverviewComesAndGoes) {
     Step(30);
     EXPECT_FALSE(Engine::Scenes::Find("SectorMap_Aurelon"));
     EXPECT_EQ(ProcessorCount(), m_baseProcessors);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// At 16:9, a fleet on its way to the sector's capital flies in the clear: nothing of the HUD lies over the fleet, the
+// rest of its path or the planet it flies to.
+TEST_F(SectorMap, AFleetOnItsWayToThePlanetFliesClearOfTheHud) {
+    EnterGame(Engine::DisplayMode::Offscreen);
+    m_playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().View();
+    OpenSector();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    PushFleet("fleet-1", 95, 6, 40000);
+    ASSERT_TRUE(Await([] { return ObjectOf("fleet-1") != nullptr; })) << Log();
+    // The view between the two planets, with the belt above them.
+    IGameCamera::Active()->GetTouchCamera()->PanTo(30, 0);
+    Pass(14);
+    Step(60);
+    SaveScreenshot("sector_map");
+
+    const auto camera = IGameCamera::Active()->Camera();
+    const auto clear = [&](const Vector3& world) {
+        const Vector3 at = camera->WorldToScreenPoint(world);
+        const Ref<Engine::Graphic> hit = Engine::EventSystem::Raycast(Vector2(at.x, at.y));
+        return at.z > 0 && at.x > 0 && at.y > 0 && !hit;
+    };
+    const Vector3 fleet = ObjectOf("fleet-1")->GetTransform()->Position();
+    EXPECT_TRUE(clear(fleet)) << "the fleet is under the HUD";
+    // Where it flies to, beside the capital, and the way there.
+    const Vector3 capital = fleet - Vector3(ObjectOf("fleet-1")->GetTransform()->LocalPosition().x - 6, 0, 0);
+    for (float along = 0; along <= 1; along += 0.25f)
+        EXPECT_TRUE(clear(fleet + (capital - fleet) * along)) << "the path is under the HUD at " << along;
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -8,6 +8,7 @@ Icons and portraits are SVG, drawn with rsvg-convert; ships and buildings are bi
 Blender (tools/art/render_models.py, on two threads). ImageMagick's montage lays out each sheet.
 """
 
+import os
 import subprocess
 import sys
 import tempfile
@@ -40,8 +41,12 @@ def draw(files, size, folder):
                             str(picture), str(file)], check=True)
     if models:
         script = Path(__file__).with_name("render_models.py")
-        subprocess.run(["blender", "-b", "-t", "2", "--factory-startup", "--python", str(script), "--",
-                        str(folder), str(size), *models], check=True, stdout=subprocess.DEVNULL)
+        # Blender's own Python takes the prefix of the first python3 on PATH, and so misses numpy under a Python of
+        # another install (pyenv, a virtual environment): run it with the system's. A script that fails fails the run.
+        env = {**os.environ, "PATH": os.pathsep.join(["/usr/bin", os.environ.get("PATH", "")])}
+        subprocess.run(["blender", "-b", "-t", "2", "--factory-startup", "--python-exit-code", "1", "--python",
+                        str(script), "--", str(folder), str(size), *models], check=True, stdout=subprocess.DEVNULL,
+                       env=env)
     return pictures
 
 

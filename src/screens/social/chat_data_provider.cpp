@@ -153,6 +153,8 @@ void ChatDataProvider::BuildModels() {
     m_isFirstPage = m_chat->Add<BoolModel>("ChatRoomListIsFirstPage", true);
     m_isLastPage = m_chat->Add<BoolModel>("ChatRoomListIsLastPage", true);
     m_unreadCount = m_chat->AddModel(StringModel::Create("UnreadMessagesCount"));
+    // Whether the count's dot shows: its text reads "0" once the rooms have been counted.
+    m_hasUnread = m_chat->Add<BoolModel>("HasUnreadMessages", false);
     m_selectRoom = m_chat->Add<BoolModel>("SelectRoom", false);
     const auto preferences = services.TryGetServiceProvider<IUserPreferenceService>();
     m_chat->Add<BoolModel>("AutoTranslateChat", preferences && preferences->AutoTranslateChat);
@@ -443,7 +445,7 @@ void ChatDataProvider::ChangePage(int page) {
 }
 
 void ChatDataProvider::UpdateUnreadMessages() {
-    if (!m_roomList || !m_unreadCount) return;
+    if (!m_roomList || !m_unreadCount || !m_hasUnread) return;
     int total = 0;
     for (const auto& row : m_roomList->GetIndexedModels()) {
         const auto proxy = row.As<ProxyModel>();
@@ -451,6 +453,7 @@ void ChatDataProvider::UpdateUnreadMessages() {
             total += room->NewMessagesCount();
     }
     m_unreadCount->SetValue(UnreadText(total));
+    m_hasUnread->SetValue(total > 0);
 }
 
 // ---- Selection

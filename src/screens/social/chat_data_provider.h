@@ -170,6 +170,7 @@ private:
     Ref<BoolModel> m_isFirstPage;
     Ref<BoolModel> m_isLastPage;
     Ref<StringModel> m_unreadCount;
+    Ref<BoolModel> m_hasUnread;
     Ref<BoolModel> m_selectRoom;
     Ref<StringModel> m_messageField;
     Ref<BoolModel> m_isConnected;
