@@ -1,5 +1,6 @@
 #include "devtools/dev_tools_controller.h"
 
+#include "contracts/navigation/i_navigation_service.h"
 #include "core/engine_log.h"
 #include "core/global.h"
 #include "core/numbers.h"
@@ -10,7 +11,6 @@
 #include "engine/platform/device.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
-#include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
 
 namespace Brask {

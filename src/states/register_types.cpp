@@ -1,9 +1,9 @@
 #include "states/register_types.h"
 
+#include "contracts/navigation/hierarchical_navigation_state.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "core/type_registry.h"
-#include "states/navigation/data_processor_holder_nav_state.h"
-#include "states/navigation/hierarchical_navigation_state.h"
-#include "states/navigation/i_navigation_service.h"
+#include "navigation/data_processor_holder_nav_state.h"
 #include "states/stately/stately_behaviours.h"
 #include "states/stately/stately_state.h"
 

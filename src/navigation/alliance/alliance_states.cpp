@@ -1,12 +1,12 @@
 #include "navigation/alliance/alliance_states.h"
 
 #include "components/messages/profiles.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "core/global.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "contracts/navigation/hierarchical_navigation_state.h"
 #include "core/delegate.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/i_entity_manager.h"
-#include "states/navigation/hierarchical_navigation_state.h"
 
 namespace Brask {
 

@@ -1,11 +1,12 @@
-#include "app/navigation/guidance_behaviours.h"
+#include "navigation/tutorial/guidance_behaviours.h"
 
 #include "components/definitions/galaxy.h"
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages.h"
 #include "components/runtime/player_data.h"
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "engine/scene/scene_object.h"
@@ -19,7 +20,6 @@
 #include "services/game/player/player_history_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_manager.h"
 
 namespace Brask {

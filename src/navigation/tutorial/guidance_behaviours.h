@@ -1,6 +1,6 @@
 #pragma once
 
-#include "states/navigation/hierarchical_navigation_state.h"
+#include "contracts/navigation/hierarchical_navigation_state.h"
 #include "states/stately/i_stately_tutorial_service.h"
 
 // Behaviours that show a player something new on arriving at a state. They keep quiet while a link is being followed,
