@@ -2,7 +2,6 @@
 
 #include "contracts/navigation/i_navigation_service.h"
 #include "core/engine_log.h"
-#include "core/global.h"
 #include "core/numbers.h"
 #include "devtools/tools/automation_channel.h"
 #include "devtools/tools/mem_utils.h"
@@ -23,14 +22,6 @@ void DevToolsController::InitializeDevTools() {
     object->KeepAcrossSceneLoads();
 }
 
-Ref<DevToolsController> DevToolsController::Instance() {
-    return Global<WeakRef<DevToolsController>>::Get().Lock();
-}
-
-void DevToolsController::OnWake() {
-    Global<WeakRef<DevToolsController>>::Get() = this;
-}
-
 const char* DevToolsController::DevScreenTransition(std::string_view screen) {
     if (screen == "Lists") return "open_demo_lists";
     if (screen == "3DMenu") return "open_demo_3d_menu";
@@ -41,7 +32,7 @@ const char* DevToolsController::DevScreenTransition(std::string_view screen) {
 
 void DevToolsController::OnStart() {
     if constexpr (IsDevBuild) {
-        m_channel = Make<AutomationChannel>();
+        m_channel = Make<AutomationChannel>(this);
     }
     const String flags = Engine::Device::LaunchParameters().Get(PerfMetricsParameter);
     if (flags.IsNull()) return;
