@@ -3,7 +3,6 @@
 #include "contracts/navigation/hierarchical_navigation_state.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "core/type_registry.h"
-#include "navigation/alliance/alliance_states.h"
 #include "navigation/brask_navigation_manager.h"
 #include "navigation/data_processor_holder_nav_state.h"
 #include "navigation/tutorial/guidance_behaviours.h"
@@ -15,7 +14,6 @@ void RegisterNavigationTypes(TypeRegistry& types) {
     types.Add<NavigationRequest, WaitNavState, DataProcessorHolderNavState>();
     types.Add<BraskNavigationBehaviour, UINavigationState>();
     types.Add<StatelyFilteredTransition, PlayerHistoryRequirement, SectorIsInConflictRequirement, StatelyTutorial>();
-    AllianceChangedListenerNavState::SetTutorialCheck(&StatelyTutorial::CheckStateForTutorial);
 }
 
 }  // namespace Brask

@@ -10,9 +10,6 @@ namespace Brask {
 class INavigationService;
 class IServiceContext;
 
-/// Has the present state of a navigation space check its tutorials again; the application fills it.
-using StateTutorialCheck = Delegate<void(IServiceContext& services, std::string_view navspace)>;
-
 /// Sends a player who leaves an alliance to the alliance search, and lets the global screens check their tutorials
 /// when the player joins one.
 class AllianceChangedListenerNavState final : public HierarchicalNavigationState, public IEntityListener {
@@ -20,7 +17,6 @@ public:
     static constexpr const char* SearchTransition = "enter_search_alliance";
 
     static void Describe(Fields<AllianceChangedListenerNavState>& fields);
-    static void SetTutorialCheck(StateTutorialCheck check);
 
 private:
     void OnEnter() override;
