@@ -6,6 +6,7 @@
 #include "app/states/navigation_container_state.h"
 #include "boot/flow/bootflow_state.h"
 #include "contracts/app/application_types.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "core/engine_log.h"
 #include "core/global.h"
 #include "core/object.h"
@@ -20,7 +21,6 @@
 #include "network/connectivity/network_controller.h"
 #include "network/settings/brask_server_settings.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

@@ -1,9 +1,6 @@
 #include "app/register_types.h"
 
 #include "app/application_state.h"
-#include "app/navigation/brask_navigation_manager.h"
-#include "app/navigation/guidance_behaviours.h"
-#include "app/navigation/ui_navigation_state.h"
 #include "app/states/game_states.h"
 #include "automation/register_types.h"
 #include "boot/register_types.h"
@@ -14,9 +11,13 @@
 #include "foundation/register_types.h"
 #include "navigation/alliance/alliance_states.h"
 #include "navigation/consumables/consumable_states.h"
+#include "navigation/register_types.h"
 #include "navigation/sector_map/register_types.h"
+#include "navigation/tutorial/guidance_behaviours.h"
 #include "navigation/tutorial/tutorial_state.h"
 #include "processors/register_types.h"
+#include "screens/base/units/unit_training_data_provider.h"
+#include "screens/fleet/unit_template_model.h"
 #include "screens/profile/game_mode_data_provider.h"
 #include "screens/register_types.h"
 #include "screens/store/inventory_store_data.h"
@@ -62,13 +63,18 @@ void ConnectNavigationStatesToScreens() {
         return ConsumableUse{use->itemModel->InventoryItemTemplate, use->targetType, use->targetEntity, use->parameters,
                              use->quantity};
     });
+    StatelyTutorial::SetNonCargoShipCheck([](IServiceContext& services) {
+        const auto providers = services.TryGetServiceProvider<IUIDataProvidingService>();
+        const auto training = providers ? providers->GetDataProvider<UnitTrainingDataProvider>() : nullptr;
+        const auto model = training ? training->Model() : nullptr;
+        if (!model || model->GetCurrentUnit().IsNullOrEmpty()) return false;
+        return UnitClassModel::GetShipClassFromUnitTemplateName(model->GetCurrentUnit(), services) != ShipClass::Cargo;
+    });
 }
 
 void RegisterAppTypes(TypeRegistry& types) {
-    types.Add<ApplicationStateBehaviour, BraskNavigationBehaviour, UINavigationState>();
-    types.Add<StatelyFilteredTransition, PlayerHistoryRequirement, SectorIsInConflictRequirement, StatelyTutorial>();
+    types.Add<ApplicationStateBehaviour>();
     types.Add<GameStateLoading, GameState>();
-    AllianceChangedListenerNavState::SetTutorialCheck(&StatelyTutorial::CheckStateForTutorial);
     ConnectNavigationStatesToScreens();
 }
 
@@ -78,6 +84,7 @@ void RegisterTypes(TypeRegistry& types) {
     RegisterFoundationTypes(types);
     RegisterTafTypes(types);
     RegisterStateTypes(types);
+    RegisterNavigationTypes(types);
     SdkBridge::RegisterTypes(types);
     RegisterStyleTypes(types);
     RegisterBindingTypes(types);

@@ -1,7 +1,7 @@
 #include "devtools/dev_tools_controller.h"
 
+#include "contracts/navigation/i_navigation_service.h"
 #include "core/engine_log.h"
-#include "core/global.h"
 #include "core/numbers.h"
 #include "devtools/tools/automation_channel.h"
 #include "devtools/tools/mem_utils.h"
@@ -10,7 +10,6 @@
 #include "engine/platform/device.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
-#include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
 
 namespace Brask {
@@ -23,14 +22,6 @@ void DevToolsController::InitializeDevTools() {
     object->KeepAcrossSceneLoads();
 }
 
-Ref<DevToolsController> DevToolsController::Instance() {
-    return Global<WeakRef<DevToolsController>>::Get().Lock();
-}
-
-void DevToolsController::OnWake() {
-    Global<WeakRef<DevToolsController>>::Get() = this;
-}
-
 const char* DevToolsController::DevScreenTransition(std::string_view screen) {
     if (screen == "Lists") return "open_demo_lists";
     if (screen == "3DMenu") return "open_demo_3d_menu";
@@ -41,7 +32,7 @@ const char* DevToolsController::DevScreenTransition(std::string_view screen) {
 
 void DevToolsController::OnStart() {
     if constexpr (IsDevBuild) {
-        m_channel = Make<AutomationChannel>();
+        m_channel = Make<AutomationChannel>(this);
     }
     const String flags = Engine::Device::LaunchParameters().Get(PerfMetricsParameter);
     if (flags.IsNull()) return;

@@ -46,10 +46,8 @@ public:
     /// What the overlay is made from.
     static constexpr const char* PerfMetricsResource = "PerfMetricsHUD";
 
-    /// The start-up hook that makes the instance.
+    /// The start-up hook that makes it.
     static void InitializeDevTools();
-    /// The last one made, or null.
-    static Ref<DevToolsController> Instance();
 
     /// Makes the overlay, or gives it the new lines.
     void ShowPerfMetrics(int flags);
@@ -64,7 +62,6 @@ public:
     const Ref<AutomationChannel>& Channel() const { return m_channel; }
 
 private:
-    void OnWake() override;
     void OnStart() override;
     void OnFrame() override;
     void OnDestroy() override;

@@ -1,7 +1,7 @@
 #include "navigation/game_view_state_data_util.h"
 
-#include "states/navigation/navigation_util.h"
 #include "foundation/service_context.h"
+#include "navigation/navigation_util.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 

@@ -1,5 +1,6 @@
 #include "navigation/recoverable_state.h"
 
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/world/i_camera_service.h"
@@ -10,7 +11,6 @@
 #include "foundation/service_context.h"
 #include "navigation/game_view_state_data_util.h"
 #include "network/view/i_view_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
+#include "contracts/navigation/hierarchical_navigation_state.h"
 #include "contracts/world/camera_position_types.h"
 #include "core/containers.h"
 #include "foundation/property_block.h"
-#include "states/navigation/hierarchical_navigation_state.h"
 
 namespace Brask {
 

@@ -1,9 +1,6 @@
 #include "states/register_types.h"
 
 #include "core/type_registry.h"
-#include "states/navigation/data_processor_holder_nav_state.h"
-#include "states/navigation/hierarchical_navigation_state.h"
-#include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_behaviours.h"
 #include "states/stately/stately_state.h"
 
@@ -12,7 +9,6 @@ namespace Brask {
 void RegisterStateTypes(TypeRegistry& types) {
     types.Add<StatelyState, StatelyStateMachine, StateMachineReference, StateMachineRunner>();
     types.Add<StatelyAutoTransition, StatelyDelayedLoader, StatelyNamePrinter>();
-    types.Add<NavigationRequest, WaitNavState, DataProcessorHolderNavState>();
 }
 
 }  // namespace Brask

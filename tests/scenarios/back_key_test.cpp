@@ -1,9 +1,9 @@
+#include "contracts/navigation/i_navigation_service.h"
 #include "engine/platform/input.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
 #include "navigation/player_base/player_base_nav_states.h"
 #include "services/game/world/entity_selection_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 
 namespace Brask {

@@ -4,6 +4,7 @@
 
 #include "components/messages/chat.h"
 #include "components/messages/session.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "core/json.h"
@@ -19,7 +20,6 @@
 #include "screens/social/report_behaviour_popup.h"
 #include "server_api/requests/player_requests.h"
 #include "services/social/i_chat_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "tessel/platform_protocol.h"
 
 #include "scenarios/social_scenario.h"

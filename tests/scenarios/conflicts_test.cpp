@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "devserver/game/conflict_orders.h"
@@ -11,7 +12,6 @@
 #include "screens/events/conflict_phase_models.h"
 #include "screens/events/sector_conflict_model.h"
 #include "screens/world/sector_model.h"
-#include "states/navigation/i_navigation_service.h"
 #include "support/game/sector_events_scenario.h"
 
 namespace Brask {

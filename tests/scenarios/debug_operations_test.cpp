@@ -2,6 +2,7 @@
 
 #include "automation/register_types.h"
 #include "components/messages/fleets.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "devserver/game/fleet_orders.h"
 #include "foundation/binding/models/list_model_collection.h"
@@ -11,7 +12,6 @@
 #include "server_api/requests/i_debug_requests.h"
 #include "services/game/dev/i_dev_options_service.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "support/game/taf_test_thread.h"
 #include "taf/engine_proxy.h"

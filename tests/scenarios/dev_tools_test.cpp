@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <thread>
 
+#include "contracts/navigation/i_navigation_service.h"
 #include "devtools/dev_tools_controller.h"
 #include "devtools/tools/perf_metrics.h"
 #include "engine/platform/device.h"
+#include "engine/scene/scene.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
-#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "support/slow_link.h"
 
@@ -26,7 +27,7 @@ protected:
     }
 
     static Ref<PerfMetricsComponent> Overlay() {
-        const auto tools = DevToolsController::Instance();
+        const auto tools = Engine::Scenes::FindComponent<DevToolsController>();
         return tools ? tools->PerfMetrics() : nullptr;
     }
 

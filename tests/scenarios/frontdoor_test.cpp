@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "app/application_state.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "devserver/dev_server.h"
@@ -14,7 +15,6 @@
 #include "foundation/service_context.h"
 #include "services/account/auth/i_platform_login.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
-#include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
 #include "support/game/game_scenario.h"
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "components/messages/sectors.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "devserver/game/live_world.h"
 #include "engine/canvas/button.h"
@@ -21,7 +22,6 @@
 #include "services/game/entity_util.h"
 #include "services/game/preferences/i_user_preference_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_action_registry.h"
 #include "world_rules/content/ftue_inventory.h"

@@ -1,6 +1,7 @@
 #include "components/messages/alliance_requests.h"
 #include "components/messages/conflicts.h"
 #include "components/messages/sectors.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "devserver/game/alliance_orders.h"
@@ -18,7 +19,6 @@
 #include "screens/events/leaderboard_models.h"
 #include "screens/events/player_leaderboard_models.h"
 #include "screens/tasks/tasks_and_operations_data_provider.h"
-#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "world_rules/content/ftue_player_content.h"
 

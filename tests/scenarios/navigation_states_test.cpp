@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
 #include "screens/profile/game_mode_data_provider.h"
-#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 
 namespace Brask {

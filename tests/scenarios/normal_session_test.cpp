@@ -1,9 +1,9 @@
 #include "components/definitions/galaxy.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
-#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 
 namespace Brask {

@@ -1,3 +1,4 @@
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/world/i_building_slot_manager.h"
@@ -18,7 +19,6 @@
 #include "navigation/player_base/player_base_nav_states.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "world/cameras/target_camera_modes.h"
 #include "world/cameras/user_camera_mode.h"

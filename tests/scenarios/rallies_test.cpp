@@ -2,6 +2,7 @@
 
 #include "components/messages/fleets.h"
 #include "components/messages/rallies.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
@@ -15,7 +16,6 @@
 #include "screens/alliance/rally_providers.h"
 #include "screens/profile/models/player_model.h"
 #include "server_api/requests/i_rally_requests_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_fleet.h"

@@ -11,6 +11,7 @@
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
 #include "components/runtime/fleet_data.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/world/i_game_camera.h"
 #include "core/clock.h"
@@ -32,7 +33,6 @@
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "world/cameras/target_camera_modes.h"
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "core/crypto.h"
 #include "core/json.h"
@@ -11,7 +12,6 @@
 #include "foundation/service_context.h"
 #include "network/stomp/i_websocket_service.h"
 #include "network/view/i_view_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 
 namespace Brask {

@@ -1,3 +1,4 @@
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "devserver/dev_server.h"
@@ -10,7 +11,6 @@
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/player_base_utility_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "support/slow_link.h"
 

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "devserver/game/debug_orders.h"
 #include "devserver/game_backend.h"
@@ -15,7 +16,6 @@
 #include "services/commerce/interstitial_service.h"
 #include "services/commerce/store_service.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 #include "tessel/settings.h"
 #include "ui/binding/ui_action_registry.h"

@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 
 #include "app/application_manager.h"
-#include "app/navigation/brask_navigation_manager.h"
 #include "app/register_types.h"
 #include "boot/content/asset_bundle_manager.h"
 #include "boot/content/asset_manifest_instance.h"
@@ -21,8 +20,10 @@
 #include "engine/render/texture.h"
 #include "engine/scene/scene_document.h"
 #include "engine/scene/time.h"
+#include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
+#include "navigation/brask_navigation_manager.h"
 #include "network/settings/brask_client_config.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/platform/scheduling_service.h"
@@ -35,7 +36,6 @@
 #include "support/packed_content.h"
 #include "support/ui_driver.h"
 #include "ui/binding/binders/brask_binder_utils.h"
-#include "foundation/binding/brask_ui_data_provider_base.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/layers/scrims.h"
 #include "ui/presentation/layers/ui_layer.h"

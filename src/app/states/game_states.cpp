@@ -1,7 +1,6 @@
 #include "app/states/game_states.h"
 
 #include "app/endpoint_services_utils.h"
-#include "app/flow/flow.h"
 #include "boot/content/packages/data_package_manifest_processor.h"
 #include "components/common.h"
 #include "components/definitions/i_definition_database.h"
@@ -14,6 +13,7 @@
 #include "components/messages/session.h"
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/first_session/i_ftue_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_login_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
@@ -23,6 +23,7 @@
 #include "core/engine_log.h"
 #include "definitions/i_faction_config.h"
 #include "first_session/ftue_controller.h"
+#include "flow/flow.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/frame/i_application_manager.h"
 #include "foundation/property_block.h"
@@ -55,7 +56,6 @@
 #include "services/game/ui/i_toast_service.h"
 #include "services/game/world/unit_loader.h"
 #include "services/game/world/visible_fleets_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "ui/presentation/anchors/cross_layer_anchor.h"
 #include "ui/presentation/popups/login_reminder_popup.h"
 

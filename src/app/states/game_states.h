@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/definitions/tasks.h"
-#include "states/navigation/hierarchical_navigation_state.h"
+#include "contracts/navigation/hierarchical_navigation_state.h"
 
 namespace Brask {
 

@@ -1,12 +1,12 @@
 #include "app/states/navigation_container_state.h"
 
 #include "boot/flow/server_notice_states.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/world/i_game_camera.h"
 #include "core/global.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
 #include "network/errors/error_info.h"
-#include "states/navigation/i_navigation_service.h"
 #include "states/state_event.h"
 
 namespace Brask {

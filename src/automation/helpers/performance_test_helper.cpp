@@ -8,10 +8,10 @@
 #include "automation/helpers/galaxy_test_helper.h"
 #include "automation/helpers/sector_test_helper.h"
 #include "automation/taf_brask.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "core/global.h"
 #include "engine/scene/scene.h"
 #include "services/game/player/player_base_utility_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "taf/taf.h"
 #include "taf/taf_core.h"
 

@@ -5,6 +5,7 @@
 #include "boot/content/operations/warm_shaders_operation.h"
 #include "boot/flow/bootflow_state.h"
 #include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/ui/i_style_manager.h"
 #include "contracts/ui/i_tooltip_service.h"
@@ -24,7 +25,6 @@
 #include "services/game/audio/i_audio_service.h"
 #include "services/game/platform/input_service.h"
 #include "services/game/ui/i_toast_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "components/forward.h"
+#include "contracts/navigation/hierarchical_navigation_state.h"
 #include "core/routine.h"
-#include "states/navigation/hierarchical_navigation_state.h"
 
 namespace Brask {
 

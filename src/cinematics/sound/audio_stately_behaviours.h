@@ -1,8 +1,8 @@
 #pragma once
 
+#include "contracts/navigation/hierarchical_navigation_state.h"
 #include "services/game/audio/audio_config.h"
 #include "services/game/audio/brask_sound.h"
-#include "states/navigation/hierarchical_navigation_state.h"
 
 // What a state of a navigation graph can do to the sound when it is entered and left.
 

@@ -1,5 +1,6 @@
 #include "devtools/diagnostics/loading_stall_reporter.h"
 
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "core/clock.h"
 #include "core/engine_log.h"
@@ -16,7 +17,6 @@
 #include "network/stomp/i_websocket_service.h"
 #include "network/view/view_service.h"
 #include "states/i_application_state_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "states/state.h"
 #include "states/stately/stately_state.h"
 

@@ -61,7 +61,8 @@ void SetNonBlocking(int socket) {
 
 }  // namespace
 
-AutomationChannel::AutomationChannel() : m_path(DataFolder() / SocketName) {
+AutomationChannel::AutomationChannel(WeakRef<DevToolsController> tools)
+    : m_tools(std::move(tools)), m_path(DataFolder() / SocketName) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string path = m_path.string();
@@ -140,7 +141,8 @@ bool AutomationChannel::Serve(Client& client) {
         if (client.Pending.size() > MaxLineLength && client.Pending.find('\n') == std::string::npos) return false;
     }
     for (size_t end; (end = client.Pending.find('\n')) != std::string::npos;) {
-        const std::string answer = std::string(Answer(std::string_view(client.Pending).substr(0, end))) + "\n";
+        const std::string answer =
+            std::string(Answer(std::string_view(client.Pending).substr(0, end), m_tools.Lock())) + "\n";
         client.Pending.erase(0, end + 1);
         if (send(client.Socket, answer.data(), answer.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(answer.size())) {
             return false;
@@ -149,7 +151,7 @@ bool AutomationChannel::Serve(Client& client) {
     return true;
 }
 
-String AutomationChannel::Answer(std::string_view request) {
+String AutomationChannel::Answer(std::string_view request, const Ref<DevToolsController>& tools) {
     try {
         const auto words = Words(request);
         if (words.empty()) throw ArgumentError("empty request");
@@ -174,7 +176,6 @@ String AutomationChannel::Answer(std::string_view request) {
                    PrintJson(Json(std::string(AutomationInfoRequestRPCHandler::GetSerializedTemplates(words[1]))));
         }
         if (command == "screen") {
-            const auto tools = DevToolsController::Instance();
             if (!tools) throw InvalidOperationError("the dev tools are not running");
             if (words.size() != 2 || !tools->OpenDevScreen(words[1])) {
                 throw ArgumentError("screen takes one of Lists, 3DMenu, Notifications and CinematicsDebug");
@@ -182,7 +183,6 @@ String AutomationChannel::Answer(std::string_view request) {
             return "ok";
         }
         if (command == "memory") {
-            const auto tools = DevToolsController::Instance();
             if (!tools) throw InvalidOperationError("the dev tools are not running");
             return "ok " + String(tools->WriteMemoryReport().string());
         }

@@ -6,6 +6,8 @@
 
 namespace Brask {
 
+class DevToolsController;
+
 /// The local channel through which an outside agent, a script of the same user, taps the game and asks about it: a
 /// Unix socket "automation.sock" in the data folder that only its owner may open, and whose peers must run as the
 /// game's own user. Each request is a line of text, and each gets one line back, "ok" with the answer or "error" with
@@ -28,16 +30,16 @@ public:
     static constexpr int DefaultFingerId = 100;
 
     /// Listens at the socket in the data folder, replacing one left by an earlier run; logs and stays closed when
-    /// that cannot be done.
-    AutomationChannel();
+    /// that cannot be done. `tools` answers "memory" and "screen".
+    explicit AutomationChannel(WeakRef<DevToolsController> tools = nullptr);
     ~AutomationChannel() override;
 
     bool IsOpen() const { return m_listener >= 0; }
     const Path& SocketPath() const { return m_path; }
     /// Takes new connections and answers what they sent.
     void Poll();
-    /// One request, without its line feed, and its answer.
-    static String Answer(std::string_view request);
+    /// One request, without its line feed, and its answer; "memory" and "screen" are errors without `tools`.
+    static String Answer(std::string_view request, const Ref<DevToolsController>& tools = nullptr);
 
 private:
     struct Client {
@@ -50,6 +52,7 @@ private:
     /// False when the connection is to be closed.
     bool Serve(Client& client);
 
+    WeakRef<DevToolsController> m_tools;
     Path m_path;
     int m_listener = -1;
     std::vector<Client> m_clients;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "components/forward.h"
+#include "contracts/navigation/hierarchical_navigation_state.h"
 #include "core/delegate.h"
 #include "engine/scene/component.h"
-#include "states/navigation/hierarchical_navigation_state.h"
 
 namespace Brask {
 

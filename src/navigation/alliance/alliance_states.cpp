@@ -1,12 +1,13 @@
 #include "navigation/alliance/alliance_states.h"
 
 #include "components/messages/profiles.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "core/global.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "states/navigation/i_navigation_service.h"
+#include "navigation/tutorial/guidance_behaviours.h"
 
 namespace Brask {
 namespace {
@@ -14,10 +15,6 @@ namespace {
 /// The player's alliance as its summary gives it; none without a summary.
 bool IsInAlliance(const Ref<PlayerSummaryData>& summary) {
     return summary && summary->Contents && !summary->Contents->AllianceId.IsNullOrEmpty();
-}
-
-StateTutorialCheck& TutorialCheck() {
-    return Global<StateTutorialCheck, AllianceChangedListenerNavState>::Get();
 }
 
 AlliancesHubMark& HubMark() {
@@ -28,10 +25,6 @@ AlliancesHubMark& HubMark() {
 
 void AllianceChangedListenerNavState::Describe(Fields<AllianceChangedListenerNavState>& fields) {
     fields.Base<HierarchicalNavigationState>();
-}
-
-void AllianceChangedListenerNavState::SetTutorialCheck(StateTutorialCheck check) {
-    TutorialCheck() = std::move(check);
 }
 
 void AllianceChangedListenerNavState::OnEnter() {
@@ -53,8 +46,8 @@ void AllianceChangedListenerNavState::WatchedEntityModified(const Ref<RuntimeEnt
     m_wasInAlliance = inAlliance;
     if (!inAlliance) {
         m_navigationService->HandleNavigationRequest(String(SearchTransition));
-    } else if (const auto& check = TutorialCheck()) {
-        check(Services(), "global");
+    } else {
+        StatelyTutorial::CheckStateForTutorial(Services(), "global");
     }
 }
 

@@ -1,17 +1,14 @@
 #pragma once
 
+#include "contracts/navigation/hierarchical_navigation_state.h"
 #include "core/delegate.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/i_entity_manager.h"
-#include "states/navigation/hierarchical_navigation_state.h"
 
 namespace Brask {
 
 class INavigationService;
 class IServiceContext;
-
-/// Has the present state of a navigation space check its tutorials again; the application fills it.
-using StateTutorialCheck = Delegate<void(IServiceContext& services, std::string_view navspace)>;
 
 /// Sends a player who leaves an alliance to the alliance search, and lets the global screens check their tutorials
 /// when the player joins one.
@@ -20,7 +17,6 @@ public:
     static constexpr const char* SearchTransition = "enter_search_alliance";
 
     static void Describe(Fields<AllianceChangedListenerNavState>& fields);
-    static void SetTutorialCheck(StateTutorialCheck check);
 
 private:
     void OnEnter() override;

@@ -2,6 +2,7 @@
 
 #include "components/definitions/shared.h"
 #include "components/messages/players.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/ui/i_localization_service.h"
@@ -14,7 +15,6 @@
 #include "foundation/time/i_time_provider.h"
 #include "navigation/recoverable_state.h"
 #include "server_api/requests/i_consumable_requests_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

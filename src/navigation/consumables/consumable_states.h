@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "components/enums.h"
+#include "contracts/navigation/hierarchical_navigation_state.h"
 #include "core/containers.h"
 #include "core/delegate.h"
-#include "states/navigation/hierarchical_navigation_state.h"
 
 namespace Brask {
 

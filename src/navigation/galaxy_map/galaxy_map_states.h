@@ -1,8 +1,8 @@
 #pragma once
 
 #include "boot/frontend/loading_navigation_state.h"
+#include "contracts/navigation/hierarchical_navigation_state.h"
 #include "contracts/world/i_galaxy_map_navigation_state.h"
-#include "states/navigation/hierarchical_navigation_state.h"
 
 namespace Brask {
 

@@ -10,6 +10,7 @@
 #include "components/runtime/scene_data.h"
 #include "components/runtime/sector_data.h"
 #include "components/runtime/space_node_data.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
@@ -31,7 +32,6 @@
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
 #include "services/game/world/space_node_data_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "components/forward.h"
+#include "contracts/navigation/hierarchical_navigation_state.h"
 #include "foundation/entity/i_entity_manager.h"
 #include "foundation/entity/runtime_entity_ref.h"
 #include "services/game/audio/sound_events.h"
-#include "states/navigation/hierarchical_navigation_state.h"
 
 namespace Brask {
 

@@ -12,6 +12,7 @@
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/boot/i_asset_handle.h"
 #include "contracts/first_session/i_ftue_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/screens/i_watermark_controller.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
@@ -38,7 +39,6 @@
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

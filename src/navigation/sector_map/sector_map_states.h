@@ -1,11 +1,11 @@
 #pragma once
 
 #include "boot/frontend/loading_navigation_state.h"
+#include "contracts/navigation/hierarchical_navigation_state.h"
 #include "core/containers.h"
 #include "foundation/entity/runtime_entity_ref.h"
 #include "foundation/factories.h"
 #include "navigation/game_view_state_data_util.h"
-#include "states/navigation/hierarchical_navigation_state.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "states/navigation/navigation_util.h"
+#include "navigation/navigation_util.h"
 
 namespace Brask {
 class ILocalPlayerService;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "contracts/navigation/hierarchical_navigation_state.h"
 #include "core/delegate.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
-#include "states/navigation/hierarchical_navigation_state.h"
 
 namespace Brask {
 

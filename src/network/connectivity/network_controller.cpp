@@ -2,6 +2,7 @@
 
 #include "components/messages/session.h"
 #include "contracts/boot/i_downloader.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_login_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/ui/i_localization_service.h"
@@ -18,7 +19,6 @@
 #include "network/settings/brask_client_config.h"
 #include "network/stomp/i_websocket_service.h"
 #include "states/i_application_state_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "states/state.h"
 
 namespace Brask {

@@ -1,5 +1,6 @@
 #include "network/errors/error_handler_service.h"
 
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_client_logger_service.h"
 #include "contracts/services/i_login_service.h"
@@ -8,7 +9,6 @@
 #include "foundation/service_context.h"
 #include "foundation/threading/main_thread_dispatcher.h"
 #include "network/connectivity/network_controller.h"
-#include "states/navigation/i_navigation_service.h"
 #include "states/state.h"
 #include "states/state_event.h"
 

@@ -8,7 +8,8 @@
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
 #include "components/runtime/scene_data.h"
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/brask_goto_link_utils.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
 #include "core/numbers.h"
 #include "engine/math/rotation.h"
 #include "engine/math/vector.h"
@@ -20,7 +21,6 @@
 #include "foundation/time/i_time_provider.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
-#include "states/links/brask_goto_link_utils.h"
 
 namespace Brask {
 

@@ -3,6 +3,7 @@
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/tasks.h"
 #include "components/messages/jobs.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
@@ -10,7 +11,6 @@
 #include "server_api/requests/active_requests.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/player/player_history_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

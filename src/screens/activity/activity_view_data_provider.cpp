@@ -8,6 +8,7 @@
 #include "components/runtime/player_data.h"
 #include "contracts/cinematics/i_activity_view_service.h"
 #include "contracts/first_session/i_ftue_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
@@ -22,7 +23,6 @@
 #include "screens/world/space_node_mining_model.h"
 #include "screens/world/space_node_model.h"
 #include "services/game/world/entity_selection_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

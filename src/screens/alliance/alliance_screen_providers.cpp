@@ -4,6 +4,7 @@
 #include "components/messages/alliance_requests.h"
 #include "components/messages/alliances.h"
 #include "components/messages/players.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
@@ -22,7 +23,6 @@
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/ui/display_utils.h"
 #include "services/game/ui/popup_utils.h"
-#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

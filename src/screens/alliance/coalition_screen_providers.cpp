@@ -8,6 +8,7 @@
 #include "components/messages/coalitions.h"
 #include "components/messages/conflicts.h"
 #include "components/messages/sectors.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
@@ -22,7 +23,6 @@
 #include "screens/alliance/alliance_popups.h"
 #include "server_api/requests/i_alliance_requests_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

@@ -7,6 +7,7 @@
 #include "components/messages/fleets.h"
 #include "components/messages/rallies.h"
 #include "components/messages/times.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "foundation/entity/entity_manager.h"
@@ -23,7 +24,6 @@
 #include "services/game/commander_extensions.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

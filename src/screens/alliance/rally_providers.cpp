@@ -6,6 +6,7 @@
 #include "components/messages/inventory.h"
 #include "components/messages/rallies.h"
 #include "components/runtime/player_data.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
@@ -15,6 +16,7 @@
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/threading/main_thread_dispatcher.h"
+#include "navigation/navigation_util.h"
 #include "processors/alliance/rally_list_processor.h"
 #include "screens/alliance/rally_fleet_details_tooltip_model.h"
 #include "screens/alliance/rally_model.h"
@@ -24,8 +26,6 @@
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "states/navigation/i_navigation_service.h"
-#include "states/navigation/navigation_util.h"
 
 namespace Brask {
 namespace {

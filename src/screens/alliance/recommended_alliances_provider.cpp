@@ -4,6 +4,7 @@
 #include "components/messages/alliances.h"
 #include "components/messages/leaderboards.h"
 #include "components/messages/players.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "foundation/automation/taf_brask.h"
@@ -16,7 +17,6 @@
 #include "screens/alliance/alliance_popups.h"
 #include "screens/events/pagination_data_provider_helper.h"
 #include "server_api/requests/i_alliance_requests_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

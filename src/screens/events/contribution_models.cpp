@@ -5,14 +5,14 @@
 #include "components/definitions/shared.h"
 #include "components/messages/conflicts.h"
 #include "components/messages/sectors.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "core/numbers.h"
 #include "foundation/entity/entity_manager.h"
+#include "navigation/navigation_util.h"
 #include "processors/player/player_processors.h"
 #include "screens/profile/models/ui_display_data_model.h"
 #include "services/game/world/active_sector_service.h"
-#include "states/navigation/i_navigation_service.h"
-#include "states/navigation/navigation_util.h"
 
 namespace Brask {
 

@@ -8,6 +8,7 @@
 #include "components/messages/leaderboards.h"
 #include "components/messages/sectors.h"
 #include "components/messages/times.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
@@ -21,7 +22,6 @@
 #include "screens/world/sector_model.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "server_api/requests/i_sector_requests_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

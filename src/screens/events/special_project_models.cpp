@@ -12,6 +12,7 @@
 #include "components/messages/commanders.h"
 #include "components/messages/jobs.h"
 #include "components/runtime/player_data.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
@@ -29,7 +30,6 @@
 #include "server_api/requests/i_special_project_service.h"
 #include "services/game/requirements/dynamic_amount_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "ui/presentation/popups/notice_popups.h"
 
 namespace Brask {

@@ -11,7 +11,9 @@
 #include "components/messages/rallies.h"
 #include "components/messages/times.h"
 #include "components/runtime/player_data.h"
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/brask_goto_link_utils.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
@@ -44,8 +46,6 @@
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/send_fleet_information_service.h"
-#include "states/links/brask_goto_link_utils.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

@@ -11,6 +11,7 @@
 #include "components/messages/fleets.h"
 #include "components/messages/player_base.h"
 #include "components/runtime/player_data.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
@@ -32,7 +33,6 @@
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/ui/screen_selections.h"
 #include "services/game/world/entity_selection_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

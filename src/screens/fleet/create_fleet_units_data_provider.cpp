@@ -17,6 +17,7 @@
 #include "components/messages/rallies.h"
 #include "components/messages/sectors.h"
 #include "contracts/first_session/i_ftue_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
@@ -47,7 +48,6 @@
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/send_fleet_information_service.h"
 #include "services/game/world/space_node_data_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

@@ -5,6 +5,7 @@
 #include "components/definitions/shared.h"
 #include "components/messages/inventory.h"
 #include "components/messages/unit_stacks.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
@@ -12,7 +13,6 @@
 #include "foundation/service_context.h"
 #include "screens/fleet/fleet_model.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

@@ -13,6 +13,7 @@
 #include "components/runtime/player_data.h"
 #include "components/runtime/space_node_data.h"
 #include "contracts/first_session/i_ftue_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
@@ -21,6 +22,7 @@
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
+#include "navigation/navigation_util.h"
 #include "screens/alliance/rally_fleet_details_tooltip_model.h"
 #include "screens/alliance/rally_model.h"
 #include "screens/fleet/buff_set_model.h"
@@ -38,8 +40,6 @@
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
-#include "states/navigation/i_navigation_service.h"
-#include "states/navigation/navigation_util.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

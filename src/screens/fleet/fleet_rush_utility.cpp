@@ -5,6 +5,7 @@
 #include "components/definitions/constants.h"
 #include "components/definitions/shared.h"
 #include "components/messages/fleets.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -15,7 +16,6 @@
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

@@ -6,6 +6,7 @@
 #include "components/messages/alliances.h"
 #include "components/messages/governance.h"
 #include "components/messages/sectors.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
@@ -25,7 +26,6 @@
 #include "server_api/requests/i_governance_requests.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/ui/screen_selections.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

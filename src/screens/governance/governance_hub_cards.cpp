@@ -8,6 +8,7 @@
 #include "components/messages/governance.h"
 #include "components/messages/sectors.h"
 #include "components/messages/times.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
@@ -24,7 +25,6 @@
 #include "screens/profile/models/ui_display_data_model.h"
 #include "screens/world/sector_model.h"
 #include "services/game/ui/popup_utils.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

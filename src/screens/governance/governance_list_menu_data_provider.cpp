@@ -6,6 +6,7 @@
 #include "components/messages/conflicts.h"
 #include "components/messages/governance.h"
 #include "components/messages/sectors.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "core/numbers.h"
 #include "definitions/i_faction_config.h"
@@ -16,7 +17,6 @@
 #include "screens/profile/models/ui_display_data_model.h"
 #include "services/game/ui/popup_utils.h"
 #include "services/game/ui/screen_selections.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

@@ -10,6 +10,7 @@
 #include "components/messages/governance.h"
 #include "components/messages/players.h"
 #include "components/messages/sectors.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
@@ -25,7 +26,6 @@
 #include "screens/world/sector_model.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

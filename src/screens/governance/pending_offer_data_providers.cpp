@@ -4,6 +4,7 @@
 #include "components/definitions/space_nodes.h"
 #include "components/messages/alliances.h"
 #include "components/messages/governance.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
@@ -23,7 +24,6 @@
 #include "screens/profile/models/ui_display_data_model.h"
 #include "server_api/requests/i_governorship_requests_service.h"
 #include "services/game/ui/screen_selections.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

@@ -5,6 +5,7 @@
 #include "components/messages/governance.h"
 #include "components/messages/leaderboards.h"
 #include "components/messages/players.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
@@ -22,7 +23,6 @@
 #include "screens/profile/models/ui_display_data_model.h"
 #include "server_api/requests/i_governance_requests.h"
 #include "services/game/ui/screen_selections.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

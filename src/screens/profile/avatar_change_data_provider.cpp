@@ -3,6 +3,7 @@
 #include "components/definitions/factions.h"
 #include "components/definitions/shared.h"
 #include "components/messages/players.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/entity/entity_manager.h"
@@ -14,7 +15,6 @@
 #include "screens/store/store_constants.h"
 #include "server_api/requests/consumable_requests_service.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

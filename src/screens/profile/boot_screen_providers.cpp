@@ -1,9 +1,9 @@
 #include "screens/profile/boot_screen_providers.h"
 
 #include "boot/flow/authentication_steps.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "states/i_application_state_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "states/state.h"
 #include "ui/binding/ui_action_registry.h"
 

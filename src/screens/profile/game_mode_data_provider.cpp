@@ -5,12 +5,14 @@
 #include "components/messages/governance.h"
 #include "components/messages/players.h"
 #include "components/messages/sectors.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/screens/i_hud_element_control.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
+#include "navigation/navigation_util.h"
 #include "screens/world/sector_model.h"
 #include "services/game/entity_util.h"
 #include "services/game/platform/url_manager_service.h"
@@ -19,8 +21,6 @@
 #include "services/game/ui/hud_element_config_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "states/navigation/i_navigation_service.h"
-#include "states/navigation/navigation_util.h"
 
 namespace Brask {
 

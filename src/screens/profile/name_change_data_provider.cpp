@@ -3,6 +3,7 @@
 #include "components/definitions/items.h"
 #include "components/definitions/shared.h"
 #include "components/messages/players.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
@@ -21,7 +22,6 @@
 #include "services/commerce/store_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/platform/name_validation_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

@@ -11,6 +11,7 @@
 #include "components/messages/coalitions.h"
 #include "components/messages/players.h"
 #include "components/messages/profiles.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "foundation/property_block.h"
@@ -23,7 +24,6 @@
 #include "services/account/remote_player_info_service.h"
 #include "services/commerce/store_service.h"
 #include "services/game/ui/popup_utils.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

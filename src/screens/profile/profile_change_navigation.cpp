@@ -1,9 +1,9 @@
 #include "screens/profile/profile_change_navigation.h"
 
+#include "contracts/navigation/i_navigation_service.h"
 #include "foundation/property_block.h"
 #include "screens/store/inventory_store_data.h"
 #include "screens/store/store_constants.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask::ProfileChangeNavigation {
 

@@ -1,11 +1,11 @@
 #include "screens/social/chat_preview_model.h"
 
 #include "components/messages/chat.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "foundation/property_block.h"
 #include "screens/profile/models/player_model.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

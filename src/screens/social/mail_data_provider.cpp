@@ -4,12 +4,12 @@
 #include "components/definitions/presentation.h"
 #include "components/messages/event_mail.h"
 #include "components/messages/mail.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "core/format.h"
 #include "foundation/automation/taf_brask.h"
 #include "foundation/entity/entity_manager.h"
 #include "services/account/mail/mail_utils.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

@@ -4,7 +4,8 @@
 #include "components/messages/alliance_requests.h"
 #include "components/messages/alliances.h"
 #include "components/messages/mail.h"
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
@@ -13,7 +14,6 @@
 #include "screens/alliance/alliance_model.h"
 #include "server_api/requests/i_alliance_requests_service.h"
 #include "server_api/requests/i_faction_switch_requests_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/localized_ui_string_data_extension.h"
 
 namespace Brask {

@@ -3,6 +3,7 @@
 #include "components/definitions/constants.h"
 #include "components/definitions/presentation.h"
 #include "components/messages/inventory.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
@@ -14,7 +15,6 @@
 #include "server_api/requests/i_alliance_requests_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/models/image_models.h"
 
 namespace Brask {

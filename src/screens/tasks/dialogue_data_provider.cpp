@@ -2,6 +2,7 @@
 
 #include "components/definitions/tasks.h"
 #include "components/enums.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "core/global.h"
@@ -9,7 +10,6 @@
 #include "processors/tasks/tasks_processor.h"
 #include "services/game/guidance/guidance_providers.h"
 #include "services/game/player/player_history_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

@@ -4,10 +4,13 @@
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/tasks.h"
 #include "components/messages/jobs.h"
-#include "contracts/app/i_navigation_flow_service.h"
 #include "contracts/first_session/i_ftue_service.h"
+#include "contracts/navigation/brask_goto_link_utils.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "foundation/entity/entity_manager.h"
+#include "navigation/navigation_util.h"
 #include "processors/tasks/tasks_processor.h"
 #include "screens/tasks/dialogue_data_provider.h"
 #include "screens/tasks/task_card_model.h"
@@ -15,9 +18,6 @@
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "states/links/brask_goto_link_utils.h"
-#include "states/navigation/i_navigation_service.h"
-#include "states/navigation/navigation_util.h"
 
 namespace Brask {
 

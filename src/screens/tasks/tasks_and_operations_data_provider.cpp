@@ -1,5 +1,6 @@
 #include "screens/tasks/tasks_and_operations_data_provider.h"
 
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
@@ -10,7 +11,6 @@
 #include "screens/tasks/task_fetchers.h"
 #include "screens/tasks/task_reward_show.h"
 #include "server_api/requests/i_player_request_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

@@ -4,7 +4,9 @@
 
 #include "components/definitions/tasks.h"
 #include "components/messages/player_base.h"
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/brask_goto_link_utils.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "core/enum.h"
 #include "core/error.h"
@@ -20,8 +22,6 @@
 #include "screens/fleet/commander_screen_providers.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/player/player_base_utility_service.h"
-#include "states/links/brask_goto_link_utils.h"
-#include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
 #include "ui/binding/ui_action_registry.h"
 

@@ -3,6 +3,7 @@
 #include "components/messages/commanders.h"
 #include "components/messages/session.h"
 #include "components/runtime/player_data.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
@@ -13,7 +14,6 @@
 #include "screens/store/store_constants.h"
 #include "server_api/endpoints/universe_endpoint.h"
 #include "services/game/ui/popup_utils.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

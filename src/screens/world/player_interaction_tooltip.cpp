@@ -1,6 +1,7 @@
 #include "screens/world/player_interaction_tooltip.h"
 
 #include "components/definitions/constants.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_tooltip_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
@@ -21,7 +22,6 @@
 #include "services/game/ui/display_utils.h"
 #include "services/game/ui/popup_utils.h"
 #include "services/social/i_chat_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "ui/presentation/anchors/cross_layer_anchor.h"
 
 namespace Brask {

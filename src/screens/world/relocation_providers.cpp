@@ -5,6 +5,7 @@
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
 #include "components/messages/sectors.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
@@ -25,7 +26,6 @@
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

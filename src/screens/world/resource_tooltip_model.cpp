@@ -3,6 +3,7 @@
 #include "components/definitions/buildings.h"
 #include "components/definitions/items.h"
 #include "components/definitions/shared.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
@@ -20,7 +21,6 @@
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/ui/display_utils.h"
-#include "states/navigation/i_navigation_service.h"
 #include "ui/presentation/anchors/cross_layer_anchor.h"
 
 namespace Brask {

@@ -1,7 +1,8 @@
 #include "screens/world/world_map_providers.h"
 
 #include "components/messages/sectors.h"
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "foundation/binding/models/list_model_collection.h"
@@ -16,7 +17,6 @@
 #include "services/game/transitions/i_camera_wipe_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

@@ -2,6 +2,7 @@
 
 #include "components/messages/players.h"
 #include "components/runtime/player_data.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/processors/i_task_processors.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
@@ -9,7 +10,6 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "server_api/endpoints/player_endpoint.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

@@ -5,6 +5,7 @@
 #include "components/definitions/shared.h"
 #include "components/definitions/store.h"
 #include "components/messages/purchases.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_localization_service.h"
@@ -20,7 +21,6 @@
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/preferences/i_user_preference_service.h"
 #include "services/game/requirements/i_requirements_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

@@ -5,7 +5,7 @@
 #include "components/definitions/store.h"
 #include "components/messages/inventory.h"
 #include "components/messages/players.h"
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
 #include "definitions/definition_database.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"

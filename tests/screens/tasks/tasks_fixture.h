@@ -5,7 +5,7 @@
 #include "components/definitions/tasks.h"
 #include "components/messages/jobs.h"
 #include "components/messages/players.h"
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
 #include "definitions/definition_database.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_provider.h"

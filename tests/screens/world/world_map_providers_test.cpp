@@ -1,14 +1,14 @@
 #include "screens/world/world_map_providers.h"
 
 #include "boot/content/asset_bundle_manager.h"
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "screens/world/space_node_occupation_model.h"
 #include "screens/world/world_fixture.h"
 #include "services/game/transitions/i_camera_wipe_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

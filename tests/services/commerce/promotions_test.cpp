@@ -1,4 +1,3 @@
-#include "app/navigation/brask_navigation_manager.h"
 #include "boot/content/download/download_network.h"
 #include "boot/content/download/downloader.h"
 #include "components/definitions/constants.h"
@@ -6,6 +5,7 @@
 #include "components/messages/mail.h"
 #include "contracts/ui/i_localization_service.h"
 #include "foundation/time/i_time_provider.h"
+#include "navigation/brask_navigation_manager.h"
 #include "services/commerce/commerce_fixture.h"
 #include "services/commerce/interstitial_service.h"
 #include "services/commerce/local_mail_data.h"

@@ -1,7 +1,7 @@
-#include "app/navigation/brask_navigation_manager.h"
 #include "components/common.h"
 #include "components/messages/purchases.h"
 #include "foundation/property_block.h"
+#include "navigation/brask_navigation_manager.h"
 #include "services/commerce/commerce_fixture.h"
 #include "services/commerce/offer_service.h"
 #include "services/commerce/pennant_service.h"

@@ -1,11 +1,11 @@
 #include <gmock/gmock.h>
 
 #include "app/application_manager.h"
-#include "app/navigation/brask_navigation_manager.h"
 #include "components/messages/client_config.h"
 #include "contracts/world/i_camera_wipe_manager.h"
 #include "engine/assets/quality_settings.h"
 #include "foundation/service_context.h"
+#include "navigation/brask_navigation_manager.h"
 #include "network/settings/brask_client_config.h"
 #include "services/game/platform/input_service.h"
 #include "services/game/settings/quality_settings_service.h"

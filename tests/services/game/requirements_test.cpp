@@ -7,6 +7,7 @@
 #include "components/enums.h"
 #include "components/messages/commanders.h"
 #include "components/messages/player_base.h"
+#include "contracts/navigation/brask_goto_link_utils.h"
 #include "contracts/services/i_local_player_service.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/event_dispatcher.h"
@@ -22,7 +23,6 @@
 #include "services/game/requirements/dynamic_amount_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/requirements/requirement_service.h"
-#include "states/links/brask_goto_link_utils.h"
 
 namespace Brask {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "app/application_state.h"
 #include "boot/content/packages/i_data_packages_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_login_service.h"
@@ -16,7 +17,6 @@
 #include "foundation/service_context.h"
 #include "services/account/auth/auth_service.h"
 #include "services/account/auth/brask_account.h"
-#include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_player_content.h"

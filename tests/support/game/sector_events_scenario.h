@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "foundation/binding/ui_data_key.h"
@@ -8,7 +9,6 @@
 #include "foundation/service_context.h"
 #include "screens/events/sector_conflict_model.h"
 #include "screens/world/sector_model.h"
-#include "states/navigation/i_navigation_service.h"
 #include "support/game/game_scenario.h"
 
 namespace Brask {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "components/messages/session.h"
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/property_block.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

@@ -3,7 +3,8 @@
 #include "components/definitions/buildings.h"
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/shared.h"
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "core/format.h"
@@ -24,7 +25,6 @@
 #include "services/game/progress/rush.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

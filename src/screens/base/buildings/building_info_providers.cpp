@@ -6,13 +6,13 @@
 #include "components/definitions/units.h"
 #include "components/messages/commanders.h"
 #include "components/messages/player_base.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
 #include "screens/profile/models/ui_display_data_model.h"
 #include "services/game/inventory/loot_util.h"
 #include "services/game/world/entity_selection_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

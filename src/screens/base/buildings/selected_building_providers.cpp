@@ -6,7 +6,8 @@
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/shared.h"
 #include "components/messages/player_base.h"
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "core/engine_log.h"
@@ -25,7 +26,6 @@
 #include "services/game/player/cantina_service.h"
 #include "services/game/ui/display_utils.h"
 #include "services/game/world/entity_selection_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

@@ -1,10 +1,10 @@
 #include "screens/base/buildings/store_links.h"
 
+#include "contracts/navigation/i_navigation_service.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "screens/store/inventory_store_data.h"
 #include "screens/store/store_constants.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask::StoreLinks {
 namespace {

@@ -3,6 +3,7 @@
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/messages/inventory.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/entity/entity_manager.h"
@@ -13,7 +14,6 @@
 #include "screens/store/store_constants.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

@@ -5,6 +5,7 @@
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/messages/inventory.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "foundation/property_block.h"
@@ -14,7 +15,6 @@
 #include "screens/fleet/unit_modification_model.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/inventory/i_rarity_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

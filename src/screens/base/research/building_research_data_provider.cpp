@@ -4,7 +4,8 @@
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/research.h"
 #include "components/messages/skills.h"
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/processors/building_event_types.h"
 #include "contracts/services/i_local_player_service.h"
 #include "foundation/event_dispatcher.h"
@@ -19,7 +20,6 @@
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/ui/popup_utils.h"
 #include "services/game/world/entity_selection_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

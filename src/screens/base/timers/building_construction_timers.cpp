@@ -1,7 +1,8 @@
 #include "screens/base/timers/building_construction_timers.h"
 
 #include "components/definitions/shared.h"
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/brask_goto_link_utils.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/binding/models/proxy_model.h"
@@ -11,7 +12,6 @@
 #include "screens/base/buildings/store_links.h"
 #include "screens/store/store_constants.h"
 #include "server_api/requests/i_building_request_service.h"
-#include "states/links/brask_goto_link_utils.h"
 
 namespace Brask {
 

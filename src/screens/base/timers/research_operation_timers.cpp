@@ -3,7 +3,8 @@
 #include "components/definitions/objectives.h"
 #include "components/definitions/shared.h"
 #include "components/messages/jobs.h"
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/brask_goto_link_utils.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
@@ -18,7 +19,6 @@
 #include "screens/profile/models/player_model.h"
 #include "screens/store/store_constants.h"
 #include "services/game/progress/operation_utils.h"
-#include "states/links/brask_goto_link_utils.h"
 
 namespace Brask {
 

@@ -3,7 +3,8 @@
 #include "components/definitions/shared.h"
 #include "components/messages/player_base.h"
 #include "components/messages/unit_stacks.h"
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/brask_goto_link_utils.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/binding/models/proxy_model.h"
@@ -15,7 +16,6 @@
 #include "screens/base/buildings/store_links.h"
 #include "screens/store/store_constants.h"
 #include "services/game/progress/progress_points_service.h"
-#include "states/links/brask_goto_link_utils.h"
 
 namespace Brask {
 namespace {

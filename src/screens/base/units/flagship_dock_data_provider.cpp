@@ -1,6 +1,7 @@
 #include "screens/base/units/flagship_dock_data_provider.h"
 
 #include "components/messages/commanders.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -11,7 +12,6 @@
 #include "screens/store/store_constants.h"
 #include "server_api/endpoints/player_endpoint.h"
 #include "services/game/player/player_base_utility_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

@@ -6,6 +6,7 @@
 #include "components/definitions/shared.h"
 #include "components/messages/player_base.h"
 #include "components/messages/unit_stacks.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
@@ -21,7 +22,6 @@
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/progress/progress_points_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

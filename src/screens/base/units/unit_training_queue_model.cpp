@@ -5,6 +5,7 @@
 #include "components/definitions/shared.h"
 #include "components/messages/player_base.h"
 #include "components/messages/unit_stacks.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "core/format.h"
@@ -22,7 +23,6 @@
 #include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/ui/popup_utils.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

@@ -1,6 +1,7 @@
 #include "screens/profile/frontend/account_menu_providers.h"
 
 #include "components/messages/session.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_login_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
@@ -9,7 +10,6 @@
 #include "server_api/requests/outcomes.h"
 #include "services/account/auth/i_platform_login.h"
 #include "services/game/ui/popup_utils.h"
-#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/popups/notice_popups.h"
 

@@ -4,13 +4,13 @@
 #include "boot/frontend/faction_select_states.h"
 #include "components/definitions/constants.h"
 #include "contracts/first_session/i_ftue_account_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "engine/scene/time.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/frame/i_application_manager.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/models/image_models.h"
 
 namespace Brask {

@@ -2,6 +2,7 @@
 
 #include "components/messages/session.h"
 #include "contracts/first_session/i_ftue_account_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_login_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
@@ -12,7 +13,6 @@
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/tally_events.h"
 #include "services/game/settings/client_config_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

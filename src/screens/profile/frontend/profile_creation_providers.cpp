@@ -4,6 +4,7 @@
 #include "components/definitions/i_definition_database.h"
 #include "components/messages/profiles.h"
 #include "contracts/first_session/i_ftue_account_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_login_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
@@ -15,7 +16,6 @@
 #include "services/account/auth/brask_account.h"
 #include "services/game/platform/name_validation_service.h"
 #include "services/game/platform/system_status_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

@@ -2,6 +2,7 @@
 
 #include "boot/flow/authentication_steps.h"
 #include "components/messages/session.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/util/email_verifier.h"
@@ -10,7 +11,6 @@
 #include "server_api/requests/player_requests.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "states/i_application_state_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "states/state.h"
 #include "ui/binding/ui_action_registry.h"
 

@@ -1,11 +1,11 @@
 #include "services/account/auth/auth_service_message_handler.h"
 
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_client_logger_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/service_context.h"
 #include "network/errors/error_info.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

@@ -1,6 +1,7 @@
 #include "services/account/auth/login_service.h"
 
 #include "components/messages/session.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/services/telemetry_types.h"
@@ -13,7 +14,6 @@
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/tally_events.h"
 #include "services/game/preferences/i_user_preference_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

@@ -1,5 +1,6 @@
 #include "services/game/platform/input_service.h"
 
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/ui/i_ui_layer_service.h"
 #include "contracts/ui/i_ui_panel_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
@@ -7,7 +8,6 @@
 #include "engine/platform/input.h"
 #include "foundation/automation/taf_brask.h"
 #include "foundation/frame/i_application_manager.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

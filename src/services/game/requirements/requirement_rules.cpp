@@ -8,6 +8,7 @@
 #include "components/instances/skill_extensions.h"
 #include "components/messages/sectors.h"
 #include "components/messages/skills.h"
+#include "contracts/navigation/brask_goto_link_utils.h"
 #include "contracts/processors/building_event_types.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
@@ -17,7 +18,6 @@
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/player/player_history_service.h"
-#include "states/links/brask_goto_link_utils.h"
 
 namespace Brask {
 namespace {

@@ -4,15 +4,15 @@
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/enums.h"
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/brask_goto_link_utils.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "contracts/ui/message_box_types.h"
 #include "contracts/ui/popup_types.h"
 #include "contracts/ui/ui_layer_types.h"
 #include "services/game/preferences/i_user_preference_service.h"
-#include "states/links/brask_goto_link_utils.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

@@ -1,9 +1,9 @@
 #include "services/game/world/entity_selection_service.h"
 
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "foundation/entity/framework_data.h"
 #include "server_api/endpoints/operation.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

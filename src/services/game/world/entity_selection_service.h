@@ -1,9 +1,9 @@
 #pragma once
 
+#include "contracts/navigation/i_navigation_service.h"
 #include "core/delegate.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

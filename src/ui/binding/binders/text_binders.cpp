@@ -1,6 +1,6 @@
 #include "ui/binding/binders/text_binders.h"
 
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "core/fields.h"
 #include "core/format.h"

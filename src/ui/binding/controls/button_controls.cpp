@@ -1,6 +1,7 @@
 #include "ui/binding/controls/button_controls.h"
 
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/telemetry_types.h"
 #include "contracts/ui/i_ui_panel_service.h"
 #include "core/fields.h"
@@ -14,7 +15,6 @@
 #include "foundation/scene/scene_object_utils.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/game/audio/i_audio_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/binders/telemetry_menu_tracker.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/framelet/framelet_button.h"

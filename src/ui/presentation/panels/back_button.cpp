@@ -1,9 +1,9 @@
 #include "ui/presentation/panels/back_button.h"
 
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/screens/i_hud_element_control.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/service_context.h"
-#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

@@ -4,6 +4,7 @@
 #include "components/definitions/loot.h"
 #include "components/definitions/ui_display_data_extension.h"
 #include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
@@ -19,7 +20,6 @@
 #include "foundation/service_context.h"
 #include "services/game/platform/scheduling_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/application_manager.h"
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "processors/player/player_processors.h"

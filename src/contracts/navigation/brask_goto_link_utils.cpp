@@ -1,4 +1,4 @@
-#include "states/links/brask_goto_link_utils.h"
+#include "contracts/navigation/brask_goto_link_utils.h"
 
 #include "core/format.h"
 

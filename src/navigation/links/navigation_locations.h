@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/flow/flow.h"
+#include "flow/flow.h"
 #include "states/stately/stately_state.h"
 
 namespace Brask {

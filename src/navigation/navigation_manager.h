@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "states/navigation/i_navigation_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "states/stately/stately_manager.h"
 
 namespace Brask {

@@ -1,8 +1,8 @@
-#include "app/navigation/ui_navigation_state.h"
+#include "navigation/ui_navigation_state.h"
 
+#include "contracts/navigation/i_navigation_service.h"
 #include "core/fields.h"
 #include "foundation/service_context.h"
-#include "states/navigation/i_navigation_service.h"
 
 namespace Brask {
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "states/navigation/hierarchical_navigation_state.h"
+#include "contracts/navigation/hierarchical_navigation_state.h"
+#include "core/delegate.h"
 #include "states/stately/i_stately_tutorial_service.h"
 
 // Behaviours that show a player something new on arriving at a state. They keep quiet while a link is being followed,
@@ -60,6 +61,9 @@ public:
     };
 
     static void Describe(Fields<StatelyTutorial>& fields);
+    /// Whether the ship chosen on the open training screen is of a class other than cargo. The screens define that
+    /// screen, so the application fills it; unfilled, no ship counts as chosen.
+    static void SetNonCargoShipCheck(Delegate<bool(IServiceContext& services)> check);
     /// Checks again in the present state of a graph, for when the data behind a requirement may have changed.
     static void CheckStateForTutorial(IServiceContext& services, std::string_view navspace);
 

@@ -1,13 +1,13 @@
-#include "app/flow/navigation_steps.h"
+#include "flow/navigation_steps.h"
 
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "core/engine_log.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/binding/ui_data_key.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
-#include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
 #include "ui/binding/ui_action_registry.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/flow/flow.h"
+#include "flow/flow.h"
 
 namespace Brask {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "states/navigation/i_navigation_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 
 /// Which screen the player is on, by the navigation states that are entered.
 namespace Brask::NavigationUtil {

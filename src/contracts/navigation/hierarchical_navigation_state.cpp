@@ -1,4 +1,4 @@
-#include "states/navigation/hierarchical_navigation_state.h"
+#include "contracts/navigation/hierarchical_navigation_state.h"
 
 #include "engine/scene/time.h"
 #include "foundation/service_context.h"

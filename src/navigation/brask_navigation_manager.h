@@ -1,6 +1,6 @@
 #pragma once
 
-#include "states/navigation/navigation_manager.h"
+#include "navigation/navigation_manager.h"
 
 namespace Brask {
 

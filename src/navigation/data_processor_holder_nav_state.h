@@ -1,6 +1,6 @@
 #pragma once
 
-#include "states/navigation/hierarchical_navigation_state.h"
+#include "contracts/navigation/hierarchical_navigation_state.h"
 
 namespace Brask {
 

@@ -1,4 +1,4 @@
-#include "app/flow/flow.h"
+#include "flow/flow.h"
 
 #include "core/containers.h"
 #include "foundation/service_context.h"

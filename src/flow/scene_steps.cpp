@@ -1,4 +1,4 @@
-#include "app/flow/scene_steps.h"
+#include "flow/scene_steps.h"
 
 #include "components/definitions/buildings.h"
 #include "components/definitions/i_definition_database.h"

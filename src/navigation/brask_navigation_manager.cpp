@@ -1,6 +1,8 @@
-#include "app/navigation/brask_navigation_manager.h"
+#include "navigation/brask_navigation_manager.h"
 
 #include "contracts/first_session/i_ftue_service.h"
+#include "contracts/navigation/hierarchical_navigation_state.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "engine/scene/time.h"
 #include "foundation/automation/taf_brask.h"
 #include "foundation/binding/action_context.h"
@@ -8,8 +10,6 @@
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "services/game/ui/i_toast_service.h"
-#include "states/navigation/hierarchical_navigation_state.h"
-#include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
 #include "ui/binding/ui_action_registry.h"
 

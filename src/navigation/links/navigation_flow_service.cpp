@@ -1,17 +1,17 @@
-#include "app/links/navigation_flow_service.h"
+#include "navigation/links/navigation_flow_service.h"
 
-#include "app/flow/flow.h"
-#include "app/flow/navigation_steps.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "core/engine_log.h"
 #include "core/uri.h"
+#include "flow/flow.h"
+#include "flow/navigation_steps.h"
+#include "foundation/binding/ui_data_key.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/input/input_manager.h"
 #include "foundation/service_context.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/platform/url_manager_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "ui/binding/ui_action_registry.h"
-#include "foundation/binding/ui_data_key.h"
-#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 namespace {

@@ -1,7 +1,7 @@
-#include "states/navigation/navigation_util.h"
+#include "navigation/navigation_util.h"
 
+#include "contracts/navigation/hierarchical_navigation_state.h"
 #include "core/fields.h"
-#include "states/navigation/hierarchical_navigation_state.h"
 
 namespace Brask::NavigationUtil {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/flow/flow.h"
 #include "components/enums.h"
 #include "core/vectors.h"
+#include "flow/flow.h"
 #include "foundation/entity/entity_id.h"
 
 namespace Brask {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/links/navigation_locations.h"
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
+#include "navigation/links/navigation_locations.h"
 
 namespace Brask {
 

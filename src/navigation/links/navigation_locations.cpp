@@ -1,27 +1,27 @@
-#include "app/links/navigation_locations.h"
+#include "navigation/links/navigation_locations.h"
 
 #include <deque>
 
-#include "app/flow/navigation_steps.h"
-#include "app/flow/scene_steps.h"
 #include "components/definitions/buildings.h"
 #include "components/enums.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "core/engine_log.h"
 #include "definitions/building_definition.h"
 #include "definitions/i_faction_config.h"
+#include "flow/navigation_steps.h"
+#include "flow/scene_steps.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/runtime_entity_ref.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "navigation/navigation_util.h"
 #include "navigation/sector_map/sector_map_active_states.h"
 #include "services/account/telemetry/telemetry_util.h"
 #include "services/commerce/interstitial_service.h"
 #include "services/commerce/offer_service.h"
 #include "services/commerce/store_service.h"
 #include "services/game/world/i_overview_service.h"
-#include "states/navigation/i_navigation_service.h"
-#include "states/navigation/navigation_util.h"
 
 namespace Brask {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "states/navigation/i_navigation_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "states/stately/stately_state.h"
 
 namespace Brask {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/flow/flow.h"
 #include "core/value.h"
+#include "flow/flow.h"
 
 // A step here waits until the named state, or a state below it, is the current one of its navspace.
 

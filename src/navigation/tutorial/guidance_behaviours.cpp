@@ -1,25 +1,24 @@
-#include "app/navigation/guidance_behaviours.h"
+#include "navigation/tutorial/guidance_behaviours.h"
 
 #include "components/definitions/galaxy.h"
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages.h"
 #include "components/runtime/player_data.h"
-#include "contracts/app/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "core/global.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "network/settings/brask_client_config.h"
-#include "screens/base/units/unit_training_data_provider.h"
-#include "screens/fleet/unit_template_model.h"
 #include "services/game/commander_utils.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/player/player_history_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "states/navigation/i_navigation_service.h"
 #include "states/stately/stately_manager.h"
 
 namespace Brask {
@@ -96,13 +95,14 @@ bool LivesInNonCapitalSector(IServiceContext& services) {
     return type && type->SectorType != SectorTypeDefinitionData::SectorTypeEnum::Capital;
 }
 
+Delegate<bool(IServiceContext& services)>& NonCargoShipCheck() {
+    return Global<Delegate<bool(IServiceContext & services)>, StatelyTutorial>::Get();
+}
+
 /// The ship chosen on the open training screen is of a class other than cargo.
 bool SelectedNonCargoShip(IServiceContext& services) {
-    const auto providers = services.TryGetServiceProvider<IUIDataProvidingService>();
-    const auto training = providers ? providers->GetDataProvider<UnitTrainingDataProvider>() : nullptr;
-    const auto model = training ? training->Model() : nullptr;
-    if (!model || model->GetCurrentUnit().IsNullOrEmpty()) return false;
-    return UnitClassModel::GetShipClassFromUnitTemplateName(model->GetCurrentUnit(), services) != ShipClass::Cargo;
+    const auto& check = NonCargoShipCheck();
+    return check && check(services);
 }
 
 bool MeetsRequirement(IServiceContext& services, TutorialRequirementType requirement) {
@@ -172,6 +172,10 @@ void StatelyTutorial::TutorialData::Describe(Fields<TutorialData>& fields) {
 
 void StatelyTutorial::Describe(Fields<StatelyTutorial>& fields) {
     fields.Base<BraskStatelyBehaviour>().Add("Tutorials", &StatelyTutorial::Tutorials);
+}
+
+void StatelyTutorial::SetNonCargoShipCheck(Delegate<bool(IServiceContext& services)> check) {
+    NonCargoShipCheck() = std::move(check);
 }
 
 void StatelyTutorial::CheckStateForTutorial(IServiceContext& services, std::string_view navspace) {

@@ -1,4 +1,4 @@
-#include "states/navigation/data_processor_holder_nav_state.h"
+#include "navigation/data_processor_holder_nav_state.h"
 
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_manager.h"

@@ -1,4 +1,4 @@
-#include "app/flow/loading_steps.h"
+#include "flow/loading_steps.h"
 
 #include "boot/content/content_errors.h"
 #include "boot/content/operations/load_scene_operation.h"

@@ -1,4 +1,4 @@
-#include "states/navigation/navigation_manager.h"
+#include "navigation/navigation_manager.h"
 
 #include <ranges>
 
