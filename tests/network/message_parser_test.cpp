@@ -60,6 +60,16 @@ Bytes LeasedItems(const std::vector<std::string>& keys, const std::optional<std:
     });
 }
 
+Bytes FleetSummary(const char* id, double blaster) {
+    return Record(MessageTypes::FleetSummary, [&](FlatBufferBuilder& builder) {
+        const std::vector types{Tables::DamageTypeFB::Blaster};
+        const std::vector strengths{blaster};
+        const auto envelope = Tables::CreateMessageTemplateDirect(builder, id, "fleet");
+        const auto strength = Tables::CreateFleetStrengthDirect(builder, &types, &strengths);
+        return Tables::CreateFleetSummaryDirect(builder, envelope, "owner", nullptr, "unit", strength);
+    });
+}
+
 std::vector<std::string> ManyKeysAnd(const std::string& last) {
     std::vector<std::string> keys;
     for (int i = 0; i < 20; ++i) keys.push_back(fmt::format("k{}", i));
@@ -279,6 +289,25 @@ TEST_F(AppliedFrameTest, AComponentThatOnlyItsEntityHoldsTakesTheRecordInPlaceAn
     EXPECT_NE(CargoOf("f"), kept);
     EXPECT_EQ(CargoOf("f")->Current, 3);
     EXPECT_TRUE(CargoOf("f")->IsModified());
+}
+
+TEST_F(AppliedFrameTest, ARecordInsideAComponentIsReadInPlaceOnlyWhereNobodyElseHoldsIt) {
+    const auto summaryOf = [&] { return Store->GetEntity(EntityId("f"))->Current<FleetSummaryData>(); };
+    Apply({FleetSummary("f", 1)});
+    const IData* summary = summaryOf().Get();
+    const Ref<FleetStrengthData> kept = summaryOf()->Strength;
+    Apply({FleetSummary("f", 2)});
+    EXPECT_EQ(summaryOf().Get(), summary);
+    EXPECT_NE(summaryOf()->Strength, kept);
+    EXPECT_EQ(kept->DamageStrengths.At(DamageType::Blaster), 1);
+    EXPECT_EQ(summaryOf()->Strength->DamageStrengths.At(DamageType::Blaster), 2);
+
+    const FleetStrengthData* strength = summaryOf()->Strength.Get();
+    Apply({FleetSummary("f", 3)});
+    EXPECT_EQ(summaryOf()->Strength.Get(), strength);
+    EXPECT_EQ(summaryOf()->Strength->DamageStrengths.At(DamageType::Blaster), 3);
+    EXPECT_EQ(summaryOf()->Owner.EntityId(), EntityId("owner"));
+    EXPECT_TRUE(summaryOf()->Commander.IsEmpty());
 }
 
 TEST_F(AppliedFrameTest, RecordsAndRemovalsOfAFrameApplyInTheirOrder) {
