@@ -98,8 +98,14 @@ def _record_readers(schema: Schema, tables: list[Table]) -> list[str]:
     for table in tables:
         if table.is_entity_message:
             _nested_records(schema, table.members, found)
-    records = [table for table in found.values() if cpp.reads_in_place(schema, table.members, table.attributes)]
-    records = [table for table in records if not {"message", "definition"} & table.attributes.keys()]
+    records = [
+        table
+        for table in found.values()
+        if not {"message", "definition"} & table.attributes.keys()
+        and cpp.reads_in_place(schema, table.members, table.attributes)
+    ]
+    if not records:
+        return []
     declarations, definitions = [], []
     for table in records:
         check = f"void CheckRecord([[maybe_unused]] const {table.name}* table)"
@@ -107,9 +113,8 @@ def _record_readers(schema: Schema, tables: list[Table]) -> list[str]:
         declarations += [f"{check};", f"{read};"]
         owner = f"DataComponents::{table.name}Data"
         definitions += _function(check, [cpp.check_statement(member, owner, "table") for member in table.members])
-        definitions += _function(read, [cpp.read_in_place_statement(member, "(&data)", "table") for member in table.members])
-    if not records:
-        return []
+        reads = [cpp.read_in_place_statement(member, "(&data)", "table") for member in table.members]
+        definitions += _function(read, reads)
     using = ["using Brask::CheckField;", "using Brask::ReadField;", "using Brask::ReadFieldInPlace;", ""]
     return [*cpp.in_namespace("Generated::FlatBufferData", [*using, *declarations, "", *definitions]), ""]
 
@@ -118,27 +123,31 @@ def _reader_name(table: Table, component: str) -> str:
     return f"{component}Of{table.name}"
 
 
-def _reader(schema: Schema, table: Table, component: str, members: list, data) -> list[str]:
+def _reader(
+    schema: Schema, table: Table, component: str, members: list, data: component_classes.DataClass
+) -> list[str]:
     """How a record of the table fills the component (`AddRecordData` in src/network/messages/message_parsing.h). It is
     read in place only where the table fills every member of the component."""
     in_place = {member.name for member in members} == set(data.members) and cpp.reads_in_place(
         schema, members, data.attributes
     )
     parameters = f"{component}* data, const Generated::FlatBufferData::{table.name}* table"
+    read = [cpp.read_statement(member, "data", "table") for member in members]
+    functions = [(f"static void Read({parameters})", read)]
+    if in_place:
+        check = [cpp.check_statement(member, component, "table") for member in members]
+        functions.append(("static void Check([[maybe_unused]] const Table* table)", check))
+        read_in_place = [cpp.read_in_place_statement(member, "data", "table") for member in members]
+        functions.append((f"static void ReadInPlace({parameters})", read_in_place))
     lines = [
         f"struct {_reader_name(table, component)} {{",
         f"    using Component = {component};",
         f"    using Table = Generated::FlatBufferData::{table.name};",
         f"    static constexpr bool ReadsInPlace = {'true' if in_place else 'false'};",
         "",
-        *(f"    {line}" if line else "" for line in _function(f"static void Read({parameters})", [
-            cpp.read_statement(member, "data", "table") for member in members])),
     ]
-    if in_place:
-        check = [cpp.check_statement(member, component, "table") for member in members]
-        lines += [f"    {line}" if line else "" for line in _function("static void Check([[maybe_unused]] const Table* table)", check)]
-        read = [cpp.read_in_place_statement(member, "data", "table") for member in members]
-        lines += [f"    {line}" if line else "" for line in _function(f"static void ReadInPlace({parameters})", read)]
+    for signature, body in functions:
+        lines += [f"    {line}" if line else "" for line in _function(signature, body)]
     return ["namespace {", "", *lines, "};", "", "}  // namespace", ""]
 
 
