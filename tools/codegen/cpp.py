@@ -80,7 +80,8 @@ def reads_in_place(
     schema: Schema, members: list[Member], attributes: dict[str, str], seen: frozenset[str] = frozenset()
 ) -> bool:
     """Whether these members, which must be all of their class's, can be read into an object that holds older values:
-    single values, lists and maps of them, and records made of these (src/components/table_reading.h)."""
+    single values, lists and maps of them, and records and lists of records made of these
+    (src/network/messages/record_reading.h)."""
     if {"client_flag", "hand_declared"} & attributes.keys():
         return False
     for member in members:
@@ -88,7 +89,7 @@ def reads_in_place(
             table = schema.tables.get(field.type) if field else None
             if table is None:
                 continue
-            if member.is_list or member.is_map or table.name in seen:
+            if member.is_map or table.name in seen:
                 return False
             if {"value_type", "message", "definition"} & table.attributes.keys():
                 return False

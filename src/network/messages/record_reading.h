@@ -3,8 +3,8 @@
 // Reading a record into a component that holds an older one, as a pushed frame is applied: each field ends as
 // `ReadField` would leave it, and keeps what it holds where that stays the same. `CheckField` throws first for
 // whatever `ReadField` would throw for, so that no component is left half written. Only components whose fields are
-// single values, lists and maps of them, and records made of these are read so; tools/codegen decides which, and
-// writes `CheckRecord` and `ReadRecordInPlace` for each such record.
+// single values, lists and maps of them, and records and lists of records made of these are read so; tools/codegen
+// decides which, and writes `CheckRecord` and `ReadRecordInPlace` for each such record.
 
 #include <utility>
 
@@ -25,6 +25,17 @@ struct FieldCheck<Ref<N>> {
     template <class Table>
     static void Check(const Table* table) {
         if (table) CheckRecord(table);
+    }
+};
+
+template <class N>
+struct FieldCheck<std::vector<Ref<N>>> {
+    template <class Table>
+    static void Check(const flatbuffers::Vector<flatbuffers::Offset<Table>>* tables) {
+        if (!tables) return;
+        for (const Table* table : *tables) {
+            if (table) CheckRecord(table);
+        }
     }
 };
 
@@ -93,6 +104,17 @@ void ReadFieldInPlace(std::vector<T>& field, const flatbuffers::Vector<Element>*
     field.clear();
     field.reserve(size);
     for (flatbuffers::uoffset_t i = 0; i < size; ++i) field.push_back(FromTableElement<T>(*source, i));
+}
+
+/// Each record that only this list holds is read in place.
+template <class N, class Table>
+void ReadFieldInPlace(std::vector<Ref<N>>& field, const flatbuffers::Vector<flatbuffers::Offset<Table>>* source) {
+    const flatbuffers::uoffset_t size = source ? source->size() : 0;
+    if (field.size() > size) field.resize(size);
+    for (flatbuffers::uoffset_t i = 0; i < field.size(); ++i) ReadFieldInPlace(field[i], source->Get(i));
+    for (flatbuffers::uoffset_t i = static_cast<flatbuffers::uoffset_t>(field.size()); i < size; ++i) {
+        field.push_back(FromTableElement<Ref<N>>(*source, i));
+    }
 }
 
 /// A map of the same keys in the same order takes the new values in place.
