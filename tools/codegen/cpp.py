@@ -80,7 +80,7 @@ def reads_in_place(
     schema: Schema, members: list[Member], attributes: dict[str, str], seen: frozenset[str] = frozenset()
 ) -> bool:
     """Whether these members, which must be all of their class's, can be read into an object that holds older values:
-    single values, lists and maps of them, and records and lists of records made of these
+    single values and vectors, lists and maps of them, and records and lists of records made of these
     (src/network/messages/record_reading.h)."""
     if {"client_flag", "hand_declared"} & attributes.keys():
         return False
@@ -89,9 +89,9 @@ def reads_in_place(
             table = schema.tables.get(field.type) if field else None
             if table is None:
                 continue
-            if member.is_map or table.name in seen:
-                return False
-            if {"value_type", "message", "definition"} & table.attributes.keys():
+            if "value_type" in table.attributes:
+                continue
+            if member.is_map or table.name in seen or {"message", "definition"} & table.attributes.keys():
                 return False
             if not reads_in_place(schema, table.members, table.attributes, seen | {table.name}):
                 return False

@@ -3,8 +3,8 @@
 // Reading a record into a component that holds an older one, as a pushed frame is applied: each field ends as
 // `ReadField` would leave it, and keeps what it holds where that stays the same. `CheckField` throws first for
 // whatever `ReadField` would throw for, so that no component is left half written. Only components whose fields are
-// single values, lists and maps of them, and records and lists of records made of these are read so; tools/codegen
-// decides which, and writes `CheckRecord` and `ReadRecordInPlace` for each such record.
+// single values and vectors, lists and maps of them, and records and lists of records made of these are read so;
+// tools/codegen decides which, and writes `CheckRecord` and `ReadRecordInPlace` for each such record.
 
 #include <utility>
 
@@ -18,6 +18,31 @@ template <class T>
 struct FieldCheck {
     template <class... Sources>
     static void Check(Sources...) {}
+};
+
+/// A vector must be there, in a list as alone.
+template <class Table>
+void CheckVector(const Table* table) {
+    if (!table) throw InvalidOperationError("A table lacks a vector that it must have");
+}
+
+template <class Vector>
+    requires std::is_same_v<Vector, Vector2> || std::is_same_v<Vector, Vector3> || std::is_same_v<Vector, Vector4>
+struct FieldCheck<Vector> {
+    template <class Table>
+    static void Check(const Table* table) {
+        CheckVector(table);
+    }
+};
+
+template <class Vector>
+    requires std::is_same_v<Vector, Vector2> || std::is_same_v<Vector, Vector3> || std::is_same_v<Vector, Vector4>
+struct FieldCheck<std::vector<Vector>> {
+    template <class Table>
+    static void Check(const flatbuffers::Vector<flatbuffers::Offset<Table>>* tables) {
+        if (!tables) return;
+        for (const Table* table : *tables) CheckVector(table);
+    }
 };
 
 template <class N>
