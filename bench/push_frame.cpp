@@ -61,7 +61,7 @@ public:
     /// Returns the number of fleets that were dispatched.
     int64_t Receive(ByteSpan frame) {
         MessageTypes type{};
-        const auto message = MessageParser::ParseMessage(frame, type);
+        const auto message = MessageParser::ParseMessage(frame, type, ComponentReading::AsApplied);
         m_updates->ApplyUpdates(m_views, *m_view, message->EntityUpdates);
         m_store->Update();
         return std::exchange(m_counter->Count, 0);

@@ -2,6 +2,9 @@
 
 #include "components/messages.h"
 #include "core/json.h"
+#include "foundation/entity/entity_manager.h"
+#include "network/view/entity_update_parser.h"
+#include "network/view/subscription_details.h"
 #include "schema/messages/envelope_generated.h"
 #include "schema/messages/fleets_generated.h"
 #include "schema/messages/inventory_generated.h"
@@ -57,12 +60,29 @@ Bytes LeasedItems(const std::vector<std::string>& keys, const std::optional<std:
     });
 }
 
+Bytes FleetSummary(const char* id, double blaster) {
+    return Record(MessageTypes::FleetSummary, [&](FlatBufferBuilder& builder) {
+        const std::vector types{Tables::DamageTypeFB::Blaster};
+        const std::vector strengths{blaster};
+        const auto envelope = Tables::CreateMessageTemplateDirect(builder, id, "fleet");
+        const auto strength = Tables::CreateFleetStrengthDirect(builder, &types, &strengths);
+        return Tables::CreateFleetSummaryDirect(builder, envelope, "owner", nullptr, "unit", strength);
+    });
+}
+
+std::vector<std::string> ManyKeysAnd(const std::string& last) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 20; ++i) keys.push_back(fmt::format("k{}", i));
+    keys.push_back(last);
+    return keys;
+}
+
 class MessageParserTest : public testing::Test {
 protected:
-    Ref<UpdateMessage> Parse(const std::vector<Bytes>& records) {
+    Ref<UpdateMessage> Parse(const std::vector<Bytes>& records, ComponentReading reading = ComponentReading::AtOnce) {
         Bytes frame;
         for (const Bytes& record : records) frame.insert(frame.end(), record.begin(), record.end());
-        return MessageParser::ParseMessage(frame, m_type);
+        return MessageParser::ParseMessage(frame, m_type, reading);
     }
 
     MessageTypes m_type = MessageTypes::Mail;
@@ -72,7 +92,7 @@ Json Describe(const UpdateMessage& message) {
     Json updates = Json::array();
     for (const auto& [id, update] : message.EntityUpdates) {
         Json components = Json::object();
-        for (const auto& data : update->UpdatedData) components[data->DescribedType()->Name.Str()] = ToJson(data);
+        for (const auto& data : update->ReadAll()) components[data->DescribedType()->Name.Str()] = ToJson(data);
         updates.push_back({{"id", id}, {"template", update->Template}, {"components", components}});
     }
     return updates;
@@ -83,6 +103,7 @@ TEST_F(MessageParserTest, EveryEntityAndCompositeMessageParsesFullAndEmpty) {
     RunPythonScript("tests/support/sample_messages.py", {folder.Root().string(), "frames"});
     const Json expected = ParseJson(ReadTextFile(folder / "expected.json"));
     ASSERT_EQ(expected.size(), 2 * 120);  // The three special messages have tests of their own.
+    int readInPlace = 0;
 
     for (const auto& [name, updates] : expected.items()) {
         SCOPED_TRACE(name);
@@ -90,6 +111,28 @@ TEST_F(MessageParserTest, EveryEntityAndCompositeMessageParsesFullAndEmpty) {
         const MessageTypes type = m_type;
         EXPECT_TRUE(name.starts_with(EnumName(type).Str() + "."));
         EXPECT_EQ(Describe(*message), updates);
+
+        // Read as it is applied, each component ends the same, whether it is read anew or into one that holds the
+        // other sample of its type.
+        const auto applied = Parse({ReadFile(folder / "frames" / name)}, ComponentReading::AsApplied);
+        EXPECT_EQ(Describe(*applied), updates);
+        const std::string other = name.ends_with(".full") ? name.substr(0, name.size() - 5) + ".empty"
+                                                          : name.substr(0, name.size() - 6) + ".full";
+        const auto older = Parse({ReadFile(folder / "frames" / other)}, ComponentReading::AsApplied);
+        for (const auto& update : applied->EntityUpdates.Values()) {
+            for (const PendingData& pending : update->PendingData) {
+                if (!pending.ReadInto) continue;  // It was read as its frame was.
+                for (const auto& olderUpdate : older->EntityUpdates.Values()) {
+                    for (const PendingData& held : olderUpdate->PendingData) {
+                        if (held.TypeId != pending.TypeId) continue;
+                        const Ref<IData> component = held.Read();
+                        pending.ReadInto(*component, pending.Record);
+                        EXPECT_EQ(ToJson(component), ToJson(pending.Make(pending.Record)));
+                        ++readInPlace;
+                    }
+                }
+            }
+        }
 
         // A removal takes away what the type itself builds, and nothing for a composite.
         std::vector<int> built;
@@ -99,6 +142,7 @@ TEST_F(MessageParserTest, EveryEntityAndCompositeMessageParsesFullAndEmpty) {
         }
         EXPECT_EQ(Parse({Removal("e", static_cast<int>(type))})->EntityUpdates.At("e")->DataTypesToRemove, built);
     }
+    EXPECT_GT(readInPlace, 100);
 }
 
 TEST_F(MessageParserTest, AnEmptyFrameSaysNothing) {
@@ -198,12 +242,87 @@ TEST_F(MessageParserTest, ABadRecordFailsTheFrameAndIsNamed) {
         {"nothing to remove from", Removal(nullptr, 20), 1},
         {"no position", Record(MessageTypes::SectorSummary, withoutPosition), 69},
         {"repeated key", LeasedItems({"a", "a"}, {{1, 2}}), 119},
+        {"repeated key among many", LeasedItems(ManyKeysAnd("k7"), std::vector<int64_t>(21)), 119},
         {"too few values", LeasedItems({"a", "b"}, {{1}}), 119},
     };
     for (const Case& bad : cases) {
-        EXPECT_THROW(Parse({Deletion("sound"), bad.Record}), Error) << bad.Name;
-        EXPECT_EQ(static_cast<int>(m_type), bad.Type) << bad.Name;
+        for (const ComponentReading reading : {ComponentReading::AtOnce, ComponentReading::AsApplied}) {
+            EXPECT_THROW(Parse({Deletion("sound"), bad.Record}, reading), Error) << bad.Name;
+            EXPECT_EQ(static_cast<int>(m_type), bad.Type) << bad.Name;
+        }
     }
+}
+
+/// The entity store as the view service fills it, with the components of each frame read as they are applied.
+class AppliedFrameTest : public MessageParserTest {
+protected:
+    AppliedFrameTest() { m_view->SubscriptionId = "fleets"; }
+
+    void Apply(const std::vector<Bytes>& records) {
+        const auto message = Parse(records, ComponentReading::AsApplied);
+        m_updates->ApplyUpdates(m_views, *m_view, message->EntityUpdates);
+        Store->Update();
+    }
+    Ref<CargoData> CargoOf(const char* id) const { return Store->GetEntity(EntityId(id))->Current<CargoData>(); }
+
+    Ref<ServiceContext> m_services = Make<ServiceContext>();
+    Ref<EntityManager> Store = Make<EntityManager>();
+
+private:
+    Ref<EntityUpdateParser> m_updates = Make<EntityUpdateParser>(Store);
+    IViewService::OperationFailedEvent m_operationFailed;
+    SubscriptionDetails m_views{*m_services, m_operationFailed};
+    Ref<SubscriptionEntry> m_view = Make<SubscriptionEntry>();
+};
+
+TEST_F(AppliedFrameTest, AComponentThatOnlyItsEntityHoldsTakesTheRecordInPlaceAndOneHeldElsewhereStaysAsItWas) {
+    Apply({Cargo("f", "fleet", 1)});
+    const IData* first = CargoOf("f").Get();
+    Apply({Cargo("f", "fleet", 2), Cargo("g", "fleet", 5)});
+    EXPECT_EQ(CargoOf("f").Get(), first);
+    EXPECT_EQ(CargoOf("f")->Current, 2);
+    EXPECT_TRUE(CargoOf("f")->IsModified());
+
+    const Ref<CargoData> kept = CargoOf("f");
+    Apply({Cargo("f", "fleet", 3)});
+    EXPECT_EQ(kept->Current, 2);
+    EXPECT_NE(CargoOf("f"), kept);
+    EXPECT_EQ(CargoOf("f")->Current, 3);
+    EXPECT_TRUE(CargoOf("f")->IsModified());
+}
+
+TEST_F(AppliedFrameTest, ARecordInsideAComponentIsReadInPlaceOnlyWhereNobodyElseHoldsIt) {
+    const auto summaryOf = [&] { return Store->GetEntity(EntityId("f"))->Current<FleetSummaryData>(); };
+    Apply({FleetSummary("f", 1)});
+    const IData* summary = summaryOf().Get();
+    const Ref<FleetStrengthData> kept = summaryOf()->Strength;
+    Apply({FleetSummary("f", 2)});
+    EXPECT_EQ(summaryOf().Get(), summary);
+    EXPECT_NE(summaryOf()->Strength, kept);
+    EXPECT_EQ(kept->DamageStrengths.At(DamageType::Blaster), 1);
+    EXPECT_EQ(summaryOf()->Strength->DamageStrengths.At(DamageType::Blaster), 2);
+
+    const FleetStrengthData* strength = summaryOf()->Strength.Get();
+    Apply({FleetSummary("f", 3)});
+    EXPECT_EQ(summaryOf()->Strength.Get(), strength);
+    EXPECT_EQ(summaryOf()->Strength->DamageStrengths.At(DamageType::Blaster), 3);
+    EXPECT_EQ(summaryOf()->Owner.EntityId(), EntityId("owner"));
+    EXPECT_TRUE(summaryOf()->Commander.IsEmpty());
+}
+
+TEST_F(AppliedFrameTest, RecordsAndRemovalsOfAFrameApplyInTheirOrder) {
+    Apply({Cargo("f", "fleet", 1), Cargo("g", "fleet", 1)});
+    Apply({Cargo("f", "fleet", 2), Cargo("f", "fleet", 3), Removal("f", 20), Removal("g", 20), Cargo("g", "fleet", 4)});
+    EXPECT_EQ(CargoOf("f"), nullptr);
+    EXPECT_EQ(CargoOf("g")->Current, 4);
+}
+
+TEST_F(AppliedFrameTest, ABadRecordChangesNothing) {
+    Apply({Cargo("f", "fleet", 1), LeasedItems({"a"}, {{1}})});
+    EXPECT_THROW(Apply({Cargo("f", "fleet", 2), LeasedItems({"a", "a"}, {{1, 2}})}), Error);
+    EXPECT_EQ(CargoOf("f")->Current, 1);
+    EXPECT_EQ(PrintJson(ToJson(Store->GetEntity(EntityId("lease"))->Current<LeasedItemStackData>()->Items)),
+              R"({"a":1})");
 }
 
 }  // namespace

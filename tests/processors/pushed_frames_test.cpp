@@ -103,7 +103,7 @@ protected:
     void PushFrame(const std::vector<DevServer::Record>& records) {
         const std::string body = m_schema.EncodeRecords(records);
         MessageTypes type{};
-        const auto updates = MessageParser::ParseMessage(AsBytes(body), type);
+        const auto updates = MessageParser::ParseMessage(AsBytes(body), type, ComponentReading::AsApplied);
         m_parser->ApplyUpdates(m_details, *m_view, updates->EntityUpdates);
         Store()->Update();
     }

@@ -38,7 +38,7 @@ class DataClass:
 
 
 def generate(schema: Schema) -> dict[str, str]:
-    classes = [*_records(schema), *_definition_components(schema), *_instance_components(schema)]
+    classes = [*_records(schema), *_definition_components(schema), *instance_components(schema)]
     files = {"components/forward.h": _forward_header(classes)}
     files["components/message_records.h"] = _record_list(classes, SCHEMA_DIR / "messages")
     paths = sorted(SCHEMA_DIR.rglob("*.fbs"))
@@ -76,7 +76,7 @@ def _definition_components(schema: Schema) -> list[DataClass]:
     return list(classes.values())
 
 
-def _instance_components(schema: Schema) -> list[DataClass]:
+def instance_components(schema: Schema) -> list[DataClass]:
     classes: dict[str, DataClass] = {}
     for table in schema.messages:
         if not table.is_entity_message:

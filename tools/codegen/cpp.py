@@ -62,6 +62,42 @@ def read_statement(member: Member, target: str, table: str) -> str:
     return f"ReadField({target}->{member.name}, {sources});"
 
 
+def _sources(member: Member, table: str) -> str:
+    return ", ".join(f"{table}->{accessor(field)}()" for field in (member.key, member.value) if field)
+
+
+def check_statement(member: Member, owner: str, table: str) -> str:
+    """Throws for what `read_statement` would throw for, before anything is written."""
+    return f"CheckField<decltype({owner}::{member.name})>({_sources(member, table)});"
+
+
+def read_in_place_statement(member: Member, target: str, table: str) -> str:
+    """`read_statement` into an object that holds an older value, keeping what storage it can."""
+    return f"ReadFieldInPlace({target}->{member.name}, {_sources(member, table)});"
+
+
+def reads_in_place(
+    schema: Schema, members: list[Member], attributes: dict[str, str], seen: frozenset[str] = frozenset()
+) -> bool:
+    """Whether these members, which must be all of their class's, can be read into an object that holds older values:
+    single values and vectors, lists and maps of them, and records and lists of records made of these
+    (src/network/messages/record_reading.h)."""
+    if {"client_flag", "hand_declared"} & attributes.keys():
+        return False
+    for member in members:
+        for field in (member.key, member.value):
+            table = schema.tables.get(field.type) if field else None
+            if table is None:
+                continue
+            if "value_type" in table.attributes:
+                continue
+            if member.is_map or table.name in seen or {"message", "definition"} & table.attributes.keys():
+                return False
+            if not reads_in_place(schema, table.members, table.attributes, seen | {table.name}):
+                return False
+    return True
+
+
 def comment(doc: list[str], indent: str = "") -> list[str]:
     return [f"{indent}/// {line}" for line in doc]
 

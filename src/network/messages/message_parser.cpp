@@ -1,5 +1,8 @@
 #include "network/messages/message_parser.h"
 
+#include <cstring>
+#include <memory>
+
 #include "network/messages/message_parsers.h"
 #include "network/messages/message_parsing.h"
 
@@ -58,8 +61,38 @@ Ref<RuntimeEntityUpdate> FindOrAddUpdate(const flatbuffers::String* id, String t
 
 }  // namespace
 
-Ref<UpdateMessage> MessageParser::ParseMessage(ByteSpan message, MessageTypes& msgType) {
+FrameRecords::FrameRecords(size_t frameSize)
+    // Each record loses its header of six bytes and gains at most seven of padding.
+    : m_capacity((frameSize + frameSize / HeaderSize) / sizeof(uint64_t) + 1) {
+    m_words = std::make_unique_for_overwrite<uint64_t[]>(m_capacity);
+}
+
+ByteSpan FrameRecords::Add(ByteSpan payload) {
+    const size_t words = (payload.size() + sizeof(uint64_t) - 1) / sizeof(uint64_t);
+    if (words > m_capacity - m_used) throw OutOfRangeError("A frame's records outgrow their store");
+    auto* start = reinterpret_cast<uint8_t*>(m_words.get() + m_used);
+    std::memcpy(start, payload.data(), payload.size());
+    m_used += words;
+    return {start, payload.size()};
+}
+
+void RuntimeEntityUpdate::ReadPending(int typeId) {
+    for (Brask::PendingData& pending : PendingData) {
+        if (pending.TypeId == typeId && !pending.Data) pending.Data = pending.Make(pending.Record);
+    }
+}
+
+DataList RuntimeEntityUpdate::ReadAll() const {
+    if (PendingData.empty()) return UpdatedData;
+    DataList all = UpdatedData;
+    all.reserve(all.size() + PendingData.size());
+    for (const Brask::PendingData& pending : PendingData) all.push_back(pending.Read());
+    return all;
+}
+
+Ref<UpdateMessage> MessageParser::ParseMessage(ByteSpan message, MessageTypes& msgType, ComponentReading reading) {
     auto updates = Make<UpdateMessage>();
+    if (reading == ComponentReading::AsApplied) updates->Records = Make<FrameRecords>(message.size());
     msgType = MessageTypes::Invalid;
     updates->EntityUpdates.Reserve(EstimateRecords(message));  // Most records are about an entity of their own.
     Bytes payload;  // Records lie unaligned in the frame, so each is read from a copy.
@@ -71,8 +104,12 @@ Ref<UpdateMessage> MessageParser::ParseMessage(ByteSpan message, MessageTypes& m
 
         message = message.subspan(HeaderSize);
         if (length > message.size()) throw OutOfRangeError("A record is longer than the rest of its frame");
-        payload.assign(message.data(), message.data() + length);
-        ParseSingleMessage(payload, msgType, *updates);
+        if (updates->Records) {
+            ParseSingleMessage(updates->Records->Add(message.first(length)), msgType, *updates);
+        } else {
+            payload.assign(message.data(), message.data() + length);
+            ParseSingleMessage(payload, msgType, *updates);
+        }
         message = message.subspan(length);
     }
     return updates;

@@ -11,12 +11,22 @@
 
 namespace Brask {
 
+/// When the components of a frame's records are read.
+enum class ComponentReading {
+    /// All of them as the frame is read.
+    AtOnce,
+    /// Those that can be read into a component that holds an older one wait, checked, as `PendingData` until they
+    /// are applied, and are then read straight into the component that they replace.
+    AsApplied,
+};
+
 /// Turns record streams into entity updates. It keeps no state, so any thread may call it.
 class MessageParser {
 public:
     /// Reads a whole frame, or throws at its first bad record. `msgType` is left at the type of the last record whose
     /// header was read, declared or not, and at `Invalid` when there was none.
-    static Ref<UpdateMessage> ParseMessage(ByteSpan message, MessageTypes& msgType);
+    static Ref<UpdateMessage> ParseMessage(ByteSpan message, MessageTypes& msgType,
+                                           ComponentReading reading = ComponentReading::AtOnce);
 
     /// Adds one payload to `updates`; an undeclared type adds nothing. The bytes must start at an 8-byte boundary, as
     /// those of a `Bytes` do.

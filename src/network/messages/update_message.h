@@ -7,6 +7,40 @@
 
 namespace Brask {
 
+/// A component of a frame whose reading waits until it is applied (`ComponentReading::AsApplied`). Where `Data` is
+/// set, it was read as the frame was. Otherwise the record is read then: straight into the component of its type that
+/// the entity holds, where nobody else holds that one and it belongs to no template, and into a new one elsewhere. The
+/// record was checked as its frame was read, so reading it throws nothing.
+struct PendingData {
+    int TypeId;
+    /// Gives `held`, a component of this type, every field as a new one would get it.
+    void (*ReadInto)(IData& held, const void* record);
+    Ref<IData> (*Make)(const void* record);
+    /// The record's root table, which its frame's `FrameRecords` keep.
+    const void* Record;
+    Ref<IData> Data;
+
+    /// The component, read anew unless it was read already.
+    Ref<IData> Read() const { return Data ? Data : Make(Record); }
+};
+
+using PendingDataList = std::vector<PendingData, SmallBlockAllocator<PendingData>>;
+
+/// The payloads of a frame whose components are read as they are applied, each at an 8-byte boundary. It is made for
+/// one frame and never grows, so what it holds never moves.
+class FrameRecords final : public Object {
+public:
+    explicit FrameRecords(size_t frameSize);
+
+    /// A copy of the payload. Throws `OutOfRangeError` when the payloads of more than the frame come.
+    ByteSpan Add(ByteSpan payload);
+
+private:
+    std::unique_ptr<uint64_t[]> m_words;
+    size_t m_capacity;
+    size_t m_used = 0;
+};
+
 /// The changes that one frame carries for one entity.
 class RuntimeEntityUpdate final : public Object {
 public:
@@ -18,10 +52,19 @@ public:
     /// As the first record that names one gave it; empty while only deletions and removals are about the entity.
     String Template;
     bool MarkForDelete = false;
-    /// In the order of the records. A component type may occur more than once.
+    /// In the order of the records. A component type may occur more than once. Empty where the reading waits.
     DataList UpdatedData;
+    /// Where the reading waits, the components in the order of the records. `Records` keeps their records.
+    PendingDataList PendingData;
+    Ref<FrameRecords> Records;
     /// Data type ids. A component that a later record carries takes its type off this list.
     std::vector<int> DataTypesToRemove;
+
+    bool HasData() const { return !UpdatedData.empty() || !PendingData.empty(); }
+    /// Reads the pending components of that type now, for a look at their content.
+    void ReadPending(int typeId);
+    /// Every component in the order of the records, the pending ones read anew.
+    DataList ReadAll() const;
 };
 
 /// A frame's updates by the text of their entity ids.
@@ -31,6 +74,8 @@ using EntityUpdatesById = Map<std::string_view, Ref<RuntimeEntityUpdate>, Entity
 class UpdateMessage final : public Object {
 public:
     bool IsError() const { return !ErrorDetails.empty(); }
+    /// Whether the components of records that can be read in place wait, as `PendingData`, until they are applied.
+    bool DefersReading() const { return Records != nullptr; }
 
     /// By entity id, in the order in which the frame first names them. Each key is the text of its update's own id,
     /// which never changes and lives as long as the update, so a frame keeps each id once. Entries are only ever added.
@@ -39,6 +84,8 @@ public:
     std::vector<String> ErrorDetails;
     ExceptionType ErrorType = ExceptionType::General;
     int ErrorOperationCode = -1;
+    /// Set while the frame is read when its reading is deferred.
+    Ref<FrameRecords> Records;
 };
 
 }  // namespace Brask

@@ -198,7 +198,8 @@ void WebsocketService::OnUpdate() {
 template <class Component>
 void WebsocketService::DropOutOfOrderData(UpdateMessage& message, OrderTracker& tracker) {
     for (const auto& [entityId, update] : message.EntityUpdates) {
-        std::erase_if(update->UpdatedData, [&](const Ref<IData>& data) {
+        update->ReadPending(DataTypeMap<Component>::TypeId());
+        const auto isOutOfOrder = [&](const Ref<IData>& data) {
             const auto component = data.As<Component>();
             if (!component) return false;
             if (component->MessageId >= tracker.GetOrDefault(entityId)) {
@@ -210,7 +211,10 @@ void WebsocketService::DropOutOfOrderData(UpdateMessage& message, OrderTracker& 
                             String(TypeName<Component>()) + " recieved out of order");
             }
             return true;
-        });
+        };
+        std::erase_if(update->UpdatedData, isOutOfOrder);
+        std::erase_if(update->PendingData,
+                      [&](const PendingData& pending) { return pending.Data && isOutOfOrder(pending.Data); });
     }
 }
 
@@ -222,7 +226,7 @@ void WebsocketService::OnMessageReceived(const Bytes& bytes) {
         m_answered.insert(confirmed);
     MessageTypes type = MessageTypes::Invalid;
     try {
-        const auto update = MessageParser::ParseMessage(*frame->ContentAsBytes, type);
+        const auto update = MessageParser::ParseMessage(*frame->ContentAsBytes, type, ComponentReading::AsApplied);
         DropOutOfOrderData<FleetActivitySummaryData>(*update, m_lastFleetActivitySummaryMessageIdSeen);
         DropOutOfOrderData<AllianceSubscriptionData>(*update, m_lastAllianceSubscriptionMessageIdSeen);
         OnStompWebsocketMessageReceived.Raise(frame, update, type);

@@ -9,9 +9,11 @@ namespace Brask {
 namespace {
 
 void AddDataSubscriptions(const RuntimeEntityUpdate& update, Set<int>& subscribed, Map<int, int>& counts) {
-    for (const auto& data : update.UpdatedData) {
-        if (subscribed.Add(data->TypeId())) ++counts.GetOrAdd(data->TypeId());
-    }
+    const auto add = [&](int typeId) {
+        if (subscribed.Add(typeId)) ++counts.GetOrAdd(typeId);
+    };
+    for (const auto& data : update.UpdatedData) add(data->TypeId());
+    for (const PendingData& pending : update.PendingData) add(pending.TypeId);
 }
 
 std::vector<int> RemoveDataSubscriptions(const RuntimeEntityUpdate& update, Set<int>& subscribed,
@@ -50,19 +52,41 @@ void EntityUpdateParser::ApplySingleUpdate(SubscriptionEntry& subscriptionEntry,
     auto entity = m_entityMan->GetEntity(id);
     const bool isLive = entity && !entity->IsQueuedForDestroy();
     // A removal names no template, so the entity that it would make could never get one.
-    const bool isBareRemoval = update.UpdatedData.empty() && update.Template.IsNullOrEmpty();
+    const bool isBareRemoval = !update.HasData() && update.Template.IsNullOrEmpty();
     if (isBareRemoval && !isLive) return;
 
     // A new entity takes the update's components as it is made; a live one is the one that would be got.
-    if (!isLive) entity = m_entityMan->GetOrCreateEntity(id, update.Template, update.UpdatedData);
+    if (!isLive) entity = m_entityMan->GetOrCreateEntity(id, update.Template, update.ReadAll());
     const std::vector<int> undelivered = UpdateDataSubscriptions(subscriptionEntry, update, *entity);
     if (entity->IsQueuedForDestroy()) {  // A processor let go of it as soon as it came.
-        m_entityMan->UpdateEntityData(id, update.Template, update.UpdatedData, undelivered);
-    } else if (isLive) {
+        m_entityMan->UpdateEntityData(id, update.Template, update.ReadAll(), undelivered);
+    } else if (isLive && update.PendingData.empty()) {
         m_entityMan->UpdateEntityData(*entity, update.UpdatedData, undelivered);
+    } else if (isLive) {
+        m_entityMan->UpdateEntityData(*entity, ReadInPlace(*entity, update), undelivered);
     } else if (!undelivered.empty()) {
         m_entityMan->UpdateEntityData(*entity, {}, undelivered);
     }
+}
+
+// A pending component whose predecessor only the entity holds (and, as it is looked at, this) and that belongs to no
+// template is read into that one, which is marked as a replaced one would be. Each other one is stored after, in its
+// order, and so is each later one of its type, so that the last of a type still wins.
+DataList EntityUpdateParser::ReadInPlace(RuntimeEntity& entity, const RuntimeEntityUpdate& update) {
+    DataList others = update.UpdatedData;
+    const auto isStoredAfter = [&](int typeId) {
+        return std::ranges::any_of(others, [&](const Ref<IData>& data) { return data->TypeId() == typeId; });
+    };
+    for (const PendingData& pending : update.PendingData) {
+        const Ref<IData> held = pending.Data ? nullptr : entity.Current(pending.TypeId);
+        if (held && held->RefCount() == 2 && !held->IsTemplate() && !isStoredAfter(pending.TypeId)) {
+            pending.ReadInto(*held, pending.Record);
+            entity.MarkModified(held);
+        } else {
+            others.push_back(pending.Read());
+        }
+    }
+    return others;
 }
 
 // Filed under the entity's own id rather than the frame's copy of it: the view's later look-ups, which come with the

@@ -22,6 +22,8 @@ public:
 private:
     void ApplyDelete(SubscriptionDetails& subscriptions, const RuntimeEntityUpdate& update);
     void ApplySingleUpdate(SubscriptionEntry& subscriptionEntry, const RuntimeEntityUpdate& update);
+    /// Reads what it can of the update's pending components into those of the entity, and gives the rest.
+    static DataList ReadInPlace(RuntimeEntity& entity, const RuntimeEntityUpdate& update);
     /// Gives the data types that no view delivers any more.
     std::vector<int> UpdateDataSubscriptions(SubscriptionEntry& subscriptionEntry, const RuntimeEntityUpdate& update,
                                              RuntimeEntity& entity);
