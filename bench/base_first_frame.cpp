@@ -6,6 +6,7 @@
 #include "engine/assets/asset_bundle.h"
 #include "engine/assets/load_operation.h"
 #include "engine/assets/resources.h"
+#include "engine/render/i_renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -102,6 +103,7 @@ void BaseFirstFrameFloor(benchmark::State& state) {
     if (!bundle) return state.SkipWithError("The packed content has no base; build the target `content`");
     content.LoadAndDraw(*bundle);
     for (auto _ : state) content.Draw();
+    state.counters["DrawCalls"] = content.Runtime->Renderer().Statistics().DrawCalls;
 }
 BENCHMARK(BaseFirstFrameFloor)->Unit(benchmark::kMillisecond);
 

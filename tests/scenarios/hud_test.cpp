@@ -113,6 +113,33 @@ TEST_F(HudScenario, EachResourcesPlusStandsClearOfItsNameAndAmountOnA16By9Screen
     SaveScreenshot("hud_resources");
 }
 
+/// The HUD on a screen of a given size.
+class HudOnScreen : public HudScenario, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        std::tie(options.Runtime.Width, options.Runtime.Height) = GetParam();
+    }
+};
+
+TEST_P(HudOnScreen, TheTasksEntrysNameLaysOutOnOneLine) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    constexpr const char* entry = "TasksOperationsHUD/Background";
+    ASSERT_TRUE(AwaitWidget(entry)) << Log();
+    Step(5);
+    SaveScreenshot(fmt::format("hud_tasks_entry_{}x{}", GetParam().first, GetParam().second));
+    const auto label = UiDriver::Find<Engine::CanvasText>(std::string(entry) + "/Label");
+    ASSERT_EQ(label->Text(), String("Tasks and Operations"));
+    const auto room = label->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect();
+    // Shaped for this screen's pixels, with a tenth of its room to spare, and as high as one line of its size.
+    EXPECT_LE(label->PreferredWidth(), room.Width * 0.9f)
+        << "\"" << label->Text() << "\" needs " << label->PreferredWidth() << " of " << room.Width;
+    EXPECT_LT(label->PreferredHeight(), label->FontSize() * 1.8f) << "two lines high";
+    EXPECT_LE(label->PreferredHeight(), room.Height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HudOnScreen, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.first, info.param.second); });
+
 TEST_F(HudScenario, TheResourceTooltipsGetMoreLeadsToTheStoreThatSellsIt) {
     EnterTheGame(Engine::DisplayMode::Offscreen);
     constexpr const char* GetMore = "ResourceTooltip(Clone)/Anchor/Body/GetMoreButton";

@@ -77,6 +77,9 @@ struct AssetBundle::Entry {
     String Name;
     IndexEntry Index;
     Bytes File;
+    /// A scene's or template's text, read once: what was built from it may be freed and built again, as when the base
+    /// is entered a second time, and the text does not change while the bundle is open.
+    std::shared_ptr<const Json> Parsed;
     /// Keeps what was loaded until unused assets are freed; from then on `Loaded` finds it for as long as it is used.
     Ref<Object> Kept;
     WeakRef<Object> Loaded;
@@ -214,8 +217,15 @@ Ref<Object> AssetBundle::Build(Entry& entry) {
     }
 }
 
-SceneDocument AssetBundle::Document(const Entry& entry) {
-    return SceneDocument::Parse(entry.Name, AsText(entry.File), Make<Resolver>(this));
+SceneDocument AssetBundle::Document(Entry& entry) {
+    if (!entry.Parsed) {
+        SceneDocument parsed = SceneDocument::Parse(entry.Name, AsText(entry.File), Make<Resolver>(this));
+        entry.Parsed = parsed.Content;
+        // The text is in the tree now.
+        entry.File = Bytes();
+        return parsed;
+    }
+    return {entry.Name, entry.Parsed, Make<Resolver>(this)};
 }
 
 void AssetBundle::ReleaseLoadedAssets() {

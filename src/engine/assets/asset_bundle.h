@@ -64,7 +64,8 @@ private:
     Ref<Object> Build(Entry& entry);
     /// Like `LoadAsset`, but throws when the asset is malformed.
     Ref<Object> Find(std::string_view name, const ReferenceType& type);
-    SceneDocument Document(const Entry& entry);
+    /// Parses the text the first time only.
+    SceneDocument Document(Entry& entry);
     /// Keeps only weak references to what was loaded.
     void ReleaseLoadedAssets();
 

@@ -105,6 +105,14 @@ TEST_F(AssetBundleTest, FindsScenesOfOpenBundles) {
     const auto scene = Scenes::Load(Resources::FindScene("Hangar"), LoadSceneMode::Additive);
     EXPECT_EQ(scene->Name(), "Hangar");
     EXPECT_TRUE(scene->Roots().at(0)->GetComponent<Probe>()->Item);
+    // Found again, as when the player comes back to it: the same scene, its assets built anew once freed.
+    Scenes::Unload(scene);
+    Resources::UnloadUnusedAssets();
+    m_engine.Loop.RunFrame();
+    const auto again = Scenes::Load(Resources::FindScene("Hangar"), LoadSceneMode::Additive);
+    ASSERT_EQ(again->Roots().size(), 1u);
+    EXPECT_EQ(again->Roots().at(0)->Name(), "Crane");
+    EXPECT_TRUE(again->Roots().at(0)->GetComponent<Probe>()->Item);
 }
 
 TEST_F(AssetBundleTest, WarmingUpDrawsWithEachMaterialOnce) {
