@@ -160,8 +160,10 @@ protected:
         ASSERT_TRUE(Await([&] { return Entity(earlier) && Entity(earlier)->ContainsData<SpaceNodeSummaryData>(); }))
             << Log();
         selection->SetSelectedEntity(Entity(earlier));
-        ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView") || IsIn("base", "PVEFleetInspection"); }))
-            << StateOf("base") << Log();
+        ASSERT_TRUE(Await([] {
+            return IsIn("base", "PoiInspectionView") || IsIn("base", "PVEFleetInspectionDefault");
+        })) << StateOf("base")
+            << Log();
         Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(m_node));
         ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView"); })) << StateOf("base") << Log();
         Tap("POIInspectMenu/InteractButtons/InspectPOI/btn_overlay(Clone)");
@@ -487,7 +489,7 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetShowsItAndStartsARallyAgainstIt) {
     HoldByComputerFleet(node);
     if (HasFatalFailure()) return;
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(node));
-    ASSERT_TRUE(Await([] { return IsIn("base", "PVEFleetInspection"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "PVEFleetInspectionDefault"); })) << StateOf("base") << Log();
     ASSERT_TRUE(AwaitWidget("PveFleetHud/Panel/RallyButton")) << Log();
     const auto shows = [](const char* label) {
         return UiDriver::Find<Engine::CanvasText>(std::string("PveFleetHud/Panel/") + label)->Text();
@@ -514,7 +516,7 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetTakesAFleetSentOnItsOwn) {
     HoldByComputerFleet(node);
     if (HasFatalFailure()) return;
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(node));
-    ASSERT_TRUE(Await([] { return IsIn("base", "PVEFleetInspection"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "PVEFleetInspectionDefault"); })) << StateOf("base") << Log();
 
     Tap("PveFleetHud/Panel/SendFleetButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "PVESendFleet"); })) << StateOf("base") << Log();

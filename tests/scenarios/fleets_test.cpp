@@ -701,7 +701,7 @@ TEST_F(Fleets, ASelectedFleetThatIsDestroyedGivesWayToTheNextOneSelected) {
 
     // The fleet just launched may be selected before its summary has come: the map opens it once it does.
     Select(Entity(first));
-    ASSERT_TRUE(Await([] { return IsIn("base", "FleetInspection"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "SectorFleetInspection"); })) << StateOf("base") << Log();
     ASSERT_TRUE(Await([] { return ModelAt<ProxyModel>("SelectedFleet") != nullptr; })) << Log();
     const auto selected = ModelAt<ProxyModel>("SelectedFleet");
     ASSERT_TRUE(selected);
@@ -731,6 +731,32 @@ TEST_F(Fleets, ASelectedFleetThatIsDestroyedGivesWayToTheNextOneSelected) {
     EXPECT_EQ(shows("Name"), "Wren");
     EXPECT_EQ(shows("Commander"), "") << "fleet-2 has no commander";
     SaveScreenshot("selected_fleet_after");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The commander's "Go" leads from the base to the fleet on its way: the sector opens on the map, with the fleet
+// selected, followed and inspected.
+TEST_F(Fleets, TheCommandersGoToFindsItsTravellingFleetInTheSectorAndInspectsIt) {
+    EnterGame();
+    OpenSector();
+    const std::string node = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
+    const std::string fleetId = LaunchStarfighters(node, false);
+    ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
+    const auto fleet = Slot(0)->GetFleetModel();
+    ASSERT_TRUE(Await([&] { return fleet->IsTravelling(); })) << Log();
+    Tap("MainHudBottom/Modes/NavButton_Base");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+
+    OpenDetails();
+    ASSERT_TRUE(AwaitWidget(Deployed("GotoButton"))) << Log();
+    Tap(Deployed("GotoButton"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SectorFleetInspection"); })) << StateOf("base") << Log();
+    EXPECT_EQ(Services().GetProvider<IEntitySelectionService>()->SelectedEntity(), Entity(fleetId));
+    ASSERT_TRUE(AwaitWidget("SelectedFleetHud/Panel/Buttons/RecallButton")) << Log();
+    EXPECT_TRUE(fleet->IsTravelling()) << "still on its way";
+    Step(30);
+    SaveScreenshot("commander_goto_fleet");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
