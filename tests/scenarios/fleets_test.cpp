@@ -26,6 +26,7 @@
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
+#include "processors/fleets/fleet_utility.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_flagship_model.h"
 #include "screens/fleet/commander_model.h"
@@ -138,6 +139,18 @@ protected:
         return node;
     }
 
+    /// Another node of the sector than the player's home and `other`.
+    std::string OtherNodeThan(const std::string& other) {
+        std::string node;
+        OnServer([&](DevServer::LiveWorld& world) {
+            const auto player = world.FindPlayer(m_playerId);
+            for (const auto& candidate : world.Galaxy()->GetSectorByTemplate(String(Sector))->SpaceNodes) {
+                if (candidate->Id != player->HomeSpaceNodeId && candidate->Id.Str() != other && node.empty())
+                    node = candidate->Id.Str();
+            }
+        });
+        return node;
+    }
     /// Selects the first commander of the HUD's strip, which opens its details.
     void OpenDetails() {
         ReadDialogues();
@@ -757,6 +770,22 @@ TEST_F(Fleets, TheCommandersGoToFindsItsTravellingFleetInTheSectorAndInspectsIt)
     EXPECT_TRUE(fleet->IsTravelling()) << "still on its way";
     Step(30);
     SaveScreenshot("commander_goto_fleet");
+
+    // A link to the fleet followed while a node of the same sector is inspected, as the first session's script
+    // follows one, leaves the node for the fleet.
+    Select(nullptr);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    Select(Entity(OtherNodeThan(node)));
+    ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView"); })) << StateOf("base") << Log();
+    FleetUtility::GotoFleet(Services(), Entity(fleetId));
+    std::vector<String> states;
+    ASSERT_TRUE(Await([&] {
+        const String state = StateOf("base");
+        if (states.empty() || states.back() != state) states.push_back(state);
+        return state == "SectorFleetInspection";
+    })) << Join(" > ", states).Str()
+        << Log();
+    EXPECT_EQ(Services().GetProvider<IEntitySelectionService>()->SelectedEntity(), Entity(fleetId));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
