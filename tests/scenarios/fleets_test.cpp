@@ -762,8 +762,11 @@ TEST_F(Fleets, TheCommandersGoToFindsItsTravellingFleetInTheSectorAndInspectsIt)
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
 
     OpenDetails();
-    ASSERT_TRUE(AwaitWidget(Deployed("GotoButton"))) << Log();
-    Tap(Deployed("GotoButton"));
+    constexpr const char* Goto =
+        "MainHudCommanderDetails/Selected_Deployed_VISBOUND/Contents/ScrollView/ViewPort/Content/GotoButton";
+    ASSERT_TRUE(AwaitWidget(Goto)) << Log();
+    SaveScreenshot("commander_details_goto");
+    Tap(Goto);
     ASSERT_TRUE(Await([] { return IsIn("base", "SectorFleetInspection"); })) << StateOf("base") << Log();
     EXPECT_EQ(Services().GetProvider<IEntitySelectionService>()->SelectedEntity(), Entity(fleetId));
     ASSERT_TRUE(AwaitWidget("SelectedFleetHud/Panel/Buttons/RecallButton")) << Log();
