@@ -369,7 +369,7 @@ TEST_F(FirstSession, TheViewShowsThePriorityTargetAndThenFollowsTheStrikeFleet) 
     Step(30);
     SaveScreenshot("ftue_priority_target");
 
-    PlayScript(tasks, nullptr, "tsk_ftue_offline_16_01b_rushFleet");
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_15_08_followFleet");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(AwaitLong([] { return IsIn("base", "SectorFleetInspection"); })) << StateOf("base") << Log();
     const auto fleets = LocalPlayer()->GetTravellingFleets();
