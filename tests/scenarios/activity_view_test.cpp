@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "cinematics/art/cinematic_slots.h"
 #include "cinematics/cinematic_service.h"
 #include "cinematics/combat/combat_round_narrator_service.h"
 #include "components/messages/combat.h"
@@ -21,6 +22,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "engine/timeline/timeline_director.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
@@ -160,8 +162,10 @@ protected:
         ASSERT_TRUE(Await([&] { return Entity(earlier) && Entity(earlier)->ContainsData<SpaceNodeSummaryData>(); }))
             << Log();
         selection->SetSelectedEntity(Entity(earlier));
-        ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView") || IsIn("base", "PVEFleetInspection"); }))
-            << StateOf("base") << Log();
+        ASSERT_TRUE(Await([] {
+            return IsIn("base", "PoiInspectionView") || IsIn("base", "PVEFleetInspectionDefault");
+        })) << StateOf("base")
+            << Log();
         Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(m_node));
         ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView"); })) << StateOf("base") << Log();
         Tap("POIInspectMenu/InteractButtons/InspectPOI/btn_overlay(Clone)");
@@ -418,6 +422,33 @@ TEST_F(ActivityView, AMinedAsteroidShowsTheMinersBeamsAndTheOreDrawnIntoThem) {
         EXPECT_GT(inbound * 2, std::ssize(particles)) << "most of it heads for the miner's hold";
     }
     SaveScreenshot("activity_view_mining");
+
+    // The beam shows only while its ship mines: it goes out when the ship track lets go, and comes back with it.
+    std::vector<Ref<CinematicShipController>> miners;
+    for (const auto& slot : Scenes::FindComponents<CinematicShipController>()) {
+        if (slot->IsShowingShip() && slot->PooledShip()->FindChild("MiningBeam")) miners.push_back(slot);
+    }
+    ASSERT_FALSE(miners.empty());
+    const auto beamOf = [](const Ref<CinematicShipController>& slot) {
+        return slot->PooledShip()->FindChild("MiningBeam")->ActiveInHierarchy();
+    };
+    for (const auto& slot : miners) EXPECT_TRUE(beamOf(slot)) << slot->GetSceneObject()->Name().Str();
+    // The node's mining timeline lets go of the ships' tracks, as when the panorama leaves it.
+    Ref<Engine::TimelineDirector> mining;
+    for (const auto& director : Scenes::FindComponents<Engine::TimelineDirector>()) {
+        if (director->TimelineName == "pano_mining") mining = director;
+    }
+    ASSERT_TRUE(mining);
+    ASSERT_TRUE(mining->IsRunning());
+    mining->SetEnabled(false);
+    Step(3);
+    for (const auto& slot : miners) {
+        EXPECT_FALSE(beamOf(slot)) << "a miner that does not mine has no beam";
+        EXPECT_FALSE(slot->PooledShip()->FindChild("MiningImpact")->ActiveInHierarchy()) << "nor ore at the rock";
+    }
+    mining->SetEnabled(true);
+    Step(3);
+    for (const auto& slot : miners) EXPECT_TRUE(beamOf(slot)) << "and mines again with the timeline";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
@@ -487,7 +518,7 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetShowsItAndStartsARallyAgainstIt) {
     HoldByComputerFleet(node);
     if (HasFatalFailure()) return;
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(node));
-    ASSERT_TRUE(Await([] { return IsIn("base", "PVEFleetInspection"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "PVEFleetInspectionDefault"); })) << StateOf("base") << Log();
     ASSERT_TRUE(AwaitWidget("PveFleetHud/Panel/RallyButton")) << Log();
     const auto shows = [](const char* label) {
         return UiDriver::Find<Engine::CanvasText>(std::string("PveFleetHud/Panel/") + label)->Text();
@@ -514,7 +545,7 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetTakesAFleetSentOnItsOwn) {
     HoldByComputerFleet(node);
     if (HasFatalFailure()) return;
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(node));
-    ASSERT_TRUE(Await([] { return IsIn("base", "PVEFleetInspection"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "PVEFleetInspectionDefault"); })) << StateOf("base") << Log();
 
     Tap("PveFleetHud/Panel/SendFleetButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "PVESendFleet"); })) << StateOf("base") << Log();

@@ -29,13 +29,21 @@
 #include "screens/alliance/rally_providers.h"
 #include "screens/governance/governance_card_providers.h"
 #include "services/account/auth/brask_account.h"
+<<<<<<< HEAD
+=======
+#include "contracts/navigation/i_navigation_service.h"
+#include "services/game/world/entity_selection_service.h"
+    >>>>>>> states
 #include "support/game/game_scenario.h"
+#include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_inventory.h"
 #include "world_rules/content/ftue_player_content.h"
 #include "world_rules/content/ftue_rally.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
-namespace Brask {
+    namespace Brask {
 namespace {
 
 constexpr const char* DialogueNext = "DialogueMenu/Box/Buttons/NextButton";
@@ -170,8 +178,11 @@ protected:
     }
     /// Reads each dialogue to its end until the first session hands over, and records the tasks it went through.
     /// `atTask` runs once for each new task.
-    void PlayScript(std::vector<String>& tasks, const std::function<void(const String&)>& atTask = nullptr) {
+    /// Stops early once the task `until` has begun.
+    void PlayScript(std::vector<String>& tasks, const std::function<void(const String&)>& atTask = nullptr,
+                    std::string_view until = {}) {
         while (!IsIn("base", "FTUE Avatar Select")) {
+            if (!until.empty() && !tasks.empty() && tasks.back() == until) return;
             if (!tasks.empty()) {
                 const String task = tasks.back();
                 if (atTask) atTask(task);
@@ -183,7 +194,7 @@ protected:
                 const String task = CurrentTask();
                 if (!task.IsNullOrEmpty() && (tasks.empty() || tasks.back() != task)) tasks.push_back(task);
                 return CanSee(DialogueNext) || IsIn("base", "FTUE Avatar Select") ||
-                       (IsScreenStep(task) && task != m_checkedStep);
+                       (IsScreenStep(task) && task != m_checkedStep) || (!until.empty() && task == until);
             });
             ASSERT_TRUE(moved) << "stuck at " << CurrentTask().Str() << "; " << Log();
             if (CanSee(DialogueNext)) Tap(DialogueNext);
@@ -337,6 +348,41 @@ TEST_F(FirstSession, TheAllysRallyTakesANewFleetAndItsDetailsFollow) {
     Tap("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Rally");
     EXPECT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
     EXPECT_TRUE(Await([&] { return rallies.front()->Fleets.size() == 2; })) << "the player's new fleet joined";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The priority target that the script spawns is shown with its fleet, and then the strike fleet sent against it is
+// followed on its way: the script's links select what they name and open its inspection.
+TEST_F(FirstSession, TheViewShowsThePriorityTargetAndThenFollowsTheStrikeFleet) {
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    const auto selected = [] { return Services().GetProvider<IEntitySelectionService>()->SelectedEntity(); };
+    const auto node = [&](const char* name) {
+        const auto ftue = Services().GetProvider<IFTUEService>().As<FTUEService>();
+        return ftue->Galaxy()->GetSectorByTemplate("sec_aurelon")->GetSpaceNodeByTemplate(name);
+    };
+    std::vector<String> tasks;
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_15_06_priorityTarget");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "PVEFleetInspectionDefault"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(selected());
+    EXPECT_EQ(selected()->UniqueId().Id(), node("pln_castellan")->Id);
+    ASSERT_TRUE(AwaitWidget("PveFleetHud/Panel/SendFleetButton")) << Log();
+    Step(30);
+    SaveScreenshot("ftue_priority_target");
+
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_15_08_followFleet");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "SectorFleetInspection"); })) << StateOf("base") << Log();
+    const auto fleets = LocalPlayer()->GetTravellingFleets();
+    ASSERT_EQ(fleets.size(), 1u) << "the strike fleet is on its way";
+    ASSERT_TRUE(selected());
+    EXPECT_EQ(selected()->UniqueId().Id(), fleets.front()->Id);
+    ASSERT_TRUE(AwaitWidget("SelectedFleetHud/Panel/Buttons/RushButton")) << Log();
+    Step(30);
+    SaveScreenshot("ftue_strike_fleet");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

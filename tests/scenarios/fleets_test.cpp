@@ -27,6 +27,7 @@
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
+#include "processors/fleets/fleet_utility.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_flagship_model.h"
 #include "screens/fleet/commander_model.h"
@@ -138,6 +139,18 @@ protected:
         return node;
     }
 
+    /// Another node of the sector than the player's home and `other`.
+    std::string OtherNodeThan(const std::string& other) {
+        std::string node;
+        OnServer([&](DevServer::LiveWorld& world) {
+            const auto player = world.FindPlayer(m_playerId);
+            for (const auto& candidate : world.Galaxy()->GetSectorByTemplate(String(Sector))->SpaceNodes) {
+                if (candidate->Id != player->HomeSpaceNodeId && candidate->Id.Str() != other && node.empty())
+                    node = candidate->Id.Str();
+            }
+        });
+        return node;
+    }
     /// Selects the first commander of the HUD's strip, which opens its details.
     void OpenDetails() {
         ReadDialogues();
@@ -701,7 +714,7 @@ TEST_F(Fleets, ASelectedFleetThatIsDestroyedGivesWayToTheNextOneSelected) {
 
     // The fleet just launched may be selected before its summary has come: the map opens it once it does.
     Select(Entity(first));
-    ASSERT_TRUE(Await([] { return IsIn("base", "FleetInspection"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "SectorFleetInspection"); })) << StateOf("base") << Log();
     ASSERT_TRUE(Await([] { return ModelAt<ProxyModel>("SelectedFleet") != nullptr; })) << Log();
     const auto selected = ModelAt<ProxyModel>("SelectedFleet");
     ASSERT_TRUE(selected);
@@ -731,6 +744,51 @@ TEST_F(Fleets, ASelectedFleetThatIsDestroyedGivesWayToTheNextOneSelected) {
     EXPECT_EQ(shows("Name"), "Wren");
     EXPECT_EQ(shows("Commander"), "") << "fleet-2 has no commander";
     SaveScreenshot("selected_fleet_after");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The commander's "Go" leads from the base to the fleet on its way: the sector opens on the map, with the fleet
+// selected, followed and inspected.
+TEST_F(Fleets, TheCommandersGoToFindsItsTravellingFleetInTheSectorAndInspectsIt) {
+    EnterGame();
+    OpenSector();
+    const std::string node = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
+    const std::string fleetId = LaunchStarfighters(node, false);
+    ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
+    const auto fleet = Slot(0)->GetFleetModel();
+    ASSERT_TRUE(Await([&] { return fleet->IsTravelling(); })) << Log();
+    Tap("MainHudBottom/Modes/NavButton_Base");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+
+    OpenDetails();
+    constexpr const char* Goto =
+        "MainHudCommanderDetails/Selected_Deployed_VISBOUND/Contents/ScrollView/ViewPort/Content/GotoButton";
+    ASSERT_TRUE(AwaitWidget(Goto)) << Log();
+    SaveScreenshot("commander_details_goto");
+    Tap(Goto);
+    ASSERT_TRUE(Await([] { return IsIn("base", "SectorFleetInspection"); })) << StateOf("base") << Log();
+    EXPECT_EQ(Services().GetProvider<IEntitySelectionService>()->SelectedEntity(), Entity(fleetId));
+    ASSERT_TRUE(AwaitWidget("SelectedFleetHud/Panel/Buttons/RecallButton")) << Log();
+    EXPECT_TRUE(fleet->IsTravelling()) << "still on its way";
+    Step(30);
+    SaveScreenshot("commander_goto_fleet");
+
+    // A link to the fleet followed while a node of the same sector is inspected, as the first session's script
+    // follows one, leaves the node for the fleet.
+    Select(nullptr);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    Select(Entity(OtherNodeThan(node)));
+    ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView"); })) << StateOf("base") << Log();
+    FleetUtility::GotoFleet(Services(), Entity(fleetId));
+    std::vector<String> states;
+    ASSERT_TRUE(Await([&] {
+        const String state = StateOf("base");
+        if (states.empty() || states.back() != state) states.push_back(state);
+        return state == "SectorFleetInspection";
+    })) << Join(" > ", states).Str()
+        << Log();
+    EXPECT_EQ(Services().GetProvider<IEntitySelectionService>()->SelectedEntity(), Entity(fleetId));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

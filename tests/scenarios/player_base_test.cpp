@@ -3,6 +3,7 @@
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/world/i_building_slot_manager.h"
 #include "contracts/world/i_game_camera.h"
+#include "core/files.h"
 #include "devserver/dev_server.h"
 #include "engine/animation/animator.h"
 #include "engine/canvas/event_system.h"
@@ -11,6 +12,7 @@
 #include "engine/physics/physics.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/automation/taf_brask.h"
 #include "foundation/entity/framework_data.h"
@@ -357,6 +359,54 @@ TEST_F(PlayerBase, TrafficFliesOverTheBaseAndLetsTapsThroughToTheBuildings) {
     const Vector3 point = camera->WorldToScreenPoint(headquarters);
     TapScreen({point.x, point.y});
     EXPECT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+}
+
+// The base's ground is its terrain, which blends its layers by the map that the base hands the shaders: the soil that
+// each slot stands on is darker and browner than the bare dust between the road rings.
+TEST_F(PlayerBase, TheGroundBlendsPackedSoilUnderTheSlotsIntoTheDust) {
+    EnterBase();
+    Step(30);
+    const auto picture = Engine::Texture::Decode(ReadFile(SaveScreenshot("base_ground")));
+    const auto camera = IGameCamera::Active()->Camera();
+    // The ground's colour at a point of it where nothing stands or hangs over it, if the screen shows one there.
+    const auto ground = [&](const Vector3& world) -> std::optional<Engine::Color> {
+        const Vector3 screen = camera->WorldToScreenPoint(world);
+        const Vector2 point(screen.x, screen.y);
+        if (point.x < 0 || point.y < 0 || point.x >= picture->Width() || point.y >= picture->Height()) return {};
+        if (Engine::EventSystem::Raycast(point)) return {};
+        const auto hit =
+            Engine::Physics::Raycast(camera->ScreenPointToRay(point), camera->FarClipPlane - camera->NearClipPlane,
+                                     Engine::RenderLayers::Everything);
+        if (hit && hit->Collider) return {};
+        return picture->GetPixel(ToInt(point.x), ToInt(point.y)).ToColor();
+    };
+    struct Look {
+        float Brightness = 0, Warmth = 0;
+        int Count = 0;
+        void Add(const Engine::Color& c) {
+            Brightness += (c.R + c.G + c.B) / 3;
+            Warmth += c.R / std::max(c.B, 0.01f);
+            ++Count;
+        }
+    };
+    Look dust, soil;
+    for (int k = 0; k < 8; ++k) {
+        const float angle = glm::radians(45.0f * k);
+        if (const auto c = ground({14 * std::cos(angle), 0, 14 * std::sin(angle)})) dust.Add(*c);
+    }
+    const auto playerBase = Services().GetProvider<IPlayerBaseUtilityService>();
+    for (int id = 0; id < 16; ++id) {
+        if (playerBase->IsBuildingSlotFilled(id) || !Slot(id)) continue;
+        const Vector3 centre = Slot(id)->GetSceneObject()->GetTransform()->Position();
+        for (const Vector3& side : {Vector3(8, 0, 0), Vector3(-8, 0, 0), Vector3(0, 0, 8), Vector3(0, 0, -8)}) {
+            if (const auto c = ground(centre + side)) soil.Add(*c);
+        }
+    }
+    ASSERT_GE(dust.Count, 4);
+    ASSERT_GE(soil.Count, 4) << "the free slots' ground is in view";
+    EXPECT_LT(soil.Brightness / soil.Count, 0.85f * dust.Brightness / dust.Count);
+    EXPECT_GT(soil.Warmth / soil.Count, 1.15f * dust.Warmth / dust.Count);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 }  // namespace

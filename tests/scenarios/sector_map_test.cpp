@@ -98,7 +98,7 @@ protected:
         ASSERT_TRUE(Await([] { return ObjectOf("fleet-1") != nullptr; })) << Log();
         Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
             Services().EntityManager()->GetEntity(EntityId("fleet-1")));
-        ASSERT_TRUE(Await([] { return IsIn("base", "FleetInspection"); })) << StateOf("base") << Log();
+        ASSERT_TRUE(Await([] { return IsIn("base", "SectorFleetInspection"); })) << StateOf("base") << Log();
         ASSERT_TRUE(AwaitWidget("SelectedFleetHud/Panel/Buttons/RushButton")) << Log();
         Step(60);  // The camera comes to rest on the fleet.
         SaveScreenshot(screenshot);
@@ -152,7 +152,7 @@ TEST_F(SectorMap, PushedFleetFliesItsPathIsFollowedAndArrives) {
 
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
         Services().EntityManager()->GetEntity(EntityId("fleet-1")));
-    ASSERT_TRUE(Await([] { return IsIn("base", "FleetInspection"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "SectorFleetInspection"); })) << StateOf("base") << Log();
     const auto follow = IGameCamera::Active()->GetTouchCamera()->CurrentCameraMode().As<FollowTargetMode>();
     ASSERT_TRUE(follow) << "the camera follows the fleet";
     EXPECT_EQ(follow->LookAtTarget, object);

@@ -4,6 +4,7 @@
 
 #include "components/definitions/buildings.h"
 #include "components/enums.h"
+#include "contracts/first_session/i_ftue_service.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "core/engine_log.h"
@@ -279,9 +280,15 @@ public:
             flow->AddStep(GetTransitionsStep(Navigation()->GetDefaultSectorState(), data));
             return flow;
         }
-        flow->Add<ActionNavigationStep>("EnterSector", "DefaultSectorOverview", m_navspaceId, sector);
-        flow->AddDelay(1000);
-        flow->Add<ActionNavigationStep>("ToggleOverview", "DefaultSectorMap", m_navspaceId, sector);
+        // The first session keeps the overview shut until its script opens it: the sector then opens on its map.
+        const auto ftue = Services().TryGetServiceProvider<IFTUEService>();
+        if (ftue && !ftue->IsSectorOverviewEnabled()) {
+            flow->Add<ActionNavigationStep>("EnterSector", "DefaultSectorMap", m_navspaceId, sector);
+        } else {
+            flow->Add<ActionNavigationStep>("EnterSector", "DefaultSectorOverview", m_navspaceId, sector);
+            flow->AddDelay(1000);
+            flow->Add<ActionNavigationStep>("ToggleOverview", "DefaultSectorMap", m_navspaceId, sector);
+        }
         flow->AddDelay(1000);
         flow->AddStep(GetTransitionsStep(Navigation()->GetDefaultSectorState(), data));
         return flow;

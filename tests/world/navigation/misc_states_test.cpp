@@ -79,12 +79,12 @@ objects:
             StatelyStateMachine:
               DefaultState: "@DefaultSectorMap"
               Transitions:
-                - {TransitionName: enter_fleet_inspection, Target: "@FleetInspection"}
+                - {TransitionName: enter_fleet_inspection, Target: "@SectorFleetInspection"}
                 - {TransitionName: advance, Target: "@NodeInspection"}
             SectorMapActiveNavState: {}
             children:
               - {name: DefaultSectorMap, StatelyState: {}, SectorMapActiveDefaultNavState: {}}
-              - {name: FleetInspection, StatelyState: {}}
+              - {name: SectorFleetInspection, StatelyState: {}}
               - {name: NodeInspection, StatelyState: {}}
       - name: Global
         StatelyStateMachine: {DefaultState: "@Closed"}
@@ -465,7 +465,7 @@ TEST_F(MiscStatesTest, AFleetSelectedBeforeItsSummaryCameOpensOnceItComes) {
     EXPECT_EQ(Where(), "DefaultSectorMap") << "not yet known as a fleet";
     Push("fleet-1", {With<FleetSummaryData>([](auto& d) { d.Owner = RefTo("me"); })});
     StepFrames(3);
-    EXPECT_EQ(Where(), "FleetInspection");
+    EXPECT_EQ(Where(), "SectorFleetInspection");
 
     // One that is deselected before it shows what it is opens nothing.
     Selection->SetSelectedEntity(nullptr);

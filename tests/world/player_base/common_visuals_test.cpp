@@ -1,3 +1,4 @@
+#include "world/player_base/building_views.h"
 #include "world/visuals/camera_disablers.h"
 #include "world/visuals/material_switchers.h"
 #include "world/visuals/uv_animations.h"
@@ -7,6 +8,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/shader.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 #include "support/engine_fixture.h"
 
@@ -16,6 +19,48 @@ namespace {
 using Engine::SceneObject;
 
 class CommonVisuals : public EngineFixture {};
+
+/// Counts how often it is switched on and off.
+class EnableCounter final : public Engine::Component {
+public:
+    int Enables = 0, Disables = 0;
+
+private:
+    void OnEnable() override { ++Enables; }
+    void OnDisable() override { ++Disables; }
+};
+
+TEST_F(CommonVisuals, TheReactivatorSwitchesItsTargetOffAndOnAgainWhenItsChildrenChange) {
+    const auto holder = SceneObject::Create("Holder");
+    const auto activator = holder->AddComponent<ChildDependentActivator>();
+    const auto counter = SceneObject::Create("Target")->AddComponent<EnableCounter>();
+    activator->Target = counter->GetSceneObject();
+    const int enables = counter->Enables;
+
+    const auto child = SceneObject::Create("Child", holder);
+    EXPECT_EQ(counter->Disables, 1);
+    EXPECT_EQ(counter->Enables, enables + 1);
+    EXPECT_TRUE(counter->GetSceneObject()->ActiveSelf());
+    Engine::DestroyNow(child);
+    EXPECT_EQ(counter->Disables, 2) << "a child that goes changes the set too";
+    activator->Target = nullptr;
+    SceneObject::Create("Another", holder);
+    EXPECT_EQ(counter->Disables, 2) << "without a target nothing happens";
+}
+
+TEST_F(CommonVisuals, TheTerrainBlendSetterHandsEveryShaderTheBlendMapAndItsPlace) {
+    const auto map = Make<Engine::Texture>(4, 4);
+    const auto object = SceneObject::Create("Ground");
+    object->SetActive(false);
+    const auto setter = object->AddComponent<TerrainBlendSetter>();
+    setter->BlendTexture = map;
+    setter->TerrainDimensions = Vector4(184, 184, -92, -92);
+    object->SetActive(true);
+    const auto& globals = Engine::ShaderProperties::Globals();
+    ASSERT_TRUE(globals.FindTexture("_TerrainTex") && globals.FindColor("_TerrainSize"));
+    EXPECT_EQ(*globals.FindTexture("_TerrainTex"), map);
+    EXPECT_EQ(globals.FindColor("_TerrainSize")->ToVector(), Vector4(184, 184, -92, -92));
+}
 
 TEST_F(CommonVisuals, ASpriteSheetRunsFromTheTopLeftAndWraps) {
     const auto tile = SceneObject::Create("Sheet")->AddComponent<UVAnimationTile>();

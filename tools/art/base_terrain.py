@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""Bakes the ground that the player base's buildings stand on: four tiling ground layers, the blend map that weighs
+them over the plateau, the plateau's surface and one terrain material for each kind of world:
+
+    python3 tools/art/base_terrain.py content/bundles/base
+
+The layers are grey, so that each world's material tints them its own colour. The blend map covers the plateau's
+square; its red is bare dust, green the gravel along the road rings, blue the packed soil on each building's slot and
+alpha the scorched ground where the shuttles land and the rim crumbles. The base scene hands the map to the shaders
+through its terrain blend setter. Images land in `terrain/` and the rest in `terrain.yaml`.
+"""
+
+import math
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+LAYER_SIZE = 64
+BLEND_SIZE = 128
+RADIUS = 92.0  # the plateau's top, as tools/art/base_models.py draws it
+SIDES = 40
+
+# Where the slots stand in the base scene, and the road rings.
+SLOTS = [(0, 0), (35, 0), (21.8, 27.4), (-7.8, 34.1), (-31.5, 15.2), (-31.5, -15.2), (-7.8, -34.1), (21.8, -27.4),
+         (58, 22), (-20, 60), (-40, -50), (55, -30), (60, 55), (-50, 0), (15, -62), (-55, 38)]
+ROADS = (24, 46)
+PADS = [(35 * math.cos(math.radians(i * 360 / 7)), 35 * math.sin(math.radians(i * 360 / 7))) for i in range(7)]
+
+# The dust colour of each world's ground as tools/art/base_models.py gives it, over the dust layer's brightness;
+# "plain" is the player's own base.
+BIOMES = {
+    "plain": "#a08670",
+    "forest": "#467339",
+    "ice": "#f0f6ff",
+    "desert": "#ffd286",
+    "rocky": "#80766f",
+}
+
+
+def png(width, height, rows, channels):
+    """A PNG of 8-bit RGB (3) or RGBA (4) rows."""
+    kind = {3: 2, 4: 6}[channels]
+    raw = b"".join(b"\0" + bytes(row) for row in rows)
+
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, kind, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def lattice(seed, period):
+    """Repeatable values from 0 to 1 on a square lattice that wraps every `period` cells."""
+    values = {}
+    state = seed
+    for y in range(period):
+        for x in range(period):
+            state = (state * 1103515245 + 12345) % 2**31
+            values[x, y] = (state >> 8) % 1000 / 999
+    return values
+
+
+def tiling_noise(size, octaves, seed):
+    """Value noise that tiles across the image's edges, from 0 to 1."""
+    total = [[0.0] * size for _ in range(size)]
+    weight = 0.0
+    for octave in range(octaves):
+        period = 4 << octave
+        grid = lattice(seed + octave * 7919, period)
+        amplitude = 0.5**octave
+        weight += amplitude
+        for y in range(size):
+            fy = y * period / size
+            y0, ty = int(fy), fy - int(fy)
+            ty = ty * ty * (3 - 2 * ty)
+            for x in range(size):
+                fx = x * period / size
+                x0, tx = int(fx), fx - int(fx)
+                tx = tx * tx * (3 - 2 * tx)
+                a = grid[x0 % period, y0 % period]
+                b = grid[(x0 + 1) % period, y0 % period]
+                c = grid[x0 % period, (y0 + 1) % period]
+                d = grid[(x0 + 1) % period, (y0 + 1) % period]
+                top = a + (b - a) * tx
+                bottom = c + (d - c) * tx
+                total[y][x] += amplitude * (top + (bottom - top) * ty)
+    return [[value / weight for value in row] for row in total]
+
+
+def layer(kind, seed):
+    """One ground layer, as RGB rows: near grey, so that the world's tint carries through, each with its own grain."""
+    noise = tiling_noise(LAYER_SIZE, 4, seed)
+    rows = []
+    for y in range(LAYER_SIZE):
+        row = []
+        for x in range(LAYER_SIZE):
+            n = noise[y][x]
+            if kind == "dust":
+                colour = [0.82 + 0.18 * n] * 3
+            elif kind == "gravel":
+                speck = ((x * 73856093) ^ (y * 19349663) ^ seed) % 5 == 0
+                value = 0.50 + 0.30 * n + (0.25 if speck else 0.0)
+                colour = [value * 0.92, value * 0.96, value * 1.05]
+            elif kind == "soil":
+                value = 0.45 + 0.15 * n + 0.06 * math.sin(2 * math.pi * (y / LAYER_SIZE * 4 + n))
+                colour = [value * 1.1, value * 0.8, value * 0.5]
+            else:  # scorch
+                colour = [0.12 + 0.22 * n * n] * 3
+            row += [max(0, min(255, round(channel * 255))) for channel in colour]
+        rows.append(row)
+    return rows
+
+
+def falloff(distance, inner, outer):
+    """1 within `inner`, 0 beyond `outer`, smooth between."""
+    if distance <= inner:
+        return 1.0
+    if distance >= outer:
+        return 0.0
+    t = (distance - inner) / (outer - inner)
+    return 1 - t * t * (3 - 2 * t)
+
+
+def blend_map():
+    """The RGBA weights over the plateau's square. An image's first row is its top, which the textures read at the
+    square's greatest z."""
+    noise = tiling_noise(BLEND_SIZE, 3, 11)
+    rows = []
+    for row in range(BLEND_SIZE):
+        z = -RADIUS + (row + 0.5) * 2 * RADIUS / BLEND_SIZE
+        pixels = []
+        for column in range(BLEND_SIZE):
+            x = -RADIUS + (column + 0.5) * 2 * RADIUS / BLEND_SIZE
+            ragged = 3.0 * (noise[row][column] - 0.5)
+            centre = math.hypot(x, z)
+            gravel = max(falloff(abs(centre - road) + ragged, 3.0, 7.0) for road in ROADS)
+            soil = max(falloff(math.hypot(x - sx, z - sz) + ragged, 7.0, 11.0) for sx, sz in SLOTS)
+            scorch = max(max(falloff(math.hypot(x - px, z - pz) + ragged, 1.5, 4.0) for px, pz in PADS),
+                         0.8 * (1 - falloff(centre + ragged, 80.0, 91.0)))
+            dust = max(0.0, 1.0 - gravel - soil - scorch) + 0.05
+            pixels += [round(255 * min(1.0, w)) for w in (dust, gravel, soil, scorch)]
+        rows.append(pixels)
+    return rows[::-1]
+
+
+def surface_mesh():
+    """The plateau's top as a flat disc, a little above the model's own so that it covers it."""
+    lift = 0.01
+    vertices = [[0.0, lift, 0.0]]
+    for i in range(SIDES):
+        a = 2 * math.pi * i / SIDES
+        vertices.append([RADIUS * math.cos(a), lift, RADIUS * math.sin(a)])
+    triangles = []
+    for i in range(SIDES):
+        # Clockwise from above, which faces up.
+        triangles += [0, 1 + (i + 1) % SIDES, 1 + i]
+    return vertices, triangles
+
+
+def main(bundle):
+    bundle = Path(bundle)
+    images = bundle / "terrain"
+    images.mkdir(parents=True, exist_ok=True)
+    layers = ["dust", "gravel", "soil", "scorch"]
+    for index, kind in enumerate(layers):
+        (images / f"base_terrain_{kind}.png").write_bytes(png(LAYER_SIZE, LAYER_SIZE, layer(kind, 31 + index), 3))
+    (images / "base_terrain_blend.png").write_bytes(png(BLEND_SIZE, BLEND_SIZE, blend_map(), 4))
+
+    vertices, triangles = surface_mesh()
+    fmt = lambda point: "[" + ", ".join(f"{v:.3f}" for v in point) + "]"
+    lines = [
+        "# Made by tools/art/base_terrain.py: the plateau's surface, its ground layers and the blend map that weighs",
+        "# them, and the terrain material of each kind of world.",
+        "asset: mesh_base_surface",
+        "type: Mesh",
+        "Name: mesh_base_surface",
+        "Vertices: [" + ", ".join(fmt(v) for v in vertices) + "]",
+        "Normals: [" + ", ".join("[0.000, 1.000, 0.000]" for _ in vertices) + "]",
+        "Triangles: [" + ", ".join(str(i) for i in triangles) + "]",
+    ]
+    for kind in layers:
+        lines += ["---", f"image: base_terrain_{kind}", f"file: terrain/base_terrain_{kind}.png", "wrap: Repeat",
+                  "filter: Mipmapped"]
+    lines += ["---", "image: base_terrain_blend", "file: terrain/base_terrain_blend.png"]
+    for biome, colour in BIOMES.items():
+        lines += [
+            "---",
+            f"asset: mat_base_terrain_{biome}",
+            "type: Material",
+            "ShaderName: Brask/Terrain",
+            "Textures: {" + ", ".join(f"_Splat{i}: base_terrain_{kind}" for i, kind in enumerate(layers)) + "}",
+            f'Colors: {{_Color: "{colour}"}}',
+            "Floats: {_SplatTiling: 0.08}",
+        ]
+    (bundle / "terrain.yaml").write_text("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else "content/bundles/base")
