@@ -29,11 +29,7 @@
 #include "screens/alliance/rally_providers.h"
 #include "screens/governance/governance_card_providers.h"
 #include "services/account/auth/brask_account.h"
-<<<<<<< HEAD
-=======
-#include "contracts/navigation/i_navigation_service.h"
 #include "services/game/world/entity_selection_service.h"
-    >>>>>>> states
 #include "support/game/game_scenario.h"
 #include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_galaxy_content.h"
