@@ -130,7 +130,7 @@ public:
     /// Takes the model that the action was raised on.
     void HandleAction(String actionName, Delegate<void(const Ref<ModelBase>&)> handler);
     void HandleAction(String actionName, DataActionHandler handler);
-    /// Only for the action raised on `model`.
+    /// Only for the action raised on `model`, one of those below this one.
     void HandleAction(String actionName, const Ref<ModelBase>& model, DataActionHandler handler);
     void HandleAction(String actionName, const Ref<ModelBase>& model, Delegate<void(const Values&)> handler);
     void HandleAction(String actionName, const Ref<ModelBase>& model, Action handler);
@@ -158,13 +158,13 @@ protected:
     bool m_isDisposed = false;
 
 private:
-    /// What few models have.
     struct ActionHandlerEntry {
         String ActionName;
         /// Null for any model.
         Ref<ModelBase> Model;
         DataActionHandler Handler;
     };
+    /// What few models have.
     struct Extras {
         Map<String, LazyInstantiatorDelegate> LazyInstantiators;
         std::vector<ActionHandlerEntry> ActionHandlers;
