@@ -334,8 +334,7 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
         << "the player's fleet is at the node: " << Text("ActivityView.Commanders.Present.Count");
 
     // The ship list of both sides, as its button shows it; the idle question stands over the buttons.
-    const auto providers = Services().GetProvider<IUIDataProvidingService>();
-    providers->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView"), "ShowShipList");
+    Tap("ActivityViewShipsMenu/Buttons/ShowShipListButton");
     EXPECT_TRUE(Services().GetProvider<IActivityViewService>()->ShipListIsShown());
     // Only an active object is found.
     const auto shipList = [] {
@@ -349,7 +348,8 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     Step(5);
     SaveScreenshot("activity_view_ships");
     EXPECT_THAT(Overlaps(), testing::IsEmpty()) << "with the ship list";
-    providers->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView"), "HideShipList");
+    ASSERT_TRUE(AwaitWidget("ActivityViewShipsMenu/Buttons/HideShipListButton")) << Log();
+    Tap("ActivityViewShipsMenu/Buttons/HideShipListButton");
     EXPECT_TRUE(Await([&] { return !shipList(); }));
 
     // A computer fleet of no faction at the node, as the server describes the node's sides: its panel shows it.
@@ -464,8 +464,8 @@ TEST_F(WideActivityView, NothingLiesOverAnotherOnAWideScreen) {
     Step(5);
     SaveScreenshot("activity_view_wide");
     EXPECT_THAT(Overlaps(), testing::IsEmpty());
-    Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView"),
-                                                                        "ShowShipList");
+    ASSERT_TRUE(AwaitWidget("ActivityViewShipsMenu/Buttons/ShowShipListButton")) << Log();
+    Tap("ActivityViewShipsMenu/Buttons/ShowShipListButton");
     ASSERT_TRUE(Await([] { return Services().GetProvider<IActivityViewService>()->ShipListIsShown(); })) << Log();
     Step(5);
     SaveScreenshot("activity_view_wide_ships");

@@ -158,7 +158,7 @@ TEST_F(AllianceScenario, AMemberIsApprovedPromotedAndKickedThenTheLeaderLeavesAn
     ASSERT_TRUE(Await([] { return Count("Alliance.AllianceMembershipApplications") == 1; })) << Log() << Diagnose();
     EXPECT_EQ(Text("Alliance.AllianceMembershipsAllTypes[0].TemplateType"), "AllianceApplication");
     EXPECT_TRUE(Flag("Alliance.AllianceMembershipsAllTypes[0].CanBeManaged")) << "the leader approves or declines";
-    ASSERT_TRUE(Act("Alliance.AllianceMembershipsAllTypes[0].Player", "AllianceApplicationApprove"));
+    TapAction("Alliance.AllianceMembershipsAllTypes[0].Player", "AllianceApplicationApprove");
     ASSERT_TRUE(Await([] { return Count("Alliance.AllianceMembers") == 2; })) << Log();
     EXPECT_EQ(Count("Alliance.AllianceMembershipApplications"), 0);
     Step(30);
@@ -181,7 +181,7 @@ TEST_F(AllianceScenario, AMemberIsApprovedPromotedAndKickedThenTheLeaderLeavesAn
     };
     EXPECT_TRUE(manageable(Second));
     EXPECT_FALSE(manageable(me.Str().c_str())) << "the leader neither kicks nor promotes themself";
-    ASSERT_TRUE(Act(rowOf(Second), "Promote"));
+    TapAction(rowOf(Second), "Promote");
     Tap(Confirm);
     ASSERT_TRUE(Await([] { return !Services().GetProvider<ILocalPlayerService>()->IsLocalPlayerAllianceLeader(); }))
         << Log();
@@ -195,13 +195,14 @@ TEST_F(AllianceScenario, AMemberIsApprovedPromotedAndKickedThenTheLeaderLeavesAn
     EXPECT_EQ(Text("LeaveAllianceButtonLabel"), "txt_btn_alliancelist_disband_label");
 
     // A refusal stays on the screen with its reason: the leader cannot kick themself.
+    // The leader's own row shows no kick button, so the kick is raised on the row itself.
     ASSERT_TRUE(Act(rowOf(me.Str().c_str()), "Kick"));
     Tap(Confirm);
     EXPECT_TRUE(AwaitPopup("txt_err_kick_alliance_leader_cannot_leave")) << Log();
     Tap(Confirm);
     EXPECT_TRUE(IsIn("global", "Alliance Home"));
 
-    ASSERT_TRUE(Act(rowOf(Second), "Kick"));
+    TapAction(rowOf(Second), "Kick");
     Tap(Confirm);
     ASSERT_TRUE(Await([] { return Count("Alliance.AllianceMembers") == 1; })) << Log();
 
@@ -209,7 +210,7 @@ TEST_F(AllianceScenario, AMemberIsApprovedPromotedAndKickedThenTheLeaderLeavesAn
     EXPECT_EQ(AsSecond([&](auto& orders) { return orders.Join(allianceId.Str()); })->AllianceJoinOutcome,
               AllianceJoinResultData::AllianceJoinOutcomeEnum::Success);
     ASSERT_TRUE(Await([] { return Count("Alliance.AllianceMembers") == 2; })) << Log();
-    ASSERT_TRUE(Act(rowOf(Second), "Promote"));
+    TapAction(rowOf(Second), "Promote");
     Tap(Confirm);
     ASSERT_TRUE(Await([] { return !Services().GetProvider<ILocalPlayerService>()->IsLocalPlayerAllianceLeader(); }))
         << Log();
@@ -283,7 +284,7 @@ TEST_F(AllianceScenario, AnApplicantSeesTheOwnApplicationWithoutApproveAndDeclin
         if (Text(fmt::format("RecommendedAlliances.List[{}].Alliance.Name", i)) == "SCND") row = i;
     }
     ASSERT_GE(row, 0) << Log();
-    ASSERT_TRUE(Act(fmt::format("RecommendedAlliances.List[{}]", row), "View"));
+    TapAction(fmt::format("RecommendedAlliances.List[{}]", row), "View");
     ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home"); })) << StateOf("global") << Log();
     ASSERT_TRUE(Await([] { return Count("Alliance.AllianceMembershipApplications") == 1; })) << Log();
     const auto shown = [](const char* name) {
@@ -390,7 +391,7 @@ TEST_F(AllianceScenario, APledgeFromTheAllianceListShowsTheCoalitionTreeAtItsNew
     SaveScreenshot("alliance_list");
     // Each row is named after its alliance, so that a test finds it.
     EXPECT_TRUE(AwaitWidget("TAFAlliance_SCND/Alliance/Buttons/ViewButton/btn_Primary_pfb")) << Log();
-    ASSERT_TRUE(Act(entry, "Support"));
+    TapAction(entry, "Support");
 
     // The coalition shows the other alliance at the top, and the player's alliance as its vassal at the second tier.
     ASSERT_TRUE(Await([&] { return InACoalition(own); })) << Log();
@@ -400,7 +401,7 @@ TEST_F(AllianceScenario, APledgeFromTheAllianceListShowsTheCoalitionTreeAtItsNew
     EXPECT_EQ(Text("HighlightedAlliance.Tier"), "1");
     EXPECT_EQ(Text("VassalAlliances[0].Name"), "WREN");
     EXPECT_TRUE(Flag("IsLocalPlayerCoalition"));
-    ASSERT_TRUE(Act("VassalAlliances[0]", "SetCoalitionTreeFocus"));
+    TapAction("VassalAlliances[0]", "SetCoalitionTreeFocus");
     EXPECT_EQ(Text("HighlightedAlliance.Name"), "WREN");
     EXPECT_EQ(Text("HighlightedAlliance.Tier"), "2");
     Step(20);

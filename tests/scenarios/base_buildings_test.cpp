@@ -134,6 +134,8 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
 
     // The queue list finishes a construction that is free to finish.
     ASSERT_TRUE(Await([] { return RushableTimer() >= 0; })) << Log();
+    // The queue's rows trade their models from frame to frame, so that the rush button of this one never stands still
+    // under a finger; the rush is raised on its model.
     ASSERT_TRUE(Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(
         *UIDataKey::CreateDataKey(fmt::format("GeneralTimers.Items[{}]", RushableTimer())), "Rush"));
     ASSERT_TRUE(Await([] {
@@ -349,6 +351,8 @@ TEST_F(BaseBuildings, ARushItemFromTheUpgradeTimerFinishesItAndTheStoreClosesIts
         if (type && type->AsString() == "BuildingConstruction") timer = i;
     }
     ASSERT_GE(timer, 0);
+    // No widget of the queue's row raises it (the row offers the free rush and the go-to), so it is raised on the
+    // row's model.
     ASSERT_TRUE(Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(
         *UIDataKey::CreateDataKey(fmt::format("GeneralTimers.Items[{}]", timer)), "RushConsumable"));
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();

@@ -79,7 +79,7 @@ protected:
         ASSERT_TRUE(Await([] { return IsIn("base", "TechShopMenu"); })) << Log();
         // The starter kit crafts the cannon; the elite plating also takes a plating mod, which a new player lacks.
         ASSERT_TRUE(Await([] { return ValueAt("TechShop.Filters.Count") == "1"; })) << Log();
-        RaiseOn("TechShop.Blueprints[0]", "SelectRecipe");
+        TapAction("TechShop.Blueprints[0]", "SelectRecipe");
         ASSERT_TRUE(Await([] { return IsIn("base", "CraftTableView"); })) << Log();
         ASSERT_TRUE(Await([] { return ValueAt("CraftTable.MaterialSlots[0].IsEmpty") == "False"; })) << Log();
     }
@@ -92,10 +92,6 @@ protected:
         const auto built = base->GetBuildingInSlot(slot);
         EXPECT_TRUE(Await([&] { return built && base->GetBuildingLevel(built) == 1; })) << Log();
         return built;
-    }
-    /// As a row's button raises the action on its model.
-    static void RaiseOn(std::string_view key, std::string_view action) {
-        Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(*UIDataKey::CreateDataKey(key), action);
     }
 };
 
@@ -138,7 +134,7 @@ TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBaySho
     Navigate("enter_destroy_units");
     ASSERT_TRUE(Await([] { return IsIn("base", "DestroyUnitsMenu"); })) << Log();
     ASSERT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "12"; })) << Log();
-    RaiseOn("UnitDestroy.UnitList[0]", "Select");
+    TapAction("UnitDestroy.UnitList[0]", "Select");
     ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)"))
         << Log();
     Tap("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/Count/PlusButton");
@@ -366,7 +362,7 @@ TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndThe
     Step(30);
     SaveScreenshot("repair_units_busy");
 
-    RaiseOn(fmt::format("UnitRepairing.Units[{}]", starfighters), "RushConsumable");
+    TapAction(fmt::format("UnitRepairing.Units[{}]", starfighters), "RushConsumable");
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
     ReadGuidance(0.9);
     const auto store = [] {
@@ -466,7 +462,7 @@ TEST_F(BaseResearch, AFlagshipDamagedInABattleIsRushedFromTheStoreAtItsCountdown
 
 TEST_F(BaseResearch, AMaterialOpensTheStoreWithTheBlueprintThatNeedsIt) {
     ASSERT_NO_FATAL_FAILURE(OpenCannonAtTheCraftTable());
-    RaiseOn("CraftTable.MaterialSlots[0]", "ShowAvailableMaterials");
+    TapAction("CraftTable.MaterialSlots[0]", "ShowAvailableMaterials");
     Services().GetProvider<IUIActionRegistry>()->TriggerAction("OpenInventory", {});
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
     ReadGuidance(0.9);

@@ -169,6 +169,8 @@ TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRo
     ASSERT_TRUE(Await([&] { return !chat->IsConnected(); }));
     ASSERT_TRUE(Await([] { return Chat()->FactionRoom()->ChannelId().IsNullOrEmpty(); }));
     Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Top/RoomsButton");
+    // The retry button shows only after a connection failed; the chat left on purpose is connected again by the chat's
+    // own action.
     Chat()->HandleDataAction(UIDataKey(String("Chat")), "Connect", {});
     ASSERT_TRUE(Await([] { return !Chat()->FactionRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
     ASSERT_TRUE(Await([] { return Shows("Kestrel: On my way"); })) << Listed();
@@ -193,6 +195,8 @@ TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRo
         ReportBehaviourPopup::POPUP_ID, UILayerId::GlobalPopupLayer, Make<ReportBehaviourInitializationData>(),
         PopupPosition::Active);
     ASSERT_TRUE(AwaitWidget("ReportBehaviourMenu(Clone)/Options")) << report << Log();
+    // The options' opened list lies under the dropdown's own blocker in the popup layer, so that a tap on an option
+    // closes the list instead: the choice is set on the options' model.
     Chat()->HandleDataAction(*UIDataKey::CreateDataKey("Report.Options"), "Set", {Value(1)});
     EXPECT_TRUE(Await([] { return Chat()->SelectedCategoryIndex() == 1; })) << Chat()->SelectedCategoryIndex();
     Step(10);

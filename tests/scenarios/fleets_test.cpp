@@ -436,7 +436,8 @@ TEST_F(Fleets, SendFleetWithNoNodeChosenSaysWhyAndSendsOnceOneIs) {
     };
     EXPECT_TRUE(Await([&] { return hint() == "Tap a node of the sector to send the fleet there."; })) << hint();
     EXPECT_EQ(Slot(0)->TryGetOwnActionContext("SendFleet")->Context(), ActionContextValue::Invalid);
-    // An order that reaches the slot all the same sends nothing, so nothing spins for good.
+    // An order that reaches the slot all the same sends nothing, so nothing spins for good. Its buttons take no tap
+    // while they are invalid, so the order is raised on the slot itself, as a tap already on its way would be.
     const auto providers = Services().GetProvider<IUIDataProvidingService>();
     for (const char* order : {"SendFleet", "Redirect"}) {
         providers->HandleDataAction(*UIDataKey::CreateDataKey("PlayerCommanders.All[0]"), order);
@@ -479,9 +480,8 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EXPECT_TRUE(UiDriver::Find("TAFSkillTab_SkillTreeAssault/Unselected")->ActiveSelf());
 
     // A tab sets the selected tree, a node's button opens its details, and the details' button spends the point.
-    const auto providers = Services().GetProvider<IUIDataProvidingService>();
-    ASSERT_TRUE(
-        providers->HandleDataAction(*UIDataKey::CreateDataKey("SelectedTab"), "Set", {String("skilltree_assault")}));
+    Tap("TAFSkillTab_SkillTreeAssault/Unselected");
+    ASSERT_TRUE(Await([] { return UiDriver::Find("TAFSkillTab_SkillTreeAssault/Selected")->ActiveSelf(); })) << Log();
     Step(5);
     SaveScreenshot("skill_tree");
     const auto registry = Services().GetProvider<IUIActionRegistry>();
@@ -537,8 +537,11 @@ TEST_F(Fleets, AWonBattleRaisesTheCommandersLevelAndTheNewSkillPointIsSpentInIts
     // Both points go into the assault tree, the second into the firepower's next level.
     Tap("MainHudCommanderDetails/SkillsButton");
     OpenSkillTrees();
-    ASSERT_TRUE(Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(
-        *UIDataKey::CreateDataKey("SelectedTab"), "Set", {String("skilltree_assault")}));
+    // The assault tree's tab, unless its tree already shows.
+    ASSERT_TRUE(AwaitWidget("TAFSkillTab_SkillTreeAssault")) << Log();
+    AwaitRest("TAFSkillTab_SkillTreeAssault");
+    if (CanSee("TAFSkillTab_SkillTreeAssault/Unselected")) Tap("TAFSkillTab_SkillTreeAssault/Unselected");
+    ASSERT_TRUE(Await([] { return UiDriver::Find("TAFSkillTab_SkillTreeAssault/Selected")->ActiveSelf(); })) << Log();
     const auto registry = Services().GetProvider<IUIActionRegistry>();
     const auto firepower = [&] {
         const auto shown = ModelAt<ProxyModel>("EntityStoreCommander")->TryCastReferencedModel<CommanderModel>();

@@ -174,8 +174,7 @@ TEST_F(GovernanceScenario, AGovernorOffersAPlanetWhichTheOtherLeaderAcceptsAndTh
     int row = 0;
     while (row < tree->Count() && tree->Item(row) != PlanetRow()) ++row;
     ASSERT_LT(row, tree->Count()) << "the planet shows under its sector";
-    Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(
-        *UIDataKey::CreateDataKey(Format("GovernanceSectors[{0}]", row)), "Select");
+    TapAction(fmt::format("GovernanceSectors[{}]", row), "Select");
     ASSERT_EQ(Services().GetProvider<IGovernanceMenuInfoService>()->SelectedPlanet.Id(), String(m_planetId));
     Navigate("open_planet_governor_assignment");
     ASSERT_TRUE(Await([] { return IsIn("global", "Planet Governor Assignment"); })) << StateOf("global") << Log();

@@ -47,10 +47,11 @@ protected:
         return Services().GetProvider<IUIActionRegistry>()->GetActionContext(action)->Context() ==
                ActionContextValue::Valid;
     }
-    /// Moves a switch of the open more hub, as its slider does.
-    static void Switch(std::string_view key, const Value& value) {
-        Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(*UIDataKey::CreateDataKey(key), "Set",
-                                                                            {value});
+    /// Taps a switch of the open more hub at the end of its slider that turns it on or off.
+    void Switch(std::string_view row, bool on) {
+        const std::string slider = fmt::format("MoreMenu/Buttons Container/Buttons/{}/Switch", row);
+        ASSERT_TRUE(AwaitTappable(slider)) << Log();
+        Ui().Tap(slider, {on ? 0.99f : 0.01f, 0.5f});
     }
     void OpenMoreMenu() {
         Tap("Hud/Menus/MoreButton");
@@ -253,7 +254,7 @@ TEST_F(HudScenario, TheWatermarkMovesWhereNoHudButtonIs) {
 TEST_F(HudScenario, MusicTurnedOffStaysOffAfterARestart) {
     EnterTheGame();
     OpenMoreMenu();
-    Switch("MoreMenu.SettingsPlayMusic", Value(0));
+    Switch("Music", false);
     EXPECT_FALSE(Services().GetProvider<IAudioService>()->ShouldMusicBePlaying());
 
     Start();
@@ -274,10 +275,10 @@ TEST_F(HudScenario, OptingOutOfUsageSharingStopsTelemetryAtOnce) {
     const bool sharedBefore = HasUsageSharingConsent();
     EXPECT_EQ(telemetry->IsEnabled(), sharedBefore);
     OpenMoreMenu();
-    Switch("SettingsUsageSharing", Value(0.0f));
+    Switch("UsageSharing", false);
     EXPECT_FALSE(HasUsageSharingConsent());
     EXPECT_FALSE(telemetry->IsEnabled()) << "not at the next configuration, but now";
-    Switch("SettingsUsageSharing", Value(1.0f));
+    Switch("UsageSharing", true);
     EXPECT_EQ(telemetry->IsEnabled(), sharedBefore);
 }
 

@@ -142,15 +142,15 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
         << Log();
     SaveScreenshot("tasks_operations");
 
-    const auto providers = Services().GetProvider<IUIDataProvidingService>();
+    // The operation's row, wherever the list has put it.
     const auto rowOf = [&] {
         for (int i = 0; i < events()->Count(); ++i) {
             const auto row = events()->Item(i).As<OperationEventCardModel>();
-            if (row && row->Id() == operation) return *UIDataKey::CreateDataKey(Format("TasksAndOps.Events[{0}]", i));
+            if (row && row->Id() == operation) return fmt::format("TasksAndOps.Events[{}]", i);
         }
-        return UIDataKey();
+        return std::string();
     };
-    providers->HandleDataAction(rowOf(), "StartOperation");
+    TapAction(rowOf(), "StartOperation");
     ASSERT_TRUE(Await([&] { return card->IsInProgress(); })) << Log();
 
     const int64_t crystals = Count("crystals");
@@ -159,13 +159,13 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
         const auto rush = card->TryGetOwnActionContext("Rush");
         return rush && rush->Context() == ActionContextValue::Valid;
     })) << Log();
-    providers->HandleDataAction(rowOf(), "Rush");
+    TapAction(rowOf(), "Rush");
     // The rush costs crystals, so it asks first.
     Tap("RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb");
     ASSERT_TRUE(Await([&] { return card->CanBeCompleted(); })) << Log();
     EXPECT_LT(Count("crystals"), crystals);
 
-    providers->HandleDataAction(rowOf(), "Complete");
+    TapAction(rowOf(), "Complete");
     EXPECT_TRUE(Await([&] { return !Services().EntityManager()->GetEntity(operation); })) << Log();
     EXPECT_EQ(SentTo("/brask/player/operations/complete"), 1);
     EXPECT_TRUE(Await([&] { return events()->Count() >= 4; })) << "the operation is offered again";

@@ -58,6 +58,30 @@ void UiDriver::Tap(std::string_view path, const Vector2& fraction) {
     TapAt(Aim(path, fraction));
 }
 
+Vector2 UiDriver::PointOn(const SceneObject& widget, const Vector2& fraction) {
+    const auto rect = widget.GetComponent<RectTransform>();
+    if (!rect) throw InvalidOperationError(fmt::format("{} has no {}", widget.Path(), TypeName<RectTransform>()));
+    const auto canvas = rect->GetComponentInParent<Canvas>();
+    const Vector3 world = rect->TransformPoint({rect->GetRect().Min() + rect->Size() * fraction, 0});
+    return WorldToScreenPoint(world, canvas ? canvas->EventCamera() : nullptr);
+}
+
+bool UiDriver::CanReach(const SceneObject& widget, const Vector2& fraction) {
+    if (!widget.ActiveInHierarchy()) return false;
+    const Ref<Graphic> hit = EventSystem::Raycast(PointOn(widget, fraction));
+    return hit && hit->GetSceneObject()->IsDescendantOf(widget);
+}
+
+void UiDriver::Tap(const SceneObject& widget, const Vector2& fraction) {
+    Canvas::UpdateAll();
+    if (!CanReach(widget, fraction)) {
+        const Ref<Graphic> hit = widget.ActiveInHierarchy() ? EventSystem::Raycast(PointOn(widget, fraction)) : nullptr;
+        throw InvalidOperationError(
+            fmt::format("a touch on {} hits {}", widget.Path(), hit ? hit->GetSceneObject()->Path() : "nothing"));
+    }
+    TapAt(PointOn(widget, fraction));
+}
+
 void UiDriver::TapAt(const Vector2& screenPoint) {
     Post(TouchEvent{Finger, TouchPhase::Began, screenPoint});
     Post(TouchEvent{Finger, TouchPhase::Ended, screenPoint});

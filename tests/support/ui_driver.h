@@ -33,6 +33,10 @@ public:
     static std::string WhatIsHit(std::string_view path, const Vector2& fraction = Vector2(0.5f));
 
     void Tap(std::string_view path, const Vector2& fraction = Vector2(0.5f));
+    // The same for a widget already found, such as one row's button of a list, whose names repeat from row to row.
+    static Vector2 PointOn(const Engine::SceneObject& widget, const Vector2& fraction = Vector2(0.5f));
+    static bool CanReach(const Engine::SceneObject& widget, const Vector2& fraction = Vector2(0.5f));
+    void Tap(const Engine::SceneObject& widget, const Vector2& fraction = Vector2(0.5f));
     /// Wherever the point is.
     void TapAt(const Vector2& screenPoint);
     /// Moves a finger from the widget's middle by this many pixels. With `fling` it is lifted while it still moves.

@@ -116,6 +116,41 @@ TEST_F(ModelsTest, LookupsAndActionsFallThroughToOlderProviders) {
     EXPECT_FALSE(service->HandleDataAction(Key("Thing"), "Unknown"));
 }
 
+TEST_F(ModelsTest, AnActionGoesToItsHandlersInTurnThenToTheModelUnlessOneEndedIt) {
+    const auto provider = AddProvider();
+    const auto yard = provider->Add<NamedModelCollection>("Yard");
+    const auto level = yard->Add<IntModel>("Level", 1);
+    const auto name = yard->Add<StringModel>("Name", "Vesta");
+    const auto hull = yard->Add<StringModel>("Hull", "Light");
+    std::vector<String> seen;
+    // Looks, and lets the model take it.
+    provider->HandleAction("Set", level, [&](const DataAction& action) {
+        seen.push_back(action.Key.Name + "." + action.Model->Name());
+        return ActionResult::PassOn;
+    });
+    // Takes it from the name alone, which keeps its value.
+    provider->HandleAction("Set", name, Action([&] { seen.push_back("name"); }));
+    provider->HandleAction("Scrap", [&](const DataAction& action) {
+        return action.Model == hull ? ActionResult::Handled : ActionResult::NotHandled;
+    });
+
+    EXPECT_TRUE(service->HandleDataAction(Key("Yard.Level"), "Set", {Value(5)}));
+    EXPECT_EQ(level->AsInt(), 5);
+    EXPECT_TRUE(service->HandleDataAction(Key("Yard.Name"), "Set", {String("Ceres")}));
+    EXPECT_EQ(name->AsString(), "Vesta");
+    EXPECT_TRUE(service->HandleDataAction(Key("Yard.Hull"), "Set", {String("Heavy")}));
+    EXPECT_EQ(hull->AsString(), "Heavy");
+    EXPECT_THAT(seen, ElementsAre("Yard.Level", "name"));
+
+    EXPECT_TRUE(service->HandleDataAction(Key("Yard.Hull"), "Scrap"));
+    EXPECT_FALSE(service->HandleDataAction(Key("Yard.Name"), "Scrap"));
+
+    // Added again for the same model, a handler replaces the first.
+    provider->HandleAction("Set", name, [](const DataAction&) { return ActionResult::NotHandled; });
+    EXPECT_FALSE(service->HandleDataAction(Key("Yard.Name"), "Set", {String("Ceres")}));
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 TEST_F(ModelsTest, AProxyFollowsItsReferentAndOutlivesItsDisposal) {
     auto proxy = AddProvider()->Add<ProxyOf<NamedModelCollection>>("Fleet");
     auto first = NamedModelCollection::Create("first"), second = NamedModelCollection::Create("second");

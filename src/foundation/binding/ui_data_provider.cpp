@@ -35,9 +35,14 @@ bool UIDataProviderBase::HandleDataAction(const UIDataKey& key, std::string_view
     return isHandled;
 }
 
-bool UIDataProviderBase::HandleOwnModelDataAction(const UIDataKey&, const Ref<ModelBase>& model,
+bool UIDataProviderBase::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
                                                   std::string_view actionName, const Values& actionParams) {
-    return RunActionHandler(actionName, actionParams) || model->TryDefaultActionHandling(actionName, actionParams);
+    switch (RunActionHandlers({key, model, actionName, actionParams})) {
+        case ActionResult::Handled: return true;
+        case ActionResult::NotHandled: return false;
+        case ActionResult::PassOn: break;
+    }
+    return model->TryDefaultActionHandling(actionName, actionParams);
 }
 
 Ref<ActionContext> UIDataProviderBase::TryGetActionContext(const UIDataKey& key, std::string_view actionName) {
@@ -89,18 +94,65 @@ void UIDataProviderBase::InstantiateAllLazyModels() {
     m_extras->LazyInstantiators.Clear();
 }
 
+void UIDataProviderBase::HandleAction(String actionName, const Ref<ModelBase>& model, DataActionHandler handler) {
+    auto& handlers = GetExtras().ActionHandlers;
+    const auto same = std::ranges::find_if(
+        handlers, [&](const ActionHandlerEntry& each) { return each.ActionName == actionName && each.Model == model; });
+    if (same != handlers.end()) {
+        same->Handler = std::move(handler);
+    } else {
+        handlers.push_back({std::move(actionName), model, std::move(handler)});
+    }
+}
+
+void UIDataProviderBase::HandleAction(String actionName, DataActionHandler handler) {
+    HandleAction(std::move(actionName), nullptr, std::move(handler));
+}
+
+void UIDataProviderBase::HandleAction(String actionName, const Ref<ModelBase>& model,
+                                      Delegate<void(const Values&)> handler) {
+    HandleAction(std::move(actionName), model, [handler](const DataAction& action) {
+        handler(action.Params);
+        return ActionResult::Handled;
+    });
+}
+
+void UIDataProviderBase::HandleAction(String actionName, const Ref<ModelBase>& model, Action handler) {
+    HandleAction(std::move(actionName), model, [handler](const Values&) { handler(); });
+}
+
 void UIDataProviderBase::HandleAction(String actionName, Delegate<void(const Values&)> handler) {
-    GetExtras().ActionHandlers.Set(std::move(actionName), std::move(handler));
+    HandleAction(std::move(actionName), nullptr, std::move(handler));
+}
+
+void UIDataProviderBase::HandleAction(String actionName, Delegate<void(const Ref<ModelBase>&)> handler) {
+    HandleAction(std::move(actionName), nullptr, [handler](const DataAction& action) {
+        handler(action.Model);
+        return ActionResult::Handled;
+    });
 }
 
 void UIDataProviderBase::HandleAction(String actionName, Action handler) {
-    HandleAction(std::move(actionName), [handler](const Values&) { handler(); });
+    HandleAction(std::move(actionName), nullptr, std::move(handler));
+}
+
+ActionResult UIDataProviderBase::RunActionHandlers(const DataAction& action) {
+    if (!m_extras) return ActionResult::PassOn;
+    Ref self(this);
+    // By index, and on a copy of each handler: a handler may add or replace handlers.
+    for (size_t i = 0; m_extras && i < m_extras->ActionHandlers.size(); ++i) {
+        const auto& entry = m_extras->ActionHandlers[i];
+        if (entry.ActionName != action.Name || (entry.Model && entry.Model != action.Model)) continue;
+        const auto handler = entry.Handler;
+        if (const auto result = handler(action); result != ActionResult::PassOn) return result;
+    }
+    return ActionResult::PassOn;
 }
 
 bool UIDataProviderBase::RunActionHandler(std::string_view actionName, const Values& actionParams) {
-    if (!m_extras || !m_extras->ActionHandlers.Contains(actionName)) return false;
-    m_extras->ActionHandlers.At(actionName)(actionParams);
-    return true;
+    if (!m_extras) return false;
+    const Ref<ModelBase> self = Ref(this).As<ModelBase>();
+    return RunActionHandlers({UIDataKey(), self, actionName, actionParams}) == ActionResult::Handled;
 }
 
 void UIDataProviderBase::Dispose() {
@@ -108,7 +160,7 @@ void UIDataProviderBase::Dispose() {
     Ref self(this);
     m_subscriptions.Clear();
     OnDispose();
-    if (m_extras) m_extras->ActionHandlers.Clear();
+    if (m_extras) m_extras->ActionHandlers.clear();
 }
 
 void UIDataProviderBase::ResetForReuse() {

@@ -11,6 +11,11 @@
 //     Ref<IntModel> m_level = Add<IntModel>("Level");
 //     m_subscriptions.Add(service->Changed, Bind(this, &Foo::OnChanged));  // Undone by Dispose.
 //     HandleAction("Upgrade", Bind(this, &Foo::OnUpgrade));
+//     HandleAction("Set", m_level, Bind(this, &Foo::OnLevelSet));          // Only when raised on that model.
+//     HandleAction("Select", Bind(this, &Foo::OnSelect));                  // ActionResult OnSelect(const DataAction&)
+//
+// A handler that takes a `DataAction` sees the key and the model that the action was raised on, and answers whether
+// it took the action, passed it on or ended it untaken.
 
 namespace Brask {
 
@@ -61,6 +66,20 @@ public:
     virtual ModelList GetAllModels(bool includeLazyInstantiations) = 0;
 };
 
+/// An action as its handler sees it: raised at `Key`, on the model found there.
+struct DataAction {
+    const UIDataKey& Key;
+    const Ref<ModelBase>& Model;
+    std::string_view Name;
+    const Values& Params;
+};
+
+/// What a handler made of an action. `PassOn` lets the next handler of that name and then the model's own handling
+/// try it, and is what a handler whose object is gone answers; `NotHandled` ends it, untaken.
+enum class ActionResult { PassOn, Handled, NotHandled };
+
+using DataActionHandler = Delegate<ActionResult(const DataAction&)>;
+
 /// Expected to add a model of that name.
 using LazyInstantiatorDelegate = Delegate<void(const String& modelName)>;
 
@@ -103,19 +122,32 @@ public:
     void InstantiateAllLazyModels();
 
     /// Handles the named action: in a provider, when it is raised on any of its models; in a model, on itself. The
-    /// handler takes the action's parameters, or nothing.
+    /// handler takes the action's parameters, or nothing, and then always takes the action; or it takes the action
+    /// itself and answers. The handlers of one name are asked in the order they were added; adding one again for the
+    /// same name and model replaces it.
     void HandleAction(String actionName, Delegate<void(const Values&)> handler);
     void HandleAction(String actionName, Action handler);
+    /// Takes the model that the action was raised on.
+    void HandleAction(String actionName, Delegate<void(const Ref<ModelBase>&)> handler);
+    void HandleAction(String actionName, DataActionHandler handler);
+    /// Only for the action raised on `model`, one of those below this one.
+    void HandleAction(String actionName, const Ref<ModelBase>& model, DataActionHandler handler);
+    void HandleAction(String actionName, const Ref<ModelBase>& model, Delegate<void(const Values&)> handler);
+    void HandleAction(String actionName, const Ref<ModelBase>& model, Action handler);
 
     void Dispose() override;
     bool IsDisposed() const { return m_isDisposed; }
 
 protected:
-    /// By default a handler of `HandleAction`, or else the model's own handling.
+    /// The handlers of `HandleAction`, then, unless one of them ended it, the model's own handling. Overridden only
+    /// where the handling of every action depends on the provider's state.
     virtual bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
                                           std::string_view actionName, const Values& actionParams);
     /// An override ends by calling this one.
     virtual void OnDispose() { RemoveAllModels(); }
+    /// Asks the handlers of the action's name in turn; `PassOn` when none took or ended it.
+    ActionResult RunActionHandlers(const DataAction& action);
+    /// For a model's own handling: its handlers, with itself as the model.
     bool RunActionHandler(std::string_view actionName, const Values& actionParams);
     /// Forgets everything that a disposed model gathered, so that it can live again.
     virtual void ResetForReuse();
@@ -126,10 +158,16 @@ protected:
     bool m_isDisposed = false;
 
 private:
+    struct ActionHandlerEntry {
+        String ActionName;
+        /// Null for any model.
+        Ref<ModelBase> Model;
+        DataActionHandler Handler;
+    };
     /// What few models have.
     struct Extras {
         Map<String, LazyInstantiatorDelegate> LazyInstantiators;
-        Map<String, Delegate<void(const Values&)>> ActionHandlers;
+        std::vector<ActionHandlerEntry> ActionHandlers;
     };
 
     void AddNamedModel(const Ref<ModelBase>& model);

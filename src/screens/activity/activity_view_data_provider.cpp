@@ -180,6 +180,10 @@ ActivityViewDataProvider::ActivityViewDataProvider()
 
 void ActivityViewDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("SelectCommander", Bind(this, &ActivityViewDataProvider::SelectCommander));
+    HandleAction("CloseDetails", Bind(this, &ActivityViewDataProvider::CloseCommanderDetails));
+    HandleAction("ShowShipList", Bind(this, &ActivityViewDataProvider::ShowShipList));
+    HandleAction("HideShipList", Bind(this, &ActivityViewDataProvider::HideShipList));
     m_node = services.GetProvider<IEntitySelectionService>()->SelectedEntity();
     AddModel(m_activityView);
     m_activityView->AddModel(m_isInCinematics);
@@ -275,27 +279,24 @@ Ref<CommanderAndFleetsDataProvider> ActivityViewDataProvider::CommandersProvider
     return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<CommanderAndFleetsDataProvider>();
 }
 
-bool ActivityViewDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                        std::string_view actionName, const Values& actionParams) {
-    if (actionName == "SelectCommander" || actionName == "CloseDetails") {
-        const auto commanders = CommandersProvider();
-        const auto slot = Resolve<CommanderSlotModel>(model);
-        if (commanders && slot) {
-            if (actionName == "SelectCommander") {
-                commanders->SelectCommander(slot);
-            } else {
-                commanders->CloseCommanderDetails();
-            }
-        }
-        return true;
+// Both are raised on a commander's slot of the strip.
+ActionResult ActivityViewDataProvider::SelectCommander(const DataAction& action) {
+    const auto commanders = CommandersProvider();
+    if (const auto slot = Resolve<CommanderSlotModel>(action.Model); commanders && slot) {
+        commanders->SelectCommander(slot);
     }
-    if (actionName == "ShowShipList" || actionName == "HideShipList") {
-        const bool shown = actionName == "ShowShipList";
-        if (m_activityViewService) m_activityViewService->SetShipListIsShown(shown);
-        m_shipListIsShown->SetValue(shown);
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+    return ActionResult::Handled;
+}
+
+ActionResult ActivityViewDataProvider::CloseCommanderDetails(const DataAction& action) {
+    const auto commanders = CommandersProvider();
+    if (commanders && Resolve<CommanderSlotModel>(action.Model)) commanders->CloseCommanderDetails();
+    return ActionResult::Handled;
+}
+
+void ActivityViewDataProvider::SetShipListIsShown(bool shown) {
+    if (m_activityViewService) m_activityViewService->SetShipListIsShown(shown);
+    m_shipListIsShown->SetValue(shown);
 }
 
 void ActivityViewDataProvider::OnCreateRally(std::string_view /*actionName*/, const Values& /*actionParams*/) {

@@ -69,13 +69,16 @@ public:
     Map<String, Ref<ActivityViewFactionInfoModel>> ActivityViewFactionInfoModels;
 
 protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
     void OnDispose() override;
 
 private:
     void UpdateFromNode(const Ref<RuntimeEntity>& node);
     void OnCreateRally(std::string_view actionName, const Values& actionParams);
+    ActionResult SelectCommander(const DataAction& action);
+    ActionResult CloseCommanderDetails(const DataAction& action);
+    void ShowShipList() { SetShipListIsShown(true); }
+    void HideShipList() { SetShipListIsShown(false); }
+    void SetShipListIsShown(bool shown);
     Ref<CommanderAndFleetsDataProvider> CommandersProvider() const;
 
     Ref<NamedModelCollection> m_activityView;

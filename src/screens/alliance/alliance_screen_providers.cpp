@@ -94,6 +94,11 @@ Ref<AllianceModel> AllianceMembersUIDataProvider::ShownAlliance() const {
 
 void AllianceMembersUIDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("Kick", Bind(this, &AllianceMembersUIDataProvider::OnKick));
+    HandleAction("Promote", Bind(this, &AllianceMembersUIDataProvider::OnPromote));
+    HandleAction("AllianceApplicationApprove", Bind(this, &AllianceMembersUIDataProvider::OnApproveApplication));
+    HandleAction("AllianceApplicationDecline", Bind(this, &AllianceMembersUIDataProvider::OnDeclineApplication));
+    HandleAction("ViewCoalition", Bind(this, &AllianceMembersUIDataProvider::ViewCoalition));
     m_allianceModel = AddModel(ChooseAlliance());
     if (const auto alliance = ShownAlliance()) alliance->ForceMembersUpdate();
     m_buttonLabel = Add<StringModel>("LeaveAllianceButtonLabel", "", true);
@@ -137,26 +142,20 @@ void AllianceMembersUIDataProvider::WatchedEntityModified(const Ref<RuntimeEntit
     m_leadsAlliance->SetValue(leads);
 }
 
-bool AllianceMembersUIDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                             std::string_view actionName, const Values& actionParams) {
-    if (actionName == "Kick" || actionName == "Promote" || actionName == "AllianceApplicationApprove" ||
-        actionName == "AllianceApplicationDecline") {
-        const auto player = PlayerOf(model);
-        if (!player) return true;
-        if (actionName == "Kick") {
-            Kick(player);
-        } else if (actionName == "Promote") {
-            Promote(player);
-        } else {
-            ReviewApplication(player, actionName == "AllianceApplicationApprove");
-        }
-        return true;
-    }
-    if (actionName == "ViewCoalition") {
-        ViewCoalition();
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+void AllianceMembersUIDataProvider::OnKick(const Ref<ModelBase>& row) {
+    if (const auto player = PlayerOf(row)) Kick(player);
+}
+
+void AllianceMembersUIDataProvider::OnPromote(const Ref<ModelBase>& row) {
+    if (const auto player = PlayerOf(row)) Promote(player);
+}
+
+void AllianceMembersUIDataProvider::OnApproveApplication(const Ref<ModelBase>& row) {
+    if (const auto player = PlayerOf(row)) ReviewApplication(player, true);
+}
+
+void AllianceMembersUIDataProvider::OnDeclineApplication(const Ref<ModelBase>& row) {
+    if (const auto player = PlayerOf(row)) ReviewApplication(player, false);
 }
 
 void AllianceMembersUIDataProvider::RefreshAllianceProxyModel() {
@@ -424,6 +423,12 @@ void AllianceCreateEditDataProvider::Initialize(IServiceContext& services) {
     m_modelCollection = Add<NamedModelCollection>(CREATE_EDIT);
     m_allianceName = m_modelCollection->Add<StringModel>("AllianceName");
     m_allianceDescription = m_modelCollection->Add<StringModel>("Description");
+    HandleAction(CREATE_EDIT, Bind(this, &AllianceCreateEditDataProvider::OnCreateEdit));
+    HandleAction("SetNewAllianceName", Bind(this, &AllianceCreateEditDataProvider::SetNewAllianceName));
+    HandleAction("SetNewAllianceDescription", Bind(this, &AllianceCreateEditDataProvider::SetNewAllianceDescription));
+    HandleAction("Modify", m_allianceName, Bind(this, &AllianceCreateEditDataProvider::ModifyText));
+    HandleAction("Modify", m_allianceDescription, Bind(this, &AllianceCreateEditDataProvider::ModifyText));
+    HandleAction("Set", Bind(this, &AllianceCreateEditDataProvider::OnStatusSet));
     const ModelList options{StringModel::Create("", OPEN, true), StringModel::Create("", CLOSED, true)};
     m_membershipStatusOptions = m_modelCollection->AddModel(Make<SelectionListModel>("AllianceMembershipStatus"));
     m_membershipStatusOptions->SetRange(options);
@@ -494,36 +499,43 @@ String WithoutSupplementaryCharacters(const String& text) {
 
 }  // namespace
 
-bool AllianceCreateEditDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                              std::string_view actionName, const Values& actionParams) {
-    const String text = actionParams.empty() ? String("") : actionParams[0].ToString();
-    if (actionName == CREATE_EDIT) {
-        if (m_updatingAlliance->AsBool()) {
-            OnUpdateButtonPressed();
-        } else {
-            OnCreateButtonPressed();
-        }
-        return true;
+namespace {
+
+String FirstParameterText(const Values& params) {
+    return params.empty() ? String("") : params[0].ToString();
+}
+
+}  // namespace
+
+void AllianceCreateEditDataProvider::OnCreateEdit() {
+    if (m_updatingAlliance->AsBool()) {
+        OnUpdateButtonPressed();
+    } else {
+        OnCreateButtonPressed();
     }
-    if (actionName == "SetNewAllianceName") {
-        m_allianceName->SetValue(ToUpper(text.View()));
-        UpdateCreateEditActionContext();
-        return true;
+}
+
+void AllianceCreateEditDataProvider::SetNewAllianceName(const Values& params) {
+    m_allianceName->SetValue(ToUpper(FirstParameterText(params).View()));
+    UpdateCreateEditActionContext();
+}
+
+void AllianceCreateEditDataProvider::SetNewAllianceDescription(const Values& params) {
+    m_allianceDescription->SetValue(WithoutSupplementaryCharacters(FirstParameterText(params)));
+    UpdateCreateEditActionContext();
+}
+
+ActionResult AllianceCreateEditDataProvider::ModifyText(const DataAction& action) {
+    action.Model.CastTo<StringModel>()->SetValue(FirstParameterText(action.Params));
+    UpdateCreateEditActionContext();
+    return ActionResult::Handled;
+}
+
+ActionResult AllianceCreateEditDataProvider::OnStatusSet(const DataAction& action) {
+    if (action.Model && action.Model->Name() == "CoalitionMembershipStatus") {
+        UpdateCoalitionMessage(action.Params.empty() ? 0 : static_cast<int>(action.Params[0].ToInt64()));
     }
-    if (actionName == "SetNewAllianceDescription") {
-        m_allianceDescription->SetValue(WithoutSupplementaryCharacters(text));
-        UpdateCreateEditActionContext();
-        return true;
-    }
-    if (actionName == "Modify" && (model == m_allianceName || model == m_allianceDescription)) {
-        model.CastTo<StringModel>()->SetValue(text);
-        UpdateCreateEditActionContext();
-        return true;
-    }
-    if (actionName == "Set" && model && model->Name() == "CoalitionMembershipStatus") {
-        UpdateCoalitionMessage(actionParams.empty() ? 0 : static_cast<int>(actionParams[0].ToInt64()));
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+    return ActionResult::PassOn;
 }
 
 void AllianceCreateEditDataProvider::OnCreateButtonPressed() {

@@ -33,8 +33,6 @@ public:
     void WatchedEntityModified(const Ref<RuntimeEntity>& playerEntity) override;
 
 protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
     void OnDispose() override;
 
 private:
@@ -48,6 +46,11 @@ private:
     void Promote(const Ref<PlayerModel>& member);
     void ReviewApplication(const Ref<PlayerModel>& applicant, bool approve);
     void ViewCoalition();
+    // On a member's or an applicant's row.
+    void OnKick(const Ref<ModelBase>& row);
+    void OnPromote(const Ref<ModelBase>& row);
+    void OnApproveApplication(const Ref<ModelBase>& row);
+    void OnDeclineApplication(const Ref<ModelBase>& row);
     void OnLeaveButtonPressed(std::string_view actionName, const Values& actionParams);
     void OnDisbandButtonPressed(std::string_view actionName, const Values& actionParams);
     void OnApplyToAlliance(std::string_view actionName, const Values& actionParams);
@@ -77,11 +80,14 @@ public:
     void Initialize(IServiceContext& services) override;
     bool AreFieldsValid() const;
 
-protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
-
 private:
+    void OnCreateEdit();
+    void SetNewAllianceName(const Values& params);
+    void SetNewAllianceDescription(const Values& params);
+    /// On the name and the description.
+    ActionResult ModifyText(const DataAction& action);
+    /// Looks at the chosen status, and passes it on to the model.
+    ActionResult OnStatusSet(const DataAction& action);
     void SetModelsToCurrentAllianceValues();
     void UpdateCreateEditActionContext();
     void UpdateCoalitionMessage(int selectedIndex);

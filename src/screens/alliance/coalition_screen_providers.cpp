@@ -116,6 +116,16 @@ void CoalitionSupportTreeUIDataProvider::Describe(Fields<CoalitionSupportTreeUID
 
 void CoalitionSupportTreeUIDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("SetCoalitionTreeFocus", Bind(this, &CoalitionSupportTreeUIDataProvider::FocusOnSlot));
+    HandleAction("Kick", Bind(this, &CoalitionSupportTreeUIDataProvider::Kick));
+    HandleAction("Support", Bind(this, &CoalitionSupportTreeUIDataProvider::Support));
+    HandleAction("Accept", Bind(this, &CoalitionSupportTreeUIDataProvider::Accept));
+    HandleAction("Decline", Bind(this, &CoalitionSupportTreeUIDataProvider::Decline));
+    HandleAction("View", Bind(this, &CoalitionSupportTreeUIDataProvider::View));
+    HandleAction("Review", Bind(this, &CoalitionSupportTreeUIDataProvider::Review));
+    HandleAction("CoalitionApplicationSubmit", Bind(this, &CoalitionSupportTreeUIDataProvider::SubmitApplication));
+    HandleAction("Expand", Bind(this, &CoalitionSupportTreeUIDataProvider::OnExpand));
+    HandleAction("Collapse", Bind(this, &CoalitionSupportTreeUIDataProvider::OnCollapse));
     m_sharedModelService = services.GetProvider<ISharedModelService>();
     m_isAllianceOnly = Add<BoolModel>("AllianceOnly", false);
     m_applicants = Add<ListModelCollection>("CoalitionMembershipApplications", true);
@@ -181,62 +191,57 @@ ModelList CoalitionSupportTreeUIDataProvider::GetAllModels(bool includeLazyInsta
     return models;
 }
 
-bool CoalitionSupportTreeUIDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                                  std::string_view actionName,
-                                                                  const Values& actionParams) {
-    const bool isSlot = key.Name == "VassalAlliances" && key.SubKey && key.SubKey->Index;
-    const int slotIndex = isSlot ? *key.SubKey->Index : -1;
-    if (isSlot && actionName == "SetCoalitionTreeFocus") {
-        if (m_highlightedCoalitionNode && slotIndex >= 0 && slotIndex < CountOf(m_highlightedCoalitionNode->Vassals)) {
-            FocusOnNode(m_highlightedCoalitionNode->Vassals[slotIndex]);
-            m_highlightedAllianceTierModel->SetValue(m_highlightedAllianceTierModel->Get() + 1);
+namespace {
+
+/// The position of the vassal's slot that the key names.
+std::optional<int> VassalSlotOf(const UIDataKey& key) {
+    if (key.Name != "VassalAlliances" || !key.SubKey) return std::nullopt;
+    return key.SubKey->Index;
+}
+
+}  // namespace
+
+ActionResult CoalitionSupportTreeUIDataProvider::FocusOnSlot(const DataAction& action) {
+    const auto slot = VassalSlotOf(action.Key);
+    if (!slot) return ActionResult::PassOn;
+    if (const int slotIndex = *slot;
+        m_highlightedCoalitionNode && slotIndex >= 0 && slotIndex < CountOf(m_highlightedCoalitionNode->Vassals)) {
+        FocusOnNode(m_highlightedCoalitionNode->Vassals[slotIndex]);
+        m_highlightedAllianceTierModel->SetValue(m_highlightedAllianceTierModel->Get() + 1);
+    }
+    return ActionResult::Handled;
+}
+
+ActionResult CoalitionSupportTreeUIDataProvider::Kick(const DataAction& action) {
+    if (const auto slot = VassalSlotOf(action.Key)) {
+        if (const int slotIndex = *slot; slotIndex >= 0 && slotIndex < CountOf(m_vassalAlliancesModels)) {
+            const auto& vassal = m_vassalAlliancesModels[slotIndex];
+            if (const auto alliance = vassal->TryGetModel<AllianceModel>("Alliance"))
+                KickAlliance(alliance->AllianceIdAsString(), vassal->Name());
         }
-        return true;
+        return ActionResult::Handled;
     }
-    if (isSlot && actionName == "Kick") {
-        if (slotIndex >= 0 && slotIndex < CountOf(m_vassalAlliancesModels)) {
-            const auto& slot = m_vassalAlliancesModels[slotIndex];
-            if (const auto alliance = slot->TryGetModel<AllianceModel>("Alliance"))
-                KickAlliance(alliance->AllianceIdAsString(), slot->Name());
-        }
-        return true;
+    if (action.Key.Name != "HighlightedAlliance" || action.Key.SubKey) return ActionResult::PassOn;
+    if (m_highlightedCoalitionNode)
+        KickAlliance(m_highlightedCoalitionNode->AllianceId, m_highlightedCoalitionNode->AllianceDisplayName);
+    return ActionResult::Handled;
+}
+
+void CoalitionSupportTreeUIDataProvider::View(const Ref<ModelBase>& model) {
+    if (const auto row = model ? model->Cast<CoalitionApplicationEntryModel>() : nullptr) {
+        const auto navigation = Services().GetProvider<INavigationService>();
+        navigation->PropertyBlock()->SetProperty("CurrentAlliance", row->ApplicationData()->AllianceId);
+        navigation->HandleNavigationRequest(String("open_alliances_info"));
     }
-    if (key.Name == "HighlightedAlliance" && !key.SubKey && actionName == "Kick") {
-        if (m_highlightedCoalitionNode)
-            KickAlliance(m_highlightedCoalitionNode->AllianceId, m_highlightedCoalitionNode->AllianceDisplayName);
-        return true;
-    }
-    if (actionName == "Support") {
-        Support(model);
-        return true;
-    }
-    if (actionName == "Accept" || actionName == "Decline") {
-        ReviewApplication(model, actionName == "Accept");
-        return true;
-    }
-    if (actionName == "View") {
-        if (const auto row = model ? model->Cast<CoalitionApplicationEntryModel>() : nullptr) {
-            auto& services = Services();
-            const auto navigation = services.GetProvider<INavigationService>();
-            navigation->PropertyBlock()->SetProperty("CurrentAlliance", row->ApplicationData()->AllianceId);
-            navigation->HandleNavigationRequest(String("open_alliances_info"));
-        }
-        return true;
-    }
-    if (actionName == "Review") {
-        Navigate(Services(), "open_coaltion_applications_menu");
-        return true;
-    }
-    if (actionName == "CoalitionApplicationSubmit") ApplyToFocus(model);
-    if (actionName == "Expand") {
-        OnExpand(model);
-        return true;
-    }
-    if (actionName == "Collapse") {
-        OnCollapse(model);
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+}
+
+void CoalitionSupportTreeUIDataProvider::Review() {
+    Navigate(Services(), "open_coaltion_applications_menu");
+}
+
+ActionResult CoalitionSupportTreeUIDataProvider::SubmitApplication(const DataAction& action) {
+    ApplyToFocus(action.Model);
+    return ActionResult::PassOn;
 }
 
 // The tree

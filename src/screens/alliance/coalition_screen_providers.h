@@ -70,8 +70,6 @@ public:
     void WatchedEntityModified(const Ref<RuntimeEntity>& entity) override;
 
 protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
     void OnDispose() override;
 
 private:
@@ -113,6 +111,16 @@ private:
     void Support(const Ref<ModelBase>& model);
     void ReviewApplication(const Ref<ModelBase>& model, bool accept);
     void ApplyToFocus(const Ref<ModelBase>& model);
+    /// On a vassal's slot of the tree.
+    ActionResult FocusOnSlot(const DataAction& action);
+    /// On a vassal's slot, or on the highlighted alliance.
+    ActionResult Kick(const DataAction& action);
+    void Accept(const Ref<ModelBase>& model) { ReviewApplication(model, true); }
+    void Decline(const Ref<ModelBase>& model) { ReviewApplication(model, false); }
+    void View(const Ref<ModelBase>& model);
+    void Review();
+    /// Applies, and leaves the action to the model too.
+    ActionResult SubmitApplication(const DataAction& action);
     void ShowSupportAllianceErrorMessage(const char* messageId);
 
     Ref<CoalitionTreeNodeData> m_coalitionRoot;

@@ -109,6 +109,7 @@ RallyDataProvider::RallyDataProvider() {
 
 void RallyDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction(RallyFleetDetailsTooltipModel::TOOLTIP_OPEN_ACTION, &RallyUtil::OpenRowTooltip);
     const auto entities = services.EntityManager();
     if (const auto rallies = entities->GetProcessor<RallyListProcessor>()) {
         m_subscriptions.Add(rallies->OnRallyListUpdated, Bind(this, &RallyDataProvider::OnRallyListUpdated));
@@ -224,12 +225,6 @@ void RallyDataProvider::OnTabChange(const PropertyChangedEventArgs&) {
         m_isFactionRallySelectedModel->SetValue(false);
     }
     UpdateActiveTabEmpty();
-}
-
-bool RallyDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                 std::string_view actionName, const Values& actionParams) {
-    if (actionName == RallyFleetDetailsTooltipModel::TOOLTIP_OPEN_ACTION) return RallyUtil::OpenRowTooltip(model);
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
 }
 
 // CreateRallyDataProvider
@@ -379,6 +374,7 @@ void RallyDetailsDataProvider::Describe(Fields<RallyDetailsDataProvider>& fields
 
 void RallyDetailsDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction(RallyFleetDetailsTooltipModel::TOOLTIP_OPEN_ACTION, &RallyUtil::OpenRowTooltip);
     m_sharedModelService = services.GetProvider<ISharedModelService>();
     m_rallyEntriesModel = Add<ListModelCollection>("RallyEntries", true);
     if (SelectedRally.IsNullOrEmpty()) {
@@ -462,12 +458,6 @@ void RallyDetailsDataProvider::UpdateModels() {
         for (const auto& fleet : summary->FleetIds) addFleet(fleet.EntityId());
     }
     m_joinRallyCostModel->SetValue(RallySendFleetCost(services, summary->DestinationHasPveFleet));
-}
-
-bool RallyDetailsDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                        std::string_view actionName, const Values& actionParams) {
-    if (actionName == RallyFleetDetailsTooltipModel::TOOLTIP_OPEN_ACTION) return RallyUtil::OpenRowTooltip(model);
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
 }
 
 }  // namespace Brask

@@ -54,8 +54,6 @@ public:
     void OnNavigationChange(const String& navspace, const Ref<StatelyState>& from, const Ref<StatelyState>& to);
 
 protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
     void OnDispose() override;
 
 private:
@@ -146,8 +144,6 @@ public:
     String SelectedRally;
 
 protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
     void OnDispose() override;
 
 private:

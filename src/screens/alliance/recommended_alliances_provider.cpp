@@ -35,6 +35,12 @@ RecommendedAlliancesUIDataProvider::~RecommendedAlliancesUIDataProvider() = defa
 
 void RecommendedAlliancesUIDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("Retry", Bind(this, &RecommendedAlliancesUIDataProvider::Reload));
+    HandleAction(COALITION_APPLY, Bind(this, &RecommendedAlliancesUIDataProvider::ApplyToCoalition));
+    HandleAction(SUPPORT, Bind(this, &RecommendedAlliancesUIDataProvider::Support));
+    HandleAction("View", Bind(this, &RecommendedAlliancesUIDataProvider::View));
+    HandleAction("Prev", Bind(this, &RecommendedAlliancesUIDataProvider::ShowPrevPage));
+    HandleAction("Next", Bind(this, &RecommendedAlliancesUIDataProvider::ShowNextPage));
     m_sharedModelService = services.GetProvider<ISharedModelService>();
     m_localPlayerId = services.GetProvider<ILocalPlayerService>()->LocalPlayerId();
 
@@ -202,81 +208,81 @@ Ref<AllianceModel> RecommendedAlliancesUIDataProvider::GetAllianceModel(const Re
     return proxy ? proxy->TryCastReferencedModel<AllianceModel>() : nullptr;
 }
 
-bool RecommendedAlliancesUIDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                                  std::string_view actionName,
-                                                                  const Values& actionParams) {
-    if (actionName == "Retry") {
-        Reload();
-        return true;
-    }
+Ref<AllianceModel> RecommendedAlliancesUIDataProvider::AllianceOfRow(const Ref<ModelBase>& model) {
+    const auto alliance = GetAllianceModel(model);
+    if (!alliance) throw InvalidOperationError("Alliance action requires an alliance model");
+    return alliance;
+}
+
+void RecommendedAlliancesUIDataProvider::View(const Ref<ModelBase>& model) {
+    const String allianceId = AllianceOfRow(model)->AllianceIdAsString();
+    const auto navigation = Services().GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty("CurrentAlliance", allianceId);
+    navigation->HandleNavigationRequest(String("open_alliance_info_state"));
+}
+
+void RecommendedAlliancesUIDataProvider::ApplyToCoalition(const Ref<ModelBase>& model) {
+    const String allianceId = AllianceOfRow(model)->AllianceIdAsString();
     const auto requests = Services().GetProvider<IAllianceRequestsService>();
-    if (actionName == COALITION_APPLY || actionName == SUPPORT || actionName == "View") {
-        const auto alliance = GetAllianceModel(model);
-        if (!alliance) throw InvalidOperationError("Alliance action requires an alliance model");
-        const String allianceId = alliance->AllianceIdAsString();
-        if (actionName == "View") {
-            const auto navigation = Services().GetProvider<INavigationService>();
-            navigation->PropertyBlock()->SetProperty("CurrentAlliance", allianceId);
-            navigation->HandleNavigationRequest(String("open_alliance_info_state"));
-        } else if (actionName == COALITION_APPLY) {
+    model->SetActionContextValue(COALITION_APPLY, ActionContextValue::Invalid);
+    requests->SubmitVassalApplication(
+        allianceId,
+        [self = Ref(this), model](const Ref<SubmitCoalitionApplicationResultData>& result) {
             model->SetActionContextValue(COALITION_APPLY, ActionContextValue::Invalid);
-            requests->SubmitVassalApplication(
-                allianceId,
-                [self = Ref(this), model](const Ref<SubmitCoalitionApplicationResultData>& result) {
-                    model->SetActionContextValue(COALITION_APPLY, ActionContextValue::Invalid);
-                    if (self->IsDisposed()) return;
-                    switch (result ? result->SubmitResult : AllianceOperationStatus::UnknownError) {
-                        case AllianceOperationStatus::Success:
-                            AlliancePopups::ShowMessage(self->Services(), UILayerId::GlobalPopupLayer,
-                                                        "txt_coalition_application_success_title",
-                                                        "txt_coalition_application_success_body");
-                            return self->UpdateAllianceModel();
-                        case AllianceOperationStatus::PlayerNotAuthorized:
-                            return self->ShowSupportAllianceErrorMessage("txt_err_join_coalition_not_authorized");
-                        case AllianceOperationStatus::CoalitionTierFull:
-                            return self->ShowSupportAllianceErrorMessage("txt_err_pledge_alliance_tierfull");
-                        case AllianceOperationStatus::CircularPledge:
-                            return self->ShowSupportAllianceErrorMessage("txt_err_pledge_alliance_loop_notallowed");
-                        case AllianceOperationStatus::ApplicationLimitExceeded:
-                            return self->ShowSupportAllianceErrorMessage(
-                                "txt_err_join_coalition_application_limit_exceeded");
-                        case AllianceOperationStatus::DuplicateApplication:
-                            return self->ShowSupportAllianceErrorMessage("txt_err_alliance_application_duplicate");
-                        default: return self->ShowSupportAllianceErrorMessage("txt_err_join_coalition_general");
-                    }
-                },
-                [self = Ref(this)](const auto&) {
-                    if (!self->IsDisposed()) self->ShowSupportAllianceErrorMessage("txt_err_join_coalition_general");
-                });
-        } else {
-            model->SetActionContextValue(SUPPORT, ActionContextValue::Spinning);
-            requests->SupportAlliance(
-                allianceId,
-                [self = Ref(this), model](const Ref<AlliancePledgeResultData>& result) {
-                    model->SetActionContextValue(SUPPORT, ActionContextValue::Invalid);
-                    if (self->IsDisposed()) return;
-                    self->Reload();
-                    if (const char* refusal = AlliancePopups::PledgeRefusal(result)) {
-                        return self->ShowSupportAllianceErrorMessage(refusal);
-                    }
-                    self->UpdateAllianceModel();
-                },
-                [self = Ref(this), model] {
-                    model->SetActionContextValue(SUPPORT, ActionContextValue::Valid);
-                    if (!self->IsDisposed()) self->ShowSupportAllianceErrorMessage("txt_err_join_alliance_general");
-                });
-        }
-        return true;
-    }
-    if (actionName == "Prev" || actionName == "Next") {
-        const int pageSize = m_paginationHelper->GetPageSize();
-        m_iPageStartIndex = actionName == "Prev"
-                                ? std::max(0, m_iPageStartIndex - pageSize)
-                                : std::min(m_paginationHelper->GetSize(), m_iPageStartIndex + pageSize);
-        Reload();
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+            if (self->IsDisposed()) return;
+            switch (result ? result->SubmitResult : AllianceOperationStatus::UnknownError) {
+                case AllianceOperationStatus::Success:
+                    AlliancePopups::ShowMessage(self->Services(), UILayerId::GlobalPopupLayer,
+                                                "txt_coalition_application_success_title",
+                                                "txt_coalition_application_success_body");
+                    return self->UpdateAllianceModel();
+                case AllianceOperationStatus::PlayerNotAuthorized:
+                    return self->ShowSupportAllianceErrorMessage("txt_err_join_coalition_not_authorized");
+                case AllianceOperationStatus::CoalitionTierFull:
+                    return self->ShowSupportAllianceErrorMessage("txt_err_pledge_alliance_tierfull");
+                case AllianceOperationStatus::CircularPledge:
+                    return self->ShowSupportAllianceErrorMessage("txt_err_pledge_alliance_loop_notallowed");
+                case AllianceOperationStatus::ApplicationLimitExceeded:
+                    return self->ShowSupportAllianceErrorMessage("txt_err_join_coalition_application_limit_exceeded");
+                case AllianceOperationStatus::DuplicateApplication:
+                    return self->ShowSupportAllianceErrorMessage("txt_err_alliance_application_duplicate");
+                default: return self->ShowSupportAllianceErrorMessage("txt_err_join_coalition_general");
+            }
+        },
+        [self = Ref(this)](const auto&) {
+            if (!self->IsDisposed()) self->ShowSupportAllianceErrorMessage("txt_err_join_coalition_general");
+        });
+}
+
+void RecommendedAlliancesUIDataProvider::Support(const Ref<ModelBase>& model) {
+    const String allianceId = AllianceOfRow(model)->AllianceIdAsString();
+    const auto requests = Services().GetProvider<IAllianceRequestsService>();
+    model->SetActionContextValue(SUPPORT, ActionContextValue::Spinning);
+    requests->SupportAlliance(
+        allianceId,
+        [self = Ref(this), model](const Ref<AlliancePledgeResultData>& result) {
+            model->SetActionContextValue(SUPPORT, ActionContextValue::Invalid);
+            if (self->IsDisposed()) return;
+            self->Reload();
+            if (const char* refusal = AlliancePopups::PledgeRefusal(result)) {
+                return self->ShowSupportAllianceErrorMessage(refusal);
+            }
+            self->UpdateAllianceModel();
+        },
+        [self = Ref(this), model] {
+            model->SetActionContextValue(SUPPORT, ActionContextValue::Valid);
+            if (!self->IsDisposed()) self->ShowSupportAllianceErrorMessage("txt_err_join_alliance_general");
+        });
+}
+
+void RecommendedAlliancesUIDataProvider::ShowPrevPage() {
+    m_iPageStartIndex = std::max(0, m_iPageStartIndex - m_paginationHelper->GetPageSize());
+    Reload();
+}
+
+void RecommendedAlliancesUIDataProvider::ShowNextPage() {
+    m_iPageStartIndex = std::min(m_paginationHelper->GetSize(), m_iPageStartIndex + m_paginationHelper->GetPageSize());
+    Reload();
 }
 
 void RecommendedAlliancesUIDataProvider::UpdateAllianceModel() {

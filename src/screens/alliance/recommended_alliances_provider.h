@@ -25,8 +25,6 @@ public:
     void Initialize(IServiceContext& services) override;
 
 protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
     void OnDispose() override;
 
 private:
@@ -39,9 +37,17 @@ private:
     void OnRestError(const char* description);
     void UpdateSupportAllianceAllowedModels();
     void Reload();
+    // On an alliance's row.
+    void View(const Ref<ModelBase>& model);
+    void ApplyToCoalition(const Ref<ModelBase>& model);
+    void Support(const Ref<ModelBase>& model);
+    void ShowPrevPage();
+    void ShowNextPage();
     void UpdateAllianceModel();
     void ShowSupportAllianceErrorMessage(const char* messageId);
     static Ref<AllianceModel> GetAllianceModel(const Ref<ModelBase>& entry);
+    /// Throws for a row without one.
+    static Ref<AllianceModel> AllianceOfRow(const Ref<ModelBase>& model);
     bool TAFAllianceExistsInList(const String& allianceName);
     bool TAFGetAllianceLeaderIdInList(const String& allianceId);
     bool TAFAllianceListReady();

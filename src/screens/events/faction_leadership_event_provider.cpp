@@ -86,6 +86,7 @@ int FactionLeadershipEventDataProvider::HighestContributionConflictComparer(cons
 
 void FactionLeadershipEventDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction(SectorModel::GOTO_ACTION, Bind(this, &FactionLeadershipEventDataProvider::GoToConflict));
     m_comparer = &ClosestConflictComparer;
     m_conflictsModel = Add<ListModelCollection>("Conflicts", true);
     // The store tells a change of a sector's summary only as a modification, so the processor keeps every sector and
@@ -170,16 +171,10 @@ void FactionLeadershipEventDataProvider::OnSortingModeChanged(const Ref<Selectio
     Sort();
 }
 
-bool FactionLeadershipEventDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                                  std::string_view actionName,
-                                                                  const Values& actionParams) {
-    if (actionName != SectorModel::GOTO_ACTION) {
-        return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
-    }
+void FactionLeadershipEventDataProvider::GoToConflict(const Ref<ModelBase>& model) {
     const auto sector = model.As<SectorModel>();
     if (!sector) throw InvalidCastError("Goto action requires a sector model");
     OnGoToConflictPressed(sector);
-    return true;
 }
 
 void FactionLeadershipEventDataProvider::OnGoToConflictPressed(const Ref<SectorModel>& sector) {

@@ -50,8 +50,6 @@ public:
     static int HighestContributionConflictComparer(const ConflictInfoModel& x, const ConflictInfoModel& y);
 
 protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
     void OnDispose() override;
 
 private:
@@ -59,6 +57,8 @@ private:
     void Sort();
     void OnSortingModeChanged(const Ref<SelectionListModel>& list, int index);
     void OnGoToConflictPressed(const Ref<SectorModel>& sector);
+    /// On a conflict's sector; any other model is a fault of the layout.
+    void GoToConflict(const Ref<ModelBase>& model);
 
     Ref<ListModelCollection> m_conflictsModel;
     Ref<EntityCollectionProcessor> m_processor;

@@ -142,6 +142,22 @@ CommanderAndFleetsDataProvider::CommanderAndFleetsDataProvider() {
 
 void CommanderAndFleetsDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("ToggleCommandersList", Bind(this, &CommanderAndFleetsDataProvider::ToggleCommandersList));
+    HandleAction("Goto", Bind(this, &CommanderAndFleetsDataProvider::GoToFleet));
+    HandleAction("Recruit", Bind(this, &CommanderAndFleetsDataProvider::Recruit));
+    HandleAction("CreateFleetFromCommandersMenu",
+                 Bind(this, &CommanderAndFleetsDataProvider::CreateFleetFromCommandersMenu));
+    HandleAction("CreateFleet", Bind(this, &CommanderAndFleetsDataProvider::CreateFleet));
+    HandleAction("ShowReasonLaunchDisabledPopup",
+                 Bind(this, &CommanderAndFleetsDataProvider::ShowReasonLaunchDisabledPopup));
+    HandleAction("Redirect", Bind(this, &CommanderAndFleetsDataProvider::OnRedirect));
+    HandleAction("SendFleetToRally", Bind(this, &CommanderAndFleetsDataProvider::SendFleetToRally));
+    HandleAction("SendFleet", Bind(this, &CommanderAndFleetsDataProvider::SendFleet));
+    HandleAction("ViewShips", Bind(this, &CommanderAndFleetsDataProvider::ViewShips));
+    HandleAction("SelectCommander", Bind(this, &CommanderAndFleetsDataProvider::OnSelectCommander));
+    HandleAction("ViewDetails", Bind(this, &CommanderAndFleetsDataProvider::ViewDetails));
+    HandleAction("CloseDetails", Bind(this, &CommanderAndFleetsDataProvider::CloseCommanderDetails));
+    HandleAction("Deselect", Bind(this, &CommanderAndFleetsDataProvider::DeselectCommander));
     m_localPlayerService = services.GetProvider<ILocalPlayerService>();
     m_inventoryService = services.GetProvider<IInventoryService>();
     m_sharedConstantsService = services.GetProvider<ISharedConstantsService>();
@@ -222,54 +238,65 @@ Ref<CommanderSlotModel> CommanderAndFleetsDataProvider::Selected() const {
     return m_selected->TryCastReferencedModel<CommanderSlotModel>();
 }
 
-bool CommanderAndFleetsDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                              std::string_view actionName, const Values& actionParams) {
+void CommanderAndFleetsDataProvider::ToggleCommandersList() {
+    m_isCommanderListOpen->ToggleValue();
+}
+
+void CommanderAndFleetsDataProvider::GoToFleet(const Ref<ModelBase>& model) {
+    if (const auto fleet = Resolve<FleetModel>(model)) FleetUtility::GotoFleet(Services(), fleet->Entity());
+}
+
+void CommanderAndFleetsDataProvider::Recruit() {
+    Services().GetProvider<INavigationFlowService>()->Goto(BraskGotoLinkUtils::GetGoToRecruitCommander());
+}
+
+void CommanderAndFleetsDataProvider::CreateFleetFromCommandersMenu(const Ref<ModelBase>& model) {
     const auto slot = Resolve<CommanderSlotModel>(model);
-    auto& services = Services();
-    const auto navigation = services.GetProvider<INavigationService>();
-    if (actionName == "ToggleCommandersList") {
-        m_isCommanderListOpen->ToggleValue();
-    } else if (actionName == "Goto") {
-        if (const auto fleet = Resolve<FleetModel>(model)) FleetUtility::GotoFleet(services, fleet->Entity());
-    } else if (actionName == "Recruit") {
-        services.GetProvider<INavigationFlowService>()->Goto(BraskGotoLinkUtils::GetGoToRecruitCommander());
-    } else if (actionName == "CreateFleetFromCommandersMenu") {
-        if (slot) {
-            navigation->PropertyBlock()->SetProperty("CreateFleetFromCommandersMenu", true);
-            CreateFleetWithCommander(*slot);
-        }
-    } else if (actionName == "CreateFleet") {
-        if (slot) CreateFleetWithCommander(*slot);
-    } else if (actionName == "ShowReasonLaunchDisabledPopup") {
-        if (slot) ShowReasonLaunchDisabled(*slot);
-    } else if (actionName == "Redirect") {
-        // The spinner shows only for a request that went out: one that was not sent would spin for good.
-        if (slot && Redirect(*slot)) slot->SetActionContextValue("Redirect", ActionContextValue::Spinning);
-    } else if (actionName == "SendFleetToRally") {
-        if (slot) {
-            const auto providers = services.GetProvider<IUIDataProvidingService>();
-            const auto selectedRally = providers->TryGetModel<StringModel>("SelectedRally");
-            const bool sent = selectedRally ? JoinRally(*slot, selectedRally->AsString()) : StartRally(*slot);
-            if (sent) slot->SetActionContextValue("SendFleetToRally", ActionContextValue::Spinning);
-        }
-    } else if (actionName == "SendFleet") {
-        if (slot && SendFleetToSelectedSpaceNode(*slot)) {
-            slot->SetActionContextValue("SendFleet", ActionContextValue::Spinning);
-        }
-    } else if (actionName == "ViewShips") {
-        ShowCommanderDetails(slot ? slot->GetCommanderModel() : Resolve<CommanderModel>(model));
-    } else if (actionName == "SelectCommander") {
-        if (slot) SelectCommander(slot);
-    } else if (actionName == "ViewDetails") {
-        if (const auto commander = Resolve<CommanderModel>(model)) ShowCommanderDetails(commander);
-    } else if (actionName == "CloseDetails") {
-        CloseCommanderDetails();
-    } else if (actionName == "Deselect") {
-        DeselectCommander();
-    } else {
-        return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
-    }
-    return true;
+    if (!slot) return;
+    Services().GetProvider<INavigationService>()->PropertyBlock()->SetProperty("CreateFleetFromCommandersMenu", true);
+    CreateFleetWithCommander(*slot);
+}
+
+void CommanderAndFleetsDataProvider::CreateFleet(const Ref<ModelBase>& model) {
+    if (const auto slot = Resolve<CommanderSlotModel>(model)) CreateFleetWithCommander(*slot);
+}
+
+void CommanderAndFleetsDataProvider::ShowReasonLaunchDisabledPopup(const Ref<ModelBase>& model) {
+    if (const auto slot = Resolve<CommanderSlotModel>(model)) ShowReasonLaunchDisabled(*slot);
+}
+
+void CommanderAndFleetsDataProvider::OnRedirect(const Ref<ModelBase>& model) {
+    // The spinner shows only for a request that went out: one that was not sent would spin for good.
+    const auto slot = Resolve<CommanderSlotModel>(model);
+    if (slot && Redirect(*slot)) slot->SetActionContextValue("Redirect", ActionContextValue::Spinning);
+}
+
+void CommanderAndFleetsDataProvider::SendFleetToRally(const Ref<ModelBase>& model) {
+    const auto slot = Resolve<CommanderSlotModel>(model);
+    if (!slot) return;
+    const auto providers = Services().GetProvider<IUIDataProvidingService>();
+    const auto selectedRally = providers->TryGetModel<StringModel>("SelectedRally");
+    const bool sent = selectedRally ? JoinRally(*slot, selectedRally->AsString()) : StartRally(*slot);
+    if (sent) slot->SetActionContextValue("SendFleetToRally", ActionContextValue::Spinning);
+}
+
+void CommanderAndFleetsDataProvider::SendFleet(const Ref<ModelBase>& model) {
+    const auto slot = Resolve<CommanderSlotModel>(model);
+    if (slot && SendFleetToSelectedSpaceNode(*slot))
+        slot->SetActionContextValue("SendFleet", ActionContextValue::Spinning);
+}
+
+void CommanderAndFleetsDataProvider::ViewShips(const Ref<ModelBase>& model) {
+    const auto slot = Resolve<CommanderSlotModel>(model);
+    ShowCommanderDetails(slot ? slot->GetCommanderModel() : Resolve<CommanderModel>(model));
+}
+
+void CommanderAndFleetsDataProvider::OnSelectCommander(const Ref<ModelBase>& model) {
+    if (const auto slot = Resolve<CommanderSlotModel>(model)) SelectCommander(slot);
+}
+
+void CommanderAndFleetsDataProvider::ViewDetails(const Ref<ModelBase>& model) {
+    if (const auto commander = Resolve<CommanderModel>(model)) ShowCommanderDetails(commander);
 }
 
 EntityId CommanderAndFleetsDataProvider::FleetIdOf(const CommanderSlotModel& slot) const {

@@ -73,11 +73,22 @@ public:
     Ref<CommanderSlotModel> Selected() const;
 
 protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
     void OnDispose() override;
 
 private:
+    // The actions, raised on a commander's slot or on what it shows.
+    void ToggleCommandersList();
+    void GoToFleet(const Ref<ModelBase>& model);
+    void Recruit();
+    void CreateFleetFromCommandersMenu(const Ref<ModelBase>& model);
+    void CreateFleet(const Ref<ModelBase>& model);
+    void ShowReasonLaunchDisabledPopup(const Ref<ModelBase>& model);
+    void OnRedirect(const Ref<ModelBase>& model);
+    void SendFleetToRally(const Ref<ModelBase>& model);
+    void SendFleet(const Ref<ModelBase>& model);
+    void ViewShips(const Ref<ModelBase>& model);
+    void OnSelectCommander(const Ref<ModelBase>& model);
+    void ViewDetails(const Ref<ModelBase>& model);
     void UpdateAllData();
     void Fill(ListModelCollection& list, const EntityList& commanders);
 

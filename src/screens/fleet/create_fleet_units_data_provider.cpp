@@ -175,6 +175,12 @@ void CreateFleetUnitsDataProvider::Describe(Fields<CreateFleetUnitsDataProvider>
 
 void CreateFleetUnitsDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("AddToFleet", Bind(this, &CreateFleetUnitsDataProvider::AddToFleet));
+    HandleAction("RemoveFromFleet", Bind(this, &CreateFleetUnitsDataProvider::RemoveFromFleet));
+    HandleAction("SendFleet", Bind(this, &CreateFleetUnitsDataProvider::SendFleet));
+    HandleAction("SendFleetToRally", Bind(this, &CreateFleetUnitsDataProvider::SendFleetToRally));
+    HandleAction("Set", Bind(this, &CreateFleetUnitsDataProvider::SetAmount));
+    HandleAction("ViewDetails", Bind(this, &CreateFleetUnitsDataProvider::ViewDetails));
     m_localPlayerService = services.GetProvider<ILocalPlayerService>();
     m_inventoryService = services.GetProvider<IInventoryService>();
     m_sharedConstantsService = services.GetProvider<ISharedConstantsService>();
@@ -545,46 +551,36 @@ void CreateFleetUnitsDataProvider::OnRallyResult(RallyOperationOutcome outcome, 
         {.Title = "txt_general_error_title", .Message = PopupText(RallyErrorText(outcome, created))});
 }
 
-bool CreateFleetUnitsDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                            std::string_view actionName, const Values& actionParams) {
-    if (actionName == "AddToFleet" || actionName == "RemoveFromFleet") {
-        const auto stack = model.As<UnitStackModel>();
-        if (!stack) return false;
-        const auto& amounts = *stack->Amounts();
-        const int64_t current = amounts.AsLong();
-        if (actionName == "AddToFleet" && current < amounts.Max->AsLong()) {
-            stack->Amounts()->SetCurrentValue(Value(current + 1));
-        } else if (actionName == "RemoveFromFleet" && current > 0) {
-            stack->Amounts()->SetCurrentValue(Value(current - 1));
-        }
-        UpdateFleetStats();
-        return true;
+ActionResult CreateFleetUnitsDataProvider::ChangeUnits(const Ref<ModelBase>& model, int step) {
+    const auto stack = model.As<UnitStackModel>();
+    if (!stack) return ActionResult::NotHandled;
+    const auto& amounts = *stack->Amounts();
+    const int64_t current = amounts.AsLong();
+    if (step > 0 && current < amounts.Max->AsLong()) {
+        stack->Amounts()->SetCurrentValue(Value(current + step));
+    } else if (step < 0 && current > 0) {
+        stack->Amounts()->SetCurrentValue(Value(current + step));
     }
-    if (actionName == "SendFleet") {
-        SendFleet();
-        return true;
-    }
-    if (actionName == "SendFleetToRally") {
-        SendFleetToRally();
-        return true;
-    }
-    if (actionName == "Set") {
-        const auto amounts = model.As<BoundedNumberModel>();
-        if (!amounts || actionParams.empty()) return false;
-        amounts->SetCurrentValue(Value(ToInt(actionParams.front().ToDouble())));
-        UpdateFleetStats();
-        return true;
-    }
-    if (actionName == "ViewDetails") {
-        const auto commander = model.As<ProxyModel>() ? model.As<ProxyModel>()->ReferencedModel().As<CommanderModel>()
-                                                      : model.As<CommanderModel>();
-        if (!commander) return false;
-        auto& services = Services();
-        services.GetProvider<IEntityStoreService>()->StoreEntity("Commander", commander->EntityRef().EntityId());
-        services.GetProvider<INavigationService>()->HandleNavigationRequest(String("open_commander_details"));
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+    UpdateFleetStats();
+    return ActionResult::Handled;
+}
+
+ActionResult CreateFleetUnitsDataProvider::SetAmount(const DataAction& action) {
+    const auto amounts = action.Model.As<BoundedNumberModel>();
+    if (!amounts || action.Params.empty()) return ActionResult::NotHandled;
+    amounts->SetCurrentValue(Value(ToInt(action.Params.front().ToDouble())));
+    UpdateFleetStats();
+    return ActionResult::Handled;
+}
+
+ActionResult CreateFleetUnitsDataProvider::ViewDetails(const DataAction& action) {
+    const auto proxy = action.Model.As<ProxyModel>();
+    const auto commander = proxy ? proxy->ReferencedModel().As<CommanderModel>() : action.Model.As<CommanderModel>();
+    if (!commander) return ActionResult::NotHandled;
+    auto& services = Services();
+    services.GetProvider<IEntityStoreService>()->StoreEntity("Commander", commander->EntityRef().EntityId());
+    services.GetProvider<INavigationService>()->HandleNavigationRequest(String("open_commander_details"));
+    return ActionResult::Handled;
 }
 
 }  // namespace Brask

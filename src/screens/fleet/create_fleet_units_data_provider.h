@@ -85,8 +85,6 @@ public:
     String SelectedRally;
 
 protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
     void OnDispose() override;
 
 private:
@@ -106,6 +104,15 @@ private:
     Map<String, int64_t> AssignedUnitMap() const;
     void SendFleet();
     void SendFleetToRally();
+    // Each is not handled on a model other than its own.
+    /// On a unit's stack, a unit at a time.
+    ActionResult ChangeUnits(const Ref<ModelBase>& model, int step);
+    ActionResult AddToFleet(const DataAction& action) { return ChangeUnits(action.Model, 1); }
+    ActionResult RemoveFromFleet(const DataAction& action) { return ChangeUnits(action.Model, -1); }
+    /// On a stack's amount.
+    ActionResult SetAmount(const DataAction& action);
+    /// On the commander.
+    ActionResult ViewDetails(const DataAction& action);
     void OnCommandPointsItemChanged(const Ref<RuntimeEntity>&) { UpdateFleetStats(); }
     void OnCreateFleetComplete(const Ref<FleetOperationsResultData>& result);
     void OnRallyResult(RallyOperationOutcome outcome, const String& rallyId, bool created);

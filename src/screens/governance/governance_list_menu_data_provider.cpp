@@ -57,6 +57,12 @@ void GovernanceListMenuDataProvider::Initialize(IServiceContext& services) {
     m_emptyGovernorshipModel = Make<TreeGovernableSectorModel>("", services);
     m_selectedGovernorship = ProxyModel::Create("SelectedGovernorship", m_emptyGovernorshipModel);
     AddModel(m_selectedGovernorship);
+    HandleAction("Select", Bind(this, &GovernanceListMenuDataProvider::OnSelect));
+    HandleAction("Goto", m_selectedGovernorship, Bind(this, &GovernanceListMenuDataProvider::GoToSelected));
+    HandleAction("ViewLeadershipEvent", m_selectedGovernorship,
+                 Bind(this, &GovernanceListMenuDataProvider::OpenSelectedSectorEvent));
+    HandleAction("ExpandSector", Bind(this, &GovernanceListMenuDataProvider::ExpandSector));
+    HandleAction("CollapseSector", Bind(this, &GovernanceListMenuDataProvider::CollapseSector));
     const auto general = Add<NamedModelCollection>("GovernanceGeneral");
     m_assignedGovernorsCount = general->Add<IntModel>("AssignedGovernorsCount", 0);
 
@@ -252,35 +258,41 @@ void GovernanceListMenuDataProvider::SelectRow(const Ref<GovernableModel>& row) 
     }
 }
 
-bool GovernanceListMenuDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                              std::string_view actionName, const Values& actionParams) {
-    const auto row = model ? model->Cast<GovernableModel>() : nullptr;
-    const bool isSelection = model && model == m_selectedGovernorship;
-    if (actionName == "Select" && row) {
-        SelectRow(row);
-        return true;
-    }
-    if (actionName == "Goto" && isSelection) {
-        GoToSelection(m_selectedGovernorship->TryCastReferencedModel<GovernableModel>());
-        return true;
-    }
-    if (actionName == "ViewLeadershipEvent" && isSelection) {
-        const auto sectorRow = m_selectedGovernorship->TryCastReferencedModel<GovernableSectorModel>();
-        if (sectorRow && sectorRow->SectorEntity()) OpenSectorEvent(sectorRow->SectorEntity());
-        return true;
-    }
+ActionResult GovernanceListMenuDataProvider::OnSelect(const DataAction& action) {
+    const auto row = action.Model ? action.Model->Cast<GovernableModel>() : nullptr;
+    if (!row) return ActionResult::PassOn;
+    SelectRow(row);
+    return ActionResult::Handled;
+}
+
+void GovernanceListMenuDataProvider::GoToSelected() {
+    GoToSelection(m_selectedGovernorship->TryCastReferencedModel<GovernableModel>());
+}
+
+void GovernanceListMenuDataProvider::OpenSelectedSectorEvent() {
+    const auto sectorRow = m_selectedGovernorship->TryCastReferencedModel<GovernableSectorModel>();
+    if (sectorRow && sectorRow->SectorEntity()) OpenSectorEvent(sectorRow->SectorEntity());
+}
+
+Ref<TreeGovernableSectorModel> GovernanceListMenuDataProvider::ListedSectorRow(const Ref<ModelBase>& model) const {
     const auto sectorRow = model ? model->Cast<TreeGovernableSectorModel>() : nullptr;
     const bool listed = sectorRow && sectorRow->SectorEntity() && RowOf(sectorRow->SectorEntity()) == sectorRow;
-    if (actionName == "ExpandSector" && listed) {
-        sectorRow->SetIsCollapsed(false);
-        SubscribeToSector(sectorRow->SectorEntity());
-        return true;
-    }
-    if (actionName == "CollapseSector" && listed) {
-        sectorRow->SetIsCollapsed(true);
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+    return listed ? sectorRow : nullptr;
+}
+
+ActionResult GovernanceListMenuDataProvider::ExpandSector(const DataAction& action) {
+    const auto sectorRow = ListedSectorRow(action.Model);
+    if (!sectorRow) return ActionResult::PassOn;
+    sectorRow->SetIsCollapsed(false);
+    SubscribeToSector(sectorRow->SectorEntity());
+    return ActionResult::Handled;
+}
+
+ActionResult GovernanceListMenuDataProvider::CollapseSector(const DataAction& action) {
+    const auto sectorRow = ListedSectorRow(action.Model);
+    if (!sectorRow) return ActionResult::PassOn;
+    sectorRow->SetIsCollapsed(true);
+    return ActionResult::Handled;
 }
 
 void GovernanceListMenuDataProvider::GoToSelection(const Ref<GovernableModel>& row) {

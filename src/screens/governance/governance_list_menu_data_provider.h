@@ -30,8 +30,6 @@ public:
     bool FilterResults = false;
 
 protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
     void OnDispose() override;
 
 private:
@@ -40,6 +38,13 @@ private:
     void OnSectorGovernanceSummaryReceived(EntityCollectionProcessor& processor, const Ref<RuntimeEntity>& sector);
     void OnSortingModeChanged(const Ref<SelectionListModel>& model, int selectedIndex);
     void OnUpdate();
+    ActionResult OnSelect(const DataAction& action);
+    void GoToSelected();
+    void OpenSelectedSectorEvent();
+    /// On a sector's row of the list.
+    ActionResult ExpandSector(const DataAction& action);
+    ActionResult CollapseSector(const DataAction& action);
+    Ref<TreeGovernableSectorModel> ListedSectorRow(const Ref<ModelBase>& model) const;
     void SelectRow(const Ref<GovernableModel>& row);
     void SubscribeToSector(const Ref<RuntimeEntity>& sector);
     void UnsubscribeFromAllSectors();

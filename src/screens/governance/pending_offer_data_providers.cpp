@@ -229,6 +229,8 @@ void PendingOffersDataProvider::OnDispose() {
 
 void PendingOfferAcceptDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction(ACCEPT_ACTION, Bind(this, &PendingOfferAcceptDataProvider::Accept));
+    HandleAction(DECLINE_ACTION, Bind(this, &PendingOfferAcceptDataProvider::Decline));
     m_pendingOfferData = services.GetProvider<IGovernanceMenuInfoService>()->SelectedPendingGovernorship;
     if (!m_pendingOfferData) throw Error("The governorship offer popup opened without a chosen offer");
     m_pendingOfferModel = AddModel(Make<PendingOfferModel>("AcceptGovernanceOffer", m_pendingOfferData, services));
@@ -244,34 +246,29 @@ void PendingOfferAcceptDataProvider::OnDispose() {
     BraskUIDataProviderBase::OnDispose();
 }
 
-bool PendingOfferAcceptDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                              std::string_view actionName, const Values& actionParams) {
+void PendingOfferAcceptDataProvider::Accept(const Ref<ModelBase>& model) {
+    if (model) model->SetActionContextValue(ACCEPT_ACTION, ActionContextValue::Invalid);
+    Services().GetProvider<IGovernorshipRequestsService>()->AcceptOffer(
+        GovernorshipIdOf(m_pendingOfferData),
+        [self = Ref(this)](const Ref<GovernorshipReplyResultData>& result) {
+            if (result) return self->OnAcceptRequestComplete(*result);
+            self->OnAcceptRequestError();
+        },
+        [self = Ref(this)](const Ref<Engine::HttpRequest>&) { self->OnAcceptRequestError(); });
+}
+
+void PendingOfferAcceptDataProvider::Decline() {
     const auto requests = Services().GetProvider<IGovernorshipRequestsService>();
     const String id = GovernorshipIdOf(m_pendingOfferData);
-    if (actionName == ACCEPT_ACTION) {
-        if (model) model->SetActionContextValue(ACCEPT_ACTION, ActionContextValue::Invalid);
-        requests->AcceptOffer(
+    PendingOfferModel::ConfirmDecline(Services(), UILayerId::GlobalPopupLayer, [self = Ref(this), requests, id] {
+        requests->DeclineOffer(
             id,
-            [self = Ref(this)](const Ref<GovernorshipReplyResultData>& result) {
-                if (result) return self->OnAcceptRequestComplete(*result);
-                self->OnAcceptRequestError();
+            [self](const Ref<GovernorshipReplyResultData>& result) {
+                if (result) return self->OnDeclineRequestComplete(*result);
+                self->ShowErrorPopup(ERROR_GENERAL);
             },
-            [self = Ref(this)](const Ref<Engine::HttpRequest>&) { self->OnAcceptRequestError(); });
-        return true;
-    }
-    if (actionName == DECLINE_ACTION) {
-        PendingOfferModel::ConfirmDecline(Services(), UILayerId::GlobalPopupLayer, [self = Ref(this), requests, id] {
-            requests->DeclineOffer(
-                id,
-                [self](const Ref<GovernorshipReplyResultData>& result) {
-                    if (result) return self->OnDeclineRequestComplete(*result);
-                    self->ShowErrorPopup(ERROR_GENERAL);
-                },
-                [self](const Ref<Engine::HttpRequest>&) { self->ShowErrorPopup(ERROR_GENERAL); });
-        });
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+            [self](const Ref<Engine::HttpRequest>&) { self->ShowErrorPopup(ERROR_GENERAL); });
+    });
 }
 
 void PendingOfferAcceptDataProvider::OnAcceptRequestComplete(const GovernorshipReplyResultData& result) {

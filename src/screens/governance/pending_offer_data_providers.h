@@ -61,11 +61,11 @@ public:
     void Initialize(IServiceContext& services) override;
 
 protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
     void OnDispose() override;
 
 private:
+    void Accept(const Ref<ModelBase>& model);
+    void Decline();
     void OnUpdate();
     void OnAcceptRequestComplete(const GovernorshipReplyResultData& result);
     void OnAcceptRequestError();

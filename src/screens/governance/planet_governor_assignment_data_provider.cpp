@@ -77,6 +77,11 @@ PlanetGovernorAssignmentDataProvider::PlanetGovernorAssignmentDataProvider()
 
 void PlanetGovernorAssignmentDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("Expand", Bind(this, &PlanetGovernorAssignmentDataProvider::Expand));
+    HandleAction("Collapse", Bind(this, &PlanetGovernorAssignmentDataProvider::Collapse));
+    HandleAction(ASSIGN_ACTION, Bind(this, &PlanetGovernorAssignmentDataProvider::Assign));
+    HandleAction("Prev", Bind(this, &PlanetGovernorAssignmentDataProvider::ShowPrevPage));
+    HandleAction("Next", Bind(this, &PlanetGovernorAssignmentDataProvider::ShowNextPage));
     AddModel(m_playersTreeModel);
     const auto assignment = Add<NamedModelCollection>("GovernorshipAssignment");
     m_spaceNodeNameModel = assignment->Add<StringModel>("SelectedSpaceNode", "");
@@ -192,54 +197,48 @@ void PlanetGovernorAssignmentDataProvider::SetHeaderExpanded(const ModelBase& he
     if (header.Name() == "Coalition") m_coalitionSection->SetIsExpanded(expanded);
 }
 
-bool PlanetGovernorAssignmentDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                                    std::string_view actionName,
-                                                                    const Values& actionParams) {
-    if (actionName.empty() || !model) {
-        return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+ActionResult PlanetGovernorAssignmentDataProvider::SetExpanded(const Ref<ModelBase>& model, bool expanded) {
+    if (const auto section = model->Cast<EligibleGovernorsSectionModel>()) {
+        expanded ? section->OnExpand() : section->OnCollapse();
+        SetHeaderExpanded(*section, expanded);
+        return ActionResult::Handled;
     }
-    const bool expand = actionName == "Expand";
-    if (expand || actionName == "Collapse") {
-        if (const auto section = model->Cast<EligibleGovernorsSectionModel>()) {
-            expand ? section->OnExpand() : section->OnCollapse();
-            SetHeaderExpanded(*section, expand);
-            return true;
-        }
-        if (const auto row = model->Cast<LeaderboardEntryModel>()) {
-            expand ? row->OnExpand() : row->OnCollapse();
-            return true;
-        }
-        return false;
+    if (const auto row = model->Cast<LeaderboardEntryModel>()) {
+        expanded ? row->OnExpand() : row->OnCollapse();
+        return ActionResult::Handled;
     }
-    if (actionName == ASSIGN_ACTION) {
-        const auto proxy = model->TryGetModel<ProxyModel>("Alliance");
-        const auto alliance = proxy ? proxy->TryCastReferencedModel<AllianceModel>() : nullptr;
-        const auto summary = alliance ? alliance->Summary() : nullptr;
-        if (!alliance) return false;
-        m_allianceId = alliance->AllianceId().Id();
-        const String leader = summary ? summary->LeaderId.EntityId().Id() : String();
-        Services().GetProvider<IGovernanceRequests>()->AppointPlanetaryGovernor(
-            Services(), m_sectorId, m_strSpaceNodeId, leader,
-            [self = Ref(this)](const Ref<AppointPlanetaryGovernorResultData>& result) {
-                if (result) self->OnAppointmentRequestComplete(*result);
-                self->EnableAssignment();
-            },
-            [self = Ref(this)](const Ref<Engine::HttpRequest>& request) {
-                if (const auto services = self->m_services.Lock()) {
-                    services->GetProvider<IErrorHandlerService>()->HandleError(Make<RestErrorInfo>(
-                        RestInfoErrorType::ServerError, "Error assigning planetary governship.", request));
-                }
-                self->EnableAssignment();
-            });
-        return true;
-    }
-    if (actionName == "Prev" || actionName == "Next") {
-        RequestPage(actionName == "Prev" ? m_paginationHelper->GetPrevPageStartIndex()
-                                         : m_paginationHelper->GetNextPageStartIndex(),
-                    false);
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+    return ActionResult::NotHandled;
+}
+
+ActionResult PlanetGovernorAssignmentDataProvider::Assign(const DataAction& action) {
+    const auto proxy = action.Model->TryGetModel<ProxyModel>("Alliance");
+    const auto alliance = proxy ? proxy->TryCastReferencedModel<AllianceModel>() : nullptr;
+    const auto summary = alliance ? alliance->Summary() : nullptr;
+    if (!alliance) return ActionResult::NotHandled;
+    m_allianceId = alliance->AllianceId().Id();
+    const String leader = summary ? summary->LeaderId.EntityId().Id() : String();
+    Services().GetProvider<IGovernanceRequests>()->AppointPlanetaryGovernor(
+        Services(), m_sectorId, m_strSpaceNodeId, leader,
+        [self = Ref(this)](const Ref<AppointPlanetaryGovernorResultData>& result) {
+            if (result) self->OnAppointmentRequestComplete(*result);
+            self->EnableAssignment();
+        },
+        [self = Ref(this)](const Ref<Engine::HttpRequest>& request) {
+            if (const auto services = self->m_services.Lock()) {
+                services->GetProvider<IErrorHandlerService>()->HandleError(Make<RestErrorInfo>(
+                    RestInfoErrorType::ServerError, "Error assigning planetary governship.", request));
+            }
+            self->EnableAssignment();
+        });
+    return ActionResult::Handled;
+}
+
+void PlanetGovernorAssignmentDataProvider::ShowPrevPage() {
+    RequestPage(m_paginationHelper->GetPrevPageStartIndex(), false);
+}
+
+void PlanetGovernorAssignmentDataProvider::ShowNextPage() {
+    RequestPage(m_paginationHelper->GetNextPageStartIndex(), false);
 }
 
 void PlanetGovernorAssignmentDataProvider::EnableAssignment() {

@@ -56,11 +56,15 @@ public:
     /// Whether the alliance may be offered a planet: it holds no sector or faction governorship.
     static bool IsCandidateEligibleForTitle(const Ref<ProxyModel>& allianceProxy);
 
-protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
-
 private:
+    /// On a section's header or a candidate's row; on any other model it is not handled.
+    ActionResult SetExpanded(const Ref<ModelBase>& model, bool expanded);
+    ActionResult Expand(const DataAction& action) { return SetExpanded(action.Model, true); }
+    ActionResult Collapse(const DataAction& action) { return SetExpanded(action.Model, false); }
+    /// On a candidate's row, which names its alliance.
+    ActionResult Assign(const DataAction& action);
+    void ShowPrevPage();
+    void ShowNextPage();
     void RequestPage(int startIndex, bool first);
     void OnCandidatesReceived(EligibleGovernorsSectionModel& section, const LeaderBoardAllianceViewData& record);
     void OnAppointmentRequestComplete(const AppointPlanetaryGovernorResultData& result);

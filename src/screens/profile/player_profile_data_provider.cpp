@@ -34,6 +34,12 @@ void PlayerProfileDataProvider::Describe(Fields<PlayerProfileDataProvider>& fiel
 
 void PlayerProfileDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("ViewAlliance", Bind(this, &PlayerProfileDataProvider::ViewAlliance));
+    HandleAction("ViewCoalition", Bind(this, &PlayerProfileDataProvider::ViewCoalition));
+    for (const char* action :
+         {"FriendsSendInvite", "FriendsAcceptInvite", "FriendsCancelInvite", "FriendsDeclineInvite", "DeleteFriend"}) {
+        HandleAction(action, Bind(this, &PlayerProfileDataProvider::OnFriendAction));
+    }
     m_sharedModelService = services.GetProvider<ISharedModelService>();
     m_navigationService = services.GetProvider<INavigationService>();
     const auto localPlayer = services.GetProvider<ILocalPlayerService>();
@@ -268,23 +274,10 @@ void PlayerProfileDataProvider::NavigateToStateWithAlliance(const char* transiti
     m_navigationService->HandleNavigationRequest(transition);
 }
 
-bool PlayerProfileDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                         std::string_view actionName, const Values& actionParams) {
-    if (actionName == "ViewAlliance") {
-        NavigateToStateWithAlliance("open_alliances_info");
-        return true;
-    }
-    if (actionName == "ViewCoalition") {
-        NavigateToStateWithAlliance("open_coalition_menu");
-        return true;
-    }
-    static constexpr std::string_view FriendActions[] = {"FriendsSendInvite", "FriendsAcceptInvite",
-                                                         "FriendsCancelInvite", "FriendsDeclineInvite", "DeleteFriend"};
-    if (IsRemote() && std::ranges::find(FriendActions, actionName) != std::end(FriendActions)) {
-        RunFriendAction(actionName);
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+ActionResult PlayerProfileDataProvider::OnFriendAction(const DataAction& action) {
+    if (!IsRemote()) return ActionResult::PassOn;
+    RunFriendAction(action.Name);
+    return ActionResult::Handled;
 }
 
 }  // namespace Brask

@@ -40,12 +40,12 @@ public:
     /// From "StoreTransactionData"; only cleared when the screen closes.
     Ref<Object> TransactionData;
 
-protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
-
 private:
     void OnDispose() override;
+    void ViewAlliance() { NavigateToStateWithAlliance("open_alliances_info"); }
+    void ViewCoalition() { NavigateToStateWithAlliance("open_coalition_menu"); }
+    /// Only on another player's profile.
+    ActionResult OnFriendAction(const DataAction& action);
     bool IsRemote() const { return !SelectedPlayerEntityId.IsNullOrEmpty(); }
     void FetchRemotePlayerData();
     void OnSummary(const Ref<PlayerSummaryContentsData>& summary);

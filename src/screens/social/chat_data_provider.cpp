@@ -102,6 +102,7 @@ void ChatDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
     m_chatService = services.GetProvider<IChatService>();
     BuildModels();
+    HandleActions();
 
     m_chatService->RegisterChatServiceListener(this);
     if (m_chatService->IsConnected())
@@ -802,56 +803,67 @@ void ChatDataProvider::DeleteFriend(const Ref<ModelBase>& model) {
         });
 }
 
-bool ChatDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                std::string_view actionName, const Values& actionParams) {
-    const Ref self(this);
-    const auto friendRow = model.As<SocialFriendModel>();
-    if (actionName == "SendMessage") {
-        SendMessage(model);
-        return true;
-    }
-    if (actionName == "SetMessageText") {
-        m_messageField->SetValue(actionParams.empty() ? String() : actionParams.front().ToString());
-        return true;
-    }
-    if (actionName == "Connect") {
-        Connect();
-        return true;
-    }
-    if (actionName == "SelectRoom" && SelectRoomOrInitiateChat(model)) return true;
-    if (actionName == "Close") {
-        const auto proxy = model.As<ProxyModel>();
-        const auto room = proxy ? proxy->TryCastReferencedModel<ChatChannelModel>() : model.As<ChatChannelModel>();
-        if (room && room->ChatChannelType() == ChatType::Custom) {
-            CloseRoom(room);
-            return true;
-        }
-    }
-    if (actionName == "Toggle" && model == m_expanded) {
-        ToggleExpanded();
-        return true;
-    }
-    if (actionName == "Unmute") {
-        const auto proxy = model.As<ProxyModel>();
-        const auto player = proxy ? proxy->TryCastReferencedModel<PlayerModel>() : model.As<PlayerModel>();
-        if (player) {
-            m_chatService->UnmutePlayer(RuntimeEntityRef(player->PlayerId()));
-            return true;
-        }
-    }
-    if (actionName == "FriendsAcceptInvite" && friendRow && m_friendService) {
-        AcceptInvite(friendRow);
-        return true;
-    }
-    if (actionName == "FriendsDeclineInvite" && friendRow && m_friendService) {
-        DeclineInvite(friendRow);
-        return true;
-    }
-    if (actionName == "DeleteFriend" && model && m_friendService) {
-        DeleteFriend(model);
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+void ChatDataProvider::HandleActions() {
+    HandleAction("SendMessage", Bind(this, &ChatDataProvider::OnSendMessage));
+    HandleAction("SetMessageText", Bind(this, &ChatDataProvider::SetMessageText));
+    HandleAction("Connect", Bind(this, &ChatDataProvider::Connect));
+    HandleAction("SelectRoom", Bind(this, &ChatDataProvider::OnSelectRoom));
+    HandleAction("Close", Bind(this, &ChatDataProvider::OnCloseRoom));
+    HandleAction("Toggle", m_expanded, Bind(this, &ChatDataProvider::ToggleExpanded));
+    HandleAction("Unmute", Bind(this, &ChatDataProvider::OnUnmute));
+    HandleAction("FriendsAcceptInvite", Bind(this, &ChatDataProvider::OnAcceptInvite));
+    HandleAction("FriendsDeclineInvite", Bind(this, &ChatDataProvider::OnDeclineInvite));
+    HandleAction("DeleteFriend", Bind(this, &ChatDataProvider::OnDeleteFriend));
+}
+
+ActionResult ChatDataProvider::OnSendMessage(const DataAction& action) {
+    SendMessage(action.Model);
+    return ActionResult::Handled;
+}
+
+void ChatDataProvider::SetMessageText(const Values& params) {
+    m_messageField->SetValue(params.empty() ? String() : params.front().ToString());
+}
+
+ActionResult ChatDataProvider::OnSelectRoom(const DataAction& action) {
+    return SelectRoomOrInitiateChat(action.Model) ? ActionResult::Handled : ActionResult::PassOn;
+}
+
+// Only custom rooms close; the others leave the action to the model.
+ActionResult ChatDataProvider::OnCloseRoom(const DataAction& action) {
+    const auto proxy = action.Model.As<ProxyModel>();
+    const auto room = proxy ? proxy->TryCastReferencedModel<ChatChannelModel>() : action.Model.As<ChatChannelModel>();
+    if (!room || room->ChatChannelType() != ChatType::Custom) return ActionResult::PassOn;
+    CloseRoom(room);
+    return ActionResult::Handled;
+}
+
+ActionResult ChatDataProvider::OnUnmute(const DataAction& action) {
+    const auto proxy = action.Model.As<ProxyModel>();
+    const auto player = proxy ? proxy->TryCastReferencedModel<PlayerModel>() : action.Model.As<PlayerModel>();
+    if (!player) return ActionResult::PassOn;
+    m_chatService->UnmutePlayer(RuntimeEntityRef(player->PlayerId()));
+    return ActionResult::Handled;
+}
+
+ActionResult ChatDataProvider::OnAcceptInvite(const DataAction& action) {
+    const auto row = action.Model.As<SocialFriendModel>();
+    if (!row || !m_friendService) return ActionResult::PassOn;
+    AcceptInvite(row);
+    return ActionResult::Handled;
+}
+
+ActionResult ChatDataProvider::OnDeclineInvite(const DataAction& action) {
+    const auto row = action.Model.As<SocialFriendModel>();
+    if (!row || !m_friendService) return ActionResult::PassOn;
+    DeclineInvite(row);
+    return ActionResult::Handled;
+}
+
+ActionResult ChatDataProvider::OnDeleteFriend(const DataAction& action) {
+    if (!action.Model || !m_friendService) return ActionResult::PassOn;
+    DeleteFriend(action.Model);
+    return ActionResult::Handled;
 }
 
 void ChatDataProvider::CleanUp() {

@@ -85,12 +85,19 @@ public:
     void OnConnectionChanged(bool isConnected) override;
 
 protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
     void OnDispose() override;
 
 private:
     void BuildModels();
+    void HandleActions();
+    ActionResult OnSendMessage(const DataAction& action);
+    void SetMessageText(const Values& params);
+    ActionResult OnSelectRoom(const DataAction& action);
+    ActionResult OnCloseRoom(const DataAction& action);
+    ActionResult OnUnmute(const DataAction& action);
+    ActionResult OnAcceptInvite(const DataAction& action);
+    ActionResult OnDeclineInvite(const DataAction& action);
+    ActionResult OnDeleteFriend(const DataAction& action);
     Ref<ChatChannelModel> MakeRoom(String roomName, const char* type, Ref<ModelBase> greeting);
     void RunRoomUpdate(ChatRoomUpdate update);
     void OnWorldRoom(const ChatChannel& channel, const Ref<ChatError>& error);

@@ -168,6 +168,15 @@ void MailboxModel::DeleteSelected() {
 
 void MailDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("Set", Bind(this, &MailDataProvider::Set));
+    HandleAction("Delete", Bind(this, &MailDataProvider::DeleteSelected));
+    HandleAction("MarkRead", Bind(this, &MailDataProvider::MarkSelectedRead));
+    HandleAction("SelectAll", Bind(this, &MailDataProvider::SelectAll));
+    HandleAction("MarkMail", Bind(this, &MailDataProvider::MarkMail));
+    HandleAction("SelectMail", Bind(this, &MailDataProvider::SelectMail));
+    HandleAction("DeleteSelectedMail", Bind(this, &MailDataProvider::DeleteSelectedMail));
+    HandleAction("ToggleSelectedMailRead", Bind(this, &MailDataProvider::ToggleSelectedMailRead));
+    HandleAction("ToggleSaveMail", Bind(this, &MailDataProvider::ToggleSaveMail));
     m_processor = services.EntityManager()->GetProcessor<MailProcessor>();
     if (m_processor) m_processor->SetDataProvider(this);
     m_selectedMail = Make<SelectedMailEntityModel>(services, "SelectedMail", UIDataKey(String("SelectedMail")));
@@ -202,67 +211,89 @@ void MailDataProvider::Navigate(const char* request) {
         navigation->HandleNavigationRequest(request);
 }
 
-bool MailDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                std::string_view actionName, const Values& actionParams) {
-    const Ref self(this);
+namespace {
+
+/// A mail's row with the mail that it shows.
+struct MailRow {
+    Ref<MailEntityUIWrapper> Wrapper;
+    Ref<MailData> Mail;
+    String Id;
+    Ref<IMailRequests> Requests;
+};
+
+std::optional<MailRow> RowOf(const Ref<ModelBase>& model) {
     const auto entry = model.As<MailEntityModel>();
     const auto wrapper = entry ? entry->Wrapper() : nullptr;
     const auto mail = wrapper ? wrapper->MailEntity()->Current<MailData>() : nullptr;
-    const String id = wrapper ? wrapper->MailEntity()->UniqueId().Id() : "";
     const auto& requests = wrapper ? wrapper->RequestHandler() : nullptr;
-    auto& services = Services();
+    if (!mail || !requests) return std::nullopt;
+    return MailRow{wrapper, mail, wrapper->MailEntity()->UniqueId().Id(), requests};
+}
 
-    if (actionName == "Set") {
-        const bool handled = model && model->TryDefaultActionHandling(actionName, actionParams);
-        if (m_mailbox) m_mailbox->SetupMailList(Mails());
-        return handled;
-    }
-    if (actionName == "Delete") {
-        if (m_mailbox) m_mailbox->DeleteSelected();
-        return true;
-    }
-    if (actionName == "MarkRead") {
-        if (m_mailbox) m_mailbox->MarkSelectedRead();
-        return true;
-    }
-    if (actionName == "SelectAll") {
-        if (m_mailbox) m_mailbox->SelectAll();
-        return true;
-    }
-    if (actionName == "MarkMail") {
-        if (entry) entry->SetIsMarked(!entry->IsMarked());
-        if (m_mailbox) m_mailbox->UpdateNumSelected();
-        return true;
-    }
-    if (!mail || !requests) {
-        if (actionName == "SelectMail" || actionName == "DeleteSelectedMail" ||
-            actionName == "ToggleSelectedMailRead" || actionName == "ToggleSaveMail")
-            return true;
-        return HandleWidgetAction(model, actionName, actionParams);
-    }
-    if (actionName == "SelectMail") {
-        if (!mail->Read) requests->SetReadMessage(services, id, true);
-        m_selectedMail->SetWrapper(wrapper);
-        m_selectedMail->UpdateTitleAndSubject();
-        Navigate("select_mail");
-        MailUtils::LogMailEvent(*wrapper->MailEntity(), "mail", "click");
-        return true;
-    }
-    if (actionName == "DeleteSelectedMail") {
-        Navigate("global_menu_back");
-        requests->DeleteMessage(services, id);
-        return true;
-    }
-    if (actionName == "ToggleSelectedMailRead") {
-        requests->SetReadMessage(services, id, !mail->Read);
-        return true;
-    }
-    if (actionName == "ToggleSaveMail") {
-        if (!mail->Saved) MailUtils::LogMailEvent(*wrapper->MailEntity(), "mail", "saved");
-        requests->SetSaveMessage(services, id, !mail->Saved);
-        return true;
-    }
+}  // namespace
+
+bool MailDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
+                                                std::string_view actionName, const Values& actionParams) {
+    const Ref self(this);
+    if (const auto result = RunActionHandlers({key, model, actionName, actionParams}); result != ActionResult::PassOn)
+        return result == ActionResult::Handled;
     return HandleWidgetAction(model, actionName, actionParams);
+}
+
+ActionResult MailDataProvider::Set(const DataAction& action) {
+    const bool handled = action.Model && action.Model->TryDefaultActionHandling(action.Name, action.Params);
+    if (m_mailbox) m_mailbox->SetupMailList(Mails());
+    return handled ? ActionResult::Handled : ActionResult::NotHandled;
+}
+
+void MailDataProvider::DeleteSelected() {
+    if (m_mailbox) m_mailbox->DeleteSelected();
+}
+
+void MailDataProvider::MarkSelectedRead() {
+    if (m_mailbox) m_mailbox->MarkSelectedRead();
+}
+
+void MailDataProvider::SelectAll() {
+    if (m_mailbox) m_mailbox->SelectAll();
+}
+
+ActionResult MailDataProvider::MarkMail(const DataAction& action) {
+    if (const auto entry = action.Model.As<MailEntityModel>()) entry->SetIsMarked(!entry->IsMarked());
+    if (m_mailbox) m_mailbox->UpdateNumSelected();
+    return ActionResult::Handled;
+}
+
+ActionResult MailDataProvider::SelectMail(const DataAction& action) {
+    const auto row = RowOf(action.Model);
+    if (!row) return ActionResult::Handled;
+    if (!row->Mail->Read) row->Requests->SetReadMessage(Services(), row->Id, true);
+    m_selectedMail->SetWrapper(row->Wrapper);
+    m_selectedMail->UpdateTitleAndSubject();
+    Navigate("select_mail");
+    MailUtils::LogMailEvent(*row->Wrapper->MailEntity(), "mail", "click");
+    return ActionResult::Handled;
+}
+
+ActionResult MailDataProvider::DeleteSelectedMail(const DataAction& action) {
+    const auto row = RowOf(action.Model);
+    if (!row) return ActionResult::Handled;
+    Navigate("global_menu_back");
+    row->Requests->DeleteMessage(Services(), row->Id);
+    return ActionResult::Handled;
+}
+
+ActionResult MailDataProvider::ToggleSelectedMailRead(const DataAction& action) {
+    if (const auto row = RowOf(action.Model)) row->Requests->SetReadMessage(Services(), row->Id, !row->Mail->Read);
+    return ActionResult::Handled;
+}
+
+ActionResult MailDataProvider::ToggleSaveMail(const DataAction& action) {
+    const auto row = RowOf(action.Model);
+    if (!row) return ActionResult::Handled;
+    if (!row->Mail->Saved) MailUtils::LogMailEvent(*row->Wrapper->MailEntity(), "mail", "saved");
+    row->Requests->SetSaveMessage(Services(), row->Id, !row->Mail->Saved);
+    return ActionResult::Handled;
 }
 
 bool MailDataProvider::HandleWidgetAction(const Ref<ModelBase>& model, std::string_view actionName,

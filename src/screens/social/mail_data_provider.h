@@ -59,6 +59,7 @@ public:
     const Ref<SelectedMailEntityModel>& SelectedMail() const { return m_selectedMail; }
 
 protected:
+    /// An action that no handler takes or ends may be one of the open mail's widget buttons.
     bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
                                   const Values& actionParams) override;
     void OnDispose() override;
@@ -69,6 +70,16 @@ private:
     bool TAFConflictMailExists();
     void Navigate(const char* request);
     bool HandleWidgetAction(const Ref<ModelBase>& model, std::string_view actionName, const Values& actionParams);
+    ActionResult Set(const DataAction& action);
+    void DeleteSelected();
+    void MarkSelectedRead();
+    void SelectAll();
+    ActionResult MarkMail(const DataAction& action);
+    // On a mail's row: each takes the action, and does nothing for a row whose mail has not come.
+    ActionResult SelectMail(const DataAction& action);
+    ActionResult DeleteSelectedMail(const DataAction& action);
+    ActionResult ToggleSelectedMailRead(const DataAction& action);
+    ActionResult ToggleSaveMail(const DataAction& action);
 
     Ref<MailProcessor> m_processor;
     Ref<MailboxModel> m_mailbox;

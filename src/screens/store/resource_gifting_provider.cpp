@@ -128,6 +128,10 @@ void ResourceGiftingProvider::Initialize(IServiceContext& services) {
     m_assignedResources->SetUnits(available, m_assignedUnits);
     m_assignedResources->SetActionContextValue("SendResources", ActionContextValue::Invalid);
     AddModel(m_assignedResources);
+    HandleAction("AddToGift", Bind(this, &ResourceGiftingProvider::AddToGift));
+    HandleAction("RemoveFromGift", Bind(this, &ResourceGiftingProvider::RemoveFromGift));
+    HandleAction("Set", Bind(this, &ResourceGiftingProvider::SetAmount));
+    HandleAction("SendResources", m_assignedResources, Bind(this, &ResourceGiftingProvider::Confirm));
     m_eta = Add<StringModel>("Eta", "");
 
     if (const auto alliances = services.TryGetServiceProvider<IAllianceRequestsService>()) {
@@ -183,36 +187,32 @@ void ResourceGiftingProvider::Recompute() {
     }
 }
 
-bool ResourceGiftingProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                       std::string_view actionName, const Values& actionParams) {
+ActionResult ResourceGiftingProvider::ChangeGift(const Ref<ModelBase>& model, int step) {
     const auto stack = model.As<ResourceStackModel>();
-    if (stack && (actionName == "AddToGift" || actionName == "RemoveFromGift")) {
-        const auto& amounts = stack->Amounts();
-        const int current = amounts->AsInt();
-        if (actionName == "AddToGift" && current < amounts->Max->AsInt()) {
-            amounts->SetCurrentValue(Value(current + RESOURCE_INCREMENT));
-        } else if (actionName == "RemoveFromGift" && current > 0) {
-            amounts->SetCurrentValue(Value(current - RESOURCE_INCREMENT));
-        }
-        amounts->ClampCurrentToBounds();
+    if (!stack) return ActionResult::PassOn;
+    const auto& amounts = stack->Amounts();
+    const int current = amounts->AsInt();
+    if (step > 0 && current < amounts->Max->AsInt()) {
+        amounts->SetCurrentValue(Value(current + step));
+    } else if (step < 0 && current > 0) {
+        amounts->SetCurrentValue(Value(current + step));
+    }
+    amounts->ClampCurrentToBounds();
+    Recompute();
+    return ActionResult::Handled;
+}
+
+ActionResult ResourceGiftingProvider::SetAmount(const DataAction& action) {
+    if (action.Params.empty()) return ActionResult::PassOn;
+    for (int i = 0; i < m_assignedResources->Count(); ++i) {
+        const auto each = m_assignedResources->Item(i).As<ResourceStackModel>();
+        if (!each || action.Model.Get() != each->Amounts().Get()) continue;
+        each->Amounts()->SetCurrentValue(Value(ToInt(action.Params[0].ToInt64())));
+        each->Amounts()->ClampCurrentToBounds();
         Recompute();
-        return true;
+        return ActionResult::Handled;
     }
-    if (actionName == "Set" && !actionParams.empty()) {
-        for (int i = 0; i < m_assignedResources->Count(); ++i) {
-            const auto each = m_assignedResources->Item(i).As<ResourceStackModel>();
-            if (!each || model.Get() != each->Amounts().Get()) continue;
-            each->Amounts()->SetCurrentValue(Value(ToInt(actionParams[0].ToInt64())));
-            each->Amounts()->ClampCurrentToBounds();
-            Recompute();
-            return true;
-        }
-    }
-    if (actionName == "SendResources" && model.Get() == m_assignedResources.Get()) {
-        Confirm();
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+    return ActionResult::PassOn;
 }
 
 void ResourceGiftingProvider::Confirm() {

@@ -49,11 +49,13 @@ public:
     /// From "ResourceGiftRecipientPlayer".
     String RecipientPlayer;
 
-protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
-
 private:
+    /// On a resource's stack, a step at a time.
+    ActionResult ChangeGift(const Ref<ModelBase>& model, int step);
+    ActionResult AddToGift(const DataAction& action) { return ChangeGift(action.Model, RESOURCE_INCREMENT); }
+    ActionResult RemoveFromGift(const DataAction& action) { return ChangeGift(action.Model, -RESOURCE_INCREMENT); }
+    /// On a stack's amount.
+    ActionResult SetAmount(const DataAction& action);
     void Recompute();
     void Confirm();
     void Send();

@@ -23,6 +23,7 @@ namespace Brask {
 
 void PinnedTaskDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("CollectTask", Bind(this, &PinnedTaskDataProvider::CollectTask));
     m_actionRegistry = services.GetProvider<IUIActionRegistry>();
     m_navigationService = services.TryGetServiceProvider<INavigationService>();
     m_tasksProcessor = services.EntityManager()->GetProcessor<TasksProcessor>();
@@ -122,20 +123,15 @@ void PinnedTaskDataProvider::CheckShowPinnedTask() {
     if (show != m_showPinnedTask->AsBool()) m_showPinnedTask->SetValue(show);
 }
 
-bool PinnedTaskDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                      std::string_view actionName, const Values& actionParams) {
-    if (actionName == "CollectTask") {
-        const auto card = model.As<TaskCardModel>();
-        if (card && !card->TemplateName().IsNullOrEmpty()) {
-            if (!card->CanTaskBeCollected()) return true;
-            card->CollectButtonPressed = true;
-            m_rewardShow->Collecting(*card);
-            Services().GetProvider<IPlayerRequestService>()->CollectTask(card->TemplateName());
-            card->SetActionContextValue("CollectTask", ActionContextValue::Invalid);
-            return true;
-        }
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+ActionResult PinnedTaskDataProvider::CollectTask(const DataAction& action) {
+    const auto card = action.Model.As<TaskCardModel>();
+    if (!card || card->TemplateName().IsNullOrEmpty()) return ActionResult::PassOn;
+    if (!card->CanTaskBeCollected()) return ActionResult::Handled;
+    card->CollectButtonPressed = true;
+    m_rewardShow->Collecting(*card);
+    Services().GetProvider<IPlayerRequestService>()->CollectTask(card->TemplateName());
+    card->SetActionContextValue("CollectTask", ActionContextValue::Invalid);
+    return ActionResult::Handled;
 }
 
 }  // namespace Brask

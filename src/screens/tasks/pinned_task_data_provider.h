@@ -28,12 +28,10 @@ public:
     void TasksChanged();
     const Ref<TaskCardModel>& Task() const { return m_taskModel; }
 
-protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
-
 private:
     void OnDispose() override;
+    /// On the pinned card; any other model handles it itself.
+    ActionResult CollectTask(const DataAction& action);
     bool CanDisplayTask(const String& templateName) const;
     void OnNavspaceStateChanged(const String& navspace, const Ref<StatelyState>& from, const Ref<StatelyState>& to);
     void OpenTaskMenu();

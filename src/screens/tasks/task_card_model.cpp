@@ -294,6 +294,7 @@ void JobObjectiveModel::RequestGotoLink(std::function<void(const String& link)> 
 
 TaskCardModel::TaskCardModel(String name, String templateType, IServiceContext& services)
     : NamedModelCollection(std::move(name)), m_servies(&services), m_templateType(std::move(templateType)) {
+    HandleAction("Goto", Bind(this, &TaskCardModel::GoToCard));
     m_templateTypeModel = Add<StringModel>("TemplateType", m_templateType);
     m_inProgressModel = Add<BoolModel>("InProgress", false);
     m_readyToCollectModel = Add<BoolModel>("IsComplete", false);
@@ -418,15 +419,11 @@ int TaskCardModel::CompareTo(const TaskCardModel& other) const {
     return job->Progress > otherJob->Progress ? -1 : 1;
 }
 
-bool TaskCardModel::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                             std::string_view actionName, const Values& actionParams) {
-    if (actionName == "Goto") {
-        if (const auto card = model.As<TaskCardModel>()) {
-            OnGoTo(card);
-            return true;
-        }
-    }
-    return NamedModelCollection::HandleOwnModelDataAction(key, model, actionName, actionParams);
+ActionResult TaskCardModel::GoToCard(const DataAction& action) {
+    const auto card = action.Model.As<TaskCardModel>();
+    if (!card) return ActionResult::PassOn;
+    OnGoTo(card);
+    return ActionResult::Handled;
 }
 
 bool TaskCardModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {

@@ -104,14 +104,14 @@ public:
     bool CollectButtonPressed = false;
 
 protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
     bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
     void OnDispose() override;
 
 private:
     void UpdateDefinitionData();
     void OnGoTo(const Ref<TaskCardModel>& card);
+    /// "Goto" on a card among this one's models.
+    ActionResult GoToCard(const DataAction& action);
     Ref<JobUpdateData> JobUpdate() const;
 
     WeakRef<IServiceContext> m_servies;

@@ -54,6 +54,13 @@ std::vector<Ref<IEventSummariesFetcher>> TasksAndOperationsUIDataProvider::AllSo
 
 void TasksAndOperationsUIDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("Expand", Bind(this, &TasksAndOperationsUIDataProvider::Expand));
+    HandleAction("Collapse", Bind(this, &TasksAndOperationsUIDataProvider::Collapse));
+    HandleAction("Complete", Bind(this, &TasksAndOperationsUIDataProvider::Complete));
+    HandleAction("CollectTask", Bind(this, &TasksAndOperationsUIDataProvider::OnCollectTask));
+    HandleAction("SelectOperation", Bind(this, &TasksAndOperationsUIDataProvider::SelectOperation));
+    HandleAction("SelectTask", Bind(this, &TasksAndOperationsUIDataProvider::SelectTask));
+    HandleAction("GoToLanding", Bind(this, &TasksAndOperationsUIDataProvider::GoToLanding));
     const auto root = AddModel(NamedModelCollection::Create("TasksAndOps"));
     m_rewardShow = Make<TaskRewardShow>(services, *root, String("TasksAndOps"));
     m_isAtLandingPageModel = root->AddModel(BoolModel::Create("IsAtLanding", true));
@@ -286,25 +293,11 @@ void TasksAndOperationsUIDataProvider::SetCollapsed(const Ref<ModelBase>& model,
     if (const auto flag = model->TryGetModel<BoolModel>("IsCollapsed")) flag->SetValue(collapsed);
 }
 
-bool TasksAndOperationsUIDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                                std::string_view actionName,
-                                                                const Values& actionParams) {
-    const Ref<TasksAndOperationsUIDataProvider> self(this);
-    if (actionName == "Expand") return SetCollapsed(model, false), true;
-    if (actionName == "Collapse") return SetCollapsed(model, true), true;
-    if (actionName == "Complete") return Complete(model), true;
-    if (actionName == "CollectTask") {
-        const auto card = model.As<TaskCardModel>();
-        if (!card || card->TemplateName().IsNullOrEmpty()) {
-            return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
-        }
-        CollectTask(model);
-        return true;
-    }
-    if (actionName == "SelectOperation") return SelectOperation(model), true;
-    if (actionName == "SelectTask") return SelectTask(model), true;
-    if (actionName == "GoToLanding") return GoToLanding(), true;
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+ActionResult TasksAndOperationsUIDataProvider::OnCollectTask(const DataAction& action) {
+    const auto card = action.Model.As<TaskCardModel>();
+    if (!card || card->TemplateName().IsNullOrEmpty()) return ActionResult::PassOn;
+    CollectTask(action.Model);
+    return ActionResult::Handled;
 }
 
 }  // namespace Brask

@@ -45,10 +45,6 @@ public:
     void OnFetcherSelected(const Ref<IEventSummariesFetcher>& fetcher);
     void GoToLanding();
 
-protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
-
 private:
     std::vector<Ref<IEventSummariesFetcher>> AllSources() const;
     void OnDispose() override;
@@ -68,6 +64,10 @@ private:
     void SelectOperation(const Ref<ModelBase>& model);
     void SelectTask(const Ref<ModelBase>& model);
     void SetCollapsed(const Ref<ModelBase>& model, bool collapsed);
+    void Expand(const Ref<ModelBase>& model) { SetCollapsed(model, false); }
+    void Collapse(const Ref<ModelBase>& model) { SetCollapsed(model, true); }
+    /// Only a task's card with a task collects; any other model handles it itself.
+    ActionResult OnCollectTask(const DataAction& action);
 
     Map<int, Ref<TreeModelCollection::Node>> m_headerNodesByCategory;
     std::vector<std::pair<Ref<ModelBase>, Ref<TreeModelCollection::Node>>> m_headerNodesByHeaderModel;

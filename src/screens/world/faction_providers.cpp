@@ -35,6 +35,10 @@ void GeneralFactionDataProvider::Initialize(IServiceContext& services) {
 
 void FactionLeadershipDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("Prev", Bind(this, &FactionLeadershipDataProvider::ShowPrevPage));
+    HandleAction("Next", Bind(this, &FactionLeadershipDataProvider::ShowNextPage));
+    HandleAction("Expand", Bind(this, &FactionLeadershipDataProvider::Expand));
+    HandleAction("Collapse", Bind(this, &FactionLeadershipDataProvider::Collapse));
     m_sharedModelService = services.GetProvider<ISharedModelService>();
     m_dominionLeader = AddModel(m_sharedModelService->GetEmptyPlayerModelProxy("DominionLeader"));
     m_commonwealthLeader = AddModel(m_sharedModelService->GetEmptyPlayerModelProxy("NewCommonwealthLeader"));
@@ -175,23 +179,19 @@ void FactionLeadershipDataProvider::UpdateSectorOwnershipCount(const Ref<Runtime
         owned == 0 ? 0.0f : static_cast<float>(dominionSide ? dominion : insurgency) / static_cast<float>(owned));
 }
 
-bool FactionLeadershipDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                             std::string_view actionName, const Values& actionParams) {
-    if (actionName == "Prev") {
-        m_leaderboardModel->PrevPage();
-        return true;
-    }
-    if (actionName == "Next") {
-        m_leaderboardModel->NextPage();
-        return true;
-    }
-    if (actionName == "Expand" || actionName == "Collapse") {
-        const auto entry = model.As<LeaderboardEntryModel>();
-        if (!entry) return false;
-        actionName == "Expand" ? entry->OnExpand() : entry->OnCollapse();
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+void FactionLeadershipDataProvider::ShowPrevPage() {
+    m_leaderboardModel->PrevPage();
+}
+
+void FactionLeadershipDataProvider::ShowNextPage() {
+    m_leaderboardModel->NextPage();
+}
+
+ActionResult FactionLeadershipDataProvider::SetRowExpanded(const Ref<ModelBase>& model, bool expanded) {
+    const auto entry = model.As<LeaderboardEntryModel>();
+    if (!entry) return ActionResult::NotHandled;
+    expanded ? entry->OnExpand() : entry->OnCollapse();
+    return ActionResult::Handled;
 }
 
 void FactionLeadershipDataProvider::OnDispose() {

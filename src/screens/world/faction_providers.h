@@ -35,11 +35,13 @@ public:
     void WatchedEntityModified(const Ref<RuntimeEntity>& entity) override;
     void WatchedEntityDestroyed(const Ref<RuntimeEntity>&) override {}
 
-protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
-
 private:
+    void ShowPrevPage();
+    void ShowNextPage();
+    /// On a leaderboard's row; on any other model it is not handled.
+    ActionResult SetRowExpanded(const Ref<ModelBase>& model, bool expanded);
+    ActionResult Expand(const DataAction& action) { return SetRowExpanded(action.Model, true); }
+    ActionResult Collapse(const DataAction& action) { return SetRowExpanded(action.Model, false); }
     void InitializeWithGalaxy(const Ref<RuntimeEntity>& galaxy);
     void OnGalaxyObtained(EntityCollectionProcessor& processor, const Ref<RuntimeEntity>& galaxy);
     void OnSectorChanged(EntityCollectionProcessor& processor, const Ref<RuntimeEntity>& sector);

@@ -13,11 +13,13 @@
 #include "engine/canvas/selectable.h"
 #include "engine/net/http.h"
 #include "engine/platform/main_thread_queue.h"
+#include "engine/scene/scene.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
 #include "services/account/auth/auth_service.h"
 #include "services/account/auth/brask_account.h"
 #include "states/stately/stately_state.h"
+#include "ui/binding/controls/button_controls.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_player_content.h"
 
@@ -131,6 +133,53 @@ bool GameScenario::AwaitWidget(std::string_view path) {
 void GameScenario::Tap(std::string_view path) {
     ASSERT_TRUE(AwaitTappable(path)) << path << " never showed: " << UiDriver::WhatIsHit(path) << "; " << Log();
     Ui().Tap(path);
+}
+
+void GameScenario::TapAction(std::string_view key, std::string_view action) {
+    constexpr int StillFrames = 3;
+    // The model that the key names now: a list that sorts itself may move it to another place while the button
+    // settles.
+    const auto model = FindModel(key);
+    ASSERT_TRUE(model) << "there is no model at " << key;
+    const auto findButton = [&]() -> Ref<ButtonControl> {
+        for (const auto& each : Engine::Scenes::FindComponents<ButtonControl>()) {
+            const auto selectable = each->GetComponent<Engine::Selectable>();
+            if (each->Result == ButtonResult::DataAction && each->ActionName == action &&
+                each->DataContext() == model && (!selectable || selectable->IsInteractable()) &&
+                UiDriver::CanReach(*each->GetSceneObject())) {
+                return each;
+            }
+        }
+        return nullptr;
+    };
+    Ref<ButtonControl> button;
+    std::optional<Vector2> last;
+    int still = 0;
+    const bool atRest = Await([&] {
+        const auto found = findButton();
+        const auto point = found ? std::optional(UiDriver::PointOn(*found->GetSceneObject())) : std::nullopt;
+        still = found && found == button && point == last ? still + 1 : 0;
+        button = found;
+        last = point;
+        return still >= StillFrames;
+    });
+    if (!atRest) {
+        // The buttons of that action, for the failure to say what became of them.
+        std::string seen;
+        for (const auto& each : Engine::Scenes::FindComponents<ButtonControl>(Engine::Include::Inactive)) {
+            if (each->ActionName != action) continue;
+            const auto bound = each->DataContext();
+            const auto& object = *each->GetSceneObject();
+            const char* state = !object.ActiveInHierarchy()   ? " (inactive)"
+                                : !UiDriver::CanReach(object) ? " (covered)"
+                                                              : "";
+            seen += fmt::format("; {}{} on {}{}", object.Path(), state, bound ? bound->Name() : String("nothing"),
+                                bound == model ? " (the model)" : "");
+        }
+        FAIL() << "no button raises " << action << " on " << key << " where a tap would reach it" << seen << "; "
+               << Log();
+    }
+    Ui().Tap(*button->GetSceneObject());
 }
 
 void GameScenario::Type(std::string_view path, String text) {

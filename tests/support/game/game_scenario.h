@@ -62,6 +62,9 @@ protected:
     [[nodiscard]] bool AwaitTappable(std::string_view path);
     /// Waits until the widget can be tapped, lets its panel come to rest, and taps it. A failure says why.
     void Tap(std::string_view path);
+    /// Waits until a button that raises the action on the model at the key, such as "Rush" on "GeneralTimers.Items[2]",
+    /// can be tapped and has come to rest, and taps it: a list's rows are told apart by their models, not their names.
+    void TapAction(std::string_view key, std::string_view action);
     /// The same, then types over the field's text.
     void Type(std::string_view path, String text);
     /// Whether the widget is active and a touch would land on it.

@@ -12,7 +12,14 @@ ConsumableModelCollection::ConsumableModelCollection(String collectionName, bool
                                                      int graveyardSize)
     : ModelBase(std::move(collectionName)),
       m_autoDisposeRemovedModels(autoDisposeRemovedModels),
-      m_modelGraveyardSize(std::max(graveyardSize, 0)) {}
+      m_modelGraveyardSize(std::max(graveyardSize, 0)) {
+    // "Consume" finishes the model that it is raised on.
+    HandleAction("Consume", Bind(this, &ConsumableModelCollection::Consume));
+}
+
+ActionResult ConsumableModelCollection::Consume(const DataAction& action) {
+    return FinishConsumingModel(action.Model) ? ActionResult::Handled : ActionResult::PassOn;
+}
 
 void ConsumableModelCollection::AddRange(const ModelList& models, float timeoutSeconds) {
     for (const auto& model : models)
@@ -159,12 +166,6 @@ void ConsumableModelCollection::DisposeMarkedModels() {
 void ConsumableModelCollection::DispatchDeferredChangeEvents() {
     ModelBase::DispatchDeferredChangeEvents();
     DisposeMarkedModels();
-}
-
-bool ConsumableModelCollection::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                         std::string_view actionName, const Values& actionParams) {
-    return (actionName == "Consume" && FinishConsumingModel(model)) ||
-           ModelBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
 }
 
 void ConsumableModelCollection::OnDispose() {

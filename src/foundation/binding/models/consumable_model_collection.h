@@ -65,9 +65,6 @@ public:
     Event<const Ref<ModelBase>&> ModelTimedOut;
 
 protected:
-    /// "Consume" finishes the model that it is raised on.
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
     void OnDispose() override;
 
 private:
@@ -76,6 +73,8 @@ private:
         float ExpiryTime;
     };
 
+    /// "Consume" finishes the model that it is raised on.
+    ActionResult Consume(const DataAction& action);
     void PruneExpiredQueuedModels();
     Ref<ModelBase> BeginConsuming(Ref<ModelBase> model);
     bool StopConsuming(const Ref<ModelBase>& model);

@@ -129,6 +129,9 @@ void PurchasableBuildingModel::UpdateModel() {
 
 void PurchaseBuildingsMenuDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction(PURCHASE_ACTION, Bind(this, &PurchaseBuildingsMenuDataProvider::Purchase));
+    HandleAction("Requirements", Bind(this, &PurchaseBuildingsMenuDataProvider::OpenRequirements));
+    HandleAction("Info", Bind(this, &PurchaseBuildingsMenuDataProvider::ToggleInfo));
     const auto faction = services.GetProvider<ILocalPlayerService>()->PlayerFactionConfig();
     const auto menu = Add<NamedModelCollection>("PurchasableBuildings");
     m_listModelCollection = menu->Add<ListModelCollection>("Building");
@@ -156,26 +159,31 @@ void PurchaseBuildingsMenuDataProvider::RefreshEntries() {
         entry.CastTo<PurchasableBuildingModel>()->UpdateModel();
 }
 
-bool PurchaseBuildingsMenuDataProvider::HandleOwnModelDataAction(const UIDataKey& /*key*/, const Ref<ModelBase>& model,
+bool PurchaseBuildingsMenuDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
                                                                  std::string_view actionName,
-                                                                 const Values& /*actionParams*/) {
-    const auto entry = model.As<PurchasableBuildingModel>();
-    if (!entry) return true;
-    auto& services = Services();
-    const auto navigation = services.GetProvider<INavigationService>();
-    if (actionName == PURCHASE_ACTION) {
-        services.GetProvider<IUIActionRegistry>()->SetActionContext(PURCHASE_ACTION, ActionContextValue::Invalid);
-        services.GetProvider<IBuildingRequestService>()->CreateBuilding(entry->BuildingTemplate(), SlotID);
-        navigation->HandleNavigationRequest("back");
-    } else if (actionName == "Requirements") {
-        if (const auto& block = navigation->PropertyBlock())
-            block->SetProperty(PlayerBasePurchaseBuildingRequirementsNavState::BUILDING_PROPERTY,
-                               entry->BuildingTemplate());
-        navigation->HandleNavigationRequest("enter_purchase_building_requirements");
-    } else if (actionName == "Info") {
-        entry->ToggleInfo();
-    }
+                                                                 const Values& actionParams) {
+    if (model.As<PurchasableBuildingModel>()) RunActionHandlers({key, model, actionName, actionParams});
     return true;
+}
+
+void PurchaseBuildingsMenuDataProvider::Purchase(const Ref<ModelBase>& model) {
+    auto& services = Services();
+    services.GetProvider<IUIActionRegistry>()->SetActionContext(PURCHASE_ACTION, ActionContextValue::Invalid);
+    services.GetProvider<IBuildingRequestService>()->CreateBuilding(
+        model.As<PurchasableBuildingModel>()->BuildingTemplate(), SlotID);
+    services.GetProvider<INavigationService>()->HandleNavigationRequest("back");
+}
+
+void PurchaseBuildingsMenuDataProvider::OpenRequirements(const Ref<ModelBase>& model) {
+    const auto navigation = Services().GetProvider<INavigationService>();
+    if (const auto& block = navigation->PropertyBlock())
+        block->SetProperty(PlayerBasePurchaseBuildingRequirementsNavState::BUILDING_PROPERTY,
+                           model.As<PurchasableBuildingModel>()->BuildingTemplate());
+    navigation->HandleNavigationRequest("enter_purchase_building_requirements");
+}
+
+void PurchaseBuildingsMenuDataProvider::ToggleInfo(const Ref<ModelBase>& model) {
+    model.As<PurchasableBuildingModel>()->ToggleInfo();
 }
 
 void PurchaseBuildingsMenuDataProvider::OnDispose() {
@@ -195,6 +203,10 @@ void PurchaseBuildingRequirementsDataProvider::Describe(Fields<PurchaseBuildingR
 
 void PurchaseBuildingRequirementsDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction(PURCHASE_ACTION, Bind(this, &PurchaseBuildingRequirementsDataProvider::Purchase));
+    HandleAction("Info", Bind(this, &PurchaseBuildingRequirementsDataProvider::ToggleInfo));
+    HandleAction(RequirementModel::GET_MORE_ACTION, Bind(this, &PurchaseBuildingRequirementsDataProvider::GetMore));
+    HandleAction("Goto", Bind(this, &PurchaseBuildingRequirementsDataProvider::GoToRequirement));
     services.RegisterServiceProvider<IPurchaseBuildingRequirementsDataProvider>(Ref(this));
     m_buildingUpgradeModel = Make<NamedModelCollection>("BuildingRequirements");
     m_buildingModel = m_buildingUpgradeModel->AddModel(Make<PurchasableBuildingModel>("Building", nullptr, services));
@@ -236,37 +248,36 @@ void PurchaseBuildingRequirementsDataProvider::OnRequirementsModified() {
     if (m_buildingModel) m_buildingModel->UpdateModel();
 }
 
-bool PurchaseBuildingRequirementsDataProvider::HandleOwnModelDataAction(const UIDataKey& /*key*/,
+bool PurchaseBuildingRequirementsDataProvider::HandleOwnModelDataAction(const UIDataKey& key,
                                                                         const Ref<ModelBase>& model,
                                                                         std::string_view actionName,
-                                                                        const Values& /*actionParams*/) {
+                                                                        const Values& actionParams) {
+    return RunActionHandlers({key, model, actionName, actionParams}) == ActionResult::Handled;
+}
+
+void PurchaseBuildingRequirementsDataProvider::Purchase() {
     auto& services = Services();
-    if (actionName == PURCHASE_ACTION) {
-        const auto selected = services.GetProvider<IEntitySelectionService>()->SelectedEntity();
-        const auto slot = selected ? selected->Current<BuildingSlotDefinitionData>() : nullptr;
-        if (slot && slot->SlotData && m_buildingDefinition)
-            services.GetProvider<IBuildingRequestService>()->CreateBuilding(m_buildingDefinition->Name,
-                                                                            slot->SlotData->Id);
-        services.GetProvider<INavigationService>()->HandleNavigationRequest("close");
-        return true;
-    }
-    if (actionName == "Info") {
-        m_buildingModel->ToggleInfo();
-        return true;
-    }
-    if (actionName == RequirementModel::GET_MORE_ACTION) {
-        const auto line = model.As<RequirementModel>();
-        if (line && line->ItemWithAmountData())
-            services.GetProvider<IGetMoreService>()->ShowGetMoreItem(line->ItemWithAmountData()->Item,
-                                                                     line->ItemWithAmountData()->Amount);
-        return true;
-    }
-    if (actionName == "Goto") {
-        if (const auto line = model.As<RequirementModel>())
-            services.GetProvider<INavigationFlowService>()->Goto(line->GotoLink());
-        return true;
-    }
-    return false;
+    const auto selected = services.GetProvider<IEntitySelectionService>()->SelectedEntity();
+    const auto slot = selected ? selected->Current<BuildingSlotDefinitionData>() : nullptr;
+    if (slot && slot->SlotData && m_buildingDefinition)
+        services.GetProvider<IBuildingRequestService>()->CreateBuilding(m_buildingDefinition->Name, slot->SlotData->Id);
+    services.GetProvider<INavigationService>()->HandleNavigationRequest("close");
+}
+
+void PurchaseBuildingRequirementsDataProvider::ToggleInfo() {
+    m_buildingModel->ToggleInfo();
+}
+
+void PurchaseBuildingRequirementsDataProvider::GetMore(const Ref<ModelBase>& model) {
+    const auto line = model.As<RequirementModel>();
+    if (line && line->ItemWithAmountData())
+        Services().GetProvider<IGetMoreService>()->ShowGetMoreItem(line->ItemWithAmountData()->Item,
+                                                                   line->ItemWithAmountData()->Amount);
+}
+
+void PurchaseBuildingRequirementsDataProvider::GoToRequirement(const Ref<ModelBase>& model) {
+    if (const auto line = model.As<RequirementModel>())
+        Services().GetProvider<INavigationFlowService>()->Goto(line->GotoLink());
 }
 
 void PurchaseBuildingRequirementsDataProvider::OnDispose() {

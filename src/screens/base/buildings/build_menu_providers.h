@@ -70,11 +70,16 @@ public:
     int SlotID = 0;
 
 protected:
+    /// Takes every action: an entry's by its handlers, any other by doing nothing.
     bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
                                   const Values& actionParams) override;
 
 private:
     void OnDispose() override;
+    // On an entry of the menu.
+    void Purchase(const Ref<ModelBase>& model);
+    void OpenRequirements(const Ref<ModelBase>& model);
+    void ToggleInfo(const Ref<ModelBase>& model);
     void RefreshEntries();
 
     Ref<ListModelCollection> m_listModelCollection;
@@ -98,11 +103,17 @@ public:
     void SetBuildingSlotData(const Ref<Brask::BuildingSlotData>& slotData) override;
 
 protected:
+    /// Only its handlers: the models' own handling takes nothing here.
     bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
                                   const Values& actionParams) override;
 
 private:
     void OnDispose() override;
+    void Purchase();
+    void ToggleInfo();
+    // On a requirement's line.
+    void GetMore(const Ref<ModelBase>& model);
+    void GoToRequirement(const Ref<ModelBase>& model);
     void Refresh();
     void OnRequirementsModified();
 

@@ -46,6 +46,12 @@ void TryNotify(const char* what, const std::function<void()>& call) {
 
 void BuildingUpgradeDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("Upgrade", Bind(this, &BuildingUpgradeDataProvider::Upgrade));
+    HandleAction("Instant", Bind(this, &BuildingUpgradeDataProvider::Instant));
+    HandleAction("Rush", Bind(this, &BuildingUpgradeDataProvider::Rush));
+    HandleAction("Goto", Bind(this, &BuildingUpgradeDataProvider::Goto));
+    HandleAction("RushConsumable", Bind(this, &BuildingUpgradeDataProvider::OpenRushStore));
+    HandleAction("ProductionBoostConsumable", Bind(this, &BuildingUpgradeDataProvider::OpenProductionBoostStore));
     if (const auto application = IApplicationManager::Instance())
         m_subscriptions.Add(application->OnUpdate, Brask::Bind(this, &BuildingUpgradeDataProvider::FollowConstruction));
     m_selectionService = services.GetProvider<IEntitySelectionService>();
@@ -64,24 +70,12 @@ void BuildingUpgradeDataProvider::Initialize(IServiceContext& services) {
     }
 }
 
-bool BuildingUpgradeDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                           std::string_view actionName, const Values& actionParams) {
-    if (actionName == "Upgrade") {
-        Upgrade();
-    } else if (actionName == "Instant") {
-        Instant();
-    } else if (actionName == "Rush") {
-        Rush();
-    } else if (actionName == "Goto") {
-        Goto(model);
-    } else if (actionName == "RushConsumable") {
-        StoreLinks::OpenForBuildingRush(Services(), m_buildingModel->Entity(), "building_upgrade_rush");
-    } else if (actionName == "ProductionBoostConsumable") {
-        StoreLinks::OpenForProductionBoost(Services(), m_buildingModel->ResourceGenerated());
-    } else {
-        return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
-    }
-    return true;
+void BuildingUpgradeDataProvider::OpenRushStore() {
+    StoreLinks::OpenForBuildingRush(Services(), m_buildingModel->Entity(), "building_upgrade_rush");
+}
+
+void BuildingUpgradeDataProvider::OpenProductionBoostStore() {
+    StoreLinks::OpenForProductionBoost(Services(), m_buildingModel->ResourceGenerated());
 }
 
 EntityId BuildingUpgradeDataProvider::ShownId() const {

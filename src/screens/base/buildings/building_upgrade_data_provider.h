@@ -29,12 +29,10 @@ public:
     const Ref<BuildingModel>& Model() const { return m_buildingModel; }
     bool IsRushPromptOpen() const { return m_rushPopupId != NO_POPUP; }
 
-protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
-
 private:
     void OnDispose() override;
+    void OpenRushStore();
+    void OpenProductionBoostStore();
     void Upgrade();
     void Instant();
     void Rush();

@@ -288,6 +288,7 @@ void SelectedBuildingDataProvider::OnDispose() {
 
 void SelectedBuildingSlotDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("Goto", Bind(this, &SelectedBuildingSlotDataProvider::GoToRequirement));
     m_buildingSlotModel = AddModel(Make<BuildingSlotModel>(services, "BuildingSlotUpgrade"));
     m_selectionService = services.GetProvider<IEntitySelectionService>();
     m_selectionService->EntitySelectionChanged.Add(
@@ -304,14 +305,9 @@ void SelectedBuildingSlotDataProvider::Show(const Ref<RuntimeEntity>& entity) {
     m_buildingSlotModel->SetEntity(entity && entity->ContainsData<BuildingSlotDefinitionData>() ? entity : nullptr);
 }
 
-bool SelectedBuildingSlotDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                                std::string_view actionName,
-                                                                const Values& actionParams) {
-    if (actionName != "Goto")
-        return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+void SelectedBuildingSlotDataProvider::GoToRequirement(const Ref<ModelBase>& model) {
     if (const auto row = model.As<RequirementModel>())
         Services().GetProvider<INavigationFlowService>()->Goto(row->GotoLink());
-    return true;
 }
 
 void SelectedBuildingSlotDataProvider::OnDispose() {

@@ -66,12 +66,10 @@ class SelectedBuildingSlotDataProvider final : public BraskUIDataProviderBase {
 public:
     void Initialize(IServiceContext& services) override;
 
-protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
-
 private:
     void OnDispose() override;
+    /// On a requirement's row.
+    void GoToRequirement(const Ref<ModelBase>& model);
     void OnSelectionChanged(const Ref<RuntimeEntity>& previous, const Ref<RuntimeEntity>& selected);
     void Show(const Ref<RuntimeEntity>& entity);
 

@@ -33,6 +33,7 @@ Ref<BlueprintModel> CraftTableDataProvider::BlueprintOf() const {
 
 void CraftTableDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("ShowAvailableMaterials", Bind(this, &CraftTableDataProvider::ShowAvailableMaterials));
     m_itemTemplates = services.EntityManager()->EntityTemplateProvider()->GetTemplatesWithData<ItemDefinitionData>();
     const auto table = Add<NamedModelCollection>("CraftTable");
     m_materialSlotList = table->Add<ListModelCollection>("MaterialSlots");
@@ -243,21 +244,17 @@ void CraftTableDataProvider::EnterInventory(std::string_view, const Values&) {
     navigation->HandleNavigationRequest(StoreConstants::OpenInventory);
 }
 
-bool CraftTableDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                      std::string_view actionName, const Values& actionParams) {
-    if (actionName == "ShowAvailableMaterials") {
-        if (const auto slot = model ? model->Cast<CraftSlotBase>() : nullptr) {
-            if (slot->HoldsRequiredAmount()) {
-                slot->SetHeldItemAsSelectedItem();
-            } else if (slot->AvailableItems()->Count() > 0) {
-                slot->SetSelectedItem(slot->AvailableItems()->Item(0).As<AvailableItemModel>());
-            }
-            m_selectedSlot->ChangeReferencedModel(slot);
-            Services().GetProvider<INavigationService>()->HandleNavigationRequest("show_available_materials");
-            return true;
-        }
+ActionResult CraftTableDataProvider::ShowAvailableMaterials(const DataAction& action) {
+    const auto slot = action.Model ? action.Model->Cast<CraftSlotBase>() : nullptr;
+    if (!slot) return ActionResult::PassOn;
+    if (slot->HoldsRequiredAmount()) {
+        slot->SetHeldItemAsSelectedItem();
+    } else if (slot->AvailableItems()->Count() > 0) {
+        slot->SetSelectedItem(slot->AvailableItems()->Item(0).As<AvailableItemModel>());
     }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+    m_selectedSlot->ChangeReferencedModel(slot);
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("show_available_materials");
+    return ActionResult::Handled;
 }
 
 void CraftTableDataProvider::OnDispose() {

@@ -39,11 +39,11 @@ public:
     Brask::ItemsBeingUsed ItemsBeingUsed;
 
 protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
     void OnDispose() override;
 
 private:
+    /// On a slot of the recipe.
+    ActionResult ShowAvailableMaterials(const DataAction& action);
     void Craft(std::string_view actionName, const Values& actionParams);
     void FillSlotAndReturn(std::string_view actionName, const Values& actionParams);
     void EnterInventory(std::string_view actionName, const Values& actionParams);

@@ -46,6 +46,10 @@ void TechShopDataProvider::Initialize(IServiceContext& services) {
     m_craftableToggle = filters->Add<BoolModel>("CanCraft", false);
     m_craftableCount = filters->Add<IntModel>("Count", 0);
     m_usableLevelToggle = filters->Add<BoolModel>("Usable", false);
+    HandleAction("SelectRecipe", Bind(this, &TechShopDataProvider::SelectRecipe));
+    HandleAction("Expand", Bind(this, &TechShopDataProvider::Expand));
+    HandleAction("Collapse", Bind(this, &TechShopDataProvider::Collapse));
+    HandleAction("Toggle", m_usableLevelToggle, Bind(this, &TechShopDataProvider::RefreshModelList));
     m_filterTabGroupModel = filters->Add<TabGroupModel>("SelectedTab", "Armament");
     m_subscriptions.Add(m_itemTabGroupModel->PropertyChanged, Bind(this, &TechShopDataProvider::OnListsChanged));
     m_subscriptions.Add(m_craftableToggle->PropertyChanged, Bind(this, &TechShopDataProvider::OnListsChanged));
@@ -290,29 +294,15 @@ void TechShopDataProvider::OnRelevantInventoryItemChanged(const Ref<RuntimeEntit
     RefreshModelList();
 }
 
-bool TechShopDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                    std::string_view actionName, const Values& actionParams) {
-    if (actionName == "SelectRecipe") {
-        const auto blueprint = model ? model->Cast<BlueprintModel>() : nullptr;
-        if (!blueprint) return true;
-        m_selectedBlueprintModel->ChangeReferencedModel(blueprint);
-        PopulateQualityList(blueprint->DefinitionName());
-        blueprint->SetIsNew(false);
-        if (blueprint->GetInventoryEntity())
-            m_inventoryService->SetInventoryItemAsViewed(blueprint->GetInventoryEntity());
-        m_navigationManager->PropertyBlock()->SetProperty("Blueprint", Ref<Object>(blueprint));
-        m_navigationManager->HandleNavigationRequest("open_craft_table");
-        return true;
-    }
-    if (actionName == "Expand" || actionName == "Collapse") {
-        SetHeaderExpanded(model, actionName == "Expand");
-        return true;
-    }
-    if (actionName == "Toggle" && model == Ref<ModelBase>(m_usableLevelToggle)) {
-        RefreshModelList();
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+void TechShopDataProvider::SelectRecipe(const Ref<ModelBase>& model) {
+    const auto blueprint = model ? model->Cast<BlueprintModel>() : nullptr;
+    if (!blueprint) return;
+    m_selectedBlueprintModel->ChangeReferencedModel(blueprint);
+    PopulateQualityList(blueprint->DefinitionName());
+    blueprint->SetIsNew(false);
+    if (blueprint->GetInventoryEntity()) m_inventoryService->SetInventoryItemAsViewed(blueprint->GetInventoryEntity());
+    m_navigationManager->PropertyBlock()->SetProperty("Blueprint", Ref<Object>(blueprint));
+    m_navigationManager->HandleNavigationRequest("open_craft_table");
 }
 
 void TechShopDataProvider::OnDispose() {

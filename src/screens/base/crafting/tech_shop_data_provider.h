@@ -27,8 +27,6 @@ public:
     void UpdateChanceForRarity(const String& itemRarityTier, double chance);
 
 protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
     void OnDispose() override;
 
 private:
@@ -37,6 +35,10 @@ private:
     void UpdateAvailableBlueprints();
     void UpdateAvailableUpgrades();
     void RefreshModelList();
+    /// On a blueprint's row.
+    void SelectRecipe(const Ref<ModelBase>& model);
+    void Expand(const Ref<ModelBase>& header) { SetHeaderExpanded(header, true); }
+    void Collapse(const Ref<ModelBase>& header) { SetHeaderExpanded(header, false); }
     void ClearBlueprintsAndUpgrades();
     void CalculateAndSetCraftableBlueprintCount();
     int CalculateMaterialCountForBlueprint(const BlueprintRecipeData& recipe) const;

@@ -41,6 +41,8 @@ std::vector<std::pair<const char*, UIActionDelegate>> BuildingResearchDataProvid
 
 void BuildingResearchDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("Goto", Bind(this, &BuildingResearchDataProvider::GoToRequirement));
+    HandleAction("GetMore", Bind(this, &BuildingResearchDataProvider::GetMore));
     m_actionRegistry = services.GetProvider<IUIActionRegistry>();
     m_navigationManager = services.GetProvider<INavigationService>();
     m_sharedProcessorService = services.GetProvider<ISharedProcessorService>();
@@ -266,16 +268,16 @@ void BuildingResearchDataProvider::HandleTabChanged(const Ref<ModelBase>&, std::
     UpdateActionContexts();
 }
 
-bool BuildingResearchDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                            std::string_view actionName, const Values& actionParams) {
-    if (actionName == "Goto") {
-        if (const auto row = model ? model->Cast<RequirementModel>() : nullptr) {
-            Services().GetProvider<INavigationFlowService>()->Goto(row->GotoLink());
-            return true;
-        }
-    }
-    if (actionName == "GetMore") m_navigationManager->HandleNavigationRequest("close");
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+ActionResult BuildingResearchDataProvider::GoToRequirement(const DataAction& action) {
+    const auto row = action.Model ? action.Model->Cast<RequirementModel>() : nullptr;
+    if (!row) return ActionResult::PassOn;
+    Services().GetProvider<INavigationFlowService>()->Goto(row->GotoLink());
+    return ActionResult::Handled;
+}
+
+ActionResult BuildingResearchDataProvider::GetMore(const DataAction&) {
+    m_navigationManager->HandleNavigationRequest("close");
+    return ActionResult::PassOn;
 }
 
 void BuildingResearchDataProvider::OnDispose() {

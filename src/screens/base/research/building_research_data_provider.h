@@ -28,11 +28,13 @@ public:
     const Ref<ResearchItemModel>& Details() const { return m_selectedResearchItemDetailsModel; }
 
 protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
     void OnDispose() override;
 
 private:
+    /// On a requirement's row.
+    ActionResult GoToRequirement(const DataAction& action);
+    /// Closes the screen, and leaves the action to the model too.
+    ActionResult GetMore(const DataAction& action);
     void HandleViewDetailsAction(std::string_view actionName, const Values& actionParams);
     void HandleShowResearchNodeAction(std::string_view actionName, const Values& actionParams);
     void HandleUpgradeAction(std::string_view actionName, const Values& actionParams);

@@ -202,31 +202,28 @@ void UnitDestroyModel::OnDispose() {
 void UnitDestroyDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
     m_unitDestroyModel = AddModel(Make<UnitDestroyModel>("UnitDestroy", services));
+    HandleAction("Select", Bind(this, &UnitDestroyDataProvider::Select));
+    HandleAction("Plus", Bind(m_unitDestroyModel, &UnitDestroyModel::PlusButton));
+    HandleAction("Minus", Bind(m_unitDestroyModel, &UnitDestroyModel::MinusButton));
+    HandleAction("NumberEntered", Bind(this, &UnitDestroyDataProvider::NumberEntered));
+    HandleAction("Set", Bind(this, &UnitDestroyDataProvider::SliderSet));
+    HandleAction("DestroyUnits", Bind(m_unitDestroyModel, &UnitDestroyModel::DestroyButton));
 }
 
-bool UnitDestroyDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                       std::string_view actionName, const Values& actionParams) {
-    if (!m_unitDestroyModel)
-        return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
-    if (actionName == "Select") {
-        const auto entry = model ? model->Cast<DestroyableUnitModel>() : nullptr;
-        if (!entry) return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
-        m_unitDestroyModel->SetUnit(entry);
-        return true;
-    }
-    if (actionName == "Plus") return m_unitDestroyModel->PlusButton(), true;
-    if (actionName == "Minus") return m_unitDestroyModel->MinusButton(), true;
-    if (actionName == "NumberEntered") {
-        // Text that is no whole number leaves the count as it is.
-        if (const auto count = ParseEnteredCount(actionParams)) m_unitDestroyModel->NumberToDestroyEntered(*count);
-        return true;
-    }
-    if (actionName == "Set") {
-        if (!actionParams.empty()) m_unitDestroyModel->DestroySliderUpdated(UiUtils::ConvertToInt(actionParams[0]));
-        return true;
-    }
-    if (actionName == "DestroyUnits") return m_unitDestroyModel->DestroyButton(), true;
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+ActionResult UnitDestroyDataProvider::Select(const DataAction& action) {
+    const auto entry = action.Model ? action.Model->Cast<DestroyableUnitModel>() : nullptr;
+    if (!entry) return ActionResult::PassOn;
+    m_unitDestroyModel->SetUnit(entry);
+    return ActionResult::Handled;
+}
+
+void UnitDestroyDataProvider::NumberEntered(const Values& params) {
+    // Text that is no whole number leaves the count as it is.
+    if (const auto count = ParseEnteredCount(params)) m_unitDestroyModel->NumberToDestroyEntered(*count);
+}
+
+void UnitDestroyDataProvider::SliderSet(const Values& params) {
+    if (!params.empty()) m_unitDestroyModel->DestroySliderUpdated(UiUtils::ConvertToInt(params[0]));
 }
 
 void UnitDestroyDataProvider::OnDispose() {

@@ -84,11 +84,14 @@ public:
     const Ref<UnitDestroyModel>& Model() const { return m_unitDestroyModel; }
 
 protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
     void OnDispose() override;
 
 private:
+    /// On a unit's row.
+    ActionResult Select(const DataAction& action);
+    void NumberEntered(const Values& params);
+    void SliderSet(const Values& params);
+
     Ref<UnitDestroyModel> m_unitDestroyModel;
 };
 

@@ -281,40 +281,38 @@ void UnitTrainingDataProvider::Initialize(IServiceContext& services) {
         InitialUnit() = faction->TrainableUnits().front()->Unit;
     }
     m_unitTrainingModel = AddModel(Make<UnitTrainingModel>("UnitTraining", services));
+    HandleAction("Train", Bind(this, &UnitTrainingDataProvider::Train));
+    HandleAction("Cancel", Bind(this, &UnitTrainingDataProvider::Cancel));
+    HandleAction("Instant", Bind(m_unitTrainingModel, &UnitTrainingModel::InstantButton));
+    HandleAction("Order", Bind(m_unitTrainingModel, &UnitTrainingModel::OrderButton));
+    HandleAction("Plus", Bind(m_unitTrainingModel, &UnitTrainingModel::PlusButton));
+    HandleAction("Minus", Bind(m_unitTrainingModel, &UnitTrainingModel::MinusButton));
+    HandleAction("NumberEntered", Bind(this, &UnitTrainingDataProvider::NumberEntered));
+    HandleAction("Set", Bind(this, &UnitTrainingDataProvider::SliderSet));
 }
 
-bool UnitTrainingDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                        std::string_view actionName, const Values& actionParams) {
-    if (!m_unitTrainingModel)
-        return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
-    if (actionName == "Train") {
-        const auto entry = model ? model->Cast<TrainableUnitModel>() : nullptr;
-        if (!entry) return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
-        m_unitTrainingModel->ShowBuildShipUI(entry);
-        return true;
+ActionResult UnitTrainingDataProvider::Train(const DataAction& action) {
+    const auto entry = action.Model ? action.Model->Cast<TrainableUnitModel>() : nullptr;
+    if (!entry) return ActionResult::PassOn;
+    m_unitTrainingModel->ShowBuildShipUI(entry);
+    return ActionResult::Handled;
+}
+
+void UnitTrainingDataProvider::Cancel(const Ref<ModelBase>& model) {
+    if (model && model->Cast<UnitTrainingBuildShipsModel>()) {
+        m_unitTrainingModel->SetShowBuildShipUI(false);
+    } else if (const auto queue = model ? model->Cast<UnitTrainingQueueModel>() : nullptr) {
+        queue->OnCancelPressed();
     }
-    if (actionName == "Cancel") {
-        if (model && model->Cast<UnitTrainingBuildShipsModel>()) {
-            m_unitTrainingModel->SetShowBuildShipUI(false);
-        } else if (const auto queue = model ? model->Cast<UnitTrainingQueueModel>() : nullptr) {
-            queue->OnCancelPressed();
-        }
-        return true;
-    }
-    if (actionName == "Instant") return m_unitTrainingModel->InstantButton(), true;
-    if (actionName == "Order") return m_unitTrainingModel->OrderButton(), true;
-    if (actionName == "Plus") return m_unitTrainingModel->PlusButton(), true;
-    if (actionName == "Minus") return m_unitTrainingModel->MinusButton(), true;
-    if (actionName == "NumberEntered") {
-        // Text that is no whole number leaves the count as it is.
-        if (const auto count = ParseEnteredCount(actionParams)) m_unitTrainingModel->NumberToTrainEntered(*count);
-        return true;
-    }
-    if (actionName == "Set") {
-        if (!actionParams.empty()) m_unitTrainingModel->TrainingSliderUpdated(UiUtils::ConvertToInt(actionParams[0]));
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+}
+
+void UnitTrainingDataProvider::NumberEntered(const Values& params) {
+    // Text that is no whole number leaves the count as it is.
+    if (const auto count = ParseEnteredCount(params)) m_unitTrainingModel->NumberToTrainEntered(*count);
+}
+
+void UnitTrainingDataProvider::SliderSet(const Values& params) {
+    if (!params.empty()) m_unitTrainingModel->TrainingSliderUpdated(UiUtils::ConvertToInt(params[0]));
 }
 
 void UnitTrainingDataProvider::OnDispose() {

@@ -122,11 +122,16 @@ public:
     const Ref<UnitTrainingModel>& Model() const { return m_unitTrainingModel; }
 
 protected:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
     void OnDispose() override;
 
 private:
+    /// On a trainable unit's row.
+    ActionResult Train(const DataAction& action);
+    /// On the order form, which it closes, or on the queue.
+    void Cancel(const Ref<ModelBase>& model);
+    void NumberEntered(const Values& params);
+    void SliderSet(const Values& params);
+
     Ref<UnitTrainingModel> m_unitTrainingModel;
 };
 

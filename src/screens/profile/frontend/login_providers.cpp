@@ -89,6 +89,11 @@ void UserAccountSummaryModel::SetData(Ref<BraskAccount> account) {
 
 void LoginMenuDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("Play", Bind(this, &LoginMenuDataProvider::OnPlay));
+    HandleAction("PlayDominion", Bind(this, &LoginMenuDataProvider::PlayDominion));
+    HandleAction("PlayCommonwealth", Bind(this, &LoginMenuDataProvider::PlayCommonwealth));
+    HandleAction("CopyId", Action([] {}));  // Taken, and does nothing.
+    HandleAction("ShowDetails", Bind(this, &LoginMenuDataProvider::OnShowDetails));
     m_loginService = services.GetProvider<ILoginService>();
     m_authService = services.GetProvider<IAuthService>();
     m_actionRegistry = services.GetProvider<IUIActionRegistry>();
@@ -159,25 +164,20 @@ void LoginMenuDataProvider::OnClearCache() {
     FillAccountList();
 }
 
-bool LoginMenuDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                     std::string_view actionName, const Values& actionParams) {
+void LoginMenuDataProvider::OnPlay(const Ref<ModelBase>& model) {
+    if (const auto element = model ? model->Cast<UserAccountSummaryModel>() : nullptr) Play(element);
+}
+
+void LoginMenuDataProvider::PlayAs(const Ref<ModelBase>& model, const char* faction) {
     const auto element = model ? model->Cast<UserAccountSummaryModel>() : nullptr;
-    if (actionName == "Play") {
-        if (element) Play(element);
-        return true;
-    }
-    if (actionName == "PlayDominion" || actionName == "PlayCommonwealth") {
-        if (!element || !element->Account()) return true;
-        element->Account()->Faction = actionName == "PlayDominion" ? "Dominion" : "Insurgency";
-        Play(element);
-        return true;
-    }
-    if (actionName == "CopyId") return true;
-    if (actionName == "ShowDetails") {
-        if (element && element->Account()) ShowDetails(*element->Account());
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+    if (!element || !element->Account()) return;
+    element->Account()->Faction = faction;
+    Play(element);
+}
+
+void LoginMenuDataProvider::OnShowDetails(const Ref<ModelBase>& model) {
+    const auto element = model ? model->Cast<UserAccountSummaryModel>() : nullptr;
+    if (element && element->Account()) ShowDetails(*element->Account());
 }
 
 void LoginMenuDataProvider::Play(const Ref<UserAccountSummaryModel>& element) {

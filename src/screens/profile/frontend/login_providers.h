@@ -58,8 +58,12 @@ public:
     bool TAFLoginAsOrCreateNewDialog(const String& userName, const String& prefixToUse);
 
 private:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
+    // Raised on an account's row.
+    void OnPlay(const Ref<ModelBase>& model);
+    void PlayDominion(const Ref<ModelBase>& model) { PlayAs(model, "Dominion"); }
+    void PlayCommonwealth(const Ref<ModelBase>& model) { PlayAs(model, "Insurgency"); }
+    void PlayAs(const Ref<ModelBase>& model, const char* faction);
+    void OnShowDetails(const Ref<ModelBase>& model);
     void OnUpdate();
     void FillAccountList();
     void StartNewAccount();

@@ -126,6 +126,10 @@ void ProfileCreationDataProvider::Initialize(IServiceContext& services) {
     m_selectedDisplayName = profile->Add<StringModel>("Name");
     m_isValidDisplayName = profile->Add<BoolModel>("IsDisplayNameValid");
     m_playerAvatarList = profile->Add<ListModelCollection>("PlayerAvatarList");
+    HandleAction("PlayDominion", m_selectedFaction, Bind(this, &ProfileCreationDataProvider::PlayDominion));
+    HandleAction("PlayCommonwealth", m_selectedFaction, Bind(this, &ProfileCreationDataProvider::PlayCommonwealth));
+    HandleAction("Set", m_selectedDisplayName, Bind(this, &ProfileCreationDataProvider::OnNameSet));
+    HandleAction("Confirm", Bind(this, &ProfileCreationDataProvider::Confirm));
 
     const auto ftueAccount = CurrentFTUEAccount(services);
     if (ftueAccount) m_selectedFaction->SetValue(ftueAccount->Faction);
@@ -182,22 +186,16 @@ void ProfileCreationDataProvider::OnPickAvatar(const Values& actionParams) {
     if (picked) SelectAvatar(picked->Template());
 }
 
-bool ProfileCreationDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                           std::string_view actionName, const Values& actionParams) {
-    if (model == m_selectedFaction && (actionName == "PlayDominion" || actionName == "PlayCommonwealth")) {
-        ChooseFaction(actionName == "PlayDominion" ? "Dominion" : "Insurgency");
-        return true;
-    }
-    if (model == m_selectedDisplayName && actionName == "Set") {
-        const auto text = actionParams.empty() ? std::nullopt : actionParams[0].TryAs<String>();
-        m_isValidDisplayName->SetValue(text && m_nameValidationService->IsPlayerNameValid(*text));
-        return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
-    }
-    if (actionName == "Confirm" && model != m_selectedFaction && model != m_selectedDisplayName) {
-        OnConfirm();
-        return true;
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+ActionResult ProfileCreationDataProvider::OnNameSet(const DataAction& action) {
+    const auto text = action.Params.empty() ? std::nullopt : action.Params[0].TryAs<String>();
+    m_isValidDisplayName->SetValue(text && m_nameValidationService->IsPlayerNameValid(*text));
+    return ActionResult::PassOn;
+}
+
+ActionResult ProfileCreationDataProvider::Confirm(const DataAction& action) {
+    if (action.Model == m_selectedFaction || action.Model == m_selectedDisplayName) return ActionResult::PassOn;
+    OnConfirm();
+    return ActionResult::Handled;
 }
 
 void ProfileCreationDataProvider::ChooseFaction(const char* faction) {

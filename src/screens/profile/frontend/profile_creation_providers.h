@@ -77,8 +77,12 @@ public:
     void Initialize(IServiceContext& services) override;
 
 private:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
+    void PlayDominion() { ChooseFaction("Dominion"); }
+    void PlayCommonwealth() { ChooseFaction("Insurgency"); }
+    /// Looks at the typed name, and passes it on to the model.
+    ActionResult OnNameSet(const DataAction& action);
+    /// On any model but the faction and the name, which handle it themselves.
+    ActionResult Confirm(const DataAction& action);
     void OnDispose() override;
     void EnsureNameQueue();
     void OnRefresh();

@@ -47,6 +47,7 @@ void DoTransition(IServiceContext& services, const String& transition) {
 
 void LoginAuthenticationDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("Set", m_emailAddressModel, Bind(this, &LoginAuthenticationDataProvider::SetEmailAddress));
     m_bWhitelistCheckInProgress = false;
     const auto actions = services.GetProvider<IUIActionRegistry>();
     m_subscriptions.Add(actions->Subscribe(
@@ -64,15 +65,15 @@ void LoginAuthenticationDataProvider::Initialize(IServiceContext& services) {
 bool LoginAuthenticationDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
                                                                std::string_view actionName,
                                                                const Values& actionParams) {
-    if (m_bWhitelistCheckInProgress) return true;
-    if (actionName != "Set" || model != m_emailAddressModel) {
-        return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
-    }
-    const String text = FirstText(actionParams);
+    return m_bWhitelistCheckInProgress ||
+           BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+}
+
+void LoginAuthenticationDataProvider::SetEmailAddress(const Values& params) {
+    const String text = FirstText(params);
     m_emailAddressModel->SetValue(text);
     m_emailIsValidModel->SetValue(EmailVerifier::IsValidEmail(text));
     Services().GetProvider<IAuthService>()->SetEmailAddress(text);
-    return true;
 }
 
 void LoginAuthenticationDataProvider::OnCheckEmailWhitelist() {
@@ -121,6 +122,9 @@ void KivoLoginOTPInputUIDataProvider::Initialize(IServiceContext& services) {
     m_isOTPValidModel = Add<BoolModel>("IsOTPValid");
     m_otpModel = Add<StringModel>("KivoAccountOTP");
     m_hasAcceptedPrivacyPolicyModel = Add<BoolModel>("AcceptedKivoPrivacyPolicy");
+    HandleAction("Set", m_otpModel, Bind(this, &KivoLoginOTPInputUIDataProvider::OnOTPSet));
+    HandleAction("Toggle", m_hasAcceptedPrivacyPolicyModel,
+                 Bind(this, &KivoLoginOTPInputUIDataProvider::OnPrivacyPolicyToggled));
     const auto actions = services.GetProvider<IUIActionRegistry>();
     m_subscriptions.Add(actions->Subscribe("RequestNewOTP", Action([self = WeakRef(this)] {
                                                if (self) self->SendOTPToEmail(true);
@@ -147,18 +151,18 @@ void KivoLoginOTPInputUIDataProvider::SendOTPToEmail(bool showSuccessPopup) {
                           });
 }
 
-bool KivoLoginOTPInputUIDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                               std::string_view actionName,
-                                                               const Values& actionParams) {
-    if (actionName == "Set" && model == m_otpModel) {
-        const auto text = actionParams.empty() ? std::nullopt : actionParams[0].TryAs<String>();
-        m_isOTPValidModel->SetValue(text && !text->IsNullOrEmpty());
-    } else if (actionName == "Toggle" && model == m_hasAcceptedPrivacyPolicyModel) {
-        Services().GetProvider<IUIActionRegistry>()->SetActionContext(
-            "SubmitOTP",
-            m_hasAcceptedPrivacyPolicyModel->AsBool() ? ActionContextValue::Invalid : ActionContextValue::Valid);
-    }
-    return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
+ActionResult KivoLoginOTPInputUIDataProvider::OnOTPSet(const DataAction& action) {
+    const auto text = action.Params.empty() ? std::nullopt : action.Params[0].TryAs<String>();
+    m_isOTPValidModel->SetValue(text && !text->IsNullOrEmpty());
+    return ActionResult::PassOn;
+}
+
+ActionResult KivoLoginOTPInputUIDataProvider::OnPrivacyPolicyToggled(const DataAction&) {
+    // The model toggles after this: the code may be sent once the policy was not accepted before.
+    Services().GetProvider<IUIActionRegistry>()->SetActionContext("SubmitOTP", m_hasAcceptedPrivacyPolicyModel->AsBool()
+                                                                                   ? ActionContextValue::Invalid
+                                                                                   : ActionContextValue::Valid);
+    return ActionResult::PassOn;
 }
 
 void KivoLoginOTPInputUIDataProvider::OnSubmitOTP() {
@@ -189,19 +193,16 @@ void KivoLoginOTPInputUIDataProvider::OnBack() {
 
 void KivoLoginEmailInputUIDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    HandleAction("Set", m_emailAddressModel, Bind(this, &KivoLoginEmailInputUIDataProvider::SetEmailAddress));
+    HandleAction("Modify", m_emailAddressModel, Bind(this, &KivoLoginEmailInputUIDataProvider::OnEmailModified));
 }
 
-bool KivoLoginEmailInputUIDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                                 std::string_view actionName,
-                                                                 const Values& actionParams) {
-    if (model != m_emailAddressModel || (actionName != "Set" && actionName != "Modify")) {
-        return BraskUIDataProviderBase::HandleOwnModelDataAction(key, model, actionName, actionParams);
-    }
-    if (actionName == "Modify") {
-        m_emailIsServerValidatedModel->SetValue(false);
-        return true;
-    }
-    const String text = FirstText(actionParams);
+void KivoLoginEmailInputUIDataProvider::OnEmailModified() {
+    m_emailIsServerValidatedModel->SetValue(false);
+}
+
+void KivoLoginEmailInputUIDataProvider::SetEmailAddress(const Values& params) {
+    const String text = FirstText(params);
     m_emailAddressModel->SetValue(text);
     if (EmailVerifier::IsValidEmail(text)) {
         PlayerRequests::getInstance()->ValidatePlayerIdentifier(
@@ -216,7 +217,6 @@ bool KivoLoginEmailInputUIDataProvider::HandleOwnModelDataAction(const UIDataKey
         m_emailIsValidModel->SetValue(false);
     }
     Services().GetProvider<IAuthService>()->SetEmailAddress(text);
-    return true;
 }
 
 }  // namespace Brask

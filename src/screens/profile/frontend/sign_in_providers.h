@@ -11,8 +11,10 @@ public:
     void Initialize(IServiceContext& services) override;
 
 private:
+    /// While the check runs the screen takes every action, and does nothing with it.
     bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
                                   const Values& actionParams) override;
+    void SetEmailAddress(const Values& params);
     void OnCheckEmailWhitelist();
     void OnContinueAsAnonymous();
     void OnExitAuthMenu();
@@ -36,8 +38,9 @@ public:
     void Initialize(IServiceContext& services) override;
 
 private:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
+    // Both only look at the input, and pass it on to the model.
+    ActionResult OnOTPSet(const DataAction& action);
+    ActionResult OnPrivacyPolicyToggled(const DataAction& action);
     void SendOTPToEmail(bool showSuccessPopup);
     void OnSubmitOTP();
     void OnBack();
@@ -56,8 +59,8 @@ public:
     void Initialize(IServiceContext& services) override;
 
 private:
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
+    void SetEmailAddress(const Values& params);
+    void OnEmailModified();
 
     Ref<BoolModel> m_emailIsValidModel = Add<BoolModel>("IsValidEmailAddress", true);
     Ref<BoolModel> m_emailIsServerValidatedModel = Add<BoolModel>("IsServerValidatedEmailAddress");
