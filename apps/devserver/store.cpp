@@ -113,9 +113,8 @@ void Store::Execute(const char* sql) {
 std::optional<Json> Store::Get(std::string_view name) const {
     InUse<Statement> use{*m_get};
     if (!m_get->Bind(1, name).Step()) return std::nullopt;
-    std::string text(m_get->Text(0));
-    Json content = ParseJson(text);
-    m_known.insert_or_assign(std::string(name), std::move(text));
+    Json content = ParseJson(m_get->Text(0));
+    m_known.insert_or_assign(std::string(name), content);
     return content;
 }
 
@@ -125,16 +124,16 @@ std::map<std::string, Json> Store::All(std::string_view prefix) const {
     std::map<std::string, Json> documents;
     while (m_all->Step()) {
         std::string name(m_all->Text(0));
-        std::string text(m_all->Text(1));
-        documents.emplace(name, ParseJson(text));
-        m_known.insert_or_assign(std::move(name), std::move(text));
+        Json content = ParseJson(m_all->Text(1));
+        m_known.insert_or_assign(name, content);
+        documents.emplace(std::move(name), std::move(content));
     }
     return documents;
 }
 
 bool Store::Put(std::string_view name, const Json& content) {
-    std::string text = PrintJson(content).Str();
-    if (const auto known = m_known.find(name); known != m_known.end() && known->second == text) return false;
+    if (const auto known = m_known.find(name); known != m_known.end() && known->second == content) return false;
+    const std::string text = PrintJson(content).Str();
     Transaction transaction(*this);
     {
         InUse<Statement> use{*m_put};
@@ -142,7 +141,7 @@ bool Store::Put(std::string_view name, const Json& content) {
     }
     ++m_writes;
     m_pending.emplace_back(name);
-    m_known.insert_or_assign(std::string(name), std::move(text));
+    m_known.insert_or_assign(std::string(name), content);
     transaction.Commit();
     return true;
 }

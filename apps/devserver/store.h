@@ -83,8 +83,9 @@ private:
     int m_depth = 0;
     bool m_isSpoiled = false;
     int64_t m_writes = 0;
-    /// The text that each document last held, read or written, so that an unchanged one is not written again.
-    mutable std::map<std::string, std::string, std::less<>> m_known;
+    /// What each document last held, read or written, so that an unchanged one is not written again. Compared as
+    /// values, so that one that did not change is not printed either.
+    mutable std::map<std::string, Json, std::less<>> m_known;
     /// What the open transaction wrote: it is forgotten again when the transaction is rolled back.
     std::vector<std::string> m_pending;
 };

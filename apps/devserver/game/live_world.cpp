@@ -785,10 +785,9 @@ std::set<std::string> LiveWorld::NodesOf(const FTUEFleet& fleet) {
     return nodes;
 }
 
+// A node lists fleets, not bases: the base's node is the player's to keep.
 std::set<std::string> LiveWorld::NodesOf(const std::string& playerId) const {
     std::set<std::string> nodes;
-    if (const auto player = FindPlayer(playerId); player && player->HomeSpaceNode)
-        nodes.insert(player->HomeSpaceNode->Id.Str());
     for (const auto& fleet : m_galaxy->Fleets) {
         if (fleet->OwnerId == playerId) nodes.merge(NodesOf(*fleet));
     }
@@ -796,8 +795,8 @@ std::set<std::string> LiveWorld::NodesOf(const std::string& playerId) const {
 }
 
 void LiveWorld::Save(const std::string& playerId) const {
-    // The nodes where the player's base and fleets were at the last order, and are now: what an order of the player
-    // may have changed of the nodes' lists.
+    // The nodes where the player's fleets were at the last order, and are now: what an order of the player may have
+    // changed of the nodes' lists.
     std::set<std::string> nodes = NodesOf(playerId);
     auto& before = m_nodesOf[playerId];
     m_reportedNodes.insert(before.begin(), before.end());

@@ -104,7 +104,7 @@ public:
     /// the parts that changed are written.
     void Save() const;
     /// Writes what an order of the player changed, in one transaction, before the order is answered: the nodes
-    /// (which list the fleets) where the player's base and fleets were at the player's last order and are now, and
+    /// (which list the fleets) where the player's fleets were at the player's last order and are now, and
     /// those that reported a change (all the nodes of a sector that reported one of its own); the rest of the shared
     /// parts (the galaxy, the sectors that reported a change, the list of the fleets, the fleets of no player not yet
     /// written, the rules' shared state); the player's own parts (the content, the fleets and the rules' entries for
@@ -233,7 +233,7 @@ private:
     void SaveNodes(bool all) const;
     /// The player's content, fleets and rule entries.
     void SavePlayer(const std::string& playerId) const;
-    /// The nodes that the player's base and fleets are at, or travel from and to.
+    /// The nodes that the player's fleets are at, or travel from and to.
     std::set<std::string> NodesOf(const std::string& playerId) const;
     /// The nodes that the fleet is at, or travels from and to.
     static std::set<std::string> NodesOf(const FTUEFleet& fleet);
@@ -293,7 +293,7 @@ private:
     /// The sectors that have a part of their own in the store, without their nodes, and the nodes that have one.
     mutable std::set<std::string> m_storedSectors;
     mutable std::set<std::string> m_storedNodes;
-    /// By player, the nodes where the player's base and fleets were at the player's last order.
+    /// By player, the nodes where the player's fleets were at the player's last order.
     mutable std::map<std::string, std::set<std::string>> m_nodesOf;
     /// The owners of fleets whose parts were written or removed in the open transaction, whose own parts go with them.
     mutable std::set<std::string> m_ownersToSave;
