@@ -632,7 +632,7 @@ void LiveWorld::SaveFleetList() const {
         present.insert(fleet->Id.Str());
         m_storedFleetOrder.push_back(fleet->Id);
     }
-    m_store.Put(FleetListPart, ids);
+    m_store.Put(FleetListPart, std::move(ids));
     for (auto stored = m_storedFleets.begin(); stored != m_storedFleets.end();) {
         if (present.contains(stored->first)) {
             ++stored;
@@ -648,8 +648,8 @@ void LiveWorld::SaveFleetList() const {
 
 void LiveWorld::SaveRuleEntry(const std::string& rule, const SavedState& slot, const std::string& key) const {
     const std::string part = EntryPart + rule + "/" + key;
-    if (const auto content = slot.WriteEntry(key)) {
-        m_store.Put(part, *content);
+    if (auto content = slot.WriteEntry(key)) {
+        m_store.Put(part, std::move(*content));
         m_storedEntries[rule].insert(key);
     } else if (m_storedEntries[rule].erase(key)) {
         m_store.Remove(part);
@@ -679,11 +679,11 @@ void LiveWorld::SaveShared(bool all) const {
             }
             part["SpaceNodes"] = Json::array();
             for (const auto& node : sector->SpaceNodes) part["SpaceNodes"].push_back(node->Id.Str());
-            m_store.Put(SectorPart + id, part);
+            m_store.Put(SectorPart + id, std::move(part));
             m_storedSectors.insert(id);
         }
     }
-    m_store.Put(SectorListPart, sectorIds);
+    m_store.Put(SectorListPart, std::move(sectorIds));
     SaveFleetList();
     // The fleets of no player change in the world's steps, each of which writes them all; an order may only add some
     // (the debug operations' fake fleets), which the fleet list names from then on.
