@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 namespace Brask::DevServer {
 
@@ -45,6 +48,50 @@ private:
     sqlite3_stmt* m_statement = nullptr;
 };
 
+/// Copies the log into the file every `CheckpointEvery`, over a connection of its own, without blocking the writer: a
+/// passive checkpoint copies what no reader still needs and leaves the rest to the next one.
+class Store::Checkpointer {
+public:
+    explicit Checkpointer(const Path& file) {
+        if (sqlite3_open_v2(file.c_str(), &m_database, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            const std::string reason = m_database ? sqlite3_errmsg(m_database) : "out of memory";
+            sqlite3_close(m_database);
+            throw IoError(fmt::format("The store {} cannot be opened for its checkpoints: {}", file.string(), reason));
+        }
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~Checkpointer() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_isStopping = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+        sqlite3_close(m_database);
+    }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+private:
+    void Run() {
+        // A connection learns that the file keeps a log once it has read the file.
+        sqlite3_exec(m_database, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        std::unique_lock lock(m_mutex);
+        while (!m_wake.wait_for(lock, CheckpointEvery, [this] { return m_isStopping; })) {
+            lock.unlock();
+            // A busy log is copied next time.
+            sqlite3_wal_checkpoint_v2(m_database, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    sqlite3* m_database = nullptr;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_isStopping = false;
+    std::thread m_thread;
+};
+
 namespace {
 
 /// Resets a statement when the use that it was taken for ends, also by an exception.
@@ -68,6 +115,7 @@ Store::Store(const Path& file) {
         sqlite3_busy_timeout(m_database, 2000);
         Execute("PRAGMA journal_mode=WAL");
         Execute("PRAGMA synchronous=NORMAL");
+        Execute(fmt::format("PRAGMA wal_autocheckpoint={}", MaxLogPages).c_str());
         Execute("CREATE TABLE IF NOT EXISTS documents (name TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL)");
         m_get = std::make_unique<Statement>(m_database, "SELECT content FROM documents WHERE name = ?1");
         m_all = std::make_unique<Statement>(
@@ -79,6 +127,7 @@ Store::Store(const Path& file) {
         m_begin = std::make_unique<Statement>(m_database, "BEGIN IMMEDIATE");
         m_commit = std::make_unique<Statement>(m_database, "COMMIT");
         m_rollback = std::make_unique<Statement>(m_database, "ROLLBACK");
+        m_checkpointer = std::make_unique<Checkpointer>(file);
     } catch (...) {
         Close();
         throw;
@@ -91,6 +140,7 @@ Store::~Store() {
 
 void Store::Close() {
     // The statements go first: the database closes only once none is left.
+    m_checkpointer.reset();
     m_get.reset();
     m_all.reset();
     m_put.reset();
@@ -113,9 +163,8 @@ void Store::Execute(const char* sql) {
 std::optional<Json> Store::Get(std::string_view name) const {
     InUse<Statement> use{*m_get};
     if (!m_get->Bind(1, name).Step()) return std::nullopt;
-    std::string text(m_get->Text(0));
-    Json content = ParseJson(text);
-    m_known.insert_or_assign(std::string(name), std::move(text));
+    Json content = ParseJson(m_get->Text(0));
+    m_known.insert_or_assign(std::string(name), content);
     return content;
 }
 
@@ -125,16 +174,16 @@ std::map<std::string, Json> Store::All(std::string_view prefix) const {
     std::map<std::string, Json> documents;
     while (m_all->Step()) {
         std::string name(m_all->Text(0));
-        std::string text(m_all->Text(1));
-        documents.emplace(name, ParseJson(text));
-        m_known.insert_or_assign(std::move(name), std::move(text));
+        Json content = ParseJson(m_all->Text(1));
+        m_known.insert_or_assign(name, content);
+        documents.emplace(std::move(name), std::move(content));
     }
     return documents;
 }
 
-bool Store::Put(std::string_view name, const Json& content) {
-    std::string text = PrintJson(content).Str();
-    if (const auto known = m_known.find(name); known != m_known.end() && known->second == text) return false;
+bool Store::Put(std::string_view name, Json content) {
+    if (const auto known = m_known.find(name); known != m_known.end() && known->second == content) return false;
+    const std::string text = PrintJson(content).Str();
     Transaction transaction(*this);
     {
         InUse<Statement> use{*m_put};
@@ -142,7 +191,7 @@ bool Store::Put(std::string_view name, const Json& content) {
     }
     ++m_writes;
     m_pending.emplace_back(name);
-    m_known.insert_or_assign(std::string(name), std::move(text));
+    m_known.insert_or_assign(std::string(name), std::move(content));
     transaction.Commit();
     return true;
 }

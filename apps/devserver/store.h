@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,7 +26,9 @@ namespace Brask::DevServer {
 ///     }
 ///     const std::optional<Json> players = store.Get("players.json");
 ///
-/// A `Put` outside a transaction commits at once. It takes no locks: use it on one thread.
+/// A `Put` outside a transaction commits at once. It takes no locks: use it on one thread. A thread of its own copies
+/// what the log holds into the file now and then (a checkpoint), so that a commit does not wait for that.
+
 class Store {
 public:
     /// Opens the file, or makes it. Throws `IoError` when it cannot be opened or is not a store.
@@ -54,7 +57,7 @@ public:
     /// The documents whose names start with `prefix`, by name.
     std::map<std::string, Json> All(std::string_view prefix) const;
     /// Writes the document unless it holds just what the last `Put` or `Get` of this name saw; true when it wrote.
-    bool Put(std::string_view name, const Json& content);
+    bool Put(std::string_view name, Json content);
     void Remove(std::string_view name);
 
     /// The document that `name` holds, or else what the JSON file `legacy` of an older server holds; that one is
@@ -64,8 +67,14 @@ public:
     /// How many documents were written, for tests and the load probe.
     int64_t Writes() const { return m_writes; }
 
+    /// How often the log is copied into the file.
+    static constexpr std::chrono::milliseconds CheckpointEvery{250};
+    /// How many pages the log may hold before a commit copies it itself, should the checkpoints fall behind.
+    static constexpr int MaxLogPages = 16'000;
+
 private:
     class Statement;
+    class Checkpointer;
 
     void Close();
     void Execute(const char* sql);
@@ -80,11 +89,13 @@ private:
     std::unique_ptr<Statement> m_begin;
     std::unique_ptr<Statement> m_commit;
     std::unique_ptr<Statement> m_rollback;
+    std::unique_ptr<Checkpointer> m_checkpointer;
     int m_depth = 0;
     bool m_isSpoiled = false;
     int64_t m_writes = 0;
-    /// The text that each document last held, read or written, so that an unchanged one is not written again.
-    mutable std::map<std::string, std::string, std::less<>> m_known;
+    /// What each document last held, read or written, so that an unchanged one is not written again. Compared as
+    /// values, so that one that did not change is not printed either.
+    mutable std::map<std::string, Json, std::less<>> m_known;
     /// What the open transaction wrote: it is forgotten again when the transaction is rolled back.
     std::vector<std::string> m_pending;
 };

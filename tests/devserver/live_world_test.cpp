@@ -874,37 +874,66 @@ TEST_F(LiveWorldTest, AKilledServerFindsTheNodesListingTheFleetsAsTheFleetsSayTh
         << "after an order that followed a fake fleet";
 }
 
-// A store of the last round kept the sectors inside the galaxy's part; it is read as it is, and written in parts of
-// its own from the next save on.
-TEST_F(LiveWorldTest, AStoreThatKeptTheSectorsInTheGalaxyIsReadAndThenSplit) {
-    const auto session = Create("Kestrel", "one", "Dominion");
-    const Json before = FleetsAndTheirNodes(m_game->Live());
-    m_server.reset();
-    m_game->Save();
-    m_game.reset();
-    {
-        Store store(m_folder / "game" / "store.db");
-        const auto parts = store.All("world/");
-        Json galaxy = parts.at("world/galaxy");
-        galaxy["Sectors"] = Json::array();
-        for (const Json& id : parts.at("world/sectors")) {
-            galaxy["Sectors"].push_back(parts.at("world/sector/" + id.get<std::string>()));
-            store.Remove("world/sector/" + id.get<std::string>());
+/// A sector as the stores that kept its nodes inside it held it.
+Json SectorWithItsNodes(const std::map<std::string, Json>& parts, const std::string& id) {
+    Json sector = parts.at("world/sector/" + id);
+    for (Json& node : sector.at("SpaceNodes")) node = parts.at("world/node/" + node.get<std::string>());
+    return sector;
+}
+
+// Stores of earlier rounds kept the nodes inside their sector's part, or the sectors inside the galaxy's; each is read
+// as it is, and written in parts of its own at the next order, which a killed server then finds.
+TEST_F(LiveWorldTest, AStoreThatKeptTheNodesInTheirSectorsOrTheSectorsInTheGalaxyIsReadAndThenSplit) {
+    for (const bool sectorsInTheGalaxy : {false, true}) {
+        SCOPED_TRACE(sectorsInTheGalaxy ? "sectors in the galaxy" : "nodes in their sectors");
+        Restart();
+        const auto session =
+            Create(sectorsInTheGalaxy ? "Corsair" : "Kestrel", sectorsInTheGalaxy ? "two" : "one", "Dominion");
+        const Json before = FleetsAndTheirNodes(m_game->Live());
+        m_server.reset();
+        m_game->Save();
+        m_game.reset();
+        {
+            Store store(m_folder / "game" / "store.db");
+            const auto parts = store.All("world/");
+            Json galaxy = parts.at("world/galaxy");
+            galaxy["Sectors"] = Json::array();
+            for (const Json& id : parts.at("world/sectors")) {
+                const Json sector = SectorWithItsNodes(parts, id.get<std::string>());
+                for (const Json& node : sector.at("SpaceNodes"))
+                    store.Remove("world/node/" + node.at("Id").get<std::string>());
+                if (sectorsInTheGalaxy) {
+                    galaxy["Sectors"].push_back(sector);
+                    store.Remove("world/sector/" + id.get<std::string>());
+                } else {
+                    store.Put("world/sector/" + id.get<std::string>(), sector);
+                }
+            }
+            if (sectorsInTheGalaxy) {
+                store.Remove("world/sectors");
+                store.Put("world/galaxy", galaxy);
+            }
+            ASSERT_TRUE(store.All("world/node/").empty());
         }
-        store.Remove("world/sectors");
-        store.Put("world/galaxy", galaxy);
+        Restart();
+        EXPECT_EQ(Json::diff(FleetsAndTheirNodes(m_game->Live()), before), Json::array());
+        const auto player = PlayerOf(session);
+        const auto home = player->HomeSpaceNode;
+        ASSERT_EQ(Order(session, "PUT", "/fleet/v2/launch/" + home->Sector()->SpaceNodes.back()->Id.Str(),
+                        LaunchBody(*player, 2))
+                      .Status,
+                  200);
+        {
+            Store store(m_folder / "game" / "store.db");
+            EXPECT_TRUE(store.Get("world/sectors")) << "split at the first order";
+            EXPECT_TRUE(store.Get("world/node/" + home->Id.Str()));
+            EXPECT_TRUE(store.Get("world/sector/" + home->Sector()->Id.Str())->at("SpaceNodes").at(0).is_string());
+        }
+        PlatformBackend platform{m_folder / "platform", nullptr};
+        GameBackend afterKill(m_folder / "game", m_folder / "content", platform);
+        EXPECT_EQ(Json::diff(FleetsAndTheirNodes(afterKill.Live()), FleetsAndTheirNodes(m_game->Live())),
+                  Json::array());
     }
-    Restart();
-    EXPECT_EQ(Json::diff(FleetsAndTheirNodes(m_game->Live()), before), Json::array());
-    const auto player = PlayerOf(session);
-    ASSERT_EQ(Order(session, "PUT", "/fleet/v2/launch/" + player->HomeSpaceNode->Sector()->SpaceNodes.back()->Id.Str(),
-                    LaunchBody(*player, 2))
-                  .Status,
-              200);
-    EXPECT_TRUE(Store(m_folder / "game" / "store.db").Get("world/sectors")) << "split at the first order";
-    PlatformBackend platform{m_folder / "platform", nullptr};
-    GameBackend afterKill(m_folder / "game", m_folder / "content", platform);
-    EXPECT_EQ(Json::diff(FleetsAndTheirNodes(afterKill.Live()), FleetsAndTheirNodes(m_game->Live())), Json::array());
 }
 
 // A data folder of a server that kept JSON files: they are read once into the store and put aside.
@@ -926,7 +955,7 @@ TEST_F(LiveWorldTest, TheFilesOfAnOlderServerAreImportedOnce) {
                    {"rules", Json::object()}};
         world["galaxy"]["Sectors"] = Json::array();
         for (const Json& sector : parts.at("world/sectors"))
-            world["galaxy"]["Sectors"].push_back(parts.at("world/sector/" + sector.get<std::string>()));
+            world["galaxy"]["Sectors"].push_back(SectorWithItsNodes(parts, sector.get<std::string>()));
         for (const Json& fleet : parts.at("world/fleets"))
             world["galaxy"]["Fleets"].push_back(parts.at("world/fleet/" + fleet.get<std::string>()));
         for (auto& [name, part] : parts) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <thread>
+
 #include "devserver/store.h"
 #include "support/temp_folder.h"
 
@@ -67,6 +70,20 @@ TEST_F(StoreTest, ACommittedWriteIsSeenByAnotherConnectionAtOnce) {
         transaction.Commit();
     }
     EXPECT_EQ(reader.Get("a"), Json(1));
+}
+
+// The log is copied into the file by a thread of the store's own while the store is open and written, well before a
+// commit would copy it.
+TEST_F(StoreTest, TheLogIsCopiedIntoTheFileWhileTheStoreIsWritten) {
+    Store store(m_file);
+    const std::string text(4000, 'x');
+    constexpr int Parts = 2000;  // a page or more each: far fewer than a commit copies by itself
+    for (int i = 0; i < Parts; ++i) store.Put("part/" + std::to_string(i), text);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::filesystem::file_size(m_file) < Parts * text.size() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GE(std::filesystem::file_size(m_file), Parts * text.size());
+    EXPECT_EQ(Store(m_file).All("part/").size(), Parts);
 }
 
 TEST_F(StoreTest, ImportsAnOlderFileOnceAndRefusesWhatIsNoStore) {

@@ -48,6 +48,7 @@ const std::string StatePart = "world/state";
 const std::string GalaxyPart = "world/galaxy";
 const std::string SectorListPart = "world/sectors";
 const std::string SectorPart = "world/sector/";
+const std::string NodePart = "world/node/";
 const std::string FleetListPart = "world/fleets";
 const std::string FleetPart = "world/fleet/";
 const std::string RulePart = "world/rule/";
@@ -67,6 +68,20 @@ public:
 
 private:
     const LiveWorld* m_world;
+};
+
+/// Takes a list out of its owner while the owner is written without it, and puts it back, also after an exception.
+template <class List>
+class SetAside {
+public:
+    explicit SetAside(List& list) : m_list(list) { std::swap(m_list, m_kept); }
+    ~SetAside() { std::swap(m_list, m_kept); }
+    SetAside(const SetAside&) = delete;
+    SetAside& operator=(const SetAside&) = delete;
+
+private:
+    List& m_list;
+    List m_kept;
 };
 
 template <class Build>
@@ -113,6 +128,10 @@ public:
     }
     void ComposeAndSend(const Bytes& stream, const String& destination) override {
         m_world->ComposeAndSend(stream, destination);
+    }
+    void ComposeAndSendOfNode(const Bytes& stream, const String& destination,
+                              const FTUESpaceNodeContent& node) override {
+        m_world->ComposeAndSendOfNode(stream, destination, node);
     }
     void Dispatch(Action action) override { m_world->Dispatch(std::move(action)); }
     void SetCheckRequirements() override { m_world->SetCheckRequirements(); }
@@ -162,7 +181,10 @@ LiveWorld::LiveWorld(const Path& content, Store& store, const Path& legacyFile, 
     } else {
         // Saved at once, since an order saves only the sectors that it changed.
         CreateGalaxy();
-        Commit([&] { SaveShared(true); });
+        Commit([&] {
+            SaveShared(true);
+            SaveNodes(true);
+        });
     }
 }
 
@@ -409,15 +431,33 @@ void LiveWorld::Queue(const String& destination, FinishedBuffer message, Message
 }
 
 void LiveWorld::ComposeAndSend(const Bytes& stream, const String& destination) {
+    NoteReport(destination);
+    Send(stream, destination);
+}
+
+void LiveWorld::ComposeAndSendOfNode(const Bytes& stream, const String& destination, const FTUESpaceNodeContent& node) {
+    // Only that node changed, whether the report goes to it or to its sector.
+    m_reportedNodes.insert(node.Id.Str());
+    if (const auto sector = node.Sector()) m_reportedSectors.insert(sector->Id.Str());
+    Send(stream, destination);
+}
+
+void LiveWorld::NoteReport(const String& destination) {
     if (m_players.contains(destination.Str())) {
         m_reportedPlayers.insert(destination.Str());
     } else if (m_galaxy) {
-        if (m_galaxy->GetSector(destination)) {
+        if (const auto sector = m_galaxy->GetSector(destination)) {
+            // A report of the sector's own may follow from a change at any of its nodes.
             m_reportedSectors.insert(destination.Str());
+            for (const auto& node : sector->SpaceNodes) m_reportedNodes.insert(node->Id.Str());
         } else if (const auto node = m_galaxy->GetSpaceNode(destination); node && node->Sector()) {
+            m_reportedNodes.insert(node->Id.Str());
             m_reportedSectors.insert(node->Sector()->Id.Str());
         }
     }
+}
+
+void LiveWorld::Send(const Bytes& stream, const String& destination) {
     if (stream.empty() || !m_deliver) return;
     const std::string push = PushDestination(destination);
     m_deliver(push, stream);
@@ -560,13 +600,22 @@ std::optional<Bytes> LiveWorld::Snapshot(const std::string& playerId, const std:
 
 // The world is kept as parts, so that an order writes only what it may have changed: "world/state" (the clock and the
 // held nodes), "world/galaxy" (the galaxy without its sectors and fleets), "world/sectors" (the sectors' ids in order),
-// "world/sector/<id>" (a sector with its nodes, where the fleets are listed), "world/fleets" (the fleets' ids in
-// order), "world/fleet/<id>", "world/rule/<name>" or "world/entry/<name>/<key>" for a rule kept by entry, and
-// "world/player/<id>". An older store kept the sectors in "world/galaxy".
+// "world/sector/<id>" (a sector whose "SpaceNodes" are its nodes' ids in order), "world/node/<id>" (a node, where the
+// fleets are listed), "world/fleets" (the fleets' ids in order), "world/fleet/<id>", "world/rule/<name>" or
+// "world/entry/<name>/<key>" for a rule kept by entry, and "world/player/<id>". Older stores kept the nodes inside
+// their sector's part, or the sectors inside "world/galaxy".
 
 bool LiveWorld::SaveFleet(const FTUEFleet& fleet) const {
-    m_storedFleets.insert_or_assign(fleet.Id.Str(), fleet.OwnerId.Str());
-    return m_store.Put(FleetPart + fleet.Id.Str(), ToJson(fleet));
+    StoredFleet& stored = m_storedFleets[fleet.Id.Str()];
+    stored.Owner = fleet.OwnerId.Str();
+    std::set<std::string> nodes = NodesOf(fleet);
+    const bool changed = m_store.Put(FleetPart + fleet.Id.Str(), ToJson(fleet));
+    if (changed) {
+        m_reportedNodes.insert(stored.Nodes.begin(), stored.Nodes.end());
+        m_reportedNodes.insert(nodes.begin(), nodes.end());
+    }
+    stored.Nodes = std::move(nodes);
+    return changed;
 }
 
 void LiveWorld::SaveFleetList() const {
@@ -583,23 +632,24 @@ void LiveWorld::SaveFleetList() const {
         present.insert(fleet->Id.Str());
         m_storedFleetOrder.push_back(fleet->Id);
     }
-    m_store.Put(FleetListPart, ids);
+    m_store.Put(FleetListPart, std::move(ids));
     for (auto stored = m_storedFleets.begin(); stored != m_storedFleets.end();) {
         if (present.contains(stored->first)) {
             ++stored;
             continue;
         }
         m_store.Remove(FleetPart + stored->first);
-        // The owner's content no longer lists it, and may have taken back its units.
-        if (m_players.contains(stored->second)) m_ownersToSave.insert(stored->second);
+        // The owner's content and the nodes no longer list it, and the owner may have taken back its units.
+        if (m_players.contains(stored->second.Owner)) m_ownersToSave.insert(stored->second.Owner);
+        m_reportedNodes.insert(stored->second.Nodes.begin(), stored->second.Nodes.end());
         stored = m_storedFleets.erase(stored);
     }
 }
 
 void LiveWorld::SaveRuleEntry(const std::string& rule, const SavedState& slot, const std::string& key) const {
     const std::string part = EntryPart + rule + "/" + key;
-    if (const auto content = slot.WriteEntry(key)) {
-        m_store.Put(part, *content);
+    if (auto content = slot.WriteEntry(key)) {
+        m_store.Put(part, std::move(*content));
         m_storedEntries[rule].insert(key);
     } else if (m_storedEntries[rule].erase(key)) {
         m_store.Remove(part);
@@ -611,31 +661,29 @@ void LiveWorld::SaveShared(bool all) const {
     for (const auto& [node, entry] : m_heldNodes)
         held[node] = {{"faction", entry.Faction}, {"returns_at", entry.ReturnsAt}};
     m_store.Put(StatePart, {{"clock_offset", SavedClockOffset()}, {"held_nodes", held}});
-    // The galaxy without the sectors and the fleets, which have parts of their own.
-    std::vector<Ref<FTUEFleet>> fleets;
-    std::vector<Ref<FTUESectorContent>> sectors;
-    std::swap(fleets, m_galaxy->Fleets);
-    std::swap(sectors, m_galaxy->Sectors);
-    Json galaxy;
-    try {
-        galaxy = ToJson(m_galaxy);
-    } catch (...) {
-        std::swap(fleets, m_galaxy->Fleets);
-        std::swap(sectors, m_galaxy->Sectors);
-        throw;
+    // The galaxy without the sectors and the fleets, and each sector without its nodes: they have parts of their own.
+    {
+        SetAside fleets(m_galaxy->Fleets);
+        SetAside sectors(m_galaxy->Sectors);
+        m_store.Put(GalaxyPart, ToJson(m_galaxy));
     }
-    std::swap(fleets, m_galaxy->Fleets);
-    std::swap(sectors, m_galaxy->Sectors);
-    m_store.Put(GalaxyPart, galaxy);
     Json sectorIds = Json::array();
     for (const auto& sector : m_galaxy->Sectors) {
-        sectorIds.push_back(sector->Id.Str());
-        if (all || m_reportedSectors.contains(sector->Id.Str()) || !m_storedSectors.contains(sector->Id.Str())) {
-            m_store.Put(SectorPart + sector->Id.Str(), ToJson(sector));
-            m_storedSectors.insert(sector->Id.Str());
+        const std::string id = sector->Id.Str();
+        sectorIds.push_back(id);
+        if (all || !m_storedSectors.contains(id) || m_reportedSectors.contains(id)) {
+            Json part;
+            {
+                SetAside nodes(sector->SpaceNodes);
+                part = ToJson(sector);
+            }
+            part["SpaceNodes"] = Json::array();
+            for (const auto& node : sector->SpaceNodes) part["SpaceNodes"].push_back(node->Id.Str());
+            m_store.Put(SectorPart + id, std::move(part));
+            m_storedSectors.insert(id);
         }
     }
-    m_store.Put(SectorListPart, sectorIds);
+    m_store.Put(SectorListPart, std::move(sectorIds));
     SaveFleetList();
     // The fleets of no player change in the world's steps, each of which writes them all; an order may only add some
     // (the debug operations' fake fleets), which the fleet list names from then on.
@@ -656,6 +704,18 @@ void LiveWorld::SaveShared(bool all) const {
         for (const std::string& key : m_storedEntries[name]) keys.insert(key);
         for (const std::string& key : keys) {
             if (!m_players.contains(key)) SaveRuleEntry(name, slot, key);
+        }
+    }
+}
+
+void LiveWorld::SaveNodes(bool all) const {
+    for (const auto& sector : m_galaxy->Sectors) {
+        for (const auto& node : sector->SpaceNodes) {
+            const std::string id = node->Id.Str();
+            if (all || m_reportedNodes.contains(id) || !m_storedNodes.contains(id)) {
+                m_store.Put(NodePart + id, ToJson(node));
+                m_storedNodes.insert(id);
+            }
         }
     }
 }
@@ -692,10 +752,12 @@ void LiveWorld::Commit(const std::function<void()>& write) const {
         transaction.Commit();
         m_reportedPlayers.clear();
         m_reportedSectors.clear();
+        m_reportedNodes.clear();
     } catch (...) {
         // What was rolled back is written again next time.
         m_storedFleetOrder.clear();
         m_storedSectors.clear();
+        m_storedNodes.clear();
         m_ownersToSave.clear();
         throw;
     }
@@ -705,41 +767,48 @@ void LiveWorld::Save() const {
     Commit([&] {
         SaveShared(true);
         for (const auto& [id, host] : m_players) SavePlayer(id);
+        SaveNodes(true);
     });
 }
 
-std::set<std::string> LiveWorld::SectorsOf(const std::string& playerId) const {
-    std::set<std::string> sectors;
+std::set<std::string> LiveWorld::NodesOf(const FTUEFleet& fleet) {
+    std::set<std::string> nodes;
     const auto add = [&](const Ref<FTUESpaceNodeContent>& node) {
-        if (const auto sector = node ? node->Sector() : nullptr) sectors.insert(sector->Id.Str());
+        if (node) nodes.insert(node->Id.Str());
     };
-    if (const auto player = FindPlayer(playerId)) add(player->HomeSpaceNode);
-    for (const auto& fleet : m_galaxy->Fleets) {
-        if (fleet->OwnerId != playerId) continue;
-        add(fleet->StationedLocation());
-        if (fleet->TravelInfo) {
-            add(fleet->TravelInfo->Source());
-            add(fleet->TravelInfo->Destination());
-        }
-        for (const auto& order : fleet->MoveOrders) add(order->Destination());
+    add(fleet.StationedLocation());
+    if (fleet.TravelInfo) {
+        add(fleet.TravelInfo->Source());
+        add(fleet.TravelInfo->Destination());
     }
-    return sectors;
+    for (const auto& order : fleet.MoveOrders) add(order->Destination());
+    return nodes;
+}
+
+// A node lists fleets, not bases: the base's node is the player's to keep.
+std::set<std::string> LiveWorld::NodesOf(const std::string& playerId) const {
+    std::set<std::string> nodes;
+    for (const auto& fleet : m_galaxy->Fleets) {
+        if (fleet->OwnerId == playerId) nodes.merge(NodesOf(*fleet));
+    }
+    return nodes;
 }
 
 void LiveWorld::Save(const std::string& playerId) const {
-    // The sectors where the player's base and fleets were at the last order, and are now: what an order of the
-    // player may have changed at the nodes.
-    std::set<std::string> sectors = SectorsOf(playerId);
-    auto& before = m_sectorsOf[playerId];
-    m_reportedSectors.insert(before.begin(), before.end());
-    m_reportedSectors.insert(sectors.begin(), sectors.end());
+    // The nodes where the player's fleets were at the last order, and are now: what an order of the player may have
+    // changed of the nodes' lists.
+    std::set<std::string> nodes = NodesOf(playerId);
+    auto& before = m_nodesOf[playerId];
+    m_reportedNodes.insert(before.begin(), before.end());
+    m_reportedNodes.insert(nodes.begin(), nodes.end());
     Commit([&] {
         SaveShared(false);
         std::set<std::string> players = m_reportedPlayers;
         players.insert(playerId);
         SaveOwners(players);
+        SaveNodes(false);
     });
-    before = std::move(sectors);
+    before = std::move(nodes);
 }
 
 void LiveWorld::SaveStep() {
@@ -752,6 +821,7 @@ void LiveWorld::SaveStep() {
             m_nextPlayerToSave %= m_players.size();
             SavePlayer(std::next(m_players.begin(), static_cast<std::ptrdiff_t>(m_nextPlayerToSave++))->first);
         }
+        SaveNodes(true);
     });
 }
 
@@ -810,8 +880,22 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
         for (const Json& id : ids->second) {
             const auto sector = saved.find(SectorPart + id.get<std::string>());
             if (sector == saved.end()) throw FormatError(fmt::format("The world lacks the sector {}", id.dump()));
-            sectors.push_back(sector->second);
-            m_storedSectors.insert(id.get<std::string>());
+            Json content = sector->second;
+            const Json nodeIds = content.value("SpaceNodes", Json::array());
+            if (std::ranges::all_of(nodeIds, [](const Json& node) { return node.is_string(); })) {
+                Json nodes = Json::array();
+                for (const Json& nodeId : nodeIds) {
+                    const auto node = saved.find(NodePart + nodeId.get<std::string>());
+                    if (node == saved.end())
+                        throw FormatError(fmt::format("The world lacks the node {}", nodeId.dump()));
+                    nodes.push_back(node->second);
+                    m_storedNodes.insert(nodeId.get<std::string>());
+                }
+                content["SpaceNodes"] = std::move(nodes);
+                m_storedSectors.insert(id.get<std::string>());
+            }
+            // Otherwise the sector holds its nodes, as an older store kept them: its next save splits it.
+            sectors.push_back(std::move(content));
         }
         galaxy["Sectors"] = std::move(sectors);
     }
@@ -821,7 +905,7 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
             const auto fleet = saved.find(FleetPart + id.get<std::string>());
             if (fleet == saved.end()) throw FormatError(fmt::format("The world lacks the fleet {}", id.dump()));
             fleets.push_back(fleet->second);
-            m_storedFleets.emplace(id.get<std::string>(), fleet->second.value("OwnerId", std::string()));
+            m_storedFleets[id.get<std::string>()].Owner = fleet->second.value("OwnerId", std::string());
         }
         galaxy["Fleets"] = std::move(fleets);
     }
@@ -842,11 +926,13 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
         m_players.emplace(id, host);
         host->Player->SetupUnsavedReferences(*m_services, *host);
     }
-    // A player's fleets report to their owner.
+    // A player's fleets report to their owner; the nodes that list a stored fleet are known from then on.
     for (const auto& fleet : m_galaxy->Fleets) {
         if (const auto owner = m_players.find(fleet->OwnerId.Str()); owner != m_players.end()) {
             fleet->SetupUnsavedReferences(*owner->second);
         }
+        if (const auto stored = m_storedFleets.find(fleet->Id.Str()); stored != m_storedFleets.end())
+            stored->second.Nodes = NodesOf(*fleet);
     }
 }
 

@@ -51,6 +51,8 @@ public:
     void AddPlayerMessage(FinishedBuffer message, MessageTypes type) override;
     void AddAllianceMessage(FinishedBuffer message, MessageTypes type) override;
     void ComposeAndSend(const Bytes& stream, const String& destination) override;
+    void ComposeAndSendOfNode(const Bytes& stream, const String& destination,
+                              const FTUESpaceNodeContent& node) override;
     void Dispatch(Action action) override { m_actions.push_back(std::move(action)); }
     void SetCheckRequirements() override { m_checkRequirements = true; }
     /// The server has no tutorial: a locked slot unlocks once its requirements hold.
@@ -101,13 +103,14 @@ public:
     /// Writes the whole world to the store, in one transaction, so that a crash leaves the previous save whole. Only
     /// the parts that changed are written.
     void Save() const;
-    /// Writes what an order of the player changed, in one transaction, before the order is answered: the sectors
-    /// (where the nodes list the fleets) in which the player's base and fleets were at the player's last order and
-    /// are now, and those that reported a change; the rest of the shared parts (the galaxy, the list of the fleets,
-    /// the fleets of no player not yet written, the rules' shared state); the player's own parts (the content, the
-    /// fleets and the rules' entries for the player), and those of every other player whose world reported a change
-    /// since the last save. So a killed server never finds a node's lists behind the fleets they name. A part that did
-    /// not change is not written again.
+    /// Writes what an order of the player changed, in one transaction, before the order is answered: the nodes
+    /// (which list the fleets) where the player's fleets were at the player's last order and are now, and
+    /// those that reported a change (all the nodes of a sector that reported one of its own); the rest of the shared
+    /// parts (the galaxy, the sectors that reported a change, the list of the fleets, the fleets of no player not yet
+    /// written, the rules' shared state); the player's own parts (the content, the fleets and the rules' entries for
+    /// the player), and those of every other player whose world reported a change since the last save. So a killed
+    /// server never finds a node's lists behind the fleets they name. A part that did not change is not written
+    /// again.
     void Save(const std::string& playerId) const;
     /// Writes a tick of game time in one transaction: the shared parts, every player's fleet that changed in it, with
     /// the own parts of its owner (whose content lists the fleet and takes back its units), and the own parts of the
@@ -225,20 +228,29 @@ private:
     /// yet stored), the order of the fleets, the fleets of no player (all of them, or those not yet stored), the rules
     /// that are not kept by entry and the entries that are not a player's. `all` is for a tick and a whole save.
     void SaveShared(bool all) const;
+    /// The nodes: all of them, or those that reported a change, those that list or listed a fleet whose part was
+    /// written or removed in the open transaction, and those not yet stored. It goes last, after the fleets.
+    void SaveNodes(bool all) const;
     /// The player's content, fleets and rule entries.
     void SavePlayer(const std::string& playerId) const;
-    /// The sectors that the player's base and fleets are in, or travel from and to.
-    std::set<std::string> SectorsOf(const std::string& playerId) const;
+    /// The nodes that the player's fleets are at, or travel from and to.
+    std::set<std::string> NodesOf(const std::string& playerId) const;
+    /// The nodes that the fleet is at, or travels from and to.
+    static std::set<std::string> NodesOf(const FTUEFleet& fleet);
     /// The own parts of `players` and of the owners in `m_ownersToSave`.
     void SaveOwners(const std::set<std::string>& players) const;
     /// Every player's fleet that changed; its owner goes to `m_ownersToSave`.
     void SaveChangedFleets() const;
     /// The order of the fleets; the parts of fleets that are gone are removed.
     void SaveFleetList() const;
-    /// True when the fleet's part changed.
+    /// True when the fleet's part changed; the nodes that listed it then and list it now are written with it.
     bool SaveFleet(const FTUEFleet& fleet) const;
     void SaveRuleEntry(const std::string& rule, const SavedState& slot, const std::string& key) const;
     void ReturnUnitsOfLeavingFleets(const std::vector<std::pair<Ref<PlayerHost>, Ref<FTUEFleet>>>& fleets);
+    /// Marks what a report to `destination` says changed: a player, a sector and all its nodes, or a node.
+    void NoteReport(const String& destination);
+    /// Hands a stream to the subscribers of a world destination id.
+    void Send(const Bytes& stream, const String& destination);
     /// The push destination of a world destination id.
     std::string PushDestination(const String& destination) const;
 
@@ -259,8 +271,13 @@ private:
     std::optional<int64_t> m_heldAt;
     std::map<std::type_index, std::shared_ptr<void>> m_extensions;
     std::map<std::string, SavedState> m_saved;
-    /// The fleets that have a part in the store, with their owners, and the rule entries that have one.
-    mutable std::map<std::string, std::string> m_storedFleets;
+    /// A fleet that has a part in the store: its owner, and the nodes that listed it when the part was written.
+    struct StoredFleet {
+        std::string Owner;
+        std::set<std::string> Nodes;
+    };
+    /// The fleets that have a part in the store, and the rule entries that have one.
+    mutable std::map<std::string, StoredFleet> m_storedFleets;
     mutable std::vector<String> m_storedFleetOrder;
     mutable std::map<std::string, std::set<std::string>> m_storedEntries;
     /// The rules kept by entry that an older save kept as one document, until that is removed.
@@ -269,12 +286,15 @@ private:
     size_t m_nextPlayerToSave = 0;
     /// The players to whom the world reported a change since the last save.
     mutable std::set<std::string> m_reportedPlayers;
-    /// The sectors that reported a change of theirs or of one of their nodes since the last save.
+    /// The sectors that reported a change of theirs, or of one of their nodes, since the last save.
     mutable std::set<std::string> m_reportedSectors;
-    /// The sectors that have a part in the store.
+    /// The nodes that reported a change since the last save, or that an order may have changed.
+    mutable std::set<std::string> m_reportedNodes;
+    /// The sectors that have a part of their own in the store, without their nodes, and the nodes that have one.
     mutable std::set<std::string> m_storedSectors;
-    /// By player, the sectors that the player's base and fleets were in at the player's last order.
-    mutable std::map<std::string, std::set<std::string>> m_sectorsOf;
+    mutable std::set<std::string> m_storedNodes;
+    /// By player, the nodes where the player's fleets were at the player's last order.
+    mutable std::map<std::string, std::set<std::string>> m_nodesOf;
     /// The owners of fleets whose parts were written or removed in the open transaction, whose own parts go with them.
     mutable std::set<std::string> m_ownersToSave;
 };

@@ -384,7 +384,7 @@ void FTUEFactionFleets::SendFleetGroupSummary() {
         MessageTypeList messageTypes;
         entry->BuildFleetGroupSummary(messageBytes, messageTypes);
         if (const auto player = ftueService->FtuePlayer()) player->BuildPlayerSummary(messageBytes, messageTypes);
-        ftueService->ComposeAndSend(FBWriter::ToBytes(messageBytes, messageTypes), sector->Id);
+        ftueService->ComposeAndSendOfNode(FBWriter::ToBytes(messageBytes, messageTypes), sector->Id, *node);
     });
 }
 
@@ -407,7 +407,7 @@ void FTUEFactionFleets::SendDeleteFleetGroup(const String& groupId) {
             MessageBuffers messageBytes;
             MessageTypeList messageTypes;
             FBBuilderHelpers::CreateDeleteMessage(groupId, messageBytes, messageTypes);
-            ftueService->ComposeAndSend(FBWriter::ToBytes(messageBytes, messageTypes), sector->Id);
+            ftueService->ComposeAndSendOfNode(FBWriter::ToBytes(messageBytes, messageTypes), sector->Id, *node);
         });
 }
 

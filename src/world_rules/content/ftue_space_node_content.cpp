@@ -42,7 +42,7 @@ void QueueNodeAction(FTUESpaceNodeContent& node, MessageTypes type, size_t capac
         const auto root = build(fbb, *current, *ftueService);
         if (root.IsNull()) return;
         fbb.Finish(root);
-        ftueService->ComposeAndSend(FBWriter::ToBytes(fbb.Release(), type), destination);
+        ftueService->ComposeAndSendOfNode(FBWriter::ToBytes(fbb.Release(), type), destination, *current);
     });
 }
 

@@ -43,6 +43,12 @@ public:
     virtual void AddAllianceMessage(FinishedBuffer message, MessageTypes type) = 0;
     /// Delivers a stream at once to a destination: a player, alliance, sector or space node id, or "galaxy".
     virtual void ComposeAndSend(const Bytes& stream, const String& destination) = 0;
+    /// The same for what a change of `node` reports, to the node or to its sector: a host that keeps the world node by
+    /// node learns which nodes changed from it.
+    virtual void ComposeAndSendOfNode(const Bytes& stream, const String& destination,
+                                      const FTUESpaceNodeContent& node) {
+        ComposeAndSend(stream, destination);
+    }
     /// Runs `action` on the main thread after the current work, unless the world stops first.
     virtual void Dispatch(Action action) = 0;
 
