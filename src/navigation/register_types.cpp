@@ -7,6 +7,7 @@
 #include "navigation/data_processor_holder_nav_state.h"
 #include "navigation/tutorial/guidance_behaviours.h"
 #include "navigation/ui_navigation_state.h"
+#include "navigation/wait_nav_state.h"
 
 namespace Brask {
 

@@ -47,20 +47,4 @@ private:
     bool m_isEntered = false;
 };
 
-/// Requests a transition some real time after its state was entered.
-class WaitNavState final : public HierarchicalNavigationState {
-public:
-    static void Describe(Fields<WaitNavState>& fields);
-
-    float SecondsToWait = 0.5f;
-    String Trigger;
-
-private:
-    void OnEnter() override;
-    void OnUpdate(float deltaTime) override;
-
-    float m_timeCompletedAt = 0;
-    bool m_entered = false;
-};
-
 }  // namespace Brask
