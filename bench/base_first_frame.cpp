@@ -6,6 +6,7 @@
 #include "engine/assets/asset_bundle.h"
 #include "engine/assets/load_operation.h"
 #include "engine/assets/resources.h"
+#include "engine/assets/shader_variant_collection.h"
 #include "engine/render/i_renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
@@ -53,6 +54,18 @@ struct LiveContent {
         return nullptr;
     }
 
+    /// Builds the programs of the shader collection that the boot warms before the game's first screen.
+    bool WarmUp() {
+        for (const auto& bundle : Bundles) {
+            if (const auto shaders = bundle->LoadAsset<Engine::ShaderVariantCollection>("CoreScenes")) {
+                shaders->WarmUp();
+                Draw();
+                return true;
+            }
+        }
+        return false;
+    }
+
     /// Loads the base anew, puts a building in each slot as the base's view of the player's buildings does, and draws.
     void LoadAndDraw(Engine::AssetBundle& bundle) {
         Base = Engine::Scenes::Load(*bundle.FindScene("PlayerBase_Dominion"), Engine::LoadSceneMode::Single);
@@ -95,6 +108,18 @@ void BaseFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BaseFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// The very first frame of the base in a process, which builds every program it draws with, and the same after the
+/// boot's warm-up has built those of its shader collection.
+void BaseVeryFirstFrame(benchmark::State& state, bool warm) {
+    LiveContent content;
+    const auto bundle = content.BaseBundle();
+    if (!bundle) return state.SkipWithError("The packed content has no base; build the target `content`");
+    if (warm && !content.WarmUp()) return state.SkipWithError("The packed content has no shader collection");
+    for (auto _ : state) content.LoadAndDraw(*bundle);
+}
+BENCHMARK_CAPTURE(BaseVeryFirstFrame, Cold, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BaseVeryFirstFrame, AfterWarmUp, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 /// The same base, drawn again.
 void BaseFirstFrameFloor(benchmark::State& state) {

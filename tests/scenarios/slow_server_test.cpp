@@ -1,3 +1,8 @@
+#include "boot/content/asset_bundle_instance.h"
+#include "boot/content/asset_manifest_instance.h"
+#include "boot/content/background_dlc_service.h"
+#include "boot/content/download/file_tracker.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
@@ -62,6 +67,48 @@ TEST_F(SlowServer, ATaskCollectedWhileThePingStallsAndTheServerRefusesAMomentEnd
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase") && !Loading(); }))
         << StateOf("base") << " loading " << Loading() << Log();
     EXPECT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << Log();
+}
+
+/// Content fetched in the background for later fails to arrive while the player collects a task: the player stays in
+/// the base, with no box and no loading screen, and the load that needs the content later fetches it again.
+TEST_F(SlowServer, ABackgroundDownloadThatFailsAsATaskIsCollectedLeavesThePlayerInTheBase) {
+    EnterBase();
+    const auto building =
+        Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingByType(BuildingType::Shipyard);
+    ASSERT_TRUE(building);
+    Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(building->UniqueId(), true);
+    ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"); })) << Log();
+    ReadGuidance();
+    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton")) << Log();
+    const int64_t credits = Count("credits");
+
+    // The mail's screens are not open; their file is gone from the device and the server fails every fetch of it.
+    const auto bundles = Services().GetProvider<IAssetBundleManager>();
+    const auto* mail = bundles->AssetManifestInstance()->AssetBundles.Find("mail_screens");
+    ASSERT_TRUE(mail) << "a bundle of the content";
+    const auto file = (*mail)->File();
+    file->Delete();
+    m_server.InjectFault("GET", "/content/Android/" + file->FileName().Str(), DevServer::Response::Text("", 500));
+    Tap("PinnedTaskHud/PinnedTask/Card/CollectButton");
+    Services().GetProvider<IBackgroundDLCService>()->StartTags({"initial_dlc"});
+    ASSERT_TRUE(Await([&] { return file->Status() == FileStatus::DownloadFailed; })) << Log();
+    ASSERT_TRUE(AwaitWidget("RewardsListBox(Clone)/Close")) << Log();
+    Tap("RewardsListBox(Clone)/Close");
+
+    constexpr const char* StyledBoxButton = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    for (int second = 0; second < 10; ++second) {
+        Pass(1);
+        for (const char* button : {PopupButton, MessageBoxButton, StyledBoxButton}) {
+            ASSERT_FALSE(CanSee(button)) << "a box after " << second << " s; " << Log();
+        }
+        ASSERT_TRUE(IsIn("base", "DefaultBase") && !Loading()) << StateOf("base") << " loading " << Loading() << Log();
+    }
+    EXPECT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << Log();
+    // Once the server sends it again, the mail opens.
+    m_server.ClearFaults();
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    EXPECT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox")) << Log();
+    EXPECT_EQ(file->Status(), FileStatus::Downloaded);
 }
 
 /// The same over a network that can be cut, as when a phone loses its signal.

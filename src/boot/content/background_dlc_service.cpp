@@ -5,11 +5,32 @@
 #include "boot/content/operations/request_content_operations.h"
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/boot/i_downloader.h"
+#include "contracts/navigation/i_navigation_service.h"
+#include "contracts/services/i_client_logger_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "foundation/service_context.h"
+#include "network/errors/error_info.h"
 
 namespace Brask {
 
 using namespace AssetBundleConstants::Tags;
+
+namespace {
+
+/// While the boot flow runs, its box offers to start again. Once the game's screens run, the content is not needed yet
+/// and the load that needs it fetches it again and says so if that fails; a box there would only send the player back
+/// through the loading screen, so the failure goes to the server's log alone.
+void ReportFailure(IServiceContext& services) {
+    if (!services.TryGetServiceProvider<INavigationService>()) {
+        return RaiseBootError(services, DlcUtility::DLC_DOWNLOAD_ERROR);
+    }
+    const String text = services.GetProvider<ILocalizationService>()->Translate(DlcUtility::DLC_DOWNLOAD_ERROR);
+    if (const auto logger = services.TryGetServiceProvider<IClientLoggerService>()) {
+        logger->Log(Make<GenericErrorInfo>(ErrorPriority::FollowUp, text, nullptr, true));
+    }
+}
+
+}  // namespace
 
 BackgroundDLCService::BackgroundDLCService(IServiceContext& services) : m_services(&services) {}
 
@@ -21,7 +42,7 @@ void BackgroundDLCService::StartTags(const std::vector<String>& tags) {
     const auto bundleManager = m_services->GetProvider<IAssetBundleManager>();
     RequestTaggedDlcBundlesOperation::Create(*bundleManager, tags, DownloadPriority::Background)
         ->OnFailure([services = m_services](const auto&, const auto&) {
-            if (services) RaiseBootError(*services.Lock(), DlcUtility::DLC_DOWNLOAD_ERROR);
+            if (services) ReportFailure(*services.Lock());
         });
 }
 

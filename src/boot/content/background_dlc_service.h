@@ -8,7 +8,8 @@ namespace Brask {
 
 class IServiceContext;
 
-/// Fetches bundles by tag, at background priority, before the player needs them. A failure raises a boot error.
+/// Fetches bundles by tag, at background priority, before the player needs them. A failure raises a boot error while
+/// the boot flow runs, and is only logged to the server once the game's screens run.
 class IBackgroundDLCService : public virtual Object {
 public:
     /// The starter content.

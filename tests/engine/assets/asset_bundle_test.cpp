@@ -115,9 +115,10 @@ TEST_F(AssetBundleTest, FindsScenesOfOpenBundles) {
     EXPECT_TRUE(again->Roots().at(0)->GetComponent<Probe>()->Item);
 }
 
-TEST_F(AssetBundleTest, WarmingUpDrawsWithEachMaterialOnce) {
+/// Each material is drawn as a mesh and as loose triangles, in the next frame alone.
+TEST_F(AssetBundleTest, WarmingUpDrawsWithEachMaterialAsAMeshAndAsTriangles) {
     Resources::Load<ShaderVariantCollection>("CoreScenes")->WarmUp();
-    for (const int drawCalls : {2, 0}) {
+    for (const int drawCalls : {4, 0}) {
         m_engine.Loop.RequestDraw();
         m_engine.Loop.RunFrame();
         EXPECT_EQ(m_engine.Loop.Renderer().Statistics().DrawCalls, drawCalls);
