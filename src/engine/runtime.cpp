@@ -31,9 +31,9 @@ namespace {
 /// Enough to keep connections alive while nobody is looking.
 constexpr int PausedFrameRate = 10;
 
-/// The launch parameter "frame_rate_floor": at least that many frames a second, whatever rate the game asks for. Test
-/// runs set it, where every command waits for a frame and a loading screen's work goes a step a frame, and a run on a
-/// device-like frame rate only waits; unset or 0 is no floor.
+/// The launch parameter "frame_rate_floor": at least that many frames a second while not paused, whatever rate the
+/// game asks for. The test host sets it: every command of a test waits for a frame and a loading screen's work goes a
+/// step a frame, so at the game's own rate a test mostly waits. Unset or 0 is no floor.
 int FrameRateFloor() {
     const String floor = Device::LaunchParameters().Get("frame_rate_floor");
     return floor.IsNullOrEmpty() ? 0 : std::max(0, static_cast<int>(std::strtol(floor.CStr(), nullptr, 10)));
@@ -257,7 +257,7 @@ void Runtime::Run() {
         RunFrame();
         timer.EndFrame(m_wasDrawn);
         // A late frame is not made up for with a burst of quick ones.
-        const int rate = std::max(m_paused ? PausedFrameRate : Time::TargetFrameRate(), floor);
+        const int rate = m_paused ? PausedFrameRate : std::max(Time::TargetFrameRate(), floor);
         due = std::max(due + 1.0 / rate, Clock::Monotonic());
         if (!m_quitting) WaitUntil(due);
     }
