@@ -84,7 +84,9 @@ foreach(source ${sources})
     add_dependencies(fuzzers ${name})
 endforeach()
 
-# The test automation's self tests, run inside the client against the dev server by the outside host.
+# The test automation's self tests, run inside the client against the dev server by the outside host. The host runs
+# the client fast, drawing only the frames that a screenshot asks for, except where a run measures (--require-perf),
+# which sees it at the game's own frame rate, drawing every frame.
 if(TARGET brask AND TARGET brask-devserver)
     add_test(NAME taf_host COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
                                    --filter "+ss" --junit ${PROJECT_BINARY_DIR}/taf-self-tests.xml)

@@ -31,6 +31,14 @@ namespace {
 /// Enough to keep connections alive while nobody is looking.
 constexpr int PausedFrameRate = 10;
 
+/// The launch parameter "frame_rate_floor": at least that many frames a second while not paused, whatever rate the
+/// game asks for. The test host sets it: every command of a test waits for a frame and a loading screen's work goes a
+/// step a frame, so at the game's own rate a test mostly waits. Unset or 0 is no floor.
+int FrameRateFloor() {
+    const String floor = Device::LaunchParameters().Get("frame_rate_floor");
+    return floor.IsNullOrEmpty() ? 0 : std::max(0, static_cast<int>(std::strtol(floor.CStr(), nullptr, 10)));
+}
+
 /// The processor time the calling thread has used, in seconds.
 double ThreadSeconds() {
     timespec now{};
@@ -135,7 +143,8 @@ Runtime::Runtime(const RuntimeOptions& options) {
                                                           .Height = options.Height,
                                                           .Offscreen = options.Display == DisplayMode::Offscreen});
     m_renderer = m_window ? MakeGlRenderer() : MakeNullRenderer();
-    if (m_window && options.DrawsOnlyWhenAsked) m_undrawn = MakeNullRenderer();
+    if (m_window && (options.DrawsOnlyWhenAsked || Device::LaunchParameters().Get("frames_drawn") == "when_asked"))
+        m_undrawn = MakeNullRenderer();
     m_drawing = m_renderer;
     IRenderer::SetDrawing(m_drawing.Get());
     if (m_window) {
@@ -208,6 +217,10 @@ void Runtime::RunFrame() {
         std::swap(m_drawnView, m_view);
         m_wasDrawn = true;
         CatchAndLog("drawing", [&] { Draw(); });
+        if (m_drawing == m_renderer) {
+            for (const Path& file : std::exchange(m_nextFrameFiles, {}))
+                CatchAndLog("a screenshot", [&] { SaveScreenshot(file); });
+        }
     }
     RenderWorld::Get().LooseMeshes.clear();
 
@@ -238,12 +251,14 @@ void Runtime::Draw() {
 void Runtime::Run() {
     double due = Clock::Monotonic();
     FrameTimer timer;
+    const int floor = FrameRateFloor();
     while (!m_quitting) {
         timer.BeginFrame();
         RunFrame();
         timer.EndFrame(m_wasDrawn);
         // A late frame is not made up for with a burst of quick ones.
-        due = std::max(due + 1.0 / (m_paused ? PausedFrameRate : Time::TargetFrameRate()), Clock::Monotonic());
+        const int rate = m_paused ? PausedFrameRate : std::max(Time::TargetFrameRate(), floor);
+        due = std::max(due + 1.0 / rate, Clock::Monotonic());
         if (!m_quitting) WaitUntil(due);
     }
     Stop();
@@ -290,6 +305,11 @@ IRenderer& Runtime::Renderer() const {
 
 void Runtime::SaveScreenshot(const Path& file) const {
     WriteFile(file, m_renderer->Capture()->EncodePng());
+}
+
+void Runtime::SaveNextFrame(const Path& file) {
+    m_nextFrameFiles.push_back(file);
+    DrawNextFrame();
 }
 
 }  // namespace Brask::Engine

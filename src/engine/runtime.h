@@ -26,7 +26,8 @@ struct RuntimeOptions {
     int Width = WindowOptions().Width;
     int Height = WindowOptions().Height;
     /// With `Offscreen`, only the frames that `DrawNextFrame` asks for are drawn, and the others go through the null
-    /// renderer: for tests, which look at a few frames of thousands.
+    /// renderer: for tests, which look at a few frames of thousands. The launch parameter "frames_drawn" set to
+    /// "when_asked" does the same for a program that a test host runs.
     bool DrawsOnlyWhenAsked = false;
 };
 
@@ -99,6 +100,9 @@ public:
     void DrawNextFrame() { m_drawsNext = m_mustDraw = true; }
     /// Writes the last frame that was drawn as a PNG file.
     void SaveScreenshot(const Path& file) const;
+    /// Draws the next frame and writes it as a PNG file, where the last one drawn may be long gone from the screen
+    /// (frames drawn only when asked).
+    void SaveNextFrame(const Path& file);
 
 private:
     void OnCloseRequested() override { Quit(); }
@@ -118,6 +122,8 @@ private:
     /// One of the two.
     Ref<IRenderer> m_drawing;
     bool m_drawsNext = true;
+    /// Where `SaveNextFrame` writes the next frame drawn.
+    std::vector<Path> m_nextFrameFiles;
     int m_exitCode = 0;
     bool m_focused = true;
     bool m_paused = false;

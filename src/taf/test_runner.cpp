@@ -299,9 +299,8 @@ void TestRunner::CaptureScreenShot(const String& label) {
     }
     Path path = JoinInside(DataFolder(), fileName.View());
     TAFCore::LogInfo(Format("Capturing Sceenshot {0} -> {1}", label, fileName));
-    if (Engine::Runtime::Exists()) {
-        CatchAndLog("a screenshot", [&] { Engine::Runtime::Current().SaveScreenshot(path); });
-    }
+    // Written once the next frame is drawn: a run that draws only the frames asked for may have none of this one.
+    if (Engine::Runtime::Exists()) Engine::Runtime::Current().SaveNextFrame(path);
     SendFile(label, String(std::filesystem::absolute(path).string()));
 }
 

@@ -66,11 +66,11 @@ TEST_F(TriggeredConflictTest, AConflictStartsAtOnceRunsFasterAndEndsWithAnUnread
     EXPECT_TRUE(conflict->CurrentConflictPhaseSummary->CurrentlyActive);
     EXPECT_EQ(Trigger(SmokeParameters()).Status, 400) << "a sector in conflict is not triggered again";
 
-    Advance(std::chrono::seconds(20));
+    Advance(std::chrono::seconds(7));
     EXPECT_TRUE(Conflict()->Active) << "its phase still runs";
     EXPECT_TRUE(PhaseMails().empty());
-    Advance(std::chrono::seconds(10));
-    EXPECT_FALSE(Conflict()->Active) << "600 seconds of the conflict are 30 of the galaxy's";
+    Advance(std::chrono::seconds(3));
+    EXPECT_FALSE(Conflict()->Active) << "600 seconds of the conflict are 10 of the galaxy's";
     m_game->Step();
     const auto mails = PhaseMails();
     ASSERT_EQ(mails.size(), 1u);
@@ -87,13 +87,13 @@ TEST_F(TriggeredConflictTest, EachPhaseFollowsThePauseAfterThePreviousOne) {
     parameters["phaseDurationSeconds"] = "200";
     parameters["timeBetweenPhasesSeconds"] = "100";
     ASSERT_EQ(Trigger(parameters, Json::array()).Status, 200);
-    Advance(std::chrono::seconds(11));  // 220 seconds: the first phase is over, the pause runs
+    Advance(std::chrono::milliseconds(4000));  // 240 seconds: the first phase is over, the pause runs
     EXPECT_EQ(Conflict()->CurrentPhaseIndex, 0);
-    Advance(std::chrono::seconds(5));  // 320 seconds
+    Advance(std::chrono::milliseconds(1500));  // 330 seconds
     EXPECT_EQ(Conflict()->CurrentPhaseIndex, 1);
     EXPECT_EQ(Conflict()->CompletedPhaseSummaries.size(), 1u);
     EXPECT_TRUE(Conflict()->Active);
-    Advance(std::chrono::seconds(10));  // 520 seconds
+    Advance(std::chrono::milliseconds(3500));  // 540 seconds
     EXPECT_FALSE(Conflict()->Active);
 }
 

@@ -135,6 +135,27 @@ class JunitTest(unittest.TestCase):
         self.assertEqual(suite[2].find("failure").get("type"), "NotRun")
 
 
+class ClientCommandTest(unittest.TestCase):
+    """A run that measures sees the client at the game's own frame rate, drawing every frame; any other runs fast."""
+
+    def params(self, *extra):
+        options = host.argparse.Namespace(bin="bin", filter="+ss", param=[], size=None, as_device=False,
+                                          require_perf=False, perf_json=None)
+        for name, value in extra:
+            setattr(options, name, value)
+        command = host.client_command(options, 4321, "data")
+        return {command[at + 1]: command[at + 2] for at, word in enumerate(command) if word == "--param"}
+
+    def test_only_a_run_that_does_not_measure_lifts_the_frame_rate_and_draws_when_asked(self):
+        fast = {"TAF_TEST_FILTER": "+ss", "frame_rate_floor": str(host.FAST_FRAME_RATE), "frames_drawn": "when_asked"}
+        self.assertEqual(self.params(), fast)
+        for measuring in (("require_perf", True), ("perf_json", "perf.json"), ("as_device", True)):
+            self.assertEqual(self.params(measuring), {"TAF_TEST_FILTER": "+ss"}, measuring)
+
+    def test_a_parameter_that_the_run_gives_wins(self):
+        self.assertEqual(self.params(("param", [("frame_rate_floor", "30")]))["frame_rate_floor"], "30")
+
+
 class StartServerTest(unittest.TestCase):
     """The dev server's own port is taken from its line, so that a run cannot end up at another run's server."""
 

@@ -44,8 +44,8 @@ public:
                              std::vector<std::vector<int32_t>> thresholds);
     };
     /// A triggered conflict's clock runs this many times faster than the galaxy's, so that its ten minutes fit a
-    /// test: the 600 seconds of the smoke suite's conflict take 30.
-    static constexpr int64_t TriggeredTimeScale = 20;
+    /// test, which only waits for its end: the 600 seconds of the smoke suite's conflict take 10.
+    static constexpr int64_t TriggeredTimeScale = 60;
     /// Opens a conflict in the sector, named by its id or its template, at once and on the trigger's schedule: its
     /// first phase has just begun, each phase ends after its time and the next begins after the pause between them,
     /// and it ends with its last phase. A sector without a conflict of its own takes "conflict_triggered"'s rules.

@@ -464,7 +464,8 @@ void BaseTestHelper::UpgradeBuildingInstant(const String& buildingName) {
     TAFBrask::WaitForPanelLoaded("BuildingUpgradeMenu");
     TAFBrask::ClickButton("Instant/VisibilityContainer/btn_Boost_pfb");
     BraskTestHelper::ClickRememberPrefMessageBoxOkay();
-    TAF::Sleep(1);
+    // No pause for the upgrade to go through: the menu's close and the level are waited for below, and what the game
+    // reports meanwhile waits in the queue.
     TAFBrask::WaitForNavStateEnter("Base>BaseActive>SelectedBuilding");
     TAFBrask::WaitForPanelUnloaded("BuildingUpgradeMenu");
     TAFBrask::WaitForNavStateEnter("Base>BaseActive>DefaultBase");

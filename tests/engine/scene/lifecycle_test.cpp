@@ -1,3 +1,4 @@
+#include "engine/platform/device.h"
 #include "engine/scene/probe.h"
 #include "engine/scene/scheduler.h"
 #include "engine/scene/time.h"
@@ -149,6 +150,18 @@ TEST_F(LifecycleTest, RunPacesItsFramesAndQuitsInOrder) {
     EXPECT_NEAR(Time::RealTime(), 1, 1e-3);
     EXPECT_EQ(GetRuntime().ExitCode(), 3);
     EXPECT_EQ(Probe::Journal(), "a.quit a.disable a.destroy");
+}
+
+TEST_F(LifecycleTest, ALaunchParameterRaisesTheFrameRateThatTheGameAsksForButNotAPausedOnes) {
+    Device::LaunchParameters().Set("frame_rate_floor", "80");
+    Time::SetTargetFrameRate(20);
+    FrameLoop::Attach(FramePhase::End, [] {
+        if (Time::FrameNumber() == 81) Runtime::Current().SetPaused(true);
+        if (Time::FrameNumber() == 91) Runtime::Current().Quit();
+    });
+    GetRuntime().Run();
+    // 80 frames in the first second, 10 in the paused one.
+    EXPECT_NEAR(Time::RealTime(), 2, 1e-3);
 }
 
 TEST_F(LifecycleTest, TheEngineRestartsWithNothingLeftOver) {
