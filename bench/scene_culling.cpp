@@ -53,7 +53,9 @@ void SceneCulling(benchmark::State& state) {
             RenderWorld::Get().Draw(*renderer);
             benchmark::DoNotOptimize(renderer->Statistics().DrawCalls);
         }
-        state.counters["Drawn"] = renderer->Statistics().DrawCalls;
+        // Repeated meshes are drawn together: what was drawn is counted in triangles.
+        state.counters["Drawn"] = renderer->Statistics().Triangles / static_cast<int>(cube->Triangles().size() / 3);
+        state.counters["DrawCalls"] = renderer->Statistics().DrawCalls;
     }
     TearDownGlobals();
 }

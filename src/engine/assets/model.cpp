@@ -4,6 +4,7 @@
 // reads no files and decodes no images itself: images go through our own decoder, and a reference to another file
 // fails.
 #include <fstream>
+#include <mutex>
 
 #define TINYGLTF_IMPLEMENTATION
 #define TINYGLTF_NO_STB_IMAGE
@@ -14,6 +15,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "core/global.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -182,6 +184,62 @@ private:
     std::string_view m_name;
 };
 
+/// The images and materials that loaded models hold, by their content. Models are made apart, and each file carries
+/// its own copies of what it shares with others (the palette that most ships are painted from, say): a model gets the
+/// image or material of one loaded before that is the same, so that the renderer sees one material and draws the
+/// meshes that share it together. Weak, so that each lasts only as long as a model holds it.
+class SharedLooks {
+public:
+    static SharedLooks& Get() { return Global<SharedLooks>::Get(); }
+
+    /// The first loaded image with the same size, format and pixels, or this one.
+    Ref<Texture> ImageLike(Ref<Texture> image) {
+        const ByteSpan pixels = image->RawPixels();
+        const size_t code = std::hash<std::string_view>()(
+                                std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size())) ^
+                            (static_cast<size_t>(image->Width()) << 40) ^ (static_cast<size_t>(image->Height()) << 20) ^
+                            static_cast<size_t>(image->Format());
+        const std::lock_guard lock(m_mutex);
+        const auto [first, last] = m_images.equal_range(code);
+        for (auto at = first; at != last; ++at) {
+            const Ref<Texture> known = at->second.Lock();
+            if (known && known->Width() == image->Width() && known->Height() == image->Height() &&
+                known->Format() == image->Format() && std::ranges::equal(known->RawPixels(), pixels)) {
+                return known;
+            }
+        }
+        Sweep(m_images);
+        m_images.emplace(code, image);
+        return image;
+    }
+
+    /// The first loaded material that `key` describes, or this one, which it then stands for.
+    Ref<Material> MaterialLike(const std::string& key, Ref<Material> material) {
+        const std::lock_guard lock(m_mutex);
+        WeakRef<Material>& known = m_materials[key];
+        if (const Ref<Material> same = known.Lock()) return same;
+        known = material;
+        Sweep(m_materials);
+        return material;
+    }
+
+private:
+    /// Forgets what no model holds any more, once the table has doubled since it last did.
+    template <class Table>
+    void Sweep(Table& table) {
+        size_t& sweepAt = std::is_same_v<Table, decltype(m_images)> ? m_imagesSweepAt : m_materialsSweepAt;
+        if (table.size() < sweepAt) return;
+        std::erase_if(table, [](const auto& entry) { return !entry.second; });
+        sweepAt = 2 * table.size() + 64;
+    }
+
+    std::mutex m_mutex;
+    std::unordered_multimap<size_t, WeakRef<Texture>> m_images;
+    std::unordered_map<std::string, WeakRef<Material>> m_materials;
+    size_t m_imagesSweepAt = 64;
+    size_t m_materialsSweepAt = 64;
+};
+
 /// glTF is right-handed with the front of a model facing +z; mirroring x brings it into our space, where +z is forward
 /// too.
 Vector3 Mirrored(const Vector3& v) {
@@ -245,13 +303,28 @@ private:
             material->SetFloat("_Shininess", 4 + 60 * smoothness * smoothness);
             const float shine = 0.04f + 0.4f * smoothness;
             material->SetColor("_SpecColor", Color(shine, shine, shine));
-            m_target.m_materials.push_back(material);
+            m_target.m_materials.push_back(Shared(std::move(material)));
         }
+    }
+
+    /// The material of a model loaded before with the same shader and values, or this one. Its name is left out,
+    /// as nothing draws by it.
+    static Ref<Material> Shared(Ref<Material> material) {
+        const auto color = [&](const char* name) {
+            const Color value = material->GetColor(name);
+            return fmt::format("{},{},{},{}", value.R, value.G, value.B, value.A);
+        };
+        const Ref<Texture> image = material->MainTexture();
+        const std::string key =
+            fmt::format("{}|{}|{}|{}|{}|{}", material->GetShader()->Name(), color(Material::MainColorName),
+                        image ? image->InstanceId() : 0, color("_EmissionColor"), material->GetFloat("_Shininess"),
+                        color("_SpecColor"));
+        return SharedLooks::Get().MaterialLike(key, std::move(material));
     }
 
     Ref<Material> MaterialAt(int index) {
         if (index < 0) {
-            if (!m_defaultMaterial) m_defaultMaterial = Make<Material>(Shader::Find(ShaderNames::Lit));
+            if (!m_defaultMaterial) m_defaultMaterial = Shared(Make<Material>(Shader::Find(ShaderNames::Lit)));
             return m_defaultMaterial;
         }
         if (static_cast<size_t>(index) >= m_target.m_materials.size())
@@ -537,6 +610,9 @@ Ref<Model> Model::Load(ByteSpan file, String name) {
     model->SetName(std::move(name));
     images.resize(source.images.size());
     DecodeViewImages(source, images, model->Name());
+    for (Ref<Texture>& image : images) {
+        if (image) image = SharedLooks::Get().ImageLike(std::move(image));
+    }
     model->m_textures = images;
     ModelReader(source, *model, std::move(images)).Read();
     return model;

@@ -8,7 +8,7 @@ namespace {
 // What both stages of every shader can use.
 constexpr const char* CommonSource = R"(
 precision highp float;
-uniform mat4 u_localToWorld, u_worldToClip;
+uniform mat4 u_worldToClip;
 uniform vec3 u_cameraPosition;
 uniform float u_time;
 )";
@@ -21,6 +21,8 @@ layout(location = 3) in vec3 a_normal;
 layout(location = 4) in vec2 a_secondUv;
 layout(location = 5) in vec2 a_thirdUv;
 layout(location = 6) in vec2 a_fourthUv;
+// Per instance, or one value for a whole draw.
+layout(location = 7) in mat4 a_localToWorld;
 uniform vec4 u_tint, _MainTexTiling;
 out vec2 v_uv, v_secondUv, v_thirdUv, v_fourthUv;
 out vec3 v_position, v_normal;
@@ -31,8 +33,8 @@ constexpr const char* NoDisplacement = "vec3 Displace(vec3 position) { return po
 
 constexpr const char* VertexMain = R"(
 void main() {
-    vec4 world = u_localToWorld * vec4(Displace(a_position), 1.0);
-    mat3 m = mat3(u_localToWorld);
+    vec4 world = a_localToWorld * vec4(Displace(a_position), 1.0);
+    mat3 m = mat3(a_localToWorld);
     mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     v_position = world.xyz;
     v_normal = cofactors * a_normal * sign(determinant(m));
@@ -129,9 +131,8 @@ GlProgram::~GlProgram() {
 
 void GlProgram::FindUniforms() {
     const auto at = [&](const char* name) { return glGetUniformLocation(m_handle, name); };
-    m_builtins = {at("u_localToWorld"), at("u_worldToClip"), at("u_tint"),          at("u_cameraPosition"),
-                  at("u_time"),         at("u_ambient"),     at("u_ambientGround"), at("u_sunColor"),
-                  at("u_sunDirection"), at("u_fogColor"),    at("u_fogRange")};
+    m_builtins = {at("u_worldToClip"),   at("u_tint"),     at("u_cameraPosition"), at("u_time"),     at("u_ambient"),
+                  at("u_ambientGround"), at("u_sunColor"), at("u_sunDirection"),   at("u_fogColor"), at("u_fogRange")};
 
     GLint count = 0;
     glGetProgramiv(m_handle, GL_ACTIVE_UNIFORMS, &count);

@@ -17,6 +17,9 @@ enum VertexAttribute : GLuint {
     SecondUvAttribute,
     ThirdUvAttribute,
     FourthUvAttribute,
+    /// The pose, a matrix that takes this and the next three locations, one column each: read per instance from a
+    /// buffer when a mesh is drawn at many poses, else one value for the whole draw.
+    LocalToWorldAttribute,
 };
 
 /// A shader compiled for one set of keywords. One that does not compile is logged and draws in magenta.
@@ -31,8 +34,8 @@ public:
 
     /// Uniforms that the renderer fills; -1 where the program does not use one.
     struct Locations {
-        GLint LocalToWorld, WorldToClip, Tint, CameraPosition, Time, Ambient, AmbientGround, SunColor, SunDirection,
-            FogColor, FogRange;
+        GLint WorldToClip, Tint, CameraPosition, Time, Ambient, AmbientGround, SunColor, SunDirection, FogColor,
+            FogRange;
     };
 
     GlProgram(const Shader& shader, const std::vector<String>& keywords);

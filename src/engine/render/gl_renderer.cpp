@@ -36,6 +36,10 @@ const T* Lookup(const Material& material, std::string_view name,
     return (material.GetShader()->Defaults.*find)(name);
 }
 
+bool IsMirrored(const Matrix4& pose) {
+    return glm::determinant(glm::mat3(pose)) < 0;
+}
+
 Vector4 VectorProperty(const Material& material, std::string_view name) {
     if (const Color* value = Lookup(material, name, &ShaderProperties::FindColor)) return value->ToVector();
     if (name == Material::TilingName) return {1, 1, 0, 0};
@@ -95,6 +99,10 @@ private:
 
 class GlRenderer final : public IRenderer {
 public:
+    GlRenderer() { glGenBuffers(1, &m_poses); }
+    ~GlRenderer() override { glDeleteBuffers(1, &m_poses); }
+    GlRenderer(const GlRenderer&) = delete;
+
     void BeginFrame(int width, int height) override {
         m_statistics = {};
         m_resources.FreeUnused();
@@ -118,14 +126,29 @@ public:
         glClear((view.ClearColor ? GL_COLOR_BUFFER_BIT : 0) | (view.ClearDepth ? GL_DEPTH_BUFFER_BIT : 0));
     }
 
-    void DrawMesh(const Ref<Mesh>& mesh, const DrawState& state) override { Draw(m_resources.GeometryOf(mesh), state); }
+    void DrawMesh(const Ref<Mesh>& mesh, const DrawState& state) override {
+        Draw(m_resources.GeometryOf(mesh), state, std::span(&state.LocalToWorld, 1));
+    }
+
+    void DrawMeshInstances(const Ref<Mesh>& mesh, const DrawState& state,
+                           std::span<const Matrix4> localToWorld) override {
+        if (localToWorld.empty()) return;
+        const GlGeometry& geometry = m_resources.GeometryOf(mesh);
+        // A mirrored pose turns which side of a face is its front, which is set for a whole draw: each run of one
+        // handedness is drawn together.
+        for (size_t start = 0, end = 0; start < localToWorld.size(); start = end) {
+            const bool mirrored = IsMirrored(localToWorld[start]);
+            for (end = start + 1; end < localToWorld.size() && IsMirrored(localToWorld[end]) == mirrored;) ++end;
+            Draw(geometry, state, localToWorld.subspan(start, end - start));
+        }
+    }
 
     void DrawTriangles(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
                        const DrawState& state) override {
         if (indices.empty()) return;
         if (std::ranges::max(indices) >= vertices.size()) throw OutOfRangeError("A triangle names a missing vertex");
         m_stream.Upload(vertices, indices);
-        Draw(m_stream, state);
+        Draw(m_stream, state, std::span(&state.LocalToWorld, 1));
     }
 
     void EndFrame() override {
@@ -139,21 +162,31 @@ public:
     String DeviceName() const override { return reinterpret_cast<const char*>(glGetString(GL_RENDERER)); }
 
 private:
-    void Draw(const GlGeometry& geometry, const DrawState& state) {
+    /// With every pose, all of one handedness; with one, the pose is a single value of the pose attribute.
+    void Draw(const GlGeometry& geometry, const DrawState& state, std::span<const Matrix4> poses) {
         if (geometry.TriangleCount() == 0) return;
         const Material& material = state.Surface ? *state.Surface : *Material::Default();
         const GlProgram& program = m_resources.ProgramOf(material);
         glUseProgram(program.Handle());
         if (program.Builtins().Time >= 0) m_statistics.ReadsTime = true;
-        SetPipeline(*material.GetShader(), state);
+        SetPipeline(*material.GetShader(), state, IsMirrored(poses.front()));
         SetBuiltins(program.Builtins(), state);
         SetProperties(program, material, state);
-        geometry.Draw();
+        if (poses.size() == 1) {
+            for (GLuint column = 0; column < 4; ++column) {
+                glVertexAttrib4fv(LocalToWorldAttribute + column, glm::value_ptr(poses.front()[column]));
+            }
+            geometry.Draw();
+        } else {
+            glBindBuffer(GL_ARRAY_BUFFER, m_poses);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(poses.size_bytes()), poses.data(), GL_STREAM_DRAW);
+            geometry.DrawInstances(m_poses, static_cast<GLsizei>(poses.size()));
+        }
         ++m_statistics.DrawCalls;
-        m_statistics.Triangles += geometry.TriangleCount();
+        m_statistics.Triangles += geometry.TriangleCount() * static_cast<int>(poses.size());
     }
 
-    void SetPipeline(const Shader& shader, const DrawState& state) const {
+    void SetPipeline(const Shader& shader, const DrawState& state, bool mirrored) const {
         SetScissor(state.Scissor);
         SetBlending(shader.Blend);
         SetCapability(GL_DEPTH_TEST, m_view.DepthTest && state.DepthTest);
@@ -161,7 +194,6 @@ private:
         glDepthMask(shader.DepthWrite);
         SetCapability(GL_CULL_FACE, shader.Cull != CullMode::Off);
         glCullFace(shader.Cull == CullMode::Front ? GL_FRONT : GL_BACK);
-        const bool mirrored = glm::determinant(glm::mat3(state.LocalToWorld)) < 0;
         glFrontFace(mirrored ? GL_CCW : GL_CW);
     }
 
@@ -170,7 +202,6 @@ private:
             glUniform3f(location, color.R, color.G, color.B);
         };
         const Color& fog = m_lighting.FogColor;
-        glUniformMatrix4fv(at.LocalToWorld, 1, GL_FALSE, glm::value_ptr(state.LocalToWorld));
         glUniformMatrix4fv(at.WorldToClip, 1, GL_FALSE, glm::value_ptr(m_worldToClip));
         glUniform4f(at.Tint, state.Tint.R, state.Tint.G, state.Tint.B, state.Tint.A);
         glUniform3fv(at.CameraPosition, 1, glm::value_ptr(m_cameraPosition));
@@ -210,6 +241,8 @@ private:
     FrameBuffer m_frame;
     GlResources m_resources;
     GlGeometry m_stream;
+    /// The poses of the draw at hand, when it has many.
+    GLuint m_poses = 0;
     RenderView m_view;
     Matrix4 m_worldToClip;
     Vector3 m_cameraPosition;

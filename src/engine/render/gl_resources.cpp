@@ -113,6 +113,21 @@ void GlGeometry::Draw() const {
     glDrawElements(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
+void GlGeometry::DrawInstances(GLuint poses, GLsizei count) const {
+    glBindVertexArray(m_array);
+    glBindBuffer(GL_ARRAY_BUFFER, poses);
+    for (GLuint column = 0; column < 4; ++column) {
+        const GLuint at = LocalToWorldAttribute + column;
+        glEnableVertexAttribArray(at);
+        glVertexAttribPointer(at, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
+                              reinterpret_cast<const void*>(column * sizeof(Vector4)));
+        glVertexAttribDivisor(at, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_INT, nullptr, count);
+    // A single draw of this array reads the pose as one value again.
+    for (GLuint column = 0; column < 4; ++column) glDisableVertexAttribArray(LocalToWorldAttribute + column);
+}
+
 void GlResources::BindTexture(const Ref<Texture>& texture) {
     TextureCopy& copy = CopyOf(m_textures, texture);
     glBindTexture(GL_TEXTURE_2D, copy.Handle);

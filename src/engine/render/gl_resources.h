@@ -20,6 +20,8 @@ public:
     void Upload(const Mesh& mesh);
     void Upload(std::span<const Vertex> vertices, std::span<const uint32_t> indices);
     void Draw() const;
+    /// Once for each of the `count` matrices in the buffer `poses`, which stand for the pose attribute.
+    void DrawInstances(GLuint poses, GLsizei count) const;
     int TriangleCount() const { return m_indexCount / 3; }
 
 private:

@@ -64,6 +64,10 @@ public:
     virtual void SetLighting(const SceneLighting& lighting) = 0;
     virtual void SetView(const RenderView& view) = 0;
     virtual void DrawMesh(const Ref<Mesh>& mesh, const DrawState& state) = 0;
+    /// The mesh once at each pose, in one call where the device allows it: as `DrawMesh` with each pose in turn for
+    /// `LocalToWorld`, which `state` leaves unused.
+    virtual void DrawMeshInstances(const Ref<Mesh>& mesh, const DrawState& state,
+                                   std::span<const Matrix4> localToWorld) = 0;
     /// One batch of triangles, copied during the call. Every index must name one of the vertices.
     virtual void DrawTriangles(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
                                const DrawState& state) = 0;

@@ -14,6 +14,10 @@ public:
     void SetLighting(const SceneLighting&) override {}
     void SetView(const RenderView&) override {}
     void DrawMesh(const Ref<Mesh>& mesh, const DrawState&) override { Count(mesh->Triangles().size()); }
+    void DrawMeshInstances(const Ref<Mesh>& mesh, const DrawState&, std::span<const Matrix4> poses) override {
+        if (poses.empty()) return;
+        Count(mesh->Triangles().size(), static_cast<int>(poses.size()));
+    }
     void DrawTriangles(std::span<const Vertex>, std::span<const uint32_t> indices, const DrawState&) override {
         Count(indices.size());
     }
@@ -24,10 +28,10 @@ public:
     String DeviceName() const override { return "None"; }
 
 private:
-    void Count(size_t indices) {
+    void Count(size_t indices, int instances = 1) {
         if (indices < 3) return;
         ++m_statistics.DrawCalls;
-        m_statistics.Triangles += static_cast<int>(indices / 3);
+        m_statistics.Triangles += static_cast<int>(indices / 3) * instances;
     }
 
     int m_width = 1;

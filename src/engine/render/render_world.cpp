@@ -264,9 +264,19 @@ void RenderWorld::Gather(const Camera& camera) {
     const Plane eye(camera.GetTransform()->Forward(), camera.GetTransform()->Position());
     // Written field by field where it lies: an item made aside and copied in is read back before its last field has
     // left the store queue.
-    const auto add = [&](const Ref<Material>& material, const Bounds& bounds, int layer, int order, int id, int slot) {
-        const int queue = (material.Get() ? *material : *Material::Default()).RenderQueue();
+    const auto add = [&](const Ref<Material>& material, const Bounds& bounds, int layer, int order, int id, int slot,
+                         const Mesh* shape) {
+        const Material& surface = material.Get() ? *material : *Material::Default();
+        const int queue = surface.RenderQueue();
         const bool transparent = queue >= RenderQueues::Transparent;
+        // Only where the depth buffer decides what shows may the order follow the material and the mesh rather than
+        // the distance.
+        const Shader& shader = *surface.GetShader();
+        const bool isGrouped =
+            !transparent && shader.Blend == BlendMode::Opaque && shader.DepthTest && shader.DepthWrite;
+        const uint64_t group = isGrouped ? (static_cast<uint64_t>(static_cast<uint32_t>(surface.InstanceId())) << 32) |
+                                               static_cast<uint32_t>(shape ? shape->InstanceId() : 0)
+                                         : 0;
         const float distance = eye.DistanceTo(bounds.Center);
         const float depth = std::isnan(distance) ? 0 : transparent ? -distance : distance;
         // Sorting layers and queues are small numbers; the sorting order keeps all of its range.
@@ -277,6 +287,7 @@ void RenderWorld::Gather(const Camera& camera) {
             (static_cast<uint64_t>(transparent) << 63) | (layerBits << 48) | (orderBits << 16) | queueBits;
         DrawItem& item = m_items.emplace_back();
         item.Rank = rank;
+        item.Group = group;
         item.Depth = depth;
         item.Id = id;
         item.Slot = slot;
@@ -297,7 +308,8 @@ void RenderWorld::Gather(const Camera& camera) {
             if (!cull.Reached) continue;
             Entry& entry = m_entries[index];
             entry.WasSeen = true;
-            add(entry.Surface, cull.WorldBounds, entry.SortingLayer, entry.SortingOrder, entry.Id, index);
+            add(entry.Surface, cull.WorldBounds, entry.SortingLayer, entry.SortingOrder, entry.Id, index,
+                entry.Shape.Get());
             continue;
         }
         // The list holds only drawables that are alive and enabled.
@@ -305,13 +317,13 @@ void RenderWorld::Gather(const Camera& camera) {
         if (!drawable.IsSeenBy(camera, frustum)) continue;
         m_entries[index].WasSeen = true;
         add(drawable.SharedMaterial(), drawable.WorldBounds(), drawable.SortingLayer(), drawable.SortingOrder(),
-            drawable.InstanceId(), index);
+            drawable.InstanceId(), index, nullptr);
     }
     for (int index = 0; index < CountOf(LooseMeshes); ++index) {
         const LooseMesh& loose = LooseMeshes[index];
         const Bounds bounds = loose.Shape->GetBounds().Transformed(loose.LocalToWorld);
         if (!camera.SeesLayer(loose.Layer) || !frustum.Intersects(bounds)) continue;
-        add(loose.Surface, bounds, 0, 0, index, -1 - index);
+        add(loose.Surface, bounds, 0, 0, index, -1 - index, loose.Shape.Get());
     }
 }
 
@@ -398,8 +410,30 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
         if (!entry.Shape.Get() || !entry.Place) continue;
         if (state.Surface.Get() != entry.Surface.Get()) state.Surface = entry.Surface;
         // Unless something moved it since the frame began (the drawing of another, say), the pose is the one kept.
-        state.LocalToWorld = entry.IsDirty ? entry.Place->LocalToWorld() : entry.LocalToWorld;
-        CatchAndLog("drawing", [&] { renderer.DrawMesh(entry.Shape, state); });
+        const auto poseOf = [](const Entry& drawn) {
+            return drawn.IsDirty ? drawn.Place->LocalToWorld() : drawn.LocalToWorld;
+        };
+        // The plain meshes that follow with the same mesh and material are drawn with it, in their order, in one call.
+        // Drawing a plain mesh runs nothing of ours, so none of them can go meanwhile.
+        const auto isSame = [&](const DrawItem& next) {
+            if (next.Slot < 0 || m_culls[next.Slot].IsRemoved || !m_culls[next.Slot].IsPlainMesh) return false;
+            const Entry& other = m_entries[next.Slot];
+            return other.Shape.Get() == entry.Shape.Get() && other.Surface.Get() == entry.Surface.Get() && other.Place;
+        };
+        size_t end = at + 1;
+        while (end < m_items.size() && isSame(m_items[end])) ++end;
+        if (end == at + 1) {
+            state.LocalToWorld = poseOf(entry);
+            CatchAndLog("drawing", [&] { renderer.DrawMesh(entry.Shape, state); });
+            continue;
+        }
+        m_poses.clear();
+        for (size_t next = at; next < end; ++next) {
+            prefetch(next + 8);
+            m_poses.push_back(poseOf(m_entries[m_items[next].Slot]));
+        }
+        CatchAndLog("drawing", [&] { renderer.DrawMeshInstances(entry.Shape, state, m_poses); });
+        at = end - 1;
     }
 }
 

@@ -55,15 +55,18 @@ private:
     /// The drawable at `Slot` of the gathered ones or, for a negative slot, the loose mesh at `-1 - Slot`. Kept small,
     /// without references, as a frame sorts many.
     struct DrawItem {
-        /// Transparency, sorting layer, sorting order and queue, packed so that one comparison orders them; then the
-        /// distance, and an id that keeps ties from flickering.
+        /// Transparency, sorting layer, sorting order and queue, packed so that one comparison orders them; then, for
+        /// what the depth buffer orders, the material and the mesh, so that repeated meshes come in a row and are drawn
+        /// together; then the distance, and an id that keeps ties from flickering.
         uint64_t Rank = 0;
+        uint64_t Group = 0;
         float Depth = 0;
         int Id = 0;
         int Slot = 0;
 
         bool operator<(const DrawItem& other) const {
             if (Rank != other.Rank) return Rank < other.Rank;
+            if (Group != other.Group) return Group < other.Group;
             if (Depth != other.Depth) return Depth < other.Depth;
             return Id < other.Id;
         }
@@ -143,6 +146,7 @@ private:
     std::vector<DrawItem> m_placed;
     std::vector<DrawItem> m_unplaced;
     std::vector<Ref<Drawable>> m_changed;
+    std::vector<Matrix4> m_poses;
 };
 
 }  // namespace Brask::Engine

@@ -111,6 +111,28 @@ TEST_F(CullingTest, KeptBoundsFollowMovesOfAncestorsLayersMeshesAndNewTransforms
     }
 }
 
+TEST_F(CullingTest, OpaqueMeshesOfOneMeshAndMaterialAreDrawnInOneCall) {
+    const auto shape = Mesh::CreateCube();
+    const auto paint = Make<Material>(Shader::Find(ShaderNames::Lit));
+    const auto other = Make<Material>(Shader::Find(ShaderNames::Lit));
+    std::vector<Ref<MeshRenderer>> cubes;
+    // Near and far, the two materials taking turns: the sort brings each material's together.
+    for (int i = 0; i < 6; ++i) {
+        cubes.push_back(MakeCube({0, 0, 10.0f + static_cast<float>((i * 7) % 5)}));
+        cubes.back()->SetMesh(shape);
+        cubes.back()->SetSharedMaterial(i % 2 ? other : paint);
+    }
+    EXPECT_EQ(DrawCalls(), 2);
+    cubes[2]->SetMesh(Mesh::CreateCube());
+    EXPECT_EQ(DrawCalls(), 3) << "another mesh is another call";
+    cubes[3]->SetSharedMaterial(m_transparent);
+    cubes[3]->SetMesh(shape);
+    EXPECT_EQ(DrawCalls(), 4) << "and so is a transparent one";
+    cubes[0]->GetSceneObject()->SetActive(false);
+    cubes[4]->GetTransform()->SetPosition({0, 0, -10});
+    EXPECT_EQ(DrawCalls(), 3) << "what is not drawn leaves the rest together";
+}
+
 TEST_F(CullingTest, TransparentThingsStayBackToFrontAsTheyOvertakeEachOther) {
     std::vector<Ref<Marker>> markers;
     for (int i = 0; i < 40; ++i) markers.push_back(MakeMarker(fmt::format("m{}", i), 10 + i));

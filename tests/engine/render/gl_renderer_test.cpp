@@ -67,6 +67,26 @@ TEST_F(GlRendererTest, DepthCullingAndSortingDecideWhatShows) {
     EXPECT_EQ(Pixel(70, 50), "999999");
 }
 
+TEST_F(GlRendererTest, AMeshRepeatedWithOneMaterialShowsAtEachPoseInFewCalls) {
+    const auto shape = Mesh::CreateQuad();
+    const auto paint = Make<Material>(Shader::Find("Brask/Unlit"));
+    paint->SetMainColor(Color::Red);
+    const auto place = [&](const Vector3& position) {
+        const auto quad = Place<MeshRenderer>(position);
+        quad->SetMesh(shape);
+        quad->SetSharedMaterial(paint);
+        return quad->GetTransform();
+    };
+    for (const float x : {-6.0f, -3.0f, 0.0f, 3.0f}) place({x, 0, 0});
+    place({0, 3, 0})->SetEulerAngles({0, 180, 0});
+    // Mirrored, its triangles run the other way round: it still shows its front.
+    place({6, 0, 0})->SetLocalScale({-1, 1, 1});
+    for (const int x : {40, 70, 100, 130, 160}) EXPECT_EQ(Pixel(x, 50), "FF0000") << x;
+    EXPECT_EQ(Pixel(100, 80), "0000FF") << "the one turned away is culled";
+    EXPECT_EQ(Pixel(85, 50), "0000FF");
+    EXPECT_EQ(GetRuntime().Renderer().Statistics().DrawCalls, 2) << "one for each handedness";
+}
+
 // A map's rig: a perspective camera far out on a tilted pivot, over sprites that lie on the map's plane. They are seen
 // from above and from below, and a sprite as wide as its image in world units is small at that distance.
 TEST_F(GlRendererTest, SpritesOnAMapPlaneShowUnderATiltedDistantCamera) {

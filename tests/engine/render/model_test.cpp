@@ -144,6 +144,22 @@ TEST_F(ModelTest, InstancesBuildObjectsWithSharedMeshesOnOneLayer) {
     EXPECT_FALSE(instance->Instance());
 }
 
+TEST_F(ModelTest, ModelsWithTheSameLookShareTheirImagesAndMaterials) {
+    const Ref<Model> first = Model::Load(m_ship, "ship");
+    const Ref<Model> second = Model::Load(m_ship, "ship copy");
+    ASSERT_FALSE(first->Materials().empty());
+    EXPECT_EQ(first->Materials(), second->Materials());
+    EXPECT_EQ(first->Nodes()[1].Parts[0].Surface, second->Nodes()[1].Parts[0].Surface);
+
+    GlbParts repainted = GlbParts::Of(m_ship);
+    repainted.Description["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {0.5, 0.25, 1, 1};
+    const Ref<Model> third = Model::Load(repainted.Pack(), "repainted ship");
+    EXPECT_NE(third->Materials()[0], first->Materials()[0]) << "another colour is another material";
+    EXPECT_EQ(third->Materials()[0]->MainColor(), Color(0.5f, 0.25f, 1, 1));
+    EXPECT_EQ(third->Materials()[0]->MainTexture(), first->Materials()[0]->MainTexture()) << "on the same image";
+    for (size_t at = 1; at < first->Materials().size(); ++at) EXPECT_EQ(third->Materials()[at], first->Materials()[at]);
+}
+
 struct Damage {
     const char* Name;
     std::function<void(GlbParts&)> Apply;
