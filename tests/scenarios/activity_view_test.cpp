@@ -519,18 +519,22 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetShowsItAndStartsARallyAgainstIt) {
     if (HasFatalFailure()) return;
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(node));
     ASSERT_TRUE(Await([] { return IsIn("base", "PVEFleetInspectionDefault"); })) << StateOf("base") << Log();
-    ASSERT_TRUE(AwaitWidget("PveFleetHud/Panel/RallyButton")) << Log();
+    ASSERT_TRUE(AwaitWidget("PriorityTargetMenu/Prioritytarget/RallyButton")) << Log();
     const auto shows = [](const char* label) {
-        return UiDriver::Find<Engine::CanvasText>(std::string("PveFleetHud/Panel/") + label)->Text();
+        return UiDriver::Find<Engine::CanvasText>(std::string("PriorityTargetMenu/Prioritytarget/") + label)->Text();
     };
     EXPECT_TRUE(Await([&] { return shows("Level") == "Level 3"; })) << shows("Level").Str();
     Step(30);
     SaveScreenshot("pve_fleet_node");
 
-    Tap("PveFleetHud/Panel/RallyButton");
+    Tap("PriorityTargetMenu/Prioritytarget/RallyButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Send Rally"); })) << StateOf("global") << Log();
     Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    // The panel's own close leaves the node for the sector's map.
+    Tap("PriorityTargetMenu/Prioritytarget/Header/CloseButton/Button/btn_regressive(Clone)");
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    EXPECT_FALSE(CanSee("PriorityTargetMenu/Prioritytarget"));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
@@ -547,7 +551,7 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetTakesAFleetSentOnItsOwn) {
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(node));
     ASSERT_TRUE(Await([] { return IsIn("base", "PVEFleetInspectionDefault"); })) << StateOf("base") << Log();
 
-    Tap("PveFleetHud/Panel/SendFleetButton");
+    Tap("PriorityTargetMenu/Prioritytarget/SendButton/btn_tertiary(Clone)");
     ASSERT_TRUE(Await([] { return IsIn("base", "PVESendFleet"); })) << StateOf("base") << Log();
     // The rows are named after their commanders.
     std::string row;

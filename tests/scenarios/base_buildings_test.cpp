@@ -134,10 +134,8 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
 
     // The queue list finishes a construction that is free to finish.
     ASSERT_TRUE(Await([] { return RushableTimer() >= 0; })) << Log();
-    // The queue's rows trade their models from frame to frame, so that the rush button of this one never stands still
-    // under a finger; the rush is raised on its model.
-    ASSERT_TRUE(Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(
-        *UIDataKey::CreateDataKey(fmt::format("GeneralTimers.Items[{}]", RushableTimer())), "Rush"));
+    // The row keeps its model while the timers tick, so its free-rush button stands still under the finger.
+    TapAction(fmt::format("GeneralTimers.Items[{}]", RushableTimer()), "Rush");
     ASSERT_TRUE(Await([] {
         const auto standing = Base()->GetBuildingInSlot(8);
         return standing && Base()->GetBuildingLevel(standing) == 1 && !Base()->BuildingIsUpgrading(standing);

@@ -195,9 +195,9 @@ TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRo
         ReportBehaviourPopup::POPUP_ID, UILayerId::GlobalPopupLayer, Make<ReportBehaviourInitializationData>(),
         PopupPosition::Active);
     ASSERT_TRUE(AwaitWidget("ReportBehaviourMenu(Clone)/Options")) << report << Log();
-    // The options' opened list lies under the dropdown's own blocker in the popup layer, so that a tap on an option
-    // closes the list instead: the choice is set on the options' model.
-    Chat()->HandleDataAction(*UIDataKey::CreateDataKey("Report.Options"), "Set", {Value(1)});
+    // The opened list stands above the blocker that closes it, so the option under the finger is the one chosen.
+    AwaitRest("ReportBehaviourMenu(Clone)/Options");
+    Ui().Choose("ReportBehaviourMenu(Clone)/Options", 1);
     EXPECT_TRUE(Await([] { return Chat()->SelectedCategoryIndex() == 1; })) << Chat()->SelectedCategoryIndex();
     Step(10);
     SaveScreenshot("chat_report");

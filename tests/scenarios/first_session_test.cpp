@@ -39,7 +39,7 @@
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
 
-    namespace Brask {
+namespace Brask {
 namespace {
 
 constexpr const char* DialogueNext = "DialogueMenu/Box/Buttons/NextButton";
@@ -365,7 +365,7 @@ TEST_F(FirstSession, TheViewShowsThePriorityTargetAndThenFollowsTheStrikeFleet) 
     ASSERT_TRUE(AwaitLong([] { return IsIn("base", "PVEFleetInspectionDefault"); })) << StateOf("base") << Log();
     ASSERT_TRUE(selected());
     EXPECT_EQ(selected()->UniqueId().Id(), node("pln_castellan")->Id);
-    ASSERT_TRUE(AwaitWidget("PveFleetHud/Panel/SendFleetButton")) << Log();
+    ASSERT_TRUE(AwaitWidget("PriorityTargetMenu/Prioritytarget/SendButton/btn_tertiary(Clone)")) << Log();
     Step(30);
     SaveScreenshot("ftue_priority_target");
 

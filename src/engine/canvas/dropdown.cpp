@@ -99,6 +99,9 @@ void Dropdown::Show() {
     const Ref<RectTransform> list = Instantiate(listTemplate, listTemplate->GetSceneObject()->Parent());
     m_list = list->GetSceneObject();
     list->GetSceneObject()->SetName("List");
+    // It opens beside the dropdown, not in its place: a layout group around the template would squeeze the list
+    // into the dropdown's own row, so that its options hang outside it and a tap on them reaches the blocker.
+    list->GetSceneObject()->GetOrAddComponent<LayoutElement>()->SetIgnoreLayout(true);
     FillList(list, list->GetComponentInChildren<Toggle>(Include::Inactive));
     KeepOnCanvas(*list, *root->GetRectTransform());
     DrawOnTop(*list->GetSceneObject(), *root, ListSortingOrder);

@@ -22,12 +22,38 @@ void RelativeListBinder::ClearAndPopulate() {
     m_itemPooler->ReleaseAll();
 
     const auto collection = DataContext();
+    m_shownItems.clear();
+    m_shownFirstIndex = collection ? collection->FirstItemDataIndex() : 0;
     for (int i = 0; collection && i < collection->Count(); ++i) {
-        const auto item = m_itemPooler->TryFetch(GetItemKey(collection->Item(i)));
+        const auto model = collection->Item(i);
+        m_shownItems.push_back({model, GetItemKey(model)});
+        const auto item = m_itemPooler->TryFetch(m_shownItems.back().TemplateKey);
         if (!item) continue;
-        PlaceItem(*item, Content, KeyOfItem(DataKey, collection->FirstItemDataIndex() + i));
+        PlaceItem(*item, Content, KeyOfItem(DataKey, m_shownFirstIndex + i));
         m_activeItems.push_back(item->GetBindingContainerImplementation());
     }
+}
+
+bool RelativeListBinder::ShowsTheCurrentItems() const {
+    const auto collection = DataContext();
+    if (!collection || collection->FirstItemDataIndex() != m_shownFirstIndex ||
+        collection->Count() != static_cast<int>(m_shownItems.size()))
+        return false;
+    for (int i = 0; i < collection->Count(); ++i) {
+        const auto model = collection->Item(i);
+        const auto& shown = m_shownItems[static_cast<size_t>(i)];
+        if (!model || shown.Model.Lock().Get() != model.Get() || shown.TemplateKey != GetItemKey(model)) return false;
+    }
+    return true;
+}
+
+void RelativeListBinder::OnDataContextSet() {
+    ClearAndPopulate();
+}
+
+void RelativeListBinder::Refresh() {
+    // The rows bind their own items and follow their changes; only a change of the list itself moves them.
+    if (!ShowsTheCurrentItems()) ClearAndPopulate();
 }
 
 void RelativeListBinder::OnWake() {

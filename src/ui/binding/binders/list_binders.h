@@ -5,7 +5,9 @@
 
 namespace Brask {
 
-/// Shows every item of a short collection, and rebuilds them all at each change.
+/// Shows every item of a short collection. It rebuilds the rows when the collection's items, their order or their
+/// templates change, and leaves them be at any other change (an item's own), so that a row keeps its model while it
+/// stands and a button stays under the finger that is about to press it.
 class RelativeListBinder final : public BraskBinderBase<IIndexedModelCollection> {
 public:
     static void Describe(Fields<RelativeListBinder>& fields);
@@ -21,13 +23,24 @@ public:
     Ref<Engine::SceneObject> Content;
 
 protected:
-    void Refresh() override { ClearAndPopulate(); }
+    void OnDataContextSet() override;
+    void Refresh() override;
     void OnWake() override;
     void OnDestroy() override;
 
 private:
+    /// What a shown row stands for: its item, by identity, and the template it was made from.
+    struct ShownItem {
+        WeakRef<ModelBase> Model;
+        String TemplateKey;
+    };
+
+    bool ShowsTheCurrentItems() const;
+
     Ref<UiItemPooler<RelativeBindingContainer>> m_itemPooler;
     std::vector<Ref<IBindingContainerImplementation>> m_activeItems;
+    std::vector<ShownItem> m_shownItems;
+    int m_shownFirstIndex = 0;
 };
 
 /// Templates by name.
