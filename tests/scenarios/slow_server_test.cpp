@@ -90,7 +90,7 @@ TEST_F(SlowServer, ABackgroundDownloadThatFailsAsATaskIsCollectedLeavesThePlayer
     file->Delete();
     m_server.InjectFault("GET", "/content/Android/" + file->FileName().Str(), DevServer::Response::Text("", 500));
     Tap("PinnedTaskHud/PinnedTask/Card/CollectButton");
-    Services().GetProvider<IBackgroundDLCService>()->StartTags({"initial_dlc"});
+    Services().GetProvider<IBackgroundDLCService>()->StartTags({"starter_dlc"});
     ASSERT_TRUE(Await([&] { return file->Status() == FileStatus::DownloadFailed; })) << Log();
     ASSERT_TRUE(AwaitWidget("RewardsListBox(Clone)/Close")) << Log();
     Tap("RewardsListBox(Clone)/Close");
