@@ -3,6 +3,7 @@
 #include "app/register_types.h"
 #include "core/clock.h"
 #include "core/global.h"
+#include "engine/animation/animator.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/assets/load_operation.h"
 #include "engine/assets/resources.h"
@@ -77,6 +78,28 @@ struct LiveContent {
         Draw();
     }
 
+    /// Fires the state's trigger on every building's animator, as the base's view of a building does, and lets the
+    /// animators take it.
+    void SetBuildingStates(std::string_view state) {
+        if (state == "None") {
+            for (int slot = 0; slot < std::ssize(Kinds); ++slot) {
+                const auto where = Engine::SceneObject::Find(fmt::format("Slots/bld_taf_slot_{}", slot));
+                if (!where) continue;
+                for (const auto& animator : where->GetComponentsInChildren<Engine::Animator>()) {
+                    animator->SetEnabled(false);
+                    animator->GetSceneObject()->FindChild("State")->SetActive(false);
+                }
+            }
+            return Draw();
+        }
+        for (int slot = 0; slot < std::ssize(Kinds); ++slot) {
+            const auto where = Engine::SceneObject::Find(fmt::format("Slots/bld_taf_slot_{}", slot));
+            if (!where) continue;
+            for (const auto& animator : where->GetComponentsInChildren<Engine::Animator>()) animator->SetTrigger(state);
+        }
+        Draw();
+    }
+
     void Draw() {
         Clock::Step(1.0 / 60);
         Runtime->DrawNextFrame();
@@ -121,16 +144,31 @@ void BaseVeryFirstFrame(benchmark::State& state, bool warm) {
 BENCHMARK_CAPTURE(BaseVeryFirstFrame, Cold, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BaseVeryFirstFrame, AfterWarmUp, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-/// The same base, drawn again.
+/// The same base, drawn again, with every building at work: each beacon pulses and turns.
 void BaseFirstFrameFloor(benchmark::State& state) {
     LiveContent content;
     const auto bundle = content.BaseBundle();
     if (!bundle) return state.SkipWithError("The packed content has no base; build the target `content`");
     content.LoadAndDraw(*bundle);
+    content.SetBuildingStates("Active");
     for (auto _ : state) content.Draw();
     state.counters["DrawCalls"] = content.Runtime->Renderer().Statistics().DrawCalls;
 }
 BENCHMARK(BaseFirstFrameFloor)->Unit(benchmark::kMillisecond);
+
+/// The same, with the buildings in another state: idle ones show a still lamp, upgraded ones a cage, sparks and a
+/// blinking lamp.
+void BaseFloorInState(benchmark::State& state, std::string_view buildings) {
+    LiveContent content;
+    const auto bundle = content.BaseBundle();
+    if (!bundle) return state.SkipWithError("The packed content has no base; build the target `content`");
+    content.LoadAndDraw(*bundle);
+    content.SetBuildingStates(buildings);
+    for (auto _ : state) content.Draw();
+}
+BENCHMARK_CAPTURE(BaseFloorInState, Idle, "Inactive")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BaseFloorInState, Upgrading, "Upgrading")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BaseFloorInState, None, "None")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace Brask

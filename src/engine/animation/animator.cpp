@@ -15,10 +15,18 @@ class ShareAssets final : public CloneContext {
     }
 };
 
+/// The hashes of the names in a list, in its order: transitions look their states and parameters up every frame.
 template <class Named>
-int IndexByName(const std::vector<Named>& list, AnimatorId id) {
-    const auto found = std::ranges::find(list, id.Hash, [](const Named& each) { return AnimatorId(each.Name).Hash; });
-    return found == list.end() ? -1 : static_cast<int>(found - list.begin());
+std::vector<int> HashesOf(const std::vector<Named>& list) {
+    std::vector<int> hashes;
+    hashes.reserve(list.size());
+    for (const Named& each : list) hashes.push_back(AnimatorId(each.Name).Hash);
+    return hashes;
+}
+
+int IndexOfHash(const std::vector<int>& hashes, AnimatorId id) {
+    const auto found = std::ranges::find(hashes, id.Hash);
+    return found == hashes.end() ? -1 : static_cast<int>(found - hashes.begin());
 }
 
 }  // namespace
@@ -28,12 +36,17 @@ int IndexByName(const std::vector<Named>& list, AnimatorId id) {
 class Animator::Playback final : public Object {
 public:
     Playback(Animator& animator, Ref<AnimationGraph> graph)
-        : m_animator(&animator), m_graph(std::move(graph)), m_states(m_graph->States.size()) {
+        : m_animator(&animator),
+          m_graph(std::move(graph)),
+          m_states(m_graph->States.size()),
+          m_stateHashes(HashesOf(m_graph->States)),
+          m_parameterHashes(HashesOf(m_graph->Parameters)) {
         for (const auto& parameter : m_graph->Parameters) m_parameters.push_back(parameter.Default);
+        m_length = State().Clip ? State().Clip->Length() : 0;
     }
 
     int* FindParameter(AnimatorId id) {
-        const int index = IndexByName(m_graph->Parameters, id);
+        const int index = IndexOfHash(m_parameterHashes, id);
         return index < 0 ? nullptr : &m_parameters[index];
     }
 
@@ -51,7 +64,7 @@ public:
     }
 
     void Play(AnimatorId state, float normalizedTime) {
-        const int index = IndexByName(m_graph->States, state);
+        const int index = IndexOfHash(m_stateHashes, state);
         if (index >= 0) Enter(index, 0, normalizedTime);
     }
 
@@ -75,7 +88,8 @@ private:
     };
 
     const AnimatorState& State() const { return m_graph->States[m_current]; }
-    float Length() const { return State().Clip ? State().Clip->Length() : 0; }
+    /// The clip's, read once a visit: it walks the clip's keys.
+    float Length() const { return m_length; }
     bool Loops() const { return Length() > 0 && State().Clip->Loop; }
     float NormalizedTime() const { return Length() > 0 ? static_cast<float>(m_time / Length()) : 1; }
 
@@ -98,6 +112,7 @@ private:
         ++m_visit;
         m_entered = true;
         m_current = index;
+        m_length = State().Clip ? State().Clip->Length() : 0;
         m_time = normalizedTime > 0 ? normalizedTime * Length() : 0;
         m_blendTime = 0;
         m_blendDuration = blendDuration;
@@ -115,7 +130,7 @@ private:
     bool TakeTransition() {
         if (m_abandoned) return true;
         const auto take = [&](const AnimatorTransition& transition, bool fromAnyState) {
-            const int target = IsDue(transition) ? IndexByName(m_graph->States, transition.To) : -1;
+            const int target = IsDue(transition) ? IndexOfHash(m_stateHashes, transition.To) : -1;
             if (target < 0) return false;
             if (!UseUpTriggers(transition) && fromAnyState && target == m_current) return false;
             Enter(target, transition.Duration);
@@ -137,8 +152,8 @@ private:
     bool UseUpTriggers(const AnimatorTransition& transition) {
         bool any = false;
         for (const auto& condition : transition.Conditions) {
-            const int index = IndexByName(m_graph->Parameters, condition.Parameter);
-            if (m_graph->Parameters[index].Type != AnimatorParameterType::Trigger) continue;
+            const int index = IndexOfHash(m_parameterHashes, condition.Parameter);
+            if (index < 0 || m_graph->Parameters[index].Type != AnimatorParameterType::Trigger) continue;
             any |= std::exchange(m_parameters[index], 0) != 0;
         }
         return any;
@@ -200,8 +215,11 @@ private:
     WeakRef<Animator> m_animator;
     Ref<AnimationGraph> m_graph;
     std::vector<std::optional<BoundState>> m_states;
+    std::vector<int> m_stateHashes;
+    std::vector<int> m_parameterHashes;
     std::vector<int> m_parameters;
     double m_time = 0;
+    float m_length = 0;
     float m_blendTime = 0;
     float m_blendDuration = 0;
     int m_current = 0;
