@@ -761,6 +761,8 @@ TEST_F(Fleets, TheCommandersGoToFindsItsTravellingFleetInTheSectorAndInspectsIt)
     ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
     const auto fleet = Slot(0)->GetFleetModel();
     ASSERT_TRUE(Await([&] { return fleet->IsTravelling(); })) << Log();
+    // The fleet stays on its way however many frames a busy machine takes to reach it from the base.
+    m_server.HoldClock();
     Tap("MainHudBottom/Modes/NavButton_Base");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
 
