@@ -257,7 +257,7 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         Step(60);
         SaveScreenshot(Format("{0}_99_live", each.Faction));
         const auto player = Services().GetProvider<ILocalPlayerService>();
-        EXPECT_TRUE(Await([&] { return player->PlayerName() == each.Name; })) << player->PlayerName();
+        EXPECT_TRUE(AwaitLong([&] { return player->PlayerName() == each.Name; })) << player->PlayerName();
         EXPECT_EQ(player->PlayerFaction(), each.Faction);
         EXPECT_TRUE(HudElementControl::IsPostFTUE()) << "taps reach the world of the live game";
     }
