@@ -32,6 +32,19 @@ protected:
         CreatePlayerInCode("Kestrel", "Dominion");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
     }
+    /// In the base, with the shipyard's task done and its collect on the pinned task; `credits` are those held before
+    /// the collect, which pays 1,000.
+    void EnterBaseWithATaskToCollect(int64_t& credits) {
+        EnterBase();
+        const auto building =
+            Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingByType(BuildingType::Shipyard);
+        ASSERT_TRUE(building);
+        Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(building->UniqueId(), true);
+        ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"); })) << Log();
+        ReadGuidance();
+        ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton")) << Log();
+        credits = Count("credits");
+    }
     static Ref<TasksProcessor> Processor() { return Services().EntityManager()->GetProcessor<TasksProcessor>(); }
     static int64_t Count(const char* item) {
         const auto player = Services().GetProvider<ILocalPlayerService>();
@@ -41,15 +54,8 @@ protected:
 };
 
 TEST_F(SlowServer, ATaskCollectedWhileThePingStallsAndTheServerRefusesAMomentEndsInTheBase) {
-    EnterBase();
-    const auto building =
-        Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingByType(BuildingType::Shipyard);
-    ASSERT_TRUE(building);
-    Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(building->UniqueId(), true);
-    ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"); })) << Log();
-    ReadGuidance();
-    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton")) << Log();
-    const int64_t credits = Count("credits");
+    int64_t credits = 0;
+    ASSERT_NO_FATAL_FAILURE(EnterBaseWithATaskToCollect(credits));
 
     // The next ping is never answered and, for a moment, everything else is turned away.
     m_server.InjectFault("POST", "/ping", {.InjectedFault = DevServer::Fault::Stall}, 1);
@@ -72,15 +78,8 @@ TEST_F(SlowServer, ATaskCollectedWhileThePingStallsAndTheServerRefusesAMomentEnd
 /// Content fetched in the background for later fails to arrive while the player collects a task: the player stays in
 /// the base, with no box and no loading screen, and the load that needs the content later fetches it again.
 TEST_F(SlowServer, ABackgroundDownloadThatFailsAsATaskIsCollectedLeavesThePlayerInTheBase) {
-    EnterBase();
-    const auto building =
-        Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingByType(BuildingType::Shipyard);
-    ASSERT_TRUE(building);
-    Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(building->UniqueId(), true);
-    ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"); })) << Log();
-    ReadGuidance();
-    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton")) << Log();
-    const int64_t credits = Count("credits");
+    int64_t credits = 0;
+    ASSERT_NO_FATAL_FAILURE(EnterBaseWithATaskToCollect(credits));
 
     // The mail's screens are not open; their file is gone from the device and the server fails every fetch of it.
     const auto bundles = Services().GetProvider<IAssetBundleManager>();
@@ -135,15 +134,8 @@ protected:
 };
 
 TEST_F(LostLink, ATaskCollectedAsTheLinkIsLostForTwoMinutesCanBeCollectedOnceItIsBackAndTheSectorsStillOpen) {
-    EnterBase();
-    const auto building =
-        Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingByType(BuildingType::Shipyard);
-    ASSERT_TRUE(building);
-    Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(building->UniqueId(), true);
-    ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"); })) << Log();
-    ReadGuidance();
-    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton")) << Log();
-    const int64_t credits = Count("credits");
+    int64_t credits = 0;
+    ASSERT_NO_FATAL_FAILURE(EnterBaseWithATaskToCollect(credits));
 
     // Long enough for the push channel to give up and the game to go back to its login, again at each box.
     m_link.SetCut(true);
