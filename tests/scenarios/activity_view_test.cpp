@@ -20,6 +20,7 @@
 #include "engine/math/rotation.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -319,7 +320,14 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     EXPECT_EQ(onTop->GetSceneObject()->GetScene()->Name(), String("Panorama_Main")) << onTop->GetSceneObject()->Name();
     EXPECT_EQ(onTop->GetSceneObject()->Name(), String("SkyboxCamera"));
     EXPECT_LT(Engine::Angle(onTop->GetSceneObject()->GetTransform()->Rotation(),
-                            panorama->GetSceneObject()->GetTransform()->Rotation()), 0.5f);
+                            panorama->GetSceneObject()->GetTransform()->Rotation()),
+              0.5f);
+    // The sky wears the planet's own decal, as its node template gives it.
+    const auto rig = onTop->GetSceneObject()->GetTransform()->Parent();
+    ASSERT_TRUE(rig);
+    const auto sky = rig->GetSceneObject()->GetComponentInChildren<Engine::MeshRenderer>();
+    ASSERT_TRUE(sky);
+    EXPECT_FLOAT_EQ(sky->SharedMaterial()->GetFloat("_DecalIntensity"), 0.85f);
 
     // The player's fleet arrives and fights the node's computer fleet.
     FightAtTheNode();
