@@ -128,8 +128,8 @@ def decal(kind, seed):
         # A lane of glowing dust across the sky, split along its middle by a dark rift.
         distance = band_distance(p, 0.7, 5.0) + (noise.fractal(p * 2.0, octaves=4) - 0.5) * 0.18
         lane = np.exp(-(distance / 0.2) ** 2) * (0.4 + noise.fractal(p * 5, octaves=5))
-        rift = np.clip(1 - np.abs(distance - 0.02) / 0.045, 0, 1) * np.clip(noise.fractal(p * 3, octaves=3) * 2 - 0.4, 0, 1)
-        shape = lane * (1 - 0.6 * rift)
+        rift = np.exp(-(distance / 0.07) ** 2) * np.clip(noise.fractal(p * 2.5, octaves=4) * 2.2 - 0.6, 0, 1)
+        shape = lane * (1 - 0.7 * rift)
     else:
         # A far spiral galaxy seen from above its plane, and faint wisps round it.
         shape = 0.2 * np.clip(noise.fractal(p * 3, octaves=4) - 0.5, 0, 1)
