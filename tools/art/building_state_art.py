@@ -10,7 +10,7 @@ light, and every other building stands in a ring that says whether the moved one
 where it may, red where it may not. The building's view fires the state's trigger on its animator (Construction,
 Upgrading, Active, Inactive; Moving, PlacementValid, PlacementInvalid in move mode), and the graph written here plays
 the clip of that state over the building's model and the parts that the building template (content/templates/base.yaml)
-puts under its "State" object. The cage is a unit cube and the rings a band of unit width that the template scales to
+puts under its "State" object. The cage is a unit cube and the rings a band one unit across, which the template scales to
 the building's size. Everything lands in `building_states.yaml`.
 """
 
@@ -93,7 +93,7 @@ def beacon():
 
 
 def ring(inner=0.42, outer=0.5, sides=48):
-    """A flat band round the origin on the ground, facing up, 0.5 across its outer edge's radius."""
+    """A flat band round the origin on the ground, facing up, one unit across."""
     mesh = new_mesh()
     for i in range(sides):
         a0, a1 = 2 * math.pi * i / sides, 2 * math.pi * (i + 1) / sides
