@@ -10,8 +10,8 @@ light, and every other building stands in a ring that says whether the moved one
 where it may, red where it may not. The building's view fires the state's trigger on its animator (Construction,
 Upgrading, Active, Inactive; Moving, PlacementValid, PlacementInvalid in move mode), and the graph written here plays
 the clip of that state over the building's model and the parts that the building template (content/templates/base.yaml)
-puts under its "State" object. The cage is a unit cube and the rings a band one unit across, which the template scales to
-the building's size. Everything lands in `building_states.yaml`.
+puts under its "State" object. The cage is a unit cube and the rings a band one unit across, which the template
+scales to the building's size. Everything lands in `building_states.yaml`.
 """
 
 import math

@@ -180,7 +180,8 @@ RIG = f"""object: skybox_camera_rig
 CinematicSkyboxConstraint: {{DestinationTransform: "@SkyboxCamera"}}
 children:
   - name: SkyboxCamera
-    Camera: {{FieldOfView: 55, NearClipPlane: 1, FarClipPlane: {RADIUS * 2}, CullingMask: {1 << SKYBOX_LAYER}, Depth: 0.5, BackgroundColor: "#020308"}}
+    Camera: {{FieldOfView: 55, NearClipPlane: 1, FarClipPlane: {RADIUS * 2}, CullingMask: {1 << SKYBOX_LAYER},
+             Depth: 0.5, BackgroundColor: "#020308"}}
 """
 
 
