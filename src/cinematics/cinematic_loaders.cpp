@@ -12,6 +12,7 @@
 #include "components/definitions/space_nodes.h"
 #include "components/runtime/space_node_data.h"
 #include "contracts/boot/i_asset_bundle_manager.h"
+#include "core/numbers.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
@@ -236,8 +237,10 @@ void CinematicSkyboxLoader::Setup(const Ref<Engine::Scene>& scene, const Ref<ICi
         const auto& material = renderer->SharedMaterial();
         const Vector3& color = settings->SkyboxDecalColor;
         material->SetColor("_DecalCol", Engine::Color{color.x, color.y, color.z, 1});
-        material->SetFloat("_DecalIntensity", settings->SkyboxDecalIntensity);
-        material->SetFloat("_DecalMovement", settings->SkyboxDecalMovement);
+        // A value that the node leaves out reads as the unset marker, which would burn the sky white.
+        if (IsSet(settings->SkyboxDecalIntensity))
+            material->SetFloat("_DecalIntensity", settings->SkyboxDecalIntensity);
+        if (IsSet(settings->SkyboxDecalMovement)) material->SetFloat("_DecalMovement", settings->SkyboxDecalMovement);
     }
 }
 

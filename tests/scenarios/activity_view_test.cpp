@@ -17,11 +17,14 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/graphic.h"
 #include "engine/canvas/rect_transform.h"
+#include "engine/math/rotation.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "engine/timeline/timeline_director.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/entity/entity_manager.h"
@@ -305,13 +308,26 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     Step(5);
     SaveScreenshot("activity_view_idle");
     EXPECT_THAT(Overlaps(), testing::IsEmpty()) << "with no fleet of the player's";
-    // The panorama's camera draws last of those that clear the screen: the cover behind every screen stays behind it.
-    Ref<Engine::Camera> onTop;
+    // The panorama's sky draws last of those that clear the screen: the cover behind every screen stays behind it. The
+    // sky's camera looks where the panorama's does, so the stars swing with each cut.
+    Ref<Engine::Camera> onTop, panorama;
     for (const auto& camera : Engine::Camera::All()) {
         if (camera->Clear == Engine::CameraClear::Color) onTop = camera;
+        if (camera->GetSceneObject()->Name() == "PanoramaCamera") panorama = camera;
     }
     ASSERT_TRUE(onTop);
+    ASSERT_TRUE(panorama);
     EXPECT_EQ(onTop->GetSceneObject()->GetScene()->Name(), String("Panorama_Main")) << onTop->GetSceneObject()->Name();
+    EXPECT_EQ(onTop->GetSceneObject()->Name(), String("SkyboxCamera"));
+    EXPECT_LT(Engine::Angle(onTop->GetSceneObject()->GetTransform()->Rotation(),
+                            panorama->GetSceneObject()->GetTransform()->Rotation()),
+              0.5f);
+    // The sky wears the planet's own decal, as its node template gives it.
+    const auto rig = onTop->GetSceneObject()->GetTransform()->Parent();
+    ASSERT_TRUE(rig);
+    const auto sky = rig->GetSceneObject()->GetComponentInChildren<Engine::MeshRenderer>();
+    ASSERT_TRUE(sky);
+    EXPECT_FLOAT_EQ(sky->SharedMaterial()->GetFloat("_DecalIntensity"), 0.85f);
 
     // The player's fleet arrives and fights the node's computer fleet.
     FightAtTheNode();

@@ -179,6 +179,17 @@ TEST_F(BaseResearch, TheResearchAndTechShopScreensOpenOverTheBaseAndCloseAgain) 
     ASSERT_TRUE(AwaitWidget("TechShopMenu/TitleBar/CloseButton")) << Log();
     Pass(0.5);
     SaveScreenshot("tech_shop");
+    // The kit's blueprints are unopened, so each row is marked new.
+    const auto list = Engine::SceneObject::Find("Blueprints");
+    ASSERT_TRUE(list);
+    int rows = 0;
+    for (const auto& row : list->Children()) {
+        if (!row->Name().View().starts_with("TAFBlueprint_")) continue;
+        ++rows;
+        const auto mark = row->FindChild("New");
+        EXPECT_TRUE(mark && mark->ActiveInHierarchy()) << row->Name();
+    }
+    EXPECT_GT(rows, 0);
     Tap("TechShopMenu/TitleBar/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 }

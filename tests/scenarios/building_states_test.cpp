@@ -1,7 +1,9 @@
+#include "contracts/navigation/i_navigation_service.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
+#include "navigation/player_base/player_base_nav_states.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "support/game/game_scenario.h"
@@ -11,7 +13,7 @@ namespace Brask {
 namespace {
 
 /// What the base's buildings show of their state, against the dev server: scaffolding while one is built or upgraded,
-/// a beacon while it works.
+/// a beacon while it works, and in move mode the lift of the moved building and the rings round the others.
 class BuildingStates : public GameScenario {
 protected:
     void EnterBase() {
@@ -43,6 +45,16 @@ protected:
     }
     static float ModelHeight(const std::string& building) {
         return Engine::SceneObject::Find(building + "/Model")->GetTransform()->LocalScale().y;
+    }
+    static float ModelLift(const std::string& building) {
+        return Engine::SceneObject::Find(building + "/Model")->GetTransform()->LocalPosition().y;
+    }
+    static Ref<PlayerBaseNavState> Root() {
+        return Services().GetProvider<INavigationService>()->GetActiveNavigationState<PlayerBaseNavState>();
+    }
+    void TapThrough(std::string_view path) {
+        ReadGuidance();
+        Tap(path);
     }
     static Ref<PlayerBaseUtilityService> Base() { return Services().GetProvider<IPlayerBaseUtilityService>(); }
     static Ref<IBuildingRequestService> Buildings() { return Services().GetProvider<IBuildingRequestService>(); }
@@ -78,6 +90,30 @@ TEST_F(BuildingStates, ABuildingStandsInScaffoldingWhileItIsBuiltOrUpgradedAndSh
     EXPECT_FLOAT_EQ(ModelHeight(Headquarters), 1.0f);
     Step(40);
     SaveScreenshot("base_building_upgrading");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(BuildingStates, InMoveModeTheMovedBuildingLiftsOverItsRingAndTheOthersSayWhetherItMayTakeTheirPlace) {
+    EnterBase();
+    // The new base's exchange in slot 6, which the free slot 8 also takes.
+    static constexpr const char* Moved = "bld_dominion_credits_6";
+    ASSERT_TRUE(Await([] { return Shown(Moved) == "Beacon"; })) << Shown(Moved);
+
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot(Moved));
+    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/MoveButton")) << Log();
+    TapThrough("BuildingSelectMenu/Bar/Buttons/MoveButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "MoveBuilding"); })) << Log();
+    EXPECT_TRUE(Await([] { return Shown(Moved) == "MoveRing"; })) << Shown(Moved);
+    Step(20);
+    EXPECT_GT(ModelLift(Moved), 1.0f) << "the moved exchange hovers over its slot";
+    EXPECT_EQ(Shown(Headquarters), "BlockRing") << "the headquarters' slot takes no exchange";
+    SaveScreenshot("base_move_mode");
+
+    // Leaving move mode sets every building down at work again.
+    TapThrough("BuildingMoveHud/Bar/CancelButton");
+    EXPECT_TRUE(Await([] { return Shown(Moved) == "Beacon" && Shown(Headquarters) == "Beacon"; }))
+        << Shown(Moved) << " / " << Shown(Headquarters);
+    EXPECT_FLOAT_EQ(ModelLift(Moved), 0.0f);
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -137,6 +137,10 @@ TEST_F(MailScenario, AReportRaisesItsToastOpensIsClaimedOnceAndIsDeleted) {
     ASSERT_TRUE(Await([] { return Mail() && Mail()->Mailbox()->MailList()->Count() == 1; })) << Log();
     EXPECT_EQ(Mail()->Mailbox()->TryGetModel<PrimitiveModel>(String("SelectedTab"))->AsString(), "ReportsTab");
     ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    // The reports' tab counts the unread report; the inbox has nothing unread.
+    EXPECT_EQ(Text("Tabs/ReportsTab/Unread/Dot/Count"), "1");
+    const auto inboxDot = Engine::SceneObject::Find("Tabs/InboxTab/Unread/Dot");
+    EXPECT_FALSE(inboxDot && inboxDot->ActiveInHierarchy());
     Step(10);
     SaveScreenshot("mail_mailbox");
 

@@ -129,8 +129,17 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
     EnterBase();
     Services().GetProvider<INavigationService>()->HandleNavigationRequest("open_tasks_and_ops");
     ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/Body/Landing/OperationsTile")) << Log();
+    // Operations on offer that the player has not looked at yet put a dot on their tile and their tab.
+    const auto shows = [](const char* path) {
+        const auto dot = Engine::SceneObject::Find(path);
+        return dot && dot->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(Await([&] { return shows("TasksOperationsMenu/Body/Landing/OperationsTile/NewBadge/Dot"); })) << Log();
+    EXPECT_TRUE(shows("TasksOperationsMenu/SideTab/Operations/NewBadge/Dot"));
     SaveScreenshot("tasks_landing");
     Tap("TasksOperationsMenu/Body/Landing/OperationsTile");
+    EXPECT_TRUE(Await([&] { return !shows("TasksOperationsMenu/SideTab/Operations/NewBadge/Dot"); }))
+        << "looked at, they are new no more";
     const auto hub = [] {
         return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<TasksAndOperationsUIDataProvider>();
     };

@@ -5,10 +5,13 @@
 
 A building under construction or being upgraded stands in a cage of yellow scaffolding, with welding sparks flying
 and a work lamp blinking on top; a building at work shows a beacon that pulses above its roof; an idle one shows the
-beacon dark and its lamp amber. The building's view fires the state's trigger on its animator (Construction,
-Upgrading, Active, Inactive), and the graph written here plays the clip of that state over the building's model and
-the parts that the building template (content/templates/base.yaml) puts under its "State" object. The cage is a unit cube
-that the template scales to the building's size. Everything lands in `building_states.yaml`.
+beacon dark and its lamp amber. In move mode the building being moved lifts off its slot and bobs over a ring of
+light, and every other building stands in a ring that says whether the moved one may take its place: green, pulsing,
+where it may, red where it may not. The building's view fires the state's trigger on its animator (Construction,
+Upgrading, Active, Inactive; Moving, PlacementValid, PlacementInvalid in move mode), and the graph written here plays
+the clip of that state over the building's model and the parts that the building template (content/templates/base.yaml)
+puts under its "State" object. The cage is a unit cube and the rings a band one unit across, which the template
+scales to the building's size. Everything lands in `building_states.yaml`.
 """
 
 import math
@@ -89,6 +92,22 @@ def beacon():
     return mesh
 
 
+def ring(inner=0.42, outer=0.5, sides=48):
+    """A flat band round the origin on the ground, facing up, one unit across."""
+    mesh = new_mesh()
+    for i in range(sides):
+        a0, a1 = 2 * math.pi * i / sides, 2 * math.pi * (i + 1) / sides
+        corners = [(inner * math.cos(a0), 0, inner * math.sin(a0)), (outer * math.cos(a0), 0, outer * math.sin(a0)),
+                   (outer * math.cos(a1), 0, outer * math.sin(a1)), (inner * math.cos(a1), 0, inner * math.sin(a1))]
+        base = len(mesh["Vertices"])
+        for corner in corners:
+            mesh["Vertices"].append(np.array(corner))
+            mesh["Normals"].append(np.array([0, 1, 0]))
+            mesh["Colors"].append("#ffffff")
+        mesh["Triangles"] += [base, base + 2, base + 1, base, base + 3, base + 2]
+    return mesh
+
+
 def mesh_document(name, mesh):
     vectors = lambda values: "[" + ", ".join("[" + ", ".join(f"{x:.3f}" for x in v) + "]" for v in values) + "]"
     colours = "[" + ", ".join(f'"{c}"' for c in mesh["Colors"]) + "]"
@@ -116,17 +135,37 @@ asset: mat_build_lamp
 type: Material
 ShaderName: Brask/Unlit
 Colors: {_Color: "#ffb03a"}
+---
+asset: mat_build_move_lift
+type: Material
+ShaderName: Brask/Additive
+Colors: {_Color: "#5ad8ff"}
+---
+asset: mat_build_move_fit
+type: Material
+ShaderName: Brask/Additive
+Colors: {_Color: "#5aff8a"}
+---
+asset: mat_build_move_blocked
+type: Material
+ShaderName: Brask/Additive
+Colors: {_Color: "#ff4a3a"}
 """
 
 # The parts of the building template's "State" object that each clip turns on; the rest it turns off.
-PARTS = ["Scaffold", "Sparks", "WorkLamp", "Beacon", "IdleLamp"]
+PARTS = ["Scaffold", "Sparks", "WorkLamp", "Beacon", "IdleLamp", "MoveRing", "FitRing", "BlockRing"]
 CLIPS = {
     # A new building rises out of its cage.
     "Construction": (["Scaffold", "Sparks", "WorkLamp"], True),
     "Upgrading": (["Scaffold", "Sparks", "WorkLamp"], True),
     "Active": (["Beacon"], True),
     "Inactive": (["IdleLamp"], False),
+    # Move mode: the moved building, and the others as places it may or may not take.
+    "Moving": (["MoveRing"], True),
+    "PlacementValid": (["FitRing"], True),
+    "PlacementInvalid": (["BlockRing"], False),
 }
+MOVE_STATES = ("Moving", "PlacementValid", "PlacementInvalid")
 
 
 def clip_document(state, on, loops):
@@ -142,10 +181,22 @@ def clip_document(state, on, loops):
                       "{Time: 0.8, Value: [1.35, 1.35, 1.35], Ease: InOutSine}, {Time: 1.6, Value: [1, 1, 1], Ease: InOutSine}]}")
         tracks.append("  - {Path: State/Beacon, Component: Transform, Field: LocalEulerAngles, Keys: [{Time: 0, Value: [0, 0, 0]}, "
                       "{Time: 1.6, Value: [0, 90, 0]}]}")
+    if state == "Moving":
+        # Lifted off its slot, the building bobs over its ring, which breathes.
+        tracks.append("  - {Path: Model, Component: Transform, Field: LocalPosition, Keys: [{Time: 0, Value: [0, 1.6, 0]}, "
+                      "{Time: 0.7, Value: [0, 2.4, 0], Ease: InOutSine}, {Time: 1.4, Value: [0, 1.6, 0], Ease: InOutSine}]}")
+        tracks.append("  - {Path: State/MoveRing, Component: Transform, Field: LocalScale, Keys: [{Time: 0, Value: [15, 1, 15]}, "
+                      "{Time: 0.7, Value: [16.5, 1, 16.5], Ease: InOutSine}, {Time: 1.4, Value: [15, 1, 15], Ease: InOutSine}]}")
+    else:
+        tracks.append("  - {Path: Model, Component: Transform, Field: LocalPosition, Keys: [{Time: 0, Value: [0, 0, 0]}]}")
+    if state == "PlacementValid":
+        # A place the moved building may take beckons.
+        tracks.append("  - {Path: State/FitRing, Component: Transform, Field: LocalScale, Keys: [{Time: 0, Value: [14, 1, 14]}, "
+                      "{Time: 0.5, Value: [16, 1, 16], Ease: OutSine}, {Time: 1.0, Value: [14, 1, 14], Ease: InSine}]}")
     if state == "Construction":
         tracks.append("  - {Path: Model, Component: Transform, Field: LocalScale, Keys: [{Time: 0, Value: [1, 0.55, 1]}]}")
-    else:
-        # Out of the cage, the building settles to its full height.
+    elif state not in MOVE_STATES:
+        # Out of the cage, the building settles to its full height. Move mode leaves the height as the work has it.
         tracks.append("  - {Path: Model, Component: Transform, Field: LocalScale, Keys: [{Time: 0, Value: [1, 1, 1]}]}")
     return (f"asset: building_state_{state.lower()}\ntype: AnimationClip\nName: building_state_{state.lower()}\n"
             f"Loop: {'true' if loops else 'false'}\nTracks:\n" + "\n".join(tracks) + "\n")
@@ -166,7 +217,8 @@ def main(bundle):
     bundle = Path(bundle)
     documents = ["# Made by tools/art/building_state_art.py: what a building shows of its state, and the graph that "
                  "shows it.\n" + mesh_document("mesh_build_scaffold", scaffold()),
-                 mesh_document("mesh_build_beacon", beacon()), MATERIALS.strip() + "\n", graph_document()]
+                 mesh_document("mesh_build_beacon", beacon()), mesh_document("mesh_build_ring", ring()),
+                 MATERIALS.strip() + "\n", graph_document()]
     documents += [clip_document(state, on, loops) for state, (on, loops) in CLIPS.items()]
     (bundle / "building_states.yaml").write_text("---\n".join(documents))
     print(f"{len(CLIPS)} building states in {bundle}")

@@ -6,7 +6,8 @@ The kinds below are the ones the resource bar, the store, rewards, mail, the bui
 the fleet and commander screens show with a picture; each needs a Default image in its display block (an avatar's
 image set stands on its own). Image names are the values of every image set in the definitions and the "icon" of
 skill and research nodes and prize tiers. An image is a loose .svg, .png or .jpg file of content, or an `image:`
-document; one is used when its name stands in some content or source file besides its own.
+document; one is used when its name stands in some content or source file besides its own, or in its own file
+beyond the document that provides it.
 """
 import re
 import sys
@@ -78,6 +79,14 @@ def check_definitions(images, problems):
     return used
 
 
+def named_beside_itself(name, path):
+    """Whether the YAML file that provides an image also names it elsewhere, as a material of its own does."""
+    if path.suffix != ".yaml":
+        return False
+    own = re.compile(rf"^(image: *{name}|file: .*\b{name}\.\w+) *$", re.M)
+    return name in NAME.findall(own.sub("", path.read_text(encoding="utf-8")))
+
+
 def check_use(images, used, problems):
     """An image no content or code names is dead weight in a bundle."""
     words = {}
@@ -88,7 +97,7 @@ def check_use(images, used, problems):
     # name and its file) are no use.
     declarations = re.compile(r"^(image|file): .*$", re.M)
     for name, path in sorted(images.items()):
-        if name in used or (words.get(name, set()) - {path}):
+        if name in used or (words.get(name, set()) - {path}) or named_beside_itself(name, path):
             continue
         if path.suffix == ".yaml" and name in NAME.findall(declarations.sub("", path.read_text(encoding="utf-8"))):
             continue
