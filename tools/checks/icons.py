@@ -93,13 +93,8 @@ def check_use(images, used, problems):
     for path in [*CONTENT.rglob("*.yaml"), *(ROOT / "src").rglob("*.cpp"), *(ROOT / "src").rglob("*.h")]:
         for word in set(NAME.findall(path.read_text(encoding="utf-8"))):
             words.setdefault(word, set()).add(path)
-    # A file that declares images may also use them, as a material names its textures: its declarations (the image's
-    # name and its file) are no use.
-    declarations = re.compile(r"^(image|file): .*$", re.M)
     for name, path in sorted(images.items()):
         if name in used or (words.get(name, set()) - {path}) or named_beside_itself(name, path):
-            continue
-        if path.suffix == ".yaml" and name in NAME.findall(declarations.sub("", path.read_text(encoding="utf-8"))):
             continue
         problems.append(f"{path.relative_to(ROOT)}: the image \"{name}\" is used nowhere")
 
