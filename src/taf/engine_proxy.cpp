@@ -147,7 +147,7 @@ void EngineProxy::LoadScene(const String& name, const std::function<void(const S
     } else if (auto& loader = State().Loader) {
         loader(name, done);
     } else {
-        // TODO(TAFBrask): sets the level loader, so that "_LoadLevel" loads the game's scenes by name from the bundles.
+        // The game's automation sets the loader as it registers; a build without it loads no scene by name.
         throw InvalidOperationError(Format("No level loader can load the scene {0}", name).Str());
     }
 }
