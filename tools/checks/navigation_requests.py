@@ -8,6 +8,8 @@
 - A navigation state's own `DoTransition` must be a transition that can be taken while that state is active: one of
   the state that the content places it on, of the machines around that state, of the states inside it, or of another
   graph (whose current state the request reaches as well).
+- A screen's own request must be a transition that can be taken while the screen's data provider is up: one of the
+  states that list the provider, of the machines around them, of the states inside them, or of another graph.
 - A go-to link's state path ("goto://base/DefaultBase/SelectedBuilding/buildingType=X") must name states of the
   graphs.
 - A navigation state class or a panel data provider that is registered must be named by the content, or, for a
@@ -78,7 +80,10 @@ ALLOWED = {
 }
 # Built, but not yet placed in a graph or panel, or requested where no graph has the transition: each is to be wired
 # so that a player reaches it, and then taken off.
-UNWIRED = set()
+UNWIRED = {
+    "CreateFleetUnitsDataProvider:open_commander_details",
+    "GovernanceListMenuDataProvider:open_sle",
+}
 
 
 def sources(extra):
@@ -91,6 +96,12 @@ def sources(extra):
         except ValueError:
             shown = path
         yield shown, text
+
+
+def owner_at(methods, offset):
+    """The class whose method holds the offset, or None."""
+    owners = [owner for start, owner in methods if start < offset]
+    return owners[-1] if owners else None
 
 
 def where(path, text, offset):
@@ -122,7 +133,7 @@ class GraphState:
 
     def __init__(self, name, parent, graph):
         self.name, self.parent, self.graph = name, parent, graph
-        self.transitions, self.classes, self.children = set(), set(), []
+        self.transitions, self.classes, self.providers, self.children = set(), set(), set(), []
 
     def path(self):
         return f"{self.parent.path()}/{self.name}" if self.parent else self.name
@@ -152,6 +163,8 @@ def graph_states(node, parent=None, graph=None, found=None):
             state = GraphState(node["name"], parent, graph)
             state.graph = graph or state
             state.classes = {key for key in node if isinstance(key, str)}
+            shown = node.get("UINavigationState")
+            state.providers = set((shown.get("DataProviders") or []) if isinstance(shown, dict) else [])
             for component in (*STATELY, "StatelyFilteredTransition"):
                 for transition in (node.get(component) or {}).get("Transitions") or []:
                     if isinstance(transition, dict) and transition.get("TransitionName"):
@@ -212,7 +225,7 @@ def main():
         if name not in UNWIRED:
             faults.append(line)
 
-    registered, classes, own_requests = {}, {}, []
+    registered, classes, own_requests, file_requests, defined_in = {}, {}, [], [], {}
     for path, text in code:
         methods = [(match.start(), match.group(1)) for match in METHOD.finditer(text)]
         for match in OWN_REQUEST.finditer(text):
@@ -222,6 +235,8 @@ def main():
         for pattern in LITERAL_REQUESTS:
             for match in pattern.finditer(text):
                 requested.setdefault(match.group(1), where(path, text, match.start()))
+                file_requests.append((path, owner_at(methods, match.start()), match.group(1),
+                                      where(path, text, match.start())))
         for match in CODE_TRANSITIONS.finditer(text):
             provided.update({match.group(1)} if match.group(1) else constants.get(match.group(2), set()))
         for match in NAMED_REQUESTS.finditer(text):
@@ -229,6 +244,8 @@ def main():
             values = constants.get(match.group(1).split("::")[-1], set())
             if len(values) == 1:
                 requested.setdefault(next(iter(values)), where(path, text, match.start()))
+                file_requests.append((path, owner_at(methods, match.start()), next(iter(values)),
+                                      where(path, text, match.start())))
         for match in STATE_LINK.finditer(text):
             for piece in match.group(2).split("/"):
                 if piece and "=" not in piece and "{" not in piece and piece not in states:
@@ -241,6 +258,7 @@ def main():
         for match in CLASS.finditer(text):
             bases = re.findall(r"([A-Za-z_][A-Za-z0-9_]*)\s*(?:<[^>]*>)?\s*(?:,|$)", match.group(2).strip())
             classes[match.group(1)] = set(bases)
+            defined_in.setdefault(path.with_suffix(""), set()).add(match.group(1))
 
     def is_navigation_state(name, seen=()):
         bases = classes.get(name, set())
@@ -260,6 +278,30 @@ def main():
             where_placed = ", ".join(f'"{state.path()}"' for state in placed)
             fault(f"{owner}:{name}", f"{at}: {owner} requests the transition \"{name}\", which no graph has while it "
                   f"is active in {where_placed}")
+    # A request of a screen's own code must be taken while the screen's provider is up: by the states that list the
+    # provider, the machines around them and the states inside them, or by another graph. A request of a provider's
+    # method is the provider's; one of a model of the provider's files may be any of their providers', so one of them
+    # must take it wherever it is up. Helpers outside a class are left alone.
+    def is_provider(name):
+        return registered.get(name, ("",))[0] == "provider"
+
+    def unanswered(provider, name):
+        placed = [state for state in graph if provider in state.providers]
+        others = {transition for state in graph if state.graph not in {each.graph for each in placed}
+                  for transition in state.transitions}
+        return [] if name in others else [state for state in placed if name not in state.reachable()]
+
+    for path, owner, name, at in file_requests:
+        if name not in provided or owner not in classes:
+            continue
+        providers = [owner] if is_provider(owner) else sorted(
+            each for each in defined_in.get(path.with_suffix(""), set()) if is_provider(each)
+            and any(each in state.providers for state in graph))
+        gaps = {provider: unanswered(provider, name) for provider in providers}
+        if gaps and all(gaps.values()):
+            provider = providers[0]
+            fault(f"{provider}:{name}", f"{at}: {provider} requests the transition \"{name}\", which no graph has "
+                  "while it is up in " + ", ".join(f'"{state.path()}"' for state in gaps[provider]))
     code_text = "\n".join(text for _, text in code)
     for name, (kind, at) in sorted(registered.items()):
         if kind == "type" and is_navigation_state(name) and name not in keys:

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The reachability check fails on a planted request that no graph takes, and on a planted link through no state."""
+"""The reachability check fails on a planted request that no graph takes, or none while its screen is up, and on a
+planted link through no state."""
 import subprocess
 import sys
 import tempfile
@@ -14,7 +15,10 @@ PLANTED = {
 # A state's own request of a transition that only a graph which cannot be active then has: the base's, from the
 # galaxy map.
 PLANTED_IN_STATE = 'requests the transition "enter_selected_building", which no graph has while it is active in'
-
+# A screen's request of a transition that only another screen of its graph has: the coalition's applications, from
+# the friends list.
+PLANTED_IN_PROVIDER = ('FriendsDataProvider requests the transition "open_coaltion_applications_menu", which no graph '
+                       'has while it is up in')
 
 
 def run(*arguments):
@@ -29,6 +33,9 @@ def main():
     cases = [(f"void Planted() {{\n    {line}\n}}\n", expected) for line, expected in PLANTED.items()]
     cases.append(('void GalaxyMapActiveDefaultNavState::OnEnter() {\n    DoTransition("enter_selected_building");\n}\n',
                   PLANTED_IN_STATE))
+    cases.append(('void FriendsDataProvider::Planted() {\n'
+                  '    navigation->HandleNavigationRequest("open_coaltion_applications_menu");\n}\n',
+                  PLANTED_IN_PROVIDER))
     for source, expected in cases:
         with tempfile.TemporaryDirectory() as folder:
             planted = Path(folder) / "planted.cpp"
