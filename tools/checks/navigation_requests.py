@@ -82,7 +82,6 @@ ALLOWED = {
 # so that a player reaches it, and then taken off.
 UNWIRED = {
     "CreateFleetUnitsDataProvider:open_commander_details",
-    "GovernanceListMenuDataProvider:open_sle",
 }
 
 
