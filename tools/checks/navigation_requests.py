@@ -80,9 +80,7 @@ ALLOWED = {
 }
 # Built, but not yet placed in a graph or panel, or requested where no graph has the transition: each is to be wired
 # so that a player reaches it, and then taken off.
-UNWIRED = {
-    "CreateFleetUnitsDataProvider:open_commander_details",
-}
+UNWIRED = set()
 
 
 def sources(extra):
