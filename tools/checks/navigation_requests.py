@@ -8,8 +8,10 @@
 - A navigation state's own `DoTransition` must be a transition that can be taken while that state is active: one of
   the state that the content places it on, of the machines around that state, of the states inside it, or of another
   graph (whose current state the request reaches as well).
-- A screen's own request must be a transition that can be taken while the screen's data provider is up: one of the
-  states that list the provider, of the machines around them, of the states inside them, or of another graph.
+- A screen's own request, and a button's of a panel, must be a transition that can be taken while the screen's data
+  provider is up or the panel is shown: one of the states that list the provider or the panel, of the machines around
+  them, of the states inside them, or of another graph; or one that leads to where that state already is, which the
+  navigation takes as done.
 - A go-to link's state path ("goto://base/DefaultBase/SelectedBuilding/buildingType=X") must name states of the
   graphs.
 - A navigation state class or a panel data provider that is registered must be named by the content, or, for a
@@ -17,7 +19,8 @@
 
 What may stay so for a reason of its own is listed in ALLOWED with that reason. What is still to be wired is listed
 in UNWIRED, which only shrinks: a name there that the check no longer finds is a fault too, so that the list says what
-is left. `--extra-source FILE` scans one more source file, as a test does that plants a fault.
+is left. `--extra-source FILE` and `--extra-content FILE` scan one more source or content file, as a test does that
+plants a fault.
 """
 import argparse
 import re
@@ -105,14 +108,18 @@ def where(path, text, offset):
     return f"{path}:{text.count(chr(10), 0, offset) + 1}"
 
 
-def content_documents():
-    for path in sorted((ROOT / "content").rglob("*.yaml")):
+def content_documents(extra):
+    for path in sorted((ROOT / "content").rglob("*.yaml")) + [Path(each).resolve() for each in extra]:
         text = path.read_text(encoding="utf-8")
         try:
             documents = [document for document in yaml.load_all(text, Loader=LOADER) if document]
         except yaml.YAMLError:
             continue
-        yield path.relative_to(ROOT), text, documents
+        try:
+            shown = path.relative_to(ROOT)
+        except ValueError:
+            shown = path
+        yield shown, text, documents
 
 
 def walk(node, visit, parent_key=None):
@@ -130,7 +137,9 @@ class GraphState:
 
     def __init__(self, name, parent, graph):
         self.name, self.parent, self.graph = name, parent, graph
-        self.transitions, self.classes, self.providers, self.children = set(), set(), set(), []
+        self.transitions, self.classes, self.providers, self.panels, self.children = set(), set(), set(), set(), []
+        # (transition, the name of the state it leads to)
+        self.targets = set()
 
     def path(self):
         return f"{self.parent.path()}/{self.name}" if self.parent else self.name
@@ -162,10 +171,14 @@ def graph_states(node, parent=None, graph=None, found=None):
             state.classes = {key for key in node if isinstance(key, str)}
             shown = node.get("UINavigationState")
             state.providers = set((shown.get("DataProviders") or []) if isinstance(shown, dict) else [])
+            state.panels = set((shown.get("Panels") or []) if isinstance(shown, dict) else [])
             for component in (*STATELY, "StatelyFilteredTransition"):
                 for transition in (node.get(component) or {}).get("Transitions") or []:
                     if isinstance(transition, dict) and transition.get("TransitionName"):
                         state.transitions.add(transition["TransitionName"])
+                        target = transition.get("Target")
+                        if isinstance(target, str) and target.startswith("@"):
+                            state.targets.add((transition["TransitionName"], target[1:]))
             if parent:
                 parent.children.append(state)
             found.append(state)
@@ -179,16 +192,17 @@ def graph_states(node, parent=None, graph=None, found=None):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--extra-source", action="append", default=[])
+    parser.add_argument("--extra-content", action="append", default=[])
     arguments = parser.parse_args()
 
-    provided, states, keys, content_text = set(), set(), set(), []
+    provided, states, keys, content_text, panel_requests = set(), set(), set(), [], []
     requested = {}
     graph = []
 
-    for path, text, documents in content_documents():
+    for path, text, documents in content_documents(arguments.extra_content):
         content_text.append(text)
 
-        def visit(node, parent_key, path=path):
+        def visit(node, parent_key, path=path, scene=None):
             keys.update(key for key in node if isinstance(key, str))
             if any(component in node for component in STATELY) and "name" in node:
                 states.add(node["name"])
@@ -200,9 +214,12 @@ def main():
                 name = node.get("TransitionName")
                 if isinstance(name, str) and name:
                     requested.setdefault(name, f"{path}")
+                    if scene:
+                        panel_requests.append((scene, name, f"{path}"))
 
         for document in documents:
-            walk(document, visit)
+            scene = document.get("scene") if isinstance(document, dict) else None
+            walk(document, lambda node, parent_key: visit(node, parent_key, scene=scene))
             graph_states(document, found=graph)
     content = "\n".join(content_text)
 
@@ -282,11 +299,23 @@ def main():
     def is_provider(name):
         return registered.get(name, ("",))[0] == "provider"
 
-    def unanswered(provider, name):
-        placed = [state for state in graph if provider in state.providers]
-        others = {transition for state in graph if state.graph not in {each.graph for each in placed}
-                  for transition in state.transitions}
-        return [] if name in others else [state for state in placed if name not in state.reachable()]
+    def elsewhere(placed):
+        """The transitions of the graphs other than the state's own."""
+        return {transition for state in graph if state.graph is not placed.graph for transition in state.transitions}
+
+    def leads_to(placed, name):
+        """Whether a transition of that name leads to the state or a machine around it, so that the navigation takes
+        the request as done already."""
+        around, state = set(), placed
+        while state:
+            around.add(state.name)
+            state = state.parent
+        return any((name, target) in state.targets for state in graph if state.graph is placed.graph
+                   for target in around)
+
+    def unanswered(placed, name):
+        return [state for state in placed
+                if name not in state.reachable() and name not in elsewhere(state) and not leads_to(state, name)]
 
     for path, owner, name, at in file_requests:
         if name not in provided or owner not in classes:
@@ -294,11 +323,20 @@ def main():
         providers = [owner] if is_provider(owner) else sorted(
             each for each in defined_in.get(path.with_suffix(""), set()) if is_provider(each)
             and any(each in state.providers for state in graph))
-        gaps = {provider: unanswered(provider, name) for provider in providers}
+        gaps = {provider: unanswered([state for state in graph if provider in state.providers], name)
+                for provider in providers}
         if gaps and all(gaps.values()):
             provider = providers[0]
             fault(f"{provider}:{name}", f"{at}: {provider} requests the transition \"{name}\", which no graph has "
                   "while it is up in " + ", ".join(f'"{state.path()}"' for state in gaps[provider]))
+    # A panel's button must lead somewhere while the panel is shown, in the same way.
+    for panel, name, at in panel_requests:
+        if name not in provided:
+            continue
+        missing = unanswered([state for state in graph if panel in state.panels], name)
+        if missing:
+            fault(f"{panel}:{name}", f"{at}: a button of {panel} requests the transition \"{name}\", which no graph "
+                  "has while it is shown in " + ", ".join(f'"{state.path()}"' for state in missing))
     code_text = "\n".join(text for _, text in code)
     for name, (kind, at) in sorted(registered.items()):
         if kind == "type" and is_navigation_state(name) and name not in keys:

@@ -19,6 +19,14 @@ PLANTED_IN_STATE = 'requests the transition "enter_selected_building", which no 
 # the friends list.
 PLANTED_IN_PROVIDER = ('FriendsDataProvider requests the transition "open_coaltion_applications_menu", which no graph '
                        'has while it is up in')
+# A button of a panel that leads to a screen which its state cannot reach: the friends list's, to the coalition's
+# applications.
+PLANTED_PANEL = """scene: FriendsMenu
+objects:
+  - name: Planted
+    ButtonControl: {Result: Navigation, TransitionName: open_coaltion_applications_menu}
+"""
+PLANTED_IN_PANEL = 'a button of FriendsMenu requests the transition "open_coaltion_applications_menu"'
 
 
 def run(*arguments):
@@ -43,9 +51,15 @@ def main():
             result = run("--extra-source", str(planted))
         if result.returncode == 0 or f"planted.cpp:2: " not in result.stdout or expected not in result.stdout:
             faults.append(f"a planted {source!r} is not found:\n{result.stdout}")
+    with tempfile.TemporaryDirectory() as folder:
+        planted = Path(folder) / "planted.yaml"
+        planted.write_text(PLANTED_PANEL, encoding="utf-8")
+        result = run("--extra-content", str(planted))
+    if result.returncode == 0 or PLANTED_IN_PANEL not in result.stdout:
+        faults.append(f"a planted button of a panel is not found:\n{result.stdout}")
     for fault in faults:
         print(fault)
-    print(f"{len(faults)} planted faults went unseen" if faults else f"All {len(cases)} planted faults are found.")
+    print(f"{len(faults)} planted faults went unseen" if faults else f"All {len(cases) + 1} planted faults are found.")
     return 1 if faults else 0
 
 
