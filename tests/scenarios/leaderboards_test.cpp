@@ -149,7 +149,8 @@ TEST_F(LeaderboardScenario, TheFactionLeadershipBoardPagesThroughTheSidesAllianc
     }
     EXPECT_FALSE(CanSee(std::string(Board) + "Paging/Next/NextButton")) << "the last page";
     const auto firstName = [&] {
-        return UiDriver::Find<Engine::CanvasText>(std::string(Board) + "Rows/RowList/AllianceRow(Clone)/Top/AllianceButton/Alliance")
+        return UiDriver::Find<Engine::CanvasText>(std::string(Board) +
+                                                  "Rows/RowList/AllianceRow(Clone)/Top/AllianceButton/Alliance")
             ->Text();
     };
     EXPECT_TRUE(Await([&] { return firstName() == "A020"; })) << "each page names its alliances: " << firstName();
