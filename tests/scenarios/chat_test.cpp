@@ -2,18 +2,21 @@
 
 #include <chrono>
 
+#include "components/messages/alliance_requests.h"
 #include "components/messages/chat.h"
 #include "components/messages/session.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "core/json.h"
+#include "devserver/game/alliance_orders.h"
 #include "devserver/game_backend.h"
 #include "devserver/platform_backend.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/platform/input.h"
 #include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/primitive_models.h"
 #include "foundation/service_context.h"
 #include "screens/social/chat_data_provider.h"
 #include "screens/social/friends_data_provider.h"
@@ -266,6 +269,65 @@ TEST_F(ChatScenario, APlayerBlockedFromTheirLineIsListedUnderTheRoomsAndLetBackF
     Say(bob, "Back again");
     EXPECT_TRUE(Await([] { return Shows("Bob: Back again"); })) << Listed() << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The name on a line leads from the chat to the player's profile and to the player's alliance.
+TEST_F(ChatScenario, APlayersNameInTheChatOpensTheirProfileAndTheirAlliance) {
+    constexpr const char* Chat = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/";
+    constexpr const char* Tooltip = "PlayerInteractionTooltip(Clone)/Anchor/Body/";
+    EnterTheGameAndCloseItsMenus();
+    const Person bob = Join("Bob");
+    m_server.Invoke([&] {
+        CreateAllianceRequestData request;
+        request.DisplayName = "BOBS";
+        request.Description = "Bob's own";
+        EXPECT_EQ(m_server.Game().AlliancesOf(bob.PlayerId.Id().Str()).Create(request)->AllianceCreationOutcome,
+                  AllianceCreationResultData::AllianceCreationOutcomeEnum::Success);
+    });
+    Say(bob, "Anyone near the capital?");
+    const auto bobsName = [&]() -> std::string {
+        const auto rows = Engine::SceneObject::Find(std::string(Chat) + "Room/Lines/Rows");
+        for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto button = row->FindChild("NameButton");
+            const auto name = button ? button->FindChild("Name") : nullptr;
+            if (button && button->ActiveInHierarchy() && name->GetComponent<Engine::CanvasText>()->Text() == "Bob")
+                return button->Path().Str();
+        }
+        return {};
+    };
+    const auto openBobsTooltip = [&] {
+        Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+        ASSERT_TRUE(Await([&] { return !bobsName().empty(); })) << Listed() << Log();
+        AwaitRest(bobsName());
+        Tap(bobsName());
+    };
+
+    ASSERT_NO_FATAL_FAILURE(openBobsTooltip());
+    Tap(std::string(Tooltip) + "ViewProfileButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << StateOf("global").Str() << Log();
+    const auto profileName = [] {
+        const auto name = Engine::SceneObject::Find("PlayerProfileMenu/Card/PlayerName");
+        return name && name->ActiveInHierarchy() ? name->GetComponent<Engine::CanvasText>()->Text() : String("(none)");
+    };
+    EXPECT_TRUE(Await([&] { return profileName() == "Bob"; })) << profileName().Str() << Log();
+    EXPECT_FALSE(CanSee("PlayerProfileMenu/Card/OwnButtons")) << "another player's profile";
+    Step(20);
+    SaveScreenshot("chat_players_profile");
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
+
+    ASSERT_NO_FATAL_FAILURE(openBobsTooltip());
+    Tap(std::string(Tooltip) + "AllianceButtonSlot/ViewAllianceButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home"); })) << StateOf("global").Str() << Log();
+    const auto alliance = [] {
+        const auto name = Model<PrimitiveModel>("Alliance.Name");
+        return name ? name->AsString() : String("(none)");
+    };
+    EXPECT_TRUE(Await([&] { return alliance() == "BOBS"; })) << alliance().Str();
+    Step(20);
+    SaveScreenshot("chat_players_alliance");
+    Close();
 }
 
 TEST_F(ChatScenario, TheCollapsedChatShowsALongNameWholeBesideALongLine) {

@@ -17,6 +17,7 @@
 #include "contracts/world/i_game_camera.h"
 #include "core/format.h"
 #include "engine/canvas/canvas_group.h"
+#include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/video/video_player.h"
@@ -344,6 +345,51 @@ TEST_F(FirstSession, TheAllysRallyTakesANewFleetAndItsDetailsFollow) {
     Tap("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Rally");
     EXPECT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
     EXPECT_TRUE(Await([&] { return rallies.front()->Fleets.size() == 2; })) << "the player's new fleet joined";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The rally's new fleet shows its commander, whose details open from there, as they do from any new fleet.
+TEST_F(FirstSession, TheRallysNewFleetOpensItsCommandersDetails) {
+    Start(std::getenv("BRASK_TEST_SCREENSHOTS") ? Engine::DisplayMode::Offscreen : Engine::DisplayMode::None);
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    auto& services = Services();
+    ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Dialogue"); })) << StateOf("global") << Log();
+    services.GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    const auto ftue = services.GetProvider<IFTUEService>().As<FTUEService>();
+    for (const char* task : {"tsk_ftue_offline_17_01_rally", "tsk_ftue_offline_17_01b_rallyList"}) {
+        const auto definition = services.GetProvider<IDefinitionDatabase>()->FindData<TaskDefinitionData>(task);
+        ASSERT_TRUE(definition) << task;
+        FTUETriggerHelpers::ResolveTriggers(services, *ftue, definition->FtueTriggers);
+    }
+    ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies") && ListedRallies() == 1; }))
+        << StateOf("global") << Log();
+    Tap("Actions/JoinButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
+    Tap("Line/NewFleetButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join New Fleet"); })) << StateOf("global") << Log();
+    const auto commander = [] {
+        const auto name = Engine::SceneObject::Find("CreateFleetMenu/CenterElement/Commander/CommanderName");
+        return name ? name->GetComponent<Engine::CanvasText>()->Text() : String();
+    };
+    ASSERT_TRUE(Await([&] { return !commander().IsNullOrEmpty(); })) << Log();
+    const String name = commander();
+    Step(20);
+    SaveScreenshot("rally_new_fleet_commander");
+    Tap("CreateFleetMenu/CenterElement/Commander/DetailsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Buff List"); })) << StateOf("global") << Log();
+    const auto shown = [] {
+        const auto model = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<PrimitiveModel>(
+            *UIDataKey::CreateDataKey("EntityStoreCommander.Name"));
+        return model ? model->AsString() : String("(none)");
+    };
+    EXPECT_TRUE(Await([&] { return shown() == name; })) << shown().Str() << " for " << name.Str();
+    Step(20);
+    SaveScreenshot("rally_new_fleet_commander_details");
+    services.GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
+#include "components/definitions/faction.h"
 #include "components/definitions/galaxy.h"
 #include "components/messages/alliance_requests.h"
 #include "components/messages/alliances.h"
 #include "components/messages/governance.h"
+#include "components/messages/sectors.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
@@ -390,6 +392,52 @@ TEST_F(GovernanceScenario, TheHomeSectorsLeadershipEventListsTheAlliancesPointsA
     Step(30);
     SaveScreenshot("sector_leadership_event");
     Navigate("global_menu_close");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A sector chosen on the governance list opens its running leadership event from the list's "event" button; the
+// capital's would open the faction's leadership instead.
+TEST_F(GovernanceScenario, TheSectorsListOpensTheLeadershipEventOfTheSectorChosen) {
+    EnterGame();
+    std::string held;
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        const auto sector = world.Galaxy()->GetSectorByTemplate("sec_velmora");
+        sector->Faction = Brask::Faction::Dominion;
+        held = sector->Id.Str();
+        DevServer::SectorLeadershipEvents(world).StepSchedule();
+    });
+    ASSERT_TRUE(CloseGlobalMenus()) << StateOf("global") << Log();
+    const auto properties = Services().GetProvider<INavigationService>()->PropertyBlock();
+    properties->SetProperty("GovernanceListSelectedSector", String(held));
+    properties->SetProperty("GovernanceListFilterResults", true);
+    properties->SetProperty("GovernanceListSelectedFaction", String("Dominion"));
+    Navigate("open_governance_sectors");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Governance Sectors"); })) << StateOf("global") << Log();
+
+    // The sector's row, once its event is known.
+    const auto sectorRow = [&] {
+        const auto tree = Shown<TreeModelCollection>("GovernanceSectors");
+        for (int row = 0; tree && row < tree->Count(); ++row) {
+            const auto sector = tree->Item(row).As<GovernableSectorModel>();
+            const auto entity = sector ? sector->SectorEntity() : nullptr;
+            const auto summary = entity ? entity->Current<SectorSummaryData>() : nullptr;
+            if (entity && entity->UniqueId().Id() == held && summary && summary->SLESummary) return row;
+        }
+        return -1;
+    };
+    ASSERT_TRUE(Await([&] { return sectorRow() >= 0; })) << Log();
+    TapAction(fmt::format("GovernanceSectors[{}]", sectorRow()), "Select");
+    TapAction("SelectedGovernorship", "ViewLeadershipEvent");
+    ASSERT_TRUE(Await([] { return IsIn("global", "SLE Overview"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([] {
+        const auto end = Shown<LongModel>("SLEEvent.EndTime");
+        return end && end->Get() > Services().GetProvider<ITimeProvider>()->NowMillis();
+    })) << Log();
+    Step(30);
+    SaveScreenshot("governance_sectors_leadership_event");
+    Navigate("global_menu_close");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/tree_model_collection.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
@@ -148,7 +149,8 @@ TEST_F(LeaderboardScenario, TheFactionLeadershipBoardPagesThroughTheSidesAllianc
     }
     EXPECT_FALSE(CanSee(std::string(Board) + "Paging/Next/NextButton")) << "the last page";
     const auto firstName = [&] {
-        return UiDriver::Find<Engine::CanvasText>(std::string(Board) + "Rows/RowList/AllianceRow(Clone)/Top/Alliance")
+        return UiDriver::Find<Engine::CanvasText>(std::string(Board) +
+                                                  "Rows/RowList/AllianceRow(Clone)/Top/AllianceButton/Alliance")
             ->Text();
     };
     EXPECT_TRUE(Await([&] { return firstName() == "A020"; })) << "each page names its alliances: " << firstName();
@@ -169,6 +171,67 @@ TEST_F(LeaderboardScenario, TheFactionLeadershipBoardPagesThroughTheSidesAllianc
     Tap(row + "Top/CollapseButton");
     EXPECT_TRUE(Await([&] { return !Engine::SceneObject::Find(row + "Breakdown"); }));
     Tap("FactionLeadershipMenu/Card/TitleBar/CloseButton");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// An alliance's name on the board opens what it is, and from there its own page, as for any alliance of the side.
+TEST_F(LeaderboardScenario, AnAlliancesNameOnTheFactionLeadershipBoardOpensItsTooltipAndItsPage) {
+    m_server.Invoke([&] {
+        for (const char* name : {"A000", "A001"}) {
+            const std::string leader = fmt::format("leader_of_{}", name);
+            m_server.Game().Live().AddPlayer(leader, "Insurgency", fmt::format("Head of {}", name), "");
+            CreateAllianceRequestData request;
+            request.DisplayName = name;
+            request.Description = "One of the side's";
+            ASSERT_EQ(m_server.Game().AlliancesOf(leader).Create(request)->AllianceCreationOutcome,
+                      AllianceCreationResultData::AllianceCreationOutcomeEnum::Success);
+        }
+    });
+    EnterGame();
+    const auto navigation = Services().GetProvider<INavigationService>();
+    if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    Tap("Hud/TopBar/btn_PlayerActions");
+    ASSERT_TRUE(AwaitTappable("PlayerProfileMenu/Card/ChangeButtons/FactionLeadershipButton")) << Log();
+    Tap("PlayerProfileMenu/Card/ChangeButtons/FactionLeadershipButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Faction Leadership"); })) << StateOf("global") << Log();
+
+    // The name of the second alliance on the board; the rows share their names.
+    const auto nameOf = [](const char* alliance) -> Ref<Engine::SceneObject> {
+        const auto rows = Engine::SceneObject::Find("FactionLeadershipMenu/Card/Board/Board/Rows/RowList");
+        for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto button = row->ActiveInHierarchy() ? row->FindChild("Top/AllianceButton") : nullptr;
+            const auto name = button ? button->FindChild("Alliance") : nullptr;
+            if (name && name->GetComponent<Engine::CanvasText>()->Text() == alliance) return button;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(Await([&] { return nameOf("A001") && UiDriver::CanReach(*nameOf("A001")); })) << Log();
+    Step(5);
+    Ui().Tap(*nameOf("A001"));
+    constexpr const char* Tooltip = "AllianceTooltip(Clone)/Anchor/Body/";
+    ASSERT_TRUE(AwaitTappable(std::string(Tooltip) + "ViewAllianceButton")) << Log();
+    const auto shown = [&](const char* part) {
+        return UiDriver::Find<Engine::CanvasText>(std::string(Tooltip) + part)->Text();
+    };
+    EXPECT_EQ(shown("AllianceName"), String("A001"));
+    EXPECT_TRUE(Await([&] { return shown("Leader/Value") == "Head of A001"; })) << shown("Leader/Value").Str();
+    EXPECT_EQ(shown("Members/Value"), String("1"));
+    Step(20);
+    SaveScreenshot("faction_leadership_alliance_tooltip");
+
+    Tap(std::string(Tooltip) + "ViewAllianceButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home"); })) << StateOf("global") << Log();
+    const auto alliance = [] {
+        const auto name = Model<PrimitiveModel>("Alliance.Name");
+        return name ? name->AsString() : String("(none)");
+    };
+    EXPECT_TRUE(Await([&] { return alliance() == "A001"; })) << alliance().Str();
+    EXPECT_FALSE(CanSee("AllianceTooltip(Clone)")) << "the tooltip goes with the board";
+    Step(20);
+    SaveScreenshot("faction_leadership_alliance_page");
+    navigation->HandleNavigationRequest(String("global_menu_close"));
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }

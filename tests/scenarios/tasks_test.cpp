@@ -217,6 +217,23 @@ TEST_F(Tasks, EachTabOfTheTasksMenuFitsItsNameOnOneLine) {
     }
 }
 
+// The menu's event lists share the governance hubs' panel, and lead on from there as the hubs do.
+TEST_F(Tasks, TheMenusEventListsLeadOnToEachOtherAndToTheGalaxysGovernance) {
+    EnterBase();
+    Tap("TasksOperationsHUD/Background");
+    Tap("TasksOperationsMenu/SideTab/ConflictEvents");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Tasks Conflict Events"); })) << StateOf("global") << Log();
+    Tap("GovernanceHubMenu/Body/Content/Header/LeadershipEventsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Tasks Leadership Events"); })) << StateOf("global") << Log();
+    Step(20);
+    SaveScreenshot("tasks_leadership_events");
+    Tap("GovernanceHubMenu/Body/Content/Header/RootButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Governance Root"); })) << StateOf("global") << Log();
+    Step(20);
+    SaveScreenshot("tasks_governance_root");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(Tasks, TheHudsTasksEntryStepsAsideForTheMenuAndItsSpecialProjectWhosePrizeTiersOpenToTheirPrizes) {
     EnterBase();
     constexpr const char* entry = "TasksOperationsHUD/Background";

@@ -8,6 +8,10 @@
 - A navigation state's own `DoTransition` must be a transition that can be taken while that state is active: one of
   the state that the content places it on, of the machines around that state, of the states inside it, or of another
   graph (whose current state the request reaches as well).
+- A screen's own request, and a button's of a panel, must be a transition that can be taken while the screen's data
+  provider is up or the panel is shown: one of the states that list the provider or the panel, of the machines around
+  them, of the states inside them, or of another graph; or one that leads to where that state already is, which the
+  navigation takes as done.
 - A go-to link's state path ("goto://base/DefaultBase/SelectedBuilding/buildingType=X") must name states of the
   graphs.
 - A navigation state class or a panel data provider that is registered must be named by the content, or, for a
@@ -15,7 +19,8 @@
 
 What may stay so for a reason of its own is listed in ALLOWED with that reason. What is still to be wired is listed
 in UNWIRED, which only shrinks: a name there that the check no longer finds is a fault too, so that the list says what
-is left. `--extra-source FILE` scans one more source file, as a test does that plants a fault.
+is left. `--extra-source FILE` and `--extra-content FILE` scan one more source or content file, as a test does that
+plants a fault.
 """
 import argparse
 import re
@@ -93,18 +98,28 @@ def sources(extra):
         yield shown, text
 
 
+def owner_at(methods, offset):
+    """The class whose method holds the offset, or None."""
+    owners = [owner for start, owner in methods if start < offset]
+    return owners[-1] if owners else None
+
+
 def where(path, text, offset):
     return f"{path}:{text.count(chr(10), 0, offset) + 1}"
 
 
-def content_documents():
-    for path in sorted((ROOT / "content").rglob("*.yaml")):
+def content_documents(extra):
+    for path in sorted((ROOT / "content").rglob("*.yaml")) + [Path(each).resolve() for each in extra]:
         text = path.read_text(encoding="utf-8")
         try:
             documents = [document for document in yaml.load_all(text, Loader=LOADER) if document]
         except yaml.YAMLError:
             continue
-        yield path.relative_to(ROOT), text, documents
+        try:
+            shown = path.relative_to(ROOT)
+        except ValueError:
+            shown = path
+        yield shown, text, documents
 
 
 def walk(node, visit, parent_key=None):
@@ -122,7 +137,9 @@ class GraphState:
 
     def __init__(self, name, parent, graph):
         self.name, self.parent, self.graph = name, parent, graph
-        self.transitions, self.classes, self.children = set(), set(), []
+        self.transitions, self.classes, self.providers, self.panels, self.children = set(), set(), set(), set(), []
+        # (transition, the name of the state it leads to)
+        self.targets = set()
 
     def path(self):
         return f"{self.parent.path()}/{self.name}" if self.parent else self.name
@@ -152,10 +169,16 @@ def graph_states(node, parent=None, graph=None, found=None):
             state = GraphState(node["name"], parent, graph)
             state.graph = graph or state
             state.classes = {key for key in node if isinstance(key, str)}
+            shown = node.get("UINavigationState")
+            state.providers = set((shown.get("DataProviders") or []) if isinstance(shown, dict) else [])
+            state.panels = set((shown.get("Panels") or []) if isinstance(shown, dict) else [])
             for component in (*STATELY, "StatelyFilteredTransition"):
                 for transition in (node.get(component) or {}).get("Transitions") or []:
                     if isinstance(transition, dict) and transition.get("TransitionName"):
                         state.transitions.add(transition["TransitionName"])
+                        target = transition.get("Target")
+                        if isinstance(target, str) and target.startswith("@"):
+                            state.targets.add((transition["TransitionName"], target[1:]))
             if parent:
                 parent.children.append(state)
             found.append(state)
@@ -169,16 +192,17 @@ def graph_states(node, parent=None, graph=None, found=None):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--extra-source", action="append", default=[])
+    parser.add_argument("--extra-content", action="append", default=[])
     arguments = parser.parse_args()
 
-    provided, states, keys, content_text = set(), set(), set(), []
+    provided, states, keys, content_text, panel_requests = set(), set(), set(), [], []
     requested = {}
     graph = []
 
-    for path, text, documents in content_documents():
+    for path, text, documents in content_documents(arguments.extra_content):
         content_text.append(text)
 
-        def visit(node, parent_key, path=path):
+        def visit(node, parent_key, path=path, scene=None):
             keys.update(key for key in node if isinstance(key, str))
             if any(component in node for component in STATELY) and "name" in node:
                 states.add(node["name"])
@@ -190,9 +214,12 @@ def main():
                 name = node.get("TransitionName")
                 if isinstance(name, str) and name:
                     requested.setdefault(name, f"{path}")
+                    if scene:
+                        panel_requests.append((scene, name, f"{path}"))
 
         for document in documents:
-            walk(document, visit)
+            scene = document.get("scene") if isinstance(document, dict) else None
+            walk(document, lambda node, parent_key: visit(node, parent_key, scene=scene))
             graph_states(document, found=graph)
     content = "\n".join(content_text)
 
@@ -212,7 +239,7 @@ def main():
         if name not in UNWIRED:
             faults.append(line)
 
-    registered, classes, own_requests = {}, {}, []
+    registered, classes, own_requests, file_requests, defined_in = {}, {}, [], [], {}
     for path, text in code:
         methods = [(match.start(), match.group(1)) for match in METHOD.finditer(text)]
         for match in OWN_REQUEST.finditer(text):
@@ -222,6 +249,8 @@ def main():
         for pattern in LITERAL_REQUESTS:
             for match in pattern.finditer(text):
                 requested.setdefault(match.group(1), where(path, text, match.start()))
+                file_requests.append((path, owner_at(methods, match.start()), match.group(1),
+                                      where(path, text, match.start())))
         for match in CODE_TRANSITIONS.finditer(text):
             provided.update({match.group(1)} if match.group(1) else constants.get(match.group(2), set()))
         for match in NAMED_REQUESTS.finditer(text):
@@ -229,6 +258,8 @@ def main():
             values = constants.get(match.group(1).split("::")[-1], set())
             if len(values) == 1:
                 requested.setdefault(next(iter(values)), where(path, text, match.start()))
+                file_requests.append((path, owner_at(methods, match.start()), next(iter(values)),
+                                      where(path, text, match.start())))
         for match in STATE_LINK.finditer(text):
             for piece in match.group(2).split("/"):
                 if piece and "=" not in piece and "{" not in piece and piece not in states:
@@ -241,6 +272,7 @@ def main():
         for match in CLASS.finditer(text):
             bases = re.findall(r"([A-Za-z_][A-Za-z0-9_]*)\s*(?:<[^>]*>)?\s*(?:,|$)", match.group(2).strip())
             classes[match.group(1)] = set(bases)
+            defined_in.setdefault(path.with_suffix(""), set()).add(match.group(1))
 
     def is_navigation_state(name, seen=()):
         bases = classes.get(name, set())
@@ -260,6 +292,51 @@ def main():
             where_placed = ", ".join(f'"{state.path()}"' for state in placed)
             fault(f"{owner}:{name}", f"{at}: {owner} requests the transition \"{name}\", which no graph has while it "
                   f"is active in {where_placed}")
+    # A request of a screen's own code must be taken while the screen's provider is up: by the states that list the
+    # provider, the machines around them and the states inside them, or by another graph. A request of a provider's
+    # method is the provider's; one of a model of the provider's files may be any of their providers', so one of them
+    # must take it wherever it is up. Helpers outside a class are left alone.
+    def is_provider(name):
+        return registered.get(name, ("",))[0] == "provider"
+
+    def elsewhere(placed):
+        """The transitions of the graphs other than the state's own."""
+        return {transition for state in graph if state.graph is not placed.graph for transition in state.transitions}
+
+    def leads_to(placed, name):
+        """Whether a transition of that name leads to the state or a machine around it, so that the navigation takes
+        the request as done already."""
+        around, state = set(), placed
+        while state:
+            around.add(state.name)
+            state = state.parent
+        return any((name, target) in state.targets for state in graph if state.graph is placed.graph
+                   for target in around)
+
+    def unanswered(placed, name):
+        return [state for state in placed
+                if name not in state.reachable() and name not in elsewhere(state) and not leads_to(state, name)]
+
+    for path, owner, name, at in file_requests:
+        if name not in provided or owner not in classes:
+            continue
+        providers = [owner] if is_provider(owner) else sorted(
+            each for each in defined_in.get(path.with_suffix(""), set()) if is_provider(each)
+            and any(each in state.providers for state in graph))
+        gaps = {provider: unanswered([state for state in graph if provider in state.providers], name)
+                for provider in providers}
+        if gaps and all(gaps.values()):
+            provider = providers[0]
+            fault(f"{provider}:{name}", f"{at}: {provider} requests the transition \"{name}\", which no graph has "
+                  "while it is up in " + ", ".join(f'"{state.path()}"' for state in gaps[provider]))
+    # A panel's button must lead somewhere while the panel is shown, in the same way.
+    for panel, name, at in panel_requests:
+        if name not in provided:
+            continue
+        missing = unanswered([state for state in graph if panel in state.panels], name)
+        if missing:
+            fault(f"{panel}:{name}", f"{at}: a button of {panel} requests the transition \"{name}\", which no graph "
+                  "has while it is shown in " + ", ".join(f'"{state.path()}"' for state in missing))
     code_text = "\n".join(text for _, text in code)
     for name, (kind, at) in sorted(registered.items()):
         if kind == "type" and is_navigation_state(name) and name not in keys:
