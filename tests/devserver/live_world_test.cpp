@@ -927,9 +927,9 @@ Json TheWholeWorld(const LiveWorld& world) {
     return {{"nodes", nodes}, {"fleets", fleets}, {"ships", ships}};
 }
 
-/// The same, as a server killed now would read it from the store.
-Json TheStoredWorld(const Path& file) {
-    const auto parts = Store(file).All("world/");
+/// The same, as a server killed now would read it from the store: `store` is a connection of its own to the file.
+Json TheStoredWorld(const Store& store) {
+    const auto parts = store.All("world/");
     Json nodes = Json::object(), fleets = Json::object(), ships = Json::object();
     for (const auto& [name, part] : parts) {
         if (name.starts_with("world/node/")) nodes[name.substr(11)] = part;
@@ -949,7 +949,7 @@ TEST_F(LiveWorldTest, AKilledServerFindsTheWorldAsItWasAfterAnyOrderOrTick) {
         sessions.push_back(Create(fmt::format("Kestrel{}", i).c_str(), fmt::format("s{}", i).c_str(),
                                   i % 2 ? "Dominion" : "Insurgency"));
     }
-    const Path store = m_folder / "game" / "store.db";
+    const Store store(m_folder / "game" / "store.db");
     std::mt19937 random(47);
     const auto pick = [&](size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); };
     for (int round = 0; round < 40; ++round) {
