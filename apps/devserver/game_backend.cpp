@@ -346,6 +346,7 @@ void GameBackend::Save() {
 }
 
 void GameBackend::Mount(Router& router) {
+    router.SetSettle([this] { SaveOrders(); });
     router.AddFilter([this](const Request&, Response& response) {
         response.Headers.emplace_back(PushBroker::MinimumVersionHeader, m_broker.MinimumVersion);
     });
@@ -496,13 +497,28 @@ void GameBackend::MountPlayer(Router& router) {
 }
 
 void GameBackend::AddOrder(Router& router, std::string method, std::string_view pattern, PlayerHandler handler) {
-    AddForPlayer(router, std::move(method), pattern, [this, handler](Player& player, const Request& request) {
-        if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
-        Json answer = handler(player, request);
-        m_live.Flush();
-        m_live.Save(player.Id);
+    Add(router, std::move(method), pattern, [this, handler](const Request& request) {
+        auto player = m_players.FindBySession(request.Header("Authorization"));
+        if (!player) return Response::Text("The session is not valid.", 401);
+        if (!m_live.FindPlayer(player->Id)) m_live.AddPlayer(player->Id, player->Faction, player->Name, player->Avatar);
+        Response answer = Answer(handler(*player, request));
+        m_unsaved.insert(player->Id);
+        answer.AwaitsSettling = true;
         return answer;
     });
+}
+
+void GameBackend::SaveOrders() {
+    m_live.Flush();
+    if (m_unsaved.empty()) return;
+    const std::set<std::string> players = std::exchange(m_unsaved, {});
+    try {
+        m_live.Save(players);
+    } catch (...) {
+        // Written with the next orders, or the next tick.
+        m_unsaved.insert(players.begin(), players.end());
+        throw;
+    }
 }
 
 void GameBackend::MountFleets(Router& router) {

@@ -31,7 +31,7 @@ public:
     PushBroker& Broker() { return m_broker; }
     LiveWorld& Live() { return m_live; }
     /// Where the accounts and the world are kept; the load probe counts its writes.
-    const Store& Storage() const { return m_store; }
+    Store& Storage() { return m_store; }
     const Players& Accounts() const { return m_players; }
     Mailboxes& Mail() { return m_mailboxes; }
     /// The alliance orders of a player, as the player's requests carry them out.
@@ -93,7 +93,9 @@ private:
     void MountFakeFleets(Router& router);
 
     /// Adds a game order of a player, answered with `handler`'s record. A refused order answers 400, or 403 when it
-    /// names another player's entity, and changes nothing; what a carried-out order changed is pushed at once.
+    /// names another player's entity, and changes nothing. What a carried-out order changed is pushed and written
+    /// before it is answered, by `SaveOrders`, which the server runs once for the orders of many players when they
+    /// come in together.
     void AddOrder(Router& router, std::string method, std::string_view pattern, PlayerHandler handler);
     /// Each of these takes an operation of the client's endpoint tables (`src/server_api/endpoints/`) for its verb and
     /// path, so that the server answers at the path that the client asks, by the parameter names the table gives.
@@ -119,6 +121,9 @@ private:
         AddForPlayer(router, HttpMethodName(operation.Verb).Str(), operation.Path, std::move(handler));
     }
 
+    /// Pushes what the orders answered since the last time changed, then writes it in one transaction.
+    void SaveOrders();
+
     Response Login(const Request& request);
     Response CreatePlayer(const Json& request);
     Json OpenSession(const Player& player);
@@ -141,6 +146,8 @@ private:
     AllianceBook m_alliances;
     GameChat m_chat;
     SendRoutes m_sends;
+    /// The players whose orders were answered but not yet written: their answers wait for `SaveOrders`.
+    std::set<std::string> m_unsaved;
 };
 
 }  // namespace Brask::DevServer

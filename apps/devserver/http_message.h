@@ -55,6 +55,9 @@ struct Response {
     /// A held answer, as for a long poll: until `Delay` has passed it is asked again now and then, on the server's
     /// thread, and the first answer it gives leaves at once; this response leaves when it gives none.
     std::function<std::optional<Response>()> Awaited = {};
+    /// The handler left work that must be done before the answer leaves: the router's settling step
+    /// (`Router::SetSettle`), which does it once for all the answers that wait for it.
+    bool AwaitsSettling = false;
 
     static Response Text(std::string body, int status = 200);
     static Response Json(std::string body, int status = 200);

@@ -138,6 +138,62 @@ std::optional<Response> RefusedPeer(const Request& request) {
     return std::nullopt;
 }
 
+/// Settles the answers that await it in rounds: the first answer of a round posts the router's settling step, which
+/// waits in the queue while more answers join the round (up to `MaxHops` times), and so does once what all of their
+/// handlers left; then the round's answers leave. Server thread only.
+class Settler {
+public:
+    Settler(asio::io_context& io, const Router& routes) : m_io(io), m_routes(routes) {}
+
+    awaitable<Response> Settled(Response answer) {
+        answer.AwaitsSettling = false;
+        if (!m_round) {
+            m_round = std::make_shared<Round>(m_io);
+            asio::post(m_io, [this] { Settle(); });
+        }
+        const std::shared_ptr<Round> round = m_round;
+        ++round->Joined;
+        beast::error_code ignored;
+        co_await round->Done.async_wait(asio::redirect_error(use_awaitable, ignored));
+        co_return round->Failure ? Router::Unsettled(answer, *round->Failure) : std::move(answer);
+    }
+
+private:
+    /// How often the settling step goes back to the end of the queue for answers that are about to join.
+    static constexpr int MaxHops = 8;
+
+    struct Round {
+        explicit Round(asio::io_context& io) : Done(io, asio::steady_timer::time_point::max()) {}
+        asio::steady_timer Done;
+        std::optional<std::runtime_error> Failure;
+        /// How many answers joined it, and how many had when the step last looked.
+        int Joined = 0;
+        int Seen = 0;
+        int Hops = 0;
+    };
+
+    void Settle() {
+        if (m_round->Joined > m_round->Seen && m_round->Hops < MaxHops) {
+            m_round->Seen = m_round->Joined;
+            ++m_round->Hops;
+            asio::post(m_io, [this] { Settle(); });
+            return;
+        }
+        const std::shared_ptr<Round> round = std::exchange(m_round, nullptr);
+        try {
+            m_routes.Settle();
+        } catch (const std::exception& failure) {
+            std::cerr << "devserver: the answers of a round could not be settled: " << failure.what() << "\n";
+            round->Failure.emplace(failure.what());
+        }
+        round->Done.cancel();
+    }
+
+    asio::io_context& m_io;
+    const Router& m_routes;
+    std::shared_ptr<Round> m_round;
+};
+
 /// Something that keeps the server's thread busy until it is cancelled.
 class Activity {
 public:
@@ -148,11 +204,12 @@ public:
 /// One accepted TCP connection: a run of HTTP exchanges, of which the last may turn it into a WebSocket.
 class Connection final : public Activity, public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, const Router& routes, const ServerLimits& limits)
+    Connection(tcp::socket socket, const Router& routes, Settler& settler, const ServerLimits& limits)
         : m_socket(std::move(socket)),
           m_delay(m_socket.get_executor()),
           m_deadline(m_socket.get_executor()),
           m_routes(routes),
+          m_settler(settler),
           m_limits(limits) {}
 
     awaitable<void> Serve(asio::ssl::context* tls);
@@ -208,6 +265,7 @@ private:
     asio::steady_timer m_delay;
     asio::steady_timer m_deadline;
     const Router& m_routes;
+    Settler& m_settler;
     const ServerLimits& m_limits;
     std::deque<Outgoing> m_outbox;
     size_t m_outboxBytes = 0;
@@ -283,7 +341,9 @@ awaitable<void> Connection::Serve(asio::ssl::context* tls) {
             co_await ServeSocket(parser.release(), std::move(request), std::move(*handlers));
             co_return;
         }
-        keepAlive = co_await Write(m_routes.Answer(std::move(request)), parser.get().keep_alive());
+        Response answer = m_routes.AnswerUnsettled(std::move(request));
+        if (answer.AwaitsSettling) answer = co_await m_settler.Settled(std::move(answer));
+        keepAlive = co_await Write(std::move(answer), parser.get().keep_alive());
         // A kept-alive connection holds no more than a small buffer between requests.
         if (buffer.size() == 0 && buffer.capacity() > MaxIdleBufferBytes) buffer.shrink_to_fit();
     }
@@ -491,7 +551,7 @@ private:
             } else if (m_acceptor.is_open() && m_connectionCount >= m_limits.MaxConnections && !MakeRoom()) {
                 socket.close(error);
             } else if (m_acceptor.is_open()) {
-                Serve(std::make_shared<Connection>(std::move(socket), m_routes, m_limits));
+                Serve(std::make_shared<Connection>(std::move(socket), m_routes, m_settler, m_limits));
             }
         }
     }
@@ -529,6 +589,7 @@ private:
     const ServerLimits m_limits;
     std::optional<asio::ssl::context> m_tls;
     asio::io_context m_io;
+    Settler m_settler{m_io, m_routes};
     tcp::acceptor m_acceptor{m_io};
     std::set<std::shared_ptr<Activity>> m_activities;
     /// The connections that may be cut to make room.

@@ -29,7 +29,8 @@ struct ServerLimits {
 ///
 /// One thread of its own runs every handler, so the state behind the routes needs no lock as long as other threads
 /// reach it through `Invoke`. `Start` and `Stop` belong to the owner's thread. Whatever the handlers use must outlive
-/// `Stop`.
+/// `Stop`. An answer that awaits settling leaves only once the router's settling step has run after its handler; the
+/// answers of requests that come in together share one run of it (`Router::SetSettle`).
 class HttpServer {
 public:
     /// With an identity, the server speaks TLS only.

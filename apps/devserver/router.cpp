@@ -81,6 +81,26 @@ void Router::AddInterceptor(Interceptor interceptor) {
 }
 
 Response Router::Answer(Request request) const {
+    Response response = AnswerUnsettled(std::move(request));
+    if (!response.AwaitsSettling) return response;
+    response.AwaitsSettling = false;
+    try {
+        Settle();
+    } catch (const std::exception& failure) {
+        return Unsettled(response, failure);
+    }
+    return response;
+}
+
+Response Router::Unsettled(const Response& answer, const std::exception& failure) {
+    Response failed = Response::Text(failure.what(), 500);
+    for (const auto& [name, value] : answer.Headers) {
+        if (!EqualsIgnoreCase(name, "Content-Type")) failed.Headers.emplace_back(name, value);
+    }
+    return failed;
+}
+
+Response Router::AnswerUnsettled(Request request) const {
     for (const Interceptor& interceptor : m_interceptors) {
         if (std::optional<Response> answer = Interceptor(interceptor)(request)) {
             return Filtered(request, std::move(*answer));

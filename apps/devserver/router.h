@@ -56,7 +56,19 @@ public:
     /// Interceptors see each request before the routes do, in the order they were added; their answers are filtered.
     void AddInterceptor(Interceptor interceptor);
 
+    /// The filtered answer, once the work that its handler left is done (`SetSettle`).
     Response Answer(Request request) const;
+    /// The same, but the work that the handler left is not done yet when `AwaitsSettling` says so: the server runs
+    /// `Settle` once for the answers of all the requests that it served meanwhile, before any of them leaves.
+    Response AnswerUnsettled(Request request) const;
+    /// Does what the handlers left to do before their answers leave, such as writing what a run of orders changed
+    /// in one transaction. It throws what the work throws.
+    void SetSettle(std::function<void()> settle) { m_settle = std::move(settle); }
+    void Settle() const {
+        if (m_settle) m_settle();
+    }
+    /// The answer that replaces one whose settling failed.
+    static Response Unsettled(const Response& answer, const std::exception& failure);
     /// The parameters of `path` under `pattern`, by the rules of the routes; nothing when it does not match.
     static std::optional<std::map<std::string, std::string>> Match(std::string_view pattern, std::string_view path);
     /// The handlers of the request's path, if it has any; fills in the request's parameters.
@@ -85,6 +97,7 @@ private:
     std::vector<SocketRoute> m_sockets;
     std::vector<Filter> m_filters;
     std::vector<Interceptor> m_interceptors;
+    std::function<void()> m_settle;
 };
 
 }  // namespace Brask::DevServer

@@ -182,7 +182,10 @@ std::map<std::string, Json> Store::All(std::string_view prefix) const {
 }
 
 bool Store::Put(std::string_view name, Json content) {
-    if (const auto known = m_known.find(name); known != m_known.end() && known->second == content) return false;
+    if (const auto known = m_known.find(name); known != m_known.end() && known->second == content) {
+        if (Offered) Offered(name, false);
+        return false;
+    }
     const std::string text = PrintJson(content).Str();
     Transaction transaction(*this);
     {
@@ -193,6 +196,7 @@ bool Store::Put(std::string_view name, Json content) {
     m_pending.emplace_back(name);
     m_known.insert_or_assign(std::string(name), std::move(content));
     transaction.Commit();
+    if (Offered) Offered(name, true);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -66,6 +67,9 @@ public:
 
     /// How many documents were written, for tests and the load probe.
     int64_t Writes() const { return m_writes; }
+    /// Told of every document offered to `Put`, and whether it was written, for tests and the load probe: what a save
+    /// had to build and compare.
+    std::function<void(std::string_view name, bool written)> Offered;
 
     /// How often the log is copied into the file.
     static constexpr std::chrono::milliseconds CheckpointEvery{250};

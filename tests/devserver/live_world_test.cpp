@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
+#include <ranges>
+#include <thread>
 
 #include "components/messages.h"
 #include "devserver/game/base_orders.h"
@@ -12,6 +15,7 @@
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
 #include "devserver/push_client.h"
+#include "devserver/raw_connection.h"
 #include "engine/net/web_socket.h"
 #include "foundation/persistence/serializer.h"
 #include "network/messages/message_parser.h"
@@ -872,6 +876,156 @@ TEST_F(LiveWorldTest, AKilledServerFindsTheNodesListingTheFleetsAsTheFleetsSayTh
     ASSERT_EQ(Order(sessions[1], "PUT", "/fleet/recall/" + last->ActiveFleets.at(0)->Id.Str()).Status, 200);
     EXPECT_EQ(Json::diff(afterKill(), FleetsAndTheirNodes(m_game->Live())), Json::array())
         << "after an order that followed a fake fleet";
+}
+
+// A tick offers the store the nodes that it changed and a few in turn, not every node of the galaxy to compare.
+TEST_F(LiveWorldTest, ATickWritesTheNodesThatItChangedAndAFewInTurn) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    const auto player = PlayerOf(session);
+    const auto target = player->HomeSpaceNode->Sector()->SpaceNodes.back();
+    std::map<std::string, bool> offered;  // The node parts that the last tick offered, and whether it wrote them.
+    m_game->Storage().Offered = [&](std::string_view name, bool written) {
+        if (name.starts_with("world/node/")) offered[std::string(name.substr(11))] |= written;
+    };
+    const auto tick = [&](std::chrono::seconds by) {
+        m_game->Live().AdvanceClock(by);
+        m_game->Step();
+        offered.clear();
+        m_game->SaveStep();
+        return std::ranges::count(offered | std::views::values, false);
+    };
+    tick(std::chrono::seconds(0));  // The first tick after the start is no quiet one.
+    for (int i = 0; i < 3; ++i) EXPECT_LE(tick(std::chrono::seconds(0)), LiveWorld::NodesPerStep) << "a quiet tick";
+
+    ASSERT_EQ(Order(session, "PUT", "/fleet/v2/launch/" + target->Id.Str(), LaunchBody(*player, 2)).Status, 200);
+    const auto fleet = player->ActiveFleets.at(0);
+    for (int second = 0; second < 900 && fleet->StationedLocation() != target; ++second)
+        EXPECT_LE(tick(std::chrono::seconds(1)), LiveWorld::NodesPerStep + 2) << "a tick of its travel, from and to";
+    ASSERT_EQ(fleet->StationedLocation(), target);
+    EXPECT_TRUE(offered[target->Id.Str()]) << "the node that the fleet arrived at, in the tick of its arrival";
+}
+
+/// The ships of an inventory, as its part holds them: the rest of an inventory grows with the clock, which a restart
+/// plays again.
+Json ShipsOf(const Json& inventory) {
+    Json ships = Json::object();
+    for (const Json& stack : inventory.at("Items")) {
+        const std::string item = stack.at("Template").get<std::string>();
+        if (item.starts_with("ship_")) ships[item] = stack.at("Count");
+    }
+    return ships;
+}
+
+/// Every node and fleet as a whole, and the ships in each player's inventory.
+Json TheWholeWorld(const LiveWorld& world) {
+    Json nodes = Json::object(), fleets = Json::object(), ships = Json::object();
+    for (const auto& sector : world.Galaxy()->Sectors) {
+        for (const auto& node : sector->SpaceNodes) nodes[node->Id.Str()] = ToJson(node);
+    }
+    for (const auto& fleet : world.Galaxy()->Fleets) fleets[fleet->Id.Str()] = ToJson(*fleet);
+    for (const std::string& id : world.PlayerIds()) ships[id] = ShipsOf(ToJson(*world.FindPlayer(id)->Inventory));
+    return {{"nodes", nodes}, {"fleets", fleets}, {"ships", ships}};
+}
+
+/// The same, as a server killed now would read it from the store: `store` is a connection of its own to the file.
+Json TheStoredWorld(const Store& store) {
+    const auto parts = store.All("world/");
+    Json nodes = Json::object(), fleets = Json::object(), ships = Json::object();
+    for (const auto& [name, part] : parts) {
+        if (name.starts_with("world/node/")) nodes[name.substr(11)] = part;
+        if (name.starts_with("world/player/")) ships[name.substr(13)] = ShipsOf(part.at("Inventory"));
+    }
+    for (const Json& id : parts.at("world/fleets")) {
+        fleets[id.get<std::string>()] = parts.at("world/fleet/" + id.get<std::string>());
+    }
+    return {{"nodes", nodes}, {"fleets", fleets}, {"ships", ships}};
+}
+
+// Players launch, send, redirect and recall fleets in their sectors and against the nodes that computer fleets hold,
+// between ticks of game time; killed after any answer or any tick, the server finds the world as it was.
+TEST_F(LiveWorldTest, AKilledServerFindsTheWorldAsItWasAfterAnyOrderOrTick) {
+    std::vector<Ref<SessionData>> sessions;
+    for (int i = 0; i < 6; ++i) {
+        sessions.push_back(Create(fmt::format("Kestrel{}", i).c_str(), fmt::format("s{}", i).c_str(),
+                                  i % 2 ? "Dominion" : "Insurgency"));
+    }
+    const Store store(m_folder / "game" / "store.db");
+    std::mt19937 random(47);
+    const auto pick = [&](size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); };
+    for (int round = 0; round < 40; ++round) {
+        const auto& session = sessions[pick(sessions.size())];
+        const auto player = PlayerOf(session);
+        const bool dominion = player->Faction == "Dominion";
+        auto nodes = player->HomeSpaceNode->Sector()->SpaceNodes;
+        nodes.push_back(HostileNode(m_game->Live(), dominion ? "Dominion" : "Insurgency"));
+        const std::string node = nodes[pick(nodes.size())]->Id.Str();
+        std::string order;
+        if (player->ActiveFleets.empty()) {
+            const std::string fighter = dominion ? "ship_dominion_starfighter" : "ship_insurgent_starfighter";
+            order = "launch";
+            Order(session, "PUT", "/fleet/v2/launch/" + node,
+                  fmt::format(R"({{"CommanderId": "{}", "AutoReturn": false, "Units": {{"{}": {}}}}})",
+                              player->Commanders.at(0)->Id, fighter, 1 + pick(12)));
+        } else {
+            const std::string fleet = player->ActiveFleets.at(0)->Id.Str();
+            switch (pick(3)) {
+                case 0:
+                    order = "send";
+                    Order(session, "POST", "/fleet/v2/send/" + fleet + "/" + node);
+                    break;
+                case 1:
+                    order = "redirect";
+                    Order(session, "POST", "/fleet/v2/redirect/" + fleet + "/" + node);
+                    break;
+                default:
+                    order = "recall";
+                    Order(session, "PUT", "/fleet/recall/" + fleet);
+                    break;
+            }
+        }
+        ASSERT_EQ(Json::diff(TheStoredWorld(store), TheWholeWorld(m_game->Live())), Json::array())
+            << "after the answer of round " << round << ", a " << order;
+        for (size_t ticks = pick(8); ticks > 0; --ticks) {
+            m_game->Live().AdvanceClock(std::chrono::seconds(1 + pick(4)));
+            m_game->Step();
+            m_game->SaveStep();
+        }
+        ASSERT_EQ(Json::diff(TheStoredWorld(store), TheWholeWorld(m_game->Live())), Json::array())
+            << "after the ticks of round " << round;
+    }
+}
+
+// Orders that come in together over the network are written together, and each is answered only once it is: a
+// server killed right after any answer finds the fleet that it launched.
+TEST_F(LiveWorldTest, OrdersWrittenTogetherAreEachAnsweredOnlyOnceWritten) {
+    constexpr int Players = 8;
+    std::vector<Ref<SessionData>> sessions;
+    std::vector<std::string> launches;
+    for (int i = 0; i < Players; ++i) {
+        sessions.push_back(Create(fmt::format("Kestrel{}", i).c_str(), fmt::format("s{}", i).c_str(), "Dominion"));
+        const auto player = PlayerOf(sessions.back());
+        const std::string body = LaunchBody(*player, 1);
+        launches.push_back(fmt::format(
+            "PUT /fleet/v2/launch/{} HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: {}\r\n"
+            "Content-Length: {}\r\n\r\n{}",
+            player->HomeSpaceNode->Sector()->SpaceNodes.back()->Id, sessions.back()->Id, body.size(), body));
+    }
+    const Path file = m_folder / "game" / "store.db";
+    std::vector<int> statuses(Players), stored(Players);
+    std::vector<std::thread> senders;
+    for (int i = 0; i < Players; ++i) {
+        senders.emplace_back([&, i] {
+            RawConnection connection(m_server->Port());
+            statuses[i] = connection.Exchange(launches[i]);
+            for (const auto& [name, part] : Store(file).All("world/fleet/"))
+                stored[i] += part.value("OwnerId", std::string()) == sessions[i]->PlayerId.Str();
+        });
+    }
+    for (std::thread& sender : senders) sender.join();
+    for (int i = 0; i < Players; ++i) {
+        EXPECT_EQ(statuses[i], 200) << i;
+        EXPECT_EQ(stored[i], 1) << "the fleet of player " << i << ", in the store when its launch was answered";
+    }
 }
 
 /// A sector as the stores that kept its nodes inside it held it.

@@ -2,7 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <thread>
+
 #include "devserver/game/send_routes.h"
+#include "devserver/http_server.h"
+#include "raw_connection.h"
 #include "server_api/endpoints/player_mail_endpoint.h"
 
 #include "support/temp_folder.h"
@@ -60,6 +64,65 @@ TEST(RouterTest, FiltersSeeMissingRoutesAndFailuresToo) {
     EXPECT_EQ(Get(router, "/broken").Status, 500);
     EXPECT_EQ(Get(router, "/broken").Body, "why!");
     EXPECT_THAT(Get(router, "/missing").Body, testing::EndsWith("!"));
+}
+
+// An answer that awaits settling leaves only after a settling step that ran after its handler; one step settles the
+// answers of the requests that came in meanwhile, and when it fails they answer 500. Other answers do not wait.
+TEST(RouterTest, AnswersLeaveOnlyOnceTheWorkTheirHandlersLeftIsDoneOnceForMany) {
+    HttpServer server;
+    std::vector<int> left, settled;  // Server thread only.
+    int rounds = 0;
+    bool fails = false;
+    server.Routes().Add("POST", "/order/{n}", [&](const Request& request) {
+        left.push_back(std::stoi(request.Parameters.at("n")));
+        Response answer = Response::Text("done");
+        answer.AwaitsSettling = true;
+        return answer;
+    });
+    server.Routes().Add("GET", "/settled/{n}", [&](const Request& request) {
+        const int n = std::stoi(request.Parameters.at("n"));
+        return Response::Text(Contains(settled, n) ? "settled" : "unsettled");
+    });
+    server.Routes().SetSettle([&] {
+        ++rounds;
+        // Slow enough that the other orders come in meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (fails) throw std::runtime_error("The disk is full.");
+        settled.insert(settled.end(), left.begin(), left.end());
+        left.clear();
+    });
+    server.Start();
+    const auto request = [&](std::string_view method, std::string_view path) {
+        return fmt::format("{} {} HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n", method, path);
+    };
+
+    constexpr int Orders = 8;
+    std::vector<std::thread> senders;
+    std::vector<std::string> answers(Orders);
+    for (int n = 0; n < Orders; ++n) {
+        senders.emplace_back([&, n] {
+            RawConnection connection(server.Port());
+            connection.Send(request("POST", fmt::format("/order/{}", n)));
+            answers[n] = connection.Receive(std::chrono::seconds(10), nullptr, "done");
+            // Asked on the same connection right after the answer: the order was settled before it.
+            connection.Send(request("GET", fmt::format("/settled/{}", n)));
+            answers[n] += connection.Receive(std::chrono::seconds(10), nullptr, "settled");
+        });
+    }
+    for (std::thread& sender : senders) sender.join();
+    for (int n = 0; n < Orders; ++n) {
+        EXPECT_THAT(answers[n], testing::StartsWith("HTTP/1.1 200")) << n;
+        EXPECT_THAT(answers[n], testing::HasSubstr("\r\n\r\nsettled")) << n;
+    }
+    int settledRounds = 0;
+    server.Invoke([&] { settledRounds = rounds; });
+    EXPECT_LT(settledRounds, Orders) << "settled together";
+
+    server.Invoke([&] { fails = true; });
+    RawConnection connection(server.Port());
+    EXPECT_EQ(connection.StatusOf(request("POST", "/order/99")), 500) << "a failed settling is told";
+    RawConnection other(server.Port());
+    EXPECT_EQ(other.StatusOf(request("GET", "/settled/99")), 200) << "an answer that awaits nothing";
 }
 
 TEST(RouterTest, ServesNoFileOutsideItsFolder) {

@@ -712,12 +712,32 @@ void LiveWorld::SaveNodes(bool all) const {
     for (const auto& sector : m_galaxy->Sectors) {
         for (const auto& node : sector->SpaceNodes) {
             const std::string id = node->Id.Str();
-            if (all || m_reportedNodes.contains(id) || !m_storedNodes.contains(id)) {
+            const size_t lists = ListsOf(*node);
+            const auto stored = m_storedLists.find(id);
+            if (all || m_reportedNodes.contains(id) || !m_storedNodes.contains(id) || stored == m_storedLists.end() ||
+                stored->second != lists) {
                 m_store.Put(NodePart + id, ToJson(node));
                 m_storedNodes.insert(id);
+                m_storedLists.insert_or_assign(id, lists);
             }
         }
     }
+}
+
+// A fleet that leaves the galaxy is forgotten by every node, also by one that lists it from an order it no longer
+// follows; this finds those without writing every node.
+size_t LiveWorld::ListsOf(const FTUESpaceNodeContent& node) {
+    size_t mark = 0;
+    const auto add = [&](std::string_view text) { mark = mark * 1'000'003 + std::hash<std::string_view>()(text); };
+    for (const auto& entry : node.FleetsByFaction) {
+        add(entry->Faction.Str());
+        for (const auto* ids : {&entry->StationedFleetIds, &entry->LaunchedFleetIds, &entry->EnrouteFleetIds,
+                                &entry->ReturningFleetIds, &entry->RecentlyDepartedFleetIds}) {
+            add("|");
+            for (const String& id : *ids) add(id.Str());
+        }
+    }
+    return mark;
 }
 
 void LiveWorld::SavePlayer(const std::string& playerId) const {
@@ -794,21 +814,24 @@ std::set<std::string> LiveWorld::NodesOf(const std::string& playerId) const {
     return nodes;
 }
 
-void LiveWorld::Save(const std::string& playerId) const {
-    // The nodes where the player's fleets were at the last order, and are now: what an order of the player may have
+void LiveWorld::Save(const std::set<std::string>& players) const {
+    // The nodes where each player's fleets were at the last order, and are now: what an order of the player may have
     // changed of the nodes' lists.
-    std::set<std::string> nodes = NodesOf(playerId);
-    auto& before = m_nodesOf[playerId];
-    m_reportedNodes.insert(before.begin(), before.end());
-    m_reportedNodes.insert(nodes.begin(), nodes.end());
+    std::map<std::string, std::set<std::string>> nodes;
+    for (const std::string& id : players) {
+        nodes[id] = NodesOf(id);
+        const auto& before = m_nodesOf[id];
+        m_reportedNodes.insert(before.begin(), before.end());
+        m_reportedNodes.insert(nodes[id].begin(), nodes[id].end());
+    }
     Commit([&] {
         SaveShared(false);
-        std::set<std::string> players = m_reportedPlayers;
-        players.insert(playerId);
-        SaveOwners(players);
+        std::set<std::string> owners = m_reportedPlayers;
+        owners.insert(players.begin(), players.end());
+        SaveOwners(owners);
         SaveNodes(false);
     });
-    before = std::move(nodes);
+    for (auto& [id, now] : nodes) m_nodesOf[id] = std::move(now);
 }
 
 void LiveWorld::SaveStep() {
@@ -821,7 +844,18 @@ void LiveWorld::SaveStep() {
             m_nextPlayerToSave %= m_players.size();
             SavePlayer(std::next(m_players.begin(), static_cast<std::ptrdiff_t>(m_nextPlayerToSave++))->first);
         }
-        SaveNodes(true);
+        // The nodes that the tick changed: those that reported a change, and those that list or listed a fleet whose
+        // part changed. A battle's rounds go on with the clock; the next nodes in turn are written as well.
+        std::vector<std::string> nodes;
+        for (const auto& sector : m_galaxy->Sectors) {
+            for (const auto& node : sector->SpaceNodes) {
+                nodes.push_back(node->Id.Str());
+                if (node->Combat) m_reportedNodes.insert(node->Id.Str());
+            }
+        }
+        for (size_t i = 0, turn = std::max(NodesPerStep, nodes.size() / 40 + 1); i < turn && !nodes.empty(); ++i)
+            m_reportedNodes.insert(nodes.at(m_nextNodeToSave++ % nodes.size()));
+        SaveNodes(false);
     });
 }
 

@@ -111,15 +111,21 @@ public:
     /// the player), and those of every other player whose world reported a change since the last save. So a killed
     /// server never finds a node's lists behind the fleets they name. A part that did not change is not written
     /// again.
-    void Save(const std::string& playerId) const;
+    void Save(const std::string& playerId) const { Save(std::set<std::string>{playerId}); }
+    /// The same for the orders of several players at once, in one transaction.
+    void Save(const std::set<std::string>& players) const;
     /// Writes a tick of game time in one transaction: the shared parts, every player's fleet that changed in it, with
     /// the own parts of its owner (whose content lists the fleet and takes back its units), and the own parts of the
-    /// next players in turn (at least `PlayersPerStep`, and enough that each player is written within ten seconds).
+    /// next players in turn (at least `PlayersPerStep`, and enough that each player is written within ten seconds);
+    /// of the nodes, those that the tick changed (that reported a change, list a fleet that changed or hold a
+    /// battle) and the next ones in turn, by the same rule.
     /// What else a tick changes of a player follows from the clock, and comes out the same when a restart plays it
     /// again from the player's last save.
     void SaveStep();
     /// At least this many players' own parts are written by a `SaveStep`.
     static constexpr size_t PlayersPerStep = 4;
+    /// At least this many nodes in turn are written by a `SaveStep`, whether or not they reported a change.
+    static constexpr size_t NodesPerStep = 2;
 
     IServiceContext& Services() { return *m_services; }
 
@@ -229,8 +235,11 @@ private:
     /// that are not kept by entry and the entries that are not a player's. `all` is for a tick and a whole save.
     void SaveShared(bool all) const;
     /// The nodes: all of them, or those that reported a change, those that list or listed a fleet whose part was
-    /// written or removed in the open transaction, and those not yet stored. It goes last, after the fleets.
+    /// written or removed in the open transaction, those whose fleet lists changed since they were written, and those
+    /// not yet stored. It goes last, after the fleets.
     void SaveNodes(bool all) const;
+    /// A mark of the fleets that the node lists, which changes when they change.
+    static size_t ListsOf(const FTUESpaceNodeContent& node);
     /// The player's content, fleets and rule entries.
     void SavePlayer(const std::string& playerId) const;
     /// The nodes that the player's fleets are at, or travel from and to.
@@ -284,6 +293,7 @@ private:
     mutable std::set<std::string> m_wholeRules;
     /// Where the next `SaveStep` goes on with the players.
     size_t m_nextPlayerToSave = 0;
+    size_t m_nextNodeToSave = 0;
     /// The players to whom the world reported a change since the last save.
     mutable std::set<std::string> m_reportedPlayers;
     /// The sectors that reported a change of theirs, or of one of their nodes, since the last save.
@@ -293,6 +303,8 @@ private:
     /// The sectors that have a part of their own in the store, without their nodes, and the nodes that have one.
     mutable std::set<std::string> m_storedSectors;
     mutable std::set<std::string> m_storedNodes;
+    /// By node, the mark of its fleet lists when its part was written (`ListsOf`).
+    mutable std::map<std::string, size_t> m_storedLists;
     /// By player, the nodes where the player's fleets were at the player's last order.
     mutable std::map<std::string, std::set<std::string>> m_nodesOf;
     /// The owners of fleets whose parts were written or removed in the open transaction, whose own parts go with them.
