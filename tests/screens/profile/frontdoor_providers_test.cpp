@@ -340,6 +340,16 @@ TEST_F(FrontDoorProviders, SuggestedNamesComeAheadOfNeedAndAFailedBatchIsAskedFo
     EXPECT_EQ(Text(profile, "ProfileCreation.Name"), "Dara") << "a new batch queues behind the old one";
 }
 
+TEST_F(FrontDoorProviders, ANameTypedBeforeTheSuggestionsArriveIsKept) {
+    const auto profile = Open<ProfileCreationDataProvider>();
+    Raise(profile, "ProfileCreation.Name", "Set", {Value(String("Kestrel"))});
+    m_http->Answer(200, R"({"PlayerNames": ["Cyra", "Dara"]})");
+    EXPECT_EQ(Text(profile, "ProfileCreation.Name"), "Kestrel");
+    EXPECT_TRUE(Flag(profile, "ProfileCreation.IsDisplayNameValid"));
+    m_actions->TriggerAction("Refresh");
+    EXPECT_EQ(Text(profile, "ProfileCreation.Name"), "Cyra") << "a suggestion still comes when asked for";
+}
+
 TEST_F(FrontDoorProviders, AConfirmedNameIsCheckedAndOnlyAValidOneIsSent) {
     const auto profile = Open<ProfileCreationDataProvider>();
     for (const auto& [name, valid] :

@@ -189,6 +189,8 @@ void ProfileCreationDataProvider::OnPickAvatar(const Values& actionParams) {
 ActionResult ProfileCreationDataProvider::OnNameSet(const DataAction& action) {
     const auto text = action.Params.empty() ? std::nullopt : action.Params[0].TryAs<String>();
     m_isValidDisplayName->SetValue(text && m_nameValidationService->IsPlayerNameValid(*text));
+    // The player's own name: suggestions that arrive later wait for "Refresh" rather than write over it.
+    m_isWaitingForSuggestedPlayerNames = false;
     return ActionResult::PassOn;
 }
 
