@@ -268,11 +268,10 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EXPECT_EQ(ValueAt("ResearchItemDetails.Instant.Cost"), "30");
     Pass(1);
     SaveScreenshot("research_details");
-    const auto actions = Services().GetProvider<IUIActionRegistry>();
 
-    // The research runs for half a minute of the server's clock, then the level arrives and the rows are those of
-    // the next step.
-    actions->TriggerAction("Upgrade", {});
+    // The player presses Research: it runs for half a minute of the server's clock, then the level arrives and the
+    // rows are those of the next step.
+    Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/UpgradeButton");
     ASSERT_TRUE(Await([] { return ValueAt("InProgress") == "True"; })) << Log();
     EXPECT_EQ(ValueAt("ResearchItemDetails.Rush"), "True");
     Pass(0.5);
