@@ -279,13 +279,25 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EXPECT_EQ(ValueAt("ResearchItemDetails.Instant.Cost"), "30");
     Pass(1);
     SaveScreenshot("research_details");
-    const auto actions = Services().GetProvider<IUIActionRegistry>();
 
-    // The research runs for half a minute of the server's clock, then the level arrives and the rows are those of
-    // the next step.
-    actions->TriggerAction("Upgrade", {});
+    // The player presses Research: it runs for half a minute of the server's clock, then the level arrives and the
+    // rows are those of the next step.
+    Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/UpgradeButton");
     ASSERT_TRUE(Await([] { return ValueAt("InProgress") == "True"; })) << Log();
     EXPECT_EQ(ValueAt("ResearchItemDetails.Rush"), "True");
+    // The rows that the running research rebuilt name each price once, under their heading, as before.
+    const auto rowNames = [] {
+        std::vector<std::string> names;
+        for (const auto& row : UiDriver::Find("ResearchMenu/Card/Body/Details/DetailsBody/Rows")->Children()) {
+            if (!row->ActiveInHierarchy()) continue;
+            const auto name = row->FindChild("Name");
+            const auto label = name ? name->GetComponent<Engine::CanvasText>() : row->GetComponent<Engine::CanvasText>();
+            names.push_back(label ? label->Text().Str() : std::string());
+        }
+        return names;
+    };
+    Step(5);
+    EXPECT_THAT(rowNames(), testing::ElementsAre("", "Requirements", "Credits", "Ferralloy"));
     Pass(0.5);
     SaveScreenshot("research_running");
     m_server.AdvanceClock(std::chrono::seconds(31));

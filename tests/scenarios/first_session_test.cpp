@@ -6,6 +6,7 @@
 
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/tasks.h"
+#include "components/messages/sectors.h"
 #include "contracts/cinematics/i_activity_view_service.h"
 #include "contracts/first_session/i_ftue_service.h"
 #include "contracts/navigation/i_navigation_service.h"
@@ -26,7 +27,10 @@
 #include "first_session/script/hyperspace_effect_controller.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_provider.h"
+#include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "network/settings/brask_client_config.h"
+#include "network/view/i_view_service.h"
 #include "screens/alliance/rally_providers.h"
 #include "screens/governance/governance_card_providers.h"
 #include "services/account/auth/brask_account.h"
@@ -425,6 +429,42 @@ TEST_F(FirstSession, TheViewShowsThePriorityTargetAndThenFollowsTheStrikeFleet) 
     ASSERT_TRUE(AwaitWidget("SelectedFleetHud/Panel/Buttons/RushButton")) << Log();
     Step(30);
     SaveScreenshot("ftue_strike_fleet");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The camera comes close to an asteroid field of the sector, which the local world holds no view of. It still answers,
+// so the next sweep of the store ends at once: a view left waiting held every sweep up until the game gave up on "the
+// galaxy", told the player it "took too long to answer" and started the session again from its last save.
+TEST_F(FirstSession, AnAsteroidFieldSeenUpCloseHoldsNoSweepUp) {
+    Start();
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    std::vector<String> tasks;
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_15_06_priorityTarget");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "PVEFleetInspectionDefault"); })) << StateOf("base") << Log();
+    const auto views = Services().GetProvider<IViewService>();
+    ASSERT_FALSE(views->SubscribedSectorId().IsNullOrEmpty()) << "the sector is in view";
+    ASSERT_TRUE(Await([&] { return !views->IsClosingSubscriptions(); })) << Log();
+    const auto fields = Services().EntityManager()->GetEntitiesWithData<AsteroidFieldSummaryData>();
+    ASSERT_FALSE(fields.empty()) << "the sector has its asteroid field";
+    const auto sector = Services().GetProvider<IFTUEService>().As<FTUEService>()->Galaxy()->GetSectorByTemplate(
+        "sec_aurelon");
+    ASSERT_TRUE(sector);
+    const String node = sector->SpaceNodes.back()->Id;
+
+    // As the camera's culling does when the field comes near; then a node is looked at and left.
+    views->SubscribeAsteroidField(fields.front()->UniqueId().Id());
+    views->SubscribeToSpaceNode(node);
+    ASSERT_TRUE(Await([&] { return views->IsEntitySubscriptionReady(EntityId(node)); })) << Log();
+    views->UnsubscribeToSpaceNode(node, true);
+    ASSERT_TRUE(views->IsClosingSubscriptions()) << "leaving a view sweeps what it brought";
+    EXPECT_TRUE(Await([&] { return !views->IsClosingSubscriptions(); })) << "every view still held has answered";
+    Pass(BraskClientConfig::Instance().ViewServiceTimeout().TotalSeconds() + 5);
+    Step(10);
+    EXPECT_FALSE(CanSee(PopupButton)) << "no box about the galaxy";
+    EXPECT_TRUE(InFirstSession());
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -464,6 +464,39 @@ TEST_F(Fleets, SendFleetWithNoNodeChosenSaysWhyAndSendsOnceOneIs) {
         Await([] { return Slot(0)->TryGetOwnActionContext("SendFleet")->Context() == ActionContextValue::Valid; }));
 }
 
+// A fleet stationed at a node is redirected to another that the player has chosen, from the commander's details: the
+// server takes the order, the fleet sets off, and its buttons are free again once it is under way.
+TEST_F(Fleets, AStationedFleetIsRedirectedToTheNodeChosen) {
+    EnterGame();
+    OpenSector();
+    const std::string node = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
+    LaunchStarfighters(node, false);
+    ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
+    const auto fleet = Slot(0)->GetFleetModel();
+    ASSERT_TRUE(PassOnBoth([&] { return fleet && !fleet->IsTravelling(); }, 120)) << Log();
+
+    std::string home;
+    OnServer([&](DevServer::LiveWorld& world) { home = world.FindPlayer(m_playerId)->HomeSpaceNodeId.Str(); });
+    Select(Entity(home));
+    OpenDetails();
+    ASSERT_TRUE(AwaitWidget(Deployed("RedirectButton"))) << Log();
+    const auto redirect = [] { return Slot(0)->TryGetOwnActionContext("Redirect")->Context(); };
+    ASSERT_TRUE(Await([&] { return redirect() == ActionContextValue::Valid; }))
+        << "a stationed fleet may be redirected; " << Log();
+    Tap(Deployed("RedirectButton"));
+    EXPECT_TRUE(PassOnBoth([&] { return fleet->IsTravelling(); }, 30)) << "the fleet sets off; " << Log();
+    std::string heading;
+    OnServer([&](DevServer::LiveWorld& world) {
+        for (const auto& own : world.FindPlayer(m_playerId)->ActiveFleets) {
+            if (!own->MoveOrders.empty()) heading = own->MoveOrders.back()->DestinationId.Str();
+        }
+    });
+    EXPECT_EQ(heading, home) << "for the node chosen";
+    EXPECT_TRUE(Await([&] { return redirect() != ActionContextValue::Spinning; })) << "nothing spins for good";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EnterGame();
     OpenDetails();

@@ -138,6 +138,23 @@ TEST_P(HudOnScreen, TheTasksEntrysNameLaysOutOnOneLine) {
     EXPECT_LE(label->PreferredHeight(), room.Height);
 }
 
+// The More menu's links along its foot: each name lies on one line inside its button, none spills over its edge.
+TEST_P(HudOnScreen, TheMoreMenusLinksHoldTheirNamesInsideTheirButtons) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    Tap("Hud/Menus/MoreButton");
+    constexpr const char* Links = "MoreMenu/Buttons Container/Links";
+    ASSERT_TRUE(AwaitWidget(std::string(Links) + "/CloseButton")) << Log();
+    Step(5);
+    SaveScreenshot(fmt::format("more_menu_{}x{}", GetParam().first, GetParam().second));
+    for (const char* button : {"SupportTicketButton", "CreditsButton", "AboutMenu", "CloseButton"}) {
+        const auto label = UiDriver::Find<Engine::CanvasText>(fmt::format("{}/{}/Label", Links, button));
+        const auto room = label->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect();
+        EXPECT_LE(label->PreferredWidth(), room.Width)
+            << button << ": \"" << label->Text() << "\" needs " << label->PreferredWidth() << " of " << room.Width;
+        EXPECT_LE(label->PreferredHeight(), room.Height) << button << " spills over its button";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, HudOnScreen, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
                          [](const auto& info) { return fmt::format("{}x{}", info.param.first, info.param.second); });
 

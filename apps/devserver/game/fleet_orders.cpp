@@ -86,7 +86,9 @@ Ref<FleetOperationsResultData> FleetOrders::Send(const std::string& fleetId, con
 Ref<FleetOperationsResultData> FleetOrders::Redirect(const std::string& fleetId, const std::string& destinationNodeId) {
     const auto fleet = OwnFleet(fleetId);
     const auto destination = Node(destinationNodeId);
-    if (fleet->Activity != FleetActivity::Moving) throw RefusedOrder("Only a fleet under way can be redirected");
+    // The client offers a redirect to a fleet stationed at a node as well as to one under way: either leaves for the
+    // new destination, a miner once it stops mining.
+    if (fleet->Activity == FleetActivity::Combat) throw RefusedOrder("The fleet is in combat");
     fleet->StopActivityAndMove(destination, false);
     return Success(*fleet);
 }

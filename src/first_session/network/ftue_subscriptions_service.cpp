@@ -16,6 +16,13 @@ Ref<IFTUEService> FTUESubscriptionsService::Service() const {
     return m_services->GetProvider<IFTUEService>();
 }
 
+void FTUESubscriptionsService::Decline(const String& subscriptionId, std::string_view method) {
+    FTUEUtils::OnUnhandledServiceMethod(SERVICE, method);
+    // An empty message, as for the views that the local world holds nothing of: the view service counts a view
+    // without an answer as loading, and would hold up every sweep of the store until it gave up on the galaxy.
+    Service()->EmptySubscription(subscriptionId);
+}
+
 void FTUESubscriptionsService::SubscribeToGalaxy(const String&) {
     Service()->SubscribeToGalaxy();
 }
@@ -32,24 +39,24 @@ void FTUESubscriptionsService::UnsubscribeFromSector(const String& subscriptionI
     Service()->UnsubscribeToSector(subscriptionId);
 }
 
-void FTUESubscriptionsService::SubscribeToSectorOverview(const String&, const String&) {
-    FTUEUtils::OnUnhandledServiceMethod(SERVICE, "SubscribeToSectorOverview");
+void FTUESubscriptionsService::SubscribeToSectorOverview(const String& subscriptionId, const String&) {
+    Decline(subscriptionId, "SubscribeToSectorOverview");
 }
 
 void FTUESubscriptionsService::UnsubscribeFromSectorOverview(const String&) {
     FTUEUtils::OnUnhandledServiceMethod(SERVICE, "UnsubscribeFromSectorOverview");
 }
 
-void FTUESubscriptionsService::SubscribeToAsteroidField(const String&, const String&, const String&) {
-    FTUEUtils::OnUnhandledServiceMethod(SERVICE, "SubscribeToAsteroidField");
+void FTUESubscriptionsService::SubscribeToAsteroidField(const String& subscriptionId, const String&, const String&) {
+    Decline(subscriptionId, "SubscribeToAsteroidField");
 }
 
 void FTUESubscriptionsService::UnsubscribeFromAsteroidField(const String&) {
     FTUEUtils::OnUnhandledServiceMethod(SERVICE, "UnsubscribeFromAsteroidField");
 }
 
-void FTUESubscriptionsService::SubscribeToSectorGovernanceSummary(const String&, const String&) {
-    FTUEUtils::OnUnhandledServiceMethod(SERVICE, "SubscribeToSectorGovernanceSummary");
+void FTUESubscriptionsService::SubscribeToSectorGovernanceSummary(const String& subscriptionId, const String&) {
+    Decline(subscriptionId, "SubscribeToSectorGovernanceSummary");
 }
 
 void FTUESubscriptionsService::UnsubscribeFromSectorGovernanceSummary(const String&) {
@@ -68,8 +75,8 @@ void FTUESubscriptionsService::SubscribeToPlayer(const String&, const String& pl
     Service()->SubscribeToPlayer(playerId);
 }
 
-void FTUESubscriptionsService::SubscribeToFleetPreview(const String&, const String&, const String&) {
-    FTUEUtils::OnUnhandledServiceMethod(SERVICE, "SubscribeToBuffedFleetPreview");
+void FTUESubscriptionsService::SubscribeToFleetPreview(const String& subscriptionId, const String&, const String&) {
+    Decline(subscriptionId, "SubscribeToBuffedFleetPreview");
 }
 
 void FTUESubscriptionsService::UnsubscribeFromFleetPreview(const String&) {
@@ -84,8 +91,8 @@ void FTUESubscriptionsService::SubscribeToAlliance(const String& subscriptionId,
     Service()->SubscribeToAlliance(subscriptionId, allianceId);
 }
 
-void FTUESubscriptionsService::SubscribeToSpecialProject(const String&, const String&) {
-    FTUEUtils::OnUnhandledServiceMethod(SERVICE, "SubscribeToSpecialProject");
+void FTUESubscriptionsService::SubscribeToSpecialProject(const String& subscriptionId, const String&) {
+    Decline(subscriptionId, "SubscribeToSpecialProject");
 }
 
 void FTUESubscriptionsService::UnsubscribeFromSpecialProject(const String&) {

@@ -9,7 +9,7 @@ class IServiceContext;
 
 /// The subscriptions of the view service during the offline first session: each becomes a request to the
 /// first-session service, which answers with a snapshot of the local world or an empty message. The kinds that the
-/// local world does not hold are declined and never answered.
+/// local world does not hold are declined with an empty message, so that no view waits for them.
 class FTUESubscriptionsService final : public ISubscriptionsService {
 public:
     explicit FTUESubscriptionsService(IServiceContext& services) : m_services(&services) {}
@@ -49,6 +49,8 @@ public:
 
 private:
     Ref<IFTUEService> Service() const;
+    /// Answers a kind that the local world does not hold.
+    void Decline(const String& subscriptionId, std::string_view method);
 
     WeakRef<IServiceContext> m_services;
 };

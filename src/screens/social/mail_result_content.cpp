@@ -21,8 +21,9 @@ Ref<NamedModelCollection> Collection(String name) {
     return Make<NamedModelCollection>(std::move(name));
 }
 
+/// A number that the mail leaves out, as a report of a battle between players does its contributions, reads as none.
 int64_t Rounded(double value) {
-    return std::isfinite(value) ? static_cast<int64_t>(std::nearbyint(value)) : 0;
+    return IsSet(value) && std::isfinite(value) ? ToLong(std::nearbyint(value)) : 0;
 }
 
 FleetStrength StrengthOf(const Ref<FleetStrengthData>& data) {

@@ -170,8 +170,16 @@ void BuildingResearchDataProvider::HandleViewDetailsAction(std::string_view, con
     const auto node = UIActionUtils::GetModelFromActionWithKeyParams<SkillNodeModel>(actionParams);
     if (!node) return;
     m_selectedNodeModel->ChangeReferencedModel(node);
-    m_selectedResearchItemDetailsModel->SetItemData(node, m_researchInProgressModel,
-                                                    FindResearchItemFromSkillNodeModel(*node));
+    const auto item = FindResearchItemFromSkillNodeModel(*node);
+    // The lab lays all its trees out at once, with no tab to press: choosing a node opens its table, as pressing the
+    // table's tab would. Without one the node could never be researched.
+    String tableId;
+    String itemName;
+    if (m_tabGroupModel->AsString().IsNullOrEmpty() && item &&
+        FindResearchTableAndItemNameFromItem(*item, tableId, itemName)) {
+        m_tabGroupModel->SetValue(tableId);
+    }
+    m_selectedResearchItemDetailsModel->SetItemData(node, m_researchInProgressModel, item);
     UpdateModels();
     UpdateActionContexts();
     m_navigationManager->HandleNavigationRequest("advance");
