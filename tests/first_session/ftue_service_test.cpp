@@ -40,7 +40,9 @@ TEST_F(FTUEServiceTest, ANewSessionMakesItsWorldOnThePlayersSubscriptionAndTheSt
     EXPECT_EQ(Frames.back().Type, MessageTypes::PlayerOnSubscribe);
 }
 
-TEST_F(FTUEServiceTest, EmptyAnswersCarryTheirLabelAndUnsupportedKindsNone) {
+// The views that the local world holds nothing of are answered empty too, on their own labels: a view without an
+// answer counts as loading, and would hold up every sweep of the store.
+TEST_F(FTUEServiceTest, EmptyAnswersCarryTheirLabelEvenForKindsTheLocalWorldDoesNotHold) {
     Start();
     Subscriptions->SubscribeToConfirmationChannel("confirmation");
     Subscriptions->SubscribeToFaction("Dominion");
@@ -52,7 +54,7 @@ TEST_F(FTUEServiceTest, EmptyAnswersCarryTheirLabelAndUnsupportedKindsNone) {
     Subscriptions->SubscribeToSector("sector-view", "no-such-sector");
     StepFrames(2);
 
-    EXPECT_THAT(Labels(), ElementsAre("confirmation", "Dominion", "errors"));
+    EXPECT_THAT(Labels(), ElementsAre("confirmation", "Dominion", "errors", "overview", "field", "project", "preview"));
     EXPECT_EQ(Frames[0].Frame->GetHeader("subscription-confirmation"), "confirmation");
     for (const auto& each : Frames) {
         EXPECT_EQ(each.Frame->GetHeader("content-length"), "0");
