@@ -246,6 +246,31 @@ TEST_F(MailScenario, ALostBattlesReportOffersNothingToClaim) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// A battle against another player is reported as the server reports it, with nothing of conflict points or
+// contributions: what the report leaves out reads as none, and the report opens like any other.
+TEST_F(MailScenario, APlayerBattlesReportWithoutContributionsOpens) {
+    EnterTheGame();
+    m_server.Invoke([&] {
+        auto& game = m_server.Game();
+        DevServer::Mail mail;
+        mail.Type = DevServer::BattleReports::PlayerBattleMailType;
+        mail.CreatedAt = game.Live().CurrentTime();
+        mail.ExpiresAt = mail.CreatedAt + 3'600'000;
+        mail.Content["BattleResultMail"] = {
+            {"won", false}, {"retreated", false}, {"xp_gained", 0}, {"num_enemy_players", 1}, {"num_ally_players", 0}};
+        game.Mail().Send(PlayerId(), std::move(mail));
+    });
+    ReadDialogues();
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+    ASSERT_TRUE(AwaitWidget("SelectedMailMenu/Body/Mail/Actions/DeleteButton"));
+    Step(10);
+    SaveScreenshot("mail_player_battle");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 // A won battle pays the player's commander; its report shows the commander, and when the pay took the commander up a
 // level, the level-up with its burst. A pay that stays within the level shows no level-up.
 TEST_F(MailScenario, ABattleReportShowsItsCommanderAndALevelUpWhenThePayGaveOne) {
