@@ -100,6 +100,7 @@ class ToastRecorder final : public IToastService {
 public:
     void QueueToast(const Ref<MailEntityUIWrapper>&) override {}
     void RemoveToast(const Ref<MailEntityUIWrapper>&) override {}
+    void EndToast(const Ref<MailEntityUIWrapper>&) override {}
     void QueueToast(String, String message, String, int, bool) override { Messages.push_back(std::move(message)); }
     void Clear() override {}
 

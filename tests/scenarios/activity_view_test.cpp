@@ -580,6 +580,13 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetTakesAFleetSentOnItsOwn) {
     })) << Log();
     Step(30);
     SaveScreenshot("pve_send_fleet");
+    // The caption along the portrait's foot holds its word whole.
+    const auto details = UiDriver::Find<Engine::CanvasText>(
+        row + "/FleetCell/FleetCard_pfb/Portrait/SelectCommanderButton_VISBOUND/Label");
+    const auto room = details->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect();
+    EXPECT_LE(details->PreferredWidth(), room.Width)
+        << "\"" << details->Text() << "\" needs " << details->PreferredWidth() << " of " << room.Width;
+    EXPECT_LE(details->PreferredHeight(), room.Height) << "the caption breaks over two lines";
     Tap(row + "/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
     ASSERT_TRUE(Await([] { return IsIn("global", "GlobalCreateFleet"); })) << StateOf("global") << Log();
     const auto isRally = Model<BoolModel>("IsRally");

@@ -83,6 +83,11 @@ protected:
         return Services().EntityManager()->GetEntity(EntityId(String(id)));
     }
     static String Text(std::string_view path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); }
+    /// Whether a widget is shown, whether or not a tap would reach it.
+    static bool Shows(const std::string& path) {
+        const auto shown = Engine::SceneObject::Find(path);
+        return shown && shown->ActiveInHierarchy();
+    }
     /// Where a widget lies on the screen.
     static Engine::Rect Area(std::string_view path) {
         const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
@@ -181,6 +186,25 @@ TEST_F(MailScenario, AReportRaisesItsToastOpensIsClaimedOnceAndIsDeleted) {
     Close();
 }
 
+// Opening the report that a toast announces ends the toast: it does not lie over the report that it told of.
+TEST_F(MailScenario, OpeningAReportEndsItsToast) {
+    EnterTheGame();
+    ReadDialogues();
+    SendReport(40);
+    ASSERT_TRUE(AwaitWidget("ToastMenu/Toast")) << Log();
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+    ASSERT_TRUE(AwaitWidget("SelectedMailMenu/Body/Mail/Actions/DeleteButton"));
+    Step(30);
+    SaveScreenshot("mail_opened_from_toast");
+    EXPECT_FALSE(CanSee("ToastMenu/Toast")) << "the toast lies over the report it announced";
+    // A report that tells of no battle says nothing of one.
+    EXPECT_FALSE(Engine::SceneObject::Find("BattleResultWidget(Clone)"));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 // The mail button carries a red dot with the count of unread mail while there is any; reading the mail takes it away.
 TEST_F(MailScenario, TheMailButtonsDotCountsUnreadMailAndGoesOnceItIsRead) {
     EnterTheGame();
@@ -243,6 +267,88 @@ TEST_F(MailScenario, ALostBattlesReportOffersNothingToClaim) {
     Step(10);
     SaveScreenshot("mail_lost_battle");
     EXPECT_FALSE(Engine::SceneObject::Find("RewardsWidget(Clone)")) << "an empty attachment with its claim";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A battle against another player is reported as the server reports it, with nothing of conflict points or
+// contributions: what the report leaves out reads as none, and the report opens like any other.
+TEST_F(MailScenario, APlayerBattlesReportWithoutContributionsOpens) {
+    EnterTheGame();
+    m_server.Invoke([&] {
+        auto& game = m_server.Game();
+        DevServer::Mail mail;
+        mail.Type = DevServer::BattleReports::PlayerBattleMailType;
+        mail.CreatedAt = game.Live().CurrentTime();
+        mail.ExpiresAt = mail.CreatedAt + 3'600'000;
+        mail.Content["BattleResultMail"] = {
+            {"won", false}, {"retreated", false}, {"xp_gained", 0}, {"num_enemy_players", 1}, {"num_ally_players", 0}};
+        game.Mail().Send(PlayerId(), std::move(mail));
+    });
+    ReadDialogues();
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+    ASSERT_TRUE(AwaitWidget("SelectedMailMenu/Body/Mail/Actions/DeleteButton"));
+    Step(10);
+    SaveScreenshot("mail_player_battle");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A report says how the battle ended and what each side lost, for a battle against a computer fleet and one against
+// another player alike, as the dev server writes them.
+TEST_F(MailScenario, ABattleReportSaysWhetherItWasWonAndWhatEachSideLost) {
+    EnterTheGame();
+    ReadDialogues();
+    const std::string player = PlayerId();
+    struct Report {
+        const char* type;
+        const char* record;
+        const char* ownLosses;
+        bool won;
+    };
+    const Json lancets = Json::array({{{"item", "ship_dominion_starfighter"}, {"amount", 3}}});
+    const Json cinders = Json::array({{{"item", "ship_insurgent_bomber"}, {"amount", 2}}});
+    for (const Report& report :
+         {Report{DevServer::BattleReports::ComputerBattleMailType, "PVEBattleResultMail", "player_losses", false},
+          Report{DevServer::BattleReports::PlayerBattleMailType, "BattleResultMail", "allied_losses", true}}) {
+        m_server.Invoke([&] {
+            auto& game = m_server.Game();
+            DevServer::Mail mail;
+            mail.Type = report.type;
+            mail.CreatedAt = game.Live().CurrentTime();
+            mail.ExpiresAt = mail.CreatedAt + 3'600'000;
+            mail.Content[report.record] = {{"won", report.won}, {report.ownLosses, lancets}, {"enemy_losses", cinders}};
+            if (std::string_view(report.record) == "BattleResultMail") {
+                mail.Content[report.record]["num_ally_players"] = 1;
+                mail.Content[report.record]["num_enemy_players"] = 1;
+            }
+            game.Mail().Send(player, std::move(mail));
+        });
+        ReadDialogues();
+        Tap("Hud/Menus/Mail/HudButton_Mail");
+        ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+        Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+        constexpr const char* Result = "BattleResultWidget(Clone)";
+        const std::string heading = std::string(Result) + (report.won ? "/Won" : "/Lost");
+        ASSERT_TRUE(Await([&] { return Shows(heading); })) << report.type << Log();
+        EXPECT_TRUE(Await([&] { return !Shows(std::string(Result) + (report.won ? "/Lost" : "/Won")); }));
+        EXPECT_EQ(Text(heading), report.won ? "Victory" : "Defeat");
+        ASSERT_TRUE(Await([&] { return Shows(std::string(Result) + "/EnemyLosses/ItemRow(Clone)/Count"); }));
+        EXPECT_EQ(Text(std::string(Result) + "/AlliedLosses/ItemRow(Clone)/Name"), "Lancet");
+        EXPECT_EQ(Text(std::string(Result) + "/AlliedLosses/ItemRow(Clone)/Count"), "3");
+        EXPECT_EQ(Text(std::string(Result) + "/EnemyLosses/ItemRow(Clone)/Name"), "Cinder");
+        EXPECT_EQ(Text(std::string(Result) + "/EnemyLosses/ItemRow(Clone)/Count"), "2");
+        Step(10);
+        SaveScreenshot(report.won ? "mail_battle_won" : "mail_battle_lost");
+
+        Tap("SelectedMailMenu/Body/Mail/Actions/DeleteButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str();
+        ASSERT_TRUE(Await([&] { return MailsOnServer() == 0; })) << Log();
+        Tap("MailListMenu/TitleBar/btn_Close");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
+    }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -390,7 +390,8 @@ void AllianceModel::UpdateDetailsModels() {
             return row;
         };
         const auto& members = details->Members;
-        auto& shared = *m_sharedModelService;
+        const auto sharedService = m_sharedModelService.Lock();
+        auto& shared = *sharedService;
         m_membersModel->SetRange<AllianceMemberModel>(
             CountOf(members),
             [&](const Ref<AllianceMemberModel>& row, int i) {
@@ -456,7 +457,7 @@ void AllianceModel::UpdateWithLocalPlayerAllianceApplications() {
         own->AllianceId = AllianceIdAsString();
         own->PlayerId = local->LocalPlayerId().Id();
         own->Contribution = 0;
-        m_applicationsModel->Add(Make<AllianceApplicationModel>(own, *m_sharedModelService));
+        m_applicationsModel->Add(Make<AllianceApplicationModel>(own, *m_sharedModelService.Lock()));
     }
     RebuildAllMemberships();
 }
@@ -474,7 +475,8 @@ void AllianceModel::UpdateApplicationModels() {
                         : std::numeric_limits<int>::max();
     m_isAtMaxApplicationsModel->SetValue(CountOf(m_membershipApplicationsData) >= max);
     if (m_sharedModelService) {
-        auto& shared = *m_sharedModelService;
+        const auto sharedService = m_sharedModelService.Lock();
+        auto& shared = *sharedService;
         const auto& applications = m_membershipApplicationsData;
         m_applicationsModel->SetRange<AllianceApplicationModel>(
             CountOf(applications),

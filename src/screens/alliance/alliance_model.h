@@ -140,7 +140,8 @@ private:
     Ref<AllianceSettingsData> AllianceSettings() const;
 
     WeakRef<IServiceContext> m_services;
-    Ref<ISharedModelService> m_sharedModelService;
+    /// Weak: the service caches this model, and a model made after the service's reset would hold it for ever.
+    WeakRef<ISharedModelService> m_sharedModelService;
     EntityId m_allianceId;
     Ref<AllianceSummaryData> m_allianceSummaryData;
     Ref<AllianceDetailsData> m_allianceDetailsData;

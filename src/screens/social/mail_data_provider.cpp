@@ -10,6 +10,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "services/account/mail/mail_utils.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "services/game/ui/i_toast_service.h"
 
 namespace Brask {
 
@@ -270,6 +271,7 @@ ActionResult MailDataProvider::SelectMail(const DataAction& action) {
     if (!row->Mail->Read) row->Requests->SetReadMessage(Services(), row->Id, true);
     m_selectedMail->SetWrapper(row->Wrapper);
     m_selectedMail->UpdateTitleAndSubject();
+    if (const auto toasts = Services().TryGetServiceProvider<IToastService>()) toasts->EndToast(row->Wrapper);
     Navigate("select_mail");
     MailUtils::LogMailEvent(*row->Wrapper->MailEntity(), "mail", "click");
     return ActionResult::Handled;

@@ -3,6 +3,7 @@
 #include "components/definitions/presentation.h"
 #include "components/messages/alliance_requests.h"
 #include "components/messages/alliances.h"
+#include "components/messages/event_mail.h"
 #include "components/messages/mail.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/navigation/i_navigation_service.h"
@@ -220,11 +221,13 @@ bool HasItemsToClaim(const RuntimeEntity& mail) {
     const auto items = mail.Current<ItemListMailData>();
     return items && !items->Items.empty();
 }
-/// Whether a widget of the layout stays out of this mail: the rewards while nothing is left to claim, and the
-/// commander's part in a mail that names no commander.
+/// Whether a widget of the layout stays out of this mail: the rewards while nothing is left to claim, the
+/// commander's part in a mail that names no commander, and a battle's outcome in a mail that reports none.
 bool IsLeftOut(const MailLayoutElementData& element, const RuntimeEntity& mail) {
     if (IsRewardsWidget(element)) return !HasItemsToClaim(mail);
     if (element.Type == "Commander") return !mail.ContainsData<CommanderMailData>();
+    if (element.Type == "BattleResult")
+        return !mail.ContainsData<BattleResultMailData>() && !mail.ContainsData<PVEBattleResultMailData>();
     return false;
 }
 

@@ -69,12 +69,28 @@ void ToastService::QueueToast(const Ref<IToastDataObject>& toast) {
     if (!m_currentToast) ShowNextToast();
 }
 
-void ToastService::RemoveToast(const Ref<MailEntityUIWrapper>& mailWrapper) {
-    const auto found = std::ranges::find_if(m_queuedToasts, [&](const Ref<IToastDataObject>& queued) {
+auto ToastService::FindToast(const Ref<MailEntityUIWrapper>& mailWrapper) -> Toasts::iterator {
+    return std::ranges::find_if(m_queuedToasts, [&](const Ref<IToastDataObject>& queued) {
         const auto mail = queued.As<IMailToast>();
         return mail && mail->MailWrapper() == mailWrapper;
     });
-    if (found != m_queuedToasts.end()) m_queuedToasts.erase(found);
+}
+
+void ToastService::RemoveToast(const Ref<MailEntityUIWrapper>& mailWrapper) {
+    if (const auto found = FindToast(mailWrapper); found != m_queuedToasts.end()) m_queuedToasts.erase(found);
+}
+
+void ToastService::EndToast(const Ref<MailEntityUIWrapper>& mailWrapper) {
+    const auto found = FindToast(mailWrapper);
+    if (found == m_queuedToasts.end()) return;
+    if (*found == m_currentToast) {
+        ClearCurrentToast();
+        ShowNextToast();
+        return;
+    }
+    const Ref<IToastDataObject> toast = *found;
+    m_queuedToasts.erase(found);
+    toast->OnDoneDisplaying();
 }
 
 bool ToastService::ShowNextToast() {

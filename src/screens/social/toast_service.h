@@ -55,6 +55,7 @@ public:
 
     void QueueToast(const Ref<MailEntityUIWrapper>& mailWrapper) override;
     void RemoveToast(const Ref<MailEntityUIWrapper>& mailWrapper) override;
+    void EndToast(const Ref<MailEntityUIWrapper>& mailWrapper) override;
     void QueueToast(String title, String message, String image, int priority, bool emphasized) override;
     void QueueToast(const Ref<IToastDataObject>& toast);
     void Clear() override;
@@ -63,7 +64,11 @@ public:
     void ClearCurrentToast();
 
 private:
+    using Toasts = std::vector<Ref<IToastDataObject>>;
+
     void OnDispose() override;
+    /// The first queued toast of the mail.
+    Toasts::iterator FindToast(const Ref<MailEntityUIWrapper>& mailWrapper);
     void OnUpdate();
     void OnComplete();
     Ref<ModelBase> MailModel();
@@ -73,7 +78,7 @@ private:
     Ref<IPanelGroup> m_toastPanelGroup;
     Ref<ModelBase> m_toastMailEntity;  // Made for the first mail.
     Ref<ToastMessageModel> m_currentToastModel;
-    std::vector<Ref<IToastDataObject>> m_queuedToasts;  // The one on screen stays here until it is done.
+    Toasts m_queuedToasts;  // The one on screen stays here until it is done.
     Ref<IToastDataObject> m_currentToast;
     float m_toastTimeRemaining = 0;
     Subscriptions m_frameStep;  // While a toast shows or waits.

@@ -38,6 +38,7 @@ class RecordingToasts final : public IToastService {
 public:
     void QueueToast(const Ref<MailEntityUIWrapper>& mail) override { Queued.push_back(IdOf(mail)); }
     void RemoveToast(const Ref<MailEntityUIWrapper>& mail) override { std::erase(Queued, IdOf(mail)); }
+    void EndToast(const Ref<MailEntityUIWrapper>& mail) override { RemoveToast(mail); }
     void QueueToast(String, String, String, int, bool) override {}
     void Clear() override { Queued.clear(); }
 

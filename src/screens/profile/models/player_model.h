@@ -114,7 +114,8 @@ private:
     Ref<IFactionConfig> FactionConfig(const String& faction) const;
 
     WeakRef<IServiceContext> m_services;
-    Ref<ISharedModelService> m_sharedModelService;
+    /// Weak: the service caches this model, and a model made after the service's reset would hold it for ever.
+    WeakRef<ISharedModelService> m_sharedModelService;
     bool m_hasGovernedPlanetInfo = false;
     bool m_hasGovernedSectorInfo = false;
     Ref<PlayerSummaryContentsData> m_playerSummaryData;

@@ -26,6 +26,9 @@ public:
     virtual void QueueToast(const Ref<MailEntityUIWrapper>& mailWrapper) = 0;
     /// A toast that is on screen stays until its time is up.
     virtual void RemoveToast(const Ref<MailEntityUIWrapper>& mailWrapper) = 0;
+    /// The player has opened the mail, so its toast, on screen or waiting, has told its news: it ends now, as if
+    /// tapped.
+    virtual void EndToast(const Ref<MailEntityUIWrapper>& mailWrapper) = 0;
     virtual void QueueToast(String title, String message, String image, int priority, bool emphasized) = 0;
     virtual void Clear() = 0;
 };
