@@ -326,6 +326,35 @@ TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
     EXPECT_TRUE(Await([&] { return Base()->GetBuildingLevel(headquarters) == 2; })) << Log();
 }
 
+TEST_F(BaseBuildings, TheUpgradeMenuNamesWhatTheNextLevelBrings) {
+    EnterBase();
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    ReadGuidance();
+    ASSERT_TRUE(AwaitWidget("ViewButton/btn_Neutral_pfb")) << Log();
+    TapThrough("ViewButton/btn_Neutral_pfb");
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    ReadGuidance();
+    // Each shown row under "Next level" says what its numbers count, as its labels read on screen.
+    std::vector<std::string> rows;
+    ASSERT_TRUE(Await([&] {
+        rows.clear();
+        const auto items = Engine::SceneObject::Find("BuildingInfoPanel/Items");
+        for (const auto& row : items ? items->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto action = row->ActiveInHierarchy() ? row->FindChild("Action") : nullptr;
+            const auto next = row->FindChild("Next");
+            if (!action || !next) continue;
+            rows.push_back(action->GetComponent<Engine::CanvasText>()->Text().Str() + " " +
+                           next->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return !rows.empty();
+    })) << Log();
+    const std::string slots =
+        Services().GetProvider<ILocalizationService>()->Translate("txt_bld_action_building_slots").Str();
+    ASSERT_EQ(rows.size(), 1u) << Describe(rows);
+    EXPECT_THAT(rows[0], testing::StartsWith(slots + " ")) << Describe(rows);
+}
+
 TEST_F(BaseBuildings, ARushItemFromTheUpgradeTimerFinishesItAndTheStoreClosesItself) {
     EnterBase();
     const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
