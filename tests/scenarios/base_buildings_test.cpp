@@ -5,6 +5,7 @@
 #include "devserver/dev_server.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/store_orders.h"
+#include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/action_context.h"
@@ -353,6 +354,22 @@ TEST_F(BaseBuildings, TheUpgradeMenuNamesWhatTheNextLevelBrings) {
         Services().GetProvider<ILocalizationService>()->Translate("txt_bld_action_building_slots").Str();
     ASSERT_EQ(rows.size(), 1u) << Describe(rows);
     EXPECT_THAT(rows[0], testing::StartsWith(slots + " ")) << Describe(rows);
+
+    // The instant price says how much of what it takes.
+    constexpr const char* instant = "Instant/VisibilityContainer/btn_Boost_pfb";
+    ASSERT_TRUE(AwaitWidget(instant)) << Log();
+    const auto button = Engine::SceneObject::Find(instant);
+    const auto icon = button->FindChild("Icon");
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(Await([&] {
+        const auto image = icon->GetComponent<Engine::CanvasImage>();
+        return image->Enabled() && image->ShownSprite();
+    })) << "the price shows no currency";
+    const auto cost = Model<PrimitiveModel>("BuildingUpgrade.Instant.Cost");
+    ASSERT_TRUE(cost);
+    EXPECT_GT(cost->AsLong(), 0);
+    EXPECT_THAT(button->FindChild("Label")->GetComponent<Engine::CanvasText>()->Text().Str(),
+                testing::EndsWith(" " + cost->AsString().Str()));
 }
 
 TEST_F(BaseBuildings, ARushItemFromTheUpgradeTimerFinishesItAndTheStoreClosesItself) {

@@ -10,6 +10,7 @@
 #include "devserver/game/base_orders.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/store_orders.h"
+#include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/model_base.h"
@@ -277,6 +278,13 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     // Its details say what the step gives and what finishing it at once costs, as the server charges it.
     EXPECT_THAT(ValueAt("ResearchItemDetails.BuffSet").Str(), testing::MatchesRegex(" --> .*[Hh]ull.*"));
     EXPECT_EQ(ValueAt("ResearchItemDetails.Instant.Cost"), "30");
+    // The price shows the currency it is paid in.
+    const auto instantIcon = Engine::SceneObject::Find("DetailsBody/Buttons/InstantButton/Icon");
+    ASSERT_TRUE(instantIcon);
+    EXPECT_TRUE(Await([&] {
+        const auto image = instantIcon->GetComponent<Engine::CanvasImage>();
+        return image->Enabled() && image->ShownSprite();
+    })) << "the instant price shows no currency";
     Pass(1);
     SaveScreenshot("research_details");
 
