@@ -268,6 +268,27 @@ TEST_F(BaseBuildings, AFreeSlotsBuildScreenNamesItsBuildingAndTheLevelItStartsAt
     SaveScreenshot("base_build_screen_of_a_free_slot");
 }
 
+TEST_F(BaseBuildings, ANewResearchLabsQueueJoinsTheHudWithoutARestart) {
+    EnterBase();
+    EXPECT_FALSE(Contains(FreeQueues(), "Research lab free")) << Describe(FreeQueues());
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_11"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    ReadGuidance();
+    ASSERT_TRUE(AwaitWidget("Build/VisibilityContainer/btn_Primary_pfb")) << Log();
+    TapThrough("Build/VisibilityContainer/btn_Primary_pfb");
+    ASSERT_TRUE(Await([] { return Base()->GetBuildingInSlot(11) != nullptr; })) << Log();
+    TapThrough("BuildingInfoPanel/HeaderBar/CloseButton/btn_Close");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    // Built at once, as a rush from the queue list does.
+    ASSERT_TRUE(Await([] { return RushableTimer() >= 0; })) << Log();
+    TapAction(fmt::format("GeneralTimers.Items[{}]", RushableTimer()), "Rush");
+    ASSERT_TRUE(Await([] {
+        const auto lab = Base()->GetBuildingInSlot(11);
+        return lab && Base()->GetBuildingLevel(lab) == 1;
+    })) << Log();
+    EXPECT_TRUE(Await([] { return Contains(FreeQueues(), "Research lab free"); })) << Describe(FreeQueues());
+}
+
 TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
     EnterBase();
     const auto entities = Services().EntityManager();
