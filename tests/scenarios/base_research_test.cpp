@@ -324,6 +324,14 @@ TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) 
         EXPECT_TRUE(Await([&] { return ValueAt(fmt::format("TechShop.Qualities[{}].HasChance", header)) == "True"; }))
             << header << Log();
     }
+    // Each slot says how much it holds of how much the blueprint needs.
+    const auto amount = Engine::SceneObject::Find("MaterialSlots/SlotRow(Clone)/Amount");
+    ASSERT_TRUE(amount);
+    EXPECT_TRUE(Await([&] {
+        return amount->GetComponent<Engine::CanvasText>()->Text().Str() ==
+               fmt::format("{} of {} needed", ValueAt("CraftTable.MaterialSlots[0].Amount").Str(),
+                           ValueAt("CraftTable.MaterialSlots[0].Requirements.Amount").Str());
+    })) << amount->GetComponent<Engine::CanvasText>()->Text();
     Pass(0.5);
     SaveScreenshot("craft_table_filled");
 
