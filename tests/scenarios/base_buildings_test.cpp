@@ -5,6 +5,7 @@
 #include "devserver/dev_server.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/store_orders.h"
+#include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/action_context.h"
@@ -267,6 +268,27 @@ TEST_F(BaseBuildings, AFreeSlotsBuildScreenNamesItsBuildingAndTheLevelItStartsAt
     SaveScreenshot("base_build_screen_of_a_free_slot");
 }
 
+TEST_F(BaseBuildings, ANewResearchLabsQueueJoinsTheHudWithoutARestart) {
+    EnterBase();
+    EXPECT_FALSE(Contains(FreeQueues(), "Research lab free")) << Describe(FreeQueues());
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_11"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    ReadGuidance();
+    ASSERT_TRUE(AwaitWidget("Build/VisibilityContainer/btn_Primary_pfb")) << Log();
+    TapThrough("Build/VisibilityContainer/btn_Primary_pfb");
+    ASSERT_TRUE(Await([] { return Base()->GetBuildingInSlot(11) != nullptr; })) << Log();
+    TapThrough("BuildingInfoPanel/HeaderBar/CloseButton/btn_Close");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    // Built at once, as a rush from the queue list does.
+    ASSERT_TRUE(Await([] { return RushableTimer() >= 0; })) << Log();
+    TapAction(fmt::format("GeneralTimers.Items[{}]", RushableTimer()), "Rush");
+    ASSERT_TRUE(Await([] {
+        const auto lab = Base()->GetBuildingInSlot(11);
+        return lab && Base()->GetBuildingLevel(lab) == 1;
+    })) << Log();
+    EXPECT_TRUE(Await([] { return Contains(FreeQueues(), "Research lab free"); })) << Describe(FreeQueues());
+}
+
 TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
     EnterBase();
     const auto entities = Services().EntityManager();
@@ -324,6 +346,51 @@ TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
         Tap(yes);
     }
     EXPECT_TRUE(Await([&] { return Base()->GetBuildingLevel(headquarters) == 2; })) << Log();
+}
+
+TEST_F(BaseBuildings, TheUpgradeMenuNamesWhatTheNextLevelBrings) {
+    EnterBase();
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    ReadGuidance();
+    ASSERT_TRUE(AwaitWidget("ViewButton/btn_Neutral_pfb")) << Log();
+    TapThrough("ViewButton/btn_Neutral_pfb");
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    ReadGuidance();
+    // Each shown row under "Next level" says what its numbers count, as its labels read on screen.
+    std::vector<std::string> rows;
+    ASSERT_TRUE(Await([&] {
+        rows.clear();
+        const auto items = Engine::SceneObject::Find("BuildingInfoPanel/Items");
+        for (const auto& row : items ? items->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto action = row->ActiveInHierarchy() ? row->FindChild("Action") : nullptr;
+            const auto next = row->FindChild("Next");
+            if (!action || !next) continue;
+            rows.push_back(action->GetComponent<Engine::CanvasText>()->Text().Str() + " " +
+                           next->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return !rows.empty();
+    })) << Log();
+    const std::string slots =
+        Services().GetProvider<ILocalizationService>()->Translate("txt_bld_action_building_slots").Str();
+    ASSERT_EQ(rows.size(), 1u) << Describe(rows);
+    EXPECT_THAT(rows[0], testing::StartsWith(slots + " ")) << Describe(rows);
+
+    // The instant price says how much of what it takes.
+    constexpr const char* instant = "Instant/VisibilityContainer/btn_Boost_pfb";
+    ASSERT_TRUE(AwaitWidget(instant)) << Log();
+    const auto button = Engine::SceneObject::Find(instant);
+    const auto icon = button->FindChild("Icon");
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(Await([&] {
+        const auto image = icon->GetComponent<Engine::CanvasImage>();
+        return image->Enabled() && image->ShownSprite();
+    })) << "the price shows no currency";
+    const auto cost = Model<PrimitiveModel>("BuildingUpgrade.Instant.Cost");
+    ASSERT_TRUE(cost);
+    EXPECT_GT(cost->AsLong(), 0);
+    EXPECT_THAT(button->FindChild("Label")->GetComponent<Engine::CanvasText>()->Text().Str(),
+                testing::EndsWith(" " + cost->AsString().Str()));
 }
 
 TEST_F(BaseBuildings, ARushItemFromTheUpgradeTimerFinishesItAndTheStoreClosesItself) {

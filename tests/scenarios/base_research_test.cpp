@@ -10,6 +10,7 @@
 #include "devserver/game/base_orders.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/store_orders.h"
+#include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/model_base.h"
@@ -275,8 +276,15 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EXPECT_TRUE(shown("DetailsBody/Buttons/InstantButton"));
     EXPECT_FALSE(shown("ChooseNode"));
     // Its details say what the step gives and what finishing it at once costs, as the server charges it.
-    EXPECT_THAT(ValueAt("ResearchItemDetails.BuffSet").Str(), testing::MatchesRegex(" --> .*[Hh]ull.*"));
+    EXPECT_THAT(ValueAt("ResearchItemDetails.BuffSet").Str(), testing::MatchesRegex("No bonus --> .*[Hh]ull.*"));
     EXPECT_EQ(ValueAt("ResearchItemDetails.Instant.Cost"), "30");
+    // The price shows the currency it is paid in.
+    const auto instantIcon = Engine::SceneObject::Find("DetailsBody/Buttons/InstantButton/Icon");
+    ASSERT_TRUE(instantIcon);
+    EXPECT_TRUE(Await([&] {
+        const auto image = instantIcon->GetComponent<Engine::CanvasImage>();
+        return image->Enabled() && image->ShownSprite();
+    })) << "the instant price shows no currency";
     Pass(1);
     SaveScreenshot("research_details");
 
@@ -316,6 +324,14 @@ TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) 
         EXPECT_TRUE(Await([&] { return ValueAt(fmt::format("TechShop.Qualities[{}].HasChance", header)) == "True"; }))
             << header << Log();
     }
+    // Each slot says how much it holds of how much the blueprint needs.
+    const auto amount = Engine::SceneObject::Find("MaterialSlots/SlotRow(Clone)/Amount");
+    ASSERT_TRUE(amount);
+    EXPECT_TRUE(Await([&] {
+        return amount->GetComponent<Engine::CanvasText>()->Text().Str() ==
+               fmt::format("{} of {} needed", ValueAt("CraftTable.MaterialSlots[0].Amount").Str(),
+                           ValueAt("CraftTable.MaterialSlots[0].Requirements.Amount").Str());
+    })) << amount->GetComponent<Engine::CanvasText>()->Text();
     Pass(0.5);
     SaveScreenshot("craft_table_filled");
 

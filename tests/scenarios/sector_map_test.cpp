@@ -411,6 +411,20 @@ TEST_F(SectorMap, GalaxyMapShowsTheSectorsAndATapSelectsOne) {
     ASSERT_TRUE(AwaitWidget("gal_SectorSelected/Panel/btn_Primary_pfb")) << Log();
     EXPECT_TRUE(
         Await([] { return UiDriver::Find<Engine::CanvasText>("gal_SectorSelected/Panel/Name")->Text() == "Aurelon"; }));
+    const auto closed = [] {
+        const auto reason = Engine::SceneObject::Find("gal_SectorSelected/Panel/ClosedReason");
+        return reason && reason->ActiveInHierarchy();
+    };
+    EXPECT_FALSE(closed());
+    // The other side's home sector is closed to the player, and its card says so under the dim button.
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
+        Services().EntityManager()->GetEntity(EntityId("sec_tarnhollow")));
+    EXPECT_TRUE(Await(closed)) << Log();
+    Step(5);
+    SaveScreenshot("galaxy_sector_closed");
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
+        Services().EntityManager()->GetEntity(EntityId(Sector)));
+    EXPECT_TRUE(Await([&] { return !closed(); })) << Log();
     Tap("gal_SectorSelected/Panel/btn_Primary_pfb");
     // The sector opens on its overview, and its zoom button goes down to the map.
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorOverview"); })) << StateOf("base") << Log();

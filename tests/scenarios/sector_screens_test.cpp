@@ -73,6 +73,15 @@ TEST_F(SectorScreens, APinchOutOfTheMapOpensTheOverviewAndATapOnItGoesBack) {
     const auto& rows = UiDriver::Find("SectorHud/Occupation/Statuses")->Children();
     EXPECT_EQ(std::ranges::count_if(rows, [](const auto& row) { return row->ActiveInHierarchy(); }), 2)
         << "its two planets";
+    // Each row names its planet, so that two held by one side are told apart.
+    std::vector<std::string> planets;
+    for (const auto& row : rows) {
+        if (!row->ActiveInHierarchy()) continue;
+        planets.push_back(row->FindChild("Planet")->GetComponent<Engine::CanvasText>()->Text().Str());
+    }
+    ASSERT_EQ(planets.size(), 2u);
+    EXPECT_FALSE(planets[0].empty());
+    EXPECT_NE(planets[0], planets[1]);
     Step(30);
     SaveScreenshot("sector_overview");
 

@@ -106,6 +106,7 @@ void BaseOrders::Create(const CreateBuildingRequestData& request) {
     building->StartUpgrade(m_world.Services(), *m_host);
     m_player->Buildings.push_back(building);
     SendBuilding(*building);
+    ResearchOrders(m_world, m_player->Id.Str()).LabPlaced(building->Id);
 }
 
 void BaseOrders::Upgrade(const UpgradeBuildingRequestData& request) {

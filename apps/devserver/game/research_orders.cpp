@@ -270,6 +270,11 @@ void ResearchOrders::Finish(const Ref<RunningResearch>& running) {
     SendState();
 }
 
+void ResearchOrders::LabPlaced(const String& buildingId) {
+    const auto lab = m_player->GetBuilding(buildingId);
+    if (lab && IsLab(m_world.Services(), *lab)) SendLab(buildingId);
+}
+
 void ResearchOrders::SendLab(const String& buildingId) {
     const auto lab = m_player->GetBuilding(buildingId);
     if (!lab) return;

@@ -55,6 +55,9 @@ public:
     std::optional<int64_t> TimeLeftIn(const String& labId) const;
     /// Takes that much time off the lab's running research, which finishes when none is left.
     void TakeTimeOff(const String& labId, int64_t millis);
+    /// Tells the player of a lab just placed in the base what it researches, which is nothing yet, as a subscription
+    /// would: the lab's queue then shows at once. Any other building is left alone.
+    void LabPlaced(const String& buildingId);
     /// The level that a node of a research table has reached.
     int32_t LevelOf(const String& table, const String& node) const;
 

@@ -103,6 +103,7 @@ SectorModel::SectorModel(IServiceContext& services, String name) : EntityModel(s
     m_rallyCountModel = Add<IntModel>("RallyCount", 0);
     m_localPlayerModel = Add<SectorLocalPlayerInfoModel>("LocalPlayer");
     m_showConflictUIModel = Add<BoolModel>("ShowConflictUI", true);
+    m_isClosedToPlayerModel = Add<BoolModel>("IsClosedToPlayer", false);
 }
 
 void SectorModel::PostConstruct() {
@@ -191,8 +192,9 @@ void SectorModel::UpdateInternalModels() {
         using enum SectorTypeDefinitionData::SectorTypeEnum;
         m_isCoreModel->SetValue(typeData && typeData->SectorType == Core);
         m_isFrontierModel->SetValue(typeData && typeData->SectorType == Frontier);
-        SetActionContextValue(GOTO_ACTION,
-                              ActionContext::ConvertToValid(EntityUtil::CanVisitSector(sector, *Services.Lock())));
+        const bool canVisit = EntityUtil::CanVisitSector(sector, *Services.Lock());
+        SetActionContextValue(GOTO_ACTION, ActionContext::ConvertToValid(canVisit));
+        m_isClosedToPlayerModel->SetValue(!canVisit);
         m_localPlayerModel->SectorEntityModified(sector);
     } else {
         m_localPlayerModel->ResetModels();
@@ -208,6 +210,7 @@ void SectorModel::UpdateInternalModels() {
         m_residentCountModel->SetValue(0);
         m_resourcesModel->Clear();
         SetActionContextValue(GOTO_ACTION, ActionContextValue::Valid);
+        m_isClosedToPlayerModel->SetValue(false);
     }
     UpdateLeadershipBuffs();
     UpdateAssignedGovernorsAndPlanetCount();

@@ -91,6 +91,8 @@ private:
     Ref<BoolModel> m_isCoreModel = Add<BoolModel>("IsCore", false);
     Ref<LongModel> m_nextSleChangeTimeModel = Add<LongModel>("NextSLEChangeTime", 0);
     Ref<StringModel> m_templateTypeModel = Add<StringModel>("TemplateType", "Sector");
+    /// The sector is closed to the player's faction, whose "Goto" is refused: the screens say why.
+    Ref<BoolModel> m_isClosedToPlayerModel;
     /// Calls UpdateGovernorNameAndTitle with the governor's summary once that arrives.
     Ref<CurrentSectorGovernorDataProvider> m_governorModel =
         AddModel(Make<CurrentSectorGovernorDataProvider>(*Services.Lock(), "Governor"));

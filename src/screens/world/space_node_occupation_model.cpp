@@ -15,6 +15,7 @@
 #include "foundation/service_context.h"
 #include "processors/sectors/sector_processors.h"
 #include "screens/profile/models/faction_model.h"
+#include "screens/profile/models/ui_display_data_model.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "ui/binding/models/image_models.h"
@@ -235,6 +236,8 @@ SpaceNodeFactionModel::SpaceNodeFactionModel(IServiceContext& services, String c
     m_colorModel = Add<ColorModel>("Color", LookOf(Faction::None).Color);
     m_combatExistsModel = Add<BoolModel>("CombatExists", false);
     m_backgroundModel = Add<UIDisplayDataImageModel>("Background", Background(LookOf(Faction::None)));
+    // The node's own name, so that a list of who holds what tells the planets of one faction apart.
+    m_nameModel = Add<StringModel>("Name", "", true);
     ShowFaction(Faction::None);
 }
 
@@ -251,8 +254,11 @@ void SpaceNodeFactionModel::UpdateInternalModels() {
     if (!entity) {
         ShowFaction(Faction::None);
         m_combatExistsModel->SetValue(false);
+        m_nameModel->SetValue("");
         return;
     }
+    const DisplaySource display(entity->Current<UIDisplayData>());
+    m_nameModel->SetValue(display.DisplayFields ? display.DisplayFields->DisplayName : String(""));
     const auto faction = entity->Current<FactionData>();
     ShowFaction(faction ? faction->Faction : String(Faction::None));
     if (const auto summary = entity->Current<SpaceNodeSummaryData>())

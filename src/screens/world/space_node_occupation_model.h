@@ -97,6 +97,7 @@ private:
     Ref<ColorModel> m_colorModel;
     Ref<BoolModel> m_combatExistsModel;
     Ref<UIDisplayDataImageModel> m_backgroundModel;
+    Ref<StringModel> m_nameModel;
 };
 
 /// "Statuses": the owning factions of the occupiable nodes of one sector, in the order they became occupiable.

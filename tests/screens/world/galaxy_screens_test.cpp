@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "components/definitions/galaxy.h"
 #include "components/messages/governance.h"
 #include "components/messages/leaderboards.h"
 #include "components/messages/players.h"
@@ -163,6 +164,29 @@ TEST_F(GalaxyScreens, TheSelectedSectorShowsOnlySectorsAndItsDetailsNeedOne) {
     m_registry->TriggerAction("ViewDetails");
     EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_sector_events_menu"));
     EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("SectorEventsSector")->AsString(), "sec_aurelon");
+}
+
+TEST_F(GalaxyScreens, ASectorClosedToThePlayersFactionRefusesEntryAndSaysSo) {
+    const String faction = m_services->GetProvider<ILocalPlayerService>()->PlayerFaction();
+    ASSERT_FALSE(faction.IsNullOrEmpty());
+    for (const char* id : {"sec_aurelon", "sec_velmora"}) AddEntity(id, id, {Make<SectorSummaryData>()});
+    const auto restrict = [&](const char* id, const String& to) {
+        m_database->TryGetDefinition(id)->Current<SectorDefinitionData>()->RestrictedFaction = to;
+    };
+    restrict("sec_velmora", faction);
+    restrict("sec_aurelon", "");
+    const auto screen = Open<SelectedSectorDataProvider>();
+    const auto closed = [&] {
+        const auto sector = screen->TryGetModel<ProxyModel>("SelectedSector")->TryCastReferencedModel<SectorModel>();
+        return sector->TryGetModel<BoolModel>("IsClosedToPlayer")->AsBool();
+    };
+    for (const auto& [id, refused] : {std::pair{"sec_velmora", true}, std::pair{"sec_aurelon", false}}) {
+        m_selection->SetSelectedEntity(Entities()->GetEntity(EntityId(id)));
+        EXPECT_EQ(m_registry->GetActionContext("GoToSelectedSector")->Context(),
+                  refused ? ActionContextValue::Invalid : ActionContextValue::Valid)
+            << id;
+        EXPECT_EQ(closed(), refused) << id;
+    }
 }
 
 TEST_F(GalaxyScreens, TheGeneralFactionsScreenLeavesTheFactionModelsToTheirConfigurations) {

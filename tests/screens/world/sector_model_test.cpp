@@ -41,7 +41,8 @@ TEST_F(SectorModels, KeysComeInTheirOrderWithTheirFirstValues) {
                                        "AssignedGovernorsCount",
                                        "RallyCount",
                                        "LocalPlayer",
-                                       "ShowConflictUI"};
+                                       "ShowConflictUI",
+                                       "IsClosedToPlayer"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(Text(*sector, "TemplateType"), "Sector");
     EXPECT_TRUE(sector->ShowUI());
