@@ -145,18 +145,7 @@ Ref<ICameraMode> TouchCamera::GetMode(CameraModes mode) const {
 
 void TouchCamera::EnterMode(CameraModes mode) {
     const auto next = GetMode(mode);
-    // Framing a selection moves the look-at point off the base, to where the selection sits in the room its panel
-    // leaves. The player's own camera takes up again where the player had it, not there; a hold in the idle mode
-    // between the two, as a building's information makes, does not change that.
-    if (m_currentMode == m_userMode && next == m_focusMode) m_lookAtBeforeFocus = m_userMode->Position;
     if (m_currentMode) next->Start(m_currentMode->DestinationData());
-    if (next == m_userMode) {
-        const bool fromFocus = m_currentMode == m_focusMode || m_currentMode == m_idleMode;
-        if (const auto before = std::exchange(m_lookAtBeforeFocus, std::nullopt); before && fromFocus)
-            m_userMode->Position = *before;
-    } else if (next != m_focusMode && next != m_idleMode) {
-        m_lookAtBeforeFocus.reset();
-    }
     m_currentMode = next;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 
 #include "contracts/world/i_game_camera.h"
 #include "core/containers.h"
@@ -117,8 +116,6 @@ private:
     Ref<FocusCameraMode> m_focusMode;
     Ref<AnimateToCameraMode> m_animateToMode;
     Ref<IdleCameraMode> m_idleMode;
-    /// Where the player's camera looked when a selection took it into the focus mode.
-    std::optional<Vector3> m_lookAtBeforeFocus;
 };
 
 /// Placed on the free part of a panel: while it is on, the world camera frames its focus object in that part.

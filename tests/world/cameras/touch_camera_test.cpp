@@ -223,34 +223,6 @@ TEST_F(TouchCameraTest, TheFocusModeFramesTheTargetInTheFreePartOfTheScreen) {
     EXPECT_EQ(Touch->FocusMode()->FocusScreenRect.X, 0);
 }
 
-TEST_F(TouchCameraTest, LeavingASelectionGivesThePlayerTheCameraWhereTheyHadIt) {
-    BuildRig();
-    StepFrames(2);
-    const Vector3 before = Touch->UserMode()->Position;
-    const auto building = SceneObject::Create("Building");
-    building->GetTransform()->SetPosition({40, 0, 30});
-    SceneObject::Create("Hull", building)->AddComponent<Engine::BoxCollider>()->Size = Vector3(8);
-    // Framed beside a panel on the right, then held while its information shows, then let go, twice over.
-    for (const bool throughInformation : {false, true}) {
-        Touch->SetFocusedObject(building);
-        Touch->SetFocusMode();
-        Touch->SetFocusData({0, 0, 0.5f, 1}, {1, 1, 1}, true);
-        StepSeconds(0.5);
-        ASSERT_GT(glm::distance(Touch->CurrentCameraMode()->DestinationData().LookAt, before), 10);
-        if (throughInformation) {
-            Touch->SwitchToMode(CameraModes::Idle);
-            StepSeconds(0.5);
-        }
-        Touch->SetUserControlled();
-        StepSeconds(1);
-        EXPECT_THAT(Touch->UserMode()->Position, NearVector(before, 1e-3f)) << throughInformation;
-    }
-    // A move of the game's own, once the player has the camera, is kept.
-    Touch->CutTo({.Zoom = 0.5f, .Tilt = 45, .Fov = 40, .Position = {20, 0, -20}}, CameraModes::UserControlled);
-    StepFrames(2);
-    EXPECT_THAT(Touch->UserMode()->Position, NearVector(Vector3(20, 0, -20), 1e-3f));
-}
-
 TEST_F(TouchCameraTest, APanelsInformerFocusesTheCameraOnTheScreenItLeavesFree) {
     BuildRig();
     const auto ui = SceneObject::Create(FocusCameraInformer::UI_CAMERA_NAME);
