@@ -276,7 +276,7 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EXPECT_TRUE(shown("DetailsBody/Buttons/InstantButton"));
     EXPECT_FALSE(shown("ChooseNode"));
     // Its details say what the step gives and what finishing it at once costs, as the server charges it.
-    EXPECT_THAT(ValueAt("ResearchItemDetails.BuffSet").Str(), testing::MatchesRegex("No bonus --> .*[Hh]ull.*"));
+    EXPECT_THAT(ValueAt("ResearchItemDetails.BuffSet").Str(), testing::MatchesRegex(" --> .*[Hh]ull.*"));
     EXPECT_EQ(ValueAt("ResearchItemDetails.Instant.Cost"), "30");
     // The price shows the currency it is paid in.
     const auto instantIcon = Engine::SceneObject::Find("DetailsBody/Buttons/InstantButton/Icon");

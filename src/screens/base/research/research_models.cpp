@@ -8,7 +8,6 @@
 #include "components/messages/skills.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
-#include "contracts/ui/i_localization_service.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/service_context.h"
@@ -272,14 +271,10 @@ void ResearchItemModel::OnLevelChange() {
 void ResearchItemModel::UpdateNextLevel() {
     m_researchRequirementsModels->Add(Make<DetailsHeaderModel>(""));
     if (const auto node = SelectedNode()) {
-        // The node's buff sets are built when first shown, and this line shows them. A set that gives nothing, before
-        // the first level or past the last, says so rather than leave its side of the arrow blank.
-        const auto localization = m_services.Lock()->TryGetServiceProvider<ILocalizationService>();
-        const auto summary = [&](const Ref<BuffSetModel>& set) {
+        // The node's buff sets are built when first shown, and this line shows them.
+        const auto summary = [](const Ref<BuffSetModel>& set) {
             set->RequestLazyInitialization();
-            const String text = set->Summary();
-            if (!text.IsNullOrEmpty() || !localization) return text;
-            return localization->Translate("txt_research_no_bonus");
+            return set->Summary();
         };
         m_infoModel->SetValue(summary(node->CurrentBuffSet()) + " --> " + summary(node->NextBuffSet()));
     }
