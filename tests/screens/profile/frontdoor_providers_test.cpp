@@ -350,6 +350,16 @@ TEST_F(FrontDoorProviders, ANameTypedBeforeTheSuggestionsArriveIsKept) {
     EXPECT_EQ(Text(profile, "ProfileCreation.Name"), "Cyra") << "a suggestion still comes when asked for";
 }
 
+// A slow answer comes while the player is still typing, before the field's edit ends.
+TEST_F(FrontDoorProviders, SuggestionsThatArriveWhileTheNameIsTypedLeaveItAlone) {
+    const auto profile = Open<ProfileCreationDataProvider>();
+    Raise(profile, "ProfileCreation.Name", "Modify", {Value(String("Kes"))});
+    m_http->Answer(200, R"({"PlayerNames": ["Cyra", "Dara"]})");
+    EXPECT_EQ(Text(profile, "ProfileCreation.Name"), "") << "the field keeps what is being typed";
+    Raise(profile, "ProfileCreation.Name", "Set", {Value(String("Kestrel"))});
+    EXPECT_EQ(Text(profile, "ProfileCreation.Name"), "Kestrel");
+}
+
 TEST_F(FrontDoorProviders, AConfirmedNameIsCheckedAndOnlyAValidOneIsSent) {
     const auto profile = Open<ProfileCreationDataProvider>();
     for (const auto& [name, valid] :

@@ -64,6 +64,9 @@ void GameScenario::Start(Engine::DisplayMode display) {
     if (!m_playsFirstSession) options.LaunchParameters.Set(AuthService::SKIP_FIRST_SESSION, "true");
     Configure(options);
     m_application.emplace(options);
+    m_frame = 0;
+    m_lastScreen.clear();
+    m_screens.push_back(fmt::format("the client started on device {}", m_device));
 }
 
 void GameScenario::Close() {
@@ -73,6 +76,20 @@ void GameScenario::Close() {
 void GameScenario::Step() {
     Clock::Step(0.01);
     m_application->Runtime().RunFrame();
+    ++m_frame;
+    RecordScreens();
+}
+
+void GameScenario::RecordScreens() {
+    constexpr size_t Kept = 16;
+    for (const char* graph : {"base", "global"}) {
+        const String state = StateOf(graph);
+        String& last = m_lastScreen[graph];
+        if (state == last) continue;
+        last = state;
+        m_screens.push_back(fmt::format("frame {}: {} in \"{}\"", m_frame, graph, state.Str()));
+        if (m_screens.size() > Kept) m_screens.pop_front();
+    }
 }
 
 void GameScenario::Step(int frames) {
@@ -298,8 +315,13 @@ void GameScenario::ForgetCodes() {
 }
 
 std::string GameScenario::Log() const {
-    return fmt::format("in \"{}\", the last wait ran {} frames in {:.1f} s; errors:\n{}", StateOf("base").Str(),
-                       m_lastWait.Frames, m_lastWait.Seconds, Join("\n", m_log.Errors()).Str());
+    std::string screens;
+    for (const auto& each : m_screens) screens += "\n  " + each;
+    return fmt::format(
+        "in \"{}\" and \"{}\" at frame {}, the last wait ran {} frames in {:.1f} s; the screens' last "
+        "moves:{}\nerrors:\n{}",
+        StateOf("base").Str(), StateOf("global").Str(), m_frame, m_lastWait.Frames, m_lastWait.Seconds, screens,
+        Join("\n", m_log.Errors()).Str());
 }
 
 void GameScenario::EnterGameAs(const String& name, const String& faction) {

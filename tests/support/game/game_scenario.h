@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -143,6 +144,8 @@ private:
     static Ref<ModelBase> FindModel(std::string_view key);
     /// A widget without a selectable, such as a field's text, takes touches whenever it can be reached.
     static bool Interactable(std::string_view path);
+    /// Notes the states that the base and global graphs have entered since the last frame.
+    void RecordScreens();
 
     std::string m_device = "client";
     bool m_playsFirstSession = false;
@@ -152,6 +155,11 @@ private:
         int Frames = 0;
         double Seconds = 0;
     } m_lastWait;
+    /// The frames run since the client started, and the last states the graphs entered on them, for failure
+    /// messages: a screen that came and went between two looks shows here.
+    int m_frame = 0;
+    std::deque<std::string> m_screens;
+    std::map<std::string, String> m_lastScreen;
     std::optional<Application> m_application;
 };
 

@@ -129,6 +129,7 @@ void ProfileCreationDataProvider::Initialize(IServiceContext& services) {
     HandleAction("PlayDominion", m_selectedFaction, Bind(this, &ProfileCreationDataProvider::PlayDominion));
     HandleAction("PlayCommonwealth", m_selectedFaction, Bind(this, &ProfileCreationDataProvider::PlayCommonwealth));
     HandleAction("Set", m_selectedDisplayName, Bind(this, &ProfileCreationDataProvider::OnNameSet));
+    HandleAction("Modify", m_selectedDisplayName, Bind(this, &ProfileCreationDataProvider::OnNameTyped));
     HandleAction("Confirm", Bind(this, &ProfileCreationDataProvider::Confirm));
 
     const auto ftueAccount = CurrentFTUEAccount(services);
@@ -192,6 +193,12 @@ ActionResult ProfileCreationDataProvider::OnNameSet(const DataAction& action) {
     // The player's own name: suggestions that arrive later wait for "Refresh" rather than write over it.
     m_isWaitingForSuggestedPlayerNames = false;
     return ActionResult::PassOn;
+}
+
+void ProfileCreationDataProvider::OnNameTyped(const Values& params) {
+    // The field also reports the suggestions that the model writes into it; only a text of the player's own counts.
+    const auto text = params.empty() ? std::nullopt : params[0].TryAs<String>();
+    if (text && *text != m_selectedDisplayName->AsString()) m_isWaitingForSuggestedPlayerNames = false;
 }
 
 ActionResult ProfileCreationDataProvider::Confirm(const DataAction& action) {

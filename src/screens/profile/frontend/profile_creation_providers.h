@@ -81,6 +81,8 @@ private:
     void PlayCommonwealth() { ChooseFaction("Insurgency"); }
     /// Looks at the typed name, and passes it on to the model.
     ActionResult OnNameSet(const DataAction& action);
+    /// A keystroke in the name's field: from then on the name is the player's own.
+    void OnNameTyped(const Values& params);
     /// On any model but the faction and the name, which handle it themselves.
     ActionResult Confirm(const DataAction& action);
     void OnDispose() override;
