@@ -202,6 +202,31 @@ protected:
         }
     }
 
+    /// From a cold start of the Dominion's first session, the script's steps that call the ally's rally and open the
+    /// list of rallies, without playing up to them, once the greeting is put away; then the rally's join and a new
+    /// fleet for it.
+    void OpenTheRallysNewFleet() {
+        FirstRun();
+        PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+        ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+        auto& services = Services();
+        ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Dialogue"); })) << StateOf("global") << Log();
+        services.GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
+        ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+        const auto ftue = services.GetProvider<IFTUEService>().As<FTUEService>();
+        for (const char* task : {"tsk_ftue_offline_17_01_rally", "tsk_ftue_offline_17_01b_rallyList"}) {
+            const auto definition = services.GetProvider<IDefinitionDatabase>()->FindData<TaskDefinitionData>(task);
+            ASSERT_TRUE(definition) << task;
+            FTUETriggerHelpers::ResolveTriggers(services, *ftue, definition->FtueTriggers);
+        }
+        ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies") && ListedRallies() == 1; }))
+            << StateOf("global") << Log();
+        Tap("Actions/JoinButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
+        Tap("Line/NewFleetButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join New Fleet"); })) << StateOf("global") << Log();
+    }
+
     String m_checkedStep;
 };
 
@@ -319,27 +344,8 @@ TEST_F(FirstSession, TheHandOverKeepsThePortraitPickedOnTheFirstSessionsAccount)
 // rally's details follow, as in the live game.
 TEST_F(FirstSession, TheAllysRallyTakesANewFleetAndItsDetailsFollow) {
     Start();
-    FirstRun();
-    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
-    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
-    // The script's steps that call the rally and open the list of rallies, without playing up to them, once the
-    // greeting is put away.
-    auto& services = Services();
-    ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Dialogue"); })) << StateOf("global") << Log();
-    services.GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
-    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
-    const auto ftue = services.GetProvider<IFTUEService>().As<FTUEService>();
-    for (const char* task : {"tsk_ftue_offline_17_01_rally", "tsk_ftue_offline_17_01b_rallyList"}) {
-        const auto definition = services.GetProvider<IDefinitionDatabase>()->FindData<TaskDefinitionData>(task);
-        ASSERT_TRUE(definition) << task;
-        FTUETriggerHelpers::ResolveTriggers(services, *ftue, definition->FtueTriggers);
-    }
-    ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies") && ListedRallies() == 1; }))
-        << StateOf("global") << Log();
-    Tap("Actions/JoinButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
-    Tap("Line/NewFleetButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join New Fleet"); })) << StateOf("global") << Log();
+    ASSERT_NO_FATAL_FAILURE(OpenTheRallysNewFleet());
+    const auto ftue = Services().GetProvider<IFTUEService>().As<FTUEService>();
     const char* fighter =
         "CreateFleetMenu/CenterElement/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb";
     for (int i = 0; i < 3; ++i) Tap(fighter);
@@ -355,25 +361,7 @@ TEST_F(FirstSession, TheAllysRallyTakesANewFleetAndItsDetailsFollow) {
 // The rally's new fleet shows its commander, whose details open from there, as they do from any new fleet.
 TEST_F(FirstSession, TheRallysNewFleetOpensItsCommandersDetails) {
     Start(std::getenv("BRASK_TEST_SCREENSHOTS") ? Engine::DisplayMode::Offscreen : Engine::DisplayMode::None);
-    FirstRun();
-    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
-    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
-    auto& services = Services();
-    ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Dialogue"); })) << StateOf("global") << Log();
-    services.GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
-    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
-    const auto ftue = services.GetProvider<IFTUEService>().As<FTUEService>();
-    for (const char* task : {"tsk_ftue_offline_17_01_rally", "tsk_ftue_offline_17_01b_rallyList"}) {
-        const auto definition = services.GetProvider<IDefinitionDatabase>()->FindData<TaskDefinitionData>(task);
-        ASSERT_TRUE(definition) << task;
-        FTUETriggerHelpers::ResolveTriggers(services, *ftue, definition->FtueTriggers);
-    }
-    ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies") && ListedRallies() == 1; }))
-        << StateOf("global") << Log();
-    Tap("Actions/JoinButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
-    Tap("Line/NewFleetButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join New Fleet"); })) << StateOf("global") << Log();
+    ASSERT_NO_FATAL_FAILURE(OpenTheRallysNewFleet());
     const auto commander = [] {
         const auto name = Engine::SceneObject::Find("CreateFleetMenu/CenterElement/Commander/CommanderName");
         return name ? name->GetComponent<Engine::CanvasText>()->Text() : String();
@@ -392,7 +380,7 @@ TEST_F(FirstSession, TheRallysNewFleetOpensItsCommandersDetails) {
     EXPECT_TRUE(Await([&] { return shown() == name; })) << shown().Str() << " for " << name.Str();
     Step(20);
     SaveScreenshot("rally_new_fleet_commander_details");
-    services.GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
