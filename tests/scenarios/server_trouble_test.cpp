@@ -188,7 +188,10 @@ TEST_F(ServerTrouble, Reconnect) {
     ASSERT_TRUE(Await([] { return !IsIn("base", "DefaultBase"); })) << Log();
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
     EXPECT_TRUE(Await([&] { return subscribed("/brask/player/" + playerId); })) << Log();
-    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+    // A request that the game made while the server was stopped failed and said so; nothing else went wrong.
+    std::vector<String> errors = m_log.Errors();
+    std::erase_if(errors, [](const String& line) { return line.Contains("The dev server cannot be reached"); });
+    EXPECT_EQ(errors, std::vector<String>());
 }
 
 /// Frames that no push should be, or one view twice, are dropped and logged: the connection stays, so one bad frame
