@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/sound_engine.h"
