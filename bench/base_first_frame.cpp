@@ -156,8 +156,8 @@ void BaseFirstFrameFloor(benchmark::State& state) {
 }
 BENCHMARK(BaseFirstFrameFloor)->Unit(benchmark::kMillisecond);
 
-/// The same, with the buildings in another state: idle ones show a still lamp, upgraded ones a cage, sparks and a
-/// blinking lamp.
+/// The same, with the buildings in another state: idle ones show a slowly blinking lamp, upgraded ones a cage, sparks
+/// and a quickly blinking lamp.
 void BaseFloorInState(benchmark::State& state, std::string_view buildings) {
     LiveContent content;
     const auto bundle = content.BaseBundle();

@@ -1,4 +1,5 @@
 #include "contracts/navigation/i_navigation_service.h"
+#include "engine/animation/animator.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/entity/runtime_entity.h"
@@ -90,6 +91,31 @@ TEST_F(BuildingStates, ABuildingStandsInScaffoldingWhileItIsBuiltOrUpgradedAndSh
     EXPECT_FLOAT_EQ(ModelHeight(Headquarters), 1.0f);
     Step(40);
     SaveScreenshot("base_building_upgrading");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// An idle building, a generator that stands still, blinks its amber lamp slowly: lit 1.2 s of every 2. The lamp only
+// switches, so that a base of idle buildings changes what it shows at each blink and at no other frame.
+TEST_F(BuildingStates, AnIdleBuildingBlinksItsAmberLampSlowly) {
+    EnterBase();
+    static constexpr const char* Idle = "bld_dominion_credits_6";
+    ASSERT_TRUE(Await([] { return Shown(Idle) == "Beacon"; })) << Shown(Idle);
+    // The world's generators hardly ever stand still, so the state's trigger is fired as the view fires it.
+    Engine::SceneObject::Find(Idle)->GetComponent<Engine::Animator>()->SetTrigger("Inactive");
+    EXPECT_TRUE(Await([] { return Shown(Idle) == "IdleLamp"; })) << Shown(Idle);
+    const auto light = Engine::SceneObject::Find(std::string(Idle) + "/State/IdleLamp/Light");
+    EXPECT_TRUE(light->ActiveInHierarchy()) << "it blinks on as it falls idle";
+    bool wasLit = true;
+    std::vector<int> switches;
+    for (int frame = 0; frame < 450; ++frame) {
+        Step();
+        if (std::exchange(wasLit, light->ActiveInHierarchy()) != wasLit) switches.push_back(frame);
+    }
+    ASSERT_EQ(switches.size(), 4u) << "four and a half seconds of frames; " << Shown(Idle);
+    EXPECT_NEAR(switches[1] - switches[0], 80, 2) << "dark for 0.8 s";
+    EXPECT_NEAR(switches[2] - switches[1], 120, 2) << "lit for 1.2 s";
+    EXPECT_NEAR(switches[3] - switches[1], 200, 2) << "a blink every two seconds";
+    SaveScreenshot("base_building_idle");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

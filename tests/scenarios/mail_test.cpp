@@ -19,6 +19,7 @@
 #include "world_rules/content/ftue_player_content.h"
 
 #include "scenarios/social_scenario.h"
+#include "support/heard_sounds.h"
 
 namespace Brask {
 namespace {
@@ -388,6 +389,7 @@ TEST_F(MailScenario, ABattleReportShowsItsCommanderAndALevelUpWhenThePayGaveOne)
         Tap("ToastMenu/Toast");
         ASSERT_TRUE(Await([] { return !CanSee("ToastMenu/Toast"); }));
         ReadDialogues();
+        const HeardSounds heard;
         Tap("Hud/Menus/Mail/HudButton_Mail");
         ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); }))
             << StateOf("global").Str() << " " << UiDriver::WhatIsHit("Hud/Menus/Mail/HudButton_Mail") << Log();
@@ -406,6 +408,7 @@ TEST_F(MailScenario, ABattleReportShowsItsCommanderAndALevelUpWhenThePayGaveOne)
         EXPECT_EQ(Text(commander + "/Facts/XpGained"), String(fmt::format("+{} XP", pay.xp)));
         EXPECT_TRUE(Await([&] { return shows(commander + "/LevelUp") == pay.levelsUp; })) << pay.xp;
         Step(20);
+        if (pay.levelsUp) EXPECT_TRUE(heard.Heard("Play_UI_LevelUp")) << "the level-up's call; " << heard;
         if (pay.levelsUp) SaveScreenshot("mail_commander_level_up");
 
         // Deleted, it leaves the mailbox empty for the next report.

@@ -5,7 +5,7 @@
 
 A building under construction or being upgraded stands in a cage of yellow scaffolding, with welding sparks flying
 and a work lamp blinking on top; a building at work shows a beacon that pulses above its roof; an idle one shows the
-beacon dark and its lamp amber. In move mode the building being moved lifts off its slot and bobs over a ring of
+beacon dark and its amber lamp blinking slowly, on and off, so that a still base is drawn again only at each blink. In move mode the building being moved lifts off its slot and bobs over a ring of
 light, and every other building stands in a ring that says whether the moved one may take its place: green, pulsing,
 where it may, red where it may not. The building's view fires the state's trigger on its animator (Construction,
 Upgrading, Active, Inactive; Moving, PlacementValid, PlacementInvalid in move mode), and the graph written here plays
@@ -159,7 +159,7 @@ CLIPS = {
     "Construction": (["Scaffold", "Sparks", "WorkLamp"], True),
     "Upgrading": (["Scaffold", "Sparks", "WorkLamp"], True),
     "Active": (["Beacon"], True),
-    "Inactive": (["IdleLamp"], False),
+    "Inactive": (["IdleLamp"], True),
     # Move mode: the moved building, and the others as places it may or may not take.
     "Moving": (["MoveRing"], True),
     "PlacementValid": (["FitRing"], True),
@@ -175,6 +175,11 @@ def clip_document(state, on, loops):
         # The work lamp blinks twice a second.
         tracks.append("  - {Path: State/WorkLamp, Component: Transform, Field: LocalScale, Keys: [{Time: 0, Value: [1, 1, 1]}, "
                       "{Time: 0.25, Value: [0.2, 0.2, 0.2]}, {Time: 0.5, Value: [1, 1, 1]}]}")
+    if "IdleLamp" in on:
+        # The idle lamp blinks slowly, lit for 1.2 seconds of every two. It only switches, so the frames between its
+        # blinks change nothing and a still base is not drawn again for them.
+        tracks.append("  - {Path: State/IdleLamp/Light, Field: Active, Keys: [{Time: 0, Value: true}, "
+                      "{Time: 1.2, Value: false}, {Time: 2.0, Value: false}]}")
     if "Beacon" in on:
         # The beacon swells and settles, and turns slowly.
         tracks.append("  - {Path: State/Beacon, Component: Transform, Field: LocalScale, Keys: [{Time: 0, Value: [1, 1, 1]}, "

@@ -4,8 +4,8 @@ at the whole set side by side:
 
     python3 tools/art/contact_sheets.py [icons|portraits|ships|buildings|skies ...]
 
-Icons and portraits are SVG, drawn with rsvg-convert; ships and buildings are binary glTF, rendered by headless
-Blender (tools/art/render_models.py, on two threads); each sky of the activity view is its star field with one decal
+Icons and portraits are SVG, drawn with rsvg-convert; ships (the ship classes and the traffic craft) and buildings are
+binary glTF, rendered by headless Blender (tools/art/render_models.py, on two threads); each sky of the activity view is its star field with one decal
 laid over it as the sky's shader does, in a neutral tint, flattened longitude by latitude. ImageMagick's montage lays
 out each sheet.
 """
@@ -50,7 +50,9 @@ def draw_sky(file, size, picture):
 SHEETS = {
     "icons": (lambda: svgs("icon_*.svg"), 128, 14),
     "portraits": (lambda: [*svgs("avatar_*.svg"), *svgs("portrait_*.svg")], 192, 6),
-    "ships": (lambda: sorted((CONTENT / "bundles" / "cinematics" / "models").glob("ship_*_mdl.glb")), 192, 6),
+    # The ship classes, then the craft that fly about the bases and sectors.
+    "ships": (lambda: [*sorted((CONTENT / "bundles" / "cinematics" / "models").glob("ship_*_mdl.glb")),
+                       *sorted(CONTENT.rglob("trf_*_mdl.glb"), key=lambda path: path.name)], 192, 6),
     "buildings": (lambda: sorted(CONTENT.rglob("bld_*_mdl.glb"), key=lambda path: path.name), 160, 13),
     "skies": (skies, 384, 3),
 }
@@ -83,6 +85,8 @@ def label(file):
         return f"{density.replace('_', ' ')}, {DECALS[number]}"
     for prefix in ("icon_", "bld_"):
         name = name.removeprefix(prefix)
+    if name.startswith("trf_"):
+        name = "traffic " + name.removeprefix("trf_")
     return name.removesuffix("_mdl").replace("_", " ")
 
 

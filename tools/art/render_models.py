@@ -3,7 +3,8 @@
     blender -b -t 2 --factory-startup --python tools/art/render_models.py -- OUT_FOLDER SIZE MODEL.glb...
 
 Each model is framed from above at three quarters, as the base and the sector map show it, under a key light and a
-cool rim light on a dark ground, and rendered with few samples: these pictures are for looking, not for shipping.
+cool rim light on a dark ground, and rendered with few samples: these pictures are for looking, not for shipping. A
+model "<name>_mdl" is drawn with "<name>_engines" beside it, if there is one.
 """
 
 import math
@@ -75,6 +76,10 @@ def main():
         clear()
         scene = setup(size)
         bpy.ops.import_scene.gltf(filepath=model)
+        # A traffic craft's engine glow is a model of its own beside its hull, at the hull's origin.
+        engines = Path(model).with_name(Path(model).name.replace("_mdl.glb", "_engines.glb"))
+        if engines.name != Path(model).name and engines.exists():
+            bpy.ops.import_scene.gltf(filepath=str(engines))
         objects = list(scene.objects)
         light("Key", "SUN", 3.5, (50, 10, 30))
         light("Rim", "SUN", 1.5, (-60, 0, 200), (0.6, 0.75, 1.0))

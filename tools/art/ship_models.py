@@ -123,20 +123,37 @@ def miner(model, m, side):
 
 
 def cargo(model, m, side):
-    """Length 3.2: a cab ahead of a spine that carries four containers, and four engines."""
+    """Length 3.2: a cab ahead of a spine that carries the goods. The Dominion stacks four square containers and
+    pushes them with four engines; the Insurgency slings three rounded tanks round the spine and flies on two engines
+    held out on struts."""
     cab = section(side, 0.45, 0.38, lift=0.1) if side == "dominion" else ellipse(0.45, 0.4, 10, lift=0.1)
     loft(model, m["hull"], [(0.9, cab), (1.4, cab), (1.6, [(x * 0.5, y * 0.5 + 0.05) for x, y in cab])])
     loft(model, m["glass"], [(1.1, ellipse(0.3, 0.1, 6, lift=0.42)), (1.5, [(0.0, 0.3)])])
     block(model, m["dark"], (0, 0.0, -0.3), (0.3, 0.3, 2.4))
     crates = [model.material("cargo_a", (0.72, 0.38, 0.16), roughness=0.7),
               model.material("cargo_b", (0.28, 0.40, 0.55), roughness=0.7)]
-    for i, z in enumerate((0.4, -0.6)):
-        for s in (1, -1):
-            block(model, crates[(i + (s > 0)) % 2], (s * 0.36, 0.0, z), (0.55, 0.55, 0.85))
+    if side == "dominion":
+        for i, z in enumerate((0.4, -0.6)):
+            for s in (1, -1):
+                block(model, crates[(i + (s > 0)) % 2], (s * 0.36, 0.0, z), (0.55, 0.55, 0.85))
+    else:
+        for i, (x, y) in enumerate(((0.4, 0.16), (-0.4, 0.16), (0.0, -0.4))):
+            tank = [(px + x, py + y) for px, py in ellipse(0.28, 0.28, 12)]
+            shoulder = [(px + x, py + y) for px, py in ellipse(0.2, 0.2, 12)]
+            loft(model, crates[i % 2], [(-1.05, [(x, y)]), (-0.95, shoulder), (-0.82, tank), (0.62, tank),
+                                        (0.75, shoulder), (0.85, [(x, y)])])
+            band = [(px + x, py + y) for px, py in ellipse(0.31, 0.31, 12)]
+            loft(model, m["trim"], [(-0.16, band), (-0.06, band)])
     loft(model, m["hull"], [(-1.6, section(side, 0.6, 0.35)), (-1.0, section(side, 0.55, 0.32))])
-    for x, y in ((0.35, 0.15), (-0.35, 0.15), (0.35, -0.2), (-0.35, -0.2)):
-        nacelle(model, m["dark"], x, y, -1.85, -1.4, 0.13, sides=8)
-        flame(model, m["glow"], x, y, -1.85, 0.1, 0.6)
+    if side == "dominion":
+        for x, y in ((0.35, 0.15), (-0.35, 0.15), (0.35, -0.2), (-0.35, -0.2)):
+            nacelle(model, m["dark"], x, y, -1.85, -1.4, 0.13, sides=8)
+            flame(model, m["glow"], x, y, -1.85, 0.1, 0.6)
+    else:
+        for s in (1, -1):
+            block(model, m["dark"], (s * 0.62, 0.0, -1.3), (0.5, 0.08, 0.3))
+            nacelle(model, m["dark"], s * 0.9, 0.0, -1.85, -1.0, 0.17, sides=10)
+            flame(model, m["glow"], s * 0.9, 0.0, -1.85, 0.13, 0.7)
 
 
 def flagship(model, m, side):

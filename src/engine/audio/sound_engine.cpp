@@ -60,6 +60,7 @@ public:
         for (const auto& [bankId, bank] : m_banks) {
             if (const auto* actions = bank.Events.Find(eventId)) {
                 for (const SoundAction& action : *actions) Perform({bankId, eventId, emitterId, action});
+                AnnounceStarted();
                 return true;
             }
         }
@@ -69,11 +70,13 @@ public:
     void SetSwitch(uint32_t groupId, uint32_t valueId, int emitterId) {
         m_emitters.At(emitterId).Switches.Set(groupId, valueId);
         FollowChoices();
+        AnnounceStarted();
     }
 
     void SetState(uint32_t groupId, uint32_t valueId) {
         m_states.Set(groupId, valueId);
         FollowChoices();
+        AnnounceStarted();
     }
 
     uint32_t GetSwitch(uint32_t groupId, int emitterId) const {
@@ -96,6 +99,8 @@ public:
         }
         return voices;
     }
+
+    Event<const AkSoundEngine::Voice&> SoundStarted;
 
 private:
     struct Emitter {
@@ -168,6 +173,12 @@ private:
             if (other.Channel == channel) other.Channel.reset();  // It ended, since its channel was free.
         }
         playback.Channel = channel;
+        if (channel) m_started.push_back({playback.EventId, playback.Sound, VolumeOf(playback.Step)});
+    }
+
+    /// Tells of the sounds started once the list of playbacks is whole again, since a listener may post events.
+    void AnnounceStarted() {
+        for (const AkSoundEngine::Voice& voice : std::exchange(m_started, {})) SoundStarted.Raise(voice);
     }
 
     void Silence(Playback& playback) {
@@ -221,6 +232,8 @@ private:
     Map<int, Emitter> m_emitters;
     Map<uint32_t, uint32_t> m_states;
     std::vector<Playback> m_playbacks;
+    /// The sounds started since they were last announced.
+    std::vector<AkSoundEngine::Voice> m_started;
     Set<String> m_mutedBuses;
     bool m_isBackgroundMusicMuted = false;
 };
@@ -298,6 +311,10 @@ void AkSoundEngine::MuteBackgroundMusic(bool muted) {
 
 std::vector<AkSoundEngine::Voice> AkSoundEngine::PlayingVoices() {
     return Stage().Voices();
+}
+
+Event<const AkSoundEngine::Voice&>& AkSoundEngine::SoundStarted() {
+    return Stage().SoundStarted;
 }
 
 }  // namespace Brask::Engine

@@ -62,6 +62,9 @@ public:
     static void MuteBackgroundMusic(bool muted);
 
     static std::vector<Voice> PlayingVoices();
+    /// Raised as an event starts a sound on the device, with the event and the sound: what the player hears, however
+    /// short it is. A sound that the bank lacks or the device cannot play starts nothing and raises nothing.
+    static Event<const Voice&>& SoundStarted();
 };
 
 }  // namespace Brask::Engine

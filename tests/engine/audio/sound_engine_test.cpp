@@ -69,6 +69,24 @@ TEST_F(SoundEngineTest, ASoundPlaysOnTheDeviceToItsEnd) {
     EXPECT_TRUE(PumpUntil([] { return Playing().empty(); }));
 }
 
+// What the player hears is told as it starts, however short it is; an event that no bank has tells nothing.
+TEST_F(SoundEngineTest, TellsOfEachSoundAsItStarts) {
+    AddBanks();
+    AkSoundEngine::LoadBank("main");
+    std::vector<std::string> started;
+    AkSoundEngine::SoundStarted() += [&](const AkSoundEngine::Voice& voice) {
+        started.push_back(
+            fmt::format("{} {} {}", voice.EventId == Id("Chime") ? "Chime" : "Music", voice.Sound, voice.Volume));
+    };
+    const auto emitter = SceneObject::Create("music_container");
+    AkSoundEngine::PostEvent(Id("Chime"));
+    AkSoundEngine::PostEvent(Id("Absent"));
+    AkSoundEngine::PostEvent(Id("Music"), emitter);
+    AkSoundEngine::SetSwitch(Id("Faction"), Id("Dominion"), emitter);
+    AkSoundEngine::SetSwitch(Id("Faction"), Id("Dominion"), emitter);
+    EXPECT_THAT(started, ElementsAre("Chime chime 0.5", "Music calm 1", "Music march 1"));
+}
+
 TEST_F(SoundEngineTest, LoopsFollowSwitchesStatesMutesAndTheirEmitter) {
     AddBanks();
     AkSoundEngine::LoadBank("main");

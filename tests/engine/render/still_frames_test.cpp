@@ -1,3 +1,4 @@
+#include "engine/animation/animator.h"
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/platform/screen.h"
@@ -91,6 +92,22 @@ TEST_F(StillFramesTest, EachChangeToWhatIsShownDrawsOneFrame) {
         change();
         EXPECT_EQ(DrawnOf(3), 1) << what;
     }
+}
+
+// A lamp that a looping clip switches on and off, as an idle building's does, is drawn again at each switch and at no
+// frame between.
+TEST_F(StillFramesTest, ALampThatAClipSwitchesIsDrawnOnlyAtItsSwitches) {
+    const auto scene = LoadScene(R"({"objects": [{"name": "blinker", "children": [{"name": "lamp"}], "components": [
+        {"type": "Animator", "fields": {"Graph": {"States": [{"Name": "Blinking", "Clip": {"Loop": true, "Tracks": [
+            {"Path": "lamp", "Field": "Active",
+             "Keys": [{"Value": true}, {"Time": 1.2, "Value": false}, {"Time": 2, "Value": false}]}]}}]}}}]}]})");
+    const auto lamp = scene->Roots()[0]->FindChild("lamp")->AddComponent<MeshRenderer>();
+    lamp->SetMesh(Mesh::CreateCube());
+    lamp->SetSharedMaterial(m_cube->SharedMaterial());
+    DrawnOf(3);
+    EXPECT_EQ(DrawnOf(60), 0) << "lit";
+    EXPECT_EQ(DrawnOf(60), 2) << "out at 1.2 s, on again at 2 s";
+    EXPECT_TRUE(lamp->GetSceneObject()->ActiveSelf());
 }
 
 TEST_F(StillFramesTest, WhatMovesOutOfEveryViewChangesNothing) {

@@ -1,0 +1,83 @@
+#include "contracts/navigation/i_navigation_service.h"
+#include "foundation/entity/entity_manager.h"
+#include "foundation/entity/runtime_entity.h"
+#include "foundation/service_context.h"
+#include "navigation/player_base/player_base_nav_states.h"
+#include "processors/tasks/tasks_processor.h"
+#include "server_api/requests/i_building_request_service.h"
+#include "services/game/player/player_base_utility_service.h"
+#include "support/game/game_scenario.h"
+#include "support/heard_sounds.h"
+
+namespace Brask {
+namespace {
+
+/// What the player hears of the base, against the dev server: each sound must start on the device, so a sound that
+/// content names but no bank has, or that cannot be played, fails here.
+class Sounds : public GameScenario {
+protected:
+    void EnterBase() {
+        Start(Engine::DisplayMode::Offscreen);
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        CreatePlayerInCode("Kestrel", "Dominion");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+        ReadGuidance();
+    }
+    static Ref<PlayerBaseNavState> Root() {
+        return Services().GetProvider<INavigationService>()->GetActiveNavigationState<PlayerBaseNavState>();
+    }
+    static Ref<IPlayerBaseUtilityService> Base() { return Services().GetProvider<IPlayerBaseUtilityService>(); }
+    static Ref<IBuildingRequestService> Buildings() { return Services().GetProvider<IBuildingRequestService>(); }
+    static Ref<TasksProcessor> Processor() { return Services().EntityManager()->GetProcessor<TasksProcessor>(); }
+    void TapThrough(std::string_view path) {
+        ReadGuidance();
+        Tap(path);
+    }
+};
+
+TEST_F(Sounds, TheBaseSoundsAsThePlayerTapsMovesBuildsSwitchesTabsAndCollects) {
+    EnterBase();
+    HeardSounds heard;
+
+    // A building tapped knocks; lifted to be moved, it hums.
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_credits_6"));
+    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/MoveButton")) << Log();
+    EXPECT_TRUE(heard.Heard("Play_Base_Building_Select")) << heard;
+    TapThrough("BuildingSelectMenu/Bar/Buttons/MoveButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "MoveBuilding"); })) << Log();
+    EXPECT_TRUE(Await([&] { return heard.Heard("Play_Building_Lift"); })) << heard;
+    TapThrough("BuildingMoveHud/Bar/CancelButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+
+    // Work starting on a new building clanks.
+    heard.Forget();
+    Buildings()->CreateBuilding("bld_dominion_credits", 8);
+    EXPECT_TRUE(Await([&] { return heard.Heard("Play_Building_Construction"); })) << heard;
+
+    // The mailbox's tabs click as they switch.
+    ReadGuidance();
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str() << Log();
+    TapThrough("Tabs/ReportsTab/Unselected");
+    EXPECT_TRUE(Await([&] { return heard.Heard("Play_UI_Tab_Change"); })) << heard;
+    Tap("MailListMenu/TitleBar/btn_Close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
+
+    // A collected task's rewards arrive with a fanfare.
+    const auto shipyard = Base()->GetBuildingByType(BuildingType::Shipyard);
+    ASSERT_TRUE(shipyard);
+    Buildings()->UpgradeBuilding(shipyard->UniqueId(), true);
+    ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton")) << Log();
+    EXPECT_FALSE(heard.Heard("Play_UI_Reward")) << heard;
+    TapThrough("PinnedTaskHud/PinnedTask/Card/CollectButton");
+    ASSERT_TRUE(AwaitWidget("RewardsListBox(Clone)/Close")) << Log();
+    EXPECT_TRUE(Await([&] { return heard.Heard("Play_UI_Reward"); })) << heard;
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+}  // namespace
+}  // namespace Brask
