@@ -156,8 +156,8 @@ TEST_F(SectorScreens, TheGalaxyMapsLegendNamesTheSides) {
         for (const char* path : {"CommandersStrip/Strip", "TasksOperationsHUD/Background"}) {
             const auto other = box(path);
             // The room between the two, along whichever side they face each other.
-            const float gap = std::max({legend.Y - other.YMax(), other.Y - legend.YMax(), legend.X - other.XMax(),
-                                        other.X - legend.XMax()});
+            const float gap = std::max(
+                {legend.Y - other.YMax(), other.Y - legend.YMax(), legend.X - other.XMax(), other.X - legend.XMax()});
             EXPECT_GE(gap, 8.0f) << "the legend and " << path << " at " << width << "x" << height;
         }
     }
