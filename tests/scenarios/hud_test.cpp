@@ -165,6 +165,9 @@ TEST_F(HudScenario, TheResourceTooltipsGetMoreLeadsToTheStoreThatSellsIt) {
     Tap("Hud/TopBar/CurrencyBar/crystals");
     Tap(GetMore);
     EXPECT_TRUE(Await([] { return IsIn("global", "Premium Store"); })) << StateOf("global").Str() << Log();
+    // The store as the player sees it, once its panel has come.
+    ASSERT_TRUE(AwaitWidget("MtxStoreMenu/Card/CloseButton")) << Log();
+    Step(30);
     SaveScreenshot("crystal_store_from_the_tooltip");
     Tap("MtxStoreMenu/Card/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str() << Log();
