@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <set>
+
 #include "components/messages/sectors.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
@@ -169,6 +172,14 @@ TEST_F(HudScenario, TheResourceTooltipsGetMoreLeadsToTheStoreThatSellsIt) {
     ASSERT_TRUE(AwaitWidget("MtxStoreMenu/Card/CloseButton")) << Log();
     Step(30);
     SaveScreenshot("crystal_store_from_the_tooltip");
+    // The packs' prices stand in one column, whatever their length.
+    std::set<float> edges;
+    for (const auto& row : UiDriver::Find("MtxStoreMenu/Card/Packs")->Children()) {
+        if (!row->ActiveInHierarchy()) continue;
+        edges.insert(
+            std::round(row->FindChild("BuyButton")->GetComponent<Engine::RectTransform>()->WorldCorners()[0].x));
+    }
+    EXPECT_EQ(edges.size(), 1u) << "the buy buttons' left edges: " << testing::PrintToString(edges);
     Tap("MtxStoreMenu/Card/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str() << Log();
     // The other resources in the inventory's store, on their category.
