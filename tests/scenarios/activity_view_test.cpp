@@ -338,6 +338,12 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     EXPECT_THAT(Overlaps(), testing::IsEmpty()) << "with no fleet of the player's";
     EXPECT_THAT(OverTheMiddle(), testing::IsEmpty()) << "with no fleet of the player's";
     ExpectOneSendFleet();
+    // The way back stands in the place of the HUD's alliance button, all of it: no edge of that button shows beside it.
+    for (const float x : {0.03f, 0.5f, 0.97f}) {
+        EXPECT_FALSE(UiDriver::CanReach("Hud/Menus/HudButton_Alliances", Vector2(x, 0.5f)))
+            << "at " << x
+            << " of its width: " << UiDriver::WhatIsHit("Hud/Menus/HudButton_Alliances", Vector2(x, 0.5f));
+    }
     // The panorama's sky draws last of those that clear the screen: the cover behind every screen stays behind it. The
     // sky's camera looks where the panorama's does, so the stars swing with each cut.
     Ref<Engine::Camera> onTop, panorama;
