@@ -299,11 +299,14 @@ protected:
         return found;
     }
 
-    /// The one "Send fleet" of the live game: the main action along the view's foot.
-    static void ExpectOneSendFleet() {
-        EXPECT_THAT(ButtonsReading("Send fleet"),
-                    testing::ElementsAre(testing::EndsWith(
-                        "ActivityViewBottomHud/ActionButtons/ProgressiveButton/btn_Primary_pfb_postFTUE")));
+    /// The live game's ways to send a fleet: the ship panel's, in place of the first session's, and the main action
+    /// along the view's foot; no other.
+    static void ExpectTheLiveGamesSendFleet() {
+        EXPECT_THAT(
+            ButtonsReading("Send fleet"),
+            testing::UnorderedElementsAre(
+                testing::EndsWith("ActivityViewShipsMenu/ActionButtons/ProgressiveButton/btn_Tertiary_pfb_postFTUE"),
+                testing::EndsWith("ActivityViewBottomHud/ActionButtons/ProgressiveButton/btn_Primary_pfb_postFTUE")));
     }
 
     std::string m_node;
@@ -337,7 +340,7 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     SaveScreenshot("activity_view_idle");
     EXPECT_THAT(Overlaps(), testing::IsEmpty()) << "with no fleet of the player's";
     EXPECT_THAT(OverTheMiddle(), testing::IsEmpty()) << "with no fleet of the player's";
-    ExpectOneSendFleet();
+    ExpectTheLiveGamesSendFleet();
     // The way back stands in the place of the HUD's alliance button, all of it: no edge of that button shows beside it.
     for (const float x : {0.03f, 0.5f, 0.97f}) {
         EXPECT_FALSE(UiDriver::CanReach("Hud/Menus/HudButton_Alliances", Vector2(x, 0.5f)))
@@ -383,7 +386,7 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     SaveScreenshot("activity_view_fight");
     EXPECT_THAT(Overlaps(), testing::IsEmpty()) << "with the player's fleet here";
     EXPECT_THAT(OverTheMiddle(), testing::IsEmpty()) << "with the player's fleet here";
-    ExpectOneSendFleet();
+    ExpectTheLiveGamesSendFleet();
     EXPECT_TRUE(Await([] { return Text("ActivityView.Commanders.Present.Count") == String("1"); }))
         << "the player's fleet is at the node: " << Text("ActivityView.Commanders.Present.Count");
 
@@ -520,7 +523,7 @@ TEST_F(WideActivityView, NothingLiesOverAnotherOnAWideScreen) {
     SaveScreenshot("activity_view_wide");
     EXPECT_THAT(Overlaps(), testing::IsEmpty());
     EXPECT_THAT(OverTheMiddle(), testing::IsEmpty());
-    ExpectOneSendFleet();
+    ExpectTheLiveGamesSendFleet();
     ASSERT_TRUE(AwaitWidget("ActivityViewShipsMenu/Buttons/ShowShipListButton")) << Log();
     Tap("ActivityViewShipsMenu/Buttons/ShowShipListButton");
     ASSERT_TRUE(Await([] { return Services().GetProvider<IActivityViewService>()->ShipListIsShown(); })) << Log();

@@ -285,8 +285,7 @@ void FleetTestHelper::EnsureCostOfFleetRush() {
 }
 
 void FleetTestHelper::OpenSendFleetMenu() {
-    // After the first session the activity view has one way to send, the main action along its foot.
-    TAFBrask::ClickButton("ActivityViewBottomHud/ActionButtons/ProgressiveButton/btn_Primary_pfb_postFTUE");
+    TAFBrask::ClickButton("ActivityViewShipsMenu/ActionButtons/ProgressiveButton/btn_Tertiary_pfb_postFTUE");
     TAFBrask::WaitForNavStateEnter("ActivityView>ActivityViewActive>SendFleet");
     TAFBrask::WaitForPanelLoaded("SendFleetMenu");
 }
