@@ -18,6 +18,7 @@
 #include "engine/canvas/graphic.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/math/rotation.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
@@ -278,6 +279,36 @@ protected:
         return found;
     }
 
+    /// The activity view's boxes and buttons that are shown over the middle of the screen, where the node and its
+    /// fight are: a sixth of its width and a third of its height about its centre. The ship list, which the player
+    /// opens over the sides, is left out.
+    static std::vector<std::string> OverTheMiddle() {
+        static constexpr const char* Own[] = {"Combat",     "LeftSide",           "RightSide",     "PveFleet/Box",
+                                              "Commanders", "FactionRallyButton", "ActionButtons", "Buttons"};
+        const Vector2 screen = Engine::Screen::Size();
+        const auto middle =
+            Engine::Rect::FromMinMax(screen * Vector2(5.0f / 12, 1.0f / 3), screen * Vector2(7.0f / 12, 2.0f / 3));
+        std::vector<std::string> found;
+        for (const char* name : Own) {
+            const auto object = Engine::SceneObject::Find(std::string("ActivityViewShipsMenu/") + name);
+            if (!object || !object->ActiveInHierarchy()) continue;
+            const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+            if (Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2])).Overlaps(middle))
+                found.push_back(name);
+        }
+        return found;
+    }
+
+    /// The live game's ways to send a fleet: the ship panel's, in place of the first session's, and the main action
+    /// along the view's foot; no other.
+    static void ExpectTheLiveGamesSendFleet() {
+        EXPECT_THAT(
+            ButtonsReading("Send fleet"),
+            testing::UnorderedElementsAre(
+                testing::EndsWith("ActivityViewShipsMenu/ActionButtons/ProgressiveButton/btn_Tertiary_pfb_postFTUE"),
+                testing::EndsWith("ActivityViewBottomHud/ActionButtons/ProgressiveButton/btn_Primary_pfb_postFTUE")));
+    }
+
     std::string m_node;
     std::string m_sector;
 };
@@ -308,6 +339,14 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     Step(5);
     SaveScreenshot("activity_view_idle");
     EXPECT_THAT(Overlaps(), testing::IsEmpty()) << "with no fleet of the player's";
+    EXPECT_THAT(OverTheMiddle(), testing::IsEmpty()) << "with no fleet of the player's";
+    ExpectTheLiveGamesSendFleet();
+    // The way back stands in the place of the HUD's alliance button, all of it: no edge of that button shows beside it.
+    for (const float x : {0.03f, 0.5f, 0.97f}) {
+        EXPECT_FALSE(UiDriver::CanReach("Hud/Menus/HudButton_Alliances", Vector2(x, 0.5f)))
+            << "at " << x
+            << " of its width: " << UiDriver::WhatIsHit("Hud/Menus/HudButton_Alliances", Vector2(x, 0.5f));
+    }
     // The panorama's sky draws last of those that clear the screen: the cover behind every screen stays behind it. The
     // sky's camera looks where the panorama's does, so the stars swing with each cut.
     Ref<Engine::Camera> onTop, panorama;
@@ -346,6 +385,8 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     Step(5);
     SaveScreenshot("activity_view_fight");
     EXPECT_THAT(Overlaps(), testing::IsEmpty()) << "with the player's fleet here";
+    EXPECT_THAT(OverTheMiddle(), testing::IsEmpty()) << "with the player's fleet here";
+    ExpectTheLiveGamesSendFleet();
     EXPECT_TRUE(Await([] { return Text("ActivityView.Commanders.Present.Count") == String("1"); }))
         << "the player's fleet is at the node: " << Text("ActivityView.Commanders.Present.Count");
 
@@ -377,6 +418,7 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     Step(5);
     SaveScreenshot("activity_view_pve_fleet");
     EXPECT_THAT(Overlaps(), testing::IsEmpty()) << "with the computer fleet's box";
+    EXPECT_THAT(OverTheMiddle(), testing::IsEmpty()) << "with the computer fleet's box";
 
     // The players at the node, ranked by the server's fleet power board.
     // The clock's jump has put the idle question up; the list is opened as the button does.
@@ -480,6 +522,8 @@ TEST_F(WideActivityView, NothingLiesOverAnotherOnAWideScreen) {
     Step(5);
     SaveScreenshot("activity_view_wide");
     EXPECT_THAT(Overlaps(), testing::IsEmpty());
+    EXPECT_THAT(OverTheMiddle(), testing::IsEmpty());
+    ExpectTheLiveGamesSendFleet();
     ASSERT_TRUE(AwaitWidget("ActivityViewShipsMenu/Buttons/ShowShipListButton")) << Log();
     Tap("ActivityViewShipsMenu/Buttons/ShowShipListButton");
     ASSERT_TRUE(Await([] { return Services().GetProvider<IActivityViewService>()->ShipListIsShown(); })) << Log();

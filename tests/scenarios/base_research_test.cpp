@@ -239,6 +239,12 @@ TEST_F(BaseResearch, ABuildLinkSelectsAFreeSlotForItsBuildingAndOpensItsScreen) 
     const auto slot = Services().GetProvider<IEntitySelectionService>()->SelectedEntity();
     ASSERT_TRUE(slot && slot->ContainsData<BuildingSlotDefinitionData>()) << "the slot is selected";
     EXPECT_EQ(ValueAt("BuildingUpgrade.NextLevel"), "1");
+    // What its first level brings: the lab's one research queue.
+    int row = 0;
+    while (row < 20 && ValueAt(fmt::format("BuildingUpgrade.Items[{}].TemplateType", row)) != "ResearchLab") ++row;
+    ASSERT_LT(row, 20) << "the next level's row of the lab";
+    EXPECT_EQ(ValueAt(fmt::format("BuildingUpgrade.Items[{}].CurrentProductionRate", row)), "0");
+    EXPECT_EQ(ValueAt(fmt::format("BuildingUpgrade.Items[{}].NextProductionRate", row)), "1");
     Step(30);
     SaveScreenshot("build_link");
     Tap(Close);
@@ -299,7 +305,8 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
         for (const auto& row : UiDriver::Find("ResearchMenu/Card/Body/Details/DetailsBody/Rows")->Children()) {
             if (!row->ActiveInHierarchy()) continue;
             const auto name = row->FindChild("Name");
-            const auto label = name ? name->GetComponent<Engine::CanvasText>() : row->GetComponent<Engine::CanvasText>();
+            const auto label =
+                name ? name->GetComponent<Engine::CanvasText>() : row->GetComponent<Engine::CanvasText>();
             names.push_back(label ? label->Text().Str() : std::string());
         }
         return names;

@@ -437,8 +437,8 @@ TEST_F(FirstSession, AnAsteroidFieldSeenUpCloseHoldsNoSweepUp) {
     ASSERT_TRUE(Await([&] { return !views->IsClosingSubscriptions(); })) << Log();
     const auto fields = Services().EntityManager()->GetEntitiesWithData<AsteroidFieldSummaryData>();
     ASSERT_FALSE(fields.empty()) << "the sector has its asteroid field";
-    const auto sector = Services().GetProvider<IFTUEService>().As<FTUEService>()->Galaxy()->GetSectorByTemplate(
-        "sec_aurelon");
+    const auto sector =
+        Services().GetProvider<IFTUEService>().As<FTUEService>()->Galaxy()->GetSectorByTemplate("sec_aurelon");
     ASSERT_TRUE(sector);
     const String node = sector->SpaceNodes.back()->Id;
 
@@ -474,6 +474,10 @@ TEST_F(FirstSession, TheFirstBattleIsToldInTheActivityViewOfItsPlanet) {
                                 << "; " << Log();
     Step(20);
     SaveScreenshot("first_battle");
+    // One way to send a fleet here: the first session's own, beside the faction rally, not the live game's as well.
+    EXPECT_THAT(ButtonsReading("Send fleet"),
+                testing::ElementsAre(
+                    testing::EndsWith("ActivityViewShipsMenu/ActionButtons/ProgressiveButton/btn_Tertiary_pfb")));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -16,6 +16,8 @@
 #include "devserver/game/event_orders.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game/relocation_orders.h"
+#include "engine/canvas/canvas_text.h"
+#include "engine/canvas/rect_transform.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/tree_model_collection.h"
 #include "foundation/entity/entity_manager.h"
@@ -436,6 +438,12 @@ TEST_F(GovernanceScenario, TheSectorsListOpensTheLeadershipEventOfTheSectorChose
     })) << Log();
     Step(30);
     SaveScreenshot("governance_sectors_leadership_event");
+    // The way to the full board keeps its name on one line.
+    const auto full =
+        UiDriver::Find<Engine::CanvasText>("SectorLeadershipEventMenu/Body/Content/Standing/FullBoardButton/Label");
+    const auto room = full->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect();
+    EXPECT_LE(full->PreferredWidth(), room.Width)
+        << "\"" << full->Text() << "\" needs " << full->PreferredWidth() << " of " << room.Width;
     Navigate("global_menu_close");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());

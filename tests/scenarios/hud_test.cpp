@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <set>
+
 #include "components/messages/sectors.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
@@ -165,7 +168,18 @@ TEST_F(HudScenario, TheResourceTooltipsGetMoreLeadsToTheStoreThatSellsIt) {
     Tap("Hud/TopBar/CurrencyBar/crystals");
     Tap(GetMore);
     EXPECT_TRUE(Await([] { return IsIn("global", "Premium Store"); })) << StateOf("global").Str() << Log();
+    // The store as the player sees it, once its panel has come.
+    ASSERT_TRUE(AwaitWidget("MtxStoreMenu/Card/CloseButton")) << Log();
+    Step(30);
     SaveScreenshot("crystal_store_from_the_tooltip");
+    // The packs' prices stand in one column, whatever their length.
+    std::set<float> edges;
+    for (const auto& row : UiDriver::Find("MtxStoreMenu/Card/Packs")->Children()) {
+        if (!row->ActiveInHierarchy()) continue;
+        edges.insert(
+            std::round(row->FindChild("BuyButton")->GetComponent<Engine::RectTransform>()->WorldCorners()[0].x));
+    }
+    EXPECT_EQ(edges.size(), 1u) << "the buy buttons' left edges: " << testing::PrintToString(edges);
     Tap("MtxStoreMenu/Card/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str() << Log();
     // The other resources in the inventory's store, on their category.

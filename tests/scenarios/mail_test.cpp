@@ -149,6 +149,13 @@ TEST_F(MailScenario, AReportRaisesItsToastOpensIsClaimedOnceAndIsDeleted) {
     EXPECT_FALSE(inboxDot && inboxDot->ActiveInHierarchy());
     Step(10);
     SaveScreenshot("mail_mailbox");
+    // Each count stands apart from the next one's name, so that "0" and "Unread reports" do not read as one.
+    constexpr const char* Counts = "MailListMenu/Body/Mailbox/Counts/";
+    for (const auto& [count, next] : {std::pair("UnreadInbox", "UnreadReports"), std::pair("UnreadReports", "Saved")}) {
+        const float gap =
+            Area(std::string(Counts) + next + "/Caption").X - Area(std::string(Counts) + count + "/Value").XMax();
+        EXPECT_GE(gap, 32.0f) << count << "'s count and " << next << "'s name";
+    }
 
     // Opened, it is read on the server.
     Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");

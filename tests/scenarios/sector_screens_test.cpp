@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "components/messages/sectors.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
@@ -142,6 +144,23 @@ TEST_F(SectorScreens, TheGalaxyMapsLegendNamesTheSides) {
     EXPECT_EQ(name("Conflict"), "Fought over");
     Step(30);
     SaveScreenshot("galaxy_legend");
+    // It keeps a margin from the boxes of the HUD's left column, on a 16:9 screen and on a 21:9 one.
+    const auto box = [](const char* path) {
+        const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    for (const auto& [width, height] : {std::pair(1280, 720), std::pair(2520, 1080)}) {
+        Engine::Screen::SetResolution(width, height);
+        Step(3);
+        const auto legend = box("gal_FactionLegend/Legend");
+        for (const char* path : {"CommandersStrip/Strip", "TasksOperationsHUD/Background"}) {
+            const auto other = box(path);
+            // The room between the two, along whichever side they face each other.
+            const float gap = std::max(
+                {legend.Y - other.YMax(), other.Y - legend.YMax(), legend.X - other.XMax(), other.X - legend.XMax()});
+            EXPECT_GE(gap, 8.0f) << "the legend and " << path << " at " << width << "x" << height;
+        }
+    }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -10,6 +10,8 @@
 #include "core/global.h"
 #include "devserver/game_backend.h"
 #include "engine/assets/resources.h"
+#include "engine/canvas/button.h"
+#include "engine/canvas/canvas_text.h"
 #include "engine/canvas/selectable.h"
 #include "engine/net/http.h"
 #include "engine/platform/main_thread_queue.h"
@@ -127,6 +129,15 @@ bool GameScenario::PassUntil(const std::function<bool()>& condition, int seconds
         Pass(1);
     }
     return Await(settled) && condition();
+}
+
+std::vector<std::string> GameScenario::ButtonsReading(std::string_view text) {
+    std::vector<std::string> found;
+    for (const auto& button : Engine::Scenes::FindComponents<Engine::Button>()) {
+        const auto label = button->GetComponentInChildren<Engine::CanvasText>();
+        if (label && label->Text().Str() == text) found.push_back(button->GetSceneObject()->Path().Str());
+    }
+    return found;
 }
 
 bool GameScenario::AwaitWidget(std::string_view path) {
