@@ -49,8 +49,8 @@ double ThreadSeconds() {
 
 /// With the launch parameter "frame_timer" set to a number of seconds, logs what a frame costs the main thread,
 /// averaged over each such span: its processor time, and the wall time from the frame's start to its end (the frame
-/// without the wait for the next one), which also holds the waits for the graphics driver; and how many were drawn, and
-/// why, so that a still screen that keeps drawing shows what wakes it.
+/// without the wait for the next one), which also holds the waits for the graphics driver; how many were drawn, and
+/// why, so that a still screen that keeps drawing shows what wakes it; and what a drawn frame asked of the device.
 class FrameTimer {
 public:
     FrameTimer() {
@@ -65,9 +65,13 @@ public:
         m_frameThreadStart = ThreadSeconds();
     }
 
-    void EndFrame(DrawReason reason) {
+    void EndFrame(DrawReason reason, const RenderStatistics& drawn) {
         if (m_span <= 0) return;
         ++m_reasons.at(static_cast<size_t>(reason));
+        if (reason != DrawReason::NotDrawn) {
+            m_drawCalls += drawn.DrawCalls;
+            m_triangles += drawn.Triangles;
+        }
         const double end = Clock::Monotonic();
         const double wall = end - m_frameStart;
         m_wall += wall;
@@ -76,17 +80,20 @@ public:
         ++m_frames;
         if (end - m_spanStart < m_span) return;
         const auto count = [&](DrawReason reason) { return m_reasons.at(static_cast<size_t>(reason)); };
+        const int drawnFrames = std::max(1, m_frames - count(DrawReason::NotDrawn));
         EngineLog::Info(fmt::format(
             "Frame timer: {:.2f} ms of the main thread's time a frame, {:.2f} ms of wall time (longest {:.2f} ms), "
             "over {} frames in {:.1f} s, of which {} were drawn ({} asked for, {} marked changed, {} for the view, "
-            "{} for moved drawables, {} for shaders that read the time)",
+            "{} for moved drawables, {} for shaders that read the time); {} draw calls and {} triangles a drawn frame",
             m_thread * 1000 / m_frames, m_wall * 1000 / m_frames, m_longest * 1000, m_frames, end - m_spanStart,
             m_frames - count(DrawReason::NotDrawn), count(DrawReason::Asked), count(DrawReason::Marked),
-            count(DrawReason::View), count(DrawReason::Moved), count(DrawReason::ShaderTime)));
+            count(DrawReason::View), count(DrawReason::Moved), count(DrawReason::ShaderTime), m_drawCalls / drawnFrames,
+            m_triangles / drawnFrames));
         m_spanStart = end;
         m_wall = m_thread = m_longest = 0;
         m_frames = 0;
         m_reasons = {};
+        m_drawCalls = m_triangles = 0;
     }
 
 private:
@@ -99,6 +106,8 @@ private:
     double m_longest = 0;
     int m_frames = 0;
     std::array<int, static_cast<size_t>(DrawReason::ShaderTime) + 1> m_reasons{};
+    int64_t m_drawCalls = 0;
+    int64_t m_triangles = 0;
 };
 
 Runtime* s_current = nullptr;
@@ -264,7 +273,7 @@ void Runtime::Run() {
     while (!m_quitting) {
         timer.BeginFrame();
         RunFrame();
-        timer.EndFrame(m_drawReason);
+        timer.EndFrame(m_drawReason, m_renderer->Statistics());
         // A late frame is not made up for with a burst of quick ones.
         const int rate = m_paused ? PausedFrameRate : std::max(Time::TargetFrameRate(), floor);
         due = std::max(due + 1.0 / rate, Clock::Monotonic());
