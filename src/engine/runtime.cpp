@@ -1,5 +1,6 @@
 #include "engine/runtime.h"
 
+#include <array>
 #include <bit>
 #include <chrono>
 #include <ctime>
@@ -48,7 +49,8 @@ double ThreadSeconds() {
 
 /// With the launch parameter "frame_timer" set to a number of seconds, logs what a frame costs the main thread,
 /// averaged over each such span: its processor time, and the wall time from the frame's start to its end (the frame
-/// without the wait for the next one), which also holds the waits for the graphics driver; and how many were drawn.
+/// without the wait for the next one), which also holds the waits for the graphics driver; how many were drawn, and
+/// why, so that a still screen that keeps drawing shows what wakes it; and what a drawn frame asked of the device.
 class FrameTimer {
 public:
     FrameTimer() {
@@ -63,9 +65,13 @@ public:
         m_frameThreadStart = ThreadSeconds();
     }
 
-    void EndFrame(bool wasDrawn) {
+    void EndFrame(DrawReason reason, const RenderStatistics& drawn) {
         if (m_span <= 0) return;
-        m_drawn += wasDrawn ? 1 : 0;
+        ++m_reasons.at(static_cast<size_t>(reason));
+        if (reason != DrawReason::NotDrawn) {
+            m_drawCalls += drawn.DrawCalls;
+            m_triangles += drawn.Triangles;
+        }
         const double end = Clock::Monotonic();
         const double wall = end - m_frameStart;
         m_wall += wall;
@@ -73,14 +79,21 @@ public:
         m_longest = std::max(m_longest, wall);
         ++m_frames;
         if (end - m_spanStart < m_span) return;
+        const auto count = [&](DrawReason reason) { return m_reasons.at(static_cast<size_t>(reason)); };
+        const int drawnFrames = std::max(1, m_frames - count(DrawReason::NotDrawn));
         EngineLog::Info(fmt::format(
             "Frame timer: {:.2f} ms of the main thread's time a frame, {:.2f} ms of wall time (longest {:.2f} ms), "
-            "over {} frames in {:.1f} s, of which {} were drawn",
+            "over {} frames in {:.1f} s, of which {} were drawn ({} asked for, {} marked changed, {} for the view, "
+            "{} for moved drawables, {} for shaders that read the time); {} draw calls and {} triangles a drawn frame",
             m_thread * 1000 / m_frames, m_wall * 1000 / m_frames, m_longest * 1000, m_frames, end - m_spanStart,
-            m_drawn));
+            m_frames - count(DrawReason::NotDrawn), count(DrawReason::Asked), count(DrawReason::Marked),
+            count(DrawReason::View), count(DrawReason::Moved), count(DrawReason::ShaderTime), m_drawCalls / drawnFrames,
+            m_triangles / drawnFrames));
         m_spanStart = end;
         m_wall = m_thread = m_longest = 0;
-        m_frames = m_drawn = 0;
+        m_frames = 0;
+        m_reasons = {};
+        m_drawCalls = m_triangles = 0;
     }
 
 private:
@@ -92,7 +105,9 @@ private:
     double m_thread = 0;
     double m_longest = 0;
     int m_frames = 0;
-    int m_drawn = 0;
+    std::array<int, static_cast<size_t>(DrawReason::ShaderTime) + 1> m_reasons{};
+    int64_t m_drawCalls = 0;
+    int64_t m_triangles = 0;
 };
 
 Runtime* s_current = nullptr;
@@ -210,12 +225,11 @@ void Runtime::RunFrame() {
 
     RenderWorld::Get().EvaluateQueries();
     FrameLoop::Run(FramePhase::Layout);
-    m_wasDrawn = false;
-    if (!m_paused && IsFrameNew()) {
+    m_drawReason = m_paused ? DrawReason::NotDrawn : WhyFrameIsNew();
+    if (m_drawReason != DrawReason::NotDrawn) {
         m_mustDraw = false;
         m_drawnChanges = ShownChanges::Count();
         std::swap(m_drawnView, m_view);
-        m_wasDrawn = true;
         CatchAndLog("drawing", [&] { Draw(); });
         if (m_drawing == m_renderer) {
             for (const Path& file : std::exchange(m_nextFrameFiles, {}))
@@ -228,10 +242,14 @@ void Runtime::RunFrame() {
     FrameLoop::Run(FramePhase::End);
 }
 
-bool Runtime::IsFrameNew() {
+DrawReason Runtime::WhyFrameIsNew() {
     WriteView(m_view);
-    return m_mustDraw || ShownChanges::Count() != m_drawnChanges || m_view != m_drawnView ||
-           RenderWorld::Get().HasUndrawnChanges() || m_renderer->Statistics().ReadsTime;
+    if (m_mustDraw) return DrawReason::Asked;
+    if (ShownChanges::Count() != m_drawnChanges) return DrawReason::Marked;
+    if (m_view != m_drawnView) return DrawReason::View;
+    if (RenderWorld::Get().HasUndrawnChanges()) return DrawReason::Moved;
+    if (m_renderer->Statistics().ReadsTime) return DrawReason::ShaderTime;
+    return DrawReason::NotDrawn;
 }
 
 void Runtime::Draw() {
@@ -255,7 +273,7 @@ void Runtime::Run() {
     while (!m_quitting) {
         timer.BeginFrame();
         RunFrame();
-        timer.EndFrame(m_wasDrawn);
+        timer.EndFrame(m_drawReason, m_renderer->Statistics());
         // A late frame is not made up for with a burst of quick ones.
         const int rate = m_paused ? PausedFrameRate : std::max(Time::TargetFrameRate(), floor);
         due = std::max(due + 1.0 / rate, Clock::Monotonic());

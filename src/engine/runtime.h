@@ -20,6 +20,22 @@ enum class DisplayMode {
     None,
 };
 
+/// Why a frame was drawn: the first of the reasons that held, in this order.
+enum class DrawReason {
+    /// Not drawn: it would have shown what the last one showed, or the game is paused.
+    NotDrawn,
+    /// Asked for: the first frame, one after a pause, an uncovered window or a screenshot.
+    Asked,
+    /// Something marked `ShownChanges`.
+    Marked,
+    /// The cameras, the light or the screen changed.
+    View,
+    /// A drawable was added, moved or changed where a camera sees it.
+    Moved,
+    /// The last frame drew a shader that reads the time.
+    ShaderTime,
+};
+
 struct RuntimeOptions {
     DisplayMode Display = DisplayMode::Window;
     String Title = WindowOptions().Title;
@@ -73,7 +89,9 @@ public:
     /// Draws the next frame even if nothing changed, as when the window was uncovered.
     void RequestDraw() { m_mustDraw = true; }
     /// Whether the last frame was drawn.
-    bool WasDrawn() const { return m_wasDrawn; }
+    bool WasDrawn() const { return m_drawReason != DrawReason::NotDrawn; }
+    /// Why the last frame was drawn.
+    DrawReason LastDrawReason() const { return m_drawReason; }
     /// Runs frames at the target rate, sleeping between them, until `Quit`; then stops.
     void Run();
     /// Asks `Run` to end after this frame.
@@ -111,8 +129,8 @@ private:
     void OnFocused(bool focused) override { SetFocused(focused); }
     void OnExposed() override { RequestDraw(); }
 
-    /// Whether the frame about to be drawn would differ from the last one drawn.
-    bool IsFrameNew();
+    /// Why the frame about to be drawn would differ from the last one drawn; `NotDrawn` where it would not.
+    DrawReason WhyFrameIsNew();
     void Draw();
 
     std::unique_ptr<Window> m_window;
@@ -130,7 +148,7 @@ private:
     bool m_quitting = false;
     bool m_stopped = false;
     bool m_mustDraw = true;
-    bool m_wasDrawn = false;
+    DrawReason m_drawReason = DrawReason::NotDrawn;
     /// `ShownChanges` and the view, as of the last frame drawn; and the view being looked at.
     uint64_t m_drawnChanges = 0;
     std::vector<uint32_t> m_drawnView;

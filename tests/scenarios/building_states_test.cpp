@@ -104,17 +104,19 @@ TEST_F(BuildingStates, AnIdleBuildingBlinksItsAmberLampSlowly) {
     Engine::SceneObject::Find(Idle)->GetComponent<Engine::Animator>()->SetTrigger("Inactive");
     EXPECT_TRUE(Await([] { return Shown(Idle) == "IdleLamp"; })) << Shown(Idle);
     const auto light = Engine::SceneObject::Find(std::string(Idle) + "/State/IdleLamp/Light");
-    EXPECT_TRUE(light->ActiveInHierarchy()) << "it blinks on as it falls idle";
-    bool wasLit = true;
-    std::vector<int> switches;
+    // Every idle lamp blinks in step with the others, wherever the game's clock stands in the blink.
+    bool wasLit = light->ActiveInHierarchy();
+    std::vector<std::pair<int, bool>> switches;  // The frame and whether the lamp came on.
     for (int frame = 0; frame < 450; ++frame) {
         Step();
-        if (std::exchange(wasLit, light->ActiveInHierarchy()) != wasLit) switches.push_back(frame);
+        if (std::exchange(wasLit, light->ActiveInHierarchy()) != wasLit) switches.emplace_back(frame, wasLit);
     }
-    ASSERT_EQ(switches.size(), 4u) << "four and a half seconds of frames; " << Shown(Idle);
-    EXPECT_NEAR(switches[1] - switches[0], 80, 2) << "dark for 0.8 s";
-    EXPECT_NEAR(switches[2] - switches[1], 120, 2) << "lit for 1.2 s";
-    EXPECT_NEAR(switches[3] - switches[1], 200, 2) << "a blink every two seconds";
+    ASSERT_GE(switches.size(), 4u) << "four and a half seconds of frames; " << Shown(Idle);
+    for (size_t i = 1; i < switches.size(); ++i) {
+        const bool lit = switches[i - 1].second;
+        EXPECT_NEAR(switches[i].first - switches[i - 1].first, lit ? 120 : 80, 2)
+            << (lit ? "lit for 1.2 s" : "dark for 0.8 s");
+    }
     SaveScreenshot("base_building_idle");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }

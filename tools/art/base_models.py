@@ -69,8 +69,9 @@ class Model:
 
     # Primitives. Anticlockwise seen from outside, as glTF wants.
 
-    def prism(self, material, center, radius, height, sides, y0=0.0, top_radius=None, turn=0.0):
-        """A prism or frustum standing on y0; sides=4 with turn=45 is a box."""
+    def prism(self, material, center, radius, height, sides, y0=0.0, top_radius=None, turn=0.0, capped=True):
+        """A prism or frustum standing on y0; sides=4 with turn=45 is a box. Uncapped, it has no top, for a shelf that
+        something else covers."""
         m = self.mesh(material)
         top_radius = radius if top_radius is None else top_radius
         cx, cz = center
@@ -87,7 +88,7 @@ class Model:
         apex_bottom = (cx, y0, cz)
         for i in range(sides):
             j = (i + 1) % sides
-            if top_radius > 0:
+            if top_radius > 0 and capped:
                 m.triangle(apex_top, top[j], top[i])
             m.triangle(apex_bottom, bottom[i], bottom[j])
 
@@ -343,11 +344,11 @@ BUILDINGS = {
 # The ground of each kind of world a base may stand on: the plateau's rock and surface, and what grows or lies around
 # its rim. "plain" is the player's own base.
 BIOMES = {
-    "plain": {"rock": (0.34, 0.30, 0.28), "dust": (0.50, 0.42, 0.34), "boulders": 26},
-    "forest": {"rock": (0.26, 0.27, 0.24), "dust": (0.22, 0.36, 0.18), "boulders": 10, "trees": 70},
-    "ice": {"rock": (0.55, 0.62, 0.70), "dust": (0.86, 0.90, 0.95), "boulders": 8, "spikes": 40},
-    "desert": {"rock": (0.62, 0.42, 0.24), "dust": (0.82, 0.66, 0.42), "boulders": 6, "dunes": 18},
-    "rocky": {"rock": (0.28, 0.26, 0.26), "dust": (0.40, 0.37, 0.35), "boulders": 70},
+    "plain": {"rock": (0.34, 0.30, 0.28), "boulders": 26},
+    "forest": {"rock": (0.26, 0.27, 0.24), "boulders": 10, "trees": 70},
+    "ice": {"rock": (0.55, 0.62, 0.70), "boulders": 8, "spikes": 40},
+    "desert": {"rock": (0.62, 0.42, 0.24), "boulders": 6, "dunes": 18},
+    "rocky": {"rock": (0.28, 0.26, 0.26), "boulders": 70},
 }
 
 
@@ -360,15 +361,14 @@ def scatter(count, seed, inner, outer):
 
 def ground(biome="plain"):
     """The plateau of the base: a raised shelf of rock with a road ring, and the biome's rocks, trees, ice or dunes
-    around its rim."""
+    around its rim. The shelf's top is the terrain's surface (tools/art/base_terrain.py), which covers it whole, so the
+    shelf has no top of its own: drawn in software, each layer under it would cost a screenful of shading a frame."""
     look = BIOMES[biome]
     model = Model()
     rock = model.material("rock", look["rock"], roughness=0.9, metallic=0.0)
-    dust = model.material("dust", look["dust"], roughness=1.0, metallic=0.0)
     road = model.material("road", (0.20, 0.20, 0.22), roughness=0.8, metallic=0.1)
     lights = model.material("lights", (0.9, 0.9, 0.8), emissive=(0.8, 0.8, 0.7))
-    model.prism(rock, (0, 0), 96, 4.0, 40, y0=-4.0, top_radius=92)
-    model.prism(dust, (0, 0), 92, 0.02, 40, y0=-0.02)
+    model.prism(rock, (0, 0), 96, 4.0, 40, y0=-4.0, top_radius=92, capped=False)
     for radius in (24, 46):
         model.ring(road, (0, 0), radius - 2.0, radius + 2.0, 0.0, sides=40, height=0.04)
         model.ring(lights, (0, 0), radius + 2.0, radius + 2.3, 0.0, sides=40, height=0.06)

@@ -23,6 +23,7 @@ void AnimationClip::Describe(Fields<AnimationClip>& fields) {
     fields.Add("Name", &AnimationClip::m_name)
         .Add("Length", &AnimationClip::m_length)
         .Add("Loop", &AnimationClip::Loop)
+        .Add("InStep", &AnimationClip::InStep)
         .Add("Tracks", &AnimationClip::Tracks)
         .Add("Events", &AnimationClip::Events);
 }

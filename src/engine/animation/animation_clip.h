@@ -48,6 +48,9 @@ public:
     float Length() const;
 
     bool Loop = false;
+    /// A looping clip whose copies all move in step: each starts where the game's clock stands in its loop, rather than
+    /// at its start. Lamps that blink together change the picture only when they all change.
+    bool InStep = false;
     std::vector<AnimationTrack> Tracks;
     std::vector<AnimationEvent> Events;
 

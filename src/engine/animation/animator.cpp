@@ -114,6 +114,7 @@ private:
         m_current = index;
         m_length = State().Clip ? State().Clip->Length() : 0;
         m_time = normalizedTime > 0 ? normalizedTime * Length() : 0;
+        if (Loops() && State().Clip->InStep) m_time = std::fmod(ClockNow() * State().Speed, Length());
         m_blendTime = 0;
         m_blendDuration = blendDuration;
         for (auto& track : Bound().Tracks) track.BeginBlend();
@@ -210,6 +211,12 @@ private:
         }
         if (received) return;
         EngineLog::Error(fmt::format("Nothing on {} receives the animation event {}", object->Path(), event.Method));
+    }
+
+    /// The game's clock as the animator's steps count it, so that an in-step clip entered at any time keeps in step.
+    double ClockNow() const {
+        const Ref<Animator> animator = m_animator.Lock();
+        return (animator->m_unscaledTime ? Time::UnscaledNow() : Time::PreciseNow()) * animator->m_speed;
     }
 
     WeakRef<Animator> m_animator;

@@ -8,6 +8,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 #include "support/engine_fixture.h"
 
@@ -40,6 +41,30 @@ protected:
         return drawn;
     }
 
+    /// Why each of that many frames that was drawn was drawn.
+    std::vector<DrawReason> ReasonsOf(int frames) {
+        std::vector<DrawReason> reasons;
+        for (int i = 0; i < frames; ++i) {
+            StepFrames();
+            if (GetRuntime().WasDrawn()) reasons.push_back(GetRuntime().LastDrawReason());
+        }
+        return reasons;
+    }
+
+    /// A cube that a looping clip of `Blink` grows for a fifth of each second, starting with the frame's clock.
+    Ref<Transform> AddLamp() {
+        const auto scene = LoadScene(R"({"objects": [{"name": "lamp", "components": [
+            {"type": "Animator", "fields": {"Graph": {"States": [{"Name": "Blink", "Clip": {
+                "Loop": true, "InStep": true, "Tracks": [{"Component": "Transform", "Field": "LocalScale", "Keys": [
+                    {"Time": 0, "Value": [1, 1, 1], "Ease": "Step"}, {"Time": 0.8, "Value": [2, 2, 2], "Ease": "Step"},
+                    {"Time": 1, "Value": [1, 1, 1]}]}]}}]}}}]}]})");
+        const Ref<SceneObject> lamp = scene->Roots()[0];
+        const auto renderer = lamp->AddComponent<MeshRenderer>();
+        renderer->SetMesh(m_cube->GetMesh());
+        renderer->SetSharedMaterial(m_cube->SharedMaterial());
+        return lamp->GetTransform();
+    }
+
     Ref<Camera> m_camera = SceneObject::Create("camera")->AddComponent<Camera>();
     Ref<MeshRenderer> m_cube = SceneObject::Create("cube")->AddComponent<MeshRenderer>();
     Ref<LineRenderer> m_line = SceneObject::Create("line")->AddComponent<LineRenderer>();
@@ -69,28 +94,29 @@ TEST_F(StillFramesTest, AStillSceneIsDrawnOnceAndStaysCapturable) {
     EXPECT_EQ(DrawnOf(3), 0);
 }
 
-TEST_F(StillFramesTest, EachChangeToWhatIsShownDrawsOneFrame) {
-    const std::pair<const char*, std::function<void()>> changes[] = {
-        {"a mesh moves", [&] { m_cube->GetTransform()->SetPosition({1, 0, 0}); }},
-        {"a mesh is disabled", [&] { m_cube->SetEnabled(false); }},
-        {"a material's colour", [&] { m_cube->SharedMaterial()->SetMainColor(Color::Red); }},
-        {"a global shader value", [&] { ShaderProperties::Globals().SetFloat("_AlbedoMultiplier", 2); }},
-        {"a texture's pixel", [&] { Texture::White()->SetPixel(0, 0, Color::Gray); }},
-        {"a line's point", [&] { m_line->SetPosition(0, {0, 1, 0}); }},
-        {"the camera moves", [&] { m_camera->GetTransform()->SetPosition({0, 1, -10}); }},
-        {"the camera's field", [&] { m_camera->FieldOfView = 40; }},
-        {"the camera's background", [&] { m_camera->BackgroundColor = Color::Blue; }},
-        {"the light", [&] { m_sun->Intensity = 0.5f; }},
-        {"the scene's fog", [&] { RenderSettings::Active().Fog = true; }},
-        {"a canvas image's colour", [&] { m_image->SetColor(Color::Green); }},
-        {"a canvas element moves", [&] { m_image->GetRectTransform()->SetAnchoredPosition({5, 5}); }},
-        {"the screen's size", [&] { Screen::ReportSize(320, 180); }},
-        {"a request", [&] { GetRuntime().RequestDraw(); }},
+TEST_F(StillFramesTest, EachChangeToWhatIsShownDrawsOneFrameAndSaysWhy) {
+    using enum DrawReason;
+    const std::tuple<const char*, DrawReason, std::function<void()>> changes[] = {
+        {"a mesh moves", Moved, [&] { m_cube->GetTransform()->SetPosition({1, 0, 0}); }},
+        {"a mesh is disabled", Marked, [&] { m_cube->SetEnabled(false); }},
+        {"a material's colour", Marked, [&] { m_cube->SharedMaterial()->SetMainColor(Color::Red); }},
+        {"a global shader value", Marked, [&] { ShaderProperties::Globals().SetFloat("_AlbedoMultiplier", 2); }},
+        {"a texture's pixel", Marked, [&] { Texture::White()->SetPixel(0, 0, Color::Gray); }},
+        {"a line's point", Marked, [&] { m_line->SetPosition(0, {0, 1, 0}); }},
+        {"the camera moves", View, [&] { m_camera->GetTransform()->SetPosition({0, 1, -10}); }},
+        {"the camera's field", View, [&] { m_camera->FieldOfView = 40; }},
+        {"the camera's background", View, [&] { m_camera->BackgroundColor = Color::Blue; }},
+        {"the light", View, [&] { m_sun->Intensity = 0.5f; }},
+        {"the scene's fog", View, [&] { RenderSettings::Active().Fog = true; }},
+        {"a canvas image's colour", Marked, [&] { m_image->SetColor(Color::Green); }},
+        {"a canvas element moves", Marked, [&] { m_image->GetRectTransform()->SetAnchoredPosition({5, 5}); }},
+        {"the screen's size", Marked, [&] { Screen::ReportSize(320, 180); }},
+        {"a request", Asked, [&] { GetRuntime().RequestDraw(); }},
     };
     DrawnOf(3);
-    for (const auto& [what, change] : changes) {
+    for (const auto& [what, reason, change] : changes) {
         change();
-        EXPECT_EQ(DrawnOf(3), 1) << what;
+        EXPECT_EQ(ReasonsOf(3), std::vector{reason}) << what;
     }
 }
 
@@ -108,6 +134,28 @@ TEST_F(StillFramesTest, ALampThatAClipSwitchesIsDrawnOnlyAtItsSwitches) {
     EXPECT_EQ(DrawnOf(60), 0) << "lit";
     EXPECT_EQ(DrawnOf(60), 2) << "out at 1.2 s, on again at 2 s";
     EXPECT_TRUE(lamp->GetSceneObject()->ActiveSelf());
+}
+
+TEST_F(StillFramesTest, LampsThatBlinkInStepDrawOnlyWhenTheyChange) {
+    m_cube->SetEnabled(false);
+    const Ref<Transform> first = AddLamp();
+    first->SetPosition({-2, 0, 0});
+    StepSeconds(0.3, 0.05);
+    const Ref<Transform> second = AddLamp();
+    second->SetPosition({2, 0, 0});
+    DrawnOf(1);
+
+    // Two seconds in frames of a twentieth: the lamps grow and shrink twice, together, and nothing else is drawn.
+    int changes = 0, drawn = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        const Vector3 before = first->LocalScale();
+        StepFrames(1, 0.05);
+        EXPECT_EQ(second->LocalScale(), first->LocalScale()) << "at frame " << frame;
+        changes += first->LocalScale() != before ? 1 : 0;
+        drawn += GetRuntime().WasDrawn() ? 1 : 0;
+    }
+    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(drawn, changes);
 }
 
 TEST_F(StillFramesTest, WhatMovesOutOfEveryViewChangesNothing) {
