@@ -103,7 +103,8 @@ TEST_F(BuildingStates, AnIdleBuildingBlinksItsAmberLampSlowly) {
     // The world's generators hardly ever stand still, so the state's trigger is fired as the view fires it.
     Engine::SceneObject::Find(Idle)->GetComponent<Engine::Animator>()->SetTrigger("Inactive");
     EXPECT_TRUE(Await([] { return Shown(Idle) == "IdleLamp"; })) << Shown(Idle);
-    const auto light = Engine::SceneObject::Find(std::string(Idle) + "/State/IdleLamp/Light");
+    const auto light = Engine::SceneObject::Find(Idle)->FindChild("State/IdleLamp/Light");
+    ASSERT_TRUE(light);
     // Every idle lamp blinks in step with the others, wherever the game's clock stands in the blink.
     bool wasLit = light->ActiveInHierarchy();
     std::vector<std::pair<int, bool>> switches;  // The frame and whether the lamp came on.
