@@ -309,6 +309,27 @@ protected:
                 testing::EndsWith("ActivityViewBottomHud/ActionButtons/ProgressiveButton/btn_Primary_pfb_postFTUE")));
     }
 
+    /// The view's "Close" takes the place of the HUD's "Alliance" button, which stays beneath it: it must hide that
+    /// button whole, or the two labels show through each other.
+    void ExpectTheCloseButtonHidesTheAllianceButton() {
+        constexpr const char* Close = "ActivityViewTopHUDMenu/TopBar/CloseButton_VISBOUND";
+        const auto box = [](const char* path) {
+            const auto object = Engine::SceneObject::Find(path);
+            EXPECT_TRUE(object && object->ActiveInHierarchy()) << path << " is shown";
+            if (!object) return Engine::Rect();
+            const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+            return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+        };
+        ASSERT_TRUE(Await([&] { return CanSee(Close); })) << Log();
+        Step(5);
+        const auto close = box(Close);
+        const auto alliance = box("Hud/Menus/HudButton_Alliances");
+        EXPECT_LE(close.X, alliance.X + 0.5f) << "left edge";
+        EXPECT_GE(close.XMax(), alliance.XMax() - 0.5f) << "right edge";
+        EXPECT_LE(close.Y, alliance.Y + 0.5f) << "bottom edge";
+        EXPECT_GE(close.YMax(), alliance.YMax() - 0.5f) << "top edge";
+    }
+
     std::string m_node;
     std::string m_sector;
 };
@@ -534,6 +555,20 @@ TEST_F(WideActivityView, NothingLiesOverAnotherOnAWideScreen) {
 
 // A member of an alliance without rally beacons may open an alliance rally here but not a faction rally, and the two
 // buttons show it: a usable one must not look like the greyed-out one beside it.
+TEST_F(ActivityView, TheCloseButtonHidesTheAllianceButtonBeneathIt) {
+    EnterGame();
+    FindHeldNode();
+    OpenActivityView();
+    ExpectTheCloseButtonHidesTheAllianceButton();
+}
+
+TEST_F(WideActivityView, TheCloseButtonHidesTheAllianceButtonBeneathIt) {
+    EnterGame();
+    FindHeldNode();
+    OpenActivityView();
+    ExpectTheCloseButtonHidesTheAllianceButton();
+}
+
 TEST_F(ActivityView, TheRallyButtonsLookAsUsableAsTheyAre) {
     EnterGame();
     FoundOwnAlliance();

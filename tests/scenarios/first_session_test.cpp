@@ -517,6 +517,32 @@ TEST_F(FirstSession, TheViewJumpsToTheRaidersPlanetBeforeItIsWatched) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+TEST_F(FirstSession, TheHudComesBackAfterAJumpWhoseCameraGoesBeforeItSettles) {
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    Ref<HyperspaceEffectController> jump;
+    for (int round = 0; round < 20 && !jump; ++round) {
+        (void)Await([&] {
+            jump = Engine::Scenes::FindComponent<HyperspaceEffectController>();
+            return jump || CanSee(DialogueNext);
+        });
+        if (!jump && CanSee(DialogueNext)) Tap(DialogueNext);
+    }
+    ASSERT_TRUE(jump) << "at " << CurrentTask().Str() << "; " << Log();
+    const auto camera = IGameCamera::Active()->GetTouchCamera();
+    const float usual = camera->Settings()->Fov;
+    ASSERT_TRUE(Await([&] { return camera->CurrentCameraMode()->CurrentData().Fov > usual + 20; })) << Log();
+    // On a slow device the script overtakes the jump: its camera is held or goes with its scene before it has eased
+    // back, and never says that it is done.
+    Step(60);
+    Engine::DestroyNow(camera.As<Engine::Component>()->GetSceneObject());
+    const auto hud = [] { return Engine::SceneObject::Find("UIRoot/HudLayer")->GetComponent<Engine::CanvasGroup>(); };
+    ASSERT_TRUE(hud()) << "the HUD is hidden while the camera jumps";
+    EXPECT_TRUE(Await([&] { return !hud(); })) << "the HUD comes back once the jump's time is up";
+    EXPECT_TRUE(jump->IsDestroyed()) << "and the effect has removed itself";
+}
+
 TEST_F(FirstSession, AClientKilledAfterEachSaveResumesThereAndStillReachesTheEnd) {
     Start();
     FirstRun();

@@ -73,18 +73,7 @@ void HyperspaceEffectController::OnDestroy() {
 }
 
 void HyperspaceEffectController::OnFrame() {
-    if (RunsOut(ZoomStartDelay)) {
-        const auto camera = WorldCamera();
-        auto target = FromCurrent(*camera);
-        target.Fov = camera->Settings()->Fov;
-        const WeakRef<HyperspaceEffectController> self(this);
-        camera->AnimateTo(target, CameraModes::UserControlled, ZoomInTime, [self] {
-            const auto effect = self.Lock();
-            if (!effect || effect->IsDestroyed()) return;
-            effect->ShowUI(true);
-            Engine::DestroyNow(effect->GetSceneObject());
-        });
-    }
+    // The cut comes first, so that a frame late enough to end both delays still cuts before it eases back.
     if (RunsOut(AdjustCameraDelay)) {
         const auto camera = WorldCamera();
         auto target = FromCurrent(*camera);
@@ -92,6 +81,28 @@ void HyperspaceEffectController::OnFrame() {
         target.Position = CamPos;
         camera->CutTo(target, CameraModes::AnimateTo);
     }
+    if (RunsOut(ZoomStartDelay)) {
+        m_wayBackLeft = ZoomInTime + SettleGrace;
+        m_isGoingBack = true;
+        const auto active = IGameCamera::Active();
+        if (const auto camera = active ? active->GetTouchCamera() : nullptr) {
+            auto target = FromCurrent(*camera);
+            target.Fov = camera->Settings()->Fov;
+            const WeakRef<HyperspaceEffectController> self(this);
+            camera->AnimateTo(target, CameraModes::UserControlled, ZoomInTime, [self] {
+                if (const auto effect = self.Lock(); effect && !effect->IsDestroyed()) effect->End();
+            });
+        }
+        return;
+    }
+    // The effect ends on its own clock too: the camera that eases back may be held still by a cinematic, or go with
+    // its scene, and never finish its move, and the HUD must not stay hidden for that.
+    if (m_isGoingBack && (m_wayBackLeft -= Engine::Time::DeltaTime()) <= 0) End();
+}
+
+void HyperspaceEffectController::End() {
+    ShowUI(true);
+    Engine::DestroyNow(GetSceneObject());
 }
 
 void HyperspaceEffectController::ShowUI(bool show) {
