@@ -81,7 +81,10 @@ protected:
     }
     /// Cuts the open socket, as a server that closes it does, and waits until the client has seen it.
     void Cut() {
-        m_server.Invoke([&] { m_session->Drop(); });
+        m_server.Invoke([&] {
+            m_serverHolds = false;
+            m_session->Drop();
+        });
         ASSERT_TRUE(Await([&] { return !m_socket->HasWebsocketConnection(); }));
     }
     void GoOnline() {
@@ -140,8 +143,9 @@ protected:
     /// The status with which upgrades are refused, or 0.
     std::atomic<int> m_refusal = 0;
     std::atomic<int> m_upgrades = 0;
-    /// Sockets that the server has opened.
-    std::atomic<int> m_opened = 0;
+    /// Whether the server holds a socket that it opened since the last cut. The client may already be on its way
+    /// back when it sees a cut, so this, not a count taken then, tells whether the server holds its new socket.
+    std::atomic<bool> m_serverHolds = false;
 
 private:
     DevServer::SocketHandlers SocketHandlers() {
@@ -155,7 +159,7 @@ private:
             .OnOpen =
                 [this](const auto& session) {
                     m_session = session;
-                    ++m_opened;
+                    m_serverHolds = true;
                 },
             .OnMessage =
                 [this](const auto&, const std::string& data, bool) {
@@ -261,7 +265,6 @@ TEST_F(ViewServiceTest, ConnectionsThatKeepClosingSoonAfterOpeningBackOffUntilOn
     const int before = m_upgrades;
     const auto run = [&](double seconds, double cutAfter) {
         double openFor = 0;
-        int opened = m_opened - (m_socket->HasWebsocketConnection() ? 1 : 0);
         for (double passed = 0; passed < seconds; passed += 0.05) {
             Clock::Step(0.05);
             StepFrames(1, 0);
@@ -272,8 +275,7 @@ TEST_F(ViewServiceTest, ConnectionsThatKeepClosingSoonAfterOpeningBackOffUntilOn
             }
             if (openFor == 0) {
                 // The view is answered, once the server holds the new socket.
-                ASSERT_TRUE(Await([&] { return m_opened > opened; }));
-                opened = m_opened;
+                ASSERT_TRUE(Await([&] { return m_serverHolds.load(); }));
                 Push("s1", Cargo("kept"));
             }
             if ((openFor += 0.05) < cutAfter) continue;
