@@ -1,5 +1,7 @@
 #include "network/view/entity_update_parser.h"
 
+#include <algorithm>
+
 #include "foundation/entity/i_entity_manager.h"
 #include "network/view/subscription_count_data.h"
 #include "network/view/subscription_details.h"
@@ -7,6 +9,15 @@
 namespace Brask {
 
 namespace {
+
+/// Whether the update brings a type that the view does not deliver yet, or takes one away: only then do the entity's
+/// counts change.
+bool ChangesSubscriptions(const RuntimeEntityUpdate& update, const Set<int>& subscribed) {
+    if (!update.DataTypesToRemove.empty()) return true;
+    const auto isNew = [&](int typeId) { return !subscribed.Contains(typeId); };
+    return std::ranges::any_of(update.UpdatedData, [&](const Ref<IData>& data) { return isNew(data->TypeId()); }) ||
+           std::ranges::any_of(update.PendingData, [&](const PendingData& pending) { return isNew(pending.TypeId); });
+}
 
 void AddDataSubscriptions(const RuntimeEntityUpdate& update, Set<int>& subscribed, Map<int, int>& counts) {
     const auto add = [&](int typeId) {
@@ -32,6 +43,10 @@ std::vector<int> RemoveDataSubscriptions(const RuntimeEntityUpdate& update, Set<
 
 void EntityUpdateParser::ApplyUpdates(SubscriptionDetails& subscriptions, SubscriptionEntry& subscriptionEntry,
                                       const EntityUpdatesById& updates) {
+    // A frame that brings many new entities files each in the view's table, which then grows once rather than by
+    // doubling as it goes.
+    auto& subscribed = subscriptionEntry.SubscribedEntityData;
+    subscribed.Reserve(subscribed.size() + updates.size());
     for (const auto& [id, update] : updates) {
         if (update->MarkForDelete) {
             ApplyDelete(subscriptions, *update);
@@ -90,12 +105,18 @@ DataList EntityUpdateParser::ReadInPlace(RuntimeEntity& entity, const RuntimeEnt
 }
 
 // Filed under the entity's own id rather than the frame's copy of it: the view's later look-ups, which come with the
-// entity's id too, then match by the shared text alone and need not read a copy that an old frame left behind.
+// entity's id too, then match by the shared text alone and need not read a copy that an old frame left behind. An
+// update of what the view delivers already, as most are, leaves the counts as they are and is not read from them.
 std::vector<int> EntityUpdateParser::UpdateDataSubscriptions(SubscriptionEntry& subscriptionEntry,
                                                              const RuntimeEntityUpdate& update, RuntimeEntity& entity) {
     const EntityId& entityId = entity.UniqueId();
-    const auto counts = entity.CurrentOrAdd<SubscriptionCountData>();
     Set<int>& subscribed = subscriptionEntry.SubscribedEntityData.GetOrAdd(entityId);
+    if (!ChangesSubscriptions(update, subscribed)) {
+        if (!entity.ContainsData<SubscriptionCountData>()) entity.AddData<SubscriptionCountData>();
+        if (subscribed.IsEmpty()) subscriptionEntry.SubscribedEntityData.Remove(entityId);
+        return {};
+    }
+    const auto counts = entity.CurrentOrAdd<SubscriptionCountData>();
     AddDataSubscriptions(update, subscribed, counts->SubscriptionCounts);
     std::vector<int> undelivered = RemoveDataSubscriptions(update, subscribed, counts->SubscriptionCounts);
     if (subscribed.IsEmpty()) subscriptionEntry.SubscribedEntityData.Remove(entityId);
