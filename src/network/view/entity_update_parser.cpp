@@ -12,6 +12,17 @@ namespace {
 
 /// Whether the update brings a type that the view does not deliver yet, or takes one away: only then do the entity's
 /// counts change.
+/// What a new entity is made with: every component of the update, in the order of its records, and empty counts for
+/// the views to fill.
+DataList ReadAllWithCounts(const RuntimeEntityUpdate& update) {
+    DataList datas;
+    datas.reserve(update.UpdatedData.size() + update.PendingData.size() + 1);
+    datas.insert(datas.end(), update.UpdatedData.begin(), update.UpdatedData.end());
+    for (const PendingData& pending : update.PendingData) datas.push_back(pending.Read());
+    datas.push_back(Make<SubscriptionCountData>());
+    return datas;
+}
+
 bool ChangesSubscriptions(const RuntimeEntityUpdate& update, const Set<int>& subscribed) {
     if (!update.DataTypesToRemove.empty()) return true;
     const auto isNew = [&](int typeId) { return !subscribed.Contains(typeId); };
@@ -70,8 +81,9 @@ void EntityUpdateParser::ApplySingleUpdate(SubscriptionEntry& subscriptionEntry,
     const bool isBareRemoval = !update.HasData() && update.Template.IsNullOrEmpty();
     if (isBareRemoval && !isLive) return;
 
-    // A new entity takes the update's components as it is made; a live one is the one that would be got.
-    if (!isLive) entity = m_entityMan->GetOrCreateEntity(id, update.Template, update.ReadAll());
+    // A new entity takes the update's components as it is made, and the view's counts with them; a live one is the
+    // one that would be got.
+    if (!isLive) entity = m_entityMan->GetOrCreateEntity(id, update.Template, ReadAllWithCounts(update));
     const std::vector<int> undelivered = UpdateDataSubscriptions(subscriptionEntry, update, *entity);
     if (entity->IsQueuedForDestroy()) {  // A processor let go of it as soon as it came.
         m_entityMan->UpdateEntityData(id, update.Template, update.ReadAll(), undelivered);
