@@ -54,10 +54,10 @@ std::vector<int> RemoveDataSubscriptions(const RuntimeEntityUpdate& update, Set<
 
 void EntityUpdateParser::ApplyUpdates(SubscriptionDetails& subscriptions, SubscriptionEntry& subscriptionEntry,
                                       const EntityUpdatesById& updates) {
-    // A frame that brings many new entities files each in the view's table, which then grows once rather than by
-    // doubling as it goes.
+    // A frame larger than the view, such as its first, mostly brings entities that are new to it: the view's table
+    // then grows once rather than by doubling as it goes. (A frame of what the view holds already leaves it as it is.)
     auto& subscribed = subscriptionEntry.SubscribedEntityData;
-    subscribed.Reserve(subscribed.size() + updates.size());
+    if (updates.size() > subscribed.size()) subscribed.Reserve(subscribed.size() + updates.size());
     for (const auto& [id, update] : updates) {
         if (update->MarkForDelete) {
             ApplyDelete(subscriptions, *update);
