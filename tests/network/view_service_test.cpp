@@ -194,6 +194,7 @@ TEST_F(ViewServiceTest, DataStaysWhileAnyViewDeliversIt) {
     Push("galaxy", Cargo("shared"));
     Push("s1", Cargo("shared") + Activity("shared", 1) + Cargo("local"));
     Push("nobody", Cargo("stray"));
+    Push("s1", Cargo("local"));  // Delivered again by the same view, which still counts once.
     Push("s1", CargoRemoval("shared") + CargoRemoval("unknown"));
     EXPECT_TRUE(Entity("shared")->ContainsData<CargoData>());
     EXPECT_FALSE(Entity("stray") || Entity("unknown"));

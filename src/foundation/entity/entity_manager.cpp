@@ -19,6 +19,12 @@ void CallListener(const Ref<IEntityListener>& listener, void (IEntityListener::*
     CatchAndLog("entity listener", [&] { ((*listener).*hook)(entity); });
 }
 
+/// What an entity that is about to be added must be, whatever its id names already.
+void CheckNewEntity(bool isPostInitializing, const EntityId& id) {
+    if (isPostInitializing) throw Error("Trying to add a RuntimeEntity during PostInitialize. This is not allowed");
+    if (id.IsEmpty()) throw ArgumentError("Trying to add a RuntimeEntity with an empty EntityId");
+}
+
 /// Raises a flag for the length of a scope.
 class FlagScope {
 public:
@@ -74,8 +80,13 @@ EntityList EntityManager::CreateEntitiesFromData(const std::vector<RuntimeEntity
 
 Ref<RuntimeEntity> EntityManager::GetOrCreateEntity(const EntityId& id, const String& templateName,
                                                     const DataList& datas) {
-    auto entity = GetEntity(id);
-    return entity && !entity->IsQueuedForDestroy() ? entity : CreateEntity(id, FindTemplate(templateName), datas);
+    auto existing = GetEntity(id);
+    if (existing && !existing->IsQueuedForDestroy()) return existing;
+    // As `CreateEntity` does, with the dying namesake, if any, that the look-up found.
+    CheckNewEntity(m_isPostInitializingEntity, id);
+    auto entity = AddEntity(id, FindTemplate(templateName), datas, existing);
+    OfferToProcessors(entity);
+    return entity;
 }
 
 void EntityManager::UpdateEntityData(const EntityId& id, const String& templateName, const DataList& replaceData,
@@ -240,10 +251,7 @@ Ref<IEntityTemplate> EntityManager::FindTemplate(const String& name) const {
 }
 
 Ref<RuntimeEntity> EntityManager::CheckCanAdd(const EntityId& id) const {
-    if (m_isPostInitializingEntity) {
-        throw Error("Trying to add a RuntimeEntity during PostInitialize. This is not allowed");
-    }
-    if (id.IsEmpty()) throw ArgumentError("Trying to add a RuntimeEntity with an empty EntityId");
+    CheckNewEntity(m_isPostInitializingEntity, id);
     const auto& existing = m_entities.Find(id);
     if (existing && !existing->IsQueuedForDestroy()) throw Error("Entity with Existing Id being added");
     return existing;

@@ -55,7 +55,7 @@ Ref<RuntimeEntityUpdate> FindOrAddUpdate(const flatbuffers::String* id, String t
     }
     auto update = Make<RuntimeEntityUpdate>(identifier.empty() ? EntityId() : EntityId(identifier, hash),
                                             std::move(templateName));
-    updates.EntityUpdates.Add(update->EntityId.Text(), update, tableHash);
+    updates.EntityUpdates.AddMissing(update->EntityId.Text(), update, tableHash);
     return update;
 }
 

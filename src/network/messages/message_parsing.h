@@ -34,6 +34,8 @@ inline void AddUpdatedData(RuntimeEntityUpdate& update, Ref<IData> data) {
 /// The same where the reading waits.
 inline void AddPendingData(RuntimeEntityUpdate& update, PendingData pending, const Ref<FrameRecords>& records) {
     if (!update.DataTypesToRemove.empty()) std::erase(update.DataTypesToRemove, pending.TypeId);
+    // Room for a second, since an entity's summary and its movement often come in one frame.
+    if (update.PendingData.empty()) update.PendingData.reserve(2);
     update.PendingData.push_back(std::move(pending));
     if (!update.Records) update.Records = records;
 }

@@ -68,7 +68,14 @@ public:
 };
 
 /// A frame's updates by the text of their entity ids.
-using EntityUpdatesById = Map<std::string_view, Ref<RuntimeEntityUpdate>, EntityIdTextHash>;
+class EntityUpdatesById final : public Map<std::string_view, Ref<RuntimeEntityUpdate>, EntityIdTextHash> {
+public:
+    /// Files an update under a key that `Find(key, hash)` has just missed, with nothing added since, without looking
+    /// again: a frame mostly brings entities of its own, and each one's record looks its id up once.
+    void AddMissing(std::string_view key, Ref<RuntimeEntityUpdate> update, size_t hash) {
+        Append({key, std::move(update)}, CodeOfHash(hash));
+    }
+};
 
 /// Everything that one pushed frame says.
 class UpdateMessage final : public Object {

@@ -1,5 +1,7 @@
 #include "network/view/entity_update_parser.h"
 
+#include <algorithm>
+
 #include "foundation/entity/i_entity_manager.h"
 #include "network/view/subscription_count_data.h"
 #include "network/view/subscription_details.h"
@@ -7,6 +9,26 @@
 namespace Brask {
 
 namespace {
+
+/// Whether the update brings a type that the view does not deliver yet, or takes one away: only then do the entity's
+/// counts change.
+/// What a new entity is made with: every component of the update, in the order of its records, and empty counts for
+/// the views to fill.
+DataList ReadAllWithCounts(const RuntimeEntityUpdate& update) {
+    DataList datas;
+    datas.reserve(update.UpdatedData.size() + update.PendingData.size() + 1);
+    datas.insert(datas.end(), update.UpdatedData.begin(), update.UpdatedData.end());
+    for (const PendingData& pending : update.PendingData) datas.push_back(pending.Read());
+    datas.push_back(Make<SubscriptionCountData>());
+    return datas;
+}
+
+bool ChangesSubscriptions(const RuntimeEntityUpdate& update, const Set<int>& subscribed) {
+    if (!update.DataTypesToRemove.empty()) return true;
+    const auto isNew = [&](int typeId) { return !subscribed.Contains(typeId); };
+    return std::ranges::any_of(update.UpdatedData, [&](const Ref<IData>& data) { return isNew(data->TypeId()); }) ||
+           std::ranges::any_of(update.PendingData, [&](const PendingData& pending) { return isNew(pending.TypeId); });
+}
 
 void AddDataSubscriptions(const RuntimeEntityUpdate& update, Set<int>& subscribed, Map<int, int>& counts) {
     const auto add = [&](int typeId) {
@@ -32,6 +54,10 @@ std::vector<int> RemoveDataSubscriptions(const RuntimeEntityUpdate& update, Set<
 
 void EntityUpdateParser::ApplyUpdates(SubscriptionDetails& subscriptions, SubscriptionEntry& subscriptionEntry,
                                       const EntityUpdatesById& updates) {
+    // A frame larger than the view, such as its first, mostly brings entities that are new to it: the view's table
+    // then grows once rather than by doubling as it goes. (A frame of what the view holds already leaves it as it is.)
+    auto& subscribed = subscriptionEntry.SubscribedEntityData;
+    if (updates.size() > subscribed.size()) subscribed.Reserve(subscribed.size() + updates.size());
     for (const auto& [id, update] : updates) {
         if (update->MarkForDelete) {
             ApplyDelete(subscriptions, *update);
@@ -55,8 +81,9 @@ void EntityUpdateParser::ApplySingleUpdate(SubscriptionEntry& subscriptionEntry,
     const bool isBareRemoval = !update.HasData() && update.Template.IsNullOrEmpty();
     if (isBareRemoval && !isLive) return;
 
-    // A new entity takes the update's components as it is made; a live one is the one that would be got.
-    if (!isLive) entity = m_entityMan->GetOrCreateEntity(id, update.Template, update.ReadAll());
+    // A new entity takes the update's components as it is made, and the view's counts with them; a live one is the
+    // one that would be got.
+    if (!isLive) entity = m_entityMan->GetOrCreateEntity(id, update.Template, ReadAllWithCounts(update));
     const std::vector<int> undelivered = UpdateDataSubscriptions(subscriptionEntry, update, *entity);
     if (entity->IsQueuedForDestroy()) {  // A processor let go of it as soon as it came.
         m_entityMan->UpdateEntityData(id, update.Template, update.ReadAll(), undelivered);
@@ -90,12 +117,18 @@ DataList EntityUpdateParser::ReadInPlace(RuntimeEntity& entity, const RuntimeEnt
 }
 
 // Filed under the entity's own id rather than the frame's copy of it: the view's later look-ups, which come with the
-// entity's id too, then match by the shared text alone and need not read a copy that an old frame left behind.
+// entity's id too, then match by the shared text alone and need not read a copy that an old frame left behind. An
+// update of what the view delivers already, as most are, leaves the counts as they are and is not read from them.
 std::vector<int> EntityUpdateParser::UpdateDataSubscriptions(SubscriptionEntry& subscriptionEntry,
                                                              const RuntimeEntityUpdate& update, RuntimeEntity& entity) {
     const EntityId& entityId = entity.UniqueId();
-    const auto counts = entity.CurrentOrAdd<SubscriptionCountData>();
     Set<int>& subscribed = subscriptionEntry.SubscribedEntityData.GetOrAdd(entityId);
+    if (!ChangesSubscriptions(update, subscribed)) {
+        if (!entity.ContainsData<SubscriptionCountData>()) entity.AddData<SubscriptionCountData>();
+        if (subscribed.IsEmpty()) subscriptionEntry.SubscribedEntityData.Remove(entityId);
+        return {};
+    }
+    const auto counts = entity.CurrentOrAdd<SubscriptionCountData>();
     AddDataSubscriptions(update, subscribed, counts->SubscriptionCounts);
     std::vector<int> undelivered = RemoveDataSubscriptions(update, subscribed, counts->SubscriptionCounts);
     if (subscribed.IsEmpty()) subscriptionEntry.SubscribedEntityData.Remove(entityId);
