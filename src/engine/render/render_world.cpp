@@ -47,8 +47,11 @@ void RenderWorld::Add(Drawable& drawable) {
     if (drawable.m_listIndex >= 0) return;
     drawable.m_listIndex = CountOf(m_drawables);
     m_drawables.emplace_back(&drawable);
-    m_culls.push_back({.Layer = drawable.GetSceneObject()->Layer(), .IsPlainMesh = drawable.IsPlainMesh()});
-    m_entries.push_back({.Id = drawable.InstanceId(), .IsVisible = drawable.m_isVisible});
+    m_culls.push_back({.Layer = drawable.GetSceneObject()->Layer(),
+                       .IsPlainMesh = drawable.IsPlainMesh(),
+                       .IsVisible = drawable.m_isVisible});
+    m_entries.push_back({.Id = drawable.InstanceId()});
+    m_sortHints.push_back(-1);
     m_dirty.push_back(drawable.m_listIndex);
     if (Transform* transform = drawable.GetTransform().Get()) {
         drawable.m_nextOnTransform = std::exchange(transform->m_drawables, &drawable);
@@ -83,12 +86,14 @@ void RenderWorld::RemoveAt(int index) {
         m_drawables[index] = std::move(m_drawables[last]);
         m_culls[index] = m_culls[last];
         m_entries[index] = std::move(m_entries[last]);
+        m_sortHints[index] = m_sortHints[last];
         if (!m_culls[index].IsRemoved) m_drawables[index]->m_listIndex = index;
         if (m_entries[index].IsDirty) m_dirty.push_back(index);
     }
     m_drawables.pop_back();
     m_culls.pop_back();
     m_entries.pop_back();
+    m_sortHints.pop_back();
 }
 
 void RenderWorld::FreeRemoved() {
@@ -144,7 +149,7 @@ bool RenderWorld::HasUndrawnChanges() {
         const Frustum frustum = camera->GetFrustum();
         for (const int index : m_refreshed) {
             if (index >= CountOf(m_entries) || m_culls[index].IsRemoved) continue;
-            if (m_entries[index].IsVisible) return true;
+            if (m_culls[index].IsVisible) return true;
             if (camera->SeesLayer(m_culls[index].Layer) && Reaches(frustum, m_culls[index].WorldBounds)) return true;
         }
     }
@@ -306,8 +311,8 @@ void RenderWorld::Gather(const Camera& camera) {
                 cull.TestedWith = frustumNumber;
             }
             if (!cull.Reached) continue;
-            Entry& entry = m_entries[index];
-            entry.WasSeen = true;
+            cull.WasSeen = true;
+            const Entry& entry = m_entries[index];
             add(entry.Surface, cull.WorldBounds, entry.SortingLayer, entry.SortingOrder, entry.Id, index,
                 entry.Shape.Get());
             continue;
@@ -315,7 +320,7 @@ void RenderWorld::Gather(const Camera& camera) {
         // The list holds only drawables that are alive and enabled.
         const Drawable& drawable = *m_drawables[index].Get();
         if (!drawable.IsSeenBy(camera, frustum)) continue;
-        m_entries[index].WasSeen = true;
+        cull.WasSeen = true;
         add(drawable.SharedMaterial(), drawable.WorldBounds(), drawable.SortingLayer(), drawable.SortingOrder(),
             drawable.InstanceId(), index, nullptr);
     }
@@ -355,7 +360,7 @@ void RenderWorld::Sort() {
     m_placed.assign(static_cast<size_t>(count), DrawItem{.Slot = std::numeric_limits<int>::min()});
     m_unplaced.clear();
     for (const DrawItem& item : m_items) {
-        const int hint = item.Slot >= 0 ? m_entries[item.Slot].SortHint : -1;
+        const int hint = item.Slot >= 0 ? m_sortHints[item.Slot] : -1;
         if (hint >= 0 && hint < count && m_placed[hint].Slot == std::numeric_limits<int>::min()) {
             m_placed[hint] = item;
         } else {
@@ -377,7 +382,7 @@ void RenderWorld::Sort() {
     }
     if (budget < 0) std::sort(m_items.begin(), m_items.end());
     for (int place = 0; place < count; ++place) {
-        if (m_items[place].Slot >= 0) m_entries[m_items[place].Slot].SortHint = place;
+        if (m_items[place].Slot >= 0) m_sortHints[m_items[place].Slot] = place;
     }
 }
 
@@ -438,15 +443,15 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
 }
 
 void RenderWorld::ReportVisibility() {
-    for (int index = 0, count = CountOf(m_entries); index < count; ++index) {
-        Entry& entry = m_entries[index];
-        if (!m_culls[index].IsRemoved && std::exchange(entry.WasSeen, false) != entry.IsVisible) {
+    for (int index = 0, count = CountOf(m_culls); index < count; ++index) {
+        Cull& cull = m_culls[index];
+        if (!cull.IsRemoved && std::exchange(cull.WasSeen, false) != cull.IsVisible) {
             m_changed.push_back(m_drawables[index]);
         }
     }
     for (const auto& drawable : m_changed) {
         if (drawable->IsActiveAndEnabled()) drawable->SetVisible(!drawable->m_isVisible);
-        if (drawable->m_listIndex >= 0) m_entries[drawable->m_listIndex].IsVisible = drawable->m_isVisible;
+        if (drawable->m_listIndex >= 0) m_culls[drawable->m_listIndex].IsVisible = drawable->m_isVisible;
     }
     m_changed.clear();
 }
