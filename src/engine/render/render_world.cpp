@@ -52,6 +52,7 @@ void RenderWorld::Add(Drawable& drawable) {
                        .IsVisible = drawable.m_isVisible});
     m_entries.push_back({.Id = drawable.InstanceId()});
     m_sortHints.push_back(-1);
+    m_isDirty.push_back(true);
     m_dirty.push_back(drawable.m_listIndex);
     if (Transform* transform = drawable.GetTransform().Get()) {
         drawable.m_nextOnTransform = std::exchange(transform->m_drawables, &drawable);
@@ -87,13 +88,15 @@ void RenderWorld::RemoveAt(int index) {
         m_culls[index] = m_culls[last];
         m_entries[index] = std::move(m_entries[last]);
         m_sortHints[index] = m_sortHints[last];
+        m_isDirty[index] = m_isDirty[last];
         if (!m_culls[index].IsRemoved) m_drawables[index]->m_listIndex = index;
-        if (m_entries[index].IsDirty) m_dirty.push_back(index);
+        if (m_isDirty[index]) m_dirty.push_back(index);
     }
     m_drawables.pop_back();
     m_culls.pop_back();
     m_entries.pop_back();
     m_sortHints.pop_back();
+    m_isDirty.pop_back();
 }
 
 void RenderWorld::FreeRemoved() {
@@ -110,7 +113,7 @@ void RenderWorld::MarkMoved(Drawable* first) {
 
 void RenderWorld::MarkMoved(Drawable& drawable) {
     const int index = drawable.m_listIndex;
-    if (index < 0 || std::exchange(m_entries[index].IsDirty, true)) return;
+    if (index < 0 || std::exchange(m_isDirty[index], true)) return;
     m_dirty.push_back(index);
 }
 
@@ -207,7 +210,7 @@ void RenderWorld::RefreshBounds() {
         for (int index = 0; index < CountOf(m_entries); ++index) {
             if (!m_culls[index].IsPlainMesh) continue;
             m_entries[index].IsChanged = true;
-            if (!std::exchange(m_entries[index].IsDirty, true)) m_dirty.push_back(index);
+            if (!std::exchange(m_isDirty[index], true)) m_dirty.push_back(index);
         }
     }
     // A pose walks up from each moved mesh to the first transform with a pose of its own, and waits on memory at every
@@ -235,7 +238,7 @@ void RenderWorld::RefreshBounds() {
         if (index >= CountOf(m_entries)) continue;
         Entry& entry = m_entries[index];
         Cull& cull = m_culls[index];
-        if (!std::exchange(entry.IsDirty, false) || cull.IsRemoved) continue;
+        if (!std::exchange(m_isDirty[index], false) || cull.IsRemoved) continue;
         if (!cull.IsPlainMesh) {
             m_isOtherMarked = true;
             continue;
@@ -415,8 +418,9 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
         if (!entry.Shape.Get() || !entry.Place) continue;
         if (state.Surface.Get() != entry.Surface.Get()) state.Surface = entry.Surface;
         // Unless something moved it since the frame began (the drawing of another, say), the pose is the one kept.
-        const auto poseOf = [](const Entry& drawn) {
-            return drawn.IsDirty ? drawn.Place->LocalToWorld() : drawn.LocalToWorld;
+        const auto poseOf = [&](int slot) {
+            const Entry& drawn = m_entries[slot];
+            return m_isDirty[slot] ? drawn.Place->LocalToWorld() : drawn.LocalToWorld;
         };
         // The plain meshes that follow with the same mesh and material are drawn with it, in their order, in one call.
         // Drawing a plain mesh runs nothing of ours, so none of them can go meanwhile.
@@ -428,14 +432,14 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
         size_t end = at + 1;
         while (end < m_items.size() && isSame(m_items[end])) ++end;
         if (end == at + 1) {
-            state.LocalToWorld = poseOf(entry);
+            state.LocalToWorld = poseOf(item.Slot);
             CatchAndLog("drawing", [&] { renderer.DrawMesh(entry.Shape, state); });
             continue;
         }
         m_poses.clear();
         for (size_t next = at; next < end; ++next) {
             prefetch(next + 8);
-            m_poses.push_back(poseOf(m_entries[m_items[next].Slot]));
+            m_poses.push_back(poseOf(m_items[next].Slot));
         }
         CatchAndLog("drawing", [&] { renderer.DrawMeshInstances(entry.Shape, state, m_poses); });
         at = end - 1;

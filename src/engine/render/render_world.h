@@ -108,7 +108,6 @@ private:
         int SortingLayer = 0;
         int SortingOrder = 0;
         int Id = 0;
-        bool IsDirty = true;
         /// More than its pose changed since it was last read.
         bool IsChanged = true;
         /// Its pose when its bounds were worked out, which the drawing takes while the entry is not dirty again.
@@ -133,6 +132,9 @@ private:
     /// Where each entry stood in the last sorted list that held it: most of a frame's order is the last one's. Apart
     /// from the entries, as the sort reads and writes them in the order drawn, not the order listed.
     std::vector<int> m_sortHints;
+    /// Whether each entry's bounds may be out of date. Apart from the entries, as a move marks them long before the
+    /// frame reads the entries, and at a thousand fleets an entry would be fetched twice.
+    std::vector<uint8_t> m_isDirty;
     /// Entries whose bounds may be out of date; some may have gone since.
     std::vector<int> m_dirty;
     /// The plain meshes whose bounds were worked out anew since the last frame was drawn, while it was asked whether
