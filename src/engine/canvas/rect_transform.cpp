@@ -42,7 +42,9 @@ void RectTransform::Describe(Fields<RectTransform>& fields) {
         .Property("OffsetMax", &RectTransform::OffsetMax, &RectTransform::SetOffsetMax);
 }
 
-RectTransform::RectTransform() = default;
+RectTransform::RectTransform() {
+    HearMoves();
+}
 RectTransform::~RectTransform() = default;
 
 void RectTransform::SetOffsetMin(const Vector2& offset) {

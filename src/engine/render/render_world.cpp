@@ -47,8 +47,12 @@ void RenderWorld::Add(Drawable& drawable) {
     if (drawable.m_listIndex >= 0) return;
     drawable.m_listIndex = CountOf(m_drawables);
     m_drawables.emplace_back(&drawable);
-    m_culls.push_back({.Layer = drawable.GetSceneObject()->Layer(), .IsPlainMesh = drawable.IsPlainMesh()});
-    m_entries.push_back({.Id = drawable.InstanceId(), .IsVisible = drawable.m_isVisible});
+    m_culls.push_back({.Layer = drawable.GetSceneObject()->Layer(),
+                       .IsPlainMesh = drawable.IsPlainMesh(),
+                       .IsVisible = drawable.m_isVisible});
+    m_entries.push_back({.Id = drawable.InstanceId()});
+    m_sortHints.push_back(-1);
+    m_isDirty.push_back(true);
     m_dirty.push_back(drawable.m_listIndex);
     if (Transform* transform = drawable.GetTransform().Get()) {
         drawable.m_nextOnTransform = std::exchange(transform->m_drawables, &drawable);
@@ -83,12 +87,16 @@ void RenderWorld::RemoveAt(int index) {
         m_drawables[index] = std::move(m_drawables[last]);
         m_culls[index] = m_culls[last];
         m_entries[index] = std::move(m_entries[last]);
+        m_sortHints[index] = m_sortHints[last];
+        m_isDirty[index] = m_isDirty[last];
         if (!m_culls[index].IsRemoved) m_drawables[index]->m_listIndex = index;
-        if (m_entries[index].IsDirty) m_dirty.push_back(index);
+        if (m_isDirty[index]) m_dirty.push_back(index);
     }
     m_drawables.pop_back();
     m_culls.pop_back();
     m_entries.pop_back();
+    m_sortHints.pop_back();
+    m_isDirty.pop_back();
 }
 
 void RenderWorld::FreeRemoved() {
@@ -105,7 +113,7 @@ void RenderWorld::MarkMoved(Drawable* first) {
 
 void RenderWorld::MarkMoved(Drawable& drawable) {
     const int index = drawable.m_listIndex;
-    if (index < 0 || std::exchange(m_entries[index].IsDirty, true)) return;
+    if (index < 0 || std::exchange(m_isDirty[index], true)) return;
     m_dirty.push_back(index);
 }
 
@@ -144,7 +152,7 @@ bool RenderWorld::HasUndrawnChanges() {
         const Frustum frustum = camera->GetFrustum();
         for (const int index : m_refreshed) {
             if (index >= CountOf(m_entries) || m_culls[index].IsRemoved) continue;
-            if (m_entries[index].IsVisible) return true;
+            if (m_culls[index].IsVisible) return true;
             if (camera->SeesLayer(m_culls[index].Layer) && Reaches(frustum, m_culls[index].WorldBounds)) return true;
         }
     }
@@ -202,7 +210,7 @@ void RenderWorld::RefreshBounds() {
         for (int index = 0; index < CountOf(m_entries); ++index) {
             if (!m_culls[index].IsPlainMesh) continue;
             m_entries[index].IsChanged = true;
-            if (!std::exchange(m_entries[index].IsDirty, true)) m_dirty.push_back(index);
+            if (!std::exchange(m_isDirty[index], true)) m_dirty.push_back(index);
         }
     }
     // A pose walks up from each moved mesh to the first transform with a pose of its own, and waits on memory at every
@@ -230,7 +238,7 @@ void RenderWorld::RefreshBounds() {
         if (index >= CountOf(m_entries)) continue;
         Entry& entry = m_entries[index];
         Cull& cull = m_culls[index];
-        if (!std::exchange(entry.IsDirty, false) || cull.IsRemoved) continue;
+        if (!std::exchange(m_isDirty[index], false) || cull.IsRemoved) continue;
         if (!cull.IsPlainMesh) {
             m_isOtherMarked = true;
             continue;
@@ -306,8 +314,8 @@ void RenderWorld::Gather(const Camera& camera) {
                 cull.TestedWith = frustumNumber;
             }
             if (!cull.Reached) continue;
-            Entry& entry = m_entries[index];
-            entry.WasSeen = true;
+            cull.WasSeen = true;
+            const Entry& entry = m_entries[index];
             add(entry.Surface, cull.WorldBounds, entry.SortingLayer, entry.SortingOrder, entry.Id, index,
                 entry.Shape.Get());
             continue;
@@ -315,7 +323,7 @@ void RenderWorld::Gather(const Camera& camera) {
         // The list holds only drawables that are alive and enabled.
         const Drawable& drawable = *m_drawables[index].Get();
         if (!drawable.IsSeenBy(camera, frustum)) continue;
-        m_entries[index].WasSeen = true;
+        cull.WasSeen = true;
         add(drawable.SharedMaterial(), drawable.WorldBounds(), drawable.SortingLayer(), drawable.SortingOrder(),
             drawable.InstanceId(), index, nullptr);
     }
@@ -355,7 +363,7 @@ void RenderWorld::Sort() {
     m_placed.assign(static_cast<size_t>(count), DrawItem{.Slot = std::numeric_limits<int>::min()});
     m_unplaced.clear();
     for (const DrawItem& item : m_items) {
-        const int hint = item.Slot >= 0 ? m_entries[item.Slot].SortHint : -1;
+        const int hint = item.Slot >= 0 ? m_sortHints[item.Slot] : -1;
         if (hint >= 0 && hint < count && m_placed[hint].Slot == std::numeric_limits<int>::min()) {
             m_placed[hint] = item;
         } else {
@@ -377,7 +385,7 @@ void RenderWorld::Sort() {
     }
     if (budget < 0) std::sort(m_items.begin(), m_items.end());
     for (int place = 0; place < count; ++place) {
-        if (m_items[place].Slot >= 0) m_entries[m_items[place].Slot].SortHint = place;
+        if (m_items[place].Slot >= 0) m_sortHints[m_items[place].Slot] = place;
     }
 }
 
@@ -410,8 +418,9 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
         if (!entry.Shape.Get() || !entry.Place) continue;
         if (state.Surface.Get() != entry.Surface.Get()) state.Surface = entry.Surface;
         // Unless something moved it since the frame began (the drawing of another, say), the pose is the one kept.
-        const auto poseOf = [](const Entry& drawn) {
-            return drawn.IsDirty ? drawn.Place->LocalToWorld() : drawn.LocalToWorld;
+        const auto poseOf = [&](int slot) {
+            const Entry& drawn = m_entries[slot];
+            return m_isDirty[slot] ? drawn.Place->LocalToWorld() : drawn.LocalToWorld;
         };
         // The plain meshes that follow with the same mesh and material are drawn with it, in their order, in one call.
         // Drawing a plain mesh runs nothing of ours, so none of them can go meanwhile.
@@ -423,14 +432,14 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
         size_t end = at + 1;
         while (end < m_items.size() && isSame(m_items[end])) ++end;
         if (end == at + 1) {
-            state.LocalToWorld = poseOf(entry);
+            state.LocalToWorld = poseOf(item.Slot);
             CatchAndLog("drawing", [&] { renderer.DrawMesh(entry.Shape, state); });
             continue;
         }
         m_poses.clear();
         for (size_t next = at; next < end; ++next) {
             prefetch(next + 8);
-            m_poses.push_back(poseOf(m_entries[m_items[next].Slot]));
+            m_poses.push_back(poseOf(m_items[next].Slot));
         }
         CatchAndLog("drawing", [&] { renderer.DrawMeshInstances(entry.Shape, state, m_poses); });
         at = end - 1;
@@ -438,15 +447,15 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
 }
 
 void RenderWorld::ReportVisibility() {
-    for (int index = 0, count = CountOf(m_entries); index < count; ++index) {
-        Entry& entry = m_entries[index];
-        if (!m_culls[index].IsRemoved && std::exchange(entry.WasSeen, false) != entry.IsVisible) {
+    for (int index = 0, count = CountOf(m_culls); index < count; ++index) {
+        Cull& cull = m_culls[index];
+        if (!cull.IsRemoved && std::exchange(cull.WasSeen, false) != cull.IsVisible) {
             m_changed.push_back(m_drawables[index]);
         }
     }
     for (const auto& drawable : m_changed) {
         if (drawable->IsActiveAndEnabled()) drawable->SetVisible(!drawable->m_isVisible);
-        if (drawable->m_listIndex >= 0) m_entries[drawable->m_listIndex].IsVisible = drawable->m_isVisible;
+        if (drawable->m_listIndex >= 0) m_culls[drawable->m_listIndex].IsVisible = drawable->m_isVisible;
     }
     m_changed.clear();
 }

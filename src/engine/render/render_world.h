@@ -84,6 +84,10 @@ private:
         bool IsPlainMesh = false;
         /// Disabled while a frame was being drawn; the slot is freed once it is over.
         bool IsRemoved = false;
+        /// Seen by a camera in the frame being drawn, and what the drawable was last told. Kept here, not with the
+        /// entry, so that telling the drawables walks this list only.
+        bool WasSeen = false;
+        bool IsVisible = false;
     };
 
     /// A frustum that culled, by the number that culls tested against it keep: a still camera tests only what moved.
@@ -93,25 +97,23 @@ private:
     };
     uint32_t NumberOf(const Frustum& frustum);
 
-    struct Entry {
+    /// One line of what every frame reads of a drawable that is seen, to order and draw it; then its pose, which the
+    /// drawing reads too; then what only a move reads. Aligned, so that each part lies in as few lines as it can: with
+    /// a thousand fleets in a sector the frame waits on memory more than on work.
+    struct alignas(64) Entry {
         // Kept for plain meshes, and read anew only once they moved or changed.
         Ref<Mesh> Shape;
         Ref<Material> Surface;
         Transform* Place = nullptr;
-        /// The mesh's own bounds, for one that only moved.
-        Bounds LocalBounds;
-        /// Its pose when its bounds were worked out, which the drawing takes while the entry is not dirty again.
-        Matrix4 LocalToWorld{1};
         int SortingLayer = 0;
         int SortingOrder = 0;
         int Id = 0;
-        /// Where it stood in the last sorted list that held it: most of a frame's order is the last one's.
-        int SortHint = -1;
-        bool IsDirty = true;
         /// More than its pose changed since it was last read.
         bool IsChanged = true;
-        bool WasSeen = false;
-        bool IsVisible = false;
+        /// Its pose when its bounds were worked out, which the drawing takes while the entry is not dirty again.
+        alignas(64) Matrix4 LocalToWorld{1};
+        /// The mesh's own bounds, for one that only moved.
+        Bounds LocalBounds;
     };
 
     void SortCameras();
@@ -127,6 +129,12 @@ private:
     std::vector<Ref<Drawable>> m_drawables;
     std::vector<Cull> m_culls;
     std::vector<Entry> m_entries;
+    /// Where each entry stood in the last sorted list that held it: most of a frame's order is the last one's. Apart
+    /// from the entries, as the sort reads and writes them in the order drawn, not the order listed.
+    std::vector<int> m_sortHints;
+    /// Whether each entry's bounds may be out of date. Apart from the entries, as a move marks them long before the
+    /// frame reads the entries, and at a thousand fleets an entry would be fetched twice.
+    std::vector<uint8_t> m_isDirty;
     /// Entries whose bounds may be out of date; some may have gone since.
     std::vector<int> m_dirty;
     /// The plain meshes whose bounds were worked out anew since the last frame was drawn, while it was asked whether

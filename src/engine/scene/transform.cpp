@@ -146,7 +146,7 @@ void Transform::MarkMoved() {
         if (IDrawableTracker* tracker = IDrawableTracker::Current()) tracker->MarkMoved(m_drawables);
     }
     for (Transform* child = m_firstChild; child; child = child->m_nextSibling) child->MarkSubtreeMoved();
-    OnMoved();
+    if (m_hearsMoves) OnMoved();
 }
 
 void Transform::MarkSubtreeMoved() {
@@ -157,7 +157,7 @@ void Transform::MarkSubtreeMoved() {
         if (IDrawableTracker* tracker = IDrawableTracker::Current()) tracker->MarkMoved(m_drawables);
     }
     for (Transform* child = m_firstChild; child; child = child->m_nextSibling) child->MarkSubtreeMoved();
-    OnMoved();
+    if (m_hearsMoves) OnMoved();
 }
 
 Transform::~Transform() {

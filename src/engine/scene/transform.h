@@ -74,13 +74,13 @@ public:
     }
     /// What marking it moved reads, not its pose: enough for a transform whose ancestor moves.
     void PrefetchMarks() const {
-        // Its start too: the hooks are virtual, and its object is kept there.
-        __builtin_prefetch(this);
         __builtin_prefetch(&m_worldIsStale);
         __builtin_prefetch(&m_previousSibling);
     }
     /// What moving this one reads and writes: its marks and its local pose, not its world pose.
     void PrefetchMove() const {
+        // Its start too: the hooks are virtual, and its object is kept there.
+        __builtin_prefetch(this);
         PrefetchMarks();
         __builtin_prefetch(&m_localPosition, 1);
         __builtin_prefetch(&m_localScale, 1);
@@ -101,8 +101,11 @@ protected:
 
     /// The local position was set through `SetLocalPosition` or `SetPosition`.
     virtual void OnLocalPositionSet() {}
-    /// The world pose changed, by this transform's doing or an ancestor's. Must not change the hierarchy.
+    /// The world pose changed, by this transform's doing or an ancestor's. Must not change the hierarchy. Called only
+    /// on a transform whose constructor asked for it with `HearMoves`: a move reaches every transform below, and most
+    /// have nothing to do.
     virtual void OnMoved() {}
+    void HearMoves() { m_hearsMoves = true; }
     /// The object is in its place: it was re-parented (with `Keep::World` the local pose has been adjusted already),
     /// or this transform was added, loaded or copied (`Keep::Local`; parents come first).
     virtual void OnPlaced(Keep /*keep*/) {}
@@ -139,6 +142,8 @@ private:
     mutable bool m_localIsIdentity = true;
     /// At its parent's origin, unturned and unscaled: the world pose is the parent's, read from it, not copied.
     mutable bool m_sharesParentPose = false;
+    /// Has `OnMoved` called, which reads the start of the object as well as its marks.
+    bool m_hearsMoves = false;
     /// The drawables on this object that the render world knows, linked through `Drawable::m_nextOnTransform`, so
     /// that a move marks their bounds without a search. Kept by the render world.
     Drawable* m_drawables = nullptr;
