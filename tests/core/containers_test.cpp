@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/containers.h"
+#include "core/inline_first_allocator.h"
 #include "core/small_blocks.h"
 
 namespace Brask {
@@ -132,6 +133,35 @@ TEST(SmallBlocksTest, FreedBlocksPutInOrderAreTakenAgainInTheOrderOfTheirAddress
         // A list of one stays as it was.
         EXPECT_EQ(Detail::TakeSmallBlock(16), single);
     }).join();
+}
+
+// The owner's room serves one list at a time, and only while the list fits; elements survive each move between it and
+// the pool.
+TEST(InlineFirstAllocatorTest, ServesAFittingListFromItsOwnerAndMovesItOutAndBackWhole) {
+    InlineBlock<String, 3> block;
+    const auto* room = reinterpret_cast<const String*>(block.Bytes);
+    std::vector<String, InlineFirstAllocator<String, 3>> list{InlineFirstAllocator<String, 3>(block)};
+    list.reserve(3);
+    EXPECT_EQ(list.data(), room);
+
+    std::vector<String> model;
+    for (int i = 0; i < 8; ++i) {
+        list.push_back(fmt::format("element {}", i));
+        model.push_back(list.back());
+        EXPECT_EQ(list.data() == room, i < 3) << i;
+        EXPECT_EQ(std::vector<String>(list.begin(), list.end()), model) << i;
+    }
+    EXPECT_FALSE(block.IsTaken);
+
+    // While the room is taken, a second list of the same room goes to the pool, and the room is not handed out twice.
+    list.erase(list.begin() + 2, list.end());
+    model.resize(2);
+    list.shrink_to_fit();
+    EXPECT_EQ(list.data(), room);
+    std::vector<String, InlineFirstAllocator<String, 3>> other{InlineFirstAllocator<String, 3>(block)};
+    other.reserve(2);
+    EXPECT_NE(other.data(), room);
+    EXPECT_EQ(std::vector<String>(list.begin(), list.end()), model);
 }
 
 }  // namespace

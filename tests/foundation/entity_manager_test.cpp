@@ -23,6 +23,16 @@ struct Hull : InstanceData<Hull> {
 };
 struct Cargo : InstanceData<Cargo> {};
 struct Blueprint : DefinitionData<Blueprint> {};
+/// Components of as many classes as a test needs; each reads ten times its number unless told otherwise.
+struct IPart : virtual Object {
+    virtual int Value() const = 0;
+};
+template <int N>
+struct Part : InstanceData<Part<N>>, IPart {
+    explicit Part(int value = 10 * N) : Stored(value) {}
+    int Value() const override { return Stored; }
+    int Stored;
+};
 
 /// Writes down each call as "who.hook entity", and then runs what a test attached to that text.
 struct Journal : Object {
@@ -264,6 +274,43 @@ TEST_F(EntityManagerTest, AnUpdateWritesInPlaceOnlyWhereNobodyElseHoldsTheCompon
 
     manager->QueueDestroy(x);
     EXPECT_THROW(manager->UpdateEntityData(*x, {Make<Hull>()}), InvalidOperationError);
+}
+
+// An entity keeps its first few components and holders inside itself, and the rest elsewhere: crossing that line
+// either way loses none of them and changes no order.
+TEST_F(EntityManagerTest, ManyComponentsAndHoldersKeepTheirContentAndOrder) {
+    const char* names[] = {"A", "B", "C", "D", "E", "F"};
+    std::vector<Ref<HullProcessor>> processors;
+    for (const char* name : names) processors.push_back(AddProcessor(name));
+    const auto x = manager->CreateEntity(EntityId("x"), nullptr,
+                                         {Make<Hull>(1), Make<Part<1>>(), Make<Part<2>>(), Make<Part<3>>()});
+    x->AddData<Part<4>>();
+    x->AddData<Part<5>>();
+    Update();
+    const auto parts = [&] {
+        std::vector<int> values;
+        for (const auto& data : x->Data()) {
+            if (const auto hull = data.As<Hull>()) values.push_back(hull->Points);
+            if (const auto part = data.As<IPart>()) values.push_back(part->Value());
+        }
+        return values;
+    };
+    EXPECT_EQ(parts(), (std::vector<int>{1, 10, 20, 30, 40, 50}));
+
+    manager->UpdateEntityData(*x, {Make<Hull>(2), Make<Part<5>>(55)}, {DataTypeMap<Part<1>>::TypeId()});
+    EXPECT_EQ(parts(), (std::vector<int>{2, 20, 30, 40, 55}));
+    EXPECT_THAT(Update(), ElementsAre("A.modified x", "B.modified x", "C.modified x", "D.modified x", "E.modified x",
+                                      "F.modified x"));
+
+    manager->RemoveProcessor(processors[1]);
+    manager->RemoveProcessor(processors[4]);
+    x->RemoveData<Part<3>>();
+    x->AddData<Part<1>>();
+    EXPECT_EQ(parts(), (std::vector<int>{2, 20, 40, 55, 10}));
+    journal->Take();
+    EXPECT_THAT(Update(), ElementsAre("A.modified x", "C.modified x", "D.modified x", "F.modified x"));
+    EXPECT_FALSE(processors[1]->ContainsEntity(*x));
+    EXPECT_TRUE(processors[5]->ContainsEntity(*x));
 }
 
 TEST_F(EntityManagerTest, ARefusedEntityLeavesNoTrace) {

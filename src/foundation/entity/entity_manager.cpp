@@ -351,18 +351,20 @@ void EntityManager::AgeTemplateData() {
     }
 }
 
-// A long queue is bound by cache misses, so what its next entities need is fetched ahead, one pointer at a time.
+// A long queue is bound by cache misses, so what its next entities need is fetched ahead: each entity whole, for it
+// holds its first components and holders, and then the components it names.
 void EntityManager::DispatchBufferedEntities() {
     constexpr size_t Lead = 4;
-    auto ahead = [&](size_t index) {
-        return m_bufferedEntityList[std::min(index, m_bufferedEntityList.size() - 1)].Get();
-    };
-    for (size_t i = 0; i < m_bufferedEntityList.size(); ++i) {
-        __builtin_prefetch(&ahead(i + 3 * Lead)->m_data);
-        __builtin_prefetch(&ahead(i + 3 * Lead)->m_manager);
-        __builtin_prefetch(ahead(i + 2 * Lead)->m_data.data());
-        __builtin_prefetch(ahead(i + 2 * Lead)->m_holders.data());
-        for (const auto& slot : ahead(i + Lead)->m_data) __builtin_prefetch(slot.Data.Get());
+    constexpr size_t Line = 64;
+    const size_t count = m_bufferedEntityList.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 2 * Lead < count) {
+            const auto* bytes = reinterpret_cast<const char*>(m_bufferedEntityList[i + 2 * Lead].Get());
+            for (size_t offset = 0; offset < sizeof(RuntimeEntity); offset += Line) __builtin_prefetch(bytes + offset);
+        }
+        if (i + Lead < count) {
+            for (const auto& slot : m_bufferedEntityList[i + Lead].Get()->m_data) __builtin_prefetch(slot.Data.Get());
+        }
         Dispatch(Ref(std::move(m_bufferedEntityList[i])));
     }
     m_bufferedEntityList.clear();

@@ -7,8 +7,12 @@
 namespace Brask {
 
 RuntimeEntity::RuntimeEntity(EntityId id, WeakRef<IEntityManager> manager)
-    : m_uniqueId(std::move(id)), m_manager(std::move(manager)) {
-    m_data.reserve(4);  // Room for what one view and its counts bring, in one allocation.
+    : m_uniqueId(std::move(id)),
+      m_data(InlineFirstAllocator<Slot, InlineSlots>(m_dataBlock)),
+      m_holders(InlineFirstAllocator<int, InlineHolders>(m_holdersBlock)),
+      m_manager(std::move(manager)) {
+    m_data.reserve(InlineSlots);
+    m_holders.reserve(InlineHolders);
 }
 
 Ref<IEntityManager> RuntimeEntity::EntityManager() const {

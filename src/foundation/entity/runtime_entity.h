@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/small_block_allocator.h"
+#include "core/inline_first_allocator.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/entity/runtime_entity_ref.h"
 
@@ -50,6 +50,8 @@ class RuntimeEntity final : public IEntity {
 public:
     /// Entities of the store are made by `EntityManager::CreateEntity`. Without a manager nothing is reported.
     explicit RuntimeEntity(EntityId id, WeakRef<IEntityManager> manager = nullptr);
+    RuntimeEntity(const RuntimeEntity&) = delete;
+    RuntimeEntity& operator=(const RuntimeEntity&) = delete;
 
     const EntityId& UniqueId() const override { return m_uniqueId; }
     String TemplateName() const override { return m_template ? m_template->Name() : String(); }
@@ -133,10 +135,15 @@ private:
     EntityId m_uniqueId;
     int m_flags = RuntimeEntityFlags::NotInQueue;
     Stage m_stage = Stage::Live;
-    // Both come and go with their entity, a frame's worth at a time, so they live in the small-block pool.
-    std::vector<Slot, SmallBlockAllocator<Slot>> m_data;  // Few enough that a scan beats a table.
+    // Both are read for every change and every dispatch, so the first few of each lie inside the entity; more go to
+    // the small-block pool, since entities come and go a frame's worth at a time.
+    static constexpr size_t InlineSlots = 4;  // What one view and its counts bring.
+    static constexpr size_t InlineHolders = 4;
+    InlineBlock<Slot, InlineSlots> m_dataBlock;
+    InlineBlock<int, InlineHolders> m_holdersBlock;
+    std::vector<Slot, InlineFirstAllocator<Slot, InlineSlots>> m_data;  // Few enough that a scan beats a table.
     /// The serial numbers of the processors that hold it: dispatch needs no look-ups.
-    std::vector<int, SmallBlockAllocator<int>> m_holders;
+    std::vector<int, InlineFirstAllocator<int, InlineHolders>> m_holders;
     Ref<IEntityTemplate> m_template;
     WeakRef<IEntityManager> m_manager;
 };
