@@ -10,8 +10,6 @@ namespace Brask {
 
 namespace {
 
-/// Whether the update brings a type that the view does not deliver yet, or takes one away: only then do the entity's
-/// counts change.
 /// What a new entity is made with: every component of the update, in the order of its records, and empty counts for
 /// the views to fill.
 DataList ReadAllWithCounts(const RuntimeEntityUpdate& update) {
@@ -23,6 +21,8 @@ DataList ReadAllWithCounts(const RuntimeEntityUpdate& update) {
     return datas;
 }
 
+/// Whether the update brings a type that the view does not deliver yet, or takes one away: only then do the entity's
+/// counts change.
 bool ChangesSubscriptions(const RuntimeEntityUpdate& update, const Set<int>& subscribed) {
     if (!update.DataTypesToRemove.empty()) return true;
     const auto isNew = [&](int typeId) { return !subscribed.Contains(typeId); };
