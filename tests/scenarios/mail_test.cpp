@@ -415,7 +415,8 @@ TEST_F(MailScenario, ABattleReportShowsItsCommanderAndALevelUpWhenThePayGaveOne)
         EXPECT_EQ(Text(commander + "/Facts/XpGained"), String(fmt::format("+{} XP", pay.xp)));
         EXPECT_TRUE(Await([&] { return shows(commander + "/LevelUp") == pay.levelsUp; })) << pay.xp;
         Step(20);
-        if (pay.levelsUp) EXPECT_TRUE(heard.Heard("Play_UI_LevelUp")) << "the level-up's call; " << heard;
+        // The second report reuses the first one's widget, which must not bring the level-up it showed along.
+        EXPECT_EQ(heard.Heard("Play_UI_LevelUp"), pay.levelsUp) << "the level-up's call; " << heard;
         if (pay.levelsUp) SaveScreenshot("mail_commander_level_up");
 
         // Deleted, it leaves the mailbox empty for the next report.

@@ -1,13 +1,17 @@
 #include "contracts/navigation/i_navigation_service.h"
+#include "engine/canvas/button.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
 #include "navigation/player_base/player_base_nav_states.h"
 #include "processors/tasks/tasks_processor.h"
+#include "screens/store/inventory_store_data_provider.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "support/game/game_scenario.h"
 #include "support/heard_sounds.h"
+#include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
 namespace {
@@ -76,6 +80,49 @@ TEST_F(Sounds, TheBaseSoundsAsThePlayerTapsMovesBuildsSwitchesTabsAndCollects) {
     TapThrough("PinnedTaskHud/PinnedTask/Card/CollectButton");
     ASSERT_TRUE(AwaitWidget("RewardsListBox(Clone)/Close")) << Log();
     EXPECT_TRUE(Await([&] { return heard.Heard("Play_UI_Reward"); })) << heard;
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(Sounds, ButtonsClickAsThePlayerTapsThemAndADimOneStaysSilent) {
+    EnterBase();
+    const auto tapHears = [&](std::string_view path) {
+        ReadGuidance();
+        ASSERT_TRUE(AwaitTappable(path)) << path << "; " << Log();
+        HeardSounds heard;
+        Ui().Tap(path);
+        EXPECT_TRUE(Await([&] { return heard.Heard("Play_UI_Button"); })) << path << " did not click; " << heard;
+    };
+
+    // The base's own mode button cannot be used in the base: it shows dim, and a tap on it makes no sound.
+    const std::string home = "MainHudBottom/Modes/NavButton_Base";
+    ASSERT_TRUE(AwaitWidget(home)) << Log();
+    ReadGuidance();
+    ASSERT_TRUE(Await([&] { return !UiDriver::Find<Engine::Button>(home)->IsInteractable(); }));
+    ASSERT_TRUE(UiDriver::CanReach(*UiDriver::Find(home))) << UiDriver::WhatIsHit(home);
+    {
+        HeardSounds heard;
+        Ui().Tap(home);
+        Step(10);
+        EXPECT_FALSE(heard.Heard("Play_UI_Button")) << heard;
+    }
+
+    // A button of the HUD, a row of the menu it opens, and the close of the popup that the row opens.
+    tapHears("Hud/Menus/MoreButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "More Hub"); })) << StateOf("global").Str() << Log();
+    tapHears("MoreMenu/Buttons Container/Links/AboutMenu");
+    tapHears("AboutMenu/Card/btn_close(Clone)");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
+
+    // The store's buy.
+    tapHears("Hud/Menus/InventoryMenu");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    const auto store = Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
+    ASSERT_TRUE(Await([&] { return store->GetItemByName("con_rush_1m") != nullptr; })) << Log();
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction(
+        "Select", {Value(String("*")), Value(store->GetItemByName("con_rush_1m"))});
+    tapHears("InventoryMenu/Card/Selected/SelectedButtons/PurchaseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Purchase Multiple Items Menu"); })) << StateOf("global").Str();
+    tapHears("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

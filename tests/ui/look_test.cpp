@@ -104,11 +104,12 @@ objects:
                   - use: ui_icon_button
                     name: Info
                     icon: icon_check
+                    ButtonControl: false
                     CrossLayerAnchorPoint: {}
                     TooltipControl:
                       {TooltipAssetName: TooltipDescription, DataKey: Hull, AnchorLocation: TopRight, TooltipAnchorPoint: "@."}
-                  - {use: ui_button, name: Launch, caption: Launch}
-                  - {use: ui_button_secondary, name: Later, caption: Later, Button: {Interactable: false}}
+                  - {use: ui_button, name: Launch, caption: Launch, ButtonControl: false}
+                  - {use: ui_button_secondary, name: Later, caption: Later, Button: {Interactable: false}, ButtonControl: false}
 )";
 
 /// Backs the hangar.
@@ -148,6 +149,7 @@ protected:
         for (const char* file :
              {"bundles/popups/popups.yaml", "bundles/popups/bundle.yaml", "texts/en-US/bootstrap_popups.yaml",
               "bundles/base/bundle.yaml", "bundles/styles/faction_styles.yaml", "bundles/styles/bundle.yaml",
+              "bundles/audio/sounds.yaml", "bundles/audio/bundle.yaml",
               "bundles/styles/emblem_dominion.svg", "bundles/styles/emblem_commonwealth.svg"}) {
             files.Add(file, PackedContent::GameFile(file));
         }
@@ -156,7 +158,7 @@ protected:
 
         ApplicationManager::InitializeOnLoadBeforeScene();
         const auto application = m_services->Register<IApplicationManager>(ApplicationManager::Instance());
-        for (const char* bundle : {"test", "base", "styles", "popups", "texts_en-US"}) {
+        for (const char* bundle : {"test", "base", "styles", "popups", "audio", "texts_en-US"}) {
             const Path file = m_content->BundleFile(bundle);
             std::filesystem::copy_file(file, DlcUtility::DlcFolder() / file.filename());
         }

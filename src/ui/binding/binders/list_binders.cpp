@@ -17,12 +17,15 @@ void RelativeListBinder::Describe(Fields<RelativeListBinder>& fields) {
         .Add("Content", &RelativeListBinder::Content);
 }
 
-void RelativeListBinder::ClearAndPopulate() {
+void RelativeListBinder::Clear() {
     for (const auto& container : std::exchange(m_activeItems, {})) container->SetIsBindingEnabled(false);
-    m_itemPooler->ReleaseAll();
-
-    const auto collection = DataContext();
+    if (m_itemPooler) m_itemPooler->ReleaseAll();
     m_shownItems.clear();
+}
+
+void RelativeListBinder::ClearAndPopulate() {
+    Clear();
+    const auto collection = DataContext();
     m_shownFirstIndex = collection ? collection->FirstItemDataIndex() : 0;
     for (int i = 0; collection && i < collection->Count(); ++i) {
         const auto model = collection->Item(i);
@@ -45,6 +48,11 @@ bool RelativeListBinder::ShowsTheCurrentItems() const {
         if (!model || shown.Model.Lock().Get() != model.Get() || shown.TemplateKey != GetItemKey(model)) return false;
     }
     return true;
+}
+
+void RelativeListBinder::Unbind() {
+    Clear();
+    BraskBinderBase<IIndexedModelCollection>::Unbind();
 }
 
 void RelativeListBinder::OnDataContextSet() {

@@ -7,12 +7,14 @@ namespace Brask {
 
 /// Shows every item of a short collection. It rebuilds the rows when the collection's items, their order or their
 /// templates change, and leaves them be at any other change (an item's own), so that a row keeps its model while it
-/// stands and a button stays under the finger that is about to press it.
+/// stands and a button stays under the finger that is about to press it. Unbound, it shows no rows: those of a
+/// collection that is gone would show, and sound, what is no longer there when they are next shown.
 class RelativeListBinder final : public BraskBinderBase<IIndexedModelCollection> {
 public:
     static void Describe(Fields<RelativeListBinder>& fields);
 
     void ClearAndPopulate();
+    void Unbind() override;
 
     Ref<RelativeBindingContainer> Template;
     std::vector<TemplateMapEntry<RelativeBindingContainer>> TemplateMap;
@@ -36,6 +38,8 @@ private:
     };
 
     bool ShowsTheCurrentItems() const;
+    /// Puts the rows back in their pools.
+    void Clear();
 
     Ref<UiItemPooler<RelativeBindingContainer>> m_itemPooler;
     std::vector<Ref<IBindingContainerImplementation>> m_activeItems;
