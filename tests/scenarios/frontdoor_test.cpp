@@ -160,7 +160,10 @@ TEST_F(FrontDoor, ATapIntoTheAgeTypesOverItAndTurnsContinueOnAtOnce) {
     const auto field = UiDriver::Find<Engine::InputField>(Years);
     const auto submit = Services().GetProvider<IUIActionRegistry>()->GetActionContext("CoppaSubmitAge");
     ASSERT_TRUE(Await([&] { return field->Text() == "1"; }));
+    const auto button = UiDriver::Find<Engine::Button>("CoppaInput/SubmitAge");
+    const auto looksOn = [&] { return button->State() != Engine::SelectableState::Disabled; };
     EXPECT_EQ(submit->Context(), ActionContextValue::Invalid) << "off until an age is given";
+    EXPECT_TRUE(Await([&] { return !looksOn(); })) << "and looks off";
     // A plain tap and the digits, with no select-all first, as a player on a phone types.
     Tap(Years);
     Engine::Input::Post(Engine::TextEvent{"25"});
@@ -168,6 +171,7 @@ TEST_F(FrontDoor, ATapIntoTheAgeTypesOverItAndTurnsContinueOnAtOnce) {
     EXPECT_EQ(field->Text(), "25") << "the tap selected the starting age, so the typed one replaced it";
     EXPECT_TRUE(field->IsFocused());
     EXPECT_EQ(submit->Context(), ActionContextValue::Valid) << "on while the age is still being typed";
+    EXPECT_TRUE(Await(looksOn)) << "and looks on";
     Tap("CoppaInput/SubmitAge");
     ASSERT_TRUE(AwaitWidget("LoginLegalMenu/Accept")) << Log();
     EXPECT_EQ(TesselUtil::Instance().GetPlayerAge(), 25);
