@@ -666,12 +666,16 @@ Json GameBackend::OpenSession(const Player& player) {
     return {{"Id", session}, {"PlayerId", player.Id}, {"Locale", player.Locale}, {"GalaxyId", World::GalaxyId}};
 }
 
-Json GameBackend::SuggestNames() const {
+Json GameBackend::SuggestNames() {
+    constexpr std::size_t count = std::size(NameStems);
     Json names = Json::array();
-    for (const std::string stem : NameStems) {
-        std::string name = stem;
-        for (int number = 2; m_players.IsNameTaken(name); ++number) name = stem + std::to_string(number);
-        names.push_back(name);
+    while (names.size() < count) {
+        // The stems in turn, then "Vanguard2", "Corsair2" and on: a name once offered is not offered again.
+        const std::size_t round = m_suggested / count;
+        std::string name = NameStems[m_suggested % count];
+        if (round > 0) name += std::to_string(round + 1);
+        ++m_suggested;
+        if (!m_players.IsNameTaken(name)) names.push_back(std::move(name));
     }
     return names;
 }

@@ -129,7 +129,8 @@ private:
     Json OpenSession(const Player& player);
     /// The outcome's name: "Success", "Fail", or "Ignore" for a transaction that was completed before.
     std::string CompletePurchase(Player& player, const Json& request);
-    Json SuggestNames() const;
+    /// Six names that no player of this server holds, different from those of the requests before.
+    Json SuggestNames();
     Json PlayersOf(const Request& request) const;
 
     Path m_content;
@@ -148,6 +149,9 @@ private:
     SendRoutes m_sends;
     /// The players whose orders were answered but not yet written: their answers wait for `SaveOrders`.
     std::set<std::string> m_unsaved;
+    /// How far the suggestions have gone through the stems and their numbered forms, so that players who create
+    /// their profiles at the same time are not all offered the same name.
+    std::size_t m_suggested = 0;
 };
 
 }  // namespace Brask::DevServer

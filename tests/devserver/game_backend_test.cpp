@@ -62,13 +62,37 @@ TEST_F(GameBackendTest, AccountsAndSessionsOutliveARestart) {
     EXPECT_TRUE(login->PlayerTOSState->IsLoginAllowed);
     EXPECT_EQ(Create("Other", "one")->Session->PlayerId, session->PlayerId);
     EXPECT_EQ(Create("kestrel", "two")->SessionCreationOutcome, Outcome::DuplicatePlayerName);
-    EXPECT_TRUE(Ask("GET", "/player/suggestedNames/a").Body.find("Kestrel2") != std::string::npos);
 
     const std::string ids = fmt::format(R"({{"PlayerIds": ["nobody", "{}"]}})", session->PlayerId);
     EXPECT_EQ(Ask("POST", "/player/summariesV2", {{"Authorization", "guess"}}, ids).Status, 401);
     const auto list = Serializer::Deserialize<Ref<PlayerSummaryListData>>(
         Ask("POST", "/player/summariesV2", {{"Authorization", session->Id.Str()}}, ids).Body);
     EXPECT_EQ(list->PlayerSummaries.at(1)->HomeSpaceNodeTemplate, "pln_castellan");
+}
+
+TEST_F(GameBackendTest, SuggestsFreeNamesThatDifferFromRequestToRequest) {
+    Create("Vanguard", "one");
+    Create("Corsair2", "two");
+    const auto suggest = [&] {
+        return ParseJson(Ask("GET", "/player/suggestedNames/None").Body)
+            .at("PlayerNames")
+            .get<std::vector<std::string>>();
+    };
+    // Two newcomers on one server, each taking the first name offered.
+    const auto first = suggest();
+    const auto second = suggest();
+    ASSERT_EQ(first.size(), 6U);
+    ASSERT_EQ(second.size(), 6U);
+    EXPECT_NE(first.front(), second.front());
+    std::set<std::string> offered(first.begin(), first.end());
+    offered.insert(second.begin(), second.end());
+    EXPECT_EQ(offered.size(), 12U) << "no name is offered twice";
+    EXPECT_FALSE(offered.contains("Vanguard"));
+    EXPECT_FALSE(offered.contains("Corsair2"));
+    EXPECT_EQ(Create(first.front().c_str(), "three")->SessionCreationOutcome,
+              CreateSessionResultData::SessionCreationOutcomeEnum::Success);
+    EXPECT_EQ(Create(second.front().c_str(), "four")->SessionCreationOutcome,
+              CreateSessionResultData::SessionCreationOutcomeEnum::Success);
 }
 
 TEST_F(GameBackendTest, CompletesATestStorePurchaseOnceAndRefusesAForgedOne) {

@@ -9,6 +9,7 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
 #include "engine/canvas/world_text.h"
+#include "engine/platform/input.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
@@ -17,6 +18,7 @@
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "states/stately/stately_state.h"
 #include "support/game/game_scenario.h"
+#include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
 namespace {
@@ -148,6 +150,31 @@ TEST_F(FrontDoor, TheAgeIsTypedAsWellAsStepped) {
     Tap("CoppaInput/SubmitAge");
     ASSERT_TRUE(AwaitWidget("LoginLegalMenu/Accept")) << Log();
     EXPECT_EQ(TesselUtil::Instance().GetPlayerAge(), 26);
+}
+
+TEST_F(FrontDoor, ATapIntoTheAgeTypesOverItAndTurnsContinueOnAtOnce) {
+    Start(Engine::DisplayMode::Offscreen);
+    Tap(MessageBoxButton);
+    constexpr const char* Years = "CoppaInput/Age/Years";
+    ASSERT_TRUE(AwaitWidget(Years)) << Log();
+    const auto field = UiDriver::Find<Engine::InputField>(Years);
+    const auto submit = Services().GetProvider<IUIActionRegistry>()->GetActionContext("CoppaSubmitAge");
+    ASSERT_TRUE(Await([&] { return field->Text() == "1"; }));
+    const auto button = UiDriver::Find<Engine::Button>("CoppaInput/SubmitAge");
+    const auto looksOn = [&] { return button->State() != Engine::SelectableState::Disabled; };
+    EXPECT_EQ(submit->Context(), ActionContextValue::Invalid) << "off until an age is given";
+    EXPECT_TRUE(Await([&] { return !looksOn(); })) << "and looks off";
+    // A plain tap and the digits, with no select-all first, as a player on a phone types.
+    Tap(Years);
+    Engine::Input::Post(Engine::TextEvent{"25"});
+    Step(2);
+    EXPECT_EQ(field->Text(), "25") << "the tap selected the starting age, so the typed one replaced it";
+    EXPECT_TRUE(field->IsFocused());
+    EXPECT_EQ(submit->Context(), ActionContextValue::Valid) << "on while the age is still being typed";
+    EXPECT_TRUE(Await(looksOn)) << "and looks on";
+    Tap("CoppaInput/SubmitAge");
+    ASSERT_TRUE(AwaitWidget("LoginLegalMenu/Accept")) << Log();
+    EXPECT_EQ(TesselUtil::Instance().GetPlayerAge(), 25);
 }
 
 TEST_F(FrontDoor, AnInvalidNameIsSaidAtTheFieldAndNeverSent) {

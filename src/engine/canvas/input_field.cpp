@@ -76,9 +76,15 @@ void InputField::SetSelection(int anchor, int caret) {
 }
 
 void InputField::OnPointerDown(const PointerEvent& event) {
+    const bool wasFocused = m_isFocused;
     Selectable::OnPointerDown(event);
     if (!Accepts(event)) return;
     Activate();
+    // A tap into a number field selects its number, so that what the player types replaces it, as on a phone; a tap
+    // into a field that is being edited, or into a text, puts the caret where it landed.
+    const bool isNumber =
+        ContentType == InputContentType::IntegerNumber || ContentType == InputContentType::DecimalNumber;
+    if (isNumber && !wasFocused) return SetSelection(0, LengthOf(m_text));
     if (const auto label = TextComponent()) MoveCaret(label->CaretAt(event.Position), false);
 }
 

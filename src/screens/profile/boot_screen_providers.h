@@ -15,6 +15,8 @@ public:
 
 private:
     void OnAgeModified(const Ref<BoundedNumberModel>&);
+    /// "Modify" from the age field, with the text as it is being typed.
+    void OnAgeTyped(const Values& parameters);
     void OnSubmit();
 
     Ref<BoundedNumberModel> m_Age = Add<BoundedNumberModel>("CoppaAge", MIN_AGE, MAX_AGE, MIN_AGE);

@@ -154,6 +154,18 @@ TEST_F(WidgetsTest, InputFieldValidatesTypedAndAssignedText) {
     EXPECT_EQ(field->TextComponent()->Text(), "•••");
 }
 
+TEST_F(WidgetsTest, TheTapThatFocusesANumberFieldSelectsTheNumber) {
+    const auto field = AddField();
+    field->ContentType = InputContentType::IntegerNumber;
+    field->SetText("1");
+    m_ui.Tap("Field", {0.001f, 0.5f});
+    TypeText("25");
+    EXPECT_EQ(field->Text(), "25") << "typed over, wherever the tap landed";
+    m_ui.Tap("Field", {0.001f, 0.5f});
+    TypeText("1");
+    EXPECT_EQ(field->Text(), "125") << "a tap while editing puts the caret where it lands";
+}
+
 TEST_F(WidgetsTest, ScrollViewStretchesPastItsEdgeAndComesBack) {
     const auto view = AddList();
     auto position = [&] { return view->Content()->AnchoredPosition().y; };
