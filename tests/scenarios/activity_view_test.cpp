@@ -666,6 +666,17 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetTakesAFleetSentOnItsOwn) {
     EXPECT_LE(details->PreferredWidth(), room.Width)
         << "\"" << details->Text() << "\" needs " << details->PreferredWidth() << " of " << room.Width;
     EXPECT_LE(details->PreferredHeight(), room.Height) << "the caption breaks over two lines";
+    // It lies under the portrait, clear of the face, and inside the commander's cell.
+    const auto screenBox = [](const std::string& path) {
+        const auto corners = UiDriver::Find<Engine::RectTransform>(path)->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    const std::string card = row + "/FleetCell/FleetCard_pfb";
+    const auto caption = screenBox(card + "/Portrait/SelectCommanderButton_VISBOUND");
+    EXPECT_FALSE(caption.Overlaps(screenBox(card + "/Portrait/Image"))) << "the caption lies over the portrait";
+    const auto cell = screenBox(row + "/FleetCell");
+    EXPECT_GE(caption.Y, cell.Y - 0.5f) << "the caption hangs below its cell";
+    EXPECT_LE(caption.YMax(), cell.YMax() + 0.5f);
     Tap(row + "/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
     ASSERT_TRUE(Await([] { return IsIn("global", "GlobalCreateFleet"); })) << StateOf("global") << Log();
     const auto isRally = Model<BoolModel>("IsRally");

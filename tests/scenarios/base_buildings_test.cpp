@@ -7,6 +7,8 @@
 #include "devserver/game/store_orders.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/rect_transform.h"
+#include "engine/platform/screen.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/binding/models/list_model_collection.h"
@@ -36,6 +38,18 @@ namespace {
 /// A new player of the Dominion builds, upgrades and rushes in their base, against the dev server.
 class BaseBuildings : public GameScenario {
 protected:
+    /// The window's size in pixels for the clients started from now on; the default one while unset.
+    std::optional<std::pair<int, int>> m_size;
+    void Configure(ApplicationOptions& options) override {
+        if (m_size) std::tie(options.Runtime.Width, options.Runtime.Height) = *m_size;
+    }
+    /// Where the widget lies on the screen, in pixels.
+    static Engine::Rect ScreenBox(std::string_view path) {
+        const auto object = Engine::SceneObject::Find(path);
+        if (!object) return {};
+        const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    }
     void EnterBase(const String& name = "Kestrel", const String& faction = "Dominion") {
         Start(Engine::DisplayMode::Offscreen);
         Tap(MessageBoxButton);
@@ -145,6 +159,30 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
     EXPECT_TRUE(Await([] { return !TimersShowABusyConstruction(); })) << Log();
 }
 
+// A slot that takes three kinds offers a menu taller than the screen could hold: its list scrolls, and its title and
+// Close stay on the screen, at 16:9 and at 21:9 alike.
+TEST_F(BaseBuildings, TheBuildMenuFitsTheScreen) {
+    for (const auto& [device, name, size] : {std::tuple{"client", "Kestrel", std::pair{1280, 720}},
+                                             std::tuple{"wide", "Corvid", std::pair{2520, 1080}}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
+        UseDevice(device);
+        m_size = size;
+        EnterBase(name);
+        ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
+        ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
+        ReadGuidance();
+        ASSERT_TRUE(AwaitWidget("PurchaseBuildingMenu/Card/CloseButton")) << Log();
+        AwaitRest("PurchaseBuildingMenu/Card/CloseButton");
+        ASSERT_EQ(Engine::Screen::Size(), Vector2(size.first, size.second));
+        const auto card = ScreenBox("PurchaseBuildingMenu/Card");
+        EXPECT_GE(card.Y, 0) << "bottom edge";
+        EXPECT_LE(card.YMax(), float(size.second)) << "top edge";
+        EXPECT_LE(ScreenBox("PurchaseBuildingMenu/Card/Title").YMax(), float(size.second)) << "the title";
+        EXPECT_TRUE(CanSee("PurchaseBuildingMenu/Card/CloseButton"));
+        SaveScreenshot(fmt::format("base_build_menu_{}x{}", size.first, size.second));
+    }
+}
+
 // A construction that is free to finish offers it over the building itself.
 TEST_F(BaseBuildings, ABuildingFreeToFinishOffersItOverItself) {
     EnterBase();
@@ -201,7 +239,7 @@ TEST_F(BaseBuildings, ADimBuildSaysWhy) {
     const auto entry = Model<PurchasableBuildingModel>("PurchasableBuildings.Building[0]");
     ASSERT_TRUE(entry) << Log();
     EXPECT_EQ(entry->TryGetOwnActionContext("Purchase")->Context(), ActionContextValue::Invalid);
-    const std::string reasonPath = fmt::format("PurchaseBuildingMenu/Card/Buildings/TAFBuild_{}/Reason",
+    const std::string reasonPath = fmt::format("PurchaseBuildingMenu/Card/List/Buildings/TAFBuild_{}/Reason",
                                                entry->TryGetModel<PrimitiveModel>("Name")->AsString().Str());
     const auto says = [&] {
         const auto reason = Engine::SceneObject::Find(reasonPath);

@@ -189,6 +189,15 @@ TEST_F(BaseResearch, TheResearchAndTechShopScreensOpenOverTheBaseAndCloseAgain) 
         ++rows;
         const auto mark = row->FindChild("New");
         EXPECT_TRUE(mark && mark->ActiveInHierarchy()) << row->Name();
+        // Every number the row shows says what it counts: no bare 0 beside the mark.
+        std::vector<std::string> shown;
+        const std::function<void(const Ref<Engine::SceneObject>&)> read = [&](const Ref<Engine::SceneObject>& object) {
+            if (!object->ActiveInHierarchy()) return;
+            if (const auto text = object->GetComponent<Engine::CanvasText>()) shown.push_back(text->Text().Str());
+            for (const auto& child : object->Children()) read(child);
+        };
+        read(row);
+        EXPECT_THAT(shown, testing::Not(testing::Contains("0"))) << row->Name();
     }
     EXPECT_GT(rows, 0);
     Tap("TechShopMenu/TitleBar/CloseButton");

@@ -18,6 +18,7 @@
 #include "engine/canvas/world_text.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/automation/taf_brask.h"
 #include "foundation/binding/models/list_model_collection.h"
@@ -402,6 +403,10 @@ TEST_F(Fleets, TheCantinaCountsWhatWantsTheCommandersAttentionAndSoundsWhenTappe
     EXPECT_TRUE(Await([&] { return count() == "1"; })) << "the first commander's skill points: " << count();
     RaiseTheCantinaToLevel2();
     EXPECT_TRUE(Await([&] { return count() == "2"; })) << "and the new free place: " << count();
+    // The count shows on a badge of its own, not as a bare number beside the alert.
+    const auto dot = part("ActionCount/Dot");
+    EXPECT_TRUE(dot && dot->ActiveInHierarchy() && dot->GetComponent<Engine::SpriteRenderer>())
+        << "the count has no badge";
     Step(5);
     SaveScreenshot("cantina_wants_attention");
 
