@@ -359,7 +359,13 @@ TEST_F(StoreScenario, TheOfferOfThePromotionEngineIsShownBoughtAndItsRewardsGran
     // The base's generators go on producing credits while the world runs: it stands still, so that only the purchase
     // changes them, once what was produced before has come.
     m_server.HoldClock();
-    Step(20);
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    int64_t onServer = -1;
+    m_server.Invoke([&] {
+        const auto stack = m_server.Game().Live().FindPlayer(player)->Inventory->GetItemStack("credits");
+        onServer = stack ? stack->Count : 0;
+    });
+    ASSERT_TRUE(Await([&] { return Held("credits") == onServer; })) << Held("credits") << " against " << onServer;
     const int64_t credits = Held("credits");
     const int64_t rushes = Held("con_rush_1h");
     TapThrough("Hud/Menus/Offers/HudButton_Offers");
