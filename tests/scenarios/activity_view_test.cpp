@@ -167,6 +167,9 @@ protected:
                    Text("ActivityView.Right.Units.Count") == String("3");
         })) << Text("ActivityView.Left.Units.Count")
             << " and " << Text("ActivityView.Right.Units.Count") << Log();
+        ASSERT_TRUE(Await([] {
+            return Scenes::Find("Panorama_Main") && !Scenes::Find("Panorama_Pano_Setup_Lightweight");
+        })) << Log();
         Step(5);
     }
 
