@@ -14,6 +14,7 @@
 #include "contracts/ui/i_ui_action_registry.h"
 #include "devserver/game/alliance_orders.h"
 #include "engine/canvas/button.h"
+#include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/graphic.h"
 #include "engine/canvas/rect_transform.h"
@@ -104,6 +105,72 @@ protected:
                    {"total_current_health", 1500.0},
                    {"total_max_health", 2000.0}}}},
                 {"pve_fleet_spawn_details", spawn}};
+    }
+
+    /// A side of the node as the server describes it: a few ships each of three kinds of the faction's.
+    static Json ThreeKindsSide(const std::string& faction, const std::string& prefix) {
+        Json units = Json::array();
+        for (const char* kind : {"starfighter", "bomber", "miner"}) {
+            units.push_back({{"unit", prefix + kind},
+                             {"faction", faction},
+                             {"total_active_count", 4},
+                             {"total_original_count", 4},
+                             {"total_current_health", 400.0},
+                             {"total_max_health", 400.0}});
+        }
+        return {{"faction", faction}, {"player_count", 1}, {"unit_status", units}};
+    }
+
+    /// The rows of a side's unit list that are shown and lie wholly inside the list, as the player sees them; a row
+    /// that reaches past the list is counted as cut, and fails unless the list's mask cuts it off at its own edge,
+    /// inside the box's frame.
+    static int WholeUnitRows(const std::string& side) {
+        const auto rectOf = [](const Ref<Engine::SceneObject>& object) {
+            const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+            return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+        };
+        const auto inside = [](const Engine::Rect& inner, const Engine::Rect& outer) {
+            return inner.X >= outer.X - 0.5f && inner.Y >= outer.Y - 0.5f && inner.XMax() <= outer.XMax() + 0.5f &&
+                   inner.YMax() <= outer.YMax() + 0.5f;
+        };
+        const std::string path = "ActivityViewShipsMenu/" + side;
+        const auto box = Engine::SceneObject::Find(path);
+        const auto list = Engine::SceneObject::Find(path + "/UnitList");
+        const auto units = Engine::SceneObject::Find(path + "/UnitList/Units");
+        EXPECT_TRUE(box && list && units) << path;
+        if (!box || !list || !units) return 0;
+        const auto mask = list->GetComponent<Engine::ClipRect>();
+        const bool masked = mask && mask->IsActiveAndEnabled();
+        EXPECT_TRUE(inside(rectOf(list), rectOf(box))) << side << ": the list lies within its box";
+        int whole = 0;
+        for (const auto& row : units->Children()) {
+            if (!row->ActiveInHierarchy()) continue;
+            if (inside(rectOf(row), rectOf(list))) {
+                ++whole;
+            } else {
+                EXPECT_TRUE(masked) << side << ": " << row->Name().Str() << " reaches past the list unmasked";
+            }
+        }
+        return whole;
+    }
+
+    /// The server describes both sides of the node with three kinds of ships each, and the boxes list them.
+    void ShowThreeKindsASide() {
+        m_server.Push(
+            m_node,
+            {{"FleetActivityDetail",
+              {{"message_template", {{"identifier", m_node}}},
+               {"faction_unit_status",
+                {ThreeKindsSide("Dominion", "ship_dominion_"), ThreeKindsSide("Insurgency", "ship_insurgent_")}}}}});
+        ASSERT_TRUE(Await([] {
+            return Text("ActivityView.Left.Units.Count") == String("3") &&
+                   Text("ActivityView.Right.Units.Count") == String("3");
+        })) << Text("ActivityView.Left.Units.Count")
+            << " and " << Text("ActivityView.Right.Units.Count") << Log();
+        ASSERT_TRUE(Await([] {
+            return Scenes::Find("Panorama_Main") && !Scenes::Find("Panorama_Pano_Setup_Lightweight");
+        })) << Log();
+        Step(5);
     }
 
     /// The player founds an alliance of their own, and the client hears of it.
@@ -551,6 +618,28 @@ TEST_F(WideActivityView, NothingLiesOverAnotherOnAWideScreen) {
     Step(5);
     SaveScreenshot("activity_view_wide_ships");
     EXPECT_THAT(Overlaps(), testing::IsEmpty()) << "with the ship list";
+}
+
+// Each side lists three kinds of ships: the box shows all three rows whole, below its name, filter and facts, and
+// whatever the list scrolls past is cut at the list's own edge.
+TEST_F(ActivityView, EachSideShowsThreeKindsOfShipsInWholeRows) {
+    EnterGame();
+    FindHeldNode();
+    OpenActivityView();
+    ShowThreeKindsASide();
+    SaveScreenshot("activity_view_three_kinds");
+    EXPECT_EQ(WholeUnitRows("LeftSide"), 3);
+    EXPECT_EQ(WholeUnitRows("RightSide"), 3);
+}
+
+TEST_F(WideActivityView, EachSideShowsThreeKindsOfShipsInWholeRows) {
+    EnterGame();
+    FindHeldNode();
+    OpenActivityView();
+    ShowThreeKindsASide();
+    SaveScreenshot("activity_view_wide_three_kinds");
+    EXPECT_EQ(WholeUnitRows("LeftSide"), 3);
+    EXPECT_EQ(WholeUnitRows("RightSide"), 3);
 }
 
 // A member of an alliance without rally beacons may open an alliance rally here but not a faction rally, and the two
