@@ -90,6 +90,22 @@ protected:
         SaveScreenshot("faction_choice");
         Tap(factionButton);
     }
+    /// A new Dominion player's first session up to the hyperspace jump to the raiders' planet: its effect, or null if
+    /// the advisers' lines end without one.
+    Ref<HyperspaceEffectController> PlayToTheJump() {
+        Start(Engine::DisplayMode::Offscreen);
+        FirstRun();
+        PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+        Ref<HyperspaceEffectController> jump;
+        for (int round = 0; round < 20 && !jump; ++round) {
+            (void)Await([&] {
+                jump = Engine::Scenes::FindComponent<HyperspaceEffectController>();
+                return jump || CanSee(DialogueNext);
+            });
+            if (!jump && CanSee(DialogueNext)) Tap(DialogueNext);
+        }
+        return jump;
+    }
     /// The value at a data key of the open screens, as its label would show it.
     static String ValueAt(std::string_view key) {
         const auto providers = Services().TryGetServiceProvider<IUIDataProvidingService>();
@@ -482,17 +498,7 @@ TEST_F(FirstSession, TheFirstBattleIsToldInTheActivityViewOfItsPlanet) {
 }
 
 TEST_F(FirstSession, TheViewJumpsToTheRaidersPlanetBeforeItIsWatched) {
-    Start(Engine::DisplayMode::Offscreen);
-    FirstRun();
-    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
-    Ref<HyperspaceEffectController> jump;
-    for (int round = 0; round < 20 && !jump; ++round) {
-        (void)Await([&] {
-            jump = Engine::Scenes::FindComponent<HyperspaceEffectController>();
-            return jump || CanSee(DialogueNext);
-        });
-        if (!jump && CanSee(DialogueNext)) Tap(DialogueNext);
-    }
+    const Ref<HyperspaceEffectController> jump = PlayToTheJump();
     ASSERT_TRUE(jump) << "at " << CurrentTask().Str() << "; " << Log();
     // The HUD and the UI in the world are faded out and let touches through while the camera jumps.
     const auto hud = Engine::SceneObject::Find("UIRoot/HudLayer")->GetComponent<Engine::CanvasGroup>();
@@ -518,17 +524,7 @@ TEST_F(FirstSession, TheViewJumpsToTheRaidersPlanetBeforeItIsWatched) {
 }
 
 TEST_F(FirstSession, TheHudComesBackAfterAJumpWhoseCameraGoesBeforeItSettles) {
-    Start(Engine::DisplayMode::Offscreen);
-    FirstRun();
-    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
-    Ref<HyperspaceEffectController> jump;
-    for (int round = 0; round < 20 && !jump; ++round) {
-        (void)Await([&] {
-            jump = Engine::Scenes::FindComponent<HyperspaceEffectController>();
-            return jump || CanSee(DialogueNext);
-        });
-        if (!jump && CanSee(DialogueNext)) Tap(DialogueNext);
-    }
+    const Ref<HyperspaceEffectController> jump = PlayToTheJump();
     ASSERT_TRUE(jump) << "at " << CurrentTask().Str() << "; " << Log();
     const auto camera = IGameCamera::Active()->GetTouchCamera();
     const float usual = camera->Settings()->Fov;
