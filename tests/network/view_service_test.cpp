@@ -2,11 +2,11 @@
 #include <thread>
 
 #include "components/messages/fleets.h"
+#include "contracts/ui/i_localization_service.h"
 #include "foundation/entity/framework_data.h"
 #include "network/messages/message_parser.h"
 #include "network/stomp/stomp_utils.h"
 #include "network/stomp/websocket_service.h"
-#include "contracts/ui/i_localization_service.h"
 #include "network/view/entity_update_parser.h"
 #include "network/view/init_view_service_operation.h"
 #include "network/view/view_service.h"
@@ -115,12 +115,17 @@ protected:
     void Deliver(const char* subscription, const std::string& body, const std::string& headers = "") {
         bool arrived = false;
         const Action stop = m_socket->OnTextWebsocketMessageReceived.Subscribe([&](const String&) { arrived = true; });
-        m_server.Invoke([&] {
-            m_session->SendBinary(fmt::format("MESSAGE\n{}subscription:{}\n{}:0.0.0\ncontent-length:{}\n\n{}", headers,
-                                              subscription, VersionHeader, body.size(), body));
-            m_session->SendText("mark");
-        });
-        EXPECT_TRUE(PumpUntil([&] { return arrived; }));
+        // A socket that the client gave up on just as the server opened it takes the frame and drops it: the frame
+        // goes again on the socket that the server holds by then.
+        for (int tries = 0; tries < 10 && !arrived; ++tries) {
+            m_server.Invoke([&] {
+                m_session->SendBinary(fmt::format("MESSAGE\n{}subscription:{}\n{}:0.0.0\ncontent-length:{}\n\n{}",
+                                                  headers, subscription, VersionHeader, body.size(), body));
+                m_session->SendText("mark");
+            });
+            (void)PumpUntil([&] { return arrived; }, std::chrono::seconds(2));
+        }
+        EXPECT_TRUE(arrived);
         stop();
     }
     void Push(const char* subscription, const std::string& body, const std::string& headers = "") {
@@ -169,6 +174,10 @@ private:
                                              headers);
                     m_frames.push_back(
                         Trim(command + " " + headers.GetOrDefault("id", headers.GetOrDefault("destination"))).Str());
+                },
+            .OnClosed =
+                [this](const auto& session, uint16_t) {
+                    if (session == m_session) m_serverHolds = false;
                 },
         };
     }
@@ -415,9 +424,8 @@ TEST_F(ViewServiceTest, APushThatCannotBeReadIsLoggedAndDropped) {
     Push("galaxy", Cargo("fleet"));
     EXPECT_FALSE(Entity("lost"));
     EXPECT_TRUE(Entity("fleet"));
-    EXPECT_TRUE(std::ranges::any_of(warnings, [](const std::string& each) {
-        return each.starts_with("Dropped a pushed frame");
-    }));
+    EXPECT_TRUE(std::ranges::any_of(
+        warnings, [](const std::string& each) { return each.starts_with("Dropped a pushed frame"); }));
 }
 
 TEST_F(ViewServiceTest, AViewThatNeverDeliversEndsTheSweepWithAnError) {
