@@ -18,11 +18,7 @@ namespace {
 class BuildingStates : public GameScenario {
 protected:
     void EnterBase() {
-        Start(Engine::DisplayMode::Offscreen);
-        Tap(MessageBoxButton);
-        AnswerFirstRunQuestions();
-        CreatePlayerInCode("Kestrel", "Dominion");
-        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+        ASSERT_NO_FATAL_FAILURE(EnterGameAs("Kestrel", "Dominion"));
         ASSERT_TRUE(Await([] { return View(Headquarters) != nullptr; })) << Log();
         ReadGuidance();
     }

@@ -26,11 +26,7 @@ namespace {
 class SlowServer : public GameScenario {
 protected:
     void EnterBase() {
-        Start(Engine::DisplayMode::Offscreen);
-        Tap(MessageBoxButton);
-        AnswerFirstRunQuestions();
-        CreatePlayerInCode("Kestrel", "Dominion");
-        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+        ASSERT_NO_FATAL_FAILURE(EnterGameAs("Kestrel", "Dominion"));
     }
     /// In the base, with the shipyard's task done and its collect on the pinned task; `credits` are those held before
     /// the collect, which pays 1,000.

@@ -21,11 +21,7 @@ namespace {
 class Sounds : public GameScenario {
 protected:
     void EnterBase() {
-        Start(Engine::DisplayMode::Offscreen);
-        Tap(MessageBoxButton);
-        AnswerFirstRunQuestions();
-        CreatePlayerInCode("Kestrel", "Dominion");
-        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+        ASSERT_NO_FATAL_FAILURE(EnterGameAs("Kestrel", "Dominion"));
         ReadGuidance();
     }
     static Ref<PlayerBaseNavState> Root() {

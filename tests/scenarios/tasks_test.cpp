@@ -32,11 +32,7 @@ namespace {
 class Tasks : public GameScenario {
 protected:
     void EnterBase() {
-        Start(Engine::DisplayMode::Offscreen);
-        Tap(MessageBoxButton);
-        AnswerFirstRunQuestions();
-        CreatePlayerInCode("Kestrel", "Dominion");
-        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+        ASSERT_NO_FATAL_FAILURE(EnterGameAs("Kestrel", "Dominion"));
     }
 
     static Ref<TasksProcessor> Processor() { return Services().EntityManager()->GetProcessor<TasksProcessor>(); }
