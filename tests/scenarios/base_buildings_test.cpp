@@ -386,6 +386,49 @@ TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
     EXPECT_TRUE(Await([&] { return Base()->GetBuildingLevel(headquarters) == 2; })) << Log();
 }
 
+TEST_F(BaseBuildings, AnUnmetRequirementOffersAWayToMeetIt) {
+    EnterBase();
+    // The player builds the research lab and watches it finish: the screen turns to its second level, which waits for
+    // the headquarters' second.
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_11"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    TapThrough("Build/VisibilityContainer/btn_Primary_pfb");
+    ASSERT_TRUE(Await([] { return Base()->GetBuildingInSlot(11) != nullptr; })) << Log();
+    m_server.AdvanceClock(std::chrono::seconds(11));
+    ASSERT_TRUE(Await([] { return Base()->GetBuildingLevel(Base()->GetBuildingInSlot(11)) == 1; })) << Log();
+    ASSERT_TRUE(IsIn("base", "UpgradeBuilding")) << StateOf("base");
+    const std::string headquarters =
+        Services().GetProvider<ILocalizationService>()->Translate("txt_req_headquarters_2_name").Str();
+    // The requirement's row, as it reads on screen.
+    const auto row = [&]() -> Ref<Engine::SceneObject> {
+        const auto items = Engine::SceneObject::Find("BuildingInfoPanel/Items");
+        for (const auto& child : items ? items->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto name = child->ActiveInHierarchy() ? child->FindChild("Name") : nullptr;
+            if (name && name->GetComponent<Engine::CanvasText>()->Text().Str() == headquarters) return child;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(Await([&] { return row() != nullptr; })) << "no row reads \"" << headquarters << "\"" << Log();
+    // Unmet, it shows no tick and offers its button, which leads to where it is met.
+    EXPECT_FALSE(row()->FindChild("Met")->ActiveInHierarchy());
+    const auto button = row()->FindChild("Button");
+    const auto go = button ? button->FindChild("GotoButton") : nullptr;
+    ASSERT_TRUE(go);
+    ASSERT_TRUE(Await([&] { return go->ActiveInHierarchy(); }))
+        << "the unmet requirement's row offers no way to meet it" << Log();
+    SaveScreenshot("base_upgrade_unmet_requirement");
+    const auto items = Model<ListModelCollection>("BuildingUpgrade.Items");
+    ASSERT_TRUE(items);
+    int index = -1;
+    for (int i = 0; i < items->Count() && index < 0; ++i) {
+        const auto name = items->Item(i)->TryGetModel<PrimitiveModel>("Name");
+        if (name && name->AsString().Str() == "txt_req_headquarters_2_name") index = i;
+    }
+    ASSERT_GE(index, 0);
+    TapAction(fmt::format("BuildingUpgrade.Items[{}]", index), "Goto");
+    EXPECT_TRUE(Await([] { return !IsIn("base", "UpgradeBuilding"); })) << Log();
+}
+
 TEST_F(BaseBuildings, TheUpgradeMenuNamesWhatTheNextLevelBrings) {
     EnterBase();
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
