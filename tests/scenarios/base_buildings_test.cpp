@@ -386,6 +386,25 @@ TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
     EXPECT_TRUE(Await([&] { return Base()->GetBuildingLevel(headquarters) == 2; })) << Log();
 }
 
+TEST_F(BaseBuildings, ATapAnywhereOnAFreeQueueOfTheHudGoesToIt) {
+    EnterBase();
+    // A player taps the words "Shipyard free", not the arrow at the row's end.
+    const auto shipyardRow = []() -> Ref<Engine::SceneObject> {
+        const auto items = Engine::SceneObject::Find("GeneralTimersHud/Timers/Items");
+        for (const auto& row : items ? items->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto idle = row->ActiveInHierarchy() ? row->FindChild("Idle") : nullptr;
+            if (idle && idle->ActiveInHierarchy() &&
+                idle->GetComponent<Engine::CanvasText>()->Text().Str() == "Shipyard free")
+                return row;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(Await([&] { return shipyardRow() != nullptr; })) << Describe(FreeQueues());
+    Step(30);
+    Ui().Tap(*shipyardRow(), Vector2(0.2f, 0.5f));
+    EXPECT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << StateOf("base") << Log();
+}
+
 TEST_F(BaseBuildings, AnUnmetRequirementOffersAWayToMeetIt) {
     EnterBase();
     // The player builds the research lab and watches it finish: the screen turns to its second level, which waits for
