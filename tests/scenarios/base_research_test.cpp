@@ -527,7 +527,7 @@ TEST_F(BaseResearch, AMaterialOpensTheStoreWithTheBlueprintThatNeedsIt) {
     EXPECT_EQ(ValueAt("InventoryStore.SelectedBlueprint.Material.Template"), "material_alloy_rare");
     Pass(0.5);
     SaveScreenshot("material_store");
-    Tap("InventoryMenu/Header/CloseButton");
+    Tap("InventoryMenu/Card/TitleBar/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
 }
 

@@ -55,7 +55,7 @@ protected:
     void OpenStore() {
         TapThrough("Hud/Menus/InventoryMenu");
         ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
-        ASSERT_TRUE(AwaitWidget("InventoryMenu/Header/CloseButton"));
+        ASSERT_TRUE(AwaitWidget("InventoryMenu/Card/TitleBar/CloseButton"));
     }
     /// Taps the category's tab, as the tab's template does.
     static void SelectCategory(const char* name) {
@@ -194,7 +194,7 @@ TEST_F(StoreScenario, UsingAllOfAnItemGrantsItsRewardsAndLeavesTheMultiUseMenu) 
     EXPECT_EQ(selected->GetAmountOwned(), 0);
     EXPECT_TRUE(selected->StoreItem);
 
-    TapThrough("InventoryMenu/Header/CloseButton");
+    TapThrough("InventoryMenu/Card/TitleBar/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
     EXPECT_FALSE(Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>());
 }
@@ -225,7 +225,7 @@ TEST_F(StoreScenario, AGrantedItemIsMarkedNewUntilItsRowHasBeenSeen) {
     OpenStore();
     Step(10);
     EXPECT_EQ(marked(), std::vector<std::string>()) << "nothing is new in a new player's store";
-    TapThrough("InventoryMenu/Header/CloseButton");
+    TapThrough("InventoryMenu/Card/TitleBar/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); }));
 
     m_server.Invoke(
@@ -237,7 +237,7 @@ TEST_F(StoreScenario, AGrantedItemIsMarkedNewUntilItsRowHasBeenSeen) {
 
     // On screen for longer than the store asks, and closed: the server hears it was seen.
     Pass(3);
-    TapThrough("InventoryMenu/Header/CloseButton");
+    TapThrough("InventoryMenu/Card/TitleBar/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); }));
     ASSERT_TRUE(Await([&] { return seenOnServer() > 0; })) << Log();
     OpenStore();
@@ -339,7 +339,7 @@ TEST_F(StoreScenario, AnInterstitialShowsAsTheMapComesOnceAndItsButtonLeadsToThe
     EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
 
     // Seen once: the base comes again without it.
-    Tap("InventoryMenu/Header/CloseButton");
+    Tap("InventoryMenu/Card/TitleBar/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
     Tap("MainHudBottom/Modes/NavButton_Base");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
