@@ -248,7 +248,7 @@ TEST_F(BaseBuildings, TheInventoryNamesTheQueueThatItsSpeedUpsWouldFinish) {
     constexpr const char* timer = "InventoryMenu/Card/Header/HeaderRow/Countdown/HeaderTimer";
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(AwaitWidget("InventoryMenu/Card/Items")) << Log();
-    constexpr const char* queue = "InventoryMenu/Card/Header/HeaderRow/ShipQueue";
+    constexpr const char* queue = "InventoryMenu/Card/Header/HeaderRow/Subject/ShipQueue";
     const auto text = [](const std::string& path) {
         const auto object = Engine::SceneObject::Find(path);
         const auto label = object ? object->GetComponent<Engine::CanvasText>() : nullptr;
