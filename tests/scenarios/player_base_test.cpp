@@ -244,51 +244,6 @@ TEST_F(PlayerBase, ATapOnTheGroundLetsGoAndATapOnAnotherBuildingOpensItsPanel) {
     }
 }
 
-// Selecting a building frames it off where the player had the camera; letting go of it gives the player the camera
-// back there, not panned off the base. Moving the building keeps the camera on it.
-TEST_F(PlayerBase, LettingGoOfABuildingGivesThePlayerTheCameraBackWhereTheyHadIt) {
-    EnterBase();
-    for (const auto& agent : Engine::SceneObject::Find("Traffic")->GetComponentsInChildren<WaypointAgent>())
-        agent->SetEnabled(false);
-    Pass(5);
-    const auto touchCamera = IGameCamera::Active()->GetTouchCamera();
-    const auto lookAt = [&] { return touchCamera->CurrentCameraMode()->DestinationData().LookAt; };
-    const auto playersLookAt = [&] {
-        return touchCamera->GetCameraPositionData(CameraModes::UserControlled)->Position;
-    };
-    const auto playerHasIt = [&] {
-        return touchCamera->CurrentCameraMode().As<UserCameraMode>() != nullptr && !touchCamera->IsAnimating();
-    };
-    const Vector3 before = playersLookAt();
-    const auto select = [&](const char* name) {
-        const auto point = ClearPointOn(name);
-        ASSERT_TRUE(point) << name << " is hidden behind the HUD";
-        TapScreen(*point);
-        ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
-        ASSERT_TRUE(Await([&] { return touchCamera->CurrentCameraMode().As<FocusCameraMode>() != nullptr; }));
-        Pass(1);
-        ASSERT_GT(glm::distance(lookAt(), before), 5) << "the framing moves the camera";
-    };
-    ASSERT_NO_FATAL_FAILURE(select("bld_dominion_shipyard_1"));
-    // Bare ground half way between the headquarters and the shipyard lets go.
-    const Vector3 ground = glm::mix(Engine::SceneObject::Find("bld_taf_slot_0")->GetTransform()->Position(),
-                                    Engine::SceneObject::Find("bld_taf_slot_1")->GetTransform()->Position(), 0.5f);
-    const Vector3 point = IGameCamera::Active()->Camera()->WorldToScreenPoint(ground);
-    TapScreen({point.x, point.y});
-    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
-    ASSERT_TRUE(Await(playerHasIt)) << Log();
-    EXPECT_LT(glm::distance(playersLookAt(), before), 0.5f) << "the camera is back where the player had it";
-    SaveScreenshot("base_camera_given_back");
-
-    // Moving a selected building hands the player the camera where the framing left it.
-    ASSERT_NO_FATAL_FAILURE(select("bld_dominion_shipyard_1"));
-    const Vector3 framed = lookAt();
-    Services().GetProvider<INavigationService>()->HandleNavigationRequest("enter_move_building");
-    ASSERT_TRUE(Await([] { return IsIn("base", "MoveBuilding"); })) << StateOf("base") << Log();
-    ASSERT_TRUE(Await(playerHasIt)) << Log();
-    EXPECT_LT(glm::distance(playersLookAt(), framed), 0.5f) << "the camera stays on the building being moved";
-}
-
 TEST_F(PlayerBase, TheCameraFramesTheSelectedBuildingInTheWorldItsBarLeavesFree) {
     EnterBase();
     for (const auto& agent : Engine::SceneObject::Find("Traffic")->GetComponentsInChildren<WaypointAgent>())

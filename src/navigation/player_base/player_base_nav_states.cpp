@@ -14,7 +14,6 @@
 #include "contracts/ui/i_localization_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "contracts/ui/message_box_types.h"
-#include "contracts/world/camera_modes.h"
 #include "contracts/world/i_building_slot_manager.h"
 #include "contracts/world/i_game_camera.h"
 #include "contracts/world/i_touch_selection.h"
@@ -161,7 +160,6 @@ void PlayerBaseStateAssetLoader::Unload() {
 // The root of the base.
 
 void PlayerBaseNavState::OnEnter() {
-    m_playersLookAt.reset();
     m_assetLoader = Make<PlayerBaseStateAssetLoader>(Services(), Ref(this));
     m_touchSelection = TouchSelectionFactories::Create("TouchSelection", Services());
     if (!m_dataProcessorCollection) {
@@ -248,20 +246,7 @@ void PlayerBaseDefaultNavState::OnEnter() {
     m_loadingScreenRequestIsPending = true;
     ClearSelection(Services());
     m_audioService = Services().TryGetServiceProvider<IAudioService>();
-    const auto touchCamera = ActiveTouchCamera();
-    if (!touchCamera) return;
-    // Back from a selection, whose framing moved the camera off where the player had it: it eases back there and
-    // then is the player's, as a pan does. Otherwise the player has it at once.
-    const auto root = GetParentOfType<PlayerBaseNavState>();
-    const auto lookAt = root ? root->TakePlayersLookAt() : std::nullopt;
-    const auto now =
-        touchCamera->CurrentCameraMode() ? touchCamera->CurrentCameraMode()->DestinationData().LookAt : Vector3(0);
-    constexpr float Moved = 0.5f;
-    if (lookAt && glm::distance(Vector2(now.x, now.z), Vector2(lookAt->x, lookAt->z)) > Moved) {
-        touchCamera->PanTo(lookAt->x, lookAt->z);
-    } else {
-        touchCamera->SetUserControlled();
-    }
+    if (const auto touchCamera = ActiveTouchCamera()) touchCamera->SetUserControlled();
 }
 
 void PlayerBaseDefaultNavState::OnUpdate(float /*deltaTime*/) {
@@ -272,10 +257,6 @@ void PlayerBaseDefaultNavState::OnUpdate(float /*deltaTime*/) {
 }
 
 void PlayerBaseDefaultNavState::OnLeave() {
-    const auto touchCamera = ActiveTouchCamera();
-    const auto pose = touchCamera ? touchCamera->GetCameraPositionData(CameraModes::UserControlled) : std::nullopt;
-    if (const auto root = GetParentOfType<PlayerBaseNavState>())
-        root->KeepPlayersLookAt(pose ? std::optional<Vector3>(pose->Position) : std::nullopt);
     if (!std::exchange(m_loadingScreenRequestIsPending, false)) return;
     Services().GetProvider<ITransitionCoordinatorService>()->UnregisterLoadingScreenRequest(LoadingScreen);
 }
@@ -477,10 +458,8 @@ Ref<IBuildingSlotManager> PlayerBaseBuildingMoveNavState::SlotManager() const {
 
 void PlayerBaseBuildingMoveNavState::OnEnter() {
     SlotManager()->SetMoveMode(true);
-    if (const auto root = GetParentOfType<PlayerBaseNavState>()) {
-        if (root->TouchSelection()) root->TouchSelection()->SetIsAcceptingTouches(false);
-        root->TakePlayersLookAt();
-    }
+    if (const auto root = GetParentOfType<PlayerBaseNavState>(); root && root->TouchSelection())
+        root->TouchSelection()->SetIsAcceptingTouches(false);
     if (const auto touchCamera = ActiveTouchCamera()) touchCamera->SetUserControlled();
 }
 

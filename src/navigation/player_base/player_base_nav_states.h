@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "boot/frontend/loading_navigation_state.h"
 #include "core/vectors.h"
 
@@ -50,18 +48,10 @@ public:
     bool TAFClickOnBuldingSlot(const String& objectName);
     bool TAFDeselect();
 
-    /// Where the player's camera looked as they left the idle base. A selection frames its building off that point;
-    /// when the player lets go, the idle base takes the camera back there. Move mode hands the camera to the player
-    /// where the framing left it, so it forgets the point.
-    void KeepPlayersLookAt(const std::optional<Vector3>& lookAt) { m_playersLookAt = lookAt; }
-    std::optional<Vector3> TakePlayersLookAt() { return std::exchange(m_playersLookAt, std::nullopt); }
-
 private:
     void OnEnter() override;
     void OnUpdate(float deltaTime) override;
     void OnLeave() override;
-
-    std::optional<Vector3> m_playersLookAt;
 
     Ref<DataProcessorCollection> m_dataProcessorCollection;
     Ref<PlayerBaseBuildingProcessor> m_baseBuildingProcessor;
