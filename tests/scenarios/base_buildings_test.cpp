@@ -54,13 +54,13 @@ protected:
         return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
     }
     /// The first row of the shipyard's queues offers its speed-ups once it trains.
-    static constexpr const char* ShipyardSpeedUp = "UnitTrainingMenu/Card/Queues/QueueRow(Clone)/Busy/SpeedUpButton";
+    static constexpr const char* ShipyardSpeedUp = "UnitTrainingMenu/Header/Queues/QueueRow(Clone)/Busy/SpeedUpButton";
     /// Opens the shipyard and orders the ship that it offers first, so that its first queue trains.
     void OrderShipsAtTheShipyard() {
         Services().GetProvider<INavigationService>()->HandleNavigationRequest("enter_train_units");
         ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
         ReadGuidance();
-        TapThrough("UnitTrainingMenu/Card/Body/Order/OrderBody/Buttons/OrderButton");
+        TapThrough("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
         ASSERT_TRUE(AwaitWidget(ShipyardSpeedUp)) << Log();
     }
     /// The "Close" buttons shown on the screen whose path runs through the menu, each with what is wrong with where it
@@ -226,15 +226,15 @@ TEST_F(BaseBuildings, TheShipyardAndTheInventoryKeepTheirCloseOnTheirCards) {
         AwaitRest(ShipyardSpeedUp);
         ASSERT_EQ(Engine::Screen::Size(), Vector2(size.first, size.second));
         EXPECT_FALSE(ButtonsReading("Close").empty());
-        EXPECT_THAT(ClosesOffTheCard("UnitTrainingMenu", "Card"), testing::IsEmpty());
+        EXPECT_THAT(ClosesOffTheCard("UnitTrainingMenu", "Header"), testing::IsEmpty());
         SaveScreenshot(fmt::format("base_shipyard_close_{}x{}", size.first, size.second));
 
         TapThrough(ShipyardSpeedUp);
         ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
         ReadGuidance();
-        ASSERT_TRUE(AwaitWidget("InventoryMenu/Card/Items")) << Log();
-        AwaitRest("InventoryMenu/Card/Items");
-        EXPECT_THAT(ClosesOffTheCard("InventoryMenu", "Card"), testing::IsEmpty());
+        ASSERT_TRUE(AwaitWidget("InventoryMenu/Header/Items")) << Log();
+        AwaitRest("InventoryMenu/Header/Items");
+        EXPECT_THAT(ClosesOffTheCard("InventoryMenu", "Header"), testing::IsEmpty());
         SaveScreenshot(fmt::format("base_inventory_close_{}x{}", size.first, size.second));
     }
 }
@@ -245,10 +245,10 @@ TEST_F(BaseBuildings, TheInventoryNamesTheQueueThatItsSpeedUpsWouldFinish) {
     EnterBase();
     ASSERT_NO_FATAL_FAILURE(OrderShipsAtTheShipyard());
     TapThrough(ShipyardSpeedUp);
-    constexpr const char* timer = "InventoryMenu/Card/Header/HeaderRow/Countdown/HeaderTimer";
+    constexpr const char* timer = "InventoryMenu/Header/Context/HeaderRow/Countdown/HeaderTimer";
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
-    ASSERT_TRUE(AwaitWidget("InventoryMenu/Card/Items")) << Log();
-    constexpr const char* queue = "InventoryMenu/Card/Header/HeaderRow/Subject/ShipQueue";
+    ASSERT_TRUE(AwaitWidget("InventoryMenu/Header/Items")) << Log();
+    constexpr const char* queue = "InventoryMenu/Header/Context/HeaderRow/Subject/ShipQueue";
     const auto text = [](const std::string& path) {
         const auto object = Engine::SceneObject::Find(path);
         const auto label = object ? object->GetComponent<Engine::CanvasText>() : nullptr;
@@ -260,14 +260,14 @@ TEST_F(BaseBuildings, TheInventoryNamesTheQueueThatItsSpeedUpsWouldFinish) {
         return image && object->ActiveInHierarchy() && image->Enabled() && image->GetSprite() != nullptr;
     };
     const auto firstRow = [] {
-        const auto rows = UiDriver::Find("InventoryMenu/Card/Items/Rows");
+        const auto rows = UiDriver::Find("InventoryMenu/Header/Items/Rows");
         for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
             if (row->ActiveInHierarchy()) return row->Path().Str();
         }
         return std::string("(no row)");
     };
     // The store's panel holds back until its first bindings are made: its first frame on the screen names the queue.
-    const auto panel = UiDriver::Find("InventoryMenu/Card")->Parent()->GetComponent<Engine::CanvasGroup>();
+    const auto panel = UiDriver::Find("InventoryMenu/Header")->Parent()->GetComponent<Engine::CanvasGroup>();
     ASSERT_TRUE(panel);
     for (int frame = 0; frame < 100 && panel->Alpha() < 1; ++frame) Step();
     ASSERT_EQ(panel->Alpha(), 1);
@@ -573,7 +573,7 @@ TEST_F(BaseBuildings, ARushItemFromTheUpgradeTimerFinishesItAndTheStoreClosesIts
     SaveScreenshot("base_rush_item_store");
     Services().GetProvider<IUIActionRegistry>()->TriggerAction(
         "Select", {Value(String("*")), Value(store()->GetItemByName("con_rush_1m"))});
-    TapThrough("InventoryMenu/Card/Selected/SelectedButtons/UseButton");
+    TapThrough("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str() << Log();
     TapThrough("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
 

@@ -104,14 +104,14 @@ TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTraining
     Navigate("enter_train_units");
     ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
     // The first ship of the side is chosen as the screen opens.
-    ASSERT_TRUE(AwaitWidget("UnitTrainingMenu/Card/Body/Order/OrderBody/Buttons/OrderButton")) << Log();
+    ASSERT_TRUE(AwaitWidget("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton")) << Log();
     EXPECT_EQ(ValueAt("UnitTraining.UnitList[0].Count"), "12");
-    Tap("UnitTrainingMenu/Card/Body/Order/OrderBody/Count/PlusButton");
-    Tap("UnitTrainingMenu/Card/Body/Order/OrderBody/Count/PlusButton");
+    Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/PlusButton");
+    Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/PlusButton");
     EXPECT_EQ(ValueAt("UnitTraining.BuildShips.NumToTrain.Current"), "3");
     Pass(0.5);
     SaveScreenshot("train_units_order");
-    Tap("UnitTrainingMenu/Card/Body/Order/OrderBody/Buttons/OrderButton");
+    Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
 
     // The order panel closes at once; the queue turns busy when the server's answer arrives.
     EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.ShowBuildShip") == "False"; }));
@@ -139,13 +139,13 @@ TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBaySho
     ASSERT_TRUE(Await([] { return IsIn("base", "DestroyUnitsMenu"); })) << Log();
     ASSERT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "12"; })) << Log();
     TapAction("UnitDestroy.UnitList[0]", "Select");
-    ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)"))
+    ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Header/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)"))
         << Log();
-    Tap("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/Count/PlusButton");
+    Tap("UnitDestroyMenu/Header/Body/Destroy/DestroyBody/Count/PlusButton");
     EXPECT_EQ(ValueAt("UnitDestroy.CapacityReleased"), "2");
     Pass(0.5);
     SaveScreenshot("destroy_units");
-    Tap("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)");
+    Tap("UnitDestroyMenu/Header/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)");
     TapYes();
     EXPECT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "10"; })) << Log();
     EXPECT_TRUE(Await([] { return ValueAt("UnitDestroy.ShowUnitDestroying") == "False"; })) << Log();
@@ -438,7 +438,7 @@ TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndThe
 
     Services().GetProvider<IUIActionRegistry>()->TriggerAction(
         "Select", {Value(String("*")), Value(store()->GetItemByName("con_rush_1m"))});
-    Tap("InventoryMenu/Card/Selected/SelectedButtons/UseButton");
+    Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str() << Log();
     Tap("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
     // One item does the minute; the starfighters come back and the store closes itself.
@@ -505,7 +505,7 @@ TEST_F(BaseResearch, AFlagshipDamagedInABattleIsRushedFromTheStoreAtItsCountdown
     // One item does the minute: the repair ends and the store closes itself.
     Services().GetProvider<IUIActionRegistry>()->TriggerAction(
         "Select", {Value(String("*")), Value(store()->GetItemByName("con_rush_1m"))});
-    Tap("InventoryMenu/Card/Selected/SelectedButtons/UseButton");
+    Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str() << Log();
     Tap("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
     EXPECT_TRUE(Await([&] { return !commander->ContainsData<FlagshipRepairProgressData>(); })) << Log();
@@ -570,7 +570,7 @@ TEST_F(BaseResearch, AMaterialOpensTheStoreWithTheBlueprintThatNeedsIt) {
     EXPECT_EQ(ValueAt("InventoryStore.SelectedBlueprint.Material.Template"), "material_alloy_rare");
     Pass(0.5);
     SaveScreenshot("material_store");
-    Tap("InventoryMenu/Card/TitleBar/CloseButton");
+    Tap("InventoryMenu/Header/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
 }
 

@@ -634,7 +634,7 @@ void BaseTestHelper::ConstructShips(const std::vector<String>& unitTypes) {
         TAF::PollUntil("one more " + type,
                        [type, before] { return BraskTestHelper::GetItemCountImpl(type) == before + 1; });
     }
-    TAFBrask::ClickButton("UnitTrainingMenu/Card/TitleBar/CloseButton");
+    TAFBrask::ClickButton("UnitTrainingMenu/Header/btn_Close");
     TAFBrask::WaitForPanelUnloaded("UnitTrainingMenu");
     WaitForBaseView();
 }
@@ -657,7 +657,7 @@ void BaseTestHelper::DestroyShips(const std::vector<String>& unitTypes) {
         TAF::PollUntil("one " + type + " fewer",
                        [type, before] { return BraskTestHelper::GetItemCountImpl(type) == before - 1; });
     }
-    TAFBrask::ClickButton("UnitDestroyMenu/Card/TitleBar/CloseButton");
+    TAFBrask::ClickButton("UnitDestroyMenu/Header/btn_Close");
     TAFBrask::WaitForPanelUnloaded("UnitDestroyMenu");
     WaitForBaseView();
 }

@@ -12,7 +12,7 @@ void MenuTesterHelper::OpenProfile() {
 }
 
 void MenuTesterHelper::CloseProfile() {
-    TAFBrask::ClickButton("PlayerProfileMenu/Card/TitleBar/CloseButton");
+    TAFBrask::ClickButton("PlayerProfileMenu/TitleBar/CloseButton");
 }
 
 void MenuTesterHelper::OpenMore() {
@@ -111,7 +111,7 @@ void MenuTesterHelper::TestResources() {
     TAFBrask::ClickButton("CurrencyBar/Chromium/ResourcesButton");
     TAFBrask::WaitForNavStateEnter("Globally Accessible Menus>Inventory");
     TAFBrask::WaitForPanelLoaded("InventoryMenu");
-    TAFBrask::ClickButton("InventoryMenu/Card/TitleBar/CloseButton");
+    TAFBrask::ClickButton("InventoryMenu/Header/CloseButton");
     TAFBrask::WaitForPanelUnloaded("InventoryMenu");
 }
 
@@ -125,7 +125,7 @@ void MenuTesterHelper::TestSupport() {
 void MenuTesterHelper::TestInventoryMenu() {
     TAFBrask::ClickButton("InventoryMenu");
     TAFBrask::WaitForNavStateEnter("Inventory");
-    TAFBrask::ClickButton("InventoryMenu/Card/TitleBar/CloseButton");
+    TAFBrask::ClickButton("InventoryMenu/Header/CloseButton");
 }
 
 void MenuTesterHelper::TestGovernanceMenu() {
