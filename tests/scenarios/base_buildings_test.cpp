@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "components/messages/player_base.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
@@ -5,6 +7,7 @@
 #include "devserver/dev_server.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/store_orders.h"
+#include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
@@ -49,6 +52,33 @@ protected:
         if (!object) return {};
         const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
         return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    }
+    /// The first row of the shipyard's queues offers its speed-ups once it trains.
+    static constexpr const char* ShipyardSpeedUp = "UnitTrainingMenu/Header/Queues/QueueRow(Clone)/Busy/SpeedUpButton";
+    /// Opens the shipyard and orders the ship that it offers first, so that its first queue trains.
+    void OrderShipsAtTheShipyard() {
+        Services().GetProvider<INavigationService>()->HandleNavigationRequest("enter_train_units");
+        ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
+        ReadGuidance();
+        TapThrough("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
+        ASSERT_TRUE(AwaitWidget(ShipyardSpeedUp)) << Log();
+    }
+    /// The "Close" buttons shown on the screen whose path runs through the menu, each with what is wrong with where it
+    /// lies: off the menu's card, or over the card's edge.
+    static std::vector<std::string> ClosesOffTheCard(const std::string& menu, const std::string& card) {
+        std::vector<std::string> found;
+        const auto cardBox = ScreenBox(menu + "/" + card);
+        for (const auto& path : ButtonsReading("Close")) {
+            if (path.find("/" + menu + "/") == std::string::npos) continue;
+            const auto object = Engine::SceneObject::Find(path);
+            if (!object || !object->ActiveInHierarchy()) continue;
+            const auto box = ScreenBox(path);
+            if (box.X < cardBox.X || box.XMax() > cardBox.XMax() || box.Y < cardBox.Y || box.YMax() > cardBox.YMax())
+                found.push_back(fmt::format("{} at ({}, {})-({}, {}) off its card ({}, {})-({}, {})", path, box.X,
+                                            box.Y, box.XMax(), box.YMax(), cardBox.X, cardBox.Y, cardBox.XMax(),
+                                            cardBox.YMax()));
+        }
+        return found;
     }
     void EnterBase(const String& name = "Kestrel", const String& faction = "Dominion") {
         Start(Engine::DisplayMode::Offscreen);
@@ -162,8 +192,8 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
 // A slot that takes three kinds offers a menu taller than the screen could hold: its list scrolls, and its title and
 // Close stay on the screen, at 16:9 and at 21:9 alike.
 TEST_F(BaseBuildings, TheBuildMenuFitsTheScreen) {
-    for (const auto& [device, name, size] : {std::tuple{"client", "Kestrel", std::pair{1280, 720}},
-                                             std::tuple{"wide", "Corvid", std::pair{2520, 1080}}}) {
+    for (const auto& [device, name, size] :
+         {std::tuple{"client", "Kestrel", std::pair{1280, 720}}, std::tuple{"wide", "Corvid", std::pair{2520, 1080}}}) {
         SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
         UseDevice(device);
         m_size = size;
@@ -181,6 +211,75 @@ TEST_F(BaseBuildings, TheBuildMenuFitsTheScreen) {
         EXPECT_TRUE(CanSee("PurchaseBuildingMenu/Card/CloseButton"));
         SaveScreenshot(fmt::format("base_build_menu_{}x{}", size.first, size.second));
     }
+}
+
+// The shipyard's card shrinks once its order is placed, and the inventory opens on its speed-ups over it: each keeps
+// its "Close" inside its own card, at 16:9 and at 21:9 alike, not over what lies beside it.
+TEST_F(BaseBuildings, TheShipyardAndTheInventoryKeepTheirCloseOnTheirCards) {
+    for (const auto& [device, name, size] :
+         {std::tuple{"client", "Kestrel", std::pair{1280, 720}}, std::tuple{"wide", "Corvid", std::pair{2520, 1080}}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
+        UseDevice(device);
+        m_size = size;
+        EnterBase(name);
+        ASSERT_NO_FATAL_FAILURE(OrderShipsAtTheShipyard());
+        AwaitRest(ShipyardSpeedUp);
+        ASSERT_EQ(Engine::Screen::Size(), Vector2(size.first, size.second));
+        EXPECT_FALSE(ButtonsReading("Close").empty());
+        EXPECT_THAT(ClosesOffTheCard("UnitTrainingMenu", "Header"), testing::IsEmpty());
+        SaveScreenshot(fmt::format("base_shipyard_close_{}x{}", size.first, size.second));
+
+        TapThrough(ShipyardSpeedUp);
+        ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+        ReadGuidance();
+        ASSERT_TRUE(AwaitWidget("InventoryMenu/Header/Items")) << Log();
+        AwaitRest("InventoryMenu/Header/Items");
+        EXPECT_THAT(ClosesOffTheCard("InventoryMenu", "Header"), testing::IsEmpty());
+        SaveScreenshot(fmt::format("base_inventory_close_{}x{}", size.first, size.second));
+    }
+}
+
+// Opened from a busy queue of the shipyard, the inventory says what its speed-ups would finish: the ship in training,
+// its icon and how many, beside the time left; its name and count from the first frame that the store is shown.
+TEST_F(BaseBuildings, TheInventoryNamesTheQueueThatItsSpeedUpsWouldFinish) {
+    EnterBase();
+    ASSERT_NO_FATAL_FAILURE(OrderShipsAtTheShipyard());
+    TapThrough(ShipyardSpeedUp);
+    constexpr const char* timer = "InventoryMenu/Header/Context/HeaderRow/Countdown/HeaderTimer";
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("InventoryMenu/Header/Items")) << Log();
+    constexpr const char* queue = "InventoryMenu/Header/Context/HeaderRow/Subject/ShipQueue";
+    const auto text = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        const auto label = object ? object->GetComponent<Engine::CanvasText>() : nullptr;
+        return label && object->ActiveInHierarchy() ? label->Text().Str() : std::string("(none)");
+    };
+    const auto shown = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        const auto image = object ? object->GetComponent<Engine::CanvasImage>() : nullptr;
+        return image && object->ActiveInHierarchy() && image->Enabled() && image->GetSprite() != nullptr;
+    };
+    const auto firstRow = [] {
+        const auto rows = UiDriver::Find("InventoryMenu/Header/Items/Rows");
+        for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            if (row->ActiveInHierarchy()) return row->Path().Str();
+        }
+        return std::string("(no row)");
+    };
+    // The store's panel holds back until its first bindings are made: its first frame on the screen names the queue.
+    const auto panel = UiDriver::Find("InventoryMenu/Header")->Parent()->GetComponent<Engine::CanvasGroup>();
+    ASSERT_TRUE(panel);
+    for (int frame = 0; frame < 100 && panel->Alpha() < 1; ++frame) Step();
+    ASSERT_EQ(panel->Alpha(), 1);
+    EXPECT_EQ(text(std::string(queue) + "/Name"), "Lancet");
+    EXPECT_EQ(text(std::string(queue) + "/Count"), "1");
+    EXPECT_NE(text(timer), "") << "the time left";
+    // The pictures load as the panel shows.
+    EXPECT_TRUE(Await([&] { return shown(std::string(queue) + "/Icon"); })) << "the ship's icon";
+    EXPECT_TRUE(Await([&] { return shown(firstRow() + "/Icon"); })) << "the speed-up's icon";
+    ReadGuidance();
+    Step(10);
+    SaveScreenshot("base_inventory_names_the_queue");
 }
 
 // A construction that is free to finish offers it over the building itself.
@@ -536,7 +635,7 @@ TEST_F(BaseBuildings, ARushItemFromTheUpgradeTimerFinishesItAndTheStoreClosesIts
     SaveScreenshot("base_rush_item_store");
     Services().GetProvider<IUIActionRegistry>()->TriggerAction(
         "Select", {Value(String("*")), Value(store()->GetItemByName("con_rush_1m"))});
-    TapThrough("InventoryMenu/Card/Selected/SelectedButtons/UseButton");
+    TapThrough("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str() << Log();
     TapThrough("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
 

@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "components/definitions/buildings.h"
 #include "components/messages/fleets.h"
 #include "components/messages/player_base.h"
@@ -10,6 +12,7 @@
 #include "devserver/game/base_orders.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/store_orders.h"
+#include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
@@ -101,14 +104,14 @@ TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTraining
     Navigate("enter_train_units");
     ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
     // The first ship of the side is chosen as the screen opens.
-    ASSERT_TRUE(AwaitWidget("UnitTrainingMenu/Card/Body/Order/OrderBody/Buttons/OrderButton")) << Log();
+    ASSERT_TRUE(AwaitWidget("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton")) << Log();
     EXPECT_EQ(ValueAt("UnitTraining.UnitList[0].Count"), "12");
-    Tap("UnitTrainingMenu/Card/Body/Order/OrderBody/Count/PlusButton");
-    Tap("UnitTrainingMenu/Card/Body/Order/OrderBody/Count/PlusButton");
+    Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/PlusButton");
+    Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/PlusButton");
     EXPECT_EQ(ValueAt("UnitTraining.BuildShips.NumToTrain.Current"), "3");
     Pass(0.5);
     SaveScreenshot("train_units_order");
-    Tap("UnitTrainingMenu/Card/Body/Order/OrderBody/Buttons/OrderButton");
+    Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
 
     // The order panel closes at once; the queue turns busy when the server's answer arrives.
     EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.ShowBuildShip") == "False"; }));
@@ -136,13 +139,13 @@ TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBaySho
     ASSERT_TRUE(Await([] { return IsIn("base", "DestroyUnitsMenu"); })) << Log();
     ASSERT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "12"; })) << Log();
     TapAction("UnitDestroy.UnitList[0]", "Select");
-    ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)"))
+    ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Header/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)"))
         << Log();
-    Tap("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/Count/PlusButton");
+    Tap("UnitDestroyMenu/Header/Body/Destroy/DestroyBody/Count/PlusButton");
     EXPECT_EQ(ValueAt("UnitDestroy.CapacityReleased"), "2");
     Pass(0.5);
     SaveScreenshot("destroy_units");
-    Tap("UnitDestroyMenu/Card/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)");
+    Tap("UnitDestroyMenu/Header/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)");
     TapYes();
     EXPECT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "10"; })) << Log();
     EXPECT_TRUE(Await([] { return ValueAt("UnitDestroy.ShowUnitDestroying") == "False"; })) << Log();
@@ -435,7 +438,7 @@ TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndThe
 
     Services().GetProvider<IUIActionRegistry>()->TriggerAction(
         "Select", {Value(String("*")), Value(store()->GetItemByName("con_rush_1m"))});
-    Tap("InventoryMenu/Card/Selected/SelectedButtons/UseButton");
+    Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str() << Log();
     Tap("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
     // One item does the minute; the starfighters come back and the store closes itself.
@@ -502,7 +505,7 @@ TEST_F(BaseResearch, AFlagshipDamagedInABattleIsRushedFromTheStoreAtItsCountdown
     // One item does the minute: the repair ends and the store closes itself.
     Services().GetProvider<IUIActionRegistry>()->TriggerAction(
         "Select", {Value(String("*")), Value(store()->GetItemByName("con_rush_1m"))});
-    Tap("InventoryMenu/Card/Selected/SelectedButtons/UseButton");
+    Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str() << Log();
     Tap("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
     EXPECT_TRUE(Await([&] { return !commander->ContainsData<FlagshipRepairProgressData>(); })) << Log();
@@ -513,6 +516,46 @@ TEST_F(BaseResearch, AFlagshipDamagedInABattleIsRushedFromTheStoreAtItsCountdown
         left = stack ? stack->Count : 0;
     });
     EXPECT_EQ(left, 1) << "one item was enough";
+}
+
+// Going from the tech shop's list to a blueprint's crafting table and back, one screen or the other covers the base
+// on every frame: the list stays under the table while the table loads, and is there at once when the table closes.
+TEST_F(BaseResearch, TheTechShopStaysUnderTheCraftTableSoThatTheBaseNeverShowsBetween) {
+    EnterBase();
+    Navigate("enter_tech_shop");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopMenu"); })) << Log();
+    ASSERT_TRUE(Await([] { return ValueAt("TechShop.Filters.Count") == "1"; })) << Log();
+    AwaitRest("TechShopMenu/Blueprints");
+    // How much of a screen shows: nothing while it is not there, 1 once it is whole.
+    const auto shown = [](const char* name) {
+        const auto object = Engine::SceneObject::Find(name);
+        const auto group =
+            object && object->ActiveInHierarchy() ? object->GetComponent<Engine::CanvasGroup>() : nullptr;
+        return group ? group->Alpha() : 0.0f;
+    };
+    const auto covered = [&] { return shown("TechShopMenuBackground") >= 1 || shown("TechShopCraftUpgradeMenu") >= 1; };
+    TapAction("TechShop.Blueprints[0]", "SelectRecipe");
+    std::vector<int> bare;
+    for (int frame = 0; frame < 300 && shown("TechShopCraftUpgradeMenu") < 1; ++frame) {
+        if (!covered()) bare.push_back(frame);
+        Step();
+    }
+    EXPECT_THAT(bare, testing::IsEmpty()) << "frames on which the bare base showed";
+    ASSERT_TRUE(Await([] { return IsIn("base", "CraftTableView"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("Craft/CraftButton")) << "the table lies over the list" << Log();
+    SaveScreenshot("tech_shop_craft_table");
+
+    bare.clear();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+    for (int frame = 0; frame < 100 && !IsIn("base", "TechShopMenu"); ++frame) {
+        if (!covered()) bare.push_back(frame);
+        Step();
+    }
+    EXPECT_THAT(bare, testing::IsEmpty()) << "frames on which the bare base showed on the way back";
+    EXPECT_TRUE(AwaitWidget("TechShopMenu/Blueprints")) << Log();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    EXPECT_TRUE(Await([&] { return shown("TechShopMenuBackground") == 0; })) << "the list goes with the tech shop";
 }
 
 TEST_F(BaseResearch, AMaterialOpensTheStoreWithTheBlueprintThatNeedsIt) {

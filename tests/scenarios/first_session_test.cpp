@@ -51,7 +51,7 @@ constexpr const char* DialogueNext = "DialogueMenu/Box/Buttons/NextButton";
 constexpr const char* IntroNext = "FTUE_IntroDialogue/Dialogue/Buttons/NextButton";
 constexpr const char* NameField = "PlayerNameSelectMenu/Card/Name/InputField";
 constexpr const char* Confirm = "PlayerNameSelectMenu/Card/Steps/NextButtonContainer";
-constexpr const char* TrainMore = "UnitTrainingMenu/Card/Body/Order/OrderBody/Count/PlusButton";
+constexpr const char* TrainMore = "UnitTrainingMenu/Header/Body/Order/OrderBody/Count/PlusButton";
 
 /// A newcomer plays the offline first session from a cold start to the live game.
 class FirstSession : public GameScenario {
@@ -130,8 +130,8 @@ protected:
         const int64_t held = Held("con_rush_1h");
         Step(30);
         SaveScreenshot(screenshot);
-        Tap("InventoryMenu/Card/Items/Rows/ItemRow(Clone)");
-        Tap("InventoryMenu/Card/Selected/SelectedButtons/UseButton");
+        Tap("InventoryMenu/Header/Items/Rows/ItemRow(Clone)");
+        Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
         // With more than one held, the store asks how many: one is enough.
         if (held > 1) {
             ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global") << Log();
@@ -184,9 +184,9 @@ protected:
             const char* fighter =
                 LocalPlayer()->Faction == "Dominion" ? "ship_dominion_starfighter" : "ship_insurgent_starfighter";
             const int64_t fighters = Held(fighter);
-            Tap("UnitTrainingMenu/Card/Body/Order/OrderBody/Buttons/OrderButton");
+            Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
             ASSERT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "True"; })) << Log();
-            Tap("UnitTrainingMenu/Card/Queues/QueueRow(Clone)/Busy/SpeedUpButton");
+            Tap("UnitTrainingMenu/Header/Queues/QueueRow(Clone)/Busy/SpeedUpButton");
             UseSpeedUp("speed_ups_training");
             // The five are done at the shipyard's next update, which ends the step.
             EXPECT_TRUE(AwaitLong([&] { return CurrentTask() != task; })) << Log();

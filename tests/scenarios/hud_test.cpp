@@ -455,7 +455,7 @@ TEST_F(HudScenario, AGalaxyTransferFromTheInventoryListsTheServersGalaxiesWithTh
     ASSERT_TRUE(Await([&] { return store() && store()->GetItemByName("con_galaxy_switch"); })) << Log();
     Services().GetProvider<IUIActionRegistry>()->TriggerAction(
         "Select", {Value(String("*")), Value(store()->GetItemByName("con_galaxy_switch"))});
-    Tap("InventoryMenu/Card/Selected/SelectedButtons/UseButton");
+    Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Galaxy Switch"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(AwaitWidget("GalaxySwitchMenu/Card/Galaxies/GalaxyRow(Clone)")) << Log();
     EXPECT_TRUE(Await([] {

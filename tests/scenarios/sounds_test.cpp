@@ -116,7 +116,7 @@ TEST_F(Sounds, ButtonsClickAsThePlayerTapsThemAndADimOneStaysSilent) {
     ASSERT_TRUE(Await([&] { return store->GetItemByName("con_rush_1m") != nullptr; })) << Log();
     Services().GetProvider<IUIActionRegistry>()->TriggerAction(
         "Select", {Value(String("*")), Value(store->GetItemByName("con_rush_1m"))});
-    tapHears("InventoryMenu/Card/Selected/SelectedButtons/PurchaseButton");
+    tapHears("InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Purchase Multiple Items Menu"); })) << StateOf("global").Str();
     tapHears("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());

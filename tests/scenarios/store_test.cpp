@@ -74,7 +74,7 @@ protected:
     }
     /// The price that the list's row of that name shows, "" when its price is hidden; null without such a row.
     static std::optional<std::string> PriceShownOnRow(std::string_view displayName) {
-        for (const auto& row : UiDriver::Find("InventoryMenu/Card/Items/Rows")->Children()) {
+        for (const auto& row : UiDriver::Find("InventoryMenu/Header/Items/Rows")->Children()) {
             if (!row->ActiveInHierarchy()) continue;
             const auto name = row->FindChild("Name");
             if (!name || name->GetComponent<Engine::CanvasText>()->Text().Str() != displayName) continue;
@@ -118,10 +118,10 @@ TEST_F(StoreScenario, BuyingSeveralItemsSpendsTheCurrencyOnce) {
     SaveScreenshot("store_open");
 
     SelectEntry("con_rush_1m");
-    ASSERT_TRUE(AwaitWidget("InventoryMenu/Card/Selected/SelectedButtons/PurchaseButton"));
+    ASSERT_TRUE(AwaitWidget("InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton"));
     Step(10);
     SaveScreenshot("store_selected");
-    TapThrough("InventoryMenu/Card/Selected/SelectedButtons/PurchaseButton");
+    TapThrough("InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Purchase Multiple Items Menu"); })) << StateOf("global").Str();
     TapThrough("PurchaseMultipleItemsMenu/Card/Amount/MoreButton");
     TapThrough("PurchaseMultipleItemsMenu/Card/Amount/MoreButton");
@@ -153,9 +153,9 @@ TEST_F(StoreScenario, TheOtherTabPricesOnlyWhatTheStoreSellsAndABeaconBoughtTher
     EXPECT_EQ(HudAmount("crystals"), "250");
 
     SelectEntry("con_faction_rally");
-    ASSERT_TRUE(AwaitWidget("InventoryMenu/Card/Selected/SelectedButtons/PurchaseButton"));
-    EXPECT_FALSE(CanSee("InventoryMenu/Card/Selected/SelectedButtons/UseButton")) << "none is owned";
-    TapThrough("InventoryMenu/Card/Selected/SelectedButtons/PurchaseButton");
+    ASSERT_TRUE(AwaitWidget("InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton"));
+    EXPECT_FALSE(CanSee("InventoryMenu/Header/Selected/SelectedButtons/UseButton")) << "none is owned";
+    TapThrough("InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Purchase Multiple Items Menu"); })) << StateOf("global").Str();
     TapThrough("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
     TapThrough("RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb");  // spend the crystals
@@ -169,10 +169,10 @@ TEST_F(StoreScenario, TheOtherTabPricesOnlyWhatTheStoreSellsAndABeaconBoughtTher
     ASSERT_TRUE(Await([] { return Store()->SelectedItem() && Store()->SelectedItem()->GetAmountOwned() == 1; }));
     Step(10);
     SaveScreenshot("store_beacon_owned");
-    EXPECT_TRUE(AwaitWidget("InventoryMenu/Card/Selected/SelectedButtons/PurchaseButton")) << "once the popup went";
-    EXPECT_FALSE(CanSee("InventoryMenu/Card/Selected/SelectedButtons/UseButton"));
+    EXPECT_TRUE(AwaitWidget("InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton")) << "once the popup went";
+    EXPECT_FALSE(CanSee("InventoryMenu/Header/Selected/SelectedButtons/UseButton"));
     SelectEntry("con_relocate_base");
-    EXPECT_TRUE(AwaitWidget("InventoryMenu/Card/Selected/SelectedButtons/UseButton"));
+    EXPECT_TRUE(AwaitWidget("InventoryMenu/Header/Selected/SelectedButtons/UseButton"));
 }
 
 TEST_F(StoreScenario, UsingAllOfAnItemGrantsItsRewardsAndLeavesTheMultiUseMenu) {
@@ -180,7 +180,7 @@ TEST_F(StoreScenario, UsingAllOfAnItemGrantsItsRewardsAndLeavesTheMultiUseMenu) 
     OpenStore();
     const int64_t credits = Held("credits");
     SelectEntry("con_supply_crate");
-    TapThrough("InventoryMenu/Card/Selected/SelectedButtons/UseButton");
+    TapThrough("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str();
     Step(10);
     SaveScreenshot("store_use_multiple");
@@ -207,7 +207,7 @@ TEST_F(StoreScenario, AGrantedItemIsMarkedNewUntilItsRowHasBeenSeen) {
     // The names on the rows that show the new dot.
     const auto marked = [] {
         std::vector<std::string> names;
-        const auto rows = Engine::SceneObject::Find("InventoryMenu/Card/Items/Rows");
+        const auto rows = Engine::SceneObject::Find("InventoryMenu/Header/Items/Rows");
         for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
             const auto dot = row->FindChild("New");
             if (!row->ActiveInHierarchy() || !dot || !dot->ActiveInHierarchy()) continue;
@@ -396,7 +396,7 @@ TEST_F(StoreScenario, APremiumPurchaseOnTheTestStoreGrantsOnceAlsoWhenTheClientI
     EnterTheGame();
     ASSERT_TRUE(Await([] { return Held("crystals") == 250; }));
     OpenStore();
-    TapThrough("InventoryMenu/Card/Footer/PremiumButton");
+    TapThrough("InventoryMenu/Header/Footer/PremiumButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Premium Store"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(AwaitWidget("MtxStoreMenu/Card/Packs/PackRow(Clone)/BuyButton")) << Log();
     Step(10);

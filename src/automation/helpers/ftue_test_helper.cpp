@@ -287,11 +287,11 @@ void FTUETestHelper::TrainUnitsStep(int numUnits) {
 }
 
 void FTUETestHelper::RushTrainingStep() {
-    TAFBrask::ClickButton("UnitTrainingMenu/Card/Body/Order/OrderBody/Buttons/OrderButton");
-    TAFBrask::ClickButton("UnitTrainingMenu/Card/Queues/QueueRow(Clone)/Busy/SpeedUpButton");
+    TAFBrask::ClickButton("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
+    TAFBrask::ClickButton("UnitTrainingMenu/Header/Queues/QueueRow(Clone)/Busy/SpeedUpButton");
     TAFBrask::WaitForNavStateEnter("Inventory Store");
-    TAFBrask::ClickButton("InventoryMenu/Card/Items/Rows/ItemRow(Clone)");
-    TAFBrask::ClickButton("InventoryMenu/Card/Selected/SelectedButtons/UseButton");
+    TAFBrask::ClickButton("InventoryMenu/Header/Items/Rows/ItemRow(Clone)");
+    TAFBrask::ClickButton("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
     // With more than one held, the store asks how many: one is enough.
     const String task = TAF::Call<String>("the task", &CurrentTask);
     TAF::PollUntil("the training is finished", [task] {
