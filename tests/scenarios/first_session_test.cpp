@@ -387,8 +387,9 @@ TEST_F(FirstSession, ASuggestedNameThatArrivesAsThePlayerBeginsToTypeLeavesTheTy
     Ui().TypeHere("Brisk");
     EXPECT_EQ(field->Text(), "Brisk");
     Tap(Confirm);
-    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase") && !Services().TryGetServiceProvider<IFTUEService>(); }))
-        << Log();
+    ASSERT_TRUE(AwaitLong([] {
+        return IsIn("base", "DefaultBase") && !Services().TryGetServiceProvider<IFTUEService>();
+    })) << Log();
     const auto player = Services().GetProvider<ILocalPlayerService>();
     EXPECT_TRUE(AwaitLong([&] { return player->PlayerName() == "Brisk"; })) << player->PlayerName();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
