@@ -18,6 +18,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "core/string.h"
 #include "engine/net/transport_stream.h"
 
 namespace Brask::DevServer {
@@ -387,6 +388,11 @@ awaitable<bool> Connection::Write(Response response, bool keepAlive) {
             m_delay.expires_after(std::min<std::chrono::steady_clock::duration>(AskEvery, left));
             co_await m_delay.async_wait(use_awaitable);
             if (std::optional<Response> ready = response.Awaited()) {
+                // What the filters added to the held answer (the minimum version, for one) holds for this one too.
+                for (auto& [name, value] : response.Headers) {
+                    const auto same = [&](const auto& header) { return EqualsIgnoreCase(header.first, name); };
+                    if (std::ranges::none_of(ready->Headers, same)) ready->Headers.emplace_back(name, value);
+                }
                 response = std::move(*ready);
                 break;
             }

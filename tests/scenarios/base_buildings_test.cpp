@@ -7,6 +7,7 @@
 #include "devserver/dev_server.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/store_orders.h"
+#include "engine/canvas/button.h"
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
@@ -29,6 +30,7 @@
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/player_base_utility_service.h"
+#include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_action_registry.h"
 #include "world/player_base/building_views.h"
@@ -380,6 +382,60 @@ TEST_F(BaseBuildings, EachSideBuildsATechWorkshopWhoseCraftButtonOpensTheTechSho
         EXPECT_TRUE(Await([] { return IsIn("base", "TechShopMenu"); })) << StateOf("base") << Log();
         Close();
     }
+}
+
+// "Build" on a free slot's card: the card stays, moves on to the new building and shows its construction running, with
+// the time it has left, and the base shows the building under construction behind it.
+TEST_F(BaseBuildings, BuildOnAFreeSlotsCardShowsTheConstructionRunning) {
+    EnterBase("Corvid", "Insurgency");
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_13"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    ReadGuidance();
+    ASSERT_TRUE(AwaitWidget("Build/VisibilityContainer/btn_Primary_pfb")) << Log();
+    EXPECT_FALSE(CanSee("BuildingInfoPanel/Progress"));
+    TapThrough("Build/VisibilityContainer/btn_Primary_pfb");
+
+    const char* timeLeft = "BuildingInfoPanel/Progress/TimeLeft/Value";
+    const auto says = [](std::string_view path) {
+        const auto label = Engine::SceneObject::Find(path);
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    EXPECT_TRUE(Await([&] { return !says(timeLeft).empty(); })) << "the card says that building began; " << Log();
+    Step(30);
+    SaveScreenshot("base_build_started");
+    EXPECT_TRUE(IsIn("base", "UpgradeBuilding")) << StateOf("base");
+    EXPECT_EQ(says("BuildingInfoPanel/HeaderBar/Name"), "Tech workshop");
+    const auto building = Base()->GetBuildingInSlot(13);
+    ASSERT_TRUE(building);
+    EXPECT_TRUE(Base()->BuildingIsUpgrading(building));
+    EXPECT_EQ(Services().GetProvider<IEntitySelectionService>()->SelectedEntity(), building)
+        << "the selection follows the card to the new building";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The server is slow to start a construction: until the building stands, the card says that it is being started, where
+// the Build button was.
+TEST_F(BaseBuildings, BuildOnAFreeSlotsCardSaysSoWhileTheServerHasNotStartedIt) {
+    EnterBase("Corvid", "Insurgency");
+    m_server.IgnoreFrames("SEND", "/brask/player/building/create");
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_13"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    ReadGuidance();
+    ASSERT_TRUE(AwaitWidget("Build/VisibilityContainer/btn_Primary_pfb")) << Log();
+    const char* starting = "ConstructionAvailableGroup/LayoutGroupRight/Starting";
+    const auto shown = [&] {
+        const auto label = Engine::SceneObject::Find(starting);
+        return label && label->ActiveInHierarchy();
+    };
+    EXPECT_FALSE(shown());
+    TapThrough("Build/VisibilityContainer/btn_Primary_pfb");
+    EXPECT_TRUE(Await(shown)) << "the card says that building is being started";
+    Step(30);
+    SaveScreenshot("base_build_starting");
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(starting)->Text(), "Starting construction…");
+    EXPECT_FALSE(CanSee("Build/VisibilityContainer/btn_Primary_pfb")) << "it is not sent twice";
+    EXPECT_TRUE(IsIn("base", "UpgradeBuilding")) << StateOf("base");
 }
 
 TEST_F(BaseBuildings, AFreeSlotsBuildScreenNamesItsBuildingAndTheLevelItStartsAt) {

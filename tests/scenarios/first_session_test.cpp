@@ -19,6 +19,7 @@
 #include "core/format.h"
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/input_field.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/video/video_player.h"
@@ -353,6 +354,44 @@ TEST_F(FirstSession, TheHandOverKeepsThePortraitPickedOnTheFirstSessionsAccount)
         return found;
     }();
     EXPECT_EQ(avatar, "avatar_dominion_2") << "the live profile has the portrait";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The server is slow with its name suggestions: the first arrives once the player has tapped into the empty name field,
+// and what the player then types is the name, with no suggestion written before it.
+TEST_F(FirstSession, ASuggestedNameThatArrivesAsThePlayerBeginsToTypeLeavesTheTypedName) {
+    const auto answers = std::make_shared<std::atomic<bool>>(false);
+    DevServer::Response held{.Delay = std::chrono::seconds(60)};
+    held.Awaited = [answers]() -> std::optional<DevServer::Response> {
+        if (!*answers) return std::nullopt;
+        return DevServer::Response::Json(R"({"PlayerNames": ["Vanguard2", "Corsair2", "Warden2"]})");
+    };
+    m_server.InjectFault("GET", "/player/suggestedNames/", held, 1);
+    Start();
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    Services().GetProvider<IFTUEService>().As<FTUEService>()->EndFTUE();
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "FTUE Avatar Select"); })) << StateOf("base") << Log();
+    Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
+    ASSERT_TRUE(Await([] { return CanSee(NameField); })) << Log();
+    const auto field = UiDriver::Find<Engine::InputField>(NameField);
+    EXPECT_EQ(field->Text(), "") << "no suggestion yet";
+
+    Tap(NameField);
+    *answers = true;
+    ASSERT_TRUE(AwaitLong([] { return ValueAt("ProfileCreation.Name") == "Vanguard2"; }))
+        << ValueAt("ProfileCreation.Name").Str() << Log();
+    Step(10);
+    EXPECT_EQ(field->Text(), "") << "the suggestion waits while the player edits";
+    Ui().TypeHere("Brisk");
+    EXPECT_EQ(field->Text(), "Brisk");
+    Tap(Confirm);
+    ASSERT_TRUE(AwaitLong([] {
+        return IsIn("base", "DefaultBase") && !Services().TryGetServiceProvider<IFTUEService>();
+    })) << Log();
+    const auto player = Services().GetProvider<ILocalPlayerService>();
+    EXPECT_TRUE(AwaitLong([&] { return player->PlayerName() == "Brisk"; })) << player->PlayerName();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -121,6 +121,10 @@ void UiDriver::Type(std::string_view path, String text) {
     text.IsNullOrEmpty() ? Press(Key::Backspace) : Post(TextEvent{std::move(text)});
 }
 
+void UiDriver::TypeHere(String text) {
+    Post(TextEvent{std::move(text)});
+}
+
 void UiDriver::Press(Key key, Key modifier) {
     for (const bool isDown : {true, false}) {
         if (modifier != Key::None) Input::Post(KeyEvent{modifier, isDown});

@@ -48,6 +48,8 @@ public:
     void Wheel(std::string_view path, float notches);
     /// Taps an input field and types over its text. It keeps the focus.
     void Type(std::string_view path, String text);
+    /// Types at the caret of the field that has the focus, as the keyboard does once a field was tapped.
+    void TypeHere(String text);
     void Press(Engine::Key key, Engine::Key modifier = Engine::Key::None);
     /// Opens a dropdown and taps one of its options.
     void Choose(std::string_view path, int option);

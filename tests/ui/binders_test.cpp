@@ -388,6 +388,33 @@ TEST_F(ShipyardTest, ValueControlsReadAndWriteTheirModels) {
     EXPECT_EQ(m_name->AsString(), "Vesta");
 }
 
+// A value that reaches the model while the player edits its field waits for the edit to end: what was typed since
+// it came wins, and with nothing typed it shows then.
+TEST_F(ShipyardTest, AValueThatArrivesWhileItsFieldIsEditedIsNotWrittenOverTheTyping) {
+    Open();
+    const auto field = UiDriver::Find<InputField>("Name");
+    m_ui.Tap("Name");
+    m_name->SetValue("Vanguard");
+    Step(2);
+    EXPECT_EQ(field->Text(), "");
+    m_ui.TypeHere("Vesta");
+    m_ui.Press(Key::Return);
+    EXPECT_EQ(field->Text(), "Vesta");
+    EXPECT_EQ(m_name->AsString(), "Vesta");
+
+    m_ui.Tap("Name");
+    m_name->SetValue("Corsair");
+    Step(2);
+    EXPECT_EQ(field->Text(), "Vesta");
+    m_ui.Press(Key::Return);
+    EXPECT_EQ(field->Text(), "Corsair");
+    EXPECT_EQ(m_name->AsString(), "Corsair");
+
+    m_name->SetValue("Warden");
+    Step(2);
+    EXPECT_EQ(field->Text(), "Warden") << "an idle field follows its model at once";
+}
+
 TEST_F(ShipyardTest, APickerShowsEachOptionWithTheChosenOneOnAndSendsTheOnePressed) {
     m_hull->SetRange({Make<StringModel>("", "Light"), Make<StringModel>("", "Heavy")});
     std::vector<int> chosen;

@@ -185,14 +185,21 @@ void InputFieldControl::OnWake() {
     m_inputField->ValueChanged.Add(Brask::Bind(this, &InputFieldControl::OnTextChanged));
 }
 
+void InputFieldControl::PropertyChanged(std::string_view /*propertyName*/) {
+    if (!m_inputField->IsFocused()) return Refresh();
+    if (!m_textWhenModelChanged) m_textWhenModelChanged = m_inputField->Text();
+}
+
 void InputFieldControl::Refresh() {
+    m_textWhenModelChanged.reset();
     const String text = DataContext().CastTo<IPrimitiveDataModel>()->AsString();
     if (const auto formatted = m_inputField.As<FormattedInputField>()) return formatted->SetTextAndFormat(text);
     m_inputField->SetText(text);
 }
 
 void InputFieldControl::OnEditEnded(const String& text) {
-    m_inputField->SetText(Trim(text));
+    if (const auto before = std::exchange(m_textWhenModelChanged, std::nullopt); before && *before == text) Refresh();
+    m_inputField->SetText(Trim(m_inputField->Text()));
     m_endEditDispatcher->TriggerAction({m_inputField->Text()});
 }
 

@@ -76,6 +76,10 @@ private:
 };
 
 /// Sends `ActionName` with the trimmed text when editing ends.
+///
+/// A value that the model takes while the field is being edited (a suggestion that arrives late, a push) is not
+/// written over what the player types: it waits for the edit to end, and shows then only if the player changed nothing
+/// since it came.
 class InputFieldControl final : public BraskControlBase<IPrimitiveModel> {
 public:
     static void Describe(Fields<InputFieldControl>& fields);
@@ -87,6 +91,7 @@ public:
 
 protected:
     void OnWake() override;
+    void PropertyChanged(std::string_view propertyName) override;
     void Refresh() override;
 
 private:
@@ -97,6 +102,8 @@ private:
     Ref<Engine::InputField> m_inputField;
     Ref<IActionDispatcher> m_endEditDispatcher;
     Ref<IActionDispatcher> m_modifyDispatcher;
+    /// What the field showed when the model changed while it was being edited; unset while nothing waits.
+    std::optional<String> m_textWhenModelChanged;
 };
 
 /// Sends "Set" with the slider's value. `T` is a bounded number model.
