@@ -58,7 +58,8 @@ void Transform::SetPosition(const Vector3& position) {
 }
 
 Quaternion Transform::Rotation() const {
-    return PoseOwner().m_worldRotation;
+    const Transform& owner = PoseOwner();
+    return owner.m_parentLink ? owner.m_worldRotation : owner.m_localRotation;
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {
@@ -92,7 +93,8 @@ void Transform::RotateAround(const Vector3& worldPoint, const Vector3& worldAxis
 }
 
 const Matrix4& Transform::LocalToWorld() const {
-    return PoseOwner().m_localToWorld;
+    const Transform& owner = PoseOwner();
+    return owner.m_parentLink ? owner.m_localToWorld : owner.m_localMatrix;
 }
 
 const Transform& Transform::PoseOwner() const {
@@ -202,15 +204,12 @@ void Transform::UpdateWorld() const {
     const Transform* parent = m_parentLink;
     // Most children of a model sit at their parent's origin: they read the parent's pose when asked.
     m_sharesParentPose = parent && m_localIsIdentity;
-    if (m_sharesParentPose) return;
-    if (!parent) {
-        m_localToWorld = m_localMatrix;
-        m_worldRotation = m_localRotation;
-    } else {
-        const Transform& owner = parent->PoseOwner();
-        m_localToWorld = owner.m_localToWorld * m_localMatrix;
-        m_worldRotation = owner.m_worldRotation * m_localRotation;
-    }
+    // Without a parent the world pose is the local one, read where it lies: a moved root writes no copy of it.
+    if (m_sharesParentPose || !parent) return;
+    const Transform& owner = parent->PoseOwner();
+    const bool ownerIsRoot = !owner.m_parentLink;
+    m_localToWorld = (ownerIsRoot ? owner.m_localMatrix : owner.m_localToWorld) * m_localMatrix;
+    m_worldRotation = (ownerIsRoot ? owner.m_localRotation : owner.m_worldRotation) * m_localRotation;
 }
 
 }  // namespace Brask::Engine
