@@ -52,6 +52,7 @@ void RenderWorld::Add(Drawable& drawable) {
                        .IsVisible = drawable.m_isVisible});
     m_entries.push_back({.Id = drawable.InstanceId()});
     m_held.emplace_back();
+    m_poseSources.emplace_back();
     m_sortHints.push_back(-1);
     m_isDirty.push_back(true);
     m_dirty.push_back(drawable.m_listIndex);
@@ -89,6 +90,7 @@ void RenderWorld::RemoveAt(int index) {
         m_culls[index] = m_culls[last];
         m_entries[index] = m_entries[last];
         m_held[index] = std::move(m_held[last]);
+        m_poseSources[index] = m_poseSources[last];
         m_sortHints[index] = m_sortHints[last];
         m_isDirty[index] = m_isDirty[last];
         if (!m_culls[index].IsRemoved) m_drawables[index]->m_listIndex = index;
@@ -98,6 +100,7 @@ void RenderWorld::RemoveAt(int index) {
     m_culls.pop_back();
     m_entries.pop_back();
     m_held.pop_back();
+    m_poseSources.pop_back();
     m_sortHints.pop_back();
     m_isDirty.pop_back();
 }
@@ -138,7 +141,10 @@ void RenderWorld::MoveDrawables(Transform& from, Transform& to) {
     *tail = std::exchange(from.m_drawables, nullptr);
     for (Drawable* drawable = *tail; drawable; drawable = drawable->m_nextOnTransform) {
         drawable->m_linkedTransform = &to;
-        if (drawable->m_listIndex >= 0) m_entries[drawable->m_listIndex].Place = &to;
+        if (drawable->m_listIndex >= 0) {
+            m_entries[drawable->m_listIndex].Place = &to;
+            m_poseSources[drawable->m_listIndex] = {};
+        }
         MarkMoved(*drawable);
     }
 }
@@ -216,13 +222,28 @@ void RenderWorld::RefreshBounds() {
             if (!std::exchange(m_isDirty[index], true)) m_dirty.push_back(index);
         }
     }
-    // A pose walks up from each moved mesh to the first transform with a pose of its own, and waits on memory at every
-    // step: each step is asked for a few meshes ahead of the one that reads it. Of those that share their parent's
-    // pose only the marks are read, so a step asks for those; once the step before shows that one has its own pose,
-    // the pose.
+    // A pose is read from the transform that owns it, which is remembered while no transform starts or stops sharing
+    // its parent's pose; otherwise it walks up from the moved mesh to the first transform with a pose of its own, and
+    // waits on memory at every step. Either way each step is asked for a few meshes ahead of the one that reads it. Of
+    // those that share their parent's pose only the marks are read, so a step asks for those; once the step before
+    // shows that one has its own pose, the pose.
     const auto prefetch = [&](size_t at, int up) {
         if (at >= m_dirty.size() || m_dirty[at] >= CountOf(m_entries)) return;
-        const Transform* place = m_entries[m_dirty[at]].Place;
+        const int index = m_dirty[at];
+        if (const PoseSource& source = m_poseSources[index]; source.Epoch == m_sharingEpoch) {
+            const Transform* owner = source.Owner;
+            if (up == 1) __builtin_prefetch(&owner->m_worldIsStale);
+            if (up == 1) __builtin_prefetch(&owner->m_parentLink);
+            // A root's pose is its local matrix.
+            const auto* pose = reinterpret_cast<const char*>(owner->m_parentLink ? &owner->m_localToWorld
+                                                                                 : &owner->m_localMatrix);
+            if (up == 3) {
+                __builtin_prefetch(pose);
+                __builtin_prefetch(pose + sizeof(Matrix4) - 1);
+            }
+            return;
+        }
+        const Transform* place = m_entries[index].Place;
         for (; place && up > 0; --up) {
             if (!place->m_sharesParentPose) {
                 if (up == 1) place->Prefetch();
@@ -256,6 +277,7 @@ void RenderWorld::RefreshBounds() {
             entry.Shape = held.Shape.Get();
             entry.Surface = held.Surface.Get();
             entry.Place = drawable.m_linkedTransform;
+            m_poseSources[index] = {};
             entry.LocalBounds = entry.Shape ? entry.Shape->GetBounds() : Bounds();
             entry.SortingLayer = drawable.SortingLayer();
             entry.SortingOrder = drawable.SortingOrder();
@@ -266,7 +288,9 @@ void RenderWorld::RefreshBounds() {
             }
         }
         // What `MeshRenderer::WorldBounds` gives, without its cache.
-        entry.LocalToWorld = entry.Place->LocalToWorld();
+        PoseSource& source = m_poseSources[index];
+        if (source.Epoch != m_sharingEpoch) source = {.Owner = &entry.Place->PoseOwner(), .Epoch = m_sharingEpoch};
+        entry.LocalToWorld = source.Owner->LocalToWorld();
         cull.WorldBounds = entry.LocalBounds.Transformed(entry.LocalToWorld);
         cull.TestedWith = 0;
     }

@@ -37,6 +37,7 @@ public:
     void LayerChanged(const SceneObject& object) override;
     /// A transform took the place of another on its object.
     void MoveDrawables(Transform& from, Transform& to) override;
+    void PoseSharingChanged() override { ++m_sharingEpoch; }
 
     /// Drawables were added, moved or changed since the last frame was drawn where a camera saw them before or sees
     /// them now, or loose meshes wait: the next frame shows something new. What moved out of every view, or within
@@ -117,6 +118,14 @@ private:
     };
     static_assert(sizeof(Entry) == 128, "an entry is its first line and its pose");
 
+    /// The transform whose pose an entry's transform has (itself, or the ancestor it shares its pose with), as it was
+    /// found while `m_sharingEpoch` had that number: a moved mesh's pose is read from it without a walk up the objects
+    /// between, which at a thousand fleets each wait on memory. Apart from the entries, as only a move reads it.
+    struct PoseSource {
+        const Transform* Owner = nullptr;
+        uint64_t Epoch = 0;
+    };
+
     /// What keeps an entry's mesh and material alive, apart from it, as only a change reads it: a mesh or material
     /// that a drawable let go of while a frame is drawn stays until the entry is read again.
     struct Held {
@@ -138,6 +147,9 @@ private:
     std::vector<Cull> m_culls;
     std::vector<Entry> m_entries;
     std::vector<Held> m_held;
+    std::vector<PoseSource> m_poseSources;
+    /// Counts the changes of which transforms share their parent's pose; 0 is never current.
+    uint64_t m_sharingEpoch = 1;
     /// Where each entry stood in the last sorted list that held it: most of a frame's order is the last one's. Apart
     /// from the entries, as the sort reads and writes them in the order drawn, not the order listed.
     std::vector<int> m_sortHints;

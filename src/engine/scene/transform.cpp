@@ -12,6 +12,10 @@ bool IsIdentityPose(const Vector3& position, const Quaternion& rotation, const V
     return position == Vector3(0) && rotation == IdentityRotation && scale == Vector3(1);
 }
 
+void TellPoseSharingChanged() {
+    if (IDrawableTracker* tracker = IDrawableTracker::Current()) tracker->PoseSharingChanged();
+}
+
 }  // namespace
 
 void Transform::Describe(Fields<Transform>& fields) {
@@ -33,7 +37,8 @@ void Transform::StoreLocalPosition(const Vector3& position) {
     m_localPosition = position;
     // The translation is the matrix's last column, whatever the rotation and scale.
     m_localMatrix[3] = Vector4(position, 1);
-    m_localIsIdentity = IsIdentityPose(m_localPosition, m_localRotation, m_localScale);
+    const bool isIdentity = IsIdentityPose(m_localPosition, m_localRotation, m_localScale);
+    if (std::exchange(m_localIsIdentity, isIdentity) != isIdentity) TellPoseSharingChanged();
     MarkMoved();
 }
 
@@ -137,6 +142,8 @@ void Transform::TearDown() {
 
 void Transform::MarkTurned() {
     m_localIsStale = true;
+    // The flag itself is set once the matrix is composed; whoever remembers whose pose is shared hears of it now.
+    if (IsIdentityPose(m_localPosition, m_localRotation, m_localScale) != m_localIsIdentity) TellPoseSharingChanged();
 }
 
 void Transform::MarkMoved() {
@@ -170,6 +177,7 @@ void Transform::LinkUnder(Transform* parent) {
     UnlinkFromParent();
     if (!parent || parent == this) return;
     m_parentLink = parent;
+    TellPoseSharingChanged();
     // Order among siblings means nothing to the walks, so the new one goes first.
     m_nextSibling = std::exchange(parent->m_firstChild, this);
     if (m_nextSibling) m_nextSibling->m_previousSibling = this;
@@ -183,7 +191,10 @@ void Transform::UnlinkFromParent() {
     }
     if (m_nextSibling) m_nextSibling->m_previousSibling = m_previousSibling;
     // Without a parent the pose is worked out anew from its own.
-    if (m_parentLink) m_worldIsStale = true;
+    if (m_parentLink) {
+        m_worldIsStale = true;
+        TellPoseSharingChanged();
+    }
     m_parentLink = m_nextSibling = m_previousSibling = nullptr;
 }
 
