@@ -232,12 +232,14 @@ void RenderWorld::RefreshBounds() {
         const int index = m_dirty[at];
         if (const PoseSource& source = m_poseSources[index]; source.Epoch == m_sharingEpoch) {
             const Transform* owner = source.Owner;
-            if (up == 1) __builtin_prefetch(&owner->m_worldIsStale);
-            if (up == 1) __builtin_prefetch(&owner->m_parentLink);
-            // A root's pose is its local matrix.
-            const auto* pose = reinterpret_cast<const char*>(owner->m_parentLink ? &owner->m_localToWorld
-                                                                                 : &owner->m_localMatrix);
+            if (up == 1) {
+                __builtin_prefetch(&owner->m_worldIsStale);
+                __builtin_prefetch(&owner->m_parentLink);
+            }
             if (up == 3) {
+                // A root's pose is its local matrix. The link was asked for two steps before.
+                const auto* pose =
+                    reinterpret_cast<const char*>(owner->m_parentLink ? &owner->m_localToWorld : &owner->m_localMatrix);
                 __builtin_prefetch(pose);
                 __builtin_prefetch(pose + sizeof(Matrix4) - 1);
             }
