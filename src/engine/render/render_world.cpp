@@ -51,6 +51,8 @@ void RenderWorld::Add(Drawable& drawable) {
                        .IsPlainMesh = drawable.IsPlainMesh(),
                        .IsVisible = drawable.m_isVisible});
     m_entries.push_back({.Id = drawable.InstanceId()});
+    m_held.emplace_back();
+    m_poseSources.emplace_back();
     m_sortHints.push_back(-1);
     m_isDirty.push_back(true);
     m_dirty.push_back(drawable.m_listIndex);
@@ -86,7 +88,9 @@ void RenderWorld::RemoveAt(int index) {
     if (index != last) {
         m_drawables[index] = std::move(m_drawables[last]);
         m_culls[index] = m_culls[last];
-        m_entries[index] = std::move(m_entries[last]);
+        m_entries[index] = m_entries[last];
+        m_held[index] = std::move(m_held[last]);
+        m_poseSources[index] = m_poseSources[last];
         m_sortHints[index] = m_sortHints[last];
         m_isDirty[index] = m_isDirty[last];
         if (!m_culls[index].IsRemoved) m_drawables[index]->m_listIndex = index;
@@ -95,6 +99,8 @@ void RenderWorld::RemoveAt(int index) {
     m_drawables.pop_back();
     m_culls.pop_back();
     m_entries.pop_back();
+    m_held.pop_back();
+    m_poseSources.pop_back();
     m_sortHints.pop_back();
     m_isDirty.pop_back();
 }
@@ -135,7 +141,10 @@ void RenderWorld::MoveDrawables(Transform& from, Transform& to) {
     *tail = std::exchange(from.m_drawables, nullptr);
     for (Drawable* drawable = *tail; drawable; drawable = drawable->m_nextOnTransform) {
         drawable->m_linkedTransform = &to;
-        if (drawable->m_listIndex >= 0) m_entries[drawable->m_listIndex].Place = &to;
+        if (drawable->m_listIndex >= 0) {
+            m_entries[drawable->m_listIndex].Place = &to;
+            m_poseSources[drawable->m_listIndex] = {};
+        }
         MarkMoved(*drawable);
     }
 }
@@ -213,13 +222,30 @@ void RenderWorld::RefreshBounds() {
             if (!std::exchange(m_isDirty[index], true)) m_dirty.push_back(index);
         }
     }
-    // A pose walks up from each moved mesh to the first transform with a pose of its own, and waits on memory at every
-    // step: each step is asked for a few meshes ahead of the one that reads it. Of those that share their parent's
-    // pose only the marks are read, so a step asks for those; once the step before shows that one has its own pose,
-    // the pose.
+    // A pose is read from the transform that owns it, which is remembered while no transform starts or stops sharing
+    // its parent's pose; otherwise it walks up from the moved mesh to the first transform with a pose of its own, and
+    // waits on memory at every step. Either way each step is asked for a few meshes ahead of the one that reads it. Of
+    // those that share their parent's pose only the marks are read, so a step asks for those; once the step before
+    // shows that one has its own pose, the pose.
     const auto prefetch = [&](size_t at, int up) {
         if (at >= m_dirty.size() || m_dirty[at] >= CountOf(m_entries)) return;
-        const Transform* place = m_entries[m_dirty[at]].Place;
+        const int index = m_dirty[at];
+        if (const PoseSource& source = m_poseSources[index]; source.Epoch == m_sharingEpoch) {
+            const Transform* owner = source.Owner;
+            if (up == 1) {
+                __builtin_prefetch(&owner->m_worldIsStale);
+                __builtin_prefetch(&owner->m_parentLink);
+            }
+            if (up == 3) {
+                // A root's pose is its local matrix. The link was asked for two steps before.
+                const auto* pose =
+                    reinterpret_cast<const char*>(owner->m_parentLink ? &owner->m_localToWorld : &owner->m_localMatrix);
+                __builtin_prefetch(pose);
+                __builtin_prefetch(pose + sizeof(Matrix4) - 1);
+            }
+            return;
+        }
+        const Transform* place = m_entries[index].Place;
         for (; place && up > 0; --up) {
             if (!place->m_sharesParentPose) {
                 if (up == 1) place->Prefetch();
@@ -247,10 +273,14 @@ void RenderWorld::RefreshBounds() {
         // One that only moved keeps what was read of its renderer.
         if (std::exchange(entry.IsChanged, false) || !entry.Place) {
             const auto& drawable = static_cast<const MeshRenderer&>(*m_drawables[index].Get());
-            entry.Shape = drawable.GetMesh();
+            Held& held = m_held[index];
+            held.Shape = drawable.GetMesh();
+            held.Surface = drawable.SharedMaterial();
+            entry.Shape = held.Shape.Get();
+            entry.Surface = held.Surface.Get();
             entry.Place = drawable.m_linkedTransform;
-            entry.LocalBounds = entry.Shape.Get() ? entry.Shape->GetBounds() : Bounds();
-            entry.Surface = drawable.SharedMaterial();
+            m_poseSources[index] = {};
+            entry.LocalBounds = entry.Shape ? entry.Shape->GetBounds() : Bounds();
             entry.SortingLayer = drawable.SortingLayer();
             entry.SortingOrder = drawable.SortingOrder();
             if (!entry.Place) {
@@ -260,7 +290,9 @@ void RenderWorld::RefreshBounds() {
             }
         }
         // What `MeshRenderer::WorldBounds` gives, without its cache.
-        entry.LocalToWorld = entry.Place->LocalToWorld();
+        PoseSource& source = m_poseSources[index];
+        if (source.Epoch != m_sharingEpoch) source = {.Owner = &entry.Place->PoseOwner(), .Epoch = m_sharingEpoch};
+        entry.LocalToWorld = source.Owner->LocalToWorld();
         cull.WorldBounds = entry.LocalBounds.Transformed(entry.LocalToWorld);
         cull.TestedWith = 0;
     }
@@ -272,9 +304,9 @@ void RenderWorld::Gather(const Camera& camera) {
     const Plane eye(camera.GetTransform()->Forward(), camera.GetTransform()->Position());
     // Written field by field where it lies: an item made aside and copied in is read back before its last field has
     // left the store queue.
-    const auto add = [&](const Ref<Material>& material, const Bounds& bounds, int layer, int order, int id, int slot,
+    const auto add = [&](const Material* material, const Bounds& bounds, int layer, int order, int id, int slot,
                          const Mesh* shape) {
-        const Material& surface = material.Get() ? *material : *Material::Default();
+        const Material& surface = material ? *material : *Material::Default();
         const int queue = surface.RenderQueue();
         const bool transparent = queue >= RenderQueues::Transparent;
         // Only where the depth buffer decides what shows may the order follow the material and the mesh rather than
@@ -316,22 +348,21 @@ void RenderWorld::Gather(const Camera& camera) {
             if (!cull.Reached) continue;
             cull.WasSeen = true;
             const Entry& entry = m_entries[index];
-            add(entry.Surface, cull.WorldBounds, entry.SortingLayer, entry.SortingOrder, entry.Id, index,
-                entry.Shape.Get());
+            add(entry.Surface, cull.WorldBounds, entry.SortingLayer, entry.SortingOrder, entry.Id, index, entry.Shape);
             continue;
         }
         // The list holds only drawables that are alive and enabled.
         const Drawable& drawable = *m_drawables[index].Get();
         if (!drawable.IsSeenBy(camera, frustum)) continue;
         cull.WasSeen = true;
-        add(drawable.SharedMaterial(), drawable.WorldBounds(), drawable.SortingLayer(), drawable.SortingOrder(),
+        add(drawable.SharedMaterial().Get(), drawable.WorldBounds(), drawable.SortingLayer(), drawable.SortingOrder(),
             drawable.InstanceId(), index, nullptr);
     }
     for (int index = 0; index < CountOf(LooseMeshes); ++index) {
         const LooseMesh& loose = LooseMeshes[index];
         const Bounds bounds = loose.Shape->GetBounds().Transformed(loose.LocalToWorld);
         if (!camera.SeesLayer(loose.Layer) || !frustum.Intersects(bounds)) continue;
-        add(loose.Surface, bounds, 0, 0, index, -1 - index, loose.Shape.Get());
+        add(loose.Surface.Get(), bounds, 0, 0, index, -1 - index, loose.Shape.Get());
     }
 }
 
@@ -415,8 +446,9 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
             CatchAndLog("drawing", [&] { m_drawables[item.Slot]->Draw(renderer, camera); });
             continue;
         }
-        if (!entry.Shape.Get() || !entry.Place) continue;
-        if (state.Surface.Get() != entry.Surface.Get()) state.Surface = entry.Surface;
+        if (!entry.Shape || !entry.Place) continue;
+        const Held& held = m_held[item.Slot];
+        if (state.Surface.Get() != entry.Surface) state.Surface = held.Surface;
         // Unless something moved it since the frame began (the drawing of another, say), the pose is the one kept.
         const auto poseOf = [&](int slot) {
             const Entry& drawn = m_entries[slot];
@@ -427,13 +459,13 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
         const auto isSame = [&](const DrawItem& next) {
             if (next.Slot < 0 || m_culls[next.Slot].IsRemoved || !m_culls[next.Slot].IsPlainMesh) return false;
             const Entry& other = m_entries[next.Slot];
-            return other.Shape.Get() == entry.Shape.Get() && other.Surface.Get() == entry.Surface.Get() && other.Place;
+            return other.Shape == entry.Shape && other.Surface == entry.Surface && other.Place;
         };
         size_t end = at + 1;
         while (end < m_items.size() && isSame(m_items[end])) ++end;
         if (end == at + 1) {
             state.LocalToWorld = poseOf(item.Slot);
-            CatchAndLog("drawing", [&] { renderer.DrawMesh(entry.Shape, state); });
+            CatchAndLog("drawing", [&] { renderer.DrawMesh(held.Shape, state); });
             continue;
         }
         m_poses.clear();
@@ -441,7 +473,7 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
             prefetch(next + 8);
             m_poses.push_back(poseOf(m_items[next].Slot));
         }
-        CatchAndLog("drawing", [&] { renderer.DrawMeshInstances(entry.Shape, state, m_poses); });
+        CatchAndLog("drawing", [&] { renderer.DrawMeshInstances(held.Shape, state, m_poses); });
         at = end - 1;
     }
 }

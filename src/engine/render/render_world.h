@@ -37,6 +37,7 @@ public:
     void LayerChanged(const SceneObject& object) override;
     /// A transform took the place of another on its object.
     void MoveDrawables(Transform& from, Transform& to) override;
+    void PoseSharingChanged() override { ++m_sharingEpoch; }
 
     /// Drawables were added, moved or changed since the last frame was drawn where a camera saw them before or sees
     /// them now, or loose meshes wait: the next frame shows something new. What moved out of every view, or within
@@ -97,23 +98,39 @@ private:
     };
     uint32_t NumberOf(const Frustum& frustum);
 
-    /// One line of what every frame reads of a drawable that is seen, to order and draw it; then its pose, which the
-    /// drawing reads too; then what only a move reads. Aligned, so that each part lies in as few lines as it can: with
-    /// a thousand fleets in a sector the frame waits on memory more than on work.
+    /// One line of what every frame reads of a drawable that is seen, to order and draw it, and of what a move reads;
+    /// then its pose, which the drawing reads too. Aligned, so that each part lies in one line: with a thousand fleets
+    /// in a sector the frame waits on memory more than on work.
     struct alignas(64) Entry {
-        // Kept for plain meshes, and read anew only once they moved or changed.
-        Ref<Mesh> Shape;
-        Ref<Material> Surface;
+        // Kept for plain meshes, and read anew only once they moved or changed. Held in `m_held`.
+        Mesh* Shape = nullptr;
+        Material* Surface = nullptr;
         Transform* Place = nullptr;
         int SortingLayer = 0;
         int SortingOrder = 0;
         int Id = 0;
         /// More than its pose changed since it was last read.
         bool IsChanged = true;
-        /// Its pose when its bounds were worked out, which the drawing takes while the entry is not dirty again.
-        alignas(64) Matrix4 LocalToWorld{1};
         /// The mesh's own bounds, for one that only moved.
         Bounds LocalBounds;
+        /// Its pose when its bounds were worked out, which the drawing takes while the entry is not dirty again.
+        alignas(64) Matrix4 LocalToWorld{1};
+    };
+    static_assert(sizeof(Entry) == 128, "an entry is its first line and its pose");
+
+    /// The transform whose pose an entry's transform has (itself, or the ancestor it shares its pose with), as it was
+    /// found while `m_sharingEpoch` had that number: a moved mesh's pose is read from it without a walk up the objects
+    /// between, which at a thousand fleets each wait on memory. Apart from the entries, as only a move reads it.
+    struct PoseSource {
+        const Transform* Owner = nullptr;
+        uint64_t Epoch = 0;
+    };
+
+    /// What keeps an entry's mesh and material alive, apart from it, as only a change reads it: a mesh or material
+    /// that a drawable let go of while a frame is drawn stays until the entry is read again.
+    struct Held {
+        Ref<Mesh> Shape;
+        Ref<Material> Surface;
     };
 
     void SortCameras();
@@ -129,6 +146,10 @@ private:
     std::vector<Ref<Drawable>> m_drawables;
     std::vector<Cull> m_culls;
     std::vector<Entry> m_entries;
+    std::vector<Held> m_held;
+    std::vector<PoseSource> m_poseSources;
+    /// Counts the changes of which transforms share their parent's pose; 0 is never current.
+    uint64_t m_sharingEpoch = 1;
     /// Where each entry stood in the last sorted list that held it: most of a frame's order is the last one's. Apart
     /// from the entries, as the sort reads and writes them in the order drawn, not the order listed.
     std::vector<int> m_sortHints;

@@ -16,6 +16,9 @@ public:
     virtual void LayerChanged(const SceneObject& object) = 0;
     /// A transform took the place of another on its object.
     virtual void MoveDrawables(Transform& from, Transform& to) = 0;
+    /// Which transforms share their parent's pose may have changed: one was linked or unlinked, or its local pose
+    /// became or stopped being the identity. Whose pose a drawable has must be looked up again.
+    virtual void PoseSharingChanged() = 0;
 
     /// Null while there is no render world.
     static IDrawableTracker* Current();

@@ -12,6 +12,10 @@ bool IsIdentityPose(const Vector3& position, const Quaternion& rotation, const V
     return position == Vector3(0) && rotation == IdentityRotation && scale == Vector3(1);
 }
 
+void TellPoseSharingChanged() {
+    if (IDrawableTracker* tracker = IDrawableTracker::Current()) tracker->PoseSharingChanged();
+}
+
 }  // namespace
 
 void Transform::Describe(Fields<Transform>& fields) {
@@ -33,7 +37,8 @@ void Transform::StoreLocalPosition(const Vector3& position) {
     m_localPosition = position;
     // The translation is the matrix's last column, whatever the rotation and scale.
     m_localMatrix[3] = Vector4(position, 1);
-    m_localIsIdentity = IsIdentityPose(m_localPosition, m_localRotation, m_localScale);
+    const bool isIdentity = IsIdentityPose(m_localPosition, m_localRotation, m_localScale);
+    if (std::exchange(m_localIsIdentity, isIdentity) != isIdentity) TellPoseSharingChanged();
     MarkMoved();
 }
 
@@ -58,7 +63,8 @@ void Transform::SetPosition(const Vector3& position) {
 }
 
 Quaternion Transform::Rotation() const {
-    return PoseOwner().m_worldRotation;
+    const Transform& owner = PoseOwner();
+    return owner.m_parentLink ? owner.m_worldRotation : owner.m_localRotation;
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {
@@ -92,7 +98,8 @@ void Transform::RotateAround(const Vector3& worldPoint, const Vector3& worldAxis
 }
 
 const Matrix4& Transform::LocalToWorld() const {
-    return PoseOwner().m_localToWorld;
+    const Transform& owner = PoseOwner();
+    return owner.m_parentLink ? owner.m_localToWorld : owner.m_localMatrix;
 }
 
 const Transform& Transform::PoseOwner() const {
@@ -135,6 +142,8 @@ void Transform::TearDown() {
 
 void Transform::MarkTurned() {
     m_localIsStale = true;
+    // The flag itself is set once the matrix is composed; whoever remembers whose pose is shared hears of it now.
+    if (IsIdentityPose(m_localPosition, m_localRotation, m_localScale) != m_localIsIdentity) TellPoseSharingChanged();
 }
 
 void Transform::MarkMoved() {
@@ -168,6 +177,7 @@ void Transform::LinkUnder(Transform* parent) {
     UnlinkFromParent();
     if (!parent || parent == this) return;
     m_parentLink = parent;
+    TellPoseSharingChanged();
     // Order among siblings means nothing to the walks, so the new one goes first.
     m_nextSibling = std::exchange(parent->m_firstChild, this);
     if (m_nextSibling) m_nextSibling->m_previousSibling = this;
@@ -181,7 +191,10 @@ void Transform::UnlinkFromParent() {
     }
     if (m_nextSibling) m_nextSibling->m_previousSibling = m_previousSibling;
     // Without a parent the pose is worked out anew from its own.
-    if (m_parentLink) m_worldIsStale = true;
+    if (m_parentLink) {
+        m_worldIsStale = true;
+        TellPoseSharingChanged();
+    }
     m_parentLink = m_nextSibling = m_previousSibling = nullptr;
 }
 
@@ -202,15 +215,12 @@ void Transform::UpdateWorld() const {
     const Transform* parent = m_parentLink;
     // Most children of a model sit at their parent's origin: they read the parent's pose when asked.
     m_sharesParentPose = parent && m_localIsIdentity;
-    if (m_sharesParentPose) return;
-    if (!parent) {
-        m_localToWorld = m_localMatrix;
-        m_worldRotation = m_localRotation;
-    } else {
-        const Transform& owner = parent->PoseOwner();
-        m_localToWorld = owner.m_localToWorld * m_localMatrix;
-        m_worldRotation = owner.m_worldRotation * m_localRotation;
-    }
+    // Without a parent the world pose is the local one, read where it lies: a moved root writes no copy of it.
+    if (m_sharesParentPose || !parent) return;
+    const Transform& owner = parent->PoseOwner();
+    const bool ownerIsRoot = !owner.m_parentLink;
+    m_localToWorld = (ownerIsRoot ? owner.m_localMatrix : owner.m_localToWorld) * m_localMatrix;
+    m_worldRotation = (ownerIsRoot ? owner.m_localRotation : owner.m_worldRotation) * m_localRotation;
 }
 
 }  // namespace Brask::Engine

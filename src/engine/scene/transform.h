@@ -75,15 +75,15 @@ public:
     /// What marking it moved reads, not its pose: enough for a transform whose ancestor moves.
     void PrefetchMarks() const {
         __builtin_prefetch(&m_worldIsStale);
-        __builtin_prefetch(&m_previousSibling);
+        __builtin_prefetch(&m_nextSibling);
     }
-    /// What moving this one reads and writes: its marks and its local pose, not its world pose.
+    /// What moving this one reads and writes: its marks and its local position, in the fields and in the matrix's last
+    /// column, not its rotation, scale or world pose.
     void PrefetchMove() const {
         // Its start too: the hooks are virtual, and its object is kept there.
         __builtin_prefetch(this);
         PrefetchMarks();
         __builtin_prefetch(&m_localPosition, 1);
-        __builtin_prefetch(&m_localScale, 1);
         __builtin_prefetch(&m_localMatrix[3], 1);
     }
     /// The links, for such hints: the transforms that a move or a pose of this one reads next.
@@ -135,8 +135,10 @@ private:
     /// The rotation and scale changed: the local matrix must be composed anew.
     void MarkTurned();
 
-    // What the walks of every frame read comes first, together, then the local pose and the world pose.
-    mutable bool m_worldIsStale = true;
+    // What the walk down a moved subtree reads comes first, together: the marks, the drawables and the links down, 32
+    // bytes from a 16-byte boundary, which a block of the pool starts on, so that most transforms have them in one
+    // line. Then the link up, the local pose and the world pose.
+    alignas(16) mutable bool m_worldIsStale = true;
     bool m_hasChanged = true;
     mutable bool m_localIsStale = false;
     mutable bool m_localIsIdentity = true;
@@ -151,9 +153,9 @@ private:
     /// parent without a walk through the scene objects. Kept by the scene object with its own links (`LinkUnder`,
     /// `Unlink`): a parent owns its children's objects while they are linked, and a transform unlinks itself when it
     /// goes.
-    Transform* m_parentLink = nullptr;
     Transform* m_firstChild = nullptr;
     Transform* m_nextSibling = nullptr;
+    Transform* m_parentLink = nullptr;
     Transform* m_previousSibling = nullptr;
     mutable uint64_t m_worldVersion = 0;
     Vector3 m_localPosition{0};

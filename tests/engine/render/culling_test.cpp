@@ -104,6 +104,19 @@ TEST_F(CullingTest, KeptBoundsFollowMovesOfAncestorsLayersMeshesAndNewTransforms
         {"a transform subclass takes the old one's place and moves",
          [&] { cube->GetSceneObject()->AddComponent<Transform>()->SetLocalPosition({0, 0, 50}); }, 1},
         {"the middle is re-parented under a far object", [&] { middle->SetParent(far, Keep::Local); }, 0},
+        {"the middle comes back to the root's origin and the cube to the middle's, behind the camera",
+         [&] {
+             middle->SetParent(root, Keep::Local);
+             middle->GetTransform()->SetLocalPosition({0, 0, 0});
+             cube->GetTransform()->SetLocalPosition({0, 0, 0});
+             cube->SetMesh(Mesh::CreateCube());
+             root->GetTransform()->SetPosition({0, 0, -10});
+         },
+         0},
+        // The cube shared the root's pose through the middle; now the middle has one of its own.
+        {"the middle grows a hundredfold, and the cube with it reaches into view",
+         [&] { middle->GetTransform()->SetLocalScale(Vector3(100)); }, 1},
+        {"the middle shrinks back", [&] { middle->GetTransform()->SetLocalScale(Vector3(1)); }, 0},
     };
     for (const Case& change : cases) {
         change.Change();
