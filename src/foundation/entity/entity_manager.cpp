@@ -261,13 +261,14 @@ Ref<RuntimeEntity> EntityManager::AddEntity(const EntityId& id, const Ref<IEntit
                                             const DataList& datas, const Ref<RuntimeEntity>& dying) {
     auto entity = Make<RuntimeEntity>(id, this);
     if (dying) {
-        m_entities.Remove(dying);
+        Unlist(dying);
         entity->m_stage = RuntimeEntity::Stage::Waiting;
         m_successors.Set(entity->UniqueId(), entity);
     } else {
         m_justAddedEntities.push_back(entity);
     }
     m_entities.Add(entity);
+    entity->m_listedBy = this;
 
     entity->SetTemplate(entityTemplate);
     if (entityTemplate) StoreData(*entity, entityTemplate->Data());
@@ -290,10 +291,31 @@ void EntityManager::StoreData(RuntimeEntity& entity, const DataList& datas, bool
 
 void EntityManager::Enqueue(RuntimeEntity& entity, int flag) {
     if (entity.IsQueuedForDestroy()) return;
-    if (entity.m_flags == Flags::NotInQueue && entity.m_stage == RuntimeEntity::Stage::Live) {
-        m_queueToProcess.emplace_back(&entity);
-    }
+    if (entity.m_flags == Flags::NotInQueue && entity.m_stage == RuntimeEntity::Stage::Live) Queue(entity);
     entity.m_flags |= flag;
+}
+
+void EntityManager::Queue(RuntimeEntity& entity) {
+    m_queueToProcess.emplace_back(&entity);
+    if (entity.m_listedBy != this) m_heldWhileQueued.emplace_back(&entity);
+}
+
+// An entity that is being dispatched counts as queued until its pass ends: its hooks may unlist it.
+void EntityManager::Unlist(const Ref<RuntimeEntity>& entity) {
+    if (entity->m_listedBy != this) return;
+    const Ref<RuntimeEntity> held = entity;
+    m_entities.Remove(held);
+    held->m_listedBy = nullptr;
+    if (held->m_flags != Flags::NotInQueue && held->m_stage != RuntimeEntity::Stage::Waiting) {
+        m_heldWhileQueued.push_back(held);
+    }
+}
+
+void EntityManager::ReleaseDispatched() {
+    if (m_heldWhileQueued.empty()) return;
+    std::erase_if(m_heldWhileQueued, [](const Ref<RuntimeEntity>& entity) {
+        return entity->m_stage != RuntimeEntity::Stage::Live || entity->m_flags == Flags::NotInQueue;
+    });
 }
 
 bool EntityManager::HasPendingWork() const {
@@ -324,6 +346,7 @@ void EntityManager::RunPass() {
     AgeTemplateData();
     DispatchBufferedEntities();
     RemoveDestroyedEntities();
+    ReleaseDispatched();
     m_removedProcessors.clear();
 
     if (m_passError) std::rethrow_exception(std::exchange(m_passError, nullptr));
@@ -359,13 +382,13 @@ void EntityManager::DispatchBufferedEntities() {
     const size_t count = m_bufferedEntityList.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + 2 * Lead < count) {
-            const auto* bytes = reinterpret_cast<const char*>(m_bufferedEntityList[i + 2 * Lead].Get());
+            const auto* bytes = reinterpret_cast<const char*>(m_bufferedEntityList[i + 2 * Lead].Get().Get());
             for (size_t offset = 0; offset < sizeof(RuntimeEntity); offset += Line) __builtin_prefetch(bytes + offset);
         }
         if (i + Lead < count) {
-            for (const auto& slot : m_bufferedEntityList[i + Lead].Get()->m_data) __builtin_prefetch(slot.Data.Get());
+            for (const auto& slot : m_bufferedEntityList[i + Lead]->m_data) __builtin_prefetch(slot.Data.Get());
         }
-        Dispatch(Ref(std::move(m_bufferedEntityList[i])));
+        Dispatch(m_bufferedEntityList[i].Get());
     }
     m_bufferedEntityList.clear();
 }
@@ -442,7 +465,7 @@ void EntityManager::NotifyDestroyed(const Ref<RuntimeEntity>& entity) {
 }
 
 void EntityManager::RemoveDestroyedEntities() {
-    for (const auto& entity : m_removedEntities) m_entities.Remove(entity);
+    for (const auto& entity : m_removedEntities) Unlist(entity);
     for (const auto& entity : m_removedEntities) AdmitSuccessor(entity->UniqueId());
     m_removedEntities.clear();
 }
@@ -453,7 +476,7 @@ void EntityManager::AdmitSuccessor(const EntityId& id) {
     m_successors.Remove(id);
     entity->m_stage = RuntimeEntity::Stage::Live;
     m_justAddedEntities.push_back(entity);
-    if (entity->m_flags != Flags::NotInQueue) m_queueToProcess.push_back(entity);
+    if (entity->m_flags != Flags::NotInQueue) Queue(*entity);
     m_processors.Walk([&](const auto& processor) { CallProcessor(*processor, &DataProcessor::EntityAdded, entity); });
 }
 

@@ -135,6 +135,8 @@ private:
     EntityId m_uniqueId;
     int m_flags = RuntimeEntityFlags::NotInQueue;
     Stage m_stage = Stage::Live;
+    /// The store whose entity table holds it, while one does: its dispatch queue then borrows the entity uncounted.
+    const IEntityManager* m_listedBy = nullptr;
     // Both are read for every change and every dispatch, so the first few of each lie inside the entity; more go to
     // the small-block pool, since entities come and go a frame's worth at a time.
     static constexpr size_t InlineSlots = 4;  // What one view and its counts bring.
