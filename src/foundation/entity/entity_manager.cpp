@@ -374,16 +374,20 @@ void EntityManager::AgeTemplateData() {
     }
 }
 
-// A long queue is bound by cache misses, so what its next entities need is fetched ahead: each entity whole, for it
-// holds its first components and holders, and then the components it names.
+// A long queue is bound by cache misses, so what its next entities need is fetched ahead: of each entity what a
+// dispatch reads, from its start to its list of holders (its first components and holders lie within), but not the
+// count that the queue no longer takes; and then the components it names.
 void EntityManager::DispatchBufferedEntities() {
     constexpr size_t Lead = 4;
     constexpr size_t Line = 64;
     const size_t count = m_bufferedEntityList.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + 2 * Lead < count) {
-            const auto* bytes = reinterpret_cast<const char*>(m_bufferedEntityList[i + 2 * Lead].Get().Get());
-            for (size_t offset = 0; offset < sizeof(RuntimeEntity); offset += Line) __builtin_prefetch(bytes + offset);
+            const RuntimeEntity* coming = m_bufferedEntityList[i + 2 * Lead].Get().Get();
+            const auto* end = reinterpret_cast<const char*>(&coming->m_holders + 1);
+            for (const auto* line = reinterpret_cast<const char*>(coming); line < end; line += Line) {
+                __builtin_prefetch(line);
+            }
         }
         if (i + Lead < count) {
             for (const auto& slot : m_bufferedEntityList[i + Lead]->m_data) __builtin_prefetch(slot.Data.Get());
