@@ -324,8 +324,8 @@ bool EntityManager::HasPendingWork() const {
 
 // Keeps the first error for the end of the pass, so that one processor cannot cost the others their calls.
 template <class... Args>
-void EntityManager::CallProcessor(DataProcessor& processor, void (DataProcessor::*hook)(const Args&...),
-                                  const Args&... args) {
+inline void EntityManager::CallProcessor(DataProcessor& processor, void (DataProcessor::*hook)(const Args&...),
+                                         const Args&... args) {
     try {
         (processor.*hook)(args...);
     } catch (const std::exception& error) {

@@ -121,9 +121,11 @@ private:
     };
     enum class Holders { All, DataModified };
 
+    /// A removed processor's entry is cleared, so only a null one is free.
     const Registration* FindRegistration(int serial) const {
         const auto index = static_cast<size_t>(serial);
-        return index < m_registrations.size() && m_registrations[index].Processor ? &m_registrations[index] : nullptr;
+        return index < m_registrations.size() && m_registrations[index].Processor.Get() ? &m_registrations[index]
+                                                                                        : nullptr;
     }
 
     Ref<RuntimeEntity> GetEntityWithData(int typeId) const;

@@ -130,7 +130,13 @@ private:
     /// on the entity, so a component of the same class that nobody else holds takes that content in place.
     Change Store(const Ref<IData>& data, bool mayWriteInPlace = false);
     void Report(Change change);
-    void AgeComponents();
+    /// Once a dispatch: what changed in the last batch no longer reads as modified, and what changed since does.
+    void AgeComponents() {
+        for (const Slot& slot : m_data) {
+            IData& data = *slot.Data;
+            if (data.ModifiedFlagsImpl != 0 && !data.IsTemplate()) data.ModifiedFlagsImpl >>= 1;
+        }
+    }
 
     EntityId m_uniqueId;
     int m_flags = RuntimeEntityFlags::NotInQueue;
