@@ -176,6 +176,8 @@ private:
     friend class Ref;
     template <class U>
     friend class WeakRef;
+    template <class U>
+    friend class BorrowedRef;
     template <class U, class... Args>
     friend Ref<U> Make(Args&&... args);
 
@@ -245,6 +247,28 @@ private:
 
 template <class T>
 WeakRef(const Ref<T>&) -> WeakRef<T>;
+
+/// A `Ref` to an object that its owner keeps alive by other means, made and dropped without touching the count: for a
+/// list that is filled and emptied every frame and whose entries are handed on as `Ref`s. Whoever copies `Get()`
+/// holds the object as usual; the owner must hold it for as long as any copy of this lives.
+template <class T>
+class BorrowedRef {
+public:
+    explicit BorrowedRef(T* pointer) noexcept : m_ref(Ref<T>::Adopt(pointer, pointer)) {}
+    BorrowedRef(const BorrowedRef& other) noexcept : BorrowedRef(other.m_ref.m_pointer) {}
+    BorrowedRef& operator=(const BorrowedRef& other) noexcept {
+        m_ref.m_pointer = other.m_ref.m_pointer;
+        m_ref.m_object = other.m_ref.m_object;
+        return *this;
+    }
+    ~BorrowedRef() { m_ref.Forget(); }
+
+    const Ref<T>& Get() const noexcept { return m_ref; }
+    T* operator->() const { return m_ref.operator->(); }
+
+private:
+    Ref<T> m_ref;
+};
 
 template <class T, class... Args>
 Ref<T> Make(Args&&... args) {

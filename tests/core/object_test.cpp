@@ -74,6 +74,24 @@ TEST(WeakRef, LockingRacesSafelyWithTheLastRelease) {
     }
 }
 
+TEST(BorrowedRef, CountsNothingItselfWhileWhatIsCopiedFromItHolds) {
+    auto object = Make<Object>();
+    WeakRef<Object> weak = object;
+    Ref<Object> kept;
+    {
+        std::vector<BorrowedRef<Object>> borrowed(3, BorrowedRef<Object>(object.Get()));
+        borrowed[1] = borrowed[0];
+        EXPECT_EQ(object->RefCount(), 1);
+        EXPECT_EQ(borrowed[2].Get(), object);
+        kept = borrowed[2].Get();
+        EXPECT_EQ(object->RefCount(), 2);
+    }
+    object = nullptr;
+    EXPECT_EQ(kept->RefCount(), 1);
+    kept = nullptr;
+    EXPECT_FALSE(weak.Lock());
+}
+
 TEST(Global, IsTornDownNewestFirstAndMadeAgain) {
     static std::vector<int> freed;
     struct Noted {

@@ -233,6 +233,49 @@ TEST_F(EntityManagerTest, AnIdThatIsDeletedAndSentAgainLeavesTheNewEntity) {
     EXPECT_EQ(manager->GetEntity(id)->Current<Hull>()->Points, 3);
 }
 
+// No processor holds these entities and the test lets go of them, so only the store keeps each one alive until its
+// dispatch, also once it has left the entity table; a walk of the table drops what the table's order still held.
+TEST_F(EntityManagerTest, AQueuedEntityLivesUntilItsDispatchThoughNobodyElseHoldsIt) {
+    const EntityId id("x");
+    const auto listener = Watch("L", "x");
+    const auto walk = [&] { (void)manager->GetEntitiesWithTemplate("none"); };
+    const auto cargo = [] { return DataList{Make<Cargo>()}; };
+    manager->UpdateEntityData(id, nullptr, cargo());
+    Update();
+
+    // Replaced before the update, and then inside its own destruction.
+    WeakRef<RuntimeEntity> first = manager->GetEntity(id);
+    manager->QueueDestroy(id);
+    manager->UpdateEntityData(id, nullptr, cargo());
+    walk();
+    EXPECT_THAT(Update(), ElementsAre("L.destroyed x", "L.modified x"));
+    walk();
+    EXPECT_FALSE(first.Lock());
+
+    WeakRef<RuntimeEntity> second = manager->GetEntity(id);
+    Once("L.destroyed x", [&] {
+        manager->GetOrCreateEntity(id, nullptr, cargo());
+        walk();
+    });
+    manager->QueueDestroy(id);
+    EXPECT_THAT(Update(), ElementsAre("L.destroyed x", "L.modified x"));
+    walk();
+    EXPECT_FALSE(second.Lock());
+    EXPECT_TRUE(manager->GetEntity(id)->ContainsData<Cargo>());
+
+    // One that the store does not list at all.
+    const auto looseListener = Watch("L", "loose");
+    WeakRef<RuntimeEntity> loose;
+    {
+        const auto held = Make<RuntimeEntity>(EntityId("loose"), manager);
+        loose = held;
+        held->AddData<Cargo>();
+    }
+    EXPECT_TRUE(loose.Lock());
+    EXPECT_THAT(Update(), ElementsAre("L.modified loose"));
+    EXPECT_FALSE(loose.Lock());
+}
+
 TEST_F(EntityManagerTest, AnUpdateWritesInPlaceOnlyWhereNobodyElseHoldsTheComponent) {
     AddProcessor("A");
     const auto x = Create("x");

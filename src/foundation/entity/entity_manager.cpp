@@ -261,13 +261,14 @@ Ref<RuntimeEntity> EntityManager::AddEntity(const EntityId& id, const Ref<IEntit
                                             const DataList& datas, const Ref<RuntimeEntity>& dying) {
     auto entity = Make<RuntimeEntity>(id, this);
     if (dying) {
-        m_entities.Remove(dying);
+        Unlist(dying);
         entity->m_stage = RuntimeEntity::Stage::Waiting;
         m_successors.Set(entity->UniqueId(), entity);
     } else {
         m_justAddedEntities.push_back(entity);
     }
     m_entities.Add(entity);
+    entity->m_listedBy = this;
 
     entity->SetTemplate(entityTemplate);
     if (entityTemplate) StoreData(*entity, entityTemplate->Data());
@@ -290,10 +291,31 @@ void EntityManager::StoreData(RuntimeEntity& entity, const DataList& datas, bool
 
 void EntityManager::Enqueue(RuntimeEntity& entity, int flag) {
     if (entity.IsQueuedForDestroy()) return;
-    if (entity.m_flags == Flags::NotInQueue && entity.m_stage == RuntimeEntity::Stage::Live) {
-        m_queueToProcess.emplace_back(&entity);
-    }
+    if (entity.m_flags == Flags::NotInQueue && entity.m_stage == RuntimeEntity::Stage::Live) Queue(entity);
     entity.m_flags |= flag;
+}
+
+void EntityManager::Queue(RuntimeEntity& entity) {
+    m_queueToProcess.emplace_back(&entity);
+    if (entity.m_listedBy != this) m_heldWhileQueued.emplace_back(&entity);
+}
+
+// An entity that is being dispatched counts as queued until its pass ends: its hooks may unlist it.
+void EntityManager::Unlist(const Ref<RuntimeEntity>& entity) {
+    if (entity->m_listedBy != this) return;
+    const Ref<RuntimeEntity> held = entity;
+    m_entities.Remove(held);
+    held->m_listedBy = nullptr;
+    if (held->m_flags != Flags::NotInQueue && held->m_stage != RuntimeEntity::Stage::Waiting) {
+        m_heldWhileQueued.push_back(held);
+    }
+}
+
+void EntityManager::ReleaseDispatched() {
+    if (m_heldWhileQueued.empty()) return;
+    std::erase_if(m_heldWhileQueued, [](const Ref<RuntimeEntity>& entity) {
+        return entity->m_stage != RuntimeEntity::Stage::Live || entity->m_flags == Flags::NotInQueue;
+    });
 }
 
 bool EntityManager::HasPendingWork() const {
@@ -302,8 +324,8 @@ bool EntityManager::HasPendingWork() const {
 
 // Keeps the first error for the end of the pass, so that one processor cannot cost the others their calls.
 template <class... Args>
-void EntityManager::CallProcessor(DataProcessor& processor, void (DataProcessor::*hook)(const Args&...),
-                                  const Args&... args) {
+inline void EntityManager::CallProcessor(DataProcessor& processor, void (DataProcessor::*hook)(const Args&...),
+                                         const Args&... args) {
     try {
         (processor.*hook)(args...);
     } catch (const std::exception& error) {
@@ -324,6 +346,7 @@ void EntityManager::RunPass() {
     AgeTemplateData();
     DispatchBufferedEntities();
     RemoveDestroyedEntities();
+    ReleaseDispatched();
     m_removedProcessors.clear();
 
     if (m_passError) std::rethrow_exception(std::exchange(m_passError, nullptr));
@@ -351,21 +374,25 @@ void EntityManager::AgeTemplateData() {
     }
 }
 
-// A long queue is bound by cache misses, so what its next entities need is fetched ahead: each entity whole, for it
-// holds its first components and holders, and then the components it names.
+// A long queue is bound by cache misses, so what its next entities need is fetched ahead: of each entity what a
+// dispatch reads, from its start to its list of holders (its first components and holders lie within), but not the
+// count that the queue no longer takes; and then the components it names.
 void EntityManager::DispatchBufferedEntities() {
     constexpr size_t Lead = 4;
     constexpr size_t Line = 64;
     const size_t count = m_bufferedEntityList.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + 2 * Lead < count) {
-            const auto* bytes = reinterpret_cast<const char*>(m_bufferedEntityList[i + 2 * Lead].Get());
-            for (size_t offset = 0; offset < sizeof(RuntimeEntity); offset += Line) __builtin_prefetch(bytes + offset);
+            const RuntimeEntity* coming = m_bufferedEntityList[i + 2 * Lead].Get().Get();
+            const auto* end = reinterpret_cast<const char*>(&coming->m_holders + 1);
+            for (const auto* line = reinterpret_cast<const char*>(coming); line < end; line += Line) {
+                __builtin_prefetch(line);
+            }
         }
         if (i + Lead < count) {
-            for (const auto& slot : m_bufferedEntityList[i + Lead].Get()->m_data) __builtin_prefetch(slot.Data.Get());
+            for (const auto& slot : m_bufferedEntityList[i + Lead]->m_data) __builtin_prefetch(slot.Data.Get());
         }
-        Dispatch(Ref(std::move(m_bufferedEntityList[i])));
+        Dispatch(m_bufferedEntityList[i].Get());
     }
     m_bufferedEntityList.clear();
 }
@@ -442,7 +469,7 @@ void EntityManager::NotifyDestroyed(const Ref<RuntimeEntity>& entity) {
 }
 
 void EntityManager::RemoveDestroyedEntities() {
-    for (const auto& entity : m_removedEntities) m_entities.Remove(entity);
+    for (const auto& entity : m_removedEntities) Unlist(entity);
     for (const auto& entity : m_removedEntities) AdmitSuccessor(entity->UniqueId());
     m_removedEntities.clear();
 }
@@ -453,7 +480,7 @@ void EntityManager::AdmitSuccessor(const EntityId& id) {
     m_successors.Remove(id);
     entity->m_stage = RuntimeEntity::Stage::Live;
     m_justAddedEntities.push_back(entity);
-    if (entity->m_flags != Flags::NotInQueue) m_queueToProcess.push_back(entity);
+    if (entity->m_flags != Flags::NotInQueue) Queue(*entity);
     m_processors.Walk([&](const auto& processor) { CallProcessor(*processor, &DataProcessor::EntityAdded, entity); });
 }
 

@@ -121,9 +121,11 @@ private:
     };
     enum class Holders { All, DataModified };
 
+    /// A removed processor's entry is cleared, so only a null one is free.
     const Registration* FindRegistration(int serial) const {
         const auto index = static_cast<size_t>(serial);
-        return index < m_registrations.size() && m_registrations[index].Processor ? &m_registrations[index] : nullptr;
+        return index < m_registrations.size() && m_registrations[index].Processor.Get() ? &m_registrations[index]
+                                                                                        : nullptr;
     }
 
     Ref<RuntimeEntity> GetEntityWithData(int typeId) const;
@@ -139,6 +141,11 @@ private:
     /// `mayWriteInPlace` as `RuntimeEntity::Store` has it.
     void StoreData(RuntimeEntity& entity, const DataList& datas, bool mayWriteInPlace = false);
     void Enqueue(RuntimeEntity& entity, int flag);
+    void Queue(RuntimeEntity& entity);
+    /// Takes the entity off the entity table, holding it meanwhile if a queue still names it.
+    void Unlist(const Ref<RuntimeEntity>& entity);
+    /// Lets go of the held entities that no queue names any more.
+    void ReleaseDispatched();
 
     bool HasPendingWork() const;
     void RunPass();
@@ -170,9 +177,14 @@ private:
     std::vector<Ref<DataProcessor>> m_justAddedProcessors;
     std::vector<Ref<DataProcessor>> m_removedProcessors;  // Held until the pass ends: one may be in a hook.
 
+    // The queues borrow their entities, since every change of every entity passes through them: the entity table
+    // holds each listed one, and `m_heldWhileQueued` any other until it has been dispatched.
+    using EntityQueue = std::vector<BorrowedRef<RuntimeEntity>>;
+
     EntityList m_justAddedEntities;
-    EntityList m_queueToProcess;
-    EntityList m_bufferedEntityList;
+    EntityQueue m_queueToProcess;
+    EntityQueue m_bufferedEntityList;
+    EntityList m_heldWhileQueued;
     EntityList m_removedEntities;
 
     bool m_isUpdating = false;

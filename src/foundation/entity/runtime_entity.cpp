@@ -114,10 +114,4 @@ void RuntimeEntity::Report(Change change) {
     manager->OnEntityDataModified(*this);
 }
 
-void RuntimeEntity::AgeComponents() {
-    for (const Slot& slot : m_data) {
-        if (slot.Data->ModifiedFlagsImpl != 0 && !slot.Data->IsTemplate()) slot.Data->ModifiedFlagsImpl >>= 1;
-    }
-}
-
 }  // namespace Brask

@@ -130,11 +130,19 @@ private:
     /// on the entity, so a component of the same class that nobody else holds takes that content in place.
     Change Store(const Ref<IData>& data, bool mayWriteInPlace = false);
     void Report(Change change);
-    void AgeComponents();
+    /// Once a dispatch: what changed in the last batch no longer reads as modified, and what changed since does.
+    void AgeComponents() {
+        for (const Slot& slot : m_data) {
+            IData& data = *slot.Data;
+            if (data.ModifiedFlagsImpl != 0 && !data.IsTemplate()) data.ModifiedFlagsImpl >>= 1;
+        }
+    }
 
     EntityId m_uniqueId;
     int m_flags = RuntimeEntityFlags::NotInQueue;
     Stage m_stage = Stage::Live;
+    /// The store whose entity table holds it, while one does: its dispatch queue then borrows the entity uncounted.
+    const IEntityManager* m_listedBy = nullptr;
     // Both are read for every change and every dispatch, so the first few of each lie inside the entity; more go to
     // the small-block pool, since entities come and go a frame's worth at a time.
     static constexpr size_t InlineSlots = 4;  // What one view and its counts bring.
