@@ -1,5 +1,10 @@
+#include <chrono>
+#include <unordered_map>
+
 #include <glm/gtc/type_ptr.hpp>
 
+#include "core/engine_log.h"
+#include "engine/platform/device.h"
 #include "engine/render/gl_resources.h"
 #include "engine/render/i_renderer.h"
 #include "engine/scene/scene.h"
@@ -97,6 +102,69 @@ private:
     int m_height = 0;
 };
 
+/// With the launch parameter "draw_profile" set to a number of frames, logs what each kind of draw (its shader and
+/// its mesh) cost the graphics device over each such run of drawn frames, and the clear and the copy to the window
+/// beside them: the device is waited for before and after each, so that a software device's shading is counted
+/// where it is done. For finding what a frame pays for; it slows the frames it measures.
+class DrawProfile {
+public:
+    DrawProfile() {
+        const String frames = Device::LaunchParameters().Get("draw_profile");
+        if (!frames.IsNullOrEmpty()) m_span = std::max(0, static_cast<int>(std::strtol(frames.CStr(), nullptr, 10)));
+    }
+
+    bool IsOn() const { return m_span > 0; }
+
+    /// Waits for the device and starts the clock for one piece of work.
+    void Begin() {
+        if (!IsOn()) return;
+        glFinish();
+        m_start = std::chrono::steady_clock::now();
+    }
+
+    /// Waits for the device, and counts the time since `Begin` to the named piece of work.
+    void End(const std::string& name, int triangles) {
+        if (!IsOn()) return;
+        glFinish();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+        Tally& tally = m_tallies[name];
+        tally.Seconds += seconds;
+        tally.Triangles += triangles;
+        ++tally.Calls;
+    }
+
+    void EndFrame() {
+        if (!IsOn() || ++m_frames < m_span) return;
+        std::vector<std::pair<std::string, Tally>> sorted(m_tallies.begin(), m_tallies.end());
+        std::ranges::sort(sorted, [](const auto& a, const auto& b) { return a.second.Seconds > b.second.Seconds; });
+        double total = 0;
+        for (const auto& [name, tally] : sorted) total += tally.Seconds;
+        std::string lines;
+        for (const auto& [name, tally] : sorted) {
+            lines += fmt::format("\n  {:7.2f} ms {:5.1f}%  {:6.1f} calls  {:8.0f} triangles  {}",
+                                 tally.Seconds * 1000 / m_frames, 100 * tally.Seconds / std::max(total, 1e-9),
+                                 static_cast<double>(tally.Calls) / m_frames,
+                                 static_cast<double>(tally.Triangles) / m_frames, name);
+        }
+        EngineLog::Info(fmt::format("Draw profile: {:.2f} ms of the device a frame over {} frames:{}",
+                                    total * 1000 / m_frames, m_frames, lines));
+        m_tallies.clear();
+        m_frames = 0;
+    }
+
+private:
+    struct Tally {
+        double Seconds = 0;
+        int64_t Triangles = 0;
+        int64_t Calls = 0;
+    };
+
+    int m_span = 0;
+    int m_frames = 0;
+    std::chrono::steady_clock::time_point m_start;
+    std::unordered_map<std::string, Tally> m_tallies;
+};
+
 class GlRenderer final : public IRenderer {
 public:
     GlRenderer() { glGenBuffers(1, &m_poses); }
@@ -107,10 +175,12 @@ public:
         m_statistics = {};
         m_resources.FreeUnused();
         m_frame.Bind(width, height);
+        m_profile.Begin();
         // The frame's alpha is set once and stays opaque, whatever is blended onto it.
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         SetView({.Viewport = {0, 0, width, height}, .ClearColor = Color::Black, .ClearDepth = true});
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        m_profile.End("the frame's clear", 0);
     }
 
     void SetLighting(const SceneLighting& lighting) override { m_lighting = lighting; }
@@ -127,7 +197,7 @@ public:
     }
 
     void DrawMesh(const Ref<Mesh>& mesh, const DrawState& state) override {
-        Draw(m_resources.GeometryOf(mesh), state, std::span(&state.LocalToWorld, 1));
+        Draw(m_resources.GeometryOf(mesh), state, std::span(&state.LocalToWorld, 1), mesh.Get());
     }
 
     void DrawMeshInstances(const Ref<Mesh>& mesh, const DrawState& state,
@@ -139,7 +209,7 @@ public:
         for (size_t start = 0, end = 0; start < localToWorld.size(); start = end) {
             const bool mirrored = IsMirrored(localToWorld[start]);
             for (end = start + 1; end < localToWorld.size() && IsMirrored(localToWorld[end]) == mirrored;) ++end;
-            Draw(geometry, state, localToWorld.subspan(start, end - start));
+            Draw(geometry, state, localToWorld.subspan(start, end - start), mesh.Get());
         }
     }
 
@@ -148,13 +218,16 @@ public:
         if (indices.empty()) return;
         if (std::ranges::max(indices) >= vertices.size()) throw OutOfRangeError("A triangle names a missing vertex");
         m_stream.Upload(vertices, indices);
-        Draw(m_stream, state, std::span(&state.LocalToWorld, 1));
+        Draw(m_stream, state, std::span(&state.LocalToWorld, 1), nullptr);
     }
 
     void EndFrame() override {
         SetScissor(std::nullopt);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        m_profile.Begin();
         m_frame.CopyToWindow();
+        m_profile.End("the copy to the window", 0);
+        m_profile.EndFrame();
     }
 
     Ref<Texture> Capture() override { return m_frame.Read(); }
@@ -163,7 +236,7 @@ public:
 
 private:
     /// With every pose, all of one handedness; with one, the pose is a single value of the pose attribute.
-    void Draw(const GlGeometry& geometry, const DrawState& state, std::span<const Matrix4> poses) {
+    void Draw(const GlGeometry& geometry, const DrawState& state, std::span<const Matrix4> poses, const Mesh* mesh) {
         if (geometry.TriangleCount() == 0) return;
         const Material& material = state.Surface ? *state.Surface : *Material::Default();
         const GlProgram& program = m_resources.ProgramOf(material);
@@ -172,6 +245,7 @@ private:
         SetPipeline(*material.GetShader(), state, IsMirrored(poses.front()));
         SetBuiltins(program.Builtins(), state);
         SetProperties(program, material, state);
+        m_profile.Begin();
         if (poses.size() == 1) {
             for (GLuint column = 0; column < 4; ++column) {
                 glVertexAttrib4fv(LocalToWorldAttribute + column, glm::value_ptr(poses.front()[column]));
@@ -181,6 +255,11 @@ private:
             glBindBuffer(GL_ARRAY_BUFFER, m_poses);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(poses.size_bytes()), poses.data(), GL_STREAM_DRAW);
             geometry.DrawInstances(m_poses, static_cast<GLsizei>(poses.size()));
+        }
+        if (m_profile.IsOn()) {
+            m_profile.End(fmt::format("{} {} {}", m_view.DepthTest ? "3D" : "2D", material.GetShader()->Name(),
+                                      mesh ? mesh->Name() : String("(triangles)")),
+                          geometry.TriangleCount() * static_cast<int>(poses.size()));
         }
         ++m_statistics.DrawCalls;
         m_statistics.Triangles += geometry.TriangleCount() * static_cast<int>(poses.size());
@@ -248,6 +327,7 @@ private:
     Vector3 m_cameraPosition;
     SceneLighting m_lighting;
     RenderStatistics m_statistics;
+    DrawProfile m_profile;
 };
 
 }  // namespace
