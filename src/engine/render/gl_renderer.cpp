@@ -17,9 +17,13 @@ void SetCapability(GLenum capability, bool enabled) {
     enabled ? glEnable(capability) : glDisable(capability);
 }
 
-void SetScissor(const std::optional<PixelRect>& area) {
-    SetCapability(GL_SCISSOR_TEST, area.has_value());
-    if (area) glScissor(area->X, area->Y, std::max(area->Width, 0), std::max(area->Height, 0));
+/// Where both rectangles overlap; empty where they do not.
+PixelRect Overlap(const PixelRect& a, const PixelRect& b) {
+    const int left = std::max(a.X, b.X);
+    const int bottom = std::max(a.Y, b.Y);
+    const int right = std::min(a.X + a.Width, b.X + b.Width);
+    const int top = std::min(a.Y + a.Height, b.Y + b.Height);
+    return {left, bottom, std::max(right - left, 0), std::max(top - bottom, 0)};
 }
 
 void SetBlending(BlendMode mode) {
@@ -65,13 +69,15 @@ public:
     }
     FrameBuffer(const FrameBuffer&) = delete;
 
-    void Bind(int width, int height) {
+    /// Whether the planes were kept, and with them the last frame drawn.
+    bool Bind(int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, m_handle);
-        if (width == m_width && height == m_height) return;
+        if (width == m_width && height == m_height) return true;
         m_width = width;
         m_height = height;
         Allocate(m_planes[0], GL_RGBA8, GL_COLOR_ATTACHMENT0);
         Allocate(m_planes[1], GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+        return false;
     }
 
     void CopyToWindow() const {
@@ -171,10 +177,13 @@ public:
     ~GlRenderer() override { glDeleteBuffers(1, &m_poses); }
     GlRenderer(const GlRenderer&) = delete;
 
-    void BeginFrame(int width, int height) override {
+    void BeginFrame(int width, int height, std::optional<PixelRect> redrawn) override {
         m_statistics = {};
         m_resources.FreeUnused();
-        m_frame.Bind(width, height);
+        const bool kept = m_frame.Bind(width, height);
+        // The frame is kept whole: only what lies in the part drawn again changes, the depth of the rest included.
+        m_redrawn = kept && redrawn ? std::optional(Overlap(*redrawn, {0, 0, width, height})) : std::nullopt;
+        m_statistics.Redrawn = m_redrawn;
         m_profile.Begin();
         // The frame's alpha is set once and stays opaque, whatever is blended onto it.
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -222,6 +231,7 @@ public:
     }
 
     void EndFrame() override {
+        m_redrawn.reset();
         SetScissor(std::nullopt);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         m_profile.Begin();
@@ -263,6 +273,13 @@ private:
         }
         ++m_statistics.DrawCalls;
         m_statistics.Triangles += geometry.TriangleCount() * static_cast<int>(poses.size());
+    }
+
+    /// Cut to the area and to the part of the frame drawn again, if either is set.
+    void SetScissor(const std::optional<PixelRect>& area) const {
+        const std::optional<PixelRect> cut = area && m_redrawn ? Overlap(*area, *m_redrawn) : area ? area : m_redrawn;
+        SetCapability(GL_SCISSOR_TEST, cut.has_value());
+        if (cut) glScissor(cut->X, cut->Y, std::max(cut->Width, 0), std::max(cut->Height, 0));
     }
 
     void SetPipeline(const Shader& shader, const DrawState& state, bool mirrored) const {
@@ -323,6 +340,8 @@ private:
     /// The poses of the draw at hand, when it has many.
     GLuint m_poses = 0;
     RenderView m_view;
+    /// The part of the frame being drawn again, while only a part is.
+    std::optional<PixelRect> m_redrawn;
     Matrix4 m_worldToClip;
     Vector3 m_cameraPosition;
     SceneLighting m_lighting;

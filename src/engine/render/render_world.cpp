@@ -159,6 +159,49 @@ bool RenderWorld::HasUndrawnChanges() {
     return false;
 }
 
+std::optional<PixelRect> RenderWorld::UndrawnArea() const {
+    if (!LooseMeshes.empty() || Mesh::BoundsEpoch() != m_meshBoundsEpoch || m_isOtherMarked) return std::nullopt;
+    float left = std::numeric_limits<float>::max(), bottom = left;
+    float right = std::numeric_limits<float>::lowest(), top = right;
+    // False where the box reaches behind the camera, whose picture of it then has no bounds.
+    const auto cover = [&](const Matrix4& worldToClip, const Rect& viewport, const Bounds& box) {
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 sign((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1);
+            const Vector4 clip = worldToClip * Vector4(box.Center + sign * box.Extents, 1);
+            if (!(clip.w > 1e-4f)) return false;
+            const float x = viewport.X + (clip.x / clip.w * 0.5f + 0.5f) * viewport.Width;
+            const float y = viewport.Y + (clip.y / clip.w * 0.5f + 0.5f) * viewport.Height;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            bottom = std::min(bottom, y);
+            top = std::max(top, y);
+        }
+        return true;
+    };
+    for (const Ref<Camera>& camera : Cameras) {
+        const Matrix4 worldToClip = camera->Projection() * camera->WorldToView();
+        const Rect viewport = camera->ScreenRect();
+        const Frustum frustum = camera->GetFrustum();
+        for (size_t at = 0; at < m_refreshed.size(); ++at) {
+            const int index = m_refreshed[at];
+            if (index >= CountOf(m_entries) || m_culls[index].IsRemoved) continue;
+            const Cull& cull = m_culls[index];
+            if (!camera->SeesLayer(cull.Layer)) continue;
+            if (m_refreshedFrom[at] && !cover(worldToClip, viewport, *m_refreshedFrom[at])) return std::nullopt;
+            if (Reaches(frustum, cull.WorldBounds) && !cover(worldToClip, viewport, cull.WorldBounds)) {
+                return std::nullopt;
+            }
+        }
+    }
+    if (left > right || bottom > top) return PixelRect{};
+    // Whole pixels, and one more on each side for what rounding puts on the edge.
+    const int x = static_cast<int>(std::floor(std::max(left, -1e6f))) - 1;
+    const int y = static_cast<int>(std::floor(std::max(bottom, -1e6f))) - 1;
+    const int width = static_cast<int>(std::ceil(std::min(right, 1e6f))) + 1 - x;
+    const int height = static_cast<int>(std::ceil(std::min(top, 1e6f))) + 1 - y;
+    return PixelRect{x, y, width, height};
+}
+
 void RenderWorld::EvaluateQueries() {
     Ref<Camera> frustumOwner;
     Frustum frustum;
@@ -196,6 +239,7 @@ void RenderWorld::Draw(IRenderer& renderer) {
     }
     ReportVisibility();
     m_refreshed.clear();
+    m_refreshedFrom.clear();
     m_isOtherMarked = false;
 }
 
@@ -243,7 +287,10 @@ void RenderWorld::RefreshBounds() {
             m_isOtherMarked = true;
             continue;
         }
-        if (m_isListingRefreshed) m_refreshed.push_back(index);
+        if (m_isListingRefreshed) {
+            m_refreshed.push_back(index);
+            m_refreshedFrom.push_back(cull.IsVisible ? std::optional(cull.WorldBounds) : std::nullopt);
+        }
         // One that only moved keeps what was read of its renderer.
         if (std::exchange(entry.IsChanged, false) || !entry.Place) {
             const auto& drawable = static_cast<const MeshRenderer&>(*m_drawables[index].Get());

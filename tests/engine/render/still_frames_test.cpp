@@ -176,6 +176,60 @@ TEST_F(StillFramesTest, WhatMovesOutOfEveryViewChangesNothing) {
     EXPECT_EQ(moveTo({0, 0, 500}), 1) << "beyond the far plane, after being seen";
 }
 
+// A small craft that moves in front of the scenery and under the canvas is drawn again in the part of the screen that
+// it covered and covers, over the rest of the last frame, and that frame is the one a full drawing gives.
+TEST_F(StillFramesTest, ASmallMoveRedrawsOnlyItsRectangleAndLooksAsAFullFrame) {
+    const auto craft = SceneObject::Create("craft")->AddComponent<MeshRenderer>();
+    craft->SetMesh(m_cube->GetMesh());
+    craft->SetSharedMaterial(Make<Material>(Shader::Find(ShaderNames::Lit)));
+    craft->SharedMaterial()->SetMainColor(Color::Red);
+    craft->GetTransform()->SetLocalScale(Vector3(0.4f));
+    craft->GetTransform()->SetPosition({0.5f, 0.3f, -1});
+    m_image->SetColor(Color(0, 0, 1, 0.5f));
+    DrawnOf(3);
+
+    const auto redraw = [&](const Vector3& to) {
+        craft->GetTransform()->SetPosition(to);
+        StepFrames();
+        EXPECT_EQ(GetRuntime().LastDrawReason(), DrawReason::Moved);
+        const std::optional<PixelRect> redrawn = GetRuntime().Renderer().Statistics().Redrawn;
+        const Ref<Texture> partial = GetRuntime().Renderer().Capture();
+        GetRuntime().RequestDraw();
+        StepFrames();
+        EXPECT_FALSE(GetRuntime().Renderer().Statistics().Redrawn.has_value()) << "a frame asked for is drawn whole";
+        const Ref<Texture> full = GetRuntime().Renderer().Capture();
+        EXPECT_TRUE(std::ranges::equal(partial->RawPixels(), full->RawPixels())) << "moved to " << to.x;
+        return redrawn.value_or(PixelRect{0, 0, 160, 90});
+    };
+    // Onto the big cube, under the canvas image; then off it, so that what it hid comes back.
+    const PixelRect onto = redraw({0.2f, 0.3f, -1});
+    EXPECT_LT(onto.Width * onto.Height, 160 * 90 / 8) << "a small part of the screen";
+    EXPECT_GT(onto.Width * onto.Height, 0);
+    const PixelRect off = redraw({1.6f, 0.3f, -1});
+    EXPECT_LT(off.Width * off.Height, 160 * 90 / 4);
+
+    // What cannot be bounded, or changes more than the moved meshes, is drawn whole.
+    const auto isWhole = [&](const char* what, const std::function<void()>& change) {
+        change();
+        StepFrames();
+        EXPECT_TRUE(GetRuntime().WasDrawn()) << what;
+        EXPECT_FALSE(GetRuntime().Renderer().Statistics().Redrawn.has_value()) << what;
+    };
+    isWhole("a move with the camera's", [&] {
+        craft->GetTransform()->SetPosition({0.4f, 0.3f, -1});
+        m_camera->GetTransform()->SetPosition({0, 0.1f, -10});
+    });
+    isWhole("a move onto the camera, reaching behind it", [&] {
+        craft->GetTransform()->SetLocalScale(Vector3(2));
+        craft->GetTransform()->SetPosition({0, 0, -9.5f});
+    });
+    isWhole("a move with a line's", [&] {
+        craft->GetTransform()->SetLocalScale(Vector3(0.4f));
+        craft->GetTransform()->SetPosition({0.4f, 0.3f, -1});
+        m_line->GetTransform()->SetPosition({0, 0.1f, 0});
+    });
+}
+
 TEST_F(StillFramesTest, LiveParticlesAndAPauseDecide) {
     DrawnOf(3);
     m_effect->StartLifetime = m_effect->StartLifetimeMax = 0.5f;
