@@ -40,6 +40,13 @@ int FrameRateFloor() {
     return floor.IsNullOrEmpty() ? 0 : std::max(0, static_cast<int>(std::strtol(floor.CStr(), nullptr, 10)));
 }
 
+/// The pixels of rectangles that do not overlap.
+double AreaOf(const std::vector<PixelRect>& parts) {
+    double area = 0;
+    for (const PixelRect& part : parts) area += static_cast<double>(part.Width) * part.Height;
+    return area;
+}
+
 /// The processor time the calling thread has used, in seconds.
 double ThreadSeconds() {
     timespec now{};
@@ -72,8 +79,7 @@ public:
             m_drawCalls += drawn.DrawCalls;
             m_triangles += drawn.Triangles;
             const double screen = std::max(1.0, static_cast<double>(Screen::Width()) * Screen::Height());
-            m_screensDrawn +=
-                drawn.Redrawn ? drawn.Redrawn->Width * static_cast<double>(drawn.Redrawn->Height) / screen : 1.0;
+            m_screensDrawn += drawn.Redrawn.empty() ? 1.0 : AreaOf(drawn.Redrawn) / screen;
         }
         const double end = Clock::Monotonic();
         const double wall = end - m_frameStart;
@@ -267,9 +273,9 @@ void Runtime::Draw() {
     IRenderer::SetDrawing(m_drawing.Get());
     // What only moved plain meshes in view, with no shader that reads the time, is drawn again where they were and
     // are, over the frame kept from the last time.
-    std::optional<PixelRect> redrawn;
+    std::vector<PixelRect> redrawn;
     if (m_drawReason == DrawReason::Moved && !m_undrawn && !m_renderer->Statistics().ReadsTime)
-        redrawn = RenderWorld::Get().UndrawnArea();
+        redrawn = RenderWorld::Get().UndrawnAreas().value_or(std::vector<PixelRect>());
     m_drawing->BeginFrame(Screen::Width(), Screen::Height(), redrawn);
     RenderWorld::Get().Draw(*m_drawing);
     m_drawing->SetView(RenderView::ForScreen(Screen::Width(), Screen::Height()));

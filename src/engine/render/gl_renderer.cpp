@@ -177,12 +177,16 @@ public:
     ~GlRenderer() override { glDeleteBuffers(1, &m_poses); }
     GlRenderer(const GlRenderer&) = delete;
 
-    void BeginFrame(int width, int height, std::optional<PixelRect> redrawn) override {
+    void BeginFrame(int width, int height, std::span<const PixelRect> redrawn) override {
         m_statistics = {};
         m_resources.FreeUnused();
         const bool kept = m_frame.Bind(width, height);
-        // The frame is kept whole: only what lies in the part drawn again changes, the depth of the rest included.
-        m_redrawn = kept && redrawn ? std::optional(Overlap(*redrawn, {0, 0, width, height})) : std::nullopt;
+        // The frame is kept whole: only what lies in the parts drawn again changes, the depth of the rest included. A
+        // part off the screen draws nothing, but still stands for a frame that is not drawn whole.
+        m_redrawn.clear();
+        if (kept) {
+            for (const PixelRect& part : redrawn) m_redrawn.push_back(Overlap(part, {0, 0, width, height}));
+        }
         m_statistics.Redrawn = m_redrawn;
         m_profile.Begin();
         // The frame's alpha is set once and stays opaque, whatever is blended onto it.
@@ -199,10 +203,11 @@ public:
         m_worldToClip = view.Projection * view.WorldToView;
         m_cameraPosition = Vector3(glm::inverse(view.WorldToView)[3]);
         glViewport(view.Viewport.X, view.Viewport.Y, view.Viewport.Width, view.Viewport.Height);
-        SetScissor(view.Viewport);
         glDepthMask(GL_TRUE);
         if (const auto& color = view.ClearColor) glClearColor(color->R, color->G, color->B, 1);
-        glClear((view.ClearColor ? GL_COLOR_BUFFER_BIT : 0) | (view.ClearDepth ? GL_DEPTH_BUFFER_BIT : 0));
+        const GLbitfield planes =
+            (view.ClearColor ? GL_COLOR_BUFFER_BIT : 0) | (view.ClearDepth ? GL_DEPTH_BUFFER_BIT : 0);
+        if (planes) InEachPart(view.Viewport, [&] { glClear(planes); });
     }
 
     void DrawMesh(const Ref<Mesh>& mesh, const DrawState& state) override {
@@ -231,7 +236,7 @@ public:
     }
 
     void EndFrame() override {
-        m_redrawn.reset();
+        m_redrawn.clear();
         SetScissor(std::nullopt);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         m_profile.Begin();
@@ -260,11 +265,11 @@ private:
             for (GLuint column = 0; column < 4; ++column) {
                 glVertexAttrib4fv(LocalToWorldAttribute + column, glm::value_ptr(poses.front()[column]));
             }
-            geometry.Draw();
+            InEachPart(state.Scissor, [&] { geometry.Draw(); });
         } else {
             glBindBuffer(GL_ARRAY_BUFFER, m_poses);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(poses.size_bytes()), poses.data(), GL_STREAM_DRAW);
-            geometry.DrawInstances(m_poses, static_cast<GLsizei>(poses.size()));
+            InEachPart(state.Scissor, [&] { geometry.DrawInstances(m_poses, static_cast<GLsizei>(poses.size())); });
         }
         if (m_profile.IsOn()) {
             m_profile.End(fmt::format("{} {} {}", m_view.DepthTest ? "3D" : "2D", material.GetShader()->Name(),
@@ -275,15 +280,29 @@ private:
         m_statistics.Triangles += geometry.TriangleCount() * static_cast<int>(poses.size());
     }
 
-    /// Cut to the area and to the part of the frame drawn again, if either is set.
-    void SetScissor(const std::optional<PixelRect>& area) const {
-        const std::optional<PixelRect> cut = area && m_redrawn ? Overlap(*area, *m_redrawn) : area ? area : m_redrawn;
-        SetCapability(GL_SCISSOR_TEST, cut.has_value());
-        if (cut) glScissor(cut->X, cut->Y, std::max(cut->Width, 0), std::max(cut->Height, 0));
+    static void SetScissor(const std::optional<PixelRect>& area) {
+        SetCapability(GL_SCISSOR_TEST, area.has_value());
+        if (area) glScissor(area->X, area->Y, std::max(area->Width, 0), std::max(area->Height, 0));
+    }
+
+    /// Does the work once, cut to the area if it is set; while only parts of the frame are drawn again, once in each
+    /// part that it reaches, cut to both.
+    template <class Work>
+    void InEachPart(const std::optional<PixelRect>& area, const Work& work) const {
+        if (m_redrawn.empty()) {
+            SetScissor(area);
+            work();
+            return;
+        }
+        for (const PixelRect& part : m_redrawn) {
+            const PixelRect cut = area ? Overlap(*area, part) : part;
+            if (cut.Width <= 0 || cut.Height <= 0) continue;
+            SetScissor(cut);
+            work();
+        }
     }
 
     void SetPipeline(const Shader& shader, const DrawState& state, bool mirrored) const {
-        SetScissor(state.Scissor);
         SetBlending(shader.Blend);
         SetCapability(GL_DEPTH_TEST, m_view.DepthTest && state.DepthTest);
         glDepthFunc(shader.DepthTest ? GL_LEQUAL : GL_ALWAYS);
@@ -340,8 +359,8 @@ private:
     /// The poses of the draw at hand, when it has many.
     GLuint m_poses = 0;
     RenderView m_view;
-    /// The part of the frame being drawn again, while only a part is.
-    std::optional<PixelRect> m_redrawn;
+    /// The parts of the frame being drawn again, while only parts are.
+    std::vector<PixelRect> m_redrawn;
     Matrix4 m_worldToClip;
     Vector3 m_cameraPosition;
     SceneLighting m_lighting;

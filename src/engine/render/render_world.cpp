@@ -159,12 +159,67 @@ bool RenderWorld::HasUndrawnChanges() {
     return false;
 }
 
-std::optional<PixelRect> RenderWorld::UndrawnArea() const {
+namespace {
+
+/// The smallest rectangle round both.
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    const int left = std::min(a.X, b.X);
+    const int bottom = std::min(a.Y, b.Y);
+    return {left, bottom, std::max(a.X + a.Width, b.X + b.Width) - left,
+            std::max(a.Y + a.Height, b.Y + b.Height) - bottom};
+}
+
+/// Whether they overlap, or come within `gap` pixels of each other.
+bool AreNear(const PixelRect& a, const PixelRect& b, int gap) {
+    return a.X - gap < b.X + b.Width && b.X - gap < a.X + a.Width && a.Y - gap < b.Y + b.Height &&
+           b.Y - gap < a.Y + a.Height;
+}
+
+int64_t AreaOf(const PixelRect& rect) {
+    return static_cast<int64_t>(rect.Width) * rect.Height;
+}
+
+/// Joins the parts until none overlaps another, so that each pixel is drawn once, and there are at most `most`: first
+/// those that are near each other, where one part costs hardly more than two, then the two whose joining adds least.
+void Join(std::vector<PixelRect>& parts, size_t most) {
+    constexpr int Gap = 16;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < parts.size() && !joined; ++i) {
+            for (size_t j = i + 1; j < parts.size() && !joined; ++j) {
+                if (!AreNear(parts[i], parts[j], Gap)) continue;
+                parts[i] = Union(parts[i], parts[j]);
+                parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(j));
+                joined = true;
+            }
+        }
+        if (joined || parts.size() <= most) continue;
+        size_t best = 0, other = 1;
+        int64_t added = std::numeric_limits<int64_t>::max();
+        for (size_t i = 0; i < parts.size(); ++i) {
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                const int64_t more = AreaOf(Union(parts[i], parts[j])) - AreaOf(parts[i]) - AreaOf(parts[j]);
+                if (more < added) std::tie(added, best, other) = std::tuple(more, i, j);
+            }
+        }
+        parts[best] = Union(parts[best], parts[other]);
+        parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(other));
+        joined = true;
+    }
+}
+
+}  // namespace
+
+std::optional<std::vector<PixelRect>> RenderWorld::UndrawnAreas() const {
     if (!LooseMeshes.empty() || Mesh::BoundsEpoch() != m_meshBoundsEpoch || m_isOtherMarked) return std::nullopt;
-    float left = std::numeric_limits<float>::max(), bottom = left;
-    float right = std::numeric_limits<float>::lowest(), top = right;
-    // False where the box reaches behind the camera, whose picture of it then has no bounds.
+    // Past a few dozen moved meshes the parts would cover most of the screen anyway, and joining them costs.
+    constexpr size_t MostMoved = 48;
+    constexpr size_t MostParts = 4;
+    std::vector<PixelRect> parts;
+    // Unset where the box reaches behind the camera, whose picture of it then has no bounds.
     const auto cover = [&](const Matrix4& worldToClip, const Rect& viewport, const Bounds& box) {
+        float left = std::numeric_limits<float>::max(), bottom = left;
+        float right = std::numeric_limits<float>::lowest(), top = right;
         for (int corner = 0; corner < 8; ++corner) {
             const Vector3 sign((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1);
             const Vector4 clip = worldToClip * Vector4(box.Center + sign * box.Extents, 1);
@@ -175,6 +230,15 @@ std::optional<PixelRect> RenderWorld::UndrawnArea() const {
             right = std::max(right, x);
             bottom = std::min(bottom, y);
             top = std::max(top, y);
+        }
+        // Whole pixels, and one more on each side for what rounding puts on the edge; within the viewport.
+        const float x0 = std::max(std::floor(left) - 1, std::floor(viewport.X));
+        const float y0 = std::max(std::floor(bottom) - 1, std::floor(viewport.Y));
+        const float x1 = std::min(std::ceil(right) + 1, std::ceil(viewport.XMax()));
+        const float y1 = std::min(std::ceil(top) + 1, std::ceil(viewport.YMax()));
+        if (x1 > x0 && y1 > y0) {
+            parts.push_back(
+                {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)});
         }
         return true;
     };
@@ -191,15 +255,11 @@ std::optional<PixelRect> RenderWorld::UndrawnArea() const {
             if (Reaches(frustum, cull.WorldBounds) && !cover(worldToClip, viewport, cull.WorldBounds)) {
                 return std::nullopt;
             }
+            if (parts.size() > 2 * MostMoved) return std::nullopt;
         }
     }
-    if (left > right || bottom > top) return PixelRect{};
-    // Whole pixels, and one more on each side for what rounding puts on the edge.
-    const int x = static_cast<int>(std::floor(std::max(left, -1e6f))) - 1;
-    const int y = static_cast<int>(std::floor(std::max(bottom, -1e6f))) - 1;
-    const int width = static_cast<int>(std::ceil(std::min(right, 1e6f))) + 1 - x;
-    const int height = static_cast<int>(std::ceil(std::min(top, 1e6f))) + 1 - y;
-    return PixelRect{x, y, width, height};
+    Join(parts, MostParts);
+    return parts;
 }
 
 void RenderWorld::EvaluateQueries() {

@@ -42,11 +42,12 @@ public:
     /// them now, or loose meshes wait: the next frame shows something new. What moved out of every view, or within
     /// none, changes nothing. Removals are counted in `ShownChanges`.
     bool HasUndrawnChanges();
-    /// Where on the screen, in pixels, the changes that `HasUndrawnChanges` found lie: the part that the drawables
-    /// that moved or changed covered in the last frame drawn and cover now, through every camera. Unset where that
-    /// cannot be bounded: loose meshes, a mesh whose bounds changed in place, a drawable of another kind than a plain
-    /// mesh that was marked, or bounds that reach behind a camera.
-    std::optional<PixelRect> UndrawnArea() const;
+    /// Where on the screen, in pixels, the changes that `HasUndrawnChanges` found lie: a few rectangles that do not
+    /// overlap, round what the drawables that moved or changed covered in the last frame drawn and cover now, through
+    /// every camera. Unset where that cannot be bounded: loose meshes, a mesh whose bounds changed in place, a
+    /// drawable of another kind than a plain mesh that was marked, bounds that reach behind a camera, or too many
+    /// moved.
+    std::optional<std::vector<PixelRect>> UndrawnAreas() const;
 
     void EvaluateQueries();
     /// Draws with every camera, and tells the objects that became visible or invisible.
