@@ -475,6 +475,8 @@ void Performance::StillScreens() {
     TAF::LogMetaData("Phase", "BaseStill");
     TAF::Sleep(seconds);
     TAF::LogMetaData("Phase", "End");
+    // For comparing the picture of one build with another's.
+    TAF::TakeScreenshot("BaseStill");
     const CameraData camera = BraskTestHelper::GetCurrentCameraProperties();
     TAF::LogMetaData("Phase", "BaseMoving");
     // Each command waits for a frame, so the camera takes a new pose every frame or two: a slow sway to either side.
