@@ -10,7 +10,10 @@ PERF_DIR = build/release/perf
 PERF_TESTS = Basics BaseBiomes GameSections UITest MediumSectorScrollPerformance ReallyBigSectorScrollPerformance \
              FleetFloodDetailed FleetFloodQuick FleetFloodAtCapitalNode
 
-.PHONY: run test bench perf fuzz format clean deps
+STILL_SECONDS ?= 60
+STILL_CORES ?= 4
+
+.PHONY: run test bench perf perf-screens fuzz format clean deps
 
 # Options go to the game: make run ARGS="--size 2340x1080"
 run: build/release/build.ninja
@@ -46,6 +49,15 @@ perf: build/release/build.ninja
 	done; \
 	tools/taf-host --show-perf $$(ls -tr $(PERF_DIR)/*.json); \
 	exit $$status
+
+# What the screens that a player mostly looks at cost, drawn in software at a phone-like size: the front door and the
+# filled base each left alone, and the base while its camera turns, each for $(STILL_SECONDS) s. Prints the client's
+# processor time as a share of one core, its frames a second and the machine's load, on the $(STILL_CORES) least
+# loaded cores.
+perf-screens: build/release/build.ninja
+	@cmake --build --preset release --target brask brask-devserver content
+	@LIBGL_ALWAYS_SOFTWARE=1 tools/taf-host --bin build/release/bin --size $(PERF_SIZE) --as-device \
+	    --filter "+n=StillScreens" --param STILL_SCREEN_SECONDS $(STILL_SECONDS) --phases --pin $(STILL_CORES)
 
 fuzz: build/fuzz/build.ninja
 	cmake --build --preset fuzz

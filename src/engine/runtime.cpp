@@ -40,6 +40,13 @@ int FrameRateFloor() {
     return floor.IsNullOrEmpty() ? 0 : std::max(0, static_cast<int>(std::strtol(floor.CStr(), nullptr, 10)));
 }
 
+/// The pixels of rectangles that do not overlap.
+double AreaOf(const std::vector<PixelRect>& parts) {
+    double area = 0;
+    for (const PixelRect& part : parts) area += static_cast<double>(part.Width) * part.Height;
+    return area;
+}
+
 /// The processor time the calling thread has used, in seconds.
 double ThreadSeconds() {
     timespec now{};
@@ -71,6 +78,8 @@ public:
         if (reason != DrawReason::NotDrawn) {
             m_drawCalls += drawn.DrawCalls;
             m_triangles += drawn.Triangles;
+            const double screen = std::max(1.0, static_cast<double>(Screen::Width()) * Screen::Height());
+            m_screensDrawn += drawn.Redrawn.empty() ? 1.0 : AreaOf(drawn.Redrawn) / screen;
         }
         const double end = Clock::Monotonic();
         const double wall = end - m_frameStart;
@@ -84,16 +93,18 @@ public:
         EngineLog::Info(fmt::format(
             "Frame timer: {:.2f} ms of the main thread's time a frame, {:.2f} ms of wall time (longest {:.2f} ms), "
             "over {} frames in {:.1f} s, of which {} were drawn ({} asked for, {} marked changed, {} for the view, "
-            "{} for moved drawables, {} for shaders that read the time); {} draw calls and {} triangles a drawn frame",
+            "{} for moved drawables, {} for shaders that read the time); {} draw calls and {} triangles a drawn frame, "
+            "which drew {:.0f}% of the screen on average",
             m_thread * 1000 / m_frames, m_wall * 1000 / m_frames, m_longest * 1000, m_frames, end - m_spanStart,
             m_frames - count(DrawReason::NotDrawn), count(DrawReason::Asked), count(DrawReason::Marked),
             count(DrawReason::View), count(DrawReason::Moved), count(DrawReason::ShaderTime), m_drawCalls / drawnFrames,
-            m_triangles / drawnFrames));
+            m_triangles / drawnFrames, 100 * m_screensDrawn / drawnFrames));
         m_spanStart = end;
         m_wall = m_thread = m_longest = 0;
         m_frames = 0;
         m_reasons = {};
         m_drawCalls = m_triangles = 0;
+        m_screensDrawn = 0;
     }
 
 private:
@@ -108,6 +119,8 @@ private:
     std::array<int, static_cast<size_t>(DrawReason::ShaderTime) + 1> m_reasons{};
     int64_t m_drawCalls = 0;
     int64_t m_triangles = 0;
+    /// The drawn frames' parts of the screen that they drew, added up.
+    double m_screensDrawn = 0;
 };
 
 Runtime* s_current = nullptr;
@@ -258,7 +271,12 @@ void Runtime::Draw() {
     const bool draws = !m_undrawn || std::exchange(m_drawsNext, false);
     m_drawing = draws ? m_renderer : m_undrawn;
     IRenderer::SetDrawing(m_drawing.Get());
-    m_drawing->BeginFrame(Screen::Width(), Screen::Height());
+    // What only moved plain meshes in view, with no shader that reads the time, is drawn again where they were and
+    // are, over the frame kept from the last time.
+    std::vector<PixelRect> redrawn;
+    if (m_drawReason == DrawReason::Moved && !m_undrawn && !m_renderer->Statistics().ReadsTime)
+        redrawn = RenderWorld::Get().UndrawnAreas().value_or(std::vector<PixelRect>());
+    m_drawing->BeginFrame(Screen::Width(), Screen::Height(), redrawn);
     RenderWorld::Get().Draw(*m_drawing);
     m_drawing->SetView(RenderView::ForScreen(Screen::Width(), Screen::Height()));
     FrameLoop::Run(FramePhase::Draw);

@@ -1,5 +1,7 @@
 #include "automation/suites/performance_suite.h"
 
+#include <chrono>
+#include <cmath>
 #include <system_error>
 
 #include <glm/geometric.hpp>
@@ -85,6 +87,8 @@ void Performance::DescribeTests(Taf::SuiteTable<Performance>& table) {
     table.Test("QAPlayTest", &Performance::QAPlayTest, {.Tags = {{"Hidden"}}, .Order = -1});
     table.Test("WaitUntilLoadingCompletedTest", &Performance::WaitUntilLoadingCompletedTest,
                {.Tags = {{"Hidden"}}, .Order = 0});
+    table.Test("StillScreens", &Performance::StillScreens,
+               {.Tags = {{"Hidden"}}, .Order = 0, .TestTimeLimitMinutes = 10});
 }
 
 String Performance::BiomeScene(const String& biomeKey) {
@@ -453,6 +457,36 @@ void Performance::WaitUntilLoadingCompletedTest() {
     TAFBrask::ClickButton("NavButton_Galaxy");
     TAFBrask::WaitUntilLoadingCompleted();
     TAF::Sleep(5);
+}
+
+void Performance::StillScreens() {
+    const String given = TAF::GetExternalVar("STILL_SCREEN_SECONDS");
+    const float seconds = given.IsNullOrEmpty() ? 60.0f : std::max(1.0f, std::strtof(given.CStr(), nullptr));
+    TAF::IncreaseTestTimeLimit(TimeSpan::FromSeconds(3 * seconds));
+    // What the game shows by itself once it has started, before the test takes it anywhere.
+    TAF::Sleep(5);
+    TAF::LogMetaData("Phase", "FrontDoor");
+    TAF::Sleep(seconds);
+    TAF::LogMetaData("Phase", "End");
+    Login();
+    SetUpBaseForPerformanceTracking();
+    // Long enough for the base's first loads and its camera to settle.
+    TAF::Sleep(5);
+    TAF::LogMetaData("Phase", "BaseStill");
+    TAF::Sleep(seconds);
+    TAF::LogMetaData("Phase", "End");
+    // For comparing the picture of one build with another's.
+    TAF::TakeScreenshot("BaseStill");
+    const CameraData camera = BraskTestHelper::GetCurrentCameraProperties();
+    TAF::LogMetaData("Phase", "BaseMoving");
+    // Each command waits for a frame, so the camera takes a new pose every frame or two: a slow sway to either side.
+    const auto start = std::chrono::steady_clock::now();
+    for (double elapsed = 0; elapsed < seconds;
+         elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()) {
+        const auto rotation = static_cast<float>(60 * std::sin(elapsed * 0.5));
+        BraskTestHelper::SetUpCamera(camera.LookAt, rotation, 45, 0.9f);
+    }
+    TAF::LogMetaData("Phase", "End");
 }
 
 }  // namespace Brask::Automation

@@ -46,6 +46,11 @@ public:
     /// Each planet of the sector "Karsek" measured from the sector map and from its activity view.
     void QAPlayTest();
     void WaitUntilLoadingCompletedTest();
+    /// The screens that a player mostly looks at, each for a span that the run gives (STILL_SCREEN_SECONDS, 60 unless
+    /// set): the front door left alone, the filled base left alone, and the base while its camera turns every frame.
+    /// Each span begins with the metadata "Phase" naming it and ends with "Phase" "End", so that the host can measure
+    /// the client's processor time in each. The still base is then saved as the screenshot "BaseStill".
+    void StillScreens();
 
     static void DescribeTests(Taf::SuiteTable<Performance>& table);
 

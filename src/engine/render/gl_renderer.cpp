@@ -1,5 +1,10 @@
+#include <chrono>
+#include <unordered_map>
+
 #include <glm/gtc/type_ptr.hpp>
 
+#include "core/engine_log.h"
+#include "engine/platform/device.h"
 #include "engine/render/gl_resources.h"
 #include "engine/render/i_renderer.h"
 #include "engine/scene/scene.h"
@@ -12,9 +17,13 @@ void SetCapability(GLenum capability, bool enabled) {
     enabled ? glEnable(capability) : glDisable(capability);
 }
 
-void SetScissor(const std::optional<PixelRect>& area) {
-    SetCapability(GL_SCISSOR_TEST, area.has_value());
-    if (area) glScissor(area->X, area->Y, std::max(area->Width, 0), std::max(area->Height, 0));
+/// Where both rectangles overlap; empty where they do not.
+PixelRect Overlap(const PixelRect& a, const PixelRect& b) {
+    const int left = std::max(a.X, b.X);
+    const int bottom = std::max(a.Y, b.Y);
+    const int right = std::min(a.X + a.Width, b.X + b.Width);
+    const int top = std::min(a.Y + a.Height, b.Y + b.Height);
+    return {left, bottom, std::max(right - left, 0), std::max(top - bottom, 0)};
 }
 
 void SetBlending(BlendMode mode) {
@@ -60,13 +69,15 @@ public:
     }
     FrameBuffer(const FrameBuffer&) = delete;
 
-    void Bind(int width, int height) {
+    /// Whether the planes were kept, and with them the last frame drawn.
+    bool Bind(int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, m_handle);
-        if (width == m_width && height == m_height) return;
+        if (width == m_width && height == m_height) return true;
         m_width = width;
         m_height = height;
         Allocate(m_planes[0], GL_RGBA8, GL_COLOR_ATTACHMENT0);
         Allocate(m_planes[1], GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+        return false;
     }
 
     void CopyToWindow() const {
@@ -97,20 +108,92 @@ private:
     int m_height = 0;
 };
 
+/// With the launch parameter "draw_profile" set to a number of frames, logs what each kind of draw (its shader and
+/// its mesh) cost the graphics device over each such run of drawn frames, and the clear and the copy to the window
+/// beside them: the device is waited for before and after each, so that a software device's shading is counted
+/// where it is done. For finding what a frame pays for; it slows the frames it measures.
+class DrawProfile {
+public:
+    DrawProfile() {
+        const String frames = Device::LaunchParameters().Get("draw_profile");
+        if (!frames.IsNullOrEmpty()) m_span = std::max(0, static_cast<int>(std::strtol(frames.CStr(), nullptr, 10)));
+    }
+
+    bool IsOn() const { return m_span > 0; }
+
+    /// Waits for the device and starts the clock for one piece of work.
+    void Begin() {
+        if (!IsOn()) return;
+        glFinish();
+        m_start = std::chrono::steady_clock::now();
+    }
+
+    /// Waits for the device, and counts the time since `Begin` to the named piece of work.
+    void End(const std::string& name, int triangles) {
+        if (!IsOn()) return;
+        glFinish();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+        Tally& tally = m_tallies[name];
+        tally.Seconds += seconds;
+        tally.Triangles += triangles;
+        ++tally.Calls;
+    }
+
+    void EndFrame() {
+        if (!IsOn() || ++m_frames < m_span) return;
+        std::vector<std::pair<std::string, Tally>> sorted(m_tallies.begin(), m_tallies.end());
+        std::ranges::sort(sorted, [](const auto& a, const auto& b) { return a.second.Seconds > b.second.Seconds; });
+        double total = 0;
+        for (const auto& [name, tally] : sorted) total += tally.Seconds;
+        std::string lines;
+        for (const auto& [name, tally] : sorted) {
+            lines += fmt::format("\n  {:7.2f} ms {:5.1f}%  {:6.1f} calls  {:8.0f} triangles  {}",
+                                 tally.Seconds * 1000 / m_frames, 100 * tally.Seconds / std::max(total, 1e-9),
+                                 static_cast<double>(tally.Calls) / m_frames,
+                                 static_cast<double>(tally.Triangles) / m_frames, name);
+        }
+        EngineLog::Info(fmt::format("Draw profile: {:.2f} ms of the device a frame over {} frames:{}",
+                                    total * 1000 / m_frames, m_frames, lines));
+        m_tallies.clear();
+        m_frames = 0;
+    }
+
+private:
+    struct Tally {
+        double Seconds = 0;
+        int64_t Triangles = 0;
+        int64_t Calls = 0;
+    };
+
+    int m_span = 0;
+    int m_frames = 0;
+    std::chrono::steady_clock::time_point m_start;
+    std::unordered_map<std::string, Tally> m_tallies;
+};
+
 class GlRenderer final : public IRenderer {
 public:
     GlRenderer() { glGenBuffers(1, &m_poses); }
     ~GlRenderer() override { glDeleteBuffers(1, &m_poses); }
     GlRenderer(const GlRenderer&) = delete;
 
-    void BeginFrame(int width, int height) override {
+    void BeginFrame(int width, int height, std::span<const PixelRect> redrawn) override {
         m_statistics = {};
         m_resources.FreeUnused();
-        m_frame.Bind(width, height);
+        const bool kept = m_frame.Bind(width, height);
+        // The frame is kept whole: only what lies in the parts drawn again changes, the depth of the rest included. A
+        // part off the screen draws nothing, but still stands for a frame that is not drawn whole.
+        m_redrawn.clear();
+        if (kept) {
+            for (const PixelRect& part : redrawn) m_redrawn.push_back(Overlap(part, {0, 0, width, height}));
+        }
+        m_statistics.Redrawn = m_redrawn;
+        m_profile.Begin();
         // The frame's alpha is set once and stays opaque, whatever is blended onto it.
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         SetView({.Viewport = {0, 0, width, height}, .ClearColor = Color::Black, .ClearDepth = true});
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        m_profile.End("the frame's clear", 0);
     }
 
     void SetLighting(const SceneLighting& lighting) override { m_lighting = lighting; }
@@ -120,14 +203,15 @@ public:
         m_worldToClip = view.Projection * view.WorldToView;
         m_cameraPosition = Vector3(glm::inverse(view.WorldToView)[3]);
         glViewport(view.Viewport.X, view.Viewport.Y, view.Viewport.Width, view.Viewport.Height);
-        SetScissor(view.Viewport);
         glDepthMask(GL_TRUE);
         if (const auto& color = view.ClearColor) glClearColor(color->R, color->G, color->B, 1);
-        glClear((view.ClearColor ? GL_COLOR_BUFFER_BIT : 0) | (view.ClearDepth ? GL_DEPTH_BUFFER_BIT : 0));
+        const GLbitfield planes =
+            (view.ClearColor ? GL_COLOR_BUFFER_BIT : 0) | (view.ClearDepth ? GL_DEPTH_BUFFER_BIT : 0);
+        if (planes) InEachPart(view.Viewport, [&] { glClear(planes); });
     }
 
     void DrawMesh(const Ref<Mesh>& mesh, const DrawState& state) override {
-        Draw(m_resources.GeometryOf(mesh), state, std::span(&state.LocalToWorld, 1));
+        Draw(m_resources.GeometryOf(mesh), state, std::span(&state.LocalToWorld, 1), mesh.Get());
     }
 
     void DrawMeshInstances(const Ref<Mesh>& mesh, const DrawState& state,
@@ -139,7 +223,7 @@ public:
         for (size_t start = 0, end = 0; start < localToWorld.size(); start = end) {
             const bool mirrored = IsMirrored(localToWorld[start]);
             for (end = start + 1; end < localToWorld.size() && IsMirrored(localToWorld[end]) == mirrored;) ++end;
-            Draw(geometry, state, localToWorld.subspan(start, end - start));
+            Draw(geometry, state, localToWorld.subspan(start, end - start), mesh.Get());
         }
     }
 
@@ -148,13 +232,17 @@ public:
         if (indices.empty()) return;
         if (std::ranges::max(indices) >= vertices.size()) throw OutOfRangeError("A triangle names a missing vertex");
         m_stream.Upload(vertices, indices);
-        Draw(m_stream, state, std::span(&state.LocalToWorld, 1));
+        Draw(m_stream, state, std::span(&state.LocalToWorld, 1), nullptr);
     }
 
     void EndFrame() override {
+        m_redrawn.clear();
         SetScissor(std::nullopt);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        m_profile.Begin();
         m_frame.CopyToWindow();
+        m_profile.End("the copy to the window", 0);
+        m_profile.EndFrame();
     }
 
     Ref<Texture> Capture() override { return m_frame.Read(); }
@@ -163,7 +251,7 @@ public:
 
 private:
     /// With every pose, all of one handedness; with one, the pose is a single value of the pose attribute.
-    void Draw(const GlGeometry& geometry, const DrawState& state, std::span<const Matrix4> poses) {
+    void Draw(const GlGeometry& geometry, const DrawState& state, std::span<const Matrix4> poses, const Mesh* mesh) {
         if (geometry.TriangleCount() == 0) return;
         const Material& material = state.Surface ? *state.Surface : *Material::Default();
         const GlProgram& program = m_resources.ProgramOf(material);
@@ -172,22 +260,49 @@ private:
         SetPipeline(*material.GetShader(), state, IsMirrored(poses.front()));
         SetBuiltins(program.Builtins(), state);
         SetProperties(program, material, state);
+        m_profile.Begin();
         if (poses.size() == 1) {
             for (GLuint column = 0; column < 4; ++column) {
                 glVertexAttrib4fv(LocalToWorldAttribute + column, glm::value_ptr(poses.front()[column]));
             }
-            geometry.Draw();
+            InEachPart(state.Scissor, [&] { geometry.Draw(); });
         } else {
             glBindBuffer(GL_ARRAY_BUFFER, m_poses);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(poses.size_bytes()), poses.data(), GL_STREAM_DRAW);
-            geometry.DrawInstances(m_poses, static_cast<GLsizei>(poses.size()));
+            InEachPart(state.Scissor, [&] { geometry.DrawInstances(m_poses, static_cast<GLsizei>(poses.size())); });
+        }
+        if (m_profile.IsOn()) {
+            m_profile.End(fmt::format("{} {} {}", m_view.DepthTest ? "3D" : "2D", material.GetShader()->Name(),
+                                      mesh ? mesh->Name() : String("(triangles)")),
+                          geometry.TriangleCount() * static_cast<int>(poses.size()));
         }
         ++m_statistics.DrawCalls;
         m_statistics.Triangles += geometry.TriangleCount() * static_cast<int>(poses.size());
     }
 
+    static void SetScissor(const std::optional<PixelRect>& area) {
+        SetCapability(GL_SCISSOR_TEST, area.has_value());
+        if (area) glScissor(area->X, area->Y, std::max(area->Width, 0), std::max(area->Height, 0));
+    }
+
+    /// Does the work once, cut to the area if it is set; while only parts of the frame are drawn again, once in each
+    /// part that it reaches, cut to both.
+    template <class Work>
+    void InEachPart(const std::optional<PixelRect>& area, const Work& work) const {
+        if (m_redrawn.empty()) {
+            SetScissor(area);
+            work();
+            return;
+        }
+        for (const PixelRect& part : m_redrawn) {
+            const PixelRect cut = area ? Overlap(*area, part) : part;
+            if (cut.Width <= 0 || cut.Height <= 0) continue;
+            SetScissor(cut);
+            work();
+        }
+    }
+
     void SetPipeline(const Shader& shader, const DrawState& state, bool mirrored) const {
-        SetScissor(state.Scissor);
         SetBlending(shader.Blend);
         SetCapability(GL_DEPTH_TEST, m_view.DepthTest && state.DepthTest);
         glDepthFunc(shader.DepthTest ? GL_LEQUAL : GL_ALWAYS);
@@ -244,10 +359,13 @@ private:
     /// The poses of the draw at hand, when it has many.
     GLuint m_poses = 0;
     RenderView m_view;
+    /// The parts of the frame being drawn again, while only parts are.
+    std::vector<PixelRect> m_redrawn;
     Matrix4 m_worldToClip;
     Vector3 m_cameraPosition;
     SceneLighting m_lighting;
     RenderStatistics m_statistics;
+    DrawProfile m_profile;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "engine/math/matrix.h"
 #include "engine/render/material.h"
@@ -52,6 +53,8 @@ struct RenderStatistics {
     int Triangles = 0;
     /// A shader of the frame reads the time, so the next frame looks different even when nothing else changed.
     bool ReadsTime = false;
+    /// The parts of the last frame that this one drew again (see `BeginFrame`); none where it drew all of it.
+    std::vector<PixelRect> Redrawn;
 };
 
 /// Everything the engine asks of a graphics device. Textures, meshes and shaders are plain assets: a renderer uploads
@@ -59,8 +62,11 @@ struct RenderStatistics {
 /// draw phase or `Drawable::Draw`; reach the renderer there through `IRenderer::Drawing()`.
 class IRenderer : public virtual Object {
 public:
-    /// Starts a black frame of this size.
-    virtual void BeginFrame(int width, int height) = 0;
+    /// Starts a black frame of this size. With `redrawn`, rectangles in screen pixels that do not overlap, the frame is
+    /// the last one drawn with only those parts of it drawn again: they alone are cleared, and every draw and clear
+    /// goes to each of them in turn, cut to it. Without any, or where the renderer has no last frame of that size, all
+    /// of it is drawn.
+    virtual void BeginFrame(int width, int height, std::span<const PixelRect> redrawn) = 0;
     virtual void SetLighting(const SceneLighting& lighting) = 0;
     virtual void SetView(const RenderView& view) = 0;
     virtual void DrawMesh(const Ref<Mesh>& mesh, const DrawState& state) = 0;

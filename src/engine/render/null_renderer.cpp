@@ -6,10 +6,10 @@ namespace {
 
 class NullRenderer final : public IRenderer {
 public:
-    void BeginFrame(int width, int height) override {
+    void BeginFrame(int width, int height, std::span<const PixelRect> redrawn) override {
         m_width = width;
         m_height = height;
-        m_statistics = {};
+        m_statistics = {.Redrawn = {redrawn.begin(), redrawn.end()}};
     }
     void SetLighting(const SceneLighting&) override {}
     void SetView(const RenderView&) override {}

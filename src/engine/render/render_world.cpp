@@ -168,6 +168,109 @@ bool RenderWorld::HasUndrawnChanges() {
     return false;
 }
 
+namespace {
+
+/// The smallest rectangle round both.
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    const int left = std::min(a.X, b.X);
+    const int bottom = std::min(a.Y, b.Y);
+    return {left, bottom, std::max(a.X + a.Width, b.X + b.Width) - left,
+            std::max(a.Y + a.Height, b.Y + b.Height) - bottom};
+}
+
+/// Whether they overlap, or come within `gap` pixels of each other.
+bool AreNear(const PixelRect& a, const PixelRect& b, int gap) {
+    return a.X - gap < b.X + b.Width && b.X - gap < a.X + a.Width && a.Y - gap < b.Y + b.Height &&
+           b.Y - gap < a.Y + a.Height;
+}
+
+int64_t AreaOf(const PixelRect& rect) {
+    return static_cast<int64_t>(rect.Width) * rect.Height;
+}
+
+/// Joins the parts until none overlaps another, so that each pixel is drawn once, and there are at most `most`: first
+/// those that are near each other, where one part costs hardly more than two, then the two whose joining adds least.
+void Join(std::vector<PixelRect>& parts, size_t most) {
+    constexpr int Gap = 16;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < parts.size() && !joined; ++i) {
+            for (size_t j = i + 1; j < parts.size() && !joined; ++j) {
+                if (!AreNear(parts[i], parts[j], Gap)) continue;
+                parts[i] = Union(parts[i], parts[j]);
+                parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(j));
+                joined = true;
+            }
+        }
+        if (joined || parts.size() <= most) continue;
+        size_t best = 0, other = 1;
+        int64_t added = std::numeric_limits<int64_t>::max();
+        for (size_t i = 0; i < parts.size(); ++i) {
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                const int64_t more = AreaOf(Union(parts[i], parts[j])) - AreaOf(parts[i]) - AreaOf(parts[j]);
+                if (more < added) std::tie(added, best, other) = std::tuple(more, i, j);
+            }
+        }
+        parts[best] = Union(parts[best], parts[other]);
+        parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(other));
+        joined = true;
+    }
+}
+
+}  // namespace
+
+std::optional<std::vector<PixelRect>> RenderWorld::UndrawnAreas() const {
+    if (!LooseMeshes.empty() || Mesh::BoundsEpoch() != m_meshBoundsEpoch || m_isOtherMarked) return std::nullopt;
+    // Past a few dozen moved meshes the parts would cover most of the screen anyway, and joining them costs.
+    constexpr size_t MostMoved = 48;
+    constexpr size_t MostParts = 4;
+    std::vector<PixelRect> parts;
+    // Unset where the box reaches behind the camera, whose picture of it then has no bounds.
+    const auto cover = [&](const Matrix4& worldToClip, const Rect& viewport, const Bounds& box) {
+        float left = std::numeric_limits<float>::max(), bottom = left;
+        float right = std::numeric_limits<float>::lowest(), top = right;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 sign((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1);
+            const Vector4 clip = worldToClip * Vector4(box.Center + sign * box.Extents, 1);
+            if (!(clip.w > 1e-4f)) return false;
+            const float x = viewport.X + (clip.x / clip.w * 0.5f + 0.5f) * viewport.Width;
+            const float y = viewport.Y + (clip.y / clip.w * 0.5f + 0.5f) * viewport.Height;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            bottom = std::min(bottom, y);
+            top = std::max(top, y);
+        }
+        // Whole pixels, and one more on each side for what rounding puts on the edge; within the viewport.
+        const float x0 = std::max(std::floor(left) - 1, std::floor(viewport.X));
+        const float y0 = std::max(std::floor(bottom) - 1, std::floor(viewport.Y));
+        const float x1 = std::min(std::ceil(right) + 1, std::ceil(viewport.XMax()));
+        const float y1 = std::min(std::ceil(top) + 1, std::ceil(viewport.YMax()));
+        if (x1 > x0 && y1 > y0) {
+            parts.push_back(
+                {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)});
+        }
+        return true;
+    };
+    for (const Ref<Camera>& camera : Cameras) {
+        const Matrix4 worldToClip = camera->Projection() * camera->WorldToView();
+        const Rect viewport = camera->ScreenRect();
+        const Frustum frustum = camera->GetFrustum();
+        for (size_t at = 0; at < m_refreshed.size(); ++at) {
+            const int index = m_refreshed[at];
+            if (index >= CountOf(m_entries) || m_culls[index].IsRemoved) continue;
+            const Cull& cull = m_culls[index];
+            if (!camera->SeesLayer(cull.Layer)) continue;
+            if (m_refreshedFrom[at] && !cover(worldToClip, viewport, *m_refreshedFrom[at])) return std::nullopt;
+            if (Reaches(frustum, cull.WorldBounds) && !cover(worldToClip, viewport, cull.WorldBounds)) {
+                return std::nullopt;
+            }
+            if (parts.size() > 2 * MostMoved) return std::nullopt;
+        }
+    }
+    Join(parts, MostParts);
+    return parts;
+}
+
 void RenderWorld::EvaluateQueries() {
     Ref<Camera> frustumOwner;
     Frustum frustum;
@@ -205,6 +308,7 @@ void RenderWorld::Draw(IRenderer& renderer) {
     }
     ReportVisibility();
     m_refreshed.clear();
+    m_refreshedFrom.clear();
     m_isOtherMarked = false;
 }
 
@@ -269,7 +373,10 @@ void RenderWorld::RefreshBounds() {
             m_isOtherMarked = true;
             continue;
         }
-        if (m_isListingRefreshed) m_refreshed.push_back(index);
+        if (m_isListingRefreshed) {
+            m_refreshed.push_back(index);
+            m_refreshedFrom.push_back(cull.IsVisible ? std::optional(cull.WorldBounds) : std::nullopt);
+        }
         // One that only moved keeps what was read of its renderer.
         if (std::exchange(entry.IsChanged, false) || !entry.Place) {
             const auto& drawable = static_cast<const MeshRenderer&>(*m_drawables[index].Get());

@@ -43,6 +43,12 @@ public:
     /// them now, or loose meshes wait: the next frame shows something new. What moved out of every view, or within
     /// none, changes nothing. Removals are counted in `ShownChanges`.
     bool HasUndrawnChanges();
+    /// Where on the screen, in pixels, the changes that `HasUndrawnChanges` found lie: a few rectangles that do not
+    /// overlap, round what the drawables that moved or changed covered in the last frame drawn and cover now, through
+    /// every camera. Unset where that cannot be bounded: loose meshes, a mesh whose bounds changed in place, a
+    /// drawable of another kind than a plain mesh that was marked, bounds that reach behind a camera, or too many
+    /// moved.
+    std::optional<std::vector<PixelRect>> UndrawnAreas() const;
 
     void EvaluateQueries();
     /// Draws with every camera, and tells the objects that became visible or invisible.
@@ -161,6 +167,8 @@ private:
     /// The plain meshes whose bounds were worked out anew since the last frame was drawn, while it was asked whether
     /// they changed what is shown; and whether any other drawable was marked meanwhile.
     std::vector<int> m_refreshed;
+    /// Side by side with `m_refreshed`: the bounds that each had before, where the last frame drawn showed it.
+    std::vector<std::optional<Bounds>> m_refreshedFrom;
     bool m_isListingRefreshed = false;
     bool m_isOtherMarked = false;
     uint64_t m_meshBoundsEpoch = 0;

@@ -101,7 +101,9 @@ struct ShaderLibrary {
         litTransparent.Fragment = "#define BRASK_TRANSPARENT 1\n" + litTransparent.Fragment;
         SetLitDefaults(litTransparent);
 
+        // The dearest surface to shade, and most of the screen, under the buildings, their slots and the roads.
         Shader& terrain = Add(ShaderNames::Terrain, TerrainSource, BlendMode::Opaque);
+        terrain.RenderQueue = RenderQueues::Ground;
         terrain.Defaults.SetVector("_TerrainSize", {100, 100, -50, -50});
         terrain.Defaults.SetFloat("_SplatTiling", 0.1f);
         terrain.Defaults.SetFloat("_AlbedoMultiplier", 1);

@@ -15,6 +15,9 @@ BRASK_ENUM(CullMode, Off, Back, Front);
 struct RenderQueues {
     static constexpr int Background = 1000;
     static constexpr int Opaque = 2000;
+    /// Opaque, after every other opaque thing: the ground that the rest stands on, so that the depth test skips the
+    /// shading of what they hide of it.
+    static constexpr int Ground = 2450;
     static constexpr int Transparent = 3000;
     static constexpr int Overlay = 4000;
 };

@@ -176,6 +176,76 @@ TEST_F(StillFramesTest, WhatMovesOutOfEveryViewChangesNothing) {
     EXPECT_EQ(moveTo({0, 0, 500}), 1) << "beyond the far plane, after being seen";
 }
 
+// Small craft that move in front of the scenery and under the canvas are drawn again in the parts of the screen that
+// they covered and cover, over the rest of the last frame, and that frame is the one a full drawing gives.
+TEST_F(StillFramesTest, SmallMovesRedrawOnlyTheirRectanglesAndLookAsAFullFrame) {
+    const auto addCraft = [&](const Vector3& at) {
+        const auto craft = SceneObject::Create("craft")->AddComponent<MeshRenderer>();
+        craft->SetMesh(m_cube->GetMesh());
+        craft->SetSharedMaterial(Make<Material>(Shader::Find(ShaderNames::Lit)));
+        craft->SharedMaterial()->SetMainColor(Color::Red);
+        craft->GetTransform()->SetLocalScale(Vector3(0.4f));
+        craft->GetTransform()->SetPosition(at);
+        return craft->GetTransform();
+    };
+    const Ref<Transform> craft = addCraft({0.5f, 0.3f, -1});
+    const Ref<Transform> far = addCraft({-5, 2, 0});
+    m_image->SetColor(Color(0, 0, 1, 0.5f));
+    DrawnOf(3);
+
+    // The parts that the moves drew again, which a full drawing of the same frame must equal pixel for pixel.
+    const auto redraw = [&](const char* what, const std::function<void()>& move) {
+        move();
+        StepFrames();
+        EXPECT_EQ(GetRuntime().LastDrawReason(), DrawReason::Moved) << what;
+        const std::vector<PixelRect> parts = GetRuntime().Renderer().Statistics().Redrawn;
+        const Ref<Texture> partial = GetRuntime().Renderer().Capture();
+        GetRuntime().RequestDraw();
+        StepFrames();
+        EXPECT_TRUE(GetRuntime().Renderer().Statistics().Redrawn.empty()) << "a frame asked for is drawn whole";
+        EXPECT_TRUE(std::ranges::equal(partial->RawPixels(), GetRuntime().Renderer().Capture()->RawPixels())) << what;
+        int area = 0;
+        for (const PixelRect& part : parts) area += part.Width * part.Height;
+        return std::pair(static_cast<int>(parts.size()), parts.empty() ? 160 * 90 : area);
+    };
+    const auto [onto, ontoArea] =
+        redraw("onto the big cube, under the image", [&] { craft->SetPosition({0.2f, 0.3f, -1}); });
+    EXPECT_EQ(onto, 1);
+    EXPECT_LT(ontoArea, 160 * 90 / 8);
+    EXPECT_GT(ontoArea, 0);
+    const auto [off, offArea] =
+        redraw("off it, so that what it hid comes back", [&] { craft->SetPosition({1.6f, 0.3f, -1}); });
+    EXPECT_EQ(off, 1);
+    EXPECT_LT(offArea, 160 * 90 / 4);
+    const auto [both, bothArea] = redraw("two far apart", [&] {
+        craft->SetPosition({1.4f, 0.3f, -1});
+        far->SetPosition({-5, 1.8f, 0});
+    });
+    EXPECT_EQ(both, 2) << "each is drawn in a part of its own";
+    EXPECT_LT(bothArea, 160 * 90 / 4);
+
+    // What cannot be bounded, or changes more than the moved meshes, is drawn whole.
+    const auto isWhole = [&](const char* what, const std::function<void()>& change) {
+        change();
+        StepFrames();
+        EXPECT_TRUE(GetRuntime().WasDrawn()) << what;
+        EXPECT_TRUE(GetRuntime().Renderer().Statistics().Redrawn.empty()) << what;
+    };
+    isWhole("a move with the camera's", [&] {
+        craft->SetPosition({0.4f, 0.3f, -1});
+        m_camera->GetTransform()->SetPosition({0, 0.1f, -10});
+    });
+    isWhole("a move onto the camera, reaching behind it", [&] {
+        craft->SetLocalScale(Vector3(2));
+        craft->SetPosition({0, 0, -9.5f});
+    });
+    isWhole("a move with a line's", [&] {
+        craft->SetLocalScale(Vector3(0.4f));
+        craft->SetPosition({0.4f, 0.3f, -1});
+        m_line->GetTransform()->SetPosition({0, 0.1f, 0});
+    });
+}
+
 TEST_F(StillFramesTest, LiveParticlesAndAPauseDecide) {
     DrawnOf(3);
     m_effect->StartLifetime = m_effect->StartLifetimeMax = 0.5f;
