@@ -26,7 +26,8 @@ void RuntimeEntityList::Add(const Ref<RuntimeEntity>& entity) {
     for (; m_index[i] != 0; i = (i + 1) & mask) {
         if ((m_index[i] & TagMask) != tag) continue;
         const Slot& slot = m_slots[(m_index[i] & PositionMask) - 1];
-        if (slot.Code == code && slot.Entity.Get() && slot.Names(id)) throw Error("Entity with Existing Id being added");
+        if (slot.Code == code && slot.Entity.Get() && slot.Names(id))
+            throw Error("Entity with Existing Id being added");
     }
     m_slots.push_back({code, id.GetHashCode(), entity, id.Text()});
     m_index[i] = tag | static_cast<uint32_t>(m_slots.size());
