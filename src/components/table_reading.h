@@ -29,8 +29,7 @@ T FromTableValue(Source source) {
         return source ? String(std::string_view(source->c_str(), source->size())) : String();
     } else if constexpr (std::is_same_v<T, RuntimeEntityRef>) {
         if (!source) return RuntimeEntityRef();
-        const std::string_view text(source->c_str(), source->size());
-        return RuntimeEntityRef(EntityId(text, EntityId::HashOf(text)));
+        return RuntimeEntityRef(EntityId::OfText(std::string_view(source->c_str(), source->size())));
     } else if constexpr (IsRef<T>) {
         return T::Element::FromTable(source);
     } else if constexpr (std::is_pointer_v<Source>) {
@@ -76,18 +75,24 @@ void ReadField(std::vector<T>& field, const flatbuffers::Vector<Element>* source
     field = std::move(list);
 }
 
-/// Without a values vector every key gets 0 or null. Too few values, or a key that repeats, throw.
+/// Without a values vector every key gets 0 or null. Too few values, or a key that repeats, throw and leave the map
+/// empty.
 template <class K, class V, class KeyElement, class ValueElement>
 void ReadField(Map<K, V>& field, const flatbuffers::Vector<KeyElement>* keys,
                const flatbuffers::Vector<ValueElement>* values) {
+    // Filled where it lies, since it is mostly a new component's. A table takes room for four as it gets its first.
+    if (!field.IsEmpty()) field.Clear();
     const flatbuffers::uoffset_t size = keys ? keys->size() : 0;
     if (values && values->size() < size) throw FormatError("A map has fewer values than keys");
-    Map<K, V> map;
-    map.Reserve(size);
-    for (flatbuffers::uoffset_t i = 0; i < size; ++i) {
-        map.Add(FromTableElement<K>(*keys, i), values ? FromTableElement<V>(*values, i) : V());
+    if (size > 4) field.Reserve(size);
+    try {
+        for (flatbuffers::uoffset_t i = 0; i < size; ++i) {
+            field.Add(FromTableElement<K>(*keys, i), values ? FromTableElement<V>(*values, i) : V());
+        }
+    } catch (...) {
+        field.Clear();
+        throw;
     }
-    field = std::move(map);
 }
 
 }  // namespace Brask

@@ -310,6 +310,24 @@ TEST_F(AppliedFrameTest, ARecordInsideAComponentIsReadInPlaceOnlyWhereNobodyElse
     EXPECT_TRUE(summaryOf()->Commander.IsEmpty());
 }
 
+TEST_F(AppliedFrameTest, AMapOfTheSameKeysTakesTheNewValuesAndAnyOtherIsReadAnew) {
+    const auto items = [&] {
+        return PrintJson(ToJson(Store->GetEntity(EntityId("lease"))->Current<LeasedItemStackData>()->Items));
+    };
+    const std::vector<std::tuple<std::vector<std::string>, std::optional<std::vector<int64_t>>, std::string>> frames = {
+        {{"a", "b"}, {{1, 2}}, R"({"a":1,"b":2})"},
+        {{"a", "b"}, {{3, 4}}, R"({"a":3,"b":4})"},
+        {{"a", "c"}, {{5, 6}}, R"({"a":5,"c":6})"},  // The first key matches, the second does not.
+        {{"c", "a"}, {{7, 8}}, R"({"c":7,"a":8})"},
+        {{"c"}, std::nullopt, R"({"c":0})"},
+        {{}, std::nullopt, "{}"},
+    };
+    for (const auto& [keys, values, expected] : frames) {
+        Apply({LeasedItems(keys, values)});
+        EXPECT_EQ(items(), expected);
+    }
+}
+
 TEST_F(AppliedFrameTest, RecordsAndRemovalsOfAFrameApplyInTheirOrder) {
     Apply({Cargo("f", "fleet", 1), Cargo("g", "fleet", 1)});
     Apply({Cargo("f", "fleet", 2), Cargo("f", "fleet", 3), Removal("f", 20), Removal("g", 20), Cargo("g", "fleet", 4)});

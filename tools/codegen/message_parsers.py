@@ -152,9 +152,9 @@ def _reader(
 
 
 def _fill_components(table: Table) -> list[str]:
-    lines = ["auto update = UpdateOfEntity(table->message_template(), updates);"]
+    lines = ["RuntimeEntityUpdate& update = UpdateOfEntity(table->message_template(), updates);"]
     for component in table.components:
-        lines.append(f"AddRecordData<{_reader_name(table, component)}>(*update, table, updates);")
+        lines.append(f"AddRecordData<{_reader_name(table, component)}>(update, table, updates);")
     return lines
 
 

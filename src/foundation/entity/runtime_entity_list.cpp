@@ -15,12 +15,22 @@ constexpr uint32_t TagMask = ~PositionMask;
 
 }  // namespace
 
+// The probe that finds no entity of the id ends at the entry that takes the new one: the room is made first.
 void RuntimeEntityList::Add(const Ref<RuntimeEntity>& entity) {
     const EntityId& id = entity->UniqueId();
-    if (PositionOf(id) != None) throw Error("Entity with Existing Id being added");
     if (m_slots.size() >= m_index.size() / 2) Rebuild(2 * m_count);
-    m_slots.push_back({CodeOf(id), id.GetHashCode(), entity, id.Text()});
-    Link(m_slots.size() - 1);
+    const uint32_t code = CodeOf(id);
+    const uint32_t tag = code & TagMask;
+    const size_t mask = m_index.size() - 1;
+    size_t i = code & mask;
+    for (; m_index[i] != 0; i = (i + 1) & mask) {
+        if ((m_index[i] & TagMask) != tag) continue;
+        const Slot& slot = m_slots[(m_index[i] & PositionMask) - 1];
+        if (slot.Code == code && slot.Entity.Get() && slot.Names(id))
+            throw Error("Entity with Existing Id being added");
+    }
+    m_slots.push_back({code, id.GetHashCode(), entity, id.Text()});
+    m_index[i] = tag | static_cast<uint32_t>(m_slots.size());
     ++m_count;
     m_isSorted = false;
     if (m_isSortingAll) return;

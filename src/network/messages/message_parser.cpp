@@ -42,7 +42,8 @@ size_t EstimateRecords(ByteSpan message) {
     return message.size() / (HeaderSize + std::max(length, SmallestPayload));
 }
 
-Ref<RuntimeEntityUpdate> FindOrAddUpdate(const flatbuffers::String* id, String templateName, UpdateMessage& updates) {
+/// The update that the frame holds.
+RuntimeEntityUpdate& FindOrAddUpdate(const flatbuffers::String* id, String templateName, UpdateMessage& updates) {
     if (!id) throw ArgumentError("A message does not name its entity");
     const std::string_view identifier = id->string_view();
     // The table files ids by their own hash, so the id of a new update takes the one the look-up made.
@@ -51,12 +52,13 @@ Ref<RuntimeEntityUpdate> FindOrAddUpdate(const flatbuffers::String* id, String t
     if (const auto* update = updates.EntityUpdates.Find(identifier, tableHash)) {
         // A deletion or removal that came first names no template; the first record that does names the entity's.
         if ((*update)->Template.IsNullOrEmpty() && !templateName.IsNullOrEmpty()) (*update)->Template = templateName;
-        return *update;
+        return **update;
     }
     auto update = Make<RuntimeEntityUpdate>(identifier.empty() ? EntityId() : EntityId(identifier, hash),
                                             std::move(templateName));
-    updates.EntityUpdates.AddMissing(update->EntityId.Text(), update, tableHash);
-    return update;
+    RuntimeEntityUpdate& added = *update;
+    updates.EntityUpdates.AddMissing(added.EntityId.Text(), std::move(update), tableHash);
+    return added;
 }
 
 }  // namespace
@@ -125,19 +127,19 @@ void AppendRecord(Bytes& stream, MessageTypes type, ByteSpan payload) {
     stream.insert(stream.end(), payload.begin(), payload.end());
 }
 
-Ref<RuntimeEntityUpdate> UpdateOfEntity(const Tables::MessageTemplate* envelope, UpdateMessage& updates) {
+RuntimeEntityUpdate& UpdateOfEntity(const Tables::MessageTemplate* envelope, UpdateMessage& updates) {
     if (!envelope) throw InvalidOperationError("A message has no MessageTemplate");
     return FindOrAddUpdate(envelope->identifier(), FromTableValue<String>(envelope->template_()), updates);
 }
 
 void DeleteMessageParser::Parse(const Tables::DeleteMessage* table, UpdateMessage& updates) {
-    FindOrAddUpdate(table->entity_to_delete(), "", updates)->MarkForDelete = true;
+    FindOrAddUpdate(table->entity_to_delete(), "", updates).MarkForDelete = true;
 }
 
 void RemoveUpdateMessageParser::Parse(const Tables::RemoveUpdateMessage* table, UpdateMessage& updates) {
-    auto update = FindOrAddUpdate(table->entity_to_remove_from(), "", updates);
+    RuntimeEntityUpdate& update = FindOrAddUpdate(table->entity_to_remove_from(), "", updates);
     const auto* parser = FindParser(static_cast<MessageTypes>(table->message_type_to_delete()));
-    if (parser && parser->AddDataTypesToDelete) parser->AddDataTypesToDelete(*update);
+    if (parser && parser->AddDataTypesToDelete) parser->AddDataTypesToDelete(update);
 }
 
 void ErrorMessageParser::Parse(const Tables::ErrorMessage* table, UpdateMessage& updates) {

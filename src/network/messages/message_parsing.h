@@ -20,9 +20,9 @@ struct MessageParserEntry {
 /// Indexed by `MessageTypes`.
 std::span<const MessageParserEntry> MessageParserTable();
 
-/// The frame's update of the entity that an envelope names, added if this is its first. Throws when none is named.
-Ref<RuntimeEntityUpdate> UpdateOfEntity(const Generated::FlatBufferData::MessageTemplate* envelope,
-                                        UpdateMessage& updates);
+/// The frame's update of the entity that an envelope names, added if this is its first, which the frame holds. Throws
+/// when none is named.
+RuntimeEntityUpdate& UpdateOfEntity(const Generated::FlatBufferData::MessageTemplate* envelope, UpdateMessage& updates);
 
 /// Adds a component that a record carries. Records apply in their order, so it overrides a removal of its type that an
 /// earlier record of the frame asked for.

@@ -106,10 +106,10 @@ inline void ReadFieldInPlace(String& field, const flatbuffers::String* source) {
     ReadField(field, source);
 }
 
-/// An id that stays what it was keeps its shared text.
+/// An id that stays what it was keeps its shared text, and so does one that stays absent.
 inline void ReadFieldInPlace(RuntimeEntityRef& field, const flatbuffers::String* source) {
     const Brask::EntityId& id = field.EntityId();
-    if (source && !id.IsNull() && id.Text() == std::string_view(source->c_str(), source->size())) return;
+    if (!source ? id.IsNull() : !id.IsNull() && id.Text() == std::string_view(source->c_str(), source->size())) return;
     ReadField(field, source);
 }
 
@@ -142,23 +142,22 @@ void ReadFieldInPlace(std::vector<Ref<N>>& field, const flatbuffers::Vector<flat
     }
 }
 
-/// A map of the same keys in the same order takes the new values in place.
+/// A map of the same keys in the same order takes the new values in place, in one pass: where a key differs, the map
+/// is read anew, whatever values went in before it.
 template <class K, class V, class Hash, class KeyElement, class ValueElement>
 void ReadFieldInPlace(Map<K, V, Hash>& field, const flatbuffers::Vector<KeyElement>* keys,
                       const flatbuffers::Vector<ValueElement>* values) {
     const flatbuffers::uoffset_t size = keys ? keys->size() : 0;
-    bool sameKeys = field.size() == size;
-    flatbuffers::uoffset_t i = 0;
-    for (const auto& [key, value] : std::as_const(field)) {
-        if (!sameKeys) break;
-        sameKeys = key == FromTableElement<K>(*keys, i++);
+    if (field.size() == size) {
+        flatbuffers::uoffset_t i = 0;
+        for (auto& entry : field) {
+            if (entry.first != FromTableElement<K>(*keys, i)) break;
+            entry.second = values ? FromTableElement<V>(*values, i) : V();
+            ++i;
+        }
+        if (i == size) return;
     }
-    if (!sameKeys) return ReadField(field, keys, values);
-    i = 0;
-    for (auto& entry : field) {
-        entry.second = values ? FromTableElement<V>(*values, i) : V();
-        ++i;
-    }
+    ReadField(field, keys, values);
 }
 
 }  // namespace Brask

@@ -90,7 +90,9 @@ void EntityUpdateParser::ApplySingleUpdate(SubscriptionEntry& subscriptionEntry,
     } else if (isLive && update.PendingData.empty()) {
         m_entityMan->UpdateEntityData(*entity, update.UpdatedData, undelivered);
     } else if (isLive) {
-        m_entityMan->UpdateEntityData(*entity, ReadInPlace(*entity, update), undelivered);
+        // Mostly every component was read in place, and then nothing is left to store.
+        const DataList others = ReadInPlace(*entity, update);
+        if (!others.empty() || !undelivered.empty()) m_entityMan->UpdateEntityData(*entity, others, undelivered);
     } else if (!undelivered.empty()) {
         m_entityMan->UpdateEntityData(*entity, {}, undelivered);
     }
