@@ -411,11 +411,16 @@ TEST_F(BaseBuildings, BuildOnAFreeSlotsCardShowsTheConstructionRunning) {
     EXPECT_TRUE(Base()->BuildingIsUpgrading(building));
     EXPECT_EQ(Services().GetProvider<IEntitySelectionService>()->SelectedEntity(), building)
         << "the selection follows the card to the new building";
+    const auto buttons = Engine::SceneObject::Find("ConstructionAvailableGroup/LayoutGroupRight");
+    const auto starting = buttons ? buttons->FindChild("Starting") : nullptr;
+    const auto spinner = starting ? starting->FindChild("Spinner") : nullptr;
+    ASSERT_TRUE(spinner);
+    EXPECT_FALSE(spinner->ActiveInHierarchy()) << "the spinner goes once the card has moved on";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
-// The server is slow to start a construction: until the building stands, the card says that it is being started, where
-// the Build button was.
+// The server is slow to start a construction: until the building stands, the card says that it is being started, with
+// a turning spinner, where the Build button was.
 TEST_F(BaseBuildings, BuildOnAFreeSlotsCardSaysSoWhileTheServerHasNotStartedIt) {
     EnterBase("Corvid", "Insurgency");
     m_server.IgnoreFrames("SEND", "/brask/player/building/create");
@@ -433,7 +438,13 @@ TEST_F(BaseBuildings, BuildOnAFreeSlotsCardSaysSoWhileTheServerHasNotStartedIt) 
     EXPECT_TRUE(Await(shown)) << "the card says that building is being started";
     Step(30);
     SaveScreenshot("base_build_starting");
-    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(starting)->Text(), "Starting construction…");
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(starting) + "/Label")->Text(), "Starting construction…");
+    const auto spinner = Engine::SceneObject::Find(std::string(starting) + "/Spinner");
+    ASSERT_TRUE(spinner && spinner->ActiveInHierarchy()) << "a spinner shows beside the text";
+    const auto turn = spinner->GetTransform()->LocalRotation();
+    // A spoke at a time, five times a second.
+    Step(25);
+    EXPECT_NE(spinner->GetTransform()->LocalRotation(), turn) << "the spinner turns";
     EXPECT_FALSE(CanSee("Build/VisibilityContainer/btn_Primary_pfb")) << "it is not sent twice";
     EXPECT_TRUE(IsIn("base", "UpgradeBuilding")) << StateOf("base");
 }
@@ -599,6 +610,17 @@ TEST_F(BaseBuildings, AnUnmetRequirementOffersAWayToMeetIt) {
         if (name && name->AsString().Str() == "txt_req_headquarters_2_name") index = i;
     }
     ASSERT_GE(index, 0);
+    // While the server works out a way there, as it does for some requirements, the row's Go spins; this one has its
+    // link at hand.
+    const auto spinner = go->FindChild("Spinner");
+    ASSERT_TRUE(spinner);
+    EXPECT_FALSE(spinner->ActiveInHierarchy());
+    items->Item(index)->SetActionContextValue("Goto", ActionContextValue::Spinning);
+    Step();
+    EXPECT_TRUE(spinner->ActiveInHierarchy()) << "the row spins while its link is on its way";
+    items->Item(index)->SetActionContextValue("Goto", ActionContextValue::Valid);
+    Step();
+    EXPECT_FALSE(spinner->ActiveInHierarchy());
     TapAction(fmt::format("BuildingUpgrade.Items[{}]", index), "Goto");
     EXPECT_TRUE(Await([] { return !IsIn("base", "UpgradeBuilding"); })) << Log();
 }

@@ -17,7 +17,7 @@ public:
     float RotationFps() const;
     void Execute() override;
 
-    /// Degrees per second about each axis.
+    /// Degrees per second about each axis; less than half a turn, since a second's turn is kept as one rotation.
     Vector3 RotationSpeed{0};
     /// Degrees per step.
     float RotationToleranceAngle = 0.1f;

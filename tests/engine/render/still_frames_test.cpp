@@ -110,6 +110,8 @@ TEST_F(StillFramesTest, EachChangeToWhatIsShownDrawsOneFrameAndSaysWhy) {
         {"the scene's fog", View, [&] { RenderSettings::Active().Fog = true; }},
         {"a canvas image's colour", Marked, [&] { m_image->SetColor(Color::Green); }},
         {"a canvas element moves", Marked, [&] { m_image->GetRectTransform()->SetAnchoredPosition({5, 5}); }},
+        {"a canvas element turns", Marked,
+         [&] { m_image->GetRectTransform()->SetLocalRotation(FromEuler(Vector3(0, 0, -30))); }},
         {"the screen's size", Marked, [&] { Screen::ReportSize(320, 180); }},
         {"a request", Asked, [&] { GetRuntime().RequestDraw(); }},
     };
