@@ -449,6 +449,56 @@ TEST_F(BaseBuildings, BuildOnAFreeSlotsCardSaysSoWhileTheServerHasNotStartedIt) 
     EXPECT_TRUE(IsIn("base", "UpgradeBuilding")) << StateOf("base");
 }
 
+// The server is slow to start an upgrade: from the tap, the card says that it is being started, with a turning spinner,
+// where the Upgrade button was, and once the server takes it, the card shows the upgrade running and its time left.
+TEST_F(BaseBuildings, UpgradeSaysSoWhileTheServerHasNotStartedIt) {
+    EnterBase();
+    m_server.IgnoreFrames("SEND", "/brask/player/building/upgrade");
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    TapThrough("ViewButton/btn_Neutral_pfb");
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    ReadGuidance();
+    const char* upgrade = "Build/VisibilityContainer/btn_Primary_pfb";
+    ASSERT_TRUE(AwaitWidget(upgrade)) << Log();
+    const char* starting = "ConstructionAvailableGroup/LayoutGroupRight/Build/StartingUpgrade/Spinning";
+    const auto shown = [](std::string_view path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    EXPECT_FALSE(shown(starting));
+    TapThrough(upgrade);
+    EXPECT_TRUE(Await([&] { return shown(starting); })) << "the card says that the upgrade is being started";
+    Step(30);
+    SaveScreenshot("base_upgrade_starting");
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(starting) + "/Label")->Text(), "Starting the upgrade…");
+    const auto spinner = Engine::SceneObject::Find(std::string(starting) + "/Spinner");
+    ASSERT_TRUE(spinner && spinner->ActiveInHierarchy()) << "a spinner shows beside the text";
+    const auto turn = spinner->GetTransform()->LocalRotation();
+    Step(25);
+    EXPECT_NE(spinner->GetTransform()->LocalRotation(), turn) << "the spinner turns";
+    EXPECT_FALSE(CanSee(upgrade)) << "it is not sent twice";
+    EXPECT_FALSE(CanSee("BuildingInfoPanel/Progress"));
+    EXPECT_FALSE(CanSee("ConstructionAvailableGroup/LayoutGroupRight/Starting")) << "it is no construction";
+
+    // The server dropped the request; the same one, sent again, gets through.
+    m_server.ClearFaults();
+    const auto headquarters = Base()->GetBuildingInSlot(0);
+    ASSERT_TRUE(headquarters);
+    Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(headquarters->UniqueId(), false);
+    const char* timeLeft = "BuildingInfoPanel/Progress/TimeLeft/Value";
+    EXPECT_TRUE(Await([&] {
+        return shown(timeLeft) && !UiDriver::Find<Engine::CanvasText>(timeLeft)->Text().IsNullOrEmpty();
+    })) << "the card shows the upgrade running; "
+        << Log();
+    Step(30);
+    SaveScreenshot("base_upgrade_started");
+    EXPECT_TRUE(Base()->BuildingIsUpgrading(headquarters));
+    EXPECT_FALSE(shown(starting)) << "the spinner goes once the upgrade runs";
+    EXPECT_TRUE(IsIn("base", "UpgradeBuilding")) << StateOf("base");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(BaseBuildings, AFreeSlotsBuildScreenNamesItsBuildingAndTheLevelItStartsAt) {
     EnterBase();
     // Slot 11 takes the research lab alone, so its build screen is the upgrade screen.
