@@ -140,7 +140,7 @@ class ClientCommandTest(unittest.TestCase):
 
     def params(self, *extra):
         options = host.argparse.Namespace(bin="bin", filter="+ss", param=[], size=None, as_device=False,
-                                          require_perf=False, perf_json=None)
+                                          require_perf=False, perf_json=None, phases=False, pin=None)
         for name, value in extra:
             setattr(options, name, value)
         command = host.client_command(options, 4321, "data")
