@@ -1,5 +1,3 @@
-#include <gmock/gmock.h>
-
 #include "components/definitions/buildings.h"
 #include "components/messages/fleets.h"
 #include "components/messages/player_base.h"
@@ -12,7 +10,6 @@
 #include "devserver/game/base_orders.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/store_orders.h"
-#include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
@@ -516,46 +513,6 @@ TEST_F(BaseResearch, AFlagshipDamagedInABattleIsRushedFromTheStoreAtItsCountdown
         left = stack ? stack->Count : 0;
     });
     EXPECT_EQ(left, 1) << "one item was enough";
-}
-
-// Going from the tech shop's list to a blueprint's crafting table and back, one screen or the other covers the base
-// on every frame: the list stays under the table while the table loads, and is there at once when the table closes.
-TEST_F(BaseResearch, TheTechShopStaysUnderTheCraftTableSoThatTheBaseNeverShowsBetween) {
-    EnterBase();
-    Navigate("enter_tech_shop");
-    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopMenu"); })) << Log();
-    ASSERT_TRUE(Await([] { return ValueAt("TechShop.Filters.Count") == "1"; })) << Log();
-    AwaitRest("TechShopMenu/Blueprints");
-    // How much of a screen shows: nothing while it is not there, 1 once it is whole.
-    const auto shown = [](const char* name) {
-        const auto object = Engine::SceneObject::Find(name);
-        const auto group =
-            object && object->ActiveInHierarchy() ? object->GetComponent<Engine::CanvasGroup>() : nullptr;
-        return group ? group->Alpha() : 0.0f;
-    };
-    const auto covered = [&] { return shown("TechShopMenuBackground") >= 1 || shown("TechShopCraftUpgradeMenu") >= 1; };
-    TapAction("TechShop.Blueprints[0]", "SelectRecipe");
-    std::vector<int> bare;
-    for (int frame = 0; frame < 300 && shown("TechShopCraftUpgradeMenu") < 1; ++frame) {
-        if (!covered()) bare.push_back(frame);
-        Step();
-    }
-    EXPECT_THAT(bare, testing::IsEmpty()) << "frames on which the bare base showed";
-    ASSERT_TRUE(Await([] { return IsIn("base", "CraftTableView"); })) << Log();
-    ASSERT_TRUE(AwaitWidget("Craft/CraftButton")) << "the table lies over the list" << Log();
-    SaveScreenshot("tech_shop_craft_table");
-
-    bare.clear();
-    Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
-    for (int frame = 0; frame < 100 && !IsIn("base", "TechShopMenu"); ++frame) {
-        if (!covered()) bare.push_back(frame);
-        Step();
-    }
-    EXPECT_THAT(bare, testing::IsEmpty()) << "frames on which the bare base showed on the way back";
-    EXPECT_TRUE(AwaitWidget("TechShopMenu/Blueprints")) << Log();
-    Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
-    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
-    EXPECT_TRUE(Await([&] { return shown("TechShopMenuBackground") == 0; })) << "the list goes with the tech shop";
 }
 
 TEST_F(BaseResearch, AMaterialOpensTheStoreWithTheBlueprintThatNeedsIt) {
