@@ -162,8 +162,8 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
 // A slot that takes three kinds offers a menu taller than the screen could hold: its list scrolls, and its title and
 // Close stay on the screen, at 16:9 and at 21:9 alike.
 TEST_F(BaseBuildings, TheBuildMenuFitsTheScreen) {
-    for (const auto& [device, name, size] : {std::tuple{"client", "Kestrel", std::pair{1280, 720}},
-                                             std::tuple{"wide", "Corvid", std::pair{2520, 1080}}}) {
+    for (const auto& [device, name, size] :
+         {std::tuple{"client", "Kestrel", std::pair{1280, 720}}, std::tuple{"wide", "Corvid", std::pair{2520, 1080}}}) {
         SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
         UseDevice(device);
         m_size = size;
@@ -428,8 +428,12 @@ TEST_F(BaseBuildings, AnUnmetRequirementOffersAWayToMeetIt) {
         return nullptr;
     };
     ASSERT_TRUE(Await([&] { return row() != nullptr; })) << "no row reads \"" << headquarters << "\"" << Log();
-    // Unmet, it shows no tick and offers its button, which leads to where it is met.
+    // Unmet, it shows a cross in place of the tick and offers its button, which leads to where it is met.
     EXPECT_FALSE(row()->FindChild("Met")->ActiveInHierarchy());
+    EXPECT_TRUE(Await([&] {
+        const auto cross = row()->FindChild("Unmet");
+        return cross && cross->ActiveInHierarchy();
+    })) << "no cross on the unmet row";
     const auto button = row()->FindChild("Button");
     const auto go = button ? button->FindChild("GotoButton") : nullptr;
     ASSERT_TRUE(go);
