@@ -295,6 +295,14 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         EXPECT_TRUE(video->Url.EndsWith("ftue_intro.mp4")) << video->Url;
         PlayIntro(each.Button);
         ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+        // The HUD of the first session leaves out the player's box, which has no name to show before the hand-over.
+        const auto shows = [](const char* path) {
+            const auto object = Engine::SceneObject::Find(path);
+            return object && object->ActiveInHierarchy();
+        };
+        constexpr const char* PlayerBox = "Hud/TopBar/btn_PlayerActions";
+        ASSERT_TRUE(AwaitLong([&] { return shows("Hud/TopBar/CurrencyBar"); })) << Log();
+        EXPECT_FALSE(shows(PlayerBox)) << "an empty player box";
         m_server.ForgetReceived();
         std::vector<String> tasks;
         // Each step is drawn, for whoever looks at the screenshots.
@@ -332,6 +340,8 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         EXPECT_TRUE(AwaitLong([&] { return player->PlayerName() == each.Name; })) << player->PlayerName();
         EXPECT_EQ(player->PlayerFaction(), each.Faction);
         EXPECT_TRUE(HudElementControl::IsPostFTUE()) << "taps reach the world of the live game";
+        EXPECT_TRUE(AwaitLong([&] { return shows(PlayerBox); })) << "the live game's player box";
+        EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(PlayerBox) + "/Label")->Text(), each.Name);
     }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
