@@ -644,8 +644,12 @@ TEST_F(BaseBuildings, AnUnmetRequirementOffersAWayToMeetIt) {
         return nullptr;
     };
     ASSERT_TRUE(Await([&] { return row() != nullptr; })) << "no row reads \"" << headquarters << "\"" << Log();
-    // Unmet, it shows no tick and offers its button, which leads to where it is met.
+    // Unmet, it shows a cross in place of the tick and offers its button, which leads to where it is met.
     EXPECT_FALSE(row()->FindChild("Met")->ActiveInHierarchy());
+    EXPECT_TRUE(Await([&] {
+        const auto cross = row()->FindChild("Unmet");
+        return cross && cross->ActiveInHierarchy();
+    })) << "no cross on the unmet row";
     const auto button = row()->FindChild("Button");
     const auto go = button ? button->FindChild("GotoButton") : nullptr;
     ASSERT_TRUE(go);

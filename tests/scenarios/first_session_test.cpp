@@ -20,6 +20,7 @@
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
+#include "engine/canvas/rect_transform.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/video/video_player.h"
@@ -108,6 +109,31 @@ protected:
         return jump;
     }
     /// The value at a data key of the open screens, as its label would show it.
+    /// Where a label's words lie across the screen: its rectangle narrowed to the text by its alignment.
+    struct InkSpan {
+        String Text;
+        float Left = 0;
+        float Right = 0;
+        float Scale = 1;
+    };
+    static InkSpan Ink(std::string_view path) {
+        const auto object = Engine::SceneObject::Find(path);
+        const auto text = object ? object->GetComponent<Engine::CanvasText>() : nullptr;
+        if (!text || !object->ActiveInHierarchy()) return {};
+        const auto rect = object->GetComponent<Engine::RectTransform>();
+        const auto corners = rect->WorldCorners();
+        const float scale = (corners[2].x - corners[0].x) / rect->GetRect().Width;
+        const float width = text->PreferredWidth() * scale;
+        const auto align = text->GetAlignment();
+        const bool left = align == Engine::Alignment::UpperLeft || align == Engine::Alignment::MiddleLeft ||
+                          align == Engine::Alignment::LowerLeft;
+        const bool right = align == Engine::Alignment::UpperRight || align == Engine::Alignment::MiddleRight ||
+                           align == Engine::Alignment::LowerRight;
+        const float start = left    ? corners[0].x
+                            : right ? corners[2].x - width
+                                    : (corners[0].x + corners[2].x - width) / 2;
+        return {text->Text(), start, start + width, scale};
+    }
     static String ValueAt(std::string_view key) {
         const auto providers = Services().TryGetServiceProvider<IUIDataProvidingService>();
         const auto dataKey = UIDataKey::CreateDataKey(key);
@@ -270,6 +296,14 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         EXPECT_TRUE(video->Url.EndsWith("ftue_intro.mp4")) << video->Url;
         PlayIntro(each.Button);
         ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+        // The HUD of the first session leaves out the player's box, which has no name to show before the hand-over.
+        const auto shows = [](const char* path) {
+            const auto object = Engine::SceneObject::Find(path);
+            return object && object->ActiveInHierarchy();
+        };
+        constexpr const char* PlayerBox = "Hud/TopBar/btn_PlayerActions";
+        ASSERT_TRUE(AwaitLong([&] { return shows("Hud/TopBar/CurrencyBar"); })) << Log();
+        EXPECT_FALSE(shows(PlayerBox)) << "an empty player box";
         m_server.ForgetReceived();
         std::vector<String> tasks;
         // Each step is drawn, for whoever looks at the screenshots.
@@ -307,6 +341,8 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         EXPECT_TRUE(AwaitLong([&] { return player->PlayerName() == each.Name; })) << player->PlayerName();
         EXPECT_EQ(player->PlayerFaction(), each.Faction);
         EXPECT_TRUE(HudElementControl::IsPostFTUE()) << "taps reach the world of the live game";
+        EXPECT_TRUE(AwaitLong([&] { return shows(PlayerBox); })) << "the live game's player box";
+        EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(PlayerBox) + "/Label")->Text(), each.Name);
     }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
@@ -410,6 +446,16 @@ TEST_F(FirstSession, TheAllysRallyTakesANewFleetAndItsDetailsFollow) {
     Tap("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Rally");
     EXPECT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
     EXPECT_TRUE(Await([&] { return rallies.front()->Fleets.size() == 2; })) << "the player's new fleet joined";
+
+    // Its slots read "1 of 5" as one phrase, the numbers a word's space apart.
+    constexpr const char* Used = "UsedSlots";
+    constexpr const char* Max = "MaxSlots";
+    ASSERT_TRUE(Await([&] { return !Ink(Max).Text.IsNullOrEmpty(); })) << Log();
+    Step(5);
+    const auto used = Ink(Used);
+    const auto max = Ink(Max);
+    EXPECT_LT(max.Left - used.Right, 0.4f * 20 * used.Scale) << used.Text.Str() << " " << max.Text.Str();
+    EXPECT_GT(max.Left - used.Right, 0.f);
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "components/messages/mail.h"
 #include "contracts/services/i_local_player_service.h"
 #include "devserver/game/battle_reports.h"
@@ -357,6 +359,57 @@ TEST_F(MailScenario, ABattleReportSaysWhetherItWasWonAndWhatEachSideLost) {
         Tap("MailListMenu/TitleBar/btn_Close");
         ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
     }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// Reports of a won and a lost battle tell themselves apart in the list before either is opened, and a won fight that
+// cost nothing says so under its heading rather than leaving the heading over an empty list.
+TEST_F(MailScenario, WonAndLostReportsDifferInTheListAndAFightThatCostNothingSaysSo) {
+    EnterTheGame();
+    ReadDialogues();
+    const std::string player = PlayerId();
+    const Json shrikes = Json::array({{{"item", "ship_insurgent_bomber"}, {"amount", 4}}});
+    m_server.Invoke([&] {
+        auto& game = m_server.Game();
+        for (const bool won : {false, true}) {
+            DevServer::Mail mail;
+            mail.Type = DevServer::BattleReports::ComputerBattleMailType;
+            mail.CreatedAt = game.Live().CurrentTime() + (won ? 1 : 0);
+            mail.ExpiresAt = mail.CreatedAt + 3'600'000;
+            mail.Content["PVEBattleResultMail"] = {{"won", won},
+                                                   {"enemy_losses", won ? shrikes : Json::array()},
+                                                   {"player_losses", won ? Json::array() : shrikes}};
+            game.Mail().Send(player, std::move(mail));
+        }
+    });
+    ReadDialogues();
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    constexpr const char* Rows = "MailListMenu/Body/Mailbox/Mails/Rows";
+    ASSERT_TRUE(Await([&] { return Shows(std::string(Rows) + "/MailRow(Clone)/Bottom/Subject"); })) << Log();
+    const auto subjects = [&] {
+        std::multiset<String> texts;
+        for (const auto& row : UiDriver::Find(Rows)->Children()) {
+            const auto subject = row->FindChild("Bottom/Subject");
+            if (row->ActiveSelf() && subject) texts.insert(subject->GetComponent<Engine::CanvasText>()->Text());
+        }
+        return texts;
+    };
+    const std::multiset<String> expected{"Victory: your fleet fought a battle", "Defeat: your fleet fought a battle"};
+    EXPECT_TRUE(Await([&] { return subjects() == expected; })) << fmt::format("{}", fmt::join(subjects(), " / "));
+    Step(10);
+    SaveScreenshot("mail_won_and_lost_in_the_list");
+
+    // The newest, the won report, heads the list.
+    Tap(std::string(Rows) + "/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+    constexpr const char* Result = "BattleResultWidget(Clone)";
+    ASSERT_TRUE(Await([&] { return Shows(std::string(Result) + "/EnemyLosses/ItemRow(Clone)/Count"); })) << Log();
+    ASSERT_TRUE(Shows(std::string(Result) + "/Won"));
+    EXPECT_TRUE(Shows(std::string(Result) + "/NoAlliedLosses")) << "a heading over an empty list";
+    EXPECT_EQ(Text(std::string(Result) + "/NoAlliedLosses"), "None");
+    EXPECT_FALSE(Shows(std::string(Result) + "/NoEnemyLosses"));
+    Step(10);
+    SaveScreenshot("mail_won_without_losses");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

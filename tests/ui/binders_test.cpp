@@ -19,6 +19,7 @@
 #include "support/ui_driver.h"
 #include "ui/binding/binders/flexible_list_binder.h"
 #include "ui/binding/binders/image_binders.h"
+#include "ui/binding/binders/list_binder_utils.h"
 #include "ui/binding/binders/rename_binders.h"
 #include "ui/binding/binders/text_binders.h"
 #include "ui/binding/binders/timer_binders.h"
@@ -150,6 +151,39 @@ TEST_F(BindersTest, FollowsAReplacedModelAndARepointedProxy) {
     Step(2);
     EXPECT_EQ(TextOf(score), "2");
     EXPECT_EQ(TextOf(chosen), "20");
+}
+
+TEST_F(BindersTest, AnObjectThatHidItselfShowsAgainForTheNextModelItsRowIsHanded) {
+    const auto row = [this](std::string_view key, bool shown) {
+        m_provider->Add<ModelBase>(key)->Add<BoolModel>("ShowButton", shown);
+    };
+    row("Row", false);
+    row("Other", true);
+    const auto item = SceneObject::Create("Row")->AddComponent<RelativeBindingContainer>();
+    item->GetBindingContainerImplementation()->SetRelativeKeyPrefix(KeyOf("Row"));
+    const auto button = SceneObject::Create("Button", item->GetSceneObject());
+    const auto binder = button->AddComponent<VisibilityBinder>();
+    binder->DataKey = KeyOf("*.ShowButton");
+    binder->Target = button;
+    Step();
+    ASSERT_FALSE(button->ActiveSelf());
+
+    // A list refreshes a row in place when the model at its index is replaced...
+    m_provider->RemoveModel("Row");
+    row("Row", true);
+    item->GetBindingContainerImplementation()->RequestRebind();
+    Step(2);
+    EXPECT_TRUE(button->ActiveSelf()) << "the row's new model";
+
+    // ...and hands a pooled row another index with its binding off meanwhile.
+    m_provider->RemoveModel("Row");
+    row("Row", false);
+    item->GetBindingContainerImplementation()->RequestRebind();
+    Step(2);
+    ASSERT_FALSE(button->ActiveSelf());
+    RelativeListBinderUtils::PlaceItem(*item, nullptr, KeyOf("Other"));
+    Step();
+    EXPECT_TRUE(button->ActiveSelf()) << "another row's model";
 }
 
 TEST_F(BindersTest, RetriesOfAPartlyBoundBinderCountItsModelsOnce) {

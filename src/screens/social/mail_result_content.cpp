@@ -30,6 +30,11 @@ FleetStrength StrengthOf(const Ref<FleetStrengthData>& data) {
     return data ? FleetStrength(*data) : FleetStrength();
 }
 
+/// How the battle ended, in words, so that a report's subject in the mail list tells a win from a loss.
+void AddOutcomeModel(bool won, NamedModelCollection& mail) {
+    mail.AddModel(StringModel::Create("Outcome", won ? "txt_mail_battle_won" : "txt_mail_battle_lost", true));
+}
+
 }  // namespace
 
 bool MailEntityModel::CreateOptionalPlayerModel(const EntityId& playerId, NamedModelCollection& collection,
@@ -96,6 +101,7 @@ void MailEntityModel::AddBattleResultMailContent() {
     mail->AddModel(Make<MailShipMatchupModel>("TotalResult", StrengthOf(battle->AlliedStrengthLost), enemy,
                                               battle->AlliedLosses, battle->EnemyLosses, true, services));
     MailEntityModelUtils::AddResultBannerModel(*local, battle->Won, *mail);
+    AddOutcomeModel(battle->Won, *mail);
     AddContentModel(mail);
 }
 
@@ -121,6 +127,7 @@ void MailEntityModel::AddPVEBattleResultMailContent() {
                                               StrengthOf(battle->EnemyStrengthLost), battle->PlayerLosses,
                                               battle->EnemyLosses, true, services));
     MailEntityModelUtils::AddResultBannerModel(*services.GetProvider<ILocalPlayerService>(), battle->Won, *mail);
+    AddOutcomeModel(battle->Won, *mail);
     AddContentModel(mail);
 }
 

@@ -14,13 +14,15 @@ void RelativeListBinder::Describe(Fields<RelativeListBinder>& fields) {
         .Add("InitialPoolSize", &RelativeListBinder::InitialPoolSize)
         .Add("PoolGrowthIncrement", &RelativeListBinder::PoolGrowthIncrement)
         .Add("PooledItemContainer", &RelativeListBinder::PooledItemContainer)
-        .Add("Content", &RelativeListBinder::Content);
+        .Add("Content", &RelativeListBinder::Content)
+        .Add("EmptyObject", &RelativeListBinder::EmptyObject);
 }
 
 void RelativeListBinder::Clear() {
     for (const auto& container : std::exchange(m_activeItems, {})) container->SetIsBindingEnabled(false);
     if (m_itemPooler) m_itemPooler->ReleaseAll();
     m_shownItems.clear();
+    if (EmptyObject) EmptyObject->SetActive(false);
 }
 
 void RelativeListBinder::ClearAndPopulate() {
@@ -35,6 +37,7 @@ void RelativeListBinder::ClearAndPopulate() {
         PlaceItem(*item, Content, KeyOfItem(DataKey, m_shownFirstIndex + i));
         m_activeItems.push_back(item->GetBindingContainerImplementation());
     }
+    if (EmptyObject) EmptyObject->SetActive(collection && collection->Count() == 0);
 }
 
 bool RelativeListBinder::ShowsTheCurrentItems() const {

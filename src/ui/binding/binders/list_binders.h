@@ -23,6 +23,9 @@ public:
     Ref<Engine::SceneObject> PooledItemContainer;
     /// The parent of the shown items.
     Ref<Engine::SceneObject> Content;
+    /// Shown in the rows' place while the bound collection has no items, so that a heading over the list never stands
+    /// over nothing; hidden otherwise, and while unbound.
+    Ref<Engine::SceneObject> EmptyObject;
 
 protected:
     void OnDataContextSet() override;

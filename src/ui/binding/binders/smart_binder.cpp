@@ -157,7 +157,9 @@ bool SmartBinderBase::MayBind() {
 
 void SmartBinderBase::UpdateBinding() {
     if (MayBind()) {
-        if (IsBound() || !GetSceneObject()->ActiveInHierarchy()) return;
+        // Once started it binds on an inactive object too, as it stays bound there: a binder that hides its own
+        // object must take the next model its row is handed, or nothing would ever show the object again.
+        if (IsBound() || (!m_hasStarted && !GetSceneObject()->ActiveInHierarchy())) return;
         // The container may have got its first key, silently, since this binder found it.
         if (m_parentBindingContainer) ApplyKeyPrefix();
         Bind();
@@ -211,7 +213,11 @@ void SmartBinderBase::OnModelDisposed(const Ref<ModelBase>&) {
     } else {
         ReleaseModels();
     }
-    if (GetSceneObject()->ActiveInHierarchy()) StartRoutine(RebindAfterModelDisposed());
+    if (GetSceneObject()->ActiveInHierarchy()) {
+        StartRoutine(RebindAfterModelDisposed());
+    } else if (m_hasStarted) {
+        CallAfter(0, Brask::Bind(this, &SmartBinderBase::UpdateBinding));  // A routine does not run there.
+    }
 }
 
 Routine SmartBinderBase::RebindAfterModelDisposed() {

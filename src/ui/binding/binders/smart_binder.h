@@ -28,7 +28,7 @@ struct TargetInfo {
 };
 
 /// Finds the models at its keys, counts itself on them and follows their deferred changes. It binds from its start on,
-/// while its container permits, stays bound while disabled, and binds again a frame after a model was disposed.
+/// while its container permits, also while its object is inactive, and binds again a frame after a model was disposed.
 class SmartBinderBase : public Engine::Component, public ISmartBinder {
 public:
     using ModelBindable = Bindable<ModelBase>;
