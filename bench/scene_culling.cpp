@@ -49,7 +49,7 @@ void SceneCulling(benchmark::State& state) {
         for (auto _ : state) {
             ++frame;
             for (size_t i = 0; i < things.size(); ++i) things[i]->SetLocalRotation(TurnOf(static_cast<int>(i), frame));
-            renderer->BeginFrame(1280, 720);
+            renderer->BeginFrame(1280, 720, {});
             RenderWorld::Get().Draw(*renderer);
             benchmark::DoNotOptimize(renderer->Statistics().DrawCalls);
         }

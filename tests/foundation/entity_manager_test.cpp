@@ -583,6 +583,7 @@ TEST(RuntimeEntityListTest, WalksInIdOrderAfterEachChangeAndFindsByOwnId) {
             list.Remove(gone);
             model.erase(model.begin());
         }
+        if (i == 20) list.Reserve(64);  // Room made at once, over the holes, as for a large frame.
         ASSERT_EQ(walk(), expected()) << i;
     }
     // Churn without a walk in between, and an entity that leaves and comes back.
@@ -593,6 +594,7 @@ TEST(RuntimeEntityListTest, WalksInIdOrderAfterEachChangeAndFindsByOwnId) {
         list.Add(passing);
         if (i % 50 != 0) list.Remove(passing);
         if (i % 50 == 0) model[passing->UniqueId()] = passing;
+        if (i == 120) list.Reserve(1000);
     }
     list.Add(returning);
     EXPECT_EQ(walk(), expected());

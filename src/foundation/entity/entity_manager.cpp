@@ -116,6 +116,13 @@ void EntityManager::QueueDestroy(const Ref<RuntimeEntity>& entity) {
     Enqueue(*entity, Flags::IsInDestroyedQueue);
 }
 
+// Each new entity is listed, waits for its post-initialisation and is queued for its first dispatch.
+void EntityManager::ReserveEntities(size_t count) {
+    m_entities.Reserve(count);
+    m_justAddedEntities.reserve(m_justAddedEntities.size() + count);
+    m_queueToProcess.reserve(m_queueToProcess.size() + count);
+}
+
 Ref<RuntimeEntity> EntityManager::GetEntity(std::string_view templateName) const {
     for (const auto& entity : m_entities) {
         if (HasTemplate(*entity, templateName)) return entity;

@@ -44,6 +44,7 @@ public:
     void UpdateEntityData(RuntimeEntity& entity, const DataList& replaceData,
                           const std::vector<int>& removeData = {}) override;
     void QueueDestroy(const EntityId& id) override;
+    void ReserveEntities(size_t count) override;
     void QueueDestroy(const Ref<RuntimeEntity>& entity);
 
     Ref<RuntimeEntity> GetEntity(const EntityId& id) const override { return m_entities.Find(id); }

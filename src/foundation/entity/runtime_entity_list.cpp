@@ -41,6 +41,11 @@ void RuntimeEntityList::Add(const Ref<RuntimeEntity>& entity) {
     }
 }
 
+void RuntimeEntityList::Reserve(size_t count) {
+    if (m_slots.size() + count > m_index.size() / 2) Rebuild(m_count + count);
+    if (!m_isSortingAll) m_added.reserve(m_added.size() + count);
+}
+
 void RuntimeEntityList::Remove(const Ref<RuntimeEntity>& entity) {
     const size_t position = PositionOf(entity->UniqueId());
     if (position == None || m_slots[position].Entity != entity) return;

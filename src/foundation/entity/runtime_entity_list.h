@@ -18,6 +18,8 @@ public:
 
     /// Throws when the id is taken.
     void Add(const Ref<RuntimeEntity>& entity);
+    /// Makes room for this many more entities at once, so that the table does not grow by doubling as they come.
+    void Reserve(size_t count);
     /// Removes this very entity; another one under its id stays.
     void Remove(const Ref<RuntimeEntity>& entity);
     void Clear();

@@ -55,9 +55,13 @@ std::vector<int> RemoveDataSubscriptions(const RuntimeEntityUpdate& update, Set<
 void EntityUpdateParser::ApplyUpdates(SubscriptionDetails& subscriptions, SubscriptionEntry& subscriptionEntry,
                                       const EntityUpdatesById& updates) {
     // A frame larger than the view, such as its first, mostly brings entities that are new to it: the view's table
-    // then grows once rather than by doubling as it goes. (A frame of what the view holds already leaves it as it is.)
+    // and the store's then grow once rather than by doubling as they go. (A frame of what the view holds already
+    // leaves them as they are.)
     auto& subscribed = subscriptionEntry.SubscribedEntityData;
-    if (updates.size() > subscribed.size()) subscribed.Reserve(subscribed.size() + updates.size());
+    if (updates.size() > subscribed.size()) {
+        subscribed.Reserve(subscribed.size() + updates.size());
+        m_entityMan->ReserveEntities(updates.size());
+    }
     for (const auto& [id, update] : updates) {
         if (update->MarkForDelete) {
             ApplyDelete(subscriptions, *update);
