@@ -94,8 +94,9 @@ private:
     void CollectAll();
     void Collect(const Ref<SceneObject>& object, Scope scope);
     void Rebatch();
-    /// False when the graphic no longer fits its slot.
-    bool Refill(Slot& slot);
+    /// False when the graphic no longer fits its slot. With `changed`, adds the pixels of the screen that the slot's
+    /// change touches.
+    bool Refill(Slot& slot, std::vector<PixelRect>* changed);
     /// Leaves the graphic's visible quads in `m_placed`, and returns their texture.
     Ref<Texture> Place(Slot& slot);
     void Write(Slot& slot);

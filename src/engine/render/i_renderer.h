@@ -81,7 +81,7 @@ public:
 
     /// The last frame that was drawn.
     virtual Ref<Texture> Capture() = 0;
-    virtual RenderStatistics Statistics() const = 0;
+    virtual const RenderStatistics& Statistics() const = 0;
     /// The graphics device, for diagnostics.
     virtual String DeviceName() const = 0;
 
