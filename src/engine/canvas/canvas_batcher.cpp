@@ -254,13 +254,18 @@ Ref<Texture> CanvasBatcher::Place(Slot& slot) {
 void CanvasBatcher::Write(Slot& slot) {
     const auto first = m_vertices.begin() + 4 * static_cast<ptrdiff_t>(slot.First);
     auto out = first;
+    Batch& batch = m_batches[slot.Batch];
     for (const Quad& quad : m_placed.Quads) {
-        for (const QuadVertex& corner : quad) *out++ = {Vector3(corner.Position, 0), corner.Uv, corner.Tint};
+        for (const QuadVertex& corner : quad) {
+            *out++ = {Vector3(corner.Position, 0), corner.Uv, corner.Tint};
+            batch.Min = glm::min(batch.Min, corner.Position);
+            batch.Max = glm::max(batch.Max, corner.Position);
+        }
     }
     // Quads that are no longer used shrink to a point.
     const int used = CountOf(m_placed.Quads);
     if (used < slot.Used) std::fill(out, first + 4 * static_cast<ptrdiff_t>(slot.Used), Vertex());
-    m_batches[slot.Batch].Used += used - std::exchange(slot.Used, used);
+    batch.Used += used - std::exchange(slot.Used, used);
 }
 
 CanvasBatcher::Affine CanvasBatcher::AffineOf(const RectTransform& rect) const {
@@ -296,8 +301,17 @@ std::pair<float, bool> CanvasBatcher::GroupEffect(int group) const {
 
 void CanvasBatcher::Draw(IRenderer& renderer) const {
     if (!m_view.IsShown) return;
+    // While only parts of the screen are drawn again, a batch over the screen that reaches none of them is left out.
+    const std::vector<PixelRect>& parts = renderer.Statistics().Redrawn;
+    const auto reachesAPart = [&](const Batch& batch) {
+        return std::ranges::any_of(parts, [&](const PixelRect& part) {
+            return batch.Min.x <= part.X + part.Width && batch.Max.x >= part.X && batch.Min.y <= part.Y + part.Height &&
+                   batch.Max.y >= part.Y;
+        });
+    };
     for (const Batch& batch : m_batches) {
         if (batch.Used == 0) continue;
+        if (!parts.empty() && IsOverlay() && !reachesAPart(batch)) continue;
         const auto first = static_cast<size_t>(batch.First), count = static_cast<size_t>(batch.Capacity);
         renderer.DrawTriangles(std::span(m_vertices).subspan(4 * first, 4 * count),
                                std::span(m_indices).first(6 * count),

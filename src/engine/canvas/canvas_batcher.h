@@ -88,6 +88,9 @@ private:
         int First = 0;
         int Capacity = 0;
         int Used = 0;
+        /// Round every quad written to it since it was batched, in pixel space.
+        Vector2 Min{std::numeric_limits<float>::max()};
+        Vector2 Max{std::numeric_limits<float>::lowest()};
     };
 
     void RefreshView();

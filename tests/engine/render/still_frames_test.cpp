@@ -9,6 +9,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 #include "support/engine_fixture.h"
@@ -265,12 +266,26 @@ TEST_F(StillFramesTest, CanvasChangesInPlaceRedrawOnlyTheirRectanglesAndLookAsAF
     counter->SetFontSize(12);
     counter->SetText("0123456789");  // Every digit in the glyph atlas before the counting starts.
     m_image->SetColor(Color(0, 0, 1, 0.5f));
+    // A badge in the corner with a texture of its own, so a batch of its own, that the counter never reaches.
+    const auto corner = RectTransform::Create("badge", m_canvas->GetSceneObject());
+    corner->SetSizeDelta(Vector2(10));
+    corner->SetAnchoredPosition({70, -35});
+    corner->GetSceneObject()->AddComponent<CanvasImage>()->SetSprite(
+        Make<Sprite>(Texture::White(), Rect(), Vector2(0.5f), 1));
     const Ref<Transform> craft = AddCraft({1.6f, 0.3f, -1});
     DrawnOf(3);
     counter->SetText("1200");
     DrawnOf(3);
+    GetRuntime().RequestDraw();
+    StepFrames();
+    const int wholeDrawCalls = GetRuntime().Renderer().Statistics().DrawCalls;
 
-    const auto [ticks, ticksArea] = Redraw("a label's text", Marked, [&] { counter->SetText("1215"); });
+    const auto [ticks, ticksArea] = Redraw("a label's text", Marked, [&] {
+        counter->SetText("1215");
+        StepFrames();
+        EXPECT_LT(GetRuntime().Renderer().Statistics().DrawCalls, wholeDrawCalls) << "the badge's batch is left out";
+        counter->SetText("1216");
+    });
     EXPECT_EQ(ticks, 1);
     EXPECT_LT(ticksArea, ScreenArea / 8);
     EXPECT_GT(ticksArea, 0);
