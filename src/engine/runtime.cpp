@@ -271,11 +271,21 @@ void Runtime::Draw() {
     const bool draws = !m_undrawn || std::exchange(m_drawsNext, false);
     m_drawing = draws ? m_renderer : m_undrawn;
     IRenderer::SetDrawing(m_drawing.Get());
-    // What only moved plain meshes in view, with no shader that reads the time, is drawn again where they were and
-    // are, over the frame kept from the last time.
+    // What only moved plain meshes in view and changed canvas elements in place, with no shader that reads the time
+    // and the same view, is drawn again where they were and are, over the frame kept from the last time. The views
+    // were swapped as the frame was taken on: the one drawn last is in `m_view` now.
     std::vector<PixelRect> redrawn;
-    if (m_drawReason == DrawReason::Moved && !m_undrawn && !m_renderer->Statistics().ReadsTime)
-        redrawn = RenderWorld::Get().UndrawnAreas().value_or(std::vector<PixelRect>());
+    std::optional<std::vector<PixelRect>> marked = ShownChanges::TakeAreas();
+    if (!m_undrawn && !m_renderer->Statistics().ReadsTime) {
+        RenderWorld& world = RenderWorld::Get();
+        if (m_drawReason == DrawReason::Moved) {
+            redrawn = world.UndrawnAreas().value_or(std::vector<PixelRect>());
+        } else if (m_drawReason == DrawReason::Marked && marked && !marked->empty() && m_view == m_drawnView) {
+            redrawn = world.HasUndrawnChanges()
+                          ? world.UndrawnAreas(std::move(*marked)).value_or(std::vector<PixelRect>())
+                          : RenderWorld::JoinApart(std::move(*marked));
+        }
+    }
     m_drawing->BeginFrame(Screen::Width(), Screen::Height(), redrawn);
     RenderWorld::Get().Draw(*m_drawing);
     m_drawing->SetView(RenderView::ForScreen(Screen::Width(), Screen::Height()));

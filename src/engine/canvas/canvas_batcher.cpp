@@ -19,6 +19,25 @@ bool IsTransparent(const Quad& quad) {
     return (quad[0].Tint.A | quad[1].Tint.A | quad[2].Tint.A | quad[3].Tint.A) == 0;
 }
 
+/// The whole pixels round some points, with one more on each side for what rounding puts on the edge.
+class PixelBounds {
+public:
+    void Add(const Vector2& point) {
+        m_min = glm::min(m_min, point);
+        m_max = glm::max(m_max, point);
+    }
+    std::optional<PixelRect> Pixels() const {
+        if (m_min.x > m_max.x) return std::nullopt;
+        const Vector2 low = glm::floor(m_min) - 1.0f, high = glm::ceil(m_max) + 1.0f;
+        return PixelRect{static_cast<int>(low.x), static_cast<int>(low.y), static_cast<int>(high.x - low.x),
+                         static_cast<int>(high.y - low.y)};
+    }
+
+private:
+    Vector2 m_min{std::numeric_limits<float>::max()};
+    Vector2 m_max{std::numeric_limits<float>::lowest()};
+};
+
 float Cross(const Vector2& left, const Vector2& right) {
     return left.x * right.y - left.y * right.x;
 }
@@ -40,16 +59,22 @@ void CanvasBatcher::Update() {
     const Matrix4 pixelsToWorld = m_pixelsToWorld;
     RefreshView();
     // A hidden canvas keeps its marks until it shows again, which is a change of its view.
-    if (m_view != view || m_order != order || m_pixelsToWorld != pixelsToWorld ||
-        (m_view.IsShown && (m_isListDirty || !m_queue.empty()))) {
-        ShownChanges::Mark();
-    }
+    const bool isMarked =
+        m_view != view || m_order != order || m_pixelsToWorld != pixelsToWorld || (m_view.IsShown && m_isListDirty);
+    if (isMarked) ShownChanges::Mark();
     if (!m_view.IsShown) return;
     bool fits = !m_isListDirty;
     if (m_isListDirty) CollectAll();
-    for (size_t i = 0; fits && i < m_queue.size(); ++i) fits = Refill(m_slots[m_queue[i]]);
+    // Elements that changed in place on a canvas over the screen change only the pixels that they covered and cover.
+    const bool hasChanges = !m_queue.empty();
+    std::vector<PixelRect> areas;
+    std::vector<PixelRect>* changed = fits && !isMarked && IsOverlay() ? &areas : nullptr;
+    for (size_t i = 0; fits && i < m_queue.size(); ++i) fits = Refill(m_slots[m_queue[i]], changed);
     m_queue.clear();
     if (!fits) Rebatch();
+    if (isMarked || !hasChanges) return;
+    if (!fits || !changed) return ShownChanges::Mark();
+    for (const PixelRect& area : areas) ShownChanges::MarkArea(area);
 }
 
 void CanvasBatcher::RefreshView() {
@@ -152,13 +177,34 @@ void CanvasBatcher::Rebatch() {
     }
 }
 
-bool CanvasBatcher::Refill(Slot& slot) {
+bool CanvasBatcher::Refill(Slot& slot, std::vector<PixelRect>* changed) {
     const Ref<Texture> texture = Place(slot);
     if (slot.Batch < 0) return m_placed.Quads.empty();
     const Batch& batch = m_batches[slot.Batch];
     if (CountOf(m_placed.Quads) > slot.Capacity || batch.MainTexture != texture ||
         batch.Surface != slot.Source->m_material) {
         return false;
+    }
+    if (changed) {
+        // What the slot drew and will draw; a slot written again with what it held changes nothing.
+        const auto held = std::span<const Vertex>(m_vertices)
+                              .subspan(4 * static_cast<size_t>(slot.First), 4 * static_cast<size_t>(slot.Used));
+        PixelBounds before, after;
+        bool isSame = slot.Used == CountOf(m_placed.Quads);
+        for (size_t i = 0; i < held.size(); ++i) {
+            before.Add(Vector2(held[i].Position));
+            if (!isSame) continue;
+            const QuadVertex& corner = m_placed.Quads[i / 4][i % 4];
+            isSame =
+                Vector2(held[i].Position) == corner.Position && held[i].Uv == corner.Uv && held[i].Tint == corner.Tint;
+        }
+        for (const Quad& quad : m_placed.Quads) {
+            for (const QuadVertex& corner : quad) after.Add(corner.Position);
+        }
+        if (!isSame) {
+            if (const auto area = before.Pixels()) changed->push_back(*area);
+            if (const auto area = after.Pixels()) changed->push_back(*area);
+        }
     }
     Write(slot);
     return true;
@@ -208,13 +254,18 @@ Ref<Texture> CanvasBatcher::Place(Slot& slot) {
 void CanvasBatcher::Write(Slot& slot) {
     const auto first = m_vertices.begin() + 4 * static_cast<ptrdiff_t>(slot.First);
     auto out = first;
+    Batch& batch = m_batches[slot.Batch];
     for (const Quad& quad : m_placed.Quads) {
-        for (const QuadVertex& corner : quad) *out++ = {Vector3(corner.Position, 0), corner.Uv, corner.Tint};
+        for (const QuadVertex& corner : quad) {
+            *out++ = {Vector3(corner.Position, 0), corner.Uv, corner.Tint};
+            batch.Min = glm::min(batch.Min, corner.Position);
+            batch.Max = glm::max(batch.Max, corner.Position);
+        }
     }
     // Quads that are no longer used shrink to a point.
     const int used = CountOf(m_placed.Quads);
     if (used < slot.Used) std::fill(out, first + 4 * static_cast<ptrdiff_t>(slot.Used), Vertex());
-    m_batches[slot.Batch].Used += used - std::exchange(slot.Used, used);
+    batch.Used += used - std::exchange(slot.Used, used);
 }
 
 CanvasBatcher::Affine CanvasBatcher::AffineOf(const RectTransform& rect) const {
@@ -250,8 +301,17 @@ std::pair<float, bool> CanvasBatcher::GroupEffect(int group) const {
 
 void CanvasBatcher::Draw(IRenderer& renderer) const {
     if (!m_view.IsShown) return;
+    // While only parts of the screen are drawn again, a batch over the screen that reaches none of them is left out.
+    const std::vector<PixelRect>& parts = renderer.Statistics().Redrawn;
+    const auto reachesAPart = [&](const Batch& batch) {
+        return std::ranges::any_of(parts, [&](const PixelRect& part) {
+            return batch.Min.x <= part.X + part.Width && batch.Max.x >= part.X && batch.Min.y <= part.Y + part.Height &&
+                   batch.Max.y >= part.Y;
+        });
+    };
     for (const Batch& batch : m_batches) {
         if (batch.Used == 0) continue;
+        if (!parts.empty() && IsOverlay() && !reachesAPart(batch)) continue;
         const auto first = static_cast<size_t>(batch.First), count = static_cast<size_t>(batch.Capacity);
         renderer.DrawTriangles(std::span(m_vertices).subspan(4 * first, 4 * count),
                                std::span(m_indices).first(6 * count),

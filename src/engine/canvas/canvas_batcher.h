@@ -88,14 +88,18 @@ private:
         int First = 0;
         int Capacity = 0;
         int Used = 0;
+        /// Round every quad written to it since it was batched, in pixel space.
+        Vector2 Min{std::numeric_limits<float>::max()};
+        Vector2 Max{std::numeric_limits<float>::lowest()};
     };
 
     void RefreshView();
     void CollectAll();
     void Collect(const Ref<SceneObject>& object, Scope scope);
     void Rebatch();
-    /// False when the graphic no longer fits its slot.
-    bool Refill(Slot& slot);
+    /// False when the graphic no longer fits its slot. With `changed`, adds the pixels of the screen that the slot's
+    /// change touches.
+    bool Refill(Slot& slot, std::vector<PixelRect>* changed);
     /// Leaves the graphic's visible quads in `m_placed`, and returns their texture.
     Ref<Texture> Place(Slot& slot);
     void Write(Slot& slot);

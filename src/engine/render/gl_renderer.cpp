@@ -246,7 +246,7 @@ public:
     }
 
     Ref<Texture> Capture() override { return m_frame.Read(); }
-    RenderStatistics Statistics() const override { return m_statistics; }
+    const RenderStatistics& Statistics() const override { return m_statistics; }
     String DeviceName() const override { return reinterpret_cast<const char*>(glGetString(GL_RENDERER)); }
 
 private:

@@ -53,7 +53,8 @@ struct RenderStatistics {
     int Triangles = 0;
     /// A shader of the frame reads the time, so the next frame looks different even when nothing else changed.
     bool ReadsTime = false;
-    /// The parts of the last frame that this one drew again (see `BeginFrame`); none where it drew all of it.
+    /// The parts of the last frame that this one drew again (see `BeginFrame`); none where it drew all of it. Set from
+    /// `BeginFrame` on, so that what draws can leave out what reaches none of them.
     std::vector<PixelRect> Redrawn;
 };
 
@@ -81,7 +82,7 @@ public:
 
     /// The last frame that was drawn.
     virtual Ref<Texture> Capture() = 0;
-    virtual RenderStatistics Statistics() const = 0;
+    virtual const RenderStatistics& Statistics() const = 0;
     /// The graphics device, for diagnostics.
     virtual String DeviceName() const = 0;
 

@@ -24,7 +24,7 @@ public:
     void EndFrame() override {}
 
     Ref<Texture> Capture() override { return Make<Texture>(m_width, m_height); }
-    RenderStatistics Statistics() const override { return m_statistics; }
+    const RenderStatistics& Statistics() const override { return m_statistics; }
     String DeviceName() const override { return "None"; }
 
 private:

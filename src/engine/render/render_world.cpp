@@ -219,12 +219,20 @@ void Join(std::vector<PixelRect>& parts, size_t most) {
 
 }  // namespace
 
-std::optional<std::vector<PixelRect>> RenderWorld::UndrawnAreas() const {
+/// The most parts a frame is drawn again in.
+constexpr size_t MostParts = 4;
+
+std::vector<PixelRect> RenderWorld::JoinApart(std::vector<PixelRect> parts) {
+    Join(parts, MostParts);
+    return parts;
+}
+
+std::optional<std::vector<PixelRect>> RenderWorld::UndrawnAreas(std::vector<PixelRect> marked) const {
     if (!LooseMeshes.empty() || Mesh::BoundsEpoch() != m_meshBoundsEpoch || m_isOtherMarked) return std::nullopt;
     // Past a few dozen moved meshes the parts would cover most of the screen anyway, and joining them costs.
     constexpr size_t MostMoved = 48;
-    constexpr size_t MostParts = 4;
-    std::vector<PixelRect> parts;
+    const size_t most = 2 * MostMoved + marked.size();
+    std::vector<PixelRect> parts = std::move(marked);
     // Unset where the box reaches behind the camera, whose picture of it then has no bounds.
     const auto cover = [&](const Matrix4& worldToClip, const Rect& viewport, const Bounds& box) {
         float left = std::numeric_limits<float>::max(), bottom = left;
@@ -264,7 +272,7 @@ std::optional<std::vector<PixelRect>> RenderWorld::UndrawnAreas() const {
             if (Reaches(frustum, cull.WorldBounds) && !cover(worldToClip, viewport, cull.WorldBounds)) {
                 return std::nullopt;
             }
-            if (parts.size() > 2 * MostMoved) return std::nullopt;
+            if (parts.size() > most) return std::nullopt;
         }
     }
     Join(parts, MostParts);

@@ -48,7 +48,10 @@ public:
     /// every camera. Unset where that cannot be bounded: loose meshes, a mesh whose bounds changed in place, a
     /// drawable of another kind than a plain mesh that was marked, bounds that reach behind a camera, or too many
     /// moved.
-    std::optional<std::vector<PixelRect>> UndrawnAreas() const;
+    /// `marked` are more such rectangles, of changes made elsewhere, joined with them.
+    std::optional<std::vector<PixelRect>> UndrawnAreas(std::vector<PixelRect> marked = {}) const;
+    /// Joins rectangles until none overlaps another, so that each pixel is drawn once, and there are at most four.
+    static std::vector<PixelRect> JoinApart(std::vector<PixelRect> parts);
 
     void EvaluateQueries();
     /// Draws with every camera, and tells the objects that became visible or invisible.

@@ -91,11 +91,22 @@ std::vector<Color32> Texture::GetPixels(const PixelRect& area) const {
 }
 
 void Texture::SetPixels(const PixelRect& area, std::span<const Color32> pixels) {
+    SetUnshownPixels(area, pixels);
+    if (m_isUploaded) ShownChanges::Mark();
+}
+
+void Texture::SetUnshownPixels(const PixelRect& area, std::span<const Color32> pixels) {
     if (pixels.size() != CheckedCount(area)) throw ArgumentError("The pixels do not fill the area");
+    const size_t size = BytesPerPixel();
     auto next = pixels.begin();
     for (int y = 0; y < area.Height; ++y) {
-        for (int x = 0; x < area.Width; ++x) SetPixel(area.X + x, area.Y + y, *next++);
+        for (int x = 0; x < area.Width; ++x) {
+            const Color32 color = *next++;
+            const uint8_t channels[] = {color.R, color.G, color.B, color.A};
+            std::copy(std::end(channels) - size, std::end(channels), &m_pixels[OffsetOf(area.X + x, area.Y + y)]);
+        }
     }
+    ++m_version;
 }
 
 void Texture::SetRawPixels(const PixelRect& area, ByteSpan bytes) {

@@ -42,6 +42,9 @@ public:
     std::vector<Color32> GetPixels(const PixelRect& area) const;
     void SetPixels(std::span<const Color32> pixels) { SetPixels({0, 0, m_width, m_height}, pixels); }
     void SetPixels(const PixelRect& area, std::span<const Color32> pixels);
+    /// The same for an area that nothing drawn shows yet, such as an atlas's new entry: the next upload takes it, but
+    /// it changes no frame, so it marks no shown change.
+    void SetUnshownPixels(const PixelRect& area, std::span<const Color32> pixels);
     /// The same with bytes in the texture's own format.
     void SetRawPixels(const PixelRect& area, ByteSpan bytes);
     ByteSpan RawPixels() const { return m_pixels; }

@@ -103,7 +103,8 @@ Rect GlyphAtlas::Store(int width, int height, std::span<const Color32> pixels) {
         room = FindRoom(width, height);
         if (!room) return {};
     }
-    m_texture->SetPixels(*room, pixels);
+    // Nothing drawn reads the room it takes; whatever comes to read it is a change of its own.
+    m_texture->SetUnshownPixels(*room, pixels);
     const Vector2 corner(room->X, room->Y);
     return Rect::FromMinMax(corner / m_texture->Size(), (corner + Vector2(width, height)) / m_texture->Size());
 }

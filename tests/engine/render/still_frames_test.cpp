@@ -1,6 +1,7 @@
 #include "engine/animation/animator.h"
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/canvas_image.h"
+#include "engine/canvas/canvas_text.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/i_renderer.h"
@@ -8,6 +9,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 #include "support/engine_fixture.h"
@@ -50,6 +52,36 @@ protected:
         }
         return reasons;
     }
+
+    /// The parts that a change drew again, in number and area, for a frame that a full drawing of it must equal pixel
+    /// for pixel; no parts, and the whole screen, where the frame was drawn whole.
+    std::pair<int, int> Redraw(const char* what, DrawReason reason, const std::function<void()>& change) {
+        change();
+        StepFrames();
+        EXPECT_EQ(GetRuntime().LastDrawReason(), reason) << what;
+        const std::vector<PixelRect> parts = GetRuntime().Renderer().Statistics().Redrawn;
+        const Ref<Texture> partial = GetRuntime().Renderer().Capture();
+        GetRuntime().RequestDraw();
+        StepFrames();
+        EXPECT_TRUE(GetRuntime().Renderer().Statistics().Redrawn.empty()) << "a frame asked for is drawn whole";
+        EXPECT_TRUE(std::ranges::equal(partial->RawPixels(), GetRuntime().Renderer().Capture()->RawPixels())) << what;
+        int area = 0;
+        for (const PixelRect& part : parts) area += part.Width * part.Height;
+        return std::pair(static_cast<int>(parts.size()), parts.empty() ? ScreenArea : area);
+    }
+
+    /// A red cube a fifth of the big one's size.
+    Ref<Transform> AddCraft(const Vector3& at) {
+        const auto craft = SceneObject::Create("craft")->AddComponent<MeshRenderer>();
+        craft->SetMesh(m_cube->GetMesh());
+        craft->SetSharedMaterial(Make<Material>(Shader::Find(ShaderNames::Lit)));
+        craft->SharedMaterial()->SetMainColor(Color::Red);
+        craft->GetTransform()->SetLocalScale(Vector3(0.4f));
+        craft->GetTransform()->SetPosition(at);
+        return craft->GetTransform();
+    }
+
+    static constexpr int ScreenArea = 160 * 90;
 
     /// A cube that a looping clip of `Blink` grows for a fifth of each second, starting with the frame's clock.
     Ref<Transform> AddLamp() {
@@ -181,50 +213,27 @@ TEST_F(StillFramesTest, WhatMovesOutOfEveryViewChangesNothing) {
 // Small craft that move in front of the scenery and under the canvas are drawn again in the parts of the screen that
 // they covered and cover, over the rest of the last frame, and that frame is the one a full drawing gives.
 TEST_F(StillFramesTest, SmallMovesRedrawOnlyTheirRectanglesAndLookAsAFullFrame) {
-    const auto addCraft = [&](const Vector3& at) {
-        const auto craft = SceneObject::Create("craft")->AddComponent<MeshRenderer>();
-        craft->SetMesh(m_cube->GetMesh());
-        craft->SetSharedMaterial(Make<Material>(Shader::Find(ShaderNames::Lit)));
-        craft->SharedMaterial()->SetMainColor(Color::Red);
-        craft->GetTransform()->SetLocalScale(Vector3(0.4f));
-        craft->GetTransform()->SetPosition(at);
-        return craft->GetTransform();
-    };
-    const Ref<Transform> craft = addCraft({0.5f, 0.3f, -1});
-    const Ref<Transform> far = addCraft({-5, 2, 0});
+    using enum DrawReason;
+    const Ref<Transform> craft = AddCraft({0.5f, 0.3f, -1});
+    const Ref<Transform> far = AddCraft({-5, 2, 0});
     m_image->SetColor(Color(0, 0, 1, 0.5f));
     DrawnOf(3);
 
-    // The parts that the moves drew again, which a full drawing of the same frame must equal pixel for pixel.
-    const auto redraw = [&](const char* what, const std::function<void()>& move) {
-        move();
-        StepFrames();
-        EXPECT_EQ(GetRuntime().LastDrawReason(), DrawReason::Moved) << what;
-        const std::vector<PixelRect> parts = GetRuntime().Renderer().Statistics().Redrawn;
-        const Ref<Texture> partial = GetRuntime().Renderer().Capture();
-        GetRuntime().RequestDraw();
-        StepFrames();
-        EXPECT_TRUE(GetRuntime().Renderer().Statistics().Redrawn.empty()) << "a frame asked for is drawn whole";
-        EXPECT_TRUE(std::ranges::equal(partial->RawPixels(), GetRuntime().Renderer().Capture()->RawPixels())) << what;
-        int area = 0;
-        for (const PixelRect& part : parts) area += part.Width * part.Height;
-        return std::pair(static_cast<int>(parts.size()), parts.empty() ? 160 * 90 : area);
-    };
     const auto [onto, ontoArea] =
-        redraw("onto the big cube, under the image", [&] { craft->SetPosition({0.2f, 0.3f, -1}); });
+        Redraw("onto the big cube, under the image", Moved, [&] { craft->SetPosition({0.2f, 0.3f, -1}); });
     EXPECT_EQ(onto, 1);
-    EXPECT_LT(ontoArea, 160 * 90 / 8);
+    EXPECT_LT(ontoArea, ScreenArea / 8);
     EXPECT_GT(ontoArea, 0);
     const auto [off, offArea] =
-        redraw("off it, so that what it hid comes back", [&] { craft->SetPosition({1.6f, 0.3f, -1}); });
+        Redraw("off it, so that what it hid comes back", Moved, [&] { craft->SetPosition({1.6f, 0.3f, -1}); });
     EXPECT_EQ(off, 1);
-    EXPECT_LT(offArea, 160 * 90 / 4);
-    const auto [both, bothArea] = redraw("two far apart", [&] {
+    EXPECT_LT(offArea, ScreenArea / 4);
+    const auto [both, bothArea] = Redraw("two far apart", Moved, [&] {
         craft->SetPosition({1.4f, 0.3f, -1});
         far->SetPosition({-5, 1.8f, 0});
     });
     EXPECT_EQ(both, 2) << "each is drawn in a part of its own";
-    EXPECT_LT(bothArea, 160 * 90 / 4);
+    EXPECT_LT(bothArea, ScreenArea / 4);
 
     // What cannot be bounded, or changes more than the moved meshes, is drawn whole.
     const auto isWhole = [&](const char* what, const std::function<void()>& change) {
@@ -246,6 +255,68 @@ TEST_F(StillFramesTest, SmallMovesRedrawOnlyTheirRectanglesAndLookAsAFullFrame) 
         craft->SetPosition({0.4f, 0.3f, -1});
         m_line->GetTransform()->SetPosition({0, 0.1f, 0});
     });
+}
+
+// A counter of the HUD that ticks over the scenery, or an image's fill, is drawn again where it was and is, world first
+// and the canvas over it, and that frame is the one a full drawing gives.
+TEST_F(StillFramesTest, CanvasChangesInPlaceRedrawOnlyTheirRectanglesAndLookAsAFullFrame) {
+    using enum DrawReason;
+    const auto rect = RectTransform::Create("counter", m_canvas->GetSceneObject());
+    rect->SetSizeDelta({60, 16});
+    rect->SetAnchoredPosition({-30, 20});
+    const auto counter = rect->GetSceneObject()->AddComponent<CanvasText>();
+    counter->SetFontSize(12);
+    counter->SetText("0123456789");  // Every digit in the glyph atlas before the counting starts.
+    m_image->SetColor(Color(0, 0, 1, 0.5f));
+    // A badge in the corner with a texture of its own, so a batch of its own, that the counter never reaches.
+    const auto corner = RectTransform::Create("badge", m_canvas->GetSceneObject());
+    corner->SetSizeDelta(Vector2(10));
+    corner->SetAnchoredPosition({70, -35});
+    corner->GetSceneObject()->AddComponent<CanvasImage>()->SetSprite(
+        Make<Sprite>(Texture::White(), Rect(), Vector2(0.5f), 1));
+    const Ref<Transform> craft = AddCraft({1.6f, 0.3f, -1});
+    DrawnOf(3);
+    counter->SetText("1200");
+    DrawnOf(3);
+    GetRuntime().RequestDraw();
+    StepFrames();
+    const int wholeDrawCalls = GetRuntime().Renderer().Statistics().DrawCalls;
+
+    const auto [ticks, ticksArea] = Redraw("a label's text", Marked, [&] {
+        counter->SetText("1215");
+        StepFrames();
+        EXPECT_LT(GetRuntime().Renderer().Statistics().DrawCalls, wholeDrawCalls) << "the badge's batch is left out";
+        counter->SetText("1216");
+    });
+    EXPECT_EQ(ticks, 1);
+    EXPECT_LT(ticksArea, ScreenArea / 8);
+    EXPECT_GT(ticksArea, 0);
+    const auto [shorter, shorterArea] = Redraw("a shorter text", Marked, [&] { counter->SetText("98"); });
+    EXPECT_EQ(shorter, 1) << "what the longer one covered is drawn again too";
+    EXPECT_LT(shorterArea, ScreenArea / 8);
+    const auto [fill, fillArea] =
+        Redraw("an image's fill, over the cube", Marked, [&] { m_image->SetColor(Color(0, 1, 0, 0.5f)); });
+    EXPECT_EQ(fill, 1);
+    EXPECT_LT(fillArea, ScreenArea / 8);
+    const auto [both, bothArea] = Redraw("a label's text while a craft moves", Marked, [&] {
+        counter->SetText("99");
+        craft->SetPosition({1.4f, 0.3f, -1});
+    });
+    EXPECT_GE(both, 1);
+    EXPECT_LT(bothArea, ScreenArea / 4);
+
+    // What changes more than elements in place is drawn whole.
+    const auto isWhole = [&](const char* what, const std::function<void()>& change) {
+        EXPECT_EQ(Redraw(what, Marked, change).second, ScreenArea) << what;
+    };
+    isWhole("a label's text with a material's colour", [&] {
+        counter->SetText("100");
+        m_cube->SharedMaterial()->SetMainColor(Color::Gray);
+    });
+    isWhole("a label that is switched off", [&] { counter->SetEnabled(false); });
+    m_canvas->SetMode(CanvasMode::World);
+    DrawnOf(3);
+    isWhole("an image's fill on a canvas in the world", [&] { m_image->SetColor(Color::Red); });
 }
 
 TEST_F(StillFramesTest, LiveParticlesAndAPauseDecide) {
