@@ -65,6 +65,19 @@ protected:
         TapThrough("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
         ASSERT_TRUE(AwaitWidget(ShipyardSpeedUp)) << Log();
     }
+    /// The card says, in its action's place, that the action is being started, beside a spinner that turns; the
+    /// picture is saved under `shot`.
+    void ExpectStartingWithATurningSpinner(const std::string& starting, const char* text, const std::string& shot) {
+        Step(30);
+        SaveScreenshot(shot);
+        EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(starting + "/Label")->Text(), text);
+        const auto spinner = Engine::SceneObject::Find(starting + "/Spinner");
+        ASSERT_TRUE(spinner && spinner->ActiveInHierarchy()) << "a spinner shows beside the text";
+        const auto turn = spinner->GetTransform()->LocalRotation();
+        // A spoke at a time, five times a second.
+        Step(25);
+        EXPECT_NE(spinner->GetTransform()->LocalRotation(), turn) << "the spinner turns";
+    }
     /// The "Close" buttons shown on the screen whose path runs through the menu, each with what is wrong with where it
     /// lies: off the menu's card, or over the card's edge.
     static std::vector<std::string> ClosesOffTheCard(const std::string& menu, const std::string& card) {
@@ -436,15 +449,8 @@ TEST_F(BaseBuildings, BuildOnAFreeSlotsCardSaysSoWhileTheServerHasNotStartedIt) 
     EXPECT_FALSE(shown());
     TapThrough("Build/VisibilityContainer/btn_Primary_pfb");
     EXPECT_TRUE(Await(shown)) << "the card says that building is being started";
-    Step(30);
-    SaveScreenshot("base_build_starting");
-    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(starting) + "/Label")->Text(), "Starting construction…");
-    const auto spinner = Engine::SceneObject::Find(std::string(starting) + "/Spinner");
-    ASSERT_TRUE(spinner && spinner->ActiveInHierarchy()) << "a spinner shows beside the text";
-    const auto turn = spinner->GetTransform()->LocalRotation();
-    // A spoke at a time, five times a second.
-    Step(25);
-    EXPECT_NE(spinner->GetTransform()->LocalRotation(), turn) << "the spinner turns";
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectStartingWithATurningSpinner(starting, "Starting construction…", "base_build_starting"));
     EXPECT_FALSE(CanSee("Build/VisibilityContainer/btn_Primary_pfb")) << "it is not sent twice";
     EXPECT_TRUE(IsIn("base", "UpgradeBuilding")) << StateOf("base");
 }
@@ -469,14 +475,8 @@ TEST_F(BaseBuildings, UpgradeSaysSoWhileTheServerHasNotStartedIt) {
     EXPECT_FALSE(shown(starting));
     TapThrough(upgrade);
     EXPECT_TRUE(Await([&] { return shown(starting); })) << "the card says that the upgrade is being started";
-    Step(30);
-    SaveScreenshot("base_upgrade_starting");
-    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(starting) + "/Label")->Text(), "Starting the upgrade…");
-    const auto spinner = Engine::SceneObject::Find(std::string(starting) + "/Spinner");
-    ASSERT_TRUE(spinner && spinner->ActiveInHierarchy()) << "a spinner shows beside the text";
-    const auto turn = spinner->GetTransform()->LocalRotation();
-    Step(25);
-    EXPECT_NE(spinner->GetTransform()->LocalRotation(), turn) << "the spinner turns";
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectStartingWithATurningSpinner(starting, "Starting the upgrade…", "base_upgrade_starting"));
     EXPECT_FALSE(CanSee(upgrade)) << "it is not sent twice";
     EXPECT_FALSE(CanSee("BuildingInfoPanel/Progress"));
     EXPECT_FALSE(CanSee("ConstructionAvailableGroup/LayoutGroupRight/Starting")) << "it is no construction";
