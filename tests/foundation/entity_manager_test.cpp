@@ -12,7 +12,6 @@
 namespace Brask {
 namespace {
 
-using testing::Each;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using Calls = std::vector<std::string>;
@@ -492,39 +491,6 @@ TEST(EntityIdTest, HashesOrdersAndTellsNoTextFromEmptyText) {
     EXPECT_FALSE(FromJson<RuntimeEntityRef>("").IsEmpty());
     EXPECT_EQ(ToJson(RuntimeEntityRef(EntityId("fleet"))), "fleet");
     EXPECT_THROW(FromJson<RuntimeEntityRef>(5), JsonError);
-}
-
-TEST(EntityIdTest, AnIdWorksOutItsHashOnceAndComparesAsOneWhoseHashWasGiven) {
-    const std::string_view text = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
-    const EntityId given(text, EntityId::HashOf(text));
-    const EntityId unhashed = EntityId::OfText(text);
-    const EntityId copy = unhashed;  // Made before anybody asked for the hash.
-    EXPECT_EQ(unhashed, given);
-    EXPECT_EQ(given, unhashed);
-    EXPECT_EQ(unhashed.CompareTo(given), 0);
-    EXPECT_EQ(copy.GetHashCode(), given.GetHashCode());
-    EXPECT_EQ(unhashed.GetHashCode(), given.GetHashCode());
-    EXPECT_EQ(std::hash<EntityId>()(EntityId::OfText(text)), std::hash<EntityId>()(given));
-
-    // Texts of one length and one hash stay apart, whether their hashes are known yet or not.
-    EXPECT_NE(EntityId::OfText("Aa"), EntityId::OfText("BB"));
-    const EntityId aa = EntityId::OfText("Aa"), bb = EntityId::OfText("BB");
-    ASSERT_EQ(aa.GetHashCode(), bb.GetHashCode());
-    EXPECT_NE(aa, bb);
-    EXPECT_LT(aa, bb);
-    EXPECT_NE(EntityId::OfText("abc"), EntityId("abd"));
-    EXPECT_NE(EntityId::OfText(""), EntityId::Empty);
-    EXPECT_EQ(EntityId::OfText("").GetHashCode(), 0);
-
-    // Copies on several threads may all ask for the first time at once.
-    const EntityId shared = EntityId::OfText("fleet-shared-by-threads");
-    std::vector<std::thread> threads;
-    std::vector<int32_t> hashes(4);
-    for (size_t t = 0; t < hashes.size(); ++t) {
-        threads.emplace_back([copy = shared, &hash = hashes[t]] { hash = copy.GetHashCode(); });
-    }
-    for (auto& thread : threads) thread.join();
-    EXPECT_THAT(hashes, Each(EntityId::HashOf("fleet-shared-by-threads")));
 }
 
 TEST(EntityIdTest, CopiesShareTheTextUntilTheLastOneGoes) {

@@ -58,25 +58,13 @@ int32_t HashText(std::string_view text) {
 
 const EntityId EntityId::Empty;
 
-EntityId::EntityId(const String& id) : EntityId(id.IsNull() ? EntityId() : OfText(id.View())) {}
+EntityId::EntityId(const String& id) : EntityId(id.IsNull() ? EntityId() : EntityId(id.View(), HashOf(id.View()))) {}
 
-EntityId::EntityId(std::string_view text, int32_t hash) : EntityId(OfText(text)) {
-    m_text->Hash.store(SharedText::IsHashed | static_cast<uint32_t>(hash), std::memory_order_relaxed);
-}
-
-EntityId EntityId::OfText(std::string_view text) {
+EntityId::EntityId(std::string_view text, int32_t hash) : m_hash(hash) {
     if (text.size() > UINT32_MAX - sizeof(SharedText)) throw ArgumentError("An entity id is too long");
     void* block = Detail::AllocateSmall(sizeof(SharedText) + text.size());
-    EntityId id;
-    id.m_text = new (block) SharedText{{1}, static_cast<uint32_t>(text.size()), {0}};
-    if (!text.empty()) std::memcpy(id.m_text + 1, text.data(), text.size());
-    return id;
-}
-
-int32_t EntityId::SharedText::WorkOutHash() const {
-    const int32_t hash = HashOf(View());
-    Hash.store(IsHashed | static_cast<uint32_t>(hash), std::memory_order_relaxed);
-    return hash;
+    m_text = new (block) SharedText{{1}, static_cast<uint32_t>(text.size())};
+    if (!text.empty()) std::memcpy(m_text + 1, text.data(), text.size());
 }
 
 void EntityId::Release(SharedText* text) noexcept {
@@ -87,7 +75,7 @@ void EntityId::Release(SharedText* text) noexcept {
 }
 
 EntityId EntityId::FromString(std::string_view id) {
-    return id.empty() ? EntityId() : OfText(id);
+    return id.empty() ? EntityId() : EntityId(id, HashOf(id));
 }
 
 EntityId EntityId::NewEntityId() {
@@ -99,9 +87,8 @@ int32_t EntityId::HashOf(std::string_view text) {
 }
 
 int EntityId::CompareTo(const EntityId& other) const {
+    if (m_hash != other.m_hash) return Compare(m_hash, other.m_hash);
     if (m_text == other.m_text) return 0;
-    const int32_t hash = GetHashCode(), otherHash = other.GetHashCode();
-    if (hash != otherHash) return Compare(hash, otherHash);
     if (!m_text || !other.m_text) return m_text ? 1 : -1;
     return CompareOrdinal(Text(), other.Text());
 }

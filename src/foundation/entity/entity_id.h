@@ -11,13 +11,11 @@
 
 namespace Brask {
 
-/// The name of an entity: the server's id text, or a GUID that the client made. It orders by its hash first. The
-/// default id has no text, which is not the same id as the empty text.
+/// The name of an entity: the server's id text, or a GUID that the client made. It carries its hash, and orders by
+/// that hash first. The default id has no text, which is not the same id as the empty text.
 ///
 /// Copies share the text, which never changes: an id is copied into every table that files its entity, and a pushed
-/// frame brings thousands, so the text lives in one small block with its count of copies and its hash. The hash is
-/// worked out when first asked for, once for all copies: most ids that a frame brings name other entities from inside
-/// a component and are never looked up.
+/// frame brings thousands, so the text lives in one small block with its count of copies.
 class EntityId {
 public:
     static const EntityId Empty;
@@ -26,20 +24,19 @@ public:
     explicit EntityId(const String& id);
     /// An id of this text, even the empty one, whose `HashOf` the caller has already.
     EntityId(std::string_view text, int32_t hash);
-    EntityId(const EntityId& other) noexcept : m_text(other.m_text) {
+    EntityId(const EntityId& other) noexcept : m_text(other.m_text), m_hash(other.m_hash) {
         if (m_text) m_text->Count.fetch_add(1, std::memory_order_relaxed);
     }
-    EntityId(EntityId&& other) noexcept : m_text(std::exchange(other.m_text, nullptr)) {}
+    EntityId(EntityId&& other) noexcept : m_text(std::exchange(other.m_text, nullptr)), m_hash(other.m_hash) {}
     EntityId& operator=(EntityId other) noexcept {
         std::swap(m_text, other.m_text);
+        std::swap(m_hash, other.m_hash);
         return *this;
     }
     ~EntityId() { Release(m_text); }
 
     /// `Empty` for a null or empty text.
     static EntityId FromString(std::string_view id);
-    /// An id of this text, even the empty one.
-    static EntityId OfText(std::string_view text);
     static EntityId NewEntityId();
     /// The hash that an id of this text carries: that of its UTF-16 units, each step times 31.
     static int32_t HashOf(std::string_view text);
@@ -52,45 +49,30 @@ public:
     bool IsNull() const { return !m_text; }
     bool IsEmpty() const { return !m_text || m_text->Size == 0; }
     bool EqualsString(const String& text) const { return text.IsNull() == !m_text && text.View() == Text(); }
-    int32_t GetHashCode() const { return m_text ? m_text->HashCode() : 0; }
+    int32_t GetHashCode() const { return m_hash; }
     int CompareTo(const EntityId& other) const;
     /// The text, or "empty-id" when there is none.
     String ToString() const;
 
     bool operator==(const EntityId& other) const {
-        return m_text == other.m_text || (m_text && other.m_text && m_text->Equals(*other.m_text));
+        return m_hash == other.m_hash &&
+               (m_text == other.m_text || (m_text && other.m_text && m_text->View() == other.m_text->View()));
     }
     std::strong_ordering operator<=>(const EntityId& other) const { return CompareTo(other) <=> 0; }
 
 private:
-    /// The count of the ids that share it and the hash, then the text.
+    /// The count of the ids that share it, then the text.
     struct SharedText {
-        static constexpr uint64_t IsHashed = uint64_t{1} << 32;
-
         std::atomic<uint32_t> Count;
         uint32_t Size;
-        /// The hash under `IsHashed`, or 0 until it is asked for. Any thread may work it out: all write the same.
-        mutable std::atomic<uint64_t> Hash;
 
         std::string_view View() const { return {reinterpret_cast<const char*>(this + 1), Size}; }
-        int32_t HashCode() const {
-            const uint64_t hash = Hash.load(std::memory_order_relaxed);
-            return hash & IsHashed ? static_cast<int32_t>(static_cast<uint32_t>(hash)) : WorkOutHash();
-        }
-        int32_t WorkOutHash() const;
-        /// Texts whose hashes are known and differ are not read.
-        bool Equals(const SharedText& other) const {
-            if (Size != other.Size) return false;
-            const uint64_t hash = Hash.load(std::memory_order_relaxed);
-            const uint64_t otherHash = other.Hash.load(std::memory_order_relaxed);
-            if ((hash & otherHash & IsHashed) && hash != otherHash) return false;
-            return View() == other.View();
-        }
     };
 
     static void Release(SharedText* text) noexcept;
 
     SharedText* m_text = nullptr;  // Null for the default id.
+    int32_t m_hash = 0;
 };
 
 /// The id text, or null for none.
