@@ -232,6 +232,8 @@ std::optional<std::vector<PixelRect>> RenderWorld::UndrawnAreas(std::vector<Pixe
     // Past a few dozen moved meshes the parts would cover most of the screen anyway, and joining them costs.
     constexpr size_t MostMoved = 48;
     const size_t most = 2 * MostMoved + marked.size();
+    // Many more meshes worked out anew, seen or not, and the frame is drawn whole without projecting each of them.
+    if (m_refreshed.size() > 2 * MostMoved) return std::nullopt;
     std::vector<PixelRect> parts = std::move(marked);
     // Unset where the box reaches behind the camera, whose picture of it then has no bounds.
     const auto cover = [&](const Matrix4& worldToClip, const Rect& viewport, const Bounds& box) {
