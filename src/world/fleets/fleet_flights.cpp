@@ -23,6 +23,7 @@ FleetFlights::FleetFlights() {
 int FleetFlights::Join(FleetGameObjectController& view, Engine::Transform& place, const ITimeProvider& time,
                        const Vector3& position) {
     m_flights.push_back({.Written = position, .Place = &place, .Time = &time});
+    m_keys.emplace_back();
     m_views.emplace_back(&view);
     return static_cast<int>(m_flights.size()) - 1;
 }
@@ -47,9 +48,11 @@ void FleetFlights::Compact() {
         const size_t last = m_flights.size() - 1;
         if (slot != last) {
             m_flights[slot] = m_flights[last];
+            m_keys[slot] = m_keys[last];
             m_views[slot] = std::move(m_views[last]);
         }
         m_flights.pop_back();
+        m_keys.pop_back();
         m_views.pop_back();
         if (slot < m_flights.size() && m_flights[slot].Place) {
             if (const auto view = m_views[slot].Lock()) view->m_flightSlot = static_cast<int>(slot);
@@ -66,24 +69,21 @@ void FleetFlights::Advance() {
     int64_t now = 0;
     // Those that join during the pass fly from the next frame on.
     const size_t count = m_flights.size();
+    m_keyTurn = (m_keyTurn + 1) % KeyCheckTurns;
+    const auto checksKeys = [&](size_t slot) { return static_cast<int>(slot % KeyCheckTurns) == m_keyTurn; };
     // A move walks down each fleet's objects and waits on memory at every step: each step of the walk is asked for a
     // few fleets ahead of the one that reads it, the travel first, then its list of keys, then the keys, then the
     // transforms. Each asks for the line it will read, not the start of the object.
     const auto prefetch = [&](size_t at, int down) {
         if (at >= count) return;
         const Flight& ahead = m_flights[at];
-        // A travel is read only while its leg is known: a travel that was replaced may be gone.
-        const FleetTravelData* travel = ahead.IsKnown ? ahead.Travel : nullptr;
-        if (down == 0) {
-            if (travel) __builtin_prefetch(&travel->PositionKeys);
-            return;
-        }
-        if (down == 1) {
-            if (travel && !travel->PositionKeys.empty()) __builtin_prefetch(travel->PositionKeys.data());
-            return;
-        }
-        if (down == 2) {
-            if (travel && !travel->PositionKeys.empty()) {
+        if (down < 3) {
+            // A travel is read only while its leg is known: a travel that was replaced may be gone.
+            const FleetTravelData* travel = ahead.IsKnown && checksKeys(at) ? m_keys[at].Travel : nullptr;
+            if (!travel) return;
+            if (down == 0) __builtin_prefetch(&travel->PositionKeys);
+            if (down == 1 && !travel->PositionKeys.empty()) __builtin_prefetch(travel->PositionKeys.data());
+            if (down == 2 && !travel->PositionKeys.empty()) {
                 __builtin_prefetch(&travel->PositionKeys.front()->Time);
                 __builtin_prefetch(&travel->PositionKeys.back()->Time);
             }
@@ -114,10 +114,12 @@ void FleetFlights::Advance() {
             now = clock->NowMillis();
         }
         bool holds = flight->IsKnown && flight->After < now && now < flight->Before;
-        if (holds && flight->Travel) {
-            const auto& keys = flight->Travel->PositionKeys;
-            holds = keys.size() == flight->KeyCount && (keys.empty() || (keys.front()->Time == flight->FirstKeyTime &&
-                                                                         keys.back()->Time == flight->LastKeyTime));
+        if (holds && checksKeys(slot)) {
+            if (const Keys& seen = m_keys[slot]; seen.Travel) {
+                const auto& keys = seen.Travel->PositionKeys;
+                holds = keys.size() == seen.Count && (keys.empty() || (keys.front()->Time == seen.FirstTime &&
+                                                                       keys.back()->Time == seen.LastTime));
+            }
         }
         if (!holds) {
             const auto view = m_views[slot].Lock();

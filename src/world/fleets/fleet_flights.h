@@ -25,11 +25,6 @@ public:
         /// The span, open at both ends, in which the leg holds; outside it the view works out the next one.
         int64_t After = 0;
         int64_t Before = 0;
-        /// The travel as it was when the leg was worked out: its keys may be changed where they lie.
-        const FleetTravelData* Travel = nullptr;
-        size_t KeyCount = 0;
-        int64_t FirstKeyTime = 0;
-        int64_t LastKeyTime = 0;
         Vector3 From{0};
         Vector3 To{0};
         int64_t StartTime = 0;
@@ -52,6 +47,20 @@ public:
         bool AwaitsArrival = false;
     };
 
+    /// The travel as it was when a leg was worked out: its keys may be changed where they lie, without a message.
+    /// Apart from the flights, as a frame reads it of a few of them only.
+    struct Keys {
+        const FleetTravelData* Travel = nullptr;
+        size_t Count = 0;
+        int64_t FirstTime = 0;
+        int64_t LastTime = 0;
+    };
+
+    /// A frame looks at the keys of one fleet in this many, each in turn, so that a frame of a thousand fleets does
+    /// not wait on each one's travel and keys, out of line: keys changed where they lie take over within as many
+    /// frames. A new travel comes with a message and takes over at once.
+    static constexpr int KeyCheckTurns = 4;
+
     static FleetFlights& Get();
     FleetFlights();
 
@@ -60,6 +69,7 @@ public:
              const Vector3& position);
     void Leave(int slot);
     Flight& At(int slot) { return m_flights.at(static_cast<size_t>(slot)); }
+    Keys& KeysAt(int slot) { return m_keys.at(static_cast<size_t>(slot)); }
     int Count() const { return static_cast<int>(m_flights.size()) - m_removed; }
 
     /// Moves every listed fleet to where its leg has it now.
@@ -69,9 +79,13 @@ private:
     void Compact();
 
     std::vector<Flight> m_flights;
+    /// Side by side with the flights.
+    std::vector<Keys> m_keys;
     /// The views, in the same order; read only when one must be called.
     std::vector<WeakRef<FleetGameObjectController>> m_views;
     int m_removed = 0;
+    /// The slots whose keys this frame looks at are those that leave this over `KeyCheckTurns`.
+    int m_keyTurn = 0;
     bool m_isAdvancing = false;
 };
 

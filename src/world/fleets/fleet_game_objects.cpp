@@ -304,10 +304,6 @@ void FleetGameObjectController::BeginLeg(int64_t now) {
     flight.IsKnown = true;
     flight.After = m_leg.After;
     flight.Before = m_leg.Before;
-    flight.Travel = m_leg.Travel;
-    flight.KeyCount = m_leg.KeyCount;
-    flight.FirstKeyTime = m_leg.FirstKeyTime;
-    flight.LastKeyTime = m_leg.LastKeyTime;
     flight.From = m_leg.From;
     flight.To = m_leg.To;
     flight.StartTime = m_leg.StartTime;
@@ -317,6 +313,8 @@ void FleetGameObjectController::BeginLeg(int64_t now) {
     flight.NeedsHeading = m_leg.Heading.has_value();
     flight.AwaitsArrival = !m_hasPlayedArrivalAnimation && m_leg.IsFinalLeg;
     flight.ArrivalDistance = ArrivalAnimationDistance;
+    flights.KeysAt(m_flightSlot) = {
+        .Travel = m_leg.Travel, .Count = m_leg.KeyCount, .FirstTime = m_leg.FirstKeyTime, .LastTime = m_leg.LastKeyTime};
 }
 
 void FleetGameObjectController::OnFlown(bool turns, bool arrives) {

@@ -131,9 +131,9 @@ TEST_F(FleetGameObjectsTest, ANewTravelOrKeysMovedWhereTheyLieTakeOverMidFlight)
     EXPECT_THAT(transform->LocalPosition(), IsAt(50, 0, 50));
     EXPECT_THAT(transform->Forward(), IsAt(0, 0, 1));
 
-    // The arrival is put off in the keys themselves, without a message.
+    // The arrival is put off in the keys themselves, without a message: it takes over within a few frames.
     fleet->Current<FleetTravelData>()->PositionKeys.back()->Time = 25000;
-    StepFrames();
+    StepFrames(FleetFlights::KeyCheckTurns, 0);
     EXPECT_THAT(transform->LocalPosition(), IsAt(50, 0, 25));
 }
 
