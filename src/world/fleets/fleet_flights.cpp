@@ -65,48 +65,40 @@ void FleetFlights::Compact() {
 void FleetFlights::Advance() {
     if (m_flights.empty()) return;
     m_isAdvancing = true;
+    Plan();
+    Fly();
+    m_isAdvancing = false;
+    if (m_removed > 0) Compact();
+}
+
+void FleetFlights::Plan() {
+    m_moves.clear();
     const ITimeProvider* clock = nullptr;
     int64_t now = 0;
     // Those that join during the pass fly from the next frame on.
     const size_t count = m_flights.size();
     m_keyTurn = (m_keyTurn + 1) % KeyCheckTurns;
     const auto checksKeys = [&](size_t slot) { return static_cast<int>(slot % KeyCheckTurns) == m_keyTurn; };
-    // A move walks down each fleet's objects and waits on memory at every step: each step of the walk is asked for a
-    // few fleets ahead of the one that reads it, the travel first, then its list of keys, then the keys, then the
-    // transforms. Each asks for the line it will read, not the start of the object.
+    // The keys looked at wait on memory at every step: each step is asked for a few fleets ahead of the one that reads
+    // it, the travel first, then its list of keys, then the keys. Each asks for the line it will read, not the start
+    // of the object.
     const auto prefetch = [&](size_t at, int down) {
         if (at >= count) return;
         const Flight& ahead = m_flights[at];
-        if (down < 3) {
-            // A travel is read only while its leg is known: a travel that was replaced may be gone.
-            const FleetTravelData* travel = ahead.IsKnown && checksKeys(at) ? m_keys[at].Travel : nullptr;
-            if (!travel) return;
-            if (down == 0) __builtin_prefetch(&travel->PositionKeys);
-            if (down == 1 && !travel->PositionKeys.empty()) __builtin_prefetch(travel->PositionKeys.data());
-            if (down == 2 && !travel->PositionKeys.empty()) {
-                __builtin_prefetch(&travel->PositionKeys.front()->Time);
-                __builtin_prefetch(&travel->PositionKeys.back()->Time);
-            }
-            return;
+        // A travel is read only while its leg is known: a travel that was replaced may be gone.
+        const FleetTravelData* travel = ahead.IsKnown && checksKeys(at) ? m_keys[at].Travel : nullptr;
+        if (!travel) return;
+        if (down == 0) __builtin_prefetch(&travel->PositionKeys);
+        if (down == 1 && !travel->PositionKeys.empty()) __builtin_prefetch(travel->PositionKeys.data());
+        if (down == 2 && !travel->PositionKeys.empty()) {
+            __builtin_prefetch(&travel->PositionKeys.front()->Time);
+            __builtin_prefetch(&travel->PositionKeys.back()->Time);
         }
-        // From here on, each step asks for one transform further down and the drawables of the one above it, which
-        // the step before brought.
-        const Engine::Transform* place = ahead.Place;
-        const Engine::Transform* above = nullptr;
-        for (down -= 3; place && down > 0; --down) above = std::exchange(place, place->FirstChildLink());
-        // The fleet's own transform is moved; those below it are only marked.
-        if (place && !above) place->PrefetchMove();
-        if (place && above) place->PrefetchMarks();
-        if (above) Engine::Drawable::PrefetchOn(*above);
     };
     for (size_t slot = 0; slot < count; ++slot) {
         prefetch(slot + 20, 0);
         prefetch(slot + 16, 1);
         prefetch(slot + 12, 2);
-        prefetch(slot + 10, 3);
-        prefetch(slot + 8, 4);
-        prefetch(slot + 6, 5);
-        prefetch(slot + 4, 6);
         Flight* flight = &m_flights[slot];
         if (!flight->Place) continue;
         if (flight->Time != clock) {
@@ -130,28 +122,56 @@ void FleetFlights::Advance() {
             if (!flight->Place) continue;
         }
         if (!flight->Moves) continue;
-        Vector3 position = flight->To;
+        Move move{.Slot = slot, .Position = flight->To};
         if (!flight->IsStationary && flight->Duration > 0) {
             // A leg that takes no time is over.
             const auto elapsed =
                 static_cast<float>(WrappingSubtract(std::max(now, flight->StartTime), flight->StartTime));
-            position = flight->From + (flight->To - flight->From) * (elapsed / flight->Duration);
+            move.Position = flight->From + (flight->To - flight->From) * (elapsed / flight->Duration);
         }
-        if (Engine::SquaredLength(position - flight->Written) > FleetGameObjectManipulator::MIN_DISTANCE_TO_UPDATE) {
-            flight->Written = position;
-            flight->Place->SetLocalPosition(position);
+        move.Writes = Engine::SquaredLength(move.Position - flight->Written) >
+                      FleetGameObjectManipulator::MIN_DISTANCE_TO_UPDATE;
+        if (flight->NeedsHeading || flight->AwaitsArrival) {
+            // Squared, which spares every fleet a root every frame.
+            const float squared = flight->IsStationary ? 0 : Engine::SquaredLength(flight->To - move.Position);
+            move.Turns = flight->NeedsHeading && squared > 0;
+            const float reach = flight->ArrivalDistance;
+            move.Arrives = flight->AwaitsArrival && reach >= 0 && squared <= reach * reach;
         }
-        if (!flight->NeedsHeading && !flight->AwaitsArrival) continue;
-        // Squared, which spares every fleet a root every frame.
-        const float squared = flight->IsStationary ? 0 : Engine::SquaredLength(flight->To - position);
-        const bool turns = flight->NeedsHeading && squared > 0;
-        const float reach = flight->ArrivalDistance;
-        const bool arrives = flight->AwaitsArrival && reach >= 0 && squared <= reach * reach;
-        if (!turns && !arrives) continue;
-        if (const auto view = m_views[slot].Lock()) view->OnFlown(turns, arrives);
+        if (move.Writes || move.Turns || move.Arrives) m_moves.push_back(move);
     }
-    m_isAdvancing = false;
-    if (m_removed > 0) Compact();
+}
+
+void FleetFlights::Fly() {
+    // A move walks down the fleet's objects and waits on memory at every step: each step of the walk is asked for a
+    // few moves ahead of the one that makes it, one transform further down and the drawables of the one above it,
+    // which the step before brought.
+    const auto prefetch = [&](size_t at, int down) {
+        if (at >= m_moves.size() || !m_moves[at].Writes) return;
+        const Engine::Transform* place = m_flights[m_moves[at].Slot].Place;
+        const Engine::Transform* above = nullptr;
+        for (; place && down > 0; --down) above = std::exchange(place, place->FirstChildLink());
+        // The fleet's own transform is moved; those below it are only marked.
+        if (place && !above) place->PrefetchMove();
+        if (place && above) place->PrefetchMarks();
+        if (above) Engine::Drawable::PrefetchOn(*above);
+    };
+    for (size_t at = 0; at < m_moves.size(); ++at) {
+        prefetch(at + 10, 0);
+        prefetch(at + 8, 1);
+        prefetch(at + 6, 2);
+        prefetch(at + 4, 3);
+        const Move& move = m_moves[at];
+        // An earlier fleet's call may have made this one leave.
+        Flight& flight = m_flights[move.Slot];
+        if (!flight.Place) continue;
+        if (move.Writes) {
+            flight.Written = move.Position;
+            flight.Place->SetLocalPosition(move.Position);
+        }
+        if (!move.Turns && !move.Arrives) continue;
+        if (const auto view = m_views[move.Slot].Lock()) view->OnFlown(move.Turns, move.Arrives);
+    }
 }
 
 }  // namespace Brask

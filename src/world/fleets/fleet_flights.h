@@ -15,9 +15,10 @@ class Transform;
 class FleetGameObjectController;
 class ITimeProvider;
 
-/// The fleet views in the sector, flown in one pass a frame. Each keeps here, side by side with the others, the leg it
-/// flies and the transform it moves, so that a frame walks one packed list and calls a view back only when its leg is
-/// over, its travel changed, or it turns or arrives. A view joins while it is enabled and shows a fleet.
+/// The fleet views in the sector, flown together once a frame. Each keeps here, side by side with the others, the leg
+/// it flies and the transform it moves, so that a frame walks one packed list, visits the objects of only those fleets
+/// that moved, and calls a view back only when its leg is over, its travel changed, or it turns or arrives. A view
+/// joins while it is enabled and shows a fleet.
 class FleetFlights final : public Object {
 public:
     /// What a frame reads of one fleet.
@@ -76,6 +77,20 @@ public:
     void Advance();
 
 private:
+    /// Where a fleet is to be moved this frame, and whether it turns or arrives there.
+    struct Move {
+        size_t Slot = 0;
+        Vector3 Position{0};
+        bool Writes = false;
+        bool Turns = false;
+        bool Arrives = false;
+    };
+
+    /// Works out where each fleet is now, and lists those that move, turn or arrive: a fleet that stays where it was
+    /// written costs no visit to its objects.
+    void Plan();
+    /// Makes the listed moves.
+    void Fly();
     void Compact();
 
     std::vector<Flight> m_flights;
@@ -83,6 +98,8 @@ private:
     std::vector<Keys> m_keys;
     /// The views, in the same order; read only when one must be called.
     std::vector<WeakRef<FleetGameObjectController>> m_views;
+    /// This frame's, kept for their storage.
+    std::vector<Move> m_moves;
     int m_removed = 0;
     /// The slots whose keys this frame looks at are those that leave this over `KeyCheckTurns`.
     int m_keyTurn = 0;
