@@ -109,8 +109,8 @@ void FleetFlights::Plan() {
         if (holds && checksKeys(slot)) {
             if (const Keys& seen = m_keys[slot]; seen.Travel) {
                 const auto& keys = seen.Travel->PositionKeys;
-                holds = keys.size() == seen.Count && (keys.empty() || (keys.front()->Time == seen.FirstTime &&
-                                                                       keys.back()->Time == seen.LastTime));
+                holds = keys.size() == seen.Count &&
+                        (keys.empty() || (keys.front()->Time == seen.FirstTime && keys.back()->Time == seen.LastTime));
             }
         }
         if (!holds) {
@@ -129,8 +129,8 @@ void FleetFlights::Plan() {
                 static_cast<float>(WrappingSubtract(std::max(now, flight->StartTime), flight->StartTime));
             move.Position = flight->From + (flight->To - flight->From) * (elapsed / flight->Duration);
         }
-        move.Writes = Engine::SquaredLength(move.Position - flight->Written) >
-                      FleetGameObjectManipulator::MIN_DISTANCE_TO_UPDATE;
+        move.Writes =
+            Engine::SquaredLength(move.Position - flight->Written) > FleetGameObjectManipulator::MIN_DISTANCE_TO_UPDATE;
         if (flight->NeedsHeading || flight->AwaitsArrival) {
             // Squared, which spares every fleet a root every frame.
             const float squared = flight->IsStationary ? 0 : Engine::SquaredLength(flight->To - move.Position);

@@ -313,8 +313,10 @@ void FleetGameObjectController::BeginLeg(int64_t now) {
     flight.NeedsHeading = m_leg.Heading.has_value();
     flight.AwaitsArrival = !m_hasPlayedArrivalAnimation && m_leg.IsFinalLeg;
     flight.ArrivalDistance = ArrivalAnimationDistance;
-    flights.KeysAt(m_flightSlot) = {
-        .Travel = m_leg.Travel, .Count = m_leg.KeyCount, .FirstTime = m_leg.FirstKeyTime, .LastTime = m_leg.LastKeyTime};
+    flights.KeysAt(m_flightSlot) = {.Travel = m_leg.Travel,
+                                    .Count = m_leg.KeyCount,
+                                    .FirstTime = m_leg.FirstKeyTime,
+                                    .LastTime = m_leg.LastKeyTime};
 }
 
 void FleetGameObjectController::OnFlown(bool turns, bool arrives) {
