@@ -44,6 +44,7 @@ void RectTransform::Describe(Fields<RectTransform>& fields) {
 
 RectTransform::RectTransform() {
     HearMoves();
+    HearPositionSets();
 }
 RectTransform::~RectTransform() = default;
 

@@ -225,6 +225,7 @@ void SceneObject::Insert(const Ref<Component>& component) {
     component->m_object = this;
     const auto transform = component.As<Transform>();
     if (transform) {
+        transform->m_isPlaced = !IsDestroyed();
         // The new transform takes the old one's place among the links.
         if (m_transform) m_transform->UnlinkAll();
         m_transform = transform;
@@ -318,6 +319,7 @@ void SceneObject::ReleaseSubtree(std::vector<Ref<Component>>& released) {
     m_activeInHierarchy = false;
     MarkDestroyed();
     for (const auto& child : std::exchange(m_children, {})) child->ReleaseSubtree(released);
+    if (m_transform) m_transform->m_isPlaced = false;
     for (auto& component : std::exchange(m_components, {})) {
         component->MarkDestroyed();
         released.push_back(std::move(component));

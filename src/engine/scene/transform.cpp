@@ -29,7 +29,7 @@ void Transform::Describe(Fields<Transform>& fields) {
 
 void Transform::SetLocalPosition(const Vector3& position) {
     StoreLocalPosition(position);
-    OnLocalPositionSet();
+    if (m_hearsPositionSets) OnLocalPositionSet();
 }
 
 void Transform::StoreLocalPosition(const Vector3& position) {
@@ -136,7 +136,10 @@ Ref<Transform> Transform::GetChild(int index) const {
 }
 
 void Transform::TearDown() {
-    if (!GetSceneObject() || GetTransform() != this) return Component::TearDown();
+    if (!GetSceneObject() || GetTransform() != this) {
+        m_isPlaced = false;
+        return Component::TearDown();
+    }
     EngineLog::Error(fmt::format("The transform of {} cannot be destroyed on its own", GetSceneObject()->Path()));
 }
 
@@ -150,7 +153,7 @@ void Transform::MarkMoved() {
     m_worldIsStale = true;
     m_hasChanged = true;
     // A transform is destroyed with its object, so its own mark tells without a visit to the object.
-    if (!GetSceneObject().Get() || IsDestroyed()) return;
+    if (!m_isPlaced) return;
     if (m_drawables) {
         if (IDrawableTracker* tracker = IDrawableTracker::Current()) tracker->MarkMoved(m_drawables);
     }

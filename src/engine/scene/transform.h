@@ -77,14 +77,13 @@ public:
         __builtin_prefetch(&m_worldIsStale);
         __builtin_prefetch(&m_nextSibling);
     }
-    /// What moving this one reads and writes: its marks and its local position, in the fields and in the matrix's last
-    /// column, not its rotation, scale or world pose.
+    /// What moving this one reads and writes: its marks and its local pose, in the fields and in the matrix's last
+    /// column, not its world pose.
     void PrefetchMove() const {
-        // Its start too: the hooks are virtual, and its object is kept there.
-        __builtin_prefetch(this);
         PrefetchMarks();
-        __builtin_prefetch(&m_localPosition, 1);
         __builtin_prefetch(&m_localMatrix[3], 1);
+        __builtin_prefetch(&m_localPosition, 1);
+        __builtin_prefetch(&m_localScale, 1);
     }
     /// The links, for such hints: the transforms that a move or a pose of this one reads next.
     const Transform* ParentLink() const { return m_parentLink; }
@@ -99,8 +98,10 @@ public:
 protected:
     // Hooks for subclasses. Unlike a component's, they run on inactive objects and templates too.
 
-    /// The local position was set through `SetLocalPosition` or `SetPosition`.
+    /// The local position was set through `SetLocalPosition` or `SetPosition`. Called only on a transform whose
+    /// constructor asked for it with `HearPositionSets`, so that a move does not read the start of the object.
     virtual void OnLocalPositionSet() {}
+    void HearPositionSets() { m_hearsPositionSets = true; }
     /// The world pose changed, by this transform's doing or an ancestor's. Must not change the hierarchy. Called only
     /// on a transform whose constructor asked for it with `HearMoves`: a move reaches every transform below, and most
     /// have nothing to do.
@@ -137,7 +138,8 @@ private:
 
     // What the walk down a moved subtree reads comes first, together: the marks, the drawables and the links down, 32
     // bytes from a 16-byte boundary, which a block of the pool starts on, so that most transforms have them in one
-    // line. Then the link up, the local pose and the world pose.
+    // line. Then what a pose is read from, the link up and the local matrix, and what a move writes, the local pose:
+    // a moved root's frame reads a few lines after its marks and nothing of the start of the object. The rest after.
     alignas(16) mutable bool m_worldIsStale = true;
     bool m_hasChanged = true;
     mutable bool m_localIsStale = false;
@@ -146,6 +148,11 @@ private:
     mutable bool m_sharesParentPose = false;
     /// Has `OnMoved` called, which reads the start of the object as well as its marks.
     bool m_hearsMoves = false;
+    /// Has `OnLocalPositionSet` called.
+    bool m_hearsPositionSets = false;
+    /// The transform of a scene object that is not destroyed: a move marks its subtree and calls its hooks. Kept by
+    /// the scene object, so that a move tells without a visit to the start of the object.
+    bool m_isPlaced = false;
     /// The drawables on this object that the render world knows, linked through `Drawable::m_nextOnTransform`, so
     /// that a move marks their bounds without a search. Kept by the render world.
     Drawable* m_drawables = nullptr;
@@ -156,15 +163,15 @@ private:
     Transform* m_firstChild = nullptr;
     Transform* m_nextSibling = nullptr;
     Transform* m_parentLink = nullptr;
-    Transform* m_previousSibling = nullptr;
     mutable uint64_t m_worldVersion = 0;
+    // The local pose as a matrix. A move writes only its last column; a turn or a new scale composes it anew.
+    mutable Matrix4 m_localMatrix{1};
     Vector3 m_localPosition{0};
     Quaternion m_localRotation = IdentityRotation;
     Vector3 m_localScale{1};
+    Transform* m_previousSibling = nullptr;
     mutable Matrix4 m_localToWorld{1};
     mutable Quaternion m_worldRotation = IdentityRotation;
-    // The local pose as a matrix. A move writes only its last column; a turn or a new scale composes it anew.
-    mutable Matrix4 m_localMatrix{1};
 };
 
 }  // namespace Brask::Engine
