@@ -45,8 +45,9 @@ public:
     explicit FakeFleets(LiveWorld& world);
 
     /// A fake fleet's trip takes about this long, however far it goes, so that the fleets that a test pours in stay
-    /// in flight while it measures them, even when it takes minutes to pour in a thousand.
-    static constexpr float TripSeconds = 1800;
+    /// in flight while it measures them, even when it takes minutes to pour in a thousand, and yet are seen to move
+    /// and leave their planets behind within the minute it measures.
+    static constexpr float TripSeconds = 600;
 
     /// A fleet of a new fake player of `faction`, sent from one node of the sector to another; its id is the fake
     /// player's. When both positions name the same single node, it stays there. The player `shownTo` hears of the
