@@ -13,7 +13,10 @@ PERF_TESTS = Basics BaseBiomes GameSections UITest MediumSectorScrollPerformance
 STILL_SECONDS ?= 60
 STILL_CORES ?= 4
 
-.PHONY: run test bench perf perf-screens fuzz format clean deps
+SECTOR_FLEETS ?= 1000
+SECTOR_CORES ?= 4
+
+.PHONY: run test bench perf perf-screens perf-sector fuzz format clean deps
 
 # Options go to the game: make run ARGS="--size 2340x1080"
 run: build/release/build.ninja
@@ -58,6 +61,18 @@ perf-screens: build/release/build.ninja
 	@cmake --build --preset release --target brask brask-devserver content
 	@LIBGL_ALWAYS_SOFTWARE=1 tools/taf-host --bin build/release/bin --size $(PERF_SIZE) --as-device \
 	    --filter "+n=StillScreens" --param STILL_SCREEN_SECONDS $(STILL_SECONDS) --phases --pin $(STILL_CORES)
+
+# What a sector full of fleets in flight costs, drawn in software at a phone-like size: the sector flood pours
+# $(SECTOR_FLEETS) fake fleets into a frontier sector, shown as the alliance's, then measures $(PERF_FLIGHT_SECONDS) s
+# of their flight. Prints the median frame time and its slow tail, the client's processor time as a share of one
+# core, its frames a second and the machine's load, on the $(SECTOR_CORES) least loaded cores; the sector's two
+# pictures from before the measured span stay in the client's folder.
+perf-sector: build/release/build.ninja
+	@cmake --build --preset release --target brask brask-devserver content
+	@LIBGL_ALWAYS_SOFTWARE=1 tools/taf-host --bin build/release/bin --size $(PERF_SIZE) \
+	    --filter "+n=FleetFloodSectorStressTest" --param TARGET_FLEETS_TO_CREATE $(SECTOR_FLEETS) \
+	    --param TOTAL_FLEETS_TO_CREATE $(SECTOR_FLEETS) --end-after FleetFloodSectorStressTest $(PERF_FLIGHT_SECONDS) \
+	    --require-perf --phases --pin $(SECTOR_CORES)
 
 fuzz: build/fuzz/build.ninja
 	cmake --build --preset fuzz

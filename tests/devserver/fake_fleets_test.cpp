@@ -4,6 +4,7 @@
 
 #include "components/definitions/galaxy.h"
 #include "devserver/player_fixture.h"
+#include "devserver/push_client.h"
 #include "world_rules/content/ftue_faction_fleets.h"
 #include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_fleet_travel.h"
@@ -91,6 +92,25 @@ TEST_F(FakeFleetsTest, EachPositionNamesItsNodeAndABadOneIsRefused) {
     EXPECT_THROW(
         m_fakes.Create(Home()->Id.Str(), FakeFleetPosition::AnyPlanet, FakeFleetPosition::AnyPlanet, "NoFaction"),
         FakeFleetError);
+}
+
+TEST_F(FakeFleetsTest, OnlyThePlayerWhoAskedHearsOfAFakeFleetUnderWay) {
+    // A sector shows another player's fleet only as it nears its node; the asking player is told of it all the way.
+    PushClient client(*m_server, m_session->Id);
+    client.Subscribe("me", "/brask/player/" + m_session->PlayerId.Str());
+    const auto shown = FleetOf(m_fakes.Create(Home()->Id.Str(), FakeFleetPosition::AnyPlanet,
+                                              FakeFleetPosition::AnyPlanet, "Dominion", m_session->PlayerId.Str()));
+    const auto unseen = FleetOf(Create(FakeFleetPosition::AnyPlanet, FakeFleetPosition::AnyPlanet));
+    ASSERT_TRUE(shown && unseen);
+    World().AdvanceClock(std::chrono::seconds(1));
+    m_game->Step();
+    const auto pushed = [&](const Ref<FTUEFleet>& fleet) {
+        return std::ranges::any_of(client.Received["me"],
+                                   [&](const auto& message) { return message->EntityUpdates.Contains(fleet->Id); });
+    };
+    EXPECT_TRUE(PumpUntil([&] { return pushed(shown); })) << "its travel and summary go to the player";
+    EXPECT_EQ(shown->Activity, FleetActivity::Moving);
+    EXPECT_FALSE(pushed(unseen)) << "a fleet shown to no one reports to no one";
 }
 
 TEST_F(FakeFleetsTest, AFleetFromTheCapitalToTheCapitalStaysThere) {

@@ -76,20 +76,23 @@ class PerfTableTest(unittest.TestCase):
 
     def test_a_block_joins_its_frame_rates_and_its_traffic_into_one_row(self):
         run = reports(*self.START,
-                              self.fps_line("SECTOR", 10, {10: 1, 30: 2, 60: 4, 70: 2}),
+                              self.fps_line("SECTOR", 10, {10: 1, 25: 4, 30: 15, 60: 80}),
                               "[TAF>PerfMonitor\tSECTOR\tActiveSeconds\t2.0\tSECTOR_Dlc\t0\t0\t"
                               "SECTOR_Websocket\t2048\t1024\tSECTOR_Http\t1024\t0<TAF]")
         block = run.blocks[("P.Basics", "SECTOR")]
-        self.assertEqual(block.frames, 9)
-        # Nine frames; the fifth fastest ran at 60 a second.
+        self.assertEqual(block.frames, 100)
+        # The 50th fastest frame ran at 60 a second, the 95th at 30 and the 99th at 25.
         self.assertAlmostEqual(block.median_ms, 1000 / 60)
+        self.assertAlmostEqual(block.slow5_ms, 1000 / 30)
+        self.assertAlmostEqual(block.slow1_ms, 40.0)
         self.assertAlmostEqual(block.worst_ms, 100.0)
         self.assertEqual(block.memory_mib, 412.25)
         self.assertEqual(block.traffic, {"Dlc": (0, 0), "Websocket": (2048, 1024), "Http": (1024, 0)})
         table = host.perf_table(run.blocks.values()).splitlines()
-        self.assertEqual(table[0].split(), ["test", "block", "frames", "median", "ms", "worst", "ms", "memory", "MiB",
-                                            "KiB", "down/up"])
-        self.assertEqual(table[1].split(), ["P.Basics", "SECTOR", "9", "16.7", "100.0", "412", "3.0/1.0"])
+        self.assertEqual(table[0].split(), ["test", "block", "frames", "median", "ms", "95%", "ms", "99%", "ms",
+                                            "worst", "ms", "memory", "MiB", "KiB", "down/up"])
+        self.assertEqual(table[1].split(),
+                         ["P.Basics", "SECTOR", "100", "16.7", "33.3", "40.0", "100.0", "412", "3.0/1.0"])
         again = host.Block.from_json(block.as_json())
         self.assertEqual(host.perf_table([again]), host.perf_table([block]))
 
@@ -109,6 +112,22 @@ class PerfTableTest(unittest.TestCase):
         self.assertEqual(run.tests["P.Basics"].state, "Success")
         self.assertTrue(run.measured("P.Basics"))
         self.assertFalse(reports(*self.START).measured("P.Basics"))
+
+    def test_a_phase_that_the_host_ends_with_its_test_is_measured(self):
+        # A test that runs without end begins its measured span as a phase, and never reports its end.
+        run = reports(*self.START)
+        run.client_pid = os.getpid()
+        run.on_report(*host.parse_report("[TAF>MetaData\tPhase\tSectorFlood1000<TAF]"), 3.0)
+        for longest in ("31.50", "44.30"):
+            run.on_log("Frame timer: 12.00 ms of the main thread's time a frame, 25.00 ms of wall time (longest "
+                       f"{longest} ms), over 60 frames in 2.0 s, of which 60 were drawn (0 asked for); 500 draw calls "
+                       "and 9000 triangles a drawn frame, which drew 100% of the screen on average")
+        run.end_current(63.0, "ended by the host")
+        [phase] = run.phases
+        self.assertEqual((phase.name, phase.seconds), ("SectorFlood1000", 60.0))
+        self.assertEqual(phase.frames, 120)
+        self.assertEqual(phase.longest_ms, 44.3)
+        self.assertEqual(host.phase_table(run.phases).splitlines()[1].split()[6], "44.3")
 
     def test_end_after_names_a_test_in_full_or_by_its_method(self):
         # The client names a test "Method.Suite.Namespace..."; --end-after takes either form.

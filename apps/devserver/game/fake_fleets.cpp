@@ -68,7 +68,7 @@ Ref<FTUESpaceNodeContent> FakeFleets::Pick(const FTUESectorContent& sector, Fake
 }
 
 std::string FakeFleets::Create(const std::string& sectorId, FakeFleetPosition from, FakeFleetPosition to,
-                               const std::string& faction) {
+                               const std::string& faction, const std::string& shownTo) {
     const auto sector = m_world.Galaxy()->GetSector(String(sectorId));
     if (!sector) throw FakeFleetError(fmt::format("There is no sector \"{}\"", sectorId));
     const auto start = Pick(*sector, from, nullptr);
@@ -86,7 +86,10 @@ std::string FakeFleets::Create(const std::string& sectorId, FakeFleetPosition fr
     units.Add(configuration->TrainableUnits->Units.front()->Unit, FleetSize);
 
     auto fleet = Make<FTUEFleet>();
-    fleet->CreateNewNPCFleet(m_world, templates, String(faction), units, start, nullptr);
+    // A fleet reports through the host it was made with: the world's tells no one.
+    const Ref<IFTUEWorldHost> host = shownTo.empty() ? nullptr : m_world.HostOf(shownTo);
+    fleet->CreateNewNPCFleet(host ? *host : static_cast<IFTUEWorldHost&>(m_world), templates, String(faction), units,
+                             start, nullptr);
     const std::string owner = OwnerPrefix + NewGuid().Str();
     fleet->OwnerId = String(owner);
     // A fleet that stays only comes in from the edge of its node's hyperspace, within seconds.
@@ -130,7 +133,7 @@ void GameBackend::MountFakeFleets(Router& router) {
         try {
             // Of the player's own faction, so that the player's fleets do not fight them.
             owner = FakeFleets(m_live).Create(request.Parameters.at("sectorId"), position("from"), position("to"),
-                                              player->Faction);
+                                              player->Faction, player->Id);
         } catch (const FakeFleetError& error) {
             throw RefusedOrder(error.what());
         }

@@ -268,8 +268,13 @@ void FleetsStressTest::FleetFloodSectorStressTest() {
                     continue;
                 }
                 // Enough fly: from now on the frame is measured, and reported as it stands on every round, since the
-                // run ends only when the host stops it.
+                // run ends only when the host stops it. The measured span is also a phase, which the host ends with
+                // the run. Before it, two pictures a few seconds apart show the fleets as drawn and under way.
                 if (!measuring) {
+                    TAF::TakeScreenshot(block);
+                    TAF::Sleep(StressPollSeconds);
+                    TAF::TakeScreenshot(block + "Later");
+                    TAF::LogMetaData("Phase", block);
                     TAF::StartPerformanceMonitor(block);
                     measuring = true;
                 } else {

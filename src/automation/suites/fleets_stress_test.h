@@ -10,7 +10,9 @@
 //         --end-after FleetFloodSectorStressTest 60
 //
 // The sector stress test never ends by itself: it keeps TARGET_FLEETS_TO_CREATE fleets in flight, reports its block
-// "SectorFlood" + target every few seconds once they fly, and runs until the host stops it or something fails. Its
+// "SectorFlood" + target every few seconds once they fly, and runs until the host stops it or something fails. Once
+// they fly it takes the screenshots of that name and of that name + "Later", a few seconds apart, and the measured
+// span that follows is the phase of the block's name, which the host's --phases measures until it ends the test. Its
 // launch parameters: TARGET_FLEETS_TO_CREATE (100), TOTAL_FLEETS_TO_CREATE (no limit), SLEEP_AFTER_FLEET_CREATION
 // (seconds, none), FLEETS_FROM_POSITION and FLEETS_TO_POSITION (a `FakeFleetPosition` by name, "AnyPlanet") and
 // SECTOR_TO_ENTER (a random frontier sector).
