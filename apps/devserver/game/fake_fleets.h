@@ -3,7 +3,7 @@
 // Fleets of made-up remote players, which the client's stress tests pour into a sector to see how it copes. Each
 // fleet is one of a fake player who exists only as the fleet's owner: it starts at a node of the sector that a position
 // names and flies to another, and the sector's views show it as they show any other player's fleet under way. A
-// sector shows another player's fleet only as it nears its node, and the fakes fly for half an hour; so the player who
+// sector shows another player's fleet only as it nears its node, and the fakes fly for ten minutes; so the player who
 // asks for them also hears of each as of a fleet of its alliance, with its path, for the whole trip, and a client that
 // takes every fleet as its alliance's, as the sector flood does, shows them all in flight.
 //
