@@ -91,7 +91,7 @@ Ref<RuntimeEntity> EntityManager::GetOrCreateEntity(const EntityId& id, const St
 
 void EntityManager::UpdateEntityData(const EntityId& id, const String& templateName, const DataList& replaceData,
                                      const std::vector<int>& removeData) {
-    RuntimeEntity* entity = m_entities.Find(id).Get();
+    RuntimeEntity* entity = m_entities.Find(id);
     // Taking components from a dying entity is no reason to bring it back.
     const bool onlyRemoves = replaceData.empty() && !removeData.empty();
     if (!entity || (entity->IsQueuedForDestroy() && !onlyRemoves)) {
@@ -259,7 +259,7 @@ Ref<IEntityTemplate> EntityManager::FindTemplate(const String& name) const {
 
 Ref<RuntimeEntity> EntityManager::CheckCanAdd(const EntityId& id) const {
     CheckNewEntity(m_isPostInitializingEntity, id);
-    const auto& existing = m_entities.Find(id);
+    RuntimeEntity* existing = m_entities.Find(id);
     if (existing && !existing->IsQueuedForDestroy()) throw Error("Entity with Existing Id being added");
     return existing;
 }
