@@ -382,8 +382,8 @@ void EntityManager::AgeTemplateData() {
 }
 
 // A long queue is bound by cache misses, so what its next entities need is fetched ahead: of each entity what a
-// dispatch reads, from its start to its list of holders (its first components and holders lie within), but not the
-// count that the queue no longer takes; and then the components it names.
+// dispatch reads, from its start to its first component's slot (its holders, flags and list of components lie
+// within), but not the count that the queue no longer takes; and then the components it names.
 void EntityManager::DispatchBufferedEntities() {
     constexpr size_t Lead = 4;
     constexpr size_t Line = 64;
@@ -391,7 +391,7 @@ void EntityManager::DispatchBufferedEntities() {
     for (size_t i = 0; i < count; ++i) {
         if (i + 2 * Lead < count) {
             const RuntimeEntity* coming = m_bufferedEntityList[i + 2 * Lead].Get().Get();
-            const auto* end = reinterpret_cast<const char*>(&coming->m_holders + 1);
+            const auto* end = reinterpret_cast<const char*>(coming->m_dataBlock.Bytes) + sizeof(RuntimeEntity::Slot);
             for (const auto* line = reinterpret_cast<const char*>(coming); line < end; line += Line) {
                 __builtin_prefetch(line);
             }
