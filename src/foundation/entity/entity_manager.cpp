@@ -1,6 +1,7 @@
 #include "foundation/entity/entity_manager.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "core/engine_log.h"
 #include "core/small_block_allocator.h"
@@ -92,6 +93,9 @@ Ref<RuntimeEntity> EntityManager::GetOrCreateEntity(const EntityId& id, const St
 void EntityManager::UpdateEntityData(const EntityId& id, const String& templateName, const DataList& replaceData,
                                      const std::vector<int>& removeData) {
     RuntimeEntity* entity = m_entities.Find(id);
+    // The first component's slot is found through the list before it, and may lie a cache line on: asking for it as
+    // soon as the entity is known spares the update a second wait on memory in a row.
+    if (entity) __builtin_prefetch(entity->m_dataBlock.Bytes + offsetof(RuntimeEntity::Slot, Data));
     // Taking components from a dying entity is no reason to bring it back.
     const bool onlyRemoves = replaceData.empty() && !removeData.empty();
     if (!entity || (entity->IsQueuedForDestroy() && !onlyRemoves)) {
