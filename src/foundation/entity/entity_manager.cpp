@@ -1,6 +1,7 @@
 #include "foundation/entity/entity_manager.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "core/engine_log.h"
 #include "core/small_block_allocator.h"
@@ -91,7 +92,10 @@ Ref<RuntimeEntity> EntityManager::GetOrCreateEntity(const EntityId& id, const St
 
 void EntityManager::UpdateEntityData(const EntityId& id, const String& templateName, const DataList& replaceData,
                                      const std::vector<int>& removeData) {
-    RuntimeEntity* entity = m_entities.Find(id).Get();
+    RuntimeEntity* entity = m_entities.Find(id);
+    // The first component's slot is found through the list before it, and may lie a cache line on: asking for it as
+    // soon as the entity is known spares the update a second wait on memory in a row.
+    if (entity) __builtin_prefetch(entity->m_dataBlock.Bytes + offsetof(RuntimeEntity::Slot, Data));
     // Taking components from a dying entity is no reason to bring it back.
     const bool onlyRemoves = replaceData.empty() && !removeData.empty();
     if (!entity || (entity->IsQueuedForDestroy() && !onlyRemoves)) {
@@ -259,7 +263,7 @@ Ref<IEntityTemplate> EntityManager::FindTemplate(const String& name) const {
 
 Ref<RuntimeEntity> EntityManager::CheckCanAdd(const EntityId& id) const {
     CheckNewEntity(m_isPostInitializingEntity, id);
-    const auto& existing = m_entities.Find(id);
+    RuntimeEntity* existing = m_entities.Find(id);
     if (existing && !existing->IsQueuedForDestroy()) throw Error("Entity with Existing Id being added");
     return existing;
 }
@@ -382,8 +386,8 @@ void EntityManager::AgeTemplateData() {
 }
 
 // A long queue is bound by cache misses, so what its next entities need is fetched ahead: of each entity what a
-// dispatch reads, from its start to its list of holders (its first components and holders lie within), but not the
-// count that the queue no longer takes; and then the components it names.
+// dispatch reads, from its start to its first component's slot (its holders, flags and list of components lie
+// within), but not the count that the queue no longer takes; and then the components it names.
 void EntityManager::DispatchBufferedEntities() {
     constexpr size_t Lead = 4;
     constexpr size_t Line = 64;
@@ -391,7 +395,7 @@ void EntityManager::DispatchBufferedEntities() {
     for (size_t i = 0; i < count; ++i) {
         if (i + 2 * Lead < count) {
             const RuntimeEntity* coming = m_bufferedEntityList[i + 2 * Lead].Get().Get();
-            const auto* end = reinterpret_cast<const char*>(&coming->m_holders + 1);
+            const auto* end = reinterpret_cast<const char*>(coming->m_dataBlock.Bytes) + sizeof(RuntimeEntity::Slot);
             for (const auto* line = reinterpret_cast<const char*>(coming); line < end; line += Line) {
                 __builtin_prefetch(line);
             }

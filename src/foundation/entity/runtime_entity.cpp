@@ -7,12 +7,17 @@
 namespace Brask {
 
 RuntimeEntity::RuntimeEntity(EntityId id, WeakRef<IEntityManager> manager)
-    : m_uniqueId(std::move(id)),
+    : m_holders(InlineFirstAllocator<int, InlineHolders>(m_holdersBlock)),
+      m_uniqueId(std::move(id)),
       m_data(InlineFirstAllocator<Slot, InlineSlots>(m_dataBlock)),
-      m_holders(InlineFirstAllocator<int, InlineHolders>(m_holdersBlock)),
       m_manager(std::move(manager)) {
     m_data.reserve(InlineSlots);
     m_holders.reserve(InlineHolders);
+}
+
+// The components' block ends before their list would: the list hands its elements and storage to one that goes first.
+RuntimeEntity::~RuntimeEntity() {
+    decltype(m_data)(m_data.get_allocator()).swap(m_data);
 }
 
 Ref<IEntityManager> RuntimeEntity::EntityManager() const {
@@ -65,13 +70,6 @@ void RuntimeEntity::MarkModified(const Ref<IData>& data) {
 void RuntimeEntity::RemoveData(const std::vector<int>& typeIds) {
     std::erase_if(m_data, [&](const Slot& slot) { return std::ranges::count(typeIds, slot.TypeId) > 0; });
     Report(Change::Types);
-}
-
-IData* RuntimeEntity::FindData(int typeId) const {
-    for (const Slot& slot : m_data) {
-        if (slot.TypeId == typeId) return slot.Data.Get();
-    }
-    return nullptr;
 }
 
 IData& RuntimeEntity::ModifyData(int typeId) {

@@ -52,6 +52,7 @@ public:
     explicit RuntimeEntity(EntityId id, WeakRef<IEntityManager> manager = nullptr);
     RuntimeEntity(const RuntimeEntity&) = delete;
     RuntimeEntity& operator=(const RuntimeEntity&) = delete;
+    ~RuntimeEntity() override;
 
     const EntityId& UniqueId() const override { return m_uniqueId; }
     String TemplateName() const override { return m_template ? m_template->Name() : String(); }
@@ -62,6 +63,17 @@ public:
     bool IsQueuedForDestroy() const { return m_flags & RuntimeEntityFlags::IsInDestroyedQueue; }
     int CompareTo(const RuntimeEntity& other) const { return CompareTo(other.m_uniqueId); }
     int CompareTo(const EntityId& id) const { return m_uniqueId.CompareTo(id); }
+
+    /// As `IEntity` finds them, without a virtual call: processors ask for the components of every entity they meet.
+    template <class T>
+    Ref<T> Current() const {
+        return static_cast<T*>(FindData(DataTypeMap<T>::TypeId()));
+    }
+    template <class T>
+    bool ContainsData() const {
+        return FindData(DataTypeMap<T>::TypeId()) != nullptr;
+    }
+    Ref<IData> Current(int typeId) const { return FindData(typeId); }
 
     /// Its components, in order of adding.
     DataList Data() const;
@@ -124,7 +136,12 @@ private:
         Ref<IData> Data;
     };
 
-    IData* FindData(int typeId) const override;
+    IData* FindData(int typeId) const override {
+        for (const Slot& slot : m_data) {
+            if (slot.TypeId == typeId) return slot.Data.Get();
+        }
+        return nullptr;
+    }
     IData& ModifyData(int typeId);
     /// Adds or replaces without reporting. `mayWriteInPlace`: the caller lets go of `data` and needs only its content
     /// on the entity, so a component of the same class that nobody else holds takes that content in place.
@@ -138,20 +155,25 @@ private:
         }
     }
 
+    // The components and the holders are read for every change and every dispatch, so the first few of each lie
+    // inside the entity; more go to the small-block pool, since entities come and go a frame's worth at a time.
+    static constexpr size_t InlineSlots = 4;  // What one view and its counts bring.
+    static constexpr size_t InlineHolders = 4;
+
+    // In the order that an update and a dispatch read them, so that they span as few cache lines as they can: an
+    // update reads the id, the flags, the list of components and the first of them (80 bytes, two lines), a dispatch
+    // the holders, the flags and the components. So the components' inline block follows their list, rather than
+    // going before it, and the destructor empties the list while the block still lives.
+    InlineBlock<int, InlineHolders> m_holdersBlock;
+    /// The serial numbers of the processors that hold it: dispatch needs no look-ups.
+    std::vector<int, InlineFirstAllocator<int, InlineHolders>> m_holders;
     EntityId m_uniqueId;
     int m_flags = RuntimeEntityFlags::NotInQueue;
     Stage m_stage = Stage::Live;
     /// The store whose entity table holds it, while one does: its dispatch queue then borrows the entity uncounted.
     const IEntityManager* m_listedBy = nullptr;
-    // Both are read for every change and every dispatch, so the first few of each lie inside the entity; more go to
-    // the small-block pool, since entities come and go a frame's worth at a time.
-    static constexpr size_t InlineSlots = 4;  // What one view and its counts bring.
-    static constexpr size_t InlineHolders = 4;
-    InlineBlock<Slot, InlineSlots> m_dataBlock;
-    InlineBlock<int, InlineHolders> m_holdersBlock;
     std::vector<Slot, InlineFirstAllocator<Slot, InlineSlots>> m_data;  // Few enough that a scan beats a table.
-    /// The serial numbers of the processors that hold it: dispatch needs no look-ups.
-    std::vector<int, InlineFirstAllocator<int, InlineHolders>> m_holders;
+    InlineBlock<Slot, InlineSlots> m_dataBlock;
     Ref<IEntityTemplate> m_template;
     WeakRef<IEntityManager> m_manager;
 };

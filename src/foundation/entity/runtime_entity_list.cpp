@@ -5,32 +5,19 @@
 #include <ranges>
 
 namespace Brask {
-namespace {
-
-// An index entry holds a slot's position + 1 under the top bits of its code, so that a probe passes over most other
-// entries without reading their slots: a look-up that misses, as each new entity's does, mostly stays in the index.
-constexpr uint32_t PositionBits = 24;
-constexpr uint32_t PositionMask = (1u << PositionBits) - 1;
-constexpr uint32_t TagMask = ~PositionMask;
-
-}  // namespace
 
 // The probe that finds no entity of the id ends at the entry that takes the new one: the room is made first.
 void RuntimeEntityList::Add(const Ref<RuntimeEntity>& entity) {
     const EntityId& id = entity->UniqueId();
-    if (m_slots.size() >= m_index.size() / 2) Rebuild(2 * m_count);
+    if (m_held.size() >= m_index.size() / 2) Rebuild(2 * m_count);
     const uint32_t code = CodeOf(id);
-    const uint32_t tag = code & TagMask;
     const size_t mask = m_index.size() - 1;
     size_t i = code & mask;
-    for (; m_index[i] != 0; i = (i + 1) & mask) {
-        if ((m_index[i] & TagMask) != tag) continue;
-        const Slot& slot = m_slots[(m_index[i] & PositionMask) - 1];
-        if (slot.Code == code && slot.Entity.Get() && slot.Names(id))
-            throw Error("Entity with Existing Id being added");
+    for (; m_index[i].Position != 0; i = (i + 1) & mask) {
+        if (Names(m_index[i], code, id)) throw Error("Entity with Existing Id being added");
     }
-    m_slots.push_back({code, id.GetHashCode(), entity, id.Text()});
-    m_index[i] = tag | static_cast<uint32_t>(m_slots.size());
+    m_held.push_back(entity);
+    m_index[i] = {entity.Get(), code, static_cast<uint32_t>(m_held.size())};
     ++m_count;
     m_isSorted = false;
     if (m_isSortingAll) return;
@@ -42,21 +29,22 @@ void RuntimeEntityList::Add(const Ref<RuntimeEntity>& entity) {
 }
 
 void RuntimeEntityList::Reserve(size_t count) {
-    if (m_slots.size() + count > m_index.size() / 2) Rebuild(m_count + count);
+    if (m_held.size() + count > m_index.size() / 2) Rebuild(m_count + count);
     if (!m_isSortingAll) m_added.reserve(m_added.size() + count);
 }
 
 void RuntimeEntityList::Remove(const Ref<RuntimeEntity>& entity) {
-    const size_t position = PositionOf(entity->UniqueId());
-    if (position == None || m_slots[position].Entity != entity) return;
+    auto* entry = const_cast<Entry*>(EntryOf(entity->UniqueId()));
+    if (!entry || entry->Entity != entity.Get()) return;
+    entry->Entity = nullptr;
     // The argument may be this list's own reference, so it is released last.
-    const Ref<RuntimeEntity> removed = std::move(m_slots[position].Entity);
+    const Ref<RuntimeEntity> removed = std::move(m_held[entry->Position - 1]);
     --m_count;
     m_isSorted = false;
 }
 
 void RuntimeEntityList::Clear() {
-    m_slots.clear();
+    m_held.clear();
     m_index.clear();
     m_count = 0;
     m_sorted.clear();
@@ -65,52 +53,43 @@ void RuntimeEntityList::Clear() {
     m_isSortingAll = false;
 }
 
-const Ref<RuntimeEntity>& RuntimeEntityList::Find(const EntityId& id) const {
-    static const Ref<RuntimeEntity> none;
-    const size_t position = PositionOf(id);
-    return position == None ? none : m_slots[position].Entity;
-}
-
-// As `EntityId::operator==` compares.
-bool RuntimeEntityList::Slot::Names(const EntityId& id) const {
-    const std::string_view text = id.Text();
-    return Hash == id.GetHashCode() && (Text.data() == text.data() || (Text.data() && text.data() && Text == text));
+RuntimeEntity* RuntimeEntityList::Find(const EntityId& id) const {
+    const Entry* entry = EntryOf(id);
+    return entry ? entry->Entity : nullptr;
 }
 
 uint32_t RuntimeEntityList::CodeOf(const EntityId& id) {
     return static_cast<uint32_t>((static_cast<uint64_t>(std::hash<EntityId>()(id)) * 0x9E3779B97F4A7C15u) >> 32);
 }
 
-size_t RuntimeEntityList::PositionOf(const EntityId& id) const {
-    if (m_count == 0) return None;
+const RuntimeEntityList::Entry* RuntimeEntityList::EntryOf(const EntityId& id) const {
+    if (m_count == 0) return nullptr;
     const uint32_t code = CodeOf(id);
-    const uint32_t tag = code & TagMask;
     const size_t mask = m_index.size() - 1;
-    for (size_t i = code & mask; m_index[i] != 0; i = (i + 1) & mask) {
-        if ((m_index[i] & TagMask) != tag) continue;
-        const size_t position = (m_index[i] & PositionMask) - 1;
-        const Slot& slot = m_slots[position];
-        if (slot.Code == code && slot.Entity.Get() && slot.Names(id)) return position;
+    for (size_t i = code & mask; m_index[i].Position != 0; i = (i + 1) & mask) {
+        if (Names(m_index[i], code, id)) return &m_index[i];
     }
-    return None;
+    return nullptr;
 }
 
-void RuntimeEntityList::Link(size_t position) {
-    const size_t mask = m_index.size() - 1;
-    const uint32_t code = m_slots[position].Code;
-    size_t i = code & mask;
-    while (m_index[i] != 0) i = (i + 1) & mask;
-    m_index[i] = (code & TagMask) | static_cast<uint32_t>(position + 1);
-}
-
+// Walks the old table rather than the entities, whose codes it holds: the entities need not be read again.
 void RuntimeEntityList::Rebuild(size_t wanted) {
     size_t capacity = 8;
     while (capacity < wanted) capacity *= 2;
-    if (capacity > PositionMask) throw Error("Too many entities in one list");
-    std::erase_if(m_slots, [](const Slot& slot) { return !slot.Entity.Get(); });
-    m_slots.reserve(capacity);
-    m_index.assign(2 * capacity, 0);
-    for (size_t position = 0; position < m_slots.size(); ++position) Link(position);
+    if (capacity > UINT32_MAX / 4) throw Error("Too many entities in one list");
+    std::vector<Ref<RuntimeEntity>> held;
+    held.reserve(capacity);
+    std::vector<Entry> index(2 * capacity, Entry{nullptr, 0, 0});
+    const size_t mask = index.size() - 1;
+    for (const Entry& entry : m_index) {
+        if (!entry.Entity) continue;
+        held.push_back(std::move(m_held[entry.Position - 1]));
+        size_t i = entry.Code & mask;
+        while (index[i].Position != 0) i = (i + 1) & mask;
+        index[i] = {entry.Entity, entry.Code, static_cast<uint32_t>(held.size())};
+    }
+    m_held.swap(held);
+    m_index.swap(index);
 }
 
 const EntityList& RuntimeEntityList::Sorted() const {
@@ -119,12 +98,12 @@ const EntityList& RuntimeEntityList::Sorted() const {
         return left->CompareTo(*right) < 0;
     };
     // Only what is still listed, as that very entity: an id may have been removed, or taken by another since.
-    const auto isListed = [&](const Ref<RuntimeEntity>& entity) { return Find(entity->UniqueId()) == entity; };
+    const auto isListed = [&](const Ref<RuntimeEntity>& entity) { return Find(entity->UniqueId()) == entity.Get(); };
     if (m_isSortingAll) {
         EntityList all;
         all.reserve(m_count);
-        for (const Slot& slot : m_slots) {
-            if (slot.Entity.Get()) all.push_back(slot.Entity);
+        for (const auto& entity : m_held) {
+            if (entity.Get()) all.push_back(entity);
         }
         std::ranges::sort(all, byId);
         m_sorted.swap(all);

@@ -26,8 +26,8 @@ public:
 
     /// Whether its id is taken.
     bool Contains(const RuntimeEntity& entity) const { return Find(entity.UniqueId()) != nullptr; }
-    /// The entity, or null. The result is good until the list changes.
-    const Ref<RuntimeEntity>& Find(const EntityId& id) const;
+    /// The entity, or null. The list holds it until it is removed.
+    RuntimeEntity* Find(const EntityId& id) const;
     int Count() const { return static_cast<int>(m_count); }
 
     /// A copy, for walks that may add or remove entities.
@@ -37,26 +37,26 @@ public:
     Iterator end() const { return Sorted().end(); }
 
 private:
-    // The id is kept beside the entity, so that a look-up compares it without reaching into the entity. It is the
-    // entity's own id, seen rather than copied: the entity holds it for as long as the slot holds the entity.
-    struct Slot {
+    // A look-up reads its entry and then the entity, whose own id it compares: the entity is what the caller reads
+    // next, and two copies of one id are told apart by their shared text without reading it. So the entry names the
+    // entity directly, and the reference that holds it lies apart, where only adding and removing reach it.
+    struct Entry {
+        RuntimeEntity* Entity;  // Null when free, or once removed.
         uint32_t Code;
-        int32_t Hash;
-        Ref<RuntimeEntity> Entity;  // Null once removed.
-        std::string_view Text;      // Null for the default id, as `EntityId::Text` gives it.
-
-        bool Names(const EntityId& id) const;
+        uint32_t Position;  // In `m_held`, + 1; 0 for a free entry.
     };
-    static constexpr size_t None = SIZE_MAX;
+    static_assert(sizeof(Entry) == 16, "Four entries to a cache line");
 
     static uint32_t CodeOf(const EntityId& id);
-    size_t PositionOf(const EntityId& id) const;
-    void Link(size_t position);
+    static bool Names(const Entry& entry, uint32_t code, const EntityId& id) {
+        return entry.Code == code && entry.Entity && entry.Entity->UniqueId() == id;
+    }
+    const Entry* EntryOf(const EntityId& id) const;
     void Rebuild(size_t wanted);
     const EntityList& Sorted() const;
 
-    std::vector<Slot> m_slots;      // In order of adding, with holes.
-    std::vector<uint32_t> m_index;  // Position + 1 under the top bits of the code, or 0 for free.
+    std::vector<Ref<RuntimeEntity>> m_held;  // With holes where entities left, in no order that matters.
+    std::vector<Entry> m_index;              // Open addressing, linear probing; a removed entry stays, as a tombstone.
     size_t m_count = 0;
     mutable EntityList m_sorted;
     mutable EntityList m_added;  // Since the order was last made, unless it grew past the list: then all is sorted.
