@@ -4,10 +4,12 @@ them over the plateau, the plateau's surface and one terrain material for each k
 
     python3 tools/art/base_terrain.py content/bundles/base
 
-The layers are grey, so that each world's material tints them its own colour. The blend map covers the plateau's
-square; its red is bare dust, green the gravel along the road rings, blue the packed soil on each building's slot and
-alpha the scorched ground where the shuttles land and the rim crumbles. The base scene hands the map to the shaders
-through its terrain blend setter. Images land in `terrain/` and the rest in `terrain.yaml`.
+Each layer is a grain of brightness times a colour of its own, so that the four grains share one image, a channel each
+(red dust, green gravel, blue soil, alpha scorch), and the terrain shader reads them at once; the colours go to the
+material, which each world's tint multiplies. The blend map covers the plateau's square and weighs the layers by the
+same channels: bare dust, the gravel along the road rings, the packed soil on each building's slot and the scorched
+ground where the shuttles land and the rim crumbles. The base scene hands the map to the shaders through its terrain
+blend setter. Images land in `terrain/` and the rest in `terrain.yaml`.
 """
 
 import math
@@ -88,8 +90,17 @@ def tiling_noise(size, octaves, seed):
     return [[value / weight for value in row] for row in total]
 
 
-def layer(kind, seed):
-    """One ground layer, as RGB rows: near grey, so that the world's tint carries through, each with its own grain."""
+# Each layer's colour, that its grain's brightness multiplies: near grey, so that the world's tint carries through.
+LAYERS = {
+    "dust": (1.0, 1.0, 1.0),
+    "gravel": (0.92, 0.96, 1.05),
+    "soil": (1.1, 0.8, 0.5),
+    "scorch": (1.0, 1.0, 1.0),
+}
+
+
+def grain(kind, seed):
+    """One layer's brightness, from 0 to 1, as rows of values."""
     noise = tiling_noise(LAYER_SIZE, 4, seed)
     rows = []
     for y in range(LAYER_SIZE):
@@ -97,19 +108,23 @@ def layer(kind, seed):
         for x in range(LAYER_SIZE):
             n = noise[y][x]
             if kind == "dust":
-                colour = [0.82 + 0.18 * n] * 3
+                value = 0.82 + 0.18 * n
             elif kind == "gravel":
                 speck = ((x * 73856093) ^ (y * 19349663) ^ seed) % 5 == 0
                 value = 0.50 + 0.30 * n + (0.25 if speck else 0.0)
-                colour = [value * 0.92, value * 0.96, value * 1.05]
             elif kind == "soil":
                 value = 0.45 + 0.15 * n + 0.06 * math.sin(2 * math.pi * (y / LAYER_SIZE * 4 + n))
-                colour = [value * 1.1, value * 0.8, value * 0.5]
             else:  # scorch
-                colour = [0.12 + 0.22 * n * n] * 3
-            row += [max(0, min(255, round(channel * 255))) for channel in colour]
+                value = 0.12 + 0.22 * n * n
+            row.append(max(0, min(255, round(value * 255))))
         rows.append(row)
     return rows
+
+
+def grains():
+    """The four layers' grains as the channels of one RGBA image, in the order of `LAYERS`."""
+    layers = [grain(kind, 31 + index) for index, kind in enumerate(LAYERS)]
+    return [[layer[y][x] for x in range(LAYER_SIZE) for layer in layers] for y in range(LAYER_SIZE)]
 
 
 def falloff(distance, inner, outer):
@@ -162,9 +177,7 @@ def main(bundle):
     bundle = Path(bundle)
     images = bundle / "terrain"
     images.mkdir(parents=True, exist_ok=True)
-    layers = ["dust", "gravel", "soil", "scorch"]
-    for index, kind in enumerate(layers):
-        (images / f"base_terrain_{kind}.png").write_bytes(png(LAYER_SIZE, LAYER_SIZE, layer(kind, 31 + index), 3))
+    (images / "base_terrain_layers.png").write_bytes(png(LAYER_SIZE, LAYER_SIZE, grains(), 4))
     (images / "base_terrain_blend.png").write_bytes(png(BLEND_SIZE, BLEND_SIZE, blend_map(), 4))
 
     vertices, triangles = surface_mesh()
@@ -179,9 +192,8 @@ def main(bundle):
         "Normals: [" + ", ".join("[0.000, 1.000, 0.000]" for _ in vertices) + "]",
         "Triangles: [" + ", ".join(str(i) for i in triangles) + "]",
     ]
-    for kind in layers:
-        lines += ["---", f"image: base_terrain_{kind}", f"file: terrain/base_terrain_{kind}.png", "wrap: Repeat",
-                  "filter: Mipmapped"]
+    lines += ["---", "image: base_terrain_layers", "file: terrain/base_terrain_layers.png", "wrap: Repeat",
+              "filter: Mipmapped"]
     lines += ["---", "image: base_terrain_blend", "file: terrain/base_terrain_blend.png"]
     for biome, colour in BIOMES.items():
         lines += [
@@ -189,8 +201,9 @@ def main(bundle):
             f"asset: mat_base_terrain_{biome}",
             "type: Material",
             "ShaderName: Brask/Terrain",
-            "Textures: {" + ", ".join(f"_Splat{i}: base_terrain_{kind}" for i, kind in enumerate(layers)) + "}",
-            f'Colors: {{_Color: "{colour}"}}',
+            "Textures: {_Splat: base_terrain_layers}",
+            f'Colors: {{_Color: "{colour}", '
+            + ", ".join(f"_SplatColor{i}: [{r}, {g}, {b}, 1]" for i, (r, g, b) in enumerate(LAYERS.values())) + "}",
             "Floats: {_SplatTiling: 0.08}",
         ]
     (bundle / "terrain.yaml").write_text("\n".join(lines) + "\n")
