@@ -9,7 +9,9 @@ Each layer is a grain of brightness times a colour of its own, so that the four 
 material, which each world's tint multiplies. The blend map covers the plateau's square and weighs the layers by the
 same channels: bare dust, the gravel along the road rings, the packed soil on each building's slot and the scorched
 ground where the shuttles land and the rim crumbles. The base scene hands the map to the shaders through its terrain
-blend setter. Images land in `terrain/` and the rest in `terrain.yaml`.
+blend setter. The plateau's materials take the ground blended here from the map and the layers, one image of its
+colour over the square (`_TERRAIN_BLENDED`), so that a software device reads one texture a pixel for most of the
+base's screen. Images land in `terrain/` and the rest in `terrain.yaml`.
 """
 
 import math
@@ -20,6 +22,8 @@ from pathlib import Path
 
 LAYER_SIZE = 64
 BLEND_SIZE = 128
+GROUND_SIZE = 1024  # finer than the layers' grain as the materials tile it, a little over 5 texels a world unit
+TILING = 0.08  # the layers' repeats a world unit
 RADIUS = 92.0  # the plateau's top, as tools/art/base_models.py draws it
 SIDES = 40
 
@@ -159,6 +163,49 @@ def blend_map():
     return rows[::-1]
 
 
+def sampler(rows, size, channels, wrap):
+    """Bilinear sampling as the graphics device does it, at texture coordinates whose v of 1 is the image's first
+    row; `wrap` repeats the image, otherwise its edges stretch."""
+    texels = [[[rows[size - 1 - y][x * channels + c] / 255 for c in range(channels)] for x in range(size)]
+              for y in range(size)]
+
+    def index(i):
+        return i % size if wrap else min(max(i, 0), size - 1)
+
+    def sample(u, v):
+        x, y = u * size - 0.5, v * size - 0.5
+        x0, y0 = math.floor(x), math.floor(y)
+        tx, ty = x - x0, y - y0
+        a, b = texels[index(y0)][index(x0)], texels[index(y0)][index(x0 + 1)]
+        c, d = texels[index(y0 + 1)][index(x0)], texels[index(y0 + 1)][index(x0 + 1)]
+        return [(a[i] * (1 - tx) + b[i] * tx) * (1 - ty) + (c[i] * (1 - tx) + d[i] * tx) * ty for i in range(channels)]
+
+    return sample
+
+
+def blended_ground(blend, layers):
+    """The plateau's square as the terrain shader colours it from the map and the layers, before the world's tint and
+    the light, as RGB rows whose first is the square's greatest z."""
+    weigh = sampler(blend, BLEND_SIZE, 4, wrap=False)
+    grain = sampler(layers, LAYER_SIZE, 4, wrap=True)
+    colours = list(LAYERS.values())
+    rows = []
+    for row in range(GROUND_SIZE):
+        z = -RADIUS + (row + 0.5) * 2 * RADIUS / GROUND_SIZE
+        pixels = []
+        for column in range(GROUND_SIZE):
+            x = -RADIUS + (column + 0.5) * 2 * RADIUS / GROUND_SIZE
+            weights = weigh((x + RADIUS) / (2 * RADIUS), (z + RADIUS) / (2 * RADIUS))
+            total = sum(weights)
+            weights = [w / total for w in weights] if total > 1e-3 else [1.0, 0.0, 0.0, 0.0]
+            grains = grain(x * TILING, z * TILING)
+            for channel in range(3):
+                value = sum(colours[i][channel] * weights[i] * grains[i] for i in range(4))
+                pixels.append(max(0, min(255, round(value * 255))))
+        rows.append(pixels)
+    return rows[::-1]
+
+
 def surface_mesh():
     """The plateau's top as a flat disc, a little above the model's own so that it covers it."""
     lift = 0.01
@@ -177,8 +224,10 @@ def main(bundle):
     bundle = Path(bundle)
     images = bundle / "terrain"
     images.mkdir(parents=True, exist_ok=True)
-    (images / "base_terrain_layers.png").write_bytes(png(LAYER_SIZE, LAYER_SIZE, grains(), 4))
-    (images / "base_terrain_blend.png").write_bytes(png(BLEND_SIZE, BLEND_SIZE, blend_map(), 4))
+    layers, blend = grains(), blend_map()
+    (images / "base_terrain_blend.png").write_bytes(png(BLEND_SIZE, BLEND_SIZE, blend, 4))
+    ground = blended_ground(blend, layers)
+    (images / "base_terrain_ground.png").write_bytes(png(GROUND_SIZE, GROUND_SIZE, ground, 3))
 
     vertices, triangles = surface_mesh()
     fmt = lambda point: "[" + ", ".join(f"{v:.3f}" for v in point) + "]"
@@ -192,19 +241,17 @@ def main(bundle):
         "Normals: [" + ", ".join("[0.000, 1.000, 0.000]" for _ in vertices) + "]",
         "Triangles: [" + ", ".join(str(i) for i in triangles) + "]",
     ]
-    lines += ["---", "image: base_terrain_layers", "file: terrain/base_terrain_layers.png", "wrap: Repeat",
-              "filter: Mipmapped"]
     lines += ["---", "image: base_terrain_blend", "file: terrain/base_terrain_blend.png"]
+    lines += ["---", "image: base_terrain_ground", "file: terrain/base_terrain_ground.png", "filter: Mipmapped"]
     for biome, colour in BIOMES.items():
         lines += [
             "---",
             f"asset: mat_base_terrain_{biome}",
             "type: Material",
             "ShaderName: Brask/Terrain",
-            "Textures: {_Splat: base_terrain_layers}",
-            f'Colors: {{_Color: "{colour}", '
-            + ", ".join(f"_SplatColor{i}: [{r}, {g}, {b}, 1]" for i, (r, g, b) in enumerate(LAYERS.values())) + "}",
-            "Floats: {_SplatTiling: 0.08}",
+            "Textures: {_Splat: base_terrain_ground}",
+            "Keywords: [_TERRAIN_BLENDED]",
+            f'Colors: {{_Color: "{colour}"}}',
         ]
     (bundle / "terrain.yaml").write_text("\n".join(lines) + "\n")
 
