@@ -4,10 +4,14 @@ them over the plateau, the plateau's surface and one terrain material for each k
 
     python3 tools/art/base_terrain.py content/bundles/base
 
-The layers are grey, so that each world's material tints them its own colour. The blend map covers the plateau's
-square; its red is bare dust, green the gravel along the road rings, blue the packed soil on each building's slot and
-alpha the scorched ground where the shuttles land and the rim crumbles. The base scene hands the map to the shaders
-through its terrain blend setter. Images land in `terrain/` and the rest in `terrain.yaml`.
+Each layer is a grain of brightness times a colour of its own, so that the four grains share one image, a channel each
+(red dust, green gravel, blue soil, alpha scorch), and the terrain shader reads them at once; the colours go to the
+material, which each world's tint multiplies. The blend map covers the plateau's square and weighs the layers by the
+same channels: bare dust, the gravel along the road rings, the packed soil on each building's slot and the scorched
+ground where the shuttles land and the rim crumbles. The base scene hands the map to the shaders through its terrain
+blend setter. The plateau's materials take the ground blended here from the map and the layers, one image of its
+colour over the square (`_TERRAIN_BLENDED`), so that a software device reads one texture a pixel for most of the
+base's screen. Images land in `terrain/` and the rest in `terrain.yaml`.
 """
 
 import math
@@ -18,6 +22,8 @@ from pathlib import Path
 
 LAYER_SIZE = 64
 BLEND_SIZE = 128
+GROUND_SIZE = 1024  # finer than the layers' grain as the materials tile it, a little over 5 texels a world unit
+TILING = 0.08  # the layers' repeats a world unit
 RADIUS = 92.0  # the plateau's top, as tools/art/base_models.py draws it
 SIDES = 40
 
@@ -88,8 +94,17 @@ def tiling_noise(size, octaves, seed):
     return [[value / weight for value in row] for row in total]
 
 
-def layer(kind, seed):
-    """One ground layer, as RGB rows: near grey, so that the world's tint carries through, each with its own grain."""
+# Each layer's colour, that its grain's brightness multiplies: near grey, so that the world's tint carries through.
+LAYERS = {
+    "dust": (1.0, 1.0, 1.0),
+    "gravel": (0.92, 0.96, 1.05),
+    "soil": (1.1, 0.8, 0.5),
+    "scorch": (1.0, 1.0, 1.0),
+}
+
+
+def grain(kind, seed):
+    """One layer's brightness, from 0 to 1, as rows of values."""
     noise = tiling_noise(LAYER_SIZE, 4, seed)
     rows = []
     for y in range(LAYER_SIZE):
@@ -97,19 +112,23 @@ def layer(kind, seed):
         for x in range(LAYER_SIZE):
             n = noise[y][x]
             if kind == "dust":
-                colour = [0.82 + 0.18 * n] * 3
+                value = 0.82 + 0.18 * n
             elif kind == "gravel":
                 speck = ((x * 73856093) ^ (y * 19349663) ^ seed) % 5 == 0
                 value = 0.50 + 0.30 * n + (0.25 if speck else 0.0)
-                colour = [value * 0.92, value * 0.96, value * 1.05]
             elif kind == "soil":
                 value = 0.45 + 0.15 * n + 0.06 * math.sin(2 * math.pi * (y / LAYER_SIZE * 4 + n))
-                colour = [value * 1.1, value * 0.8, value * 0.5]
             else:  # scorch
-                colour = [0.12 + 0.22 * n * n] * 3
-            row += [max(0, min(255, round(channel * 255))) for channel in colour]
+                value = 0.12 + 0.22 * n * n
+            row.append(max(0, min(255, round(value * 255))))
         rows.append(row)
     return rows
+
+
+def grains():
+    """The four layers' grains as the channels of one RGBA image, in the order of `LAYERS`."""
+    layers = [grain(kind, 31 + index) for index, kind in enumerate(LAYERS)]
+    return [[layer[y][x] for x in range(LAYER_SIZE) for layer in layers] for y in range(LAYER_SIZE)]
 
 
 def falloff(distance, inner, outer):
@@ -144,6 +163,49 @@ def blend_map():
     return rows[::-1]
 
 
+def sampler(rows, size, channels, wrap):
+    """Bilinear sampling as the graphics device does it, at texture coordinates whose v of 1 is the image's first
+    row; `wrap` repeats the image, otherwise its edges stretch."""
+    texels = [[[rows[size - 1 - y][x * channels + c] / 255 for c in range(channels)] for x in range(size)]
+              for y in range(size)]
+
+    def index(i):
+        return i % size if wrap else min(max(i, 0), size - 1)
+
+    def sample(u, v):
+        x, y = u * size - 0.5, v * size - 0.5
+        x0, y0 = math.floor(x), math.floor(y)
+        tx, ty = x - x0, y - y0
+        a, b = texels[index(y0)][index(x0)], texels[index(y0)][index(x0 + 1)]
+        c, d = texels[index(y0 + 1)][index(x0)], texels[index(y0 + 1)][index(x0 + 1)]
+        return [(a[i] * (1 - tx) + b[i] * tx) * (1 - ty) + (c[i] * (1 - tx) + d[i] * tx) * ty for i in range(channels)]
+
+    return sample
+
+
+def blended_ground(blend, layers):
+    """The plateau's square as the terrain shader colours it from the map and the layers, before the world's tint and
+    the light, as RGB rows whose first is the square's greatest z."""
+    weigh = sampler(blend, BLEND_SIZE, 4, wrap=False)
+    grain = sampler(layers, LAYER_SIZE, 4, wrap=True)
+    colours = list(LAYERS.values())
+    rows = []
+    for row in range(GROUND_SIZE):
+        z = -RADIUS + (row + 0.5) * 2 * RADIUS / GROUND_SIZE
+        pixels = []
+        for column in range(GROUND_SIZE):
+            x = -RADIUS + (column + 0.5) * 2 * RADIUS / GROUND_SIZE
+            weights = weigh((x + RADIUS) / (2 * RADIUS), (z + RADIUS) / (2 * RADIUS))
+            total = sum(weights)
+            weights = [w / total for w in weights] if total > 1e-3 else [1.0, 0.0, 0.0, 0.0]
+            grains = grain(x * TILING, z * TILING)
+            for channel in range(3):
+                value = sum(colours[i][channel] * weights[i] * grains[i] for i in range(4))
+                pixels.append(max(0, min(255, round(value * 255))))
+        rows.append(pixels)
+    return rows[::-1]
+
+
 def surface_mesh():
     """The plateau's top as a flat disc, a little above the model's own so that it covers it."""
     lift = 0.01
@@ -162,10 +224,10 @@ def main(bundle):
     bundle = Path(bundle)
     images = bundle / "terrain"
     images.mkdir(parents=True, exist_ok=True)
-    layers = ["dust", "gravel", "soil", "scorch"]
-    for index, kind in enumerate(layers):
-        (images / f"base_terrain_{kind}.png").write_bytes(png(LAYER_SIZE, LAYER_SIZE, layer(kind, 31 + index), 3))
-    (images / "base_terrain_blend.png").write_bytes(png(BLEND_SIZE, BLEND_SIZE, blend_map(), 4))
+    layers, blend = grains(), blend_map()
+    (images / "base_terrain_blend.png").write_bytes(png(BLEND_SIZE, BLEND_SIZE, blend, 4))
+    ground = blended_ground(blend, layers)
+    (images / "base_terrain_ground.png").write_bytes(png(GROUND_SIZE, GROUND_SIZE, ground, 3))
 
     vertices, triangles = surface_mesh()
     fmt = lambda point: "[" + ", ".join(f"{v:.3f}" for v in point) + "]"
@@ -179,19 +241,17 @@ def main(bundle):
         "Normals: [" + ", ".join("[0.000, 1.000, 0.000]" for _ in vertices) + "]",
         "Triangles: [" + ", ".join(str(i) for i in triangles) + "]",
     ]
-    for kind in layers:
-        lines += ["---", f"image: base_terrain_{kind}", f"file: terrain/base_terrain_{kind}.png", "wrap: Repeat",
-                  "filter: Mipmapped"]
     lines += ["---", "image: base_terrain_blend", "file: terrain/base_terrain_blend.png"]
+    lines += ["---", "image: base_terrain_ground", "file: terrain/base_terrain_ground.png", "filter: Mipmapped"]
     for biome, colour in BIOMES.items():
         lines += [
             "---",
             f"asset: mat_base_terrain_{biome}",
             "type: Material",
             "ShaderName: Brask/Terrain",
-            "Textures: {" + ", ".join(f"_Splat{i}: base_terrain_{kind}" for i, kind in enumerate(layers)) + "}",
+            "Textures: {_Splat: base_terrain_ground}",
+            "Keywords: [_TERRAIN_BLENDED]",
             f'Colors: {{_Color: "{colour}"}}',
-            "Floats: {_SplatTiling: 0.08}",
         ]
     (bundle / "terrain.yaml").write_text("\n".join(lines) + "\n")
 

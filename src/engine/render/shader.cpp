@@ -43,19 +43,26 @@ vec4 Shade() {
 })";
 
 // The splat map covers `_TerrainSize` (width and depth, then the corner of least x and z) of the ground; its red,
-// green, blue and alpha weigh the four layers, tiled `_SplatTiling` times a world unit.
+// green, blue and alpha weigh the four layers, tiled `_SplatTiling` times a world unit. A layer is a grain of
+// brightness, the same channel of `_Splat`, times its colour `_SplatColor0` to `_SplatColor3`. With
+// `_TERRAIN_BLENDED`, `_Splat` is the ground's colour over `_TerrainSize` with the layers blended in advance: the one
+// texture read a pixel that a software device can afford for most of the screen.
 constexpr const char* TerrainSource = R"(
-uniform sampler2D _TerrainTex, _Splat0, _Splat1, _Splat2, _Splat3;
-uniform vec4 _TerrainSize;
+uniform sampler2D _TerrainTex, _Splat;
+uniform vec4 _TerrainSize, _SplatColor0, _SplatColor1, _SplatColor2, _SplatColor3;
 uniform float _SplatTiling, _AlbedoMultiplier;
 vec4 Shade() {
     vec2 at = (v_position.xz - _TerrainSize.zw) / max(_TerrainSize.xy, vec2(1e-4));
+#ifdef _TERRAIN_BLENDED
+    vec3 albedo = texture(_Splat, at).rgb;
+#else
     vec4 weights = texture(_TerrainTex, at);
     float total = dot(weights, vec4(1.0));
     weights = total > 1e-3 ? weights / total : vec4(1.0, 0.0, 0.0, 0.0);
-    vec2 tiled = v_position.xz * _SplatTiling;
-    vec3 albedo = texture(_Splat0, tiled).rgb * weights.r + texture(_Splat1, tiled).rgb * weights.g +
-                  texture(_Splat2, tiled).rgb * weights.b + texture(_Splat3, tiled).rgb * weights.a;
+    weights *= texture(_Splat, v_position.xz * _SplatTiling);
+    vec3 albedo = _SplatColor0.rgb * weights.r + _SplatColor1.rgb * weights.g + _SplatColor2.rgb * weights.b +
+                  _SplatColor3.rgb * weights.a;
+#endif
     albedo *= _Color.rgb * v_color.rgb * _AlbedoMultiplier;
     return Fogged(vec4(albedo * Light(normalize(v_normal)), 1.0));
 })";
@@ -107,6 +114,8 @@ struct ShaderLibrary {
         terrain.Defaults.SetVector("_TerrainSize", {100, 100, -50, -50});
         terrain.Defaults.SetFloat("_SplatTiling", 0.1f);
         terrain.Defaults.SetFloat("_AlbedoMultiplier", 1);
+        for (const char* layer : {"_SplatColor0", "_SplatColor1", "_SplatColor2", "_SplatColor3"})
+            terrain.Defaults.SetColor(layer, Color::White);
 
         Shader& wipe = Add(ShaderNames::Wipe, WipeSource, BlendMode::Alpha);
         wipe.DepthTest = false;

@@ -100,7 +100,9 @@ struct ShaderNames {
     static constexpr const char* Unlit = "Brask/Unlit";
     /// Blended and fogged, without light.
     static constexpr const char* UnlitTransparent = "Unlit/Transparent";
-    /// Ground that blends four textures by the channels of the global `_TerrainTex` splat map.
+    /// Ground that blends four layers by the channels of the global `_TerrainTex` splat map, each layer a channel of
+    /// `_Splat` times its colour `_SplatColor0` to `_SplatColor3`; with the keyword `_TERRAIN_BLENDED`, `_Splat` is
+    /// the ground's colour over the splat map's area, blended in advance.
     static constexpr const char* Terrain = "Brask/Terrain";
     /// A full-screen cover that `_WipeValue` (0 to 1) draws in, in the direction that `_WipeDir` gives.
     static constexpr const char* Wipe = "Brask/Wipe";

@@ -138,6 +138,7 @@ TEST_F(GlRendererTest, ShadersGetPropertiesGlobalsAndKeywords) {
           ShaderNames::LitTransparent, ShaderNames::Terrain, ShaderNames::Wipe, ShaderNames::Particle}) {
         PlaceQuad({5, 0, 0}, Shader::Find(name), Color::White);
     }
+    PlaceQuad({5, 0, 0}, Shader::Find(ShaderNames::Terrain), Color::White)->SetKeyword("_TERRAIN_BLENDED", true);
     const auto shader = Make<Shader>();
     shader->Fragment = R"(
         uniform float _Red, _Green;

@@ -23,9 +23,8 @@ public:
         Add("quad", Mesh::CreateQuad());
         Add("sphere", Mesh::CreateSphere(48));
         Add("ground", Ground());
-        Add("grass", Checker(Color32(70, 112, 60), Color32(84, 128, 70)));
-        Add("rock", Checker(Color32(120, 112, 104), Color32(96, 90, 86)));
-        Add("sand", Checker(Color32(196, 176, 128), Color32(182, 160, 116)));
+        // The grain of the ground's layers, a channel each, that their colours multiply.
+        Add("grain", Checker(Color32(212, 220, 236, 212), Color32(255, 255, 255, 255)));
     }
 
     Ref<Object> ResolveAsset(std::string_view name, const ReferenceType&) override {
@@ -103,8 +102,9 @@ constexpr std::string_view Outpost = R"({
       {"type": "Light", "fields": {"Color": "#FFF0D8", "Intensity": 1.05}}]},
     {"name": "Ground", "components": [
       {"type": "MeshRenderer", "fields": {"Mesh": "ground", "Material": {"ShaderName": "Brask/Terrain",
-        "Textures": {"_Splat0": "grass", "_Splat1": "rock", "_Splat2": "sand", "_Splat3": "grass"},
-        "Floats": {"_SplatTiling": 0.5}, "Colors": {"_TerrainSize": [80, 80, -40, -40]}}}}]},
+        "Textures": {"_Splat": "grain"}, "Floats": {"_SplatTiling": 0.5},
+        "Colors": {"_TerrainSize": [80, 80, -40, -40], "_SplatColor0": "#548046", "_SplatColor1": "#787068",
+                   "_SplatColor2": "#C4B080", "_SplatColor3": "#548046"}}}}]},
     {"name": "Ship", "components": [
       {"type": "Transform", "fields": {"LocalPosition": [0, 1.6, 0], "LocalEulerAngles": [0, 35, 0],
                                        "LocalScale": [1.3, 1.3, 1.3]}},
