@@ -68,9 +68,12 @@ Server::Server(const Options& options)
         if (m_frames.size() >= MaxKept) ForgetOlderHalf(m_frames);
         MakeRoom(SizeOf(kept));
         m_frames.push_back(std::move(kept));
-        return std::ranges::any_of(m_ignoredFrames, [&](const auto& ignored) {
-            return frame.Command == ignored.first && frame.Header("destination").starts_with(ignored.second);
-        });
+        for (const HeldFrames& held : m_heldFrames) {
+            if (frame.Command == held.Command && frame.Header("destination").starts_with(held.DestinationStart)) {
+                return PushBroker::FrameVerdict{.Handle = false, .Refusal = held.Refusal};
+            }
+        }
+        return PushBroker::FrameVerdict{};
     };
 }
 
@@ -152,13 +155,17 @@ void Server::InjectFault(std::string method, std::string pathStart, Response ans
 }
 
 void Server::IgnoreFrames(std::string command, std::string destinationStart) {
-    Invoke([&] { m_ignoredFrames.emplace_back(std::move(command), std::move(destinationStart)); });
+    Invoke([&] { m_heldFrames.push_back({std::move(command), std::move(destinationStart), ""}); });
+}
+
+void Server::RefuseFrames(std::string command, std::string destinationStart, std::string reason) {
+    Invoke([&] { m_heldFrames.push_back({std::move(command), std::move(destinationStart), std::move(reason)}); });
 }
 
 void Server::ClearFaults() {
     Invoke([&] {
         m_faults.clear();
-        m_ignoredFrames.clear();
+        m_heldFrames.clear();
     });
 }
 

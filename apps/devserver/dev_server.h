@@ -77,6 +77,9 @@ public:
     void ClearFaults();
     /// Leaves unanswered the STOMP frames of this command whose destination starts with `destinationStart`.
     void IgnoreFrames(std::string command, std::string destinationStart);
+    /// Refuses the STOMP frames of this command whose destination starts with `destinationStart`, unread, with
+    /// `reason` on the player's error channel, as the game refuses an order that it cannot carry out.
+    void RefuseFrames(std::string command, std::string destinationStart, std::string reason);
     /// Cuts every push connection without a closing frame; the clients' sessions stay valid.
     void DropConnections();
     /// The version that every answer and frame says clients need at least.
@@ -116,7 +119,13 @@ private:
     /// What `m_requests` and `m_frames` hold, roughly.
     size_t m_keptBytes = 0;
     std::vector<InjectedFault> m_faults;
-    std::vector<std::pair<std::string, std::string>> m_ignoredFrames;
+    /// Frames left unanswered, or refused when their refusal is not empty.
+    struct HeldFrames {
+        std::string Command;
+        std::string DestinationStart;
+        std::string Refusal;
+    };
+    std::vector<HeldFrames> m_heldFrames;
 };
 
 }  // namespace Brask::DevServer

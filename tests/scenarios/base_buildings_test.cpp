@@ -78,6 +78,25 @@ protected:
         Step(25);
         EXPECT_NE(spinner->GetTransform()->LocalRotation(), turn) << "the spinner turns";
     }
+    /// The error box gives the server's reason, and the card behind it offers the button that was tapped again, where
+    /// it said that it was starting; the picture is saved under `shot`.
+    void ExpectTheRefusalAndTheButtonBack(const char* reason, const char* button, const std::string& starting,
+                                          const std::string& shot) {
+        const auto shown = [](std::string_view path) {
+            const auto object = Engine::SceneObject::Find(path);
+            return object && object->ActiveInHierarchy();
+        };
+        const char* message = "GenericMessageBox_Styled(Clone)/Message";
+        ASSERT_TRUE(Await([&] {
+            return shown(message) && UiDriver::Find<Engine::CanvasText>(message)->Text().Contains(reason);
+        })) << "the error box says why; "
+            << Log();
+        EXPECT_TRUE(Await([&] { return shown(button) && !shown(starting); }))
+            << "the card offers its button again, with no spinner";
+        EXPECT_TRUE(IsIn("base", "UpgradeBuilding")) << StateOf("base");
+        Step(30);
+        SaveScreenshot(shot);
+    }
     /// The "Close" buttons shown on the screen whose path runs through the menu, each with what is wrong with where it
     /// lies: off the menu's card, or over the card's edge.
     static std::vector<std::string> ClosesOffTheCard(const std::string& menu, const std::string& card) {
@@ -453,6 +472,37 @@ TEST_F(BaseBuildings, BuildOnAFreeSlotsCardSaysSoWhileTheServerHasNotStartedIt) 
         ExpectStartingWithATurningSpinner(starting, "Starting construction…", "base_build_starting"));
     EXPECT_FALSE(CanSee("Build/VisibilityContainer/btn_Primary_pfb")) << "it is not sent twice";
     EXPECT_TRUE(IsIn("base", "UpgradeBuilding")) << StateOf("base");
+}
+
+// The server refuses to start a construction: the error box says why, and the card behind it offers Build again rather
+// than saying for good that the construction is being started.
+TEST_F(BaseBuildings, BuildThatTheServerRefusesIsOfferedAgain) {
+    EnterBase("Corvid", "Insurgency");
+    m_server.RefuseFrames("SEND", "/brask/player/building/create", "The base has no room for another building");
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_13"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    const char* build = "Build/VisibilityContainer/btn_Primary_pfb";
+    ASSERT_TRUE(AwaitWidget(build)) << Log();
+    TapThrough(build);
+    ExpectTheRefusalAndTheButtonBack("The base has no room for another building", build,
+                                     "ConstructionAvailableGroup/LayoutGroupRight/Starting", "base_build_refused");
+}
+
+// The server refuses to start an upgrade: the error box says why, and the card behind it offers Upgrade again in the
+// spinner's place.
+TEST_F(BaseBuildings, UpgradeThatTheServerRefusesIsOfferedAgain) {
+    EnterBase();
+    m_server.RefuseFrames("SEND", "/brask/player/building/upgrade", "Not enough credits");
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    TapThrough("ViewButton/btn_Neutral_pfb");
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    const char* upgrade = "Build/VisibilityContainer/btn_Primary_pfb";
+    ASSERT_TRUE(AwaitWidget(upgrade)) << Log();
+    TapThrough(upgrade);
+    ExpectTheRefusalAndTheButtonBack("Not enough credits", upgrade,
+                                     "ConstructionAvailableGroup/LayoutGroupRight/Build/StartingUpgrade/Spinning",
+                                     "base_upgrade_refused");
 }
 
 // The server is slow to start an upgrade: from the tap, the card says that it is being started, with a turning spinner,

@@ -11,6 +11,7 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/platform/screen.h"
+#include "engine/scene/scene_object.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_provider.h"
@@ -49,6 +50,21 @@ protected:
     static bool IsValid(std::string_view action) {
         return Services().GetProvider<IUIActionRegistry>()->GetActionContext(action)->Context() ==
                ActionContextValue::Valid;
+    }
+    /// The HUD's buttons that can be pressed but do not show their whole face, as "path (alpha of the face)".
+    static std::vector<std::string> ButtonsWithoutTheirFace() {
+        std::vector<std::string> found;
+        for (const char* panel : {"Hud", "MainHudBottom"}) {
+            const auto root = Engine::SceneObject::Find(panel);
+            for (const auto& button :
+                 root ? root->GetComponentsInChildren<Engine::Button>() : std::vector<Ref<Engine::Button>>()) {
+                const auto face = button->TargetGraphic();
+                if (!button->GetSceneObject()->ActiveInHierarchy() || !button->IsInteractable() || !face) continue;
+                if (face->Tint().A < 1)
+                    found.push_back(fmt::format("{} ({:.2f})", button->GetSceneObject()->Path().Str(), face->Tint().A));
+            }
+        }
+        return found;
     }
     /// Taps a switch of the open more hub at the end of its slider that turns it on or off.
     void Switch(std::string_view row, bool on) {
@@ -234,6 +250,26 @@ TEST_F(HudScenario, TheModeButtonsGoToTheGalaxyAHomeSectorAndBack) {
     ASSERT_TRUE(Await([] { return !IsValid("EnterBase") && IsValid("EnterHomeSector"); }))
         << StateOf("base").Str() << Log();
     EXPECT_TRUE(IsIn("base", "DefaultBase"));
+}
+
+// The HUD's menus wait while the base loads. Back in the base from the galaxy, each comes back whole from the first
+// frame on which it can be pressed again, not as its label over a face that fades in after it.
+TEST_F(HudScenario, ButtonsThatComeBackWithTheBaseShowTheirFacesAtOnce) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(Await([] { return IsValid("EnterGalaxy"); })) << Log();
+    Tap("MainHudBottom/Modes/NavButton_Galaxy");
+    ASSERT_TRUE(Await([] { return IsValid("EnterBase") && IsValid("OpenMoreMenu"); })) << Log();
+    Tap("MainHudBottom/Modes/NavButton_Base");
+    ASSERT_TRUE(Await([] { return !IsValid("OpenMoreMenu"); })) << "the menus wait while the base loads";
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase") && IsValid("OpenMoreMenu"); })) << Log();
+    std::vector<std::string> faceless;
+    for (int frame = 1; frame <= 12; ++frame) {
+        Step();
+        for (const auto& button : ButtonsWithoutTheirFace())
+            faceless.push_back(fmt::format("frame {}: {}", frame, button));
+    }
+    EXPECT_EQ(faceless, std::vector<std::string>());
+    SaveScreenshot("hud_back_in_the_base");
 }
 
 // The HUD's mail button opens the mailbox from the sector map as it does over the base.

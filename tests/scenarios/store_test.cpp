@@ -4,7 +4,9 @@
 #include "contracts/services/i_local_player_service.h"
 #include "devserver/game/debug_orders.h"
 #include "devserver/game_backend.h"
+#include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
@@ -85,6 +87,40 @@ protected:
         }
         return std::nullopt;
     }
+    /// What each row of the list shows, by its object: its name and the sprite of its icon, "none" when it shows none.
+    static std::map<const Engine::SceneObject*, std::pair<std::string, std::string>> RowsShown() {
+        std::map<const Engine::SceneObject*, std::pair<std::string, std::string>> shown;
+        const auto rows = Engine::SceneObject::Find("InventoryMenu/Header/Items/Rows");
+        for (const auto& row :
+             rows && rows->ActiveInHierarchy() ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            if (!row->ActiveInHierarchy()) continue;
+            const String name = row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text();
+            const auto icon = row->FindChild("Icon")->GetComponent<Engine::CanvasImage>();
+            const bool drawn = icon->Enabled() && icon->GetSprite();
+            if (!name.IsNullOrEmpty())
+                shown[row.Get()] = {name.Str(), drawn ? icon->GetSprite()->Name().Str() : "none"};
+        }
+        return shown;
+    }
+    /// Runs frames and gives each row that showed another item's icon beside its name before its own.
+    std::vector<std::string> RowsThatShowedAnotherIcon(int frames) {
+        std::vector<std::string> wrong;
+        std::map<const Engine::SceneObject*, std::pair<std::string, std::string>> last;
+        for (int frame = 1; frame <= frames; ++frame) {
+            Step();
+            const auto shown = RowsShown();
+            for (const auto& [row, now] : shown) {
+                const auto before = last.find(row);
+                if (before == last.end() || before->second.first != now.first) continue;
+                const std::string& earlier = before->second.second;
+                if (earlier != "none" && earlier != now.second)
+                    wrong.push_back(
+                        fmt::format("frame {}: {} showed {} before {}", frame, now.first, earlier, now.second));
+            }
+            last = shown;
+        }
+        return wrong;
+    }
     static std::string HudAmount(std::string_view item) {
         return UiDriver::Find<Engine::CanvasText>(fmt::format("Hud/TopBar/CurrencyBar/{}/Amount", item))->Text().Str();
     }
@@ -109,6 +145,26 @@ protected:
             services.GetProvider<ILocalPlayerService>()->InventoryId(), item);
     }
 };
+
+// The list's rows are used again for the next list. Opened a second time, and on a tab seen before, no row shows the
+// icon of the item that it showed last beside the name of its new one: a picture still on the screen is taken again at
+// once, and one that must be loaded first leaves the row's icon empty meanwhile.
+TEST_F(StoreScenario, ARowShowsItsOwnIconWithItsName) {
+    EnterTheGame();
+    OpenStore();
+    SelectCategory("category_time");
+    Step(30);
+    Tap("InventoryMenu/Header/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
+    Step(30);
+
+    TapThrough("Hud/Menus/InventoryMenu");
+    ASSERT_TRUE(Await([] { return !RowsShown().empty(); })) << Log();
+    EXPECT_THAT(RowsThatShowedAnotherIcon(30), testing::IsEmpty()) << "opened again";
+    SelectCategory("category_time");
+    EXPECT_THAT(RowsThatShowedAnotherIcon(30), testing::IsEmpty()) << "the speed-ups again";
+    SaveScreenshot("store_speed_ups_again");
+}
 
 TEST_F(StoreScenario, BuyingSeveralItemsSpendsTheCurrencyOnce) {
     EnterTheGame();

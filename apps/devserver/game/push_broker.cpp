@@ -61,7 +61,10 @@ SocketHandlers PushBroker::Handlers() {
 }
 
 void PushBroker::OnMessage(const Session& session, const Frame& frame) {
-    if (OnFrame && OnFrame(frame)) return;
+    if (const FrameVerdict verdict = OnFrame ? OnFrame(frame) : FrameVerdict{}; !verdict.Handle) {
+        if (!verdict.Refusal.empty()) SendError(session, verdict.Refusal);
+        return;
+    }
     // A socket speaks for the session that opened it, and for no other.
     const std::string sessionId = frame.Header("Authorization");
     if (sessionId != session->UpgradeRequest().Header("Authorization")) {

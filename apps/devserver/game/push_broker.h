@@ -51,8 +51,16 @@ public:
 
     /// Every frame and answer says that clients need at least this.
     std::string MinimumVersion = "0.0.0";
-    /// Sees each frame first. Returning true keeps the broker from handling it.
-    std::function<bool(const Frame&)> OnFrame;
+    /// What `OnFrame` makes of a frame.
+    struct FrameVerdict {
+        /// False keeps the broker from handling the frame.
+        bool Handle = true;
+        /// For a frame that is not handled, the error record sent on the player's error channel in its place, as if
+        /// the order had been refused; nothing when empty.
+        std::string Refusal;
+    };
+    /// Sees each frame first.
+    std::function<FrameVerdict(const Frame&)> OnFrame;
     SnapshotSource Snapshots;
     /// Answers a SEND of the player; an error text becomes an error record on the player's error channel. Unset, every
     /// SEND that is not a notice is refused.

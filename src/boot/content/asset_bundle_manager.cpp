@@ -111,7 +111,7 @@ Ref<IAssetHandle> AssetBundleManager::RequestAssetOfType(const String& assetName
     m_handles.Add(handle);
     if (listing->Status() == AssetStatus::Loading) {
         listing->UpdatePriority(priority, false);
-    } else if (listing->Status() != AssetStatus::Loaded) {
+    } else if (listing->Status() != AssetStatus::Loaded && !listing->Revive()) {
         Run(LoadAssetOperation::Create(*this, listing, type, priority));
     }
     return handle;

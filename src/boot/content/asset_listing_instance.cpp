@@ -39,7 +39,16 @@ void AssetListingInstance::UpdatePriority(int priority, bool allowPriorityDecrea
 }
 
 void AssetListingInstance::DecreaseRef() {
-    if (--m_handleCount <= 0) LoadingFinished(nullptr);
+    if (--m_handleCount > 0) return;
+    m_released = m_asset;
+    LoadingFinished(nullptr);
+}
+
+bool AssetListingInstance::Revive() {
+    const Ref<Object> asset = m_status == AssetStatus::NotLoaded ? m_released.Lock() : nullptr;
+    if (!asset) return false;
+    LoadingFinished(asset);
+    return true;
 }
 
 void AssetListingInstance::PreloadPlaceholder(IAssetBundleManager& manager, const AssetListingInstance& placeholder,

@@ -7,7 +7,8 @@ namespace Brask {
 class IAssetBundleManager;
 class IErrorHandlerService;
 
-/// One named asset at run time. It keeps the loaded object for as long as a handle refers to it.
+/// One named asset at run time. It keeps the loaded object for as long as a handle refers to it, and takes it back
+/// without a load while something else still holds it, such as the image that shows a sprite.
 class AssetListingInstance final : public Object {
 public:
     using StatusCallback = Delegate<void(const Ref<AssetListingInstance>&)>;
@@ -34,6 +35,8 @@ public:
 
     void IncreaseRef() { ++m_handleCount; }
     void DecreaseRef();
+    /// Loaded again at once with the object that the last handle let go of, if that still lives; whether it was.
+    bool Revive();
 
     /// Loads the other asset once, and keeps it for good.
     void PreloadPlaceholder(IAssetBundleManager& manager, const AssetListingInstance& placeholder,
@@ -48,6 +51,7 @@ private:
     WeakRef<IOperation> m_loadingOperation;
     AssetStatus m_status = AssetStatus::NotLoaded;
     Ref<Object> m_asset;
+    WeakRef<Object> m_released;
     Ref<Object> m_placeholder;
     WeakRef<IAssetHandle> m_placeholderHandle;
     Event<const Ref<AssetListingInstance>&> m_statusDelegate;

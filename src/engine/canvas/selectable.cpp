@@ -172,7 +172,13 @@ void Selectable::OnFieldsAnimated() {
 }
 
 void Selectable::RefreshState() {
-    if (IsActiveAndEnabled() && Assign(m_shownState, State())) ShowState(m_shownState, false);
+    if (!IsActiveAndEnabled()) return;
+    const SelectableState shown = m_shownState;
+    if (!Assign(m_shownState, State())) return;
+    // Only the pointer's states fade into each other. Whether it can be pressed at all shows at once: a screen often
+    // enables its buttons just as it appears, and a face that faded in from the disabled tint would show the labels
+    // alone for a moment.
+    ShowState(m_shownState, shown == SelectableState::Disabled || m_shownState == SelectableState::Disabled);
 }
 
 void Selectable::ShowStateAgain() {

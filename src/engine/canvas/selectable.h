@@ -94,7 +94,8 @@ protected:
 private:
     friend class CanvasGroup;
 
-    /// Shows the current state if another is shown.
+    /// Shows the current state if another is shown: fading between the pointer's states, at once to or from
+    /// `Disabled`.
     void RefreshState();
     void ShowStateAgain();
     void ClearShownState();

@@ -108,10 +108,12 @@ private:
     bool m_isDeselecting = false;
 };
 
-/// The upgrade screen of a building or slot: the camera frames it.
+/// The upgrade screen of a building or slot: the camera frames it, and its card hears of the server's refusals.
 class PlayerBaseBuildingUpgradeNavState final : public HierarchicalNavigationState {
 public:
     bool OnEvent(const Ref<Navigation::StateEvent>& evt) override;
+    /// Takes no error.
+    bool OnError(const Ref<ErrorInfo>& info) override;
 
 private:
     void OnEnter() override;

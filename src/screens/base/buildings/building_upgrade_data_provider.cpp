@@ -46,6 +46,7 @@ void TryNotify(const char* what, const std::function<void()>& call) {
 
 void BuildingUpgradeDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
+    services.RegisterServiceProvider<IBuildingUpgradePanel>(Ref(this));
     HandleAction("Upgrade", Bind(this, &BuildingUpgradeDataProvider::Upgrade));
     HandleAction("Instant", Bind(this, &BuildingUpgradeDataProvider::Instant));
     HandleAction("Rush", Bind(this, &BuildingUpgradeDataProvider::Rush));
@@ -108,6 +109,12 @@ void BuildingUpgradeDataProvider::Upgrade() {
                                .Group = NOTIFICATION_GROUP};
     const String id = Format("build_{0}", slot->SlotData->Id);
     TryNotify("scheduled", [&] { services.GetProvider<ILocalPushNotificationService>()->SchedulePush(id, note); });
+}
+
+void BuildingUpgradeDataProvider::OnOrderRefused() {
+    const auto started = m_buildingModel ? m_buildingModel->TryGetOwnActionContext("Upgrade") : nullptr;
+    // The idle refresh offers the button again, as it was before the tap.
+    if (started && started->Context() == ActionContextValue::Spinning) m_buildingModel->UpdateModel();
 }
 
 void BuildingUpgradeDataProvider::Instant() {
@@ -228,6 +235,7 @@ void BuildingUpgradeDataProvider::OnConstructionCountChanged() {
 }
 
 void BuildingUpgradeDataProvider::OnDispose() {
+    if (const auto services = m_services.Lock()) services->UnregisterServiceProvider<IBuildingUpgradePanel>(Ref(this));
     m_buildingModel = nullptr;
     m_selectedEntity = nullptr;
     m_selectionService = nullptr;

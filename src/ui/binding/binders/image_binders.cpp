@@ -50,6 +50,11 @@ void ImageBinderBase::Refresh() {
     m_assetHandle = Services()->GetProvider<IAssetBundleManager>()->RequestAsset<Engine::Sprite>(name);
     m_isPreparingForDisplay = true;
     Ref(m_assetHandle)->AddOnStatusChange(Brask::Bind(this, &ImageBinderBase::OnAssetStatusChange));
+    // The picture of another model, such as the item that a list's row showed before, is no picture of this one.
+    if (m_isPreparingForDisplay && m_shownModel.Lock() != DataContext()) {
+        SetImageEnabled(false);
+        m_shownSpriteName = "";
+    }
 }
 
 void ImageBinderBase::OnAssetStatusChange(const Ref<IAssetHandle>& handle) {
@@ -60,6 +65,7 @@ void ImageBinderBase::OnAssetStatusChange(const Ref<IAssetHandle>& handle) {
 
     if (const auto sprite = handle->Asset().As<Engine::Sprite>()) SetImage(sprite);
     m_shownSpriteName = m_activeSpriteName;
+    m_shownModel = DataContext();
     ReleaseRequest();
     SetImageEnabled(true);
 }

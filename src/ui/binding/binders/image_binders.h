@@ -11,7 +11,8 @@ class Sprite;
 }  // namespace Engine
 class IAssetHandle;
 
-/// Loads the sprite that a model names from the content bundles. The old sprite stays until the new one is there.
+/// Loads the sprite that a model names from the content bundles. The old sprite stays until the new one is there, while
+/// the same model names another; one of another model goes at once.
 class ImageBinderBase : public BraskBinderBase<IImageModel> {
 public:
     static void Describe(Fields<ImageBinderBase>& fields);
@@ -36,6 +37,8 @@ private:
     /// The last that was asked for, and the one in the widget.
     String m_activeSpriteName;
     String m_shownSpriteName;
+    /// Whose sprite is shown.
+    WeakRef<IImageModel> m_shownModel;
     bool m_isPreparingForDisplay = false;
 };
 
