@@ -23,14 +23,14 @@ DataList ReadAllWithCounts(const RuntimeEntityUpdate& update) {
 
 /// Whether the update brings a type that the view does not deliver yet, or takes one away: only then do the entity's
 /// counts change.
-bool ChangesSubscriptions(const RuntimeEntityUpdate& update, const Set<int>& subscribed) {
+bool ChangesSubscriptions(const RuntimeEntityUpdate& update, const DataTypeSet& subscribed) {
     if (!update.DataTypesToRemove.empty()) return true;
     const auto isNew = [&](int typeId) { return !subscribed.Contains(typeId); };
     return std::ranges::any_of(update.UpdatedData, [&](const Ref<IData>& data) { return isNew(data->TypeId()); }) ||
            std::ranges::any_of(update.PendingData, [&](const PendingData& pending) { return isNew(pending.TypeId); });
 }
 
-void AddDataSubscriptions(const RuntimeEntityUpdate& update, Set<int>& subscribed, Map<int, int>& counts) {
+void AddDataSubscriptions(const RuntimeEntityUpdate& update, DataTypeSet& subscribed, DataTypeCounts& counts) {
     const auto add = [&](int typeId) {
         if (subscribed.Add(typeId)) ++counts.GetOrAdd(typeId);
     };
@@ -38,8 +38,8 @@ void AddDataSubscriptions(const RuntimeEntityUpdate& update, Set<int>& subscribe
     for (const PendingData& pending : update.PendingData) add(pending.TypeId);
 }
 
-std::vector<int> RemoveDataSubscriptions(const RuntimeEntityUpdate& update, Set<int>& subscribed,
-                                         Map<int, int>& counts) {
+std::vector<int> RemoveDataSubscriptions(const RuntimeEntityUpdate& update, DataTypeSet& subscribed,
+                                         DataTypeCounts& counts) {
     std::vector<int> undelivered;
     for (const int dataType : update.DataTypesToRemove) {
         int* count = subscribed.Remove(dataType) ? counts.Find(dataType) : nullptr;
@@ -128,7 +128,7 @@ DataList EntityUpdateParser::ReadInPlace(RuntimeEntity& entity, const RuntimeEnt
 std::vector<int> EntityUpdateParser::UpdateDataSubscriptions(SubscriptionEntry& subscriptionEntry,
                                                              const RuntimeEntityUpdate& update, RuntimeEntity& entity) {
     const EntityId& entityId = entity.UniqueId();
-    Set<int>& subscribed = subscriptionEntry.SubscribedEntityData.GetOrAdd(entityId);
+    DataTypeSet& subscribed = subscriptionEntry.SubscribedEntityData.GetOrAdd(entityId);
     if (!ChangesSubscriptions(update, subscribed)) {
         if (!entity.ContainsData<SubscriptionCountData>()) entity.AddData<SubscriptionCountData>();
         if (subscribed.IsEmpty()) subscriptionEntry.SubscribedEntityData.Remove(entityId);

@@ -2,6 +2,7 @@
 
 #include "core/containers.h"
 #include "network/view/i_view_service.h"
+#include "network/view/subscription_count_data.h"
 
 namespace Brask {
 
@@ -28,7 +29,7 @@ public:
     bool IsReady = false;
     bool InitialSubscriptionCallbackCalled = false;
     /// The data types that it holds a count on in each entity's `SubscriptionCountData`.
-    Map<EntityId, Set<int>> SubscribedEntityData;
+    Map<EntityId, DataTypeSet> SubscribedEntityData;
     SubscriptionActions Actions;
 };
 
