@@ -180,6 +180,41 @@ TEST_F(MessageParserTest, RecordsOfOneEntityMeetInOneUpdateUnderTheFirstTemplate
     EXPECT_TRUE(message->EntityUpdates.At("c")->Template.IsIdentical(""));
 }
 
+// A frame makes its updates of those that earlier frames are done with; each comes as new all the same, and one that
+// somebody still holds stays as it was.
+TEST_F(MessageParserTest, AFrameTakesTheUpdatesThatEarlierFramesAreDoneWithAsNewOnesAndLeavesAHeldOneAlone) {
+    auto first = Parse({Cargo("a", "first", 1), Removal("b", 20), Deletion("c"), Cargo("d", "fleet", 4)},
+                       ComponentReading::AsApplied);
+    const Ref<RuntimeEntityUpdate> held = first->EntityUpdates.At("d");
+    const WeakRef<RuntimeEntityUpdate> spare = first->EntityUpdates.At("b");
+    first = nullptr;
+    ASSERT_TRUE(spare) << "an update that nobody holds waits for a later frame";
+
+    const auto second = Parse({Cargo("c", "second", 2), Removal("a", 20), Cargo("b"), Deletion("e"), Cargo("f")},
+                              ComponentReading::AsApplied);
+    EXPECT_THAT(second->EntityUpdates.Keys(), ElementsAre("c", "a", "b", "e", "f"));
+    for (const auto& [id, update] : second->EntityUpdates) {
+        SCOPED_TRACE(std::string(id));
+        EXPECT_EQ(update->EntityId, EntityId(String(id)));
+        EXPECT_NE(update.Get(), held.Get());
+        EXPECT_EQ(update->MarkForDelete, id == "e");
+        EXPECT_EQ(update->PendingData.size(), id == "a" || id == "e" ? 0 : 1);
+        EXPECT_EQ(update->Records.Get(), update->PendingData.empty() ? nullptr : second->Records.Get());
+        EXPECT_EQ(update->DataTypesToRemove.empty(), id != "a");
+        EXPECT_THAT(update->UpdatedData, IsEmpty());
+    }
+    EXPECT_EQ(second->EntityUpdates.At("c")->Template, "second");
+    EXPECT_TRUE(second->EntityUpdates.At("a")->Template.IsIdentical(""));
+    EXPECT_EQ(second->EntityUpdates.At("b")->Template, "fleet");
+    EXPECT_EQ(second->EntityUpdates.At("c")->PendingData.at(0).Read().CastTo<CargoData>()->Current, 2);
+
+    EXPECT_EQ(held->EntityId, EntityId("d"));
+    EXPECT_EQ(held->Template, "fleet");
+    ASSERT_EQ(held->PendingData.size(), 1);
+    EXPECT_NE(held->Records, nullptr);
+    EXPECT_EQ(held->PendingData[0].Read().CastTo<CargoData>()->Current, 4);
+}
+
 template <class... Component>
 std::vector<int> TypeIds() {
     return {DataTypeMap<Component>::TypeId()...};
