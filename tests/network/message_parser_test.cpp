@@ -199,7 +199,6 @@ TEST_F(MessageParserTest, AFrameTakesTheUpdatesThatEarlierFramesAreDoneWithAsNew
         EXPECT_NE(update.Get(), held.Get());
         EXPECT_EQ(update->MarkForDelete, id == "e");
         EXPECT_EQ(update->PendingData.size(), id == "a" || id == "e" ? 0 : 1);
-        EXPECT_EQ(update->Records.Get(), update->PendingData.empty() ? nullptr : second->Records.Get());
         EXPECT_EQ(update->DataTypesToRemove.empty(), id != "a");
         EXPECT_THAT(update->UpdatedData, IsEmpty());
     }

@@ -67,15 +67,17 @@ RuntimeEntityUpdate& FindOrAddUpdate(const flatbuffers::String* id, String templ
 /// and gives them all at once. Any thread.
 class SpareUpdates {
 public:
-    /// Takes those that nobody else holds.
-    void Give(EntityUpdatesById& updates) {
+    /// Takes those that nobody else holds. Each one that somebody does takes its own hold on the frame's records.
+    void Give(EntityUpdatesById& updates, const Ref<FrameRecords>& records) {
         std::vector<Ref<RuntimeEntityUpdate>> given;
         given.reserve(std::min(updates.size(), MaxSpares));
         for (auto& [id, update] : updates) {
-            if (given.size() == MaxSpares) break;
-            if (update->RefCount() != 1) continue;
-            Empty(*update);
-            given.push_back(std::move(update));
+            if (update->RefCount() != 1) {
+                if (!update->PendingData.empty()) update->Records = records;
+            } else if (given.size() < MaxSpares) {
+                Empty(*update);
+                given.push_back(std::move(update));
+            }
         }
         std::scoped_lock lock(m_mutex);
         const size_t room = MaxSpares - std::min(MaxSpares, m_updates.size());
@@ -124,8 +126,13 @@ private:
 UpdateMessage::~UpdateMessage() {
     if (EntityUpdates.empty() && m_spareUpdates.empty()) return;
     SpareUpdates* spares = Global<SpareUpdates>::TryGet();
-    if (!spares) return;
-    spares->Give(EntityUpdates);
+    if (!spares) {
+        for (const auto& [id, update] : EntityUpdates) {
+            if (update->RefCount() != 1 && !update->PendingData.empty()) update->Records = Records;
+        }
+        return;
+    }
+    spares->Give(EntityUpdates, Records);
     spares->GiveBack(m_spareUpdates);
 }
 

@@ -54,7 +54,8 @@ public:
     bool MarkForDelete = false;
     /// In the order of the records. A component type may occur more than once. Empty where the reading waits.
     DataList UpdatedData;
-    /// Where the reading waits, the components in the order of the records. `Records` keeps their records.
+    /// Where the reading waits, the components in the order of the records. The frame's message keeps their records,
+    /// and `Records` does once the update outlives the message.
     PendingDataList PendingData;
     Ref<FrameRecords> Records;
     /// Data type ids. A component that a later record carries takes its type off this list.
