@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "foundation/entity/entity_manager.h"
 #include "network/view/entity_update_parser.h"
+#include "network/view/subscription_count_data.h"
 #include "network/view/subscription_details.h"
 #include "schema/messages/envelope_generated.h"
 #include "schema/messages/fleets_generated.h"
@@ -294,18 +295,15 @@ protected:
 
     void Apply(const std::vector<Bytes>& records) {
         const auto message = Parse(records, ComponentReading::AsApplied);
-        m_updates->ApplyUpdates(m_views, *m_view, message->EntityUpdates);
+        m_updates->ApplyUpdates(*m_view, message->EntityUpdates);
         Store->Update();
     }
     Ref<CargoData> CargoOf(const char* id) const { return Store->GetEntity(EntityId(id))->Current<CargoData>(); }
 
-    Ref<ServiceContext> m_services = Make<ServiceContext>();
     Ref<EntityManager> Store = Make<EntityManager>();
 
 private:
     Ref<EntityUpdateParser> m_updates = Make<EntityUpdateParser>(Store);
-    IViewService::OperationFailedEvent m_operationFailed;
-    SubscriptionDetails m_views{*m_services, m_operationFailed};
     Ref<SubscriptionEntry> m_view = Make<SubscriptionEntry>();
 };
 
@@ -342,6 +340,28 @@ TEST_F(AppliedFrameTest, ARecordInsideAComponentIsReadInPlaceOnlyWhereNobodyElse
     EXPECT_EQ(summaryOf()->Strength->DamageStrengths.At(DamageType::Blaster), 3);
     EXPECT_EQ(summaryOf()->Owner.EntityId(), EntityId("owner"));
     EXPECT_TRUE(summaryOf()->Commander.IsEmpty());
+}
+
+// The view's counts lie in each entity, so a namesake that comes after the store let an entity go is counted anew, and
+// a second view counts beside the first.
+TEST_F(AppliedFrameTest, EachViewCountsWhatItDeliversInTheEntityAndANamesakeIsCountedAnew) {
+    const auto countsOf = [&](const char* id) {
+        const auto counts = Store->GetEntity(EntityId(id))->Current<SubscriptionCountData>();
+        return std::vector(counts->SubscriptionCounts.begin(), counts->SubscriptionCounts.end());
+    };
+    const auto cargo = [](int count) { return DataTypeCount{DataTypeMap<CargoData>::TypeId(), count}; };
+    Apply({Cargo("f"), Cargo("f")});
+    EXPECT_THAT(countsOf("f"), ElementsAre(cargo(1)));
+
+    const auto other = Make<SubscriptionEntry>();
+    const auto parser = Make<EntityUpdateParser>(Store);
+    parser->ApplyUpdates(*other, Parse({Cargo("f")}, ComponentReading::AsApplied)->EntityUpdates);
+    EXPECT_THAT(countsOf("f"), ElementsAre(cargo(2)));
+
+    Store->QueueDestroy(EntityId("f"));
+    Store->Update();
+    Apply({Cargo("f")});
+    EXPECT_THAT(countsOf("f"), ElementsAre(cargo(1))) << "only this view delivers the new one";
 }
 
 TEST_F(AppliedFrameTest, AMapOfTheSameKeysTakesTheNewValuesAndAnyOtherIsReadAnew) {

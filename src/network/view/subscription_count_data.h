@@ -7,37 +7,12 @@
 
 namespace Brask {
 
-/// The data types that one view delivers of one entity. They are a few, so they lie in a short list that is scanned,
-/// in the order in which they were added.
-class DataTypeSet {
-public:
-    bool Contains(int typeId) const { return std::ranges::find(m_types, typeId) != m_types.end(); }
-    /// False for a type that is there already.
-    bool Add(int typeId) {
-        if (Contains(typeId)) return false;
-        m_types.push_back(typeId);
-        return true;
-    }
-    /// False for a type that is not there.
-    bool Remove(int typeId) {
-        const int* type = std::ranges::find(m_types, typeId);
-        if (type == m_types.end()) return false;
-        m_types.erase(type);
-        return true;
-    }
-    bool IsEmpty() const { return m_types.empty(); }
-    size_t size() const { return m_types.size(); }
-    const int* begin() const { return m_types.begin(); }
-    const int* end() const { return m_types.end(); }
-
-private:
-    InlineVector<int, 4> m_types;
-};
-
 /// How many views deliver a data type of an entity.
 struct DataTypeCount {
     int TypeId;
     int Count;
+
+    bool operator==(const DataTypeCount&) const = default;
 };
 
 /// The counts of an entity's data types, in the order in which they were first delivered: a short list, scanned.
@@ -65,10 +40,28 @@ private:
     InlineVector<DataTypeCount, 4> m_counts;
 };
 
-/// How many views deliver each of an entity's components. An entity that has it lives only as long as one does.
+/// One view's count on a data type of an entity.
+struct ViewDataType {
+    /// The view's `SubscriptionEntry::Serial`.
+    int View;
+    int TypeId;
+};
+
+/// How many views deliver each of an entity's components, and which views hold those counts: the entity keeps both, so
+/// that an update finds them where it finds the entity. An entity that has it lives only as long as one view does.
 class SubscriptionCountData final : public RuntimeOnlyData<SubscriptionCountData> {
 public:
     DataTypeCounts SubscriptionCounts;
+    /// In the order in which the views first delivered them; each pair once.
+    InlineVector<ViewDataType, 4> ViewCounts;
+
+    bool HasViewCounts(int view) const {
+        return std::ranges::any_of(ViewCounts, [&](const ViewDataType& each) { return each.View == view; });
+    }
+    bool HasViewCount(int view, int typeId) const {
+        return std::ranges::any_of(
+            ViewCounts, [&](const ViewDataType& each) { return each.View == view && each.TypeId == typeId; });
+    }
 };
 
 }  // namespace Brask
