@@ -10,17 +10,6 @@ namespace Brask {
 
 namespace {
 
-/// What a new entity is made with: every component of the update, in the order of its records, and empty counts for
-/// the views to fill.
-DataList ReadAllWithCounts(const RuntimeEntityUpdate& update) {
-    DataList datas;
-    datas.reserve(update.UpdatedData.size() + update.PendingData.size() + 1);
-    datas.insert(datas.end(), update.UpdatedData.begin(), update.UpdatedData.end());
-    for (const PendingData& pending : update.PendingData) datas.push_back(pending.Read());
-    datas.push_back(Make<SubscriptionCountData>());
-    return datas;
-}
-
 /// Whether the update brings a type that the view does not deliver yet, or takes one away: only then do the entity's
 /// counts change.
 bool ChangesSubscriptions(const RuntimeEntityUpdate& update, const SubscriptionCountData& counts, int view) {
@@ -38,6 +27,19 @@ void AddDataSubscriptions(const RuntimeEntityUpdate& update, SubscriptionCountDa
     };
     for (const auto& data : update.UpdatedData) add(data->TypeId());
     for (const PendingData& pending : update.PendingData) add(pending.TypeId);
+}
+
+/// What a new entity is made with: every component of the update, in the order of its records, and the counts of the
+/// view that brings them.
+DataList ReadAllWithCounts(const RuntimeEntityUpdate& update, int view) {
+    DataList datas;
+    datas.reserve(update.UpdatedData.size() + update.PendingData.size() + 1);
+    datas.insert(datas.end(), update.UpdatedData.begin(), update.UpdatedData.end());
+    for (const PendingData& pending : update.PendingData) datas.push_back(pending.Read());
+    auto counts = Make<SubscriptionCountData>();
+    AddDataSubscriptions(update, *counts, view);
+    datas.push_back(std::move(counts));
+    return datas;
 }
 
 std::vector<int> RemoveDataSubscriptions(const RuntimeEntityUpdate& update, SubscriptionCountData& counts, int view) {
@@ -89,10 +91,19 @@ void EntityUpdateParser::ApplySingleUpdate(SubscriptionEntry& subscriptionEntry,
     const bool isBareRemoval = !update.HasData() && update.Template.IsNullOrEmpty();
     if (isBareRemoval && !isLive) return;
 
-    // A new entity takes the update's components as it is made, and the view's counts with them; a live one is the
-    // one that would be got.
-    if (!isLive) entity = m_entityMan->GetOrCreateEntity(id, update.Template, ReadAllWithCounts(update));
-    const std::vector<int> undelivered = UpdateDataSubscriptions(subscriptionEntry, update, *entity);
+    // A new entity takes the update's components as it is made, and the view's counts on them with them; a live one
+    // is the one that would be got.
+    std::vector<int> undelivered;
+    if (isLive) {
+        undelivered = UpdateDataSubscriptions(subscriptionEntry, update, *entity);
+    } else {
+        entity =
+            m_entityMan->GetOrCreateEntity(id, update.Template, ReadAllWithCounts(update, subscriptionEntry.Serial));
+        if (update.HasData()) ++subscriptionEntry.EntityCount;
+        // A later record may take away what an earlier one brought.
+        if (!update.DataTypesToRemove.empty())
+            undelivered = UpdateDataSubscriptions(subscriptionEntry, update, *entity);
+    }
     if (entity->IsQueuedForDestroy()) {  // A processor let go of it as soon as it came.
         m_entityMan->UpdateEntityData(id, update.Template, update.ReadAll(), undelivered);
     } else if (isLive && update.PendingData.empty()) {
